@@ -1,0 +1,25 @@
+# Every dependency comes from a Debian 12 package; scripts/install-deps.sh installs them.
+
+find_package(Qt5 5.15 REQUIRED COMPONENTS
+  Core Gui Widgets Sql Network SerialPort Xml Svg Concurrent PrintSupport Test)
+find_package(Boost 1.74 REQUIRED)
+find_package(Armadillo REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+find_package(QuaZip-Qt5 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(QWT REQUIRED IMPORTED_TARGET Qt5Qwt6)
+find_package(RapidJSON QUIET)
+
+if(NOT TARGET Corvana::Armadillo)
+  add_library(Corvana::Armadillo INTERFACE IMPORTED)
+  set_target_properties(Corvana::Armadillo PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${ARMADILLO_INCLUDE_DIRS}"
+    INTERFACE_LINK_LIBRARIES "${ARMADILLO_LIBRARIES}")
+endif()
+
+if(CORVANA_BUILD_TESTS OR CORVANA_BUILD_FUZZ)
+  find_package(GTest REQUIRED)
+endif()
+if(CORVANA_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

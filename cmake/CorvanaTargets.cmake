@@ -1,0 +1,46 @@
+# Helpers that keep the per-folder CMake files short.
+#
+# Sources are picked up by glob (CONFIGURE_DEPENDS), so adding a file to a folder needs no CMake edit.
+
+set(CORVANA_PCH_QT   "${CMAKE_SOURCE_DIR}/cmake/pch/qt_pch.h")
+set(CORVANA_PCH_ARMA "${CMAKE_SOURCE_DIR}/cmake/pch/arma_pch.h")
+
+# corvana_add_library(<target> DIRS <dir>... [LINK <lib>...] [ARMADILLO])
+# A static library from every .cpp/.h below the given folders (relative to the current source dir).
+function(corvana_add_library target)
+  cmake_parse_arguments(ARG "ARMADILLO" "" "DIRS;LINK" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC Qt5::Core ${ARG_LINK})
+  if(ARG_ARMADILLO)
+    target_link_libraries(${target} PUBLIC Corvana::Armadillo)
+    target_precompile_headers(${target} PRIVATE "${CORVANA_PCH_QT}" "${CORVANA_PCH_ARMA}")
+  else()
+    target_precompile_headers(${target} PRIVATE "${CORVANA_PCH_QT}")
+  endif()
+endfunction()
+
+# corvana_add_test(<target> DIRS <dir>... LINK <lib>...)
+# One GoogleTest executable from every .cpp below the given folders, with the shared test main.
+function(corvana_add_test target)
+  cmake_parse_arguments(ARG "" "" "DIRS;LINK" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE corvana_testmain ${ARG_LINK})
+  target_precompile_headers(${target} PRIVATE "${CORVANA_PCH_QT}" <gtest/gtest.h>)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
