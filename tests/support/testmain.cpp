@@ -15,6 +15,11 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:QGuiApplicationPrivate::createPlatformIntegration\n";
 }
 
+extern "C" const char *__lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
