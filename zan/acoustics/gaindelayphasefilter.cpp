@@ -1,0 +1,53 @@
+#include "zan/acoustics/gaindelayphasefilter.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Zan {
+
+namespace {
+
+// Polar form with the special values of C99 annex G: a magnitude that is NaN or negative is not a
+// complex number, and a part that is NaN only because an infinite magnitude met a zero
+// cosine or sine is 0.
+std::complex<double> fromPolar(double magnitude, double angle)
+{
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    if (std::isnan(magnitude) || magnitude < 0.0)
+        return {NaN, NaN};
+    if (std::isnan(angle))
+        return std::isinf(magnitude) ? std::complex<double>(magnitude, angle) : std::complex<double>(angle, angle);
+    if (std::isinf(angle))
+        return std::isinf(magnitude) ? std::complex<double>(magnitude, NaN) : std::complex<double>(NaN, NaN);
+    double re = magnitude * std::cos(angle);
+    double im = magnitude * std::sin(angle);
+    if (std::isnan(re))
+        re = 0.0;
+    if (std::isnan(im))
+        im = 0.0;
+    return {re, im};
+}
+
+} // namespace
+
+GainDelayPhaseFilter::GainDelayPhaseFilter(const SamplingMetaData &grid, double delay, double gain, double phase)
+    : Filter(grid)
+    , m_delay(delay)
+    , m_gain(gain)
+    , m_phase(phase)
+{
+}
+
+GainDelayPhaseFilter::~GainDelayPhaseFilter() = default;
+
+std::complex<double> GainDelayPhaseFilter::valueAt(double omega) const
+{
+    return fromPolar(m_gain, m_phase - omega * m_delay);
+}
+
+double GainDelayPhaseFilter::nominalDelay() const
+{
+    return m_delay;
+}
+
+} // namespace Zan

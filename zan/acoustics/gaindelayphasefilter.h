@@ -1,0 +1,28 @@
+#pragma once
+
+#include "zan/acoustics/filter.h"
+
+namespace Zan {
+
+// A constant linear gain, a pure delay in s and a constant phase in radians.
+class GainDelayPhaseFilter : public Filter
+{
+public:
+    GainDelayPhaseFilter(const SamplingMetaData &grid, double delay, double gain, double phase);
+    ~GainDelayPhaseFilter() override;
+
+    double delay() const { return m_delay; }
+    double gain() const { return m_gain; }
+    double phase() const { return m_phase; }
+
+    // gain * exp(i * (phase - omega * delay)); a negative or NaN gain gives NaN.
+    std::complex<double> valueAt(double omega) const override;
+    double nominalDelay() const override;
+
+private:
+    double m_delay;
+    double m_gain;
+    double m_phase;
+};
+
+} // namespace Zan

@@ -1,0 +1,37 @@
+#include "zan/measurement/affinetransformation.h"
+
+#include <cmath>
+
+namespace Zan {
+
+AffineTransformation::AffineTransformation(double angleY, double angleZ, double angleX, Point origin, bool mirrorZ)
+    : m_origin(origin)
+    , m_angleY(angleY)
+    , m_mirrorZ(mirrorZ)
+    , m_sinX(std::sin(angleX))
+    , m_cosX(std::cos(angleX))
+    , m_sinY(std::sin(angleY))
+    , m_cosY(std::cos(angleY))
+    , m_sinZ(std::sin(angleZ))
+    , m_cosZ(std::cos(angleZ))
+{
+}
+
+Point AffineTransformation::transformPoint(const Point &p) const
+{
+    return transformDirection(p - m_origin);
+}
+
+Point AffineTransformation::transformDirection(const Point &v) const
+{
+    const double sX = m_sinX, cX = m_cosX, sY = m_sinY, cY = m_cosY, sZ = m_sinZ, cZ = m_cosZ;
+    Point r;
+    r.x = cY * cZ * v.x - cY * sZ * v.y + sY * v.z;
+    r.y = (cX * sZ + sX * sY * cZ) * v.x + (cX * cZ - sX * sY * sZ) * v.y - sX * cY * v.z;
+    r.z = (sX * sZ - cX * sY * cZ) * v.x + (sX * cZ + cX * sY * sZ) * v.y + cX * cY * v.z;
+    if (m_mirrorZ)
+        r.z = -r.z;
+    return r;
+}
+
+} // namespace Zan
