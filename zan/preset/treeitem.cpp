@@ -1,0 +1,499 @@
+#include "zan/preset/treeitem.h"
+
+#include "zan/preset/exception.h"
+#include "zan/preset/floatvector.h"
+#include "zan/preset/treeitemdescription.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Zan {
+
+namespace {
+
+// So the signals can also be delivered queued.
+void registerTreeItemMetaTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<Zan::TreeItem *>();
+        qRegisterMetaType<QList<Zan::TreeItem *>>();
+        qRegisterMetaType<Zan::ChangeType>("Zan::ChangeType");
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+// Owns new items until they are handed to a tree, so a failure half-way leaves nothing behind.
+using NewItems = std::vector<std::unique_ptr<TreeItem>>;
+
+} // namespace
+
+TreeItem::TreeItem(const TreeItemDescription *description, bool createDefaultChildren, TreeItem *parent)
+    : m_description(description)
+    , m_parentItem(parent)
+{
+    Q_ASSERT(description);
+    registerTreeItemMetaTypes();
+    const QVariant defaultValue = description->defaultValue();
+    if (defaultValue.isValid())
+        m_value = defaultValue;
+    if (createDefaultChildren) {
+        try {
+            for (const TreeItemDescription *kind : description->defaultChildren())
+                createChildInternal(kind);
+        } catch (...) {
+            // The destructor does not run for a failed constructor.
+            const QList<TreeItem *> children = std::exchange(m_childItems, {});
+            for (TreeItem *child : children) {
+                child->m_parentItem = nullptr;
+                delete child;
+            }
+            throw;
+        }
+    }
+}
+
+TreeItem::~TreeItem()
+{
+    detachFromTree();
+    const QList<TreeItem *> children = std::exchange(m_childItems, {});
+    for (TreeItem *child : children) {
+        child->m_parentItem = nullptr;
+        delete child;
+    }
+}
+
+TreeItem *TreeItem::clone() const
+{
+    std::unique_ptr<TreeItem> copy(new TreeItem(m_description, false, nullptr));
+    if (m_value.isValid())
+        copy->m_value = m_value;
+    for (const TreeItem *child : m_childItems) {
+        TreeItem *childCopy = child->clone();
+        childCopy->m_parentItem = copy.get();
+        copy->m_childItems.append(childCopy);
+    }
+    return copy.release();
+}
+
+QString TreeItem::xmlTag() const
+{
+    return m_description->xmlTag();
+}
+
+QString TreeItem::descriptionName() const
+{
+    return m_description->name();
+}
+
+TreeItem *TreeItem::child(const QString &tag, int index) const
+{
+    TreeItem *found = childOrNull(tag, index);
+    if (!found)
+        throw ChildNotFoundError(descriptionName(), tag);
+    return found;
+}
+
+TreeItem *TreeItem::childOrNull(const QString &tag, int index) const
+{
+    if (index < 0)
+        return nullptr;
+    for (TreeItem *item : m_childItems) {
+        if (item->xmlTag() == tag && index-- == 0)
+            return item;
+    }
+    return nullptr;
+}
+
+bool TreeItem::hasChild(const QString &tag) const
+{
+    return childOrNull(tag, 0) != nullptr;
+}
+
+QList<TreeItem *> TreeItem::childrenByXmlTag(const QString &tag) const
+{
+    QList<TreeItem *> result;
+    for (TreeItem *item : m_childItems) {
+        if (item->xmlTag() == tag)
+            result.append(item);
+    }
+    return result;
+}
+
+int TreeItem::childCountByXmlTag(const QString &tag) const
+{
+    return static_cast<int>(std::count_if(m_childItems.cbegin(), m_childItems.cend(),
+                                          [&tag](const TreeItem *item) { return item->xmlTag() == tag; }));
+}
+
+int TreeItem::childCountByItemDescription(const TreeItemDescription *description) const
+{
+    return static_cast<int>(
+        std::count_if(m_childItems.cbegin(), m_childItems.cend(),
+                      [description](const TreeItem *item) { return item->m_description == description; }));
+}
+
+int TreeItem::position() const
+{
+    return m_parentItem ? m_parentItem->indexOfTag(this) : -1;
+}
+
+// Counted by tag, the same way child() finds it, so that addresses round-trip even for an item
+// copied in from a tree of another description family.
+int TreeItem::indexOfTag(const TreeItem *child) const
+{
+    const QString tag = child->xmlTag();
+    int index = 0;
+    for (const TreeItem *item : m_childItems) {
+        if (item == child)
+            return index;
+        if (item->xmlTag() == tag)
+            ++index;
+    }
+    return -1;
+}
+
+TreeItem *TreeItem::rootItem() const
+{
+    const TreeItem *item = this;
+    while (item->m_parentItem)
+        item = item->m_parentItem;
+    return const_cast<TreeItem *>(item);
+}
+
+bool TreeItem::mayAdd(const TreeItemDescription *childDescription) const
+{
+    return childCountByItemDescription(childDescription)
+           < m_description->connectionTo(childDescription).maxElements;
+}
+
+bool TreeItem::mayAdd(const QString &childTag) const
+{
+    const TreeItemConnection connection = m_description->connectionTo(childTag);
+    return connection.child && childCountByXmlTag(childTag) < connection.maxElements;
+}
+
+bool TreeItem::mayRemove(const TreeItemDescription *childDescription) const
+{
+    return childCountByItemDescription(childDescription)
+           > m_description->connectionTo(childDescription).minElements;
+}
+
+bool TreeItem::mayRemove(const QString &childTag) const
+{
+    const TreeItemConnection connection = m_description->connectionTo(childTag);
+    return connection.child && childCountByXmlTag(childTag) > connection.minElements;
+}
+
+TreeItem *TreeItem::createChild(const QString &childTag)
+{
+    const TreeItemDescription *kind = m_description->childDescriptionByXmlTag(childTag);
+    if (!kind)
+        throw FailedChildCreationError(descriptionName(), childTag, QStringLiteral("Child xml-tag not known."));
+    return createChild(kind);
+}
+
+TreeItem *TreeItem::createChild(const TreeItemDescription *childDescription)
+{
+    TreeItem *item = createChildInternal(childDescription);
+    notifyStructureChange(this, ChangeType::Add, item->xmlTag(), item->position());
+    return item;
+}
+
+TreeItem *TreeItem::createChildInternal(const TreeItemDescription *childDescription)
+{
+    Q_ASSERT(childDescription);
+    if (!mayAdd(childDescription)) {
+        qWarning() << "Item xmlTag:" << xmlTag() << ", failed to add child:" << childDescription->xmlTag();
+        throw FailedChildCreationError(descriptionName(), childDescription->xmlTag(),
+                                       QStringLiteral("Add not allowed."));
+    }
+    auto *item = new TreeItem(childDescription, true, this);
+    m_childItems.append(item);
+    return item;
+}
+
+void TreeItem::addChild(TreeItem *item)
+{
+    addChildInternal(item);
+    notifyStructureChange(this, ChangeType::Add, item->xmlTag(), item->position());
+}
+
+void TreeItem::addChildInternal(TreeItem *item)
+{
+    Q_ASSERT(item && !item->m_parentItem);
+    item->m_parentItem = this;
+    m_childItems.append(item);
+}
+
+void TreeItem::insertChild(TreeItem *item, TreeItem *before)
+{
+    Q_ASSERT(item && !item->m_parentItem);
+    const int at = before ? m_childItems.indexOf(before) : -1;
+    item->m_parentItem = this;
+    if (at < 0)
+        m_childItems.append(item);
+    else
+        m_childItems.insert(at, item);
+    notifyStructureChange(this, ChangeType::Other, item->xmlTag(), item->position());
+}
+
+void TreeItem::removeChild(TreeItem *child)
+{
+    Q_ASSERT(child && child->m_parentItem == this);
+    if (!child || child->m_parentItem != this)
+        return;
+    const QString tag = child->xmlTag();
+    const TreeItemConnection connection = m_description->connectionTo(tag);
+    const int count = childCountByXmlTag(tag);
+    if (count <= connection.minElements)
+        throw IllegalChildArraySizeError(count - 1, xmlTag(), tag, connection.minElements, connection.maxElements);
+    const int index = child->position();
+    takeOutAndDeleteLater(child);
+    notifyStructureChange(this, ChangeType::Remove, tag, index);
+}
+
+void TreeItem::takeOutAndDeleteLater(TreeItem *child)
+{
+    m_childItems.removeOne(child);
+    child->m_parentItem = nullptr;
+    child->deleteLater();
+}
+
+void TreeItem::removeAllChildrenWithTag(const QString &tag)
+{
+    for (TreeItem *item : childrenByXmlTag(tag))
+        takeOutAndDeleteLater(item);
+}
+
+void TreeItem::replaceItemsOfTagWithCopiesOf(const QString &tag, const QList<TreeItem *> &items)
+{
+    // Copies first: the items may be the very children being replaced (they are only deleted
+    // later, but a failed copy must leave the tree as it was).
+    NewItems copies;
+    for (const TreeItem *item : items)
+        copies.emplace_back(item->clone());
+    removeAllChildrenWithTag(tag);
+    for (auto &copy : copies)
+        addChildInternal(copy.release());
+    notifyStructureChange(this, ChangeType::Other, tag, -1);
+}
+
+void TreeItem::resetChild(const QString &tag, int index)
+{
+    TreeItem *old = child(tag, index);
+    auto *fresh = new TreeItem(old->m_description, true, this);
+    m_childItems[m_childItems.indexOf(old)] = fresh;
+    old->m_parentItem = nullptr;
+    old->deleteLater();
+    notifyStructureChange(this, ChangeType::Other, tag, index);
+}
+
+void TreeItem::resizeChildArray(const QString &tag, int count)
+{
+    const TreeItemConnection connection = m_description->connectionTo(tag);
+    if (count < connection.minElements || count > connection.maxElements)
+        throw IllegalChildArraySizeError(count, xmlTag(), tag, connection.minElements, connection.maxElements);
+    const QList<TreeItem *> current = childrenByXmlTag(tag);
+    const int n = current.size();
+    if (n < count) {
+        NewItems added;
+        for (int i = n; i < count; ++i)
+            added.emplace_back(new TreeItem(connection.child, true, nullptr));
+        for (auto &item : added)
+            addChildInternal(item.release());
+    }
+    for (int i = n - 1; i >= count; --i)
+        takeOutAndDeleteLater(current.at(i));
+    if (n != count)
+        notifyStructureChange(this, ChangeType::Other, tag, -1);
+}
+
+void TreeItem::reorderChildrenOfTag(const QString &tag, const QVector<int> &order)
+{
+    const QList<TreeItem *> current = childrenByXmlTag(tag);
+    // A wrong order would lose or duplicate children; refuse it before touching the tree.
+    QVector<bool> seen(current.size(), false);
+    bool isPermutation = order.size() == current.size();
+    for (int k = 0; isPermutation && k < order.size(); ++k) {
+        const int from = order.at(k);
+        isPermutation = from >= 0 && from < current.size() && !seen.at(from);
+        if (isPermutation)
+            seen[from] = true;
+    }
+    if (!isPermutation) {
+        qWarning() << "reorderChildrenOfTag: not a permutation of the children" << tag << order;
+        return;
+    }
+    for (TreeItem *item : current)
+        m_childItems.removeOne(item);
+    for (const int from : order)
+        m_childItems.append(current.at(from));
+    notifyStructureChange(this, ChangeType::Other, tag, -1);
+}
+
+void TreeItem::replaceItemInternal(TreeItem *child, TreeItem *replacement)
+{
+    const int at = m_childItems.indexOf(child);
+    Q_ASSERT(at >= 0);
+    if (at < 0)
+        return;
+    m_childItems[at] = replacement;
+    child->m_parentItem = nullptr;
+    child->deleteLater();
+}
+
+void TreeItem::detachFromTree()
+{
+    if (m_parentItem) {
+        m_parentItem->m_childItems.removeOne(this);
+        m_parentItem = nullptr;
+    }
+}
+
+void TreeItem::correctStructure()
+{
+    for (const TreeItemConnection &connection : m_description->children()) {
+        if (!connection.child)
+            continue;
+        const QString tag = connection.child->xmlTag();
+        const int count = childCountByXmlTag(tag);
+        if (count > connection.maxElements) {
+            qWarning() << "Too many children of type " << tag << ", found:" << count
+                       << ", allowed:" << connection.maxElements << "Ignoring.";
+        } else if (count < connection.minElements) {
+            qDebug() << "Not enough children of type " << tag << ", found: " << count
+                     << ", required:" << connection.minElements << "Correcting.";
+            NewItems added;
+            for (int i = count; i < connection.minElements; ++i)
+                added.emplace_back(new TreeItem(connection.child, true, nullptr));
+            for (auto &item : added)
+                addChildInternal(item.release());
+        }
+    }
+}
+
+void TreeItem::correctStructureRecursively()
+{
+    for (TreeItem *item : m_childItems)
+        item->correctStructureRecursively();
+    correctStructure();
+}
+
+bool TreeItem::setData(const QVariant &value)
+{
+    if (hasBinaryExportValue())
+        return setDataFromBinaryImported(m_description->binaryValueFromVariant(value));
+    const QVariant cleaned = m_description->cleanData(value);
+    if (cleaned == m_value)
+        return false;
+    m_value = cleaned;
+    notifyChange({});
+    return true;
+}
+
+bool TreeItem::setDataFromBinaryImported(int binary)
+{
+    const auto illegal = [&] { return IllegalItemData(QString::number(binary), QStringLiteral("int"), xmlTag()); };
+    if (!hasBinaryExportValue())
+        throw illegal();
+    // A binary value outside the value list has no value; storing the resulting invalid value
+    // would make the item unwritable, since its current value must convert back.
+    if ((m_description->isEnumeration() || m_description->hasValueList())
+        && (binary < 0 || binary >= m_description->valueList().size()))
+        throw illegal();
+    bool currentConverts = true;
+    int current = 0;
+    try {
+        current = m_description->binaryValueFromVariant(m_value);
+    } catch (const IllegalItemData &) {
+        // A value without binary value (a default outside the value list) must stay replaceable.
+        currentConverts = false;
+    }
+    if (currentConverts && current == binary)
+        return false;
+    m_value = m_description->variantFromBinaryValue(binary);
+    notifyChange({});
+    return true;
+}
+
+QVariant TreeItem::childData(const QString &tag, int index) const
+{
+    return child(tag, index)->data();
+}
+
+bool TreeItem::setChildData(const QString &tag, const QVariant &value)
+{
+    return child(tag, 0)->setData(value);
+}
+
+bool TreeItem::setChildDataFromBinaryImported(const QString &tag, int binary)
+{
+    return child(tag, 0)->setDataFromBinaryImported(binary);
+}
+
+bool TreeItem::hasBinaryExportValue() const
+{
+    if (m_description->hasValueList())
+        return true;
+    switch (m_description->qType()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::QColor:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TreeItem::hasLegalValue() const
+{
+    return m_description->isLegalValue(m_value);
+}
+
+bool TreeItem::valueEquals(const QVariant &value) const
+{
+    if (hasBinaryExportValue())
+        return m_description->binaryValueFromVariant(m_value) == m_description->binaryValueFromVariant(value);
+    return m_value == value;
+}
+
+QString TreeItem::stringValue() const
+{
+    const int type = m_description->qType();
+    if (type == QMetaType::Bool)
+        return m_value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (type == registerFloatVectorMetaType()) {
+        QString text;
+        for (const float element : variantToFloatVector(m_value))
+            text += QString::number(double(element), 'e', 9) + QLatin1Char(' ');
+        return text;
+    }
+    if (m_description->isEnumeration()) {
+        const int position = m_value.toInt();
+        const QStringList &values = m_description->valueList();
+        return position >= 0 && position < values.size() ? values.at(position) : QString::number(position);
+    }
+    return m_value.toString();
+}
+
+void TreeItem::notifyChange(QList<Zan::TreeItem *> chain)
+{
+    chain.append(this);
+    if (m_parentItem)
+        m_parentItem->notifyChange(std::move(chain));
+    else
+        emit itemChanged(chain);
+}
+
+void TreeItem::notifyStructureChange(Zan::TreeItem *parent, Zan::ChangeType type, const QString &tag, int index)
+{
+    emit rootItem()->structureChanged(parent, type, tag, index);
+}
+
+} // namespace Zan

@@ -1,0 +1,274 @@
+#include "zan/preset/treeitemdescription.h"
+
+#include "zan/preset/exception.h"
+#include "zan/preset/floatvector.h"
+
+#include <QColor>
+#include <QDebug>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace Zan {
+
+namespace {
+
+// Every character outside the set XML 1.0 can carry (plus U+0085 and without the
+// non-characters), so texts stay writable to preset files.
+const QRegularExpression &illegalTextCharacters()
+{
+    static const QRegularExpression expression(
+        QStringLiteral("[^\\x{0009}\\x{000A}\\x{000D}\\x{0020}-\\x{007E}\\x{0085}\\x{00A0}-\\x{D7FF}"
+                       "\\x{E000}-\\x{FDCF}\\x{FDE0}-\\x{FFFD}\\x{10000}-\\x{1FFFD}\\x{20000}-\\x{2FFFD}"
+                       "\\x{30000}-\\x{3FFFD}\\x{40000}-\\x{4FFFD}\\x{50000}-\\x{5FFFD}\\x{60000}-\\x{6FFFD}"
+                       "\\x{70000}-\\x{7FFFD}\\x{80000}-\\x{8FFFD}\\x{90000}-\\x{9FFFD}\\x{A0000}-\\x{AFFFD}"
+                       "\\x{B0000}-\\x{BFFFD}\\x{C0000}-\\x{CFFFD}\\x{D0000}-\\x{DFFFD}\\x{E0000}-\\x{EFFFD}"
+                       "\\x{F0000}-\\x{FFFFD}\\x{100000}-\\x{10FFFD}]"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return expression;
+}
+
+IllegalItemData illegalData(const QVariant &value, const QString &tag)
+{
+    return IllegalItemData(value.toString(), QString::fromLatin1(value.typeName()), tag);
+}
+
+// Nearest integer, halves upwards (2.5 -> 3, -2.5 -> -2); exact for every double, unlike
+// floor(x + 0.5). Values that do not fit a 32-bit int have no binary value.
+bool roundHalfUp(double x, int &result)
+{
+    if (!std::isfinite(x))
+        return false;
+    double rounded = std::floor(x);
+    if (x - rounded >= 0.5)
+        rounded += 1.0;
+    if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
+        return false;
+    result = static_cast<int>(rounded);
+    return true;
+}
+
+} // namespace
+
+TreeItemDescription::TreeItemDescription(const QString &name, const QString &xmlTag, int type)
+    : m_qType(type)
+    , m_name(name)
+    , m_xmlTag(xmlTag)
+    , m_min(std::numeric_limits<double>::lowest())
+    , m_max(std::numeric_limits<double>::max())
+{
+    if (type == registerFloatVectorMetaType())
+        m_storedDefault = variantFromFloatVector(FloatVector());
+    else if (type >= 0 && type != QMetaType::Void)
+        m_storedDefault = QVariant(type, nullptr);
+}
+
+void TreeItemDescription::setValueList(const QStringList &values, const QHash<QString, int> &alternatives)
+{
+    m_valueList = values;
+    m_altValues = alternatives;
+    if (!m_storedDefault.isValid() && !values.isEmpty())
+        m_storedDefault = values.first();
+}
+
+void TreeItemDescription::addChildItem(const TreeItemDescription *child, int minElements, int maxElements)
+{
+    m_children.append(TreeItemConnection{child, minElements, maxElements});
+}
+
+QList<const TreeItemDescription *> TreeItemDescription::defaultChildren() const
+{
+    QList<const TreeItemDescription *> result;
+    for (const TreeItemConnection &connection : m_children) {
+        for (int i = 0; i < connection.minElements; ++i)
+            result.append(connection.child);
+    }
+    return result;
+}
+
+const TreeItemDescription *TreeItemDescription::childDescriptionByXmlTag(const QString &tag) const
+{
+    for (const TreeItemConnection &connection : m_children) {
+        if (connection.child && connection.child->xmlTag() == tag)
+            return connection.child;
+    }
+    return nullptr;
+}
+
+bool TreeItemDescription::hasChild(const QString &tag) const
+{
+    return childDescriptionByXmlTag(tag) != nullptr;
+}
+
+TreeItemConnection TreeItemDescription::connectionTo(const QString &tag) const
+{
+    return connectionTo(childDescriptionByXmlTag(tag));
+}
+
+TreeItemConnection TreeItemDescription::connectionTo(const TreeItemDescription *child) const
+{
+    if (child) {
+        for (const TreeItemConnection &connection : m_children) {
+            if (connection.child == child)
+                return connection;
+        }
+    }
+    return {};
+}
+
+int TreeItemDescription::internalQType() const
+{
+    return isEnumeration() ? int(QMetaType::Int) : m_qType;
+}
+
+bool TreeItemDescription::isNumeric() const
+{
+    return m_qType == QMetaType::Int || m_qType == QMetaType::Double;
+}
+
+QVariant TreeItemDescription::defaultValue() const
+{
+    if (isEnumeration())
+        return binaryValueFromValueListString(m_storedDefault.toString());
+    return m_storedDefault;
+}
+
+bool TreeItemDescription::isLegalValue(const QVariant &value) const
+{
+    if (value.isNull() && m_qType == QMetaType::Void)
+        return true;
+    if (!value.canConvert(internalQType())) {
+        qDebug() << "Wrong type:" << m_xmlTag << "(expected" << QMetaType::typeName(internalQType()) << ")";
+        return false;
+    }
+    if (isEnumeration()) {
+        bool ok = false;
+        const int position = value.toInt(&ok);
+        return ok && position >= 0 && position < m_valueList.size();
+    }
+    if (hasValueList() && !m_valueList.contains(value.toString())) {
+        qDebug() << "Missing value:" << m_xmlTag;
+        return false;
+    }
+    if (isNumeric()) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        // NaN passes every comparison with the limits, yet has no binary value.
+        if (!ok || std::isnan(number)) {
+            qDebug() << value << "is not a number (in" << m_xmlTag << ")";
+            return false;
+        }
+        if (number > m_max || number < m_min) {
+            qDebug() << "Out of range:" << m_xmlTag;
+            return false;
+        }
+        return true;
+    }
+    if (m_qType == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.contains(illegalTextCharacters())) {
+            qDebug() << "Illegal characters in" << m_xmlTag << ":" << text;
+            return false;
+        }
+        if (text.size() > m_max) {
+            qDebug() << "String too long for" << m_xmlTag << ":" << text.size() << ">" << m_max;
+            return false;
+        }
+    }
+    return true;
+}
+
+QVariant TreeItemDescription::cleanData(const QVariant &value) const
+{
+    if (isEnumeration())
+        return value;
+    if (hasValueList()) {
+        const QString text = value.toString();
+        if (!m_valueList.contains(text)) {
+            const auto alternative = m_altValues.constFind(text);
+            if (alternative != m_altValues.constEnd() && alternative.value() >= 0
+                && alternative.value() < m_valueList.size()) {
+                const QString patched = m_valueList.at(alternative.value());
+                qDebug() << "Patching old value" << text << "->" << patched;
+                return patched;
+            }
+            return value;
+        }
+    }
+    if (m_qType == QMetaType::Double) {
+        const double number = value.toDouble();
+        if (std::isnan(number))
+            return m_min;
+        return qBound(m_min, number, m_max);
+    }
+    if (m_qType == QMetaType::QString)
+        return value.toString().replace(illegalTextCharacters(), QStringLiteral("?"));
+    return value;
+}
+
+int TreeItemDescription::binaryValueFromValueListString(const QString &text) const
+{
+    for (int i = 0; i < m_valueList.size(); ++i) {
+        if (m_valueList.at(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    const auto alternative = m_altValues.constFind(text);
+    if (alternative != m_altValues.constEnd())
+        return alternative.value();
+    throw illegalData(QVariant(text), m_xmlTag);
+}
+
+int TreeItemDescription::binaryValueFromVariant(const QVariant &value) const
+{
+    if (isEnumeration()) {
+        if (!isLegalValue(value))
+            throw illegalData(value, m_xmlTag);
+        return value.toInt();
+    }
+    if (hasValueList())
+        return binaryValueFromValueListString(value.toString());
+    switch (m_qType) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::Int:
+    case QMetaType::Double: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        int binary = 0;
+        if (!ok || !roundHalfUp(number * m_transformFactor + m_transformOffset, binary))
+            throw illegalData(value, m_xmlTag);
+        return binary;
+    }
+    case QMetaType::QColor:
+        return static_cast<int>(value.value<QColor>().rgba() | 0xFF000000u);
+    default:
+        throw illegalData(value, m_xmlTag);
+    }
+}
+
+QVariant TreeItemDescription::variantFromBinaryValue(int binary) const
+{
+    if (isEnumeration())
+        return binary;
+    if (hasValueList()) {
+        if (binary >= 0 && binary < m_valueList.size())
+            return m_valueList.at(binary);
+        qCritical() << "binaryValue" << binary << "not in list for" << m_xmlTag;
+        return {};
+    }
+    switch (m_qType) {
+    case QMetaType::Bool:
+        return binary != 0;
+    case QMetaType::Int:
+    case QMetaType::Double:
+        return (binary - m_transformOffset) / m_transformFactor;
+    case QMetaType::QColor:
+        return QColor::fromRgba(static_cast<QRgb>(binary));
+    default:
+        qWarning() << "variantFromBinaryValue: Unsupported qtype:" << m_qType;
+        return {};
+    }
+}
+
+} // namespace Zan
