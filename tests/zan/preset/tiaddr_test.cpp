@@ -1,0 +1,229 @@
+#include "zan/preset/tiaddr.h"
+
+#include "zan/preset/exception.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using Zan::TIAddr;
+
+namespace Zan {
+// Readable failures: print addresses in their text form.
+void PrintTo(const TIAddr &address, std::ostream *os)
+{
+    *os << '"' << address.toString().toStdString() << '"';
+}
+} // namespace Zan
+
+namespace {
+
+TIAddr::Steps steps(std::initializer_list<TIAddr::Step> list)
+{
+    return TIAddr::Steps(list);
+}
+
+// Runs the parse and answers the message of the error it throws (empty when it does not throw).
+template<typename Parse>
+std::string parseError(Parse parse)
+{
+    try {
+        parse();
+    } catch (const Zan::TreeItemAddressError &e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(TIAddrParse, ValidTextsGiveStepsAndCanonicalText)
+{
+    struct Case { const char *text; TIAddr::Steps steps; const char *canonical; };
+    const Case cases[] = {
+        {"/device/input[2]/eq/gain",
+         steps({{"device", 0}, {"input", 2}, {"eq", 0}, {"gain", 0}}),
+         "/device[0]/input[2]/eq[0]/gain[0]"},
+        {"/Eq_1-a[07]", steps({{"Eq_1-a", 7}}), "/Eq_1-a[7]"},
+        {"/a[2147483647]", steps({{"a", INT_MAX}}), "/a[2147483647]"},
+        {"/a[0000000000000000000001]", steps({{"a", 1}}), "/a[1]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const TIAddr address = TIAddr::fromString(QString::fromUtf8(c.text));
+        EXPECT_EQ(address.steps(), c.steps);
+        EXPECT_EQ(address.toString(), QLatin1String(c.canonical));
+        EXPECT_EQ(TIAddr::fromString(address.toString()), address);
+    }
+}
+
+TEST(TIAddrParse, MalformedTextsThrowWithTextAndReason)
+{
+    struct Case { QString text; const char *message; };
+    const Case cases[] = {
+        {"device/input", R"(Address "device/input" invalid: must begin with '/')"},
+        {"", R"(Address "" invalid: must begin with '/')"},
+        {"/", R"(Address "" invalid: TIA parse error)"},
+        {"/device//input", R"(Address "device//input" invalid: TIA parse error)"},
+        {"/device/", R"(Address "device/" invalid: TIA parse error)"},
+        {"/eq[ 2]", R"(Address "eq[ 2]" invalid: TIA parse error)"},
+        {"/eq[2]x", R"(Address "eq[2]x" invalid: TIA parse error)"},
+        {"/eq[-1]", R"(Address "eq[-1]" invalid: TIA parse error)"},
+        {"/eq[*]", R"(Address "eq[*]" invalid: TIA parse error)"},
+        {"/eq[]", R"(Address "eq[]" invalid: TIA parse error)"},
+        {"/ eq", R"(Address " eq" invalid: TIA parse error)"},
+        // "$" alone would accept a trailing newline.
+        {"/eq\n", "Address \"eq\n\" invalid: TIA parse error"},
+        // Only ASCII letters and digits form tags and indices.
+        {QString::fromUtf8("/g\xC3\xA4in"), "Address \"g\xC3\xA4in\" invalid: TIA parse error"},
+        {QString::fromUtf8("/eq[\xD9\xA3]"), "Address \"eq[\xD9\xA3]\" invalid: TIA parse error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(parseError([&] { TIAddr::fromString(c.text); }), c.message);
+    }
+}
+
+// An index that does not fit an int must not silently address item 0.
+TEST(TIAddrParse, IndexOverflowThrowsInsteadOfReadingZero)
+{
+    EXPECT_EQ(parseError([] { TIAddr::fromString(QStringLiteral("/device/eq[99999999999]/gain")); }),
+              R"(Address "device/eq[99999999999]/gain" invalid: index out of range)");
+    EXPECT_EQ(parseError([] { TIAddr::fromString(QStringLiteral("/a[2147483648]")); }),
+              R"(Address "a[2147483648]" invalid: index out of range)");
+    EXPECT_EQ(parseError([] { TIAddr().go(QStringLiteral("eq[4294967296]")); }),
+              R"(Address "eq[4294967296]" invalid: index out of range)");
+}
+
+TEST(TIAddrParse, GoAppendsRelativeStepsAndNamesTheRelativeTextOnError)
+{
+    const TIAddr base = TIAddr::fromString(QStringLiteral("/device/input[1]"));
+    EXPECT_EQ(base.go(QStringLiteral("eq[2]/gain")).toString(), QStringLiteral("/device[0]/input[1]/eq[2]/gain[0]"));
+    EXPECT_EQ(base.level(), 2);
+    EXPECT_EQ(parseError([&] { base.go(QStringLiteral("/eq")); }), R"(Address "/eq" invalid: TIA parse error)");
+    EXPECT_EQ(parseError([&] { base.go(QString()); }), R"(Address "" invalid: TIA parse error)");
+}
+
+TEST(TIAddrText, EmptyAddressPrintsEmptyAndNegativeIndexPrintsAsIs)
+{
+    EXPECT_EQ(TIAddr().toString(), QString());
+    EXPECT_EQ(TIAddr({"a", -1}).toString(), QStringLiteral("/a[-1]"));
+}
+
+TEST(TIAddrBuild, InitializerListAppendsAddressesTagsAndIndices)
+{
+    const TIAddr prefix{"device", "input", 2};
+    EXPECT_EQ(prefix.steps(), steps({{"device", 0}, {"input", 2}}));
+    EXPECT_EQ((TIAddr{"device", "input", 2, "eq", 0, "gain"}),
+              TIAddr::fromString(QStringLiteral("/device/input[2]/eq/gain")));
+    EXPECT_EQ((TIAddr{prefix, QStringLiteral("eq"), 3, prefix}).toString(),
+              QStringLiteral("/device[0]/input[2]/eq[3]/device[0]/input[2]"));
+    EXPECT_TRUE(TIAddr{}.isEmpty());
+}
+
+TEST(TIAddrDerive, DerivedAddressesLeaveTheOriginalUnchanged)
+{
+    const TIAddr a = TIAddr::fromString(QStringLiteral("/device/input[2]/gain"));
+    const QString original = a.toString();
+
+    EXPECT_EQ(a.child(QStringLiteral("x")).toString(), original + QStringLiteral("/x[0]"));
+    EXPECT_EQ(a.child(QStringLiteral("x"), 5).toString(), original + QStringLiteral("/x[5]"));
+    EXPECT_EQ(a.descendant(TIAddr{"eq", 1}).toString(), original + QStringLiteral("/eq[1]"));
+    EXPECT_EQ(a.descendant(TIAddr()), a);
+    EXPECT_EQ(a.parent().toString(), QStringLiteral("/device[0]/input[2]"));
+    EXPECT_EQ(a.sibling(4).toString(), QStringLiteral("/device[0]/input[2]/gain[4]"));
+    EXPECT_EQ(a.cousin(QStringLiteral("input"), 3).toString(), QStringLiteral("/device[0]/input[3]/gain[0]"));
+    EXPECT_EQ(a.relativeFromLevel(1).toString(), QStringLiteral("/input[2]/gain[0]"));
+    EXPECT_EQ(a.relativeFromLevel(0), a);
+    EXPECT_TRUE(a.relativeFromLevel(3).isEmpty());
+    EXPECT_TRUE(a.upToLevel(0).isEmpty());
+    EXPECT_EQ(a.upToLevel(2), a.parent());
+    EXPECT_EQ(a.upToLevel(10), a);
+
+    EXPECT_EQ(a.toString(), original);
+}
+
+TEST(TIAddrQuery, StepsTagsAndDescendants)
+{
+    const TIAddr a = TIAddr::fromString(QStringLiteral("/device/input[2]/gain/input[5]"));
+    EXPECT_EQ(a.level(), 4);
+    EXPECT_EQ(a.first(), TIAddr::Step("device", 0));
+    EXPECT_EQ(a.last(), TIAddr::Step("input", 5));
+    EXPECT_EQ(a.at(2), TIAddr::Step("gain", 0));
+    EXPECT_EQ(a.positionOf(QStringLiteral("input")), 1);
+    EXPECT_EQ(a.positionOf(QStringLiteral("Input")), -1);
+    EXPECT_TRUE(a.contains(QStringLiteral("gain")));
+    EXPECT_FALSE(a.contains(QStringLiteral("eq")));
+
+    const TIAddr ab = TIAddr::fromString(QStringLiteral("/a[0]/b[1]"));
+    EXPECT_TRUE(ab.isDescendantOf(TIAddr::fromString(QStringLiteral("/a[0]"))));
+    EXPECT_TRUE(ab.isDescendantOf(ab));
+    EXPECT_TRUE(ab.isDescendantOf(TIAddr()));
+    EXPECT_FALSE(ab.isDescendantOf(TIAddr::fromString(QStringLiteral("/a[1]"))));
+    EXPECT_FALSE(ab.isDescendantOf(ab.child(QStringLiteral("c"))));
+    EXPECT_FALSE(TIAddr().isDescendantOf(ab));
+}
+
+TEST(TIAddrCompare, OrderingIsLexicographicOverTagsThenIndices)
+{
+    // Strictly ascending.
+    const QStringList ascending = {"/B[0]", "/a[0]", "/a[0]/b[0]", "/a[1]", "/b[0]", "/b[0]/a[0]"};
+    const TIAddr empty;
+    for (int i = 0; i < ascending.size(); ++i) {
+        const TIAddr a = TIAddr::fromString(ascending[i]);
+        EXPECT_TRUE(empty < a) << ascending[i].toStdString();
+        EXPECT_FALSE(a < a) << ascending[i].toStdString();
+        for (int j = i + 1; j < ascending.size(); ++j) {
+            const TIAddr b = TIAddr::fromString(ascending[j]);
+            EXPECT_TRUE(a < b) << ascending[i].toStdString() << " < " << ascending[j].toStdString();
+            EXPECT_FALSE(b < a) << ascending[j].toStdString() << " < " << ascending[i].toStdString();
+            EXPECT_NE(a, b);
+        }
+    }
+    EXPECT_FALSE(empty < empty);
+    EXPECT_NE(TIAddr::fromString(QStringLiteral("/a")), TIAddr::fromString(QStringLiteral("/A")));
+}
+
+TEST(TIAddrCompare, EqualAddressesHashEquallyAndWorkAsKeys)
+{
+    const TIAddr a = TIAddr::fromString(QStringLiteral("/device/input[2]/gain"));
+    const TIAddr same = TIAddr{"device", "input", 2}.child(QStringLiteral("gain"));
+    EXPECT_EQ(qHash(a), qHash(same));
+    EXPECT_EQ(qHash(a, 17), qHash(same, 17));
+
+    QHash<TIAddr, int> hash;
+    hash.insert(a, 1);
+    hash.insert(a.sibling(1), 2);
+    hash.insert(a.cousin(QStringLiteral("input"), 1), 3);
+    hash.insert(same, 4);
+    EXPECT_EQ(hash.size(), 3);
+    EXPECT_EQ(hash.value(a), 4);
+
+    // Tag and index must both take part; swapping steps must change the address's hash key.
+    const QSet<TIAddr> set{TIAddr{"a", 1, "b", 2}, TIAddr{"b", 2, "a", 1}, TIAddr{"a", 2, "b", 1}};
+    EXPECT_EQ(set.size(), 3);
+}
+
+TEST(TIAddrMetaType, RegisteredByNameWithComparators)
+{
+    const int id = QMetaType::type("Zan::TIAddr");
+    ASSERT_NE(id, int(QMetaType::UnknownType));
+    EXPECT_EQ(id, qMetaTypeId<TIAddr>());
+    EXPECT_TRUE(QMetaType::hasRegisteredComparators(id));
+
+    const TIAddr a = TIAddr::fromString(QStringLiteral("/a[0]"));
+    const TIAddr b = TIAddr::fromString(QStringLiteral("/a[0]/b[0]"));
+    int result = 0;
+    ASSERT_TRUE(QMetaType::compare(&a, &b, id, &result));
+    EXPECT_LT(result, 0);
+    ASSERT_TRUE(QMetaType::compare(&b, &a, id, &result));
+    EXPECT_GT(result, 0);
+
+    // Equality inside QVariant goes through the registered comparator, not the address of the data.
+    EXPECT_EQ(QVariant::fromValue(a), QVariant::fromValue(TIAddr::fromString(QStringLiteral("/a"))));
+    EXPECT_NE(QVariant::fromValue(a), QVariant::fromValue(b));
+}
+
+} // namespace
