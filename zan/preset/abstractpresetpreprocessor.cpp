@@ -1,0 +1,7 @@
+#include "zan/preset/abstractpresetpreprocessor.h"
+
+namespace Zan {
+
+AbstractPresetPreprocessor::~AbstractPresetPreprocessor() = default;
+
+} // namespace Zan

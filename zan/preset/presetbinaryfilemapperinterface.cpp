@@ -1,0 +1,7 @@
+#include "zan/preset/presetbinaryfilemapperinterface.h"
+
+namespace Zan {
+
+PresetBinaryFileMapperInterface::~PresetBinaryFileMapperInterface() = default;
+
+} // namespace Zan
