@@ -29,6 +29,28 @@ const QRegularExpression &illegalTextCharacters()
     return expression;
 }
 
+// Qt hands the text to PCRE without UTF-16 validation, so unpaired surrogates slip past the
+// expression; they cannot be written to XML either. Replaces them with "?"; true when any was found.
+bool replaceLoneSurrogates(QString &text)
+{
+    bool found = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            text[i] = QLatin1Char('?');
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool hasIllegalCharacters(QString text)
+{
+    return replaceLoneSurrogates(text) || text.contains(illegalTextCharacters());
+}
+
 IllegalItemData illegalData(const QVariant &value, const QString &tag)
 {
     return IllegalItemData(value.toString(), QString::fromLatin1(value.typeName()), tag);
@@ -167,7 +189,7 @@ bool TreeItemDescription::isLegalValue(const QVariant &value) const
     }
     if (m_qType == QMetaType::QString) {
         const QString text = value.toString();
-        if (text.contains(illegalTextCharacters())) {
+        if (hasIllegalCharacters(text)) {
             qDebug() << "Illegal characters in" << m_xmlTag << ":" << text;
             return false;
         }
@@ -202,8 +224,11 @@ QVariant TreeItemDescription::cleanData(const QVariant &value) const
             return m_min;
         return qBound(m_min, number, m_max);
     }
-    if (m_qType == QMetaType::QString)
-        return value.toString().replace(illegalTextCharacters(), QStringLiteral("?"));
+    if (m_qType == QMetaType::QString) {
+        QString text = value.toString();
+        replaceLoneSurrogates(text);
+        return text.replace(illegalTextCharacters(), QStringLiteral("?"));
+    }
     return value;
 }
 
