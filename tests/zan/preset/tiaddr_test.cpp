@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QVariant>
+#include <QtConcurrent>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,22 @@ TEST(TIAddrMetaType, RegisteredByNameWithComparators)
     // Equality inside QVariant goes through the registered comparator, not the address of the data.
     EXPECT_EQ(QVariant::fromValue(a), QVariant::fromValue(TIAddr::fromString(QStringLiteral("/a"))));
     EXPECT_NE(QVariant::fromValue(a), QVariant::fromValue(b));
+}
+
+QString reprint(const QString &text)
+{
+    return TIAddr::fromString(text).toString();
+}
+
+TEST(TIAddrParse, ParsesConcurrentlyOnPoolThreads)
+{
+    QStringList texts;
+    for (int i = 0; i < 200; ++i)
+        texts << QStringLiteral("/device/input[%1]/eq[%2]/gain").arg(i % 4).arg(i);
+    const QStringList printed = QtConcurrent::blockingMapped<QStringList>(texts, reprint);
+    ASSERT_EQ(printed.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(printed[i], QStringLiteral("/device[0]/input[%1]/eq[%2]/gain[0]").arg(i % 4).arg(i));
 }
 
 } // namespace
