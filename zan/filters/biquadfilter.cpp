@@ -95,8 +95,7 @@ BiquadCoeffs BiquadFilter::calculateCoeffs(Eqtype type, double freq, double gain
     if (isGainType(type) && std::abs(gain) < FlatGainLimitDb)
         return BiquadCoeffs{0.0, 0.0, PassThroughGain, 0.0, 0.0};
 
-    const double designFreq = freq >= 0.5 * sampleRate ? HighestDesignFraction * sampleRate : freq;
-    const double w = Pi * designFreq / sampleRate;
+    const double w = Pi * designFrequency(freq, sampleRate) / sampleRate;
     const double K = std::sin(w) / std::cos(w);
     const double V = std::exp(std::abs(gain) * DbToNeper);
     const double Qe = q * std::cos(w);
@@ -107,6 +106,11 @@ BiquadCoeffs BiquadFilter::calculateCoeffs(Eqtype type, double freq, double gain
 
     const double a0 = s.a[0];
     return BiquadCoeffs{s.a[1] / a0, s.a[2] / a0, s.b[0] / a0, s.b[1] / a0, s.b[2] / a0};
+}
+
+double BiquadFilter::designFrequency(double freq, double sampleRate)
+{
+    return freq >= 0.5 * sampleRate ? HighestDesignFraction * sampleRate : freq;
 }
 
 std::complex<double> BiquadFilter::valueAt(double omega) const

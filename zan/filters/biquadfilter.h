@@ -19,6 +19,9 @@ public:
     // The design rule. A frequency at or above half the sample rate is designed just below it,
     // so that the section stays stable. Throws FilterDesignError for a type outside 0 to 10.
     static BiquadCoeffs calculateCoeffs(Eqtype type, double freq, double gain, double q, double sampleRate);
+    // The frequency a corner is designed at: freq itself below half the sample rate, else just
+    // below half the rate (0.4999 times the rate), where the bilinear design is still stable.
+    static double designFrequency(double freq, double sampleRate);
 
     // The band as given, unchanged by the design.
     const BiquadParam &param() const { return m_param; }

@@ -12,7 +12,6 @@ namespace Zan {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-constexpr double HighestDesignFraction = 0.4999; // as for a single section
 
 // An analogue denominator factor 1 + g s + h s^2 (h = 0: first order), s normalised to the corner.
 struct AnalogFactor
@@ -108,11 +107,10 @@ IirFilter::IirFilter(double freq, Filtertype type, Characteristic characteristic
     checkDesignable(type, characteristic, order);
 
     const double rate = meta.sampleRate();
-    const double designFreq = freq >= 0.5 * rate ? HighestDesignFraction * rate : freq;
-    const double K = std::tan(Pi * designFreq / rate);
+    const double K = std::tan(Pi * BiquadFilter::designFrequency(freq, rate) / rate);
     const bool lowPass = type == FilterLowPass;
     const FactorRule factor = factorRules[static_cast<std::size_t>(characteristic)];
-    const int nSections = std::max(1, (order + 1) / 2);
+    const int nSections = order / 2 + order % 2; // (order + 1) / 2 without overflow
     m_sections.reserve(static_cast<std::size_t>(nSections));
     for (int i = 0; i < nSections; ++i) {
         const auto [g, h] = factor(order, i);

@@ -163,6 +163,20 @@ TEST(BiquadFilterTest, CornerAtOrAboveHalfTheRateStaysStable)
     }
 }
 
+TEST(BiquadFilterTest, CornerAboveHalfTheRateIsDesignedJustBelowIt)
+{
+    EXPECT_EQ(Zan::BiquadFilter::designFrequency(24000.0, 44100.0), 0.4999 * 44100.0);
+    EXPECT_EQ(Zan::BiquadFilter::designFrequency(22050.0, 44100.0), 0.4999 * 44100.0);
+    EXPECT_EQ(Zan::BiquadFilter::designFrequency(22049.0, 44100.0), 22049.0);
+    const Zan::BiquadCoeffs stored = Zan::BiquadFilter::calculateCoeffs(Zan::EqBell, 24000.0, 6.0, 2.0, 44100.0);
+    const Zan::BiquadCoeffs designed = Zan::BiquadFilter::calculateCoeffs(Zan::EqBell, 0.4999 * 44100.0, 6.0, 2.0, 44100.0);
+    EXPECT_EQ(stored.a1, designed.a1);
+    EXPECT_EQ(stored.a2, designed.a2);
+    EXPECT_EQ(stored.b0, designed.b0);
+    EXPECT_EQ(stored.b1, designed.b1);
+    EXPECT_EQ(stored.b2, designed.b2);
+}
+
 TEST(BiquadFilterTest, OrdinaryDesignsAreStable)
 {
     for (double rate : SampleRates) {
