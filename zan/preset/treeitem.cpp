@@ -340,9 +340,13 @@ void TreeItem::replaceItemInternal(TreeItem *child, TreeItem *replacement)
 {
     const int at = m_childItems.indexOf(child);
     Q_ASSERT(at >= 0);
-    if (at < 0)
+    if (at < 0 || replacement == child)
         return;
-    m_childItems[at] = replacement;
+    // The replacement must know its parent: otherwise it would not leave the list when deleted
+    // (a dangling pointer) and its changes would not reach the root.
+    replacement->detachFromTree();
+    replacement->m_parentItem = this;
+    m_childItems[m_childItems.indexOf(child)] = replacement;
     child->m_parentItem = nullptr;
     child->deleteLater();
 }

@@ -72,7 +72,7 @@ public:
     void resizeChildArray(const QString &tag, int count);
     // order: a permutation of the indices of the tag's children; they move behind all others.
     void reorderChildrenOfTag(const QString &tag, const QVector<int> &order);
-    // Puts replacement in child's place; replacement's parent is left to the caller.
+    // Puts replacement in child's place (taking it out of any tree it was in) and deletes child later.
     void replaceItemInternal(TreeItem *child, TreeItem *replacement);
     void detachFromTree();
     // Adds missing children up to each connection's minimum; too many are only logged.
