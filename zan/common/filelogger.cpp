@@ -114,7 +114,8 @@ void FileLogger::initSessionBased()
 void FileLogger::deleteOldLogs()
 {
     const QDate today = m_clock().date();
-    const QFileInfoList dayFiles = m_logFolder.entryInfoList({QStringLiteral("day_*.log")}, QDir::Files);
+    const QFileInfoList dayFiles =
+        m_logFolder.entryInfoList({QStringLiteral("day_*.log")}, QDir::Files | QDir::CaseSensitive);
     for (const QFileInfo &info : dayFiles) {
         // A name without a valid date counts as today's and is kept.
         const QDate date = QDate::fromString(info.baseName().mid(4), Qt::ISODate);

@@ -61,6 +61,7 @@ TEST_F(FileLoggerTest, CircularModeDeletesOnlyDayFilesOlderThanSevenDays)
         "session.log",
         "other_2020-01-01.log",
         "day_2020-01-01.txt",
+        "DAY_2020-01-01.LOG", // not the pattern
     };
     const QStringList deleted = {"day_2024-03-01.log", "day_2023-12-31.log"};
     for (const QString &name : kept + deleted)
