@@ -1,0 +1,407 @@
+#include "zan/fft/pffft.h"
+#include "zan/fft/fftengine.h"
+#include "zan/fft/pffftsetup.h"
+#include "zan/fft/scalarvec4.h"
+#if defined(__SSE2__)
+#include "zan/fft/ssevec4.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using cd = std::complex<double>;
+constexpr int Real = PFFFT_REAL;
+constexpr int Complex = PFFFT_COMPLEX;
+
+struct SetupDeleter
+{
+    void operator()(PFFFT_Setup *s) const { pffft_destroy_setup(s); }
+};
+using SetupPtr = std::unique_ptr<PFFFT_Setup, SetupDeleter>;
+
+struct AlignedDeleter
+{
+    void operator()(float *p) const { pffft_aligned_free(p); }
+};
+
+// An aligned float array that keeps its size.
+class Floats
+{
+public:
+    explicit Floats(int n) : m_n(n), m_p(static_cast<float *>(pffft_aligned_malloc(sizeof(float) * n)))
+    {
+        std::fill(m_p.get(), m_p.get() + n, 0.0f);
+    }
+    Floats(const Floats &o) : Floats(o.m_n) { std::copy(o.data(), o.data() + m_n, data()); }
+    // Both sides have the same size in these tests.
+    Floats &operator=(const Floats &o)
+    {
+        std::copy(o.data(), o.data() + std::min(m_n, o.m_n), data());
+        return *this;
+    }
+    float *data() const { return m_p.get(); }
+    float &operator[](int i) { return m_p.get()[i]; }
+    float operator[](int i) const { return m_p.get()[i]; }
+    int size() const { return m_n; }
+
+private:
+    int m_n;
+    std::unique_ptr<float, AlignedDeleter> m_p;
+};
+
+int floatCount(int n, int kind)
+{
+    return kind == Real ? n : 2 * n;
+}
+
+Floats randomFloats(int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    Floats f(count);
+    for (int i = 0; i < count; ++i)
+        f[i] = dist(rng);
+    return f;
+}
+
+// Values as complex numbers: time samples, or the bins 0 .. N/2 of an ordered real spectrum, or the
+// N bins of an ordered complex array.
+std::vector<cd> asComplex(const Floats &f, int n, int kind, bool spectrum)
+{
+    std::vector<cd> v;
+    if (kind == Complex) {
+        for (int i = 0; i < n; ++i)
+            v.emplace_back(f[2 * i], f[2 * i + 1]);
+    } else if (!spectrum) {
+        for (int i = 0; i < n; ++i)
+            v.emplace_back(f[i], 0.0);
+    } else {
+        v.emplace_back(f[0], 0.0);
+        for (int k = 1; k < n / 2; ++k)
+            v.emplace_back(f[2 * k], f[2 * k + 1]);
+        v.emplace_back(f[1], 0.0);
+    }
+    return v;
+}
+
+// Direct DFT in double precision. Forward: X(k) = sum x(t) e^(-2 pi i k t / n) for k < count. Backward of a
+// real spectrum (n/2 + 1 bins) extends it by conjugate symmetry.
+std::vector<cd> directDft(const std::vector<cd> &in, int n, bool backward, int count)
+{
+    std::vector<cd> full = in;
+    if (static_cast<int>(full.size()) < n) {
+        full.resize(n);
+        for (int k = n / 2 + 1; k < n; ++k)
+            full[k] = std::conj(full[n - k]);
+    }
+    std::vector<cd> roots(n);
+    for (int i = 0; i < n; ++i)
+        roots[i] = std::polar(1.0, (backward ? 2.0 : -2.0) * M_PI * i / n);
+    std::vector<cd> out(count);
+    for (int k = 0; k < count; ++k) {
+        cd sum = 0.0;
+        long long index = 0;
+        for (int t = 0; t < n; ++t) {
+            sum += full[t] * roots[index];
+            index += k;
+            if (index >= n)
+                index -= n;
+        }
+        out[k] = sum;
+    }
+    return out;
+}
+
+double tolerance(int n)
+{
+    return 1e-6 * std::sqrt(double(n)) * std::log2(double(n)) * 2.0;
+}
+
+double maxError(const std::vector<cd> &a, const std::vector<cd> &b)
+{
+    double e = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        e = std::max(e, std::abs(a[i] - b[i]));
+    return e;
+}
+
+} // namespace
+
+TEST(PffftSetup, acceptsAndRefusesSizes)
+{
+    struct Case
+    {
+        int n;
+        int kind;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {32, Real, true},      {64, Real, true},     {96, Real, true},      {160, Real, true},
+        {480, Real, true},     {16384, Real, true},  {262144, Real, true},  {48, Real, false},
+        {0, Real, false},      {-32, Real, false},   {224, Real, false},    {16, Real, false},
+        {32 * 7, Real, false}, {32 * 11, Real, false}, {16, Complex, true}, {48, Complex, true},
+        {80, Complex, true},   {1024, Complex, true}, {8, Complex, false},  {112, Complex, false},
+        {0, Complex, false},   {-16, Complex, false}, {24, Complex, false}, {16, 2, false},
+    };
+    for (const Case &c : cases) {
+        SetupPtr s(pffft_new_setup(c.n, c.kind));
+        EXPECT_EQ(s != nullptr, c.accepted) << "n " << c.n << " kind " << c.kind;
+    }
+    EXPECT_EQ(pffft_simd_size(), 4);
+}
+
+TEST(PffftAlignedMalloc, alignsTo64BytesAndFreesNull)
+{
+    for (std::size_t bytes : {std::size_t(1), std::size_t(64), std::size_t(1000), std::size_t(4096)}) {
+        void *p = pffft_aligned_malloc(bytes);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
+        std::memset(p, 0xab, bytes);
+        pffft_aligned_free(p);
+    }
+    pffft_aligned_free(nullptr);
+    EXPECT_EQ(pffft_aligned_malloc(SIZE_MAX - 8), nullptr);
+}
+
+// Every way of calling a transform must give the direct DFT: ordered, or internal followed (forward) or
+// preceded (backward) by zreorder; out of place or in place; with or without a work array.
+TEST(PffftTransform, matchesDirectDft)
+{
+    struct Size
+    {
+        int n;
+        int kind;
+    };
+    const Size sizes[] = {{32, Real}, {64, Real}, {96, Real}, {160, Real}, {480, Real}, {1920, Real},
+                          {16, Complex}, {48, Complex}, {80, Complex}, {240, Complex}, {1024, Complex}};
+    unsigned seed = 1;
+    for (const Size &size : sizes) {
+        SetupPtr s(pffft_new_setup(size.n, size.kind));
+        ASSERT_NE(s, nullptr);
+        const int count = floatCount(size.n, size.kind);
+        for (const bool backward : {false, true}) {
+            const Floats input = randomFloats(count, seed++);
+            const std::vector<cd> expected = directDft(asComplex(input, size.n, size.kind, backward), size.n,
+                                                       backward, size.kind == Real && !backward ? size.n / 2 + 1 : size.n);
+            for (const bool ordered : {true, false}) {
+                for (const bool inPlace : {false, true}) {
+                    for (const bool withWork : {true, false}) {
+                        SCOPED_TRACE(testing::Message() << "n " << size.n << " kind " << size.kind << " backward "
+                                                        << backward << " ordered " << ordered << " inPlace "
+                                                        << inPlace << " work " << withWork);
+                        const int direction = backward ? PFFFT_BACKWARD : PFFFT_FORWARD;
+                        Floats source = input;
+                        if (!ordered && backward)
+                            pffft_zreorder(s.get(), input.data(), source.data(), PFFFT_BACKWARD);
+                        const Floats before = source;
+                        Floats out(count), work(count);
+                        if (inPlace)
+                            out = source;
+                        float *w = withWork ? work.data() : nullptr;
+                        const float *in = inPlace ? out.data() : source.data();
+                        if (ordered)
+                            pffft_transform_ordered(s.get(), in, out.data(), w, direction);
+                        else
+                            pffft_transform(s.get(), in, out.data(), w, direction);
+                        EXPECT_EQ(std::memcmp(source.data(), before.data(), sizeof(float) * count), 0) << "input changed";
+                        Floats result = out;
+                        if (!ordered && !backward)
+                            pffft_zreorder(s.get(), out.data(), result.data(), PFFFT_FORWARD);
+                        EXPECT_LT(maxError(asComplex(result, size.n, size.kind, !backward), expected), tolerance(size.n));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(PffftTransform, largeRealForwardMatchesDirectDft)
+{
+    const int n = 16384;
+    SetupPtr s(pffft_new_setup(n, Real));
+    const Floats input = randomFloats(n, 99);
+    Floats out(n);
+    pffft_transform_ordered(s.get(), input.data(), out.data(), nullptr, PFFFT_FORWARD);
+    const std::vector<cd> expected = directDft(asComplex(input, n, Real, false), n, false, n / 2 + 1);
+    EXPECT_LT(maxError(asComplex(out, n, Real, true), expected), tolerance(n));
+}
+
+// Above the stack scratch limit a transform without a work array takes its scratch from the heap; the
+// numbers must not change.
+TEST(PffftTransform, largeSizesWithoutWorkArrayGiveTheSameNumbers)
+{
+    for (const auto &[n, kind] : {std::pair{262144, Real}, std::pair{3 * 5 * 4096, Complex}}) {
+        SetupPtr s(pffft_new_setup(n, kind));
+        ASSERT_NE(s, nullptr);
+        const int count = floatCount(n, kind);
+        const Floats input = randomFloats(count, 7);
+        Floats withWork(count), without(count), work(count), back(count);
+        pffft_transform_ordered(s.get(), input.data(), withWork.data(), work.data(), PFFFT_FORWARD);
+        pffft_transform_ordered(s.get(), input.data(), without.data(), nullptr, PFFFT_FORWARD);
+        EXPECT_EQ(std::memcmp(withWork.data(), without.data(), sizeof(float) * count), 0);
+        pffft_transform_ordered(s.get(), without.data(), back.data(), nullptr, PFFFT_BACKWARD);
+        double err = 0.0;
+        for (int i = 0; i < count; ++i)
+            err = std::max(err, double(std::fabs(back[i] / n - input[i])));
+        EXPECT_LT(err, 1e-5);
+    }
+}
+
+TEST(PffftTransform, realImpulseOnesAndAlternating)
+{
+    for (const int n : {32, 96, 480, 16384}) {
+        SCOPED_TRACE(n);
+        SetupPtr s(pffft_new_setup(n, Real));
+        Floats impulse(n), ones(n), alternating(n), out(n);
+        impulse[0] = 1.0f;
+        for (int i = 0; i < n; ++i) {
+            ones[i] = 1.0f;
+            alternating[i] = i % 2 ? -1.0f : 1.0f;
+        }
+
+        pffft_transform_ordered(s.get(), impulse.data(), out.data(), nullptr, PFFFT_FORWARD);
+        for (int i = 0; i < n; ++i)
+            ASSERT_NEAR(out[i], i < 2 || i % 2 == 0 ? 1.0f : 0.0f, 1e-6) << i;
+
+        pffft_transform_ordered(s.get(), ones.data(), out.data(), nullptr, PFFFT_FORWARD);
+        EXPECT_FLOAT_EQ(out[0], float(n));
+        for (int i = 1; i < n; ++i)
+            ASSERT_NEAR(out[i], 0.0f, 1e-6 * n) << i;
+
+        pffft_transform_ordered(s.get(), alternating.data(), out.data(), nullptr, PFFFT_FORWARD);
+        EXPECT_NEAR(out[0], 0.0f, 1e-6 * n);
+        EXPECT_FLOAT_EQ(out[1], float(n));
+        for (int i = 2; i < n; ++i)
+            ASSERT_NEAR(out[i], 0.0f, 1e-6 * n) << i;
+    }
+}
+
+TEST(PffftTransform, roundTripReturnsInputTimesN)
+{
+    for (const auto &[n, kind] : {std::pair{32, Real}, std::pair{480, Real}, std::pair{16384, Real},
+                                  std::pair{16, Complex}, std::pair{1200, Complex}}) {
+        SetupPtr s(pffft_new_setup(n, kind));
+        const int count = floatCount(n, kind);
+        const Floats input = randomFloats(count, 3);
+        for (const bool inPlace : {false, true}) {
+            for (const bool withWork : {false, true}) {
+                SCOPED_TRACE(testing::Message() << n << " " << kind << " " << inPlace << " " << withWork);
+                Floats spectrum(count), back(count), work(count);
+                float *w = withWork ? work.data() : nullptr;
+                if (inPlace) {
+                    back = input;
+                    pffft_transform_ordered(s.get(), back.data(), back.data(), w, PFFFT_FORWARD);
+                    pffft_transform_ordered(s.get(), back.data(), back.data(), w, PFFFT_BACKWARD);
+                } else {
+                    pffft_transform_ordered(s.get(), input.data(), spectrum.data(), w, PFFFT_FORWARD);
+                    pffft_transform_ordered(s.get(), spectrum.data(), back.data(), w, PFFFT_BACKWARD);
+                }
+                for (int i = 0; i < count; ++i)
+                    ASSERT_NEAR(back[i], input[i] * n, 1e-5 * n) << i;
+            }
+        }
+    }
+}
+
+TEST(PffftZreorder, internalReorderedEqualsOrderedAndBack)
+{
+    for (const auto &[n, kind] : {std::pair{64, Real}, std::pair{960, Real}, std::pair{48, Complex}}) {
+        SetupPtr s(pffft_new_setup(n, kind));
+        const int count = floatCount(n, kind);
+        const Floats input = randomFloats(count, 5);
+        Floats internal(count), ordered(count), reordered(count), restored(count);
+        pffft_transform(s.get(), input.data(), internal.data(), nullptr, PFFFT_FORWARD);
+        pffft_transform_ordered(s.get(), input.data(), ordered.data(), nullptr, PFFFT_FORWARD);
+        pffft_zreorder(s.get(), internal.data(), reordered.data(), PFFFT_FORWARD);
+        pffft_zreorder(s.get(), reordered.data(), restored.data(), PFFFT_BACKWARD);
+        EXPECT_EQ(std::memcmp(ordered.data(), reordered.data(), sizeof(float) * count), 0) << n;
+        EXPECT_EQ(std::memcmp(internal.data(), restored.data(), sizeof(float) * count), 0) << n;
+        if (kind == Real) {
+            // The purely real bins sit in lane 0 of the first two vectors.
+            EXPECT_EQ(internal[0], ordered[0]);
+            EXPECT_EQ(internal[4], ordered[1]);
+        }
+    }
+}
+
+// zconvolve_accumulate with scaling 1/N on internal spectra, then the backward transform, gives the
+// circular convolution, added to N times the signal whose spectrum the accumulator held.
+TEST(PffftZconvolve, givesCircularConvolution)
+{
+    for (const auto &[n, kind] : {std::pair{32, Real}, std::pair{480, Real}, std::pair{16, Complex}, std::pair{240, Complex}}) {
+        SCOPED_TRACE(testing::Message() << n << " " << kind);
+        SetupPtr s(pffft_new_setup(n, kind));
+        const int count = floatCount(n, kind);
+        const Floats x = randomFloats(count, 11), y = randomFloats(count, 12), z = randomFloats(count, 13);
+        Floats fx(count), fy(count), fz(count), out(count);
+        pffft_transform(s.get(), x.data(), fx.data(), nullptr, PFFFT_FORWARD);
+        pffft_transform(s.get(), y.data(), fy.data(), nullptr, PFFFT_FORWARD);
+        pffft_transform(s.get(), z.data(), fz.data(), nullptr, PFFFT_FORWARD);
+        pffft_zconvolve_accumulate(s.get(), fx.data(), fy.data(), fz.data(), 1.0f / n);
+        pffft_transform(s.get(), fz.data(), out.data(), nullptr, PFFFT_BACKWARD);
+
+        const std::vector<cd> cx = asComplex(x, n, kind, false), cy = asComplex(y, n, kind, false);
+        const std::vector<cd> cz = asComplex(z, n, kind, false), got = asComplex(out, n, kind, false);
+        for (int t = 0; t < n; ++t) {
+            cd conv = 0.0;
+            for (int u = 0; u < n; ++u)
+                conv += cx[u] * cy[(t - u + n) % n];
+            ASSERT_LT(std::abs(got[t] - (conv + double(n) * cz[t])), 1e-5 * n) << t;
+        }
+
+        // The arrays may be one and the same: a spectrum squared onto itself.
+        Floats self = fx, expected = fx;
+        pffft_zconvolve_accumulate(s.get(), fx.data(), fx.data(), expected.data(), 0.5f);
+        pffft_zconvolve_accumulate(s.get(), self.data(), self.data(), self.data(), 0.5f);
+        EXPECT_EQ(std::memcmp(self.data(), expected.data(), sizeof(float) * count), 0);
+    }
+}
+
+// The plain-float engine runs the same operations as the vector engine and must give the same numbers.
+TEST(PffftScalarPath, givesTheSameNumbersAsTheVectorPath)
+{
+#if defined(__SSE2__)
+    using Vector = Zan::FftEngine<Zan::SseVec4>;
+    using Scalar = Zan::FftEngine<Zan::ScalarVec4>;
+    for (const auto &[n, kind] : {std::pair{32, Real}, std::pair{96, Real}, std::pair{960, Real}, std::pair{16384, Real},
+                                  std::pair{16, Complex}, std::pair{80, Complex}, std::pair{720, Complex}}) {
+        SetupPtr s(pffft_new_setup(n, kind));
+        const int count = floatCount(n, kind);
+        const Floats input = randomFloats(count, 21);
+        for (const bool backward : {false, true}) {
+            for (const bool ordered : {false, true}) {
+                SCOPED_TRACE(testing::Message() << n << " " << kind << " " << backward << " " << ordered);
+                Floats a(count), b(count), wa(count), wb(count);
+                Vector::transform(*s, input.data(), a.data(), wa.data(), backward, ordered);
+                Scalar::transform(*s, input.data(), b.data(), wb.data(), backward, ordered);
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(a[i], b[i]) << i;
+                // The public entry points use the vector engine.
+                Floats c(count);
+                (ordered ? pffft_transform_ordered : pffft_transform)(s.get(), input.data(), c.data(), nullptr,
+                                                                      backward ? PFFFT_BACKWARD : PFFFT_FORWARD);
+                EXPECT_EQ(std::memcmp(a.data(), c.data(), sizeof(float) * count), 0);
+            }
+        }
+        Floats ra(count), rb(count);
+        Vector::zreorder(*s, input.data(), ra.data(), false);
+        Scalar::zreorder(*s, input.data(), rb.data(), false);
+        EXPECT_EQ(std::memcmp(ra.data(), rb.data(), sizeof(float) * count), 0);
+        const Floats other = randomFloats(count, 22);
+        Floats ca = other, cb = other;
+        Vector::zconvolveAccumulate(*s, input.data(), other.data(), ca.data(), 0.25f);
+        Scalar::zconvolveAccumulate(*s, input.data(), other.data(), cb.data(), 0.25f);
+        EXPECT_EQ(std::memcmp(ca.data(), cb.data(), sizeof(float) * count), 0);
+    }
+#else
+    GTEST_SKIP() << "no SSE2 on this machine";
+#endif
+}

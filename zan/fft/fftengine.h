@@ -1,0 +1,381 @@
+#pragma once
+
+#include "zan/fft/pffftsetup.h"
+
+namespace Zan {
+
+// The transforms behind the pffft_ functions, written once over a four-float vector type (SseVec4 or
+// ScalarVec4) so that the vector and the plain path run the same operations in the same order.
+//
+// Data between the steps are complex vectors: 8 floats, a vector of real parts then one of imaginary parts.
+// Spectra in the internal layout are such vectors too, each holding four consecutive bins.
+template <class Ops>
+class FftEngine
+{
+public:
+    // work: 2 C floats, never null here; input may equal output.
+    static void transform(const PFFFT_Setup &s, const float *input, float *output, float *work, bool backward,
+                          bool ordered)
+    {
+        if (backward)
+            runBackward(s, input, output, work, ordered);
+        else
+            runForward(s, input, output, work, ordered);
+    }
+
+    static void zreorder(const PFFFT_Setup &s, const float *input, float *output, bool backward)
+    {
+        if (backward)
+            reorderBlocks<true, false>(input, output, s.laneLength);
+        else
+            reorderBlocks<false, true>(input, output, s.laneLength);
+    }
+
+    static void zconvolveAccumulate(const PFFFT_Setup &s, const float *a, const float *b, float *ab, float scaling)
+    {
+        // The purely real bins of a real spectrum share lane 0 of the first two vectors; keep their
+        // inputs before the complex loop overwrites ab.
+        const float a0 = a[0], aN = a[4], b0 = b[0], bN = b[4], ab0 = ab[0], abN = ab[4];
+        const V scale = Ops::set1(scaling);
+        for (int i = 0; i < s.laneLength; ++i) {
+            const CV x = cload(a + 8 * i), y = cload(b + 8 * i);
+            CV z = cload(ab + 8 * i);
+            z.re = Ops::add(z.re, Ops::mul(Ops::sub(Ops::mul(x.re, y.re), Ops::mul(x.im, y.im)), scale));
+            z.im = Ops::add(z.im, Ops::mul(Ops::add(Ops::mul(x.im, y.re), Ops::mul(x.re, y.im)), scale));
+            cstore(ab + 8 * i, z);
+        }
+        if (s.kind == 0) {
+            ab[0] = ab0 + a0 * b0 * scaling;
+            ab[4] = abN + aN * bN * scaling;
+        }
+    }
+
+private:
+    using V = typename Ops::V;
+    struct CV
+    {
+        V re, im;
+    };
+
+    static CV cload(const float *p) { return {Ops::load(p), Ops::load(p + 4)}; }
+    static void cstore(float *p, const CV &c)
+    {
+        Ops::store(p, c.re);
+        Ops::store(p + 4, c.im);
+    }
+    static CV cadd(const CV &a, const CV &b) { return {Ops::add(a.re, b.re), Ops::add(a.im, b.im)}; }
+    static CV csub(const CV &a, const CV &b) { return {Ops::sub(a.re, b.re), Ops::sub(a.im, b.im)}; }
+    static CV cscale(const CV &a, V f) { return {Ops::mul(a.re, f), Ops::mul(a.im, f)}; }
+    // Sign · i · a
+    template <int Sign>
+    static CV mulSignI(const CV &a)
+    {
+        if (Sign < 0)
+            return {a.im, Ops::neg(a.re)};
+        return {Ops::neg(a.im), a.re};
+    }
+    // a · w forward, a · conj(w) backward, with w = wr + i wi the forward twiddle.
+    template <int Sign>
+    static CV twiddle(const CV &a, V wr, V wi)
+    {
+        if (Sign < 0)
+            return {Ops::sub(Ops::mul(a.re, wr), Ops::mul(a.im, wi)), Ops::add(Ops::mul(a.re, wi), Ops::mul(a.im, wr))};
+        return {Ops::add(Ops::mul(a.re, wr), Ops::mul(a.im, wi)), Ops::sub(Ops::mul(a.im, wr), Ops::mul(a.re, wi))};
+    }
+
+    // An ordered block is four complex values interleaved; an internal block splits them into two vectors.
+    template <bool Ordered>
+    static CV loadBlock(const float *p)
+    {
+        if (!Ordered)
+            return cload(p);
+        CV c;
+        Ops::uninterleave(Ops::load(p), Ops::load(p + 4), c.re, c.im);
+        return c;
+    }
+    template <bool Ordered>
+    static void storeBlock(float *p, const CV &c)
+    {
+        if (!Ordered) {
+            cstore(p, c);
+            return;
+        }
+        V a, b;
+        Ops::interleave(c.re, c.im, a, b);
+        Ops::store(p, a);
+        Ops::store(p + 4, b);
+    }
+    // Safe in place: every block is read before it is written.
+    template <bool InOrdered, bool OutOrdered>
+    static void reorderBlocks(const float *in, float *out, int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+            storeBlock<OutOrdered>(out + 8 * i, loadBlock<InOrdered>(in + 8 * i));
+    }
+
+    // c[m] = sum over q of a[q] · e^(Sign 2 pi i q m / P)
+    template <int Sign>
+    static void butterfly(const CV (&a)[2], CV (&c)[2])
+    {
+        c[0] = cadd(a[0], a[1]);
+        c[1] = csub(a[0], a[1]);
+    }
+    template <int Sign>
+    static void butterfly(const CV (&a)[3], CV (&c)[3])
+    {
+        const V half = Ops::set1(0.5f), sin60 = Ops::set1(0.866025403784438646763723f);
+        const CV t = cadd(a[1], a[2]);
+        const CV m = csub(a[0], cscale(t, half));
+        const CV e = mulSignI<Sign>(cscale(csub(a[1], a[2]), sin60));
+        c[0] = cadd(a[0], t);
+        c[1] = cadd(m, e);
+        c[2] = csub(m, e);
+    }
+    template <int Sign>
+    static void butterfly(const CV (&a)[4], CV (&c)[4])
+    {
+        const CV t0 = cadd(a[0], a[2]), t1 = csub(a[0], a[2]);
+        const CV t2 = cadd(a[1], a[3]), t3 = mulSignI<Sign>(csub(a[1], a[3]));
+        c[0] = cadd(t0, t2);
+        c[2] = csub(t0, t2);
+        c[1] = cadd(t1, t3);
+        c[3] = csub(t1, t3);
+    }
+    template <int Sign>
+    static void butterfly(const CV (&a)[5], CV (&c)[5])
+    {
+        const V c72 = Ops::set1(0.309016994374947424102293f), s72 = Ops::set1(0.951056516295153572116439f);
+        const V c144 = Ops::set1(-0.809016994374947424102293f), s144 = Ops::set1(0.587785252292473129168706f);
+        const CV t1 = cadd(a[1], a[4]), t2 = cadd(a[2], a[3]);
+        const CV d1 = csub(a[1], a[4]), d2 = csub(a[2], a[3]);
+        const CV m1 = cadd(a[0], cadd(cscale(t1, c72), cscale(t2, c144)));
+        const CV m2 = cadd(a[0], cadd(cscale(t1, c144), cscale(t2, c72)));
+        const CV e1 = mulSignI<Sign>(cadd(cscale(d1, s72), cscale(d2, s144)));
+        const CV e2 = mulSignI<Sign>(csub(cscale(d1, s144), cscale(d2, s72)));
+        c[0] = cadd(a[0], cadd(t1, t2));
+        c[1] = cadd(m1, e1);
+        c[4] = csub(m1, e1);
+        c[2] = cadd(m2, e2);
+        c[3] = csub(m2, e2);
+    }
+
+    // One self-sorting radix-P pass over the four lane sequences. Before it, element s + r1·k holds the
+    // l1-point transforms of the r1 = r·P residue classes; after it, element s + r·k holds the (l1·P)-point
+    // transforms of the r classes.
+    template <int P, int Sign, bool Twiddled>
+    static void passColumn(int r, int l1, const float *src, float *dst, const V (&wr)[P], const V (&wi)[P])
+    {
+        for (int s = 0; s < r; ++s) {
+            CV a[P], c[P];
+            a[0] = cload(src + 8 * s);
+            for (int q = 1; q < P; ++q) {
+                a[q] = cload(src + 8 * (s + r * q));
+                if (Twiddled)
+                    a[q] = twiddle<Sign>(a[q], wr[q], wi[q]);
+            }
+            butterfly<Sign>(a, c);
+            for (int m = 0; m < P; ++m)
+                cstore(dst + 8 * (s + r * l1 * m), c[m]);
+        }
+    }
+    template <int P, int Sign>
+    static void pass(int r, int l1, const float *in, float *out, const float *tw)
+    {
+        V wr[P], wi[P];
+        for (int k = 0; k < l1; ++k) {
+            const float *src = in + 8 * r * P * k;
+            float *dst = out + 8 * r * k;
+            if (k == 0) {
+                passColumn<P, Sign, false>(r, l1, src, dst, wr, wi);
+                continue;
+            }
+            for (int q = 1; q < P; ++q) {
+                wr[q] = Ops::load1(tw + 2 * (k * (P - 1) + q - 1));
+                wi[q] = Ops::load1(tw + 2 * (k * (P - 1) + q - 1) + 1);
+            }
+            passColumn<P, Sign, true>(r, l1, src, dst, wr, wi);
+        }
+    }
+
+    // Runs all passes, alternating between buf[cur] and buf[1 - cur]; returns the index holding the result.
+    template <int Sign>
+    static int runPasses(const PFFFT_Setup &s, float *const (&buf)[2], int cur)
+    {
+        int l1 = 1;
+        const float *tw = s.stageTwiddles;
+        for (int f = 0; f < s.factorCount; ++f) {
+            const int p = s.factors[f];
+            const int r = s.laneLength / (l1 * p);
+            switch (p) {
+            case 2: pass<2, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
+            case 3: pass<3, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
+            case 4: pass<4, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
+            default: pass<5, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
+            }
+            tw += 2 * l1 * (p - 1);
+            l1 *= p;
+            cur = 1 - cur;
+        }
+        return cur;
+    }
+
+    // Final radix-4 step: combines Y_j(k) of the four lanes into X(k + Q m) = sum over j of
+    // e^(-2 pi i j m / 4) · e^(-2 pi i j k / C) · Y_j(k). Four k at a time after a transposition, so that
+    // the lanes then run over k. Not in place.
+    template <bool Ordered>
+    static void laneCombine(const PFFFT_Setup &s, const float *in, float *out)
+    {
+        const int blocks = s.laneLength / 4;
+        for (int b = 0; b < blocks; ++b) {
+            CV y[4];
+            for (int l = 0; l < 4; ++l)
+                y[l] = cload(in + 8 * (4 * b + l));
+            Ops::transpose(y[0].re, y[1].re, y[2].re, y[3].re);
+            Ops::transpose(y[0].im, y[1].im, y[2].im, y[3].im);
+            const float *tw = s.laneTwiddles + 24 * b;
+            for (int j = 1; j < 4; ++j)
+                y[j] = twiddle<-1>(y[j], Ops::load(tw + 8 * (j - 1)), Ops::load(tw + 8 * (j - 1) + 4));
+            CV x[4];
+            butterfly<-1>(y, x);
+            for (int m = 0; m < 4; ++m)
+                storeBlock<Ordered>(out + 8 * (b + m * blocks), x[m]);
+        }
+    }
+    // Inverse of laneCombine up to the factor 4. Not in place.
+    template <bool Ordered>
+    static void laneSplit(const PFFFT_Setup &s, const float *in, float *out)
+    {
+        const int blocks = s.laneLength / 4;
+        for (int b = 0; b < blocks; ++b) {
+            CV x[4], y[4];
+            for (int m = 0; m < 4; ++m)
+                x[m] = loadBlock<Ordered>(in + 8 * (b + m * blocks));
+            butterfly<+1>(x, y);
+            const float *tw = s.laneTwiddles + 24 * b;
+            for (int j = 1; j < 4; ++j)
+                y[j] = twiddle<+1>(y[j], Ops::load(tw + 8 * (j - 1)), Ops::load(tw + 8 * (j - 1) + 4));
+            Ops::transpose(y[0].re, y[1].re, y[2].re, y[3].re);
+            Ops::transpose(y[0].im, y[1].im, y[2].im, y[3].im);
+            for (int l = 0; l < 4; ++l)
+                cstore(out + 8 * (4 * b + l), y[l]);
+        }
+    }
+
+    // Bins C - k for the four k of block b, as a vector in the order [C-4b, C-4b-3, C-4b-2, C-4b-1]
+    // (reverse123 of the natural reversed order): lane 0 from block hi, lanes 1 to 3 from block hi - 1.
+    static V mirrored(V lo, V hi) { return Ops::reverse123(Ops::moveLane0(lo, hi)); }
+
+    // Real forward split, in place: Z holds the C-point spectrum of the sample pairs z(n) = x(2n) + i x(2n+1);
+    // with A = Z(k), B = conj Z(C-k), E = (A + B) / 2, D = (A - B) / 2 and w = e^(-2 pi i k / N):
+    // X(k) = E - i w D and X(C - k) = conj(E + i w D). Block b and the mirrored bins are read before they
+    // are written; the mirrored results for lanes 1 to 3 wait one step in pending.
+    template <bool Ordered>
+    static void realSplitForward(const PFFFT_Setup &s, float *buf)
+    {
+        const int nb = s.complexCount / 4, half = nb / 2;
+        const V h = Ops::set1(0.5f);
+        CV pending{};
+        for (int b = 0; b < half; ++b) {
+            const CV a = cload(buf + 8 * b);
+            const CV hi = cload(buf + 8 * (b == 0 ? 0 : nb - b)), lo = cload(buf + 8 * (nb - b - 1));
+            const V zr = mirrored(lo.re, hi.re), zi = mirrored(lo.im, hi.im);
+            const CV e{Ops::mul(Ops::add(a.re, zr), h), Ops::mul(Ops::sub(a.im, zi), h)};
+            const CV d{Ops::mul(Ops::sub(a.re, zr), h), Ops::mul(Ops::add(a.im, zi), h)};
+            const float *tw = s.splitTwiddles + 8 * b;
+            const V wr = Ops::load(tw), wi = Ops::load(tw + 4);
+            const V wdRe = Ops::sub(Ops::mul(wr, d.re), Ops::mul(wi, d.im));
+            const V wdIm = Ops::add(Ops::mul(wr, d.im), Ops::mul(wi, d.re));
+            CV xlo{Ops::add(e.re, wdIm), Ops::sub(e.im, wdRe)};
+            const CV y{Ops::reverse123(Ops::sub(e.re, wdIm)), Ops::reverse123(Ops::neg(Ops::add(e.im, wdRe)))};
+            if (b == 0)
+                xlo.im = Ops::moveLane0(xlo.im, y.re); // X(N/2) beside X(0)
+            else
+                storeBlock<Ordered>(buf + 8 * (nb - b), {Ops::moveLane0(pending.re, y.re), Ops::moveLane0(pending.im, y.im)});
+            storeBlock<Ordered>(buf + 8 * b, xlo);
+            pending = y;
+        }
+        const CV mid = cload(buf + 8 * half); // X(C/2) = conj Z(C/2)
+        storeBlock<Ordered>(buf + 8 * half, {Ops::moveLane0(pending.re, mid.re), Ops::moveLane0(pending.im, Ops::neg(mid.im))});
+    }
+
+    // Inverse of realSplitForward, times 2: Z(k) = E + D and Z(C - k) = conj(E - D) with
+    // E = X(k) + conj X(C-k) and D = i conj(w) (X(k) - conj X(C-k)). Safe in place.
+    template <bool Ordered>
+    static void realSplitBackward(const PFFFT_Setup &s, const float *in, float *out)
+    {
+        const int nb = s.complexCount / 4, half = nb / 2;
+        CV pending{};
+        for (int b = 0; b < half; ++b) {
+            CV a = loadBlock<Ordered>(in + 8 * b);
+            const CV lo = loadBlock<Ordered>(in + 8 * (nb - b - 1));
+            CV hi;
+            if (b == 0) {
+                // X(0) and X(N/2) are real; X(N/2) takes the place of X(C - 0).
+                hi = {a.im, Ops::zero()};
+                a.im = Ops::moveLane0(a.im, Ops::zero());
+            } else {
+                hi = loadBlock<Ordered>(in + 8 * (nb - b));
+            }
+            const V zr = mirrored(lo.re, hi.re), zi = mirrored(lo.im, hi.im);
+            const CV e{Ops::add(a.re, zr), Ops::sub(a.im, zi)};
+            const CV g{Ops::sub(a.re, zr), Ops::add(a.im, zi)};
+            const float *tw = s.splitTwiddles + 8 * b;
+            const V wr = Ops::load(tw), wi = Ops::load(tw + 4);
+            const V cgRe = Ops::add(Ops::mul(wr, g.re), Ops::mul(wi, g.im));
+            const V cgIm = Ops::sub(Ops::mul(wr, g.im), Ops::mul(wi, g.re));
+            // d = i · conj(w) · g = (-cgIm, cgRe)
+            const CV zlo{Ops::sub(e.re, cgIm), Ops::add(e.im, cgRe)};
+            const CV y{Ops::reverse123(Ops::add(e.re, cgIm)), Ops::reverse123(Ops::sub(cgRe, e.im))};
+            if (b != 0)
+                cstore(out + 8 * (nb - b), {Ops::moveLane0(pending.re, y.re), Ops::moveLane0(pending.im, y.im)});
+            cstore(out + 8 * b, zlo);
+            pending = y;
+        }
+        const CV mid = loadBlock<Ordered>(in + 8 * half); // Z(C/2) = 2 conj X(C/2)
+        cstore(out + 8 * half, {Ops::moveLane0(pending.re, Ops::add(mid.re, mid.re)),
+                                Ops::moveLane0(pending.im, Ops::neg(Ops::add(mid.im, mid.im)))});
+    }
+
+    static void runForward(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
+    {
+        float *const buf[2] = {out, work};
+        // The passes must end in work, because the lane combination cannot run in place.
+        const int first = s.factorCount % 2 == 0 ? 1 : 0;
+        reorderBlocks<true, false>(in, buf[first], s.laneLength);
+        const int last = runPasses<-1>(s, buf, first);
+        if (s.kind == 1) {
+            if (ordered)
+                laneCombine<true>(s, buf[last], out);
+            else
+                laneCombine<false>(s, buf[last], out);
+            return;
+        }
+        laneCombine<false>(s, buf[last], out);
+        if (ordered)
+            realSplitForward<true>(s, out);
+        else
+            realSplitForward<false>(s, out);
+    }
+
+    static void runBackward(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
+    {
+        float *const buf[2] = {out, work};
+        const float *spectrum = in;
+        if (s.kind == 0) {
+            if (ordered)
+                realSplitBackward<true>(s, in, out);
+            else
+                realSplitBackward<false>(s, in, out);
+            spectrum = out;
+            ordered = false;
+        }
+        if (ordered)
+            laneSplit<true>(s, spectrum, work);
+        else
+            laneSplit<false>(s, spectrum, work);
+        const int last = runPasses<+1>(s, buf, 1);
+        reorderBlocks<false, true>(buf[last], out, s.laneLength);
+    }
+};
+
+} // namespace Zan

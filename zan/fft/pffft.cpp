@@ -1,0 +1,217 @@
+#include "zan/fft/pffft.h"
+
+#include "zan/fft/fftengine.h"
+#include "zan/fft/pffftsetup.h"
+#include "zan/fft/scalarvec4.h"
+
+#if !defined(ZAN_FFT_SCALAR) && defined(__SSE2__)
+#include "zan/fft/ssevec4.h"
+#endif
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+#if !defined(ZAN_FFT_SCALAR) && defined(__SSE2__)
+using Engine = Zan::FftEngine<Zan::SseVec4>;
+#else
+using Engine = Zan::FftEngine<Zan::ScalarVec4>;
+#endif
+
+constexpr std::size_t Alignment = 64;
+// Scratch of transforms called without a work array; larger sizes take it from the heap, so that
+// worker threads with small stacks stay safe.
+constexpr int StackScratchFloats = 16384;
+
+double angleOf(long long numerator, long long denominator)
+{
+    // Reduce first so that large products keep their precision.
+    constexpr double pi = 3.14159265358979323846264338327950288;
+    return 2.0 * pi * static_cast<double>(numerator % denominator) / static_cast<double>(denominator);
+}
+
+// Radix plan of the length-q lane transforms: fours first, then a two, threes and fives; false when
+// another prime remains.
+bool factorize(int q, PFFFT_Setup &s)
+{
+    static const int radices[] = {4, 2, 3, 5};
+    int rest = q;
+    for (const int p : radices) {
+        while (rest % p == 0 && s.factorCount < PFFFT_Setup::MaxFactors) {
+            s.factors[s.factorCount++] = p;
+            rest /= p;
+        }
+    }
+    return rest == 1;
+}
+
+void fillTwiddles(PFFFT_Setup &s, float *data)
+{
+    const int q = s.laneLength, c = s.complexCount;
+
+    float *lane = data;
+    for (int k = 0; k < q; ++k) {
+        float *block = lane + 24 * (k / 4) + k % 4;
+        for (int m = 1; m <= 3; ++m) {
+            const double a = -angleOf(static_cast<long long>(m) * k, c);
+            block[8 * (m - 1)] = static_cast<float>(std::cos(a));
+            block[8 * (m - 1) + 4] = static_cast<float>(std::sin(a));
+        }
+    }
+
+    float *stage = data + 6 * q;
+    int l1 = 1;
+    float *tw = stage;
+    for (int f = 0; f < s.factorCount; ++f) {
+        const int p = s.factors[f];
+        for (int k = 0; k < l1; ++k) {
+            for (int j = 1; j < p; ++j) {
+                const double a = -angleOf(static_cast<long long>(j) * k, static_cast<long long>(l1) * p);
+                tw[2 * (k * (p - 1) + j - 1)] = static_cast<float>(std::cos(a));
+                tw[2 * (k * (p - 1) + j - 1) + 1] = static_cast<float>(std::sin(a));
+            }
+        }
+        tw += 2 * l1 * (p - 1);
+        l1 *= p;
+    }
+
+    s.laneTwiddles = lane;
+    s.stageTwiddles = stage;
+    if (s.kind == PFFFT_REAL) {
+        float *split = data + 8 * q;
+        for (int k = 0; k < c / 2; ++k) {
+            const double a = -angleOf(k, s.n);
+            split[8 * (k / 4) + k % 4] = static_cast<float>(std::cos(a));
+            split[8 * (k / 4) + 4 + k % 4] = static_cast<float>(std::sin(a));
+        }
+        s.splitTwiddles = split;
+    }
+}
+
+// Above MaxSize the float offsets of a complex transform (2 N) would overflow int.
+constexpr int MaxSize = 1 << 29;
+
+bool allowedSize(int n, int kind)
+{
+    if (n <= 0 || n > MaxSize)
+        return false;
+    if (kind == PFFFT_REAL)
+        return n % 32 == 0;
+    if (kind == PFFFT_COMPLEX)
+        return n % 16 == 0;
+    return false;
+}
+
+void runWithScratch(const PFFFT_Setup *setup, const float *input, float *output, bool backward, bool ordered)
+{
+    const int floats = 2 * setup->complexCount;
+    if (floats <= StackScratchFloats) {
+        alignas(Alignment) float scratch[StackScratchFloats];
+        Engine::transform(*setup, input, output, scratch, backward, ordered);
+        return;
+    }
+    float *scratch = static_cast<float *>(pffft_aligned_malloc(sizeof(float) * static_cast<std::size_t>(floats)));
+    if (!scratch)
+        throw std::bad_alloc();
+    Engine::transform(*setup, input, output, scratch, backward, ordered);
+    pffft_aligned_free(scratch);
+}
+
+void run(const PFFFT_Setup *setup, const float *input, float *output, float *work, int direction, bool ordered)
+{
+    const bool backward = direction == PFFFT_BACKWARD;
+    if (work)
+        Engine::transform(*setup, input, output, work, backward, ordered);
+    else
+        runWithScratch(setup, input, output, backward, ordered);
+}
+
+} // namespace
+
+PFFFT_Setup *pffft_new_setup(int n, int kind)
+{
+    if (!allowedSize(n, kind))
+        return nullptr;
+    auto *s = new (std::nothrow) PFFFT_Setup;
+    if (!s)
+        return nullptr;
+    s->n = n;
+    s->kind = kind;
+    s->complexCount = kind == PFFFT_REAL ? n / 2 : n;
+    s->laneLength = s->complexCount / 4;
+    if (!factorize(s->laneLength, *s)) {
+        delete s;
+        return nullptr;
+    }
+    // lane twiddles 6 Q, stage twiddles 2 Q, split twiddles 4 Q (real only)
+    const std::size_t floats = static_cast<std::size_t>(s->laneLength) * (kind == PFFFT_REAL ? 12 : 8);
+    s->data = static_cast<float *>(pffft_aligned_malloc(floats * sizeof(float)));
+    if (!s->data) {
+        delete s;
+        return nullptr;
+    }
+    fillTwiddles(*s, s->data);
+    return s;
+}
+
+void pffft_destroy_setup(PFFFT_Setup *setup)
+{
+    if (!setup)
+        return;
+    pffft_aligned_free(setup->data);
+    delete setup;
+}
+
+void pffft_transform(const PFFFT_Setup *setup, const float *input, float *output, float *work, int direction)
+{
+    run(setup, input, output, work, direction, false);
+}
+
+void pffft_transform_ordered(const PFFFT_Setup *setup, const float *input, float *output, float *work,
+                             int direction)
+{
+    run(setup, input, output, work, direction, true);
+}
+
+void pffft_zreorder(const PFFFT_Setup *setup, const float *input, float *output, int direction)
+{
+    Engine::zreorder(*setup, input, output, direction == PFFFT_BACKWARD);
+}
+
+void pffft_zconvolve_accumulate(const PFFFT_Setup *setup, const float *a, const float *b, float *ab, float scaling)
+{
+    Engine::zconvolveAccumulate(*setup, a, b, ab, scaling);
+}
+
+void *pffft_aligned_malloc(std::size_t bytes)
+{
+    if (bytes > SIZE_MAX - Alignment)
+        return nullptr;
+    void *raw = std::malloc(bytes + Alignment);
+    if (!raw)
+        return nullptr;
+    // At least 8 bytes lie between raw and the aligned address; the raw address is kept just below it.
+    const std::uintptr_t aligned =
+        (reinterpret_cast<std::uintptr_t>(raw) + Alignment) & ~static_cast<std::uintptr_t>(Alignment - 1);
+    void *result = reinterpret_cast<void *>(aligned);
+    std::memcpy(static_cast<char *>(result) - sizeof(void *), &raw, sizeof(void *));
+    return result;
+}
+
+void pffft_aligned_free(void *pointer)
+{
+    if (!pointer)
+        return;
+    void *raw;
+    std::memcpy(&raw, static_cast<char *>(pointer) - sizeof(void *), sizeof(void *));
+    std::free(raw);
+}
+
+int pffft_simd_size()
+{
+    return 4;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The plan behind a PFFFT_Setup. Only the engine and its tests look inside.
+//
+// Every transform runs on a complex sequence of C = N (complex) or N / 2 (real: sample pairs read as
+// complex values) values. Lane j of the vector i carries value 4i + j, so the four lanes are four
+// interleaved sub-sequences of length Q = C / 4, transformed side by side by mixed-radix passes and
+// combined by a final radix-4 step. A real transform adds a split step that turns the C-point spectrum
+// of the packed pairs into the N / 2 + 1 bins of the real signal.
+struct PFFFT_Setup
+{
+    static constexpr int MaxFactors = 32;
+
+    int n = 0;                // transform size N
+    int kind = 0;             // PFFFT_REAL or PFFFT_COMPLEX
+    int complexCount = 0;     // C
+    int laneLength = 0;       // Q = C / 4
+    int factorCount = 0;      // radix passes of the length-Q sub-transforms, in the order they run
+    int factors[MaxFactors] = {};
+
+    float *data = nullptr;    // one 64-byte aligned block holding the tables below
+    // For each block of four k (k < Q) and m = 1..3: a vector of cos and one of sin of -2 pi m k / C.
+    const float *laneTwiddles = nullptr;
+    // Per pass (radix p after l1 values): for k < l1 and q = 1..p-1, cos and sin of 2 pi q k / (l1 p).
+    const float *stageTwiddles = nullptr;
+    // Real only: for each block of four k (k < C / 2): a vector of cos and one of sin of -2 pi k / N.
+    const float *splitTwiddles = nullptr;
+};
