@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <complex>
+
+struct PFFFT_Setup;
+
+namespace arma {
+template <typename eT>
+class Col;
+}
+
+namespace Zan {
+
+// The real FFT between N = 2n - 2 time samples and the n bins from 0 Hz to half the sample rate.
+// Forward unscaled, inverse divided by N. The plan and both scratch arrays are made once and reused, so
+// one object serves one thread at a time even through its const calls.
+class FftBuffer
+{
+public:
+    // Throws Zan::Exception when N = 2n - 2 is not a size the real transform takes (a positive multiple of
+    // 32 whose quarter has no prime factor above 5); measurement files can carry such bin counts.
+    explicit FftBuffer(quint64 binCount);
+    ~FftBuffer();
+
+    FftBuffer(const FftBuffer &) = delete;
+    FftBuffer &operator=(const FftBuffer &) = delete;
+
+    quint64 binCount() const { return m_binCount; }
+
+    // The n bins of the first N samples of signal. Throws std::logic_error when signal is shorter than N.
+    arma::Col<std::complex<float>> rfft(const arma::Col<float> &signal) const;
+    // N samples; the imaginary parts of bins 0 and n - 1 are ignored. Throws std::logic_error
+    // ("Mat::operator(): index out of bounds") when spectrum holds fewer than n bins.
+    arma::Col<float> irfft(const arma::Col<std::complex<float>> &spectrum) const;
+
+private:
+    int sampleCount() const { return static_cast<int>(2 * m_binCount - 2); }
+
+    quint64 m_binCount;
+    PFFFT_Setup *m_setup = nullptr;
+    float *m_work = nullptr;
+    float *m_data = nullptr;
+};
+
+} // namespace Zan
