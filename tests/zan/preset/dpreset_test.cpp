@@ -100,6 +100,10 @@ TEST_F(DPresetTest, NewPresetHasTheDefaultTree)
     EXPECT_EQ(preset.readValue(TIAddr{"device", "input", 0, "eqtype"}), QVariant(2));
     EXPECT_EQ(preset.readValue(TIAddr{"device", "name"}).toString(), QStringLiteral("Preset"));
     EXPECT_EQ(DPreset::maximumNameLength(), 22);
+
+    // A description without the root kind cannot build a tree.
+    PresetDescription empty;
+    EXPECT_THROW(DPreset{&empty}, PresetDescriptionError);
 }
 
 TEST_F(DPresetTest, AddressLookups)
@@ -413,6 +417,11 @@ TEST_F(DPresetTest, ReplaceDeviceItemCorrectsTheStructure)
     EXPECT_TRUE(preset.hasAddress(TIAddr{"device", "output", 2, "frequency"}));
     EXPECT_EQ(preset.routingMatrix()->inputCount(), 1);
     EXPECT_EQ(preset.routingMatrix()->outputCount(), 3);
+
+    // Handing back the device item itself keeps it.
+    preset.replaceDeviceItem(preset.deviceItem());
+    EXPECT_EQ(preset.deviceItem(), device);
+    EXPECT_EQ(about.size(), 2);
 }
 
 TEST_F(DPresetTest, ConstructorFromPartsCopiesAndSizesTheMatrix)
