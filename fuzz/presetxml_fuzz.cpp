@@ -1,0 +1,84 @@
+// Fuzzes the preset XML reader over the built-in families: any byte string must either load into
+// the preset or be refused (readPreset false, or a Zan::Exception), never crash or leak. A
+// document that loads must write back to XML that loads again.
+#include "zan/preset/dpreset.h"
+#include "zan/preset/exception.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/presetdescriptionxmlreader.h"
+#include "zan/preset/presetxmlreader.h"
+#include "zan/preset/presetxmlwriter.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+struct Families
+{
+    std::vector<std::unique_ptr<Zan::PresetDescription>> descriptions;
+};
+
+const Families &families()
+{
+    static const Families *instance = [] {
+        static int argc = 1;
+        static char name[] = "presetxml_fuzz";
+        static char *argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv); // deferred deletion needs an application object
+        qInstallMessageHandler(quiet);
+        auto *f = new Families;
+        Zan::PresetDescriptionXmlReader reader;
+        reader.addBaseFile(QStringLiteral(":/fax/system_base.fax"));
+        for (const char *file : {"dsp.fax", "dsp1.fax", "dsp2.fax", "dsp_user.fax", "virtual_matrix.fax", "vyk.fax",
+                                 "tqro.fax", "dsp_amp_xover.fax", "dsp_amp_global.fax"}) {
+            auto description = std::make_unique<Zan::PresetDescription>();
+            reader.readDescription(QStringLiteral(":/fax/") + QLatin1String(file), description.get());
+            f->descriptions.push_back(std::move(description));
+        }
+        return f;
+    }();
+    return *instance;
+}
+
+bool readInto(Zan::DPreset *preset, const QByteArray &xml)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    return Zan::PresetXmlReader(&buffer).readPreset(preset);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const auto &descriptions = families().descriptions;
+    // The first byte picks the family, the rest is the document.
+    const Zan::PresetDescription *description = descriptions.at(data[0] % descriptions.size()).get();
+    const QByteArray xml(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    {
+        Zan::DPreset preset(description, nullptr);
+        try {
+            if (readInto(&preset, xml)) {
+                Zan::DPreset again(description, nullptr);
+                if (!readInto(&again, Zan::PresetXmlWriter::presetToXml(&preset)))
+                    std::abort(); // what was read must be writable and readable again
+            }
+        } catch (const Zan::Exception &) {
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}

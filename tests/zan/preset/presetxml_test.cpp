@@ -1,0 +1,645 @@
+#include "zan/preset/presetxmlreader.h"
+#include "zan/preset/presetxmlwriter.h"
+
+#include "logcapture.h"
+#include "support/testdata.h"
+#if __has_include("support/testrepository.h")
+#include "support/testrepository.h"
+#define HAVE_TEST_REPOSITORY 1
+#endif
+
+#include "zan/preset/deviceconfigrepo.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/exception.h"
+#include "zan/preset/floatvector.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/routingmatrix.h"
+#include "zan/preset/treefunctions.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemdescription.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Zan;
+
+namespace {
+
+// A family with one kind of every value type the format knows:
+//   configuration -> device (1..1)
+//   device -> name, samplerate, mute, delay192, colour, coefficients (FloatVector), spacer (void,
+//             0..1), input (1..4), output (0..8)
+//   input, output -> gain, windowing (enumeration with alternative texts), eq (0..10)
+//   eq -> eqtype (enumeration), frequency, gain
+std::unique_ptr<PresetDescription> makeFamily(bool hasRoutingMatrix)
+{
+    auto d = std::make_unique<PresetDescription>();
+    d->setName(QStringLiteral("xml"));
+    d->setRootXmlTag(QStringLiteral("configuration"));
+    d->setHasRoutingMatrix(hasRoutingMatrix);
+    for (const char *tag : {"configuration", "device", "input", "output", "eq", "spacer"})
+        d->createTreeItemDescription(QString::fromLatin1(tag), QString::fromLatin1(tag), QMetaType::Void);
+    TreeItemDescription *name = d->createTreeItemDescription("Name", "name", QMetaType::QString);
+    name->setMax(22);
+    name->setDefaultValue(QStringLiteral("NoName"));
+    TreeItemDescription *rate = d->createTreeItemDescription("Samplerate", "samplerate", QMetaType::Int);
+    rate->setDefaultValue(48000);
+    rate->setValueList({"44100", "48000", "88200", "96000"}, {});
+    d->createTreeItemDescription("Mute", "mute", QMetaType::Bool);
+    TreeItemDescription *delay = d->createTreeItemDescription("Delay", "delay192", QMetaType::Int);
+    delay->setMin(0);
+    delay->setMax(1000000000);
+    d->createTreeItemDescription("Colour", "colour", QMetaType::QColor);
+    d->createTreeItemDescription("FIR", "coefficients", registerFloatVectorMetaType());
+    TreeItemDescription *gain = d->createTreeItemDescription("Gain", "gain", QMetaType::Double);
+    gain->setMin(-80);
+    gain->setMax(20);
+    gain->setTransformFactor(10);
+    gain->setTransformOffset(800);
+    TreeItemDescription *frequency = d->createTreeItemDescription("Frequency", "frequency", QMetaType::Double);
+    frequency->setMin(20);
+    frequency->setMax(24000);
+    frequency->setDefaultValue(1000.0);
+    frequency->setTransformFactor(2);
+    TreeItemDescription *eqtype = d->createTreeItemDescription("EQ-Type", "eqtype", TreeItemDescription::EnumerationType);
+    QStringList eqTypes;
+    for (const char *text : EqtypeTexts)
+        eqTypes << QString::fromLatin1(text);
+    eqtype->setDefaultValue(QStringLiteral("Bell"));
+    eqtype->setValueList(eqTypes, {});
+    TreeItemDescription *windowing =
+        d->createTreeItemDescription("Windowing", "windowing", TreeItemDescription::EnumerationType);
+    windowing->setDefaultValue(QStringLiteral("Automatic"));
+    windowing->setValueList({"Off", "Automatic", "Manual"}, {{"false", 0}, {"true", 1}});
+
+    const auto connect = [&d](const char *parent, const char *child, int min, int max) {
+        d->connectTreeItemProperties(QString::fromLatin1(parent), QString::fromLatin1(child), min, max);
+    };
+    connect("configuration", "device", 1, 1);
+    for (const char *leaf : {"name", "samplerate", "mute", "delay192", "colour", "coefficients"})
+        connect("device", leaf, 1, 1);
+    connect("device", "spacer", 0, 1);
+    connect("device", "input", 1, 4);
+    connect("device", "output", 0, 8);
+    for (const char *channel : {"input", "output"}) {
+        connect(channel, "gain", 1, 1);
+        connect(channel, "windowing", 1, 1);
+        connect(channel, "eq", 0, 10);
+    }
+    connect("eq", "eqtype", 1, 1);
+    connect("eq", "frequency", 1, 1);
+    connect("eq", "gain", 1, 1);
+    return d;
+}
+
+const PresetDescription *family(bool hasRoutingMatrix = true)
+{
+    static const std::unique_ptr<PresetDescription> withMatrix = makeFamily(true);
+    static const std::unique_ptr<PresetDescription> withoutMatrix = makeFamily(false);
+    return hasRoutingMatrix ? withMatrix.get() : withoutMatrix.get();
+}
+
+// Knows only the test family, under the id 77.
+class FamilyRepo : public DeviceConfigRepo
+{
+public:
+    const PresetDescription *configByPresetTypeId(PresetTypeId id) const override
+    {
+        return id == 77 ? family() : nullptr;
+    }
+    std::unique_ptr<PresetBinaryFileMapperInterface> buildBinaryMapperForPresetTypeId(PresetTypeId) const override
+    {
+        return nullptr;
+    }
+    const AbstractPresetPreprocessor *presetPreprocessor(DeviceTypeId) const override { return nullptr; }
+};
+
+TIAddr addr(const char *text)
+{
+    return TIAddr::fromString(QString::fromLatin1(text));
+}
+
+QByteArray xmlOf(const DPreset *preset)
+{
+    return PresetXmlWriter::presetToXml(preset);
+}
+
+// Reads a document into the preset; the reader opens the buffer itself.
+bool readInto(DPreset *preset, const QByteArray &xml)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    return PresetXmlReader(&buffer).readPreset(preset);
+}
+
+// A document of the test family around the given device content and further top-level elements.
+QByteArray document(const char *deviceContent, const char *after = "", const char *typeId = "77")
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<configuration preset-type-id=\"") + typeId
+           + "\">\n<device>" + deviceContent + "</device>" + after + "</configuration>\n";
+}
+
+// Every leaf of both trees in pre-order: same tags, same value types and same texts.
+void expectSameValues(const TreeItem *a, const TreeItem *b, const QString &where = QString())
+{
+    const QString here = where + QLatin1Char('/') + a->xmlTag();
+    ASSERT_EQ(a->xmlTag(), b->xmlTag()) << here.toStdString();
+    EXPECT_EQ(a->stringValue(), b->stringValue()) << here.toStdString();
+    EXPECT_EQ(a->data().userType(), b->data().userType()) << here.toStdString();
+    EXPECT_TRUE(a->data() == b->data()) << here.toStdString() << " " << a->stringValue().toStdString();
+    ASSERT_EQ(a->childItems().size(), b->childItems().size()) << here.toStdString();
+    for (int i = 0; i < a->childItems().size(); ++i)
+        expectSameValues(a->childItems().at(i), b->childItems().at(i), here);
+}
+
+void expectSameRouting(const DPreset *a, const DPreset *b)
+{
+    const RoutingMatrix *ma = a->routingMatrix();
+    const RoutingMatrix *mb = b->routingMatrix();
+    ASSERT_EQ(ma->inputCount(), mb->inputCount());
+    ASSERT_EQ(ma->outputCount(), mb->outputCount());
+    for (int i = 0; i < ma->inputCount(); ++i) {
+        for (int o = 0; o < ma->outputCount(); ++o) {
+            EXPECT_EQ(ma->routingItem(i, o), mb->routingItem(i, o)) << i << "," << o;
+            EXPECT_EQ(ma->gain(i, o), mb->gain(i, o)) << i << "," << o;
+            EXPECT_EQ(ma->delay(i, o), mb->delay(i, o)) << i << "," << o;
+        }
+    }
+}
+
+// Gives every leaf a legal value other than its default, so that a value the reader drops or
+// misreads shows up.
+void changeEveryValue(TreeItem *root)
+{
+    int n = 0;
+    for (TreeItem *item : filterSubtree(root, [](const TreeItem *i) { return i->childItems().isEmpty(); })) {
+        ++n;
+        const TreeItemDescription *d = item->description();
+        const int type = d->qType();
+        if (d->isEnumeration() || d->hasValueList()) {
+            const int count = d->valueList().size();
+            item->setData(d->isEnumeration() ? QVariant((n % count)) : QVariant(d->valueList().at(n % count)));
+        } else if (type == QMetaType::Bool) {
+            item->setData(!item->data().toBool());
+        } else if (type == QMetaType::Int || type == QMetaType::Double) {
+            const double min = std::max(d->min(), -1.0e6);
+            const double max = std::min(d->max(), 1.0e6);
+            const double step = 1.0 / std::max(1.0, std::fabs(d->transformFactor()));
+            double value = min + (max - min) * (0.13 + 0.07 * (n % 10)) + step / 3.0;
+            if (type == QMetaType::Int && d->transformFactor() == 1.0)
+                value = std::floor(value);
+            item->setData(value);
+        } else if (type == QMetaType::QString) {
+            item->setData(QStringLiteral("<T&%1\"ä>").arg(n).left(std::max(1, int(std::min(d->max(), 22.0)))));
+        } else if (type == QMetaType::QColor) {
+            item->setData(QColor(0x12, 0x34, n % 256));
+        } else if (type == registerFloatVectorMetaType()) {
+            item->setData(variantFromFloatVector({1.0f / 3.0f, -2.891839123e-22f, float(n), 0.0f}));
+        }
+    }
+}
+
+// Gives every child array up to three children (within its connection's limits), so that indices
+// beyond 0 take part.
+void growTree(TreeItem *item)
+{
+    for (const TreeItemConnection &connection : item->description()->children()) {
+        const int count = std::min(connection.maxElements, std::max(connection.minElements, 3));
+        item->resizeChildArray(connection.child->xmlTag(), count);
+    }
+    for (TreeItem *child : item->childItems())
+        growTree(child);
+}
+
+void setRoutingCells(RoutingMatrix *matrix)
+{
+    int n = 0;
+    for (int i = 0; i < matrix->inputCount(); ++i) {
+        for (int o = 0; o < matrix->outputCount(); ++o, ++n)
+            matrix->setData(i, o, -6.25 + n * 0.5, n / 1000.0, n % 2 == 0, n % 3 == 0);
+    }
+}
+
+} // namespace
+
+TEST(PresetXmlWriterTest, DocumentLayoutAndValueTexts)
+{
+    DPreset preset(family(false), nullptr);
+    preset.setPresetTypeId(6500);
+    TreeItem *device = preset.deviceItem();
+    device->setChildData("name", QStringLiteral("A<b>&c"));
+    device->setChildData("mute", true);
+    device->setChildData("delay192", 1000000000);
+    device->setChildData("colour", QColor(255, 128, 0));
+    device->setChildData("coefficients", variantFromFloatVector({1.0f, -0.5f}));
+    device->createChild(QStringLiteral("spacer"));
+    TreeItem *eq = device->child("input", 0)->createChild(QStringLiteral("eq"));
+    eq->setChildData("eqtype", int(EqHighShelf12));
+    eq->setChildData("gain", -3.5);
+    eq->setChildData("frequency", 0.7 * 100);
+
+    const QByteArray expected = R"(<?xml version="1.0" encoding="UTF-8"?>
+<configuration preset-type-id="6500">
+    <device>
+        <name>
+            A&lt;b&gt;&amp;c
+        </name>
+        <samplerate>
+            48000
+        </samplerate>
+        <mute>
+            true
+        </mute>
+        <delay192>
+            1000000000
+        </delay192>
+        <colour>
+            #ff8000
+        </colour>
+        <coefficients>
+            1.000000000e+00 -5.000000000e-01 
+        </coefficients>
+        <input>
+            <gain>
+                0
+            </gain>
+            <windowing>
+                Automatic
+            </windowing>
+            <eq>
+                <eqtype>
+                    High Shelf 12
+                </eqtype>
+                <frequency>
+                    70
+                </frequency>
+                <gain>
+                    -3.5
+                </gain>
+            </eq>
+        </input>
+        <spacer/>
+    </device>
+</configuration>
+)";
+    EXPECT_EQ(xmlOf(&preset).toStdString(), expected.toStdString());
+}
+
+TEST(PresetXmlWriterTest, RoutingConnectionsForEveryCellWithSixDigitNumbers)
+{
+    DPreset preset(family(), nullptr);
+    preset.setPresetTypeId(77);
+    preset.deviceItem()->resizeChildArray(QStringLiteral("input"), 2);
+    preset.deviceItem()->resizeChildArray(QStringLiteral("output"), 3);
+    preset.initRoutingMatrix();
+    preset.routingMatrix()->setData(0, 1, -6.25, 0.5, true, false);
+    preset.routingMatrix()->setData(1, 2, 1.23456789, 2e-5, false, true);
+
+    const QString xml = QString::fromUtf8(xmlOf(&preset));
+    EXPECT_EQ(xml.count(QStringLiteral("<routing-connection>")), 6);
+    EXPECT_TRUE(xml.contains(QStringLiteral(R"(    <routing-connection>
+        <routing-input>1</routing-input>
+        <routing-output>2</routing-output>
+        <routing-gain>-6.25</routing-gain>
+        <routing-delay>0.5</routing-delay>
+        <routing-active>1</routing-active>
+        <routing-exclude>0</routing-exclude>
+    </routing-connection>)"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<routing-gain>1.23457</routing-gain>\n        <routing-delay>2e-05</routing-delay>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<routing-gain>0</routing-gain>")));
+    // Inputs ascending, outputs ascending within an input.
+    EXPECT_LT(xml.indexOf(QStringLiteral("<routing-input>1</routing-input>\n        <routing-output>3")),
+              xml.indexOf(QStringLiteral("<routing-input>2</routing-input>\n        <routing-output>1")));
+
+    DPreset plain(family(false), nullptr);
+    EXPECT_FALSE(QString::fromUtf8(xmlOf(&plain)).contains(QStringLiteral("routing-connection")));
+}
+
+TEST(PresetXmlWriterTest, SubtreeDocumentAndFiles)
+{
+    DPreset preset(family(), nullptr);
+    preset.setPresetTypeId(77);
+    const TreeItem *input = preset.deviceItem()->child("input", 0);
+    QBuffer buffer;
+    PresetXmlWriter(&preset).writeSubTree(&buffer, input);
+    EXPECT_FALSE(buffer.isOpen());
+    // The value layout counts from 0 at the subtree's item; readers trim it anyway.
+    EXPECT_TRUE(buffer.data().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<subtree>\n    <input>\n"))
+        << buffer.data().toStdString();
+    EXPECT_TRUE(buffer.data().contains("<gain>\n        0\n    </gain>")) << buffer.data().toStdString();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preset.xml"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x')); // longer than the preset: nothing of it may remain
+    }
+    EXPECT_TRUE(PresetXmlWriter(&preset).writeFile(file));
+    EXPECT_EQ(TestData::read(file), xmlOf(&preset)); // read() takes absolute paths as they are
+    EXPECT_TRUE(PresetXmlWriter(&preset).writeFile(file, input));
+    EXPECT_TRUE(TestData::read(file).contains("<subtree>"));
+
+    LogCapture log;
+    EXPECT_FALSE(PresetXmlWriter(&preset).writeFile(dir.path())); // a folder cannot be replaced by a file
+    EXPECT_TRUE(log.has(QtDebugMsg, {"Error while creating file"})) << log.text().toStdString();
+    EXPECT_THROW(preset.saveFile(dir.filePath(QStringLiteral("missing/preset.xml"))), PresetSaveFailed);
+}
+
+TEST(PresetXmlReaderTest, RoundTripOfTheTestFamilyKeepsEveryValueAndCell)
+{
+    DPreset preset(family(), nullptr);
+    preset.setPresetTypeId(77);
+    preset.deviceItem()->resizeChildArray(QStringLiteral("input"), 3);
+    preset.deviceItem()->resizeChildArray(QStringLiteral("output"), 4);
+    for (TreeItem *channel : preset.deviceItem()->childItems())
+        channel->resizeChildArray(QStringLiteral("eq"), channel->xmlTag() == QLatin1String("input") ? 10 : 0);
+    preset.deviceItem()->child("output", 2)->resizeChildArray(QStringLiteral("eq"), 3);
+    preset.initRoutingMatrix();
+    changeEveryValue(preset.rootItem());
+    setRoutingCells(preset.routingMatrix());
+
+    QBuffer buffer;
+    buffer.setData(xmlOf(&preset));
+    FamilyRepo repo;
+    const std::unique_ptr<DPreset> back = PresetXmlReader::buildPresetUP(&buffer, &repo);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->presetTypeId(), 77);
+    expectSameValues(preset.rootItem(), back->rootItem());
+    expectSameRouting(&preset, back.get());
+    EXPECT_EQ(xmlOf(back.get()), xmlOf(&preset));
+}
+
+#ifdef HAVE_TEST_REPOSITORY
+TEST(PresetXmlReaderTest, EveryBuiltInFamilyRoundTripsThroughFiles)
+{
+    const TestRepository repo;
+    QTemporaryDir dir;
+    // One preset type id per family file.
+    const QHash<QString, PresetTypeId> ids = {
+        {"dsp.fax", 6500},       {"dsp1.fax", 2000}, {"dsp2.fax", 6401},          {"dsp_user.fax", 6501},
+        {"virtual_matrix.fax", 6502}, {"vyk.fax", 250}, {"tqro.fax", 252}, {"dsp_amp_xover.fax", 4000},
+        {"dsp_amp_global.fax", 4001},
+    };
+    for (const QString &fileName : TestRepository::familyFileNames()) {
+        SCOPED_TRACE(fileName.toStdString());
+        ASSERT_TRUE(ids.contains(fileName));
+        const PresetTypeId id = ids.value(fileName);
+        ASSERT_EQ(repo.configByPresetTypeId(id), repo.descriptionOfFile(fileName));
+        std::unique_ptr<DPreset> preset(repo.createEmptyPreset(id, nullptr));
+        ASSERT_TRUE(preset);
+        growTree(preset->deviceItem());
+        preset->initRoutingMatrix();
+        changeEveryValue(preset->rootItem());
+        setRoutingCells(preset->routingMatrix());
+
+        const QString file = dir.filePath(QStringLiteral("%1.xml").arg(id));
+        preset->saveFile(file);
+        const std::unique_ptr<DPreset> back = PresetXmlReader::buildPresetUP(file, &repo);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->presetTypeId(), id);
+        expectSameValues(preset->rootItem(), back->rootItem());
+        if (preset->presetDescription()->hasRoutingMatrix())
+            expectSameRouting(preset.get(), back.get());
+
+        DPreset loaded(preset->presetDescription(), file, nullptr);
+        expectSameValues(preset->rootItem(), loaded.rootItem());
+    }
+}
+
+#endif
+
+TEST(PresetXmlReaderTest, LoadingEmitsWholesaleSignalsThenOneChangePerConnection)
+{
+    DPreset preset(family(), nullptr);
+    QSignalSpy about(&preset, &DPreset::presetAboutToChange);
+    QSignalSpy changed(&preset, &DPreset::presetChanged);
+    QSignalSpy values(&preset, &DPreset::valueChanged);
+    QList<QString> order;
+    QObject::connect(&preset, &DPreset::presetAboutToChange, [&] { order << QStringLiteral("about"); });
+    QObject::connect(&preset, &DPreset::presetChanged, [&] { order << QStringLiteral("changed"); });
+    QObject::connect(&preset, &DPreset::valueChanged, [&](const TIAddr &a) { order << a.toString(); });
+
+    const char *routing = "<routing-connection><routing-input>2</routing-input><routing-output>1</routing-output>"
+                          "<routing-gain>-3</routing-gain><routing-active>1</routing-active></routing-connection>"
+                          "<routing-connection><routing-input>1</routing-input><routing-output>1</routing-output>"
+                          "<routing-delay>0.25</routing-delay><routing-exclude>7</routing-exclude></routing-connection>";
+    ASSERT_TRUE(readInto(&preset, document("<input/><input/><output/>", routing)));
+    EXPECT_EQ(preset.presetTypeId(), 77);
+    EXPECT_EQ(order, (QList<QString>{"about", "changed", "/matrix[0]/input[1]/output[0]/matrix[0]",
+                                     "/matrix[0]/input[0]/output[0]/matrix[0]"}));
+    EXPECT_EQ(preset.routingMatrix()->gain(1, 0), -3.0);
+    EXPECT_TRUE(preset.routingMatrix()->onOffState(1, 0));
+    EXPECT_EQ(preset.routingMatrix()->delay(0, 0), 0.25);
+    EXPECT_TRUE(preset.routingMatrix()->excludeFromDelay(0, 0));
+}
+
+TEST(PresetXmlReaderTest, LeafTextsAsTheReaderAcceptsThem)
+{
+    struct Case { const char *content; const char *address; QVariant expected; };
+    const Case cases[] = {
+        {"<mute>untrue</mute>", "/device/mute", true},
+        {"<mute>True</mute>", "/device/mute", false},
+        {"<input><windowing>true</windowing></input>", "/device/input/windowing", 1},
+        {"<input><windowing>MANUAL</windowing></input>", "/device/input/windowing", 2},
+        {"<input><eq><eqtype> Low Pass 6 </eqtype></eq></input>", "/device/input/eq/eqtype", 0},
+        {"<delay192>  1234 \n</delay192>", "/device/delay192", 1234.0},
+        {"<input><gain> -12.26 </gain></input>", "/device/input/gain", -12.3}, // stored on the 0.1 dB grid
+        {"<input><gain>0.69999999999999996</gain></input>", "/device/input/gain", 0.7},
+        {"<name>\n   Main L/R \n</name>", "/device/name", QStringLiteral("Main L/R")},
+        {"<samplerate>96000</samplerate>", "/device/samplerate", QStringLiteral("96000")},
+        {"<colour>#0f0</colour>", "/device/colour", QColor(0, 255, 0)},
+        {"<colour>steelblue</colour>", "/device/colour", QColor(QStringLiteral("steelblue"))},
+        {"<coefficients></coefficients>", "/device/coefficients", variantFromFloatVector({})},
+        {"<coefficients>1   2\n\n -3e-2 </coefficients>", "/device/coefficients",
+         variantFromFloatVector({1.0f, 2.0f, -0.03f})},
+    };
+    for (const Case &c : cases) {
+        DPreset preset(family(), nullptr);
+        preset.deviceItem()->setChildData("coefficients", variantFromFloatVector({9.0f}));
+        ASSERT_TRUE(readInto(&preset, document(c.content))) << c.content;
+        const QVariant value = preset.readValue(addr(c.address));
+        if (c.expected.userType() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(value.toDouble(), c.expected.toDouble()) << c.content;
+        else
+            EXPECT_TRUE(value == c.expected) << c.content << " read " << value.toString().toStdString();
+    }
+}
+
+TEST(PresetXmlReaderTest, MalformedItemValuesAreLoggedAndKeepTheirValues)
+{
+    const char *malformed[] = {"<delay192>12abc</delay192>", "<delay192>1.5</delay192>",
+                               "<input><gain>loud</gain></input>", "<input><gain>nan</gain></input>",
+                               "<input><gain>-inf</gain></input>", "<colour>#12345</colour>",
+                               "<coefficients>1 two 3</coefficients>"};
+    for (const char *content : malformed) {
+        DPreset preset(family(), nullptr);
+        LogCapture log;
+        ASSERT_TRUE(readInto(&preset, document((QByteArray(content) + "<name>Read</name>").constData()))) << content;
+        EXPECT_TRUE(log.has(QtWarningMsg, {"Error while parsing item:"})) << content;
+        EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("Read")) << content;
+        EXPECT_EQ(preset.readValue(addr("/device/delay192")).toDouble(), 0.0);
+        EXPECT_EQ(preset.readValue(addr("/device/input/gain")).toDouble(), 0.0);
+        EXPECT_EQ(preset.readValue(addr("/device/colour")), QVariant(QColor()));
+    }
+}
+
+TEST(PresetXmlReaderTest, DocumentsThatGiveNoTreeLeaveThePresetUntouched)
+{
+    struct Case { const char *what; QByteArray xml; const char *warning; };
+    const Case cases[] = {
+        {"enumeration text outside its list", document("<input><eq><eqtype>Shelf</eqtype></eq></input>"),
+         "Failed to readSubTree (Zan::TreeItemError):"},
+        {"more eqs than allowed",
+         document("<input><eq/><eq/><eq/><eq/><eq/><eq/><eq/><eq/><eq/><eq/><eq/><eq/></input>"),
+         "Failed to readSubTree (Zan::TreeItemError):"},
+        {"a second device", document("<name>x</name>", "<device/>"), "more than one device"},
+        {"unknown top-level element", document("", "<surprise/>"), "Unknown element in preset:"},
+        {"XML syntax error", document("<name>x</nam>"), "Failed to readSubTree:"},
+        {"truncated document", document("<name>x</name>").left(80), "Failed to readSubTree:"},
+        {"routing number that does not convert",
+         document("", "<routing-connection><routing-input>1</routing-input><routing-output>1</routing-output>"
+                      "<routing-gain>-6 dB</routing-gain></routing-connection>"),
+         "Malformed number in routing-gain"},
+        {"routing index that does not convert",
+         document("", "<routing-connection><routing-input>one</routing-input></routing-connection>"),
+         "Malformed number in routing-input"},
+        {"a subtree of a kind that cannot be the device",
+         "<subtree><gain>3</gain></subtree>", "cannot be the device item"},
+        {"no document element", "<?xml version=\"1.0\"?><!-- nothing -->", ""},
+    };
+    for (const Case &c : cases) {
+        DPreset preset(family(), nullptr);
+        preset.setPresetTypeId(5);
+        preset.deviceItem()->setChildData("name", QStringLiteral("Before"));
+        preset.routingMatrix()->setData(0, 0, -1.0, 0.0, true, false);
+        std::unique_ptr<DPreset> before(preset.clone());
+        QSignalSpy about(&preset, &DPreset::presetAboutToChange);
+        QSignalSpy values(&preset, &DPreset::valueChanged);
+        LogCapture log;
+        EXPECT_FALSE(readInto(&preset, c.xml)) << c.what;
+        if (*c.warning) {
+            EXPECT_TRUE(log.has(QtWarningMsg, {c.warning})) << c.what << "\n" << log.text().toStdString();
+        }
+        EXPECT_EQ(about.count() + values.count(), 0) << c.what;
+        EXPECT_EQ(preset.presetTypeId(), 5) << c.what;
+        expectSameValues(before->rootItem(), preset.rootItem());
+        expectSameRouting(before.get(), &preset);
+    }
+}
+
+TEST(PresetXmlReaderTest, UnknownTagsAndRoutingOddities)
+{
+    DPreset preset(family(), nullptr);
+    LogCapture log;
+    const char *routing = "<routing-connection><routing-gain>-3</routing-gain></routing-connection>"
+                          "<routing-connection><routing-input>7</routing-input><routing-output>1</routing-output>"
+                          "<routing-extra>9</routing-extra></routing-connection>"
+                          "<routing-connection><routing-input>1</routing-input><routing-output>1</routing-output>"
+                          "<routing-gain>2.5</routing-gain></routing-connection>";
+    ASSERT_TRUE(readInto(&preset, document("<future><name>no</name></future><name>Yes</name><input><knob/></input>"
+                                           "<input/><output/>",
+                                           routing)));
+    EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("Yes"));
+    EXPECT_EQ(preset.nChildren(addr("/device"), QStringLiteral("input")), 2);
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Skipping unknown element in routing matrix", "routing-extra"}));
+    EXPECT_TRUE(log.has(QtCriticalMsg, {"Failed to write data to RoutingModel"}));
+    EXPECT_EQ(preset.routingMatrix()->gain(0, 0), 2.5);
+}
+
+TEST(PresetXmlReaderTest, TypeIdsSubtreesAndSources)
+{
+    {
+        QBuffer buffer;
+        buffer.setData("<Configuration>\n<device/></Configuration>");
+        PresetXmlReader reader(&buffer);
+        EXPECT_EQ(reader.presetTypeId(), PresetTypeIdMissingAttribute);
+        DPreset preset(family(), nullptr);
+        preset.setPresetTypeId(12);
+        EXPECT_TRUE(reader.readPreset(&preset));
+        EXPECT_EQ(preset.presetTypeId(), PresetTypeIdMissingAttribute);
+    }
+    {
+        QBuffer buffer;
+        buffer.setData("<other/>");
+        EXPECT_EQ(PresetXmlReader(&buffer).presetTypeId(), PresetTypeIdNoDocument);
+    }
+    {
+        DPreset preset(family(), nullptr);
+        ASSERT_TRUE(readInto(&preset, "<subtree><device><input/><input/><input/><name>Sub</name></device></subtree>"));
+        EXPECT_EQ(preset.nChildren(addr("/device"), QStringLiteral("input")), 3);
+        EXPECT_EQ(preset.routingMatrix()->inputCount(), 3);
+        EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("Sub"));
+    }
+    {
+        QFile missing(QStringLiteral("/nonexistent/preset.xml"));
+        LogCapture log;
+        PresetXmlReader reader(&missing);
+        EXPECT_EQ(reader.presetTypeId(), PresetTypeIdNotSet);
+        EXPECT_TRUE(log.has(QtWarningMsg, {"Failed to open inputStream for reading:"}));
+        DPreset preset(family(), nullptr);
+        EXPECT_FALSE(reader.readPreset(&preset));
+    }
+    FamilyRepo repo;
+    EXPECT_EQ(PresetXmlReader::buildPresetUP(QStringLiteral("/nonexistent/preset.xml"), &repo), nullptr);
+    QBuffer unknownType;
+    unknownType.setData(document("", "", "78"));
+    EXPECT_EQ(PresetXmlReader::buildPresetUP(&unknownType, &repo), nullptr);
+    QBuffer broken;
+    broken.setData(document("<input><eq><eqtype>Shelf</eqtype></eq></input>"));
+    EXPECT_EQ(PresetXmlReader::buildPreset(&broken, &repo, nullptr), nullptr);
+    QObject parent;
+    QBuffer good;
+    good.setData(document("<name>Owned</name>"));
+    DPreset *owned = PresetXmlReader::buildPreset(&good, &repo, &parent);
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(owned->parent(), &parent);
+}
+
+TEST(PresetXmlReaderTest, PresetFileOperations)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.xml"));
+    DPreset preset(family(), nullptr);
+    preset.setPresetTypeId(77);
+    preset.deviceItem()->setChildData("name", QStringLiteral("Saved"));
+    preset.saveFile(file);
+
+    DPreset loaded(family(), file, nullptr);
+    EXPECT_EQ(loaded.readValue(addr("/device/name")).toString(), QStringLiteral("Saved"));
+    EXPECT_EQ(loaded.presetTypeId(), 77);
+
+    QFile bad(dir.filePath(QStringLiteral("bad.xml")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(document("", "<routing-connection><routing-input>1</routing-input><routing-output>1</routing-output>"
+                           "<routing-gain>x</routing-gain></routing-connection>"));
+    bad.close();
+    try {
+        loaded.loadFile(bad.fileName());
+        FAIL() << "a malformed routing number must fail the load";
+    } catch (const PresetLoadFailed &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Failed to load preset \"%1\".").arg(bad.fileName()));
+    }
+    EXPECT_EQ(loaded.readValue(addr("/device/name")).toString(), QStringLiteral("Saved"));
+    EXPECT_THROW(DPreset(family(), bad.fileName(), nullptr), PresetLoadFailed);
+
+    QBuffer buffer;
+    buffer.setData(document("<name>Buffered</name>"));
+    loaded.readDataFromBuffer(&buffer);
+    EXPECT_EQ(loaded.readValue(addr("/device/name")).toString(), QStringLiteral("Buffered"));
+    QBuffer broken;
+    broken.setData("<configuration preset-type-id=\"77\"><device><name>x</device>");
+    try {
+        loaded.readDataFromBuffer(&broken);
+        FAIL() << "no exception";
+    } catch (const PresetLoadFailed &e) {
+        EXPECT_STREQ(e.what(), "Failed to load preset \"<< attempt to copy from buffer >>\".");
+    }
+}

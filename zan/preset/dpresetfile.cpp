@@ -1,0 +1,37 @@
+// The preset XML file operations of DPreset, kept with the XML reader and writer they use.
+#include "zan/preset/dpreset.h"
+
+#include "zan/preset/exception.h"
+#include "zan/preset/presetxmlreader.h"
+#include "zan/preset/presetxmlwriter.h"
+
+#include <QFile>
+
+namespace Zan {
+
+DPreset::DPreset(const PresetDescription *description, const QString &fileName, QObject *parent)
+    : DPreset(description, parent)
+{
+    loadFile(fileName);
+}
+
+void DPreset::loadFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!PresetXmlReader(&file).readPreset(this))
+        throw PresetLoadFailed(fileName);
+}
+
+void DPreset::readDataFromBuffer(QIODevice *device)
+{
+    if (!PresetXmlReader(device).readPreset(this))
+        throw PresetLoadFailed(QStringLiteral("<< attempt to copy from buffer >>"));
+}
+
+void DPreset::saveFile(const QString &fileName) const
+{
+    if (!PresetXmlWriter(this).writeFile(fileName))
+        throw PresetSaveFailed(fileName);
+}
+
+} // namespace Zan

@@ -1,0 +1,359 @@
+#include "zan/preset/presetxmlreader.h"
+
+#include "zan/preset/deviceconfigrepo.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/exception.h"
+#include "zan/preset/floatvector.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/routingmatrix.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemdescription.h"
+
+#include <QColor>
+#include <QDebug>
+#include <QFile>
+#include <QHash>
+#include <QIODevice>
+
+#include <cmath>
+#include <optional>
+
+namespace Zan {
+
+namespace {
+
+const QString RoutingConnectionTag = QStringLiteral("routing-connection");
+
+// Leaf texts by value type: no value means a text that does not convert; an invalid QVariant
+// means a kind without value.
+using ParsedValue = std::optional<QVariant>;
+
+ParsedValue parseInt(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? ParsedValue(value) : std::nullopt;
+}
+
+// Only finite numbers: a NaN or an infinity has no binary value and no meaning in a preset.
+std::optional<double> finiteDouble(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+ParsedValue parseDouble(const QString &text)
+{
+    const std::optional<double> value = finiteDouble(text);
+    return value ? ParsedValue(*value) : std::nullopt;
+}
+
+ParsedValue parseString(const QString &text)
+{
+    return QVariant(text.trimmed());
+}
+
+ParsedValue parseBool(const QString &text)
+{
+    return QVariant(text.contains(QLatin1String("true")));
+}
+
+ParsedValue parseColour(const QString &text)
+{
+    const QColor colour(text.trimmed());
+    return colour.isValid() ? ParsedValue(colour) : std::nullopt;
+}
+
+ParsedValue parseFloatVector(const QString &text)
+{
+    FloatVector vector;
+    for (const QString &part : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const float element = part.toFloat(&ok);
+        if (!ok)
+            return std::nullopt;
+        vector.append(element);
+    }
+    return variantFromFloatVector(vector);
+}
+
+ParsedValue parseVoid(const QString &)
+{
+    return QVariant();
+}
+
+using Parser = ParsedValue (*)(const QString &);
+
+// Null for a type the format does not know.
+Parser parserFor(const TreeItemDescription *description)
+{
+    if (description->isEnumeration())
+        return parseString;
+    static const QHash<int, Parser> parsers = {
+        {QMetaType::Bool, parseBool},       {QMetaType::Int, parseInt},       {QMetaType::Double, parseDouble},
+        {QMetaType::QString, parseString},  {QMetaType::QColor, parseColour}, {QMetaType::Void, parseVoid},
+        {registerFloatVectorMetaType(), parseFloatVector},
+    };
+    return parsers.value(description->qType(), nullptr);
+}
+
+std::optional<int> routingInt(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// Non-zero means true.
+std::optional<bool> routingFlag(const QString &text)
+{
+    const std::optional<int> value = routingInt(text);
+    return value ? std::optional<bool>(*value != 0) : std::nullopt;
+}
+
+// Stores a converted routing text; false when it did not convert.
+template<typename Field, typename Value>
+bool assign(Field &field, const std::optional<Value> &value)
+{
+    if (value)
+        field = *value;
+    return value.has_value();
+}
+
+} // namespace
+
+// The fields of a routing connection by element name.
+struct PresetXmlReader::RoutingField
+{
+    const char *tag;
+    bool (*apply)(RoutingConnection &connection, const QString &text);
+};
+
+const PresetXmlReader::RoutingField PresetXmlReader::RoutingFields[] = {
+    {"routing-input", [](RoutingConnection &c, const QString &t) { return assign(c.input, routingInt(t)); }},
+    {"routing-output", [](RoutingConnection &c, const QString &t) { return assign(c.output, routingInt(t)); }},
+    {"routing-gain", [](RoutingConnection &c, const QString &t) { return assign(c.gain, finiteDouble(t)); }},
+    {"routing-delay", [](RoutingConnection &c, const QString &t) { return assign(c.delay, finiteDouble(t)); }},
+    {"routing-active", [](RoutingConnection &c, const QString &t) { return assign(c.active, routingFlag(t)); }},
+    {"routing-exclude", [](RoutingConnection &c, const QString &t) { return assign(c.exclude, routingFlag(t)); }},
+};
+
+PresetXmlReader::PresetXmlReader(QIODevice *device)
+    : m_device(device)
+{
+    if (!device->open(QIODevice::ReadOnly)) {
+        qWarning() << "Failed to open inputStream for reading:" << device->errorString();
+        return;
+    }
+    m_presetTypeId = PresetTypeIdNoDocument;
+    if (!device->isSequential())
+        device->reset();
+    m_xml.setDevice(device);
+    readOpeningTag();
+}
+
+PresetXmlReader::~PresetXmlReader()
+{
+    if (m_presetTypeId != PresetTypeIdNotSet)
+        m_device->close();
+}
+
+void PresetXmlReader::readOpeningTag()
+{
+    while (!m_xml.atEnd()) {
+        if (m_xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringRef name = m_xml.name();
+        if (name.compare(QLatin1String("configuration"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("subtree"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const int id = m_xml.attributes().value(QLatin1String("preset-type-id")).toInt(&ok);
+            m_presetTypeId = ok ? id : PresetTypeIdMissingAttribute;
+            return;
+        }
+    }
+}
+
+bool PresetXmlReader::readPreset(DPreset *preset)
+{
+    const PresetDescription *description = preset->presetDescription();
+    std::unique_ptr<TreeItem> tree = readTree(description);
+    if (!tree)
+        return false;
+    // Only a kind the root takes as its child can stand in for the device item; anything else
+    // would leave the preset without one.
+    if (!description->itemConnection(description->rootXmlTag(), tree->xmlTag()).child) {
+        qWarning() << "Failed to readSubTree:" << tree->xmlTag() << "cannot be the device item of"
+                   << description->name();
+        return false;
+    }
+    preset->routingMatrix()->adaptDimensionsToDeviceItem(tree.get());
+    preset->setPresetTypeId(m_presetTypeId);
+    preset->replaceDeviceItem(tree.release());
+    applyRoutingConnections(preset);
+    return true;
+}
+
+std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *description)
+{
+    std::unique_ptr<TreeItem> tree;
+    try {
+        tree = read(description);
+    } catch (const TreeItemError &e) {
+        qWarning() << "Failed to readSubTree (Zan::TreeItemError):" << e.what();
+        return {};
+    }
+    if (m_xml.hasError()) {
+        qWarning() << "Failed to readSubTree:" << m_xml.errorString();
+        return {};
+    }
+    return tree;
+}
+
+std::unique_ptr<TreeItem> PresetXmlReader::read(const PresetDescription *description)
+{
+    if (m_presetTypeId == PresetTypeIdNotSet || m_presetTypeId == PresetTypeIdNoDocument)
+        return {};
+    std::unique_ptr<TreeItem> tree;
+    while (m_xml.readNextStartElement()) {
+        const QString tag = m_xml.name().toString();
+        if (tag == RoutingConnectionTag) {
+            readRoutingConnection();
+            continue;
+        }
+        const TreeItemDescription *kind = description->itemDescriptionByXmlTag(tag);
+        if (!kind) {
+            qWarning() << "Unknown element in preset:" << tag;
+            return {};
+        }
+        if (tree) {
+            qWarning() << "There seems to be more than one device defined in the file. Cannot parse.";
+            return {};
+        }
+        tree = std::make_unique<TreeItem>(kind, false);
+        parseChildren(tree.get(), description);
+    }
+    return tree;
+}
+
+void PresetXmlReader::parseChildren(TreeItem *item, const PresetDescription *description)
+{
+    QHash<QString, int> counts;
+    while (m_xml.readNextStartElement()) {
+        const QString tag = m_xml.name().toString();
+        const int index = counts[tag]++;
+        if (!description->itemDescriptionByXmlTag(tag)) {
+            m_xml.skipCurrentElement();
+            continue;
+        }
+        TreeItem *child = item->childOrNull(tag, index);
+        if (!child)
+            child = item->createChild(tag);
+        if (child->description()->children().isEmpty())
+            readData(child);
+        else
+            parseChildren(child, description);
+    }
+}
+
+void PresetXmlReader::readData(TreeItem *item)
+{
+    const QString name = m_xml.name().toString();
+    const QString text = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
+    if (m_xml.hasError())
+        return;
+    const TreeItemDescription *description = item->description();
+    const Parser parser = parserFor(description);
+    if (!parser) {
+        qWarning() << "Unknown data type in" << name << ":" << description->qType();
+        return;
+    }
+    const ParsedValue value = parser(text);
+    if (!value) {
+        qWarning() << "Error while parsing item:" << name << text;
+        return;
+    }
+    if (!value->isValid())
+        return;
+    if (description->isEnumeration())
+        item->setData(description->binaryValueFromValueListString(value->toString()));
+    else
+        item->setData(*value);
+}
+
+void PresetXmlReader::readRoutingConnection()
+{
+    RoutingConnection connection;
+    while (m_xml.readNextStartElement()) {
+        const QStringRef name = m_xml.name();
+        const auto field = std::find_if(std::begin(RoutingFields), std::end(RoutingFields),
+                                        [&name](const RoutingField &f) { return name == QLatin1String(f.tag); });
+        if (field == std::end(RoutingFields)) {
+            qWarning() << "Skipping unknown element in routing matrix" << name;
+            m_xml.skipCurrentElement();
+            continue;
+        }
+        const QString text = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
+        if (m_xml.hasError())
+            return;
+        if (!field->apply(connection, text)) {
+            // A routing cell that cannot be read makes the whole document unreadable.
+            m_xml.raiseError(QStringLiteral("Malformed number in %1: \"%2\"").arg(QLatin1String(field->tag), text));
+            return;
+        }
+    }
+    if (connection.input != -1 || connection.output != -1)
+        m_connections.append(connection);
+}
+
+void PresetXmlReader::applyRoutingConnections(DPreset *preset)
+{
+    RoutingMatrix *matrix = preset->routingMatrix();
+    while (!m_connections.isEmpty()) {
+        const RoutingConnection c = m_connections.takeFirst();
+        // Numbers count from 1 in the file; anything below gives a cell the matrix refuses.
+        const int input = c.input > 0 ? c.input - 1 : -1;
+        const int output = c.output > 0 ? c.output - 1 : -1;
+        if (!matrix->setData(input, output, c.gain, c.delay, c.active, c.exclude))
+            qCritical() << "Failed to write data to RoutingModel";
+    }
+}
+
+std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(QIODevice *device, const DeviceConfigRepo *repository)
+{
+    PresetXmlReader reader(device);
+    const PresetDescription *description = repository->configByPresetTypeId(reader.presetTypeId());
+    if (!description)
+        return {};
+    auto preset = std::make_unique<DPreset>(description, nullptr);
+    if (!reader.readPreset(preset.get()))
+        return {};
+    return preset;
+}
+
+std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(const QString &fileName, const DeviceConfigRepo *repository)
+{
+    if (!QFile::exists(fileName))
+        return {};
+    QFile file(fileName);
+    return buildPresetUP(&file, repository);
+}
+
+DPreset *PresetXmlReader::buildPreset(QIODevice *device, const DeviceConfigRepo *repository, QObject *parent)
+{
+    std::unique_ptr<DPreset> preset = buildPresetUP(device, repository);
+    if (preset)
+        preset->setParent(parent);
+    return preset.release();
+}
+
+DPreset *PresetXmlReader::buildPreset(const QString &fileName, const DeviceConfigRepo *repository, QObject *parent)
+{
+    std::unique_ptr<DPreset> preset = buildPresetUP(fileName, repository);
+    if (preset)
+        preset->setParent(parent);
+    return preset.release();
+}
+
+} // namespace Zan

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "zan/preset/presettypeid.h"
+
+#include <QList>
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+class QIODevice;
+class QObject;
+
+namespace Zan {
+
+class DeviceConfigRepo;
+class DPreset;
+class PresetDescription;
+class TreeItem;
+
+// Reads preset XML (see PresetXmlWriter) into a preset built on the description that the
+// document's preset type id selects.
+//
+// Malformed item values are logged and leave their items as they were; anything else that is
+// wrong (XML syntax, unknown top-level elements, counts the description does not allow, texts
+// outside a value list, a routing number that does not convert) makes the read give no tree, and
+// the preset keeps its previous content.
+class PresetXmlReader
+{
+public:
+    // Opens the device (read-only; callers hand over a device that is not open yet) and positions
+    // the reader on the document element "configuration" or "subtree".
+    explicit PresetXmlReader(QIODevice *device);
+    ~PresetXmlReader();
+
+    PresetXmlReader(const PresetXmlReader &) = delete;
+    PresetXmlReader &operator=(const PresetXmlReader &) = delete;
+
+    // PresetTypeIdNotSet when the device did not open, PresetTypeIdNoDocument without document
+    // element, PresetTypeIdMissingAttribute without a numeric "preset-type-id".
+    PresetTypeId presetTypeId() const { return m_presetTypeId; }
+
+    // Replaces the preset's device item and routing cells by the document's; false, and the preset
+    // untouched, when the document gives no tree.
+    bool readPreset(DPreset *preset);
+
+    // Null for a preset type the repository has no description for, or when the read fails.
+    static std::unique_ptr<DPreset> buildPresetUP(QIODevice *device, const DeviceConfigRepo *repository);
+    static std::unique_ptr<DPreset> buildPresetUP(const QString &fileName, const DeviceConfigRepo *repository);
+    // As buildPresetUP; the preset is given to parent.
+    static DPreset *buildPreset(QIODevice *device, const DeviceConfigRepo *repository, QObject *parent);
+    static DPreset *buildPreset(const QString &fileName, const DeviceConfigRepo *repository, QObject *parent);
+
+    // One "routing-connection" as read; numbers count from 1, -1 when absent.
+    struct RoutingConnection
+    {
+        int input = -1;
+        int output = -1;
+        bool active = false;
+        bool exclude = false;
+        double gain = 0.0;
+        double delay = 0.0;
+    };
+
+private:
+    struct RoutingField;
+    static const RoutingField RoutingFields[6];
+
+    void readOpeningTag();
+    std::unique_ptr<TreeItem> readTree(const PresetDescription *description);
+    std::unique_ptr<TreeItem> read(const PresetDescription *description);
+    void parseChildren(TreeItem *item, const PresetDescription *description);
+    void readRoutingConnection();
+    void readData(TreeItem *item);
+    void applyRoutingConnections(DPreset *preset);
+
+    QIODevice *m_device; // not owned; opened here
+    QXmlStreamReader m_xml;
+    PresetTypeId m_presetTypeId = PresetTypeIdNotSet;
+    QList<RoutingConnection> m_connections;
+};
+
+} // namespace Zan
