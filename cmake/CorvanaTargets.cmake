@@ -37,7 +37,9 @@ function(corvana_add_test target)
     list(APPEND sources ${found})
   endforeach()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE corvana_testmain ${ARG_LINK})
+  # The resources are linked directly: an object library's objects reach only the targets that link it
+  # themselves, and a static archive would drop their unreferenced initialisers.
+  target_link_libraries(${target} PRIVATE corvana_testmain corvana_resources ${ARG_LINK})
   target_precompile_headers(${target} PRIVATE "${CORVANA_PCH_QT}" <gtest/gtest.h>)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
