@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// Layout of a .spk file: a 256-byte header, then per channel the real parts and then the imaginary parts
+// of n bins as little-endian 32-bit floats. Only the bin count, the sample rate and the channel count of
+// the header carry meaning; other writers fill the rest of it freely.
+namespace Zan::SpkFile {
+
+constexpr int HeaderBytes = 256;
+// The reader needs the header up to and including the channel count.
+constexpr int MinimumHeaderBytes = 15;
+
+constexpr int BinCountOffset = 0;     // signed 32-bit
+constexpr int SampleRateOffset = 4;   // 64-bit float, Hz
+constexpr int ChannelCountOffset = 14; // unsigned 8-bit
+
+constexpr std::int32_t MaxBinCount = 10000000;
+
+// Bytes of one channel block of n bins.
+constexpr std::uint64_t channelBytes(std::uint64_t binCount)
+{
+    return 8 * binCount;
+}
+
+} // namespace Zan::SpkFile

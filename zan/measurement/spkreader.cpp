@@ -1,0 +1,60 @@
+#include "zan/measurement/spkreader.h"
+
+#include "zan/measurement/binarystream.h"
+#include "zan/measurement/measurementerrors.h"
+#include "zan/measurement/spkfile.h"
+
+#include <fstream>
+
+namespace Zan {
+
+SpkReader::SpkReader(const std::string &path)
+{
+    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!file->is_open())
+        throw SpkReadError("Could not open " + path + ".");
+    m_stream = std::move(file);
+    init();
+}
+
+SpkReader::SpkReader(std::unique_ptr<std::istream> stream)
+    : m_stream(std::move(stream))
+{
+    init();
+}
+
+SpkReader::~SpkReader() = default;
+
+void SpkReader::init()
+{
+    const std::optional<QByteArray> header =
+        m_stream ? BinaryStream::readExactly(*m_stream, SpkFile::MinimumHeaderBytes) : std::nullopt;
+    if (!header)
+        throw SpkReadError("Could not read spk header.");
+    const qint32 binCount = BinaryStream::i32At(*header, SpkFile::BinCountOffset);
+    if (binCount < 0 || binCount > SpkFile::MaxBinCount)
+        throw SpkReadError("Could not read spk header.");
+    // A header cut short after its channel count is not an error yet: the first channel read fails.
+    m_stream->ignore(SpkFile::HeaderBytes - SpkFile::MinimumHeaderBytes);
+
+    m_grid = SamplingMetaData(BinaryStream::f64At(*header, SpkFile::SampleRateOffset), std::uint64_t(binCount));
+    m_channelCount = BinaryStream::u8At(*header, SpkFile::ChannelCountOffset);
+}
+
+std::vector<std::complex<float>> SpkReader::readNextChannel()
+{
+    const std::uint64_t n = m_grid.nSamples();
+    const std::optional<QByteArray> block = BinaryStream::readExactly(*m_stream, qint64(SpkFile::channelBytes(n)));
+    if (!block)
+        throw SpkReadError("Could not read channel.");
+
+    std::vector<std::complex<float>> values(n);
+    const int imagOffset = int(4 * n);
+    for (std::uint64_t k = 0; k < n; ++k) {
+        const int offset = int(4 * k);
+        values[k] = {BinaryStream::f32At(*block, offset), BinaryStream::f32At(*block, imagOffset + offset)};
+    }
+    return values;
+}
+
+} // namespace Zan

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "zan/measurement/samplingmetadata.h"
+
+#include <complex>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Zan {
+
+// Reads the channels of a .spk file one after the other. Errors are Zan::SpkReadError.
+class SpkReader
+{
+public:
+    // Throws "Could not open <path>." when the file cannot be opened, and the header errors of init().
+    explicit SpkReader(const std::string &path);
+    // Takes over a stream positioned at the start of the file data (a blob, an archive member, a resource).
+    explicit SpkReader(std::unique_ptr<std::istream> stream);
+    ~SpkReader();
+
+    SpkReader(const SpkReader &) = delete;
+    SpkReader &operator=(const SpkReader &) = delete;
+
+    SamplingMetaData meta() const { return m_grid; }
+    std::uint8_t nChannels() const { return m_channelCount; }
+
+    // The next channel block in file order. The call count is not checked against nChannels(): a
+    // block the file does not hold throws "Could not read channel.".
+    std::vector<std::complex<float>> readNextChannel();
+
+private:
+    void init();
+
+    std::unique_ptr<std::istream> m_stream;
+    SamplingMetaData m_grid;
+    std::uint8_t m_channelCount = 0;
+};
+
+} // namespace Zan
