@@ -4,6 +4,7 @@
 #include "zan/device/jsonarrwithpath.h"
 #include "zan/device/jsonpath.h"
 #include "zan/device/vendorid.h"
+#include "zan/preset/presettypeid.h"
 
 #include <QJsonObject>
 #include <QPointF>
@@ -16,9 +17,6 @@
 class QByteArray;
 
 namespace Zan {
-
-// The id of a preset family; real ids are positive.
-using PresetTypeId = qint32;
 
 // A JSON object and where it was found. Strict readers throw Zan::ConfigurationErrorJP naming the
 // member's path; the optional, defaulted ("try") and "Or" forms never throw.
