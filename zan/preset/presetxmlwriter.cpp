@@ -98,7 +98,7 @@ bool PresetXmlWriter::writeFile(const QString &fileName, const TreeItem *item)
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.commit()) {
-        qDebug() << "Error while creating file" << fileName << ":" << file.errorString();
+        qDebug().noquote() << QStringLiteral("Error while creating file %1: %2").arg(fileName, file.errorString());
         file.cancelWriting();
         return false;
     }

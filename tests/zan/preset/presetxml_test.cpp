@@ -349,7 +349,8 @@ TEST(PresetXmlWriterTest, SubtreeDocumentAndFiles)
 
     LogCapture log;
     EXPECT_FALSE(PresetXmlWriter(&preset).writeFile(dir.path())); // a folder cannot be replaced by a file
-    EXPECT_TRUE(log.has(QtDebugMsg, {"Error while creating file"})) << log.text().toStdString();
+    EXPECT_TRUE(log.has(QtDebugMsg, {"Error while creating file ", dir.path().toUtf8().constData(), ": "}))
+        << log.text().toStdString();
     EXPECT_THROW(preset.saveFile(dir.filePath(QStringLiteral("missing/preset.xml"))), PresetSaveFailed);
 }
 
