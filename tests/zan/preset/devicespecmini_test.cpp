@@ -30,6 +30,12 @@ DeviceData deviceOfType(DeviceTypeId type, int claimed)
     return DeviceData(r);
 }
 
+QStringList g_messages;
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_messages.append(text);
+}
+
 } // namespace
 
 TEST(DeviceSpecMiniTest, fullModelIds)
@@ -85,7 +91,12 @@ TEST(DeviceSpecMiniTest, modelIdAndNameFromExtension)
 TEST(DeviceSpecMiniTest, componentModelIdsAndIdentity)
 {
     const DeviceDataExtension two(QVector<QByteArray>{modelRecord("A", 1), modelRecord("A", 2)});
-    EXPECT_TRUE(componentModelIds(deviceOfType(300, 3), two).isEmpty());
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    const QVector<quint16> incomplete = componentModelIds(deviceOfType(300, 3), two);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(incomplete.isEmpty());
+    EXPECT_EQ(g_messages, QStringList{QStringLiteral("DDEs incomplete: 3 claimed,  2 received")});
     EXPECT_EQ(componentModelIds(deviceOfType(300, 2), two), (QVector<quint16>{1, 2}));
     EXPECT_EQ(componentModelIds(deviceOfType(176, 3), two), (QVector<quint16>{1, 2}));
     EXPECT_EQ(deviceSpecMini(deviceOfType(176, 1), two), (DeviceSpecMini{VendorId(4), 176, {1, 2}}));
