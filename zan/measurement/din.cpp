@@ -1,6 +1,7 @@
 #include "zan/measurement/din.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 
 #include <array>
 #include <cmath>
@@ -199,6 +200,7 @@ QString Din::frequencyBandName(BandType type, int i)
 
 QString Din::nominalMidband(int x, int b)
 {
+    Q_ASSERT(b > 0); // only the designators of the band types come here
     const double e = b % 2 != 0 ? (x * 0.3) / b : ((2 * x + 1) * 0.3) / (2 * b);
     const double f = 1000.0 * std::pow(10.0, e);
     const int digits = static_cast<int>(std::floor(std::log10(f))) + 1;
