@@ -142,6 +142,22 @@ private:
         c[3] = csub(t1, t3);
     }
     template <int Sign>
+    static void butterfly(const CV (&a)[8], CV (&c)[8])
+    {
+        // Two radix-4 transforms of the even and odd inputs, joined with e^(Sign 2 pi i m / 8).
+        const V h = Ops::set1(0.707106781186547524400844f);
+        CV e[4], o[4];
+        butterfly<Sign>({a[0], a[2], a[4], a[6]}, e);
+        butterfly<Sign>({a[1], a[3], a[5], a[7]}, o);
+        o[1] = cscale(cadd(o[1], mulSignI<Sign>(o[1])), h);
+        o[2] = mulSignI<Sign>(o[2]);
+        o[3] = cscale(csub(mulSignI<Sign>(o[3]), o[3]), h);
+        for (int m = 0; m < 4; ++m) {
+            c[m] = cadd(e[m], o[m]);
+            c[m + 4] = csub(e[m], o[m]);
+        }
+    }
+    template <int Sign>
     static void butterfly(const CV (&a)[5], CV (&c)[5])
     {
         const V c72 = Ops::set1(0.309016994374947424102293f), s72 = Ops::set1(0.951056516295153572116439f);
@@ -210,6 +226,7 @@ private:
             case 2: pass<2, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
             case 3: pass<3, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
             case 4: pass<4, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
+            case 8: pass<8, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
             default: pass<5, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
             }
             tw += 2 * l1 * (p - 1);

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -34,19 +36,35 @@ double angleOf(long long numerator, long long denominator)
     return 2.0 * pi * static_cast<double>(numerator % denominator) / static_cast<double>(denominator);
 }
 
-// Radix plan of the length-q lane transforms: fours first, then a two, threes and fives; false when
-// another prime remains.
+// Radix plan of the length-q lane transforms: eights, then a four or a two, then threes and fives; false
+// when another prime remains. A lone two after eights becomes two fours (8 * 2 = 4 * 4).
 bool factorize(int q, PFFFT_Setup &s)
 {
-    static const int radices[] = {4, 2, 3, 5};
-    int rest = q;
-    for (const int p : radices) {
-        while (rest % p == 0 && s.factorCount < PFFFT_Setup::MaxFactors) {
-            s.factors[s.factorCount++] = p;
+    int rest = q, twos = 0;
+    while (rest % 2 == 0) {
+        rest /= 2;
+        ++twos;
+    }
+    std::vector<int> plan(twos / 3, 8);
+    if (twos % 3 == 2)
+        plan.push_back(4);
+    else if (twos % 3 == 1 && !plan.empty()) {
+        plan.back() = 4;
+        plan.push_back(4);
+    } else if (twos % 3 == 1) {
+        plan.push_back(2);
+    }
+    for (const int p : {3, 5}) {
+        while (rest % p == 0) {
+            plan.push_back(p);
             rest /= p;
         }
     }
-    return rest == 1;
+    if (rest != 1 || plan.size() > std::size_t(PFFFT_Setup::MaxFactors))
+        return false;
+    s.factorCount = static_cast<int>(plan.size());
+    std::copy(plan.begin(), plan.end(), s.factors);
+    return true;
 }
 
 void fillTwiddles(PFFFT_Setup &s, float *data)
