@@ -396,6 +396,14 @@ TEST(PresetXmlReaderTest, EveryBuiltInFamilyRoundTripsThroughFiles)
         ASSERT_EQ(repo.configByPresetTypeId(id), repo.descriptionOfFile(fileName));
         std::unique_ptr<DPreset> preset(repo.createEmptyPreset(id, nullptr));
         ASSERT_TRUE(preset);
+        // The default preset as it is, values never set included.
+        QBuffer defaults;
+        defaults.setData(xmlOf(preset.get()));
+        const std::unique_ptr<DPreset> defaultsBack = PresetXmlReader::buildPresetUP(&defaults, &repo);
+        ASSERT_TRUE(defaultsBack);
+        EXPECT_EQ(printTreeContent(defaultsBack->rootItem()), printTreeContent(preset->rootItem()));
+        EXPECT_TRUE(areValuesIdentical(defaultsBack->rootItem(), preset->rootItem()));
+
         growTree(preset->deviceItem());
         preset->initRoutingMatrix();
         changeEveryValue(preset->rootItem());
