@@ -1,0 +1,46 @@
+#include "zan/acoustics/excitationspectrumfilter.h"
+
+#include "zan/acoustics/excitationspectrum.h"
+
+#include <cmath>
+
+namespace Zan {
+
+ExcitationSpectrumFilter::ExcitationSpectrumFilter(const SamplingMetaData &grid)
+    : Filter(grid)
+{
+}
+
+ExcitationSpectrumFilter::~ExcitationSpectrumFilter() = default;
+
+void ExcitationSpectrumFilter::setExcitationSpectrum(const ExcitationSpectrum *spectrum)
+{
+    const double volts = m_scale / m_normalisation;
+    m_spectrum = spectrum;
+    m_normalisation = 1.0;
+    if (spectrum) {
+        const double nSpectrum = static_cast<double>(spectrum->meta().nSamples());
+        const double nFilter = static_cast<double>(samplingMetaData().nSamples());
+        m_normalisation = std::sqrt(nSpectrum / (nFilter * spectrum->energy()));
+    }
+    m_scale = volts * m_normalisation;
+}
+
+void ExcitationSpectrumFilter::setSignalVoltage(double volts)
+{
+    m_scale = volts * m_normalisation;
+}
+
+SamplingMetaData ExcitationSpectrumFilter::excitationMeta() const
+{
+    return m_spectrum ? m_spectrum->meta() : SamplingMetaData();
+}
+
+std::complex<double> ExcitationSpectrumFilter::valueAt(double omega) const
+{
+    if (!m_spectrum)
+        return 1.0;
+    return m_scale * m_spectrum->valueAt(omega);
+}
+
+} // namespace Zan

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "zan/acoustics/signalstats.h"
+
+#include <complex>
+
+struct PFFFT_Setup;
+
+namespace arma {
+template <typename eT>
+class Col;
+}
+
+namespace Zan {
+
+// Peak and RMS of the time signal of a one-sided spectrum of n bins (2n - 2 samples). Owns its FFT
+// setup and buffers, so it serves one call at a time.
+class SignalStatsComputer
+{
+public:
+    // Throws Zan::Exception when 2n - 2 is not a size the real FFT takes (n = 1 is accepted: its time
+    // signal is empty).
+    explicit SignalStatsComputer(int n);
+    ~SignalStatsComputer();
+
+    SignalStatsComputer(const SignalStatsComputer &) = delete;
+    SignalStatsComputer &operator=(const SignalStatsComputer &) = delete;
+
+    // Throws std::runtime_error when the spectrum does not hold exactly n bins.
+    SignalStats computeStats(const arma::Col<std::complex<float>> &spectrum) const;
+
+private:
+    int m_n;
+    PFFFT_Setup *m_setup = nullptr;
+    float *m_work = nullptr;
+    float *m_data = nullptr;
+};
+
+} // namespace Zan
