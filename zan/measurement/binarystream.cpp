@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <fstream>
 #include <istream>
 
 namespace Zan::BinaryStream {
@@ -33,6 +34,14 @@ void appendLittleEndian(QByteArray &bytes, T value)
 }
 
 } // namespace
+
+std::unique_ptr<std::istream> openFile(const std::string &path)
+{
+    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!file->is_open())
+        return nullptr;
+    return file;
+}
 
 qint64 remainingBytes(std::istream &in)
 {

@@ -4,7 +4,9 @@
 #include <QtGlobal>
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
+#include <string>
 
 // Reading and writing the little-endian records of measurement files. Blocks are read whole into a
 // buffer whose length is checked against the bytes the stream still holds before anything is
@@ -13,6 +15,9 @@ namespace Zan::BinaryStream {
 
 // The largest block read at once; no measurement file comes near it.
 constexpr qint64 MaxBlockBytes = qint64(1) << 30;
+
+// The file opened for binary reading, or null when it cannot be opened.
+std::unique_ptr<std::istream> openFile(const std::string &path);
 
 // Bytes between the read position and the end of a good stream, or -1 when the stream cannot tell.
 qint64 remainingBytes(std::istream &in);

@@ -4,16 +4,15 @@
 #include "zan/measurement/measurementerrors.h"
 #include "zan/measurement/spkfile.h"
 
-#include <fstream>
+#include <istream>
 
 namespace Zan {
 
 SpkReader::SpkReader(const std::string &path)
 {
-    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!file->is_open())
+    m_stream = BinaryStream::openFile(path);
+    if (!m_stream)
         throw SpkReadError("Could not open " + path + ".");
-    m_stream = std::move(file);
     init();
 }
 
