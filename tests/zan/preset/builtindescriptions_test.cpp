@@ -11,6 +11,7 @@
 #include "zan/preset/treeitemdescription.h"
 
 #include <QColor>
+#include <QFile>
 #include <QMetaType>
 #include <QStringList>
 #include <QVariant>
@@ -103,6 +104,15 @@ TEST(BuiltinDescriptionsBase, DeclaresTheLeafKindsAndNoFamilies)
         EXPECT_NE(kind->qType(), QMetaType::Void) << kind->xmlTag().toStdString();
     }
     EXPECT_EQ(base.itemDescriptionByXmlTag(QStringLiteral("configuration")), nullptr);
+}
+
+TEST(BuiltinDescriptionsBase, AllTenFilesAreBuiltIn)
+{
+    TestRepository::initResources();
+    QStringList files = TestRepository::familyFileNames();
+    files.prepend(QStringLiteral("system_base.fax"));
+    for (const QString &file : files)
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/fax/") + file)) << file.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -276,12 +286,19 @@ TEST(BuiltinDescriptionsFamilies, EveryFamilyFileIsReadOnTopOfTheBase)
 
 TEST(BuiltinDescriptionsFamilies, BaseKindsAreSharedByEveryFamily)
 {
+    TestRepository::initResources();
+    Zan::PresetDescription base;
+    Zan::PresetDescriptionXmlReader().readDescription(QStringLiteral(":/fax/system_base.fax"), &base);
+    ASSERT_EQ(base.itemDescriptions().size(), 82);
+
     // Inherited kinds are the base's very objects, so every family sees one "gain".
     const Zan::PresetDescription &first = family("dsp.fax");
     for (const QString &file : TestRepository::familyFileNames()) {
         SCOPED_TRACE(file.toStdString());
         const Zan::PresetDescription *d = repository().descriptionOfFile(file);
         ASSERT_NE(d, nullptr);
+        for (const QString &tag : base.itemDescriptions().keys())
+            EXPECT_NE(d->itemDescriptionByXmlTag(tag), nullptr) << tag.toStdString();
         for (const char *tag : {"gain", "delay192", "samplerate", "eqtype", "fir", "op-mode", "component-idx"})
             EXPECT_EQ(d->itemDescriptionByXmlTag(QString::fromLatin1(tag)),
                       first.itemDescriptionByXmlTag(QString::fromLatin1(tag)))
