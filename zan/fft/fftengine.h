@@ -178,14 +178,14 @@ private:
     // One self-sorting radix-P pass over the four lane sequences. Before it, element s + r1·k holds the
     // l1-point transforms of the r1 = r·P residue classes; after it, element s + r·k holds the (l1·P)-point
     // transforms of the r classes.
-    template <int P, int Sign, bool Twiddled>
+    template <int P, int Sign, bool Twiddled, bool OrderedIn>
     static void passColumn(int r, int l1, const float *src, float *dst, const V (&wr)[P], const V (&wi)[P])
     {
         for (int s = 0; s < r; ++s) {
             CV a[P], c[P];
-            a[0] = cload(src + 8 * s);
+            a[0] = loadBlock<OrderedIn>(src + 8 * s);
             for (int q = 1; q < P; ++q) {
-                a[q] = cload(src + 8 * (s + r * q));
+                a[q] = loadBlock<OrderedIn>(src + 8 * (s + r * q));
                 if (Twiddled)
                     a[q] = twiddle<Sign>(a[q], wr[q], wi[q]);
             }
@@ -194,46 +194,56 @@ private:
                 cstore(dst + 8 * (s + r * l1 * m), c[m]);
         }
     }
-    template <int P, int Sign>
+    // OrderedIn: the input is the caller's interleaved array (first pass only, where l1 = 1).
+    template <int P, int Sign, bool OrderedIn>
     static void pass(int r, int l1, const float *in, float *out, const float *tw)
     {
-        V wr[P], wi[P];
+        V wr[P] = {}, wi[P] = {};
         for (int k = 0; k < l1; ++k) {
             const float *src = in + 8 * r * P * k;
             float *dst = out + 8 * r * k;
             if (k == 0) {
-                passColumn<P, Sign, false>(r, l1, src, dst, wr, wi);
+                passColumn<P, Sign, false, OrderedIn>(r, l1, src, dst, wr, wi);
                 continue;
             }
             for (int q = 1; q < P; ++q) {
                 wr[q] = Ops::load1(tw + 2 * (k * (P - 1) + q - 1));
                 wi[q] = Ops::load1(tw + 2 * (k * (P - 1) + q - 1) + 1);
             }
-            passColumn<P, Sign, true>(r, l1, src, dst, wr, wi);
+            passColumn<P, Sign, true, false>(r, l1, src, dst, wr, wi);
+        }
+    }
+    template <int Sign, bool OrderedIn>
+    static void dispatchPass(int p, int r, int l1, const float *in, float *out, const float *tw)
+    {
+        switch (p) {
+        case 2: pass<2, Sign, OrderedIn>(r, l1, in, out, tw); break;
+        case 3: pass<3, Sign, OrderedIn>(r, l1, in, out, tw); break;
+        case 4: pass<4, Sign, OrderedIn>(r, l1, in, out, tw); break;
+        case 8: pass<8, Sign, OrderedIn>(r, l1, in, out, tw); break;
+        default: pass<5, Sign, OrderedIn>(r, l1, in, out, tw); break;
         }
     }
 
-    // Runs all passes, alternating between buf[cur] and buf[1 - cur]; returns the index holding the result.
-    template <int Sign>
-    static int runPasses(const PFFFT_Setup &s, float *const (&buf)[2], int cur)
+    // Runs all passes: the first reads src and writes buf[target], the others alternate between the two
+    // buffers. Returns the index of the buffer holding the result.
+    template <int Sign, bool OrderedIn>
+    static int runPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target)
     {
         int l1 = 1;
         const float *tw = s.stageTwiddles;
         for (int f = 0; f < s.factorCount; ++f) {
             const int p = s.factors[f];
             const int r = s.laneLength / (l1 * p);
-            switch (p) {
-            case 2: pass<2, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
-            case 3: pass<3, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
-            case 4: pass<4, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
-            case 8: pass<8, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
-            default: pass<5, Sign>(r, l1, buf[cur], buf[1 - cur], tw); break;
-            }
+            if (f == 0)
+                dispatchPass<Sign, OrderedIn>(p, r, l1, src, buf[target], tw);
+            else
+                dispatchPass<Sign, false>(p, r, l1, buf[1 - target], buf[target], tw);
             tw += 2 * l1 * (p - 1);
             l1 *= p;
-            cur = 1 - cur;
+            target = 1 - target;
         }
-        return cur;
+        return 1 - target;
     }
 
     // Final radix-4 step: combines Y_j(k) of the four lanes into X(k + Q m) = sum over j of
@@ -356,10 +366,16 @@ private:
     static void runForward(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
     {
         float *const buf[2] = {out, work};
-        // The passes must end in work, because the lane combination cannot run in place.
-        const int first = s.factorCount % 2 == 0 ? 1 : 0;
-        reorderBlocks<true, false>(in, buf[first], s.laneLength);
-        const int last = runPasses<-1>(s, buf, first);
+        // The passes must end in work, because the lane combination cannot run in place; the first pass
+        // reads the caller's samples directly unless it would have to write over them.
+        const int firstTarget = s.factorCount % 2 == 1 ? 1 : 0;
+        int last;
+        if (buf[firstTarget] != in) {
+            last = runPasses<-1, true>(s, in, buf, firstTarget);
+        } else {
+            reorderBlocks<true, false>(in, work, s.laneLength);
+            last = runPasses<-1, false>(s, work, buf, 0);
+        }
         if (s.kind == 1) {
             if (ordered)
                 laneCombine<true>(s, buf[last], out);
@@ -390,7 +406,7 @@ private:
             laneSplit<true>(s, spectrum, work);
         else
             laneSplit<false>(s, spectrum, work);
-        const int last = runPasses<+1>(s, buf, 1);
+        const int last = runPasses<+1, false>(s, work, buf, 0);
         reorderBlocks<false, true>(buf[last], out, s.laneLength);
     }
 };
