@@ -1,0 +1,299 @@
+#include "zan/acoustics/compositeradiator.h"
+#include "zan/acoustics/gaindelayphasefilter.h"
+#include "zan/acoustics/logfrequencyset.h"
+#include "zan/acoustics/pistonradiator.h"
+#include "zan/acoustics/radiatorenvironment.h"
+#include "zan/measurement/measuredfilter.h"
+
+#include "support/testdata.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+const Zan::SamplingMetaData Grid(48000.0, 65);
+
+using Field = std::vector<std::complex<double>>;
+
+// Answers the point it was asked for as (x, y, z), whatever the frequencies, so the placement can be
+// read back; power and environment behave like any radiator's.
+class ProbeRadiator : public Zan::Radiator
+{
+public:
+    std::unique_ptr<Zan::Radiator> clone() const override { return std::make_unique<ProbeRadiator>(*this); }
+    Field fieldVectorInMyCoords(const std::vector<double> &, const Zan::Point &p) const override
+    {
+        return {p.x, p.y, p.z};
+    }
+};
+
+Zan::Point probe(const Zan::Radiator &r, const Zan::Point &p)
+{
+    const Field f = r.responseVectorAt({0.0, 0.0, 0.0}, p);
+    return {f[0].real(), f[1].real(), f[2].real()};
+}
+
+void expectPoint(const Zan::Point &actual, const Zan::Point &expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-12);
+    EXPECT_NEAR(actual.y, expected.y, 1e-12);
+    EXPECT_NEAR(actual.z, expected.z, 1e-12);
+}
+
+std::shared_ptr<const Zan::MeasuredFilter> response(std::vector<std::complex<float>> bins,
+                                                    const Zan::SamplingMetaData &grid = Grid)
+{
+    return std::make_shared<Zan::MeasuredFilter>(std::make_pair(std::move(bins), grid));
+}
+
+std::shared_ptr<const Zan::Filter> gain(double g)
+{
+    return std::make_shared<Zan::GainDelayPhaseFilter>(Grid, 0.0, g, 0.0);
+}
+
+std::unique_ptr<Zan::PistonRadiator> flatPiston(double radius = 0.1)
+{
+    auto piston = std::make_unique<Zan::PistonRadiator>(radius);
+    piston->setFrequencyResponse(response(std::vector<std::complex<float>>(Grid.nSamples(), {0.0f, 1.0f})));
+    return piston;
+}
+
+TEST(RadiatorTest, PlacementRotatesAndMirrors)
+{
+    ProbeRadiator r;
+    r.setTransformation(Zan::AffineTransformation(0.0, Pi / 2, 0.0, {}, false));
+    expectPoint(probe(r, {1, 0, 0}), {0, 1, 0});
+    expectPoint(probe(r, {0, 1, 0}), {-1, 0, 0});
+    r.setTransformation(Zan::AffineTransformation(0.0, 0.0, 0.0, {}, true));
+    expectPoint(probe(r, {0, 0, 1}), {0, 0, -1});
+    r.setTransformation(Zan::AffineTransformation(0.0, 0.0, 0.0, {1, 2, 3}, false));
+    expectPoint(probe(r, {1, 2, 4}), {0, 0, 1});
+}
+
+TEST(RadiatorTest, PowerLimitFromSignalEnergyAndInternalFilter)
+{
+    ProbeRadiator r;
+    const auto signal = response({{1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}}, Zan::SamplingMetaData(48000.0, 3));
+    EXPECT_FALSE(r.maxGainForInputSignal(signal.get()).has_value());
+    r.setMaxPowerAndImpedance(2.0, 4.0);
+    EXPECT_NEAR(*r.maxGainForInputSignal(signal.get()), 10.0 * std::log10(4.0), 1e-12);
+    r.setInternalFilter(gain(2.0)); // energy x 4
+    EXPECT_NEAR(*r.maxGainForInputSignal(signal.get()), 0.0, 1e-12);
+}
+
+TEST(RadiatorTest, EnvironmentDefaultsAndReplacement)
+{
+    ProbeRadiator r;
+    ASSERT_TRUE(r.environment());
+    EXPECT_DOUBLE_EQ(r.environment()->temperature(), 20.0);
+    auto env = std::make_shared<const Zan::RadiatorEnvironment>(5.0);
+    r.setEnvironment(env);
+    EXPECT_EQ(r.environment(), env);
+}
+
+// scipy.special.j1 reference (tests/data/acoustics/make_piston_directivity.py).
+TEST(PistonRadiatorTest, DirectivityMatchesScipy)
+{
+    const QList<QByteArray> lines = TestData::read("acoustics/piston_directivity.csv").split('\n');
+    int checked = 0;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> c = lines[i].split(',');
+        if (c.size() != 4)
+            continue;
+        const Zan::PistonRadiator piston(c[0].toDouble());
+        EXPECT_NEAR(piston.directivity(c[1].toDouble(), c[2].toDouble()), c[3].toDouble(), 1e-13)
+            << lines[i].constData();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 120);
+}
+
+TEST(PistonRadiatorTest, GeometricFactorOnAndOffAxis)
+{
+    const Zan::PistonRadiator piston(0.1);
+    const double c = piston.environment()->speedOfSound();
+    const double omega = 2.0 * Pi * 2000.0;
+    const double k = omega / c;
+    // On the axis the directivity is 1 at every frequency.
+    for (double w : {10.0, 1000.0, 1e5})
+        EXPECT_EQ(piston.directivity(w / c, 0.0), 1.0);
+    const std::complex<double> expected =
+        std::polar(1.0 / 2.0, Pi / 2 - k * 2.0) * (0.01 * (-omega / 2.0) * 0.05);
+    const std::complex<double> onAxis = piston.geometricFactor(omega, {2.0, 0.0, 0.0});
+    EXPECT_NEAR(std::abs(onAxis - expected), 0.0, 1e-12 * std::abs(expected));
+    // At 60 degrees off axis, same distance: the same wave times the directivity.
+    const std::complex<double> off = piston.geometricFactor(omega, {1.0, std::sqrt(3.0), 0.0});
+    const double d = piston.directivity(k, std::sqrt(3.0) / 2.0);
+    EXPECT_LT(d, 0.9);
+    EXPECT_NEAR(std::abs(off - onAxis * d), 0.0, 1e-12 * std::abs(expected));
+    // At the origin the wave's parts that come out as NaN become 0.
+    const std::complex<double> origin = piston.geometricFactor(omega, {0.0, 0.0, 0.0});
+    EXPECT_FALSE(std::isnan(origin.real()) && std::isnan(origin.imag()));
+}
+
+TEST(PistonRadiatorTest, AirAbsorptionDampsTheField)
+{
+    Zan::PistonRadiator piston(0.05);
+    const double omega = 2.0 * Pi * 10000.0;
+    const std::complex<double> dry = piston.geometricFactor(omega, {100.0, 0.0, 0.0});
+    auto env = std::make_shared<Zan::RadiatorEnvironment>(20.0);
+    env->setAirAbsorption(true);
+    piston.setEnvironment(env);
+    const std::complex<double> damped = piston.geometricFactor(omega, {100.0, 0.0, 0.0});
+    EXPECT_NEAR(std::abs(damped) / std::abs(dry), env->dampingFactor(omega, 100.0), 1e-12);
+}
+
+TEST(PistonRadiatorTest, CorrectionGivesMeasuredMagnitudeOnAxis)
+{
+    const auto piston = flatPiston();
+    ASSERT_EQ(piston->correction().size(), Grid.nSamples());
+    EXPECT_EQ(piston->correction()[0], 1e6f);
+    EXPECT_DOUBLE_EQ(piston->responseStep(), Grid.omegaStep());
+    std::vector<double> omegas;
+    for (std::uint64_t k = 0; k < Grid.nSamples(); ++k)
+        omegas.push_back(static_cast<double>(k) * Grid.omegaStep());
+    const Field f = piston->fieldVectorInMyCoords(omegas, {1.0, 0.0, 0.0});
+    EXPECT_EQ(f[0], std::complex<double>(0.0, 0.0));
+    for (std::size_t k = 1; k < f.size(); ++k)
+        EXPECT_NEAR(std::abs(f[k]), 1.0, 1e-6) << k;
+
+    // A larger piston keeps the on-axis magnitude once the correction follows the radius.
+    piston->setExtension(0.2);
+    EXPECT_NEAR(std::abs(piston->fieldInMyCoords(omegas[7], {1.0, 0.0, 0.0})), 1.0, 1e-6);
+    // Between bins the correction is interpolated linearly.
+    const double mid = 7.5 * Grid.omegaStep();
+    const double factor = 0.5 * (piston->correction()[7] + piston->correction()[8]);
+    EXPECT_NEAR(std::abs(piston->fieldInMyCoords(mid, {1.0, 0.0, 0.0})),
+                factor * std::abs(piston->geometricFactor(mid, {1.0, 0.0, 0.0})), 1e-6);
+}
+
+TEST(PistonRadiatorTest, OutsideMeasuredRangeWarnsAndGivesZero)
+{
+    const auto piston = flatPiston();
+    const double last = static_cast<double>(Grid.nSamples() - 1) * Grid.omegaStep();
+    testing::internal::CaptureStderr();
+    EXPECT_NEAR(std::abs(piston->fieldInMyCoords(last, {1.0, 0.0, 0.0})), 1.0, 1e-6);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (double omega : {last + Grid.omegaStep(), -1.0, std::nan("")}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(piston->fieldInMyCoords(omega, {1.0, 0.0, 0.0}), std::complex<double>(0.0, 0.0));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("WARNING: Value out of recorded frequency range (w=", 0), 0u) << err;
+        EXPECT_NE(err.find(") requested! Returning 0.\n"), std::string::npos) << err;
+    }
+}
+
+TEST(PistonRadiatorTest, CloneSharesResponseAndCopiesCorrection)
+{
+    auto piston = flatPiston();
+    piston->setMaxPowerAndImpedance(100.0, 8.0);
+    const std::unique_ptr<Zan::Radiator> copy = piston->clone();
+    const auto &pc = dynamic_cast<const Zan::PistonRadiator &>(*copy);
+    EXPECT_EQ(pc.frequencyResponse(), piston->frequencyResponse());
+    EXPECT_EQ(pc.correction(), piston->correction());
+    EXPECT_EQ(pc.maxV2(), 800.0);
+    piston->setExtension(0.3);
+    EXPECT_NE(pc.correction(), piston->correction());
+    EXPECT_DOUBLE_EQ(pc.radius(), 0.1);
+}
+
+TEST(CompositeRadiatorTest, SumsPlacedSubRadiatorsWithFiltersAndGains)
+{
+    const std::vector<double> omegas{1000.0, 5000.0};
+    const Zan::Point p{2.0, 0.5, 0.0};
+    const auto single = flatPiston();
+    const Field one = single->responseVectorAt(omegas, p);
+
+    Zan::CompositeRadiator composite;
+    composite.addRadiator(flatPiston());
+    composite.addRadiator(flatPiston());
+    Field f = composite.responseVectorAt(omegas, p);
+    for (std::size_t k = 0; k < omegas.size(); ++k)
+        EXPECT_NEAR(std::abs(f[k] - 2.0 * one[k]), 0.0, 1e-12);
+
+    composite.setNormalizeGain(6.0);
+    EXPECT_NEAR(composite.normalizeGain(), 1.9952623149688795, 1e-15);
+    composite.setAmplifierGain(-6.0);
+    composite.popRadiator();
+    auto filtered = flatPiston();
+    filtered->setInternalFilter(gain(3.0));
+    composite.addRadiator(std::move(filtered));
+    f = composite.responseVectorAt(omegas, p);
+    for (std::size_t k = 0; k < omegas.size(); ++k)
+        EXPECT_NEAR(std::abs(f[k] - 4.0 * one[k]), 0.0, 1e-12);
+
+    // The LFS variant sums the same way.
+    const Zan::LogFrequencySet set(3, 0, 3);
+    const Field lfs = composite.responseVectorLFS(set, p);
+    const Field direct = composite.responseVectorAt(set.omegas, p);
+    for (std::size_t k = 0; k < set.omegas.size(); ++k)
+        EXPECT_NEAR(std::abs(lfs[k] - direct[k]), 0.0, 1e-15);
+
+    // Transformations nest: composite then sub-radiator.
+    Zan::CompositeRadiator nested;
+    auto probeRadiator = std::make_unique<ProbeRadiator>();
+    probeRadiator->setTransformation(Zan::AffineTransformation(0.0, 0.0, 0.0, {1, 0, 0}, false));
+    nested.addRadiator(std::move(probeRadiator));
+    nested.setTransformation(Zan::AffineTransformation(0.0, Pi / 2, 0.0, {}, false));
+    expectPoint(probe(nested, {2, 0, 0}), {-1, 2, 0});
+}
+
+TEST(CompositeRadiatorTest, CopyClonesSubRadiatorsAndResetsGains)
+{
+    Zan::CompositeRadiator composite;
+    composite.addRadiator(flatPiston());
+    composite.setNormalizeGain(6.0);
+    composite.setAmplifierGain(6.0);
+    composite.setTransformation(Zan::AffineTransformation(0.0, 1.0, 0.0, {1, 2, 3}, false));
+    const std::unique_ptr<Zan::Radiator> copy = composite.clone();
+    const auto &cc = dynamic_cast<const Zan::CompositeRadiator &>(*copy);
+    EXPECT_EQ(cc.normalizeGain(), 1.0);
+    EXPECT_EQ(cc.amplifierGain(), 1.0);
+    ASSERT_EQ(cc.radiators().size(), 1u);
+    EXPECT_NE(cc.radiators()[0].get(), composite.radiators()[0].get());
+    EXPECT_EQ(cc.transformation().origin(), (Zan::Point{1, 2, 3}));
+
+    std::vector<std::unique_ptr<Zan::Radiator>> parts = composite.disassemble();
+    EXPECT_EQ(parts.size(), 1u);
+    EXPECT_TRUE(composite.radiators().empty());
+    EXPECT_NEAR(composite.normalizeGain(), 1.9952623149688795, 1e-15);
+}
+
+TEST(CompositeRadiatorTest, PowerLimitIsTheSmallestOfItsParts)
+{
+    const auto signal = response({{1.0f, 0.0f}, {1.0f, 0.0f}}, Zan::SamplingMetaData(48000.0, 2));
+    Zan::CompositeRadiator composite;
+    EXPECT_FALSE(composite.maxGainForInputSignal(signal.get()).has_value());
+    composite.addRadiator(std::make_unique<ProbeRadiator>());
+    EXPECT_FALSE(composite.maxGainForInputSignal(signal.get()).has_value());
+    composite.radiators()[0]->setMaxPowerAndImpedance(8.0, 1.0); // 10 log10(8/2)
+    auto weak = std::make_unique<ProbeRadiator>();
+    weak->setMaxPowerAndImpedance(2.0, 1.0); // 0 dB
+    composite.addRadiator(std::move(weak));
+    composite.setAmplifierGain(20.0);
+    EXPECT_NEAR(*composite.maxGainForInputSignal(signal.get()), 0.0, 1e-12);
+    // Its own power, once known, decides.
+    composite.setMaxPowerAndImpedance(32.0, 1.0);
+    EXPECT_NEAR(*composite.maxGainForInputSignal(signal.get()), 10.0 * std::log10(16.0), 1e-12);
+}
+
+TEST(CompositeRadiatorTest, EnvironmentReachesTheWholeTree)
+{
+    auto inner = std::make_unique<Zan::CompositeRadiator>();
+    inner->addRadiator(std::make_unique<ProbeRadiator>());
+    Zan::CompositeRadiator outer;
+    outer.addRadiator(std::move(inner));
+    EXPECT_EQ(outer.radiators()[0]->environment(), outer.environment());
+    auto env = std::make_shared<const Zan::RadiatorEnvironment>(30.0);
+    outer.setEnvironment(env);
+    const auto &innerRef = dynamic_cast<const Zan::CompositeRadiator &>(*outer.radiators()[0]);
+    EXPECT_EQ(innerRef.environment(), env);
+    EXPECT_EQ(innerRef.radiators()[0]->environment(), env);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "zan/acoustics/radiator.h"
+
+namespace Zan {
+
+class MeasuredFilter;
+
+// A rigid circular piston in an infinite baffle whose on-axis magnitude is corrected to a measured
+// response at 1 m: the piston model supplies directivity, distance law, air damping and propagation
+// phase, the measurement the magnitude.
+class PistonRadiator : public Radiator
+{
+public:
+    explicit PistonRadiator(double radius);
+    ~PistonRadiator() override;
+
+    std::unique_ptr<Radiator> clone() const override;
+    std::vector<std::complex<double>> fieldVectorInMyCoords(const std::vector<double> &omegas,
+                                                            const Point &p) const override;
+
+    double radius() const { return m_radius; }
+    double responseStep() const { return m_responseStep; }
+    const std::shared_ptr<const MeasuredFilter> &frequencyResponse() const { return m_frequencyResponse; }
+    const std::vector<float> &correction() const { return m_correction; }
+
+    void setFrequencyResponse(std::shared_ptr<const MeasuredFilter> response);
+    // Sets the radius; the correction follows when a response is set.
+    void setExtension(double radius);
+    void updateFreqRespCorrection();
+
+    // The uncorrected piston field.
+    std::complex<double> geometricFactor(double omega, const Point &p) const;
+    // The corrected field; 0 (with a warning on standard error) outside the measured range.
+    std::complex<double> fieldInMyCoords(double omega, const Point &p) const;
+    // 2 J1(x) / x with x = k * radius * s; 1 for x <= 0.
+    double directivity(double k, double s) const;
+
+private:
+    PistonRadiator(const PistonRadiator &other);
+
+    double m_radius;
+    double m_responseStep = 0.0;
+    std::shared_ptr<const MeasuredFilter> m_frequencyResponse;
+    std::vector<float> m_correction;
+};
+
+} // namespace Zan
