@@ -3,10 +3,7 @@
 
 #include "logcapture.h"
 #include "support/testdata.h"
-#if __has_include("support/testrepository.h")
 #include "support/testrepository.h"
-#define HAVE_TEST_REPOSITORY 1
-#endif
 
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
@@ -378,7 +375,6 @@ TEST(PresetXmlReaderTest, RoundTripOfTheTestFamilyKeepsEveryValueAndCell)
     EXPECT_EQ(xmlOf(back.get()), xmlOf(&preset));
 }
 
-#ifdef HAVE_TEST_REPOSITORY
 TEST(PresetXmlReaderTest, EveryBuiltInFamilyRoundTripsThroughFiles)
 {
     const TestRepository repo;
@@ -422,8 +418,6 @@ TEST(PresetXmlReaderTest, EveryBuiltInFamilyRoundTripsThroughFiles)
         expectSameValues(preset->rootItem(), loaded.rootItem());
     }
 }
-
-#endif
 
 TEST(PresetXmlReaderTest, LoadingEmitsWholesaleSignalsThenOneChangePerConnection)
 {
