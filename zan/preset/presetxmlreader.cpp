@@ -188,8 +188,9 @@ bool PresetXmlReader::readPreset(DPreset *preset)
                    << description->name();
         return false;
     }
-    preset->routingMatrix()->adaptDimensionsToDeviceItem(tree.get());
     preset->setPresetTypeId(m_presetTypeId);
+    // Also sizes the routing matrix to the new inputs and outputs, inside the wholesale-change
+    // brackets.
     preset->replaceDeviceItem(tree.release());
     applyRoutingConnections(preset);
     return true;
