@@ -1,0 +1,535 @@
+#include "zan/acoustics/audiosystem.h"
+
+#include "zan/acoustics/excitationspectrumfilter.h"
+#include "zan/acoustics/gaindelayphasefilter.h"
+#include "zan/acoustics/logfrequencyset.h"
+#include "zan/acoustics/parallelfilter.h"
+#include "zan/acoustics/radiator.h"
+#include "zan/acoustics/radiatorenvironment.h"
+#include "zan/acoustics/serialfilter.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+namespace Zan {
+
+namespace {
+
+// Every chain and sum the system builds lives on this grid.
+const SamplingMetaData ChainGrid(48000.0, 8193);
+constexpr double DbToNeper = 0.1151292546497023;
+constexpr double ReferencePressure = 2e-5;
+constexpr double NoLimit = std::numeric_limits<double>::max();
+
+template <typename T>
+const T &atIndex(const std::vector<T> &list, std::uint64_t index)
+{
+    if (index >= list.size())
+        throw std::out_of_range("vector");
+    return list[static_cast<std::size_t>(index)];
+}
+
+// The squared magnitude; infinite when either part is, whatever the other holds.
+double squaredMagnitude(const std::complex<double> &z)
+{
+    if (std::isinf(z.real()) || std::isinf(z.imag()))
+        return std::numeric_limits<double>::infinity();
+    return z.real() * z.real() + z.imag() * z.imag();
+}
+
+std::string describe(const char *kind, const void *owner, std::uint64_t index, const char *flag)
+{
+    std::ostringstream s;
+    s << kind << "(id=" << owner << ", index=" << index << ", " << flag << ")";
+    return s.str();
+}
+
+AffineTransformation withAngleZ(const AffineTransformation &t, double angleZ)
+{
+    return AffineTransformation(t.angleY(), angleZ, std::atan2(t.sinX(), t.cosX()), t.origin(), t.mirrorZ());
+}
+
+} // namespace
+
+// --- handles ---
+
+bool AudioSystem::Input::operator==(const Input &other) const
+{
+    return _isSpeaker == other._isSpeaker && owner == other.owner && index == other.index;
+}
+
+bool AudioSystem::Input::operator<(const Input &other) const
+{
+    if (_isSpeaker != other._isSpeaker)
+        return _isSpeaker;
+    if (owner != other.owner)
+        return std::less<const void *>()(owner, other.owner);
+    return index < other.index;
+}
+
+bool AudioSystem::Input::belongsTo(const DSP &dsp) const
+{
+    return owner == dsp._itl.get();
+}
+
+std::string AudioSystem::Input::toString() const
+{
+    return describe("AudioSystem::Input", owner, index, _isSpeaker ? "speaker" : "dsp");
+}
+
+bool AudioSystem::Output::operator==(const Output &other) const
+{
+    return _isSource == other._isSource && owner == other.owner && index == other.index;
+}
+
+bool AudioSystem::Output::operator<(const Output &other) const
+{
+    if (_isSource != other._isSource)
+        return _isSource;
+    if (owner != other.owner)
+        return std::less<const void *>()(owner, other.owner);
+    return index < other.index;
+}
+
+std::string AudioSystem::Output::toString() const
+{
+    return describe("AudioSystem::Output", owner, index, _isSource ? "source" : "dsp");
+}
+
+// --- speakers and DSPs ---
+
+AudioSystem::Speaker::Speaker(std::vector<std::shared_ptr<Radiator>> radiators)
+    : radiators(std::move(radiators))
+    , internal(std::make_shared<Internal>())
+{
+}
+
+void AudioSystem::Speaker::setPosition(Point position)
+{
+    const AffineTransformation &t = internal->transformation;
+    internal->transformation = AffineTransformation(t.angleY(), std::atan2(t.sinZ(), t.cosZ()),
+                                                    std::atan2(t.sinX(), t.cosX()), position, t.mirrorZ());
+}
+
+void AudioSystem::Speaker::setPhi(double phi)
+{
+    internal->transformation = withAngleZ(internal->transformation, phi);
+}
+
+void AudioSystem::Speaker::setNormalizeGain(double gainDb)
+{
+    internal->normalizeGain = std::exp(gainDb * DbToNeper);
+}
+
+AudioSystem::Input AudioSystem::Speaker::input(std::size_t i) const
+{
+    return Input{true, internal.get(), i};
+}
+
+std::vector<std::complex<double>> AudioSystem::Speaker::fieldVectorAt(const std::vector<double> &omegas, Point p,
+                                                                      std::size_t i) const
+{
+    const Radiator &radiator = *atIndex(radiators, i);
+    std::vector<std::complex<double>> v =
+        radiator.responseVectorAt(omegas, internal->transformation.transformPoint(p));
+    if (const Filter *filter = radiator.internalFilter().get())
+        for (std::size_t k = 0; k < v.size(); ++k)
+            v[k] *= filter->valueAt(omegas[k]);
+    return v;
+}
+
+std::vector<std::complex<double>> AudioSystem::Speaker::fieldVectorLFS(const LogFrequencySet &set, Point p,
+                                                                       std::size_t i) const
+{
+    const Radiator &radiator = *atIndex(radiators, i);
+    std::vector<std::complex<double>> v = radiator.responseVectorLFS(set, internal->transformation.transformPoint(p));
+    if (const Filter *filter = radiator.internalFilter().get())
+        for (std::size_t k = 0; k < v.size(); ++k)
+            v[k] *= filter->valueAt(set.omegas[k]);
+    return v;
+}
+
+AudioSystem::DSP::DSP(FilterList inFilters, FilterList outFilters, std::vector<std::vector<std::size_t>> routing)
+    : _itl(std::make_shared<Internal>())
+{
+    Q_ASSERT_X(outFilters.size() == routing.size(), "AudioSystem::DSP", "outs.size() == routing.size()");
+    _itl->limiters.resize(outFilters.size());
+    _itl->inFilters = std::move(inFilters);
+    _itl->outFilters = std::move(outFilters);
+    _itl->routing = std::move(routing);
+}
+
+void AudioSystem::DSP::setInputClips_dB(std::vector<double> clips)
+{
+    Q_ASSERT_X(clips.size() == _itl->inFilters.size(), "setInputClips_dB", "clips.size() == _itl->inFilters.size()");
+    _itl->inputClips = std::move(clips);
+}
+
+void AudioSystem::DSP::setOutFilters(FilterList filters)
+{
+    Q_ASSERT_X(filters.size() == _itl->outFilters.size(), "setOutFilters", "filters.size() == _itl->outFilters.size()");
+    _itl->outFilters = std::move(filters);
+}
+
+AudioSystem::Input AudioSystem::DSP::input(std::size_t i) const
+{
+    return Input{false, _itl.get(), i};
+}
+
+AudioSystem::Output AudioSystem::DSP::output(std::size_t i) const
+{
+    return Output{false, _itl.get(), i};
+}
+
+// --- the system ---
+
+AudioSystem::AudioSystem()
+    : m_inputSignal(std::make_shared<ExcitationSpectrumFilter>(ChainGrid))
+    , m_environment(std::make_shared<RadiatorEnvironment>(20.0))
+{
+}
+
+void AudioSystem::addSpeaker(Speaker speaker)
+{
+    for (const std::shared_ptr<Radiator> &radiator : speaker.radiators)
+        radiator->setEnvironment(m_environment);
+    _speakers.push_back(std::move(speaker));
+}
+
+void AudioSystem::addDsp(DSP dsp)
+{
+    _dsps.push_back(std::move(dsp));
+}
+
+void AudioSystem::replaceDsp(const DSP &oldDsp, DSP newDsp)
+{
+    Q_ASSERT_X(oldDsp.nInputs() == newDsp.nInputs(), "replaceDsp", "oldDsp.nInputs() == newDsp.nInputs()");
+    const auto dspIt = std::find_if(_dsps.begin(), _dsps.end(),
+                                    [&](const DSP &d) { return d._itl == oldDsp._itl; });
+    Q_ASSERT_X(dspIt != _dsps.end(), "replaceDsp", "dspIt != _dsps.end()");
+    if (dspIt == _dsps.end())
+        return;
+    for (auto connIt = connections.begin(); connIt != connections.end(); ++connIt) {
+        Q_ASSERT_X(!connIt->first.belongsTo(oldDsp), "replaceDsp", "!connIt->first.belongsTo(oldDsp)");
+        Output &source = connIt->second;
+        if (!source._isSource && source.owner == oldDsp._itl.get())
+            source.owner = newDsp._itl.get();
+    }
+    *dspIt = std::move(newDsp);
+}
+
+void AudioSystem::setInputSignal(const ExcitationSpectrum *spectrum)
+{
+    m_inputSignal->setExcitationSpectrum(spectrum);
+}
+
+void AudioSystem::setInputVoltage(double volts)
+{
+    m_inputSignal->setSignalVoltage(volts);
+}
+
+double AudioSystem::inputVoltage() const
+{
+    return m_inputSignal->scale() / m_inputSignal->normalisation();
+}
+
+bool AudioSystem::isInputExcitationOn() const
+{
+    return m_inputSignal->excitationSpectrum() != nullptr;
+}
+
+SamplingMetaData AudioSystem::inputMeta() const
+{
+    return m_inputSignal->samplingMetaData();
+}
+
+const AudioSystem::Speaker &AudioSystem::speakerForInput(const Input &input) const
+{
+    for (const Speaker &speaker : _speakers)
+        if (input._isSpeaker && speaker.internal.get() == input.owner)
+            return speaker;
+    throw AudioSystemInconsistency("Input doesn't belong to speaker");
+}
+
+const AudioSystem::DSP &AudioSystem::dspForInput(const Input &input) const
+{
+    for (const DSP &dsp : _dsps)
+        if (!input._isSpeaker && dsp._itl.get() == input.owner)
+            return dsp;
+    throw AudioSystemInconsistency("Input doesn't belong to DSP");
+}
+
+const AudioSystem::DSP &AudioSystem::dspForOutput(const Output &output) const
+{
+    for (const DSP &dsp : _dsps)
+        if (!output._isSource && dsp._itl.get() == output.owner)
+            return dsp;
+    throw AudioSystemInconsistency("Broken Output Connection");
+}
+
+const Radiator *AudioSystem::radiatorForInput(const Input &input) const
+{
+    if (!input._isSpeaker)
+        return nullptr;
+    return atIndex(speakerForInput(input).radiators, input.index).get();
+}
+
+std::vector<AudioSystem::Input> AudioSystem::inputsConnectedFromOutput(const Output &output) const
+{
+    std::vector<Input> result;
+    for (const auto &connection : connections)
+        if (connection.second == output)
+            result.push_back(connection.first);
+    return result;
+}
+
+// --- signal flow ---
+
+void AudioSystem::addFiltersForInput(const Input &input, SerialFilter &chain, const OnInput &onInput,
+                                     const OnOutput &onOutput, std::vector<Output> &path) const
+{
+    const auto connection = connections.find(input);
+    if (connection != connections.end())
+        addFiltersForOutput(connection->second, chain, onInput, onOutput, path);
+    if (input._isSpeaker) {
+        const double gain = speakerForInput(input).internal->normalizeGain;
+        if (gain != 1.0 || std::isnan(gain))
+            chain.addFilter(std::make_shared<GainDelayPhaseFilter>(ChainGrid, 0.0, gain, 0.0));
+    }
+    onInput(input, &chain);
+}
+
+void AudioSystem::addFiltersForOutput(const Output &output, SerialFilter &chain, const OnInput &onInput,
+                                      const OnOutput &onOutput, std::vector<Output> &path) const
+{
+    const DSP &dsp = dspForOutput(output);
+    // Connections are inserted by the system's owner; a loop among them would recurse for ever.
+    if (std::find(path.begin(), path.end(), output) != path.end())
+        throw AudioSystemInconsistency("Routing loop through " + output.toString());
+    path.push_back(output);
+
+    chain.addFilter(atIndex(dsp._itl->outFilters, output.index));
+    auto sum = std::make_shared<ParallelFilter>(ChainGrid);
+    for (std::size_t j : atIndex(dsp._itl->routing, output.index)) {
+        auto branch = std::make_shared<SerialFilter>(ChainGrid);
+        addFiltersForInput(dsp.input(j), *branch, onInput, onOutput, path);
+        branch->addFilter(atIndex(dsp._itl->inFilters, j));
+        sum->addFilter(std::move(branch));
+    }
+    chain.addFilter(std::move(sum));
+    onOutput(output, &chain);
+    path.pop_back();
+}
+
+std::unique_ptr<SerialFilter> AudioSystem::signalForInput(const Input &input, bool withExcitation) const
+{
+    auto chain = std::make_unique<SerialFilter>(ChainGrid);
+    if (withExcitation)
+        chain->addFilter(m_inputSignal);
+    std::vector<Output> path;
+    addFiltersForInput(input, *chain, [](const Input &, const SerialFilter *) {},
+                       [](const Output &, const SerialFilter *) {}, path);
+    return chain;
+}
+
+void AudioSystem::traverseSignalFlowToInput(const Input &input, const OnInput &onInput,
+                                            const OnOutput &onOutput) const
+{
+    const auto withExcitation = [this](const SerialFilter *chain) {
+        SerialFilter copy(*chain);
+        copy.addFilter(m_inputSignal);
+        return copy;
+    };
+    SerialFilter chain(ChainGrid);
+    std::vector<Output> path;
+    addFiltersForInput(
+        input, chain,
+        [&](const Input &in, const SerialFilter *c) {
+            const SerialFilter copy = withExcitation(c);
+            onInput(in, &copy);
+        },
+        [&](const Output &out, const SerialFilter *c) {
+            const SerialFilter copy = withExcitation(c);
+            onOutput(out, &copy);
+        },
+        path);
+}
+
+// --- fields and levels ---
+
+std::vector<std::complex<double>> AudioSystem::responseAtInput(const std::vector<double> &omegas, const Point &p,
+                                                               const Input &input) const
+{
+    Q_ASSERT(input._isSpeaker);
+    return speakerForInput(input).fieldVectorAt(omegas, p, input.index);
+}
+
+namespace {
+
+template <typename FieldOf>
+std::vector<std::complex<double>> chainedField(const AudioSystem &system, const std::vector<double> &omegas,
+                                               const AudioSystem::Speaker &speaker, bool withExcitation,
+                                               FieldOf fieldOf)
+{
+    std::vector<std::complex<double>> result(omegas.size());
+    for (std::size_t i = 0; i < speaker.radiators.size(); ++i) {
+        const std::unique_ptr<SerialFilter> chain = system.signalForInput(speaker.input(i), withExcitation);
+        const std::vector<std::complex<double>> f = fieldOf(i);
+        for (std::size_t k = 0; k < result.size(); ++k)
+            result[k] += chain->valueAt(omegas[k]) * f[k];
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<std::complex<double>> AudioSystem::complexFieldForSpeaker(const std::vector<double> &omegas,
+                                                                      const Point &p, const Speaker &speaker,
+                                                                      bool withExcitation) const
+{
+    return chainedField(*this, omegas, speaker, withExcitation,
+                        [&](std::size_t i) { return speaker.fieldVectorAt(omegas, p, i); });
+}
+
+std::vector<std::complex<double>> AudioSystem::complexFieldForSpeakerLFS(const LogFrequencySet &set,
+                                                                         const Point &p, const Speaker &speaker,
+                                                                         bool withExcitation) const
+{
+    return chainedField(*this, set.omegas, speaker, withExcitation,
+                        [&](std::size_t i) { return speaker.fieldVectorLFS(set, p, i); });
+}
+
+std::vector<double> AudioSystem::sumFieldsForOmgs(const std::vector<std::vector<std::complex<double>>> &fields,
+                                                  const std::vector<double> &omegas) const
+{
+    std::vector<double> result(omegas.size(), 0.0);
+    for (std::size_t k = 0; k < omegas.size(); ++k) {
+        if (omegas[k] > coherentThresholdOmg) {
+            for (const auto &field : fields)
+                result[k] += squaredMagnitude(field[k]);
+        } else {
+            std::complex<double> sum;
+            for (const auto &field : fields)
+                sum += field[k];
+            result[k] = squaredMagnitude(sum);
+        }
+    }
+    return result;
+}
+
+std::vector<double> AudioSystem::normFieldAt(const std::vector<double> &omegas, const Point &p) const
+{
+    std::vector<std::vector<std::complex<double>>> fields;
+    fields.reserve(_speakers.size());
+    for (const Speaker &speaker : _speakers)
+        fields.push_back(complexFieldForSpeaker(omegas, p, speaker, true));
+    return sumFieldsForOmgs(fields, omegas);
+}
+
+std::vector<double> AudioSystem::absFieldAt(const std::vector<double> &omegas, const Point &p) const
+{
+    std::vector<double> result = normFieldAt(omegas, p);
+    for (double &x : result)
+        x = std::sqrt(x);
+    return result;
+}
+
+double AudioSystem::levelDb(double squaredPressure)
+{
+    constexpr double Floor = std::numeric_limits<double>::min();
+    double ratio = squaredPressure / (ReferencePressure * ReferencePressure);
+    if (!(ratio >= Floor))
+        ratio = Floor;
+    return 10.0 * std::log10(ratio);
+}
+
+std::vector<double> AudioSystem::dBVectorAt(const std::vector<double> &omegas, const Point &p) const
+{
+    std::vector<double> result = normFieldAt(omegas, p);
+    for (double &x : result)
+        x = levelDb(x);
+    return result;
+}
+
+double AudioSystem::integrateOverOmgs(const std::vector<double> &ws, const std::vector<double> &values) const
+{
+    Q_ASSERT_X(ws.size() == values.size(), "integrateOverOmgs", "ws.size() == field.size()");
+    if (ws.size() < 2 || values.size() != ws.size())
+        return 0.0;
+    double total = 0.0;
+    for (std::size_t k = 1; k < ws.size(); ++k)
+        total += (values[k - 1] + values[k]) * (ws[k] - ws[k - 1]);
+    const double width = isInputExcitationOn() ? inputMeta().omegaStep() : ws.back() - ws.front();
+    return total * 0.5 / width;
+}
+
+double AudioSystem::dBAtFreqBand(const std::vector<double> &omegas, const Point &p) const
+{
+    return levelDb(integrateOverOmgs(omegas, normFieldAt(omegas, p)));
+}
+
+double AudioSystem::dBAtFreqBandForSpeakerLFS(const LogFrequencySet &set, const Point &p,
+                                              const Speaker &speaker) const
+{
+    const std::vector<std::complex<double>> field = complexFieldForSpeakerLFS(set, p, speaker, true);
+    std::vector<double> norms(field.size());
+    std::transform(field.begin(), field.end(), norms.begin(), squaredMagnitude);
+    return levelDb(integrateOverOmgs(set.omegas, norms));
+}
+
+// --- headroom ---
+
+AudioSystem::GainLimit AudioSystem::maxGainForSignalToSpeakerInput(const Input &input) const
+{
+    GainLimit limit{NoLimit, GainLimitSource::Speaker};
+    const auto lower = [&limit](double gain, GainLimitSource source) {
+        if (gain < limit.gain)
+            limit = GainLimit{gain, source};
+    };
+    traverseSignalFlowToInput(
+        input,
+        [&](const Input &in, const SerialFilter *signal) {
+            if (in._isSpeaker) {
+                const std::optional<double> gain = radiatorForInput(in)->maxGainForInputSignal(signal);
+                if (!gain)
+                    throw AudioSystemInconsistency("Speaker power undefined");
+                lower(*gain, GainLimitSource::Speaker);
+            } else {
+                lower(maxGainForDspInput(in, signal), GainLimitSource::DspInput);
+            }
+        },
+        [&](const Output &out, const SerialFilter *signal) {
+            lower(maxGainForDspOutput(out, signal), GainLimitSource::DspOutput);
+        });
+    return limit;
+}
+
+double AudioSystem::maxGainForDspInput(const Input &input, const Filter *signal) const
+{
+    const DSP &dsp = dspForInput(input);
+    if (dsp._itl->inputClips.empty())
+        return NoLimit;
+    const double clip = atIndex(dsp._itl->inputClips, input.index);
+    const SamplingMetaData grid = inputMeta();
+    double energy = 0.0;
+    for (std::uint64_t k = 0; k < grid.nSamples(); ++k)
+        energy += squaredMagnitude(signal->valueAt(static_cast<double>(k) * grid.omegaStep()));
+    return clip - 10.0 * std::log10(energy);
+}
+
+double AudioSystem::maxGainForDspOutput(const Output &output, const Filter *signal) const
+{
+    const DSP &dsp = dspForOutput(output);
+    double limit = NoLimit;
+    for (const BandLimiter &limiter : atIndex(dsp._itl->limiters, output.index))
+        limit = std::min(limit, limiter.allowedAmplificationForInputSignal(signal));
+    return limit;
+}
+
+} // namespace Zan
