@@ -1,0 +1,7 @@
+#include "zan/filters/crossovertarget.h"
+
+namespace Zan {
+
+CrossoverTarget::~CrossoverTarget() = default;
+
+} // namespace Zan
