@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -324,6 +325,11 @@ TEST(PffftZreorder, internalReorderedEqualsOrderedAndBack)
         pffft_zreorder(s.get(), reordered.data(), restored.data(), PFFFT_BACKWARD);
         EXPECT_EQ(std::memcmp(ordered.data(), reordered.data(), sizeof(float) * count), 0) << n;
         EXPECT_EQ(std::memcmp(internal.data(), restored.data(), sizeof(float) * count), 0) << n;
+        // The ordered backward transform equals zreorder (backward) followed by the internal one.
+        Floats viaOrdered(count), viaInternal(count);
+        pffft_transform_ordered(s.get(), ordered.data(), viaOrdered.data(), nullptr, PFFFT_BACKWARD);
+        pffft_transform(s.get(), restored.data(), viaInternal.data(), nullptr, PFFFT_BACKWARD);
+        EXPECT_EQ(std::memcmp(viaOrdered.data(), viaInternal.data(), sizeof(float) * count), 0) << n;
         if (kind == Real) {
             // The purely real bins sit in lane 0 of the first two vectors.
             EXPECT_EQ(internal[0], ordered[0]);
@@ -363,6 +369,29 @@ TEST(PffftZconvolve, givesCircularConvolution)
         pffft_zconvolve_accumulate(s.get(), self.data(), self.data(), self.data(), 0.5f);
         EXPECT_EQ(std::memcmp(self.data(), expected.data(), sizeof(float) * count), 0);
     }
+}
+
+// A setup is read-only: threads transforming with one setup at once get what one thread gets.
+TEST(PffftTransform, threadsShareOneSetup)
+{
+    const int n = 4800;
+    SetupPtr s(pffft_new_setup(n, Real));
+    const Floats input = randomFloats(n, 31);
+    Floats expected(n);
+    pffft_transform_ordered(s.get(), input.data(), expected.data(), nullptr, PFFFT_FORWARD);
+    std::vector<Floats> results(8, Floats(n));
+    std::vector<std::thread> threads;
+    for (Floats &result : results) {
+        threads.emplace_back([&s, &input, &result] {
+            Floats work(n);
+            for (int i = 0; i < 50; ++i)
+                pffft_transform_ordered(s.get(), input.data(), result.data(), i % 2 ? work.data() : nullptr, PFFFT_FORWARD);
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (const Floats &result : results)
+        EXPECT_EQ(std::memcmp(result.data(), expected.data(), sizeof(float) * n), 0);
 }
 
 // The plain-float engine runs the same operations as the vector engine and must give the same numbers.
