@@ -96,8 +96,12 @@ bool PresetXmlWriter::writeFile(const QString &fileName, const TreeItem *item)
         buffer.close();
     }
 
+    const QByteArray &data = buffer.data();
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.commit()) {
+    // Qt lets commit() succeed after a short write (a full disk, a file size limit), so the flush
+    // and the size on disk are checked first.
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() || file.size() != data.size()
+        || !file.commit()) {
         qDebug().noquote() << QStringLiteral("Error while creating file %1: %2").arg(fileName, file.errorString());
         file.cancelWriting();
         return false;

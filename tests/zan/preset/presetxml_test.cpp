@@ -17,13 +17,17 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace Zan;
 
@@ -349,6 +353,41 @@ TEST(PresetXmlWriterTest, SubtreeDocumentAndFiles)
     EXPECT_TRUE(log.has(QtDebugMsg, {"Error while creating file ", dir.path().toUtf8().constData(), ": "}))
         << log.text().toStdString();
     EXPECT_THROW(preset.saveFile(dir.filePath(QStringLiteral("missing/preset.xml"))), PresetSaveFailed);
+}
+
+TEST(PresetXmlWriterTest, FailedSaveKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preset.xml"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous content");
+    }
+    DPreset preset(family(), nullptr);
+    preset.setPresetTypeId(77);
+
+    // A file size limit makes the write itself fail, for root too.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = PresetXmlWriter(&preset).writeFile(file);
+    bool thrown = false;
+    try {
+        preset.saveFile(file);
+    } catch (const PresetSaveFailed &) {
+        thrown = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(TestData::read(file), QByteArray("previous content"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("preset.xml")});
 }
 
 TEST(PresetXmlReaderTest, RoundTripOfTheTestFamilyKeepsEveryValueAndCell)
