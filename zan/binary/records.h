@@ -28,10 +28,10 @@ struct tFilter : RawRecord<8> {};
 struct tLimiter : RawRecord<8> {};
 // A limiter acting on a band shaped by its own biquads.
 struct tBandLimiter : RawRecord<12> {};
-struct tCompressor : RawRecord<8> {};
+struct tCompressor : RawRecord<7> {};
 
 static_assert(sizeof(tFile) == 60 && sizeof(tGroupItem) == 8 && sizeof(tBiquad) == 12 && sizeof(tFilter) == 8
-                  && sizeof(tLimiter) == 8 && sizeof(tBandLimiter) == 12 && sizeof(tCompressor) == 8,
+                  && sizeof(tLimiter) == 8 && sizeof(tBandLimiter) == 12 && sizeof(tCompressor) == 7,
               "records must carry no padding");
 
 namespace Rec {

@@ -1,0 +1,30 @@
+#include "zan/binary/binarymapperbase.h"
+
+#include "zan/binary/bandlimiterblock.h"
+#include "zan/preset/treeitem.h"
+
+namespace Zan {
+
+BinaryMapperBase::BinaryMapperBase(const PresetDescription *description)
+    : m_description(description)
+{
+}
+
+BinaryMapperBase::~BinaryMapperBase() = default;
+
+void BinaryMapperBase::readLimiter(TreeItem *item, const tLimiter *record) const
+{
+    const quint8 flags = Rec::get<quint8, 6>(record);
+    if (!(flags & 0x80))
+        return;
+    const bool peak = ((flags >> 5) & 0x3) == BandLimiterBlock::Peak;
+    item->setChildDataFromBinaryImported(peak ? QStringLiteral("attack-rate") : QStringLiteral("timeconstant"),
+                                         Rec::get<quint16, 0>(record));
+    item->setChildDataFromBinaryImported(QStringLiteral("release-rate"), Rec::get<quint16, 2>(record));
+    item->setChildData(QStringLiteral("active"), Rec::bit<6>(record, 3));
+    if (peak)
+        item->setChildData(QStringLiteral("lookahead"), Rec::bit<6>(record, 4));
+    item->setChildDataFromBinaryImported(QStringLiteral("powerthreshold"), Rec::get<quint16, 4>(record));
+}
+
+} // namespace Zan

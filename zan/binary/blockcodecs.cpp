@@ -1,0 +1,281 @@
+#include "zan/binary/blockcodecs.h"
+
+#include "zan/binary/bandlimiterblock.h"
+#include "zan/preset/routingitem.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemdescription.h"
+
+#include <QDebug>
+
+#include <cmath>
+#include <functional>
+
+namespace Zan::Bin {
+
+namespace {
+
+const QString EqTag = QStringLiteral("eq");
+const QString ActiveTag = QStringLiteral("active");
+const QString IsSpecialTag = QStringLiteral("is-special");
+const QString LookaheadTag = QStringLiteral("lookahead");
+const QString AttackRateTag = QStringLiteral("attack-rate");
+const QString TimeconstantTag = QStringLiteral("timeconstant");
+const QString ReleaseRateTag = QStringLiteral("release-rate");
+const QString PowerthresholdTag = QStringLiteral("powerthreshold");
+
+constexpr quint16 EqIsSpecialBit = 0x0001;
+constexpr quint16 EqActiveBit = 0x1000;
+constexpr quint16 EqMarkBit = 0x4000;
+constexpr quint16 EqValidBit = 0x8000;
+constexpr int EqTypeShift = 8;
+
+// Byte 6 of tLimiter, byte 10 of tBandLimiter.
+constexpr int LimiterActiveBit = 3;
+constexpr int LimiterLookaheadBit = 4;
+constexpr int LimiterValidBit = 7;
+
+bool childFlag(const TreeItem *item, const QString &tag)
+{
+    return item->childData(tag, 0).toBool();
+}
+
+quint16 code16(const TreeItem *item, const QString &tag)
+{
+    return quint16(childCode(item, tag));
+}
+
+quint8 limiterFlags(bool active, bool lookahead, quint8 type)
+{
+    return quint8((active ? 1U << LimiterActiveBit : 0U) | (lookahead ? 1U << LimiterLookaheadBit : 0U)
+                  | ((type & 0x3U) << 5) | (1U << LimiterValidBit));
+}
+
+quint8 limiterType(quint8 flags)
+{
+    return quint8((flags >> 5) & 0x3U);
+}
+
+// Sets the flag child only where the item's kind has one.
+void setOptionalFlag(TreeItem *item, const QString &tag, bool value)
+{
+    if (item->description()->hasChild(tag))
+        item->setChildData(tag, value);
+}
+
+using EqWriter = std::function<void(const TreeItem *child, tBiquad *record, quint16 &flags)>;
+
+const QHash<QString, EqWriter> &eqWriters()
+{
+    static const QHash<QString, EqWriter> writers = {
+        {QStringLiteral("eqtype"),
+         [](const TreeItem *c, tBiquad *, quint16 &flags) {
+             const int code = c->description()->binaryValueFromVariant(c->data());
+             flags = quint16((flags & ~0x0F00) | ((code & 0xF) << EqTypeShift));
+         }},
+        {QStringLiteral("gain"),
+         [](const TreeItem *c, tBiquad *r, quint16 &) {
+             Rec::set<quint16, 6>(r, quint16(c->description()->binaryValueFromVariant(c->data())));
+         }},
+        {QStringLiteral("frequency"),
+         [](const TreeItem *c, tBiquad *r, quint16 &) {
+             Rec::set<quint16, 8>(r, quint16(c->description()->binaryValueFromVariant(c->data())));
+         }},
+        {QStringLiteral("quality"),
+         [](const TreeItem *c, tBiquad *r, quint16 &) {
+             Rec::set<quint32, 0>(r, quint32(c->description()->binaryValueFromVariant(c->data())));
+         }},
+        {ActiveTag,
+         [](const TreeItem *c, tBiquad *, quint16 &flags) {
+             flags = c->data().toBool() ? (flags | EqActiveBit) : quint16(flags & ~EqActiveBit);
+         }},
+        {IsSpecialTag,
+         [](const TreeItem *c, tBiquad *, quint16 &flags) {
+             flags = c->data().toBool() ? (flags | EqIsSpecialBit) : quint16(flags & ~EqIsSpecialBit);
+         }},
+    };
+    return writers;
+}
+
+using FilterWriter = std::function<void(const TreeItem *child, tFilter *record)>;
+
+int codeOf(const TreeItem *item)
+{
+    return item->description()->binaryValueFromVariant(item->data());
+}
+
+const QHash<QString, FilterWriter> &filterWriters()
+{
+    static const QHash<QString, FilterWriter> writers = {
+        {QStringLiteral("filtertype"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 4>(r, quint8(codeOf(c))); }},
+        {QStringLiteral("characteristic"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 5>(r, quint8(codeOf(c))); }},
+        {QStringLiteral("order"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 6>(r, quint8(codeOf(c))); }},
+        {QStringLiteral("frequency"), [](const TreeItem *c, tFilter *r) { Rec::set<quint16, 0>(r, quint16(codeOf(c))); }},
+        {QStringLiteral("max-order"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 2>(r, quint8(codeOf(c))); }},
+        {ActiveTag, [](const TreeItem *c, tFilter *r) { Rec::setBit<7>(r, 0, c->data().toBool()); }},
+        {IsSpecialTag, [](const TreeItem *c, tFilter *r) { Rec::setBit<7>(r, 2, c->data().toBool()); }},
+    };
+    return writers;
+}
+
+} // namespace
+
+int childCode(const TreeItem *item, const QString &tag)
+{
+    return codeOf(item->child(tag, 0));
+}
+
+void writeEQ(const TreeItem *eq, tBiquad *record)
+{
+    quint16 flags = Rec::get<quint16, 4>(record);
+    for (const TreeItem *child : eq->childItems()) {
+        const auto writer = eqWriters().constFind(child->xmlTag());
+        if (writer == eqWriters().constEnd()) {
+            qWarning() << "Ignoring item of tag" << child->xmlTag() << "in EQ.";
+            continue;
+        }
+        (*writer)(child, record, flags);
+    }
+    Rec::set<quint16, 4>(record, quint16(flags | EqMarkBit | EqValidBit));
+}
+
+void readEQ(TreeItem *eq, const tBiquad *record)
+{
+    const quint16 flags = Rec::get<quint16, 4>(record);
+    if (!(flags & EqValidBit))
+        throw TreeImportFailure(QStringLiteral("EQ is not marked valid"));
+    if (!(flags & EqMarkBit))
+        throw TreeImportFailure(QStringLiteral("EQ is not marked as an EQ"));
+    setOptionalFlag(eq, IsSpecialTag, flags & EqIsSpecialBit);
+    eq->setChildDataFromBinaryImported(QStringLiteral("eqtype"), (flags >> EqTypeShift) & 0xF);
+    eq->setChildDataFromBinaryImported(QStringLiteral("gain"), Rec::get<quint16, 6>(record));
+    eq->setChildDataFromBinaryImported(QStringLiteral("frequency"), Rec::get<quint16, 8>(record));
+    // Codes are the signed 32-bit ints of the descriptions.
+    eq->setChildDataFromBinaryImported(QStringLiteral("quality"), int(Rec::get<quint32, 0>(record)));
+    eq->setChildData(ActiveTag, bool(flags & EqActiveBit));
+}
+
+void writeFilter(const TreeItem *filter, tFilter *record)
+{
+    for (const TreeItem *child : filter->childItems()) {
+        const auto writer = filterWriters().constFind(child->xmlTag());
+        if (writer == filterWriters().constEnd()) {
+            qWarning() << "Ignoring item of tag" << child->xmlTag() << "in filter.";
+            continue;
+        }
+        (*writer)(child, record);
+    }
+    Rec::setBit<7>(record, 1, true);
+}
+
+void readFilter(TreeItem *filter, const tFilter *record)
+{
+    setOptionalFlag(filter, IsSpecialTag, Rec::bit<7>(record, 2));
+    if (filter->description()->hasChild(QStringLiteral("max-order")))
+        filter->setChildDataFromBinaryImported(QStringLiteral("max-order"), Rec::get<quint8, 2>(record));
+    filter->setChildDataFromBinaryImported(QStringLiteral("filtertype"), Rec::get<quint8, 4>(record));
+    filter->setChildDataFromBinaryImported(QStringLiteral("characteristic"), Rec::get<quint8, 5>(record));
+    filter->setChildDataFromBinaryImported(QStringLiteral("order"), Rec::get<quint8, 6>(record));
+    filter->setChildDataFromBinaryImported(QStringLiteral("frequency"), Rec::get<quint16, 0>(record));
+    filter->setChildData(ActiveTag, Rec::bit<7>(record, 0));
+}
+
+void writeLimiter(const TreeItem *limiter, tLimiter *record)
+{
+    const QString tag = limiter->xmlTag();
+    const bool peak = tag == QLatin1String("peaklimiter");
+    const quint8 type = peak ? BandLimiterBlock::Peak : tag == QLatin1String("rmslimiter") ? BandLimiterBlock::Rms : BandLimiterBlock::Plain;
+    Rec::set<quint16, 0>(record, code16(limiter, peak ? AttackRateTag : TimeconstantTag));
+    Rec::set<quint16, 4>(record, code16(limiter, PowerthresholdTag));
+    Rec::set<quint16, 2>(record, code16(limiter, ReleaseRateTag));
+    Rec::set<quint8, 6>(record, limiterFlags(childFlag(limiter, ActiveTag), peak && childFlag(limiter, LookaheadTag), type));
+}
+
+void writeBandLimiter(const TreeItem *limiter, BandLimiterBlock &block)
+{
+    const bool peak = limiter->xmlTag() == QLatin1String("band-peaklimiter");
+    block.setTimeconstant(code16(limiter, peak ? AttackRateTag : TimeconstantTag));
+    const QList<TreeItem *> eqs = limiter->childrenByXmlTag(EqTag);
+    for (int i = 0; i < eqs.size(); ++i)
+        writeEQ(eqs.at(i), block.rawBiquad(i));
+    block.setPowerThreshold(code16(limiter, PowerthresholdTag));
+    block.setReleaseRate(code16(limiter, ReleaseRateTag));
+    block.setFlags(limiterFlags(childFlag(limiter, ActiveTag), peak && childFlag(limiter, LookaheadTag),
+                                peak ? BandLimiterBlock::Peak : BandLimiterBlock::Rms));
+}
+
+void readBandLimiter(TreeItem *limiter, BandLimiterBlock &block, int nBiquads)
+{
+    const quint8 flags = block.flags();
+    if (!((flags >> LimiterValidBit) & 1U))
+        return;
+    const quint8 type = limiterType(flags);
+    if (type == BandLimiterBlock::Rms) {
+        limiter->setChildDataFromBinaryImported(TimeconstantTag, block.timeconstant());
+    } else if (type == BandLimiterBlock::Peak) {
+        limiter->setChildDataFromBinaryImported(AttackRateTag, block.timeconstant());
+        limiter->setChildData(LookaheadTag, bool((flags >> LimiterLookaheadBit) & 1U));
+    }
+    limiter->setChildDataFromBinaryImported(ReleaseRateTag, block.releaseRate());
+    limiter->setChildDataFromBinaryImported(PowerthresholdTag, block.powerThreshold());
+    limiter->setChildData(ActiveTag, bool((flags >> LimiterActiveBit) & 1U));
+
+    limiter->removeAllChildrenWithTag(EqTag);
+    for (int i = 0; i < nBiquads; ++i) {
+        const tBiquad *biquad = block.rawBiquad(i);
+        if (Rec::get<quint16, 4>(biquad) >= (EqValidBit | EqMarkBit))
+            readEQ(limiter->createChild(EqTag), biquad);
+    }
+}
+
+void writeCompressor(const TreeItem *compressor, tCompressor *record)
+{
+    Rec::set<quint16, 0>(record, code16(compressor, QStringLiteral("attack")));
+    Rec::set<quint16, 2>(record, code16(compressor, QStringLiteral("release")));
+    Rec::set<quint8, 4>(record, quint8(childCode(compressor, QStringLiteral("threshold"))));
+    Rec::setBit<5>(record, 0, childFlag(compressor, ActiveTag));
+    Rec::setBit<5>(record, 1, childFlag(compressor, QStringLiteral("auto-gain-flag")));
+    Rec::set<quint8, 6>(record, quint8(childCode(compressor, QStringLiteral("ratio"))));
+}
+
+void readCompressor(TreeItem *compressor, const tCompressor *record)
+{
+    compressor->setChildDataFromBinaryImported(QStringLiteral("attack"), Rec::get<quint16, 0>(record));
+    compressor->setChildDataFromBinaryImported(QStringLiteral("release"), Rec::get<quint16, 2>(record));
+    compressor->setChildDataFromBinaryImported(QStringLiteral("threshold"), Rec::get<quint8, 4>(record));
+    compressor->setChildData(ActiveTag, Rec::bit<5>(record, 0));
+    compressor->setChildData(QStringLiteral("auto-gain-flag"), Rec::bit<5>(record, 1));
+    compressor->setChildDataFromBinaryImported(QStringLiteral("ratio"), Rec::get<quint8, 6>(record));
+}
+
+int countFilterBiquads(const TreeItem *item)
+{
+    int n = 0;
+    for (const TreeItem *filter : item->childrenByXmlTag(QStringLiteral("filter")))
+        n += (filter->childData(QStringLiteral("order"), 0).toInt() + 1) / 2;
+    return n;
+}
+
+namespace {
+
+// Truncated toward zero and clamped to [0, max]; NaN gives 0.
+quint16 clampedField(double value, int max)
+{
+    if (!(value > 0.0))
+        return 0;
+    return value >= max ? quint16(max) : quint16(std::trunc(value));
+}
+
+constexpr int RoutingGainMax = 63;
+constexpr int RoutingDelayExcluded = 511;
+
+} // namespace
+
+void mapRoutingItemTo16Bit(quint16 &word, const RoutingItem &cell)
+{
+    const quint16 gain = clampedField(cell.gain() + 63.0, RoutingGainMax);
+    const quint16 delay = cell.excludeFromDelay() ? quint16(RoutingDelayExcluded)
+                                                  : clampedField(cell.delay() * 1000.0, RoutingDelayExcluded - 1);
+    word = quint16(word | gain | (delay << 6) | (cell.onOffState() ? 0x8000 : 0));
+}
+
+} // namespace Zan::Bin
