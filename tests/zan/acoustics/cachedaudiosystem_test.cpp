@@ -1,0 +1,154 @@
+#include "zan/acoustics/cachedaudiosystem.h"
+#include "zan/acoustics/cachedaudiosystemlfs.h"
+#include "zan/acoustics/excitationspectrum.h"
+#include "zan/acoustics/gaindelayphasefilter.h"
+#include "zan/acoustics/pistonradiator.h"
+#include "zan/acoustics/radiatorenvironment.h"
+#include "zan/measurement/measuredfilter.h"
+#include "zan/measurement/spkreader.h"
+#include "zan/measurement/spkwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+using Zan::AudioSystem;
+
+const Zan::SamplingMetaData Grid(48000.0, 8193);
+constexpr double Floor = -3076.526555685888;
+
+std::shared_ptr<const Zan::Filter> gdp(double gain, double delay, double phase = 0.0)
+{
+    return std::make_shared<Zan::GainDelayPhaseFilter>(Grid, delay, gain, phase);
+}
+
+std::shared_ptr<Zan::Radiator> piston(double radius, double slope, Zan::Point origin)
+{
+    std::vector<std::complex<float>> bins(Grid.nSamples());
+    for (std::size_t k = 0; k < bins.size(); ++k)
+        bins[k] = std::polar(static_cast<float>(1.0 + slope * static_cast<double>(k) / 8192.0), 0.3f);
+    auto p = std::make_shared<Zan::PistonRadiator>(radius);
+    p->setFrequencyResponse(std::make_shared<Zan::MeasuredFilter>(std::make_pair(bins, Grid)));
+    p->setTransformation(Zan::AffineTransformation(0.1, 0.2, 0.0, origin, false));
+    return p;
+}
+
+std::unique_ptr<Zan::ExcitationSpectrum> pinkishSpectrum()
+{
+    const std::size_t n = 1025;
+    std::vector<std::complex<float>> bins(n);
+    for (std::size_t k = 0; k < n; ++k)
+        bins[k] = std::polar(1.0f / std::sqrt(1.0f + static_cast<float>(k)), 0.01f * static_cast<float>(k));
+    auto out = std::make_shared<std::stringstream>();
+    {
+        Zan::SpkWriter writer(out, Zan::SamplingMetaData(48000.0, n), 1);
+        writer.write(bins);
+        writer.commit();
+    }
+    return std::make_unique<Zan::ExcitationSpectrum>(Zan::SpkReader(std::make_unique<std::istringstream>(out->str())));
+}
+
+// Two speakers of two pistons each, fed through a two-stage DSP path with delays and gains.
+AudioSystem scenario(const Zan::ExcitationSpectrum *spectrum)
+{
+    AudioSystem system;
+    AudioSystem::DSP front({gdp(0.8, 0.0)}, {gdp(1.5, 0.002)}, {{0}});
+    AudioSystem::DSP xover({gdp(1.0, 0.0), gdp(0.5, 0.001)}, {gdp(2.0, 0.0005, 0.3), gdp(0.7, 0.0)},
+                           {{0, 1}, {1}});
+    system.addDsp(front);
+    system.addDsp(xover);
+    system.connections[xover.input(0)] = front.output(0);
+    for (int s = 0; s < 2; ++s) {
+        AudioSystem::Speaker speaker({piston(0.1, 0.5, {0, 0, 0}), piston(0.03, -0.5, {0, 0, 0.3})});
+        speaker.radiators[1]->setInternalFilter(gdp(0.9, 0.0001));
+        speaker.setPosition({0.0, 2.0 * s, 1.0});
+        speaker.setPhi(0.3 * s);
+        speaker.setNormalizeGain(s == 0 ? 0.0 : -3.0);
+        system.addSpeaker(speaker);
+        system.connections[speaker.input(0)] = xover.output(0);
+        system.connections[speaker.input(1)] = xover.output(1);
+    }
+    system.environment()->setAirAbsorption(true);
+    system.setInputVoltage(2.83);
+    system.setInputSignal(spectrum);
+    return system;
+}
+
+const std::vector<Zan::Point> Points{{5.0, 0.0, 1.2}, {3.0, 4.0, 0.0}, {10.0, -2.0, 1.7}, {0.5, 1.0, 1.0}};
+
+void expectSame(const std::vector<double> &cached, const std::vector<double> &plain)
+{
+    ASSERT_EQ(cached.size(), plain.size());
+    for (std::size_t k = 0; k < plain.size(); ++k)
+        EXPECT_NEAR(cached[k], plain[k], 1e-12 * std::abs(plain[k]) + 1e-300) << k;
+}
+
+TEST(CachedAudioSystemTest, SameNumbersAsTheUncachedSystem)
+{
+    const auto spectrum = pinkishSpectrum();
+    for (const Zan::ExcitationSpectrum *excitation : {static_cast<const Zan::ExcitationSpectrum *>(nullptr),
+                                                      static_cast<const Zan::ExcitationSpectrum *>(spectrum.get())}) {
+        const AudioSystem system = scenario(excitation);
+        std::vector<double> omegas;
+        for (double f = 50.0; f < 20000.0; f *= 1.3)
+            omegas.push_back(2.0 * 3.14159265358979323846 * f);
+        omegas.push_back(system.coherentThresholdOmg);
+        const Zan::CachedAudioSystem cached(system, omegas);
+        for (const Zan::Point &p : Points) {
+            expectSame(cached.normFieldAtCached(p), system.normFieldAt(omegas, p));
+            expectSame(cached.dBVectorCachedBand(p), system.dBVectorAt(omegas, p));
+        }
+    }
+}
+
+TEST(CachedAudioSystemLFSTest, SameNumbersAsTheUncachedSystem)
+{
+    const auto spectrum = pinkishSpectrum();
+    for (const Zan::ExcitationSpectrum *excitation : {static_cast<const Zan::ExcitationSpectrum *>(nullptr),
+                                                      static_cast<const Zan::ExcitationSpectrum *>(spectrum.get())}) {
+        const AudioSystem system = scenario(excitation);
+        const Zan::LogFrequencySet set(49, -40, 12);
+        const Zan::CachedAudioSystemLFS cached(system, set);
+        for (const Zan::Point &p : Points) {
+            expectSame(cached.normFieldAtCached(p), system.normFieldAt(set.omegas, p));
+            EXPECT_NEAR(cached.dBAtCachedBand(p), system.dBAtFreqBand(set.omegas, p), 1e-9);
+        }
+    }
+}
+
+TEST(CachedAudioSystemLFSTest, EmptySystemsAndSingleFrequencies)
+{
+    const Zan::LogFrequencySet set(5, 0, 3);
+    const Zan::CachedAudioSystemLFS empty(AudioSystem(), set);
+    EXPECT_EQ(empty.normFieldAtCached({1, 2, 3}), std::vector<double>(5, 0.0));
+    EXPECT_NEAR(empty.dBAtCachedBand({1, 2, 3}), Floor, 1e-9);
+    const Zan::CachedAudioSystem emptyList(AudioSystem(), {100.0, 200.0});
+    EXPECT_EQ(emptyList.normFieldAtCached({}), std::vector<double>(2, 0.0));
+    for (double level : emptyList.dBVectorCachedBand({}))
+        EXPECT_NEAR(level, Floor, 1e-9);
+
+    const AudioSystem system = scenario(nullptr);
+    const Zan::CachedAudioSystemLFS single(system, Zan::LogFrequencySet(1, 0, 3));
+    EXPECT_GT(single.normFieldAtCached(Points[0])[0], 0.0);
+    EXPECT_NEAR(single.dBAtCachedBand(Points[0]), Floor, 1e-9);
+}
+
+TEST(CachedAudioSystemLFSTest, ExcitationDividesByTheInputGridStep)
+{
+    const auto spectrum = pinkishSpectrum();
+    const AudioSystem system = scenario(spectrum.get());
+    const Zan::LogFrequencySet set(13, 0, 12);
+    const Zan::CachedAudioSystemLFS cached(system, set);
+    const std::vector<double> n = cached.normFieldAtCached(Points[0]);
+    double total = 0.0;
+    for (std::size_t k = 1; k < n.size(); ++k)
+        total += (n[k - 1] + n[k]) * (set.omegas[k] - set.omegas[k - 1]);
+    EXPECT_NEAR(system.inputMeta().omegaStep(), 18.4077, 1e-4);
+    EXPECT_NEAR(cached.dBAtCachedBand(Points[0]),
+                AudioSystem::levelDb(total * 0.5 / system.inputMeta().omegaStep()), 1e-9);
+}
+
+} // namespace

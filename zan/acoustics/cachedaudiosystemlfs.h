@@ -1,0 +1,31 @@
+#pragma once
+
+#include "zan/acoustics/audiosystem.h"
+#include "zan/acoustics/logfrequencyset.h"
+
+#include <complex>
+#include <map>
+#include <vector>
+
+namespace Zan {
+
+// As CachedAudioSystem, for the frequencies of a log frequency set, with the band level over the set.
+class CachedAudioSystemLFS
+{
+public:
+    CachedAudioSystemLFS(AudioSystem system, LogFrequencySet set);
+
+    const AudioSystem &system() const { return m_system; }
+    const LogFrequencySet &frequencySet() const { return m_set; }
+
+    std::vector<double> normFieldAtCached(const Point &p) const;
+    // The level integrated over the set, as the system's dBAtFreqBand.
+    double dBAtCachedBand(const Point &p) const;
+
+private:
+    AudioSystem m_system;
+    LogFrequencySet m_set;
+    std::map<AudioSystem::Input, std::vector<std::complex<double>>> m_cache;
+};
+
+} // namespace Zan
