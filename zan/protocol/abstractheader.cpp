@@ -1,0 +1,7 @@
+#include "zan/protocol/abstractheader.h"
+
+namespace Zan {
+
+AbstractHeader::~AbstractHeader() = default;
+
+} // namespace Zan
