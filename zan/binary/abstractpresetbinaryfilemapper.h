@@ -1,0 +1,113 @@
+#pragma once
+
+#include "zan/binary/fileblock.h"
+#include "zan/binary/partialcrc.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/exception.h"
+#include "zan/preset/presetbinaryfilemapperinterface.h"
+
+#include <QDebug>
+
+#include <memory>
+#include <optional>
+
+namespace Zan {
+
+// The read, write and rename flows shared by every family, over the family's ExtendedBinaryFile F.
+// A family supplies its schemer, an empty preset and the two mappings between tree and image.
+template <typename F>
+class AbstractPresetBinaryFileMapper : public PresetBinaryFileMapperInterface
+{
+public:
+    using File = F;
+    using Schemer = typename F::AddressSchemer;
+
+    // Tree errors while filling the tree become TreeImportFailure "Failed to build tree."; every other
+    // failure passes unchanged. No partly filled preset escapes.
+    std::unique_ptr<DPreset> binaryToPreset(const QByteArray &image) const override
+    {
+        std::unique_ptr<DPreset> preset(createDevicePreset());
+        const F file(image);
+        file.fileBlock(); // an image shorter than its header fails here, with its own message
+        try {
+            mapFileToPreset(preset.get(), file);
+        } catch (const TreeItemError &e) {
+            qWarning() << "Failed to read binary:" << e.what();
+            throw TreeImportFailure(QStringLiteral("Failed to build tree."));
+        }
+        return preset;
+    }
+
+    QByteArray presetToBinary(const DPreset *preset) const override
+    {
+        const Schemer schemer = schemerForPreset(preset);
+        F file(schemer);
+        mapPresetToFile(preset, file);
+        FileBlock header = file.fileBlock();
+        header.setPartialCrc(0);
+        header.setPartialCrc(crcOver(file, schemer.partialCrcLength()));
+        return file.bytes();
+    }
+
+    // Replaces the name in the device block. When the name lies in the range the partial CRC covers and
+    // the image's CRC was correct, the CRC is recomputed so that the device still accepts the image; a
+    // CRC that was wrong before stays as it was.
+    QByteArray patchPresetName(const QByteArray &image, const QString &name) const override
+    {
+        F file(image);
+        const std::optional<quint32> crcLength = verifiedCrcLength(file);
+        file.deviceBlock().setName(name);
+        if (crcLength) {
+            FileBlock header = file.fileBlock();
+            header.setPartialCrc(0);
+            header.setPartialCrc(crcOver(file, *crcLength));
+        }
+        return file.bytes();
+    }
+
+protected:
+    virtual Schemer schemerForPreset(const DPreset *preset) const = 0;
+    virtual DPreset *createDevicePreset() const = 0;
+    virtual void mapFileToPreset(DPreset *preset, const F &file) const = 0;
+    virtual void mapPresetToFile(const DPreset *preset, F &file) const = 0;
+
+    // How many leading bytes of an existing image the partial CRC covers. By default the image is read
+    // and laid out again; a family may answer from the header alone.
+    virtual quint32 partialCrcLengthOfImage(const F &file) const
+    {
+        const std::unique_ptr<DPreset> preset = binaryToPreset(file.bytes());
+        return schemerForPreset(preset.get()).partialCrcLength();
+    }
+
+private:
+    // Throws when the schemer's range runs past the image.
+    static quint16 crcOver(const F &file, quint32 length)
+    {
+        if (qint64(length) > qint64(file.bytes().size()))
+            throw TreeExportFailure(QStringLiteral("Partial CRC range %1 exceeds the image size %2")
+                                        .arg(length)
+                                        .arg(file.bytes().size()));
+        return partialCrc(file.bytes().constData(), qint64(length));
+    }
+
+    // The CRC range of the image when its stored CRC matches it; none when that cannot be confirmed.
+    std::optional<quint32> verifiedCrcLength(F &file) const
+    {
+        FileBlock header = file.fileBlock();
+        quint32 length = 0;
+        try {
+            length = partialCrcLengthOfImage(file);
+        } catch (const Exception &) {
+            return std::nullopt;
+        }
+        if (qint64(length) > qint64(file.bytes().size()))
+            return std::nullopt;
+        const quint16 stored = header.partialCrc();
+        header.setPartialCrc(0);
+        const bool valid = partialCrc(file.bytes().constData(), qint64(length)) == stored;
+        header.setPartialCrc(stored);
+        return valid ? std::optional<quint32>(length) : std::nullopt;
+    }
+};
+
+} // namespace Zan
