@@ -1,0 +1,35 @@
+#pragma once
+
+#include "zan/preset/presetcontext.h"
+
+#include <memory>
+
+namespace Zan {
+class DPreset;
+}
+
+namespace Qel {
+
+// The context of a user preset: owns the factory preset the user preset patches and shows it under
+// the context address "base-preset" (a Zan::DPreset pointer, null while none is set).
+class UserPresetContext : public Zan::PresetContext
+{
+    Q_OBJECT
+
+public:
+    explicit UserPresetContext(QObject *parent = nullptr);
+    ~UserPresetContext() override;
+
+    void setBasePreset(std::unique_ptr<Zan::DPreset> basePreset);
+    Zan::DPreset *basePreset() const { return m_basePreset.get(); }
+
+    QVariant readValue(const Zan::TIAddr &address) const override;
+    bool hasAddress(const Zan::TIAddr &address) const override;
+
+    static Zan::TIAddr basePresetAddress();
+
+private:
+    std::unique_ptr<Zan::DPreset> m_basePreset;
+};
+
+} // namespace Qel
