@@ -1,6 +1,7 @@
 #include "zan/protocol/basicheader.h"
 
 #include "zan/device/lebytes.h"
+#include "zan/protocol/wirefield.h"
 
 #include <QStringList>
 #include <QtEndian>
@@ -20,14 +21,6 @@ constexpr int StatusBits = 16;
 
 const char *const FlagNames[] = {"RES", "EXP", "REQ", "ERR", "BLS", "BLO", "WAI", "NTF", "ANS"};
 
-// Fields of a header that a device cut short read as 0.
-template <typename T>
-T readLe(const QByteArray &bytes, int offset)
-{
-    if (!LeBytes::fits(bytes.size(), offset, sizeof(T)))
-        return 0;
-    return qFromLittleEndian<T>(bytes.constData() + offset);
-}
 
 } // namespace
 
@@ -43,7 +36,7 @@ std::optional<tV2BlockMsg> tV2BlockMsg::fromBytes(const QByteArray &bytes, int o
 {
     if (!LeBytes::fits(bytes.size(), offset, Size))
         return std::nullopt;
-    return tV2BlockMsg{readLe<quint16>(bytes, offset), readLe<quint16>(bytes, offset + 2)};
+    return tV2BlockMsg{readWireFieldOrZero<quint16>(bytes, offset), readWireFieldOrZero<quint16>(bytes, offset + 2)};
 }
 
 bool hasBasicHeader(const QByteArray &data)
@@ -60,7 +53,7 @@ BasicHeader::BasicHeader(const QByteArray &bytes) : m_bytes(bytes) {}
 
 quint16 BasicHeader::status() const
 {
-    return readLe<quint16>(m_bytes, StatusOffset);
+    return readWireFieldOrZero<quint16>(m_bytes, StatusOffset);
 }
 
 bool BasicHeader::isFlagSet(int bit) const
@@ -95,27 +88,27 @@ DeviceError BasicHeader::deviceError() const
 
 quint32 BasicHeader::uniqueId() const
 {
-    return readLe<quint32>(m_bytes, UniqueIdOffset);
+    return readWireFieldOrZero<quint32>(m_bytes, UniqueIdOffset);
 }
 
 quint16 BasicHeader::seqNo() const
 {
-    return readLe<quint16>(m_bytes, SeqNoOffset);
+    return readWireFieldOrZero<quint16>(m_bytes, SeqNoOffset);
 }
 
 quint8 BasicHeader::componentId() const
 {
-    return readLe<quint8>(m_bytes, ComponentOffset);
+    return readWireFieldOrZero<quint8>(m_bytes, ComponentOffset);
 }
 
 quint16 BasicHeader::msgType() const
 {
-    return readLe<quint8>(m_bytes, TypeOffset);
+    return readWireFieldOrZero<quint8>(m_bytes, TypeOffset);
 }
 
 quint8 BasicHeader::actionNo() const
 {
-    return readLe<quint8>(m_bytes, ActionNoOffset);
+    return readWireFieldOrZero<quint8>(m_bytes, ActionNoOffset);
 }
 
 bool BasicHeader::isValid() const
@@ -133,7 +126,7 @@ std::optional<quint32> BasicHeader::genericMsg() const
     const int offset = HeaderSize + (isFlagSet(BLS) ? 4 : 0);
     if (!LeBytes::fits(m_bytes.size(), offset, 4))
         return std::nullopt;
-    return readLe<quint32>(m_bytes, offset);
+    return readWireFieldOrZero<quint32>(m_bytes, offset);
 }
 
 QString BasicHeader::toString() const

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace Zan {
+
+// What a datagram received from a version-1 device is.
+enum HeaderType {
+    HeaderTypeCommand = 0,
+    HeaderTypeResponse = 1,
+    HeaderTypeBlockTxResponse = 2,
+    HeaderTypeBlockData = 3,
+    HeaderTypeBasic = 4,
+    HeaderTypeUnknown = 5,
+};
+
+// The 7 bytes DE AD BA BE 08 15 FF that open every version-1 block data packet.
+const QByteArray &v1BlockTxHeader();
+
+HeaderType determineCommandHeaderType(const QByteArray &data);
+
+// CRC-16/CCITT-FALSE, the check word of a version-1 command header.
+quint16 v1HeaderCrc(const char *bytes, int length);
+
+quint32 buildUniqueId(quint32 high, quint32 low);
+
+} // namespace Zan
