@@ -1,0 +1,180 @@
+// Point queries of a cached acoustic system, the work of the listener-area predictions: 8 speakers of 4
+// piston radiators each, fed through a DSP, over the 241-point broadband set (1/24 octave, 20 Hz to
+// 20 kHz). Items are points. The parallel variants spread a batch of points over the global thread pool
+// through QtConcurrent; the cached systems are read-only after building, so the tasks share them. The
+// queries use no FFT, so the tasks need no buffers of their own.
+#include "zan/acoustics/cachedaudiosystem.h"
+#include "zan/acoustics/cachedaudiosystemlfs.h"
+#include "zan/acoustics/gaindelayphasefilter.h"
+#include "zan/acoustics/pistonradiator.h"
+#include "zan/acoustics/radiatorenvironment.h"
+#include "zan/measurement/measuredfilter.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <QVector>
+#include <QtConcurrent>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const Zan::SamplingMetaData Grid(48000.0, 8193);
+constexpr int Speakers = 8;
+constexpr int RadiatorsPerSpeaker = 4;
+constexpr int BatchPoints = 4096;
+
+std::shared_ptr<const Zan::Filter> gdp(double gain, double delay)
+{
+    return std::make_shared<Zan::GainDelayPhaseFilter>(Grid, delay, gain, 0.0);
+}
+
+std::shared_ptr<Zan::Radiator> piston(double radius, double tilt, double z)
+{
+    std::vector<std::complex<float>> bins(Grid.nSamples());
+    for (std::size_t k = 0; k < bins.size(); ++k)
+        bins[k] = std::polar(static_cast<float>(1.0 + tilt * static_cast<double>(k) / 8192.0), 0.1f);
+    auto p = std::make_shared<Zan::PistonRadiator>(radius);
+    p->setFrequencyResponse(std::make_shared<Zan::MeasuredFilter>(std::make_pair(bins, Grid)));
+    p->setTransformation(Zan::AffineTransformation(-0.05 * z, 0.0, 0.0, {0.0, 0.0, z}, false));
+    return p;
+}
+
+Zan::AudioSystem buildSystem()
+{
+    Zan::AudioSystem system;
+    Zan::AudioSystem::DSP::FilterList outs;
+    std::vector<std::vector<std::size_t>> routing;
+    for (int r = 0; r < RadiatorsPerSpeaker; ++r) {
+        outs.push_back(gdp(1.0 / (1 + r), 0.0002 * r));
+        routing.push_back({0});
+    }
+    Zan::AudioSystem::DSP dsp({gdp(0.9, 0.0)}, outs, routing);
+    system.addDsp(dsp);
+    for (int s = 0; s < Speakers; ++s) {
+        std::vector<std::shared_ptr<Zan::Radiator>> radiators;
+        for (int r = 0; r < RadiatorsPerSpeaker; ++r)
+            radiators.push_back(piston(r == 0 ? 0.19 : 0.05 / r, 0.3 * r - 0.5, 0.25 * r));
+        Zan::AudioSystem::Speaker speaker(radiators);
+        speaker.setPosition({0.0, 1.5 * s - 5.25, 3.0});
+        speaker.setPhi(0.05 * (s - 3.5));
+        system.addSpeaker(speaker);
+        for (int r = 0; r < RadiatorsPerSpeaker; ++r)
+            system.connections[speaker.input(r)] = dsp.output(r);
+    }
+    system.environment()->setAirAbsorption(true);
+    return system;
+}
+
+const Zan::LogFrequencySet &broadband()
+{
+    static const Zan::LogFrequencySet set(241, -136, 24);
+    return set;
+}
+
+QVector<Zan::Point> listenerPoints(int n)
+{
+    QVector<Zan::Point> points;
+    points.reserve(n);
+    for (int i = 0; i < n; ++i)
+        points.push_back({3.0 + 0.013 * (i % 997), -10.0 + 0.021 * (i % 953), 1.2 + 0.0001 * i});
+    return points;
+}
+
+template <typename Query>
+void runSingle(benchmark::State &state, Query query)
+{
+    const QVector<Zan::Point> points = listenerPoints(1024);
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(query(points[i]));
+        i = (i + 1) % points.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <typename Result, typename Query>
+void runParallel(benchmark::State &state, Query query)
+{
+    const QVector<Zan::Point> points = listenerPoints(BatchPoints);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int defaultThreads = QThread::idealThreadCount();
+    pool->setMaxThreadCount(state.range(0) > 0 ? static_cast<int>(state.range(0)) : defaultThreads);
+    for (auto _ : state) {
+        const QVector<Result> results = QtConcurrent::blockingMapped<QVector<Result>>(
+            points, std::function<Result(const Zan::Point &)>(query));
+        benchmark::DoNotOptimize(results.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * BatchPoints);
+    state.counters["threads"] = pool->maxThreadCount();
+    pool->setMaxThreadCount(defaultThreads);
+}
+
+const Zan::CachedAudioSystemLFS &cachedLfs()
+{
+    static const Zan::CachedAudioSystemLFS cached(buildSystem(), broadband());
+    return cached;
+}
+
+const Zan::CachedAudioSystem &cachedList()
+{
+    static const Zan::CachedAudioSystem cached(buildSystem(), broadband().omegas);
+    return cached;
+}
+
+void BM_NormFieldAtCachedLFS(benchmark::State &state)
+{
+    const auto &c = cachedLfs();
+    runSingle(state, [&](const Zan::Point &p) { return c.normFieldAtCached(p); });
+}
+
+void BM_DBAtCachedBand(benchmark::State &state)
+{
+    const auto &c = cachedLfs();
+    runSingle(state, [&](const Zan::Point &p) { return c.dBAtCachedBand(p); });
+}
+
+void BM_NormFieldAtCachedList(benchmark::State &state)
+{
+    const auto &c = cachedList();
+    runSingle(state, [&](const Zan::Point &p) { return c.normFieldAtCached(p); });
+}
+
+void BM_NormFieldAtCachedLFS_AllCores(benchmark::State &state)
+{
+    const auto &c = cachedLfs();
+    runParallel<std::vector<double>>(state, [&](const Zan::Point &p) { return c.normFieldAtCached(p); });
+}
+
+void BM_DBAtCachedBand_AllCores(benchmark::State &state)
+{
+    const auto &c = cachedLfs();
+    runParallel<double>(state, [&](const Zan::Point &p) { return c.dBAtCachedBand(p); });
+}
+
+void BM_NormFieldAtCachedList_AllCores(benchmark::State &state)
+{
+    const auto &c = cachedList();
+    runParallel<std::vector<double>>(state, [&](const Zan::Point &p) { return c.normFieldAtCached(p); });
+}
+
+// The uncached query, for the gain the cache brings.
+void BM_DBAtFreqBandUncached(benchmark::State &state)
+{
+    static const Zan::AudioSystem system = buildSystem();
+    runSingle(state, [&](const Zan::Point &p) { return system.dBAtFreqBand(broadband().omegas, p); });
+}
+
+} // namespace
+
+BENCHMARK(BM_NormFieldAtCachedLFS);
+BENCHMARK(BM_DBAtCachedBand);
+BENCHMARK(BM_NormFieldAtCachedList);
+// Argument: pool threads (0: all cores, QThread::idealThreadCount()); the smaller counts show the scaling.
+BENCHMARK(BM_NormFieldAtCachedLFS_AllCores)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->UseRealTime();
+BENCHMARK(BM_DBAtCachedBand_AllCores)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->UseRealTime();
+BENCHMARK(BM_NormFieldAtCachedList_AllCores)->Arg(0)->UseRealTime();
+BENCHMARK(BM_DBAtFreqBandUncached);
