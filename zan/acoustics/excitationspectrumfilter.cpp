@@ -21,7 +21,11 @@ void ExcitationSpectrumFilter::setExcitationSpectrum(const ExcitationSpectrum *s
     if (spectrum) {
         const double nSpectrum = static_cast<double>(spectrum->meta().nSamples());
         const double nFilter = static_cast<double>(samplingMetaData().nSamples());
-        m_normalisation = std::sqrt(nSpectrum / (nFilter * spectrum->energy()));
+        const double normalisation = std::sqrt(nSpectrum / (nFilter * spectrum->energy()));
+        // A silent (all-zero) spectrum has no normalisation; an infinite one would turn its zeros into
+        // NaN and lose the voltage for every later spectrum.
+        if (std::isfinite(normalisation))
+            m_normalisation = normalisation;
     }
     m_scale = volts * m_normalisation;
 }

@@ -8,6 +8,9 @@
 #include "zan/measurement/spkreader.h"
 #include "zan/measurement/spkwriter.h"
 
+#include <QVector>
+#include <QtConcurrent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -149,6 +152,24 @@ TEST(CachedAudioSystemLFSTest, ExcitationDividesByTheInputGridStep)
     EXPECT_NEAR(system.inputMeta().omegaStep(), 18.4077, 1e-4);
     EXPECT_NEAR(cached.dBAtCachedBand(Points[0]),
                 AudioSystem::levelDb(total * 0.5 / system.inputMeta().omegaStep()), 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// Built on one thread, then queried from the pool's threads at once: same numbers as one by one.
+TEST(CachedAudioSystemLFSTest, ConcurrentQueriesGiveTheSequentialNumbers)
+{
+    const Zan::CachedAudioSystemLFS cached(scenario(nullptr), Zan::LogFrequencySet(25, -20, 6));
+    QVector<Zan::Point> points;
+    for (int i = 0; i < 64; ++i)
+        points.push_back({1.0 + 0.3 * i, -2.0 + 0.1 * i, 1.2});
+    const QVector<double> parallel = QtConcurrent::blockingMapped<QVector<double>>(
+        points, std::function<double(const Zan::Point &)>([&](const Zan::Point &p) { return cached.dBAtCachedBand(p); }));
+    ASSERT_EQ(parallel.size(), points.size());
+    for (int i = 0; i < points.size(); ++i)
+        EXPECT_EQ(parallel[i], cached.dBAtCachedBand(points[i])) << i;
 }
 
 } // namespace

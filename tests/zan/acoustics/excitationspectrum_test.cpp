@@ -87,6 +87,20 @@ TEST(ExcitationSpectrumFilterTest, NormalisesToVoltageSquaredEnergy)
     EXPECT_NEAR(filter.scale(), 2.0 / std::sqrt(double(n)), 1e-12);
 }
 
+// A spectrum file of zeros: the excitation is silent, and the voltage survives for the next spectrum.
+TEST(ExcitationSpectrumFilterTest, SilentSpectrumKeepsTheVoltage)
+{
+    const std::size_t n = 17;
+    Zan::ExcitationSpectrumFilter filter(Zan::SamplingMetaData(48000.0, n));
+    filter.setSignalVoltage(2.0);
+    const auto silent = makeSpectrum(Spectrum(n, {0.0f, 0.0f}));
+    filter.setExcitationSpectrum(silent.get());
+    EXPECT_EQ(filter.valueAt(100.0), std::complex<double>(0.0, 0.0));
+    const auto flat = makeSpectrum(Spectrum(n, {1.0f, 0.0f}));
+    filter.setExcitationSpectrum(flat.get());
+    EXPECT_NEAR(filter.scale(), 2.0 / std::sqrt(double(n)), 1e-12);
+}
+
 TEST(SignalStatsComputerTest, ConstantSignalFromDcBin)
 {
     const int n = 17;
