@@ -106,6 +106,44 @@ TEST(SpkReaderTest, HeaderAndChannelErrors)
         EXPECT_EQ(spkReadMessage(tc.bytes, tc.channelsToRead), tc.message) << tc.name;
 }
 
+// A stream that cannot seek or tell its length, like a pipe or a decompressing archive member.
+class ForwardOnlyStream : public std::istream
+{
+public:
+    explicit ForwardOnlyStream(std::string bytes)
+        : std::istream(nullptr)
+        , m_bytes(std::move(bytes))
+    {
+        m_buf.pubsetbuf(m_bytes.data(), std::streamsize(m_bytes.size()));
+        rdbuf(&m_buf);
+    }
+
+private:
+    class Buf : public std::streambuf
+    {
+    public:
+        std::streambuf *setbuf(char *data, std::streamsize n) override
+        {
+            setg(data, data, data + n);
+            return this;
+        }
+    };
+    std::string m_bytes;
+    Buf m_buf;
+};
+
+TEST(SpkReaderTest, StreamThatCannotSeek)
+{
+    const Spectrum values = ramp(300000);
+    const std::string file = foreignHeader(300000, 48000, 1).spkChannel(values).str();
+    {
+        Zan::SpkReader reader(std::make_unique<ForwardOnlyStream>(file));
+        EXPECT_EQ(reader.readNextChannel(), values);
+    }
+    Zan::SpkReader cut(std::make_unique<ForwardOnlyStream>(file.substr(0, file.size() - 4)));
+    EXPECT_THROW(cut.readNextChannel(), Zan::SpkReadError);
+}
+
 TEST(SpkReaderTest, MissingFileAndNullStream)
 {
     try {
