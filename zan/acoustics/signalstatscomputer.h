@@ -3,8 +3,7 @@
 #include "zan/acoustics/signalstats.h"
 
 #include <complex>
-
-struct PFFFT_Setup;
+#include <memory>
 
 namespace arma {
 template <typename eT>
@@ -12,6 +11,8 @@ class Col;
 }
 
 namespace Zan {
+
+class FftBuffer;
 
 // Peak and RMS of the time signal of a one-sided spectrum of n bins (2n - 2 samples). Owns its FFT
 // setup and buffers, so it serves one call at a time.
@@ -31,9 +32,7 @@ public:
 
 private:
     int m_n;
-    PFFFT_Setup *m_setup = nullptr;
-    float *m_work = nullptr;
-    float *m_data = nullptr;
+    std::unique_ptr<FftBuffer> m_fft; // null for n = 1
 };
 
 } // namespace Zan
