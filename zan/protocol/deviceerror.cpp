@@ -8,23 +8,28 @@ DeviceError::DeviceError(const QByteArray &bytes)
 {
     if (bytes.size() < Size)
         return;
-    m_code = qFromLittleEndian<quint16>(bytes.constData());
-    m_extraFlags = static_cast<quint8>(bytes.at(2));
+    m_value = qFromLittleEndian<quint32>(bytes.constData());
 }
 
 QByteArray DeviceError::toBytes() const
 {
     QByteArray bytes(Size, '\0');
-    qToLittleEndian<quint16>(m_code, bytes.data());
-    bytes[2] = static_cast<char>(m_extraFlags);
+    qToLittleEndian<quint32>(m_value, bytes.data());
     return bytes;
 }
 
 QString DeviceError::toString() const
 {
-    if (!isError())
+    static const char *const texts[] = {
+        nullptr,           "BAD_REQUEST", "UNKNOWN_RESOURCE",        "BUSY",
+        "OUT_OF_RESOURCE", "INTERNAL",    "INCONSISTENT_BOOTLOADER", "SYNC_LOST",
+    };
+    const quint16 c = code();
+    if (c == NoErrorCode)
         return QStringLiteral("(no error code)");
-    return QStringLiteral("error code 0x%1").arg(m_code, 0, 16);
+    if (c < int(sizeof(texts) / sizeof(texts[0])) && texts[c])
+        return QString::fromLatin1(texts[c]);
+    return QStringLiteral("UNKNOWN (%1)").arg(c);
 }
 
 } // namespace Zan

@@ -1,0 +1,435 @@
+#include "zan/protocol/tftpserver.h"
+#include "zan/protocol/tftpserverprotocol.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+#include <QtEndian>
+
+#include <functional>
+#include <memory>
+
+using Zan::TftpServer;
+
+namespace {
+
+const QHostAddress ServerIp(QStringLiteral("127.0.0.1"));
+const QHostAddress OtherPeerIp(QStringLiteral("127.0.0.3"));
+
+// Collects warnings and debug lines so tests can tell why a request was dropped.
+class LogCapture
+{
+public:
+    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(&LogCapture::handler); }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    bool contains(const QString &fragment) const
+    {
+        for (const QString &line : s_lines)
+            if (line.contains(fragment))
+                return true;
+        return false;
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg) { s_lines << msg; }
+    static QStringList s_lines;
+    static QtMessageHandler s_previous;
+};
+QStringList LogCapture::s_lines;
+QtMessageHandler LogCapture::s_previous = nullptr;
+
+QByteArray readRequest(const QByteArray &name, const QByteArray &mode)
+{
+    QByteArray r("\x00\x01", 2);
+    r += name;
+    r += '\0';
+    r += mode;
+    r += '\0';
+    return r;
+}
+
+QByteArray ack(quint16 block)
+{
+    QByteArray a(4, '\0');
+    qToBigEndian<quint16>(4, a.data());
+    qToBigEndian<quint16>(block, a.data() + 2);
+    return a;
+}
+
+QByteArray patternData(int size)
+{
+    QByteArray d(size, '\0');
+    for (int i = 0; i < size; ++i)
+        d[i] = char((i * 7 + i / 256) & 0xFF);
+    return d;
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+struct DataPacket
+{
+    quint16 block = 0;
+    QByteArray payload;
+    quint16 fromPort = 0;
+    qint64 atMs = 0;
+};
+
+// A device on a loopback address that speaks TFTP by hand.
+class ScriptedPeer
+{
+public:
+    explicit ScriptedPeer(const QHostAddress &ip = ServerIp)
+    {
+        EXPECT_TRUE(socket.bind(ip, 0)) << socket.errorString().toStdString();
+        clock.start();
+        QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
+            while (socket.hasPendingDatagrams()) {
+                QByteArray d(int(socket.pendingDatagramSize()), '\0');
+                quint16 port = 0;
+                socket.readDatagram(d.data(), d.size(), nullptr, &port);
+                DataPacket p;
+                p.atMs = clock.elapsed();
+                p.fromPort = port;
+                if (d.size() >= 4 && qFromBigEndian<quint16>(d.constData()) == 3) {
+                    p.block = qFromBigEndian<quint16>(d.constData() + 2);
+                    p.payload = d.mid(4);
+                }
+                packets << p;
+            }
+        });
+    }
+    void send(const QByteArray &bytes, quint16 port) { socket.writeDatagram(bytes, ServerIp, port); }
+    bool waitPackets(int n, int timeoutMs = 5000)
+    {
+        return waitFor([&] { return packets.size() >= n; }, timeoutMs);
+    }
+
+    QUdpSocket socket;
+    QElapsedTimer clock;
+    QList<DataPacket> packets;
+};
+
+class TftpServerTest : public ::testing::Test
+{
+protected:
+    void makeServer(const QByteArray &content, const QString &name = QStringLiteral("fw.bin"))
+    {
+        ASSERT_TRUE(dir.isValid());
+        filePath = dir.filePath(name);
+        QFile f(filePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(content), content.size());
+        f.close();
+        fileContent = content;
+        server = std::make_unique<TftpServer>(filePath, ServerIp);
+        server->setPort(0);
+        server->setResendIntervalMs(resendMs);
+        QSignalSpy startedSpy(server.get(), &TftpServer::started);
+        server->start();
+        ASSERT_EQ(startedSpy.count(), 1);
+        port = server->serverPort();
+        ASSERT_NE(port, 0);
+    }
+
+    QTemporaryDir dir;
+    QString filePath;
+    QByteArray fileContent;
+    std::unique_ptr<TftpServer> server;
+    quint16 port = 0;
+    int resendMs = 500;
+};
+
+} // namespace
+
+TEST(TftpServerDefaultsTest, ServesOnPort69WithHalfSecondResends)
+{
+    EXPECT_EQ(TftpServer::DefaultPort, 69);
+    EXPECT_EQ(Zan::TftpServerProtocol::DefaultResendIntervalMs, 500);
+    EXPECT_EQ(Zan::TftpServerProtocol::BlockSize, 512);
+}
+
+// The stock tftp-hpa client fetches the file; sizes on and off block boundaries.
+class TftpServerStockClientTest : public TftpServerTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(TftpServerStockClientTest, ClientReceivesIdenticalBytes)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/tftp")))
+        GTEST_SKIP() << "tftp-hpa client not installed";
+    makeServer(patternData(GetParam()));
+    QSignalSpy finishedSpy(server.get(), &TftpServer::transferFinished);
+    const QString out = dir.filePath(QStringLiteral("received.bin"));
+    QProcess client;
+    client.start(QStringLiteral("/usr/bin/tftp"),
+                 {QStringLiteral("-m"), QStringLiteral("binary"), ServerIp.toString(), QString::number(port),
+                  QStringLiteral("-c"), QStringLiteral("get"), QStringLiteral("fw.bin"), out});
+    ASSERT_TRUE(client.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return client.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    QFile received(out);
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+    EXPECT_EQ(received.readAll(), fileContent);
+    EXPECT_TRUE(waitFor([&] { return finishedSpy.count() == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TftpServerStockClientTest, ::testing::Values(0, 1, 511, 512, 1000, 1024, 5 * 512, 70000));
+
+// Block layout and progress with an acknowledging peer.
+struct BlockCase
+{
+    int size;
+    QList<int> blockSizes;
+};
+
+class TftpServerBlockTest : public TftpServerTest, public ::testing::WithParamInterface<BlockCase>
+{
+};
+
+TEST_P(TftpServerBlockTest, BlocksAndProgress)
+{
+    const BlockCase c = GetParam();
+    makeServer(patternData(c.size));
+    QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
+    QSignalSpy progress(server.get(), &TftpServer::transferProgressed);
+    QSignalSpy finished(server.get(), &TftpServer::transferFinished);
+    ScriptedPeer peer;
+    peer.send(readRequest("fw.bin", "octet"), port);
+    QByteArray assembled;
+    for (int i = 0; i < c.blockSizes.size(); ++i) {
+        ASSERT_TRUE(peer.waitPackets(i + 1));
+        const DataPacket p = peer.packets.at(i);
+        EXPECT_EQ(p.block, i + 1);
+        EXPECT_EQ(p.payload.size(), c.blockSizes.at(i));
+        EXPECT_NE(p.fromPort, port) << "data comes from the transfer socket";
+        assembled += p.payload;
+        EXPECT_EQ(finished.count(), 0);
+        peer.send(ack(p.block), p.fromPort);
+    }
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    EXPECT_EQ(assembled, fileContent);
+    ASSERT_EQ(starting.count(), 1);
+    EXPECT_EQ(starting.at(0).at(0).value<QHostAddress>(), ServerIp);
+    EXPECT_EQ(finished.at(0).at(0).value<QHostAddress>(), ServerIp);
+    ASSERT_EQ(progress.count(), c.blockSizes.size());
+    for (int i = 0; i < progress.count(); ++i)
+        EXPECT_DOUBLE_EQ(progress.at(i).at(0).toDouble(), double(i + 1) / c.blockSizes.size());
+    QTest::qWait(50);
+    EXPECT_EQ(peer.packets.size(), c.blockSizes.size()) << "nothing is sent after the last ack";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TftpServerBlockTest,
+                         ::testing::Values(BlockCase{1024, {512, 512, 0}}, BlockCase{1000, {512, 488}},
+                                           BlockCase{0, {0}}));
+
+TEST_F(TftpServerTest, SilentReceiverGetsFiveResendsThenFails)
+{
+    resendMs = 60;
+    makeServer(patternData(700));
+    QSignalSpy failed(server.get(), &TftpServer::transferFailed);
+    ScriptedPeer peer;
+    peer.send(readRequest("fw.bin", "octet"), port);
+    ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }));
+    const qint64 failedAt = peer.clock.elapsed();
+    QTest::qWait(4 * resendMs);
+    ASSERT_EQ(peer.packets.size(), 6) << "once plus five resends, nothing after failing";
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(peer.packets.at(i).block, 1);
+        if (i > 0) {
+            EXPECT_GE(peer.packets.at(i).atMs - peer.packets.at(i - 1).atMs, resendMs - 15);
+        }
+    }
+    EXPECT_GE(failedAt - peer.packets.first().atMs, 6 * resendMs - 20);
+    EXPECT_EQ(failed.at(0).at(0).value<QHostAddress>(), ServerIp);
+
+    // The device may ask again once its transfer failed.
+    QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
+    peer.send(readRequest("fw.bin", "octet"), port);
+    EXPECT_TRUE(waitFor([&] { return starting.count() == 1; }));
+}
+
+TEST_F(TftpServerTest, ResendsUnacknowledgedBlockAndContinues)
+{
+    resendMs = 60;
+    makeServer(patternData(600));
+    QSignalSpy finished(server.get(), &TftpServer::transferFinished);
+    ScriptedPeer peer;
+    peer.send(readRequest("fw.bin", "octet"), port);
+    ASSERT_TRUE(peer.waitPackets(3));
+    EXPECT_EQ(peer.packets.at(2).block, 1);
+    EXPECT_EQ(peer.packets.at(2).payload, peer.packets.at(0).payload);
+    peer.send(ack(1), peer.packets.at(0).fromPort);
+    ASSERT_TRUE(waitFor([&] { return !peer.packets.isEmpty() && peer.packets.last().block == 2; }));
+    EXPECT_EQ(peer.packets.last().payload, fileContent.mid(512));
+    peer.send(ack(2), peer.packets.at(0).fromPort);
+    EXPECT_TRUE(waitFor([&] { return finished.count() == 1; }));
+}
+
+TEST_F(TftpServerTest, RepeatedAndUnsentAcksChangeNothing)
+{
+    resendMs = 400;
+    makeServer(patternData(2000));
+    QSignalSpy progress(server.get(), &TftpServer::transferProgressed);
+    ScriptedPeer peer;
+    LogCapture log;
+    peer.send(readRequest("fw.bin", "octet"), port);
+    ASSERT_TRUE(peer.waitPackets(1));
+    const quint16 tid = peer.packets.at(0).fromPort;
+    peer.send(ack(0), tid);
+    peer.send(ack(3), tid);
+    peer.send(QByteArray("\x00\x05\x00\x01", 4), tid);
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Expecting ack, received unrecognised header:")); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("Received repeated ack for block #")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Received ack for unsent block #")));
+    EXPECT_EQ(peer.packets.size(), 1) << "no ack triggers a send before the resend timer";
+    EXPECT_EQ(progress.count(), 0);
+}
+
+// Requests the server drops without answer, with the reason it logs.
+struct RefusedCase
+{
+    const char *label;
+    QByteArray datagram;
+    const char *logFragment;
+};
+
+class TftpServerRefusedTest : public TftpServerTest, public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+TEST_P(TftpServerRefusedTest, DroppedWithoutAnswer)
+{
+    makeServer(patternData(100));
+    QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
+    ScriptedPeer peer;
+    LogCapture log;
+    peer.send(GetParam().datagram, port);
+    EXPECT_TRUE(waitFor([&] { return log.contains(QString::fromLatin1(GetParam().logFragment)); }));
+    QTest::qWait(50);
+    EXPECT_EQ(starting.count(), 0);
+    EXPECT_TRUE(peer.packets.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, TftpServerRefusedTest,
+    ::testing::Values(
+        RefusedCase{"nineBytes", QByteArray("\x00\x01" "fw.b\0oc", 9), "Ignoring request, erroneous size:"},
+        RefusedCase{"cutTo128", readRequest(QByteArray(140, 'a'), "octet"), "Ignoring request, erroneous size:"},
+        RefusedCase{"oneTwentySeven", readRequest(QByteArray(118, 'a'), "octet"), "Request for unknown file:"},
+        RefusedCase{"writeRequest", QByteArray("\x00\x02" "fw.bin\0octet\0", 15), "Received unsupported request, opcode:"},
+        RefusedCase{"noSeparator", QByteArray("\x00\x01" "fw.binoctet", 13), "Malformed request, ignoring:"},
+        RefusedCase{"netascii", readRequest("fw.bin", "netascii"), "Unsupported transfer mode, ignoring:"},
+        RefusedCase{"otherFile", readRequest("FW.bin", "octet"), "Request for unknown file:"}),
+    [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.label); });
+
+TEST_F(TftpServerTest, OctetModeIsCaseInsensitiveAndOptionsAreIgnored)
+{
+    makeServer(patternData(10));
+    ScriptedPeer peer;
+    QByteArray request = readRequest("fw.bin", "OCTET");
+    request += QByteArray("blksize\0" "1024\0", 13);
+    peer.send(request, port);
+    ASSERT_TRUE(peer.waitPackets(1));
+    EXPECT_EQ(peer.packets.at(0).block, 1);
+    EXPECT_EQ(peer.packets.at(0).payload.size(), 10);
+}
+
+TEST_F(TftpServerTest, OneTransferPerDeviceButParallelDevices)
+{
+    makeServer(patternData(100));
+    QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
+    ScriptedPeer first;
+    ScriptedPeer second(OtherPeerIp);
+    LogCapture log;
+    first.send(readRequest("fw.bin", "octet"), port);
+    ASSERT_TRUE(first.waitPackets(1));
+    ScriptedPeer firstAgain;
+    firstAgain.send(readRequest("fw.bin", "octet"), port);
+    EXPECT_TRUE(waitFor([&] { return log.contains(QStringLiteral("There is already one transfer going on to")); }));
+    second.send(readRequest("fw.bin", "octet"), port);
+    ASSERT_TRUE(second.waitPackets(1));
+    EXPECT_NE(second.packets.at(0).fromPort, first.packets.at(0).fromPort);
+    ASSERT_EQ(starting.count(), 2);
+    EXPECT_EQ(starting.at(1).at(0).value<QHostAddress>(), OtherPeerIp);
+    EXPECT_TRUE(firstAgain.packets.isEmpty());
+}
+
+TEST_F(TftpServerTest, StopClosesRequestSocketButKeepsTransfers)
+{
+    makeServer(patternData(600));
+    QSignalSpy finished(server.get(), &TftpServer::finished);
+    QSignalSpy done(server.get(), &TftpServer::transferFinished);
+    ScriptedPeer peer;
+    peer.send(readRequest("fw.bin", "octet"), port);
+    ASSERT_TRUE(peer.waitPackets(1));
+    server->stop();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(server->serverPort(), 0);
+    const quint16 tid = peer.packets.at(0).fromPort;
+    peer.send(ack(1), tid);
+    ASSERT_TRUE(peer.waitPackets(2));
+    peer.send(ack(2), tid);
+    EXPECT_TRUE(waitFor([&] { return done.count() == 1; }));
+}
+
+TEST(TftpServerStartTest, UnreadableFileFailsStart)
+{
+    QTemporaryDir dir;
+    TftpServer server(dir.filePath(QStringLiteral("missing.bin")), ServerIp);
+    server.setPort(0);
+    QSignalSpy failed(&server, &TftpServer::startFailed);
+    QSignalSpy started(&server, &TftpServer::started);
+    LogCapture log;
+    server.start();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to open file: ") + dir.filePath(QStringLiteral("missing.bin"))));
+}
+
+TEST(TftpServerStartTest, BusyPortFailsStart)
+{
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(ServerIp, 0));
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("fw.bin")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    TftpServer server(f.fileName(), ServerIp);
+    server.setPort(holder.localPort());
+    QSignalSpy failed(&server, &TftpServer::startFailed);
+    LogCapture log;
+    server.start();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to bind TFTP socket on port")));
+}
+
+TEST(TftpServerStartTest, FileWithTooManyBlocksIsRefused)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("big.bin")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(65535) * 512));
+    f.close();
+    TftpServer server(f.fileName(), ServerIp);
+    server.setPort(0);
+    QSignalSpy failed(&server, &TftpServer::startFailed);
+    server.start();
+    EXPECT_EQ(failed.count(), 1);
+}

@@ -1,0 +1,113 @@
+#include "zan/protocol/tftpserverprotocol.h"
+
+#include <QDebug>
+#include <QUdpSocket>
+#include <QtEndian>
+
+namespace Zan {
+
+namespace {
+
+constexpr quint16 OpData = 3;
+constexpr quint16 OpAck = 4;
+constexpr int AckSize = 4;
+
+} // namespace
+
+TftpServerProtocol::TftpServerProtocol(const QHostAddress &receiver, quint16 receiverPort,
+                                       const QByteArray &data, const QHostAddress &bindAddress,
+                                       QObject *parent, int resendIntervalMs)
+    : QObject(parent)
+    , m_socket(new QUdpSocket(this))
+    , m_data(data)
+    , m_receiver(receiver)
+    , m_receiverPort(receiverPort)
+    , m_blockCount(data.size() / BlockSize + 1)
+    , m_resendTimer(this)
+    , m_resendIntervalMs(resendIntervalMs)
+{
+    // The server refuses files whose last block number would not fit 16 bits.
+    Q_ASSERT(m_blockCount <= 0xFFFF);
+    qDebug() << "Started TftpServerProtocol, preparing to send" << m_blockCount << "blocks.";
+    m_socket->bind(bindAddress, 0);
+    m_resendTimer.setSingleShot(false);
+    sendNewBlock();
+    connect(m_socket, &QUdpSocket::readyRead, this, &TftpServerProtocol::processAck);
+    connect(&m_resendTimer, &QTimer::timeout, this, &TftpServerProtocol::sendBlock);
+}
+
+quint16 TftpServerProtocol::localPort() const
+{
+    return m_socket->localPort();
+}
+
+void TftpServerProtocol::processAck()
+{
+    // Every pending datagram is read: one left behind would never raise readyRead again.
+    while (m_socket->hasPendingDatagrams()) {
+        char buffer[AckSize];
+        const qint64 n = m_socket->readDatagram(buffer, AckSize);
+        if (n < 0)
+            return;
+        handleAck(QByteArray(buffer, int(n)));
+    }
+}
+
+void TftpServerProtocol::handleAck(const QByteArray &bytes)
+{
+    if (bytes.size() < AckSize || qFromBigEndian<quint16>(bytes.constData()) != OpAck) {
+        qWarning() << "Expecting ack, received unrecognised header:" << bytes.toHex();
+        return;
+    }
+    const quint16 block = qFromBigEndian<quint16>(bytes.constData() + 2);
+    if (block <= m_lastAcked) {
+        qDebug() << "Received repeated ack for block #" << block << ". Ignoring.";
+        return;
+    }
+    if (block > m_lastAcked + 1) {
+        qWarning() << "Received ack for unsent block #" << block << ". Ignoring.";
+        return;
+    }
+    m_lastAcked = block;
+    emit progressed(this, double(block) / m_blockCount);
+    if (block < m_blockCount) {
+        sendNewBlock();
+    } else {
+        qDebug() << "Transfer finished.";
+        m_resendTimer.stop();
+        emit finished(this);
+    }
+}
+
+void TftpServerProtocol::sendBlock()
+{
+    const quint16 block = quint16(m_lastAcked + 1);
+    const int sends = m_resendCount++;
+    if (sends >= MaxResends) {
+        qWarning() << "Maximum number of resends reached at block #" << block << ". Giving up.";
+        m_resendTimer.stop();
+        emit failed(this);
+        return;
+    }
+    writeBlock(block);
+}
+
+void TftpServerProtocol::sendNewBlock()
+{
+    writeBlock(quint16(m_lastAcked + 1));
+    m_resendCount = 0;
+    m_resendTimer.start(m_resendIntervalMs);
+}
+
+void TftpServerProtocol::writeBlock(quint16 block)
+{
+    const int offset = (int(block) - 1) * BlockSize;
+    const int length = qBound(0, m_data.size() - offset, BlockSize);
+    QByteArray packet(4, '\0');
+    qToBigEndian<quint16>(OpData, packet.data());
+    qToBigEndian<quint16>(block, packet.data() + 2);
+    packet.append(m_data.constData() + offset, length);
+    m_socket->writeDatagram(packet, m_receiver, m_receiverPort);
+}
+
+} // namespace Zan
