@@ -1,0 +1,12 @@
+#include "zan/protocol/abstractbootloaderrepository.h"
+
+namespace Zan {
+
+AbstractBootloaderRepository::~AbstractBootloaderRepository() = default;
+
+QByteArray AbstractBootloaderRepository::decrypt(const QByteArray &) const
+{
+    return QByteArray();
+}
+
+} // namespace Zan
