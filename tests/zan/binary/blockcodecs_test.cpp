@@ -5,6 +5,8 @@
 #include "zan/binary/blockcodecs.h"
 #include "zan/binary/genericbinaryfile.h"
 #include "zan/preset/dspenums.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/treeitemdescription.h"
 #include "zan/preset/routingitem.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
@@ -244,4 +246,56 @@ TEST(BlockCodecsRouting, PacksTheCell)
         Zan::Bin::mapRoutingItemTo16Bit(word, cell);
         EXPECT_EQ(word, c.word) << c.gainDb << " dB, " << c.delay;
     }
+}
+
+namespace {
+
+// No built-in family stores a compressor; a small description gives its items codes.
+struct CompressorDescription
+{
+    CompressorDescription()
+    {
+        description.createTreeItemDescription(QStringLiteral("Compressor"), QStringLiteral("compressor"), QMetaType::Void);
+        const struct { const char *tag; int type; double factor; double offset; } items[] = {
+            {"attack", QMetaType::Double, 10.0, 0.0},   {"release", QMetaType::Double, 1.0, 0.0},
+            {"threshold", QMetaType::Double, 1.0, 100.0}, {"ratio", QMetaType::Double, 2.0, 0.0},
+            {"active", QMetaType::Bool, 1.0, 0.0},      {"auto-gain-flag", QMetaType::Bool, 1.0, 0.0},
+        };
+        for (const auto &item : items) {
+            Zan::TreeItemDescription *d = description.createTreeItemDescription(
+                QString::fromLatin1(item.tag), QString::fromLatin1(item.tag), item.type);
+            d->setTransformFactor(item.factor);
+            d->setTransformOffset(item.offset);
+            d->setMin(-1000.0);
+            d->setMax(100000.0);
+            if (item.type == QMetaType::Double)
+                d->setDefaultValue(0.0);
+            else
+                d->setDefaultValue(false);
+            description.connectTreeItemProperties(QStringLiteral("compressor"), QString::fromLatin1(item.tag), 1, 1);
+        }
+    }
+    Zan::PresetDescription description;
+};
+
+} // namespace
+
+TEST(BlockCodecsCompressor, FieldsRoundTrip)
+{
+    CompressorDescription d;
+    Zan::TreeItem compressor(d.description.itemDescriptionByXmlTag(QStringLiteral("compressor")), true);
+    compressor.setChildData(QStringLiteral("attack"), 12.5);
+    compressor.setChildData(QStringLiteral("release"), 300.0);
+    compressor.setChildData(QStringLiteral("threshold"), -20.0);
+    compressor.setChildData(QStringLiteral("ratio"), 4.0);
+    compressor.setChildData(QStringLiteral("active"), true);
+    compressor.setChildData(QStringLiteral("auto-gain-flag"), false);
+    Zan::tCompressor record{};
+    Zan::Bin::writeCompressor(&compressor, &record);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(record.bytes), 7), QByteArray::fromHex("7d002c01500108"));
+
+    Zan::TreeItem copy(d.description.itemDescriptionByXmlTag(QStringLiteral("compressor")), true);
+    Zan::Bin::readCompressor(&copy, &record);
+    for (const Zan::TreeItem *child : compressor.childItems())
+        EXPECT_EQ(copy.childData(child->xmlTag(), 0), child->data()) << child->xmlTag().toStdString();
 }
