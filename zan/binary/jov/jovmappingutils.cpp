@@ -1,0 +1,102 @@
+#include "zan/binary/jov/jovmappingutils.h"
+
+#include "zan/binary/blockcodecs.h"
+#include "zan/binary/jov/deviceblock.h"
+#include "zan/filters/biquadfilter.h"
+#include "zan/filters/iirfilter.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/presetfilters.h"
+#include "zan/preset/tibaddr.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemdescription.h"
+
+namespace JovBin::Detail {
+
+namespace {
+const QString StereoLinkTag = QStringLiteral("stereo-link");
+constexpr quint16 ValidBit = 0x8000;
+constexpr quint16 EqMarkBit = 0x4000;
+constexpr quint16 ActiveBit = 0x1000;
+constexpr quint16 IsSpecialBit = 0x0001;
+constexpr int MaxStereoLinks = 8;
+} // namespace
+
+bool flagOf(const Zan::TreeItem *item, const QString &tag)
+{
+    return item->description()->hasChild(tag) && item->hasChild(tag) && item->childData(tag, 0).toBool();
+}
+
+int codeOf(const Zan::TreeItem *item)
+{
+    return item->description()->binaryValueFromVariant(item->data());
+}
+
+void importCodeIfPresent(Zan::TreeItem *item, const QString &tag, int code)
+{
+    if (item->description()->hasChild(tag))
+        item->setChildDataFromBinaryImported(tag, code);
+}
+
+void setFlagIfPresent(Zan::TreeItem *item, const QString &tag, bool on)
+{
+    if (item->description()->hasChild(tag))
+        item->setChildData(tag, on);
+}
+
+void writeStereoLinks(const Zan::DPreset *preset, DeviceBlock &device)
+{
+    const QList<Zan::TreeItem *> links = preset->deviceItem()->childrenByXmlTag(StereoLinkTag);
+    for (int i = 0; i < links.size() && i < MaxStereoLinks; ++i)
+        device.setStereoLink(i, links.at(i)->data().toBool());
+}
+
+void readStereoLinks(Zan::DPreset *preset, const DeviceBlock &device, int nInputs)
+{
+    if (!preset->deviceItem()->description()->hasChild(StereoLinkTag))
+        return;
+    const Zan::TIAddr deviceAddress{QStringLiteral("device")};
+    preset->setNChildren(deviceAddress, StereoLinkTag, nInputs - 1);
+    for (int i = 0; i + 1 < nInputs && i < MaxStereoLinks; ++i)
+        preset->writeValue(deviceAddress.child(StereoLinkTag, i), device.stereoLink(i), false);
+}
+
+void readEqSlots(Zan::TreeItem *channel, int nSlots, const BiquadSlot &slot)
+{
+    const QString eqTag = QStringLiteral("eq");
+    channel->removeAllChildrenWithTag(eqTag);
+    for (int s = 0; s < nSlots; ++s) {
+        const Zan::tBiquad *biquad = slot(s);
+        if (Zan::Rec::get<quint16, 4>(biquad) >= (ValidBit | EqMarkBit))
+            Zan::Bin::readEQ(channel->createChild(eqTag), biquad);
+    }
+}
+
+int filterSectionCount(int order)
+{
+    return order >= 1 ? (order + 1) / 2 : 0;
+}
+
+void writeFilterSections(const Zan::PresetDescription *description, const Zan::TreeItem *filter, bool active,
+                         bool special, int count, const BiquadSlot &slot)
+{
+    const Zan::TreeItemDescription *frequency = description->itemDescriptionByXmlTag(QStringLiteral("frequency"));
+    const Zan::TreeItemDescription *quality = description->itemDescriptionByXmlTag(QStringLiteral("quality"));
+    std::unique_ptr<Zan::IirFilter> cascade;
+    if (active)
+        cascade = Zan::buildFilterFromFilterItem(filter, 48000);
+    const std::size_t nSections = cascade ? cascade->sections().size() : 0;
+    for (int s = 0; s < count; ++s) {
+        Zan::tBiquad *biquad = slot(s);
+        quint16 flags = ValidBit | (special ? IsSpecialBit : 0);
+        if (std::size_t(s) < nSections) {
+            const Zan::BiquadFilter &section = cascade->sections().at(std::size_t(s));
+            flags |= ActiveBit | quint16((int(section.type()) & 0xF) << 8);
+            Zan::Rec::set<quint16, 8>(biquad, quint16(frequency->binaryValueFromVariant(section.freq())));
+            Zan::Rec::set<quint32, 0>(biquad, quint32(quality->binaryValueFromVariant(section.q())));
+        }
+        Zan::Rec::set<quint16, 4>(biquad, flags);
+    }
+}
+
+} // namespace JovBin::Detail
