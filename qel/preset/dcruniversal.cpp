@@ -1,6 +1,7 @@
 #include "qel/preset/dcruniversal.h"
 
 #include "zan/binary/binaryconverter.h"
+#include "zan/binary/jov/presetbinaryfilemapper.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/firmwareversionnumber.h"
 #include "zan/preset/devicespecmini.h"
@@ -37,7 +38,10 @@ MapperPtr makeMapper(const Zan::PresetDescription *description)
 // {6500, &makeMapper<JovBin::PresetBinaryFileMapper>}. Types without a line have no binary form.
 const QHash<PresetTypeId, MapperFactory> &mapperFactories()
 {
-    static const QHash<PresetTypeId, MapperFactory> factories = {};
+    static const QHash<PresetTypeId, MapperFactory> factories = {
+        {6401, &makeMapper<JovBin::PresetBinaryFileMapper>},
+        {6500, &makeMapper<JovBin::PresetBinaryFileMapper>},
+    };
     return factories;
 }
 
