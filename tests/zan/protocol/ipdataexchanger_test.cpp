@@ -1,0 +1,296 @@
+#include "zan/protocol/ipdataexchanger.h"
+
+#include "zan/protocol/abstractdeprotocol.h"
+#include "zan/protocol/basicheader.h"
+#include "zan/protocol/tdevparheader.h"
+#include "zan/protocol/v1commandheader.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+#include <QtEndian>
+
+#include <functional>
+
+using Zan::AbstractDEProtocol;
+using Zan::BasicHeader;
+using Zan::DeviceCommand;
+using Zan::IpDataExchanger;
+
+// Tests bind only to loopback: the exchanger's interface address is 127.0.0.1, so it opens no
+// interface socket and never broadcasts; the scripted device listens on 127.0.0.2:5001.
+namespace {
+
+const QHostAddress LocalIp(QStringLiteral("127.0.0.1"));
+const QHostAddress DeviceIp(QStringLiteral("127.0.0.2"));
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+// Engine stand-in: reads version-2 headers, answers every message as final.
+class LoopbackEngine : public AbstractDEProtocol
+{
+public:
+    LoopbackEngine(int version, Zan::AbstractDataExchanger *exchanger, QObject *parent)
+        : AbstractDEProtocol(exchanger, parent), m_version(version)
+    {
+        setConnectionTimeoutMs(150);
+    }
+    int protocolVersion() const override { return m_version; }
+    void initiateBlockTransfer(const DeviceCommand &) override {}
+    void resetBlockTransfer() override {}
+    QSharedPointer<Zan::AbstractHeader> processIncomingDataInternal(const QByteArray &data) override
+    {
+        return Zan::hasBasicHeader(data) ? QSharedPointer<BasicHeader>::create(data) : nullptr;
+    }
+    QByteArray blockTransferData(unsigned short) const override { return {}; }
+    bool resendLastBlockIfApplicable() override { return false; }
+    bool readyToReport(QSharedPointer<Zan::AbstractHeader>) const override { return true; }
+    int currentTimeout_ms() const override { return 40; }
+    int currentActionNo() const override { return -1; }
+
+private:
+    int m_version;
+};
+
+class LoopbackExchanger : public IpDataExchanger
+{
+public:
+    using IpDataExchanger::IpDataExchanger;
+
+protected:
+    AbstractDEProtocol *createProtocol(int version) override { return new LoopbackEngine(version, this, this); }
+};
+
+class ScriptedDevice
+{
+public:
+    ScriptedDevice()
+    {
+        EXPECT_TRUE(socket.bind(DeviceIp, IpDataExchanger::DevicePort)) << socket.errorString().toStdString();
+        QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
+            while (socket.hasPendingDatagrams()) {
+                QByteArray d(int(socket.pendingDatagramSize()), '\0');
+                QHostAddress from;
+                socket.readDatagram(d.data(), d.size(), &from, &peerPort);
+                EXPECT_EQ(from, LocalIp);
+                received << d;
+                if (answerPings && Zan::hasBasicHeader(d) && BasicHeader(d).msgType() == 0)
+                    reply(BasicHeader(d).seqNo(), 0, true);
+            }
+        });
+    }
+    void reply(quint16 seqNo, quint8 msgType, bool res)
+    {
+        BasicHeader h;
+        h.setMsgType(BasicHeader::MsgType(msgType));
+        h.setSeqNo(seqNo);
+        h.setUniqueId(uniqueId);
+        h.setFlag(BasicHeader::RES, res);
+        socket.writeDatagram(h.data(), LocalIp, peerPort);
+    }
+    void sendRaw(const QByteArray &d) { socket.writeDatagram(d, LocalIp, peerPort); }
+
+    QUdpSocket socket;
+    QList<QByteArray> received;
+    quint16 peerPort = 0;
+    quint32 uniqueId = 0x1234;
+    bool answerPings = true;
+};
+
+DeviceCommand v2Command(quint16 seqNo)
+{
+    auto h = QSharedPointer<BasicHeader>::create();
+    h->setMsgType(BasicHeader::MsgDeviceData);
+    h->setSeqNo(seqNo);
+    h->setFlag(BasicHeader::EXP, true);
+    return DeviceCommand(Zan::ConnectionInfo(DeviceIp), h, QByteArray());
+}
+
+class IpDataExchangerTest : public ::testing::Test
+{
+protected:
+    void startPinging()
+    {
+        exchanger.setPollIntervalMs(50);
+        exchanger.setWatchlist({DeviceIp});
+        exchanger.init();
+    }
+
+    ScriptedDevice device;
+    LoopbackExchanger exchanger{LocalIp, Zan::AbstractHeader::V2};
+};
+
+} // namespace
+
+TEST_F(IpDataExchangerTest, WatchlistPingFindsDeviceAndCommandsRoundTrip)
+{
+    QSignalSpy started(&exchanger, &IpDataExchanger::newProtocolStarted);
+    QSignalSpy responses(&exchanger, &Zan::DeviceCommunicator::receivedResponse);
+    QSignalSpy sent(&exchanger, &Zan::DeviceCommunicator::cmdSent);
+    startPinging();
+    ASSERT_TRUE(waitFor([&] { return started.count() == 1; }));
+    EXPECT_EQ(started.at(0).at(0).value<QHostAddress>(), DeviceIp);
+    EXPECT_EQ(started.at(0).at(1).toUInt(), 0x1234u);
+    EXPECT_EQ(started.at(0).at(2).toInt(), 1);
+    const BasicHeader ping(device.received.first());
+    EXPECT_EQ(ping.msgType(), 0);
+    EXPECT_TRUE(ping.isFlagSet(BasicHeader::EXP));
+    EXPECT_TRUE(ping.isFlagSet(BasicHeader::REQ));
+    EXPECT_EQ(ping.componentId(), 254);
+    EXPECT_EQ(ping.seqNo(), 0);
+    ASSERT_TRUE(waitFor([&] { return device.received.size() >= 2; }));
+    EXPECT_EQ(BasicHeader(device.received.at(1)).seqNo(), 1) << "the ping counter advances per cycle";
+    EXPECT_EQ(exchanger.localIpForIpAddr(DeviceIp), LocalIp);
+
+    exchanger.stopSendingPing();
+    device.answerPings = false;
+    device.received.clear();
+    exchanger.queueCmd(v2Command(0x77));
+    ASSERT_TRUE(waitFor([&] { return !device.received.isEmpty(); }));
+    EXPECT_EQ(BasicHeader(device.received.first()).seqNo(), 0x77);
+    EXPECT_EQ(sent.count(), 1);
+    EXPECT_TRUE(exchanger.isProtocolBusyForIp(DeviceIp));
+    device.reply(0x77, 2, true);
+    ASSERT_TRUE(waitFor([&] { return responses.count() == 1; }));
+    EXPECT_EQ(responses.at(0).at(0).value<DeviceCommand>(), v2Command(0x77));
+    EXPECT_FALSE(exchanger.isProtocolBusyForIp(DeviceIp));
+}
+
+TEST_F(IpDataExchangerTest, UnknownHostDropsCommandWithoutSignal)
+{
+    QSignalSpy timedOut(&exchanger, &Zan::DeviceCommunicator::cmdTimedOut);
+    QSignalSpy sent(&exchanger, &Zan::DeviceCommunicator::cmdSent);
+    exchanger.queueCmd(v2Command(1));
+    QTest::qWait(100);
+    EXPECT_EQ(timedOut.count(), 0);
+    EXPECT_EQ(sent.count(), 0);
+    EXPECT_TRUE(device.received.isEmpty());
+}
+
+TEST_F(IpDataExchangerTest, VersionAnnouncedInV1PingAnswerAndMismatchTimesOut)
+{
+    QSignalSpy started(&exchanger, &IpDataExchanger::newProtocolStarted);
+    QSignalSpy timedOut(&exchanger, &Zan::DeviceCommunicator::cmdTimedOut);
+    device.answerPings = false;
+    startPinging();
+    ASSERT_TRUE(waitFor([&] { return device.peerPort != 0; }));
+    exchanger.stopSendingPing();
+    // Version-1 ping answer: type 0, response flag, unique id, sequence number, version byte 1.
+    QByteArray answer(12, '\0');
+    qToLittleEndian<quint16>(0x8000, answer.data() + 2);
+    qToLittleEndian<quint32>(0xABCD, answer.data() + 4);
+    answer[10] = 1;
+    device.sendRaw(answer);
+    ASSERT_TRUE(waitFor([&] { return started.count() == 1; }));
+    EXPECT_EQ(started.at(0).at(2).toInt(), 1) << "byte 10 names the version the device speaks";
+
+    auto v1 = QSharedPointer<Zan::V1CommandHeader>::create(Zan::tDevParHeader::createRetrieveDeviceDataHeader(), 0);
+    const DeviceCommand cmd(Zan::ConnectionInfo(DeviceIp), v1, QByteArray());
+    device.received.clear();
+    exchanger.queueCmd(cmd);
+    ASSERT_EQ(timedOut.count(), 1);
+    EXPECT_EQ(timedOut.at(0).at(0).value<DeviceCommand>(), cmd);
+    QTest::qWait(50);
+    EXPECT_TRUE(device.received.isEmpty());
+}
+
+TEST_F(IpDataExchangerTest, WatchdogReportsOfflineAndOnlineAgain)
+{
+    QSignalSpy online(&exchanger, &IpDataExchanger::onlineStateChanged);
+    startPinging();
+    ASSERT_TRUE(waitFor([&] { return exchanger.protocolForIp(DeviceIp) != nullptr; }));
+    QTest::qWait(300);
+    EXPECT_EQ(online.count(), 0) << "answered pings keep the link on-line";
+    device.answerPings = false;
+    ASSERT_TRUE(waitFor([&] { return online.count() == 1; }));
+    EXPECT_EQ(online.at(0).at(0).value<QHostAddress>(), DeviceIp);
+    EXPECT_FALSE(online.at(0).at(3).toBool());
+    device.answerPings = true;
+    ASSERT_TRUE(waitFor([&] { return online.count() == 2; }));
+    EXPECT_TRUE(online.at(1).at(3).toBool());
+}
+
+TEST_F(IpDataExchangerTest, NotificationsAndUnexpectedMessages)
+{
+    QSignalSpy nonResponses(&exchanger, &Zan::DeviceCommunicator::receivedNonResponse);
+    startPinging();
+    ASSERT_TRUE(waitFor([&] { return exchanger.protocolForIp(DeviceIp) != nullptr; }));
+    device.reply(5, 10, false);
+    ASSERT_TRUE(waitFor([&] { return nonResponses.count() == 1; }));
+    EXPECT_EQ(nonResponses.at(0).at(0).value<BasicHeader>().msgType(), 10);
+    device.uniqueId = 0xFFFFFFFF;
+    device.reply(6, 10, false);
+    QTest::qWait(60);
+    EXPECT_EQ(nonResponses.count(), 1) << "a message without unique id is dropped";
+}
+
+TEST_F(IpDataExchangerTest, LockWithoutBestSocketMakesLinkNotReady)
+{
+    QSignalSpy timedOut(&exchanger, &Zan::DeviceCommunicator::cmdTimedOut);
+    startPinging();
+    ASSERT_TRUE(waitFor([&] { return exchanger.protocolForIp(DeviceIp) != nullptr; }));
+    exchanger.stopSendingPing();
+    const QHostAddress unknown(QStringLiteral("127.0.0.9"));
+    exchanger.lockIp(unknown);
+    EXPECT_TRUE(exchanger.localIpForIpAddr(unknown).isNull());
+    exchanger.unlockIp(unknown);
+
+    exchanger.lockIp(DeviceIp);
+    EXPECT_EQ(exchanger.localIpForIpAddr(DeviceIp), LocalIp) << "the lock pins the current best socket";
+    exchanger.unlockIp(DeviceIp);
+    EXPECT_EQ(exchanger.localIpForIpAddr(DeviceIp), LocalIp);
+
+    DeviceCommand viaMissingLocal = v2Command(3);
+    viaMissingLocal.localAddress = QHostAddress(QStringLiteral("127.0.0.77"));
+    exchanger.queueCmd(viaMissingLocal);
+    EXPECT_TRUE(waitFor([&] { return timedOut.count() == 1; }, 500)) << "no socket for that local address";
+}
+
+struct EssentialsCase
+{
+    const char *label;
+    QByteArray datagram;
+    quint32 uniqueId;
+    quint16 seqNo;
+    bool isPing;
+    int version;
+};
+
+class IpDataExchangerEssentialsTest : public ::testing::TestWithParam<EssentialsCase>
+{
+};
+
+TEST_P(IpDataExchangerEssentialsTest, Parse)
+{
+    const EssentialsCase c = GetParam();
+    const IpDataExchanger::IncomingEssentials e = IpDataExchanger::parseEssentials(c.datagram, DeviceIp);
+    EXPECT_EQ(e.uniqueId, c.uniqueId);
+    EXPECT_EQ(e.seqNo, c.seqNo);
+    EXPECT_EQ(e.isPing, c.isPing);
+    if (c.uniqueId != 0xFFFFFFFF) {
+        EXPECT_EQ(e.version, c.version);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Datagrams, IpDataExchangerEssentialsTest,
+    ::testing::Values(
+        EssentialsCase{"v2Ping", QByteArray::fromHex("000101003412000005000000"), 0x1234, 5, true, 1},
+        EssentialsCase{"v2Answer", QByteArray::fromHex("020101003412000005000000"), 0x1234, 5, false, 1},
+        EssentialsCase{"elevenBytesNotV2", QByteArray::fromHex("0001010034120000050000"), 0xFFFFFFFF, 0xFFFF, false, -1},
+        EssentialsCase{"v1PingVersion0", QByteArray::fromHex("00000080cdab000009000000"), 0xABCD, 9, true, 0},
+        EssentialsCase{"v1Answer", QByteArray::fromHex("07000080cdab000009000100"), 0xABCD, 9, false, 0}),
+    [](const ::testing::TestParamInfo<EssentialsCase> &info) { return std::string(info.param.label); });

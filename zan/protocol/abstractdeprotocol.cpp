@@ -1,0 +1,292 @@
+#include "zan/protocol/abstractdeprotocol.h"
+
+#include "zan/preset/exception.h"
+#include "zan/protocol/abstractdataexchanger.h"
+
+#include <QDebug>
+
+namespace Zan {
+
+namespace {
+
+QString hexId(quint32 id)
+{
+    return QStringLiteral("0x%1").arg(id, 0, 16);
+}
+
+QByteArray wireBytes(const DeviceCommand &cmd)
+{
+    return cmd.header ? cmd.header->data() : QByteArray();
+}
+
+bool isBlockTransfer(const DeviceCommand &cmd)
+{
+    return cmd.header && cmd.header->isBlockTransfer();
+}
+
+} // namespace
+
+QString deviceCommandToString(const DeviceCommand &cmd)
+{
+    return QStringLiteral("DeviceCommand(%1, %2)")
+        .arg(cmd.connectionInfo.toString(), cmd.header ? cmd.header->toString() : QStringLiteral("no header"));
+}
+
+AbstractDEProtocol::AbstractDEProtocol(AbstractDataExchanger *dataExchanger, QObject *parent)
+    : QObject(parent)
+    , m_dataExchanger(dataExchanger)
+    , m_cmdTimer(this)
+    , m_connectionTimer(this)
+{
+    m_cmdTimer.setSingleShot(true);
+    m_connectionTimer.setSingleShot(true);
+    connect(&m_cmdTimer, &QTimer::timeout, this, &AbstractDEProtocol::onCmdTimeout);
+    connect(&m_connectionTimer, &QTimer::timeout, this, &AbstractDEProtocol::onConnectionTimeout);
+    m_connectionTimer.start(m_connectionTimeoutMs);
+}
+
+AbstractDEProtocol::~AbstractDEProtocol() = default;
+
+bool AbstractDEProtocol::abortCmdInProgress()
+{
+    return false;
+}
+
+bool AbstractDEProtocol::notifyActionNo(const BasicHeader &)
+{
+    return true;
+}
+
+void AbstractDEProtocol::setConnectionTimeoutMs(int ms)
+{
+    m_connectionTimeoutMs = ms;
+    if (m_connectionTimer.isActive())
+        m_connectionTimer.start(ms);
+}
+
+void AbstractDEProtocol::enqueue(const DeviceCommand &cmd)
+{
+    m_queue.append(cmd);
+    proceedIfPossible();
+}
+
+void AbstractDEProtocol::cancelCmd(const DeviceCommand &cmd)
+{
+    const int index = m_queue.indexOf(cmd);
+    if (index >= 0) {
+        const DeviceCommand removed = m_queue.takeAt(index);
+        qDebug() << "Cancelled cmd seqNumber:"
+                 << (removed.header ? QStringLiteral("0x%1").arg(removed.header->seqNo(), 0, 16) : QStringLiteral("-1"));
+        return;
+    }
+    // A command that has already ended is past cancelling.
+    if (!isBusy() || !(cmd == m_currentCmd))
+        return;
+    if (abortCmdInProgress()) {
+        qDebug() << "Successfully aborted" << deviceCommandToString(m_currentCmd);
+        endCurrentCmd();
+    } else {
+        qDebug().noquote() << deviceCommandToString(m_currentCmd) << "could not be aborted.";
+        m_tryCount = MaxTries;
+    }
+}
+
+void AbstractDEProtocol::processIncomingData(const QByteArray &data)
+{
+    const QSharedPointer<AbstractHeader> header = processIncomingDataInternal(data);
+    if (header && checkUniqueId(header->uniqueId()) && readyToReport(header))
+        reportResponse(header);
+    if (m_uniqueId != UnsetUniqueId)
+        reportSignOfLife();
+}
+
+void AbstractDEProtocol::notifyPing(unsigned int uniqueId)
+{
+    checkUniqueId(uniqueId);
+    if (m_uniqueId != UnsetUniqueId)
+        reportSignOfLife();
+}
+
+void AbstractDEProtocol::reportSignOfLife()
+{
+    if (!m_connectionTimeoutEnabled)
+        return;
+    if (!m_connectionTimer.isActive())
+        emit onlineStateChanged(this, m_uniqueId, protocolVersion(), true);
+    // Also cuts a window extended for a long command back to the normal one.
+    m_connectionTimer.start(m_connectionTimeoutMs);
+}
+
+void AbstractDEProtocol::reportProgress(double progress)
+{
+    m_tryCount = 0;
+    m_cmdTimer.start(currentTimeout_ms());
+    emit cmdProgressed(m_currentCmd, progress);
+}
+
+bool AbstractDEProtocol::isBusy() const
+{
+    return m_cmdTimer.isActive();
+}
+
+void AbstractDEProtocol::disableConnectionTimeout()
+{
+    m_connectionTimeoutEnabled = false;
+    m_connectionTimer.stop();
+}
+
+void AbstractDEProtocol::prepareForDeletion()
+{
+    m_connectionTimer.stop();
+    if (m_cmdTimer.isActive()) {
+        m_cmdTimer.stop();
+        m_dataExchanger->notifyTimeout(m_currentCmd);
+    }
+    timeOutAllPending();
+}
+
+void AbstractDEProtocol::proceedIfPossible()
+{
+    if (!m_queue.isEmpty() && !m_cmdTimer.isActive())
+        proceedToNextCmd();
+}
+
+void AbstractDEProtocol::allowToProceed()
+{
+    endCurrentCmd();
+}
+
+void AbstractDEProtocol::resetCmdTimeout()
+{
+    m_tryCount = 0;
+    m_cmdTimer.start(currentTimeout_ms());
+}
+
+void AbstractDEProtocol::forceCmdTimeout()
+{
+    forceGiveUp();
+}
+
+void AbstractDEProtocol::sendCmd(const DeviceCommand &cmd)
+{
+    m_dataExchanger->sendDataForProtocol(this, wireBytes(cmd));
+    m_dataExchanger->notifyCmdSent(cmd);
+}
+
+void AbstractDEProtocol::onCmdTimeout()
+{
+    qDebug().noquote() << deviceCommandToString(m_currentCmd) << "timed out after" << m_cmdTimer.interval() << "ms.";
+    const int tries = m_tryCount++;
+    if (tries >= MaxTries) {
+        m_dataExchanger->notifyTimeout(m_currentCmd);
+        endCurrentCmd();
+    } else {
+        resendLastPackage();
+    }
+}
+
+void AbstractDEProtocol::onConnectionTimeout()
+{
+    qDebug() << "Connection to" << hexId(m_uniqueId) << "timed out";
+    if (m_cmdTimer.isActive())
+        m_dataExchanger->notifyTimeout(m_currentCmd);
+    timeOutAllPending();
+    emit onlineStateChanged(this, m_uniqueId, protocolVersion(), false);
+    endCurrentCmd();
+}
+
+void AbstractDEProtocol::proceedToNextCmd()
+{
+    m_currentCmd = m_queue.takeFirst();
+    m_tryCount = 0;
+    m_dataExchanger->redetermineBestSocket(this, m_currentCmd);
+    const int actionNo = currentActionNo();
+    if (actionNo >= 0 && !(m_currentCmd.header && m_currentCmd.header->isRequest()))
+        m_currentCmd.setActionNo(actionNo);
+    if (!m_dataExchanger->isReadyForComm(this)) {
+        qWarning() << "Forcing timeout, not ready for" << m_currentCmd.connectionInfo.hostAddress().toString();
+        forceGiveUp();
+        return;
+    }
+    if (isBlockTransfer(m_currentCmd))
+        initiateBlockTransfer(m_currentCmd);
+    sendCmd(m_currentCmd);
+    const int timeoutMs = currentTimeout_ms();
+    m_cmdTimer.start(timeoutMs);
+    if (timeoutMs > m_connectionTimeoutMs && m_connectionTimeoutEnabled) {
+        qDebug() << "Extending connection timeout to" << timeoutMs / 1000 << "seconds";
+        m_connectionTimer.start(timeoutMs);
+    }
+}
+
+void AbstractDEProtocol::resendLastPackage()
+{
+    if (!m_dataExchanger->isReadyForComm(this)) {
+        forceGiveUp();
+        return;
+    }
+    bool blockResent = false;
+    if (isBlockTransfer(m_currentCmd)) {
+        try {
+            blockResent = resendLastBlockIfApplicable();
+        } catch (const BlockTransferFailed &e) {
+            qWarning() << e.what();
+            forceGiveUp();
+            return;
+        }
+    }
+    qDebug().noquote() << "Resend" << deviceCommandToString(m_currentCmd) << "(try #" << m_tryCount
+                       << (blockResent ? "blk" : "cmd") << ")";
+    if (!blockResent)
+        sendCmd(m_currentCmd);
+    m_cmdTimer.start(currentTimeout_ms());
+}
+
+void AbstractDEProtocol::reportResponse(const QSharedPointer<AbstractHeader> &header)
+{
+    if (m_currentCmd.header && m_currentCmd.header->seqNo() == header->seqNo()) {
+        qDebug().noquote() << "Reporting response:" << header->toString();
+        const QByteArray data = blockTransferData(header->seqNo());
+        emit receivedResponse(m_currentCmd, header, data);
+        endCurrentCmd();
+    } else if (header->msgType() != 0) {
+        qDebug().noquote() << "Reporting unasked response:" << header->toString();
+    }
+}
+
+bool AbstractDEProtocol::checkUniqueId(quint32 id)
+{
+    const quint32 previous = m_uniqueId;
+    if (id != previous && previous != UnsetUniqueId) {
+        qWarning().noquote() << "uniqueId changed from" << hexId(previous) << "to" << hexId(id)
+                             << ". It seems we're not talking to the device we addressed.";
+        m_connectionTimer.stop();
+        onConnectionTimeout();
+    }
+    if (id != UnsetUniqueId && previous == UnsetUniqueId)
+        emit newProtocolStarted(this, id, protocolVersion());
+    m_uniqueId = id;
+    return previous == UnsetUniqueId || id == previous;
+}
+
+void AbstractDEProtocol::endCurrentCmd()
+{
+    m_tryCount = 0;
+    m_cmdTimer.stop();
+    resetBlockTransfer();
+    proceedIfPossible();
+}
+
+void AbstractDEProtocol::forceGiveUp()
+{
+    m_tryCount = MaxTries;
+    m_cmdTimer.start(1);
+}
+
+void AbstractDEProtocol::timeOutAllPending()
+{
+    while (!m_queue.isEmpty())
+        m_dataExchanger->notifyTimeout(m_queue.takeFirst());
+}
+
+} // namespace Zan

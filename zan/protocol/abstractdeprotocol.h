@@ -1,0 +1,107 @@
+#pragma once
+
+#include "zan/protocol/abstractheader.h"
+#include "zan/protocol/devicecommand.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QTimer>
+
+namespace Zan {
+
+class AbstractDataExchanger;
+class BasicHeader;
+
+// Text of a command for log lines.
+QString deviceCommandToString(const DeviceCommand &cmd);
+
+// The engine of one device link: a queue of commands with at most one in flight, resends on
+// silence, answers matched by sequence number, and the on-line watchdog of the link. What depends
+// on the protocol version is left to the subclasses; the wire is the data exchanger's.
+class AbstractDEProtocol : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint32 UnsetUniqueId = 0xFFFFFFFF;
+    static constexpr int DefaultConnectionTimeoutMs = 5000;
+    // Expiries of the command timer after which the current command is given up.
+    static constexpr int MaxTries = 3;
+
+    AbstractDEProtocol(AbstractDataExchanger *dataExchanger, QObject *parent = nullptr);
+    ~AbstractDEProtocol() override;
+
+    virtual int protocolVersion() const = 0;
+    virtual void initiateBlockTransfer(const DeviceCommand &cmd) = 0;
+    virtual void resetBlockTransfer() = 0;
+    virtual QSharedPointer<AbstractHeader> processIncomingDataInternal(const QByteArray &data) = 0;
+    virtual QByteArray blockTransferData(unsigned short seqNo) const = 0;
+    virtual bool abortCmdInProgress();
+    // True when a block was resent; false asks for the command itself to be resent.
+    virtual bool resendLastBlockIfApplicable() = 0;
+    virtual bool readyToReport(QSharedPointer<AbstractHeader> header) const = 0;
+    virtual int currentTimeout_ms() const = 0;
+    // Negative when the protocol stamps no action numbers.
+    virtual int currentActionNo() const = 0;
+    // Checks the action number of a version-2 answer; false on a mismatch. Protocols without
+    // action numbers accept every message.
+    virtual bool notifyActionNo(const BasicHeader &header);
+
+    void enqueue(const DeviceCommand &cmd);
+    void cancelCmd(const DeviceCommand &cmd);
+    void processIncomingData(const QByteArray &data);
+    void notifyPing(unsigned int uniqueId);
+    void reportSignOfLife();
+    void reportProgress(double progress);
+    bool isBusy() const;
+    void disableConnectionTimeout();
+    void prepareForDeletion();
+    void proceedIfPossible();
+    void allowToProceed();
+    void resetCmdTimeout();
+    void forceCmdTimeout();
+    void sendCmd(const DeviceCommand &cmd);
+
+    quint32 uniqueId() const { return m_uniqueId; }
+    DeviceCommand currentCmd() const { return m_currentCmd; }
+    int queuedCount() const { return m_queue.size(); }
+    // The on-line watchdog window; shorter windows serve tests.
+    void setConnectionTimeoutMs(int ms);
+    int connectionTimeoutMs() const { return m_connectionTimeoutMs; }
+
+signals:
+    void newProtocolStarted(Zan::AbstractDEProtocol *proto, uint uniqueId, int version);
+    void onlineStateChanged(Zan::AbstractDEProtocol *proto, uint uniqueId, int version, bool isOnline);
+    void cmdProgressed(Zan::DeviceCommand cmd, double progress);
+    void receivedResponse(Zan::DeviceCommand cmd, Zan::AbstractHeaderPtr header, QByteArray data);
+
+public slots:
+    void onCmdTimeout();
+    void onConnectionTimeout();
+
+protected:
+    AbstractDataExchanger *dataExchanger() const { return m_dataExchanger; }
+
+private:
+    void proceedToNextCmd();
+    void resendLastPackage();
+    void reportResponse(const QSharedPointer<AbstractHeader> &header);
+    bool checkUniqueId(quint32 id);
+    void endCurrentCmd();
+    void forceGiveUp();
+    void timeOutAllPending();
+
+    AbstractDataExchanger *m_dataExchanger;
+    QList<DeviceCommand> m_queue;
+    DeviceCommand m_currentCmd;
+    QTimer m_cmdTimer;
+    QTimer m_connectionTimer;
+    quint32 m_uniqueId = UnsetUniqueId;
+    bool m_connectionTimeoutEnabled = true;
+    int m_tryCount = 0;
+    int m_connectionTimeoutMs = DefaultConnectionTimeoutMs;
+};
+
+} // namespace Zan
