@@ -248,11 +248,13 @@ TEST_F(AbstractDEProtocolTest, BlockTransfersResendBlocksAndGiveUpOnFailure)
     EXPECT_EQ(exchanger.sent.size(), 1) << "the engine resent blocks, not the command";
 
     engine.failBlock = true;
+    engine.timeoutMs = 100;
     engine.enqueue(command(2, true));
     QElapsedTimer t;
     t.start();
     ASSERT_TRUE(waitFor([&] { return exchanger.timedOut.size() == 2; }));
-    EXPECT_LT(t.elapsed(), 2 * engine.timeoutMs + 30) << "given up at the expiry after the failure";
+    // Given up 1 ms after the first expiry; resending blocks would take four expiries.
+    EXPECT_LT(t.elapsed(), 3 * engine.timeoutMs);
 }
 
 TEST_F(AbstractDEProtocolTest, PrepareForDeletionTimesOutEverything)

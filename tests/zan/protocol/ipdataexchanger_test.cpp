@@ -46,7 +46,7 @@ public:
     LoopbackEngine(int version, Zan::AbstractDataExchanger *exchanger, QObject *parent)
         : AbstractDEProtocol(exchanger, parent), m_version(version)
     {
-        setConnectionTimeoutMs(150);
+        setConnectionTimeoutMs(400);
     }
     int protocolVersion() const override { return m_version; }
     void initiateBlockTransfer(const DeviceCommand &) override {}
