@@ -2,6 +2,7 @@
 
 #include "zan/binary/binaryconverter.h"
 #include "zan/binary/jov/presetbinaryfilemapper.h"
+#include "zan/binary/jov/userpresetbinaryfilemapper.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/firmwareversionnumber.h"
 #include "zan/preset/devicespecmini.h"
@@ -41,6 +42,7 @@ const QHash<PresetTypeId, MapperFactory> &mapperFactories()
     static const QHash<PresetTypeId, MapperFactory> factories = {
         {6401, &makeMapper<JovBin::PresetBinaryFileMapper>},
         {6500, &makeMapper<JovBin::PresetBinaryFileMapper>},
+        {6501, &makeMapper<JovBin::UserPresetBinaryFileMapper>},
     };
     return factories;
 }

@@ -1,0 +1,309 @@
+#include "zan/binary/jov/userpresetbinaryfilemapper.h"
+
+#include "zan/binary/blockcodecs.h"
+#include "zan/binary/jov/jovmappingutils.h"
+#include "zan/binary/mappertreehelpers.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/tibaddr.h"
+#include "zan/preset/treeitem.h"
+
+#include <QDebug>
+#include <QHash>
+
+namespace JovBin {
+
+using Zan::TreeItem;
+using namespace Detail;
+
+namespace {
+
+const QString DeviceTag = QStringLiteral("device");
+const QString InputTag = QStringLiteral("input");
+const QString OutputTag = QStringLiteral("output");
+const QString EqTag = QStringLiteral("eq");
+const QString FilterTag = QStringLiteral("filter");
+const QString ActiveTag = QStringLiteral("active");
+const QString PeakTag = QStringLiteral("peaklimiter");
+const QString RmsTag = QStringLiteral("rmslimiter");
+const QString PowerthresholdTag = QStringLiteral("powerthreshold");
+const QString TimeconstantTag = QStringLiteral("timeconstant");
+const QString ReleaseRateTag = QStringLiteral("release-rate");
+const QString ExtgainTag = QStringLiteral("extgain");
+const QString MaxwTag = QStringLiteral("maxw");
+const QString ImpedanceTag = QStringLiteral("impedance");
+constexpr int FileVersion = 1;
+constexpr int ConfigurableLimiters = 2;
+
+quint16 code16(const TreeItem *item)
+{
+    return quint16(codeOf(item));
+}
+
+quint16 childCode16(const TreeItem *item, const QString &tag)
+{
+    return quint16(Zan::Bin::childCode(item, tag));
+}
+
+using InputWriter = void (*)(const TreeItem *child, InputBlock &block);
+
+const QHash<QString, InputWriter> &inputWriters()
+{
+    static const QHash<QString, InputWriter> writers = {
+        {QStringLiteral("delay"), [](const TreeItem *c, InputBlock &b) { b.setDelay(code16(c)); }},
+        {QStringLiteral("gain"), [](const TreeItem *c, InputBlock &b) { b.setGain(code16(c)); }},
+        {QStringLiteral("mute"), [](const TreeItem *c, InputBlock &b) { b.setMute(c->data().toBool()); }},
+        {QStringLiteral("phase-inversion"), [](const TreeItem *c, InputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
+        {QStringLiteral("inputtype"), [](const TreeItem *c, InputBlock &b) { b.setInputtype(quint8(codeOf(c))); }},
+    };
+    return writers;
+}
+
+using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
+
+const QHash<QString, OutputWriter> &outputWriters()
+{
+    static const QHash<QString, OutputWriter> writers = {
+        {QStringLiteral("post-fir-delay"), [](const TreeItem *c, OutputBlock &b) { b.setPostFirDelay(code16(c)); }},
+        {QStringLiteral("gain"), [](const TreeItem *c, OutputBlock &b) { b.setGain(code16(c)); }},
+        {QStringLiteral("mute"), [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
+        {QStringLiteral("phase-inversion"), [](const TreeItem *c, OutputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
+        {ExtgainTag, [](const TreeItem *c, OutputBlock &b) { b.setExtgain(code16(c)); }},
+        {ImpedanceTag, [](const TreeItem *c, OutputBlock &b) { b.setImpedance(code16(c)); }},
+        {MaxwTag, [](const TreeItem *c, OutputBlock &b) { b.setMaxw(code16(c)); }},
+        {ActiveTag, [](const TreeItem *c, OutputBlock &b) { b.setActive(c->data().toBool()); }},
+        {PeakTag,
+         [](const TreeItem *c, OutputBlock &b) {
+             BandPeaklimiterBlock record = b.bandPeaklimiter(0);
+             record.setPowerthreshold(childCode16(c, PowerthresholdTag));
+             record.setActive(flagOf(c, ActiveTag));
+         }},
+        {RmsTag,
+         [](const TreeItem *c, OutputBlock &b) {
+             BandRmslimiterBlock record = b.bandRmslimiter(0);
+             record.setTimeconstant(childCode16(c, TimeconstantTag));
+             record.setReleaseRate(childCode16(c, ReleaseRateTag));
+             record.setPowerthreshold(childCode16(c, PowerthresholdTag));
+             record.setActive(flagOf(c, ActiveTag));
+         }},
+    };
+    return writers;
+}
+
+// The base preset the context supplies; null without one.
+const Zan::DPreset *basePresetOf(const Zan::DPreset *preset)
+{
+    const Zan::TIAddr address{QStringLiteral("context"), QStringLiteral("base-preset")};
+    if (!preset->hasAddress(address))
+        return nullptr;
+    return qobject_cast<const Zan::DPreset *>(preset->readValue(address).value<QObject *>());
+}
+
+int maxOrderOf(const TreeItem *baseFilter)
+{
+    const QString maxOrder = QStringLiteral("max-order");
+    return baseFilter->hasChild(maxOrder) ? baseFilter->childData(maxOrder, 0).toInt() : 0;
+}
+
+// The base filters that take a user filter, in order.
+QList<const TreeItem *> userControllableBaseFilters(const Zan::DPreset *base, const Zan::TIAddr &outputAddress)
+{
+    QList<const TreeItem *> filters;
+    if (!base)
+        return filters;
+    const Zan::TIBAddr batch{outputAddress, FilterTag, Zan::TIBAddr::Wildcard{}};
+    for (const TreeItem *filter : base->itemsForAddress(batch)) {
+        if (flagOf(filter, QStringLiteral("is-special")))
+            filters << filter;
+    }
+    return filters;
+}
+
+void requireRoom(int needed, int available, const QString &what)
+{
+    if (needed > available)
+        throw Zan::TreeExportFailure(
+            QStringLiteral("Output needs %1 %2 but its record has %3").arg(needed).arg(what).arg(available));
+}
+
+void readOutput(const Zan::PresetDescription *description, TreeItem *item, const OutputBlock &block,
+                int nBiquadsOutput, int nLimiters)
+{
+    item->setChildDataFromBinaryImported(QStringLiteral("post-fir-delay"), block.postFirDelay());
+    item->setChildDataFromBinaryImported(QStringLiteral("gain"), block.gain());
+    item->setChildData(QStringLiteral("mute"), block.isMute());
+    item->setChildData(QStringLiteral("phase-inversion"), block.isPhaseInversion());
+    item->setChildData(ActiveTag, block.isActive());
+    readEqSlots(item, nBiquadsOutput, [&block](int s) { return block.rawBiquad(s); });
+    item->removeAllChildrenWithTag(FilterTag);
+    const int nFilters = description->nMaxChildren(OutputTag, FilterTag);
+    for (int f = 0; f < nFilters; ++f) {
+        const Zan::tFilter *record = block.rawFilter(f);
+        if (Zan::Rec::bit<7>(record, 1))
+            Zan::Bin::readFilter(item->createChild(FilterTag), record);
+    }
+    if (nLimiters == 0)
+        return;
+    if (nLimiters != ConfigurableLimiters)
+        throw Zan::TreeImportFailure(QStringLiteral("Unsupported number of limiters in User Preset: %1").arg(nLimiters));
+    if (!block.isLimiterConfigurable())
+        return;
+    item->createChild(ExtgainTag)->setDataFromBinaryImported(block.extgain());
+    item->createChild(MaxwTag)->setDataFromBinaryImported(block.maxw());
+    item->createChild(ImpedanceTag)->setDataFromBinaryImported(block.impedance());
+    const BandPeaklimiterBlock peakRecord = block.bandPeaklimiter(0);
+    TreeItem *peak = item->createChild(PeakTag);
+    peak->setChildDataFromBinaryImported(PowerthresholdTag, peakRecord.powerthreshold());
+    peak->setChildData(ActiveTag, peakRecord.isActive());
+    const BandRmslimiterBlock rmsRecord = block.bandRmslimiter(0);
+    TreeItem *rms = item->createChild(RmsTag);
+    rms->setChildDataFromBinaryImported(TimeconstantTag, rmsRecord.timeconstant());
+    rms->setChildDataFromBinaryImported(ReleaseRateTag, rmsRecord.releaseRate());
+    rms->setChildDataFromBinaryImported(PowerthresholdTag, rmsRecord.powerthreshold());
+    rms->setChildData(ActiveTag, rmsRecord.isActive());
+}
+
+} // namespace
+
+UserPresetBinaryFileMapper::UserPresetBinaryFileMapper(const Zan::PresetDescription *description)
+    : Zan::BinaryMapperBase(description)
+{
+}
+
+AddressSchemer UserPresetBinaryFileMapper::schemerForPreset(const Zan::DPreset *preset) const
+{
+    const TreeItem *device = preset->deviceItem();
+    const int nOutputs = device->childCountByXmlTag(OutputTag);
+    return AddressSchemer(description(), quint8(Zan::nInputs(preset)), quint8(nOutputs),
+                          quint8(device->childCountByXmlTag(QStringLiteral("hardwareoutput"))),
+                          QVector<quint16>(nOutputs, 0));
+}
+
+Zan::DPreset *UserPresetBinaryFileMapper::createDevicePreset() const
+{
+    return new Zan::DPreset(description());
+}
+
+void UserPresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, JovFile &file) const
+{
+    const TreeItem *device = preset->deviceItem();
+    DeviceBlock record = file.deviceBlock();
+    const AddressSchemer schemer = schemerForPreset(preset);
+    record.setName(Zan::deviceName(preset));
+
+    Zan::FileBlock header = file.fileBlock();
+    header.setPresetTypeId(preset->presetTypeId());
+    header.setFileVersion(FileVersion);
+    header.setBasePresetIdx(quint8(device->child(QStringLiteral("base"), 0)->childData(QStringLiteral("preset-idx"), 0).toInt()));
+
+    writeStereoLinks(preset, record);
+
+    int nInput = 0;
+    int nOutput = 0;
+    for (const TreeItem *child : device->childItems()) {
+        const QString tag = child->xmlTag();
+        if (tag == InputTag) {
+            requireRoom(child->childCountByXmlTag(EqTag), schemer.nBiquadsInput(), QStringLiteral("input EQs"));
+            InputBlock input = record.input(nInput++);
+            int slot = 0;
+            for (const TreeItem *item : child->childItems()) {
+                if (item->xmlTag() == EqTag) {
+                    Zan::Bin::writeEQ(item, input.rawBiquad(slot++));
+                    continue;
+                }
+                const auto writer = inputWriters().constFind(item->xmlTag());
+                if (writer == inputWriters().constEnd())
+                    qDebug() << "Ignoring item with tag" << item->xmlTag() << "(child of input)";
+                else
+                    (*writer)(item, input);
+            }
+        } else if (tag == OutputTag) {
+            OutputBlock output = record.output(nOutput);
+            writeJovOutput(preset, Zan::outputItemAddress(nOutput), output);
+            ++nOutput;
+        }
+    }
+    header.setFlags(quint16(header.flags() | Zan::FileBlock::FlagComplete));
+}
+
+void UserPresetBinaryFileMapper::writeJovOutput(const Zan::DPreset *preset, const Zan::TIAddr &address,
+                                                OutputBlock &block) const
+{
+    const TreeItem *item = preset->itemForAddress(address);
+    const QList<TreeItem *> userFilters = item->childrenByXmlTag(FilterTag);
+    const Zan::DPreset *base = basePresetOf(preset);
+    // The sections of user filters follow their base filters; without the base they would be lost.
+    if (!base && !userFilters.isEmpty())
+        throw Zan::TreeExportFailure(
+            QStringLiteral("User preset has filters but no base preset to place their sections"));
+    const QList<const TreeItem *> baseFilters = userControllableBaseFilters(base, address);
+
+    int eqSlots = item->childCountByXmlTag(EqTag);
+    for (int i = 0; i < baseFilters.size() && i < userFilters.size(); ++i)
+        eqSlots += filterSectionCount(maxOrderOf(baseFilters.at(i)));
+    requireRoom(eqSlots, AddressSchemer::BiquadsPerOutput, QStringLiteral("EQ sections"));
+    requireRoom(userFilters.size(), description()->nMaxChildren(OutputTag, FilterTag), QStringLiteral("filters"));
+
+    block.setLimiterConfigurable(item->hasChild(PeakTag) && item->hasChild(RmsTag));
+    int eqSlot = 0;
+    int filterRecord = 0;
+    for (const TreeItem *child : item->childItems()) {
+        const QString tag = child->xmlTag();
+        if (tag == EqTag) {
+            Zan::Bin::writeEQ(child, block.rawBiquad(eqSlot++));
+        } else if (tag == FilterTag) {
+            Zan::Bin::writeFilter(child, block.rawFilter(filterRecord++));
+        } else {
+            const auto writer = outputWriters().constFind(tag);
+            if (writer == outputWriters().constEnd())
+                qDebug() << "Ignoring item with tag" << tag << "(child of output)";
+            else
+                (*writer)(child, block);
+        }
+    }
+    for (int i = 0; i < baseFilters.size() && i < userFilters.size(); ++i)
+        eqSlot += writeFilterBiquads(userFilters.at(i), baseFilters.at(i), block, eqSlot);
+}
+
+int UserPresetBinaryFileMapper::writeFilterBiquads(const TreeItem *userFilter, const TreeItem *baseFilter,
+                                                   const OutputBlock &block, int firstSlot) const
+{
+    const int count = filterSectionCount(maxOrderOf(baseFilter));
+    writeFilterSections(description(), userFilter, flagOf(userFilter, ActiveTag), false, count,
+                        [&block, firstSlot](int s) { return block.rawBiquad(firstSlot + s); });
+    return count;
+}
+
+void UserPresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const JovFile &file) const
+{
+    const Zan::FileBlock header = file.fileBlock();
+    const DeviceBlock record = file.deviceBlock();
+    const Zan::TIAddr deviceAddress{DeviceTag};
+    TreeItem *device = preset->deviceItem();
+
+    preset->setPresetTypeId(header.presetTypeId());
+    device->setChildData(QStringLiteral("name"), record.name());
+    device->child(QStringLiteral("base"), 0)->setChildDataFromBinaryImported(QStringLiteral("preset-idx"), header.basePresetIdx());
+
+    const int nInputs = header.nInputs();
+    readStereoLinks(preset, record, nInputs);
+    preset->setNChildren(deviceAddress, InputTag, nInputs);
+    for (int i = 0; i < nInputs; ++i) {
+        const InputBlock input = record.input(i);
+        TreeItem *item = device->child(InputTag, i);
+        item->setChildDataFromBinaryImported(QStringLiteral("delay"), input.delay());
+        item->setChildDataFromBinaryImported(QStringLiteral("gain"), input.gain());
+        item->setChildData(QStringLiteral("mute"), input.isMute());
+        setFlagIfPresent(item, QStringLiteral("phase-inversion"), input.isPhaseInversion());
+        importCodeIfPresent(item, QStringLiteral("inputtype"), input.inputtype());
+        readEqSlots(item, header.nBiquadsInput(), [&input](int s) { return input.rawBiquad(s); });
+    }
+
+    const int nOutputs = header.nOutputs();
+    preset->setNChildren(deviceAddress, OutputTag, nOutputs);
+    for (int o = 0; o < nOutputs; ++o)
+        readOutput(description(), device->child(OutputTag, o), record.output(o), header.nBiquadsOutput(),
+                   header.nLimiterOutput());
+}
+
+} // namespace JovBin
