@@ -119,24 +119,27 @@ qint64 MonitoringData::fieldOffset(int kind, qint64 minSize, qint64 offsetInBloc
     return LeBytes::fits(m_data.size(), offset, fieldSize) ? offset : -1;
 }
 
+quint8 MonitoringData::byteField(int kind, qint64 minSize, qint64 offsetInBlock, quint8 absent) const
+{
+    const qint64 at = fieldOffset(kind, minSize, offsetInBlock, 1);
+    return at < 0 ? absent : quint8(m_data.at(int(at)));
+}
+
 quint8 MonitoringData::cpuWorkload() const
 {
-    qint64 at = fieldOffset(SystemStatus, SystemStatusMin, 20, 1);
-    if (at < 0)
-        at = fieldOffset(SystemLoad, SystemLoadMin, 0, 1);
-    return at < 0 ? 0 : quint8(m_data.at(int(at)));
+    if (fieldOffset(SystemStatus, SystemStatusMin, 20, 1) >= 0)
+        return byteField(SystemStatus, SystemStatusMin, 20, 0);
+    return byteField(SystemLoad, SystemLoadMin, 0, 0);
 }
 
 quint8 MonitoringData::mem1Utilistion() const
 {
-    const qint64 at = fieldOffset(SystemLoad, SystemLoadMin, 1, 1);
-    return at < 0 ? 0 : quint8(m_data.at(int(at)));
+    return byteField(SystemLoad, SystemLoadMin, 1, 0);
 }
 
 quint8 MonitoringData::mem2Utilistion() const
 {
-    const qint64 at = fieldOffset(SystemLoad, SystemLoadMin, 2, 1);
-    return at < 0 ? 0 : quint8(m_data.at(int(at)));
+    return byteField(SystemLoad, SystemLoadMin, 2, 0);
 }
 
 quint16 MonitoringData::fanSpeed_rpm(int i) const
@@ -188,14 +191,12 @@ float MonitoringData::minPowerLimiterFactor() const
 
 quint8 MonitoringData::thermoTemp() const
 {
-    const qint64 at = fieldOffset(SpeakerSummary, SpeakerSummaryMin, 0, 1);
-    return at < 0 ? 0 : quint8(m_data.at(int(at)));
+    return byteField(SpeakerSummary, SpeakerSummaryMin, 0, 0);
 }
 
 quint8 MonitoringData::powerSupplyTemp() const
 {
-    const qint64 at = fieldOffset(SpeakerSummary, SpeakerSummaryMin, 1, 1);
-    return at < 0 ? 0 : quint8(m_data.at(int(at)));
+    return byteField(SpeakerSummary, SpeakerSummaryMin, 1, 0);
 }
 
 bool MonitoringData::isOmcAboveThreshold(int i) const
@@ -247,8 +248,7 @@ quint8 MonitoringData::effHwiPerInput(int i) const
 {
     if (i < 0 || i >= HardwareInputCount)
         return NoHardwareInput;
-    const qint64 at = fieldOffset(HardwareInputs, HardwareInputsMin, 8 + qint64(i), 1);
-    return at < 0 ? NoHardwareInput : quint8(m_data.at(int(at)));
+    return byteField(HardwareInputs, HardwareInputsMin, 8 + qint64(i), NoHardwareInput);
 }
 
 tSignalSummaryExtensionBlock MonitoringData::signalSummaryExtensionBlock(int i) const

@@ -107,6 +107,7 @@ private:
     // Absolute offset of a field of a kind's block, or -1 when the kind is absent, its block is
     // smaller than minSize or the field lies outside the block or the packet.
     qint64 fieldOffset(int kind, qint64 minSize, qint64 fieldOffset, qint64 fieldSize) const;
+    quint8 byteField(int kind, qint64 minSize, qint64 offsetInBlock, quint8 absent) const;
     QVector<float> floats(qint64 offset, int count) const;
     bool wordBit(int kind, qint64 minSize, qint64 fieldOffset, int bit) const;
     int signalStateOf(int kind, qint64 minSize, qint64 signalOffset, qint64 stateOffset, int fieldSize, int i) const;
