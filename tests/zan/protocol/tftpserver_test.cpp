@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUdpSocket>
 #include <QtEndian>
 
@@ -432,4 +433,44 @@ TEST(TftpServerStartTest, FileWithTooManyBlocksIsRefused)
     QSignalSpy failed(&server, &TftpServer::startFailed);
     server.start();
     EXPECT_EQ(failed.count(), 1);
+}
+
+// The uploader runs the server in a thread of its own and hears from it through queued signals.
+TEST(TftpServerThreadTest, ServesFromOwnThreadWithQueuedSignals)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("fw.bin")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray content = patternData(1000);
+    f.write(content);
+    f.close();
+    auto *server = new TftpServer(f.fileName(), ServerIp);
+    server->setPort(0);
+    QThread thread;
+    server->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::started, server, &TftpServer::start);
+    QObject::connect(server, &TftpServer::finished, &thread, &QThread::quit);
+    QObject::connect(&thread, &QThread::finished, server, &QObject::deleteLater);
+    QObject receiver;
+    QList<QHostAddress> finishedFor;
+    bool started = false;
+    QObject::connect(server, &TftpServer::started, &receiver, [&] { started = true; }, Qt::QueuedConnection);
+    QObject::connect(
+        server, &TftpServer::transferFinished, &receiver, [&](QHostAddress ip) { finishedFor << ip; },
+        Qt::QueuedConnection);
+    thread.start();
+    ASSERT_TRUE(waitFor([&] { return started; }));
+    ScriptedPeer peer;
+    peer.send(readRequest("fw.bin", "octet"), server->serverPort());
+    ASSERT_TRUE(peer.waitPackets(1));
+    peer.send(ack(1), peer.packets.at(0).fromPort);
+    ASSERT_TRUE(peer.waitPackets(2));
+    EXPECT_EQ(peer.packets.at(0).payload + peer.packets.at(1).payload, content);
+    peer.send(ack(2), peer.packets.at(0).fromPort);
+    ASSERT_TRUE(waitFor([&] { return finishedFor.size() == 1; }));
+    EXPECT_EQ(finishedFor.first(), ServerIp);
+    EXPECT_TRUE(QMetaObject::invokeMethod(server, "stop", Qt::QueuedConnection));
+    EXPECT_TRUE(waitFor([&] { return thread.isFinished(); }));
+    thread.wait();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
