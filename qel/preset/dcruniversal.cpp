@@ -1,6 +1,7 @@
 #include "qel/preset/dcruniversal.h"
 
 #include "zan/binary/binaryconverter.h"
+#include "zan/binary/daxover/presetbinaryfilemapper.h"
 #include "zan/binary/jov/presetbinaryfilemapper.h"
 #include "zan/binary/jov/userpresetbinaryfilemapper.h"
 #include "zan/device/devicedata.h"
@@ -43,6 +44,7 @@ const QHash<PresetTypeId, MapperFactory> &mapperFactories()
         {6401, &makeMapper<JovBin::PresetBinaryFileMapper>},
         {6500, &makeMapper<JovBin::PresetBinaryFileMapper>},
         {6501, &makeMapper<JovBin::UserPresetBinaryFileMapper>},
+        {4000, &makeMapper<DAXoverBin::PresetBinaryFileMapper>},
     };
     return factories;
 }

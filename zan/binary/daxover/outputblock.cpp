@@ -1,0 +1,48 @@
+#include "zan/binary/daxover/outputblock.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace DAXoverBin {
+
+QVector<float> OutputBlock::fir() const
+{
+    const int n = firLength();
+    const char *bytes = arrayPointer<char>(firAddress(), n * 4);
+    QVector<float> coefficients(n);
+    for (int i = 0; i < n; ++i) {
+        const quint32 bits = qFromLittleEndian<quint32>(bytes + 4 * i);
+        std::memcpy(&coefficients[i], &bits, 4);
+    }
+    return coefficients;
+}
+
+void OutputBlock::setFir(const QVector<float> &coefficients)
+{
+    char *bytes = arrayPointer<char>(firAddress(), coefficients.size() * 4);
+    for (int i = 0; i < coefficients.size(); ++i) {
+        quint32 bits = 0;
+        std::memcpy(&bits, &coefficients.at(i), 4);
+        qToLittleEndian<quint32>(bits, bytes + 4 * i);
+    }
+}
+
+void OutputBlock::init(const AddressSchemer &schemer, quint8 o)
+{
+    Zan::Rec::set<quint32, 4>(m_record, schemer.posOutputSpeakerChannelMetaBlock(o));
+    Zan::Rec::set<quint32, 8>(m_record, schemer.posOutputBiquadBlock(o));
+    Zan::Rec::set<quint32, 12>(m_record, schemer.posOutputFilterBlock(o));
+    Zan::Rec::set<quint32, 16>(m_record, schemer.posOutputBandPeaklimiterBlock(o));
+    const int P = schemer.nBandPeaklimiters();
+    for (int j = 0; j < P; ++j)
+        bandPeaklimiter(j).init(schemer, quint8(o * P + j));
+    Zan::Rec::set<quint32, 20>(m_record, schemer.posOutputBandRmslimiterBlock(o));
+    const int R = schemer.nBandRmslimiters();
+    for (int j = 0; j < R; ++j)
+        bandRmslimiter(j).init(schemer, quint8(o * R + j));
+    Zan::Rec::set<quint32, 0>(m_record, schemer.posOutputFirBlock(o));
+    Zan::Rec::set<quint16, 46>(m_record, schemer.outputFirLength(o));
+}
+
+} // namespace DAXoverBin

@@ -1,0 +1,388 @@
+#include "zan/binary/daxover/presetbinaryfilemapper.h"
+
+#include "zan/binary/blockcodecs.h"
+#include "zan/binary/floatvectorscrambler.h"
+#include "zan/binary/mappertreehelpers.h"
+#include "zan/binary/partialcrc.h"
+#include "zan/binary/textfield.h"
+#include "zan/filters/biquadfilter.h"
+#include "zan/filters/iirfilter.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/floatvector.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/presetfilters.h"
+#include "zan/preset/tiaddr.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemdescription.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QSet>
+
+namespace DAXoverBin {
+
+using Zan::TreeItem;
+
+namespace {
+
+const QString OutputTag = QStringLiteral("output");
+const QString EqTag = QStringLiteral("eq");
+const QString FilterTag = QStringLiteral("filter");
+const QString ActiveTag = QStringLiteral("active");
+const QString FirTag = QStringLiteral("fir");
+const QString BandPeakTag = QStringLiteral("band-peaklimiter");
+const QString BandRmsTag = QStringLiteral("band-rmslimiter");
+const QString ChannelMetaTag = QStringLiteral("speaker-channel-meta");
+const QString CategoryTag = QStringLiteral("speaker-channel-category");
+const QString SpeakerMetaTag = QStringLiteral("speaker-meta");
+const QString NominalBandTag = QStringLiteral("nominal-band");
+constexpr quint16 ValidBit = 0x8000;
+constexpr quint16 EqMarkBit = 0x4000;
+constexpr quint16 ActiveBit = 0x1000;
+constexpr quint16 CompleteFlag = 0x8000;
+
+int codeOf(const TreeItem *item)
+{
+    return item->description()->binaryValueFromVariant(item->data());
+}
+
+int childCode(const TreeItem *item, const QString &tag)
+{
+    return Zan::Bin::childCode(item, tag);
+}
+
+bool childFlag(const TreeItem *item, const QString &tag)
+{
+    return item->child(tag, 0)->data().toBool();
+}
+
+// The seven speaker texts with their field offsets and sizes.
+struct TextField
+{
+    const char *tag;
+    int offset;
+    int length;
+};
+
+const TextField SpeakerTexts[] = {
+    {"product-line-id", Zan::tSpeakerMeta::ProductLineId, Zan::tSpeakerMeta::IdLength},
+    {"product-line-name", Zan::tSpeakerMeta::ProductLineName, Zan::tSpeakerMeta::NameLength},
+    {"speaker-component-id", Zan::tSpeakerMeta::SpeakerComponentId, Zan::tSpeakerMeta::IdLength},
+    {"speaker-component-name", Zan::tSpeakerMeta::SpeakerComponentName, Zan::tSpeakerMeta::NameLength},
+    {"preset-id", Zan::tSpeakerMeta::PresetId, Zan::tSpeakerMeta::IdLength},
+    {"preset-display-name", Zan::tSpeakerMeta::PresetDisplayName, Zan::tSpeakerMeta::NameLength},
+    {"description", Zan::tSpeakerMeta::Description, Zan::tSpeakerMeta::DescriptionLength},
+};
+
+// Output children the image has no place for.
+const QSet<QString> &droppedOutputTags()
+{
+    static const QSet<QString> tags = {
+        QStringLiteral("pre-fir-delay"), QStringLiteral("post-fir-delay"), QStringLiteral("measurement-id"),
+        QStringLiteral("extgain"),       QStringLiteral("limiter-type"),   QStringLiteral("crossover-fir"),
+        QStringLiteral("is-eq-pre-fir"),
+    };
+    return tags;
+}
+
+using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
+
+const QHash<QString, OutputWriter> &outputWriters()
+{
+    static const QHash<QString, OutputWriter> writers = {
+        {QStringLiteral("delay"), [](const TreeItem *c, OutputBlock &b) { b.setDelay(quint32(codeOf(c))); }},
+        {QStringLiteral("gain"), [](const TreeItem *c, OutputBlock &b) { b.setGain(quint16(codeOf(c))); }},
+        {QStringLiteral("impedance"), [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(codeOf(c))); }},
+        {QStringLiteral("fir-latency"), [](const TreeItem *c, OutputBlock &b) { b.setFirLatency(quint16(codeOf(c))); }},
+        {QStringLiteral("mute"), [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
+        {QStringLiteral("phase-inversion"), [](const TreeItem *c, OutputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
+    };
+    return writers;
+}
+
+int filterSlots(const TreeItem *filter)
+{
+    if (!childFlag(filter, ActiveTag))
+        return 0;
+    const int order = filter->childData(QStringLiteral("order"), 0).toInt();
+    return order >= 1 ? (order + 1) / 2 : 0;
+}
+
+void requireRoom(int needed, int available, const QString &what)
+{
+    if (needed > available)
+        throw Zan::TreeExportFailure(
+            QStringLiteral("Output needs %1 %2 but its record has %3").arg(needed).arg(what).arg(available));
+}
+
+// Slots of an output are fixed regions; more entries than slots would overwrite the next output's.
+void checkOutputFits(const TreeItem *output, const AddressSchemer &schemer)
+{
+    int eqSlots = output->childCountByXmlTag(EqTag);
+    for (const TreeItem *filter : output->childrenByXmlTag(FilterTag))
+        eqSlots += filterSlots(filter);
+    requireRoom(eqSlots, AddressSchemer::BiquadsPerOutput, QStringLiteral("EQ sections"));
+    requireRoom(output->childCountByXmlTag(FilterTag), schemer.nFilters(), QStringLiteral("filters"));
+    requireRoom(output->childCountByXmlTag(BandPeakTag), schemer.nBandPeaklimiters(), QStringLiteral("band peak limiters"));
+    requireRoom(output->childCountByXmlTag(BandRmsTag), schemer.nBandRmslimiters(), QStringLiteral("band RMS limiters"));
+    for (const QString &tag : {BandPeakTag, BandRmsTag}) {
+        for (const TreeItem *limiter : output->childrenByXmlTag(tag))
+            requireRoom(limiter->childCountByXmlTag(EqTag), AddressSchemer::BiquadsPerBandLimiter,
+                        QStringLiteral("band limiter EQs"));
+    }
+}
+
+template <typename Block>
+void writeLimiterEqs(const TreeItem *limiter, const Block &block)
+{
+    const QList<TreeItem *> eqs = limiter->childrenByXmlTag(EqTag);
+    for (int i = 0; i < eqs.size(); ++i)
+        Zan::Bin::writeEQ(eqs.at(i), block.rawBiquad(i));
+}
+
+void writeBandPeaklimiter(const TreeItem *limiter, BandPeaklimiterBlock block)
+{
+    writeLimiterEqs(limiter, block);
+    block.setPowerthreshold(quint16(childCode(limiter, QStringLiteral("powerthreshold"))));
+    block.setHoldTime(quint8(childCode(limiter, QStringLiteral("hold-time"))));
+    block.setActive(childFlag(limiter, ActiveTag));
+    block.setAttackRate(quint16(childCode(limiter, QStringLiteral("attack-rate"))));
+    block.setReleaseRate(quint16(childCode(limiter, QStringLiteral("release-rate"))));
+    block.setLookahead(childFlag(limiter, QStringLiteral("lookahead")));
+}
+
+void writeBandRmslimiter(const TreeItem *limiter, BandRmslimiterBlock block)
+{
+    writeLimiterEqs(limiter, block);
+    block.setTimeconstant(quint16(childCode(limiter, QStringLiteral("timeconstant"))));
+    block.setReleaseRate(quint16(childCode(limiter, QStringLiteral("release-rate"))));
+    block.setPowerthreshold(quint16(childCode(limiter, QStringLiteral("powerthreshold"))));
+    block.setActive(childFlag(limiter, ActiveTag));
+}
+
+void writeFir(const TreeItem *fir, OutputBlock &block)
+{
+    FloatVector coefficients = Zan::variantToFloatVector(fir->data());
+    if (coefficients.isEmpty())
+        return;
+    coefficients.detach();
+    Zan::obfuscate(coefficients);
+    block.setFir(coefficients);
+    block.setCrcFir(Zan::partialCrc(block.firBytes(coefficients.size()), qint64(coefficients.size()) * 4));
+}
+
+// The IIR sections of the active filters, after the EQ slots; these slots are not marked as EQs, so
+// reading leaves them out.
+void writeFilterSections(const Zan::PresetDescription *description, const TreeItem *output, const OutputBlock &block,
+                         int firstSlot, double sampleRateHz)
+{
+    const Zan::TreeItemDescription *frequency = description->itemDescriptionByXmlTag(QStringLiteral("frequency"));
+    const Zan::TreeItemDescription *quality = description->itemDescriptionByXmlTag(QStringLiteral("quality"));
+    int slot = firstSlot;
+    for (const TreeItem *filter : output->childrenByXmlTag(FilterTag)) {
+        const int count = filterSlots(filter);
+        if (count == 0)
+            continue;
+        const std::unique_ptr<Zan::IirFilter> cascade = Zan::buildFilterFromFilterItem(filter, sampleRateHz);
+        const std::size_t nSections = cascade ? cascade->sections().size() : 0;
+        for (int s = 0; s < count; ++s, ++slot) {
+            Zan::tBiquad *biquad = block.rawBiquad(slot);
+            quint16 flags = ValidBit;
+            if (std::size_t(s) < nSections) {
+                const Zan::BiquadFilter &section = cascade->sections().at(std::size_t(s));
+                flags |= ActiveBit | quint16((int(section.type()) & 0xF) << 8);
+                Zan::Rec::set<quint16, 8>(biquad, quint16(frequency->binaryValueFromVariant(section.freq())));
+                Zan::Rec::set<quint32, 0>(biquad, quint32(quality->binaryValueFromVariant(section.q())));
+            }
+            Zan::Rec::set<quint16, 4>(biquad, flags);
+        }
+    }
+}
+
+void writeOutput(const Zan::PresetDescription *description, const TreeItem *output, OutputBlock &block,
+                 double sampleRateHz)
+{
+    int eqSlot = 0;
+    int filterSlot = 0;
+    int peakSlot = 0;
+    int rmsSlot = 0;
+    for (const TreeItem *child : output->childItems()) {
+        const QString tag = child->xmlTag();
+        const auto writer = outputWriters().constFind(tag);
+        if (writer != outputWriters().constEnd())
+            (*writer)(child, block);
+        else if (tag == EqTag)
+            Zan::Bin::writeEQ(child, block.rawBiquad(eqSlot++));
+        else if (tag == FilterTag)
+            Zan::Bin::writeFilter(child, block.rawFilter(filterSlot++));
+        else if (tag == BandPeakTag)
+            writeBandPeaklimiter(child, block.bandPeaklimiter(peakSlot++));
+        else if (tag == BandRmsTag)
+            writeBandRmslimiter(child, block.bandRmslimiter(rmsSlot++));
+        else if (tag == FirTag)
+            writeFir(child, block);
+        else if (tag == ChannelMetaTag)
+            Zan::Rec::set<quint8, 0>(block.rawSpeakerChannelMeta(), quint8(childCode(child, CategoryTag)));
+        else if (!droppedOutputTags().contains(tag))
+            qWarning() << "Ignoring item with tag" << tag << "(child of output)";
+    }
+    writeFilterSections(description, output, block, eqSlot, sampleRateHz);
+}
+
+template <typename Block>
+void readLimiterEqs(const Zan::PresetDescription *description, const QString &limiterTag, TreeItem *limiter,
+                    const Block &block)
+{
+    limiter->removeAllChildrenWithTag(EqTag);
+    const int n = qMin(description->nMaxChildren(limiterTag, EqTag), AddressSchemer::BiquadsPerBandLimiter);
+    for (int s = 0; s < n; ++s) {
+        const Zan::tBiquad *biquad = block.rawBiquad(s);
+        if (Zan::Rec::get<quint16, 4>(biquad) & ValidBit)
+            Zan::Bin::readEQ(limiter->createChild(EqTag), biquad);
+    }
+}
+
+void readOutput(const Zan::PresetDescription *description, TreeItem *item, const OutputBlock &block, int nBiquads)
+{
+    item->setChildDataFromBinaryImported(QStringLiteral("delay"), int(block.delay()));
+    item->setChildDataFromBinaryImported(QStringLiteral("gain"), block.gain());
+    item->setChildData(QStringLiteral("mute"), block.isMute());
+    item->setChildData(QStringLiteral("phase-inversion"), block.isPhaseInversion());
+    item->setChildDataFromBinaryImported(QStringLiteral("impedance"), block.impedance());
+    FloatVector fir = block.fir();
+    Zan::deobfuscate(fir);
+    item->setChildData(FirTag, Zan::variantFromFloatVector(fir));
+    item->setChildDataFromBinaryImported(QStringLiteral("fir-latency"), block.firLatency());
+
+    item->removeAllChildrenWithTag(EqTag);
+    for (int s = 0; s < nBiquads; ++s) {
+        const Zan::tBiquad *biquad = block.rawBiquad(s);
+        if ((Zan::Rec::get<quint16, 4>(biquad) & (ValidBit | EqMarkBit)) == (ValidBit | EqMarkBit))
+            Zan::Bin::readEQ(item->createChild(EqTag), biquad);
+    }
+
+    item->removeAllChildrenWithTag(FilterTag);
+    const int nFilters = description->nMaxChildren(OutputTag, FilterTag);
+    for (int f = 0; f < nFilters; ++f) {
+        const Zan::tFilter *record = block.rawFilter(f);
+        if (Zan::Rec::bit<7>(record, 1))
+            Zan::Bin::readFilter(item->createChild(FilterTag), record);
+    }
+
+    const int nPeak = description->nMaxChildren(OutputTag, BandPeakTag);
+    for (int j = 0; j < nPeak; ++j) {
+        const BandPeaklimiterBlock record = block.bandPeaklimiter(j);
+        TreeItem *limiter = item->child(BandPeakTag, j);
+        readLimiterEqs(description, BandPeakTag, limiter, record);
+        limiter->setChildDataFromBinaryImported(QStringLiteral("attack-rate"), record.attackRate());
+        limiter->setChildDataFromBinaryImported(QStringLiteral("release-rate"), record.releaseRate());
+        limiter->setChildDataFromBinaryImported(QStringLiteral("powerthreshold"), record.powerthreshold());
+        limiter->setChildDataFromBinaryImported(QStringLiteral("hold-time"), record.holdTime());
+        limiter->setChildData(ActiveTag, record.isActive());
+        limiter->setChildData(QStringLiteral("lookahead"), record.isLookahead());
+    }
+    const int nRms = description->nMaxChildren(OutputTag, BandRmsTag);
+    for (int j = 0; j < nRms; ++j) {
+        const BandRmslimiterBlock record = block.bandRmslimiter(j);
+        TreeItem *limiter = item->child(BandRmsTag, j);
+        readLimiterEqs(description, BandRmsTag, limiter, record);
+        limiter->setChildDataFromBinaryImported(QStringLiteral("timeconstant"), record.timeconstant());
+        limiter->setChildDataFromBinaryImported(QStringLiteral("release-rate"), record.releaseRate());
+        limiter->setChildDataFromBinaryImported(QStringLiteral("powerthreshold"), record.powerthreshold());
+        limiter->setChildData(ActiveTag, record.isActive());
+    }
+
+    item->child(ChannelMetaTag, 0)
+        ->setChildDataFromBinaryImported(CategoryTag, Zan::Rec::get<quint8, 0>(block.rawSpeakerChannelMeta()));
+}
+
+} // namespace
+
+PresetBinaryFileMapper::PresetBinaryFileMapper(const Zan::PresetDescription *description)
+    : Zan::BinaryMapperBase(description)
+{
+}
+
+AddressSchemer PresetBinaryFileMapper::schemerForPreset(const Zan::DPreset *preset) const
+{
+    QVector<quint16> firLengths;
+    quint32 total = 0;
+    for (const TreeItem *output : preset->deviceItem()->childrenByXmlTag(OutputTag)) {
+        const int length = output->hasChild(FirTag) ? Zan::variantToFloatVector(output->childData(FirTag, 0)).size() : 0;
+        total += quint32(length);
+        // The device record holds the sum in 16 bits: more would shift every later output's coefficients.
+        if (total > 0xFFFF)
+            throw Zan::TreeExportFailure(
+                QStringLiteral("FIR coefficients exceed the 65535 the image can hold (%1)").arg(total));
+        firLengths.append(quint16(length));
+    }
+    return AddressSchemer(description(), firLengths);
+}
+
+Zan::DPreset *PresetBinaryFileMapper::createDevicePreset() const
+{
+    return new Zan::DPreset(description());
+}
+
+void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, DAXoverFile &file) const
+{
+    const TreeItem *device = preset->deviceItem();
+    const QList<TreeItem *> outputs = device->childrenByXmlTag(OutputTag);
+    const AddressSchemer schemer = schemerForPreset(preset);
+    for (const TreeItem *output : outputs)
+        checkOutputFits(output, schemer);
+
+    DeviceBlock block = file.deviceBlock();
+    block.setName(Zan::deviceName(preset));
+    block.setSamplerate(quint8(childCode(device, QStringLiteral("samplerate"))));
+    block.setAutoPreDelay(childFlag(device, QStringLiteral("auto-pre-delay")));
+    block.setXoverType(quint8(childCode(device, QStringLiteral("xover-type"))));
+
+    Zan::FileBlock header = file.fileBlock();
+    header.setPresetTypeId(preset->presetTypeId());
+    header.setFileVersion(0);
+
+    const TreeItem *meta = device->child(SpeakerMetaTag, 0);
+    Zan::tSpeakerMeta *metaRecord = block.rawSpeakerMeta();
+    for (const TextField &field : SpeakerTexts)
+        Zan::writeZeroTerminatedName(reinterpret_cast<char *>(metaRecord->bytes + field.offset), field.length,
+                                     meta->childData(QString::fromLatin1(field.tag), 0).toString());
+    Zan::Rec::set<quint16, 0>(metaRecord, quint16(codeOf(meta->child(NominalBandTag, 0))));
+    Zan::Rec::set<quint16, 2>(metaRecord, quint16(codeOf(meta->child(NominalBandTag, 1))));
+
+    const double sampleRateHz = Zan::readSamplerate(preset);
+    for (int o = 0; o < outputs.size(); ++o) {
+        OutputBlock out = block.output(o);
+        writeOutput(description(), outputs.at(o), out, sampleRateHz);
+    }
+    header.setFlags(quint16(header.flags() | CompleteFlag));
+}
+
+void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const DAXoverFile &file) const
+{
+    const Zan::FileBlock header = file.fileBlock();
+    preset->setPresetTypeId(header.presetTypeId());
+    const DeviceBlock block = file.deviceBlock();
+    TreeItem *device = preset->deviceItem();
+    device->setChildData(QStringLiteral("name"), block.name());
+    device->setChildDataFromBinaryImported(QStringLiteral("samplerate"), block.samplerate());
+    device->setChildData(QStringLiteral("auto-pre-delay"), block.isAutoPreDelay());
+    device->setChildDataFromBinaryImported(QStringLiteral("xover-type"), block.xoverType());
+
+    TreeItem *meta = device->child(SpeakerMetaTag, 0);
+    const Zan::tSpeakerMeta *metaRecord = block.rawSpeakerMeta();
+    for (const TextField &field : SpeakerTexts)
+        meta->setChildData(QString::fromLatin1(field.tag),
+                           Zan::readZeroTerminatedName(reinterpret_cast<const char *>(metaRecord->bytes + field.offset),
+                                                       field.length, true));
+    meta->child(NominalBandTag, 0)->setDataFromBinaryImported(Zan::Rec::get<quint16, 0>(metaRecord));
+    meta->child(NominalBandTag, 1)->setDataFromBinaryImported(Zan::Rec::get<quint16, 2>(metaRecord));
+
+    const int nOutputs = header.nOutputs();
+    preset->setNChildren(Zan::TIAddr{QStringLiteral("device")}, OutputTag, nOutputs);
+    const QList<TreeItem *> outputs = device->childrenByXmlTag(OutputTag);
+    for (int i = 0; i < nOutputs && i < outputs.size(); ++i)
+        readOutput(description(), outputs.at(i), block.output(i), header.nBiquadsOutput());
+}
+
+} // namespace DAXoverBin
