@@ -73,6 +73,9 @@ public slots:
 protected:
     // Makes the engine of one protocol version (0 or 1); null for a version without engine.
     virtual AbstractDEProtocol *createProtocol(int version);
+    // The socket that delivered the first copy of a sequence number becomes the sender's route.
+    void notifyResponseOnSocket(QUdpSocket *socket, const QHostAddress &sender, quint16 seqNo);
+    QUdpSocket *udpSocketForIpAddr(const QHostAddress &ip) const;
 
 private:
     struct SocketEntry
@@ -86,11 +89,9 @@ private:
     QByteArray pingCmd();
     void insertSocket(const QNetworkAddressEntry &entry, QUdpSocket *socket);
     void readUdpSocket(QUdpSocket *socket);
-    void notifyResponseOnSocket(QUdpSocket *socket, const QHostAddress &sender, quint16 seqNo);
     void processIncomingData(const IncomingEssentials &essentials, const QByteArray &datagram);
     AbstractDEProtocol *getProtocol(const QHostAddress &ip, int version);
     QUdpSocket *socketForCmd(const DeviceCommand &cmd) const;
-    QUdpSocket *udpSocketForIpAddr(const QHostAddress &ip) const;
     QUdpSocket *udpSocketForLocalIpAddr(const QHostAddress &local) const;
     QUdpSocket *extraSocket() const;
     QHostAddress ipOfProtocol(const AbstractDEProtocol *protocol) const;

@@ -294,3 +294,39 @@ INSTANTIATE_TEST_SUITE_P(
         EssentialsCase{"v1PingVersion0", QByteArray::fromHex("00000080cdab000009000000"), 0xABCD, 9, true, 0},
         EssentialsCase{"v1Answer", QByteArray::fromHex("07000080cdab000009000100"), 0xABCD, 9, false, 0}),
     [](const ::testing::TestParamInfo<EssentialsCase> &info) { return std::string(info.param.label); });
+
+namespace {
+
+// Drives the route bookkeeping directly with two sockets, as two interfaces on one network would.
+class RouteExchanger : public IpDataExchanger
+{
+public:
+    RouteExchanger() : IpDataExchanger(LocalIp, Zan::AbstractHeader::V2) {}
+    using IpDataExchanger::notifyResponseOnSocket;
+    using IpDataExchanger::udpSocketForIpAddr;
+};
+
+} // namespace
+
+TEST(IpDataExchangerRouteTest, FirstCopyWinsAndLockPins)
+{
+    RouteExchanger exchanger;
+    QUdpSocket a;
+    QUdpSocket b;
+    ASSERT_TRUE(a.bind(LocalIp, 0));
+    ASSERT_TRUE(b.bind(LocalIp, 0));
+    exchanger.notifyResponseOnSocket(&a, DeviceIp, 5);
+    exchanger.notifyResponseOnSocket(&b, DeviceIp, 5);
+    EXPECT_EQ(exchanger.udpSocketForIpAddr(DeviceIp), &a) << "the later copy of a cycle changes nothing";
+    exchanger.notifyResponseOnSocket(&b, DeviceIp, 6);
+    EXPECT_EQ(exchanger.udpSocketForIpAddr(DeviceIp), &b) << "next cycle: the other socket was first";
+    exchanger.notifyResponseOnSocket(&b, DeviceIp, 7);
+    exchanger.notifyResponseOnSocket(&a, DeviceIp, 7);
+    EXPECT_EQ(exchanger.udpSocketForIpAddr(DeviceIp), &b);
+
+    exchanger.lockIp(DeviceIp);
+    exchanger.notifyResponseOnSocket(&a, DeviceIp, 8);
+    EXPECT_EQ(exchanger.udpSocketForIpAddr(DeviceIp), &b) << "a locked host keeps its socket";
+    exchanger.unlockIp(DeviceIp);
+    EXPECT_EQ(exchanger.udpSocketForIpAddr(DeviceIp), &a);
+}
