@@ -2,6 +2,7 @@
 
 #include "zan/binary/blockcodecs.h"
 #include "zan/binary/jov/deviceblock.h"
+#include "zan/preset/exception.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/iirfilter.h"
 #include "zan/preset/dpreset.h"
@@ -10,6 +11,8 @@
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+
+#include <QHash>
 
 namespace JovBin::Detail {
 
@@ -69,6 +72,43 @@ void readEqSlots(Zan::TreeItem *channel, int nSlots, const BiquadSlot &slot)
         const Zan::tBiquad *biquad = slot(s);
         if (Zan::Rec::get<quint16, 4>(biquad) >= (ValidBit | EqMarkBit))
             Zan::Bin::readEQ(channel->createChild(eqTag), biquad);
+    }
+}
+
+void requireRoom(int needed, int available, const QString &what)
+{
+    if (needed > available)
+        throw Zan::TreeExportFailure(
+            QStringLiteral("Output needs %1 %2 but its record has %3").arg(needed).arg(what).arg(available));
+}
+
+bool writeInputField(const Zan::TreeItem *child, InputBlock &block)
+{
+    using Writer = void (*)(const Zan::TreeItem *child, InputBlock &block);
+    static const QHash<QString, Writer> writers = {
+        {QStringLiteral("delay"), [](const Zan::TreeItem *c, InputBlock &b) { b.setDelay(quint16(codeOf(c))); }},
+        {QStringLiteral("gain"), [](const Zan::TreeItem *c, InputBlock &b) { b.setGain(quint16(codeOf(c))); }},
+        {QStringLiteral("mute"), [](const Zan::TreeItem *c, InputBlock &b) { b.setMute(c->data().toBool()); }},
+        {QStringLiteral("phase-inversion"),
+         [](const Zan::TreeItem *c, InputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
+        {QStringLiteral("inputtype"), [](const Zan::TreeItem *c, InputBlock &b) { b.setInputtype(quint8(codeOf(c))); }},
+    };
+    const auto writer = writers.constFind(child->xmlTag());
+    if (writer == writers.constEnd())
+        return false;
+    (*writer)(child, block);
+    return true;
+}
+
+void readFilterRecords(const Zan::PresetDescription *description, Zan::TreeItem *output, const OutputBlock &block)
+{
+    const QString filterTag = QStringLiteral("filter");
+    output->removeAllChildrenWithTag(filterTag);
+    const int nFilters = description->nMaxChildren(QStringLiteral("output"), filterTag);
+    for (int f = 0; f < nFilters; ++f) {
+        const Zan::tFilter *record = block.rawFilter(f);
+        if (Zan::Rec::bit<7>(record, 1)) // valid
+            Zan::Bin::readFilter(output->createChild(filterTag), record);
     }
 }
 

@@ -17,6 +17,8 @@ class TreeItem;
 namespace JovBin {
 
 class DeviceBlock;
+class InputBlock;
+class OutputBlock;
 
 namespace Detail {
 
@@ -38,6 +40,16 @@ void readStereoLinks(Zan::DPreset *preset, const DeviceBlock &device, int nInput
 
 // Replaces the channel's "eq" children by the slots that are marked valid and as an EQ.
 void readEqSlots(Zan::TreeItem *channel, int nSlots, const BiquadSlot &slot);
+
+// Throws TreeExportFailure when a channel needs more slots of a kind than its record has: they
+// would overwrite the neighbouring record's.
+void requireRoom(int needed, int available, const QString &what);
+
+// Stores a plain input field (delay, gain, mute, phase inversion, input type); false for other tags.
+bool writeInputField(const Zan::TreeItem *child, InputBlock &block);
+
+// Replaces the output's "filter" children by the valid ones among the description's filter records.
+void readFilterRecords(const Zan::PresetDescription *description, Zan::TreeItem *output, const OutputBlock &block);
 
 // The EQ slots a crossover filter occupies.
 int filterSectionCount(int order);

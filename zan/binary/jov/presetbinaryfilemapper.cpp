@@ -71,19 +71,6 @@ const DeviceFlag DeviceFlags[] = {
     {"fallback-to-aes", &DeviceBlock::setFallbackToAes, &DeviceBlock::isFallbackToAes},
 };
 
-using InputWriter = void (*)(const TreeItem *child, InputBlock &block);
-
-const QHash<QString, InputWriter> &inputWriters()
-{
-    static const QHash<QString, InputWriter> writers = {
-        {QStringLiteral("delay"), [](const TreeItem *c, InputBlock &b) { b.setDelay(code16(c)); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, InputBlock &b) { b.setGain(code16(c)); }},
-        {QStringLiteral("mute"), [](const TreeItem *c, InputBlock &b) { b.setMute(c->data().toBool()); }},
-        {QStringLiteral("phase-inversion"), [](const TreeItem *c, InputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
-        {InputtypeTag, [](const TreeItem *c, InputBlock &b) { b.setInputtype(quint8(codeOf(c))); }},
-    };
-    return writers;
-}
 
 using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
 
@@ -236,12 +223,6 @@ int filterSlots(const TreeItem *filter)
     return filterSectionCount(reservedOrder(filter, special));
 }
 
-void requireRoom(int needed, int available, const QString &what)
-{
-    if (needed > available)
-        throw Zan::TreeExportFailure(
-            QStringLiteral("Output needs %1 %2 but its record has %3").arg(needed).arg(what).arg(available));
-}
 
 // Refuses an output whose EQ sections, filters or band limiters would run into the next record's slots.
 void checkOutputFits(const TreeItem *output, const AddressSchemer &schemer)
@@ -266,11 +247,8 @@ void writeInput(const TreeItem *input, InputBlock &block, int nSlots)
                 Zan::Bin::writeEQ(child, block.rawBiquad(slot++));
             continue;
         }
-        const auto writer = inputWriters().constFind(tag);
-        if (writer == inputWriters().constEnd())
+        if (!writeInputField(child, block))
             qDebug() << "Ignoring item with tag" << tag << "(child of input)";
-        else
-            (*writer)(child, block);
     }
     for (const TreeItem *eq : input->childrenByXmlTag(EqTag)) {
         if (!flagOf(eq, IsSpecialTag))
@@ -334,13 +312,7 @@ void readOutput(const Zan::PresetDescription *description, TreeItem *item, const
 
     readEqSlots(item, nBiquadsOutput, [&block](int s) { return block.rawBiquad(s); });
 
-    item->removeAllChildrenWithTag(FilterTag);
-    const int nFilters = description->nMaxChildren(OutputTag, FilterTag);
-    for (int f = 0; f < nFilters; ++f) {
-        const Zan::tFilter *record = block.rawFilter(f);
-        if (Zan::Rec::bit<7>(record, 1))
-            Zan::Bin::readFilter(item->createChild(FilterTag), record);
-    }
+    readFilterRecords(description, item, block);
 
     const int nPeak = description->nMaxChildren(OutputTag, BandPeakTag);
     for (int j = 0; j < nPeak; ++j) {

@@ -45,19 +45,6 @@ quint16 childCode16(const TreeItem *item, const QString &tag)
     return quint16(Zan::Bin::childCode(item, tag));
 }
 
-using InputWriter = void (*)(const TreeItem *child, InputBlock &block);
-
-const QHash<QString, InputWriter> &inputWriters()
-{
-    static const QHash<QString, InputWriter> writers = {
-        {QStringLiteral("delay"), [](const TreeItem *c, InputBlock &b) { b.setDelay(code16(c)); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, InputBlock &b) { b.setGain(code16(c)); }},
-        {QStringLiteral("mute"), [](const TreeItem *c, InputBlock &b) { b.setMute(c->data().toBool()); }},
-        {QStringLiteral("phase-inversion"), [](const TreeItem *c, InputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
-        {QStringLiteral("inputtype"), [](const TreeItem *c, InputBlock &b) { b.setInputtype(quint8(codeOf(c))); }},
-    };
-    return writers;
-}
 
 using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
 
@@ -119,12 +106,6 @@ QList<const TreeItem *> userControllableBaseFilters(const Zan::DPreset *base, co
     return filters;
 }
 
-void requireRoom(int needed, int available, const QString &what)
-{
-    if (needed > available)
-        throw Zan::TreeExportFailure(
-            QStringLiteral("Output needs %1 %2 but its record has %3").arg(needed).arg(what).arg(available));
-}
 
 void readOutput(const Zan::PresetDescription *description, TreeItem *item, const OutputBlock &block,
                 int nBiquadsOutput, int nLimiters)
@@ -135,13 +116,7 @@ void readOutput(const Zan::PresetDescription *description, TreeItem *item, const
     item->setChildData(QStringLiteral("phase-inversion"), block.isPhaseInversion());
     item->setChildData(ActiveTag, block.isActive());
     readEqSlots(item, nBiquadsOutput, [&block](int s) { return block.rawBiquad(s); });
-    item->removeAllChildrenWithTag(FilterTag);
-    const int nFilters = description->nMaxChildren(OutputTag, FilterTag);
-    for (int f = 0; f < nFilters; ++f) {
-        const Zan::tFilter *record = block.rawFilter(f);
-        if (Zan::Rec::bit<7>(record, 1))
-            Zan::Bin::readFilter(item->createChild(FilterTag), record);
-    }
+    readFilterRecords(description, item, block);
     if (nLimiters == 0)
         return;
     if (nLimiters != ConfigurableLimiters)
@@ -211,11 +186,8 @@ void UserPresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, Jov
                     Zan::Bin::writeEQ(item, input.rawBiquad(slot++));
                     continue;
                 }
-                const auto writer = inputWriters().constFind(item->xmlTag());
-                if (writer == inputWriters().constEnd())
+                if (!writeInputField(item, input))
                     qDebug() << "Ignoring item with tag" << item->xmlTag() << "(child of input)";
-                else
-                    (*writer)(item, input);
             }
         } else if (tag == OutputTag) {
             OutputBlock output = record.output(nOutput);
