@@ -1,0 +1,340 @@
+#include "vyktestsupport.h"
+
+#include "zan/binary/bandlimiterblock.h"
+#include "zan/binary/fileblock.h"
+#include "zan/binary/mappertreehelpers.h"
+#include "zan/binary/vyk/presetbinaryfilemapper.h"
+#include "zan/binary/vyk/presetcontext.h"
+#include "zan/preset/exception.h"
+#include "zan/preset/floatvector.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemdescription.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace VykBin;
+using VykTestSupport::emptyPreset;
+using Zan::DPreset;
+using Zan::TreeItem;
+
+namespace {
+
+const Zan::TIAddr Device{QStringLiteral("device")};
+
+// A legal value that differs from the item's default; salt varies it between items.
+QVariant offDefault(const Zan::TreeItemDescription *d, int salt)
+{
+    const QVariant def = d->defaultValue();
+    if (d->qType() == QMetaType::Bool)
+        return !def.toBool();
+    if (d->hasValueList()) {
+        const int n = d->valueList().size();
+        const int defIndex = d->isEnumeration() ? def.toInt() : d->valueList().indexOf(def.toString());
+        const int index = (qMax(defIndex, 0) + 1 + salt % qMax(n - 1, 1)) % n;
+        if (d->isEnumeration())
+            return index;
+        QVariant v(d->valueList().at(index));
+        v.convert(d->internalQType());
+        return v;
+    }
+    if (d->qType() == QMetaType::QString)
+        return QStringLiteral("x%1").arg(salt);
+    if (d->qType() == QMetaType::Int) {
+        int v = int(d->min()) + 3 + salt % 5;
+        if (v == def.toInt())
+            ++v;
+        return qMin(v, int(d->max()));
+    }
+    double v = d->min() + (3 + salt % 5) / std::abs(d->transformFactor());
+    if (std::abs(v - def.toDouble()) < 1e-9)
+        v += 1 / std::abs(d->transformFactor());
+    return v;
+}
+
+void perturb(TreeItem *item, int &salt)
+{
+    for (TreeItem *child : item->childItems()) {
+        const Zan::TreeItemDescription *d = child->description();
+        if (d->qType() != QMetaType::Void && d->qType() != QMetaType::UnknownType && child->childItems().isEmpty()
+            && d->qType() != qMetaTypeId<FloatVector>())
+            child->setData(offDefault(d, salt++));
+        perturb(child, salt);
+    }
+}
+
+FloatVector ramp(int n, float offset)
+{
+    FloatVector v(n);
+    for (int i = 0; i < n; ++i)
+        v[i] = 0.25f * float(i) - offset;
+    return v;
+}
+
+// Every item off its default, full-length FIRs (shorter ones read back padded with zeros).
+std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nOutputs)
+{
+    std::unique_ptr<DPreset> p = emptyPreset(id);
+    p->setNChildren(Device, QStringLiteral("output"), nOutputs);
+    p->setNChildren(Device, QStringLiteral("xhardwareinput"), 3);
+    int salt = 0;
+    perturb(p->deviceItem(), salt);
+    // Unbounded integers: values that fit their byte fields.
+    p->deviceItem()->child(QStringLiteral("algorithm-id"), 0)->setData(7);
+    p->deviceItem()->child(QStringLiteral("algorithm-version"), 0)->setData(3);
+    for (TreeItem *in : p->deviceItem()->childrenByXmlTag(QStringLiteral("input")))
+        in->child(QStringLiteral("fir"), 0)->setData(Zan::variantFromFloatVector(ramp(1024, 3)));
+    for (TreeItem *out : p->deviceItem()->childrenByXmlTag(QStringLiteral("output")))
+        out->child(QStringLiteral("fir"), 0)->setData(Zan::variantFromFloatVector(ramp(512, float(out->position()))));
+    return p;
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.userType() == qMetaTypeId<FloatVector>() || b.userType() == qMetaTypeId<FloatVector>())
+        return Zan::variantToFloatVector(a) == Zan::variantToFloatVector(b);
+    if (a.userType() == QMetaType::Double || b.userType() == QMetaType::Double)
+        return std::abs(a.toDouble() - b.toDouble()) < 1e-6;
+    return a == b;
+}
+
+void compareTrees(const TreeItem *a, const TreeItem *b, const QString &path, QStringList &differences)
+{
+    if (!sameValue(a->data(), b->data()))
+        differences << QStringLiteral("%1: %2 != %3").arg(path, a->data().toString(), b->data().toString());
+    QStringList tags;
+    for (const TreeItem *c : a->childItems() + b->childItems()) {
+        if (!tags.contains(c->xmlTag()))
+            tags << c->xmlTag();
+    }
+    for (const QString &tag : tags) {
+        const QList<TreeItem *> ca = a->childrenByXmlTag(tag);
+        const QList<TreeItem *> cb = b->childrenByXmlTag(tag);
+        if (ca.size() != cb.size()) {
+            differences << QStringLiteral("%1/%2: %3 != %4 children").arg(path, tag).arg(ca.size()).arg(cb.size());
+            continue;
+        }
+        for (int i = 0; i < ca.size(); ++i)
+            compareTrees(ca.at(i), cb.at(i), QStringLiteral("%1/%2[%3]").arg(path, tag).arg(i), differences);
+    }
+}
+
+QByteArray imageOf(const DPreset *p)
+{
+    return PresetBinaryFileMapper(p->presetDescription()).presetToBinary(p);
+}
+
+std::unique_ptr<DPreset> readImage(const QByteArray &image)
+{
+    return PresetBinaryFileMapper(VykTestSupport::repository().configByPresetTypeId(250)).binaryToPreset(image);
+}
+
+template <typename E, typename F>
+QString failureOf(F &&f)
+{
+    try {
+        f();
+    } catch (const E &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+TreeItem *output(const DPreset *p, int o)
+{
+    return p->itemForAddress(Zan::outputItemAddress(o));
+}
+
+} // namespace
+
+// Nothing is lost for these types: the name fits its field and every FIR fills its block.
+TEST(VykMapper, FullPresetRoundTripsForEveryType)
+{
+    for (Zan::PresetTypeId id : {250, 251, 360}) {
+        const std::unique_ptr<DPreset> preset = fullPreset(id, 8);
+        const QByteArray image = imageOf(preset.get());
+        EXPECT_EQ(image.size(), 4652 + 2296 * 8);
+        const std::unique_ptr<DPreset> back = readImage(image);
+        EXPECT_EQ(back->presetTypeId(), id);
+        QStringList differences;
+        compareTrees(preset->deviceItem(), back->deviceItem(), QStringLiteral("/device"), differences);
+        EXPECT_TRUE(differences.isEmpty()) << id << ": " << differences.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST(VykMapper, WritesFieldsWhereTheLayoutPutsThem)
+{
+    const std::unique_ptr<DPreset> preset = fullPreset(250, 2);
+    const QByteArray image = imageOf(preset.get());
+    const VykFile file(image);
+    const Zan::FileBlock header = file.fileBlock();
+    EXPECT_EQ(header.fileVersion(), 2u);
+    EXPECT_EQ(header.flags() & 0xC000, 0x8000);
+    EXPECT_EQ(header.presetTypeId(), 250);
+    const DeviceBlock d = file.deviceBlock();
+    EXPECT_TRUE(d.input(0).flag(BitInUse));
+    EXPECT_TRUE(d.output(1).flag(BitInUse));
+    EXPECT_EQ(d.output(1).name(), output(preset.get(), 1)->childData(QStringLiteral("name"), 0).toString());
+    EXPECT_EQ(d.output(0).bandLimiter(0).limiterType(), Zan::BandLimiterBlock::Peak);
+    EXPECT_EQ(d.output(0).bandLimiter(2).limiterType(), Zan::BandLimiterBlock::Rms);
+}
+
+TEST(VykMapper, TwoHardwareInputsReadBackAsThree)
+{
+    const std::unique_ptr<DPreset> preset = emptyPreset(250);
+    preset->setNChildren(Device, QStringLiteral("xhardwareinput"), 2);
+    const std::unique_ptr<DPreset> back = readImage(imageOf(preset.get()));
+    const QList<TreeItem *> hw = back->deviceItem()->childrenByXmlTag(QStringLiteral("xhardwareinput"));
+    ASSERT_EQ(hw.size(), 3);
+    EXPECT_DOUBLE_EQ(hw.at(2)->childData(QStringLiteral("gain"), 0).toDouble(), -80.0);
+    EXPECT_FALSE(hw.at(2)->childData(QStringLiteral("active"), 0).toBool());
+    EXPECT_EQ(hw.at(2)->childData(QStringLiteral("vyk-inputtype"), 0).toInt(), 0);
+    EXPECT_EQ(hw.at(2)->childData(QStringLiteral("stereo-channel"), 0).toInt(), 0);
+}
+
+TEST(VykMapper, StereoChannelBits)
+{
+    const std::unique_ptr<DPreset> preset = emptyPreset(250);
+    preset->setNChildren(Device, QStringLiteral("xhardwareinput"), 3);
+    const QList<TreeItem *> hw = preset->deviceItem()->childrenByXmlTag(QStringLiteral("xhardwareinput"));
+    for (int k = 0; k < 3; ++k)
+        hw.at(k)->child(QStringLiteral("stereo-channel"), 0)->setData(k);
+    const QByteArray image = imageOf(preset.get());
+    const VykFile written(image);
+    const DeviceBlock d = written.deviceBlock();
+    const quint16 expected[] = {0x0, 0x4, 0x8};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ((Zan::Rec::get<quint16, 2>(d.hardwareInput(k)) & 0xC), expected[k]) << k;
+    const std::unique_ptr<DPreset> back = readImage(image);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(back->deviceItem()->child(QStringLiteral("xhardwareinput"), k)->childData(QStringLiteral("stereo-channel"), 0).toInt(), k);
+}
+
+TEST(VykMapper, RefusesIncompleteOrCalculatedImages)
+{
+    const QByteArray image = imageOf(emptyPreset(250).get());
+    const struct
+    {
+        quint16 flags;
+        const char *message;
+    } cases[] = {{0x0000, "File not valid"}, {0x4000, "File not valid"}, {0xC000, "Biquads already calculated"}};
+    for (const auto &c : cases) {
+        QByteArray bytes = image;
+        qToLittleEndian<quint16>(c.flags, bytes.data() + 50);
+        EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { readImage(bytes); }), QLatin1String(c.message)) << c.flags;
+    }
+}
+
+TEST(VykMapper, BandLimiterSlotsFollowChildOrderAndReadByType)
+{
+    const std::unique_ptr<DPreset> preset = fullPreset(250, 1);
+    QByteArray image = imageOf(preset.get());
+    {
+        const VykFile written(image);
+    const DeviceBlock d = written.deviceBlock();
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(d.output(0).bandLimiter(k).limiterType(), k < 2 ? Zan::BandLimiterBlock::Peak : Zan::BandLimiterBlock::Rms);
+    }
+    // Reorder the slots to RMS, peak, RMS, peak by swapping records 0<->2 (their biquads move with them
+    // only by content, so copy the biquad addresses back).
+    VykFile file(image);
+    DeviceBlock d = file.deviceBlock();
+    const quint32 p0 = d.output(0).bandLimiterAddress();
+    QByteArray bytes = file.bytes();
+    const QByteArray slot0 = bytes.mid(int(p0), 12);
+    const QByteArray slot2 = bytes.mid(int(p0) + 24, 12);
+    bytes.replace(int(p0), 12, slot2);
+    bytes.replace(int(p0) + 24, 12, slot0);
+    const std::unique_ptr<DPreset> back = readImage(bytes);
+    const TreeItem *out = output(back.get(), 0);
+    const TreeItem *orig = output(preset.get(), 0);
+    // Slot 0 now holds the first RMS limiter and slot 2 the first peak limiter, so both kinds keep order.
+    EXPECT_TRUE(sameValue(out->child(QStringLiteral("band-rmslimiter"), 0)->childData(QStringLiteral("timeconstant"), 0),
+                          orig->child(QStringLiteral("band-rmslimiter"), 0)->childData(QStringLiteral("timeconstant"), 0)));
+    EXPECT_TRUE(sameValue(out->child(QStringLiteral("band-peaklimiter"), 1)->childData(QStringLiteral("attack-rate"), 0),
+                          orig->child(QStringLiteral("band-peaklimiter"), 0)->childData(QStringLiteral("attack-rate"), 0)));
+}
+
+TEST(VykMapper, UnusedBandLimiterSlotIsSkipped)
+{
+    QByteArray image = imageOf(fullPreset(250, 1).get());
+    const quint32 p0 = VykFile(image).deviceBlock().output(0).bandLimiterAddress();
+    image.replace(int(p0) + 36, 12, QByteArray(12, '\0'));
+    const std::unique_ptr<DPreset> back = readImage(image);
+    EXPECT_EQ(back->deviceItem()->childCountByXmlTag(QStringLiteral("output")), 1);
+}
+
+TEST(VykMapper, OlderFileVersionsSkipPilotAndBandLimiters)
+{
+    const std::unique_ptr<DPreset> preset = fullPreset(250, 1);
+    QByteArray image = imageOf(preset.get());
+    const std::unique_ptr<DPreset> fresh = emptyPreset(250);
+    for (quint32 version : {1u, 0u}) {
+        qToLittleEndian<quint32>(version, image.data() + 8);
+        const std::unique_ptr<DPreset> back = readImage(image);
+        const TreeItem *in = back->itemForAddress(Zan::inputItemAddress(0));
+        EXPECT_FALSE(in->childData(QStringLiteral("pilot-active"), 0).toBool());
+        EXPECT_DOUBLE_EQ(in->childData(QStringLiteral("pilot-frequency"), 0).toDouble(), 19000.0);
+        EXPECT_EQ(in->childData(QStringLiteral("pilot-threshold"), 0).toInt(), -10);
+        const TreeItem *limiter = output(back.get(), 0)->child(QStringLiteral("band-peaklimiter"), 0);
+        const TreeItem *written = output(preset.get(), 0)->child(QStringLiteral("band-peaklimiter"), 0);
+        const TreeItem *defaults = output(fresh.get(), 0)->child(QStringLiteral("band-peaklimiter"), 0);
+        const QString tag = QStringLiteral("attack-rate");
+        EXPECT_TRUE(sameValue(limiter->childData(tag, 0), (version == 0 ? defaults : written)->childData(tag, 0))) << version;
+    }
+}
+
+// The header counts outputs in one byte: 256 would be stored as 0 and every output lost.
+TEST(VykMapper, RefusesMoreOutputsThanTheHeaderCounts)
+{
+    const std::unique_ptr<DPreset> preset = emptyPreset(250);
+    preset->setNChildren(Device, QStringLiteral("output"), 256);
+    EXPECT_THROW(imageOf(preset.get()), Zan::TreeExportFailure);
+    preset->setNChildren(Device, QStringLiteral("output"), 255);
+    const QByteArray image = imageOf(preset.get());
+    EXPECT_EQ(image.size(), 4652 + 2296 * 255);
+    EXPECT_EQ(readImage(image)->deviceItem()->childCountByXmlTag(QStringLiteral("output")), 255);
+}
+
+TEST(VykMapper, TruncatedAndDamagedImagesFailCleanly)
+{
+    const QByteArray image = imageOf(fullPreset(250, 2).get());
+    const auto readsSafely = [](const QByteArray &bytes) {
+        try {
+            readImage(bytes);
+        } catch (const Zan::Exception &) {
+        }
+    };
+    for (int length = 0; length < image.size(); length += 97)
+        readsSafely(image.left(length));
+    // Every byte of the header, the device record and the records, set to 0xFF in turn.
+    for (int at = 0; at < 400; ++at) {
+        QByteArray bytes = image;
+        bytes[at] = char(0xFF);
+        readsSafely(bytes);
+    }
+    SUCCEED();
+}
+
+TEST(VykPresetContext, AnswersItsFourAddresses)
+{
+    for (Zan::DeviceTypeId type : {Zan::DeviceTypeId(257), Zan::DeviceTypeId(1025)}) {
+        PresetContext context(type);
+        const Zan::TIAddr adc{"context", "adc-in-dbu"};
+        EXPECT_DOUBLE_EQ(context.readValue(adc).toDouble(), 24.2);
+        context.adcInDbu = 12.5;
+        EXPECT_DOUBLE_EQ(context.readValue(adc).toDouble(), 12.5);
+        EXPECT_EQ(context.readValue(Zan::TIAddr{"context", "device-type-id"}).toInt(), int(type));
+        EXPECT_EQ(context.readValue(Zan::TIAddr{"context", "out-division"}).value<QVector<int>>(), QVector<int>());
+        const auto *amp = context.readValue(Zan::TIAddr{"context", "amplifier-characteristic"})
+                              .value<const Zan::AmplifierCharacteristic *>();
+        EXPECT_EQ(amp, &context.amplifierCharacteristic);
+        EXPECT_TRUE(context.hasAddress(adc));
+        EXPECT_FALSE(context.hasAddress(Zan::TIAddr{"context", "name"}));
+        EXPECT_FALSE(context.readValue(Zan::TIAddr{"context", "name"}).isValid());
+        EXPECT_EQ(context.deviceSpecMini().deviceTypeId, 0);
+    }
+}

@@ -1,0 +1,39 @@
+#include "zan/binary/vyk/presetcontext.h"
+
+namespace VykBin {
+
+namespace {
+
+const Zan::TIAddr AmplifierCharacteristicAddress{"context", "amplifier-characteristic"};
+const Zan::TIAddr DeviceTypeIdAddress{"context", "device-type-id"};
+const Zan::TIAddr OutDivisionAddress{"context", "out-division"};
+const Zan::TIAddr AdcInDbuAddress{"context", "adc-in-dbu"};
+
+} // namespace
+
+PresetContext::PresetContext(Zan::DeviceTypeId deviceTypeId, QObject *parent)
+    : Zan::PresetContext(parent)
+    , amplifierCharacteristic(deviceTypeId)
+{
+}
+
+QVariant PresetContext::readValue(const Zan::TIAddr &address) const
+{
+    if (address == AmplifierCharacteristicAddress)
+        return QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&amplifierCharacteristic));
+    if (address == DeviceTypeIdAddress)
+        return int(amplifierCharacteristic.deviceTypeId);
+    if (address == OutDivisionAddress)
+        return QVariant::fromValue(outDivision);
+    if (address == AdcInDbuAddress)
+        return adcInDbu.value_or(amplifierCharacteristic.adcInDefault_dBu());
+    return QVariant();
+}
+
+bool PresetContext::hasAddress(const Zan::TIAddr &address) const
+{
+    return address == AmplifierCharacteristicAddress || address == DeviceTypeIdAddress
+        || address == OutDivisionAddress || address == AdcInDbuAddress;
+}
+
+} // namespace VykBin
