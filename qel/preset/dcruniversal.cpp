@@ -4,6 +4,7 @@
 #include "zan/binary/daxover/presetbinaryfilemapper.h"
 #include "zan/binary/jov/presetbinaryfilemapper.h"
 #include "zan/binary/jov/userpresetbinaryfilemapper.h"
+#include "zan/binary/vyk/presetbinaryfilemapper.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/firmwareversionnumber.h"
 #include "zan/preset/devicespecmini.h"
@@ -45,6 +46,9 @@ const QHash<PresetTypeId, MapperFactory> &mapperFactories()
         {6500, &makeMapper<JovBin::PresetBinaryFileMapper>},
         {6501, &makeMapper<JovBin::UserPresetBinaryFileMapper>},
         {4000, &makeMapper<DAXoverBin::PresetBinaryFileMapper>},
+        {250, &makeMapper<VykBin::PresetBinaryFileMapper>},
+        {251, &makeMapper<VykBin::PresetBinaryFileMapper>},
+        {360, &makeMapper<VykBin::PresetBinaryFileMapper>},
     };
     return factories;
 }
