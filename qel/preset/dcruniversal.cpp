@@ -1,6 +1,7 @@
 #include "qel/preset/dcruniversal.h"
 
 #include "zan/binary/binaryconverter.h"
+#include "zan/binary/daglobal/presetbinaryfilemapper.h"
 #include "zan/binary/daxover/presetbinaryfilemapper.h"
 #include "zan/binary/jov/presetbinaryfilemapper.h"
 #include "zan/binary/jov/userpresetbinaryfilemapper.h"
@@ -46,6 +47,7 @@ const QHash<PresetTypeId, MapperFactory> &mapperFactories()
         {6500, &makeMapper<JovBin::PresetBinaryFileMapper>},
         {6501, &makeMapper<JovBin::UserPresetBinaryFileMapper>},
         {4000, &makeMapper<DAXoverBin::PresetBinaryFileMapper>},
+        {4001, &makeMapper<DAGlobalBin::PresetBinaryFileMapper>},
         {250, &makeMapper<VykBin::PresetBinaryFileMapper>},
         {251, &makeMapper<VykBin::PresetBinaryFileMapper>},
         {360, &makeMapper<VykBin::PresetBinaryFileMapper>},
