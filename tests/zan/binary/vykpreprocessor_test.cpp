@@ -1,0 +1,108 @@
+#include "vyktestsupport.h"
+
+#include "zan/binary/mappertreehelpers.h"
+#include "zan/binary/vyk/presetcontext.h"
+#include "zan/binary/vyk/presetpreprocessor.h"
+#include "zan/device/devicedata.h"
+#include "zan/preset/exception.h"
+#include "zan/preset/treeitem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace VykBin;
+using Zan::DPreset;
+
+namespace {
+
+const Zan::TIAddr Device{QStringLiteral("device")};
+
+Zan::DeviceData device(int nComponents)
+{
+    Zan::tDeviceData record;
+    record.typeId = 257; // configurable: the device states its components
+    record.nComponentsClaimed = quint8(nComponents);
+    return Zan::DeviceData(record);
+}
+
+// Outputs whose delay tells them apart, and a context with the division.
+std::unique_ptr<DPreset> presetWithOutputs(int n, const QVector<int> &division)
+{
+    std::unique_ptr<DPreset> p = VykTestSupport::emptyPreset(251);
+    p->setNChildren(Device, QStringLiteral("output"), n);
+    for (int o = 0; o < n; ++o)
+        p->itemForAddress(Zan::outputItemAddress(o))->setChildData(QStringLiteral("delay"), o + 1);
+    auto context = std::make_shared<PresetContext>(257);
+    context->outDivision = division;
+    p->setContext(context);
+    return p;
+}
+
+QVector<int> delays(const DPreset *p)
+{
+    QVector<int> result;
+    for (const Zan::TreeItem *o : p->deviceItem()->childrenByXmlTag(QStringLiteral("output")))
+        result << o->childData(QStringLiteral("delay"), 0).toInt();
+    return result;
+}
+
+} // namespace
+
+TEST(VykPresetPreprocessor, OneComponentConvertsUnchanged)
+{
+    const PresetPreprocessor pre(&VykTestSupport::repository());
+    EXPECT_TRUE(pre.process(presetWithOutputs(4, {4}).get(), device(1)).isEmpty());
+}
+
+TEST(VykPresetPreprocessor, SplitsAndJoinsByDivision)
+{
+    const PresetPreprocessor pre(&VykTestSupport::repository());
+    const struct
+    {
+        QVector<int> division;
+    } cases[] = {{{4, 4}}, {{3, 0, 5}}};
+    for (const auto &c : cases) {
+        const std::unique_ptr<DPreset> whole = presetWithOutputs(8, c.division);
+        const QList<DPreset *> parts = pre.process(whole.get(), device(c.division.size()));
+        ASSERT_EQ(parts.size(), c.division.size());
+        int first = 1;
+        for (int k = 0; k < parts.size(); ++k) {
+            QVector<int> expected;
+            for (int j = 0; j < c.division.at(k); ++j)
+                expected << first + j;
+            first += c.division.at(k);
+            EXPECT_EQ(delays(parts.at(k)), expected) << k;
+            EXPECT_EQ(parts.at(k)->presetTypeId(), 251);
+            EXPECT_EQ(Zan::nInputs(parts.at(k)), 1);
+        }
+        std::unique_ptr<DPreset> joined(pre.unprocess(parts, device(c.division.size())));
+        EXPECT_EQ(delays(joined.get()), (QVector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(joined->readValue(Zan::TIAddr{"context", "out-division"}).value<QVector<int>>(), c.division);
+        qDeleteAll(parts);
+    }
+}
+
+TEST(VykPresetPreprocessor, Failures)
+{
+    const PresetPreprocessor pre(&VykTestSupport::repository());
+    const std::unique_ptr<DPreset> noDivision = presetWithOutputs(2, {});
+    try {
+        pre.process(noDivision.get(), device(2));
+        FAIL() << "no exception";
+    } catch (const Zan::PresetIncompatible &e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("Component number mismatch: 2 in device, 0 in preset")));
+    }
+    EXPECT_THROW(pre.process(presetWithOutputs(2, {2, 1}).get(), device(2)), Zan::ChildNotFoundError);
+    EXPECT_THROW(pre.unprocess({}, device(2)), Zan::PresetUnprocessingError);
+}
+
+TEST(VykPresetPreprocessor, SinglePartIsReturnedWithFreshContext)
+{
+    const PresetPreprocessor pre(&VykTestSupport::repository());
+    const std::unique_ptr<DPreset> part = presetWithOutputs(3, {9});
+    const auto before = part->context();
+    EXPECT_EQ(pre.unprocess({part.get()}, device(1)), part.get());
+    EXPECT_NE(part->context(), before);
+    EXPECT_EQ(part->readValue(Zan::TIAddr{"context", "out-division"}).value<QVector<int>>(), QVector<int>{3});
+}
