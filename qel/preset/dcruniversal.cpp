@@ -6,6 +6,7 @@
 #include "zan/binary/jov/presetbinaryfilemapper.h"
 #include "zan/binary/jov/userpresetbinaryfilemapper.h"
 #include "zan/binary/vyk/presetbinaryfilemapper.h"
+#include "zan/binary/vyk/presetpreprocessor.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/firmwareversionnumber.h"
 #include "zan/preset/devicespecmini.h"
@@ -55,11 +56,10 @@ const QHash<PresetTypeId, MapperFactory> &mapperFactories()
     return factories;
 }
 
-// The preprocessor of devices whose presets are split over their DSP components; it takes over from
-// the trivial one when the family that splits presets is built.
-std::unique_ptr<Zan::AbstractPresetPreprocessor> makeComponentPreprocessor(const DCRUniversal &)
+// The preprocessor of devices whose presets are split over their DSP components.
+std::unique_ptr<Zan::AbstractPresetPreprocessor> makeComponentPreprocessor(const DCRUniversal &repository)
 {
-    return std::make_unique<Zan::TrivialPresetPreprocessor>();
+    return std::make_unique<VykBin::PresetPreprocessor>(&repository);
 }
 
 // Preset type id to the family file (index 1 to 9) whose description it uses.
