@@ -220,3 +220,140 @@ TEST(DAXoverMapper, FullyPopulatedPresetSurvivesTheRoundTrip)
         EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+namespace {
+
+// One output with the given EQs and filters (orders; 0 = inactive), no FIR.
+std::unique_ptr<DPreset> outputWith(int nEqs, const QList<int> &filterOrders)
+{
+    std::unique_ptr<DPreset> p = emptyPreset(XoverType);
+    p->setNChildren(Device, QStringLiteral("output"), 1);
+    TreeItem *out = outputOf(p.get(), 0);
+    out->removeAllChildrenWithTag(QStringLiteral("eq"));
+    out->removeAllChildrenWithTag(QStringLiteral("filter"));
+    for (int e = 0; e < nEqs; ++e)
+        out->createChild(QStringLiteral("eq"));
+    for (int order : filterOrders) {
+        TreeItem *filter = out->createChild(QStringLiteral("filter"));
+        setChild(filter, QStringLiteral("characteristic"), 2);
+        setChild(filter, QStringLiteral("order"), qMax(order, 1));
+        setChild(filter, QStringLiteral("active"), order > 0);
+    }
+    return p;
+}
+
+
+} // namespace
+
+TEST(DAXoverMapper, FiltersTakeTheSlotsAfterTheEqs)
+{
+    // N = 1: EQ slots start at 60 + 40 + 52 + 408 + 4 + 24 = 588.
+    const int eq0 = 588;
+    struct Case
+    {
+        int nEqs;
+        QList<int> orders;
+        QList<quint16> flags; // slot flag words from slot 0 on
+    };
+    const QList<Case> cases = {
+        {3, {4}, {0xC000, 0xC000, 0xC000, 0x9000, 0x9000, 0}},
+        {1, {0, 2}, {0xC000, 0x9000, 0}},
+        {0, {3}, {0x9000, 0x9000, 0}},
+    };
+    for (const Case &c : cases) {
+        const QByteArray image = imageOf(outputWith(c.nEqs, c.orders).get());
+        for (int s = 0; s < c.flags.size(); ++s) {
+            const quint16 flags = u16(image, eq0 + 12 * s + 4);
+            EXPECT_EQ(flags & 0xD000, c.flags.at(s)) << c.nEqs << " slot " << s;
+        }
+        const std::unique_ptr<DPreset> back = presetOf(image);
+        EXPECT_EQ(outputOf(back.get(), 0)->childCountByXmlTag(QStringLiteral("eq")), c.nEqs);
+        EXPECT_EQ(outputOf(back.get(), 0)->childCountByXmlTag(QStringLiteral("filter")), c.orders.size());
+    }
+}
+
+// More sections than the 32 slots would run into the next output's EQs.
+TEST(DAXoverMapper, OutputsNeedingMoreSlotsThanTheRecordHasAreRefused)
+{
+    const std::unique_ptr<DPreset> p = outputWith(20, {10, 10, 10});
+    EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf(p.get()); }),
+              QStringLiteral("Output needs 35 EQ sections but its record has 32"));
+    // Exactly 32 still fits.
+    EXPECT_NO_THROW(imageOf(outputWith(20, {8, 8, 8}).get()));
+}
+
+TEST(DAXoverMapper, FirChecksumCoversTheScrambledCoefficients)
+{
+    std::unique_ptr<DPreset> p = outputWith(0, {});
+    const QByteArray empty = imageOf(p.get());
+    EXPECT_EQ(u16(empty, 100 + 40), 0);
+    EXPECT_EQ(u16(empty, 100 + 46), 0);
+    EXPECT_TRUE(Zan::variantToFloatVector(outputOf(presetOf(empty).get(), 0)->childData(QStringLiteral("fir"), 0)).isEmpty());
+
+    const FloatVector plain = ramp(10, 0.5f);
+    setChild(outputOf(p.get(), 0), QStringLiteral("fir"), Zan::variantFromFloatVector(plain));
+    const QByteArray image = imageOf(p.get());
+    FloatVector scrambled = plain;
+    Zan::obfuscate(scrambled);
+    QByteArray stored(40, '\0');
+    for (int i = 0; i < 10; ++i) {
+        quint32 bits = 0;
+        std::memcpy(&bits, &scrambled[i], 4);
+        qToLittleEndian<quint32>(bits, stored.data() + 4 * i);
+    }
+    EXPECT_EQ(image.mid(1236, 40), stored);
+    EXPECT_EQ(u16(image, 100 + 40), Zan::partialCrc(stored.constData(), 40));
+    EXPECT_EQ(Zan::variantToFloatVector(outputOf(presetOf(image).get(), 0)->childData(QStringLiteral("fir"), 0)), plain);
+
+}
+
+TEST(DAXoverMapper, HeaderMarksTheImageCompleteAndCrcStopsBeforeTheFir)
+{
+    const std::unique_ptr<DPreset> p = fullPreset(2);
+    const QByteArray image = imageOf(p.get());
+    const DAXoverFile file(image);
+    const Zan::FileBlock header = file.fileBlock();
+    EXPECT_EQ(header.fileVersion(), 0U);
+    EXPECT_TRUE(header.flags() & 0x8000);
+    const int firStart = 532 + 704 * 2;
+    QByteArray zeroed = image.left(firStart);
+    zeroed[44] = 0;
+    zeroed[45] = 0;
+    EXPECT_EQ(header.partialCrc(), Zan::partialCrc(zeroed.constData(), firStart));
+}
+
+TEST(DAXoverMapper, DescriptionUpToItsFieldMinusOneSurvives)
+{
+    std::unique_ptr<DPreset> p = outputWith(0, {});
+    TreeItem *meta = p->deviceItem()->child(QStringLiteral("speaker-meta"), 0);
+    const QString text(280, QLatin1Char('d'));
+    meta->child(QStringLiteral("description"), 0)->setData(text);
+    const std::unique_ptr<DPreset> back = presetOf(imageOf(p.get()));
+    EXPECT_EQ(back->deviceItem()->child(QStringLiteral("speaker-meta"), 0)->childData(QStringLiteral("description"), 0).toString(),
+              text);
+}
+
+TEST(DAXoverMapper, DamagedImagesFailWithImportErrors)
+{
+    const QByteArray good = imageOf(fullPreset(2).get());
+    for (int offset : {60, 64, 68, 100 + 4, 100 + 8, 100 + 12, 100 + 16, 100 + 20, 100 + 0}) {
+        QByteArray bad = good;
+        qToLittleEndian<quint32>(0xFFFFFF00U, bad.data() + offset);
+        EXPECT_THROW(presetOf(bad), Zan::Exception) << offset;
+    }
+    QByteArray longFir = good;
+    qToLittleEndian<quint16>(0xFFFF, longFir.data() + 100 + 46);
+    EXPECT_THROW(presetOf(longFir), Zan::TreeImportFailure);
+    for (int length : {0, 59, 61, 200, 1000, good.size() - 1}) {
+        try {
+            presetOf(good.left(length));
+        } catch (const Zan::Exception &) {
+        }
+    }
+    // A speaker text without its terminator cannot be read.
+    QByteArray unterminated = good;
+    for (int i = 0; i < 16; ++i)
+        unterminated[100 + 104 + 4 + i] = 'x';
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { presetOf(unterminated); }),
+              QStringLiteral("Name misses 0 termination"));
+}
