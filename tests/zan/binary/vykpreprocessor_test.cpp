@@ -106,3 +106,35 @@ TEST(VykPresetPreprocessor, SinglePartIsReturnedWithFreshContext)
     EXPECT_NE(part->context(), before);
     EXPECT_EQ(part->readValue(Zan::TIAddr{"context", "out-division"}).value<QVector<int>>(), QVector<int>{3});
 }
+
+TEST(VykPresetPreprocessor, ComponentIndicesOfTqroParts)
+{
+    const PresetPreprocessor pre(&VykTestSupport::repository());
+    const Zan::TIAddr idx{"device", "component-spec-mini", "component-idx"};
+    const struct
+    {
+        int first;
+        int second;
+        QString error; // empty: accepted
+    } cases[] = {
+        {-1, -1, QString()},
+        {0, 1, QString()},
+        {0, 0, QStringLiteral("Wrong component idx: 0 (on component 1)")},
+        {1, 1, QStringLiteral("Wrong component idx: 1 (on initial component)")},
+    };
+    for (const auto &c : cases) {
+        std::unique_ptr<DPreset> a = VykTestSupport::emptyPreset(252);
+        std::unique_ptr<DPreset> b = VykTestSupport::emptyPreset(252);
+        ASSERT_NE(a->itemForAddressOrNull(idx), nullptr);
+        a->itemForAddress(idx)->setData(c.first);
+        b->itemForAddress(idx)->setData(c.second);
+        QString message;
+        try {
+            std::unique_ptr<DPreset> joined(pre.unprocess({a.get(), b.get()}, device(2)));
+            EXPECT_EQ(joined->readValue(idx).toInt(), -1);
+        } catch (const Zan::PresetUnprocessingError &e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(c.error.isEmpty() ? message.isEmpty() : message.endsWith(c.error)) << message.toStdString();
+    }
+}
