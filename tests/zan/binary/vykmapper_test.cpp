@@ -238,8 +238,7 @@ TEST(VykMapper, BandLimiterSlotsFollowChildOrderAndReadByType)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(d.output(0).bandLimiter(k).limiterType(), k < 2 ? Zan::BandLimiterBlock::Peak : Zan::BandLimiterBlock::Rms);
     }
-    // Reorder the slots to RMS, peak, RMS, peak by swapping records 0<->2 (their biquads move with them
-    // only by content, so copy the biquad addresses back).
+    // Swapping records 0 and 2 (each keeps its biquad address) gives RMS, peak, peak, RMS.
     VykFile file(image);
     DeviceBlock d = file.deviceBlock();
     const quint32 p0 = d.output(0).bandLimiterAddress();
