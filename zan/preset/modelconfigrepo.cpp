@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace Zan {
 
 namespace {
@@ -60,6 +62,17 @@ void ModelConfigRepo::addModelInfoFromFile(const QString &path)
         buildHwParamsRepoFromJson(root.parseArray(QStringLiteral("hardware_params")).asObjVector());
     for (auto it = hwParams.cbegin(); it != hwParams.cend(); ++it)
         m_hwParams.insert(it.key(), it.value());
+}
+
+QVector<DeviceSpecMini> ModelConfigRepo::models() const
+{
+    QVector<DeviceSpecMini> result;
+    for (auto it = m_hwParams.cbegin(); it != m_hwParams.cend(); ++it)
+        result.append(it.key());
+    std::sort(result.begin(), result.end(), [](const DeviceSpecMini &a, const DeviceSpecMini &b) {
+        return a.fullModelId() < b.fullModelId();
+    });
+    return result;
 }
 
 std::optional<ModelConfigRepo::Interval> ModelConfigRepo::limits(PresetTypeId presetType, const DeviceSpecMini &spec,

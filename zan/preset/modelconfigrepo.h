@@ -54,6 +54,8 @@ public:
     std::optional<Interval> limits(PresetTypeId presetType, const DeviceSpecMini &spec, const TIAddr &address) const;
     std::optional<double> adcIn_dBu(const DeviceSpecMini &spec) const;
     std::optional<AmpChannel> ampChannel(const DeviceSpecMini &spec, int amp, int channel) const;
+    // The device models with hardware parameters, ordered by their full model id.
+    QVector<DeviceSpecMini> models() const;
 
     static LimitsRepo buildLimitsRepoFromJson(const QVector<JsonObjWithPath> &presetLimits);
     static LimitList buildLimitsFromJson(const JsonObjWithPath &limits);
