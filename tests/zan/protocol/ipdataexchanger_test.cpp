@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,11 +22,20 @@ using Zan::DeviceCommand;
 using Zan::IpDataExchanger;
 
 // Tests bind only to loopback: the exchanger's interface address is 127.0.0.1, so it opens no
-// interface socket and never broadcasts; the scripted device listens on 127.0.0.2:5001.
+// interface socket and never broadcasts; the scripted device listens on port 5001 of a loopback
+// address of its own.
 namespace {
 
+// CTest runs test processes in parallel; each process's scripted device gets its own address in
+// 127.2.0.0/16, so that their port-5001 sockets never collide.
+QHostAddress deviceAddressOfThisProcess()
+{
+    const quint32 pid = quint32(QCoreApplication::applicationPid());
+    return QHostAddress((127u << 24) | (2u << 16) | (((pid / 250) % 250) << 8) | (pid % 250 + 2));
+}
+
 const QHostAddress LocalIp(QStringLiteral("127.0.0.1"));
-const QHostAddress DeviceIp(QStringLiteral("127.0.0.2"));
+const QHostAddress DeviceIp = deviceAddressOfThisProcess();
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000)
 {
