@@ -1,8 +1,6 @@
 #include "zan/binary/jov/outputblock.h"
 
-#include <QtEndian>
-
-#include <cstring>
+#include "zan/binary/float32array.h"
 
 namespace JovBin {
 
@@ -10,23 +8,14 @@ QVector<float> OutputBlock::fir() const
 {
     const int n = firLength();
     const char *bytes = arrayPointer<char>(firAddress(), n * 4);
-    QVector<float> coefficients(n);
-    for (int i = 0; i < n; ++i) {
-        const quint32 bits = qFromLittleEndian<quint32>(bytes + 4 * i);
-        std::memcpy(&coefficients[i], &bits, 4);
-    }
-    return coefficients;
+    return Zan::readFloat32Array(bytes, n);
 }
 
 void OutputBlock::setFir(const QVector<float> &coefficients)
 {
     // The whole vector is checked, not only its first element.
     char *bytes = arrayPointer<char>(firAddress(), coefficients.size() * 4);
-    for (int i = 0; i < coefficients.size(); ++i) {
-        quint32 bits = 0;
-        std::memcpy(&bits, &coefficients.at(i), 4);
-        qToLittleEndian<quint32>(bits, bytes + 4 * i);
-    }
+    Zan::writeFloat32Array(bytes, coefficients);
 }
 
 void OutputBlock::init(const AddressSchemer &schemer, quint8 o)

@@ -2,20 +2,13 @@
 
 #include "zan/preset/exception.h"
 
-#include <QtEndian>
-
-#include <cstring>
+#include "zan/binary/float32array.h"
 
 namespace VykBin {
 
 QVector<float> readFirCoefficients(const char *block, int count)
 {
-    QVector<float> coefficients(count);
-    for (int i = 0; i < count; ++i) {
-        const quint32 bits = qFromLittleEndian<quint32>(block + 4 * i);
-        std::memcpy(&coefficients[i], &bits, 4);
-    }
-    return coefficients;
+    return Zan::readFloat32Array(block, count);
 }
 
 void writeFirCoefficients(char *block, int count, const QVector<float> &coefficients)
@@ -24,11 +17,7 @@ void writeFirCoefficients(char *block, int count, const QVector<float> &coeffici
     if (coefficients.size() > count)
         throw Zan::TreeExportFailure(
             QStringLiteral("FIR of %1 coefficients exceeds its block of %2").arg(coefficients.size()).arg(count));
-    for (int i = 0; i < coefficients.size(); ++i) {
-        quint32 bits = 0;
-        std::memcpy(&bits, &coefficients.at(i), 4);
-        qToLittleEndian<quint32>(bits, block + 4 * i);
-    }
+    Zan::writeFloat32Array(block, coefficients);
 }
 
 } // namespace VykBin
