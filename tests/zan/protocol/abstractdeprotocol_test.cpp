@@ -4,6 +4,8 @@
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/basicheader.h"
 
+#include "recordingexchanger.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -19,29 +21,6 @@ using Zan::DeviceCommand;
 namespace {
 
 const QHostAddress DeviceIp(QStringLiteral("127.0.0.2"));
-
-class RecordingExchanger : public Zan::AbstractDataExchanger
-{
-public:
-    bool sendDataForProtocol(AbstractDEProtocol *, const QByteArray &data) override
-    {
-        sent << data;
-        sentAtMs << clock.elapsed();
-        return true;
-    }
-    bool isReadyForComm(AbstractDEProtocol *) const override { return ready; }
-    void notifyCmdSent(const DeviceCommand &cmd) override { sentCmds << cmd; }
-    void notifyTimeout(const DeviceCommand &cmd) override { timedOut << cmd; }
-    void redetermineBestSocket(AbstractDEProtocol *, const DeviceCommand &) override { ++routeChoices; }
-
-    bool ready = true;
-    QElapsedTimer clock;
-    QList<QByteArray> sent;
-    QList<qint64> sentAtMs;
-    QList<DeviceCommand> sentCmds;
-    QList<DeviceCommand> timedOut;
-    int routeChoices = 0;
-};
 
 // A version-neutral engine reading version-2 headers, with a settable command time-out.
 class TestEngine : public AbstractDEProtocol
@@ -95,18 +74,6 @@ QByteArray answer(quint16 seqNo, quint32 uniqueId, quint8 msgType = 2)
     h.setMsgType(BasicHeader::MsgType(msgType));
     h.setFlag(BasicHeader::RES, true);
     return h.data();
-}
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
 }
 
 class AbstractDEProtocolTest : public ::testing::Test

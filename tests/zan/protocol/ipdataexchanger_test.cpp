@@ -5,6 +5,8 @@
 #include "zan/protocol/tdevparheader.h"
 #include "zan/protocol/v1commandheader.h"
 
+#include "recordingexchanger.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -36,18 +38,6 @@ QHostAddress deviceAddressOfThisProcess()
 
 const QHostAddress LocalIp(QStringLiteral("127.0.0.1"));
 const QHostAddress DeviceIp = deviceAddressOfThisProcess();
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
 
 // Engine stand-in: reads version-2 headers, answers every message as final.
 class LoopbackEngine : public AbstractDEProtocol

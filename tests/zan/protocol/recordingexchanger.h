@@ -1,0 +1,53 @@
+#pragma once
+
+#include "zan/protocol/abstractdataexchanger.h"
+#include "zan/protocol/devicecommand.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QTest>
+
+#include <functional>
+
+// The wire side of an engine under test: records what the engine sends and reports, and answers
+// "ready" as told. Tests feed the engine's answers through processIncomingData themselves.
+class RecordingExchanger : public Zan::AbstractDataExchanger
+{
+public:
+    bool sendDataForProtocol(Zan::AbstractDEProtocol *, const QByteArray &data) override
+    {
+        sent << data;
+        sentAtMs << clock.elapsed();
+        if (onSend)
+            onSend(data);
+        return true;
+    }
+    bool isReadyForComm(Zan::AbstractDEProtocol *) const override { return ready; }
+    void notifyCmdSent(const Zan::DeviceCommand &cmd) override { sentCmds << cmd; }
+    void notifyTimeout(const Zan::DeviceCommand &cmd) override { timedOut << cmd; }
+    void redetermineBestSocket(Zan::AbstractDEProtocol *, const Zan::DeviceCommand &) override { ++routeChoices; }
+
+    bool ready = true;
+    // Called with every datagram sent, after it is recorded; a scripted peer answers from here.
+    std::function<void(const QByteArray &)> onSend;
+    QElapsedTimer clock;
+    QList<QByteArray> sent;
+    QList<qint64> sentAtMs;
+    QList<Zan::DeviceCommand> sentCmds;
+    QList<Zan::DeviceCommand> timedOut;
+    int routeChoices = 0;
+};
+
+// Runs the event loop until the condition holds; false when it still fails after the time-out.
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
