@@ -1,13 +1,18 @@
 #include "qel/preset/dcruniversal.h"
 
 #include "zan/binary/binaryconverter.h"
+#include "qel/preset/devicetypenames.h"
+#include "zan/binary/daglobal/familyconstants.h"
 #include "zan/binary/daglobal/presetbinaryfilemapper.h"
 #include "zan/binary/daxover/presetbinaryfilemapper.h"
+#include "zan/binary/jov/firmwarethresholds.h"
 #include "zan/binary/jov/presetbinaryfilemapper.h"
+#include "zan/binary/jov/presetnameregexp.h"
 #include "zan/binary/jov/userpresetbinaryfilemapper.h"
 #include "zan/binary/vyk/presetbinaryfilemapper.h"
 #include "zan/binary/vyk/presetpreprocessor.h"
 #include "zan/device/devicedata.h"
+#include "zan/cuscon/cusconeqvalue.h"
 #include "zan/device/firmwareversionnumber.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
@@ -95,24 +100,9 @@ bool isDeveloperJov(DeviceTypeId dti)
     return DCRUniversal::developerPresetIdByDeviceId(dti) == 6500;
 }
 
-// Firmware thresholds of the Jov modules and the Krel amplifier.
-const FirmwareVersionNumber MinimumFirmwareReadUserPreset(1, 0, 3, 3);
-const FirmwareVersionNumber MinimumFirmwareEditableLimiters(1, 0, 0, 5);
-const FirmwareVersionNumber MinimumFirmwareV2FWU(0, 128, 0, 100);
-const FirmwareVersionNumber MinimumFirmwareLiveCmdStereoLink(1, 0, 3, 3);
-const FirmwareVersionNumber MinimumFirmwareIdentifyVariant(1, 0, 2, 0);
-const FirmwareVersionNumber MinimumFirmwareDeviceDataNotification(1, 0, 2, 3);
-const FirmwareVersionNumber MinimumFirmwarePresetListBasePresets(1, 0, 3, 2);
-const FirmwareVersionNumber MinimumFirmwareReorderUserPreset(1, 0, 3, 4);
-const FirmwareVersionNumber MinimumFirmwareSpecialReset(0, 103, 1, 0);
+// Module 154 numbers its firmware apart from the other Jov modules.
 const FirmwareVersionNumber Module154Features(0, 101, 0, 0);
 const FirmwareVersionNumber Module154CusCon(0, 102, 0, 100);
-
-// Preset and device name rules; without Unicode properties the POSIX classes are ASCII only.
-const QRegularExpression JovPresetNameRegExp(QStringLiteral("[[:graph:]](?:[[:print:]]{0,20}[[:graph:]])?"));
-const QRegularExpression KrelPresetNameRegExp(
-    QStringLiteral("[\\x21-\\x29\\x2b-\\x7e](?:[\\x20-\\x29\\x2b-\\x7e]{0,20}[\\x21-\\x29\\x2b-\\x7e])?"));
-const QRegularExpression KrelDeviceNameRegExp(QStringLiteral("[[:graph:]](?:[[:print:]]{0,29}[[:graph:]])?"));
 
 DeviceTypeId dtiOf(const Zan::DeviceData &device)
 {
@@ -135,6 +125,10 @@ void registerComparators()
 {
     registerComparatorsOnce<Zan::TIAddr>("Failed to register comparators for TIA");
     registerComparatorsOnce<QPair<bool, double>>("Failed to register comparators for CusConGainValue");
+    // Equalisers have no order, only equality.
+    if (!QMetaType::hasRegisteredComparators<Zan::CusConEqValue>()
+        && !QMetaType::registerEqualsComparator<Zan::CusConEqValue>())
+        qFatal("Failed to register comparators for CusConEqValue");
     // Registers the vector's value comparison itself.
     if (QMetaType::hasRegisteredComparators(Zan::registerFloatVectorMetaType()) == false)
         qFatal("Failed to register comparators for FloatVector");
@@ -164,6 +158,8 @@ DCRUniversal::DCRUniversal(const QDir &dir, const FaxFnams &names, QObject *pare
                                 names.vyk,  names.tqro, names.dspAmpXover, names.dspAmpGlobal};
     for (std::size_t i = 0; i < m_descriptions.size(); ++i)
         reader.readDescription(dir.absoluteFilePath(families[i]), m_descriptions[i].get());
+
+    initDeviceTypeNames();
 }
 
 DCRUniversal::~DCRUniversal()
@@ -206,6 +202,11 @@ QByteArray DCRUniversal::createEmptyXmlPreset(PresetTypeId presetTypeId) const
 {
     const std::unique_ptr<Zan::DPreset> preset(createEmptyPreset(presetTypeId));
     return Zan::PresetXmlWriter::presetToXml(preset.get());
+}
+
+QString DCRUniversal::deviceNameByTypeId(DeviceTypeId dti) const
+{
+    return deviceTypeName(dti);
 }
 
 bool DCRUniversal::isConversionPossible(DeviceTypeId a, DeviceTypeId b) const
@@ -279,7 +280,7 @@ QRegularExpression DCRUniversal::deviceNameRegExpForDti(DeviceTypeId dti)
 {
     static const QRegularExpression defaultRule(
         QStringLiteral("[[:graph:]\\xc0-\\xff](?:[[:print:]\\xc0-\\xff]{0,29}[[:graph:]\\xc0-\\xff])?"));
-    return dti == KrelAmp ? KrelDeviceNameRegExp : defaultRule;
+    return dti == KrelAmp ? Zan::Krel::DeviceNameRegExp : defaultRule;
 }
 
 QRegularExpression DCRUniversal::presetNameRegExpForDti(DeviceTypeId dti)
@@ -287,8 +288,8 @@ QRegularExpression DCRUniversal::presetNameRegExpForDti(DeviceTypeId dti)
     if (dti == JovModule154)
         return Zan::PresetDescription::DefaultPresetNameRegExp;
     if (dti == KrelAmp)
-        return KrelPresetNameRegExp;
-    return isDeveloperJov(dti) ? JovPresetNameRegExp : Zan::PresetDescription::DefaultPresetNameRegExp;
+        return Zan::Krel::PresetNameRegExp;
+    return isDeveloperJov(dti) ? Jov::PresetNameRegExp : Zan::PresetDescription::DefaultPresetNameRegExp;
 }
 
 bool DCRUniversal::usesLongSerial(const Zan::DeviceData &device)
@@ -299,23 +300,23 @@ bool DCRUniversal::usesLongSerial(const Zan::DeviceData &device)
 bool DCRUniversal::isReadingUserPresetsBroken(const Zan::DeviceData &device)
 {
     const DeviceTypeId dti = dtiOf(device);
-    return dti != JovModule154 && isDeveloperJov(dti) && fwOf(device) < MinimumFirmwareReadUserPreset;
+    return dti != JovModule154 && isDeveloperJov(dti) && fwOf(device) < Jov::MinimumFirmwareReadUserPreset;
 }
 
 bool DCRUniversal::hasEditableLimiters(const Zan::DeviceData &device)
 {
-    return dtiOf(device) == JovModule154 || fwOf(device) >= MinimumFirmwareEditableLimiters;
+    return dtiOf(device) == JovModule154 || fwOf(device) >= Jov::MinimumFirmwareEditableLimiters;
 }
 
 bool DCRUniversal::hasV2FWU(const Zan::DeviceData &device)
 {
     const DeviceTypeId dti = dtiOf(device);
-    return dti == JovModule154 || dti == KrelAmp || fwOf(device) >= MinimumFirmwareV2FWU;
+    return dti == JovModule154 || dti == KrelAmp || fwOf(device) >= Jov::MinimumFirmwareV2FWU;
 }
 
 bool DCRUniversal::hasLiveModeStereoLinkCmd(const Zan::DeviceData &device)
 {
-    return dtiOf(device) == JovModule154 || fwOf(device) >= MinimumFirmwareLiveCmdStereoLink;
+    return dtiOf(device) == JovModule154 || fwOf(device) >= Jov::MinimumFirmwareLiveCmdStereoLink;
 }
 
 bool DCRUniversal::supportsIdentifyCmd(const Zan::DeviceData &device)
@@ -326,7 +327,7 @@ bool DCRUniversal::supportsIdentifyCmd(const Zan::DeviceData &device)
 
 bool DCRUniversal::supportsEraseCusConCmd(const Zan::DeviceData &device)
 {
-    return dtiOf(device) == KrelAmp && fwOf(device) >= MinimumFirmwareSpecialReset;
+    return dtiOf(device) == KrelAmp && fwOf(device) >= DAGlobalBin::MinimumFirmwareSpecialReset;
 }
 
 bool DCRUniversal::supportsResetLiveDataCmd(const Zan::DeviceData &device)
@@ -349,12 +350,12 @@ bool byFamilyThreshold(const Zan::DeviceData &device, const FirmwareVersionNumbe
 
 bool DCRUniversal::hasFWVariantIdentification(const Zan::DeviceData &device)
 {
-    return byFamilyThreshold(device, MinimumFirmwareIdentifyVariant);
+    return byFamilyThreshold(device, Jov::MinimumFirmwareIdentifyVariant);
 }
 
 bool DCRUniversal::hasSaneDeviceDataNotification(const Zan::DeviceData &device)
 {
-    return byFamilyThreshold(device, MinimumFirmwareDeviceDataNotification);
+    return byFamilyThreshold(device, Jov::MinimumFirmwareDeviceDataNotification);
 }
 
 bool DCRUniversal::hasPresetListBasePreset(const Zan::DeviceData &device)
@@ -362,7 +363,7 @@ bool DCRUniversal::hasPresetListBasePreset(const Zan::DeviceData &device)
     const DeviceTypeId dti = dtiOf(device);
     if (dti == JovModule154)
         return fwOf(device) >= Module154Features;
-    return isDeveloperJov(dti) && fwOf(device) >= MinimumFirmwarePresetListBasePresets;
+    return isDeveloperJov(dti) && fwOf(device) >= Jov::MinimumFirmwarePresetListBasePresets;
 }
 
 bool DCRUniversal::hasCusConSupport(const Zan::DeviceData &device)
@@ -376,7 +377,7 @@ bool DCRUniversal::hasPresetReorderSupport(const Zan::DeviceData &device)
     const DeviceTypeId dti = dtiOf(device);
     if (dti == JovModule154 || isVykOrTqro(dti))
         return true;
-    return isDeveloperJov(dti) && fwOf(device) >= MinimumFirmwareReorderUserPreset;
+    return isDeveloperJov(dti) && fwOf(device) >= Jov::MinimumFirmwareReorderUserPreset;
 }
 
 bool DCRUniversal::hasReadOnlyPresetLib(const Zan::DeviceData &device)
@@ -386,11 +387,7 @@ bool DCRUniversal::hasReadOnlyPresetLib(const Zan::DeviceData &device)
 
 bool DCRUniversal::hasHardcodedKepSupport(const Zan::DeviceSpecMini &spec)
 {
-    Zan::DeviceSpecMini vyk260k;
-    vyk260k.vendorId = Zan::VendorId(4);
-    vyk260k.deviceTypeId = KrelAmp;
-    vyk260k.modelIds = {1};
-    return spec == vyk260k;
+    return spec == DAGlobalBin::SpecVYK260K;
 }
 
 int DCRUniversal::inputSelectMechanism(const Zan::DeviceData &device)
@@ -402,7 +399,7 @@ int DCRUniversal::inputSelectMechanism(const Zan::DeviceData &device)
 int DCRUniversal::presetStructure(const Zan::DeviceData &device)
 {
     const DeviceTypeId dti = dtiOf(device);
-    if (dti != JovModule154 && isDeveloperJov(dti) && fwOf(device) < MinimumFirmwareReadUserPreset)
+    if (dti != JovModule154 && isDeveloperJov(dti) && fwOf(device) < Jov::MinimumFirmwareReadUserPreset)
         return 0;
     return presetStructureForDti(dti);
 }

@@ -60,6 +60,8 @@ public:
     const Zan::PresetDescription *kepDescriptionByDeviceId(Zan::DeviceTypeId dti) const;
     // Preset XML of an empty preset of the type; throws Zan::Exception for an unknown type.
     QByteArray createEmptyXmlPreset(Zan::PresetTypeId presetTypeId) const;
+    // Display name of a device type; empty for an unknown type.
+    QString deviceNameByTypeId(Zan::DeviceTypeId dti) const;
     // Whether presets of one device type fit the other: both have the same developer preset type.
     bool isConversionPossible(Zan::DeviceTypeId a, Zan::DeviceTypeId b) const;
     Zan::BinaryConverter *binaryConverter() const { return m_converter; }

@@ -1,12 +1,17 @@
 #include "qel/preset/dcruniversal.h"
 
 #include "support/testrepository.h"
+#include "qel/preset/devicetypenames.h"
 #include "zan/binary/binaryconverter.h"
+#include "zan/binary/daglobal/familyconstants.h"
+#include "zan/binary/jov/presetnameregexp.h"
+#include "zan/cuscon/cusconeqvalue.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/firmwareversionnumber.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/exception.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/tiaddr.h"
 
 #include <gtest/gtest.h>
 
@@ -221,4 +226,38 @@ TEST(DCRUniversalFirmware, FamilyPredicates)
     EXPECT_TRUE(R::hasHardcodedKepSupport(spec));
     spec.modelIds = {1, 1};
     EXPECT_FALSE(R::hasHardcodedKepSupport(spec));
+}
+
+TEST(DCRUniversalDeviceTypes, DisplayNamesComeFromTheNameTable)
+{
+    const Qel::DCRUniversal &r = repo();
+    for (Zan::DeviceTypeId dti : {64, 134, 135, 154, 176, 257, 273, 1025, 0, 999}) {
+        EXPECT_EQ(r.deviceNameByTypeId(dti), Qel::deviceTypeName(dti)) << dti;
+        EXPECT_EQ(r.deviceNameByTypeId(dti).isEmpty(), dti == 0 || dti == 999) << dti;
+    }
+}
+
+// The name rules are the families' own constants, not copies that could drift apart.
+TEST(DCRUniversalDeviceTypes, NameRulesAreTheFamilyConstants)
+{
+    EXPECT_EQ(Qel::DCRUniversal::presetNameRegExpForDti(140), Jov::PresetNameRegExp);
+    EXPECT_EQ(Qel::DCRUniversal::presetNameRegExpForDti(176), Zan::Krel::PresetNameRegExp);
+    EXPECT_EQ(Qel::DCRUniversal::deviceNameRegExpForDti(176), Zan::Krel::DeviceNameRegExp);
+    EXPECT_TRUE(Qel::DCRUniversal::hasHardcodedKepSupport(DAGlobalBin::SpecVYK260K));
+}
+
+// Values held in QVariants compare by content once the repository exists (equalisers by equality only).
+TEST(DCRUniversalDescriptions, VariantComparatorsAreRegistered)
+{
+    repo();
+    const Zan::CusConEqValue a = Zan::CusConEqValue::buildZeroEq(3);
+    const Zan::CusConEqValue b = Zan::CusConEqValue::buildZeroEq(3);
+    ASSERT_NE(a.bands, b.bands);
+    EXPECT_EQ(QVariant::fromValue(a), QVariant::fromValue(b));
+    EXPECT_NE(QVariant::fromValue(a), QVariant::fromValue(Zan::CusConEqValue::buildZeroEq(2)));
+    EXPECT_TRUE(QMetaType::hasRegisteredComparators<Zan::TIAddr>());
+    EXPECT_TRUE((QMetaType::hasRegisteredComparators<QPair<bool, double>>()));
+    const QVariant gain = QVariant::fromValue(QPair<bool, double>(true, -3.0));
+    EXPECT_EQ(gain, QVariant::fromValue(QPair<bool, double>(true, -3.0)));
+    EXPECT_NE(gain, QVariant::fromValue(QPair<bool, double>(true, 2.0)));
 }
