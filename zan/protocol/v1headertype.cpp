@@ -1,5 +1,7 @@
 #include "zan/protocol/v1headertype.h"
 
+#include "zan/protocol/blocktransfer.h"
+#include "zan/protocol/tblocktxresponse.h"
 #include "zan/protocol/wirefield.h"
 
 #include <boost/crc.hpp>
@@ -9,23 +11,15 @@ namespace Zan {
 namespace {
 
 constexpr int V1HeaderSize = 12;
-constexpr int BlockNumberSize = 1;
-constexpr quint16 BlockTxResponseMagic = 0xFEDC;
 constexpr int ResponseBit = 15;
 constexpr int CrcOffset = 10;
 
 bool startsWithBlockHeader(const QByteArray &data)
 {
-    return data.startsWith(v1BlockTxHeader());
+    return data.startsWith(BlockTransfer::BlockTxHeader);
 }
 
 } // namespace
-
-const QByteArray &v1BlockTxHeader()
-{
-    static const QByteArray header = QByteArray::fromHex("DEADBABE0815FF");
-    return header;
-}
 
 quint16 v1HeaderCrc(const char *bytes, int length)
 {
@@ -39,10 +33,10 @@ HeaderType determineCommandHeaderType(const QByteArray &data)
     if (data.size() >= V1HeaderSize && data.at(1) == 1)
         return HeaderTypeBasic;
     if (data.size() < V1HeaderSize) {
-        const bool block = data.size() >= v1BlockTxHeader().size() + BlockNumberSize && startsWithBlockHeader(data);
+        const bool block = data.size() >= BlockTransfer::BlockDataOffset && startsWithBlockHeader(data);
         return block ? HeaderTypeBlockData : HeaderTypeUnknown;
     }
-    if (readWireFieldOrZero<quint16>(data, 0) == BlockTxResponseMagic)
+    if (readWireFieldOrZero<quint16>(data, 0) == tBlockTxResponse::Magic)
         return HeaderTypeBlockTxResponse;
     if (startsWithBlockHeader(data))
         return HeaderTypeBlockData;

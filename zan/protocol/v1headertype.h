@@ -15,9 +15,6 @@ enum HeaderType {
     HeaderTypeUnknown = 5,
 };
 
-// The 7 bytes DE AD BA BE 08 15 FF that open every version-1 block data packet.
-const QByteArray &v1BlockTxHeader();
-
 HeaderType determineCommandHeaderType(const QByteArray &data);
 
 // CRC-16/CCITT-FALSE, the check word of a version-1 command header.

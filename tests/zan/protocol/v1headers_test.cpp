@@ -1,3 +1,4 @@
+#include "zan/protocol/blocktransfer.h"
 #include "zan/protocol/responseheader.h"
 #include "zan/protocol/tdevparheader.h"
 #include "zan/protocol/v1commandheader.h"
@@ -163,6 +164,7 @@ TEST(ResponseHeaderTest, ShortDatagramReadsZero)
 TEST(DetermineCommandHeaderTypeTest, Classification)
 {
     const QByteArray block = hex("DEADBABE0815FF");
+    EXPECT_EQ(Zan::BlockTransfer::BlockTxHeader, block) << "the classifier and the transfer share one block header";
     struct Case { const char *name; QByteArray data; Zan::HeaderType expected; };
     const Case cases[] = {
         {"empty", QByteArray(), Zan::HeaderTypeUnknown},

@@ -1,0 +1,153 @@
+#include "zan/protocol/dataexchangerprotocol.h"
+
+#include "zan/preset/exception.h"
+#include "zan/protocol/blocktransfer.h"
+#include "zan/protocol/responseheader.h"
+#include "zan/protocol/tblocktxresponse.h"
+#include "zan/protocol/v1headertype.h"
+
+#include <QDebug>
+
+namespace Zan {
+
+namespace {
+
+constexpr int V1MessageSize = 12;
+// Gives a refused command up at once instead of after its answer time-out.
+constexpr int RefusedTimeout_ms = 1;
+
+void warnIfSizeDiffers(const QByteArray &data)
+{
+    if (data.size() != V1MessageSize)
+        qWarning() << "Command size differs from the size of received data:" << V1MessageSize << "vs."
+                   << data.size();
+}
+
+} // namespace
+
+DataExchangerProtocol::DataExchangerProtocol(AbstractDataExchanger *exchanger, QObject *parent)
+    : AbstractDEProtocol(exchanger, parent)
+{
+}
+
+DataExchangerProtocol::~DataExchangerProtocol() = default;
+
+int DataExchangerProtocol::protocolVersion() const
+{
+    return AbstractHeader::V1;
+}
+
+void DataExchangerProtocol::initiateBlockTransfer(const DeviceCommand &cmd)
+{
+    resetBlockTransfer();
+    try {
+        m_blockTransfer = std::make_unique<BlockTransfer>(cmd, dataExchanger(), this);
+    } catch (const BlockTransferFailed &e) {
+        m_refusal = e.message();
+        qWarning().noquote() << m_refusal << deviceCommandToString(cmd);
+    }
+}
+
+void DataExchangerProtocol::resetBlockTransfer()
+{
+    m_refusal.clear();
+    if (!m_blockTransfer)
+        return;
+    m_blockTransfer.reset();
+    m_reportedProgress = 0;
+}
+
+QSharedPointer<AbstractHeader> DataExchangerProtocol::processIncomingDataInternal(const QByteArray &data)
+{
+    switch (determineCommandHeaderType(data)) {
+    case HeaderTypeCommand:
+        qWarning() << "Received cmdHeader. Not supported.";
+        return {};
+    case HeaderTypeResponse:
+        warnIfSizeDiffers(data);
+        return QSharedPointer<ResponseHeader>::create(data);
+    case HeaderTypeBlockTxResponse:
+        warnIfSizeDiffers(data);
+        processBlockTxResponse(tBlockTxResponse::fromByteArray(data));
+        return {};
+    case HeaderTypeBlockData:
+        processBlockData(data);
+        return {};
+    case HeaderTypeBasic:
+    case HeaderTypeUnknown:
+        break;
+    }
+    qWarning() << "Failed to determine header type of received data."
+               << "Ignoring block of size:" << data.size();
+    return {};
+}
+
+bool DataExchangerProtocol::readyToReport(QSharedPointer<AbstractHeader> header) const
+{
+    return header->isFinal();
+}
+
+QByteArray DataExchangerProtocol::blockTransferData(unsigned short seqNo) const
+{
+    if (!m_blockTransfer)
+        return {};
+    if (!m_blockTransfer->finished()) {
+        qWarning() << "Attempt to access blockTransferData, but block transfer isn't finished yet.";
+        return {};
+    }
+    if (!m_blockTransfer->verifySeqNo(seqNo)) {
+        qWarning() << "Attempt to access blockTranferData, but checksum doesn't match";
+        return {};
+    }
+    return m_blockTransfer->data();
+}
+
+bool DataExchangerProtocol::resendLastBlockIfApplicable()
+{
+    if (!m_refusal.isEmpty())
+        throw BlockTransferFailed(m_refusal);
+    return m_blockTransfer && m_blockTransfer->repeatLastMsg();
+}
+
+int DataExchangerProtocol::currentTimeout_ms() const
+{
+    if (!m_refusal.isEmpty())
+        return RefusedTimeout_ms;
+    const DeviceCommand cmd = currentCmd();
+    if (m_blockTransfer && !m_blockTransfer->finished() && m_blockTransfer->progress() > 0)
+        return cmd.blockTimeout_ms;
+    return cmd.timeout_ms;
+}
+
+void DataExchangerProtocol::processBlockTxResponse(const tBlockTxResponse &response)
+{
+    if (!m_blockTransfer) {
+        qWarning() << "Received BlockTxResponse, but no BlockTransfer going on here.";
+        return;
+    }
+    m_blockTransfer->handleBlockTxResponse(response);
+    reportIfAnyProgress();
+}
+
+void DataExchangerProtocol::processBlockData(const QByteArray &data)
+{
+    if (!m_blockTransfer) {
+        qWarning() << "Received BlockData, but no BlockTransfer going on here.";
+        return;
+    }
+    m_blockTransfer->handleBlockData(data);
+    reportIfAnyProgress();
+}
+
+void DataExchangerProtocol::reportIfAnyProgress()
+{
+    if (!m_blockTransfer)
+        return;
+    const double progress = m_blockTransfer->progress();
+    if (progress > m_reportedProgress) {
+        m_reportedProgress = progress;
+        reportProgress(progress);
+    }
+}
+
+} // namespace Zan
