@@ -1,6 +1,9 @@
 #include "zan/binary/binaryconverter.h"
 
+#include "zan/binary/cusconvaluecoding.h"
 #include "zan/binary/genericbinaryfile.h"
+#include "zan/cuscon/cusconeqvalue.h"
+#include "zan/cuscon/cusconvalue.h"
 #include "zan/preset/abstractpresetpreprocessor.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
@@ -95,6 +98,58 @@ std::unique_ptr<DPreset> BinaryConverter::buildAndMergePresetFromBinaries(const 
             return std::move(own);
     }
     return std::unique_ptr<DPreset>(merged);
+}
+
+QByteArray BinaryConverter::convertCusConValuesToBinary(const QVector<CusConValue> &values) const
+{
+    return CusConValueCoding(m_repository).convertCusConValuesToBinary(values);
+}
+
+QByteArray BinaryConverter::convertCusConValuesToBinaryPlusHeader(const CusConValues &values) const
+{
+    return CusConValueCoding(m_repository).convertCusConValuesToBinaryPlusHeader(values);
+}
+
+QByteArray BinaryConverter::convertSingleValueToBinary(const CusConValue &value) const
+{
+    return CusConValueCoding(m_repository).convertSingleValueToBinary(value);
+}
+
+QByteArray BinaryConverter::convertCusConEqValueToBinary(const CusConEqValue &eq) const
+{
+    return CusConValueCoding(m_repository).convertCusConEqValueToBinary(eq);
+}
+
+std::optional<QVector<CusConValue>> BinaryConverter::buildCusConValuesFromBinary(const QByteArray &bytes) const
+{
+    return CusConValueCoding(m_repository).buildCusConValuesFromBinary(bytes);
+}
+
+std::optional<CusConValues> BinaryConverter::buildCusConValuesFromBinaryPlusHeader(const QByteArray &bytes) const
+{
+    return CusConValueCoding(m_repository).buildCusConValuesFromBinaryPlusHeader(bytes);
+}
+
+std::optional<QVariant> BinaryConverter::trySplitOffSingleCusConValue(QByteArray &bytes, CusConCtlType type,
+                                                                      PresetTypeId presetTypeId)
+{
+    return CusConValueCoding(m_repository).trySplitOffSingleCusConValue(bytes, type, presetTypeId);
+}
+
+std::optional<QVariant> BinaryConverter::checkHeaderAndReadEqParametric(const tCusConCtlValueHeader &header,
+                                                                        QByteArray &remaining) const
+{
+    return CusConValueCoding(m_repository).checkHeaderAndReadEqParametric(header, remaining);
+}
+
+std::optional<QVariant> BinaryConverter::readEqParametric(QByteArray &remaining, int nBands) const
+{
+    return CusConValueCoding(m_repository).readEqParametric(remaining, nBands);
+}
+
+CusConEqValue BinaryConverter::splitOffCusConEqValue(QByteArray &remaining, int nBands) const
+{
+    return CusConValueCoding(m_repository).splitOffCusConEqValue(remaining, nBands);
 }
 
 } // namespace Zan

@@ -1,23 +1,31 @@
 #pragma once
 
+#include "zan/cuscon/cusconctltype.h"
 #include "zan/preset/presettypeid.h"
 
 #include <QByteArray>
 #include <QObject>
+#include <QVariant>
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 namespace Zan {
 
 class AbstractPresetPreprocessor;
+class CusConEqValue;
 class DPreset;
 class DeviceConfigRepo;
 class DeviceData;
+struct CusConValue;
+struct CusConValues;
+struct tCusConCtlValueHeader;
 
 // The one way between presets and device images: picks the family mapper by preset type id through
 // the repository (which must outlive the converter) and splits or merges presets that a device stores
-// as several images. Keeps no state between conversions.
+// as several images. Also codes custom-controller values in their device form (CusConValueCoding over
+// the same repository). Keeps no state between conversions.
 class BinaryConverter : public QObject
 {
     Q_OBJECT
@@ -37,6 +45,20 @@ public:
     std::unique_ptr<DPreset> buildAndMergePresetFromBinaries(const QVector<QByteArray> &images,
                                                              const AbstractPresetPreprocessor *preprocessor,
                                                              const DeviceData &deviceData) const;
+
+    // Custom-controller values; see CusConValueCoding for the forms and the failure behaviour.
+    QByteArray convertCusConValuesToBinary(const QVector<CusConValue> &values) const;
+    QByteArray convertCusConValuesToBinaryPlusHeader(const CusConValues &values) const;
+    QByteArray convertSingleValueToBinary(const CusConValue &value) const;
+    QByteArray convertCusConEqValueToBinary(const CusConEqValue &eq) const;
+    std::optional<QVector<CusConValue>> buildCusConValuesFromBinary(const QByteArray &bytes) const;
+    std::optional<CusConValues> buildCusConValuesFromBinaryPlusHeader(const QByteArray &bytes) const;
+    std::optional<QVariant> trySplitOffSingleCusConValue(QByteArray &bytes, CusConCtlType type,
+                                                         PresetTypeId presetTypeId);
+    std::optional<QVariant> checkHeaderAndReadEqParametric(const tCusConCtlValueHeader &header,
+                                                           QByteArray &remaining) const;
+    std::optional<QVariant> readEqParametric(QByteArray &remaining, int nBands) const;
+    CusConEqValue splitOffCusConEqValue(QByteArray &remaining, int nBands) const;
 
 private:
     const DeviceConfigRepo *m_repository;
