@@ -1,4 +1,4 @@
-#include "daxovertestsupport.h"
+#include "tqrotestsupport.h"
 
 #include "zan/binary/fileblock.h"
 #include "zan/binary/tqro/familyconstants.h"
@@ -10,23 +10,9 @@
 
 using namespace TqroBin;
 using namespace KrelTestSupport;
+using namespace TqroTestSupport;
 
 namespace {
-
-const Zan::PresetDescription *tqroDescription()
-{
-    return repository().configByPresetTypeId(252);
-}
-
-quint16 u16(const QByteArray &image, int offset)
-{
-    return qFromLittleEndian<quint16>(image.constData() + offset);
-}
-
-quint32 u32(const QByteArray &image, int offset)
-{
-    return qFromLittleEndian<quint32>(image.constData() + offset);
-}
 
 AddressSchemer workedExample()
 {

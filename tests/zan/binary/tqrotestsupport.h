@@ -1,0 +1,27 @@
+#pragma once
+
+// Shared by the Tqro image and mapper tests: the description of type 252 and little-endian field reads.
+
+#include "daxovertestsupport.h"
+
+#include <QByteArray>
+#include <QtEndian>
+
+namespace TqroTestSupport {
+
+inline const Zan::PresetDescription *tqroDescription()
+{
+    return KrelTestSupport::repository().configByPresetTypeId(252);
+}
+
+inline quint16 u16(const QByteArray &image, int offset)
+{
+    return qFromLittleEndian<quint16>(image.constData() + offset);
+}
+
+inline quint32 u32(const QByteArray &image, int offset)
+{
+    return qFromLittleEndian<quint32>(image.constData() + offset);
+}
+
+} // namespace TqroTestSupport
