@@ -518,3 +518,23 @@ TEST(TqroMapper, DamagedImagesFailWithExceptions)
         }
     }
 }
+
+TEST(TqroMapper, RenamingKeepsAValidCrc)
+{
+    std::unique_ptr<DPreset> p = fullPreset(2);
+    // An "Off" output reads back without its reserved coefficients: the image is not laid out again.
+    setChild(outputOf(p.get(), 1), QStringLiteral("inputtype"), PresetBinaryFileMapper::InputtypeOff);
+    for (const QString &tag : {PeakTag, RmsTag}) {
+        for (TreeItem *limiter : outputOf(p.get(), 1)->childrenByXmlTag(tag))
+            setEqs(limiter, 0);
+    }
+    const QByteArray image = imageOf(p.get());
+    const PresetBinaryFileMapper mapper(tqroDescription());
+    const QByteArray renamed = mapper.patchPresetName(image, QStringLiteral("Renamed"));
+    setChild(p->deviceItem(), QStringLiteral("name"), QStringLiteral("Renamed"));
+    EXPECT_EQ(renamed, imageOf(p.get()));
+    // A CRC that was wrong before stays wrong.
+    QByteArray damaged = image;
+    damaged[44] = char(damaged.at(44) ^ 1);
+    EXPECT_EQ(u16(mapper.patchPresetName(damaged, QStringLiteral("Renamed")), 44), u16(damaged, 44));
+}

@@ -397,6 +397,14 @@ int PresetBinaryFileMapper::writeFilterBiquads(const TreeItem *filter, const Out
     return count;
 }
 
+quint32 PresetBinaryFileMapper::partialCrcLengthOfImage(const TqroFile &file) const
+{
+    const qint64 offset = file.fileBlock().zeroBasedAddress(file.deviceBlock().firBlockAddress());
+    if (offset < 0 || offset > file.bytes().size())
+        throw Zan::TreeImportFailure(QStringLiteral("FIR block address outside the image"));
+    return quint32(offset);
+}
+
 void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const TqroFile &file) const
 {
     const Zan::FileBlock header = file.fileBlock();

@@ -42,6 +42,10 @@ public:
     void writeVykCoreOutput(const Zan::TreeItem *output, OutputBlock &block) const;
     // The sections of an active filter from the slot on; returns the slots taken (0 when inactive).
     int writeFilterBiquads(const Zan::TreeItem *filter, const OutputBlock &block, int firstSlot) const;
+
+protected:
+    // The CRC covers everything in front of the FIR block, which the device record points to.
+    quint32 partialCrcLengthOfImage(const TqroFile &file) const override;
 };
 
 } // namespace TqroBin
