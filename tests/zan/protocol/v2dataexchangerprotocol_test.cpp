@@ -1,0 +1,480 @@
+#include "zan/protocol/v2dataexchangerprotocol.h"
+
+#include "zan/protocol/basicheader.h"
+#include "zan/protocol/v2devicecommandfactory.h"
+
+#include "recordingexchanger.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <functional>
+#include <initializer_list>
+
+using Zan::BasicHeader;
+using Zan::DeviceCommand;
+using Zan::tV2BlockMsg;
+using Zan::V2DataExchangerProtocol;
+
+namespace {
+
+const QHostAddress DeviceIp(QStringLiteral("127.0.0.2"));
+constexpr quint32 DeviceUid = 0x1234;
+constexpr quint16 FirstSeqNo = 0x10;
+
+QByteArray pattern(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 256) & 0xFF);
+    return bytes;
+}
+
+QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<quint32>(value, bytes.data());
+    return bytes;
+}
+
+QByteArray blockPayload(quint16 blockNo, quint16 blockCount, const QByteArray &data = {})
+{
+    return tV2BlockMsg{blockNo, blockCount}.toBytes() + data;
+}
+
+// A message as the device sends it for the command with this sequence number.
+QByteArray deviceMsg(quint16 seqNo, std::initializer_list<BasicHeader::StatusBit> flags, const QByteArray &payload = {},
+                     quint8 actionNo = 0)
+{
+    BasicHeader h;
+    h.setMsgType(BasicHeader::MsgPreset);
+    h.setSeqNo(seqNo);
+    h.setUniqueId(DeviceUid);
+    for (const auto flag : flags)
+        h.setFlag(flag, true);
+    h.addByteArray(payload);
+    if (actionNo != 0)
+        h.setActionNo(actionNo);
+    return h.data();
+}
+
+QByteArray blockRequest(quint16 seqNo, quint16 blockNo, quint16 blockCount)
+{
+    return deviceMsg(seqNo, {BasicHeader::RES, BasicHeader::EXP, BasicHeader::BLO}, blockPayload(blockNo, blockCount));
+}
+
+QByteArray blockData(quint16 seqNo, quint16 blockNo, quint16 blockCount, const QByteArray &data)
+{
+    return deviceMsg(seqNo, {BasicHeader::RES, BasicHeader::EXP, BasicHeader::BLO},
+                     blockPayload(blockNo, blockCount, data));
+}
+
+QByteArray blockStart(quint16 seqNo, quint32 size)
+{
+    return deviceMsg(seqNo, {BasicHeader::RES, BasicHeader::EXP, BasicHeader::BLS}, le32(size));
+}
+
+QByteArray waitMsg(quint16 seqNo, const QByteArray &payload)
+{
+    return deviceMsg(seqNo, {BasicHeader::RES, BasicHeader::EXP, BasicHeader::WAI}, payload);
+}
+
+QByteArray finalAnswer(quint16 seqNo)
+{
+    return deviceMsg(seqNo, {BasicHeader::RES});
+}
+
+class V2DataExchangerProtocolTest : public ::testing::Test
+{
+protected:
+    V2DataExchangerProtocolTest() { exchanger.clock.start(); }
+
+    DeviceCommand sendPreset(const QByteArray &image) const
+    {
+        return factory.sendPresetCmd(Zan::PresetInfoList::Index(2, false, 0), image, 0);
+    }
+    DeviceCommand retrievePreset() const { return factory.retrievePresetCmds(3, quint8(0), false).first(); }
+
+    // Answers every message the engine sends with the script's replies, each on a later event-loop
+    // turn, as a device on the other end of a link would.
+    void answerWith(std::function<QList<QByteArray>(const BasicHeader &)> script)
+    {
+        exchanger.onSend = [this, script](const QByteArray &sent) {
+            for (const QByteArray &reply : script(BasicHeader(sent)))
+                QTimer::singleShot(0, &engine, [this, reply] { engine.processIncomingData(reply); });
+        };
+    }
+
+    QByteArray lastSentPayload() const { return BasicHeader(exchanger.sent.last()).msgData(); }
+
+    Zan::V2DeviceCommandFactory factory{Zan::ConnectionInfo(DeviceIp), 1, FirstSeqNo};
+    RecordingExchanger exchanger;
+    V2DataExchangerProtocol engine{&exchanger};
+};
+
+} // namespace
+
+TEST_F(V2DataExchangerProtocolTest, BlockCountFollowsPayloadLength)
+{
+    const struct
+    {
+        int payloadBytes;
+        int blocks;
+    } cases[] = {{0, 1}, {1, 1}, {512, 1}, {513, 2}, {1024, 2}, {1025, 3}, {590 * 1024, 1180}};
+    for (const auto &c : cases) {
+        DeviceCommand cmd = sendPreset(pattern(c.payloadBytes));
+        engine.initiateBlockTransfer(cmd);
+        EXPECT_EQ(engine.blockCount(), c.blocks) << c.payloadBytes;
+        EXPECT_EQ(engine.currentBlock(), -1) << c.payloadBytes;
+        EXPECT_TRUE(engine.transferState().isActive());
+        engine.resetBlockTransfer();
+        EXPECT_TRUE(engine.transferState().isIdle());
+        EXPECT_EQ(engine.blockCount(), -1);
+        EXPECT_EQ(engine.currentBlock(), 0);
+    }
+}
+
+TEST_F(V2DataExchangerProtocolTest, SendsPresetInBlocksAsTheDeviceAsks)
+{
+    const QByteArray image = pattern(1000);
+    const DeviceCommand cmd = sendPreset(image);
+    QList<int> requested;
+    answerWith([&](const BasicHeader &h) -> QList<QByteArray> {
+        if (h.isFlagSet(BasicHeader::BLS))
+            return {blockRequest(h.seqNo(), 0, 2)};
+        const auto block = tV2BlockMsg::fromBytes(h.msgData());
+        const quint16 next = quint16(block->blockNo + 1);
+        requested << next;
+        if (next == block->blockCount)
+            return {blockRequest(h.seqNo(), next, block->blockCount), finalAnswer(h.seqNo())};
+        return {blockRequest(h.seqNo(), next, block->blockCount)};
+    });
+    QSignalSpy progress(&engine, &V2DataExchangerProtocol::cmdProgressed);
+    QSignalSpy responses(&engine, &V2DataExchangerProtocol::receivedResponse);
+    engine.enqueue(cmd);
+    ASSERT_TRUE(waitFor([&] { return responses.count() == 1; }));
+
+    ASSERT_EQ(exchanger.sent.size(), 3) << "the command, then blocks 0 and 1; the request for block 2 sends nothing";
+    EXPECT_EQ(exchanger.sent.at(0), cmd.header->data());
+    const QByteArray block0Header = QByteArray::fromHex("06012300" "00000000" "1000" "00" "00") + blockPayload(0, 2);
+    EXPECT_EQ(exchanger.sent.at(1), block0Header + image.left(512));
+    EXPECT_EQ(exchanger.sent.at(2).size(), BasicHeader::HeaderSize + 4 + 488);
+    EXPECT_EQ(BasicHeader(exchanger.sent.at(2)).msgData(), blockPayload(1, 2, image.mid(512)));
+    EXPECT_EQ(requested, (QList<int>{1, 2}));
+
+    ASSERT_EQ(progress.count(), 3);
+    EXPECT_DOUBLE_EQ(progress.at(0).at(1).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(progress.at(1).at(1).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(progress.at(2).at(1).toDouble(), 1.0);
+    EXPECT_EQ(responses.at(0).at(0).value<DeviceCommand>(), cmd);
+    EXPECT_TRUE(responses.at(0).at(2).toByteArray().isEmpty()) << "a sending transfer hands back no data";
+    EXPECT_TRUE(engine.transferState().isIdle());
+    EXPECT_FALSE(engine.isBusy());
+}
+
+TEST_F(V2DataExchangerProtocolTest, RepeatedOrSkippingRequestsSendNothing)
+{
+    const DeviceCommand cmd = sendPreset(pattern(2000));
+    const quint16 seq = cmd.header->seqNo();
+    engine.enqueue(cmd);
+    engine.processIncomingData(blockRequest(seq, 0, 4));
+    ASSERT_EQ(exchanger.sent.size(), 2);
+    const struct
+    {
+        QByteArray message;
+        const char *what;
+    } ignored[] = {
+        {blockRequest(seq, 0, 4), "request for the block already sent"},
+        {blockRequest(seq, 2, 4), "request skipping a block"},
+        {deviceMsg(seq, {BasicHeader::RES, BasicHeader::EXP, BasicHeader::BLO}, QByteArray(3, '\1')),
+         "request too short for its block number and count"},
+        {blockStart(seq, 100), "BLS while the transfer runs"},
+    };
+    for (const auto &c : ignored) {
+        engine.processIncomingData(c.message);
+        EXPECT_EQ(exchanger.sent.size(), 2) << c.what;
+        EXPECT_EQ(engine.currentBlock(), 0) << c.what;
+        EXPECT_TRUE(engine.transferState().isActive()) << c.what;
+    }
+    engine.processIncomingData(blockRequest(seq, 1, 4));
+    ASSERT_EQ(exchanger.sent.size(), 3);
+    EXPECT_EQ(lastSentPayload(), blockPayload(1, 4, pattern(2000).mid(512, 512)));
+}
+
+TEST_F(V2DataExchangerProtocolTest, SilenceResendsCommandThenBlockAndFinallyTimesOut)
+{
+    engine.setAnswerTimeoutMs(60);
+    const DeviceCommand cmd = sendPreset(pattern(700));
+    engine.enqueue(cmd);
+    ASSERT_TRUE(waitFor([&] { return exchanger.sent.size() >= 2; }));
+    for (const QByteArray &sent : exchanger.sent)
+        EXPECT_EQ(sent, cmd.header->data()) << "no block asked for yet: the command itself again";
+
+    engine.processIncomingData(blockRequest(cmd.header->seqNo(), 0, 2));
+    const int commandSends = exchanger.sent.size() - 1;
+    const QByteArray block0 = exchanger.sent.last();
+    EXPECT_EQ(BasicHeader(block0).msgData(), blockPayload(0, 2, pattern(512)));
+    ASSERT_TRUE(waitFor([&] { return !exchanger.timedOut.isEmpty(); }));
+    ASSERT_EQ(exchanger.sent.size(), commandSends + 4) << "the accepted request restarted the three resends";
+    for (int i = commandSends + 1; i < exchanger.sent.size(); ++i)
+        EXPECT_EQ(exchanger.sent.at(i), block0) << i;
+    EXPECT_EQ(exchanger.timedOut.first(), cmd);
+    EXPECT_EQ(exchanger.sentCmds.size(), commandSends) << "resent blocks are not reported as sent commands";
+    EXPECT_TRUE(engine.transferState().isIdle());
+}
+
+TEST_F(V2DataExchangerProtocolTest, WaitMessagesSetTheAnswerTime)
+{
+    engine.setAnswerTimeoutMs(40);
+    const DeviceCommand cmd = sendPreset(pattern(600));
+    const quint16 seq = cmd.header->seqNo();
+    QSignalSpy progress(&engine, &V2DataExchangerProtocol::cmdProgressed);
+    engine.enqueue(cmd);
+    const struct
+    {
+        QByteArray payload;
+        int timeoutMs;
+        const char *what;
+    } cases[] = {
+        {QByteArray::fromHex("00002C01"), 3000, "wait of 300 units"},
+        {QByteArray::fromHex("01002C00"), 3000, "unsupported flags leave the time alone"},
+        {QByteArray::fromHex("0000"), 3000, "too short to hold a wait"},
+        {QByteArray::fromHex("00000A00"), 100, "wait of 10 units"},
+    };
+    for (const auto &c : cases) {
+        engine.processIncomingData(waitMsg(seq, c.payload));
+        EXPECT_EQ(engine.currentTimeout_ms(), c.timeoutMs) << c.what;
+    }
+    EXPECT_EQ(progress.count(), 2) << "each accepted wait reports progress";
+
+    // The last wait rearmed the command timer with 100 ms.
+    QTest::qWait(65);
+    EXPECT_EQ(exchanger.sent.size(), 1) << "no resend within the announced wait";
+    ASSERT_TRUE(waitFor([&] { return exchanger.sent.size() == 2; }, 1000));
+
+    engine.processIncomingData(blockRequest(seq, 0, 2));
+    EXPECT_EQ(engine.currentTimeout_ms(), 40) << "the next message without WAI ends the wait";
+}
+
+TEST_F(V2DataExchangerProtocolTest, ReceivingEmptyTransferReportsEmptyData)
+{
+    const DeviceCommand cmd = retrievePreset();
+    QSignalSpy responses(&engine, &V2DataExchangerProtocol::receivedResponse);
+    engine.enqueue(cmd);
+    engine.processIncomingData(blockStart(FirstSeqNo, 0));
+    ASSERT_EQ(exchanger.sent.size(), 2);
+    // RES|REQ|BLO without EXP: block 0 of 0 asks for nothing more.
+    EXPECT_EQ(exchanger.sent.last(), QByteArray::fromHex("06012500" "00000000" "1000" "00" "00") + blockPayload(0, 0));
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses.at(0).at(0).value<DeviceCommand>(), cmd);
+    EXPECT_TRUE(responses.at(0).at(2).toByteArray().isEmpty());
+    EXPECT_FALSE(engine.isBusy());
+}
+
+TEST_F(V2DataExchangerProtocolTest, ReceivingOneBlockAcknowledgesAndReports)
+{
+    const DeviceCommand cmd = retrievePreset();
+    QSignalSpy responses(&engine, &V2DataExchangerProtocol::receivedResponse);
+    engine.enqueue(cmd);
+    engine.processIncomingData(blockStart(FirstSeqNo, 100));
+    ASSERT_EQ(exchanger.sent.size(), 2);
+    EXPECT_EQ(exchanger.sent.last(), QByteArray::fromHex("06012700" "00000000" "1000" "00" "00") + blockPayload(0, 0xFFFF))
+        << "count unknown until the first block";
+    EXPECT_EQ(responses.count(), 0);
+
+    engine.processIncomingData(blockData(FirstSeqNo, 1, 1, pattern(100)));
+    ASSERT_EQ(exchanger.sent.size(), 3);
+    EXPECT_EQ(lastSentPayload(), blockPayload(0, 0xFFFF)) << "a block out of turn asks again for block 0";
+
+    engine.processIncomingData(blockData(FirstSeqNo, 0, 1, pattern(100)));
+    ASSERT_EQ(exchanger.sent.size(), 4);
+    EXPECT_EQ(exchanger.sent.last(), QByteArray::fromHex("06012500" "00000000" "1000" "00" "00") + blockPayload(1, 1));
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses.at(0).at(2).toByteArray(), pattern(100));
+    EXPECT_TRUE(engine.transferState().isIdle());
+}
+
+TEST_F(V2DataExchangerProtocolTest, ReceivesImageFromScriptedDevice)
+{
+    const QByteArray image = pattern(590 * 1024 / 16 + 17);
+    const int blocks = (image.size() - 1) / V2DataExchangerProtocol::BlockSize + 1;
+    bool skipped = false;
+    answerWith([&](const BasicHeader &h) -> QList<QByteArray> {
+        if (!h.isFlagSet(BasicHeader::BLO))
+            return {blockStart(h.seqNo(), quint32(image.size()))};
+        const int wanted = tV2BlockMsg::fromBytes(h.msgData())->blockNo;
+        if (wanted >= blocks)
+            return {};
+        const QByteArray data = image.mid(wanted * V2DataExchangerProtocol::BlockSize, V2DataExchangerProtocol::BlockSize);
+        // Once, the device sends a later block first; the engine asks again for the one it needs.
+        if (wanted == 3 && !skipped) {
+            skipped = true;
+            return {blockData(h.seqNo(), 4, quint16(blocks), data)};
+        }
+        return {blockData(h.seqNo(), quint16(wanted), quint16(blocks), data)};
+    });
+    QSignalSpy responses(&engine, &V2DataExchangerProtocol::receivedResponse);
+    engine.enqueue(retrievePreset());
+    ASSERT_TRUE(waitFor([&] { return responses.count() == 1; }));
+    EXPECT_EQ(responses.at(0).at(2).toByteArray(), image);
+    EXPECT_EQ(exchanger.sent.size(), 1 + blocks + 2) << "the command, one acknowledgement per block, two for block 3";
+}
+
+TEST_F(V2DataExchangerProtocolTest, CancelSendsCancelWhileTheDeviceStillWantsData)
+{
+    const QByteArray cancel = QByteArray::fromHex("06010100" "00000000" "1000" "00" "00");
+    {
+        const DeviceCommand cmd = sendPreset(pattern(1500));
+        engine.enqueue(cmd);
+        engine.processIncomingData(blockRequest(FirstSeqNo, 0, 3));
+        engine.cancelCmd(cmd);
+        EXPECT_EQ(exchanger.sent.last(), cancel) << "only RES set, no payload";
+        EXPECT_FALSE(engine.isBusy());
+        EXPECT_TRUE(engine.transferState().isIdle());
+    }
+    {
+        const DeviceCommand cmd = sendPreset(pattern(1500));
+        engine.enqueue(cmd);
+        engine.processIncomingData(blockRequest(FirstSeqNo + 1, 0, 3));
+        engine.processIncomingData(blockRequest(FirstSeqNo + 1, 1, 3));
+        engine.processIncomingData(blockRequest(FirstSeqNo + 1, 2, 3));
+        const int sent = exchanger.sent.size();
+        engine.cancelCmd(cmd);
+        EXPECT_EQ(exchanger.sent.size(), sent) << "the last block is out; nothing to cancel";
+        EXPECT_TRUE(engine.isBusy());
+        engine.allowToProceed();
+    }
+    {
+        const DeviceCommand cmd = factory.retrievePresetCmds(3, quint8(0), false).first();
+        engine.enqueue(cmd);
+        engine.processIncomingData(blockStart(FirstSeqNo + 2, 3000));
+        engine.cancelCmd(cmd);
+        EXPECT_EQ(BasicHeader(exchanger.sent.last()).msgData(), QByteArray());
+        EXPECT_EQ(BasicHeader(exchanger.sent.last()).seqNo(), FirstSeqNo + 2);
+        EXPECT_TRUE(BasicHeader(exchanger.sent.last()).isFlagSet(BasicHeader::RES));
+        EXPECT_FALSE(engine.isBusy());
+    }
+}
+
+TEST_F(V2DataExchangerProtocolTest, ActionNumbersFollowNotifications)
+{
+    const struct
+    {
+        bool notification;
+        quint8 actionNo;
+        bool accepted;
+        int expectedAfter;
+    } steps[] = {
+        {true, 0, true, 0},   // -1 steps to 0
+        {false, 0, true, 0},  // answers echo the current number
+        {true, 2, false, 2},  // notification 1 missed: glitch, resynchronised
+        {true, 3, true, 3},   {false, 7, false, 7}, {true, 8, true, 8},
+    };
+    EXPECT_EQ(engine.currentActionNo(), -1);
+    for (const auto &s : steps) {
+        BasicHeader h(deviceMsg(1, {BasicHeader::RES}));
+        h.setFlag(BasicHeader::NTF, s.notification);
+        h.setActionNo(s.actionNo);
+        EXPECT_EQ(engine.notifyActionNo(h), s.accepted) << int(s.actionNo);
+        EXPECT_EQ(engine.currentActionNo(), s.expectedAfter) << int(s.actionNo);
+    }
+
+    BasicHeader last(deviceMsg(1, {BasicHeader::RES}));
+    last.setActionNo(255);
+    engine.notifyActionNo(last);
+    last.setFlag(BasicHeader::NTF, true);
+    last.setActionNo(0);
+    EXPECT_TRUE(engine.notifyActionNo(last)) << "255 wraps to 0";
+
+    // Commands that are not requests carry the current number.
+    const DeviceCommand upload = sendPreset(pattern(10));
+    const DeviceCommand request = retrievePreset();
+    engine.enqueue(upload);
+    engine.enqueue(request);
+    EXPECT_TRUE(BasicHeader(exchanger.sent.first()).isFlagSet(BasicHeader::ANS));
+    EXPECT_EQ(BasicHeader(exchanger.sent.first()).actionNo(), 0);
+    engine.allowToProceed();
+    EXPECT_FALSE(BasicHeader(exchanger.sent.last()).isFlagSet(BasicHeader::ANS));
+}
+
+// Late or stray messages after a command ended once made the engine build replies from a command
+// that is no longer in flight; they are now dropped without reply.
+TEST_F(V2DataExchangerProtocolTest, BlockAndWaitMessagesWithoutCommandInFlightAreIgnored)
+{
+    engine.setAnswerTimeoutMs(20);
+    const DeviceCommand cmd = retrievePreset();
+    engine.enqueue(cmd);
+    engine.processIncomingData(finalAnswer(FirstSeqNo));
+    ASSERT_FALSE(engine.isBusy());
+    const struct
+    {
+        QByteArray message;
+        const char *what;
+    } stray[] = {
+        {blockStart(FirstSeqNo, 100), "BLS"},
+        {blockData(FirstSeqNo, 0, 1, pattern(10)), "block"},
+        {blockRequest(FirstSeqNo, 0, 1), "block request"},
+        {waitMsg(FirstSeqNo, QByteArray::fromHex("00000100")), "WAI"},
+    };
+    for (const auto &c : stray) {
+        engine.processIncomingData(c.message);
+        EXPECT_EQ(exchanger.sent.size(), 1) << c.what;
+        EXPECT_TRUE(engine.transferState().isIdle()) << c.what;
+        EXPECT_FALSE(engine.isBusy()) << c.what << ": the ended command's timer stays stopped";
+    }
+    QTest::qWait(60);
+    EXPECT_EQ(exchanger.sent.size(), 1) << "no resend of the ended command";
+    EXPECT_TRUE(exchanger.timedOut.isEmpty());
+
+    // An engine that has never had a command behaves the same.
+    RecordingExchanger fresh;
+    V2DataExchangerProtocol idle(&fresh);
+    for (const auto &c : stray)
+        idle.processIncomingData(c.message);
+    EXPECT_TRUE(fresh.sent.isEmpty());
+}
+
+// A device announcing or sending more than any real transfer is cut off: cancelled, and the command
+// reported as timed out rather than answered with part of the data.
+TEST_F(V2DataExchangerProtocolTest, OversizedTransfersAreRefused)
+{
+    QSignalSpy responses(&engine, &V2DataExchangerProtocol::receivedResponse);
+    const DeviceCommand announced = retrievePreset();
+    engine.enqueue(announced);
+    engine.processIncomingData(blockStart(FirstSeqNo, V2DataExchangerProtocol::MaxReceivedBytes + 1));
+    EXPECT_EQ(BasicHeader(exchanger.sent.last()).msgData(), QByteArray()) << "a cancel, not an acknowledgement";
+    EXPECT_EQ(BasicHeader(exchanger.sent.last()).isFlagSet(BasicHeader::BLO), false);
+    ASSERT_TRUE(waitFor([&] { return exchanger.timedOut.size() == 1; }));
+    EXPECT_EQ(exchanger.timedOut.last(), announced);
+
+    // Blocks of 64000 bytes: the 66th passes the cap.
+    const DeviceCommand streamed = retrievePreset();
+    const quint16 seq = streamed.header->seqNo();
+    engine.enqueue(streamed);
+    engine.processIncomingData(blockStart(seq, 1000));
+    const QByteArray chunk = pattern(64000);
+    int block = 0;
+    while (engine.transferState().isActive() && block < 100) {
+        engine.processIncomingData(blockData(seq, quint16(block), 200, chunk));
+        ++block;
+    }
+    EXPECT_EQ(block, V2DataExchangerProtocol::MaxReceivedBytes / chunk.size() + 1);
+    EXPECT_EQ(BasicHeader(exchanger.sent.last()).msgData(), QByteArray());
+    ASSERT_TRUE(waitFor([&] { return exchanger.timedOut.size() == 2; }));
+    EXPECT_EQ(responses.count(), 0);
+
+    // Up to the cap itself a transfer completes.
+    const DeviceCommand full = retrievePreset();
+    const quint16 fullSeq = full.header->seqNo();
+    engine.enqueue(full);
+    const QByteArray exact = pattern(V2DataExchangerProtocol::MaxReceivedBytes / 64);
+    engine.processIncomingData(blockStart(fullSeq, quint32(V2DataExchangerProtocol::MaxReceivedBytes)));
+    for (int i = 0; i < 64; ++i)
+        engine.processIncomingData(blockData(fullSeq, quint16(i), 64, exact));
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses.at(0).at(2).toByteArray().size(), V2DataExchangerProtocol::MaxReceivedBytes);
+}
