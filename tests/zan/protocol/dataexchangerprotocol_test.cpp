@@ -271,7 +271,7 @@ TEST_F(DataExchangerProtocolTest, LostBlocksAndAcksAreRepeatedOnTimeOut)
         exchanger.sent.clear();
         responses.clear();
         device.image = counting(1300, 1);
-        device.cmd = c.retrieve ? retrievePreset(40, 60) : sendPreset(counting(1300, 2), 40, 60);
+        device.cmd = c.retrieve ? retrievePreset(150, 200) : sendPreset(counting(1300, 2), 150, 200);
         device.loseBlocks = c.loseBlocks;
         device.loseAcks = c.loseAcks;
         engine.enqueue(device.cmd);
