@@ -2,8 +2,10 @@
 
 #include "zan/protocol/abstractdeprotocol.h"
 #include "zan/protocol/basicheader.h"
+#include "zan/protocol/dataexchangerprotocol.h"
 #include "zan/protocol/tdevparheader.h"
 #include "zan/protocol/v1headertype.h"
+#include "zan/protocol/v2dataexchangerprotocol.h"
 
 #include <QDebug>
 #include <QNetworkInterface>
@@ -55,9 +57,12 @@ IpDataExchanger::~IpDataExchanger()
     m_protocols.clear();
 }
 
-AbstractDEProtocol *IpDataExchanger::createProtocol(int)
+AbstractDEProtocol *IpDataExchanger::createProtocol(int version)
 {
-    // The version-specific engines are not part of this build yet.
+    if (version == AbstractHeader::V1)
+        return new DataExchangerProtocol(this, this);
+    if (version == AbstractHeader::V2)
+        return new V2DataExchangerProtocol(this, this);
     return nullptr;
 }
 

@@ -2,8 +2,10 @@
 
 #include "zan/protocol/abstractdeprotocol.h"
 #include "zan/protocol/basicheader.h"
+#include "zan/protocol/dataexchangerprotocol.h"
 #include "zan/protocol/tdevparheader.h"
 #include "zan/protocol/v1commandheader.h"
+#include "zan/protocol/v2dataexchangerprotocol.h"
 
 #include "recordingexchanger.h"
 
@@ -329,4 +331,37 @@ TEST(IpDataExchangerRouteTest, FirstCopyWinsAndLockPins)
     EXPECT_EQ(exchanger.udpSocketForIpAddr(DeviceIp), &b) << "a locked host keeps its socket";
     exchanger.unlockIp(DeviceIp);
     EXPECT_EQ(exchanger.udpSocketForIpAddr(DeviceIp), &a);
+}
+
+// The exchanger itself makes the engine of the version a device speaks.
+TEST(IpDataExchangerEngines, EachVersionGetsItsOwnEngine)
+{
+    ScriptedDevice device;
+    IpDataExchanger exchanger(LocalIp, Zan::AbstractHeader::V2);
+    QSignalSpy responses(&exchanger, &Zan::DeviceCommunicator::receivedResponse);
+    exchanger.setPollIntervalMs(50);
+    exchanger.setWatchlist({DeviceIp});
+    exchanger.init();
+    ASSERT_TRUE(waitFor([&] { return exchanger.protocolForIp(DeviceIp) != nullptr; }));
+    EXPECT_NE(qobject_cast<Zan::V2DataExchangerProtocol *>(exchanger.protocolForIp(DeviceIp).data()), nullptr);
+
+    exchanger.stopSendingPing();
+    device.answerPings = false;
+    QTest::qWait(60); // let the last ping answers drain
+    device.received.clear();
+    exchanger.queueCmd(v2Command(0x77));
+    ASSERT_TRUE(waitFor([&] { return !device.received.isEmpty(); }));
+    EXPECT_EQ(BasicHeader(device.received.first()).seqNo(), 0x77);
+    device.reply(0x77, BasicHeader::MsgDeviceData, true);
+    ASSERT_TRUE(waitFor([&] { return responses.count() == 1; }));
+    EXPECT_FALSE(exchanger.isProtocolBusyForIp(DeviceIp));
+
+    // A version-1 ping answer (version byte 0) replaces the engine by a version-1 one.
+    QByteArray answer(12, '\0');
+    qToLittleEndian<quint16>(0x8000, answer.data() + 2);
+    qToLittleEndian<quint32>(device.uniqueId, answer.data() + 4);
+    device.sendRaw(answer);
+    ASSERT_TRUE(waitFor([&] {
+        return qobject_cast<Zan::DataExchangerProtocol *>(exchanger.protocolForIp(DeviceIp).data()) != nullptr;
+    }));
 }
