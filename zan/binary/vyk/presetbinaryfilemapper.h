@@ -2,10 +2,8 @@
 
 #include "zan/binary/abstractpresetbinaryfilemapper.h"
 #include "zan/binary/binarymapperbase.h"
-#include "zan/binary/extendedbinaryfile.h"
 #include "zan/binary/fileblock.h"
-#include "zan/binary/vyk/addressschemer.h"
-#include "zan/binary/vyk/deviceblock.h"
+#include "zan/binary/vyk/vykfile.h"
 
 namespace Zan {
 class TreeItem;
@@ -13,13 +11,11 @@ class TreeItem;
 
 namespace VykBin {
 
-using VykFile = Zan::ExtendedBinaryFile<AddressSchemer, DeviceBlock>;
-
 // Presets of the Vyk amplifiers (types 250, 251 and 360) to images and back.
 class PresetBinaryFileMapper : public Zan::AbstractPresetBinaryFileMapper<VykFile>, public Zan::BinaryMapperBase
 {
 public:
-    static constexpr quint32 FileVersion = 2;
+    static constexpr quint32 FileVersion = WrittenFileVersion;
 
     explicit PresetBinaryFileMapper(const Zan::PresetDescription *description);
 

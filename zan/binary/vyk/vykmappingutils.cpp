@@ -1,9 +1,14 @@
 #include "zan/binary/vyk/vykmappingutils.h"
 
+#include "zan/binary/bandlimiterblock.h"
 #include "zan/binary/blockcodecs.h"
+#include "zan/binary/fileblock.h"
 #include "zan/binary/vyk/inputblock.h"
 #include "zan/binary/vyk/outputblock.h"
+#include "zan/preset/dpreset.h"
 #include "zan/preset/exception.h"
+#include "zan/preset/floatvector.h"
+#include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -18,12 +23,30 @@ namespace {
 
 const QString EqTag = QStringLiteral("eq");
 const QString NrTag = QStringLiteral("nr");
+const QString InputTag = QStringLiteral("input");
+const QString OutputTag = QStringLiteral("output");
+const QString HardwareInputTag = QStringLiteral("xhardwareinput");
+const QString FirTag = QStringLiteral("fir");
+const QString BandPeakTag = QStringLiteral("band-peaklimiter");
+const QString BandRmsTag = QStringLiteral("band-rmslimiter");
+const QString GainTag = QStringLiteral("gain");
+const QString DelayTag = QStringLiteral("delay");
+const QString MuteTag = QStringLiteral("mute");
+const QString PhaseInversionTag = QStringLiteral("phase-inversion");
+const QString PilotActiveTag = QStringLiteral("pilot-active");
+const QString PilotFrequencyTag = QStringLiteral("pilot-frequency");
+const QString PilotThresholdTag = QStringLiteral("pilot-threshold");
+const QString StereoChannelTag = QStringLiteral("stereo-channel");
+const QString IgnoredTag = QStringLiteral("ignoredbypowerlimiter");
+const QString ExtGainTag = QStringLiteral("extgain");
 constexpr quint16 ValidEq = 0xC000;
 
-quint16 code16(const TreeItem *item)
-{
-    return quint16(item->description()->binaryValueFromVariant(item->data()));
-}
+// Hardware input flags.
+constexpr int HwActive = 0;
+constexpr int HwAesSpdifSwitch = 1;
+constexpr int HwRight = 2;
+constexpr int HwLeftRight = 3;
+constexpr int StereoLeftRight = 2;
 
 // The first slot after the filter sections; refuses EQs beyond the record's slots.
 int firstFreeSlot(const TreeItem *item, int nBiquads)
@@ -87,7 +110,7 @@ bool writeCommonChild(const QString &tag, const TreeItem *child, Block &block, i
 {
     const auto code = codes.constFind(tag);
     if (code != codes.constEnd()) {
-        (block.*(*code))(code16(child));
+        (block.*(*code))(quint16(codeOf(child)));
     } else if (bits.contains(tag)) {
         block.setFlag(bits.value(tag), child->data().toBool());
     } else if (tag == EqTag) {
@@ -143,6 +166,224 @@ void readEqItems(int count, const InputBlock &block, TreeItem *item)
 void readEqItems(int count, const OutputBlock &block, TreeItem *item)
 {
     readEqs(count, block, item);
+}
+
+int codeOf(const TreeItem *item)
+{
+    return item->description()->binaryValueFromVariant(item->data());
+}
+
+void requireRecord(int position, int count, const QString &tag)
+{
+    if (position >= count)
+        throw Zan::TreeExportFailure(
+            QStringLiteral("No record for %1[%2]: the image holds %3").arg(tag).arg(position).arg(count));
+}
+
+void readImageIntoPreset(Zan::DPreset *preset, const VykFile &file, const TreeBuilder &build)
+{
+    const Zan::FileBlock header = file.fileBlock();
+    if (!(header.flags() & Zan::FileBlock::FlagComplete))
+        throw Zan::TreeImportFailure(QStringLiteral("File not valid"));
+    if (header.flags() & Zan::FileBlock::FlagBiquadsCalculated)
+        throw Zan::TreeImportFailure(QStringLiteral("Biquads already calculated"));
+    TreeItem *device = build(header, file.deviceBlock());
+    if (!device)
+        throw Zan::TreeImportFailure(QStringLiteral("Subtree root not found"));
+    preset->replaceDeviceItem(device);
+    preset->setPresetTypeId(header.presetTypeId());
+}
+
+TreeItem *newDeviceItem(const Zan::PresetDescription *description)
+{
+    const Zan::TreeItemDescription *device = description->itemDescriptionByXmlTag(QStringLiteral("device"));
+    return device ? new TreeItem(device, true) : nullptr;
+}
+
+namespace {
+
+void readHardwareInputs(TreeItem *device, const DeviceBlock &record, const QString &inputTypeTag)
+{
+    device->removeAllChildrenWithTag(HardwareInputTag);
+    for (int k = 0; k < record.nHardwareInputs(); ++k) {
+        const Zan::tHardwareInput *hw = record.hardwareInput(k);
+        TreeItem *item = device->createChild(HardwareInputTag);
+        item->setChildDataFromBinaryImported(GainTag, Zan::Rec::get<quint16, 0>(hw));
+        item->setChildDataFromBinaryImported(inputTypeTag, Zan::Rec::get<quint8, 4>(hw));
+        item->setChildData(QStringLiteral("active"), Flags::get<2>(hw, HwActive));
+        item->setChildData(QStringLiteral("aesspdifswitch"), Flags::get<2>(hw, HwAesSpdifSwitch));
+        item->setChildDataFromBinaryImported(
+            StereoChannelTag, Flags::get<2>(hw, HwLeftRight) ? StereoLeftRight : int(Flags::get<2>(hw, HwRight)));
+    }
+}
+
+void readInputs(TreeItem *device, const Zan::FileBlock &header, const DeviceBlock &record)
+{
+    device->removeAllChildrenWithTag(InputTag);
+    for (int i = 0; i < header.nInputs(); ++i) {
+        const InputBlock input = record.input(i);
+        if (!input.flag(BitInUse))
+            continue;
+        TreeItem *item = device->createChild(InputTag);
+        item->setChildDataFromBinaryImported(DelayTag, input.delay());
+        item->setChildDataFromBinaryImported(GainTag, input.gain());
+        item->setChildData(MuteTag, input.flag(BitMute));
+        item->setChildData(PhaseInversionTag, input.flag(BitPhaseInversion));
+        item->setChildData(QStringLiteral("attenuate"), input.flag(BitAttenuate));
+        item->setChildData(FirTag, input.fir());
+        if (header.fileVersion() >= 2) {
+            item->setChildData(PilotActiveTag, input.flag(BitPilotActive));
+            item->setChildDataFromBinaryImported(PilotFrequencyTag, input.pilotFrequency());
+            item->setChildDataFromBinaryImported(PilotThresholdTag, input.pilotThreshold());
+        }
+        readEqItems(header.nBiquadsInput(), input, item);
+    }
+}
+
+void readBandLimiters(TreeItem *item, const OutputBlock &block, int nLimiters, int nBiquads)
+{
+    int peak = 0;
+    int rms = 0;
+    for (int k = 0; k < nLimiters; ++k) {
+        Zan::BandLimiterBlock limiter = block.bandLimiter(k);
+        TreeItem *target = nullptr;
+        if (limiter.limiterType() == Zan::BandLimiterBlock::Peak) {
+            target = item->child(BandPeakTag, peak++);
+        } else if (limiter.limiterType() == Zan::BandLimiterBlock::Rms) {
+            target = item->child(BandRmsTag, rms++);
+        } else {
+            qWarning() << "Could not identify type of limiter! I will skip this outputItem!";
+            continue;
+        }
+        Zan::Bin::readBandLimiter(target, limiter, nBiquads);
+    }
+}
+
+void readOutputs(TreeItem *device, const Zan::FileBlock &header, const DeviceBlock &record)
+{
+    device->removeAllChildrenWithTag(OutputTag);
+    for (int o = 0; o < header.nOutputs(); ++o) {
+        const OutputBlock output = record.output(o);
+        if (!output.flag(BitInUse))
+            continue;
+        TreeItem *item = device->createChild(OutputTag);
+        const Zan::TreeItemDescription *kind = item->description();
+        item->setChildData(QStringLiteral("name"), output.name());
+        item->setChildDataFromBinaryImported(DelayTag, output.delay());
+        if (kind->hasChild(GainTag))
+            item->setChildDataFromBinaryImported(GainTag, output.gain());
+        item->setChildDataFromBinaryImported(QStringLiteral("maxw"), output.maxW());
+        item->setChildDataFromBinaryImported(QStringLiteral("maxv"), output.maxV());
+        item->setChildDataFromBinaryImported(QStringLiteral("impedance"), output.impedance());
+        if (kind->hasChild(ExtGainTag))
+            item->setChildDataFromBinaryImported(ExtGainTag, output.extGain());
+        item->setChildData(MuteTag, output.flag(BitMute));
+        if (kind->hasChild(PhaseInversionTag))
+            item->setChildData(PhaseInversionTag, output.flag(BitPhaseInversion));
+        // The writer stores this bit; restoring it keeps a read-back preset equal to the one written.
+        if (kind->hasChild(IgnoredTag))
+            item->setChildData(IgnoredTag, output.flag(BitIgnoredByPowerLimiter));
+        item->setChildData(FirTag, output.fir());
+        readEqItems(header.nBiquadsOutput(), output, item);
+        if (header.fileVersion() != 0)
+            readBandLimiters(item, output, header.nLimiterOutput(), record.nBiquadsBandLimiterOutput());
+    }
+}
+
+void writeInput(const TreeItem *child, const Zan::FileBlock &header, DeviceBlock &record)
+{
+    requireRecord(child->position(), header.nInputs(), InputTag);
+    InputBlock block = record.input(child->position());
+    int limiters = 0;
+    writeInputItem(child, block, header.nBiquadsInput(), [&block, &limiters](const QString &t, const TreeItem *c) {
+        if (t == FirTag)
+            block.setFir(Zan::variantToFloatVector(c->data()));
+        else if (t == PilotActiveTag)
+            block.setFlag(BitPilotActive, c->data().toBool());
+        else if (t == PilotFrequencyTag)
+            block.setPilotFrequency(quint16(codeOf(c)));
+        else if (t == PilotThresholdTag)
+            block.setPilotThreshold(quint8(codeOf(c)));
+        else if (t == QLatin1String("peaklimiter") || t == QLatin1String("rmslimiter"))
+            // The layout has no input limiter records: counted, not stored.
+            qWarning() << "Input limiter" << limiters++ << "has no room in the image; not stored";
+        else
+            return false;
+        return true;
+    });
+}
+
+void writeOutput(const TreeItem *child, const Zan::FileBlock &header, DeviceBlock &record)
+{
+    requireRecord(child->position(), header.nOutputs(), OutputTag);
+    OutputBlock block = record.output(child->position());
+    int slot = 0;
+    writeOutputItem(child, block, header.nBiquadsOutput(), [&block, &slot](const QString &t, const TreeItem *c) {
+        if (t == FirTag) {
+            block.setFir(Zan::variantToFloatVector(c->data()));
+        } else if (t == BandPeakTag || t == BandRmsTag) {
+            // More limiters than slots would overwrite the next output's.
+            requireRecord(slot, AddressSchemer::BandLimitersPerOutput, t);
+            Zan::BandLimiterBlock limiter = block.bandLimiter(slot++);
+            Zan::Bin::writeBandLimiter(c, limiter);
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+void readChannels(TreeItem *device, const Zan::FileBlock &header, const DeviceBlock &record, const QString &inputTypeTag)
+{
+    readHardwareInputs(device, record, inputTypeTag);
+    readInputs(device, header, record);
+    readOutputs(device, header, record);
+}
+
+void writeDeviceItem(const Zan::DPreset *preset, VykFile &file, const QString &inputTypeTag, const ChildCallback &callback)
+{
+    Zan::FileBlock header = file.fileBlock();
+    header.setPresetTypeId(preset->presetTypeId());
+    header.setFileVersion(WrittenFileVersion);
+    DeviceBlock record = file.deviceBlock();
+
+    for (const TreeItem *child : preset->deviceItem()->childItems()) {
+        const QString tag = child->xmlTag();
+        if (tag == InputTag) {
+            writeInput(child, header, record);
+        } else if (tag == OutputTag) {
+            writeOutput(child, header, record);
+        } else if (tag == HardwareInputTag) {
+            requireRecord(child->position(), record.nHardwareInputs(), tag);
+            writeHardwareInputRecord(child, record.hardwareInput(child->position()), inputTypeTag);
+        } else if (tag == QLatin1String("name")) {
+            record.setName(child->data().toString());
+        } else if (tag == QLatin1String("samplerate")) {
+            record.setSampleRate(quint8(codeOf(child)));
+        } else if (tag == QLatin1String("algorithm-id")) {
+            record.setAlgorithmId(quint8(codeOf(child)));
+        } else if (tag == QLatin1String("algorithm-version")) {
+            record.setAlgorithmVersion(quint8(codeOf(child)));
+        } else if (tag == QLatin1String("powerlimiter")) {
+            Zan::Bin::writeLimiter(child, record.rawLimiter());
+        } else if (!callback(tag, child)) {
+            qDebug() << "Ignoring item with tag" << tag << "(child of device)";
+        }
+    }
+    header.setFlags(quint16(header.flags() | Zan::FileBlock::FlagComplete));
+}
+
+void writeHardwareInputRecord(const TreeItem *item, Zan::tHardwareInput *record, const QString &inputTypeTag)
+{
+    Flags::set<2>(record, HwActive, item->childData(QStringLiteral("active"), 0).toBool());
+    Flags::set<2>(record, HwAesSpdifSwitch, item->childData(QStringLiteral("aesspdifswitch"), 0).toBool());
+    const int stereo = Zan::Bin::childCode(item, StereoChannelTag);
+    Flags::set<2>(record, HwRight, stereo == 1);
+    Flags::set<2>(record, HwLeftRight, stereo == StereoLeftRight);
+    Zan::Rec::set<quint16, 0>(record, quint16(Zan::Bin::childCode(item, GainTag)));
+    Zan::Rec::set<quint8, 4>(record, quint8(Zan::Bin::childCode(item, inputTypeTag)));
 }
 
 } // namespace VykBin
