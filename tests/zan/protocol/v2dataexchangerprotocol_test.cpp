@@ -205,6 +205,34 @@ TEST_F(V2DataExchangerProtocolTest, RepeatedOrSkippingRequestsSendNothing)
     EXPECT_EQ(lastSentPayload(), blockPayload(1, 4, pattern(2000).mid(512, 512)));
 }
 
+// After the device asked for the block past the last one, only its final answer is awaited: stray
+// requests are ignored, nothing can be cancelled, and silence repeats the command, not a block.
+TEST_F(V2DataExchangerProtocolTest, FinishedUploadWaitsForTheFinalAnswer)
+{
+    engine.setAnswerTimeoutMs(60);
+    const DeviceCommand cmd = sendPreset(pattern(1000));
+    const quint16 seq = cmd.header->seqNo();
+    QSignalSpy responses(&engine, &V2DataExchangerProtocol::receivedResponse);
+    engine.enqueue(cmd);
+    for (quint16 block = 0; block <= 2; ++block)
+        engine.processIncomingData(blockRequest(seq, block, 2));
+    ASSERT_EQ(exchanger.sent.size(), 3);
+    EXPECT_FALSE(engine.transferState().isActive());
+    EXPECT_FALSE(engine.transferState().hasReceivedData());
+
+    engine.processIncomingData(blockRequest(seq, 2, 2));
+    engine.processIncomingData(blockRequest(seq, 1, 2));
+    EXPECT_EQ(exchanger.sent.size(), 3);
+    EXPECT_FALSE(engine.abortCmdInProgress());
+    EXPECT_EQ(exchanger.sent.size(), 3);
+
+    ASSERT_TRUE(waitFor([&] { return exchanger.sent.size() == 4; }));
+    EXPECT_EQ(exchanger.sent.last(), cmd.header->data());
+    engine.processIncomingData(finalAnswer(seq));
+    EXPECT_EQ(responses.count(), 1);
+    EXPECT_TRUE(engine.transferState().isIdle());
+}
+
 TEST_F(V2DataExchangerProtocolTest, SilenceResendsCommandThenBlockAndFinallyTimesOut)
 {
     engine.setAnswerTimeoutMs(60);
