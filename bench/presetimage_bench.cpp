@@ -12,6 +12,7 @@
 #include "zan/binary/daxover/presetbinaryfilemapper.h"
 #include "zan/binary/jov/presetbinaryfilemapper.h"
 #include "zan/binary/jov/userpresetbinaryfilemapper.h"
+#include "zan/binary/tqro/presetbinaryfilemapper.h"
 #include "zan/binary/vyk/presetbinaryfilemapper.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/exception.h"
@@ -177,6 +178,19 @@ void attachBasePreset(DPreset *user)
     user->setContext(std::make_shared<BasePresetContext>(std::move(base)));
 }
 
+// A Tqro output shares 16 biquads between its six EQs and its filters (4 + 4 + 2 sections); its
+// image carries the longest beam blob and every model id.
+void prepareTqro(DPreset *preset)
+{
+    for (TreeItem *output : preset->deviceItem()->childrenByXmlTag(QStringLiteral("output"))) {
+        const QList<TreeItem *> filters = output->childrenByXmlTag(QStringLiteral("filter"));
+        for (int f = 0; f < filters.size(); ++f)
+            setIfPresent(filters.at(f), QStringLiteral("order"), f == 2 ? FilterOrder / 2 : FilterOrder);
+    }
+    setIfPresent(preset->deviceItem(), QStringLiteral("beam-blob"), QString(4095, QLatin1Char('b')));
+    preset->deviceItem()->child(QStringLiteral("component-spec-mini"), 0)->resizeChildArray(QStringLiteral("model-id"), 32);
+}
+
 const std::vector<Family> &families()
 {
     using JovDeveloper = JovBin::PresetBinaryFileMapper;
@@ -194,6 +208,9 @@ const std::vector<Family> &families()
         {"Vyk360", 360, "vyk.fax", &makeMapper<VykMapper>, {{"output", 255}, {"xhardwareinput", 3}}, 1024, 512, {}},
         {"DAXover4000", 4000, "dsp_amp_xover.fax", &makeMapper<DAXoverBin::PresetBinaryFileMapper>,
          {{"output", 6}}, 0, FirTotal16Bit / 6, {}},
+        // Band limiters are numbered in one byte: 128 outputs with two of each kind.
+        {"Tqro252", 252, "tqro.fax", &makeMapper<TqroBin::PresetBinaryFileMapper>, {{"output", 128}}, 1024,
+         (FirTotal16Bit - 1024) / 128, &prepareTqro},
         {"DAGlobal4001", 4001, "dsp_amp_global.fax", &makeMapper<DAGlobalBin::PresetBinaryFileMapper>,
          {{"input", 4}, {"output", 4}, {"amp", 4}}, 0, 0, {}},
     };
