@@ -208,8 +208,17 @@ void AbstractDEProtocol::proceedToNextCmd()
         forceGiveUp();
         return;
     }
-    if (isBlockTransfer(m_currentCmd))
-        initiateBlockTransfer(m_currentCmd);
+    if (isBlockTransfer(m_currentCmd)) {
+        try {
+            initiateBlockTransfer(m_currentCmd);
+        } catch (const BlockTransferFailed &e) {
+            // A transfer the protocol cannot carry is given up before anything reaches the device.
+            qWarning().noquote() << e.message() << deviceCommandToString(m_currentCmd);
+            resetBlockTransfer();
+            forceGiveUp();
+            return;
+        }
+    }
     sendCmd(m_currentCmd);
     const int timeoutMs = currentTimeout_ms();
     m_cmdTimer.start(timeoutMs);

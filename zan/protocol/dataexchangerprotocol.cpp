@@ -13,8 +13,6 @@ namespace Zan {
 namespace {
 
 constexpr int V1MessageSize = 12;
-// Gives a refused command up at once instead of after its answer time-out.
-constexpr int RefusedTimeout_ms = 1;
 
 void warnIfSizeDiffers(const QByteArray &data)
 {
@@ -40,17 +38,13 @@ int DataExchangerProtocol::protocolVersion() const
 void DataExchangerProtocol::initiateBlockTransfer(const DeviceCommand &cmd)
 {
     resetBlockTransfer();
-    try {
-        m_blockTransfer = std::make_unique<BlockTransfer>(cmd, dataExchanger(), this);
-    } catch (const BlockTransferFailed &e) {
-        m_refusal = e.message();
-        qWarning().noquote() << m_refusal << deviceCommandToString(cmd);
-    }
+    // Throws BlockTransferFailed for a payload beyond the transfer's reach; the base gives the
+    // command up before it is sent.
+    m_blockTransfer = std::make_unique<BlockTransfer>(cmd, dataExchanger(), this);
 }
 
 void DataExchangerProtocol::resetBlockTransfer()
 {
-    m_refusal.clear();
     if (!m_blockTransfer)
         return;
     m_blockTransfer.reset();
@@ -104,15 +98,11 @@ QByteArray DataExchangerProtocol::blockTransferData(unsigned short seqNo) const
 
 bool DataExchangerProtocol::resendLastBlockIfApplicable()
 {
-    if (!m_refusal.isEmpty())
-        throw BlockTransferFailed(m_refusal);
     return m_blockTransfer && m_blockTransfer->repeatLastMsg();
 }
 
 int DataExchangerProtocol::currentTimeout_ms() const
 {
-    if (!m_refusal.isEmpty())
-        return RefusedTimeout_ms;
     const DeviceCommand cmd = currentCmd();
     if (m_blockTransfer && !m_blockTransfer->finished() && m_blockTransfer->progress() > 0)
         return cmd.blockTimeout_ms;

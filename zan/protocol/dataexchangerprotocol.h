@@ -45,7 +45,6 @@ private:
     std::unique_ptr<BlockTransfer> m_blockTransfer;
     double m_reportedProgress = 0;
     // Why the current command's transfer was refused; empty when it was not.
-    QString m_refusal;
 };
 
 } // namespace Zan

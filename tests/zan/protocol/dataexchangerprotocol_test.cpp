@@ -312,8 +312,7 @@ TEST_F(DataExchangerProtocolTest, OversizedPayloadIsRefusedAndReportedAtOnce)
     ASSERT_TRUE(waitFor([&] { return exchanger.timedOut.size() == 1; }, 1000));
     EXPECT_LT(t.elapsed(), 1000) << "given up without waiting for the answer time-out";
     EXPECT_TRUE(log.has(QtWarningMsg, {"Block transfer refused", "32257"})) << log.text().toStdString();
-    for (const QByteArray &d : qAsConst(exchanger.sent))
-        EXPECT_FALSE(d.startsWith(BlockTransfer::BlockTxHeader)) << "no block of a refused payload goes out";
+    EXPECT_TRUE(exchanger.sent.isEmpty()) << "neither the command nor a block of a refused payload goes out";
 
     // The refusal does not stick to the next command.
     device.loseCommands = 0;
