@@ -94,7 +94,9 @@ int main(int argc, char **argv)
         const auto glob = description(QStringLiteral("dsp_amp_global.fax"));
         const bool ok = write(dir, QStringLiteral("xover4000_2out"), crossover(xover.get(), 2, 8))
                         && write(dir, QStringLiteral("xover4000_1out_nofir"), crossover(xover.get(), 1, 0))
+                        && write(dir, QStringLiteral("xover4000_6out"), crossover(xover.get(), 6, 4))
                         && write(dir, QStringLiteral("global4001_2in_2out_1amp"), global(glob.get(), 2, 2, 1))
+                        && write(dir, QStringLiteral("global4001_4in_4out_4amp"), global(glob.get(), 4, 4, 4))
                         && write(dir, QStringLiteral("global4001_empty"), global(glob.get(), 0, 0, 0));
         if (!ok) {
             std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
