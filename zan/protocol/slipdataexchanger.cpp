@@ -15,6 +15,7 @@ namespace {
 
 void releasePort(SlipUdpPort *port)
 {
+    port->slipPort()->close();
     port->deleteLater();
 }
 

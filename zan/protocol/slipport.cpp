@@ -37,6 +37,11 @@ bool SlipPort::ready() const
     return m_device->isOpen();
 }
 
+void SlipPort::close()
+{
+    m_device->close();
+}
+
 void SlipPort::sendPacket(const QByteArray &packet)
 {
     QByteArray frame;

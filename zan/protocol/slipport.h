@@ -36,6 +36,9 @@ public:
 
     bool ready() const;
     void sendPacket(const QByteArray &packet);
+    // Lets go of the line at once. Serial lines are opened exclusively, so a port object that is
+    // released and deleted later must not keep its line from being opened again meanwhile.
+    void close();
 
 signals:
     void packetReceived(const QByteArray &packet);

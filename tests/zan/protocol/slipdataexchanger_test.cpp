@@ -286,7 +286,8 @@ TEST_F(SlipDataExchangerMemoryTest, LostConnectionGivesUpCommandsOneTurnLater)
     exchanger.queueCmd(command(2));
     exchanger.notifyConnectionLost(QSerialPortInfo());
     EXPECT_EQ(reports.events, QStringList({"sent 1", "busy"}));
-    EXPECT_TRUE(line.isNull() || line->isOpen()); // released later, not at once
+    ASSERT_FALSE(line.isNull()); // deleted later, but the line is let go at once
+    EXPECT_FALSE(line->isOpen());
     ASSERT_TRUE(waitFor([&] { return reports.count("timedOut 2") == 1; }));
     EXPECT_EQ(reports.events, QStringList({"sent 1", "busy", "timedOut 1", "busy", "timedOut 2", "busy"}));
     EXPECT_FALSE(exchanger.isProtocolBusyOnPort(QSerialPortInfo()));
@@ -325,17 +326,31 @@ TEST_F(SlipDataExchangerMemoryTest, UnansweredCommandTimesOutAfterResends)
     EXPECT_FALSE(exchanger.isProtocolBusyOnPort(QSerialPortInfo()));
 }
 
-TEST(SlipDataExchangerTest, CommandAnsweredOverPseudoTerminal)
+namespace {
+
+// The exchanger's port object on one end of a pseudo-terminal pair.
+class SlipDataExchangerPtyTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_PTY_PAIR(pty);
+        exchanger.makeLine = [this] {
+            auto *serial = new QSerialPort;
+            serial->setPortName(pty.first());
+            return serial;
+        };
+    }
+
     PtyPair pty;
-    REQUIRE_PTY_PAIR(pty);
     LineExchanger exchanger;
-    exchanger.makeLine = [&] {
-        auto *serial = new QSerialPort;
-        serial->setPortName(pty.first());
-        return serial;
-    };
-    Reports reports(exchanger);
+    Reports reports{exchanger};
+};
+
+} // namespace
+
+TEST_F(SlipDataExchangerPtyTest, CommandAnsweredOverPseudoTerminal)
+{
     QSerialPort device;
     device.setPortName(pty.second());
     ASSERT_TRUE(device.open(QIODevice::ReadWrite)) << qPrintable(device.errorString());
@@ -355,4 +370,17 @@ TEST(SlipDataExchangerTest, CommandAnsweredOverPseudoTerminal)
     device.write(deviceFrame(deviceMessage(0x0102, 2).data()));
     ASSERT_TRUE(waitFor([&] { return reports.count("response 258") == 1; }));
     EXPECT_EQ(reports.events, QStringList({"sent 258", "busy", "response 258", "busy"}));
+}
+
+// A serial line is opened exclusively: the port object of a lost link must let go of the line at
+// once, so that the next command can open it again in the same event-loop turn.
+TEST_F(SlipDataExchangerPtyTest, LostLinkReleasesSerialLineAtOnce)
+{
+    exchanger.queueCmd(command(1));
+    exchanger.notifyConnectionLost(QSerialPortInfo());
+    LogCapture log;
+    exchanger.queueCmd(command(2));
+    EXPECT_FALSE(log.has(QtWarningMsg, {"Open failed:"})) << qPrintable(log.text());
+    EXPECT_EQ(reports.count("sent 2"), 1);
+    EXPECT_TRUE(exchanger.isProtocolBusyOnPort(QSerialPortInfo()));
 }
