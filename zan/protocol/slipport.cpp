@@ -15,6 +15,8 @@ SlipPort::SlipPort(QIODevice *device, QObject *parent)
     : QObject(parent)
     , m_device(device)
 {
+    // Listeners may take the error through a queued connection.
+    qRegisterMetaType<QSerialPort::SerialPortError>("QSerialPort::SerialPortError");
     m_device->setParent(this);
     connect(m_device, &QIODevice::readyRead, this, &SlipPort::onReadyRead);
     auto *serial = qobject_cast<QSerialPort *>(m_device);

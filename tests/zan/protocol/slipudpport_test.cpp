@@ -193,3 +193,15 @@ TEST(SlipUdpPortTest, ExchangesDatagramsOverPseudoTerminal)
     EXPECT_EQ(spy.first().at(0).toByteArray(), Zan::BasicHeader().data());
     EXPECT_EQ(spy.first().at(1).value<unsigned short>(), 5001);
 }
+
+TEST(SlipUdpPortTest, SerialPortErrorsArePassedUp)
+{
+    auto *serial = new QSerialPort; // no name: opening fails, which does not matter here
+    SlipUdpPort port(new SlipPort(serial), 5002);
+    QSignalSpy slipSpy(port.slipPort(), &SlipPort::error);
+    QSignalSpy udpSpy(&port, &SlipUdpPort::error);
+    emit serial->errorOccurred(QSerialPort::ResourceError);
+    ASSERT_EQ(udpSpy.size(), 1);
+    EXPECT_EQ(slipSpy.size(), 1);
+    EXPECT_EQ(udpSpy.first().first().value<QSerialPort::SerialPortError>(), QSerialPort::ResourceError);
+}
