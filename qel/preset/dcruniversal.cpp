@@ -1,7 +1,7 @@
 #include "qel/preset/dcruniversal.h"
 
-#include "zan/binary/binaryconverter.h"
 #include "qel/preset/devicetypenames.h"
+#include "zan/binary/binaryconverter.h"
 #include "zan/binary/daglobal/familyconstants.h"
 #include "zan/binary/daglobal/presetbinaryfilemapper.h"
 #include "zan/binary/daxover/presetbinaryfilemapper.h"
@@ -9,10 +9,11 @@
 #include "zan/binary/jov/presetbinaryfilemapper.h"
 #include "zan/binary/jov/presetnameregexp.h"
 #include "zan/binary/jov/userpresetbinaryfilemapper.h"
+#include "zan/binary/tqro/presetbinaryfilemapper.h"
 #include "zan/binary/vyk/presetbinaryfilemapper.h"
 #include "zan/binary/vyk/presetpreprocessor.h"
-#include "zan/device/devicedata.h"
 #include "zan/cuscon/cusconeqvalue.h"
+#include "zan/device/devicedata.h"
 #include "zan/device/firmwareversionnumber.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
@@ -57,6 +58,7 @@ const QHash<PresetTypeId, MapperFactory> &mapperFactories()
         {250, &makeMapper<VykBin::PresetBinaryFileMapper>},
         {251, &makeMapper<VykBin::PresetBinaryFileMapper>},
         {360, &makeMapper<VykBin::PresetBinaryFileMapper>},
+        {252, &makeMapper<TqroBin::PresetBinaryFileMapper>},
     };
     return factories;
 }

@@ -9,6 +9,7 @@
 #include "zan/device/devicedata.h"
 #include "zan/device/firmwareversionnumber.h"
 #include "zan/preset/devicespecmini.h"
+#include "zan/preset/dpreset.h"
 #include "zan/preset/exception.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tiaddr.h"
@@ -56,6 +57,21 @@ TEST(DCRUniversalDescriptions, PresetTypesShareTheirFamilyDescription)
     EXPECT_EQ(r.kepDescriptionByDeviceId(176), r.configByPresetTypeId(4001));
     EXPECT_EQ(r.kepDescriptionByDeviceId(140), r.configByPresetTypeId(6501));
     EXPECT_EQ(r.defaultDescriptionByDeviceId(999), nullptr);
+}
+
+TEST(DCRUniversalDescriptions, EveryFamilyTypeHasAMapperThatReadsBackWhatItWrites)
+{
+    const Qel::DCRUniversal &r = repo();
+    for (Zan::PresetTypeId id : {250, 251, 252, 360, 4000, 4001, 6401, 6500, 6501}) {
+        SCOPED_TRACE(id);
+        const auto mapper = r.buildBinaryMapperForPresetTypeId(id);
+        ASSERT_NE(mapper, nullptr);
+        std::unique_ptr<Zan::DPreset> preset(r.createEmptyPreset(id));
+        preset->setPresetTypeId(id);
+        const QByteArray image = mapper->presetToBinary(preset.get());
+        ASSERT_FALSE(image.isEmpty());
+        EXPECT_NE(mapper->binaryToPreset(image), nullptr);
+    }
 }
 
 TEST(DCRUniversalDescriptions, TypesWithoutDescriptionOrMapper)
