@@ -160,6 +160,14 @@ QSharedPointer<AbstractHeader> V2DataExchangerProtocol::processIncomingDataInter
     m_currentTimeoutMs = m_answerTimeoutMs;
     if (header->isFlagSet(BasicHeader::BLS)) {
         if (!m_state->isIdle()) {
+            // A device that repeats its BLS before sending any block lost our acknowledgement; without
+            // a second one the download could only end in a time-out.
+            if (m_state == m_receiving.get() && m_currentBlock == 0 && m_blockData.isEmpty()) {
+                qDebug().noquote() << "Received StartBlockTx (BLS) again from" << hostText()
+                                   << "before any block. Repeating the acknowledgement.";
+                sendAck();
+                return header;
+            }
             qWarning().noquote() << "Received StartBlockTx (BLS) from" << hostText()
                                  << "but transfer is already in progress. Ignoring packet.";
             return header;

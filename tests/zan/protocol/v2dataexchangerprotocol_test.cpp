@@ -326,6 +326,30 @@ TEST_F(V2DataExchangerProtocolTest, ReceivingOneBlockAcknowledgesAndReports)
     EXPECT_TRUE(engine.transferState().isIdle());
 }
 
+TEST_F(V2DataExchangerProtocolTest, RepeatedBlockStartIsAcknowledgedAgainOnlyBeforeTheFirstBlock)
+{
+    const DeviceCommand cmd = retrievePreset();
+    QSignalSpy responses(&engine, &V2DataExchangerProtocol::receivedResponse);
+    engine.enqueue(cmd);
+    engine.processIncomingData(blockStart(FirstSeqNo, 600));
+    ASSERT_EQ(exchanger.sent.size(), 2);
+    const QByteArray firstAck = exchanger.sent.last();
+
+    // Our acknowledgement was lost: the device starts over.
+    engine.processIncomingData(blockStart(FirstSeqNo, 600));
+    ASSERT_EQ(exchanger.sent.size(), 3);
+    EXPECT_EQ(exchanger.sent.last(), firstAck);
+
+    engine.processIncomingData(blockData(FirstSeqNo, 0, 2, pattern(512)));
+    ASSERT_EQ(exchanger.sent.size(), 4);
+    engine.processIncomingData(blockStart(FirstSeqNo, 600));
+    EXPECT_EQ(exchanger.sent.size(), 4) << "once data has come, a block start is stray";
+
+    engine.processIncomingData(blockData(FirstSeqNo, 1, 2, pattern(88)));
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses.at(0).at(2).toByteArray(), pattern(512) + pattern(88));
+}
+
 TEST_F(V2DataExchangerProtocolTest, ReceivesImageFromScriptedDevice)
 {
     const QByteArray image = pattern(590 * 1024 / 16 + 17);
