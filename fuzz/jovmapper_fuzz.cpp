@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <cstddef>
 #include <cstdint>
@@ -62,5 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     read(mappers->developer, bytes);
     read(mappers->controller, bytes);
     read(mappers->user, bytes);
+    // Trees drop replaced items with deleteLater; without an event loop they would pile up.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <cstddef>
 #include <cstdint>
@@ -66,5 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     exercise(mappers->crossover, bytes);
     exercise(mappers->global, bytes);
+    // Trees drop replaced items with deleteLater; without an event loop they would pile up.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

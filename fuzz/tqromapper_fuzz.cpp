@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <cstddef>
 #include <cstdint>
@@ -45,5 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         mapper->presetToBinary(preset.get());
     } catch (const Zan::Exception &) {
     }
+    // Trees drop replaced items with deleteLater; without an event loop they would pile up.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
