@@ -1,0 +1,69 @@
+#pragma once
+
+// Shared by the preset image fuzz targets: a quiet application, the descriptions the mappers are
+// built over, and one pass of reading an image and writing back what it gave.
+
+#include "zan/preset/dpreset.h"
+#include "zan/preset/exception.h"
+#include "zan/preset/presetbinaryfilemapperinterface.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/presetdescriptionxmlreader.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QString>
+
+#include <memory>
+
+namespace MapperFuzz {
+
+// A core application (tree items are QObjects) whose log output is dropped: damaged images are
+// reported line by line, which would drown libFuzzer's own output.
+inline void startQuietApplication()
+{
+    static int argc = 1;
+    static char name[] = "mapper_fuzz";
+    static char *argv[] = {name, nullptr};
+    if (QCoreApplication::instance())
+        return;
+    new QCoreApplication(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
+
+// A description file over the built-in base; kept for the life of the process.
+inline const Zan::PresetDescription *description(const QString &path)
+{
+    static Zan::PresetDescriptionXmlReader *reader = [] {
+        auto *r = new Zan::PresetDescriptionXmlReader;
+        r->addBaseFile(QStringLiteral(":/fax/system_base.fax"));
+        return r;
+    }();
+    auto *d = new Zan::PresetDescription(nullptr);
+    reader->readDescription(path, d);
+    return d;
+}
+
+inline const Zan::PresetDescription *builtInDescription(const char *file)
+{
+    return description(QStringLiteral(":/fax/") + QLatin1String(file));
+}
+
+// Reads the bytes as an image and writes back a preset that reads, so that trees built from odd
+// images pass the writers too. Only Zan::Exception may leave the mapper.
+inline void readAndWriteBack(const Zan::PresetBinaryFileMapperInterface &mapper, const QByteArray &bytes)
+{
+    try {
+        const std::unique_ptr<Zan::DPreset> preset = mapper.binaryToPreset(bytes);
+        mapper.presetToBinary(preset.get());
+    } catch (const Zan::Exception &) {
+    }
+}
+
+// Trees drop replaced items with deleteLater; without an event loop they would pile up.
+inline void deleteDroppedItems()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace MapperFuzz
