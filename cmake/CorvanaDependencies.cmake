@@ -2,6 +2,11 @@
 
 find_package(Qt5 5.15 REQUIRED COMPONENTS
   Core Gui Widgets Sql Network SerialPort Xml Svg Concurrent PrintSupport Test)
+# Qt's test module stamps the absolute build folder into every test object (for QFINDTESTDATA, which
+# we do not use); that path would keep ccache from reusing test objects across clones.
+get_target_property(_qt_test_defs Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _qt_test_defs EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qt_test_defs}")
 find_package(Boost 1.74 REQUIRED)
 find_package(Armadillo REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
