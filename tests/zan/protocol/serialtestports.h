@@ -10,6 +10,16 @@
 #include <QStringList>
 
 #include <cstring>
+#include <initializer_list>
+
+// Bytes written as a list of values, as line traces show them.
+inline QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
 
 // An in-memory serial line: bytes fed by the test arrive as if from the device; what the code
 // under test writes is collected.

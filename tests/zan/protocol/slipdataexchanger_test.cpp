@@ -96,14 +96,6 @@ BasicHeader deviceMessage(quint16 seqNo, quint8 type, bool res = true, quint32 u
     return h;
 }
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
-
 // The SLIP frame of a datagram from the device (port 5001) to the program, without checksum.
 QByteArray deviceFrame(const QByteArray &data)
 {

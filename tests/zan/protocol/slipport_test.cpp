@@ -16,14 +16,6 @@ using Zan::SlipPort;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
-
 // The framing layer over an in-memory line, with everything it emits collected.
 struct MemorySlip
 {

@@ -16,14 +16,6 @@ using Zan::SlipUdpPort;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
-
 QByteArray framed(const QByteArray &datagram)
 {
     return bytes({0xC0}) + datagram + bytes({0xC0});
