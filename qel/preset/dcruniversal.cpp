@@ -1,5 +1,6 @@
 #include "qel/preset/dcruniversal.h"
 
+#include "qel/preset/devicetypeids.h"
 #include "qel/preset/devicetypenames.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/binary/daglobal/familyconstants.h"
@@ -85,12 +86,7 @@ bool usesModelConfig(int file)
     return file == 4 || file == 9;
 }
 
-constexpr DeviceTypeId Kt5 = 134;
-constexpr DeviceTypeId JovModule154 = 154;
-constexpr DeviceTypeId KrelAmp = 176;
-constexpr DeviceTypeId Vyk257 = 257;
-constexpr DeviceTypeId Tqro273 = 273;
-constexpr DeviceTypeId Vyk1025 = 1025;
+using namespace Dti;
 
 bool isVykOrTqro(DeviceTypeId dti)
 {
@@ -219,13 +215,13 @@ bool DCRUniversal::isConversionPossible(DeviceTypeId a, DeviceTypeId b) const
 PresetTypeId DCRUniversal::developerPresetIdByDeviceId(DeviceTypeId dti)
 {
     switch (dti) {
-    case 64: return 6401;
+    case JovController: return 6401;
     case Kt5: return 2000;
     case KrelAmp: return 4000;
     case Vyk257:
     case Vyk1025: return 251;
     case Tqro273: return 252;
-    default: return dti == 65 || (dti >= 128 && dti <= 157) ? 6500 : 0;
+    default: return dti == JovModule65 || isInJovModuleRange(dti) ? 6500 : 0;
     }
 }
 
@@ -251,7 +247,7 @@ int DCRUniversal::presetStructureForDti(DeviceTypeId dti)
 
 bool DCRUniversal::hasHwVersions(DeviceTypeId dti)
 {
-    return dti >= 128 && dti <= 157 && dti != Kt5 && dti != JovModule154;
+    return isInJovModuleRange(dti) && dti != Kt5 && dti != JovModule154;
 }
 
 bool DCRUniversal::isJovHardware(DeviceTypeId dti)
