@@ -1,8 +1,8 @@
 // Until the start window exists, the program loads the built-in preset descriptions and the model
 // configuration through the device configuration repository and prints what it loaded.
 #include "qel/preset/dcruniversal.h"
+#include "zan/common/exception.h"
 #include "zan/preset/devicespecmini.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/modelconfigrepo.h"
 #include "zan/preset/presetdescription.h"
 

@@ -5,10 +5,10 @@
 // queries use no FFT, so the tasks need no buffers of their own.
 #include "zan/acoustics/cachedaudiosystem.h"
 #include "zan/acoustics/cachedaudiosystemlfs.h"
-#include "zan/acoustics/gaindelayphasefilter.h"
 #include "zan/acoustics/pistonradiator.h"
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/measurement/measuredfilter.h"
+#include "zan/response/gaindelayphasefilter.h"
 
 #include <QThread>
 #include <QThreadPool>

@@ -2,9 +2,9 @@
 // values or nothing, never crash or throw. Values that were read must write back without error
 // except the refusals of the value coding itself.
 #include "zan/binary/cusconvaluecoding.h"
+#include "zan/common/exception.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/preset/deviceconfigrepo.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
 

@@ -1,9 +1,9 @@
 // Fuzzes the .dat directivity reader and its lookups. The first four bytes choose the coverage, the
 // vertical and horizontal steps and the number of frequencies; the rest is the file. Construction gives
 // a measurement or Zan::MeasurementInconsistency; a measurement answers every lookup without a crash.
-#include "zan/acoustics/logfrequencyset.h"
 #include "zan/measurement/measurementerrors.h"
 #include "zan/measurement/radiatormeasurementdat.h"
+#include "zan/response/logfrequencyset.h"
 
 #include "measurementfuzz.h"
 

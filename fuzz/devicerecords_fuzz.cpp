@@ -2,6 +2,7 @@
 // model identity read from them, both preset-info record forms, encoder preset maps and the
 // crossover-preset catalogue. The first input byte picks the decoder, the rest is its input.
 // Only Zan::Exception may escape a decoder; whatever decodes must encode back to the same bytes.
+#include "zan/common/exception.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
 #include "zan/device/devicepresetmapentry.h"
@@ -9,7 +10,6 @@
 #include "zan/device/presetinforecords.h"
 #include "zan/device/xoverpresetinfolist.h"
 #include "zan/preset/devicespecmini.h"
-#include "zan/preset/exception.h"
 
 #include <QByteArray>
 #include <QtGlobal>

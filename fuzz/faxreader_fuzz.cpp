@@ -1,6 +1,6 @@
 // Fuzzes the preset description file reader: any byte string must either fill a description or
 // throw PresetDescriptionError (or another Zan::Exception), never crash or leak.
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/preset/tiaddr.h"

@@ -5,8 +5,8 @@
 #include "zan/binary/genericbinaryfile.h"
 #include "zan/binary/inputselectplus.h"
 #include "zan/binary/textfield.h"
+#include "zan/common/exception.h"
 #include "zan/device/devicedataextension.h"
-#include "zan/preset/exception.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // Shared by the preset image fuzz targets: a quiet application, the descriptions the mappers are
 // built over, and one pass of reading an image and writing back what it gave.
 
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/presetbinaryfilemapperinterface.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"

@@ -1,8 +1,8 @@
 // Fuzzes the preset XML reader over the built-in families: any byte string must either load into
 // the preset or be refused (readPreset false, or a Zan::Exception), never crash or leak. A
 // document that loads must write back to XML that loads again.
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/preset/presetxmlreader.h"

@@ -7,7 +7,7 @@
 // 2 lets the engine resend as on a time-out, 3 makes the transport refuse the sends of this record,
 // 4 enqueues another command. Only Zan::BlockTransferFailed may escape a transfer, nothing the engine,
 // and the receive buffer never grows beyond the blocks the mask can name.
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/blocktransfer.h"
 #include "zan/protocol/dataexchangerprotocol.h"

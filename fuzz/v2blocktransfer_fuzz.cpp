@@ -6,7 +6,7 @@
 // retrieves a preset (the engine receives); the first byte of the input, when odd, makes it upload one
 // (the engine sends). Only Zan::Exception may escape, and the engine never holds more received data
 // than its cap.
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/devicecommand.h"

@@ -4,8 +4,8 @@
 
 #include "zan/binary/daglobal/presetbinaryfilemapper.h"
 #include "zan/binary/daxover/presetbinaryfilemapper.h"
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"

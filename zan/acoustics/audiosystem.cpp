@@ -1,12 +1,12 @@
 #include "zan/acoustics/audiosystem.h"
 
 #include "zan/acoustics/excitationspectrumfilter.h"
-#include "zan/acoustics/gaindelayphasefilter.h"
-#include "zan/acoustics/logfrequencyset.h"
-#include "zan/acoustics/parallelfilter.h"
 #include "zan/acoustics/radiator.h"
 #include "zan/acoustics/radiatorenvironment.h"
-#include "zan/acoustics/serialfilter.h"
+#include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/logfrequencyset.h"
+#include "zan/response/parallelfilter.h"
+#include "zan/response/serialfilter.h"
 
 #include <QtGlobal>
 

@@ -3,7 +3,7 @@
 #include "zan/acoustics/audiosysteminconsistency.h"
 #include "zan/acoustics/bandlimiter.h"
 #include "zan/measurement/affinetransformation.h"
-#include "zan/measurement/samplingmetadata.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <complex>
 #include <cstdint>

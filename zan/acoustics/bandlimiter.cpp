@@ -1,6 +1,6 @@
 #include "zan/acoustics/bandlimiter.h"
 
-#include "zan/acoustics/filter.h"
+#include "zan/response/filter.h"
 
 #include <QtGlobal>
 

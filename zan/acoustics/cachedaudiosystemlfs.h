@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zan/acoustics/audiosystem.h"
-#include "zan/acoustics/logfrequencyset.h"
+#include "zan/response/logfrequencyset.h"
 
 #include <complex>
 #include <map>

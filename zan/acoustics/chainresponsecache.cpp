@@ -1,6 +1,6 @@
 #include "zan/acoustics/chainresponsecache.h"
 
-#include "zan/acoustics/serialfilter.h"
+#include "zan/response/serialfilter.h"
 
 namespace Zan {
 

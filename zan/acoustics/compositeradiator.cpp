@@ -1,7 +1,7 @@
 #include "zan/acoustics/compositeradiator.h"
 
-#include "zan/acoustics/filter.h"
-#include "zan/acoustics/logfrequencyset.h"
+#include "zan/response/filter.h"
+#include "zan/response/logfrequencyset.h"
 
 #include <QtGlobal>
 

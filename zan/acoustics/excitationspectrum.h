@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zan/acoustics/signalstats.h"
-#include "zan/measurement/samplingmetadata.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <complex>
 #include <vector>

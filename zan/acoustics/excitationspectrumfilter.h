@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zan/acoustics/filter.h"
+#include "zan/response/filter.h"
 
 namespace Zan {
 

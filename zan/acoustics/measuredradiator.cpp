@@ -1,8 +1,8 @@
 #include "zan/acoustics/measuredradiator.h"
 
-#include "zan/acoustics/logfrequencyset.h"
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/measurement/radiatormeasurement.h"
+#include "zan/response/logfrequencyset.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "zan/acoustics/radiator.h"
 
-#include "zan/acoustics/filter.h"
-#include "zan/acoustics/logfrequencyset.h"
 #include "zan/acoustics/radiatorenvironment.h"
+#include "zan/response/filter.h"
+#include "zan/response/logfrequencyset.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
 #include "zan/acoustics/signalstatscomputer.h"
 
+#include "zan/common/exception.h"
 #include "zan/fft/fftbuffer.h"
-#include "zan/preset/exception.h"
 
 #include <armadillo>
 

@@ -2,8 +2,8 @@
 
 #include "zan/binary/fileblock.h"
 #include "zan/binary/partialcrc.h"
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/presetbinaryfilemapperinterface.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "zan/common/dspenums.h"
 #include "zan/device/vendorid.h"
-#include "zan/preset/dspenums.h"
 
 #include <QList>
 #include <QMap>

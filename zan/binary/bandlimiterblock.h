@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zan/binary/records.h"
 #include "zan/binary/structwrapperbase.h"
+#include "zan/common/records.h"
 
 namespace Zan {
 

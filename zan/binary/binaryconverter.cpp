@@ -2,12 +2,12 @@
 
 #include "zan/binary/cusconvaluecoding.h"
 #include "zan/binary/genericbinaryfile.h"
+#include "zan/common/exception.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/preset/abstractpresetpreprocessor.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "zan/common/presettypeid.h"
 #include "zan/cuscon/cusconctltype.h"
-#include "zan/preset/presettypeid.h"
 
 #include <QByteArray>
 #include <QObject>

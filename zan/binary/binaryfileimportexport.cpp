@@ -1,8 +1,8 @@
 #include "zan/binary/binaryfileimportexport.h"
 
 #include "zan/binary/binaryconverter.h"
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zan/binary/records.h"
+#include "zan/common/records.h"
 
 namespace Zan {
 

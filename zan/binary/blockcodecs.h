@@ -3,7 +3,7 @@
 // The records that several families share, moved between a preset subtree and their image bytes.
 // Write functions expect zero-filled records and set only the fields they name.
 
-#include "zan/binary/records.h"
+#include "zan/common/records.h"
 
 #include <QString>
 

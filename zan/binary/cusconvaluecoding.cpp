@@ -1,11 +1,11 @@
 #include "zan/binary/cusconvaluecoding.h"
 
-#include "zan/binary/records.h"
+#include "zan/common/exception.h"
+#include "zan/common/records.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconitemdescription.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscon/tcusconctlvalueheader.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/treeitemdescription.h"
 
 #include <QDebug>

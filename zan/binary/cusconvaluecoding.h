@@ -3,8 +3,8 @@
 // Custom-controller values in the form devices store and exchange: type-length-value entries,
 // optionally after a two-byte header that carries the controller's bypass flag.
 
+#include "zan/common/presettypeid.h"
 #include "zan/cuscon/cusconctltype.h"
-#include "zan/preset/presettypeid.h"
 
 #include <QByteArray>
 #include <QVariant>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "zan/binary/records.h"
 #include "zan/binary/structwrapperbase.h"
-#include "zan/preset/presettypeid.h"
+#include "zan/common/presettypeid.h"
+#include "zan/common/records.h"
 
 class QByteArray;
 

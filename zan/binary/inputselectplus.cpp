@@ -1,8 +1,8 @@
 #include "zan/binary/inputselectplus.h"
 
+#include "zan/common/exception.h"
+#include "zan/common/lebytes.h"
 #include "zan/device/devicedataextension.h"
-#include "zan/device/lebytes.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitemdescription.h"
 

@@ -1,7 +1,7 @@
 #include "zan/binary/mappertreehelpers.h"
 
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/treeitem.h"
 
 namespace Zan {

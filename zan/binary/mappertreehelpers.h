@@ -2,7 +2,7 @@
 
 // Small tree look-ups that every binary mapper shares.
 
-#include "zan/preset/dspenums.h"
+#include "zan/common/dspenums.h"
 #include "zan/preset/tiaddr.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zan/binary/pointercorrection.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 #include <QString>
 

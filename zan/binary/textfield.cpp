@@ -1,6 +1,6 @@
 #include "zan/binary/textfield.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 #include <cstring>
 

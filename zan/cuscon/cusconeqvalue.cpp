@@ -1,10 +1,10 @@
 #include "zan/cuscon/cusconeqvalue.h"
 
-#include "zan/binary/records.h"
+#include "zan/common/exception.h"
+#include "zan/common/records.h"
 #include "zan/cuscon/cusconitemdescription.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"

@@ -1,7 +1,7 @@
 #include "zan/cuscon/cusconitemdescription.h"
 
+#include "zan/common/exception.h"
 #include "zan/preset/deviceconfigrepo.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/presetdescription.h"
 
 namespace Zan {

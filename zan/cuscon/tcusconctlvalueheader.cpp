@@ -1,8 +1,8 @@
 #include "zan/cuscon/tcusconctlvalueheader.h"
 
+#include "zan/common/exception.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalue.h"
-#include "zan/preset/exception.h"
 
 namespace Zan {
 

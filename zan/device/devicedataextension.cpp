@@ -1,6 +1,6 @@
 #include "zan/device/devicedataextension.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 namespace Zan {
 

@@ -1,6 +1,6 @@
 #include "zan/device/devicepresetmapentry.h"
 
-#include "zan/device/lebytes.h"
+#include "zan/common/lebytes.h"
 
 #include <QByteArray>
 

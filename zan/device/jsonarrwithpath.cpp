@@ -1,7 +1,7 @@
 #include "zan/device/jsonarrwithpath.h"
 
+#include "zan/common/exception.h"
 #include "zan/device/jsonobjwithpath.h"
-#include "zan/preset/exception.h"
 
 namespace Zan {
 

@@ -1,6 +1,6 @@
 #include "zan/device/jsonobjwithpath.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 #include <QFile>
 #include <QJsonDocument>

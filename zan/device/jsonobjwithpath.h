@@ -1,10 +1,10 @@
 #pragma once
 
-#include "zan/acoustics/point.h"
+#include "zan/common/point.h"
+#include "zan/common/presettypeid.h"
 #include "zan/device/jsonarrwithpath.h"
 #include "zan/device/jsonpath.h"
 #include "zan/device/vendorid.h"
-#include "zan/preset/presettypeid.h"
 
 #include <QJsonObject>
 #include <QPointF>

@@ -1,8 +1,8 @@
 #include "zan/device/presetinfolist.h"
 
-#include "zan/device/lebytes.h"
+#include "zan/common/exception.h"
+#include "zan/common/lebytes.h"
 #include "zan/device/presetinforecords.h"
-#include "zan/preset/exception.h"
 
 #include <QByteArray>
 #include <QDebug>

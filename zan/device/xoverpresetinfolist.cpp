@@ -1,7 +1,7 @@
 #include "zan/device/xoverpresetinfolist.h"
 
-#include "zan/device/lebytes.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
+#include "zan/common/lebytes.h"
 
 #include <QByteArray>
 #include <QDebug>

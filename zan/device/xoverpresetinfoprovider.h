@@ -1,8 +1,8 @@
 #pragma once
 
+#include "zan/common/dspenums.h"
 #include "zan/device/dsdid.h"
 #include "zan/device/presetinfolist.h"
-#include "zan/preset/dspenums.h"
 
 #include <QString>
 #include <QVector>

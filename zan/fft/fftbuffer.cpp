@@ -1,7 +1,7 @@
 #include "zan/fft/fftbuffer.h"
 
+#include "zan/common/exception.h"
 #include "zan/fft/pffft.h"
-#include "zan/preset/exception.h"
 
 #include <armadillo>
 

@@ -1,6 +1,6 @@
 #include "zan/filters/armautils.h"
 
-#include "zan/measurement/samplingmetadata.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QtGlobal>
 

@@ -4,7 +4,7 @@
 // n bins from 0 Hz to half the sample rate of its grid; its full spectrum and its time signal have
 // 2n - 2 values. Transforms are Armadillo's (forward unscaled, inverse scaled by 1/N).
 
-#include "zan/preset/dspenums.h"
+#include "zan/common/dspenums.h"
 
 #include <armadillo>
 

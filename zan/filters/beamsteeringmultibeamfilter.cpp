@@ -1,9 +1,9 @@
 #include "zan/filters/beamsteeringmultibeamfilter.h"
 
-#include "zan/acoustics/gaindelayphasefilter.h"
 #include "zan/filters/beamsteeringpatchedmodulationfilter.h"
 #include "zan/filters/filterprecondition.h"
 #include "zan/filters/multigaindelayphasefilter.h"
+#include "zan/response/gaindelayphasefilter.h"
 
 #include <stdexcept>
 

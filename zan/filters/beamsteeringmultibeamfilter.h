@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zan/acoustics/parallelfilter.h"
 #include "zan/filters/interpolation.h"
+#include "zan/response/parallelfilter.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zan/acoustics/filter.h"
 #include "zan/filters/interpolation.h"
+#include "zan/response/filter.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "zan/acoustics/filter.h"
 #include "zan/filters/biquadcoeffs.h"
 #include "zan/filters/biquadparam.h"
+#include "zan/response/filter.h"
 
 namespace Zan {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zan/preset/dspenums.h"
+#include "zan/common/dspenums.h"
 
 namespace Zan {
 

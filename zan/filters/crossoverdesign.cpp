@@ -1,14 +1,14 @@
 // The crossover FIR design of FirFilter: the target made mixed phase, divided by the smoothed measured
 // response, windowed and optionally refined by a Nelder-Mead search.
 
-#include "zan/autoeq/neldermead.h"
-#include "zan/fft/fastfirfactory.h"
 #include "zan/filters/armautils.h"
 #include "zan/filters/crossoverconfig.h"
 #include "zan/filters/crossovertarget.h"
+#include "zan/filters/fastfirfactory.h"
 #include "zan/filters/filterprecondition.h"
 #include "zan/filters/firdesign.h"
 #include "zan/filters/firfilter.h"
+#include "zan/optim/neldermead.h"
 
 #include <armadillo>
 #include <boost/math/special_functions/legendre.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 namespace Zan {
 

@@ -2,8 +2,8 @@
 
 #include "zan/filters/armautils.h"
 #include "zan/filters/filterprecondition.h"
-#include "zan/measurement/samplingmetadata.h"
 #include "zan/measurement/spkwriter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
 #include "zan/filters/firfilter.h"
 
-#include "zan/autoeq/autoeqconfig.h"
-#include "zan/fft/fastfirfactory.h"
 #include "zan/fft/fftbuffer.h"
 #include "zan/filters/armautils.h"
+#include "zan/filters/autoeqconfig.h"
+#include "zan/filters/fastfirfactory.h"
 #include "zan/filters/filterprecondition.h"
 #include "zan/filters/firdesign.h"
 #include "zan/filters/targetresponse.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "zan/acoustics/filter.h"
+#include "zan/common/dspenums.h"
 #include "zan/filters/biquadfilter.h"
-#include "zan/preset/dspenums.h"
+#include "zan/response/filter.h"
 
 namespace Zan {
 

@@ -1,6 +1,6 @@
 #include "zan/filters/multigaindelayphasefilter.h"
 
-#include "zan/acoustics/gaindelayphasefilter.h"
+#include "zan/response/gaindelayphasefilter.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zan/acoustics/parallelfilter.h"
+#include "zan/response/parallelfilter.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "zan/filters/targetresponse.h"
 
-#include "zan/acoustics/serialfilter.h"
-#include "zan/autoeq/autoeqconfig.h"
+#include "zan/filters/autoeqconfig.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/iirfilter.h"
+#include "zan/response/serialfilter.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zan/acoustics/point.h"
+#include "zan/common/point.h"
 
 namespace Zan {
 

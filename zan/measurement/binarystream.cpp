@@ -1,6 +1,6 @@
 #include "zan/measurement/binarystream.h"
 
-#include "zan/device/lebytes.h"
+#include "zan/common/lebytes.h"
 
 #include <QtEndian>
 

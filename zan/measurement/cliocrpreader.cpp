@@ -1,10 +1,10 @@
 #include "zan/measurement/cliocrpreader.h"
 
+#include "zan/common/exception.h"
 #include "zan/fft/fftbuffer.h"
 #include "zan/measurement/binarystream.h"
 #include "zan/measurement/clioheader.h"
 #include "zan/measurement/measurementerrors.h"
-#include "zan/preset/exception.h"
 
 #include <armadillo>
 

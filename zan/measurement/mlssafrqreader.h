@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zan/measurement/samplingmetadata.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <complex>
 #include <iosfwd>

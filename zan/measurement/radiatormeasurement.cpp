@@ -1,6 +1,6 @@
 #include "zan/measurement/radiatormeasurement.h"
 
-#include "zan/acoustics/logfrequencyset.h"
+#include "zan/response/logfrequencyset.h"
 
 namespace Zan {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zan/acoustics/logfrequencyset.h"
 #include "zan/measurement/radiatormeasurement.h"
+#include "zan/response/logfrequencyset.h"
 
 #include <iosfwd>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "zan/preset/deviceconfigrepo.h"
 
+#include "zan/common/exception.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 
 namespace Zan {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "zan/common/presettypeid.h"
 #include "zan/device/vendorid.h"
 #include "zan/preset/presetbinaryfilemapperinterface.h"
-#include "zan/preset/presettypeid.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "zan/preset/devicespecmini.h"
 
+#include "zan/common/lebytes.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
-#include "zan/device/lebytes.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "zan/preset/dpreset.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/modelconfigrepo.h"
 #include "zan/preset/presetcontext.h"
 #include "zan/preset/presetdescription.h"

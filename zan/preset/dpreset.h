@@ -1,7 +1,7 @@
 #pragma once
 
+#include "zan/common/presettypeid.h"
 #include "zan/preset/preseterrorreport.h"
-#include "zan/preset/presettypeid.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"

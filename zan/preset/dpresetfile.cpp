@@ -1,7 +1,7 @@
 // The preset XML file operations of DPreset, kept with the XML reader and writer they use.
 #include "zan/preset/dpreset.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
 

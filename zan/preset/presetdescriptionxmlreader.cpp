@@ -1,6 +1,6 @@
 #include "zan/preset/presetdescriptionxmlreader.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitemdescription.h"

@@ -1,11 +1,11 @@
 #include "zan/preset/presetfilters.h"
 
+#include "zan/common/exception.h"
 #include "zan/filters/iirfilter.h"
-#include "zan/measurement/samplingmetadata.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
+#include "zan/response/samplingmetadata.h"
 
 namespace Zan {
 

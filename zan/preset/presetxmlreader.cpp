@@ -1,8 +1,8 @@
 #include "zan/preset/presetxmlreader.h"
 
+#include "zan/common/exception.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/routingmatrix.h"

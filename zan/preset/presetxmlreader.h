@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zan/preset/presettypeid.h"
+#include "zan/common/presettypeid.h"
 
 #include <QList>
 #include <QString>

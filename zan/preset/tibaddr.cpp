@@ -1,6 +1,6 @@
 #include "zan/preset/tibaddr.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 #include <QHashFunctions>
 

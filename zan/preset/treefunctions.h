@@ -4,8 +4,8 @@
 // DSP resource counts of channels, EQ bands as biquad parameters, subtree comparison, repair of
 // illegal values, walking and printing subtrees, and sizing child arrays with "active" flags.
 
+#include "zan/common/dspenums.h"
 #include "zan/filters/biquadparam.h"
-#include "zan/preset/dspenums.h"
 
 #include <QList>
 #include <QPair>

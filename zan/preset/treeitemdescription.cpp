@@ -1,6 +1,6 @@
 #include "zan/preset/treeitemdescription.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/floatvector.h"
 
 #include <QColor>

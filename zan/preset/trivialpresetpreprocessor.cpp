@@ -1,6 +1,6 @@
 #include "zan/preset/trivialpresetpreprocessor.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 namespace Zan {
 

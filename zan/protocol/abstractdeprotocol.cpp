@@ -1,6 +1,6 @@
 #include "zan/protocol/abstractdeprotocol.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/protocol/abstractdataexchanger.h"
 
 #include <QDebug>

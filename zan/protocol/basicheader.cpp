@@ -1,6 +1,6 @@
 #include "zan/protocol/basicheader.h"
 
-#include "zan/device/lebytes.h"
+#include "zan/common/lebytes.h"
 #include "zan/protocol/wirefield.h"
 
 #include <QStringList>

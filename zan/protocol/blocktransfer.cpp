@@ -1,7 +1,7 @@
 #include "zan/protocol/blocktransfer.h"
 
-#include "zan/device/lebytes.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
+#include "zan/common/lebytes.h"
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/tblocktxresponse.h"
 

@@ -1,6 +1,6 @@
 #include "zan/protocol/dataexchangerprotocol.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/protocol/blocktransfer.h"
 #include "zan/protocol/responseheader.h"
 #include "zan/protocol/tblocktxresponse.h"

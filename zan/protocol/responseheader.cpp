@@ -1,8 +1,8 @@
 #include "zan/protocol/responseheader.h"
 
-#include "zan/device/lebytes.h"
-#include "zan/protocol/wirefield.h"
+#include "zan/common/lebytes.h"
 #include "zan/protocol/tdevparheader.h"
+#include "zan/protocol/wirefield.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zan/device/lebytes.h"
+#include "zan/common/lebytes.h"
 
 #include <QByteArray>
 #include <QtEndian>

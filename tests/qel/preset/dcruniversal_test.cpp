@@ -1,16 +1,16 @@
 #include "qel/preset/dcruniversal.h"
 
-#include "support/testrepository.h"
 #include "qel/preset/devicetypenames.h"
+#include "support/testrepository.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/binary/daglobal/familyconstants.h"
 #include "zan/binary/jov/presetnameregexp.h"
+#include "zan/common/exception.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/firmwareversionnumber.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tiaddr.h"
 

@@ -1,12 +1,12 @@
 #include "zan/acoustics/audiosystem.h"
 #include "zan/acoustics/excitationspectrum.h"
-#include "zan/acoustics/gaindelayphasefilter.h"
-#include "zan/acoustics/logfrequencyset.h"
 #include "zan/acoustics/radiator.h"
 #include "zan/acoustics/radiatorenvironment.h"
-#include "zan/acoustics/serialfilter.h"
 #include "zan/measurement/spkreader.h"
 #include "zan/measurement/spkwriter.h"
+#include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/logfrequencyset.h"
+#include "zan/response/serialfilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "zan/acoustics/cachedaudiosystem.h"
 #include "zan/acoustics/cachedaudiosystemlfs.h"
 #include "zan/acoustics/excitationspectrum.h"
-#include "zan/acoustics/gaindelayphasefilter.h"
 #include "zan/acoustics/pistonradiator.h"
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/measurement/measuredfilter.h"
 #include "zan/measurement/spkreader.h"
 #include "zan/measurement/spkwriter.h"
+#include "zan/response/gaindelayphasefilter.h"
 
 #include <QVector>
 #include <QtConcurrent>

@@ -1,9 +1,9 @@
 #include "zan/acoustics/excitationspectrum.h"
 #include "zan/acoustics/excitationspectrumfilter.h"
 #include "zan/acoustics/signalstatscomputer.h"
+#include "zan/common/exception.h"
 #include "zan/measurement/spkreader.h"
 #include "zan/measurement/spkwriter.h"
-#include "zan/preset/exception.h"
 
 #include <armadillo>
 #include <gtest/gtest.h>

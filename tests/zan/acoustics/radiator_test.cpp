@@ -1,9 +1,9 @@
 #include "zan/acoustics/compositeradiator.h"
-#include "zan/acoustics/gaindelayphasefilter.h"
-#include "zan/acoustics/logfrequencyset.h"
 #include "zan/acoustics/pistonradiator.h"
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/measurement/measuredfilter.h"
+#include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/logfrequencyset.h"
 
 #include "support/testdata.h"
 

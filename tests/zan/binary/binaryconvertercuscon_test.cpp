@@ -4,10 +4,10 @@
 #include "zan/binary/binaryconverter.h"
 
 #include "support/testrepository.h"
+#include "zan/common/exception.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscon/tcusconctlvalueheader.h"
-#include "zan/preset/exception.h"
 
 #include <gtest/gtest.h>
 

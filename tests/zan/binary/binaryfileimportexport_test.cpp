@@ -1,8 +1,8 @@
 #include "zan/binary/binaryfileimportexport.h"
 
 #include "support/testrepository.h"
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/presetbinaryfilemapperinterface.h"
 
 #include <QFile>

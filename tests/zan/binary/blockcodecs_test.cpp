@@ -4,12 +4,12 @@
 #include "zan/binary/binarymapperbase.h"
 #include "zan/binary/blockcodecs.h"
 #include "zan/binary/genericbinaryfile.h"
-#include "zan/preset/dspenums.h"
+#include "zan/common/dspenums.h"
 #include "zan/preset/presetdescription.h"
-#include "zan/preset/treeitemdescription.h"
 #include "zan/preset/routingitem.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemdescription.h"
 
 #include <gtest/gtest.h>
 

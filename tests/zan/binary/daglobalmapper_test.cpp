@@ -3,7 +3,7 @@
 #include "zan/binary/daglobal/presetbinaryfilemapper.h"
 #include "zan/binary/fileblock.h"
 #include "zan/binary/partialcrc.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/tiaddr.h"
 
 #include <gtest/gtest.h>

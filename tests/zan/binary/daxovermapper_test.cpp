@@ -4,8 +4,8 @@
 #include "zan/binary/fileblock.h"
 #include "zan/binary/floatvectorscrambler.h"
 #include "zan/binary/partialcrc.h"
-#include "zan/binary/records.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
+#include "zan/common/records.h"
 #include "zan/preset/tiaddr.h"
 
 #include <QRandomGenerator>

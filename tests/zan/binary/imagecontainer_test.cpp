@@ -2,7 +2,7 @@
 #include "zan/binary/extendedbinaryfile.h"
 #include "zan/binary/partialcrc.h"
 #include "zan/binary/textfield.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 #include <QtEndian>
 

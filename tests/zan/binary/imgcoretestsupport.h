@@ -1,8 +1,8 @@
 #pragma once
 
 #include "support/testrepository.h"
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 
 #include <QString>
 

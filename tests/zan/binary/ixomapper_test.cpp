@@ -5,7 +5,7 @@
 
 #include "zan/binary/fileblock.h"
 #include "zan/binary/vyk/ixopresetbinaryfilemapper.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"

@@ -4,7 +4,7 @@
 #include "zan/binary/jov/deviceblock.h"
 #include "zan/binary/jov/presetbinaryfilemapper.h"
 #include "zan/binary/partialcrc.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 #include <gtest/gtest.h>
 

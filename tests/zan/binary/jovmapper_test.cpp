@@ -4,7 +4,7 @@
 #include "zan/binary/jov/presetnameregexp.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/partialcrc.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitem.h"

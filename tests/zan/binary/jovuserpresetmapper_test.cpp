@@ -2,7 +2,7 @@
 
 #include "zan/binary/jov/userpresetbinaryfilemapper.h"
 #include "zan/binary/mappertreehelpers.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/presetcontext.h"
 #include "zan/preset/treeitem.h"
 

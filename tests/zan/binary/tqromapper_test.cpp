@@ -4,7 +4,7 @@
 #include "zan/binary/floatvectorscrambler.h"
 #include "zan/binary/partialcrc.h"
 #include "zan/binary/tqro/presetbinaryfilemapper.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/tiaddr.h"
 
 #include <QtEndian>

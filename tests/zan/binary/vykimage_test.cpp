@@ -2,7 +2,7 @@
 
 #include "zan/binary/fileblock.h"
 #include "zan/binary/vyk/presetbinaryfilemapper.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitem.h"
 

@@ -3,8 +3,8 @@
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/vyk/presetcontext.h"
 #include "zan/binary/vyk/presetpreprocessor.h"
+#include "zan/common/exception.h"
 #include "zan/device/devicedata.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/treeitem.h"
 
 #include <gtest/gtest.h>

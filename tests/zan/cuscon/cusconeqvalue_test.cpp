@@ -1,9 +1,9 @@
 #include "zan/cuscon/cusconeqvalue.h"
 
 #include "support/testrepository.h"
-#include "zan/binary/records.h"
+#include "zan/common/exception.h"
+#include "zan/common/records.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 

@@ -1,9 +1,9 @@
 #include "zan/cuscon/tcusconinfo.h"
 
+#include "zan/common/exception.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscon/tcusconctlvalueheader.h"
-#include "zan/preset/exception.h"
 
 #include <QDebug>
 

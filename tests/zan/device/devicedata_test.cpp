@@ -1,6 +1,6 @@
+#include "zan/common/exception.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/namerules.h"
-#include "zan/preset/exception.h"
 
 #include <QDebug>
 #include <QHostAddress>

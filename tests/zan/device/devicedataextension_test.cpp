@@ -1,8 +1,8 @@
+#include "zan/common/exception.h"
 #include "zan/device/brandmap.h"
 #include "zan/device/devicedataextension.h"
 #include "zan/device/devicepresetmapentry.h"
 #include "zan/device/range.h"
-#include "zan/preset/exception.h"
 
 #include <gtest/gtest.h>
 

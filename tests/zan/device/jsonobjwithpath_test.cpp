@@ -1,5 +1,5 @@
+#include "zan/common/exception.h"
 #include "zan/device/jsonobjwithpath.h"
-#include "zan/preset/exception.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>

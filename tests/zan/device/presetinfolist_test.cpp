@@ -1,6 +1,6 @@
+#include "zan/common/exception.h"
 #include "zan/device/presetinfolist.h"
 #include "zan/device/presetinforecords.h"
-#include "zan/preset/exception.h"
 
 #include <QByteArray>
 #include <QDebug>

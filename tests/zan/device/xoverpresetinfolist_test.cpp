@@ -1,5 +1,5 @@
+#include "zan/common/exception.h"
 #include "zan/device/xoverpresetinfolist.h"
-#include "zan/preset/exception.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "zan/common/exception.h"
 #include "zan/fft/fftbuffer.h"
-#include "zan/preset/exception.h"
 
 #include <armadillo>
 #include <gtest/gtest.h>

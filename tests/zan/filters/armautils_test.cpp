@@ -1,7 +1,7 @@
 // Curve and window functions; tests/data/filters/make_windows.py made the reference windows and
 // analytic signals with scipy.signal.
 #include "zan/filters/armautils.h"
-#include "zan/measurement/samplingmetadata.h"
+#include "zan/response/samplingmetadata.h"
 
 #include "support/testdata.h"
 

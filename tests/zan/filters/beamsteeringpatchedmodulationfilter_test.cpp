@@ -1,8 +1,8 @@
-#include "zan/acoustics/gaindelayphasefilter.h"
 #include "zan/filters/beamsteeringmultibeamfilter.h"
 #include "zan/filters/beamsteeringpatchedmodulationfilter.h"
 #include "zan/filters/filterdesignerror.h"
 #include "zan/filters/multigaindelayphasefilter.h"
+#include "zan/response/gaindelayphasefilter.h"
 
 #include "filtertestutil.h"
 

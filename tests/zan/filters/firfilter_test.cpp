@@ -1,12 +1,12 @@
-#include "zan/acoustics/gaindelayphasefilter.h"
-#include "zan/autoeq/autoeqconfig.h"
-#include "zan/fft/fastfirfactory.h"
 #include "zan/fft/fftbuffer.h"
+#include "zan/filters/autoeqconfig.h"
+#include "zan/filters/fastfirfactory.h"
 #include "zan/filters/filterdesignerror.h"
 #include "zan/filters/firfilter.h"
 #include "zan/filters/iirfilter.h"
 #include "zan/filters/targetresponse.h"
 #include "zan/measurement/spkreader.h"
+#include "zan/response/gaindelayphasefilter.h"
 
 #include "filtertestutil.h"
 

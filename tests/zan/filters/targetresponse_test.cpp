@@ -1,4 +1,4 @@
-#include "zan/autoeq/autoeqconfig.h"
+#include "zan/filters/autoeqconfig.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/filterdesignerror.h"
 #include "zan/filters/iirfilter.h"

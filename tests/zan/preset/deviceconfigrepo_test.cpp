@@ -1,9 +1,9 @@
 #include "dpresettestsupport.h"
 
+#include "zan/common/exception.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/trivialpresetpreprocessor.h"
 
 #include <gtest/gtest.h>

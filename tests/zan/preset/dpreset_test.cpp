@@ -1,12 +1,12 @@
 #include "dpresettestsupport.h"
 
+#include "support/testdata.h"
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/modelconfigrepo.h"
 #include "zan/preset/presetcontext.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
-#include "support/testdata.h"
 
 #include <QSignalSpy>
 

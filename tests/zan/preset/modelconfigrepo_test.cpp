@@ -1,4 +1,4 @@
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/modelconfigrepo.h"
 #include "zan/preset/tiaddr.h"
 

@@ -1,7 +1,7 @@
 #include "dpresettestsupport.h"
 
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"

@@ -1,7 +1,7 @@
 #include "logcapture.h"
 #include "support/testdata.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"

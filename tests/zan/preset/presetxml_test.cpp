@@ -5,9 +5,9 @@
 #include "support/testdata.h"
 #include "support/testrepository.h"
 
+#include "zan/common/exception.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/routingmatrix.h"

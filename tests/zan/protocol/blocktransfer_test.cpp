@@ -1,6 +1,6 @@
 #include "zan/protocol/blocktransfer.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/protocol/tblocktxresponse.h"
 #include "zan/protocol/tdevparheader.h"
 #include "zan/protocol/v1commandheader.h"

@@ -2,7 +2,7 @@
 
 // The records of crossover preset images (packed, little-endian; fields through Zan::Rec accessors).
 
-#include "zan/binary/records.h"
+#include "zan/common/records.h"
 
 namespace Zan {
 

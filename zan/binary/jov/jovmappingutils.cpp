@@ -2,7 +2,7 @@
 
 #include "zan/binary/blockcodecs.h"
 #include "zan/binary/jov/deviceblock.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/iirfilter.h"
 #include "zan/preset/dpreset.h"

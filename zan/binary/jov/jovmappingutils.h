@@ -2,7 +2,7 @@
 
 // Steps shared by the developer and the user-preset mapper of the Jov family.
 
-#include "zan/binary/records.h"
+#include "zan/common/records.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // The packed records of Jov images. Fields are reached only through the offset accessors of
 // records.h; record pointers come only from bounds-checked lookups.
 
-#include "zan/binary/records.h"
+#include "zan/common/records.h"
 
 namespace Zan {
 

@@ -3,7 +3,7 @@
 #include "zan/binary/float32array.h"
 #include "zan/binary/structwrapperbase.h"
 #include "zan/binary/tqro/tqrorecords.h"
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 #include <QVector>
 

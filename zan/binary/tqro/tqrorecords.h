@@ -4,7 +4,7 @@
 // records.h; record pointers come only from bounds-checked lookups.
 
 #include "zan/binary/jov/jovrecords.h"
-#include "zan/binary/records.h"
+#include "zan/common/records.h"
 
 namespace Zan {
 

@@ -1,7 +1,7 @@
 #include "zan/binary/vyk/addressschemer.h"
 
-#include "zan/binary/records.h"
 #include "zan/binary/vyk/vykrecords.h"
+#include "zan/common/records.h"
 #include "zan/preset/presetdescription.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "zan/binary/vyk/firblock.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 #include "zan/binary/float32array.h"
 

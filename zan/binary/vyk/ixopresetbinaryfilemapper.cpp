@@ -2,8 +2,8 @@
 
 #include "zan/binary/blockcodecs.h"
 #include "zan/binary/vyk/vykmappingutils.h"
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/treeitem.h"
 
 #include <QDebug>

@@ -1,10 +1,10 @@
 #include "zan/binary/vyk/ixopresetpreprocessor.h"
 
 #include "zan/binary/mappertreehelpers.h"
+#include "zan/common/exception.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/treeitem.h"
 
 #include <QDebug>

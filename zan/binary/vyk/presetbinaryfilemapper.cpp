@@ -1,8 +1,8 @@
 #include "zan/binary/vyk/presetbinaryfilemapper.h"
 
 #include "zan/binary/vyk/vykmappingutils.h"
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/treeitem.h"
 
 #include <QDebug>

@@ -2,10 +2,10 @@
 
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/vyk/presetcontext.h"
+#include "zan/common/exception.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/exception.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 

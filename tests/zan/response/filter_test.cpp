@@ -1,6 +1,6 @@
-#include "zan/acoustics/gaindelayphasefilter.h"
-#include "zan/acoustics/parallelfilter.h"
-#include "zan/acoustics/serialfilter.h"
+#include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/parallelfilter.h"
+#include "zan/response/serialfilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zan/autoeq/neldermead.h"
+#include "zan/optim/neldermead.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "zan/acoustics/filter.h"
+#include "zan/response/filter.h"
 
 namespace Zan {
 

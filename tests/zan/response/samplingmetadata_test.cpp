@@ -1,5 +1,5 @@
-#include "zan/measurement/delaytime.h"
-#include "zan/measurement/samplingmetadata.h"
+#include "zan/response/delaytime.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "zan/preset/dspenums.h"
-#include "zan/preset/exception.h"
+#include "zan/common/dspenums.h"
+#include "zan/common/exception.h"
 
 #include <QDebug>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zan/fft/fftbuffer.h"
-#include "zan/measurement/samplingmetadata.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "zan/device/lebytes.h"
+#include "zan/common/lebytes.h"
 
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 #include <QString>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "zan/preset/exception.h"
+#include "zan/common/exception.h"
 
 namespace Zan {
 

@@ -1,6 +1,6 @@
-#include "zan/fft/fastfirfactory.h"
+#include "zan/common/exception.h"
+#include "zan/filters/fastfirfactory.h"
 #include "zan/filters/firfilter.h"
-#include "zan/preset/exception.h"
 
 #include <gtest/gtest.h>
 

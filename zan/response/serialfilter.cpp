@@ -1,4 +1,4 @@
-#include "zan/acoustics/serialfilter.h"
+#include "zan/response/serialfilter.h"
 
 #include <QtGlobal>
 

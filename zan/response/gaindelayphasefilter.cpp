@@ -1,4 +1,4 @@
-#include "zan/acoustics/gaindelayphasefilter.h"
+#include "zan/response/gaindelayphasefilter.h"
 
 #include <cmath>
 #include <limits>

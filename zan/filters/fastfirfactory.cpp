@@ -1,4 +1,4 @@
-#include "zan/fft/fastfirfactory.h"
+#include "zan/filters/fastfirfactory.h"
 
 #include "zan/filters/firfilter.h"
 

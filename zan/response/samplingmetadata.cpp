@@ -1,6 +1,6 @@
-#include "zan/measurement/samplingmetadata.h"
+#include "zan/response/samplingmetadata.h"
 
-#include "zan/measurement/delaytime.h"
+#include "zan/response/delaytime.h"
 
 #include <cmath>
 #include <sstream>

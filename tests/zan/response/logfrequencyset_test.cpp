@@ -1,7 +1,7 @@
 #include "zan/acoustics/bandlimiter.h"
-#include "zan/acoustics/gaindelayphasefilter.h"
-#include "zan/acoustics/logfrequencyset.h"
 #include "zan/measurement/din.h"
+#include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/logfrequencyset.h"
 
 #include <gtest/gtest.h>
 

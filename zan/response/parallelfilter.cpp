@@ -1,4 +1,4 @@
-#include "zan/acoustics/parallelfilter.h"
+#include "zan/response/parallelfilter.h"
 
 #include <QtGlobal>
 

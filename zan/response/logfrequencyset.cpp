@@ -1,4 +1,4 @@
-#include "zan/acoustics/logfrequencyset.h"
+#include "zan/response/logfrequencyset.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "zan/preset/dspenums.h"
+#include "zan/common/dspenums.h"
 
 #include <QDebug>
 
