@@ -33,8 +33,9 @@ if(CORVANA_BUILD_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Armadillo's failures reach us as exceptions; of its console warnings only the critical ones are kept.
 add_compile_definitions(
   QT_NO_FOREACH
   QT_DISABLE_DEPRECATED_BEFORE=0x050F00
-  ARMA_DONT_PRINT_ERRORS
+  ARMA_WARN_LEVEL=1
 )

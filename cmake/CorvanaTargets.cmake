@@ -2,6 +2,8 @@
 #
 # Sources are picked up by glob (CONFIGURE_DEPENDS), so adding a file to a folder needs no CMake edit.
 
+include(${CMAKE_CURRENT_LIST_DIR}/CorvanaTestSuites.cmake)
+
 set(CORVANA_PCH_QT   "${CMAKE_SOURCE_DIR}/cmake/pch/qt_pch.h")
 set(CORVANA_PCH_ARMA "${CMAKE_SOURCE_DIR}/cmake/pch/arma_pch.h")
 
@@ -41,9 +43,5 @@ function(corvana_add_test target)
   # themselves, and a static archive would drop their unreferenced initialisers.
   target_link_libraries(${target} PRIVATE corvana_testmain corvana_resources ${ARG_LINK})
   target_precompile_headers(${target} PRIVATE "${CORVANA_PCH_QT}" <gtest/gtest.h>)
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    NO_PRETTY_VALUES # parameter printouts may hold pointers; keep test names stable
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  corvana_add_test_suites(${target})
 endfunction()

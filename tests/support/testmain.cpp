@@ -2,12 +2,22 @@
 // QStandardPaths in test mode, so no test touches the user's real folders or needs a display.
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Qt's offscreen platform plugin keeps its screen objects until exit; built in so that a test
-// executable run by hand under LeakSanitizer reports only our own leaks.
+#include <iterator>
+
+// Qt's offscreen platform plugin never frees its screens. Kept reachable from here, they are no leak to
+// LeakSanitizer, which then has nothing to match against suppressions: matching symbolises every frame of a
+// leak's stack, and that cost a few tenths of a second at the exit of every test process. A plain array,
+// because LeakSanitizer looks after static destructors have run; volatile, so the stores stay.
+namespace {
+const void *volatile offscreenScreens[16];
+}
+
+// For a Qt that leaks more than the screens on its way out.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
@@ -29,6 +39,13 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
 
     QApplication app(argc, argv);
+    size_t kept = 0;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (kept + 2 > std::size(offscreenScreens))
+            break;
+        offscreenScreens[kept++] = screen;
+        offscreenScreens[kept++] = screen->handle();
+    }
     QApplication::setOrganizationName(QStringLiteral("Zelvo"));
     QApplication::setApplicationName(QStringLiteral("CorvanaTests"));
     ::testing::InitGoogleTest(&argc, argv);
