@@ -2,6 +2,7 @@
 
 #include "zan/binary/bandlimiterblock.h"
 #include "zan/preset/routingitem.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -14,7 +15,6 @@ namespace Zan::Bin {
 
 namespace {
 
-const QString EqTag = QStringLiteral("eq");
 const QString ActiveTag = QStringLiteral("active");
 const QString IsSpecialTag = QStringLiteral("is-special");
 const QString LookaheadTag = QStringLiteral("lookahead");

@@ -6,6 +6,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
@@ -16,6 +17,7 @@
 
 namespace DAGlobalBin {
 
+using Zan::EqTag;
 using Zan::TreeItem;
 
 namespace {
@@ -23,7 +25,6 @@ namespace {
 const QString InputTag = QStringLiteral("input");
 const QString OutputTag = QStringLiteral("output");
 const QString AmpTag = QStringLiteral("amp");
-const QString EqTag = QStringLiteral("eq");
 const QString InputRefTag = QStringLiteral("input-ref");
 const QString SpeakerPresetRefTag = QStringLiteral("speaker-preset-ref");
 constexpr quint16 ValidBit = 0x8000;

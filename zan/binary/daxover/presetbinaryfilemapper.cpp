@@ -12,6 +12,7 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -21,12 +22,12 @@
 
 namespace DAXoverBin {
 
+using Zan::EqTag;
 using Zan::TreeItem;
 
 namespace {
 
 const QString OutputTag = QStringLiteral("output");
-const QString EqTag = QStringLiteral("eq");
 const QString FilterTag = QStringLiteral("filter");
 const QString ActiveTag = QStringLiteral("active");
 const QString FirTag = QStringLiteral("fir");

@@ -9,6 +9,7 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/tibaddr.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -66,12 +67,11 @@ void readStereoLinks(Zan::DPreset *preset, const DeviceBlock &device, int nInput
 
 void readEqSlots(Zan::TreeItem *channel, int nSlots, const BiquadSlot &slot)
 {
-    const QString eqTag = QStringLiteral("eq");
-    channel->removeAllChildrenWithTag(eqTag);
+    channel->removeAllChildrenWithTag(Zan::EqTag);
     for (int s = 0; s < nSlots; ++s) {
         const Zan::tBiquad *biquad = slot(s);
         if (Zan::Rec::get<quint16, 4>(biquad) >= (ValidBit | EqMarkBit))
-            Zan::Bin::readEQ(channel->createChild(eqTag), biquad);
+            Zan::Bin::readEQ(channel->createChild(Zan::EqTag), biquad);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 
@@ -16,6 +17,7 @@
 
 namespace JovBin {
 
+using Zan::EqTag;
 using Zan::TreeItem;
 using namespace Detail;
 
@@ -25,7 +27,6 @@ const QString DeviceTag = QStringLiteral("device");
 const QString InputTag = QStringLiteral("input");
 const QString OutputTag = QStringLiteral("output");
 const QString HardwareoutputTag = QStringLiteral("hardwareoutput");
-const QString EqTag = QStringLiteral("eq");
 const QString FilterTag = QStringLiteral("filter");
 const QString IsSpecialTag = QStringLiteral("is-special");
 const QString ActiveTag = QStringLiteral("active");

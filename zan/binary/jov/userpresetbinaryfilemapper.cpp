@@ -6,6 +6,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tibaddr.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 
 #include <QDebug>
@@ -13,6 +14,7 @@
 
 namespace JovBin {
 
+using Zan::EqTag;
 using Zan::TreeItem;
 using namespace Detail;
 
@@ -21,7 +23,6 @@ namespace {
 const QString DeviceTag = QStringLiteral("device");
 const QString InputTag = QStringLiteral("input");
 const QString OutputTag = QStringLiteral("output");
-const QString EqTag = QStringLiteral("eq");
 const QString FilterTag = QStringLiteral("filter");
 const QString ActiveTag = QStringLiteral("active");
 const QString PeakTag = QStringLiteral("peaklimiter");

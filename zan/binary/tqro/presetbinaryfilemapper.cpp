@@ -10,6 +10,7 @@
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
@@ -20,6 +21,7 @@
 namespace TqroBin {
 
 using JovBin::Detail::codeOf;
+using Zan::EqTag;
 using Zan::TreeItem;
 
 namespace {
@@ -27,7 +29,6 @@ namespace {
 const QString DeviceTag = QStringLiteral("device");
 const QString InputTag = QStringLiteral("input");
 const QString OutputTag = QStringLiteral("output");
-const QString EqTag = QStringLiteral("eq");
 const QString FilterTag = QStringLiteral("filter");
 const QString FirTag = QStringLiteral("fir");
 const QString ActiveTag = QStringLiteral("active");

@@ -9,6 +9,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -17,11 +18,11 @@
 
 namespace VykBin {
 
+using Zan::EqTag;
 using Zan::TreeItem;
 
 namespace {
 
-const QString EqTag = QStringLiteral("eq");
 const QString NrTag = QStringLiteral("nr");
 const QString InputTag = QStringLiteral("input");
 const QString OutputTag = QStringLiteral("output");
