@@ -31,11 +31,6 @@ bool flagOf(const Zan::TreeItem *item, const QString &tag)
     return item->description()->hasChild(tag) && item->hasChild(tag) && item->childData(tag, 0).toBool();
 }
 
-int codeOf(const Zan::TreeItem *item)
-{
-    return item->description()->binaryValueFromVariant(item->data());
-}
-
 void importCodeIfPresent(Zan::TreeItem *item, const QString &tag, int code)
 {
     if (item->description()->hasChild(tag))
@@ -86,12 +81,12 @@ bool writeInputField(const Zan::TreeItem *child, InputBlock &block)
 {
     using Writer = void (*)(const Zan::TreeItem *child, InputBlock &block);
     static const QHash<QString, Writer> writers = {
-        {QStringLiteral("delay"), [](const Zan::TreeItem *c, InputBlock &b) { b.setDelay(quint16(codeOf(c))); }},
-        {QStringLiteral("gain"), [](const Zan::TreeItem *c, InputBlock &b) { b.setGain(quint16(codeOf(c))); }},
+        {QStringLiteral("delay"), [](const Zan::TreeItem *c, InputBlock &b) { b.setDelay(quint16(c->binaryValue())); }},
+        {QStringLiteral("gain"), [](const Zan::TreeItem *c, InputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
         {QStringLiteral("mute"), [](const Zan::TreeItem *c, InputBlock &b) { b.setMute(c->data().toBool()); }},
         {QStringLiteral("phase-inversion"),
          [](const Zan::TreeItem *c, InputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
-        {QStringLiteral("inputtype"), [](const Zan::TreeItem *c, InputBlock &b) { b.setInputtype(quint8(codeOf(c))); }},
+        {QStringLiteral("inputtype"), [](const Zan::TreeItem *c, InputBlock &b) { b.setInputtype(quint8(c->binaryValue())); }},
     };
     const auto writer = writers.constFind(child->xmlTag());
     if (writer == writers.constEnd())
