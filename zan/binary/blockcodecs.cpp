@@ -2,6 +2,7 @@
 
 #include "zan/binary/bandlimiterblock.h"
 #include "zan/preset/routingitem.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -14,7 +15,6 @@ namespace Zan::Bin {
 
 namespace {
 
-const QString EqTag = QStringLiteral("eq");
 const QString ActiveTag = QStringLiteral("active");
 const QString IsSpecialTag = QStringLiteral("is-special");
 const QString LookaheadTag = QStringLiteral("lookahead");
@@ -37,11 +37,6 @@ constexpr int LimiterValidBit = 7;
 bool childFlag(const TreeItem *item, const QString &tag)
 {
     return item->childData(tag, 0).toBool();
-}
-
-quint16 code16(const TreeItem *item, const QString &tag)
-{
-    return quint16(childCode(item, tag));
 }
 
 quint8 limiterFlags(bool active, bool lookahead, quint8 type)
@@ -69,20 +64,20 @@ const QHash<QString, EqWriter> &eqWriters()
     static const QHash<QString, EqWriter> writers = {
         {QStringLiteral("eqtype"),
          [](const TreeItem *c, tBiquad *, quint16 &flags) {
-             const int code = c->description()->binaryValueFromVariant(c->data());
+             const int code = c->binaryValue();
              flags = quint16((flags & ~0x0F00) | ((code & 0xF) << EqTypeShift));
          }},
         {QStringLiteral("gain"),
          [](const TreeItem *c, tBiquad *r, quint16 &) {
-             Rec::set<quint16, 6>(r, quint16(c->description()->binaryValueFromVariant(c->data())));
+             Rec::set<quint16, 6>(r, quint16(c->binaryValue()));
          }},
         {QStringLiteral("frequency"),
          [](const TreeItem *c, tBiquad *r, quint16 &) {
-             Rec::set<quint16, 8>(r, quint16(c->description()->binaryValueFromVariant(c->data())));
+             Rec::set<quint16, 8>(r, quint16(c->binaryValue()));
          }},
         {QStringLiteral("quality"),
          [](const TreeItem *c, tBiquad *r, quint16 &) {
-             Rec::set<quint32, 0>(r, quint32(c->description()->binaryValueFromVariant(c->data())));
+             Rec::set<quint32, 0>(r, quint32(c->binaryValue()));
          }},
         {ActiveTag,
          [](const TreeItem *c, tBiquad *, quint16 &flags) {
@@ -98,19 +93,14 @@ const QHash<QString, EqWriter> &eqWriters()
 
 using FilterWriter = std::function<void(const TreeItem *child, tFilter *record)>;
 
-int codeOf(const TreeItem *item)
-{
-    return item->description()->binaryValueFromVariant(item->data());
-}
-
 const QHash<QString, FilterWriter> &filterWriters()
 {
     static const QHash<QString, FilterWriter> writers = {
-        {QStringLiteral("filtertype"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 4>(r, quint8(codeOf(c))); }},
-        {QStringLiteral("characteristic"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 5>(r, quint8(codeOf(c))); }},
-        {QStringLiteral("order"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 6>(r, quint8(codeOf(c))); }},
-        {QStringLiteral("frequency"), [](const TreeItem *c, tFilter *r) { Rec::set<quint16, 0>(r, quint16(codeOf(c))); }},
-        {QStringLiteral("max-order"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 2>(r, quint8(codeOf(c))); }},
+        {QStringLiteral("filtertype"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 4>(r, quint8(c->binaryValue())); }},
+        {QStringLiteral("characteristic"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 5>(r, quint8(c->binaryValue())); }},
+        {QStringLiteral("order"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 6>(r, quint8(c->binaryValue())); }},
+        {QStringLiteral("frequency"), [](const TreeItem *c, tFilter *r) { Rec::set<quint16, 0>(r, quint16(c->binaryValue())); }},
+        {QStringLiteral("max-order"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 2>(r, quint8(c->binaryValue())); }},
         {ActiveTag, [](const TreeItem *c, tFilter *r) { Rec::setBit<7>(r, 0, c->data().toBool()); }},
         {IsSpecialTag, [](const TreeItem *c, tFilter *r) { Rec::setBit<7>(r, 2, c->data().toBool()); }},
     };
@@ -118,11 +108,6 @@ const QHash<QString, FilterWriter> &filterWriters()
 }
 
 } // namespace
-
-int childCode(const TreeItem *item, const QString &tag)
-{
-    return codeOf(item->child(tag, 0));
-}
 
 void writeEQ(const TreeItem *eq, tBiquad *record)
 {
@@ -184,21 +169,21 @@ void writeLimiter(const TreeItem *limiter, tLimiter *record)
     const QString tag = limiter->xmlTag();
     const bool peak = tag == QLatin1String("peaklimiter");
     const quint8 type = peak ? BandLimiterBlock::Peak : tag == QLatin1String("rmslimiter") ? BandLimiterBlock::Rms : BandLimiterBlock::Plain;
-    Rec::set<quint16, 0>(record, code16(limiter, peak ? AttackRateTag : TimeconstantTag));
-    Rec::set<quint16, 4>(record, code16(limiter, PowerthresholdTag));
-    Rec::set<quint16, 2>(record, code16(limiter, ReleaseRateTag));
+    Rec::set<quint16, 0>(record, quint16(limiter->childBinaryValue(peak ? AttackRateTag : TimeconstantTag, 0)));
+    Rec::set<quint16, 4>(record, quint16(limiter->childBinaryValue(PowerthresholdTag, 0)));
+    Rec::set<quint16, 2>(record, quint16(limiter->childBinaryValue(ReleaseRateTag, 0)));
     Rec::set<quint8, 6>(record, limiterFlags(childFlag(limiter, ActiveTag), peak && childFlag(limiter, LookaheadTag), type));
 }
 
 void writeBandLimiter(const TreeItem *limiter, BandLimiterBlock &block)
 {
     const bool peak = limiter->xmlTag() == QLatin1String("band-peaklimiter");
-    block.setTimeconstant(code16(limiter, peak ? AttackRateTag : TimeconstantTag));
+    block.setTimeconstant(quint16(limiter->childBinaryValue(peak ? AttackRateTag : TimeconstantTag, 0)));
     const QList<TreeItem *> eqs = limiter->childrenByXmlTag(EqTag);
     for (int i = 0; i < eqs.size(); ++i)
         writeEQ(eqs.at(i), block.rawBiquad(i));
-    block.setPowerThreshold(code16(limiter, PowerthresholdTag));
-    block.setReleaseRate(code16(limiter, ReleaseRateTag));
+    block.setPowerThreshold(quint16(limiter->childBinaryValue(PowerthresholdTag, 0)));
+    block.setReleaseRate(quint16(limiter->childBinaryValue(ReleaseRateTag, 0)));
     block.setFlags(limiterFlags(childFlag(limiter, ActiveTag), peak && childFlag(limiter, LookaheadTag),
                                 peak ? BandLimiterBlock::Peak : BandLimiterBlock::Rms));
 }
@@ -229,12 +214,12 @@ void readBandLimiter(TreeItem *limiter, BandLimiterBlock &block, int nBiquads)
 
 void writeCompressor(const TreeItem *compressor, tCompressor *record)
 {
-    Rec::set<quint16, 0>(record, code16(compressor, QStringLiteral("attack")));
-    Rec::set<quint16, 2>(record, code16(compressor, QStringLiteral("release")));
-    Rec::set<quint8, 4>(record, quint8(childCode(compressor, QStringLiteral("threshold"))));
+    Rec::set<quint16, 0>(record, quint16(compressor->childBinaryValue(QStringLiteral("attack"), 0)));
+    Rec::set<quint16, 2>(record, quint16(compressor->childBinaryValue(QStringLiteral("release"), 0)));
+    Rec::set<quint8, 4>(record, quint8(compressor->childBinaryValue(QStringLiteral("threshold"), 0)));
     Rec::setBit<5>(record, 0, childFlag(compressor, ActiveTag));
     Rec::setBit<5>(record, 1, childFlag(compressor, QStringLiteral("auto-gain-flag")));
-    Rec::set<quint8, 6>(record, quint8(childCode(compressor, QStringLiteral("ratio"))));
+    Rec::set<quint8, 6>(record, quint8(compressor->childBinaryValue(QStringLiteral("ratio"), 0)));
 }
 
 void readCompressor(TreeItem *compressor, const tCompressor *record)

@@ -39,9 +39,5 @@ int countFilterBiquads(const TreeItem *item);
 // reaches the 511 that marks exclusion) instead of wrapping into a different value.
 void mapRoutingItemTo16Bit(quint16 &word, const RoutingItem &cell);
 
-// The binary code of the item's first child with the tag; throws the tree errors of a missing child
-// or an uncodable value.
-int childCode(const TreeItem *item, const QString &tag);
-
 } // namespace Bin
 } // namespace Zan

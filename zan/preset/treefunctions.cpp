@@ -10,6 +10,7 @@
 
 namespace Zan {
 
+const QString EqTag = QStringLiteral("eq");
 const QStringList EqTags = {QStringLiteral("eqtype"), QStringLiteral("frequency"), QStringLiteral("gain"),
                             QStringLiteral("quality"), QStringLiteral("active")};
 const QStringList FilterTags = {QStringLiteral("characteristic"), QStringLiteral("filtertype"),
@@ -18,7 +19,6 @@ const QStringList FilterTags = {QStringLiteral("characteristic"), QStringLiteral
 namespace {
 
 const QString ActiveTag = QStringLiteral("active");
-const QString EqTag = QStringLiteral("eq");
 const QString EqtypeTag = QStringLiteral("eqtype");
 
 bool isActive(const TreeItem *item)

@@ -21,6 +21,8 @@ namespace Zan {
 class TreeItem;
 class TreeItemDescription;
 
+// The tag of an EQ band.
+extern const QString EqTag;
 // The value children of an EQ band ("eq") and of a crossover filter ("filter"), in the order in
 // which bands and filters are copied and compared child by child.
 extern const QStringList EqTags;

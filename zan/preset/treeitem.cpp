@@ -413,7 +413,7 @@ bool TreeItem::setDataFromBinaryImported(int binary)
     bool currentConverts = true;
     int current = 0;
     try {
-        current = m_description->binaryValueFromVariant(m_value);
+        current = binaryValue();
     } catch (const IllegalItemData &) {
         // A value without binary value (a default outside the value list) must stay replaceable.
         currentConverts = false;
@@ -425,9 +425,19 @@ bool TreeItem::setDataFromBinaryImported(int binary)
     return true;
 }
 
+int TreeItem::binaryValue() const
+{
+    return m_description->binaryValueFromVariant(m_value);
+}
+
 QVariant TreeItem::childData(const QString &tag, int index) const
 {
     return child(tag, index)->data();
+}
+
+int TreeItem::childBinaryValue(const QString &tag, int index) const
+{
+    return child(tag, index)->binaryValue();
 }
 
 bool TreeItem::setChildData(const QString &tag, const QVariant &value)
@@ -463,7 +473,7 @@ bool TreeItem::hasLegalValue() const
 bool TreeItem::valueEquals(const QVariant &value) const
 {
     if (hasBinaryExportValue())
-        return m_description->binaryValueFromVariant(m_value) == m_description->binaryValueFromVariant(value);
+        return binaryValue() == m_description->binaryValueFromVariant(value);
     return m_value == value;
 }
 

@@ -85,7 +85,11 @@ public:
     // typed by the kind. Returns whether the value changed.
     bool setData(const QVariant &value);
     bool setDataFromBinaryImported(int binary);
+    // The value as device images code it; throws IllegalItemData when the value has none (always
+    // for kinds without a binary value, such as nodes and texts).
+    int binaryValue() const;
     QVariant childData(const QString &tag, int index) const;
+    int childBinaryValue(const QString &tag, int index) const;
     bool setChildData(const QString &tag, const QVariant &value);
     bool setChildDataFromBinaryImported(const QString &tag, int binary);
     bool hasBinaryExportValue() const;

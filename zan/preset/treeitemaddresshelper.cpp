@@ -4,7 +4,6 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
-#include "zan/preset/treeitemdescription.h"
 
 #include <algorithm>
 #include <memory>
@@ -212,7 +211,7 @@ quint8 readSamplerateEnum(const DPreset *preset)
     const TreeItem *item = preset->itemForAddressOrNull(samplerateAddress());
     if (!item)
         return 0;
-    return quint8(item->description()->binaryValueFromVariant(item->data()) & 0xFF);
+    return quint8(item->binaryValue() & 0xFF);
 }
 
 int nOutputs(const DPreset *preset)

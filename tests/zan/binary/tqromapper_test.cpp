@@ -6,6 +6,7 @@
 #include "zan/binary/tqro/presetbinaryfilemapper.h"
 #include "zan/common/exception.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treefunctions.h"
 
 #include <QtEndian>
 
@@ -17,13 +18,13 @@ using namespace TqroBin;
 using namespace KrelTestSupport;
 using namespace TqroTestSupport;
 using Zan::DPreset;
+using Zan::EqTag;
 using Zan::TreeItem;
 
 namespace {
 
 constexpr Zan::PresetTypeId TqroType = 252;
 const Zan::TIAddr Device{QStringLiteral("device")};
-const QString EqTag = QStringLiteral("eq");
 const QString FilterTag = QStringLiteral("filter");
 const QString FirTag = QStringLiteral("fir");
 const QString PeakTag = QStringLiteral("band-peaklimiter");

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -349,12 +350,76 @@ TEST_F(TreeItemTest, SetDataFromBinaryImported)
     EXPECT_THROW(at("name")->setDataFromBinaryImported(1), Zan::IllegalItemData);
 }
 
+// Reading the binary value is the inverse of importing one, for every kind that has binary values,
+// through the item and through its parent.
+TEST_F(TreeItemTest, BinaryValueReadsBackWhatWasImported)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<TreeItem *()> item;
+        int binary;
+        QVariant value;
+    };
+    const QList<Case> cases = {
+        {"double with offset", [&] { return in(0)->child(QStringLiteral("gain"), 0); }, 770, -3.0},
+        {"double with factor", [&] { return in(1)->child(QStringLiteral("frequency"), 0); }, 41, 20.5},
+        {"value list", [&] { return at("samplerate"); }, 3, QStringLiteral("96000")},
+        {"enumeration",
+         [&] {
+             TreeItem *band = dev->createChild(QStringLiteral("output"))->child(QStringLiteral("eq"), 0);
+             return band->child(QStringLiteral("eqtype"), 0);
+         },
+         int(Zan::EqAllpass12), int(Zan::EqAllpass12)},
+        {"bool", [&] { return at("active"); }, 1, true},
+        {"colour", [&] { return at("colour"); }, int(0xFF010203u), QColor(1, 2, 3)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeItem *item = c.item();
+        EXPECT_TRUE(item->setDataFromBinaryImported(c.binary));
+        EXPECT_EQ(item->data(), c.value);
+        EXPECT_EQ(item->binaryValue(), c.binary);
+        EXPECT_EQ(item->parentItem()->childBinaryValue(item->xmlTag(), item->position()), c.binary);
+    }
+
+    // The child form reads the index-th child of the tag.
+    TreeItemDescription bank(QStringLiteral("Bank"), QStringLiteral("bank"), QMetaType::Void);
+    bank.addChildItem(&gain, 2, 2);
+    TreeItem gains(&bank, true);
+    gains.child(QStringLiteral("gain"), 1)->setDataFromBinaryImported(900);
+    EXPECT_EQ(gains.childBinaryValue(QStringLiteral("gain"), 0), 800);
+    EXPECT_EQ(gains.childBinaryValue(QStringLiteral("gain"), 1), 900);
+}
+
+TEST_F(TreeItemTest, BinaryValueOfAValueWithoutOneThrows)
+{
+    struct Case
+    {
+        const char *what;
+        const TreeItem *item;
+    };
+    const QList<Case> cases = {
+        {"node", dev},
+        {"text", at("name")},
+        {"float vector", at("fir")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.item->binaryValue(), Zan::IllegalItemData);
+    }
+    EXPECT_THROW(dev->childBinaryValue(QStringLiteral("name"), 0), Zan::IllegalItemData);
+    EXPECT_THROW(in(0)->childBinaryValue(QStringLiteral("gain"), 1), Zan::ChildNotFoundError);
+}
+
 TEST_F(TreeItemTest, ItemWhoseValueHasNoBinaryValueStaysWritable)
 {
     TreeItemDescription odd(QStringLiteral("Odd"), QStringLiteral("odd"), QMetaType::QString);
     odd.setDefaultValue(QStringLiteral("legacy")); // outside the list below
     odd.setValueList({QStringLiteral("Off"), QStringLiteral("On")}, {});
     TreeItem item(&odd, false);
+    EXPECT_EQ(messageOf<Zan::IllegalItemData>([&] { item.binaryValue(); }),
+              QStringLiteral("Illegal data legacy (QString) for item of tag odd."));
     EXPECT_TRUE(item.setData(QStringLiteral("On")));
     EXPECT_EQ(item.data(), QVariant(QStringLiteral("On")));
 }

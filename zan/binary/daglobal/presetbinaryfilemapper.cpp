@@ -6,9 +6,9 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
-#include "zan/preset/treeitemdescription.h"
 
 #include <QDebug>
 #include <QHash>
@@ -16,6 +16,7 @@
 
 namespace DAGlobalBin {
 
+using Zan::EqTag;
 using Zan::TreeItem;
 
 namespace {
@@ -23,18 +24,12 @@ namespace {
 const QString InputTag = QStringLiteral("input");
 const QString OutputTag = QStringLiteral("output");
 const QString AmpTag = QStringLiteral("amp");
-const QString EqTag = QStringLiteral("eq");
 const QString InputRefTag = QStringLiteral("input-ref");
 const QString SpeakerPresetRefTag = QStringLiteral("speaker-preset-ref");
 constexpr quint16 ValidBit = 0x8000;
 constexpr quint16 EqMarkBit = 0x4000;
 constexpr quint16 CompleteFlag = 0x8000;
 constexpr quint8 NoInput = 255;
-
-int codeOf(const TreeItem *item)
-{
-    return item->description()->binaryValueFromVariant(item->data());
-}
 
 bool childFlag(const TreeItem *item, const QString &tag)
 {
@@ -50,11 +45,11 @@ const QHash<QString, OutputWriter> &outputWriters()
     static const QHash<QString, OutputWriter> writers = {
         {QStringLiteral("mute"), [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
         {QStringLiteral("solo"), [](const TreeItem *c, OutputBlock &b) { b.setSolo(c->data().toBool()); }},
-        {InputRefTag, [](const TreeItem *c, OutputBlock &b) { b.setInputRef(quint8(codeOf(c))); }},
+        {InputRefTag, [](const TreeItem *c, OutputBlock &b) { b.setInputRef(quint8(c->binaryValue())); }},
         {QStringLiteral("speaker-component-channel-id"),
-         [](const TreeItem *c, OutputBlock &b) { b.setSpeakerComponentChannelId(quint8(codeOf(c))); }},
-        {QStringLiteral("amp-ref"), [](const TreeItem *c, OutputBlock &b) { b.setAmpRef(quint8(codeOf(c))); }},
-        {QStringLiteral("amp-channel"), [](const TreeItem *c, OutputBlock &b) { b.setAmpChannel(quint8(codeOf(c))); }},
+         [](const TreeItem *c, OutputBlock &b) { b.setSpeakerComponentChannelId(quint8(c->binaryValue())); }},
+        {QStringLiteral("amp-ref"), [](const TreeItem *c, OutputBlock &b) { b.setAmpRef(quint8(c->binaryValue())); }},
+        {QStringLiteral("amp-channel"), [](const TreeItem *c, OutputBlock &b) { b.setAmpChannel(quint8(c->binaryValue())); }},
     };
     return writers;
 }
@@ -65,15 +60,15 @@ const QHash<QString, InputWriter> &inputWriters()
 {
     static const QHash<QString, InputWriter> writers = {
         {QStringLiteral("name"), [](const TreeItem *c, InputBlock &b) { b.setName(c->data().toString()); }},
-        {QStringLiteral("colour"), [](const TreeItem *c, InputBlock &b) { b.setColour(quint32(codeOf(c))); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, InputBlock &b) { b.setGain(quint16(codeOf(c))); }},
-        {QStringLiteral("delay192"), [](const TreeItem *c, InputBlock &b) { b.setDelay192(quint32(codeOf(c))); }},
-        {QStringLiteral("inputtype"), [](const TreeItem *c, InputBlock &b) { b.setInputtype(quint8(codeOf(c))); }},
+        {QStringLiteral("colour"), [](const TreeItem *c, InputBlock &b) { b.setColour(quint32(c->binaryValue())); }},
+        {QStringLiteral("gain"), [](const TreeItem *c, InputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
+        {QStringLiteral("delay192"), [](const TreeItem *c, InputBlock &b) { b.setDelay192(quint32(c->binaryValue())); }},
+        {QStringLiteral("inputtype"), [](const TreeItem *c, InputBlock &b) { b.setInputtype(quint8(c->binaryValue())); }},
         {QStringLiteral("mute"), [](const TreeItem *c, InputBlock &b) { b.setMute(c->data().toBool()); }},
         {QStringLiteral("solo"), [](const TreeItem *c, InputBlock &b) { b.setSolo(c->data().toBool()); }},
         {QStringLiteral("bypass-delay"), [](const TreeItem *c, InputBlock &b) { b.setBypassDelay(c->data().toBool()); }},
         {QStringLiteral("bypass-eq"), [](const TreeItem *c, InputBlock &b) { b.setBypassEq(c->data().toBool()); }},
-        {QStringLiteral("phase-inversion"), [](const TreeItem *c, InputBlock &b) { b.setPhaseInversion(codeOf(c) != 0); }},
+        {QStringLiteral("phase-inversion"), [](const TreeItem *c, InputBlock &b) { b.setPhaseInversion(c->binaryValue() != 0); }},
         {SpeakerPresetRefTag,
          [](const TreeItem *c, InputBlock &b) {
              Zan::tSpeakerPresetRef *ref = b.rawSpeakerPresetRef();
@@ -171,10 +166,10 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, DAGloba
 
     DeviceBlock block = file.deviceBlock();
     block.setName(Zan::deviceName(preset));
-    block.setSamplerate(quint8(Zan::Bin::childCode(device, QStringLiteral("samplerate"))));
-    block.setAnalogGain(quint16(Zan::Bin::childCode(device, QStringLiteral("analog-gain"))));
-    block.setAesGain(quint16(Zan::Bin::childCode(device, QStringLiteral("aes-gain"))));
-    block.setUltimoGain(quint16(Zan::Bin::childCode(device, QStringLiteral("ultimo-gain"))));
+    block.setSamplerate(quint8(device->childBinaryValue(QStringLiteral("samplerate"), 0)));
+    block.setAnalogGain(quint16(device->childBinaryValue(QStringLiteral("analog-gain"), 0)));
+    block.setAesGain(quint16(device->childBinaryValue(QStringLiteral("aes-gain"), 0)));
+    block.setUltimoGain(quint16(device->childBinaryValue(QStringLiteral("ultimo-gain"), 0)));
     block.setFallbackToAnalog(childFlag(device, QStringLiteral("fallback-to-analog")));
     block.setFallbackToAes(childFlag(device, QStringLiteral("fallback-to-aes")));
 
@@ -204,7 +199,7 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, DAGloba
         Zan::tAmp *record = block.rawAmp(a);
         Zan::writeZeroTerminatedName(reinterpret_cast<char *>(record->bytes), Zan::tAmp::IdLength,
                                      amps.at(a)->childData(QStringLiteral("amp-id"), 0).toString());
-        Zan::Rec::set<quint8, 32>(record, quint8(Zan::Bin::childCode(amps.at(a), QStringLiteral("op-mode"))));
+        Zan::Rec::set<quint8, 32>(record, quint8(amps.at(a)->childBinaryValue(QStringLiteral("op-mode"), 0)));
     }
     // Readers examine exactly the entries written.
     block.setNAmps(quint8(amps.size()));

@@ -12,6 +12,7 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -21,12 +22,12 @@
 
 namespace DAXoverBin {
 
+using Zan::EqTag;
 using Zan::TreeItem;
 
 namespace {
 
 const QString OutputTag = QStringLiteral("output");
-const QString EqTag = QStringLiteral("eq");
 const QString FilterTag = QStringLiteral("filter");
 const QString ActiveTag = QStringLiteral("active");
 const QString FirTag = QStringLiteral("fir");
@@ -40,16 +41,6 @@ constexpr quint16 ValidBit = 0x8000;
 constexpr quint16 EqMarkBit = 0x4000;
 constexpr quint16 ActiveBit = 0x1000;
 constexpr quint16 CompleteFlag = 0x8000;
-
-int codeOf(const TreeItem *item)
-{
-    return item->description()->binaryValueFromVariant(item->data());
-}
-
-int childCode(const TreeItem *item, const QString &tag)
-{
-    return Zan::Bin::childCode(item, tag);
-}
 
 bool childFlag(const TreeItem *item, const QString &tag)
 {
@@ -90,10 +81,10 @@ using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
 const QHash<QString, OutputWriter> &outputWriters()
 {
     static const QHash<QString, OutputWriter> writers = {
-        {QStringLiteral("delay"), [](const TreeItem *c, OutputBlock &b) { b.setDelay(quint32(codeOf(c))); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, OutputBlock &b) { b.setGain(quint16(codeOf(c))); }},
-        {QStringLiteral("impedance"), [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(codeOf(c))); }},
-        {QStringLiteral("fir-latency"), [](const TreeItem *c, OutputBlock &b) { b.setFirLatency(quint16(codeOf(c))); }},
+        {QStringLiteral("delay"), [](const TreeItem *c, OutputBlock &b) { b.setDelay(quint32(c->binaryValue())); }},
+        {QStringLiteral("gain"), [](const TreeItem *c, OutputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
+        {QStringLiteral("impedance"), [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(c->binaryValue())); }},
+        {QStringLiteral("fir-latency"), [](const TreeItem *c, OutputBlock &b) { b.setFirLatency(quint16(c->binaryValue())); }},
         {QStringLiteral("mute"), [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
         {QStringLiteral("phase-inversion"), [](const TreeItem *c, OutputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
     };
@@ -143,20 +134,20 @@ void writeLimiterEqs(const TreeItem *limiter, const Block &block)
 void writeBandPeaklimiter(const TreeItem *limiter, BandPeaklimiterBlock block)
 {
     writeLimiterEqs(limiter, block);
-    block.setPowerthreshold(quint16(childCode(limiter, QStringLiteral("powerthreshold"))));
-    block.setHoldTime(quint8(childCode(limiter, QStringLiteral("hold-time"))));
+    block.setPowerthreshold(quint16(limiter->childBinaryValue(QStringLiteral("powerthreshold"), 0)));
+    block.setHoldTime(quint8(limiter->childBinaryValue(QStringLiteral("hold-time"), 0)));
     block.setActive(childFlag(limiter, ActiveTag));
-    block.setAttackRate(quint16(childCode(limiter, QStringLiteral("attack-rate"))));
-    block.setReleaseRate(quint16(childCode(limiter, QStringLiteral("release-rate"))));
+    block.setAttackRate(quint16(limiter->childBinaryValue(QStringLiteral("attack-rate"), 0)));
+    block.setReleaseRate(quint16(limiter->childBinaryValue(QStringLiteral("release-rate"), 0)));
     block.setLookahead(childFlag(limiter, QStringLiteral("lookahead")));
 }
 
 void writeBandRmslimiter(const TreeItem *limiter, BandRmslimiterBlock block)
 {
     writeLimiterEqs(limiter, block);
-    block.setTimeconstant(quint16(childCode(limiter, QStringLiteral("timeconstant"))));
-    block.setReleaseRate(quint16(childCode(limiter, QStringLiteral("release-rate"))));
-    block.setPowerthreshold(quint16(childCode(limiter, QStringLiteral("powerthreshold"))));
+    block.setTimeconstant(quint16(limiter->childBinaryValue(QStringLiteral("timeconstant"), 0)));
+    block.setReleaseRate(quint16(limiter->childBinaryValue(QStringLiteral("release-rate"), 0)));
+    block.setPowerthreshold(quint16(limiter->childBinaryValue(QStringLiteral("powerthreshold"), 0)));
     block.setActive(childFlag(limiter, ActiveTag));
 }
 
@@ -222,7 +213,7 @@ void writeOutput(const Zan::PresetDescription *description, const TreeItem *outp
         else if (tag == FirTag)
             writeFir(child, block);
         else if (tag == ChannelMetaTag)
-            Zan::Rec::set<quint8, 0>(block.rawSpeakerChannelMeta(), quint8(childCode(child, CategoryTag)));
+            Zan::Rec::set<quint8, 0>(block.rawSpeakerChannelMeta(), quint8(child->childBinaryValue(CategoryTag, 0)));
         else if (!droppedOutputTags().contains(tag))
             qWarning() << "Ignoring item with tag" << tag << "(child of output)";
     }
@@ -334,9 +325,9 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, DAXover
 
     DeviceBlock block = file.deviceBlock();
     block.setName(Zan::deviceName(preset));
-    block.setSamplerate(quint8(childCode(device, QStringLiteral("samplerate"))));
+    block.setSamplerate(quint8(device->childBinaryValue(QStringLiteral("samplerate"), 0)));
     block.setAutoPreDelay(childFlag(device, QStringLiteral("auto-pre-delay")));
-    block.setXoverType(quint8(childCode(device, QStringLiteral("xover-type"))));
+    block.setXoverType(quint8(device->childBinaryValue(QStringLiteral("xover-type"), 0)));
 
     Zan::FileBlock header = file.fileBlock();
     header.setPresetTypeId(preset->presetTypeId());
@@ -347,8 +338,8 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, DAXover
     for (const TextField &field : SpeakerTexts)
         Zan::writeZeroTerminatedName(reinterpret_cast<char *>(metaRecord->bytes + field.offset), field.length,
                                      meta->childData(QString::fromLatin1(field.tag), 0).toString());
-    Zan::Rec::set<quint16, 0>(metaRecord, quint16(codeOf(meta->child(NominalBandTag, 0))));
-    Zan::Rec::set<quint16, 2>(metaRecord, quint16(codeOf(meta->child(NominalBandTag, 1))));
+    Zan::Rec::set<quint16, 0>(metaRecord, quint16(meta->child(NominalBandTag, 0)->binaryValue()));
+    Zan::Rec::set<quint16, 2>(metaRecord, quint16(meta->child(NominalBandTag, 1)->binaryValue()));
 
     const double sampleRateHz = Zan::readSamplerate(preset);
     for (int o = 0; o < outputs.size(); ++o) {

@@ -9,6 +9,7 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/tibaddr.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -28,11 +29,6 @@ constexpr int MaxStereoLinks = 8;
 bool flagOf(const Zan::TreeItem *item, const QString &tag)
 {
     return item->description()->hasChild(tag) && item->hasChild(tag) && item->childData(tag, 0).toBool();
-}
-
-int codeOf(const Zan::TreeItem *item)
-{
-    return item->description()->binaryValueFromVariant(item->data());
 }
 
 void importCodeIfPresent(Zan::TreeItem *item, const QString &tag, int code)
@@ -66,12 +62,11 @@ void readStereoLinks(Zan::DPreset *preset, const DeviceBlock &device, int nInput
 
 void readEqSlots(Zan::TreeItem *channel, int nSlots, const BiquadSlot &slot)
 {
-    const QString eqTag = QStringLiteral("eq");
-    channel->removeAllChildrenWithTag(eqTag);
+    channel->removeAllChildrenWithTag(Zan::EqTag);
     for (int s = 0; s < nSlots; ++s) {
         const Zan::tBiquad *biquad = slot(s);
         if (Zan::Rec::get<quint16, 4>(biquad) >= (ValidBit | EqMarkBit))
-            Zan::Bin::readEQ(channel->createChild(eqTag), biquad);
+            Zan::Bin::readEQ(channel->createChild(Zan::EqTag), biquad);
     }
 }
 
@@ -86,12 +81,12 @@ bool writeInputField(const Zan::TreeItem *child, InputBlock &block)
 {
     using Writer = void (*)(const Zan::TreeItem *child, InputBlock &block);
     static const QHash<QString, Writer> writers = {
-        {QStringLiteral("delay"), [](const Zan::TreeItem *c, InputBlock &b) { b.setDelay(quint16(codeOf(c))); }},
-        {QStringLiteral("gain"), [](const Zan::TreeItem *c, InputBlock &b) { b.setGain(quint16(codeOf(c))); }},
+        {QStringLiteral("delay"), [](const Zan::TreeItem *c, InputBlock &b) { b.setDelay(quint16(c->binaryValue())); }},
+        {QStringLiteral("gain"), [](const Zan::TreeItem *c, InputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
         {QStringLiteral("mute"), [](const Zan::TreeItem *c, InputBlock &b) { b.setMute(c->data().toBool()); }},
         {QStringLiteral("phase-inversion"),
          [](const Zan::TreeItem *c, InputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
-        {QStringLiteral("inputtype"), [](const Zan::TreeItem *c, InputBlock &b) { b.setInputtype(quint8(codeOf(c))); }},
+        {QStringLiteral("inputtype"), [](const Zan::TreeItem *c, InputBlock &b) { b.setInputtype(quint8(c->binaryValue())); }},
     };
     const auto writer = writers.constFind(child->xmlTag());
     if (writer == writers.constEnd())

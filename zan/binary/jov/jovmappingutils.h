@@ -26,8 +26,6 @@ using BiquadSlot = std::function<Zan::tBiquad *(int)>;
 
 // The child's value as a boolean; false when the item kind has no such child.
 bool flagOf(const Zan::TreeItem *item, const QString &tag);
-// The binary code of the item's own value.
-int codeOf(const Zan::TreeItem *item);
 // Sets the child from its code when the item kind has it; images of descriptions without it skip it.
 void importCodeIfPresent(Zan::TreeItem *item, const QString &tag, int code);
 void setFlagIfPresent(Zan::TreeItem *item, const QString &tag, bool on);

@@ -8,6 +8,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 
@@ -16,6 +17,7 @@
 
 namespace JovBin {
 
+using Zan::EqTag;
 using Zan::TreeItem;
 using namespace Detail;
 
@@ -25,7 +27,6 @@ const QString DeviceTag = QStringLiteral("device");
 const QString InputTag = QStringLiteral("input");
 const QString OutputTag = QStringLiteral("output");
 const QString HardwareoutputTag = QStringLiteral("hardwareoutput");
-const QString EqTag = QStringLiteral("eq");
 const QString FilterTag = QStringLiteral("filter");
 const QString IsSpecialTag = QStringLiteral("is-special");
 const QString ActiveTag = QStringLiteral("active");
@@ -37,11 +38,6 @@ const QString CrossoverFirTag = QStringLiteral("crossover-fir");
 const QString InputtypeTag = QStringLiteral("inputtype");
 constexpr int FileVersion = 4;
 constexpr quint8 NoOutputMap = 255;
-
-quint16 code16(const TreeItem *item)
-{
-    return quint16(codeOf(item));
-}
 
 // Device fields the mapper stores, each with its record setter and getter.
 struct DeviceField
@@ -78,21 +74,21 @@ using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
 const QHash<QString, OutputWriter> &outputWriters()
 {
     static const QHash<QString, OutputWriter> writers = {
-        {QStringLiteral("delay"), [](const TreeItem *c, OutputBlock &b) { b.setDelay(code16(c)); }},
-        {QStringLiteral("post-fir-delay"), [](const TreeItem *c, OutputBlock &b) { b.setPostFirDelay(code16(c)); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, OutputBlock &b) { b.setGain(code16(c)); }},
+        {QStringLiteral("delay"), [](const TreeItem *c, OutputBlock &b) { b.setDelay(quint16(c->binaryValue())); }},
+        {QStringLiteral("post-fir-delay"), [](const TreeItem *c, OutputBlock &b) { b.setPostFirDelay(quint16(c->binaryValue())); }},
+        {QStringLiteral("gain"), [](const TreeItem *c, OutputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
         {QStringLiteral("mute"), [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
         {QStringLiteral("phase-inversion"), [](const TreeItem *c, OutputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
         {IsSpecialTag, [](const TreeItem *c, OutputBlock &b) { b.setIsSpecial(c->data().toBool()); }},
         {QStringLiteral("limiter-configurable"), [](const TreeItem *c, OutputBlock &b) { b.setLimiterConfigurable(c->data().toBool()); }},
-        {QStringLiteral("extgain"), [](const TreeItem *c, OutputBlock &b) { b.setExtgain(code16(c)); }},
-        {QStringLiteral("maxv"), [](const TreeItem *c, OutputBlock &b) { b.setMaxv(code16(c)); }},
-        {QStringLiteral("impedance"), [](const TreeItem *c, OutputBlock &b) { b.setImpedance(code16(c)); }},
+        {QStringLiteral("extgain"), [](const TreeItem *c, OutputBlock &b) { b.setExtgain(quint16(c->binaryValue())); }},
+        {QStringLiteral("maxv"), [](const TreeItem *c, OutputBlock &b) { b.setMaxv(quint16(c->binaryValue())); }},
+        {QStringLiteral("impedance"), [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(c->binaryValue())); }},
         {QStringLiteral("ignoredbypowerlimiter"), [](const TreeItem *c, OutputBlock &b) { b.setIgnoredbypowerlimiter(c->data().toBool()); }},
-        {QStringLiteral("maxw"), [](const TreeItem *c, OutputBlock &b) { b.setMaxw(code16(c)); }},
-        {QStringLiteral("measurement-id"), [](const TreeItem *c, OutputBlock &b) { b.setMeasurementId(code16(c)); }},
-        {InputtypeTag, [](const TreeItem *c, OutputBlock &b) { b.setInputtype(quint8(codeOf(c))); }},
-        {QStringLiteral("limiter-type"), [](const TreeItem *c, OutputBlock &b) { b.setLimiterType(quint8(codeOf(c))); }},
+        {QStringLiteral("maxw"), [](const TreeItem *c, OutputBlock &b) { b.setMaxw(quint16(c->binaryValue())); }},
+        {QStringLiteral("measurement-id"), [](const TreeItem *c, OutputBlock &b) { b.setMeasurementId(quint16(c->binaryValue())); }},
+        {InputtypeTag, [](const TreeItem *c, OutputBlock &b) { b.setInputtype(quint8(c->binaryValue())); }},
+        {QStringLiteral("limiter-type"), [](const TreeItem *c, OutputBlock &b) { b.setLimiterType(quint8(c->binaryValue())); }},
         // Known, not stored: the active bit stays clear; pre-FIR delay follows from the two delays.
         {ActiveTag, [](const TreeItem *, OutputBlock &) {}},
         {QStringLiteral("pre-fir-delay"), [](const TreeItem *, OutputBlock &) {}},
@@ -179,7 +175,7 @@ void writeCrossoverFir(const TreeItem *crossover, Zan::tCrossoverFir *record)
                 qWarning() << "Ignoring unexpected item with tag" << tag << "on crossover-fir";
                 continue;
             }
-            putField(record, *field, child->position(), codeOf(child));
+            putField(record, *field, child->position(), child->binaryValue());
         } else if (crossoverFlagBits().contains(tag)) {
             Zan::Rec::setBit<XoFlags>(record, crossoverFlagBits().value(tag), child->data().toBool());
         } else if (!crossoverPassedOver().contains(tag)) {
@@ -270,9 +266,9 @@ void writeBandPeaklimiter(const TreeItem *limiter, BandPeaklimiterBlock block)
 {
     if (limiter->hasChild(EqTag))
         Zan::Bin::writeEQ(limiter->child(EqTag, 0), block.rawBiquad());
-    block.setAttackRate(quint16(Zan::Bin::childCode(limiter, QStringLiteral("attack-rate"))));
-    block.setReleaseRate(quint16(Zan::Bin::childCode(limiter, QStringLiteral("release-rate"))));
-    block.setPowerthreshold(quint16(Zan::Bin::childCode(limiter, QStringLiteral("powerthreshold"))));
+    block.setAttackRate(quint16(limiter->childBinaryValue(QStringLiteral("attack-rate"), 0)));
+    block.setReleaseRate(quint16(limiter->childBinaryValue(QStringLiteral("release-rate"), 0)));
+    block.setPowerthreshold(quint16(limiter->childBinaryValue(QStringLiteral("powerthreshold"), 0)));
     block.setActive(flagOf(limiter, ActiveTag));
     block.setLookahead(flagOf(limiter, QStringLiteral("lookahead")));
 }
@@ -281,9 +277,9 @@ void writeBandRmslimiter(const TreeItem *limiter, BandRmslimiterBlock block)
 {
     if (limiter->hasChild(EqTag))
         Zan::Bin::writeEQ(limiter->child(EqTag, 0), block.rawBiquad());
-    block.setTimeconstant(quint16(Zan::Bin::childCode(limiter, QStringLiteral("timeconstant"))));
-    block.setReleaseRate(quint16(Zan::Bin::childCode(limiter, QStringLiteral("release-rate"))));
-    block.setPowerthreshold(quint16(Zan::Bin::childCode(limiter, QStringLiteral("powerthreshold"))));
+    block.setTimeconstant(quint16(limiter->childBinaryValue(QStringLiteral("timeconstant"), 0)));
+    block.setReleaseRate(quint16(limiter->childBinaryValue(QStringLiteral("release-rate"), 0)));
+    block.setPowerthreshold(quint16(limiter->childBinaryValue(QStringLiteral("powerthreshold"), 0)));
     block.setActive(flagOf(limiter, ActiveTag));
 }
 
@@ -379,7 +375,7 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, JovFile
     const AddressSchemer schemer = schemerForPreset(preset);
 
     record.setName(Zan::deviceName(preset));
-    record.setSamplerate(quint8(Zan::Bin::childCode(device, QStringLiteral("samplerate"))));
+    record.setSamplerate(quint8(device->childBinaryValue(QStringLiteral("samplerate"), 0)));
     for (const DeviceFlag &flag : DeviceFlags) {
         if (device->hasChild(QLatin1String(flag.tag)))
             (record.*flag.set)(flagOf(device, QLatin1String(flag.tag)));
@@ -387,9 +383,9 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, JovFile
     // The device gain is written too: readers restore it from this field.
     for (const DeviceField &field : DeviceCodeFields) {
         if (device->hasChild(QLatin1String(field.tag)))
-            (record.*field.set)(quint16(Zan::Bin::childCode(device, QLatin1String(field.tag))));
+            (record.*field.set)(quint16(device->childBinaryValue(QLatin1String(field.tag), 0)));
     }
-    record.setXoverType(quint8(Zan::Bin::childCode(device, QStringLiteral("xover-type"))));
+    record.setXoverType(quint8(device->childBinaryValue(QStringLiteral("xover-type"), 0)));
 
     Zan::FileBlock header = file.fileBlock();
     header.setPresetTypeId(preset->presetTypeId());
@@ -411,14 +407,14 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, JovFile
             OutputBlock output = record.output(nOutput++);
             if (Zan::inputtypeOfItem(child, 0) == Zan::InputOff) {
                 output.setMute(true);
-                output.setInputtype(quint8(Zan::Bin::childCode(child, InputtypeTag)));
+                output.setInputtype(quint8(child->childBinaryValue(InputtypeTag, 0)));
             } else {
                 checkOutputFits(child, schemer);
                 writeJovOutput(child, output);
             }
         } else if (tag == HardwareoutputTag) {
             Zan::tHardwareoutput *hw = record.rawHardwareoutput(nHardwareoutput++);
-            const int map = Zan::Bin::childCode(child, QStringLiteral("output-map"));
+            const int map = child->childBinaryValue(QStringLiteral("output-map"), 0);
             Zan::Rec::set<quint8, 0>(hw, map < 0 ? NoOutputMap : quint8(map));
             Zan::Rec::setBit<1>(hw, 0, child->childData(QStringLiteral("phase-inversion"), 0).toBool());
         }

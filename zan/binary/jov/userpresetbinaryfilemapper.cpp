@@ -6,6 +6,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tibaddr.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 
 #include <QDebug>
@@ -13,6 +14,7 @@
 
 namespace JovBin {
 
+using Zan::EqTag;
 using Zan::TreeItem;
 using namespace Detail;
 
@@ -21,7 +23,6 @@ namespace {
 const QString DeviceTag = QStringLiteral("device");
 const QString InputTag = QStringLiteral("input");
 const QString OutputTag = QStringLiteral("output");
-const QString EqTag = QStringLiteral("eq");
 const QString FilterTag = QStringLiteral("filter");
 const QString ActiveTag = QStringLiteral("active");
 const QString PeakTag = QStringLiteral("peaklimiter");
@@ -35,42 +36,32 @@ const QString ImpedanceTag = QStringLiteral("impedance");
 constexpr int FileVersion = 1;
 constexpr int ConfigurableLimiters = 2;
 
-quint16 code16(const TreeItem *item)
-{
-    return quint16(codeOf(item));
-}
-
-quint16 childCode16(const TreeItem *item, const QString &tag)
-{
-    return quint16(Zan::Bin::childCode(item, tag));
-}
-
 
 using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
 
 const QHash<QString, OutputWriter> &outputWriters()
 {
     static const QHash<QString, OutputWriter> writers = {
-        {QStringLiteral("post-fir-delay"), [](const TreeItem *c, OutputBlock &b) { b.setPostFirDelay(code16(c)); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, OutputBlock &b) { b.setGain(code16(c)); }},
+        {QStringLiteral("post-fir-delay"), [](const TreeItem *c, OutputBlock &b) { b.setPostFirDelay(quint16(c->binaryValue())); }},
+        {QStringLiteral("gain"), [](const TreeItem *c, OutputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
         {QStringLiteral("mute"), [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
         {QStringLiteral("phase-inversion"), [](const TreeItem *c, OutputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
-        {ExtgainTag, [](const TreeItem *c, OutputBlock &b) { b.setExtgain(code16(c)); }},
-        {ImpedanceTag, [](const TreeItem *c, OutputBlock &b) { b.setImpedance(code16(c)); }},
-        {MaxwTag, [](const TreeItem *c, OutputBlock &b) { b.setMaxw(code16(c)); }},
+        {ExtgainTag, [](const TreeItem *c, OutputBlock &b) { b.setExtgain(quint16(c->binaryValue())); }},
+        {ImpedanceTag, [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(c->binaryValue())); }},
+        {MaxwTag, [](const TreeItem *c, OutputBlock &b) { b.setMaxw(quint16(c->binaryValue())); }},
         {ActiveTag, [](const TreeItem *c, OutputBlock &b) { b.setActive(c->data().toBool()); }},
         {PeakTag,
          [](const TreeItem *c, OutputBlock &b) {
              BandPeaklimiterBlock record = b.bandPeaklimiter(0);
-             record.setPowerthreshold(childCode16(c, PowerthresholdTag));
+             record.setPowerthreshold(quint16(c->childBinaryValue(PowerthresholdTag, 0)));
              record.setActive(flagOf(c, ActiveTag));
          }},
         {RmsTag,
          [](const TreeItem *c, OutputBlock &b) {
              BandRmslimiterBlock record = b.bandRmslimiter(0);
-             record.setTimeconstant(childCode16(c, TimeconstantTag));
-             record.setReleaseRate(childCode16(c, ReleaseRateTag));
-             record.setPowerthreshold(childCode16(c, PowerthresholdTag));
+             record.setTimeconstant(quint16(c->childBinaryValue(TimeconstantTag, 0)));
+             record.setReleaseRate(quint16(c->childBinaryValue(ReleaseRateTag, 0)));
+             record.setPowerthreshold(quint16(c->childBinaryValue(PowerthresholdTag, 0)));
              record.setActive(flagOf(c, ActiveTag));
          }},
     };

@@ -10,6 +10,7 @@
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
@@ -19,7 +20,7 @@
 
 namespace TqroBin {
 
-using JovBin::Detail::codeOf;
+using Zan::EqTag;
 using Zan::TreeItem;
 
 namespace {
@@ -27,7 +28,6 @@ namespace {
 const QString DeviceTag = QStringLiteral("device");
 const QString InputTag = QStringLiteral("input");
 const QString OutputTag = QStringLiteral("output");
-const QString EqTag = QStringLiteral("eq");
 const QString FilterTag = QStringLiteral("filter");
 const QString FirTag = QStringLiteral("fir");
 const QString ActiveTag = QStringLiteral("active");
@@ -48,11 +48,6 @@ const QString InputtypeTag = QStringLiteral("inputtype");
 // Images up to version 3 carry a beam blob field of this size and no length.
 constexpr quint16 OldBeamBlobLength = 512;
 constexpr quint8 NoComponentIdxByte = 0xFF; // the low byte of -1
-
-quint16 childCode16(const TreeItem *item, const QString &tag)
-{
-    return quint16(Zan::Bin::childCode(item, tag));
-}
 
 bool childFlag(const TreeItem *item, const QString &tag)
 {
@@ -91,11 +86,11 @@ template <typename Block>
 QHash<QString, FieldWriter<Block>> channelWriters()
 {
     return {
-        {QStringLiteral("delay"), [](const TreeItem *c, Block &b) { b.setDelay(quint16(codeOf(c))); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, Block &b) { b.setGain(quint16(codeOf(c))); }},
+        {QStringLiteral("delay"), [](const TreeItem *c, Block &b) { b.setDelay(quint16(c->binaryValue())); }},
+        {QStringLiteral("gain"), [](const TreeItem *c, Block &b) { b.setGain(quint16(c->binaryValue())); }},
         {QStringLiteral("mute"), [](const TreeItem *c, Block &b) { b.setMute(c->data().toBool()); }},
         {QStringLiteral("phase-inversion"), [](const TreeItem *c, Block &b) { b.setPhaseInversion(c->data().toBool()); }},
-        {InputtypeTag, [](const TreeItem *c, Block &b) { b.setInputtype(quint8(codeOf(c))); }},
+        {InputtypeTag, [](const TreeItem *c, Block &b) { b.setInputtype(quint8(c->binaryValue())); }},
     };
 }
 
@@ -109,10 +104,10 @@ const QHash<QString, FieldWriter<OutputBlock>> &outputWriters()
 {
     static const QHash<QString, FieldWriter<OutputBlock>> writers = [] {
         QHash<QString, FieldWriter<OutputBlock>> w = channelWriters<OutputBlock>();
-        w.insert(QStringLiteral("extgain"), [](const TreeItem *c, OutputBlock &b) { b.setExtgain(quint16(codeOf(c))); });
-        w.insert(QStringLiteral("maxv"), [](const TreeItem *c, OutputBlock &b) { b.setMaxv(quint16(codeOf(c))); });
-        w.insert(QStringLiteral("impedance"), [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(codeOf(c))); });
-        w.insert(QStringLiteral("maxw"), [](const TreeItem *c, OutputBlock &b) { b.setMaxw(quint16(codeOf(c))); });
+        w.insert(QStringLiteral("extgain"), [](const TreeItem *c, OutputBlock &b) { b.setExtgain(quint16(c->binaryValue())); });
+        w.insert(QStringLiteral("maxv"), [](const TreeItem *c, OutputBlock &b) { b.setMaxv(quint16(c->binaryValue())); });
+        w.insert(QStringLiteral("impedance"), [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(c->binaryValue())); });
+        w.insert(QStringLiteral("maxw"), [](const TreeItem *c, OutputBlock &b) { b.setMaxw(quint16(c->binaryValue())); });
         w.insert(QStringLiteral("ignoredbypowerlimiter"),
                  [](const TreeItem *c, OutputBlock &b) { b.setIgnoredbypowerlimiter(c->data().toBool()); });
         return w;
@@ -315,14 +310,14 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, TqroFil
     const TreeItem *device = preset->deviceItem();
     DeviceBlock record = file.deviceBlock();
     record.setName(Zan::deviceName(preset));
-    record.setSamplerate(quint8(Zan::Bin::childCode(device, QStringLiteral("samplerate"))));
-    record.setAnalogGain(childCode16(device, QStringLiteral("analog-gain")));
-    record.setAesGain(childCode16(device, QStringLiteral("aes-gain")));
-    record.setUltimoGain(childCode16(device, QStringLiteral("ultimo-gain")));
+    record.setSamplerate(quint8(device->childBinaryValue(QStringLiteral("samplerate"), 0)));
+    record.setAnalogGain(quint16(device->childBinaryValue(QStringLiteral("analog-gain"), 0)));
+    record.setAesGain(quint16(device->childBinaryValue(QStringLiteral("aes-gain"), 0)));
+    record.setUltimoGain(quint16(device->childBinaryValue(QStringLiteral("ultimo-gain"), 0)));
     record.setFallbackToAes(childFlag(device, QStringLiteral("fallback-to-aes")));
     record.setFallbackToAnalog(childFlag(device, QStringLiteral("fallback-to-analog")));
-    record.setAlgorithmId(quint8(Zan::Bin::childCode(device, QStringLiteral("algorithm-id"))));
-    record.setAlgorithmVersion(quint8(Zan::Bin::childCode(device, QStringLiteral("algorithm-version"))));
+    record.setAlgorithmId(quint8(device->childBinaryValue(QStringLiteral("algorithm-id"), 0)));
+    record.setAlgorithmVersion(quint8(device->childBinaryValue(QStringLiteral("algorithm-version"), 0)));
     record.setBeamBlob(device->childData(BeamBlobTag, 0).toString());
     record.setFiltersetId(device->childData(FiltersetIdTag, 0).toString());
 
@@ -346,7 +341,7 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, TqroFil
             OutputBlock block = record.output(o++);
             if (Zan::inputtypeOfItem(child, 0) == InputtypeOff) {
                 block.setMute(true);
-                block.setInputtype(quint8(Zan::Bin::childCode(child, InputtypeTag)));
+                block.setInputtype(quint8(child->childBinaryValue(InputtypeTag, 0)));
             } else {
                 writeVykCoreOutput(child, block);
             }
@@ -370,14 +365,14 @@ void PresetBinaryFileMapper::writeVykCoreOutput(const TreeItem *output, OutputBl
         } else if (tag == BandPeakTag) {
             BandPeaklimiterBlock limiter = block.bandPeaklimiter(peak++);
             writeLimiterEqs(child, limiter);
-            limiter.setPowerthreshold(childCode16(child, PowerthresholdTag));
+            limiter.setPowerthreshold(quint16(child->childBinaryValue(PowerthresholdTag, 0)));
             limiter.setActive(childFlag(child, ActiveTag));
         } else if (tag == BandRmsTag) {
             BandRmslimiterBlock limiter = block.bandRmslimiter(rms++);
             writeLimiterEqs(child, limiter);
-            limiter.setTimeconstant(childCode16(child, TimeconstantTag));
-            limiter.setReleaseRate(childCode16(child, ReleaseRateTag));
-            limiter.setPowerthreshold(childCode16(child, PowerthresholdTag));
+            limiter.setTimeconstant(quint16(child->childBinaryValue(TimeconstantTag, 0)));
+            limiter.setReleaseRate(quint16(child->childBinaryValue(ReleaseRateTag, 0)));
+            limiter.setPowerthreshold(quint16(child->childBinaryValue(PowerthresholdTag, 0)));
             limiter.setActive(childFlag(child, ActiveTag));
         } else {
             writeChannelField(outputWriters(), child, block, "(child of output)");

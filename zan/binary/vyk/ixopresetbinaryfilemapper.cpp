@@ -123,16 +123,16 @@ void IxoPresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, VykF
             requireRecord(child->position(), record.nBeams(), tag);
             writeBeam(child, record.beamParameter(child->position()));
         } else if (tag == SlsTag) {
-            record.setSlsType(quint8(codeOf(child)));
+            record.setSlsType(quint8(child->binaryValue()));
         } else if (tag == UnitsTag) {
-            const int units = codeOf(child);
+            const int units = child->binaryValue();
             if (units < 0 || units > 255)
                 throw Zan::TreeExportFailure(QStringLiteral("Unit count %1 does not fit the image header").arg(units));
             header.setNUnits(quint8(units));
         } else if (tag == MountAngleTag) {
             // Past the last angle lie the FIR blocks.
             requireRecord(mountAngle, nMountAngles, tag);
-            record.setMountAngle(mountAngle++, quint16(codeOf(child)));
+            record.setMountAngle(mountAngle++, quint16(child->binaryValue()));
         } else {
             return false;
         }
@@ -144,11 +144,11 @@ void IxoPresetBinaryFileMapper::writeBeam(const TreeItem *item, Zan::tBeamParame
 {
     Flags::set<0>(record, BeamInUse, true);
     Flags::set<0>(record, BeamMute, item->childData(QStringLiteral("mute"), 0).toBool());
-    Zan::Rec::set<quint16, 2>(record, quint16(Zan::Bin::childCode(item, QStringLiteral("beam-width"))));
-    Zan::Rec::set<qint16, 4>(record, qint16(Zan::Bin::childCode(item, QStringLiteral("beam-tilt"))));
-    Zan::Rec::set<quint16, 6>(record, quint16(Zan::Bin::childCode(item, focusTag(item))));
-    Zan::Rec::set<quint8, 10>(record, quint8(Zan::Bin::childCode(item, QStringLiteral("beam-ac"))));
-    Zan::Rec::set<quint16, 8>(record, quint16(Zan::Bin::childCode(item, QStringLiteral("gain"))));
+    Zan::Rec::set<quint16, 2>(record, quint16(item->childBinaryValue(QStringLiteral("beam-width"), 0)));
+    Zan::Rec::set<qint16, 4>(record, qint16(item->childBinaryValue(QStringLiteral("beam-tilt"), 0)));
+    Zan::Rec::set<quint16, 6>(record, quint16(item->childBinaryValue(focusTag(item), 0)));
+    Zan::Rec::set<quint8, 10>(record, quint8(item->childBinaryValue(QStringLiteral("beam-ac"), 0)));
+    Zan::Rec::set<quint16, 8>(record, quint16(item->childBinaryValue(QStringLiteral("gain"), 0)));
 }
 
 void IxoPresetBinaryFileMapper::writeHardwareInput(const TreeItem *item, Zan::tHardwareInput *record)

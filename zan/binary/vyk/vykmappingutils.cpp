@@ -9,6 +9,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -17,11 +18,11 @@
 
 namespace VykBin {
 
+using Zan::EqTag;
 using Zan::TreeItem;
 
 namespace {
 
-const QString EqTag = QStringLiteral("eq");
 const QString NrTag = QStringLiteral("nr");
 const QString InputTag = QStringLiteral("input");
 const QString OutputTag = QStringLiteral("output");
@@ -110,7 +111,7 @@ bool writeCommonChild(const QString &tag, const TreeItem *child, Block &block, i
 {
     const auto code = codes.constFind(tag);
     if (code != codes.constEnd()) {
-        (block.*(*code))(quint16(codeOf(child)));
+        (block.*(*code))(quint16(child->binaryValue()));
     } else if (bits.contains(tag)) {
         block.setFlag(bits.value(tag), child->data().toBool());
     } else if (tag == EqTag) {
@@ -166,11 +167,6 @@ void readEqItems(int count, const InputBlock &block, TreeItem *item)
 void readEqItems(int count, const OutputBlock &block, TreeItem *item)
 {
     readEqs(count, block, item);
-}
-
-int codeOf(const TreeItem *item)
-{
-    return item->description()->binaryValueFromVariant(item->data());
 }
 
 void requireRecord(int position, int count, const QString &tag)
@@ -301,9 +297,9 @@ void writeInput(const TreeItem *child, const Zan::FileBlock &header, DeviceBlock
         else if (t == PilotActiveTag)
             block.setFlag(BitPilotActive, c->data().toBool());
         else if (t == PilotFrequencyTag)
-            block.setPilotFrequency(quint16(codeOf(c)));
+            block.setPilotFrequency(quint16(c->binaryValue()));
         else if (t == PilotThresholdTag)
-            block.setPilotThreshold(quint8(codeOf(c)));
+            block.setPilotThreshold(quint8(c->binaryValue()));
         else if (t == QLatin1String("peaklimiter") || t == QLatin1String("rmslimiter"))
             // The layout has no input limiter records: counted, not stored.
             qWarning() << "Input limiter" << limiters++ << "has no room in the image; not stored";
@@ -361,11 +357,11 @@ void writeDeviceItem(const Zan::DPreset *preset, VykFile &file, const QString &i
         } else if (tag == QLatin1String("name")) {
             record.setName(child->data().toString());
         } else if (tag == QLatin1String("samplerate")) {
-            record.setSampleRate(quint8(codeOf(child)));
+            record.setSampleRate(quint8(child->binaryValue()));
         } else if (tag == QLatin1String("algorithm-id")) {
-            record.setAlgorithmId(quint8(codeOf(child)));
+            record.setAlgorithmId(quint8(child->binaryValue()));
         } else if (tag == QLatin1String("algorithm-version")) {
-            record.setAlgorithmVersion(quint8(codeOf(child)));
+            record.setAlgorithmVersion(quint8(child->binaryValue()));
         } else if (tag == QLatin1String("powerlimiter")) {
             Zan::Bin::writeLimiter(child, record.rawLimiter());
         } else if (!callback(tag, child)) {
@@ -379,11 +375,11 @@ void writeHardwareInputRecord(const TreeItem *item, Zan::tHardwareInput *record,
 {
     Flags::set<2>(record, HwActive, item->childData(QStringLiteral("active"), 0).toBool());
     Flags::set<2>(record, HwAesSpdifSwitch, item->childData(QStringLiteral("aesspdifswitch"), 0).toBool());
-    const int stereo = Zan::Bin::childCode(item, StereoChannelTag);
+    const int stereo = item->childBinaryValue(StereoChannelTag, 0);
     Flags::set<2>(record, HwRight, stereo == 1);
     Flags::set<2>(record, HwLeftRight, stereo == StereoLeftRight);
-    Zan::Rec::set<quint16, 0>(record, quint16(Zan::Bin::childCode(item, GainTag)));
-    Zan::Rec::set<quint8, 4>(record, quint8(Zan::Bin::childCode(item, inputTypeTag)));
+    Zan::Rec::set<quint16, 0>(record, quint16(item->childBinaryValue(GainTag, 0)));
+    Zan::Rec::set<quint8, 4>(record, quint8(item->childBinaryValue(inputTypeTag, 0)));
 }
 
 } // namespace VykBin

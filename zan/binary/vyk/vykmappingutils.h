@@ -35,8 +35,6 @@ void writeOutputItem(const Zan::TreeItem *item, OutputBlock &block, int nBiquads
 void readEqItems(int count, const InputBlock &block, Zan::TreeItem *item);
 void readEqItems(int count, const OutputBlock &block, Zan::TreeItem *item);
 
-// The binary code of an item's own value.
-int codeOf(const Zan::TreeItem *item);
 // Throws TreeExportFailure when record index position is not below count: writing it would
 // overwrite the region that follows.
 void requireRecord(int position, int count, const QString &tag);
