@@ -1,11 +1,11 @@
 #include "zan/binary/cusconvaluecoding.h"
 
+#include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "zan/common/exception.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscon/tcusconctlvalueheader.h"
-#include "zan/preset/logcapture.h"
 
 #include <gtest/gtest.h>
 

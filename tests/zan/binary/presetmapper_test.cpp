@@ -1,8 +1,8 @@
 #include "imgcoretestsupport.h"
 #include "tinyfamily.h"
 
+#include "support/logcapture.h"
 #include "zan/binary/partialcrc.h"
-#include "zan/preset/logcapture.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/trivialpresetpreprocessor.h"
 

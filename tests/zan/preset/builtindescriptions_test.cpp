@@ -1,6 +1,7 @@
 // The built-in preset description files: every file loads on top of the base, and each family has
 // exactly the kinds, nesting, limits, defaults, value lists and binary transforms that the binary
 // images, live commands and preset rules address. The tables below are the families' contract.
+#include "support/logcapture.h"
 #include "support/testrepository.h"
 
 #include "zan/preset/dpreset.h"
@@ -28,35 +29,13 @@ constexpr double Lowest = std::numeric_limits<double>::lowest();
 constexpr double Highest = std::numeric_limits<double>::max();
 constexpr int Enum = Zan::TreeItemDescription::EnumerationType;
 
-// Collects warnings and worse while alive: loading a built-in file must not log any.
-class LogCollector
-{
-public:
-    LogCollector()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&LogCollector::handle);
-    }
-    ~LogCollector() { qInstallMessageHandler(m_previous); }
-    static QStringList messages() { return s_messages; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            s_messages << message;
-    }
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous;
-};
-
 // The repository holds one description per family file for the whole test program.
 const TestRepository &repository()
 {
     static const TestRepository *repo = [] {
-        LogCollector log;
+        LogCapture log;
         auto *r = new TestRepository;
-        EXPECT_TRUE(LogCollector::messages().isEmpty()) << LogCollector::messages().join('\n').toStdString();
+        EXPECT_TRUE(log.messages({QtWarningMsg, QtCriticalMsg}).isEmpty()) << log.text().toStdString();
         return r;
     }();
     return *repo;
@@ -89,11 +68,11 @@ QString connectionsText(const Zan::TreeItemDescription &kind)
 TEST(BuiltinDescriptionsBase, DeclaresTheLeafKindsAndNoFamilies)
 {
     TestRepository::initResources();
-    LogCollector log;
+    LogCapture log;
     Zan::PresetDescription base;
     Zan::PresetDescriptionXmlReader reader;
     reader.readDescription(QStringLiteral(":/fax/system_base.fax"), &base);
-    EXPECT_TRUE(LogCollector::messages().isEmpty()) << LogCollector::messages().join('\n').toStdString();
+    EXPECT_TRUE(log.messages({QtWarningMsg, QtCriticalMsg}).isEmpty()) << log.text().toStdString();
 
     EXPECT_EQ(base.name(), "system-base");
     EXPECT_EQ(base.rootXmlTag(), "configuration");

@@ -1,7 +1,7 @@
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
 
-#include "logcapture.h"
+#include "support/logcapture.h"
 #include "support/testdata.h"
 #include "support/testrepository.h"
 

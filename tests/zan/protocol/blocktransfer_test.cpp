@@ -6,7 +6,7 @@
 #include "zan/protocol/v1commandheader.h"
 
 #include "recordingexchanger.h"
-#include "zan/preset/logcapture.h"
+#include "support/logcapture.h"
 
 #include <gtest/gtest.h>
 

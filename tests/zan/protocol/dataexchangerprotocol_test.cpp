@@ -10,7 +10,7 @@
 #include "zan/protocol/v1headertype.h"
 
 #include "recordingexchanger.h"
-#include "zan/preset/logcapture.h"
+#include "support/logcapture.h"
 
 #include <gtest/gtest.h>
 

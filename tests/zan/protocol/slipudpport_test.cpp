@@ -2,7 +2,7 @@
 
 #include "recordingexchanger.h"
 #include "serialtestports.h"
-#include "zan/preset/logcapture.h"
+#include "support/logcapture.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/slipport.h"
 

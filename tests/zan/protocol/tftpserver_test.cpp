@@ -1,6 +1,8 @@
 #include "zan/protocol/tftpserver.h"
 #include "zan/protocol/tftpserverprotocol.h"
 
+#include "support/logcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -23,28 +25,6 @@ namespace {
 
 const QHostAddress ServerIp(QStringLiteral("127.0.0.1"));
 const QHostAddress OtherPeerIp(QStringLiteral("127.0.0.3"));
-
-// Collects warnings and debug lines so tests can tell why a request was dropped.
-class LogCapture
-{
-public:
-    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(&LogCapture::handler); }
-    ~LogCapture() { qInstallMessageHandler(s_previous); }
-    bool contains(const QString &fragment) const
-    {
-        for (const QString &line : s_lines)
-            if (line.contains(fragment))
-                return true;
-        return false;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg) { s_lines << msg; }
-    static QStringList s_lines;
-    static QtMessageHandler s_previous;
-};
-QStringList LogCapture::s_lines;
-QtMessageHandler LogCapture::s_previous = nullptr;
 
 QByteArray readRequest(const QByteArray &name, const QByteArray &mode)
 {
@@ -296,9 +276,9 @@ TEST_F(TftpServerTest, RepeatedAndUnsentAcksChangeNothing)
     peer.send(ack(0), tid);
     peer.send(ack(3), tid);
     peer.send(QByteArray("\x00\x05\x00\x01", 4), tid);
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Expecting ack, received unrecognised header:")); }));
-    EXPECT_TRUE(log.contains(QStringLiteral("Received repeated ack for block #")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Received ack for unsent block #")));
+    ASSERT_TRUE(waitFor([&] { return log.has(QtWarningMsg, {"Expecting ack, received unrecognised header:"}); }));
+    EXPECT_TRUE(log.has(QtDebugMsg, {"Received repeated ack for block #"}));
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Received ack for unsent block #"}));
     EXPECT_EQ(peer.packets.size(), 1) << "no ack triggers a send before the resend timer";
     EXPECT_EQ(progress.count(), 0);
 }
@@ -322,7 +302,7 @@ TEST_P(TftpServerRefusedTest, DroppedWithoutAnswer)
     ScriptedPeer peer;
     LogCapture log;
     peer.send(GetParam().datagram, port);
-    EXPECT_TRUE(waitFor([&] { return log.contains(QString::fromLatin1(GetParam().logFragment)); }));
+    EXPECT_TRUE(waitFor([&] { return log.has(QtWarningMsg, {GetParam().logFragment}); }));
     QTest::qWait(50);
     EXPECT_EQ(starting.count(), 0);
     EXPECT_TRUE(peer.packets.isEmpty());
@@ -363,7 +343,7 @@ TEST_F(TftpServerTest, OneTransferPerDeviceButParallelDevices)
     ASSERT_TRUE(first.waitPackets(1));
     ScriptedPeer firstAgain;
     firstAgain.send(readRequest("fw.bin", "octet"), port);
-    EXPECT_TRUE(waitFor([&] { return log.contains(QStringLiteral("There is already one transfer going on to")); }));
+    EXPECT_TRUE(waitFor([&] { return log.has(QtWarningMsg, {"There is already one transfer going on to"}); }));
     second.send(readRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(second.waitPackets(1));
     EXPECT_NE(second.packets.at(0).fromPort, first.packets.at(0).fromPort);
@@ -401,7 +381,8 @@ TEST(TftpServerStartTest, UnreadableFileFailsStart)
     server.start();
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(started.count(), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("Failed to open file: ") + dir.filePath(QStringLiteral("missing.bin"))));
+    const QByteArray refusal = "Failed to open file: " + QFile::encodeName(dir.filePath(QStringLiteral("missing.bin")));
+    EXPECT_TRUE(log.has(QtWarningMsg, {refusal.constData()})) << qPrintable(log.text());
 }
 
 TEST(TftpServerStartTest, BusyPortFailsStart)
@@ -418,7 +399,7 @@ TEST(TftpServerStartTest, BusyPortFailsStart)
     LogCapture log;
     server.start();
     EXPECT_EQ(failed.count(), 1);
-    EXPECT_TRUE(log.contains(QStringLiteral("Failed to bind TFTP socket on port")));
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Failed to bind TFTP socket on port"}));
 }
 
 TEST(TftpServerStartTest, FileWithTooManyBlocksIsRefused)
