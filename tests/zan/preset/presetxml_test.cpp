@@ -416,7 +416,7 @@ TEST(PresetXmlReaderTest, RoundTripOfTheTestFamilyKeepsEveryValueAndCell)
 
 TEST(PresetXmlReaderTest, EveryBuiltInFamilyRoundTripsThroughFiles)
 {
-    const TestRepository repo;
+    const TestRepository &repo = testRepository();
     QTemporaryDir dir;
     // One preset type id per family file.
     const QHash<QString, PresetTypeId> ids = {
