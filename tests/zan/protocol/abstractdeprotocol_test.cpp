@@ -4,7 +4,8 @@
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/basicheader.h"
 
-#include "recordingexchanger.h"
+#include "support/recordingexchanger.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,11 @@
 #include "zan/protocol/tftpserverprotocol.h"
 
 #include "support/logcapture.h"
+#include "support/scriptedtftppeer.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -14,9 +15,7 @@
 #include <QTest>
 #include <QThread>
 #include <QUdpSocket>
-#include <QtEndian>
 
-#include <functional>
 #include <memory>
 
 using Zan::TftpServer;
@@ -26,24 +25,6 @@ namespace {
 const QHostAddress ServerIp(QStringLiteral("127.0.0.1"));
 const QHostAddress OtherPeerIp(QStringLiteral("127.0.0.3"));
 
-QByteArray readRequest(const QByteArray &name, const QByteArray &mode)
-{
-    QByteArray r("\x00\x01", 2);
-    r += name;
-    r += '\0';
-    r += mode;
-    r += '\0';
-    return r;
-}
-
-QByteArray ack(quint16 block)
-{
-    QByteArray a(4, '\0');
-    qToBigEndian<quint16>(4, a.data());
-    qToBigEndian<quint16>(block, a.data() + 2);
-    return a;
-}
-
 QByteArray patternData(int size)
 {
     QByteArray d(size, '\0');
@@ -51,61 +32,6 @@ QByteArray patternData(int size)
         d[i] = char((i * 7 + i / 256) & 0xFF);
     return d;
 }
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-struct DataPacket
-{
-    quint16 block = 0;
-    QByteArray payload;
-    quint16 fromPort = 0;
-    qint64 atMs = 0;
-};
-
-// A device on a loopback address that speaks TFTP by hand.
-class ScriptedPeer
-{
-public:
-    explicit ScriptedPeer(const QHostAddress &ip = ServerIp)
-    {
-        EXPECT_TRUE(socket.bind(ip, 0)) << socket.errorString().toStdString();
-        clock.start();
-        QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
-            while (socket.hasPendingDatagrams()) {
-                QByteArray d(int(socket.pendingDatagramSize()), '\0');
-                quint16 port = 0;
-                socket.readDatagram(d.data(), d.size(), nullptr, &port);
-                DataPacket p;
-                p.atMs = clock.elapsed();
-                p.fromPort = port;
-                if (d.size() >= 4 && qFromBigEndian<quint16>(d.constData()) == 3) {
-                    p.block = qFromBigEndian<quint16>(d.constData() + 2);
-                    p.payload = d.mid(4);
-                }
-                packets << p;
-            }
-        });
-    }
-    void send(const QByteArray &bytes, quint16 port) { socket.writeDatagram(bytes, ServerIp, port); }
-    bool waitPackets(int n, int timeoutMs = 5000)
-    {
-        return waitFor([&] { return packets.size() >= n; }, timeoutMs);
-    }
-
-    QUdpSocket socket;
-    QElapsedTimer clock;
-    QList<DataPacket> packets;
-};
 
 class TftpServerTest : public ::testing::Test
 {
@@ -191,18 +117,18 @@ TEST_P(TftpServerBlockTest, BlocksAndProgress)
     QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
     QSignalSpy progress(server.get(), &TftpServer::transferProgressed);
     QSignalSpy finished(server.get(), &TftpServer::transferFinished);
-    ScriptedPeer peer;
-    peer.send(readRequest("fw.bin", "octet"), port);
+    ScriptedTftpPeer peer(ServerIp);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     QByteArray assembled;
     for (int i = 0; i < c.blockSizes.size(); ++i) {
         ASSERT_TRUE(peer.waitPackets(i + 1));
-        const DataPacket p = peer.packets.at(i);
+        const ScriptedTftpPeer::Packet p = peer.packets.at(i);
         EXPECT_EQ(p.block, i + 1);
         EXPECT_EQ(p.payload.size(), c.blockSizes.at(i));
         EXPECT_NE(p.fromPort, port) << "data comes from the transfer socket";
         assembled += p.payload;
         EXPECT_EQ(finished.count(), 0);
-        peer.send(ack(p.block), p.fromPort);
+        peer.send(tftpAck(p.block), p.fromPort);
     }
     ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
     EXPECT_EQ(assembled, fileContent);
@@ -225,8 +151,8 @@ TEST_F(TftpServerTest, SilentReceiverGetsFiveResendsThenFails)
     resendMs = 60;
     makeServer(patternData(700));
     QSignalSpy failed(server.get(), &TftpServer::transferFailed);
-    ScriptedPeer peer;
-    peer.send(readRequest("fw.bin", "octet"), port);
+    ScriptedTftpPeer peer(ServerIp);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }));
     const qint64 failedAt = peer.clock.elapsed();
     QTest::qWait(4 * resendMs);
@@ -242,7 +168,7 @@ TEST_F(TftpServerTest, SilentReceiverGetsFiveResendsThenFails)
 
     // The device may ask again once its transfer failed.
     QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
-    peer.send(readRequest("fw.bin", "octet"), port);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     EXPECT_TRUE(waitFor([&] { return starting.count() == 1; }));
 }
 
@@ -251,15 +177,15 @@ TEST_F(TftpServerTest, ResendsUnacknowledgedBlockAndContinues)
     resendMs = 60;
     makeServer(patternData(600));
     QSignalSpy finished(server.get(), &TftpServer::transferFinished);
-    ScriptedPeer peer;
-    peer.send(readRequest("fw.bin", "octet"), port);
+    ScriptedTftpPeer peer(ServerIp);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(peer.waitPackets(3));
     EXPECT_EQ(peer.packets.at(2).block, 1);
     EXPECT_EQ(peer.packets.at(2).payload, peer.packets.at(0).payload);
-    peer.send(ack(1), peer.packets.at(0).fromPort);
+    peer.send(tftpAck(1), peer.packets.at(0).fromPort);
     ASSERT_TRUE(waitFor([&] { return !peer.packets.isEmpty() && peer.packets.last().block == 2; }));
     EXPECT_EQ(peer.packets.last().payload, fileContent.mid(512));
-    peer.send(ack(2), peer.packets.at(0).fromPort);
+    peer.send(tftpAck(2), peer.packets.at(0).fromPort);
     EXPECT_TRUE(waitFor([&] { return finished.count() == 1; }));
 }
 
@@ -268,13 +194,13 @@ TEST_F(TftpServerTest, RepeatedAndUnsentAcksChangeNothing)
     resendMs = 400;
     makeServer(patternData(2000));
     QSignalSpy progress(server.get(), &TftpServer::transferProgressed);
-    ScriptedPeer peer;
+    ScriptedTftpPeer peer(ServerIp);
     LogCapture log;
-    peer.send(readRequest("fw.bin", "octet"), port);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(peer.waitPackets(1));
     const quint16 tid = peer.packets.at(0).fromPort;
-    peer.send(ack(0), tid);
-    peer.send(ack(3), tid);
+    peer.send(tftpAck(0), tid);
+    peer.send(tftpAck(3), tid);
     peer.send(QByteArray("\x00\x05\x00\x01", 4), tid);
     ASSERT_TRUE(waitFor([&] { return log.has(QtWarningMsg, {"Expecting ack, received unrecognised header:"}); }));
     EXPECT_TRUE(log.has(QtDebugMsg, {"Received repeated ack for block #"}));
@@ -299,7 +225,7 @@ TEST_P(TftpServerRefusedTest, DroppedWithoutAnswer)
 {
     makeServer(patternData(100));
     QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
-    ScriptedPeer peer;
+    ScriptedTftpPeer peer(ServerIp);
     LogCapture log;
     peer.send(GetParam().datagram, port);
     EXPECT_TRUE(waitFor([&] { return log.has(QtWarningMsg, {GetParam().logFragment}); }));
@@ -312,19 +238,19 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, TftpServerRefusedTest,
     ::testing::Values(
         RefusedCase{"nineBytes", QByteArray("\x00\x01" "fw.b\0oc", 9), "Ignoring request, erroneous size:"},
-        RefusedCase{"cutTo128", readRequest(QByteArray(140, 'a'), "octet"), "Ignoring request, erroneous size:"},
-        RefusedCase{"oneTwentySeven", readRequest(QByteArray(118, 'a'), "octet"), "Request for unknown file:"},
+        RefusedCase{"cutTo128", tftpReadRequest(QByteArray(140, 'a'), "octet"), "Ignoring request, erroneous size:"},
+        RefusedCase{"oneTwentySeven", tftpReadRequest(QByteArray(118, 'a'), "octet"), "Request for unknown file:"},
         RefusedCase{"writeRequest", QByteArray("\x00\x02" "fw.bin\0octet\0", 15), "Received unsupported request, opcode:"},
         RefusedCase{"noSeparator", QByteArray("\x00\x01" "fw.binoctet", 13), "Malformed request, ignoring:"},
-        RefusedCase{"netascii", readRequest("fw.bin", "netascii"), "Unsupported transfer mode, ignoring:"},
-        RefusedCase{"otherFile", readRequest("FW.bin", "octet"), "Request for unknown file:"}),
+        RefusedCase{"netascii", tftpReadRequest("fw.bin", "netascii"), "Unsupported transfer mode, ignoring:"},
+        RefusedCase{"otherFile", tftpReadRequest("FW.bin", "octet"), "Request for unknown file:"}),
     [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.label); });
 
 TEST_F(TftpServerTest, OctetModeIsCaseInsensitiveAndOptionsAreIgnored)
 {
     makeServer(patternData(10));
-    ScriptedPeer peer;
-    QByteArray request = readRequest("fw.bin", "OCTET");
+    ScriptedTftpPeer peer(ServerIp);
+    QByteArray request = tftpReadRequest("fw.bin", "OCTET");
     request += QByteArray("blksize\0" "1024\0", 13);
     peer.send(request, port);
     ASSERT_TRUE(peer.waitPackets(1));
@@ -336,15 +262,15 @@ TEST_F(TftpServerTest, OneTransferPerDeviceButParallelDevices)
 {
     makeServer(patternData(100));
     QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
-    ScriptedPeer first;
-    ScriptedPeer second(OtherPeerIp);
+    ScriptedTftpPeer first(ServerIp);
+    ScriptedTftpPeer second(ServerIp, OtherPeerIp);
     LogCapture log;
-    first.send(readRequest("fw.bin", "octet"), port);
+    first.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(first.waitPackets(1));
-    ScriptedPeer firstAgain;
-    firstAgain.send(readRequest("fw.bin", "octet"), port);
+    ScriptedTftpPeer firstAgain(ServerIp);
+    firstAgain.send(tftpReadRequest("fw.bin", "octet"), port);
     EXPECT_TRUE(waitFor([&] { return log.has(QtWarningMsg, {"There is already one transfer going on to"}); }));
-    second.send(readRequest("fw.bin", "octet"), port);
+    second.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(second.waitPackets(1));
     EXPECT_NE(second.packets.at(0).fromPort, first.packets.at(0).fromPort);
     ASSERT_EQ(starting.count(), 2);
@@ -357,16 +283,16 @@ TEST_F(TftpServerTest, StopClosesRequestSocketButKeepsTransfers)
     makeServer(patternData(600));
     QSignalSpy finished(server.get(), &TftpServer::finished);
     QSignalSpy done(server.get(), &TftpServer::transferFinished);
-    ScriptedPeer peer;
-    peer.send(readRequest("fw.bin", "octet"), port);
+    ScriptedTftpPeer peer(ServerIp);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(peer.waitPackets(1));
     server->stop();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(server->serverPort(), 0);
     const quint16 tid = peer.packets.at(0).fromPort;
-    peer.send(ack(1), tid);
+    peer.send(tftpAck(1), tid);
     ASSERT_TRUE(peer.waitPackets(2));
-    peer.send(ack(2), tid);
+    peer.send(tftpAck(2), tid);
     EXPECT_TRUE(waitFor([&] { return done.count() == 1; }));
 }
 
@@ -441,13 +367,13 @@ TEST(TftpServerThreadTest, ServesFromOwnThreadWithQueuedSignals)
         Qt::QueuedConnection);
     thread.start();
     ASSERT_TRUE(waitFor([&] { return started; }));
-    ScriptedPeer peer;
-    peer.send(readRequest("fw.bin", "octet"), server->serverPort());
+    ScriptedTftpPeer peer(ServerIp);
+    peer.send(tftpReadRequest("fw.bin", "octet"), server->serverPort());
     ASSERT_TRUE(peer.waitPackets(1));
-    peer.send(ack(1), peer.packets.at(0).fromPort);
+    peer.send(tftpAck(1), peer.packets.at(0).fromPort);
     ASSERT_TRUE(peer.waitPackets(2));
     EXPECT_EQ(peer.packets.at(0).payload + peer.packets.at(1).payload, content);
-    peer.send(ack(2), peer.packets.at(0).fromPort);
+    peer.send(tftpAck(2), peer.packets.at(0).fromPort);
     ASSERT_TRUE(waitFor([&] { return finishedFor.size() == 1; }));
     EXPECT_EQ(finishedFor.first(), ServerIp);
     EXPECT_TRUE(QMetaObject::invokeMethod(server, "stop", Qt::QueuedConnection));
