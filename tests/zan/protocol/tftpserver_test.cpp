@@ -1,7 +1,7 @@
 #include "zan/protocol/tftpserver.h"
-#include "zan/protocol/tftpserverprotocol.h"
 
 #include "support/logcapture.h"
+#include "support/loopback.h"
 #include "support/scriptedtftppeer.h"
 #include "support/waitfor.h"
 
@@ -65,11 +65,50 @@ protected:
 
 } // namespace
 
+// Left to its defaults, the server listens on port 69 and sends 512-byte blocks, each again after
+// half a second without acknowledgement.
 TEST(TftpServerDefaultsTest, ServesOnPort69WithHalfSecondResends)
 {
-    EXPECT_EQ(TftpServer::DefaultPort, 69);
-    EXPECT_EQ(Zan::TftpServerProtocol::DefaultResendIntervalMs, 500);
-    EXPECT_EQ(Zan::TftpServerProtocol::BlockSize, 512);
+    const QHostAddress address = loopbackAddressOfThisProcess();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("fw.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray content = patternData(600);
+    file.write(content);
+    file.close();
+    TftpServer server(file.fileName(), address);
+    QSignalSpy started(&server, &TftpServer::started);
+    {
+        LogCapture log;
+        server.start();
+        if (started.isEmpty()) {
+            // Ports below 1024 need a privilege; without it the refusal names the port tried.
+            EXPECT_TRUE(log.has(QtWarningMsg, {"Failed to bind TFTP socket on port 69 :"})) << qPrintable(log.text());
+            server.setPort(0);
+            server.start();
+            ASSERT_EQ(started.count(), 1);
+        } else {
+            EXPECT_EQ(server.serverPort(), 69);
+        }
+    }
+    QSignalSpy finished(&server, &TftpServer::transferFinished);
+    ScriptedTftpPeer peer(address);
+    peer.send(tftpReadRequest("fw.bin", "octet"), server.serverPort());
+    ASSERT_TRUE(peer.waitPackets(2));
+    const ScriptedTftpPeer::Packet first = peer.packets.at(0);
+    EXPECT_EQ(first.block, 1);
+    EXPECT_EQ(first.payload, content.left(512));
+    EXPECT_EQ(peer.packets.at(1).block, 1) << "the unacknowledged block again";
+    // A coarse timer may fire up to 5 % early.
+    const qint64 resendMs = peer.packets.at(1).atMs - first.atMs;
+    EXPECT_GE(resendMs, 465);
+    EXPECT_LT(resendMs, 1000);
+    peer.send(tftpAck(1), first.fromPort);
+    ASSERT_TRUE(peer.waitPackets(3));
+    EXPECT_EQ(peer.packets.at(2).block, 2);
+    EXPECT_EQ(peer.packets.at(2).payload, content.mid(512));
+    peer.send(tftpAck(2), first.fromPort);
+    EXPECT_TRUE(waitFor([&] { return finished.count() == 1; }));
 }
 
 // The stock tftp-hpa client fetches the file; sizes on and off block boundaries.
