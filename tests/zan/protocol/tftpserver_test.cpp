@@ -33,17 +33,23 @@ QByteArray patternData(int size)
     return d;
 }
 
+// Writes fw.bin, the file the servers of these tests serve; its path, empty when it cannot be written.
+QString writeFirmware(const QTemporaryDir &dir, const QByteArray &content)
+{
+    QFile f(dir.filePath(QStringLiteral("fw.bin")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        return QString();
+    return f.fileName();
+}
+
 class TftpServerTest : public ::testing::Test
 {
 protected:
-    void makeServer(const QByteArray &content, const QString &name = QStringLiteral("fw.bin"))
+    void makeServer(const QByteArray &content)
     {
         ASSERT_TRUE(dir.isValid());
-        filePath = dir.filePath(name);
-        QFile f(filePath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(content), content.size());
-        f.close();
+        const QString filePath = writeFirmware(dir, content);
+        ASSERT_FALSE(filePath.isEmpty());
         fileContent = content;
         server = std::make_unique<TftpServer>(filePath, ServerIp);
         server->setPort(0);
@@ -56,7 +62,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString filePath;
     QByteArray fileContent;
     std::unique_ptr<TftpServer> server;
     quint16 port = 0;
@@ -71,12 +76,10 @@ TEST(TftpServerDefaultsTest, ServesOnPort69WithHalfSecondResends)
 {
     const QHostAddress address = loopbackAddressOfThisProcess();
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("fw.bin")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const QByteArray content = patternData(600);
-    file.write(content);
-    file.close();
-    TftpServer server(file.fileName(), address);
+    const QString path = writeFirmware(dir, content);
+    ASSERT_FALSE(path.isEmpty());
+    TftpServer server(path, address);
     QSignalSpy started(&server, &TftpServer::started);
     {
         LogCapture log;
@@ -355,10 +358,9 @@ TEST(TftpServerStartTest, BusyPortFailsStart)
     QUdpSocket holder;
     ASSERT_TRUE(holder.bind(ServerIp, 0));
     QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("fw.bin")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    TftpServer server(f.fileName(), ServerIp);
+    const QString path = writeFirmware(dir, QByteArray());
+    ASSERT_FALSE(path.isEmpty());
+    TftpServer server(path, ServerIp);
     server.setPort(holder.localPort());
     QSignalSpy failed(&server, &TftpServer::startFailed);
     LogCapture log;
@@ -385,12 +387,10 @@ TEST(TftpServerStartTest, FileWithTooManyBlocksIsRefused)
 TEST(TftpServerThreadTest, ServesFromOwnThreadWithQueuedSignals)
 {
     QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("fw.bin")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     const QByteArray content = patternData(1000);
-    f.write(content);
-    f.close();
-    auto *server = new TftpServer(f.fileName(), ServerIp);
+    const QString path = writeFirmware(dir, content);
+    ASSERT_FALSE(path.isEmpty());
+    auto *server = new TftpServer(path, ServerIp);
     server->setPort(0);
     QThread thread;
     server->moveToThread(&thread);
