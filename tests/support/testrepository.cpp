@@ -1,11 +1,14 @@
 #include "support/testrepository.h"
 
+#include "support/logcapture.h"
 #include "zan/preset/presetbinaryfilemapperinterface.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/preset/trivialpresetpreprocessor.h"
 
 #include <QHash>
+
+#include <gtest/gtest.h>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void initFaxResources()
@@ -89,4 +92,20 @@ const Zan::PresetDescription *TestRepository::descriptionOfFile(const QString &f
 {
     const auto it = m_descriptions.find(fileName);
     return it == m_descriptions.end() ? nullptr : it->second.get();
+}
+
+const TestRepository &testRepository()
+{
+    static const TestRepository *repository = [] {
+        LogCapture log;
+        auto *built = new TestRepository;
+        EXPECT_TRUE(log.messages({QtWarningMsg, QtCriticalMsg}).isEmpty()) << log.text().toStdString();
+        return built;
+    }();
+    return *repository;
+}
+
+std::unique_ptr<Zan::DPreset> emptyPreset(Zan::PresetTypeId id)
+{
+    return std::unique_ptr<Zan::DPreset>(testRepository().createEmptyPreset(id));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/preset/deviceconfigrepo.h"
+#include "zan/preset/dpreset.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,3 +42,10 @@ private:
     std::map<QString, std::unique_ptr<Zan::PresetDescription>> m_descriptions; // by file name
     std::unique_ptr<Zan::TrivialPresetPreprocessor> m_preprocessor;
 };
+
+// The repository of the whole test program, built on first use and kept to the end. Building it
+// fails the calling test when loading the built-in descriptions logs a warning.
+const TestRepository &testRepository();
+
+// A preset of that type with the empty tree of its description in testRepository().
+std::unique_ptr<Zan::DPreset> emptyPreset(Zan::PresetTypeId id);

@@ -23,14 +23,13 @@ public:
 
     int protocolVersion() const override;
     int currentActionNo() const override { return -1; }
-    // A payload a block transfer cannot carry is refused here: the command is given up right after
-    // it went out, and reported as timed out.
+    // Throws BlockTransferFailed for a payload a block transfer cannot carry; the base then gives the
+    // command up before it is sent and reports it as timed out.
     void initiateBlockTransfer(const DeviceCommand &cmd) override;
     void resetBlockTransfer() override;
     QSharedPointer<AbstractHeader> processIncomingDataInternal(const QByteArray &data) override;
     bool readyToReport(QSharedPointer<AbstractHeader> header) const override;
     QByteArray blockTransferData(unsigned short seqNo) const override;
-    // Throws BlockTransferFailed only for a command whose transfer was refused.
     bool resendLastBlockIfApplicable() override;
     int currentTimeout_ms() const override;
 
@@ -44,7 +43,6 @@ public:
 private:
     std::unique_ptr<BlockTransfer> m_blockTransfer;
     double m_reportedProgress = 0;
-    // Why the current command's transfer was refused; empty when it was not.
 };
 
 } // namespace Zan

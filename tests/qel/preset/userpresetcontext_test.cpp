@@ -17,8 +17,7 @@ TEST(UserPresetContextBase, AnswersTheBasePresetAddress)
     EXPECT_TRUE(none.canConvert<Zan::DPreset *>());
     EXPECT_EQ(none.value<Zan::DPreset *>(), nullptr);
 
-    TestRepository repository;
-    auto base = std::unique_ptr<Zan::DPreset>(repository.createEmptyPreset(6500));
+    std::unique_ptr<Zan::DPreset> base = emptyPreset(6500);
     Zan::DPreset *raw = base.get();
     QSignalSpy changed(&context, &Zan::PresetContext::valueChanged);
     context.setBasePreset(std::move(base));

@@ -1,6 +1,6 @@
 #include "zan/binary/amplifiercharacteristic.h"
 
-#include "zan/preset/logcapture.h"
+#include "support/logcapture.h"
 
 #include <QSet>
 #include <QVariant>

@@ -1,6 +1,7 @@
-#include "imgcoretestsupport.h"
 #include "tinyfamily.h"
 
+#include "support/failureof.h"
+#include "support/testrepository.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/trivialpresetpreprocessor.h"
@@ -10,9 +11,6 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-
-using ImgcoreSupport::emptyPreset;
-using ImgcoreSupport::importFailureOf;
 
 namespace {
 
@@ -96,16 +94,16 @@ TEST(BinaryConverterLookup, UnknownPresetTypesFail)
               "Unsupported PTI for binary export: 6504");
     QByteArray image(60, '\0');
     qToLittleEndian<qint32>(2000, image.data() + 28);
-    EXPECT_EQ(importFailureOf([&] { converter.buildPresetFromBinary(image); }), "Preset has unsupported type id: 2000");
-    EXPECT_EQ(importFailureOf([&] { converter.patchRawPresetName(image, QStringLiteral("a")); }),
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { converter.buildPresetFromBinary(image); }), "Preset has unsupported type id: 2000");
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { converter.patchRawPresetName(image, QStringLiteral("a")); }),
               "Patch name failed: PTI 2000 unsupported");
-    EXPECT_EQ(importFailureOf([&] { converter.buildPresetFromBinary(image.left(59)); }),
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { converter.buildPresetFromBinary(image.left(59)); }),
               "Filesize too small (59, expected >60)");
 }
 
 TEST(BinaryConverterLookup, WithoutAnyMapper6502IsUnsupported)
 {
-    const Zan::BinaryConverter converter(&ImgcoreSupport::repository());
+    const Zan::BinaryConverter converter(&testRepository());
     const auto preset = emptyPreset(6502);
     EXPECT_EQ(exportFailureOf([&] { converter.convertPresetToBinary(preset.get()); }),
               "Unsupported PTI for binary export: 6502");
@@ -179,6 +177,6 @@ TEST(BinaryConverterPreprocessing, FailingImageFailsTheMerge)
     const Zan::BinaryConverter converter(&tinyRepository());
     const SplittingPreprocessor splitter(1);
     const QByteArray good = converter.convertPresetToBinary(namedPreset(QStringLiteral("a")).get());
-    EXPECT_EQ(importFailureOf([&] { converter.buildAndMergePresetFromBinaries({good, good.left(20)}, &splitter, Zan::DeviceData()); }),
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { converter.buildAndMergePresetFromBinaries({good, good.left(20)}, &splitter, Zan::DeviceData()); }),
               "Filesize too small (20, expected >60)");
 }

@@ -17,10 +17,7 @@ namespace {
 
 const BinaryConverter &converter()
 {
-    static const BinaryConverter *c = [] {
-        TestRepository::initResources();
-        return new BinaryConverter(new TestRepository);
-    }();
+    static const BinaryConverter *c = new BinaryConverter(&testRepository());
     return *c;
 }
 

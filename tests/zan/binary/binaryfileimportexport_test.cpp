@@ -58,10 +58,7 @@ public:
 
 const FixedImageRepository &repository()
 {
-    static const FixedImageRepository *repo = [] {
-        TestRepository::initResources();
-        return new FixedImageRepository;
-    }();
+    static const FixedImageRepository *repo = new FixedImageRepository;
     return *repo;
 }
 

@@ -1,5 +1,5 @@
-#include "imgcoretestsupport.h"
-
+#include "support/failureof.h"
+#include "support/testrepository.h"
 #include "zan/binary/bandlimiterblock.h"
 #include "zan/binary/binarymapperbase.h"
 #include "zan/binary/blockcodecs.h"
@@ -12,9 +12,6 @@
 #include "zan/preset/treeitemdescription.h"
 
 #include <gtest/gtest.h>
-
-using ImgcoreSupport::emptyPreset;
-using ImgcoreSupport::importFailureOf;
 
 namespace {
 
@@ -77,7 +74,7 @@ TEST(BlockCodecsEq, InvalidMarksAreRejected)
     for (const Case &c : {Case{0x4000, "EQ is not marked valid"}, Case{0x8000, "EQ is not marked as an EQ"}}) {
         Zan::tBiquad record{};
         Zan::Rec::set<quint16, 4>(&record, c.flags);
-        EXPECT_EQ(importFailureOf([&] { Zan::Bin::readEQ(eq, &record); }), QString::fromLatin1(c.message));
+        EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { Zan::Bin::readEQ(eq, &record); }), QString::fromLatin1(c.message));
     }
 }
 
@@ -218,9 +215,9 @@ TEST(BlockCodecsBandLimiter, BiquadArrayOutsideTheImageThrows)
     BandLimiterImage image(2);
     Zan::BandLimiterBlock block = image.block();
     block.setFlags(0x80 | (2 << 5));
-    EXPECT_TRUE(importFailureOf([&] { Zan::Bin::readBandLimiter(limiter, block, 3); }).startsWith("pointer<"));
+    EXPECT_TRUE(failureOf<Zan::TreeImportFailure>([&] { Zan::Bin::readBandLimiter(limiter, block, 3); }).startsWith("pointer<"));
     block.setBiquadArrayAddress(0xFFFFFFFFu);
-    EXPECT_TRUE(importFailureOf([&] { Zan::Bin::readBandLimiter(limiter, block, 1); }).startsWith("pointer<"));
+    EXPECT_TRUE(failureOf<Zan::TreeImportFailure>([&] { Zan::Bin::readBandLimiter(limiter, block, 1); }).startsWith("pointer<"));
 }
 
 TEST(BlockCodecsRouting, PacksTheCell)

@@ -1,26 +1,17 @@
 #include "zan/binary/cusconvaluecoding.h"
 
+#include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "zan/common/exception.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscon/tcusconctlvalueheader.h"
-#include "zan/preset/logcapture.h"
 
 #include <gtest/gtest.h>
 
 using namespace Zan;
 
 namespace {
-
-const TestRepository *repository()
-{
-    static const TestRepository *repo = [] {
-        TestRepository::initResources();
-        return new TestRepository;
-    }();
-    return repo;
-}
 
 QByteArray hex(const char *text)
 {
@@ -42,7 +33,7 @@ CusConEqValue eqOf(int nBands)
 
 TEST(CusConValueCodingWrite, ControllerWithGainAndDelayMatchesTheDeviceBytes)
 {
-    const CusConValueCoding coding(repository());
+    const CusConValueCoding coding(&testRepository());
     CusConValues values;
     values.ctlValues = {gainValue(false, -3.0), {CusConCtlType::Delay, 192, false}};
     EXPECT_EQ(coding.convertCusConValuesToBinaryPlusHeader(values).toHex(' '),
@@ -64,7 +55,7 @@ TEST(CusConValueCodingWrite, ControllerWithGainAndDelayMatchesTheDeviceBytes)
 
 TEST(CusConValueCodingWrite, EntriesPerKind)
 {
-    const CusConValueCoding coding(repository());
+    const CusConValueCoding coding(&testRepository());
     struct Case
     {
         CusConValue value;
@@ -84,7 +75,7 @@ TEST(CusConValueCodingWrite, EntriesPerKind)
 
 TEST(CusConValueCodingEq, EqEntriesRoundTripUpToTheLengthByteLimit)
 {
-    const CusConValueCoding coding(repository());
+    const CusConValueCoding coding(&testRepository());
     for (int nBands : {0, 1, 2, 21}) {
         const CusConValue eq{CusConCtlType::EqParametric, QVariant::fromValue(eqOf(nBands)), false};
         const QByteArray bytes = coding.convertCusConValuesToBinary({eq});
@@ -103,7 +94,7 @@ TEST(CusConValueCodingEq, EqEntriesRoundTripUpToTheLengthByteLimit)
 
 TEST(CusConValueCodingRead, MalformedEntriesGiveNothingWithTheirDebugLine)
 {
-    const CusConValueCoding coding(repository());
+    const CusConValueCoding coding(&testRepository());
     struct Case
     {
         const char *bytes;
@@ -126,7 +117,7 @@ TEST(CusConValueCodingRead, MalformedEntriesGiveNothingWithTheirDebugLine)
 
 TEST(CusConValueCodingRead, LevelMetersUnknownTypesAndStrayBytes)
 {
-    const CusConValueCoding coding(repository());
+    const CusConValueCoding coding(&testRepository());
     const auto values = coding.buildCusConValuesFromBinary(hex("030100" "070002abcd" "02000101" "ffff"));
     ASSERT_TRUE(values);
     ASSERT_EQ(values->size(), 3);
@@ -145,7 +136,7 @@ TEST(CusConValueCodingRead, LevelMetersUnknownTypesAndStrayBytes)
 
 TEST(CusConValueCodingRead, ValuesHeaderMustBeOneOrThree)
 {
-    const CusConValueCoding coding(repository());
+    const CusConValueCoding coding(&testRepository());
     EXPECT_FALSE(coding.buildCusConValuesFromBinaryPlusHeader(hex("02" "00" "030000")));
     EXPECT_FALSE(coding.buildCusConValuesFromBinaryPlusHeader(hex("01")));
     EXPECT_FALSE(coding.buildCusConValuesFromBinaryPlusHeader(hex("0100" "000005")));
@@ -160,7 +151,7 @@ TEST(CusConValueCodingRead, ValuesHeaderMustBeOneOrThree)
 
 TEST(CusConValueCodingSingle, BareValuesTakeOnlyTheirBytes)
 {
-    CusConValueCoding coding(repository());
+    CusConValueCoding coding(&testRepository());
     QByteArray bytes = hex("012003" "c0000000" "02" "ab");
     auto gain = coding.trySplitOffSingleCusConValue(bytes, CusConCtlType::Gain, 6502);
     ASSERT_TRUE(gain);
@@ -187,7 +178,7 @@ TEST(CusConValueCodingSingle, BareValuesTakeOnlyTheirBytes)
 
 TEST(CusConValueCodingSingle, SplitOffEqPastTheEndThrows)
 {
-    const CusConValueCoding coding(repository());
+    const CusConValueCoding coding(&testRepository());
     QByteArray bytes = coding.convertCusConEqValueToBinary(eqOf(1));
     try {
         coding.splitOffCusConEqValue(bytes, 2);

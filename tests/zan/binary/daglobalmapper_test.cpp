@@ -1,5 +1,6 @@
-#include "daxovertestsupport.h"
-
+#include "support/failureof.h"
+#include "support/testrepository.h"
+#include "support/testtrees.h"
 #include "zan/binary/daglobal/presetbinaryfilemapper.h"
 #include "zan/binary/fileblock.h"
 #include "zan/binary/partialcrc.h"
@@ -9,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace DAGlobalBin;
-using namespace KrelTestSupport;
+using namespace TestTrees;
 using Zan::DPreset;
 using Zan::TreeItem;
 
@@ -20,7 +21,7 @@ const Zan::TIAddr Device{QStringLiteral("device")};
 
 const Zan::PresetDescription *globalDescription()
 {
-    return repository().configByPresetTypeId(GlobalType);
+    return testRepository().configByPresetTypeId(GlobalType);
 }
 
 TreeItem *childOf(const DPreset *p, const QString &tag, int i)

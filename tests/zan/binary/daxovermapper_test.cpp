@@ -1,11 +1,13 @@
-#include "daxovertestsupport.h"
-
+#include "support/failureof.h"
+#include "support/testrepository.h"
+#include "support/testtrees.h"
 #include "zan/binary/daxover/presetbinaryfilemapper.h"
 #include "zan/binary/fileblock.h"
 #include "zan/binary/floatvectorscrambler.h"
 #include "zan/binary/partialcrc.h"
 #include "zan/common/exception.h"
 #include "zan/common/records.h"
+#include "zan/preset/floatvector.h"
 #include "zan/preset/tiaddr.h"
 
 #include <QRandomGenerator>
@@ -15,7 +17,7 @@
 #include <cstring>
 
 using namespace DAXoverBin;
-using namespace KrelTestSupport;
+using namespace TestTrees;
 using Zan::DPreset;
 using Zan::TreeItem;
 
@@ -26,7 +28,7 @@ const Zan::TIAddr Device{QStringLiteral("device")};
 
 const Zan::PresetDescription *xoverDescription()
 {
-    return repository().configByPresetTypeId(XoverType);
+    return testRepository().configByPresetTypeId(XoverType);
 }
 
 TreeItem *outputOf(const DPreset *p, int o)

@@ -1,3 +1,4 @@
+#include "support/failureof.h"
 #include "zan/binary/abstractaddressschemer.h"
 #include "zan/binary/extendedbinaryfile.h"
 #include "zan/binary/partialcrc.h"
@@ -16,17 +17,6 @@ QByteArray imageWithHeader(int size, quint32 selfAddress, quint32 deviceAddress)
     qToLittleEndian<quint32>(selfAddress, bytes.data());
     qToLittleEndian<quint32>(deviceAddress, bytes.data() + 24);
     return bytes;
-}
-
-template <typename F>
-QString failureOf(F &&f)
-{
-    try {
-        f();
-    } catch (const Zan::TreeImportFailure &e) {
-        return e.message();
-    }
-    return QString();
 }
 
 struct SmallSchemer : Zan::AbstractAddressSchemer
@@ -63,9 +53,9 @@ TEST(ImageContainerHeader, SizeCheckAcceptsExactlyTheHeader)
     Zan::GenericBinaryFile exact(60);
     EXPECT_NO_THROW(exact.fileBlock());
     Zan::GenericBinaryFile shorter(59);
-    EXPECT_EQ(failureOf([&] { shorter.fileBlock(); }), "Filesize too small (59, expected >60)");
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { shorter.fileBlock(); }), "Filesize too small (59, expected >60)");
     Zan::GenericBinaryFile empty(QByteArray{});
-    EXPECT_EQ(failureOf([&] { empty.fileBlock(); }), "Filesize too small (0, expected >60)");
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { empty.fileBlock(); }), "Filesize too small (0, expected >60)");
 }
 
 TEST(ImageContainerHeader, AddressesAreMappedThroughTheSelfAddress)
@@ -112,11 +102,11 @@ TEST(ImageContainerLookup, ElementMustLieWhollyInsideTheImage)
     Zan::GenericBinaryFile file(imageWithHeader(100, 0, 0));
     const Zan::FileBlock header = file.fileBlock();
     EXPECT_NO_THROW(header.pointer<quint32>(96));
-    EXPECT_EQ(failureOf([&] { header.pointer<quint32>(97); }),
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { header.pointer<quint32>(97); }),
               QStringLiteral("pointer<%1> out of bounds").arg(typeid(quint32).name()));
     EXPECT_NO_THROW(header.pointer<quint32>(88, 2));
-    EXPECT_FALSE(failureOf([&] { header.pointer<quint32>(88, 3); }).isEmpty());
-    EXPECT_FALSE(failureOf([&] { header.pointer<quint32>(0, -1); }).isEmpty());
+    EXPECT_FALSE(failureOf<Zan::TreeImportFailure>([&] { header.pointer<quint32>(88, 3); }).isEmpty());
+    EXPECT_FALSE(failureOf<Zan::TreeImportFailure>([&] { header.pointer<quint32>(0, -1); }).isEmpty());
 }
 
 TEST(ImageContainerLookup, HugeAddressesAndIndexesNeverWrapIntoTheImage)
@@ -124,10 +114,10 @@ TEST(ImageContainerLookup, HugeAddressesAndIndexesNeverWrapIntoTheImage)
     Zan::GenericBinaryFile file(imageWithHeader(100, 0xFFFFFFF0u, 0));
     const Zan::FileBlock header = file.fileBlock();
     // Address 0 lies before an image placed at 0xFFFFFFF0; it must not wrap to offset 16.
-    EXPECT_FALSE(failureOf([&] { header.pointer<char>(0); }).isEmpty());
-    EXPECT_FALSE(failureOf([&] { header.pointer<Zan::tBiquad>(0xFFFFFFF0u, 0x7FFFFFFF); }).isEmpty());
-    EXPECT_FALSE(failureOf([&] { header.arrayPointer<Zan::tBiquad>(0xFFFFFFF0u, 0x7FFFFFFF); }).isEmpty());
-    EXPECT_FALSE(failureOf([&] { header.arrayPointer<Zan::tBiquad>(0xFFFFFFFFu, 8); }).isEmpty());
+    EXPECT_FALSE(failureOf<Zan::TreeImportFailure>([&] { header.pointer<char>(0); }).isEmpty());
+    EXPECT_FALSE(failureOf<Zan::TreeImportFailure>([&] { header.pointer<Zan::tBiquad>(0xFFFFFFF0u, 0x7FFFFFFF); }).isEmpty());
+    EXPECT_FALSE(failureOf<Zan::TreeImportFailure>([&] { header.arrayPointer<Zan::tBiquad>(0xFFFFFFF0u, 0x7FFFFFFF); }).isEmpty());
+    EXPECT_FALSE(failureOf<Zan::TreeImportFailure>([&] { header.arrayPointer<Zan::tBiquad>(0xFFFFFFFFu, 8); }).isEmpty());
 }
 
 TEST(ImageContainerLookup, EmptyArraysFitAnywhereUpToTheEnd)
@@ -136,11 +126,11 @@ TEST(ImageContainerLookup, EmptyArraysFitAnywhereUpToTheEnd)
     const Zan::FileBlock header = file.fileBlock();
     for (quint32 address : {0u, 50u, 100u})
         EXPECT_NO_THROW(header.arrayPointer<Zan::tBiquad>(address, 0)) << address;
-    EXPECT_EQ(failureOf([&] { header.arrayPointer<Zan::tBiquad>(101, 0); }),
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { header.arrayPointer<Zan::tBiquad>(101, 0); }),
               QStringLiteral("arrayPointer<%1> out of bounds").arg(typeid(Zan::tBiquad).name()));
     EXPECT_NO_THROW(header.arrayPointer<Zan::tBiquad>(64, 3));
-    EXPECT_FALSE(failureOf([&] { header.arrayPointer<Zan::tBiquad>(65, 3); }).isEmpty());
-    EXPECT_FALSE(failureOf([&] { header.arrayPointer<Zan::tBiquad>(64, -1); }).isEmpty());
+    EXPECT_FALSE(failureOf<Zan::TreeImportFailure>([&] { header.arrayPointer<Zan::tBiquad>(65, 3); }).isEmpty());
+    EXPECT_FALSE(failureOf<Zan::TreeImportFailure>([&] { header.arrayPointer<Zan::tBiquad>(64, -1); }).isEmpty());
 }
 
 TEST(ImageContainerLookup, ValidatePointers)
@@ -150,11 +140,11 @@ TEST(ImageContainerLookup, ValidatePointers)
     qToLittleEndian<quint32>(80, bytes.data() + 20);
     Zan::GenericBinaryFile good(bytes);
     EXPECT_NO_THROW(good.fileBlock().validatePointers(100));
-    EXPECT_EQ(failureOf([&] { good.fileBlock().validatePointers(80); }), "Found erroneous pointers in struct tFile.");
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { good.fileBlock().validatePointers(80); }), "Found erroneous pointers in struct tFile.");
 
     qToLittleEndian<quint32>(59, bytes.data() + 16);
     Zan::GenericBinaryFile inHeader(bytes);
-    EXPECT_EQ(failureOf([&] { inHeader.fileBlock().validatePointers(100); }), "Found erroneous pointers in struct tFile.");
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { inHeader.fileBlock().validatePointers(100); }), "Found erroneous pointers in struct tFile.");
 }
 
 TEST(ImageContainerCrc, CcittFalse)
@@ -184,8 +174,8 @@ TEST(ImageContainerTextField, StoresAtMostFieldLengthMinusOneBytes)
 TEST(ImageContainerTextField, ReadRequiresTerminatorWhenAsked)
 {
     const char full[3] = {'a', 'b', 'c'};
-    EXPECT_EQ(failureOf([&] { Zan::readZeroTerminatedName(full, 3, true); }), "Name misses 0 termination");
-    EXPECT_EQ(failureOf([&] { Zan::readZeroTerminatedName(full, 0, true); }), "Name misses 0 termination");
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { Zan::readZeroTerminatedName(full, 3, true); }), "Name misses 0 termination");
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { Zan::readZeroTerminatedName(full, 0, true); }), "Name misses 0 termination");
     EXPECT_EQ(Zan::readZeroTerminatedName(full, 3, false), "abc");
     const char latin1[3] = {'\xe9', '\0', 'x'};
     EXPECT_EQ(Zan::readZeroTerminatedName(latin1, 3, true), QString(QChar(0xE9)));

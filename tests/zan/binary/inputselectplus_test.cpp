@@ -1,5 +1,4 @@
-#include "imgcoretestsupport.h"
-
+#include "support/testrepository.h"
 #include "zan/binary/inputselectplus.h"
 #include "zan/device/devicedataextension.h"
 #include "zan/preset/presetdescription.h"
@@ -11,7 +10,7 @@ namespace {
 
 const Zan::PresetDescription *description()
 {
-    return ImgcoreSupport::repository().configByPresetTypeId(252);
+    return testRepository().configByPresetTypeId(252);
 }
 
 QByteArray entry(quint16 gainCode, quint8 flags, quint8 inputtype, quint16 thresholdCode)

@@ -1,8 +1,8 @@
-#include "daxovertestsupport.h"
 #include "ixotestsupport.h"
-#include "jovtestsupport.h"
-#include "vyktestsupport.h"
 
+#include "support/failureof.h"
+#include "support/testrepository.h"
+#include "support/testtrees.h"
 #include "zan/binary/fileblock.h"
 #include "zan/binary/vyk/ixopresetbinaryfilemapper.h"
 #include "zan/common/exception.h"
@@ -16,8 +16,7 @@
 
 using namespace VykBin;
 using IxoTestSupport::emptyPreset;
-using JovTestSupport::failureOf;
-using KrelTestSupport::sameValue;
+using TestTrees::sameValue;
 using Zan::DPreset;
 using Zan::TIAddr;
 using Zan::TreeItem;
@@ -110,7 +109,7 @@ quint16 u16(const QByteArray &image, int at)
 // records and mount angles take the place of the 256-byte blob.
 TEST(IxoAddressSchemer, EightOutputsBeamRecordsAndMountAngles)
 {
-    const AddressSchemer vyk(VykTestSupport::repository().configByPresetTypeId(250), 8);
+    const AddressSchemer vyk(testRepository().configByPresetTypeId(250), 8);
     const AddressSchemer ixo(IxoTestSupport::ixo(), 8);
     EXPECT_EQ(ixo.nBeams(), 4);
     EXPECT_EQ(ixo.nMountAngles(), 7);

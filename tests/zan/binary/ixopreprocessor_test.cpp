@@ -1,6 +1,6 @@
 #include "ixotestsupport.h"
-#include "vyktestsupport.h"
 
+#include "support/testrepository.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/vyk/ixopresetpreprocessor.h"
 #include "zan/common/exception.h"
@@ -57,7 +57,7 @@ struct Parts
 
 const Ixo::PresetPreprocessor &preprocessor()
 {
-    static const Ixo::PresetPreprocessor pre(&VykTestSupport::repository());
+    static const Ixo::PresetPreprocessor pre(&testRepository());
     return pre;
 }
 

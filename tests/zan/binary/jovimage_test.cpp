@@ -1,5 +1,5 @@
-#include "jovtestsupport.h"
-
+#include "support/failureof.h"
+#include "support/testrepository.h"
 #include "zan/binary/jov/addressschemer.h"
 #include "zan/binary/jov/deviceblock.h"
 #include "zan/binary/jov/presetbinaryfilemapper.h"
@@ -9,13 +9,12 @@
 #include <gtest/gtest.h>
 
 using namespace JovBin;
-using JovTestSupport::description;
 
 namespace {
 
 AddressSchemer schemer(Zan::PresetTypeId id, int nIn, int nOut, int nHw, const QVector<quint16> &fir)
 {
-    return AddressSchemer(description(id), quint8(nIn), quint8(nOut), quint8(nHw), fir);
+    return AddressSchemer(testRepository().configByPresetTypeId(id), quint8(nIn), quint8(nOut), quint8(nHw), fir);
 }
 
 } // namespace
@@ -163,7 +162,7 @@ TEST(JovImage, UnterminatedNameIsRefused)
     QByteArray bytes = file.bytes();
     bytes.replace(972, 24, QByteArray(24, 'y'));
     const JovFile hostile(bytes);
-    EXPECT_EQ(JovTestSupport::failureOf<Zan::TreeImportFailure>([&] { hostile.deviceBlock().name(); }),
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { hostile.deviceBlock().name(); }),
               QStringLiteral("Name misses 0 termination"));
 }
 

@@ -1,5 +1,5 @@
-#include "jovtestsupport.h"
-
+#include "support/testrepository.h"
+#include "support/testtrees.h"
 #include "zan/binary/jov/presetbinaryfilemapper.h"
 #include "zan/binary/jov/presetnameregexp.h"
 #include "zan/binary/mappertreehelpers.h"
@@ -19,8 +19,7 @@
 #include <cmath>
 
 using namespace JovBin;
-using JovTestSupport::emptyPreset;
-using JovTestSupport::failureOf;
+using namespace TestTrees;
 using Zan::DPreset;
 using Zan::TreeItem;
 
@@ -36,51 +35,6 @@ TreeItem *device(const DPreset *p)
 TreeItem *output(const DPreset *p, int i)
 {
     return p->itemForAddress(Zan::outputItemAddress(i));
-}
-
-// A legal value of the item's kind that differs from its default; salt varies it between items.
-QVariant offDefault(const Zan::TreeItemDescription *d, int salt)
-{
-    const QVariant def = d->defaultValue();
-    if (d->qType() == QMetaType::Bool)
-        return !def.toBool();
-    if (d->hasValueList()) {
-        const int n = d->valueList().size();
-        int defIndex = d->isEnumeration() ? def.toInt() : d->valueList().indexOf(def.toString());
-        const int index = (qMax(defIndex, 0) + 1 + salt % qMax(n - 1, 1)) % n;
-        if (d->isEnumeration())
-            return index;
-        QVariant v(d->valueList().at(index));
-        v.convert(d->internalQType());
-        return v;
-    }
-    if (d->qType() == QMetaType::QString)
-        return QStringLiteral("x%1").arg(salt);
-    if (d->qType() == QMetaType::Int) {
-        int v = int(d->min()) + 3 + salt % 5;
-        if (v == def.toInt())
-            ++v;
-        return qMin(v, int(d->max()));
-    }
-    // Small steps above the minimum keep every code inside its 16-bit field.
-    double v = d->min() + (3 + salt % 5) / d->transformFactor();
-    if (std::abs(v - def.toDouble()) < 1e-9)
-        v += 1 / d->transformFactor();
-    return v;
-}
-
-// Sets every value item of the subtree off its default, except the tags that carry structure.
-void perturb(TreeItem *item, int &salt, const QSet<QString> &keep)
-{
-    for (TreeItem *child : item->childItems()) {
-        if (keep.contains(child->xmlTag()))
-            continue;
-        const Zan::TreeItemDescription *d = child->description();
-        if (d->qType() != QMetaType::Void && d->qType() != QMetaType::UnknownType && d->isLegalValue(d->defaultValue())
-            && child->childItems().isEmpty() && d->qType() != qMetaTypeId<FloatVector>())
-            child->setData(offDefault(d, salt++));
-        perturb(child, salt, keep);
-    }
 }
 
 void setChild(TreeItem *item, const QString &tag, const QVariant &value, int index = 0)
@@ -151,40 +105,6 @@ std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nInputs, int nOutp
         setChild(xo, QStringLiteral("algorithm-id"), 2 + o);
     }
     return p;
-}
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.userType() == qMetaTypeId<FloatVector>() || b.userType() == qMetaTypeId<FloatVector>())
-        return Zan::variantToFloatVector(a) == Zan::variantToFloatVector(b);
-    if (a.userType() == QMetaType::Double || b.userType() == QMetaType::Double)
-        return std::abs(a.toDouble() - b.toDouble()) < 1e-6;
-    return a == b;
-}
-
-// Compares the subtrees tag by tag (children of one tag in order); returns the differing addresses.
-void compareTrees(const TreeItem *a, const TreeItem *b, const QString &path, const QSet<QString> &lost,
-                  QStringList &differences)
-{
-    if (!sameValue(a->data(), b->data()))
-        differences << QStringLiteral("%1: %2 != %3").arg(path, a->data().toString(), b->data().toString());
-    QStringList tags;
-    for (const TreeItem *c : a->childItems() + b->childItems()) {
-        if (!tags.contains(c->xmlTag()))
-            tags << c->xmlTag();
-    }
-    for (const QString &tag : tags) {
-        if (lost.contains(tag))
-            continue;
-        const QList<TreeItem *> ca = a->childrenByXmlTag(tag);
-        const QList<TreeItem *> cb = b->childrenByXmlTag(tag);
-        if (ca.size() != cb.size()) {
-            differences << QStringLiteral("%1/%2: %3 children != %4").arg(path, tag).arg(ca.size()).arg(cb.size());
-            continue;
-        }
-        for (int i = 0; i < ca.size(); ++i)
-            compareTrees(ca.at(i), cb.at(i), QStringLiteral("%1/%2[%3]").arg(path, tag).arg(i), lost, differences);
-    }
 }
 
 std::unique_ptr<DPreset> roundTrip(const DPreset *preset)

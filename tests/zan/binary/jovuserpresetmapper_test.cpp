@@ -1,18 +1,17 @@
-#include "jovtestsupport.h"
-
+#include "support/failureof.h"
+#include "support/testrepository.h"
 #include "zan/binary/jov/userpresetbinaryfilemapper.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/common/exception.h"
 #include "zan/preset/presetcontext.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemdescription.h"
 
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
 using namespace JovBin;
-using JovTestSupport::emptyPreset;
-using JovTestSupport::failureOf;
 using Zan::DPreset;
 using Zan::TreeItem;
 
@@ -140,7 +139,7 @@ protected:
         for (int o = 0; o < 2; ++o)
             addLimiters(output(user.get(), o), o);
     }
-    UserPresetBinaryFileMapper mapper{JovTestSupport::description(6501)};
+    UserPresetBinaryFileMapper mapper{testRepository().configByPresetTypeId(6501)};
 };
 
 TEST_F(JovUserPresetMapper, RoundTripKeepsEveryStoredItem)

@@ -1,8 +1,9 @@
-#include "imgcoretestsupport.h"
 #include "tinyfamily.h"
 
+#include "support/failureof.h"
+#include "support/logcapture.h"
+#include "support/testrepository.h"
 #include "zan/binary/partialcrc.h"
-#include "zan/preset/logcapture.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/trivialpresetpreprocessor.h"
 
@@ -10,14 +11,11 @@
 
 #include <gtest/gtest.h>
 
-using ImgcoreSupport::emptyPreset;
-using ImgcoreSupport::importFailureOf;
-
 namespace {
 
 const Zan::PresetDescription *tinyDescription()
 {
-    return ImgcoreSupport::repository().configByPresetTypeId(TinyFamily::TypeId);
+    return testRepository().configByPresetTypeId(TinyFamily::TypeId);
 }
 
 std::unique_ptr<Zan::DPreset> tinyPreset(const QString &name)
@@ -70,7 +68,7 @@ TEST(PresetMapperFlow, WriteThenReadRestoresThePreset)
 TEST(PresetMapperFlow, ShortImageFailsWithTheSizeMessage)
 {
     const TinyFamily::Mapper mapper(tinyDescription());
-    EXPECT_EQ(importFailureOf([&] { mapper.binaryToPreset(QByteArray()); }), "Filesize too small (0, expected >60)");
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { mapper.binaryToPreset(QByteArray()); }), "Filesize too small (0, expected >60)");
 }
 
 TEST(PresetMapperFlow, TreeErrorBecomesFailedToBuildTree)
@@ -82,7 +80,7 @@ TEST(PresetMapperFlow, TreeErrorBecomesFailedToBuildTree)
     qToLittleEndian<quint16>(quint16(qFromLittleEndian<quint16>(image.constData() + flagsOffset) | 0x0F00),
                              image.data() + flagsOffset);
     LogCapture log;
-    EXPECT_EQ(importFailureOf([&] { mapper.binaryToPreset(image); }), "Failed to build tree.");
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { mapper.binaryToPreset(image); }), "Failed to build tree.");
     EXPECT_TRUE(log.has(QtWarningMsg, {"Failed to read binary:"}));
 }
 
@@ -103,7 +101,7 @@ TEST(PresetMapperFlow, DamagedAddressesFailWithTheirCheck)
             qToLittleEndian<quint16>(quint16(c.value), image.data() + c.offset);
         else
             qToLittleEndian<quint32>(c.value, image.data() + c.offset);
-        EXPECT_TRUE(importFailureOf([&] { mapper.binaryToPreset(image); }).startsWith(c.prefix)) << c.offset;
+        EXPECT_TRUE(failureOf<Zan::TreeImportFailure>([&] { mapper.binaryToPreset(image); }).startsWith(c.prefix)) << c.offset;
     }
 }
 
@@ -145,11 +143,11 @@ TEST(PresetMapperRename, NameAsLongAsTheFieldStaysReadable)
 TEST(PresetMapperRename, DamagedImagesFail)
 {
     const TinyFamily::Mapper mapper(tinyDescription());
-    EXPECT_EQ(importFailureOf([&] { mapper.patchPresetName(QByteArray(59, '\0'), QStringLiteral("a")); }),
+    EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { mapper.patchPresetName(QByteArray(59, '\0'), QStringLiteral("a")); }),
               "Filesize too small (59, expected >60)");
     QByteArray image = mapper.presetToBinary(tinyPreset(QStringLiteral("Old")).get());
     qToLittleEndian<quint32>(quint32(image.size() - 8), image.data() + 24);
-    EXPECT_TRUE(importFailureOf([&] { mapper.patchPresetName(image, QStringLiteral("a")); }).startsWith("pointer<"));
+    EXPECT_TRUE(failureOf<Zan::TreeImportFailure>([&] { mapper.patchPresetName(image, QStringLiteral("a")); }).startsWith("pointer<"));
 }
 
 TEST(PresetMapperPreprocessor, TrivialUnprocessTakesExactlyOnePart)

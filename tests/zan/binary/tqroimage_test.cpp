@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 using namespace TqroBin;
-using namespace KrelTestSupport;
 using namespace TqroTestSupport;
 
 namespace {

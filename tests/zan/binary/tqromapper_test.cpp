@@ -1,10 +1,13 @@
 #include "tqrotestsupport.h"
 
+#include "support/failureof.h"
+#include "support/testtrees.h"
 #include "zan/binary/fileblock.h"
 #include "zan/binary/floatvectorscrambler.h"
 #include "zan/binary/partialcrc.h"
 #include "zan/binary/tqro/presetbinaryfilemapper.h"
 #include "zan/common/exception.h"
+#include "zan/preset/floatvector.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treefunctions.h"
 
@@ -15,7 +18,7 @@
 #include <cstring>
 
 using namespace TqroBin;
-using namespace KrelTestSupport;
+using namespace TestTrees;
 using namespace TqroTestSupport;
 using Zan::DPreset;
 using Zan::EqTag;

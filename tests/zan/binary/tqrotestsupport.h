@@ -2,7 +2,8 @@
 
 // Shared by the Tqro image and mapper tests: the description of type 252 and little-endian field reads.
 
-#include "daxovertestsupport.h"
+#include "support/testrepository.h"
+#include "zan/preset/presetdescription.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -11,7 +12,7 @@ namespace TqroTestSupport {
 
 inline const Zan::PresetDescription *tqroDescription()
 {
-    return KrelTestSupport::repository().configByPresetTypeId(252);
+    return testRepository().configByPresetTypeId(252);
 }
 
 inline quint16 u16(const QByteArray &image, int offset)

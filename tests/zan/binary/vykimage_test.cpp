@@ -1,5 +1,4 @@
-#include "vyktestsupport.h"
-
+#include "support/testrepository.h"
 #include "zan/binary/fileblock.h"
 #include "zan/binary/vyk/presetbinaryfilemapper.h"
 #include "zan/common/exception.h"
@@ -9,13 +8,12 @@
 #include <gtest/gtest.h>
 
 using namespace VykBin;
-using VykTestSupport::emptyPreset;
 
 namespace {
 
 const Zan::PresetDescription *vykDescription()
 {
-    return VykTestSupport::repository().configByPresetTypeId(250);
+    return testRepository().configByPresetTypeId(250);
 }
 
 } // namespace

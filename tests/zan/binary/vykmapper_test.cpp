@@ -1,5 +1,6 @@
-#include "vyktestsupport.h"
-
+#include "support/failureof.h"
+#include "support/testrepository.h"
+#include "support/testtrees.h"
 #include "zan/binary/bandlimiterblock.h"
 #include "zan/binary/fileblock.h"
 #include "zan/binary/mappertreehelpers.h"
@@ -17,54 +18,13 @@
 #include <cmath>
 
 using namespace VykBin;
-using VykTestSupport::emptyPreset;
+using namespace TestTrees;
 using Zan::DPreset;
 using Zan::TreeItem;
 
 namespace {
 
 const Zan::TIAddr Device{QStringLiteral("device")};
-
-// A legal value that differs from the item's default; salt varies it between items.
-QVariant offDefault(const Zan::TreeItemDescription *d, int salt)
-{
-    const QVariant def = d->defaultValue();
-    if (d->qType() == QMetaType::Bool)
-        return !def.toBool();
-    if (d->hasValueList()) {
-        const int n = d->valueList().size();
-        const int defIndex = d->isEnumeration() ? def.toInt() : d->valueList().indexOf(def.toString());
-        const int index = (qMax(defIndex, 0) + 1 + salt % qMax(n - 1, 1)) % n;
-        if (d->isEnumeration())
-            return index;
-        QVariant v(d->valueList().at(index));
-        v.convert(d->internalQType());
-        return v;
-    }
-    if (d->qType() == QMetaType::QString)
-        return QStringLiteral("x%1").arg(salt);
-    if (d->qType() == QMetaType::Int) {
-        int v = int(d->min()) + 3 + salt % 5;
-        if (v == def.toInt())
-            ++v;
-        return qMin(v, int(d->max()));
-    }
-    double v = d->min() + (3 + salt % 5) / std::abs(d->transformFactor());
-    if (std::abs(v - def.toDouble()) < 1e-9)
-        v += 1 / std::abs(d->transformFactor());
-    return v;
-}
-
-void perturb(TreeItem *item, int &salt)
-{
-    for (TreeItem *child : item->childItems()) {
-        const Zan::TreeItemDescription *d = child->description();
-        if (d->qType() != QMetaType::Void && d->qType() != QMetaType::UnknownType && child->childItems().isEmpty()
-            && d->qType() != qMetaTypeId<FloatVector>())
-            child->setData(offDefault(d, salt++));
-        perturb(child, salt);
-    }
-}
 
 FloatVector ramp(int n, float offset)
 {
@@ -92,36 +52,6 @@ std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nOutputs)
     return p;
 }
 
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.userType() == qMetaTypeId<FloatVector>() || b.userType() == qMetaTypeId<FloatVector>())
-        return Zan::variantToFloatVector(a) == Zan::variantToFloatVector(b);
-    if (a.userType() == QMetaType::Double || b.userType() == QMetaType::Double)
-        return std::abs(a.toDouble() - b.toDouble()) < 1e-6;
-    return a == b;
-}
-
-void compareTrees(const TreeItem *a, const TreeItem *b, const QString &path, QStringList &differences)
-{
-    if (!sameValue(a->data(), b->data()))
-        differences << QStringLiteral("%1: %2 != %3").arg(path, a->data().toString(), b->data().toString());
-    QStringList tags;
-    for (const TreeItem *c : a->childItems() + b->childItems()) {
-        if (!tags.contains(c->xmlTag()))
-            tags << c->xmlTag();
-    }
-    for (const QString &tag : tags) {
-        const QList<TreeItem *> ca = a->childrenByXmlTag(tag);
-        const QList<TreeItem *> cb = b->childrenByXmlTag(tag);
-        if (ca.size() != cb.size()) {
-            differences << QStringLiteral("%1/%2: %3 != %4 children").arg(path, tag).arg(ca.size()).arg(cb.size());
-            continue;
-        }
-        for (int i = 0; i < ca.size(); ++i)
-            compareTrees(ca.at(i), cb.at(i), QStringLiteral("%1/%2[%3]").arg(path, tag).arg(i), differences);
-    }
-}
-
 QByteArray imageOf(const DPreset *p)
 {
     return PresetBinaryFileMapper(p->presetDescription()).presetToBinary(p);
@@ -129,18 +59,7 @@ QByteArray imageOf(const DPreset *p)
 
 std::unique_ptr<DPreset> readImage(const QByteArray &image)
 {
-    return PresetBinaryFileMapper(VykTestSupport::repository().configByPresetTypeId(250)).binaryToPreset(image);
-}
-
-template <typename E, typename F>
-QString failureOf(F &&f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.message();
-    }
-    return QString();
+    return PresetBinaryFileMapper(testRepository().configByPresetTypeId(250)).binaryToPreset(image);
 }
 
 TreeItem *output(const DPreset *p, int o)
@@ -160,7 +79,7 @@ TEST(VykMapper, FullPresetRoundTripsForEveryType)
         const std::unique_ptr<DPreset> back = readImage(image);
         EXPECT_EQ(back->presetTypeId(), id);
         QStringList differences;
-        compareTrees(preset->deviceItem(), back->deviceItem(), QStringLiteral("/device"), differences);
+        compareTrees(preset->deviceItem(), back->deviceItem(), QStringLiteral("/device"), {}, differences);
         EXPECT_TRUE(differences.isEmpty()) << id << ": " << differences.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -1,5 +1,4 @@
-#include "vyktestsupport.h"
-
+#include "support/testrepository.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/vyk/presetcontext.h"
 #include "zan/binary/vyk/presetpreprocessor.h"
@@ -29,7 +28,7 @@ Zan::DeviceData device(int nComponents)
 // Outputs whose delay tells them apart, and a context with the division.
 std::unique_ptr<DPreset> presetWithOutputs(int n, const QVector<int> &division)
 {
-    std::unique_ptr<DPreset> p = VykTestSupport::emptyPreset(251);
+    std::unique_ptr<DPreset> p = emptyPreset(251);
     p->setNChildren(Device, QStringLiteral("output"), n);
     for (int o = 0; o < n; ++o)
         p->itemForAddress(Zan::outputItemAddress(o))->setChildData(QStringLiteral("delay"), o + 1);
@@ -51,13 +50,13 @@ QVector<int> delays(const DPreset *p)
 
 TEST(VykPresetPreprocessor, OneComponentConvertsUnchanged)
 {
-    const PresetPreprocessor pre(&VykTestSupport::repository());
+    const PresetPreprocessor pre(&testRepository());
     EXPECT_TRUE(pre.process(presetWithOutputs(4, {4}).get(), device(1)).isEmpty());
 }
 
 TEST(VykPresetPreprocessor, SplitsAndJoinsByDivision)
 {
-    const PresetPreprocessor pre(&VykTestSupport::repository());
+    const PresetPreprocessor pre(&testRepository());
     const struct
     {
         QVector<int> division;
@@ -85,7 +84,7 @@ TEST(VykPresetPreprocessor, SplitsAndJoinsByDivision)
 
 TEST(VykPresetPreprocessor, Failures)
 {
-    const PresetPreprocessor pre(&VykTestSupport::repository());
+    const PresetPreprocessor pre(&testRepository());
     const std::unique_ptr<DPreset> noDivision = presetWithOutputs(2, {});
     try {
         pre.process(noDivision.get(), device(2));
@@ -99,7 +98,7 @@ TEST(VykPresetPreprocessor, Failures)
 
 TEST(VykPresetPreprocessor, SinglePartIsReturnedWithFreshContext)
 {
-    const PresetPreprocessor pre(&VykTestSupport::repository());
+    const PresetPreprocessor pre(&testRepository());
     const std::unique_ptr<DPreset> part = presetWithOutputs(3, {9});
     const auto before = part->context();
     EXPECT_EQ(pre.unprocess({part.get()}, device(1)), part.get());
@@ -109,7 +108,7 @@ TEST(VykPresetPreprocessor, SinglePartIsReturnedWithFreshContext)
 
 TEST(VykPresetPreprocessor, ComponentIndicesOfTqroParts)
 {
-    const PresetPreprocessor pre(&VykTestSupport::repository());
+    const PresetPreprocessor pre(&testRepository());
     const Zan::TIAddr idx{"device", "component-spec-mini", "component-idx"};
     const struct
     {
@@ -123,8 +122,8 @@ TEST(VykPresetPreprocessor, ComponentIndicesOfTqroParts)
         {1, 1, QStringLiteral("Wrong component idx: 1 (on initial component)")},
     };
     for (const auto &c : cases) {
-        std::unique_ptr<DPreset> a = VykTestSupport::emptyPreset(252);
-        std::unique_ptr<DPreset> b = VykTestSupport::emptyPreset(252);
+        std::unique_ptr<DPreset> a = emptyPreset(252);
+        std::unique_ptr<DPreset> b = emptyPreset(252);
         ASSERT_NE(a->itemForAddressOrNull(idx), nullptr);
         a->itemForAddress(idx)->setData(c.first);
         b->itemForAddress(idx)->setData(c.second);

@@ -1,6 +1,6 @@
 #include "zan/common/aescrypt.h"
 
-#include "messagecapture.h"
+#include "support/logcapture.h"
 
 #include <QtConcurrent>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 namespace {
 
 const QByteArray Key("Corvana");
-const QString CrcWarning = QStringLiteral("warning:CRC mismatch. Preset is corrupted.");
+const QString CrcWarning = QStringLiteral("CRC mismatch. Preset is corrupted.");
 
 QByteArray header(quint32 length, quint16 check)
 {
@@ -23,9 +23,9 @@ QByteArray header(quint32 length, quint16 check)
 TEST(AesCryptTest, EmptyDataGivesHeaderAndZeroBlock)
 {
     EXPECT_EQ(Zan::AesCrypt::encrypt(QByteArray(), Key), QByteArray(32, '\0'));
-    MessageCapture capture;
+    LogCapture log;
     EXPECT_TRUE(Zan::AesCrypt::decrypt(QByteArray(32, '\0'), Key).isEmpty());
-    EXPECT_TRUE(capture.warnings().isEmpty());
+    EXPECT_TRUE(log.messages({QtWarningMsg}).isEmpty());
 }
 
 TEST(AesCryptTest, ContainerSizeAndRoundTrip)
@@ -86,9 +86,9 @@ TEST(AesCryptTest, WrongKeyIsRefusedWithWarning)
     const QByteArray container = Zan::AesCrypt::encrypt(plain, Key);
     for (const QByteArray &wrong : {QByteArray("corvana"), QByteArray(), QByteArray("Corvana ")}) {
         SCOPED_TRACE(wrong.constData());
-        MessageCapture capture;
+        LogCapture log;
         EXPECT_TRUE(Zan::AesCrypt::decrypt(container, wrong).isEmpty());
-        EXPECT_EQ(capture.warnings(), QStringList{CrcWarning});
+        EXPECT_EQ(log.messages({QtWarningMsg}), QStringList{CrcWarning});
     }
 }
 
@@ -97,9 +97,9 @@ TEST(AesCryptTest, FailedPaddingWithZeroCheckValueIsSilent)
     QByteArray container = Zan::AesCrypt::encrypt("abc", Key);
     container[4] = 0;
     container[5] = 0;
-    MessageCapture capture;
+    LogCapture log;
     EXPECT_TRUE(Zan::AesCrypt::decrypt(container, "another key").isEmpty());
-    EXPECT_TRUE(capture.warnings().isEmpty());
+    EXPECT_TRUE(log.messages({QtWarningMsg}).isEmpty());
 }
 
 TEST(AesCryptTest, DamagedContainers)
@@ -123,16 +123,16 @@ TEST(AesCryptTest, DamagedContainers)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        MessageCapture capture;
+        LogCapture log;
         EXPECT_TRUE(Zan::AesCrypt::decrypt(c.data, Key).isEmpty());
-        EXPECT_EQ(capture.warnings(), QStringList{CrcWarning});
+        EXPECT_EQ(log.messages({QtWarningMsg}), QStringList{CrcWarning});
     }
 
     // Too short to hold a check value: nothing to warn about, and nothing read beyond the end.
-    MessageCapture capture;
+    LogCapture log;
     EXPECT_TRUE(Zan::AesCrypt::decrypt(good.left(5), Key).isEmpty());
     EXPECT_TRUE(Zan::AesCrypt::decrypt(QByteArray(), Key).isEmpty());
-    EXPECT_TRUE(capture.warnings().isEmpty());
+    EXPECT_TRUE(log.messages({QtWarningMsg}).isEmpty());
 }
 
 TEST(AesCryptTest, TrailingPartialBlockAndStoredLengthAreIgnored)

@@ -17,15 +17,6 @@ using namespace Zan;
 
 namespace {
 
-const TestRepository *repository()
-{
-    static const TestRepository *repo = [] {
-        TestRepository::initResources();
-        return new TestRepository;
-    }();
-    return repo;
-}
-
 tBiquad biquadWithFlags(quint16 flags)
 {
     tBiquad record{};
@@ -52,7 +43,7 @@ TEST(CusConEqValueBands, NullAndEmptyBandLists)
     const CusConEqValue null(nullptr);
     EXPECT_EQ(null.bands, nullptr);
     EXPECT_EQ(null.nBands(), 0);
-    EXPECT_TRUE(null.toBinary(repository()).empty());
+    EXPECT_TRUE(null.toBinary(&testRepository()).empty());
 
     const CusConEqValue three = CusConEqValue::buildZeroEq(3);
     ASSERT_EQ(three.nBands(), 3);
@@ -76,7 +67,7 @@ TEST(CusConEqValueBands, EqualityComparesBandByBandAlsoInVariants)
 
 TEST(CusConEqValueBinary, RecordLayoutUnderBuiltInDescriptions)
 {
-    const std::vector<tBiquad> records = twoBands().toBinary(repository());
+    const std::vector<tBiquad> records = twoBands().toBinary(&testRepository());
     ASSERT_EQ(records.size(), 2u);
     const QByteArray first(reinterpret_cast<const char *>(records[0].bytes), 12);
     // quality 0.75 * 400 = 300; flags: low-shelf-12 (6), active, bits 6 and 7; gain -6.5 * 10 + 800 = 735;
@@ -85,7 +76,7 @@ TEST(CusConEqValueBinary, RecordLayoutUnderBuiltInDescriptions)
     const QByteArray second(reinterpret_cast<const char *>(records[1].bytes), 12);
     EXPECT_EQ(second.toHex(' '), QByteArray("58 02 00 00 00 c3 20 03 80 3e 00 00"));
 
-    EXPECT_EQ(CusConEqValue::fromBinary(records, repository()), twoBands());
+    EXPECT_EQ(CusConEqValue::fromBinary(records, &testRepository()), twoBands());
 }
 
 TEST(CusConEqValueBinary, FlagsWordDecidesAcceptance)
@@ -100,7 +91,7 @@ TEST(CusConEqValueBinary, FlagsWordDecidesAcceptance)
                           {0x0400, "IllegalCusConValue: tBiquad invalid"},
                           {0xD400, nullptr}}) {
         try {
-            const CusConEqValue eq = CusConEqValue::fromBinary({biquadWithFlags(c.flags)}, repository());
+            const CusConEqValue eq = CusConEqValue::fromBinary({biquadWithFlags(c.flags)}, &testRepository());
             EXPECT_EQ(c.error, nullptr) << std::hex << c.flags;
             ASSERT_EQ(eq.nBands(), 1);
             const auto &band = eq.bands->at(0);
@@ -115,13 +106,13 @@ TEST(CusConEqValueBinary, FlagsWordDecidesAcceptance)
         }
     }
     // The first bad record ends the conversion.
-    EXPECT_THROW(CusConEqValue::fromBinary({biquadWithFlags(0xD400), biquadWithFlags(0x0400)}, repository()),
+    EXPECT_THROW(CusConEqValue::fromBinary({biquadWithFlags(0xD400), biquadWithFlags(0x0400)}, &testRepository()),
                  IllegalCusConValue);
 }
 
 TEST(CusConEqValueVmPreset, RoundTripThroughTheVirtualMatrixPreset)
 {
-    const std::unique_ptr<DPreset> preset = twoBands().toVmPreset(repository());
+    const std::unique_ptr<DPreset> preset = twoBands().toVmPreset(&testRepository());
     ASSERT_TRUE(preset);
     EXPECT_EQ(preset->nChildren(TIAddr::fromString(QStringLiteral("/device/input[0]")), QStringLiteral("eq")), 2);
     EXPECT_EQ(CusConEqValue::fromVmPreset(preset.get()), twoBands());

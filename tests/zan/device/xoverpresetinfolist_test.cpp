@@ -1,6 +1,8 @@
 #include "zan/common/exception.h"
 #include "zan/device/xoverpresetinfolist.h"
 
+#include "support/logcapture.h"
+
 #include <QByteArray>
 #include <gtest/gtest.h>
 
@@ -56,13 +58,6 @@ QByteArray metaBytes(const Meta &m)
         b += entry;
     }
     return b;
-}
-
-QStringList g_warnings;
-void captureWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type == QtWarningMsg)
-        g_warnings.append(text);
 }
 
 List::FullId ids(const char *pl, const char *c, const char *p)
@@ -141,13 +136,12 @@ TEST(XoverPresetInfoListTest, duplicatesAreSkippedWhenParsedAndRefusedWhenAdded)
 {
     Meta second = Meta();
     second.presetName = "Other";
-    g_warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    LogCapture log;
     const List list(metaBytes(Meta()) + metaBytes(second));
-    qInstallMessageHandler(previous);
-    ASSERT_EQ(g_warnings.size(), 1);
-    EXPECT_TRUE(g_warnings.first().startsWith(QStringLiteral("Ignoring duplicate meta: \"PL.C1\" \"P1\"")))
-        << g_warnings.first().toStdString();
+    const QStringList warnings = log.messages({QtWarningMsg});
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("Ignoring duplicate meta: \"PL.C1\" \"P1\"")))
+        << warnings.first().toStdString();
     ASSERT_EQ(list.nPresets(), 1);
     EXPECT_EQ(list.info(ids("PL", "C1", "P1")).presetName, QStringLiteral("Preset"));
 

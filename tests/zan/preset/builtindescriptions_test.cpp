@@ -1,6 +1,7 @@
 // The built-in preset description files: every file loads on top of the base, and each family has
 // exactly the kinds, nesting, limits, defaults, value lists and binary transforms that the binary
 // images, live commands and preset rules address. The tables below are the families' contract.
+#include "support/logcapture.h"
 #include "support/testrepository.h"
 
 #include "zan/preset/dpreset.h"
@@ -28,43 +29,9 @@ constexpr double Lowest = std::numeric_limits<double>::lowest();
 constexpr double Highest = std::numeric_limits<double>::max();
 constexpr int Enum = Zan::TreeItemDescription::EnumerationType;
 
-// Collects warnings and worse while alive: loading a built-in file must not log any.
-class LogCollector
-{
-public:
-    LogCollector()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&LogCollector::handle);
-    }
-    ~LogCollector() { qInstallMessageHandler(m_previous); }
-    static QStringList messages() { return s_messages; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            s_messages << message;
-    }
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous;
-};
-
-// The repository holds one description per family file for the whole test program.
-const TestRepository &repository()
-{
-    static const TestRepository *repo = [] {
-        LogCollector log;
-        auto *r = new TestRepository;
-        EXPECT_TRUE(LogCollector::messages().isEmpty()) << LogCollector::messages().join('\n').toStdString();
-        return r;
-    }();
-    return *repo;
-}
-
 const Zan::PresetDescription &family(const char *file)
 {
-    const Zan::PresetDescription *d = repository().descriptionOfFile(QString::fromLatin1(file));
+    const Zan::PresetDescription *d = testRepository().descriptionOfFile(QString::fromLatin1(file));
     if (!d)
         throw std::runtime_error(std::string("no description for ") + file);
     return *d;
@@ -89,11 +56,11 @@ QString connectionsText(const Zan::TreeItemDescription &kind)
 TEST(BuiltinDescriptionsBase, DeclaresTheLeafKindsAndNoFamilies)
 {
     TestRepository::initResources();
-    LogCollector log;
+    LogCapture log;
     Zan::PresetDescription base;
     Zan::PresetDescriptionXmlReader reader;
     reader.readDescription(QStringLiteral(":/fax/system_base.fax"), &base);
-    EXPECT_TRUE(LogCollector::messages().isEmpty()) << LogCollector::messages().join('\n').toStdString();
+    EXPECT_TRUE(log.messages({QtWarningMsg, QtCriticalMsg}).isEmpty()) << log.text().toStdString();
 
     EXPECT_EQ(base.name(), "system-base");
     EXPECT_EQ(base.rootXmlTag(), "configuration");
@@ -295,7 +262,7 @@ TEST(BuiltinDescriptionsFamilies, BaseKindsAreSharedByEveryFamily)
     const Zan::PresetDescription &first = family("dsp.fax");
     for (const QString &file : TestRepository::familyFileNames()) {
         SCOPED_TRACE(file.toStdString());
-        const Zan::PresetDescription *d = repository().descriptionOfFile(file);
+        const Zan::PresetDescription *d = testRepository().descriptionOfFile(file);
         ASSERT_NE(d, nullptr);
         for (const QString &tag : base.itemDescriptions().keys())
             EXPECT_NE(d->itemDescriptionByXmlTag(tag), nullptr) << tag.toStdString();
@@ -652,7 +619,7 @@ TEST(BuiltinDescriptionsEmptyPresets, EveryFamilyBuildsItsDefaultTree)
     for (const EmptyPresetCase &c : emptyPresetCases()) {
         for (const Zan::PresetTypeId id : c.ids) {
             SCOPED_TRACE(std::string(c.file) + " " + std::to_string(id));
-            const std::unique_ptr<Zan::DPreset> preset(repository().createEmptyPreset(id));
+            const std::unique_ptr<Zan::DPreset> preset(testRepository().createEmptyPreset(id));
             ASSERT_NE(preset, nullptr);
             EXPECT_EQ(preset->presetTypeId(), id);
             EXPECT_EQ(preset->presetDescription(), &family(c.file));
@@ -684,7 +651,7 @@ TEST(BuiltinDescriptionsEmptyPresets, EveryFamilyHasACase)
 
 TEST(BuiltinDescriptionsRepository, BindsPresetTypeIdsToDescriptions)
 {
-    const TestRepository &repo = repository();
+    const TestRepository &repo = testRepository();
     for (const EmptyPresetCase &c : emptyPresetCases())
         for (const Zan::PresetTypeId id : c.ids) {
             EXPECT_EQ(repo.configByPresetTypeId(id), &family(c.file)) << id;
@@ -699,7 +666,7 @@ TEST(BuiltinDescriptionsRepository, BindsPresetTypeIdsToDescriptions)
 
 TEST(BuiltinDescriptionsRepository, TrivialPreprocessorForEveryDeviceType)
 {
-    const TestRepository &repo = repository();
+    const TestRepository &repo = testRepository();
     const Zan::AbstractPresetPreprocessor *first = repo.presetPreprocessor(0);
     ASSERT_NE(first, nullptr);
     for (const Zan::DeviceTypeId type : {64, 176, 257, 273, 1025, 65535})

@@ -2,6 +2,8 @@
 #include "zan/device/devicedataextension.h"
 #include "zan/preset/devicespecmini.h"
 
+#include "support/logcapture.h"
+
 #include <QHash>
 #include <gtest/gtest.h>
 
@@ -28,12 +30,6 @@ DeviceData deviceOfType(DeviceTypeId type, int claimed)
     r.nComponentsClaimed = quint8(claimed);
     r.vendorId = VendorId(4);
     return DeviceData(r);
-}
-
-QStringList g_messages;
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    g_messages.append(text);
 }
 
 } // namespace
@@ -91,12 +87,12 @@ TEST(DeviceSpecMiniTest, modelIdAndNameFromExtension)
 TEST(DeviceSpecMiniTest, componentModelIdsAndIdentity)
 {
     const DeviceDataExtension two(QVector<QByteArray>{modelRecord("A", 1), modelRecord("A", 2)});
-    g_messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    const QVector<quint16> incomplete = componentModelIds(deviceOfType(300, 3), two);
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(incomplete.isEmpty());
-    EXPECT_EQ(g_messages, QStringList{QStringLiteral("DDEs incomplete: 3 claimed,  2 received")});
+    {
+        LogCapture log;
+        EXPECT_TRUE(componentModelIds(deviceOfType(300, 3), two).isEmpty());
+        EXPECT_EQ(log.messages({QtDebugMsg}), QStringList{QStringLiteral("DDEs incomplete: 3 claimed,  2 received")});
+        EXPECT_EQ(log.count(), 1);
+    }
     EXPECT_EQ(componentModelIds(deviceOfType(300, 2), two), (QVector<quint16>{1, 2}));
     EXPECT_EQ(componentModelIds(deviceOfType(176, 3), two), (QVector<quint16>{1, 2}));
     EXPECT_EQ(deviceSpecMini(deviceOfType(176, 1), two), (DeviceSpecMini{VendorId(4), 176, {1, 2}}));

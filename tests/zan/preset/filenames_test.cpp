@@ -1,5 +1,7 @@
 #include "zan/preset/filenames.h"
 
+#include "support/logcapture.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -21,29 +23,12 @@ public slots:
     void open(const QUrl &url) { urls << url; }
 };
 
-QStringList debugLines;
-
-void collectDebug(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type == QtDebugMsg)
-        debugLines << text;
-}
-
 class FilenamesMailTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        debugLines.clear();
-        previous = qInstallMessageHandler(collectDebug);
-    }
-    void TearDown() override
-    {
-        qInstallMessageHandler(previous);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    }
+    void TearDown() override { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
 
-    QtMessageHandler previous = nullptr;
+    LogCapture log;
 };
 
 TEST(FilenamesTest, MakeSafeFileName)
@@ -111,7 +96,7 @@ TEST_F(FilenamesMailTest, CreateMailHandsAnEncodedLinkToTheHandler)
     EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), subject);
     EXPECT_EQ(query.queryItems().at(1).first, "body");
     EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), body);
-    EXPECT_EQ(debugLines, QStringList{QStringLiteral("Opening mailto-URL: \"%1\" ...").arg(url.toString())});
+    EXPECT_EQ(log.messages({QtDebugMsg}), QStringList{QStringLiteral("Opening mailto-URL: \"%1\" ...").arg(url.toString())});
 }
 
 TEST_F(FilenamesMailTest, CreateMailReportsARefusingHandler)
@@ -130,7 +115,7 @@ TEST_F(FilenamesMailTest, CreateMailWithAttachmentOpensNothing)
     EXPECT_FALSE(Zan::createMailWithAttachment(QString(), QString(), QString(), QFileInfo()));
     EXPECT_TRUE(catcher.urls.isEmpty());
     const QString text = "createMailWithAttachment is currently only supported on windows systems.";
-    EXPECT_EQ(debugLines, (QStringList{text, text}));
+    EXPECT_EQ(log.messages({QtDebugMsg}), (QStringList{text, text}));
 }
 
 } // namespace

@@ -18,18 +18,9 @@ using namespace Zan;
 
 namespace {
 
-const TestRepository &repository()
-{
-    static const TestRepository *repo = [] {
-        TestRepository::initResources();
-        return new TestRepository;
-    }();
-    return *repo;
-}
-
 std::unique_ptr<DPreset> dspPreset()
 {
-    std::unique_ptr<DPreset> preset(repository().createEmptyPreset(6500));
+    std::unique_ptr<DPreset> preset = emptyPreset(6500);
     const TIAddr device = TIAddr::fromString(QStringLiteral("/device"));
     if (preset->nChildren(device, QStringLiteral("output")) < 1)
         preset->setNChildren(device, QStringLiteral("output"), 1);
@@ -129,7 +120,7 @@ TEST(PresetFiltersSamplerate, ReadsHzAndDefaultsTo48000)
     }
 
     // The user-preset family has no sample-rate item.
-    std::unique_ptr<DPreset> user(repository().createEmptyPreset(6501));
+    std::unique_ptr<DPreset> user = emptyPreset(6501);
     ASSERT_FALSE(user->hasAddress(samplerate));
     EXPECT_EQ(readSamplerate(user.get()), 48000.0);
 }

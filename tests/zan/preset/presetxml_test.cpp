@@ -1,7 +1,7 @@
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
 
-#include "logcapture.h"
+#include "support/logcapture.h"
 #include "support/testdata.h"
 #include "support/testrepository.h"
 
@@ -416,7 +416,7 @@ TEST(PresetXmlReaderTest, RoundTripOfTheTestFamilyKeepsEveryValueAndCell)
 
 TEST(PresetXmlReaderTest, EveryBuiltInFamilyRoundTripsThroughFiles)
 {
-    const TestRepository repo;
+    const TestRepository &repo = testRepository();
     QTemporaryDir dir;
     // One preset type id per family file.
     const QHash<QString, PresetTypeId> ids = {

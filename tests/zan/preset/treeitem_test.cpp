@@ -4,7 +4,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
-#include "logcapture.h"
+#include "support/logcapture.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitemdescription.h"
 
-#include "logcapture.h"
+#include "support/logcapture.h"
 
 #include <QColor>
 #include <QSequentialIterable>

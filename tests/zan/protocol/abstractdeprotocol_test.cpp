@@ -4,7 +4,8 @@
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/basicheader.h"
 
-#include "recordingexchanger.h"
+#include "support/recordingexchanger.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
@@ -236,11 +237,31 @@ TEST_F(AbstractDEProtocolTest, PrepareForDeletionTimesOutEverything)
     EXPECT_FALSE(engine.isBusy());
 }
 
+// Commands carry the engine's current action number (with ANS set); requests go out without one.
 TEST_F(AbstractDEProtocolTest, ActionNumberOnlyOnNonRequests)
 {
+    const struct
+    {
+        const char *what;
+        bool request;
+        bool stamped;
+    } cases[] = {
+        {"command", false, true},
+        {"request", true, false},
+    };
     engine.actionNo = 0x17;
-    engine.enqueue(command(1));
-    EXPECT_EQ(BasicHeader(exchanger.sent.first()).actionNo(), 0x17);
+    quint16 seqNo = 1;
+    for (const auto &c : cases) {
+        DeviceCommand cmd = command(seqNo++);
+        cmd.header.staticCast<BasicHeader>()->setFlag(BasicHeader::REQ, c.request);
+        exchanger.sent.clear();
+        engine.enqueue(cmd);
+        ASSERT_EQ(exchanger.sent.size(), 1) << c.what;
+        const BasicHeader sent(exchanger.sent.first());
+        EXPECT_EQ(sent.isFlagSet(BasicHeader::ANS), c.stamped) << c.what;
+        EXPECT_EQ(sent.actionNo(), c.stamped ? 0x17 : 0) << c.what;
+        engine.allowToProceed();
+    }
 }
 
 TEST_F(AbstractDEProtocolTest, DisabledWatchdogNeverGoesOffline)

@@ -3,6 +3,8 @@
 #include "zan/cuscon/tcusconinfo.h"
 #include "zan/protocol/tpresetlibraryversioninfo.h"
 
+#include "support/logcapture.h"
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -15,26 +17,6 @@ using Zan::ConnectionInfo;
 using Zan::DeviceCommand;
 
 namespace {
-
-QStringList g_critical;
-
-void captureCritical(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg)
-        g_critical.append(message);
-}
-
-// Collects the critical lines logged while it lives.
-class CriticalCapture
-{
-public:
-    CriticalCapture() : m_previous(qInstallMessageHandler(captureCritical)) { g_critical.clear(); }
-    ~CriticalCapture() { qInstallMessageHandler(m_previous); }
-    QStringList lines() const { return g_critical; }
-
-private:
-    QtMessageHandler m_previous;
-};
 
 ConnectionInfo host(const char *address)
 {
@@ -82,12 +64,12 @@ TEST(AbstractDeviceCommandFactoryTest, Version1LacksTheVersion2OnlyOperations)
     };
     for (size_t i = 0; i < single.size(); ++i) {
         SCOPED_TRACE(i);
-        CriticalCapture capture;
+        LogCapture log;
         const DeviceCommand cmd = single[i]();
         EXPECT_FALSE(cmd.header);
         EXPECT_EQ(cmd.timeout_ms, 0);
         EXPECT_EQ(cmd.blockTimeout_ms, 0);
-        EXPECT_EQ(capture.lines(), QStringList{QStringLiteral("Unimplemented protocol message for 0")});
+        EXPECT_EQ(log.messages({QtCriticalMsg}), QStringList{QStringLiteral("Unimplemented protocol message for 0")});
     }
     const std::vector<std::function<QList<DeviceCommand>()>> lists = {
         [&] { return factory->uploadFirmwareCmds(QByteArray("img"), false, 255); },
@@ -96,9 +78,9 @@ TEST(AbstractDeviceCommandFactoryTest, Version1LacksTheVersion2OnlyOperations)
     };
     for (size_t i = 0; i < lists.size(); ++i) {
         SCOPED_TRACE(i);
-        CriticalCapture capture;
+        LogCapture log;
         EXPECT_TRUE(lists[i]().isEmpty());
-        EXPECT_EQ(capture.lines(), QStringList{QStringLiteral("Unimplemented protocol message for 0")});
+        EXPECT_EQ(log.messages({QtCriticalMsg}), QStringList{QStringLiteral("Unimplemented protocol message for 0")});
     }
 }
 

@@ -5,8 +5,8 @@
 #include "zan/protocol/tdevparheader.h"
 #include "zan/protocol/v1commandheader.h"
 
-#include "recordingexchanger.h"
-#include "zan/preset/logcapture.h"
+#include "support/logcapture.h"
+#include "support/recordingexchanger.h"
 
 #include <gtest/gtest.h>
 

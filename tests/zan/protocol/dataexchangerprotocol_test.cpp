@@ -9,8 +9,9 @@
 #include "zan/protocol/v1commandheader.h"
 #include "zan/protocol/v1headertype.h"
 
-#include "recordingexchanger.h"
-#include "zan/preset/logcapture.h"
+#include "support/logcapture.h"
+#include "support/recordingexchanger.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "zan/protocol/firmwarerepository.h"
 
+#include "support/logcapture.h"
 #include "zan/device/devicedata.h"
 
 #include <QFile>
@@ -13,12 +14,10 @@ using Zan::FirmwareVersionNumber;
 
 namespace {
 
-QStringList g_messages;
-
-void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
+// What the repository logs above debug level: the files it refuses or passes over.
+QStringList complaints(const LogCapture &log)
 {
-    if (type != QtDebugMsg)
-        g_messages << text;
+    return log.messages({QtInfoMsg, QtWarningMsg, QtCriticalMsg});
 }
 
 Zan::DeviceData device(quint16 typeId)
@@ -36,13 +35,7 @@ FirmwareVersionNumber v(const char *text)
 class FirmwareRepositoryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        g_messages.clear();
-        previous = qInstallMessageHandler(collect);
-    }
-    void TearDown() override { qInstallMessageHandler(previous); }
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
     QString touch(const QString &name)
     {
@@ -51,10 +44,10 @@ protected:
         return QFileInfo(f).absoluteFilePath();
     }
 
-    int messagesContaining(const QString &part) const { return g_messages.filter(part).size(); }
+    int messagesContaining(const QString &part) const { return complaints(log).filter(part).size(); }
 
     QTemporaryDir folder;
-    QtMessageHandler previous = nullptr;
+    LogCapture log;
 };
 
 } // namespace
@@ -102,13 +95,14 @@ TEST_F(FirmwareRepositoryTest, RefusedFileNames)
     for (const Case &c : cases) {
         QTemporaryDir one;
         QFile(one.filePath(c.name)).open(QIODevice::WriteOnly);
-        g_messages.clear();
+        LogCapture caseLog;
         const Zan::FirmwareRepository repo(one.path(), false);
         EXPECT_TRUE(repo.filename(device(252)).isEmpty()) << c.name;
         EXPECT_TRUE(repo.blFilename(device(252), v("1.0.0.0")).isEmpty()) << c.name;
-        ASSERT_EQ(g_messages.size(), 1) << c.name;
-        EXPECT_TRUE(g_messages.first().contains(c.message)) << c.name << " " << qPrintable(g_messages.first());
-        EXPECT_TRUE(g_messages.first().contains("\"<name>-<typeId>-<version>.sfwu\". Ignoring.")) << c.name;
+        const QStringList messages = complaints(caseLog);
+        ASSERT_EQ(messages.size(), 1) << c.name;
+        EXPECT_TRUE(messages.first().contains(c.message)) << c.name << " " << qPrintable(messages.first());
+        EXPECT_TRUE(messages.first().contains("\"<name>-<typeId>-<version>.sfwu\". Ignoring.")) << c.name;
     }
 }
 

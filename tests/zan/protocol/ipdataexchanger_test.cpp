@@ -7,18 +7,15 @@
 #include "zan/protocol/v1commandheader.h"
 #include "zan/protocol/v2dataexchangerprotocol.h"
 
-#include "recordingexchanger.h"
+#include "support/scriptedudpdevice.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
 #include <QtEndian>
-
-#include <functional>
 
 using Zan::AbstractDEProtocol;
 using Zan::BasicHeader;
@@ -30,16 +27,8 @@ using Zan::IpDataExchanger;
 // address of its own.
 namespace {
 
-// CTest runs test processes in parallel; each process's scripted device gets its own address in
-// 127.2.0.0/16, so that their port-5001 sockets never collide.
-QHostAddress deviceAddressOfThisProcess()
-{
-    const quint32 pid = quint32(QCoreApplication::applicationPid());
-    return QHostAddress((127u << 24) | (2u << 16) | (((pid / 250) % 250) << 8) | (pid % 250 + 2));
-}
-
 const QHostAddress LocalIp(QStringLiteral("127.0.0.1"));
-const QHostAddress DeviceIp = deviceAddressOfThisProcess();
+const QHostAddress DeviceIp = loopbackAddressOfThisProcess();
 
 // Engine stand-in: reads version-2 headers, answers every message as final.
 class LoopbackEngine : public AbstractDEProtocol
@@ -76,42 +65,6 @@ protected:
     AbstractDEProtocol *createProtocol(int version) override { return new LoopbackEngine(version, this, this); }
 };
 
-class ScriptedDevice
-{
-public:
-    ScriptedDevice()
-    {
-        EXPECT_TRUE(socket.bind(DeviceIp, IpDataExchanger::DevicePort)) << socket.errorString().toStdString();
-        QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
-            while (socket.hasPendingDatagrams()) {
-                QByteArray d(int(socket.pendingDatagramSize()), '\0');
-                QHostAddress from;
-                socket.readDatagram(d.data(), d.size(), &from, &peerPort);
-                EXPECT_EQ(from, LocalIp);
-                received << d;
-                if (answerPings && Zan::hasBasicHeader(d) && BasicHeader(d).msgType() == 0)
-                    reply(BasicHeader(d).seqNo(), 0, true);
-            }
-        });
-    }
-    void reply(quint16 seqNo, quint8 msgType, bool res)
-    {
-        BasicHeader h;
-        h.setMsgType(BasicHeader::MsgType(msgType));
-        h.setSeqNo(seqNo);
-        h.setUniqueId(uniqueId);
-        h.setFlag(BasicHeader::RES, res);
-        socket.writeDatagram(h.data(), LocalIp, peerPort);
-    }
-    void sendRaw(const QByteArray &d) { socket.writeDatagram(d, LocalIp, peerPort); }
-
-    QUdpSocket socket;
-    QList<QByteArray> received;
-    quint16 peerPort = 0;
-    quint32 uniqueId = 0x1234;
-    bool answerPings = true;
-};
-
 DeviceCommand v2Command(quint16 seqNo)
 {
     auto h = QSharedPointer<BasicHeader>::create();
@@ -131,7 +84,7 @@ protected:
         exchanger.init();
     }
 
-    ScriptedDevice device;
+    ScriptedUdpDevice device{DeviceIp, LocalIp};
     LoopbackExchanger exchanger{LocalIp, Zan::AbstractHeader::V2};
 };
 
@@ -336,7 +289,7 @@ TEST(IpDataExchangerRouteTest, FirstCopyWinsAndLockPins)
 // The exchanger itself makes the engine of the version a device speaks.
 TEST(IpDataExchangerEngines, EachVersionGetsItsOwnEngine)
 {
-    ScriptedDevice device;
+    ScriptedUdpDevice device(DeviceIp, LocalIp);
     IpDataExchanger exchanger(LocalIp, Zan::AbstractHeader::V2);
     QSignalSpy responses(&exchanger, &Zan::DeviceCommunicator::receivedResponse);
     exchanger.setPollIntervalMs(50);

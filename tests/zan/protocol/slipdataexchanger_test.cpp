@@ -1,8 +1,8 @@
 #include "zan/protocol/slipdataexchanger.h"
 
-#include "recordingexchanger.h"
-#include "serialtestports.h"
-#include "zan/preset/logcapture.h"
+#include "support/logcapture.h"
+#include "support/serialtestports.h"
+#include "support/waitfor.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/connectioninfo.h"
 #include "zan/protocol/slipport.h"
@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSerialPort>
 #include <QStringList>
+#include <QTest>
 #include <QtEndian>
 
 #include <functional>

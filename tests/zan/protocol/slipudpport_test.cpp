@@ -1,8 +1,8 @@
 #include "zan/protocol/slipudpport.h"
 
-#include "recordingexchanger.h"
-#include "serialtestports.h"
-#include "zan/preset/logcapture.h"
+#include "support/logcapture.h"
+#include "support/serialtestports.h"
+#include "support/waitfor.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/slipport.h"
 

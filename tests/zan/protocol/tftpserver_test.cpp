@@ -1,9 +1,12 @@
 #include "zan/protocol/tftpserver.h"
-#include "zan/protocol/tftpserverprotocol.h"
+
+#include "support/logcapture.h"
+#include "support/loopback.h"
+#include "support/scriptedtftppeer.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -12,9 +15,7 @@
 #include <QTest>
 #include <QThread>
 #include <QUdpSocket>
-#include <QtEndian>
 
-#include <functional>
 #include <memory>
 
 using Zan::TftpServer;
@@ -24,46 +25,6 @@ namespace {
 const QHostAddress ServerIp(QStringLiteral("127.0.0.1"));
 const QHostAddress OtherPeerIp(QStringLiteral("127.0.0.3"));
 
-// Collects warnings and debug lines so tests can tell why a request was dropped.
-class LogCapture
-{
-public:
-    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(&LogCapture::handler); }
-    ~LogCapture() { qInstallMessageHandler(s_previous); }
-    bool contains(const QString &fragment) const
-    {
-        for (const QString &line : s_lines)
-            if (line.contains(fragment))
-                return true;
-        return false;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg) { s_lines << msg; }
-    static QStringList s_lines;
-    static QtMessageHandler s_previous;
-};
-QStringList LogCapture::s_lines;
-QtMessageHandler LogCapture::s_previous = nullptr;
-
-QByteArray readRequest(const QByteArray &name, const QByteArray &mode)
-{
-    QByteArray r("\x00\x01", 2);
-    r += name;
-    r += '\0';
-    r += mode;
-    r += '\0';
-    return r;
-}
-
-QByteArray ack(quint16 block)
-{
-    QByteArray a(4, '\0');
-    qToBigEndian<quint16>(4, a.data());
-    qToBigEndian<quint16>(block, a.data() + 2);
-    return a;
-}
-
 QByteArray patternData(int size)
 {
     QByteArray d(size, '\0');
@@ -72,72 +33,23 @@ QByteArray patternData(int size)
     return d;
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+// Writes fw.bin, the file the servers of these tests serve; its path, empty when it cannot be written.
+QString writeFirmware(const QTemporaryDir &dir, const QByteArray &content)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    QFile f(dir.filePath(QStringLiteral("fw.bin")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        return QString();
+    return f.fileName();
 }
-
-struct DataPacket
-{
-    quint16 block = 0;
-    QByteArray payload;
-    quint16 fromPort = 0;
-    qint64 atMs = 0;
-};
-
-// A device on a loopback address that speaks TFTP by hand.
-class ScriptedPeer
-{
-public:
-    explicit ScriptedPeer(const QHostAddress &ip = ServerIp)
-    {
-        EXPECT_TRUE(socket.bind(ip, 0)) << socket.errorString().toStdString();
-        clock.start();
-        QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
-            while (socket.hasPendingDatagrams()) {
-                QByteArray d(int(socket.pendingDatagramSize()), '\0');
-                quint16 port = 0;
-                socket.readDatagram(d.data(), d.size(), nullptr, &port);
-                DataPacket p;
-                p.atMs = clock.elapsed();
-                p.fromPort = port;
-                if (d.size() >= 4 && qFromBigEndian<quint16>(d.constData()) == 3) {
-                    p.block = qFromBigEndian<quint16>(d.constData() + 2);
-                    p.payload = d.mid(4);
-                }
-                packets << p;
-            }
-        });
-    }
-    void send(const QByteArray &bytes, quint16 port) { socket.writeDatagram(bytes, ServerIp, port); }
-    bool waitPackets(int n, int timeoutMs = 5000)
-    {
-        return waitFor([&] { return packets.size() >= n; }, timeoutMs);
-    }
-
-    QUdpSocket socket;
-    QElapsedTimer clock;
-    QList<DataPacket> packets;
-};
 
 class TftpServerTest : public ::testing::Test
 {
 protected:
-    void makeServer(const QByteArray &content, const QString &name = QStringLiteral("fw.bin"))
+    void makeServer(const QByteArray &content)
     {
         ASSERT_TRUE(dir.isValid());
-        filePath = dir.filePath(name);
-        QFile f(filePath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(content), content.size());
-        f.close();
+        const QString filePath = writeFirmware(dir, content);
+        ASSERT_FALSE(filePath.isEmpty());
         fileContent = content;
         server = std::make_unique<TftpServer>(filePath, ServerIp);
         server->setPort(0);
@@ -150,7 +62,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString filePath;
     QByteArray fileContent;
     std::unique_ptr<TftpServer> server;
     quint16 port = 0;
@@ -159,11 +70,48 @@ protected:
 
 } // namespace
 
+// Left to its defaults, the server listens on port 69 and sends 512-byte blocks, each again after
+// half a second without acknowledgement.
 TEST(TftpServerDefaultsTest, ServesOnPort69WithHalfSecondResends)
 {
-    EXPECT_EQ(TftpServer::DefaultPort, 69);
-    EXPECT_EQ(Zan::TftpServerProtocol::DefaultResendIntervalMs, 500);
-    EXPECT_EQ(Zan::TftpServerProtocol::BlockSize, 512);
+    const QHostAddress address = loopbackAddressOfThisProcess();
+    QTemporaryDir dir;
+    const QByteArray content = patternData(600);
+    const QString path = writeFirmware(dir, content);
+    ASSERT_FALSE(path.isEmpty());
+    TftpServer server(path, address);
+    QSignalSpy started(&server, &TftpServer::started);
+    {
+        LogCapture log;
+        server.start();
+        if (started.isEmpty()) {
+            // Ports below 1024 need a privilege; without it the refusal names the port tried.
+            EXPECT_TRUE(log.has(QtWarningMsg, {"Failed to bind TFTP socket on port 69 :"})) << qPrintable(log.text());
+            server.setPort(0);
+            server.start();
+            ASSERT_EQ(started.count(), 1);
+        } else {
+            EXPECT_EQ(server.serverPort(), 69);
+        }
+    }
+    QSignalSpy finished(&server, &TftpServer::transferFinished);
+    ScriptedTftpPeer peer(address);
+    peer.send(tftpReadRequest("fw.bin", "octet"), server.serverPort());
+    ASSERT_TRUE(peer.waitPackets(2));
+    const ScriptedTftpPeer::Packet first = peer.packets.at(0);
+    EXPECT_EQ(first.block, 1);
+    EXPECT_EQ(first.payload, content.left(512));
+    EXPECT_EQ(peer.packets.at(1).block, 1) << "the unacknowledged block again";
+    // A coarse timer may fire up to 5 % early.
+    const qint64 resendMs = peer.packets.at(1).atMs - first.atMs;
+    EXPECT_GE(resendMs, 465);
+    EXPECT_LT(resendMs, 1000);
+    peer.send(tftpAck(1), first.fromPort);
+    ASSERT_TRUE(peer.waitPackets(3));
+    EXPECT_EQ(peer.packets.at(2).block, 2);
+    EXPECT_EQ(peer.packets.at(2).payload, content.mid(512));
+    peer.send(tftpAck(2), first.fromPort);
+    EXPECT_TRUE(waitFor([&] { return finished.count() == 1; }));
 }
 
 // The stock tftp-hpa client fetches the file; sizes on and off block boundaries.
@@ -211,18 +159,18 @@ TEST_P(TftpServerBlockTest, BlocksAndProgress)
     QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
     QSignalSpy progress(server.get(), &TftpServer::transferProgressed);
     QSignalSpy finished(server.get(), &TftpServer::transferFinished);
-    ScriptedPeer peer;
-    peer.send(readRequest("fw.bin", "octet"), port);
+    ScriptedTftpPeer peer(ServerIp);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     QByteArray assembled;
     for (int i = 0; i < c.blockSizes.size(); ++i) {
         ASSERT_TRUE(peer.waitPackets(i + 1));
-        const DataPacket p = peer.packets.at(i);
+        const ScriptedTftpPeer::Packet p = peer.packets.at(i);
         EXPECT_EQ(p.block, i + 1);
         EXPECT_EQ(p.payload.size(), c.blockSizes.at(i));
         EXPECT_NE(p.fromPort, port) << "data comes from the transfer socket";
         assembled += p.payload;
         EXPECT_EQ(finished.count(), 0);
-        peer.send(ack(p.block), p.fromPort);
+        peer.send(tftpAck(p.block), p.fromPort);
     }
     ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
     EXPECT_EQ(assembled, fileContent);
@@ -245,8 +193,8 @@ TEST_F(TftpServerTest, SilentReceiverGetsFiveResendsThenFails)
     resendMs = 60;
     makeServer(patternData(700));
     QSignalSpy failed(server.get(), &TftpServer::transferFailed);
-    ScriptedPeer peer;
-    peer.send(readRequest("fw.bin", "octet"), port);
+    ScriptedTftpPeer peer(ServerIp);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }));
     const qint64 failedAt = peer.clock.elapsed();
     QTest::qWait(4 * resendMs);
@@ -262,7 +210,7 @@ TEST_F(TftpServerTest, SilentReceiverGetsFiveResendsThenFails)
 
     // The device may ask again once its transfer failed.
     QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
-    peer.send(readRequest("fw.bin", "octet"), port);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     EXPECT_TRUE(waitFor([&] { return starting.count() == 1; }));
 }
 
@@ -271,15 +219,15 @@ TEST_F(TftpServerTest, ResendsUnacknowledgedBlockAndContinues)
     resendMs = 60;
     makeServer(patternData(600));
     QSignalSpy finished(server.get(), &TftpServer::transferFinished);
-    ScriptedPeer peer;
-    peer.send(readRequest("fw.bin", "octet"), port);
+    ScriptedTftpPeer peer(ServerIp);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(peer.waitPackets(3));
     EXPECT_EQ(peer.packets.at(2).block, 1);
     EXPECT_EQ(peer.packets.at(2).payload, peer.packets.at(0).payload);
-    peer.send(ack(1), peer.packets.at(0).fromPort);
+    peer.send(tftpAck(1), peer.packets.at(0).fromPort);
     ASSERT_TRUE(waitFor([&] { return !peer.packets.isEmpty() && peer.packets.last().block == 2; }));
     EXPECT_EQ(peer.packets.last().payload, fileContent.mid(512));
-    peer.send(ack(2), peer.packets.at(0).fromPort);
+    peer.send(tftpAck(2), peer.packets.at(0).fromPort);
     EXPECT_TRUE(waitFor([&] { return finished.count() == 1; }));
 }
 
@@ -288,17 +236,17 @@ TEST_F(TftpServerTest, RepeatedAndUnsentAcksChangeNothing)
     resendMs = 400;
     makeServer(patternData(2000));
     QSignalSpy progress(server.get(), &TftpServer::transferProgressed);
-    ScriptedPeer peer;
+    ScriptedTftpPeer peer(ServerIp);
     LogCapture log;
-    peer.send(readRequest("fw.bin", "octet"), port);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(peer.waitPackets(1));
     const quint16 tid = peer.packets.at(0).fromPort;
-    peer.send(ack(0), tid);
-    peer.send(ack(3), tid);
+    peer.send(tftpAck(0), tid);
+    peer.send(tftpAck(3), tid);
     peer.send(QByteArray("\x00\x05\x00\x01", 4), tid);
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Expecting ack, received unrecognised header:")); }));
-    EXPECT_TRUE(log.contains(QStringLiteral("Received repeated ack for block #")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Received ack for unsent block #")));
+    ASSERT_TRUE(waitFor([&] { return log.has(QtWarningMsg, {"Expecting ack, received unrecognised header:"}); }));
+    EXPECT_TRUE(log.has(QtDebugMsg, {"Received repeated ack for block #"}));
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Received ack for unsent block #"}));
     EXPECT_EQ(peer.packets.size(), 1) << "no ack triggers a send before the resend timer";
     EXPECT_EQ(progress.count(), 0);
 }
@@ -319,10 +267,10 @@ TEST_P(TftpServerRefusedTest, DroppedWithoutAnswer)
 {
     makeServer(patternData(100));
     QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
-    ScriptedPeer peer;
+    ScriptedTftpPeer peer(ServerIp);
     LogCapture log;
     peer.send(GetParam().datagram, port);
-    EXPECT_TRUE(waitFor([&] { return log.contains(QString::fromLatin1(GetParam().logFragment)); }));
+    EXPECT_TRUE(waitFor([&] { return log.has(QtWarningMsg, {GetParam().logFragment}); }));
     QTest::qWait(50);
     EXPECT_EQ(starting.count(), 0);
     EXPECT_TRUE(peer.packets.isEmpty());
@@ -332,19 +280,19 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, TftpServerRefusedTest,
     ::testing::Values(
         RefusedCase{"nineBytes", QByteArray("\x00\x01" "fw.b\0oc", 9), "Ignoring request, erroneous size:"},
-        RefusedCase{"cutTo128", readRequest(QByteArray(140, 'a'), "octet"), "Ignoring request, erroneous size:"},
-        RefusedCase{"oneTwentySeven", readRequest(QByteArray(118, 'a'), "octet"), "Request for unknown file:"},
+        RefusedCase{"cutTo128", tftpReadRequest(QByteArray(140, 'a'), "octet"), "Ignoring request, erroneous size:"},
+        RefusedCase{"oneTwentySeven", tftpReadRequest(QByteArray(118, 'a'), "octet"), "Request for unknown file:"},
         RefusedCase{"writeRequest", QByteArray("\x00\x02" "fw.bin\0octet\0", 15), "Received unsupported request, opcode:"},
         RefusedCase{"noSeparator", QByteArray("\x00\x01" "fw.binoctet", 13), "Malformed request, ignoring:"},
-        RefusedCase{"netascii", readRequest("fw.bin", "netascii"), "Unsupported transfer mode, ignoring:"},
-        RefusedCase{"otherFile", readRequest("FW.bin", "octet"), "Request for unknown file:"}),
+        RefusedCase{"netascii", tftpReadRequest("fw.bin", "netascii"), "Unsupported transfer mode, ignoring:"},
+        RefusedCase{"otherFile", tftpReadRequest("FW.bin", "octet"), "Request for unknown file:"}),
     [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.label); });
 
 TEST_F(TftpServerTest, OctetModeIsCaseInsensitiveAndOptionsAreIgnored)
 {
     makeServer(patternData(10));
-    ScriptedPeer peer;
-    QByteArray request = readRequest("fw.bin", "OCTET");
+    ScriptedTftpPeer peer(ServerIp);
+    QByteArray request = tftpReadRequest("fw.bin", "OCTET");
     request += QByteArray("blksize\0" "1024\0", 13);
     peer.send(request, port);
     ASSERT_TRUE(peer.waitPackets(1));
@@ -356,15 +304,15 @@ TEST_F(TftpServerTest, OneTransferPerDeviceButParallelDevices)
 {
     makeServer(patternData(100));
     QSignalSpy starting(server.get(), &TftpServer::startingTransfer);
-    ScriptedPeer first;
-    ScriptedPeer second(OtherPeerIp);
+    ScriptedTftpPeer first(ServerIp);
+    ScriptedTftpPeer second(ServerIp, OtherPeerIp);
     LogCapture log;
-    first.send(readRequest("fw.bin", "octet"), port);
+    first.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(first.waitPackets(1));
-    ScriptedPeer firstAgain;
-    firstAgain.send(readRequest("fw.bin", "octet"), port);
-    EXPECT_TRUE(waitFor([&] { return log.contains(QStringLiteral("There is already one transfer going on to")); }));
-    second.send(readRequest("fw.bin", "octet"), port);
+    ScriptedTftpPeer firstAgain(ServerIp);
+    firstAgain.send(tftpReadRequest("fw.bin", "octet"), port);
+    EXPECT_TRUE(waitFor([&] { return log.has(QtWarningMsg, {"There is already one transfer going on to"}); }));
+    second.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(second.waitPackets(1));
     EXPECT_NE(second.packets.at(0).fromPort, first.packets.at(0).fromPort);
     ASSERT_EQ(starting.count(), 2);
@@ -377,16 +325,16 @@ TEST_F(TftpServerTest, StopClosesRequestSocketButKeepsTransfers)
     makeServer(patternData(600));
     QSignalSpy finished(server.get(), &TftpServer::finished);
     QSignalSpy done(server.get(), &TftpServer::transferFinished);
-    ScriptedPeer peer;
-    peer.send(readRequest("fw.bin", "octet"), port);
+    ScriptedTftpPeer peer(ServerIp);
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
     ASSERT_TRUE(peer.waitPackets(1));
     server->stop();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(server->serverPort(), 0);
     const quint16 tid = peer.packets.at(0).fromPort;
-    peer.send(ack(1), tid);
+    peer.send(tftpAck(1), tid);
     ASSERT_TRUE(peer.waitPackets(2));
-    peer.send(ack(2), tid);
+    peer.send(tftpAck(2), tid);
     EXPECT_TRUE(waitFor([&] { return done.count() == 1; }));
 }
 
@@ -401,7 +349,8 @@ TEST(TftpServerStartTest, UnreadableFileFailsStart)
     server.start();
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(started.count(), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("Failed to open file: ") + dir.filePath(QStringLiteral("missing.bin"))));
+    const QByteArray refusal = "Failed to open file: " + QFile::encodeName(dir.filePath(QStringLiteral("missing.bin")));
+    EXPECT_TRUE(log.has(QtWarningMsg, {refusal.constData()})) << qPrintable(log.text());
 }
 
 TEST(TftpServerStartTest, BusyPortFailsStart)
@@ -409,16 +358,15 @@ TEST(TftpServerStartTest, BusyPortFailsStart)
     QUdpSocket holder;
     ASSERT_TRUE(holder.bind(ServerIp, 0));
     QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("fw.bin")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    TftpServer server(f.fileName(), ServerIp);
+    const QString path = writeFirmware(dir, QByteArray());
+    ASSERT_FALSE(path.isEmpty());
+    TftpServer server(path, ServerIp);
     server.setPort(holder.localPort());
     QSignalSpy failed(&server, &TftpServer::startFailed);
     LogCapture log;
     server.start();
     EXPECT_EQ(failed.count(), 1);
-    EXPECT_TRUE(log.contains(QStringLiteral("Failed to bind TFTP socket on port")));
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Failed to bind TFTP socket on port"}));
 }
 
 TEST(TftpServerStartTest, FileWithTooManyBlocksIsRefused)
@@ -439,12 +387,10 @@ TEST(TftpServerStartTest, FileWithTooManyBlocksIsRefused)
 TEST(TftpServerThreadTest, ServesFromOwnThreadWithQueuedSignals)
 {
     QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("fw.bin")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     const QByteArray content = patternData(1000);
-    f.write(content);
-    f.close();
-    auto *server = new TftpServer(f.fileName(), ServerIp);
+    const QString path = writeFirmware(dir, content);
+    ASSERT_FALSE(path.isEmpty());
+    auto *server = new TftpServer(path, ServerIp);
     server->setPort(0);
     QThread thread;
     server->moveToThread(&thread);
@@ -460,13 +406,13 @@ TEST(TftpServerThreadTest, ServesFromOwnThreadWithQueuedSignals)
         Qt::QueuedConnection);
     thread.start();
     ASSERT_TRUE(waitFor([&] { return started; }));
-    ScriptedPeer peer;
-    peer.send(readRequest("fw.bin", "octet"), server->serverPort());
+    ScriptedTftpPeer peer(ServerIp);
+    peer.send(tftpReadRequest("fw.bin", "octet"), server->serverPort());
     ASSERT_TRUE(peer.waitPackets(1));
-    peer.send(ack(1), peer.packets.at(0).fromPort);
+    peer.send(tftpAck(1), peer.packets.at(0).fromPort);
     ASSERT_TRUE(peer.waitPackets(2));
     EXPECT_EQ(peer.packets.at(0).payload + peer.packets.at(1).payload, content);
-    peer.send(ack(2), peer.packets.at(0).fromPort);
+    peer.send(tftpAck(2), peer.packets.at(0).fromPort);
     ASSERT_TRUE(waitFor([&] { return finishedFor.size() == 1; }));
     EXPECT_EQ(finishedFor.first(), ServerIp);
     EXPECT_TRUE(QMetaObject::invokeMethod(server, "stop", Qt::QueuedConnection));

@@ -3,7 +3,8 @@
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 
-#include "recordingexchanger.h"
+#include "support/recordingexchanger.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 

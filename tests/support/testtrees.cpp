@@ -1,40 +1,14 @@
-#pragma once
+#include "support/testtrees.h"
 
-// Tree helpers shared by the crossover and global image tests of the Krel family.
-
-#include "support/testrepository.h"
-#include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
-#include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
-#include <QSet>
-#include <QStringList>
-
 #include <cmath>
-#include <memory>
 
-namespace KrelTestSupport {
+namespace TestTrees {
 
-inline const TestRepository &repository()
-{
-    static const TestRepository *repo = [] {
-        TestRepository::initResources();
-        return new TestRepository;
-    }();
-    return *repo;
-}
-
-inline std::unique_ptr<Zan::DPreset> emptyPreset(Zan::PresetTypeId id)
-{
-    std::unique_ptr<Zan::DPreset> preset(repository().createEmptyPreset(id));
-    preset->setPresetTypeId(id);
-    return preset;
-}
-
-// A legal value of the item's kind that differs from its default; salt varies it between items.
-inline QVariant offDefault(const Zan::TreeItemDescription *d, int salt)
+QVariant offDefault(const Zan::TreeItemDescription *d, int salt)
 {
     const QVariant def = d->defaultValue();
     if (d->qType() == QMetaType::Bool)
@@ -57,14 +31,15 @@ inline QVariant offDefault(const Zan::TreeItemDescription *d, int salt)
             ++v;
         return qMin(v, int(d->max()));
     }
-    double v = d->min() + (3 + salt % 5) / d->transformFactor();
+    // Small steps above the minimum keep every code inside its 16-bit field, whatever the factor's sign.
+    const double factor = std::abs(d->transformFactor());
+    double v = d->min() + (3 + salt % 5) / factor;
     if (std::abs(v - def.toDouble()) < 1e-9)
-        v += 1 / d->transformFactor();
+        v += 1 / factor;
     return v;
 }
 
-// Sets every leaf value of the subtree off its default, except the tags in keep.
-inline void perturb(Zan::TreeItem *item, int &salt, const QSet<QString> &keep)
+void perturb(Zan::TreeItem *item, int &salt, const QSet<QString> &keep)
 {
     for (Zan::TreeItem *child : item->childItems()) {
         if (keep.contains(child->xmlTag()))
@@ -77,7 +52,7 @@ inline void perturb(Zan::TreeItem *item, int &salt, const QSet<QString> &keep)
     }
 }
 
-inline bool sameValue(const QVariant &a, const QVariant &b)
+bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.userType() == qMetaTypeId<FloatVector>() || b.userType() == qMetaTypeId<FloatVector>())
         return Zan::variantToFloatVector(a) == Zan::variantToFloatVector(b);
@@ -86,9 +61,8 @@ inline bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-// Compares the subtrees tag by tag (children of one tag in order), skipping the tags in lost.
-inline void compareTrees(const Zan::TreeItem *a, const Zan::TreeItem *b, const QString &path,
-                         const QSet<QString> &lost, QStringList &differences)
+void compareTrees(const Zan::TreeItem *a, const Zan::TreeItem *b, const QString &path, const QSet<QString> &lost,
+                  QStringList &differences)
 {
     if (!sameValue(a->data(), b->data()))
         differences << QStringLiteral("%1: %2 != %3").arg(path, a->data().toString(), b->data().toString());
@@ -97,7 +71,7 @@ inline void compareTrees(const Zan::TreeItem *a, const Zan::TreeItem *b, const Q
         if (!tags.contains(c->xmlTag()))
             tags << c->xmlTag();
     }
-    for (const QString &tag : tags) {
+    for (const QString &tag : qAsConst(tags)) {
         if (lost.contains(tag))
             continue;
         const QList<Zan::TreeItem *> ca = a->childrenByXmlTag(tag);
@@ -111,16 +85,4 @@ inline void compareTrees(const Zan::TreeItem *a, const Zan::TreeItem *b, const Q
     }
 }
 
-// The message of the Zan::Exception subclass E that f throws; empty when it throws none.
-template <typename E, typename F>
-QString failureOf(F &&f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.message();
-    }
-    return QString();
-}
-
-} // namespace KrelTestSupport
+} // namespace TestTrees

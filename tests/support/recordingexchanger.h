@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
-#include <QTest>
 
 #include <functional>
 
@@ -38,16 +37,3 @@ public:
     QList<Zan::DeviceCommand> timedOut;
     int routeChoices = 0;
 };
-
-// Runs the event loop until the condition holds; false when it still fails after the time-out.
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
