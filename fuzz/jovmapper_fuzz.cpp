@@ -17,18 +17,18 @@ struct Mappers
     JovBin::PresetBinaryFileMapper developer{MapperFuzz::builtInDescription("dsp.fax")};
     JovBin::PresetBinaryFileMapper controller{MapperFuzz::builtInDescription("dsp2.fax")};
     JovBin::UserPresetBinaryFileMapper user{MapperFuzz::builtInDescription("dsp_user.fax")};
+
+    void exercise(const QByteArray &bytes) const
+    {
+        MapperFuzz::readAndWriteBack(developer, bytes);
+        MapperFuzz::readAndWriteBack(controller, bytes);
+        MapperFuzz::readAndWriteBack(user, bytes);
+    }
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    MapperFuzz::startQuietApplication();
-    static const Mappers *mappers = new Mappers;
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    MapperFuzz::readAndWriteBack(mappers->developer, bytes);
-    MapperFuzz::readAndWriteBack(mappers->controller, bytes);
-    MapperFuzz::readAndWriteBack(mappers->user, bytes);
-    MapperFuzz::deleteDroppedItems();
-    return 0;
+    return MapperFuzz::testOneInput<Mappers>(data, size);
 }

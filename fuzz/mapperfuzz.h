@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared by the preset image fuzz targets: a quiet application, the descriptions the mappers are
-// built over, and one pass of reading an image and writing back what it gave.
+// built over, one pass of reading an image and writing back what it gave, and the step of one input.
 
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
@@ -14,6 +14,8 @@
 #include <QEvent>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace MapperFuzz {
@@ -60,10 +62,32 @@ inline void readAndWriteBack(const Zan::PresetBinaryFileMapperInterface &mapper,
     }
 }
 
+// Reads and writes back as above, and renames the image, as the program does with images from a device.
+inline void readWriteBackAndRename(const Zan::PresetBinaryFileMapperInterface &mapper, const QByteArray &bytes)
+{
+    readAndWriteBack(mapper, bytes);
+    try {
+        mapper.patchPresetName(bytes, QStringLiteral("Renamed"));
+    } catch (const Zan::Exception &) {
+    }
+}
+
 // Trees drop replaced items with deleteLater; without an event loop they would pile up.
 inline void deleteDroppedItems()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One input of a target: Mappers, built on the first input and kept, hands the bytes to its mappers in
+// exercise(); the items dropped meanwhile are deleted, so that every input starts from the same state.
+template <typename Mappers>
+int testOneInput(const uint8_t *data, size_t size)
+{
+    startQuietApplication();
+    static const Mappers *mappers = new Mappers;
+    mappers->exercise(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    deleteDroppedItems();
+    return 0;
 }
 
 } // namespace MapperFuzz

@@ -18,17 +18,17 @@ struct Mappers
     VykBin::PresetBinaryFileMapper vyk{MapperFuzz::builtInDescription("vyk.fax")};
     VykBin::IxoPresetBinaryFileMapper ixo{
         MapperFuzz::description(QStringLiteral(CORVANA_TEST_DATA_DIR "/binary/ixo.fax"))};
+
+    void exercise(const QByteArray &bytes) const
+    {
+        MapperFuzz::readAndWriteBack(vyk, bytes);
+        MapperFuzz::readAndWriteBack(ixo, bytes);
+    }
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    MapperFuzz::startQuietApplication();
-    static const Mappers *mappers = new Mappers;
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    MapperFuzz::readAndWriteBack(mappers->vyk, bytes);
-    MapperFuzz::readAndWriteBack(mappers->ixo, bytes);
-    MapperFuzz::deleteDroppedItems();
-    return 0;
+    return MapperFuzz::testOneInput<Mappers>(data, size);
 }
