@@ -1,6 +1,6 @@
-// Reads arbitrary bytes as Jov developer (6500, 6401) and user (6501) preset images: every address and
-// count comes from the input, so any read outside the buffer is a finding. A preset that reads is
-// written back. Only Zan::Exception may leave the mappers.
+// Reads arbitrary bytes as Jov developer (6500, 6401) and user (6501) preset images, each with the
+// mapper of its type: every address and count comes from the input, so any read outside the buffer is
+// a finding. A preset that reads is written back. Only Zan::Exception may leave the mappers.
 
 #include "zan/binary/jov/presetbinaryfilemapper.h"
 #include "zan/binary/jov/userpresetbinaryfilemapper.h"
@@ -20,9 +20,9 @@ struct Mappers
 
     void exercise(const QByteArray &bytes) const
     {
-        MapperFuzz::readAndWriteBack(developer, bytes);
-        MapperFuzz::readAndWriteBack(controller, bytes);
-        MapperFuzz::readAndWriteBack(user, bytes);
+        MapperFuzz::readAndWriteBack(
+            MapperFuzz::mapperForType(bytes, {{6500, &developer}, {6401, &controller}, {6501, &user}}, developer),
+            bytes);
     }
 };
 

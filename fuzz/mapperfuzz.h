@@ -1,9 +1,12 @@
 #pragma once
 
 // Shared by the preset image fuzz targets: a quiet application, the descriptions the mappers are
-// built over, one pass of reading an image and writing back what it gave, and the step of one input.
+// built over, the choice of mapper by the image's type, one pass of reading an image and writing back
+// what it gave, and the step of one input.
 
+#include "zan/binary/genericbinaryfile.h"
 #include "zan/common/exception.h"
+#include "zan/common/presettypeid.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetbinaryfilemapperinterface.h"
 #include "zan/preset/presetdescription.h"
@@ -16,7 +19,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace MapperFuzz {
 
@@ -49,6 +54,25 @@ inline const Zan::PresetDescription *description(const QString &path)
 inline const Zan::PresetDescription *builtInDescription(const char *file)
 {
     return description(QStringLiteral(":/fax/") + QLatin1String(file));
+}
+
+// The mapper the program reads an image with, picked by the preset type in the image's header; an image
+// of any other type, or too short to have one, goes to `other`: the program refuses those before any
+// mapper reads them, but each mapper must cope with any bytes, and this way every input is read once.
+inline const Zan::PresetBinaryFileMapperInterface &
+mapperForType(const QByteArray &bytes,
+              std::initializer_list<std::pair<Zan::PresetTypeId, const Zan::PresetBinaryFileMapperInterface *>> byType,
+              const Zan::PresetBinaryFileMapperInterface &other)
+{
+    try {
+        const Zan::PresetTypeId type = Zan::GenericBinaryFile(bytes).fileBlock().presetTypeId();
+        for (const auto &[id, mapper] : byType) {
+            if (id == type)
+                return *mapper;
+        }
+    } catch (const Zan::Exception &) {
+    }
+    return other;
 }
 
 // Reads the bytes as an image and writes back a preset that reads, so that trees built from odd
