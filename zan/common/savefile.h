@@ -10,8 +10,9 @@ class QSaveFile;
 // size limit), and so would replace a good file with a truncated one.
 namespace Zan {
 
-// Flushes the open save file, checks that the file holds every byte written to it, and commits. On
-// failure the save file is dropped, the previous file stays, and errorString (when given) says why.
+// Flushes the open save file, written front to back, checks that the file holds every byte written to
+// it, and commits. On failure the save file is dropped, the previous file stays, and errorString (when
+// given) says why.
 bool commitSaveFile(QSaveFile &file, QString *errorString = nullptr);
 
 // Replaces the file at path by data as a whole, as commitSaveFile() does.
