@@ -28,8 +28,11 @@ if(CORVANA_BUILD_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "Fuzz targets need clang: use the 'fuzz' preset")
   endif()
-  # Libraries get coverage instrumentation; only the fuzz executables link the fuzzer main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Libraries get coverage instrumentation; only the fuzz executables link the fuzzer main. Undefined
+  # behaviour stops the run like any other finding, so that libFuzzer saves the input.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined
+                      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage-ignorelist.txt)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

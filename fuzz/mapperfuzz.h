@@ -1,9 +1,12 @@
 #pragma once
 
 // Shared by the preset image fuzz targets: a quiet application, the descriptions the mappers are
-// built over, and one pass of reading an image and writing back what it gave.
+// built over, the choice of mapper by the image's type, one pass of reading an image and writing back
+// what it gave, and the step of one input.
 
+#include "zan/binary/genericbinaryfile.h"
 #include "zan/common/exception.h"
+#include "zan/common/presettypeid.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetbinaryfilemapperinterface.h"
 #include "zan/preset/presetdescription.h"
@@ -14,7 +17,11 @@
 #include <QEvent>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace MapperFuzz {
 
@@ -49,6 +56,25 @@ inline const Zan::PresetDescription *builtInDescription(const char *file)
     return description(QStringLiteral(":/fax/") + QLatin1String(file));
 }
 
+// The mapper the program reads an image with, picked by the preset type in the image's header; an image
+// of any other type, or too short to have one, goes to `other`: the program refuses those before any
+// mapper reads them, but each mapper must cope with any bytes, and this way every input is read once.
+inline const Zan::PresetBinaryFileMapperInterface &
+mapperForType(const QByteArray &bytes,
+              std::initializer_list<std::pair<Zan::PresetTypeId, const Zan::PresetBinaryFileMapperInterface *>> byType,
+              const Zan::PresetBinaryFileMapperInterface &other)
+{
+    try {
+        const Zan::PresetTypeId type = Zan::GenericBinaryFile(bytes).fileBlock().presetTypeId();
+        for (const auto &[id, mapper] : byType) {
+            if (id == type)
+                return *mapper;
+        }
+    } catch (const Zan::Exception &) {
+    }
+    return other;
+}
+
 // Reads the bytes as an image and writes back a preset that reads, so that trees built from odd
 // images pass the writers too. Only Zan::Exception may leave the mapper.
 inline void readAndWriteBack(const Zan::PresetBinaryFileMapperInterface &mapper, const QByteArray &bytes)
@@ -60,10 +86,32 @@ inline void readAndWriteBack(const Zan::PresetBinaryFileMapperInterface &mapper,
     }
 }
 
+// Reads and writes back as above, and renames the image, as the program does with images from a device.
+inline void readWriteBackAndRename(const Zan::PresetBinaryFileMapperInterface &mapper, const QByteArray &bytes)
+{
+    readAndWriteBack(mapper, bytes);
+    try {
+        mapper.patchPresetName(bytes, QStringLiteral("Renamed"));
+    } catch (const Zan::Exception &) {
+    }
+}
+
 // Trees drop replaced items with deleteLater; without an event loop they would pile up.
 inline void deleteDroppedItems()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One input of a target: Mappers, built on the first input and kept, hands the bytes to its mappers in
+// exercise(); the items dropped meanwhile are deleted, so that every input starts from the same state.
+template <typename Mappers>
+int testOneInput(const uint8_t *data, size_t size)
+{
+    startQuietApplication();
+    static const Mappers *mappers = new Mappers;
+    mappers->exercise(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    deleteDroppedItems();
+    return 0;
 }
 
 } // namespace MapperFuzz

@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         m.effHwiPerInput(i);
         m.signalStatePerHwi(i);
         m.signalSummaryExtensionBlock(i);
-        m.systemStatusFlag(static_cast<Zan::tSystemStatusExtensionHeader::StatusBit>(i));
     }
+    // A StatusBit holds 0..31, the bits its enumerators need; casting anything else to it is undefined.
+    for (int bit = 0; bit < 32; ++bit)
+        m.systemStatusFlag(static_cast<Zan::tSystemStatusExtensionHeader::StatusBit>(bit));
     return 0;
 }

@@ -9,12 +9,18 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+struct Mappers
+{
+    TqroBin::PresetBinaryFileMapper mapper{MapperFuzz::builtInDescription("tqro.fax")};
+
+    void exercise(const QByteArray &bytes) const { MapperFuzz::readAndWriteBack(mapper, bytes); }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    MapperFuzz::startQuietApplication();
-    static const TqroBin::PresetBinaryFileMapper *mapper =
-        new TqroBin::PresetBinaryFileMapper(MapperFuzz::builtInDescription("tqro.fax"));
-    MapperFuzz::readAndWriteBack(*mapper, QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    MapperFuzz::deleteDroppedItems();
-    return 0;
+    return MapperFuzz::testOneInput<Mappers>(data, size);
 }

@@ -2,10 +2,10 @@
 
 #include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
+#include "zan/common/savefile.h"
 #include "zan/preset/dpreset.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -18,8 +18,7 @@ constexpr int WordsPerLine = 4;
 
 void writeWhole(const QString &path, const QByteArray &content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!saveWholeFile(path, content))
         throw PresetSaveFailed(path);
 }
 

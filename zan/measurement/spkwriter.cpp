@@ -1,5 +1,6 @@
 #include "zan/measurement/spkwriter.h"
 
+#include "zan/common/savefile.h"
 #include "zan/measurement/binarystream.h"
 #include "zan/measurement/measurementerrors.h"
 #include "zan/measurement/spkfile.h"
@@ -69,14 +70,15 @@ public:
         flush();
         if (!good())
             m_file.cancelWriting();
-        return m_file.commit();
+        return commitSaveFile(m_file, &m_error);
     }
 
-    QString errorString() const { return m_file.errorString(); }
+    QString errorString() const { return m_error; }
 
 private:
     QSaveFile m_file;
     DeviceStreamBuf m_buf;
+    QString m_error;
 };
 
 SpkWriter::SpkWriter(const std::string &path, const SamplingMetaData &meta, std::uint8_t nChannels)

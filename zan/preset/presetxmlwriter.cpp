@@ -1,5 +1,6 @@
 #include "zan/preset/presetxmlwriter.h"
 
+#include "zan/common/savefile.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/routingmatrix.h"
@@ -8,7 +9,6 @@
 
 #include <QBuffer>
 #include <QDebug>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -96,14 +96,9 @@ bool PresetXmlWriter::writeFile(const QString &fileName, const TreeItem *item)
         buffer.close();
     }
 
-    const QByteArray &data = buffer.data();
-    QSaveFile file(fileName);
-    // Qt lets commit() succeed after a short write (a full disk, a file size limit), so the flush
-    // and the size on disk are checked first.
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() || file.size() != data.size()
-        || !file.commit()) {
-        qDebug().noquote() << QStringLiteral("Error while creating file %1: %2").arg(fileName, file.errorString());
-        file.cancelWriting();
+    QString error;
+    if (!saveWholeFile(fileName, buffer.data(), &error)) {
+        qDebug().noquote() << QStringLiteral("Error while creating file %1: %2").arg(fileName, error);
         return false;
     }
     return true;

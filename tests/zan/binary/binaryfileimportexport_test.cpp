@@ -1,10 +1,12 @@
 #include "zan/binary/binaryfileimportexport.h"
 
+#include "support/filesizelimit.h"
 #include "support/testrepository.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetbinaryfilemapperinterface.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -145,6 +147,35 @@ TEST(BinaryFileImportExportFiles, FailedConversionLeavesTheFileAsItWas)
             EXPECT_THROW(io.exportToFile(unmapped.get(), path), TreeExportFailure);
         EXPECT_EQ(contentOf(path), QByteArray("previous content"));
     }
+}
+
+// A disk that fills up during the save: the export fails and the previous file stays whole. Both
+// exports are small enough to sit in Qt's write buffer until the commit.
+TEST(BinaryFileImportExportFiles, FullDiskLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const BinaryFileImportExport io(&repository());
+    const std::unique_ptr<DPreset> mapped = preset(MappedType);
+    for (const bool cArray : {false, true}) {
+        const QString path = dir.filePath(cArray ? QStringLiteral("old.c") : QStringLiteral("old.bin"));
+        writeContent(path, "previous content");
+        bool thrown = false;
+        {
+            const FileSizeLimit limit(32);
+            ASSERT_TRUE(limit.isActive());
+            try {
+                if (cArray)
+                    io.exportToCFile(mapped.get(), path, true);
+                else
+                    io.exportToFile(mapped.get(), path);
+            } catch (const PresetSaveFailed &) {
+                thrown = true;
+            }
+        }
+        EXPECT_TRUE(thrown) << path.toStdString();
+        EXPECT_EQ(contentOf(path), QByteArray("previous content"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("old.bin"), QStringLiteral("old.c")}));
 }
 
 // A file that cannot be written is reported, not passed over as success.

@@ -3,6 +3,7 @@
 #include "zan/measurement/spkwriter.h"
 
 #include "measurementbytes.h"
+#include "support/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,31 @@ TEST_F(SpkWriterFileTest, PreviousFileStaysUntilCommit)
     writer.commit();
     EXPECT_EQ(contents().size(), 256u + 32u);
     EXPECT_THROW(writer.write(ramp(4)), Zan::SpkWriteError);
+}
+
+// A disk that fills up: the file is small enough to sit in Qt's write buffer until the commit, which
+// must fail and keep the previous file, whether the caller commits or the destructor does.
+TEST_F(SpkWriterFileTest, FullDiskKeepsPreviousFile)
+{
+    for (const bool explicitCommit : {true, false}) {
+        bool thrown = false;
+        {
+            const FileSizeLimit limit(64);
+            ASSERT_TRUE(limit.isActive());
+            Zan::SpkWriter writer(path, grid, 1);
+            writer.write(ramp(4));
+            if (explicitCommit) {
+                try {
+                    writer.commit();
+                } catch (const Zan::SpkWriteError &) {
+                    thrown = true;
+                }
+            }
+        }
+        EXPECT_EQ(thrown, explicitCommit);
+        EXPECT_EQ(contents(), "previous") << explicitCommit;
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.spk")});
+    }
 }
 
 TEST_F(SpkWriterFileTest, DestructorCommitsACompleteWrite)

@@ -1,6 +1,7 @@
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
 
+#include "support/filesizelimit.h"
 #include "support/logcapture.h"
 #include "support/testdata.h"
 #include "support/testrepository.h"
@@ -24,10 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
-
-#include <sys/resource.h>
 
 using namespace Zan;
 
@@ -367,22 +365,18 @@ TEST(PresetXmlWriterTest, FailedSaveKeepsThePreviousFile)
     DPreset preset(family(), nullptr);
     preset.setPresetTypeId(77);
 
-    // A file size limit makes the write itself fail, for root too.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = PresetXmlWriter(&preset).writeFile(file);
+    bool written = true;
     bool thrown = false;
-    try {
-        preset.saveFile(file);
-    } catch (const PresetSaveFailed &) {
-        thrown = true;
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.isActive());
+        written = PresetXmlWriter(&preset).writeFile(file);
+        try {
+            preset.saveFile(file);
+        } catch (const PresetSaveFailed &) {
+            thrown = true;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(written);
     EXPECT_TRUE(thrown);

@@ -1,0 +1,42 @@
+#include "zan/common/savefile.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+
+namespace Zan {
+
+namespace {
+
+bool fail(QSaveFile &file, const QString &reason, QString *errorString)
+{
+    file.cancelWriting();
+    if (errorString)
+        *errorString = reason;
+    return false;
+}
+
+} // namespace
+
+bool commitSaveFile(QSaveFile &file, QString *errorString)
+{
+    // The position counts every byte handed to the file, buffered or not.
+    const qint64 written = file.pos();
+    if (!file.flush())
+        return fail(file, file.errorString(), errorString);
+    if (file.size() != written)
+        return fail(file, QStringLiteral("only %1 of %2 bytes reached the file").arg(file.size()).arg(written),
+                    errorString);
+    if (!file.commit())
+        return fail(file, file.errorString(), errorString);
+    return true;
+}
+
+bool saveWholeFile(const QString &path, const QByteArray &data, QString *errorString)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return fail(file, file.errorString(), errorString);
+    return commitSaveFile(file, errorString);
+}
+
+} // namespace Zan
