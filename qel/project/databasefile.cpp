@@ -1,0 +1,75 @@
+#include "qel/project/databasefile.h"
+
+#include "qel/project/filehelpers.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace Qel {
+
+namespace {
+
+// The file behind the connection's main database; empty for an in-memory one.
+QString mainDatabaseFile(const QSqlDatabase &db)
+{
+    QSqlQuery query(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main';"), db);
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+// Empty on success, else the error.
+QString vacuumInto(const QSqlDatabase &db, const QString &fileName)
+{
+    QSqlQuery query(db);
+    if (query.prepare(QStringLiteral("VACUUM INTO ?;"))) {
+        query.addBindValue(fileName);
+        if (query.exec())
+            return {};
+    }
+    return query.lastError().text();
+}
+
+// VACUUM fails while any statement of its connection is active (a query model still fetching, say),
+// so a file database is copied through a connection of its own. An in-memory one has no other.
+QString vacuumThroughOwnConnection(const QSqlDatabase &db, const QString &fileName)
+{
+    if (mainDatabaseFile(db).isEmpty())
+        return vacuumInto(db, fileName);
+    const QString name = QStringLiteral("vacuum_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QString error;
+    {
+        QSqlDatabase own = QSqlDatabase::cloneDatabase(db, name);
+        error = own.open() ? vacuumInto(own, fileName) : own.lastError().text();
+        own.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+} // namespace
+
+bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName)
+{
+    const QString copy = firstFreeFileName(fileName, QStringLiteral("~new"), QStringLiteral("~new%1"));
+    const QString error = vacuumThroughOwnConnection(db, copy);
+    if (!error.isEmpty()) {
+        qWarning() << "Failed saving db:" << error;
+        QFile::remove(copy);
+        return false;
+    }
+    // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
+    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(fileName).constData()) != 0) {
+        const QString reason = qt_error_string(errno);
+        qCritical() << "Failed renaming file to" << fileName << ":" << reason;
+        QFile::remove(copy);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Qel

@@ -1,0 +1,246 @@
+#include "zan/sql/sqltestconnection.h"
+
+#include "qel/project/databasefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQueryModel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr int sourceRows = 300;
+
+// Takes from the calling thread, while it lives, root's right to write where permissions forbid it.
+class WithoutPermissionOverride
+{
+public:
+    WithoutPermissionOverride()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_reduced = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutPermissionOverride()
+    {
+        if (m_reduced)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride &) = delete;
+    WithoutPermissionOverride &operator=(const WithoutPermissionOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_reduced = false;
+};
+
+// While it lives, no file of this process grows beyond the limit: writes fail as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN); // EFBIG instead of the end of the process
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+QByteArray contentOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &fileName, const QByteArray &content)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Sibling copies left in a folder.
+QStringList leftovers(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*~new*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+class WriteDatabaseToFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(source.exec(QStringLiteral("CREATE TABLE data (id INTEGER PRIMARY KEY, text TEXT)")));
+        ASSERT_TRUE(source.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                               "WHERE i < %1) INSERT INTO data SELECT i, printf('%0200d', i) FROM n")
+                                    .arg(sourceRows)));
+    }
+
+    // The file holds the source's rows, and SQLite's own tool finds it sound.
+    void expectCompleteCopy(const QString &fileName)
+    {
+        {
+            SqlTestConnection copy(fileName, QStringLiteral("QSQLITE_OPEN_READONLY"));
+            EXPECT_EQ(copy.value(QStringLiteral("SELECT count(*) FROM data")).toInt(), sourceRows)
+                << fileName.toStdString();
+        }
+        const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (sqlite3.isEmpty())
+            GTEST_SKIP() << "the sqlite3 command-line tool is not installed: the written file's integrity is not "
+                            "checked";
+        QProcess tool;
+        tool.start(sqlite3, {fileName, QStringLiteral("PRAGMA integrity_check")});
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.readAllStandardOutput().trimmed(), QByteArray("ok"))
+            << tool.readAllStandardError().toStdString();
+    }
+
+    // A failed write leaves the target as it was and no copy beside it.
+    void expectUntouched(const QString &target, const QByteArray &before)
+    {
+        EXPECT_EQ(contentOf(target), before);
+        const QStringList left = leftovers(QFileInfo(target).path());
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    }
+
+    QTemporaryDir dir;
+    SqlTestConnection source{dir.filePath(QStringLiteral("source.db"))};
+};
+
+TEST_F(WriteDatabaseToFileTest, WritesAnAbsentTarget)
+{
+    const QString target = dir.filePath(QStringLiteral("project.jovp"));
+    EXPECT_TRUE(Qel::writeDatabaseToFile(source.db(), target));
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+    expectCompleteCopy(target);
+}
+
+TEST_F(WriteDatabaseToFileTest, ReplacesAPresentTargetBesideATakenSiblingName)
+{
+    const QString target = dir.filePath(QStringLiteral("project.jovp"));
+    ASSERT_TRUE(writeFile(target, "old project"));
+    ASSERT_TRUE(writeFile(target + QStringLiteral("~new"), "someone else's file"));
+
+    EXPECT_TRUE(Qel::writeDatabaseToFile(source.db(), target));
+    EXPECT_EQ(contentOf(target + QStringLiteral("~new")), QByteArray("someone else's file"));
+    EXPECT_EQ(leftovers(dir.path()), QStringList{QStringLiteral("project.jovp~new")});
+    expectCompleteCopy(target);
+}
+
+TEST_F(WriteDatabaseToFileTest, WritesToAPathWithDoubleQuotes)
+{
+    const QString folder = dir.filePath(QStringLiteral("a \"quoted\" folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/say \"hi\".jovp");
+    ASSERT_TRUE(writeFile(target, "old project"));
+
+    EXPECT_TRUE(Qel::writeDatabaseToFile(source.db(), target));
+    EXPECT_TRUE(leftovers(folder).isEmpty());
+    expectCompleteCopy(target);
+}
+
+TEST_F(WriteDatabaseToFileTest, WritesWhileAQueryModelIsStillFetching)
+{
+    QSqlQueryModel model;
+    model.setQuery(QStringLiteral("SELECT * FROM data"), source.db());
+    ASSERT_TRUE(model.canFetchMore()); // its statement stays active on the connection
+
+    const QString target = dir.filePath(QStringLiteral("project.jovp"));
+    EXPECT_TRUE(Qel::writeDatabaseToFile(source.db(), target));
+
+    while (model.canFetchMore())
+        model.fetchMore();
+    EXPECT_EQ(model.rowCount(), sourceRows);
+    expectCompleteCopy(target);
+}
+
+TEST_F(WriteDatabaseToFileTest, WritesAnInMemoryDatabase)
+{
+    SqlTestConnection memory(QStringLiteral(":memory:"));
+    ASSERT_TRUE(memory.exec(QStringLiteral("CREATE TABLE data (id INTEGER PRIMARY KEY, text TEXT)")));
+    ASSERT_TRUE(memory.exec(QStringLiteral("INSERT INTO data VALUES (1, 'a')")));
+
+    const QString target = dir.filePath(QStringLiteral("memory.jovp"));
+    EXPECT_TRUE(Qel::writeDatabaseToFile(memory.db(), target));
+    SqlTestConnection copy(target, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    EXPECT_EQ(copy.value(QStringLiteral("SELECT count(*) FROM data")).toInt(), 1);
+}
+
+TEST_F(WriteDatabaseToFileTest, UnwritableFolderLeavesTheOldFile)
+{
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/project.jovp");
+    ASSERT_TRUE(writeFile(target, "old project"));
+    const auto unlocked = QFile::permissions(folder);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    bool written = false;
+    bool folderWritable = false;
+    {
+        WithoutPermissionOverride unprivileged;
+        QFile probe(folder + QStringLiteral("/probe"));
+        folderWritable = probe.open(QIODevice::WriteOnly);
+        if (!folderWritable)
+            written = Qel::writeDatabaseToFile(source.db(), target);
+        else
+            probe.remove();
+    }
+    QFile::setPermissions(folder, unlocked);
+    if (folderWritable)
+        GTEST_SKIP() << "this process may write into read-only folders, so none is unwritable to it";
+    EXPECT_FALSE(written);
+    expectUntouched(target, "old project");
+}
+
+TEST_F(WriteDatabaseToFileTest, CopyFailingMidwayLeavesNoPartialFile)
+{
+    const QString target = dir.filePath(QStringLiteral("project.jovp"));
+    ASSERT_TRUE(writeFile(target, "old project"));
+    bool written = true;
+    {
+        FileSizeLimit diskFull(16 * 1024); // the source holds about 80 KiB
+        written = Qel::writeDatabaseToFile(source.db(), target);
+    }
+    EXPECT_FALSE(written);
+    expectUntouched(target, "old project");
+}
+
+TEST_F(WriteDatabaseToFileTest, TargetThatCannotBeReplacedStaysAndTheCopyGoes)
+{
+    // rename(2) does not put a file in a directory's place.
+    const QString target = dir.filePath(QStringLiteral("project.jovp"));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+
+    EXPECT_FALSE(Qel::writeDatabaseToFile(source.db(), target));
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/inside")).isDir());
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty()) << leftovers(dir.path()).join(' ').toStdString();
+}
+
+} // namespace
