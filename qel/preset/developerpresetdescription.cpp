@@ -1,0 +1,485 @@
+#include "qel/preset/developerpresetdescription.h"
+
+#include "qel/preset/devinputtypes.h"
+#include "qel/preset/firtiming.h"
+#include "qel/preset/xoverlocks.h"
+#include "zan/common/exception.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/routingmatrix.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treeitemdescription.h"
+
+#include <QDebug>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace Qel {
+
+namespace {
+
+namespace Helper = Zan::TreeItemAddressHelper;
+using Zan::TIAddr;
+using Zan::TIBAddr;
+
+const QString ActiveTag = QStringLiteral("active");
+const QString CrossoverFirTag = QStringLiteral("crossover-fir");
+const QString InputTag = QStringLiteral("input");
+const QString InputtypeTag = QStringLiteral("inputtype");
+const QString OutputTag = QStringLiteral("output");
+const TIAddr DeviceAddress{"device"};
+const TIAddr AutoPreDelayAddress{"device", "auto-pre-delay"};
+
+TIBAddr buildLocks()
+{
+    TIBAddr locks;
+    locks << TIAddr::fromString(QStringLiteral("/device/delay-locked"))
+          << TIAddr::fromString(QStringLiteral("/device/spl-locked"))
+          << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/frequency-locked"))
+          << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/order-locked"))
+          << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/characteristic-locked"));
+    return locks;
+}
+
+QString parentTag(const TIAddr &address)
+{
+    return address.level() >= 2 ? address.at(address.level() - 2).first : QString();
+}
+
+// The index of the address's output step, -1 without one.
+int outputIndex(const TIAddr &address)
+{
+    const int level = address.positionOf(OutputTag);
+    return level < 0 ? -1 : address.at(level).second;
+}
+
+bool isOneOf(const QString &tag, std::initializer_list<const char *> tags)
+{
+    return std::any_of(tags.begin(), tags.end(), [&tag](const char *t) { return tag == QLatin1String(t); });
+}
+
+// Taps and delays are always even; computed wide, so that the largest int does not wrap.
+QVariant evenAdjusted(const QString &tag, const QVariant &value)
+{
+    if (tag != QLatin1String("taps") && tag != QLatin1String("delay"))
+        return value;
+    bool ok = false;
+    const qlonglong n = value.toLongLong(&ok);
+    if (!ok || n % 2 == 0)
+        return value;
+    const qlonglong even = n + 1;
+    // No item takes a count beyond int: the invalid value fails every legality check.
+    return even > std::numeric_limits<int>::max() ? QVariant() : QVariant(int(even));
+}
+
+bool isAutoPreDelay(const Zan::DPreset *preset)
+{
+    return preset->hasAddress(AutoPreDelayAddress) && preset->readValue(AutoPreDelayAddress).toBool();
+}
+
+const QStringList BandLimiterTags = {QStringLiteral("band-peaklimiter"), QStringLiteral("band-rmslimiter")};
+
+// The union of the single input types the outputs need, ascending, with the written output's
+// type replaced.
+QVector<Zan::Inputtype> requiredInputTypes(const Zan::DPreset *preset, const TIAddr &written, int type,
+                                           QList<Zan::Inputtype> *outputTypes)
+{
+    QSet<Zan::Inputtype> required;
+    const TIBAddr outputs = TIBAddr::fromString(QStringLiteral("/device/output[*]/inputtype"));
+    for (const TIAddr &address : preset->compileAddrs(outputs)) {
+        const auto t = Zan::Inputtype(address == written ? type : preset->readValue(address).toInt());
+        required.unite(Dev::inputItypesRequiredByOutputItype(t));
+        if (outputTypes)
+            outputTypes->append(t);
+    }
+    QVector<Zan::Inputtype> sorted(required.cbegin(), required.cend());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+} // namespace
+
+const TIBAddr DeveloperPresetDescription::Locks = buildLocks();
+const TIBAddr DeveloperPresetDescription::SoftRangedItems =
+    TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-delay"));
+
+DeveloperPresetDescription::DeveloperPresetDescription(const Zan::ModelConfigRepo *modelConfigRepo)
+    : Zan::PresetDescription(modelConfigRepo)
+{
+}
+
+DeveloperPresetDescription::~DeveloperPresetDescription() = default;
+
+bool DeveloperPresetDescription::writeValue(Zan::DPreset *preset, const TIAddr &address,
+                                            const QVariant &value) const
+{
+    Q_ASSERT(!address.isEmpty());
+    checkWrite(preset, address, value);
+    const QString tag = address.last().first;
+    bool changed = false;
+
+    // Adaptations before the write.
+    if (tag == QLatin1String("limiter-type")) {
+        adaptToLimiterType(preset, address.parent(), value.toInt());
+    } else if (tag == QLatin1String("xover-type")) {
+        adaptPresetToXoverType(preset, Jov::XoverType(value.toInt()));
+    } else if (tag == InputtypeTag && address.contains(OutputTag)) {
+        adaptToOutputInputType(preset, address, value.toInt());
+    } else if (tag == QLatin1String("samplerate")) {
+        rescaleDelays(preset, value.toDouble());
+    } else if (tag == QLatin1String("fir-latency")) {
+        changed = preset->writeValuesRaw(TIBAddr::fromString(QStringLiteral("/device/output[*]/fir-latency")), value);
+    }
+
+    // The write, spread to every value a set lock ties to it.
+    for (const TIAddr &lockFlag : preset->compileAddrs(Locks)) {
+        const bool synced = syncIfNeeded(preset, address, lockFlag, value);
+        if (synced)
+            invalidateGeneratedFirs(preset);
+        changed = synced || changed;
+    }
+    changed = writeValueBelowLinkLevel(preset, address, value) || changed;
+
+    applyFollowUpRules(preset, address, value, changed);
+    return changed;
+}
+
+void DeveloperPresetDescription::checkWrite(const Zan::DPreset *preset, const TIAddr &address,
+                                            const QVariant &value) const
+{
+    const QString tag = address.last().first;
+    const Zan::TreeItem *item = preset->itemForAddress(address);
+    const QVariant written = evenAdjusted(tag, value);
+    if (!item->description()->isLegalValue(written))
+        throw Zan::IllegalItemData(written.toString(), QString::fromLatin1(written.typeName()), item->xmlTag());
+
+    if (tag == QLatin1String("limiter-type")) {
+        const Zan::TreeItem *output = item->parentItem();
+        for (const QString &limiter : BandLimiterTags) {
+            output->child(limiter, 0);
+            output->child(limiter, 1);
+        }
+    } else if (tag == InputtypeTag && address.contains(OutputTag)) {
+        const int n = requiredInputTypes(preset, address, value.toInt(), nullptr).size();
+        const Zan::TreeItem *device = preset->itemForAddress(DeviceAddress);
+        const Zan::TreeItemConnection inputs = device->description()->connectionTo(InputTag);
+        if (n < inputs.minElements || n > inputs.maxElements)
+            throw Zan::IllegalChildArraySizeError(n, device->xmlTag(), InputTag, inputs.minElements,
+                                                  inputs.maxElements);
+    }
+}
+
+void DeveloperPresetDescription::adaptToLimiterType(Zan::DPreset *preset, const TIAddr &output, int type) const
+{
+    Zan::TreeItem *o = preset->itemForAddress(output);
+    Zan::TreeItem *peak[2] = {o->child(BandLimiterTags.at(0), 0), o->child(BandLimiterTags.at(0), 1)};
+    Zan::TreeItem *rms[2] = {o->child(BandLimiterTags.at(1), 0), o->child(BandLimiterTags.at(1), 1)};
+    const TIAddr configurable = output.child(QStringLiteral("limiter-configurable"));
+    const TIAddr name{"device", "name"};
+    qDebug() << "Adapting preset" << (preset->hasAddress(name) ? preset->readValue(name).toString() : QString())
+             << output.toString() << "to limiter type" << type;
+
+    const QString eqTag = QStringLiteral("eq");
+    switch (type) {
+    case LimiterSimple:
+        for (Zan::TreeItem *limiter : {peak[0], rms[0]}) {
+            limiter->setChildData(ActiveTag, true);
+            for (Zan::TreeItem *eq : limiter->childrenByXmlTag(eqTag))
+                eq->setChildData(ActiveTag, false);
+        }
+        peak[1]->setChildData(ActiveTag, false);
+        rms[1]->setChildData(ActiveTag, false);
+        break;
+    case LimiterTwoBand: {
+        // The lower band limits below the crossover, the upper band above it.
+        const struct
+        {
+            Zan::TreeItem *limiter;
+            int eqtype;
+        } bands[] = {{peak[0], Zan::EqLowPass12}, {rms[0], Zan::EqLowPass12},
+                     {peak[1], Zan::EqHighPass12}, {rms[1], Zan::EqHighPass12}};
+        for (const auto &band : bands) {
+            band.limiter->resizeChildArray(eqTag, 1);
+            band.limiter->setChildData(ActiveTag, true);
+            Zan::TreeItem *eq = band.limiter->child(eqTag, 0);
+            eq->setChildData(ActiveTag, true);
+            eq->setChildDataFromBinaryImported(QStringLiteral("eqtype"), band.eqtype);
+        }
+        Helper::tryWrite(preset, configurable, false);
+        break;
+    }
+    case LimiterCustom:
+        Helper::tryWrite(preset, configurable, false);
+        break;
+    case LimiterOff:
+        for (Zan::TreeItem *limiter : {peak[0], peak[1], rms[0], rms[1]})
+            limiter->setChildData(ActiveTag, false);
+        Helper::tryWrite(preset, configurable, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void DeveloperPresetDescription::adaptToOutputInputType(Zan::DPreset *preset, const TIAddr &address,
+                                                        int type) const
+{
+    QList<Zan::Inputtype> outputTypes;
+    const QVector<Zan::Inputtype> required = requiredInputTypes(preset, address, type, &outputTypes);
+
+    // Each input keeps its own settings: an input of a type still needed stays (in type order), an
+    // input no longer needed goes, and a newly needed type gets a fresh input.
+    Zan::TreeItem *device = preset->itemForAddress(DeviceAddress);
+    const QList<Zan::TreeItem *> current = device->childrenByXmlTag(InputTag);
+    QVector<Zan::Inputtype> currentTypes;
+    for (const Zan::TreeItem *input : current)
+        currentTypes.append(Zan::Inputtype(input->childData(InputtypeTag, 0).toInt()));
+    if (currentTypes != required) {
+        const Zan::TreeItemDescription *inputKind = device->description()->childDescriptionByXmlTag(InputTag);
+        std::vector<std::unique_ptr<Zan::TreeItem>> fresh;
+        QList<Zan::TreeItem *> inputs;
+        QVector<bool> used(current.size(), false);
+        for (const Zan::Inputtype t : required) {
+            int found = -1;
+            for (int i = 0; i < current.size() && found < 0; ++i) {
+                if (!used.at(i) && currentTypes.at(i) == t)
+                    found = i;
+            }
+            if (found >= 0) {
+                used[found] = true;
+                inputs.append(current.at(found));
+            } else {
+                fresh.push_back(std::make_unique<Zan::TreeItem>(inputKind, true));
+                fresh.back()->setChildDataFromBinaryImported(InputtypeTag, t);
+                inputs.append(fresh.back().get());
+            }
+        }
+        device->replaceItemsOfTagWithCopiesOf(InputTag, inputs);
+        if (hasRoutingMatrix())
+            preset->routingMatrix()->adaptDimensionsToDeviceItem(device);
+    }
+
+    rebuildXoverLocks(preset, outputTypes);
+    for (const TIAddr &lockFlag : preset->compileAddrs(Locks)) {
+        Zan::TreeItem *flag = preset->itemForAddress(lockFlag);
+        if (flag->data().toBool() && !doesLockHold(preset, lockFlag))
+            flag->setData(false);
+    }
+}
+
+void DeveloperPresetDescription::rescaleDelays(Zan::DPreset *preset, double newRate) const
+{
+    const double oldRate = preset->readValue(TIAddr{"device", "samplerate"}).toDouble();
+    if (std::abs(newRate - oldRate) * 1e12 <= std::min(std::abs(newRate), std::abs(oldRate)))
+        return;
+    const double ratio = newRate / oldRate;
+    QStringList scaled{QStringLiteral("post-fir-delay")};
+    if (!isAutoPreDelay(preset))
+        scaled << QStringLiteral("pre-fir-delay");
+    const int n = Helper::nOutputs(preset);
+    for (int i = 0; i < n; ++i) {
+        Zan::TreeItem *output = preset->itemForAddress(TIAddr{"device", "output", i});
+        for (const QString &tag : scaled) {
+            Zan::TreeItem *delay = output->child(tag, 0);
+            // A delay the new rate cannot hold gets the longest it can.
+            const double samples = std::floor(delay->data().toDouble() * ratio);
+            delay->setData(int(std::clamp(samples, delay->description()->min(), delay->description()->max())));
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        updateOutputDelay(preset, i);
+}
+
+void DeveloperPresetDescription::applyFollowUpRules(Zan::DPreset *preset, const TIAddr &address,
+                                                    const QVariant &value, bool changed) const
+{
+    const QString tag = address.last().first;
+    const QString parent = parentTag(address);
+    const int output = outputIndex(address);
+    const bool underFir = address.contains(CrossoverFirTag);
+
+    // Generated FIRs whose parameters changed.
+    if (changed) {
+        if (isOneOf(tag, {"measurement-mic-distance", "xover-type", "overlap-active", "overlap-ratio"}))
+            invalidateGeneratedFirs(preset);
+        else if (tag == ActiveTag && parent == CrossoverFirTag)
+            invalidateFir(preset, output, true);
+        else if (output >= 0
+                 && ((underFir && tag != QLatin1String("algorithm-id"))
+                     || isOneOf(tag, {"pre-fir-delay", "measurement-id", "extgain", "maxv"})))
+            invalidateFir(preset, output, false);
+    }
+
+    // Pre-FIR delays that follow the target delays.
+    if (isAutoPreDelay(preset)) {
+        if (isOneOf(tag, {"measurement-mic-distance", "samplerate", "auto-pre-delay", "target-delay", "delay-locked",
+                          "xover-type", "algorithm-id"})) {
+            const int n = preset->nChildren(DeviceAddress, OutputTag);
+            for (int i = 0; i < n; ++i)
+                updateAutoPreFirDelay(preset, i);
+        } else if (output >= 0
+                   && (tag == QLatin1String("measurement-id")
+                       || (underFir && isOneOf(tag, {"taps", "active"})))) {
+            updateAutoPreFirDelay(preset, output);
+        }
+    }
+
+    // Values tied to the written one.
+    const auto write = [preset](const TIAddr &target, const QVariant &v) { preset->writeValue(target, v, false); };
+    if (tag == QLatin1String("order") || (tag == QLatin1String("is-special") && parent == QLatin1String("filter"))) {
+        const TIAddr f = address.parent();
+        const TIAddr special = f.child(QStringLiteral("is-special"));
+        if (preset->hasAddress(special) && preset->readValue(special).toBool()) {
+            const int order = preset->readValue(f.child(QStringLiteral("order"))).toInt();
+            if (preset->readValue(f.child(QStringLiteral("max-order"))).toInt() < order)
+                write(f.child(QStringLiteral("max-order")), order + (order & 1));
+        }
+    } else if (tag == QLatin1String("max-order")) {
+        const TIAddr f = address.parent();
+        const int maxOrder = value.toInt();
+        if (preset->readValue(f.child(QStringLiteral("is-special"))).toBool()
+            && maxOrder < preset->readValue(f.child(QStringLiteral("order"))).toInt())
+            write(f.child(QStringLiteral("order")), maxOrder);
+    } else if (tag == ActiveTag && parent == CrossoverFirTag) {
+        if (!value.toBool())
+            write(TIAddr{"device", "output", output, "pre-fir-delay"}, 0);
+    } else if (tag == QLatin1String("is-special") && parent == OutputTag) {
+        if (!value.toBool()) {
+            Helper::tryWrite(preset, address.parent().child(QStringLiteral("iirs-configurable")), false);
+            Helper::tryWrite(preset, address.parent().child(QStringLiteral("limiter-configurable")), false);
+        }
+    } else if (tag == QLatin1String("iirs-configurable")) {
+        const TIAddr o = address.parent();
+        TIBAddr specials;
+        specials << o.child(QStringLiteral("eq"), -1).child(QStringLiteral("is-special"))
+                 << o.child(QStringLiteral("filter"), -1).child(QStringLiteral("is-special"));
+        Helper::writeBatch(preset, specials, value.toBool());
+    }
+
+    if (output >= 0 && isOneOf(tag, {"pre-fir-delay", "post-fir-delay"}))
+        updateOutputDelay(preset, output);
+}
+
+void DeveloperPresetDescription::resizeChildArray(Zan::DPreset *preset, const TIAddr &address, const QString &tag,
+                                                  int count) const
+{
+    if (tag == OutputTag && !hasAddress(TIAddr{"device", "input", "inputtype"})) {
+        // Checked first: the crossover entries must not change for a size that is refused.
+        const Zan::TreeItem *parent = preset->itemForAddress(address);
+        const Zan::TreeItemConnection outputs = parent->description()->connectionTo(tag);
+        if (count < outputs.minElements || count > outputs.maxElements)
+            throw Zan::IllegalChildArraySizeError(count, parent->xmlTag(), tag, outputs.minElements,
+                                                  outputs.maxElements);
+        QList<Zan::Inputtype> oneType;
+        for (int i = 0; i < count; ++i)
+            oneType.append(Zan::InputUser1);
+        rebuildXoverLocks(preset, oneType);
+    }
+    Zan::PresetDescription::resizeChildArray(preset, address, tag, count);
+}
+
+void DeveloperPresetDescription::adaptPresetToXoverType(Zan::DPreset *preset, Jov::XoverType type) const
+{
+    const QList<Zan::TreeItem *> outputs = preset->itemForAddress(DeviceAddress)->childrenByXmlTag(OutputTag);
+    for (int i = 0; i < outputs.size(); ++i) {
+        const TIAddr o{"device", "output", i};
+        const TIAddr c = o.child(CrossoverFirTag);
+        const TIAddr iirsConfigurable = o.child(QStringLiteral("iirs-configurable"));
+        const auto setFiltersInactive = [&] {
+            for (Zan::TreeItem *filter : preset->itemForAddress(o)->childrenByXmlTag(QStringLiteral("filter")))
+                filter->setChildData(ActiveTag, false);
+        };
+        switch (type) {
+        case Jov::XoverFirWithoutSpeakerCompensation:
+        case Jov::XoverFirWithSpeakerCompensation: {
+            preset->writeValue(c.child(ActiveTag), true, false);
+            Helper::tryWrite(preset, iirsConfigurable, false);
+            setFiltersInactive();
+            Zan::TreeItem *fir = preset->itemForAddress(c);
+            fir->child(QStringLiteral("ir-windowing"), 0)->setDataFromBinaryImported(Zan::IrWindowingAutomatic);
+            fir->setChildData(QStringLiteral("equalize-measurement"), type == Jov::XoverFirWithSpeakerCompensation);
+            preset->itemForAddress(TIAddr{"device", "spl-locked"})->setData(true);
+            preset->itemForAddress(TIAddr{"device", "delay-locked"})->setData(true);
+            for (const char *target : {"target-spl", "target-delay"}) {
+                const QString t = QLatin1String(target);
+                preset->writeValuesRaw(TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/") + t),
+                                       preset->readValue(TIAddr{"device", "output", 0, "crossover-fir", t}));
+            }
+            if (fir->childData(QStringLiteral("algorithm-id"), 0).toInt() == FirImported)
+                invalidateFir(preset, i, true);
+            break;
+        }
+        case Jov::XoverOff:
+            preset->writeValue(c.child(ActiveTag), false, false);
+            Helper::tryWrite(preset, iirsConfigurable, false);
+            setFiltersInactive();
+            break;
+        case Jov::XoverIir:
+            preset->writeValue(c.child(ActiveTag), false, false);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool DeveloperPresetDescription::syncIfNeeded(Zan::DPreset *preset, const TIAddr &address, const TIAddr &lockFlag,
+                                              const QVariant &value) const
+{
+    const TIBAddr tied = lockedAddresses(lockFlag, preset);
+    if (address == lockFlag && value.toBool()) {
+        const QList<TIAddr> targets = preset->compileAddrs(tied);
+        if (targets.isEmpty()) {
+            qWarning() << "Lock" << lockFlag.toString() << "ties no existing value";
+            return false;
+        }
+        for (const LockCondition &condition : lockConditions(lockFlag, preset)) {
+            if (preset->hasAddress(condition.first))
+                writeValueBelowLinkLevel(preset, condition.first, condition.second);
+        }
+        return writeValuesBelowLinkLevel(preset, tied, preset->readValue(targets.first()));
+    }
+    if (tied.contains(address) && preset->readValue(lockFlag).toBool())
+        return writeValuesBelowLinkLevel(preset, tied, value);
+    return false;
+}
+
+bool DeveloperPresetDescription::writeValueBelowLinkLevel(Zan::DPreset *preset, const TIAddr &address,
+                                                          const QVariant &value) const
+{
+    const QString tag = address.last().first;
+    if (tag == QLatin1String("characteristic")) {
+        const TIAddr order = address.parent().child(QStringLiteral("order"), address.last().second);
+        const int current = preset->readValue(order).toInt();
+        const int characteristic = value.toInt();
+        if (characteristic == Zan::CharBessel && current >= 11)
+            preset->writeValue(order, 10, false);
+        else if (characteristic == Zan::CharLinkwitzRiley && current % 2 != 0)
+            preset->writeValue(order, current + 1, false);
+    }
+    return Zan::PresetDescription::writeValue(preset, address, evenAdjusted(tag, value));
+}
+
+bool DeveloperPresetDescription::writeValuesBelowLinkLevel(Zan::DPreset *preset, const TIBAddr &addresses,
+                                                           const QVariant &value) const
+{
+    bool changed = false;
+    for (const TIAddr &address : preset->compileAddrs(addresses))
+        changed = writeValueBelowLinkLevel(preset, address, value) || changed;
+    return changed;
+}
+
+QVector<int> readIntValues(const Zan::DPreset *preset, const TIBAddr &addresses)
+{
+    QVector<int> values;
+    for (const Zan::TreeItem *item : preset->itemsForAddress(addresses))
+        values.append(item->data().toInt());
+    return values;
+}
+
+} // namespace Qel

@@ -1,0 +1,40 @@
+#pragma once
+
+// Developer presets for the tests of the developer preset rules: descriptions read from the
+// built-in family files into Qel::DeveloperPresetDescription objects, and presets built on them.
+
+#include "zan/preset/dpreset.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace Qel {
+class DeveloperPresetDescription;
+}
+
+namespace DeveloperPresets {
+
+// "dsp.fax", "dsp1.fax", "dsp2.fax" or "dsp_amp_xover.fax", read once and kept to the end.
+const Qel::DeveloperPresetDescription *description(const QString &familyFile);
+
+// The empty preset of the family with nOutputs outputs (sized in the tree, not through the rules).
+std::unique_ptr<Zan::DPreset> preset(const QString &familyFile, int nOutputs = 1);
+
+// A three-way preset of the family: outputs 0, 1 and 2 with crossover edges 90/1000, 1000/3000 and
+// 3000/20000 Hz, order 4 and Linkwitz-Riley on every edge, crossover entries 0-1 and 1-2 with their
+// frequency, order and characteristic locks set; everything else as the empty preset has it.
+std::unique_ptr<Zan::DPreset> threeWay(const QString &familyFile);
+
+// Sets a value directly in the tree, past every rule.
+void setRaw(Zan::DPreset *preset, const QString &address, const QVariant &value);
+// Resizes a child array directly in the tree, past every rule.
+void resizeRaw(Zan::DPreset *preset, const QString &parentAddress, const QString &tag, int n);
+// Writes through the preset's rules, without cleaning.
+void write(Zan::DPreset *preset, const QString &address, const QVariant &value);
+// "/device/output[i]/" followed by rest.
+QString output(int i, const char *rest);
+// The value at a text address.
+QVariant read(const Zan::DPreset *preset, const QString &address);
+
+} // namespace DeveloperPresets
