@@ -52,9 +52,9 @@ void requireRate(double sampleRateHz)
 }
 
 // A design frequency must lie strictly inside the band the rate can carry; NaN fails too.
-double designFrequencyOf(const TreeItem *item, double sampleRateHz)
+double designFrequencyOf(const TreeItem *item, int position, double sampleRateHz)
 {
-    const double freqHz = item->childData(FrequencyTag, 0).toDouble();
+    const double freqHz = item->childData(FrequencyTag, position).toDouble();
     if (!(freqHz > 0.0 && freqHz < sampleRateHz / 2.0))
         throwOutOfRange(freqHz, FrequencyTag);
     return freqHz;
@@ -71,32 +71,46 @@ SamplingMetaData itemFilterGrid(double sampleRateHz)
     return SamplingMetaData(sampleRateHz, ItemFilterBins);
 }
 
-} // namespace
-
-std::unique_ptr<IirFilter> buildFilterFromFilterItem(const TreeItem *filterItem, double sampleRateHz)
+// The checked design of an IIR filter from the children of item at position.
+std::unique_ptr<IirFilter> designIir(const TreeItem *item, Filtertype type, int position, double sampleRateHz)
 {
     requireRate(sampleRateHz);
-    const int type = intChild(filterItem, FiltertypeTag);
-    if (type != FilterLowPass && type != FilterHighPass)
-        throwOutOfRange(type, FiltertypeTag);
-    const int characteristic = intChild(filterItem, CharacteristicTag);
+    const int characteristic = intChild(item, CharacteristicTag, position);
     if (characteristic < CharCritical || characteristic > CharLinkwitzRiley)
         throwOutOfRange(characteristic, CharacteristicTag);
-    const int order = intChild(filterItem, OrderTag);
+    const int order = intChild(item, OrderTag, position);
     const bool orderDesignable = order >= 0 && !(characteristic == CharBessel && order > MaxBesselOrder)
         && !(characteristic == CharLinkwitzRiley && order % 2 != 0);
     if (!orderDesignable)
         throwOutOfRange(order, OrderTag);
-    const double freqHz = designFrequencyOf(filterItem, sampleRateHz);
-    return std::make_unique<IirFilter>(freqHz, Filtertype(type), Characteristic(characteristic), order,
+    const double freqHz = designFrequencyOf(item, position, sampleRateHz);
+    return std::make_unique<IirFilter>(freqHz, type, Characteristic(characteristic), order,
                                        itemFilterGrid(sampleRateHz));
+}
+
+} // namespace
+
+std::unique_ptr<IirFilter> buildFilterFromFilterItem(const TreeItem *filterItem, double sampleRateHz)
+{
+    const int type = intChild(filterItem, FiltertypeTag);
+    if (type != FilterLowPass && type != FilterHighPass)
+        throwOutOfRange(type, FiltertypeTag);
+    return designIir(filterItem, Filtertype(type), 0, sampleRateHz);
+}
+
+std::unique_ptr<IirFilter> buildCrossoverEdgeFromItem(const TreeItem *crossoverFirItem, int edge, double sampleRateHz)
+{
+    Q_ASSERT(edge == 0 || edge == 1);
+    if (intChild(crossoverFirItem, OrderTag, edge) == 0)
+        return nullptr;
+    return designIir(crossoverFirItem, edge == 0 ? FilterHighPass : FilterLowPass, edge, sampleRateHz);
 }
 
 std::unique_ptr<BiquadFilter> buildFilterFromEqItem(const TreeItem *eqItem, double sampleRateHz)
 {
     requireRate(sampleRateHz);
     BiquadParam param = toBiquadParamExt(eqItem).first;
-    param.freq = designFrequencyOf(eqItem, sampleRateHz);
+    param.freq = designFrequencyOf(eqItem, 0, sampleRateHz);
     return std::make_unique<BiquadFilter>(param, itemFilterGrid(sampleRateHz));
 }
 

@@ -27,6 +27,11 @@ constexpr std::uint64_t ItemFilterBins = 8193;
 // not finite and positive) throw TreeItemDataOutOfRange naming the offending tag.
 std::unique_ptr<IirFilter> buildFilterFromFilterItem(const TreeItem *filterItem, double sampleRateHz);
 
+// The cut-off of a "crossover-fir" item at edge 0 (its high pass) or 1 (its low pass), from the
+// "characteristic", "order" and "frequency" children at that position, checked as above; null for
+// order 0, an edge that does not filter.
+std::unique_ptr<IirFilter> buildCrossoverEdgeFromItem(const TreeItem *crossoverFirItem, int edge, double sampleRateHz);
+
 // The biquad of an "eq" item from its "eqtype", "frequency", "quality" and "gain", designed at
 // sampleRateHz on ItemFilterBins bins. Throws TreeItemDataOutOfRange as above for the type, the
 // frequency and the rate.
