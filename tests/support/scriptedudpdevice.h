@@ -2,9 +2,11 @@
 
 #include "support/loopback.h"
 #include "zan/protocol/basicheader.h"
+#include "zan/protocol/deviceerror.h"
 #include "zan/protocol/ipdataexchanger.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QUdpSocket>
@@ -13,9 +15,21 @@
 
 // A device at the far end of a UDP link: listens on the device port of its own loopback address,
 // records every datagram the host sends and, while answerPings is set, answers version-2 pings.
+// Version-2 commands of the message types listed in answers are answered as listed; others get
+// no answer.
 class ScriptedUdpDevice
 {
 public:
+    struct Answer
+    {
+        enum Kind { Reply, Error, Silent };
+        Kind kind = Reply;
+        // The ERR answer's error word (Error).
+        Zan::DeviceError error;
+        // The answer's message data (Reply).
+        QByteArray msgData;
+    };
+
     ScriptedUdpDevice(const QHostAddress &address, const QHostAddress &host)
         : m_host(host)
     {
@@ -27,8 +41,13 @@ public:
                 socket.readDatagram(d.data(), d.size(), &from, &peerPort);
                 EXPECT_EQ(from, m_host);
                 received << d;
-                if (answerPings && Zan::hasBasicHeader(d) && Zan::BasicHeader(d).msgType() == 0)
-                    reply(Zan::BasicHeader(d).seqNo(), 0, true);
+                if (!Zan::hasBasicHeader(d))
+                    continue;
+                const Zan::BasicHeader h(d);
+                if (answerPings && h.msgType() == 0)
+                    reply(h.seqNo(), 0, true);
+                else if (h.msgType() != 0 && !h.isFlagSet(Zan::BasicHeader::RES) && answers.contains(quint8(h.msgType())))
+                    answer(h, answers.value(quint8(h.msgType())));
             }
         });
     }
@@ -45,11 +64,38 @@ public:
     }
     void sendRaw(const QByteArray &d) { socket.writeDatagram(d, m_host, peerPort); }
 
+    // The answer to a version-2 command: same type, sequence number and component.
+    void answer(const Zan::BasicHeader &request, const Answer &a)
+    {
+        if (a.kind == Answer::Silent)
+            return;
+        Zan::BasicHeader h;
+        h.setMsgType(request.msgTypeEnum());
+        h.setSeqNo(request.seqNo());
+        h.setComponentId(request.componentId());
+        h.setUniqueId(uniqueId);
+        h.setFlag(Zan::BasicHeader::RES, true);
+        if (a.kind == Answer::Error)
+            h.setError(a.error);
+        else
+            h.addByteArray(a.msgData);
+        sendRaw(h.data());
+    }
+    // The datagrams received that carry a version-2 header of this message type.
+    int receivedOfType(quint8 msgType) const
+    {
+        int n = 0;
+        for (const QByteArray &d : received)
+            n += Zan::hasBasicHeader(d) && Zan::BasicHeader(d).msgType() == msgType;
+        return n;
+    }
+
     QUdpSocket socket;
     QList<QByteArray> received;
     quint16 peerPort = 0;
     quint32 uniqueId = 0x1234;
     bool answerPings = true;
+    QHash<quint8, Answer> answers;
 
 private:
     QHostAddress m_host;

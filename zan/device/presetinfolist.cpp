@@ -47,6 +47,8 @@ PresetInfoList::Index &PresetInfoList::Index::operator++()
     return *this;
 }
 
+const PresetInfoList::Index PresetInfoList::ActiveIndex(255, false, 0);
+
 uint qHash(const PresetInfoList::Index &idx, uint seed) noexcept
 {
     return ::qHash((uint(idx.bank) << 9) | (uint(idx.up) << 8) | uint(idx.position), seed);

@@ -36,6 +36,9 @@ public:
         Index &operator++();
     };
 
+    // The slot of the device's live preset: the active one with its edits.
+    static const Index ActiveIndex;
+
     // 0 and 1 mean usable, 2 incompatible with the device's current configuration.
     using CompatibilityState = int;
 

@@ -1,0 +1,58 @@
+#include "zan/devices/devicerequest.h"
+
+#include "zan/devices/device.h"
+#include "zan/protocol/devicecommunicator.h"
+
+#include <QDebug>
+#include <QThread>
+
+namespace Zan {
+
+DeviceRequest::DeviceRequest(Device *device)
+    : BasicRequest(device->communicator())
+    , m_device(device)
+{
+}
+
+void DeviceRequest::send()
+{
+    m_sentCmdCount = 0;
+    if (!m_device) {
+        qWarning() << "Request for a device that is gone";
+        failLater(ProcessingError);
+        return;
+    }
+    for (const AbstractDeviceCommandFactory *factory : m_device->cmdFactories()) {
+        const QList<DeviceCommand> cmds = buildCommands(factory);
+        for (DeviceCommand cmd : cmds) {
+            if (!m_localAddress.isNull())
+                cmd.localAddress = m_localAddress;
+            sendCommand(cmd);
+        }
+        m_sentCmdCount += cmds.size();
+    }
+    finishLaterIfIdle();
+}
+
+void DeviceRequest::retainLocalIp()
+{
+    if (!m_device)
+        return;
+    const QHostAddress host = m_device->contactData().hostAddress();
+    DeviceCommunicator *c = m_device->communicator();
+    if (host.isNull() || !c) {
+        qDebug() << "No IP to retain.";
+        return;
+    }
+    const auto type = c->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
+    QHostAddress local;
+    if (!QMetaObject::invokeMethod(c, "localIpForIpAddr", type, Q_RETURN_ARG(QHostAddress, local),
+                                   Q_ARG(QHostAddress, host))) {
+        qDebug() << "No IP to retain.";
+        return;
+    }
+    qDebug() << "Fixing local ip for DeviceRequest to" << local;
+    m_localAddress = local;
+}
+
+} // namespace Zan

@@ -1,0 +1,84 @@
+#include "zan/devices/mockdevice.h"
+
+#include "zan/common/exception.h"
+#include "zan/devices/mockcommunicator.h"
+#include "zan/protocol/v2devicecommandfactory.h"
+
+#include <QDebug>
+
+namespace Zan {
+
+namespace {
+Exception notSupportedYet(const char *operation)
+{
+    return Exception(QStringLiteral("Not supported yet on simulated devices: %1").arg(QLatin1String(operation)));
+}
+} // namespace
+
+MockDevice::MockDevice(BinaryConverter *converter, const AbstractPresetPreprocessor *preprocessor, QObject *parent)
+    : Device(parent)
+    , m_communicator(new MockCommunicator(this))
+    , m_factory(std::make_unique<V2DeviceCommandFactory>(ConnectionInfo(), 1, 1))
+{
+    setBinaryConverter(converter);
+    setPresetPreprocessor(preprocessor);
+}
+
+MockDevice::~MockDevice() = default;
+
+QList<AbstractDeviceCommandFactory *> MockDevice::cmdFactories() const
+{
+    return {m_factory.get()};
+}
+
+DeviceCommunicator *MockDevice::communicator() const
+{
+    return m_communicator;
+}
+
+ActivePresetIdRequest *MockDevice::sendActivePresetIdRequest()
+{
+    throw notSupportedYet("active preset request");
+}
+
+SubmitPresetRequest *MockDevice::submitRawPresetToPresetIdx(const QVector<QByteArray> &, PresetInfoList::Index)
+{
+    throw notSupportedYet("preset submission");
+}
+
+RetrievePresetRequest *MockDevice::sendRetrievePresetRequest(PresetInfoList::Index, std::optional<quint8>)
+{
+    throw notSupportedYet("preset retrieval");
+}
+
+SubmitDeviceDataRequest *MockDevice::submitDeviceDataInternal(const DeviceData &, const QByteArray &, bool, quint8)
+{
+    throw notSupportedYet("device data submission");
+}
+
+void MockDevice::setOnline(bool online)
+{
+    if (online == m_online)
+        return;
+    m_online = online;
+    emit onlineStateChanged(this);
+    if (online)
+        emit receivedDeviceData(this);
+}
+
+void MockDevice::setAnswerDelay(std::chrono::milliseconds delay)
+{
+    m_communicator->setAnswerDelay(delay);
+}
+
+void MockDevice::setActivePreset(PresetInfoList::Index active, PresetInfoList::Index base, bool dirty)
+{
+    if (!presetListSyncer()) {
+        qWarning().noquote() << "No preset list syncer on" << technicalName() << "to take the active preset" << active
+                             << "based on" << base << (dirty ? "(dirty)" : "");
+        return;
+    }
+    throw notSupportedYet("active preset state of a preset list syncer");
+}
+
+} // namespace Zan
