@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace AsyncFuture {
@@ -24,22 +23,25 @@ void watch(const QFuture<T> &future, QObject *owner, QObject *context, OnFinishe
 {
     // Guarded by destroyed signals, not QPointer: a QPointer reads null as soon as the last QSharedPointer to
     // an object is gone, and deferred futures live on past their last handle.
+    struct Callbacks
+    {
+        OnFinished finished;
+        OnCanceled canceled;
+    };
     struct Pending
     {
         std::atomic<bool> ownerGone{false};
         std::atomic<bool> contextGone{false};
         QObject *context = nullptr;
         bool settled = false;
-        std::optional<OnFinished> finished;
-        std::optional<OnCanceled> canceled;
+        std::shared_ptr<Callbacks> callbacks;
 
         bool alive() const { return !ownerGone && !contextGone; }
     };
     Q_ASSERT(owner);
     auto pending = std::make_shared<Pending>();
     pending->context = context;
-    pending->finished.emplace(std::move(onFinished));
-    pending->canceled.emplace(std::move(onCanceled));
+    pending->callbacks = std::make_shared<Callbacks>(Callbacks{std::move(onFinished), std::move(onCanceled)});
 
     auto *watcher = new QFutureWatcher<T>();
     QThread *mainThread = QCoreApplication::instance()->thread();
@@ -65,18 +67,13 @@ void watch(const QFuture<T> &future, QObject *owner, QObject *context, OnFinishe
             return;
         pending->settled = true;
         watcher->deleteLater();
-        auto onFinished = std::move(pending->finished);
-        auto onCanceled = std::move(pending->canceled);
-        pending->finished.reset();
-        pending->canceled.reset();
-        auto deliver = [pending, finished, onFinished = std::move(onFinished),
-                        onCanceled = std::move(onCanceled)]() mutable {
+        auto deliver = [pending, finished, callbacks = std::move(pending->callbacks)] {
             if (!pending->alive())
                 return;
             if (finished)
-                (*onFinished)();
+                callbacks->finished();
             else
-                (*onCanceled)();
+                callbacks->canceled();
         };
         QObject *target = pending->context;
         if (target && pending->alive() && target->thread() != QThread::currentThread())
