@@ -1,0 +1,3 @@
+#include "futuretesting.h"
+
+std::atomic<int> Tracked::live{0};
