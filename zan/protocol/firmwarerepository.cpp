@@ -1,6 +1,7 @@
 #include "zan/protocol/firmwarerepository.h"
 
 #include "zan/device/devicedata.h"
+#include "zan/protocol/firmwarefilerules.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -13,25 +14,6 @@ namespace {
 
 constexpr int MinNamePieces = 3;
 const QString BootloaderMark = QStringLiteral("bl");
-
-bool sameFirstThreeParts(const FirmwareVersionNumber &a, const FirmwareVersionNumber &b)
-{
-    return a.major == b.major && a.minor == b.minor && a.patch == b.patch;
-}
-
-bool hasNegativePart(const FirmwareVersionNumber &v)
-{
-    return v.major < 0 || v.minor < 0 || v.patch < 0 || v.build < 0;
-}
-
-// A symbolic link in the folder could lead the uploader to any file of the system; only files
-// that really lie inside the folder are indexed.
-bool liesInside(const QDir &dir, const QFileInfo &file)
-{
-    const QString folder = dir.canonicalPath();
-    const QString path = file.canonicalFilePath();
-    return !folder.isEmpty() && !path.isEmpty() && QFileInfo(path).dir().canonicalPath() == folder;
-}
 
 } // namespace
 
@@ -68,7 +50,7 @@ void FirmwareRepository::addToIndex(const QFileInfo &file)
                     << "doesn't obey naming scheme \"<name>-<typeId>-<version>.sfwu\". Ignoring.";
         return;
     }
-    if (!liesInside(dir, file)) {
+    if (!liesInsideFolder(dir, file)) {
         qCritical() << "Firmware file" << file.fileName() << "lies outside the firmware folder. Ignoring.";
         return;
     }
@@ -107,7 +89,7 @@ QList<FirmwareVersionNumber> FirmwareRepository::matchingBootloaders(const Devic
 {
     QList<FirmwareVersionNumber> matches;
     for (const FirmwareVersionNumber &v : blVersions.values(deviceKey(deviceData))) {
-        if (sameFirstThreeParts(v, required))
+        if (sameVersionLine(v, required))
             matches.append(v);
     }
     return matches;

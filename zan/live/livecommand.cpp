@@ -1,0 +1,364 @@
+#include "zan/live/livecommand.h"
+
+#include "zan/binary/blockcodecs.h"
+#include "zan/common/exception.h"
+#include "zan/common/lebytes.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/routingitem.h"
+#include "zan/preset/routingmatrix.h"
+#include "zan/preset/treeitem.h"
+#include "zan/protocol/v2livecmdlevel.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QStringList>
+#include <QtEndian>
+
+namespace Zan {
+
+namespace {
+
+const QString DeviceRoot = QStringLiteral("device");
+constexpr int MaxIndex = 0xFF;
+constexpr quint8 NoSelector = 0xFF;
+constexpr V1Param RoutingParam = 37;
+constexpr quint8 LiveComponent = 254;
+
+// Version-1 parameter codes by the tag of the address's last step. Devices know these numbers.
+const QHash<QString, V1Param> &v1Params()
+{
+    static const QHash<QString, V1Param> table = {
+        {"device", 1},
+        {"input", 2},
+        {"output", 3},
+        {"eq", 4},
+        {"filter", 5},
+        {"samplerate", 7},
+        {"name", 8},
+        {"hardwareinput", 9},
+        {"sensitivity", 10},
+        {"mute", 11},
+        {"phase-inversion", 12},
+        {"automixer", 13},
+        {"eqtype", 14},
+        {"gain", 15},
+        {"frequency", 16},
+        {"delay", 17},
+        {"active", 18},
+        {"quality", 19},
+        {"characteristic", 20},
+        {"filtertype", 21},
+        {"order", 22},
+        {"ripple", 23},
+        {"phantom-power", 26},
+        {"highpass", 27},
+        {"attenuate", 28},
+        {"auto-range", 29},
+        {"sensitivity-min", 30},
+        {"sensitivity-max", 31},
+        {"auto-mute", 32},
+        {"time-to-rise", 33},
+        {"time-to-fall", 34},
+        {"activity-threshold", 35},
+        {"mute-threshold", 36},
+        {"time-to-rise-solo", 38},
+        {"time-to-fall-solo", 39},
+        {"activity-threshold-solo", 40},
+        {"gain-inactive-mic", 41},
+        {"threshold-inc-per-mic", 42},
+        {"activity-discriminator", 43},
+        {"automixer-solo", 44},
+        {"auto-gain-flag", 53},
+        {"threshold", 54},
+        {"attack", 55},
+        {"release", 56},
+        {"ratio", 57},
+        {"settings-lib-id", 58},
+    };
+    return table;
+}
+
+// Version-1 selector slots: (slot of the kind byte, kind) by tag; the index goes into the next byte.
+struct V1Selector
+{
+    int kindSlot;
+    quint8 kind;
+};
+
+const QHash<QString, V1Selector> &v1Selectors()
+{
+    static const QHash<QString, V1Selector> table = {
+        {"input", {0, 1}}, {"output", {0, 2}},     {"open-mic-control", {0, 3}},
+        {"eq", {2, 5}},    {"compressor", {2, 6}}, {"filter", {2, 7}},
+    };
+    return table;
+}
+
+void refuse(const TIAddr &addr, const char *why)
+{
+    qWarning() << "Cannot build live cmd for" << addr.toString() << ":" << why;
+}
+
+bool fitsIndex(int index)
+{
+    return index >= 0 && index <= MaxIndex;
+}
+
+// The (level, index) pairs of the steps below the root, deepest first; empty when a step cannot
+// be encoded.
+std::optional<tV2LiveCommandMsg> encodePath(const TIAddr &addr)
+{
+    const int below = addr.level() - 1;
+    if (below < 0) {
+        refuse(addr, "empty address");
+        return std::nullopt;
+    }
+    if (below > tV2LiveCommandMsg::PathPairs) {
+        refuse(addr, "more than five steps below the root");
+        return std::nullopt;
+    }
+    tV2LiveCommandMsg msg;
+    for (int j = 1; j < addr.level(); ++j) {
+        const TIAddr::Step &step = addr.at(j);
+        const V2LiveCmd::Level level = V2LiveCmd::levelByTag(step.first);
+        if (level == V2LiveCmd::NoLevel) {
+            refuse(addr, "a tag without live-command level");
+            return std::nullopt;
+        }
+        if (!fitsIndex(step.second)) {
+            refuse(addr, "an index outside 0..255");
+            return std::nullopt;
+        }
+        msg.path[size_t(addr.level() - 1 - j)] = {quint8(level), quint8(step.second)};
+    }
+    return msg;
+}
+
+bool isRouting(const TIAddr &addr)
+{
+    return !addr.isEmpty() && addr.first().first == RoutingMatrix::Tag;
+}
+
+bool isDeviceValue(const TIAddr &addr)
+{
+    return !addr.isEmpty() && addr.first().first == DeviceRoot;
+}
+
+quint16 packedRoutingCell(const TIAddr &addr, const DPreset *preset)
+{
+    const QVariant value = preset->readValue(addr);
+    const RoutingItem cell = value.canConvert<RoutingItem>() ? value.value<RoutingItem>() : RoutingItem();
+    quint16 word = 0;
+    Bin::mapRoutingItemTo16Bit(word, cell);
+    return word;
+}
+
+// The item's binary value; empty (logged) when the address names no item or the item has none.
+std::optional<int> binaryValueAt(const TIAddr &addr, const DPreset *preset)
+{
+    const TreeItem *item = preset->itemForAddressOrNull(addr);
+    if (!item) {
+        refuse(addr, "no item at the address");
+        return std::nullopt;
+    }
+    try {
+        return item->binaryValue();
+    } catch (const IllegalItemData &) {
+        refuse(addr, "the item has no binary value");
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QByteArray tV2LiveCommandMsg::toByteArray() const
+{
+    QByteArray bytes(Size, '\0');
+    bytes[0] = char(crtFlags);
+    bytes[1] = char(optionFlags);
+    for (int i = 0; i < PathPairs; ++i) {
+        bytes[2 + 2 * i] = char(path[size_t(i)].level);
+        bytes[3 + 2 * i] = char(path[size_t(i)].index);
+    }
+    qToLittleEndian<quint32>(value, bytes.data() + 12);
+    return bytes;
+}
+
+tV2LiveCommandMsg tV2LiveCommandMsg::fromBytes(const QByteArray &bytes, int offset)
+{
+    Q_ASSERT(LeBytes::fits(bytes.size(), offset, Size));
+    tV2LiveCommandMsg msg;
+    msg.crtFlags = LeBytes::readU8(bytes, offset);
+    msg.optionFlags = LeBytes::readU8(bytes, offset + 1);
+    for (int i = 0; i < PathPairs; ++i)
+        msg.path[size_t(i)] = {LeBytes::readU8(bytes, offset + 2 + 2 * i), LeBytes::readU8(bytes, offset + 3 + 2 * i)};
+    msg.value = LeBytes::readU32(bytes, offset + 12);
+    return msg;
+}
+
+std::optional<LiveCmd> buildV2LiveCmdFromValue(const TIAddr &addr, quint32 value, bool option)
+{
+    std::optional<tV2LiveCommandMsg> msg = encodePath(addr);
+    if (!msg)
+        return std::nullopt;
+    msg->optionFlags = option ? 1 : 0;
+    msg->value = value;
+    return LiveCmd(*msg, QByteArray());
+}
+
+std::optional<LiveCmd> buildV2LiveCmdFromString(const TIAddr &addr, const QString &text)
+{
+    std::optional<tV2LiveCommandMsg> msg = encodePath(addr);
+    if (!msg)
+        return std::nullopt;
+    const QByteArray payload = text.toLatin1() + '\0';
+    msg->crtFlags = tV2LiveCommandMsg::StringBit;
+    msg->value = quint32(payload.size());
+    return LiveCmd(*msg, payload);
+}
+
+std::optional<LiveCmd> buildV2LiveCmd(const TIAddr &addr, const DPreset *preset, bool option)
+{
+    if (isRouting(addr))
+        return buildV2LiveCmdFromValue(addr, packedRoutingCell(addr, preset), false);
+    if (!isDeviceValue(addr)) {
+        refuse(addr, "neither a preset value nor a routing cell");
+        return std::nullopt;
+    }
+    const TreeItem *item = preset->itemForAddressOrNull(addr);
+    if (item && !item->hasBinaryExportValue())
+        return buildV2LiveCmdFromString(addr, item->data().toString());
+    const std::optional<int> binary = binaryValueAt(addr, preset);
+    if (!binary)
+        return std::nullopt;
+    return buildV2LiveCmdFromValue(addr, quint32(*binary), option);
+}
+
+std::optional<tDevParHeader> buildV1LiveCmd(const TIAddr &addr, const DPreset *preset)
+{
+    if (isRouting(addr)) {
+        const int input = addr.contains("input") ? addr.at(addr.positionOf("input")).second : NoSelector;
+        const int output = addr.contains("output") ? addr.at(addr.positionOf("output")).second : NoSelector;
+        if (!fitsIndex(input) || !fitsIndex(output)) {
+            refuse(addr, "an index outside 0..255");
+            return std::nullopt;
+        }
+        tDevParHeader cmd(RoutingParam, false, false);
+        cmd.selector = {0, quint8(input), quint8(output), NoSelector};
+        cmd.value = packedRoutingCell(addr, preset);
+        return cmd;
+    }
+    if (!isDeviceValue(addr)) {
+        qWarning() << "Cannot build v1 cmd for addr" << addr.toString();
+        return std::nullopt;
+    }
+    const QString tag = addr.last().first;
+    const auto param = v1Params().constFind(tag);
+    if (param == v1Params().constEnd()) {
+        qWarning() << "Cannot translate item of type" << tag << "to v1 live cmd.";
+        return std::nullopt;
+    }
+    std::array<quint8, 4> selector{{NoSelector, NoSelector, NoSelector, NoSelector}};
+    for (const TIAddr::Step &step : addr) {
+        const auto slot = v1Selectors().constFind(step.first);
+        if (slot == v1Selectors().constEnd())
+            continue;
+        if (!fitsIndex(step.second)) {
+            refuse(addr, "an index outside 0..255");
+            return std::nullopt;
+        }
+        // A later step of the same kind overrides an earlier one.
+        selector[size_t(slot->kindSlot)] = slot->kind;
+        selector[size_t(slot->kindSlot + 1)] = quint8(step.second);
+    }
+    const std::optional<int> binary = binaryValueAt(addr, preset);
+    if (!binary)
+        return std::nullopt;
+    tDevParHeader cmd(*param, false, false);
+    cmd.selector = selector;
+    cmd.value = quint16(*binary);
+    return cmd;
+}
+
+std::optional<BasicHeader> buildV2LiveMessage(const LiveCmdGroup &group)
+{
+    if (group.isEmpty())
+        return std::nullopt;
+    BasicHeader header;
+    header.setFlag(BasicHeader::EXP, true);
+    header.setComponentId(LiveComponent);
+    header.setMsgType(BasicHeader::MsgLiveCommand);
+    for (const LiveCmd &cmd : group) {
+        header.addByteArray(cmd.first.toByteArray());
+        header.addByteArray(cmd.second);
+    }
+    return header;
+}
+
+LiveCmdGroup liveCmdGroupFromByteArray(const QByteArray &bytes)
+{
+    LiveCmdGroup group;
+    int offset = 0;
+    while (bytes.size() - offset >= tV2LiveCommandMsg::Size) {
+        const tV2LiveCommandMsg msg = tV2LiveCommandMsg::fromBytes(bytes, offset);
+        offset += tV2LiveCommandMsg::Size;
+        if (msg.crtFlags & tV2LiveCommandMsg::UnsupportedCrtBits) {
+            qWarning().noquote() << "Live cmd contains unsupported crt flags"
+                                 << QStringLiteral("0b%1").arg(msg.crtFlags, 8, 2, QLatin1Char('0'));
+            return LiveCmdGroup();
+        }
+        QByteArray payload;
+        if (msg.carriesString()) {
+            // Unsigned on both sides: a length of 2^31 or more must not turn negative.
+            const quint32 left = quint32(bytes.size() - offset);
+            if (msg.value > left) {
+                qWarning() << "Live cmd advertises string of length" << msg.value << "but only" << left
+                           << "bytes are left";
+                return LiveCmdGroup();
+            }
+            payload = bytes.mid(offset, int(msg.value));
+            offset += int(msg.value);
+        }
+        group.append(LiveCmd(msg, payload));
+    }
+    return group;
+}
+
+TIAddr addressFromMsg(const tV2LiveCommandMsg &msg)
+{
+    TIAddr addr{DeviceRoot};
+    for (int i = tV2LiveCommandMsg::PathPairs - 1; i >= 0; --i) {
+        const tV2LiveCommandMsg::PathStep &step = msg.path[size_t(i)];
+        const QString tag = V2LiveCmd::tagByLevel(V2LiveCmd::Level(step.level));
+        if (!tag.isEmpty())
+            addr = addr.child(tag, step.index);
+    }
+    return addr;
+}
+
+QString printV2LiveCmd(const LiveCmd &cmd)
+{
+    QString text;
+    for (const tV2LiveCommandMsg::PathStep &step : cmd.first.path) {
+        if (step.level == 0)
+            break;
+        text += QStringLiteral("[%1, %2]").arg(step.level).arg(step.index);
+    }
+    const QByteArray &payload = cmd.second;
+    const int nul = payload.indexOf('\0');
+    const QString value =
+        payload.isEmpty() ? QString::number(cmd.first.value) : QString::fromLatin1(nul < 0 ? payload : payload.left(nul));
+    return text + QStringLiteral(" -> %1").arg(value);
+}
+
+QString printV2LiveCmdGroup(const LiveCmdGroup &group)
+{
+    if (group.size() == 1)
+        return QStringLiteral("Cmd") + printV2LiveCmd(group.first());
+    QStringList texts;
+    for (const LiveCmd &cmd : group)
+        texts.append(printV2LiveCmd(cmd));
+    return QStringLiteral("Group { ") + texts.join(QStringLiteral("; ")) + QStringLiteral(" }");
+}
+
+} // namespace Zan
