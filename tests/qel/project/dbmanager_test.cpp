@@ -271,7 +271,8 @@ TEST(DbManagerMigration, NewerWorkingProjectIsLeftAlone)
 TEST_F(DbManagerTest, WrittenProjectReadsBackIntoAFreshDatabaseRowForRow)
 {
     fillProject();
-    const QString file = path(QStringLiteral("saved.jovp"));
+    // The name is bound, never spliced into the statement.
+    const QString file = path(QStringLiteral("say \"hi\".jovp"));
     ASSERT_TRUE(project->writeProject(file));
     expectSoundProjectFile(file);
     const QStringList written = dump(project->database());
