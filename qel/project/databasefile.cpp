@@ -34,10 +34,12 @@ QString vacuumInto(const QSqlDatabase &db, const QString &fileName)
     return query.lastError().text();
 }
 
-// VACUUM fails while any statement of its connection is active (a query model still fetching, say),
-// so a file database is copied through a connection of its own. An in-memory one has no other.
-QString vacuumThroughOwnConnection(const QSqlDatabase &db, const QString &fileName)
+} // namespace
+
+QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
 {
+    // VACUUM fails while any statement of its connection is active (a query model still fetching,
+    // say), so a file database is copied through a connection of its own. An in-memory one has no other.
     if (mainDatabaseFile(db).isEmpty())
         return vacuumInto(db, fileName);
     const QString name = QStringLiteral("vacuum_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
@@ -51,20 +53,25 @@ QString vacuumThroughOwnConnection(const QSqlDatabase &db, const QString &fileNa
     return error;
 }
 
-} // namespace
+QString replaceFile(const QString &source, const QString &target)
+{
+    // QFile::rename refuses an existing target.
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+        return qt_error_string(errno);
+    return {};
+}
 
 bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName)
 {
     const QString copy = firstFreeFileName(fileName, QStringLiteral("~new"), QStringLiteral("~new%1"));
-    const QString error = vacuumThroughOwnConnection(db, copy);
+    const QString error = copyDatabaseInto(db, copy);
     if (!error.isEmpty()) {
         qWarning() << "Failed saving db:" << error;
         QFile::remove(copy);
         return false;
     }
-    // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
-    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(fileName).constData()) != 0) {
-        const QString reason = qt_error_string(errno);
+    const QString reason = replaceFile(copy, fileName);
+    if (!reason.isEmpty()) {
         qCritical() << "Failed renaming file to" << fileName << ":" << reason;
         QFile::remove(copy);
         return false;

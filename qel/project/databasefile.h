@@ -10,4 +10,12 @@ namespace Qel {
 // on failure the sibling is deleted and false returned. Statements active on db do not hinder it.
 bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName);
 
+// Copies the open database into fileName, which must not exist, through a connection of its own when
+// db is a file. Empty on success, else the error; a partial copy is left to the caller.
+QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName);
+
+// Renames source over target in one step (rename(2)): target keeps its old content until then. Empty
+// on success, else the reason.
+QString replaceFile(const QString &source, const QString &target);
+
 } // namespace Qel

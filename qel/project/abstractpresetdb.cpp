@@ -1,0 +1,7 @@
+#include "qel/project/abstractpresetdb.h"
+
+namespace Qel {
+
+AbstractPresetDb::~AbstractPresetDb() = default;
+
+} // namespace Qel

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace Qel {
+
+class DemoDeviceSingletonTable;
+class ProjectSettings;
+
+// A source of presets with the device they are made for: a project database or a speaker library's
+// preset list.
+class AbstractPresetDb
+{
+public:
+    virtual ~AbstractPresetDb();
+
+    virtual const DemoDeviceSingletonTable *demoDeviceTable() const = 0;
+    // Null when the source has no settings table.
+    virtual const ProjectSettings *projectSettings() const = 0;
+    virtual bool hasBinaryPresets() const = 0;
+
+protected:
+    AbstractPresetDb() = default;
+    AbstractPresetDb(const AbstractPresetDb &) = default;
+    AbstractPresetDb &operator=(const AbstractPresetDb &) = default;
+};
+
+} // namespace Qel

@@ -1,0 +1,560 @@
+#include "qel/project/dbmanager.h"
+
+#include "qel/preset/dcruniversal.h"
+#include "qel/preset/devicetypenames.h"
+#include "qel/project/databasefile.h"
+#include "qel/project/demodevicesingletontable.h"
+#include "qel/project/filehelpers.h"
+#include "qel/project/projectdbcontext.h"
+#include "qel/project/projectschema.h"
+#include "qel/project/projectsettings.h"
+#include "qel/project/projectsignature.h"
+#include "zan/binary/binaryconverter.h"
+#include "zan/common/exception.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetxmlreader.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <optional>
+
+namespace Qel {
+
+namespace {
+
+const QString AttachedSchema = QStringLiteral("loadme");
+
+// The model id a project of the vendor starts with: none for the vendors that stand for no brand.
+quint16 defaultModelId(Zan::VendorId vendorId)
+{
+    return vendorId == Zan::VendorId(255) || vendorId == Zan::VendorId(1) ? quint16(0xFFFF) : quint16(1);
+}
+
+QString deviceNameOf(const ProjectSettings *settings)
+{
+    if (!settings)
+        return QStringLiteral("?");
+    const QString modelName = settings->modelName();
+    if (!modelName.isEmpty())
+        return modelName;
+    const QString typeName = deviceTypeName(settings->deviceTypeId());
+    return typeName.isEmpty() ? QCoreApplication::translate("Qel::DbManager", "unknown") : typeName;
+}
+
+// The first column of the first row; nothing when the statement fails or gives no row.
+std::optional<QVariant> selectValue(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(statement) || !query.next())
+        return std::nullopt;
+    return query.value(0);
+}
+
+bool execOrWarn(QSqlQuery &query, const QString &statement)
+{
+    if (query.exec(statement))
+        return true;
+    qWarning() << "Project database statement failed:" << statement << "->" << query.lastError().text();
+    return false;
+}
+
+// The states that the tables and the version decide, in the database schema of db.
+DbManager::FileState structuralState(const QSqlDatabase &db, const QString &schema)
+{
+    const QStringList tables = tablesIn(db, schema);
+    for (const ProjectTable &table : projectTables()) {
+        if (!tables.contains(table.name)) {
+            if (table.required)
+                return DbManager::NotReadable;
+            continue;
+        }
+        if (table.singleton) {
+            const auto rows = selectValue(db, QStringLiteral("SELECT count(*) FROM %1.%2;").arg(schema, table.name));
+            if (!rows || rows->toLongLong() > 1)
+                return DbManager::NotReadable;
+        }
+    }
+    if (!columnsOf(db, schema, QStringLiteral("project_settings")).contains(QStringLiteral("file_version")))
+        return DbManager::OldOrDemoVersion;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT file_version FROM %1.project_settings ORDER BY rowid LIMIT 1;").arg(schema)))
+        return DbManager::NotReadable;
+    if (!query.next() || query.value(0).isNull())
+        return DbManager::OldOrDemoVersion;
+    bool isNumber = false;
+    const qint64 version = query.value(0).toLongLong(&isNumber);
+    if (!isNumber || version < 1)
+        return DbManager::OldOrDemoVersion;
+    return version > ProjectFileVersion ? DbManager::NewerVersion : DbManager::Okay;
+}
+
+// Whether the preset XML builds a preset; a repository that is needed for it is not optional.
+bool presetLoads(const QByteArray &xml, const DCRUniversal *repository)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    try {
+        return Zan::PresetXmlReader::buildPresetUP(&buffer, repository) != nullptr;
+    } catch (const Zan::Exception &e) {
+        qWarning() << "Preset does not load:" << e.what();
+        return false;
+    }
+}
+
+DbManager::FileState presetState(const QSqlDatabase &db, const DCRUniversal *repository)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT xml FROM presets ORDER BY pos, id;")))
+        return DbManager::NotReadable;
+    while (query.next()) {
+        if (!presetLoads(query.value(0).toString().toUtf8(), repository))
+            return DbManager::InvalidPresets;
+    }
+    return DbManager::Okay;
+}
+
+DbManager::FileState fileStateOf(const QSqlDatabase &db, const DCRUniversal *repository)
+{
+    const DbManager::FileState state = structuralState(db, QStringLiteral("main"));
+    return state == DbManager::Okay && repository ? presetState(db, repository) : state;
+}
+
+// A connection to a file of its own, closed and removed with this object. Declare it before every
+// query on it.
+class OwnConnection
+{
+public:
+    explicit OwnConnection(const QString &fileName)
+        : m_name(QStringLiteral("project_copy_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(fileName);
+        m_open = db.open();
+        if (!m_open)
+            qWarning() << "Cannot open" << fileName << ":" << db.lastError().text();
+    }
+    ~OwnConnection()
+    {
+        db().close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    OwnConnection(const OwnConnection &) = delete;
+    OwnConnection &operator=(const OwnConnection &) = delete;
+
+    bool isOpen() const { return m_open; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
+// Fills "binary_presets" with the image of every preset in list order. False when one does not convert.
+bool writeBinaryPresets(QSqlDatabase &db, const DCRUniversal *repository)
+{
+    if (!repository || !repository->binaryConverter()) {
+        qWarning() << "Export failed: no binary converter";
+        return false;
+    }
+    QSqlQuery query(db);
+    if (!execOrWarn(query, QStringLiteral("DELETE FROM binary_presets;")))
+        return false;
+    struct Row
+    {
+        QString name;
+        QByteArray xml;
+        qint64 pos;
+    };
+    QVector<Row> rows;
+    if (!execOrWarn(query, QStringLiteral("SELECT name, xml, pos FROM presets ORDER BY pos, id;")))
+        return false;
+    while (query.next())
+        rows.append({query.value(0).toString(), query.value(1).toString().toUtf8(), query.value(2).toLongLong()});
+    query.finish();
+    for (const Row &row : rows) {
+        QByteArray image;
+        try {
+            QBuffer buffer;
+            buffer.setData(row.xml);
+            const auto preset = Zan::PresetXmlReader::buildPresetUP(&buffer, repository);
+            if (preset)
+                image = repository->binaryConverter()->convertPresetToBinary(preset.get());
+        } catch (const Zan::Exception &e) {
+            qWarning() << "Export failed: preset" << row.name << "does not convert:" << e.what();
+            return false;
+        }
+        if (image.isEmpty()) {
+            qWarning() << "Export failed: preset" << row.name << "does not convert";
+            return false;
+        }
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO binary_presets (name, data, pos) VALUES (?, ?, ?);"));
+        insert.addBindValue(row.name);
+        insert.addBindValue(image);
+        insert.addBindValue(row.pos);
+        if (!insert.exec()) {
+            qWarning() << "Export failed:" << insert.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Turns the copy into a definition file, in one transaction.
+bool finishExport(const QString &copy, const DCRUniversal *repository, bool withBinaryPresets, bool withPresetRows)
+{
+    OwnConnection connection(copy);
+    if (!connection.isOpen())
+        return false;
+    QSqlDatabase db = connection.db();
+    if (!db.transaction())
+        return false;
+    bool ok = !withBinaryPresets || writeBinaryPresets(db, repository);
+    {
+        QSqlQuery query(db);
+        ok = ok && (withPresetRows || execOrWarn(query, QStringLiteral("DELETE FROM presets;")));
+        ok = ok
+            && execOrWarn(query, QStringLiteral("UPDATE project_settings SET spl_range_lo = 0, spl_range_hi = 0, "
+                                                "group_delay_range_lo = 0, group_delay_range_hi = 0;"));
+        const std::optional<QByteArray> signature = ok ? computeProjectSignature(db, projectSignatureKey())
+                                                       : std::nullopt;
+        ok = ok && signature && query.prepare(QStringLiteral("UPDATE project_settings SET ddd_signature = ?;"));
+        if (ok) {
+            query.addBindValue(*signature);
+            ok = query.exec();
+            if (!ok)
+                qWarning() << "Export failed: cannot store the signature:" << query.lastError().text();
+        }
+    }
+    if (ok && db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
+int readonlyConnectionNumber()
+{
+    static int n = 0;
+    return ++n;
+}
+
+} // namespace
+
+Zan::DeviceSpecMini DbManager::VerifyResult::toDeviceSpecMini() const
+{
+    return {vendorId, deviceTypeId, {modelId}};
+}
+
+DbManager::DbManager(const DCRUniversal *repository, QString connectionName, QString fileName)
+    : m_repository(repository), m_connectionName(std::move(connectionName)), m_fileName(std::move(fileName))
+{
+}
+
+DbManager::~DbManager()
+{
+    // Every holder of the connection goes before the connection.
+    delete m_settings;
+    delete m_demoDevice;
+    database().close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+std::unique_ptr<DbManager> DbManager::makeProjectDbManager(const DCRUniversal *repository, const QString &fileName)
+{
+    std::unique_ptr<DbManager> manager(new DbManager(repository, QStringLiteral("project"), fileName));
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    manager->openAndCheck(false);
+    return manager;
+}
+
+std::unique_ptr<DbManager> DbManager::makeReadonlyDbManager(const DCRUniversal *repository, const QString &fileName)
+{
+    std::unique_ptr<DbManager> manager(
+        new DbManager(repository, QStringLiteral("readonly_project_%1").arg(readonlyConnectionNumber()), fileName));
+    manager->openAndCheck(true);
+    return manager;
+}
+
+QString DbManager::standardProjectFnam()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("project"));
+}
+
+void DbManager::openAndCheck(bool readOnly)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(m_fileName);
+    // Without it a missing file would be created, and reported as unreadable instead of unopenable.
+    if (readOnly)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open()) {
+        qWarning() << "Cannot open project database" << m_fileName << ":" << db.lastError().text();
+        m_fileState = CannotBeOpened;
+        return;
+    }
+    if (!readOnly) {
+        const auto tableCount = selectValue(db, QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+        const bool fresh = tableCount && tableCount->toLongLong() == 0;
+        if ((fresh || structuralState(db, QStringLiteral("main")) == Okay) && !createOrMigrateProjectSchema(db))
+            qWarning() << "Cannot create or update project database" << m_fileName;
+    }
+    m_fileState = fileStateOf(db, m_repository);
+    createTableObjects();
+}
+
+void DbManager::createTableObjects()
+{
+    const QStringList tables = tablesIn(database(), QStringLiteral("main"));
+    if (tables.contains(QStringLiteral("project_settings")))
+        m_settings = new ProjectSettings(database(), this);
+    if (tables.contains(QStringLiteral("demo_device")))
+        m_demoDevice = new DemoDeviceSingletonTable(database(), this);
+    m_context = std::make_shared<ProjectDbContext>(m_settings);
+}
+
+DbManager::VerifyResult DbManager::verifyFile(const DCRUniversal *repository, const QString &fileName)
+{
+    VerifyResult result;
+    try {
+        const auto manager = makeReadonlyDbManager(repository, fileName);
+        result.fileState = manager->fileState();
+        const ProjectSettings *settings = manager->projectSettings();
+        if (result.fileState == CannotBeOpened || result.fileState == NotReadable || !settings)
+            return result;
+        result.vendorId = settings->vendorId();
+        result.deviceTypeId = settings->deviceTypeId();
+        result.modelId = settings->modelId();
+        result.fileVersion = manager->getFileVersion();
+        result.deviceName = deviceNameOf(settings);
+        result.presetCount = selectValue(manager->database(), QStringLiteral("SELECT count(*) FROM presets;"))
+                                 .value_or(QVariant(0))
+                                 .toInt();
+    } catch (const std::exception &e) {
+        qWarning() << "Cannot verify" << fileName << ":" << e.what();
+        result.fileState = NotReadable;
+    }
+    return result;
+}
+
+QString DbManager::statusAsText(FileState state)
+{
+    switch (state) {
+    case Okay:
+        return tr("Okay");
+    case OldOrDemoVersion:
+        return tr("Project from very old or demo version");
+    case NotReadable:
+        return tr("Not readable");
+    case InvalidPresets:
+        return tr("Contains invalid presets");
+    case CannotBeOpened:
+        return tr("Cannot be opened");
+    case NewerVersion:
+        return tr("Project from newer application version");
+    }
+    return {};
+}
+
+int DbManager::getFileVersion() const
+{
+    return m_settings ? m_settings->get(QStringLiteral("file_version")).toInt() : 0;
+}
+
+QSqlDatabase DbManager::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool DbManager::hasBinaryPresets() const
+{
+    return selectValue(database(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM binary_presets);"))
+        .value_or(QVariant(false))
+        .toBool();
+}
+
+bool DbManager::verifyDddSignature() const
+{
+    if (!m_settings)
+        return false;
+    const QByteArray stored = m_settings->dddSignature();
+    if (stored.isEmpty())
+        return false;
+    const std::optional<QByteArray> computed = computeProjectSignature(database(), projectSignatureKey());
+    return computed && signaturesEqual(*computed, stored);
+}
+
+const Zan::PresetDescription *DbManager::kepPresetDescription() const
+{
+    return m_repository && m_settings ? m_repository->kepDescriptionByDeviceId(m_settings->deviceTypeId()) : nullptr;
+}
+
+std::shared_ptr<Zan::PresetContext> DbManager::presetContext() const
+{
+    return m_context;
+}
+
+const Zan::AmplifierCharacteristic *DbManager::amplifierCharacteristic() const
+{
+    return m_context->amplifierCharacteristic();
+}
+
+void DbManager::reloadModels()
+{
+    if (m_settings)
+        m_settings->clearCache();
+    if (m_demoDevice)
+        m_demoDevice->clearCache();
+    m_context->reload();
+}
+
+bool DbManager::readProject(const QString &path)
+{
+    // ATTACH would create a missing file.
+    if (!QFileInfo(path).isFile()) {
+        qWarning() << "Cannot read project" << path << ": no such file";
+        return false;
+    }
+    QSqlDatabase db = database();
+    {
+        QSqlQuery attach(db);
+        if (!attach.prepare(QStringLiteral("ATTACH DATABASE ? AS loadme;"))) {
+            qWarning() << "Cannot read project" << path << ":" << attach.lastError().text();
+            return false;
+        }
+        attach.addBindValue(path);
+        if (!attach.exec()) {
+            qWarning() << "Cannot read project" << path << ":" << attach.lastError().text();
+            return false;
+        }
+    }
+    bool ok = false;
+    const FileState state = structuralState(db, AttachedSchema);
+    if (state != Okay) {
+        qWarning() << "Cannot read project" << path << ":" << statusAsText(state);
+    } else if (db.transaction()) {
+        {
+            const QStringList attachedTables = tablesIn(db, AttachedSchema);
+            QSqlQuery query(db);
+            ok = true;
+            for (const ProjectTable &table : projectTables()) {
+                ok = ok && execOrWarn(query, QStringLiteral("DELETE FROM main.%1;").arg(table.name));
+                if (!ok)
+                    break;
+                if (!attachedTables.contains(table.name)) {
+                    if (table.singleton)
+                        ok = execOrWarn(query, QStringLiteral("INSERT INTO main.%1 (id) VALUES (1);").arg(table.name));
+                    continue;
+                }
+                // Columns missing on either side take their defaults.
+                QStringList common;
+                const QStringList attachedColumns = columnsOf(db, AttachedSchema, table.name);
+                for (const ProjectColumn &column : table.columns) {
+                    if (attachedColumns.contains(column.name) && !(table.singleton && column.name == QLatin1String("id")))
+                        common << column.name;
+                }
+                const QString list = common.join(QStringLiteral(", "));
+                ok = table.singleton
+                    ? execOrWarn(query, QStringLiteral("INSERT INTO main.%1 (id, %2) SELECT 1, %2 FROM loadme.%1 "
+                                                       "ORDER BY rowid LIMIT 1;")
+                                            .arg(table.name, list))
+                    : execOrWarn(query, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM loadme.%1 ORDER BY "
+                                                       "rowid;")
+                                            .arg(table.name, list));
+            }
+            ok = ok
+                && execOrWarn(query,
+                              QStringLiteral("UPDATE main.project_settings SET file_version = %1;").arg(ProjectFileVersion));
+            query.finish();
+        }
+        if (!(ok && db.commit())) {
+            db.rollback();
+            ok = false;
+        }
+    }
+    {
+        // Fails while a statement on the attached file is still active; every one above is finished.
+        QSqlQuery detach(db);
+        if (!detach.exec(QStringLiteral("DETACH DATABASE loadme;")))
+            qWarning() << "Cannot detach" << path << ":" << detach.lastError().text();
+    }
+    reloadModels();
+    return ok;
+}
+
+bool DbManager::writeProject(const QString &path)
+{
+    return writeDatabaseToFile(database(), path);
+}
+
+bool DbManager::clearDb()
+{
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return false;
+    bool ok = true;
+    {
+        QSqlQuery query(db);
+        for (const char *table : {"presets", "binary_presets", "measurements", "extra_measurements"})
+            ok = ok && execOrWarn(query, QStringLiteral("DELETE FROM %1;").arg(QLatin1String(table)));
+    }
+    if (!(ok && db.commit())) {
+        db.rollback();
+        return false;
+    }
+    // The single rows are reset, never deleted: later writes to them would go nowhere.
+    ok = m_demoDevice && m_demoDevice->setAll(QStringLiteral("-"), false, false, false);
+    ok = m_settings
+        && m_settings->setBatch({{QStringLiteral("model_name"), QStringLiteral("")},
+                                 {QStringLiteral("model_id"), int(defaultModelId(m_settings->vendorId()))},
+                                 {QStringLiteral("revision"), 0},
+                                 {QStringLiteral("is_standalone"), 1}})
+        && ok;
+    return ok;
+}
+
+ExportErrorCode DbManager::exportProject(const QString &path, bool withBinaryPresets, bool withPresetRows)
+{
+    const QString copy = firstFreeFileName(path, QStringLiteral("~new"), QStringLiteral("~new%1"));
+    const QString error = copyDatabaseInto(database(), copy);
+    if (!error.isEmpty()) {
+        qWarning() << "Export failed:" << error;
+        QFile::remove(copy);
+        return ExportErrorCode::ExportFailed;
+    }
+    if (!finishExport(copy, m_repository, withBinaryPresets, withPresetRows)) {
+        QFile::remove(copy);
+        return ExportErrorCode::ExportFailed;
+    }
+    const QString reason = replaceFile(copy, path);
+    if (!reason.isEmpty()) {
+        qWarning() << "Export failed: cannot replace" << path << ":" << reason;
+        QFile::remove(copy);
+        return ExportErrorCode::CannotReplaceTarget;
+    }
+    return ExportErrorCode::Success;
+}
+
+bool DbManager::setDeviceTypeId(Zan::DeviceTypeId deviceTypeId)
+{
+    return m_settings && m_settings->set(QStringLiteral("device_type_id"), int(deviceTypeId));
+}
+
+bool DbManager::setDeviceConfiguration(const QJsonObject &configuration)
+{
+    return m_settings && m_settings->setDeviceConfiguration(configuration);
+}
+
+} // namespace Qel

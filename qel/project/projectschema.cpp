@@ -1,0 +1,180 @@
+#include "qel/project/projectschema.h"
+
+#include "zan/sql/sql.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Qel {
+
+namespace {
+
+QVector<ProjectColumn> measurementColumns()
+{
+    return {
+        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), {}},
+        {QStringLiteral("name"), QStringLiteral("TEXT NOT NULL"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+        {QStringLiteral("spk"), QStringLiteral("BLOB NOT NULL"), QStringLiteral("BLOB NOT NULL DEFAULT X''")},
+        {QStringLiteral("offset_ms"), QStringLiteral("REAL NOT NULL DEFAULT 0"), {}},
+        {QStringLiteral("measurement_voltage"), QStringLiteral("REAL NOT NULL DEFAULT 2.83"), {}},
+    };
+}
+
+QVector<ProjectTable> buildTables()
+{
+    QVector<ProjectTable> tables = {
+        {QStringLiteral("project_settings"),
+         {
+             {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY CHECK (id = 1)"), {}},
+             {QStringLiteral("file_version"), QStringLiteral("INTEGER NOT NULL"), QStringLiteral("INTEGER")},
+             {QStringLiteral("device_type_id"), QStringLiteral("INTEGER NOT NULL DEFAULT 141"), {}},
+             {QStringLiteral("vendor_id"), QStringLiteral("INTEGER NOT NULL DEFAULT 255"), {}},
+             {QStringLiteral("model_id"), QStringLiteral("INTEGER NOT NULL DEFAULT 65535"), {}},
+             {QStringLiteral("model_name"), QStringLiteral("TEXT NOT NULL DEFAULT ''"), {}},
+             {QStringLiteral("revision"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), {}},
+             {QStringLiteral("is_standalone"), QStringLiteral("INTEGER NOT NULL DEFAULT 1"), {}},
+             {QStringLiteral("required_hw_features"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), {}},
+             {QStringLiteral("device_configuration"), QStringLiteral("TEXT NOT NULL DEFAULT '{}'"), {}},
+             {QStringLiteral("ddd_signature"), QStringLiteral("BLOB"), {}},
+             {QStringLiteral("spl_range_lo"), QStringLiteral("REAL NOT NULL DEFAULT 60"), {}},
+             {QStringLiteral("spl_range_hi"), QStringLiteral("REAL NOT NULL DEFAULT 120"), {}},
+             {QStringLiteral("group_delay_range_lo"), QStringLiteral("REAL NOT NULL DEFAULT 0"), {}},
+             {QStringLiteral("group_delay_range_hi"), QStringLiteral("REAL NOT NULL DEFAULT 10"), {}},
+         },
+         true, true},
+        {QStringLiteral("demo_device"),
+         {
+             {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY CHECK (id = 1)"), {}},
+             {QStringLiteral("name"), QStringLiteral("TEXT NOT NULL DEFAULT '-'"), {}},
+             {QStringLiteral("has_analog2"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), {}},
+             {QStringLiteral("has_aes"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), {}},
+             {QStringLiteral("has_dante"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), {}},
+         },
+         true, false},
+        {QStringLiteral("presets"),
+         {
+             {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), {}},
+             {QStringLiteral("name"), QStringLiteral("TEXT NOT NULL"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+             {QStringLiteral("xml"), QStringLiteral("TEXT NOT NULL"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+             {QStringLiteral("pos"), QStringLiteral("INTEGER NOT NULL"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+         },
+         false, true},
+        {QStringLiteral("binary_presets"),
+         {
+             {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), {}},
+             {QStringLiteral("name"), QStringLiteral("TEXT NOT NULL"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+             {QStringLiteral("data"), QStringLiteral("BLOB NOT NULL"), QStringLiteral("BLOB NOT NULL DEFAULT X''")},
+             {QStringLiteral("pos"), QStringLiteral("INTEGER NOT NULL"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+         },
+         false, false},
+        {QStringLiteral("measurements"), measurementColumns(), false, false},
+        {QStringLiteral("extra_measurements"), measurementColumns(), false, false},
+    };
+    for (ProjectTable &table : tables) {
+        for (ProjectColumn &column : table.columns) {
+            if (column.addedDeclaration.isEmpty())
+                column.addedDeclaration = column.declaration;
+        }
+    }
+    return tables;
+}
+
+bool exec(QSqlQuery &query, const QString &statement)
+{
+    if (query.exec(statement))
+        return true;
+    qWarning() << "Failed updating the project schema:" << statement << "->" << query.lastError().text();
+    return false;
+}
+
+bool migrate(QSqlDatabase &db)
+{
+    const QStringList present = tablesIn(db, QStringLiteral("main"));
+    QSqlQuery query(db);
+    for (const ProjectTable &table : projectTables()) {
+        if (!present.contains(table.name)) {
+            if (!exec(query, createTableStatement(table)))
+                return false;
+        } else {
+            const QStringList columns = columnsOf(db, QStringLiteral("main"), table.name);
+            for (const ProjectColumn &column : table.columns) {
+                // A primary key cannot be added; tables without one keep their rowid.
+                if (columns.contains(column.name) || column.addedDeclaration.contains(QStringLiteral("PRIMARY KEY")))
+                    continue;
+                if (!exec(query, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;")
+                                     .arg(table.name, column.name, column.addedDeclaration)))
+                    return false;
+            }
+        }
+        if (table.singleton) {
+            const QString insert = table.name == QStringLiteral("project_settings")
+                ? QStringLiteral("INSERT INTO project_settings (id, file_version) SELECT 1, %1 "
+                                 "WHERE NOT EXISTS (SELECT 1 FROM project_settings);")
+                      .arg(ProjectFileVersion)
+                : QStringLiteral("INSERT INTO %1 (id) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM %1);").arg(table.name);
+            if (!exec(query, insert))
+                return false;
+        }
+    }
+    return exec(query, QStringLiteral("UPDATE project_settings SET file_version = %1 WHERE file_version IS NULL "
+                                      "OR file_version < %1;")
+                           .arg(ProjectFileVersion));
+}
+
+} // namespace
+
+const QVector<ProjectTable> &projectTables()
+{
+    static const QVector<ProjectTable> tables = buildTables();
+    return tables;
+}
+
+QString createTableStatement(const ProjectTable &table)
+{
+    QStringList columns;
+    for (const ProjectColumn &column : table.columns)
+        columns << column.name + QLatin1Char(' ') + column.declaration;
+    return QStringLiteral("CREATE TABLE %1 (%2);").arg(table.name, columns.join(QStringLiteral(", ")));
+}
+
+QStringList tablesIn(const QSqlDatabase &db, const QString &schema)
+{
+    Q_ASSERT(Zan::Sql::isPlainIdentifier(schema));
+    QStringList tables;
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table';").arg(schema))) {
+        while (query.next())
+            tables << query.value(0).toString();
+    }
+    return tables;
+}
+
+QStringList columnsOf(const QSqlDatabase &db, const QString &schema, const QString &table)
+{
+    Q_ASSERT(Zan::Sql::isPlainIdentifier(schema));
+    QStringList columns;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?, ?);"));
+    query.addBindValue(table);
+    query.addBindValue(schema);
+    if (query.exec()) {
+        while (query.next())
+            columns << query.value(0).toString();
+    }
+    return columns;
+}
+
+bool createOrMigrateProjectSchema(QSqlDatabase db)
+{
+    if (!db.transaction()) {
+        qWarning() << "Failed updating the project schema:" << db.lastError().text();
+        return false;
+    }
+    if (migrate(db) && db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
+} // namespace Qel

@@ -1,0 +1,110 @@
+#include "qel/project/projectsignature.h"
+
+#include <QMessageAuthenticationCode>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QVector>
+#include <QtEndian>
+
+namespace Qel {
+
+namespace {
+
+class SignedFields
+{
+public:
+    explicit SignedFields(const QByteArray &key) : m_code(QCryptographicHash::Sha256, key)
+    {
+        m_code.addData(QByteArrayLiteral("CVDDD1"));
+    }
+
+    void addBytes(const QByteArray &bytes)
+    {
+        uchar length[4];
+        qToLittleEndian(quint32(bytes.size()), length);
+        m_code.addData(reinterpret_cast<const char *>(length), 4);
+        m_code.addData(bytes);
+    }
+    void addInteger(qint64 value)
+    {
+        uchar bytes[8];
+        qToLittleEndian(value, bytes);
+        addBytes(QByteArray(reinterpret_cast<const char *>(bytes), 8));
+    }
+    void addText(const QString &text) { addBytes(text.toUtf8()); }
+
+    QByteArray result() const { return m_code.result(); }
+
+private:
+    QMessageAuthenticationCode m_code;
+};
+
+// The rows of a list table as (pos, name, second), preceded by their number. False when the table
+// cannot be read.
+bool addRows(SignedFields &fields, const QSqlDatabase &db, const QString &table, const QString &second, bool text)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT pos, name, %1 FROM %2 ORDER BY pos, id;").arg(second, table)))
+        return false;
+    QVector<QVariantList> rows;
+    while (query.next())
+        rows.append({query.value(0), query.value(1), query.value(2)});
+    fields.addInteger(rows.size());
+    for (const QVariantList &row : rows) {
+        fields.addInteger(row.at(0).toLongLong());
+        fields.addText(row.at(1).toString());
+        if (text)
+            fields.addText(row.at(2).toString());
+        else
+            fields.addBytes(row.at(2).toByteArray());
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QByteArray> computeProjectSignature(const QSqlDatabase &db, const QByteArray &key)
+{
+    SignedFields fields(key);
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT vendor_id, device_type_id, model_id, model_name, revision, is_standalone, "
+                                       "required_hw_features, device_configuration FROM project_settings "
+                                       "ORDER BY rowid LIMIT 1;"))
+            || !query.next())
+            return std::nullopt;
+        for (int column : {0, 1, 2})
+            fields.addInteger(query.value(column).toLongLong());
+        fields.addText(query.value(3).toString());
+        for (int column : {4, 5, 6})
+            fields.addInteger(query.value(column).toLongLong());
+        fields.addText(query.value(7).toString());
+    }
+    if (!addRows(fields, db, QStringLiteral("presets"), QStringLiteral("xml"), true)
+        || !addRows(fields, db, QStringLiteral("binary_presets"), QStringLiteral("data"), false))
+        return std::nullopt;
+    return fields.result();
+}
+
+QByteArray projectSignatureKey()
+{
+    // Built in so that every copy of the program can sign and check; a site may set its own.
+    static const QByteArray builtIn = QByteArrayLiteral("Zelvo Corvana definition file integrity 1");
+    const QVariant configured = QSettings().value(QStringLiteral("projectDatabase/dddSignatureKey"));
+    const QByteArray key = configured.toByteArray();
+    return key.isEmpty() ? builtIn : key;
+}
+
+bool signaturesEqual(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (int i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return difference == 0;
+}
+
+} // namespace Qel

@@ -1,0 +1,613 @@
+#include "projecttestsupport.h"
+
+#include "qel/project/dbmanager.h"
+#include "qel/project/demodevicesingletontable.h"
+#include "qel/project/projectschema.h"
+#include "qel/project/projectsettings.h"
+#include "qel/project/projectsignature.h"
+#include "support/testdata.h"
+#include "zan/binary/amplifiercharacteristic.h"
+#include "zan/preset/presetcontext.h"
+#include "zan/sql/sqltestconnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using State = Qel::DbManager::FileState;
+
+QByteArray contentOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString emptyPresetXml(Zan::PresetTypeId type = 2000)
+{
+    return QString::fromUtf8(projectTestRepository()->createEmptyXmlPreset(type));
+}
+
+// Every row of every table, as text, for comparing two files.
+QStringList dump(const QSqlDatabase &db, const QString &schema = QStringLiteral("main"))
+{
+    QStringList rows;
+    for (const Qel::ProjectTable &table : Qel::projectTables()) {
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT * FROM %1.%2 ORDER BY rowid").arg(schema, table.name)))
+            << table.name.toStdString();
+        while (query.next()) {
+            QStringList values{table.name};
+            for (int i = 0; i < query.record().count(); ++i)
+                values << query.record().fieldName(i) + QLatin1Char('=') + query.value(i).toByteArray().toHex();
+            rows << values.join(QLatin1Char(' '));
+        }
+    }
+    return rows;
+}
+
+// The file passes SQLite's own checks and has exactly the version-8 columns.
+void expectSoundProjectFile(const QString &fileName)
+{
+    const QString integrity = sqliteTool(fileName, QStringLiteral("PRAGMA integrity_check"));
+    if (integrity.isNull())
+        GTEST_SKIP() << "the sqlite3 command-line tool is not installed";
+    EXPECT_EQ(integrity, QStringLiteral("ok")) << fileName.toStdString();
+    EXPECT_EQ(sqliteTool(fileName, QStringLiteral("SELECT typeof(required_hw_features) FROM project_settings")),
+              QStringLiteral("integer"));
+
+    const QString columns = QStringLiteral(
+        "SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk FROM sqlite_master m, "
+        "pragma_table_info(m.name) p WHERE m.type = 'table' AND m.name <> 'sqlite_sequence' ORDER BY m.name, p.cid");
+    QTemporaryDir dir;
+    const QString reference = dir.filePath(QStringLiteral("reference.db"));
+    {
+        SqlTestConnection db(reference);
+        QFile schema(TestData::path(QStringLiteral("project/schema_v8.sql")));
+        ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+        for (const QString &statement : QString::fromUtf8(schema.readAll()).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (!statement.trimmed().isEmpty()) {
+                ASSERT_TRUE(db.exec(statement)) << statement.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(sqliteTool(fileName, columns), sqliteTool(reference, columns));
+}
+
+class DbManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        project = Qel::DbManager::makeProjectDbManager(projectTestRepository(), path(QStringLiteral("work")));
+        ASSERT_EQ(project->fileState(), State::Okay);
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // Two presets, a binary image, measurements of both kinds, settings and a demo device.
+    void fillProject()
+    {
+        QSqlQuery query(project->database());
+        ASSERT_TRUE(query.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES (?, ?, ?)")));
+        for (int i : {2, 1}) {
+            query.addBindValue(QStringLiteral("Preset %1").arg(i));
+            query.addBindValue(emptyPresetXml());
+            query.addBindValue(i);
+            ASSERT_TRUE(query.exec());
+        }
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO binary_presets (name, data, pos) VALUES ('b', X'00ff', 0)")));
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO measurements (name, spk, offset_ms) VALUES ('m', X'0102', 1.5)")));
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO extra_measurements (name, spk, measurement_voltage) "
+                                              "VALUES ('e', X'03', 4)")));
+        writeSettings();
+    }
+
+    void writeSettings()
+    {
+        Qel::ProjectSettings *settings = project->projectSettings();
+        ASSERT_TRUE(settings->setVendorId(Zan::VendorId(10)));
+        ASSERT_TRUE(settings->setModelId(7));
+        ASSERT_TRUE(settings->setModelName(QStringLiteral("Model")));
+        ASSERT_TRUE(settings->setRequiredHwFeatures(0x8000000000000100ull));
+        ASSERT_TRUE(project->setDeviceConfiguration(QJsonObject{{QStringLiteral("bridging_mode"), 1}}));
+        ASSERT_TRUE(project->demoDeviceTable()->setAll(QStringLiteral("Demo"), true, true, false));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Qel::DbManager> project;
+};
+
+} // namespace
+
+TEST_F(DbManagerTest, NewWorkingProjectHasTheVersion8Schema)
+{
+    EXPECT_EQ(project->getFileVersion(), 8);
+    ASSERT_NE(project->projectSettings(), nullptr);
+    ASSERT_NE(project->demoDeviceTable(), nullptr);
+    EXPECT_EQ(project->projectSettings()->deviceTypeId(), 141);
+    EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("-"));
+    EXPECT_FALSE(project->hasBinaryPresets());
+    expectSoundProjectFile(path(QStringLiteral("work")));
+}
+
+TEST(DbManagerFileState, EveryStateFromAFixture)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList statements; // empty: no file at all; "junk": bytes that are no database
+        State state;
+        int fileVersion;
+    };
+    const QString settings = QStringLiteral("CREATE TABLE project_settings (id INTEGER, file_version INTEGER)");
+    const QString presets = QStringLiteral("CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)");
+    const QString goodPreset = QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', '%1', 0)")
+                                   .arg(emptyPresetXml().replace(QLatin1Char('\''), QStringLiteral("''")));
+    const Case cases[] = {
+        {"missing file", {}, State::CannotBeOpened, 0},
+        {"junk", {QStringLiteral("junk")}, State::NotReadable, 0},
+        {"empty database", {QStringLiteral("PRAGMA user_version = 1")}, State::NotReadable, 0},
+        {"no presets table", {settings, QStringLiteral("INSERT INTO project_settings VALUES (1, 8)")},
+         State::NotReadable, 8},
+        {"two settings rows", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 8), (2, 8)")},
+         State::NotReadable, 8},
+        {"two demo rows", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 8)"),
+                           QStringLiteral("CREATE TABLE demo_device (id INTEGER, name TEXT)"),
+                           QStringLiteral("INSERT INTO demo_device VALUES (1, 'a'), (2, 'b')")},
+         State::NotReadable, 8},
+        {"no version column", {QStringLiteral("CREATE TABLE project_settings (id INTEGER)"), presets,
+                               QStringLiteral("INSERT INTO project_settings VALUES (1)")},
+         State::OldOrDemoVersion, 0},
+        {"no settings row", {settings, presets}, State::OldOrDemoVersion, 0},
+        {"version NULL", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, NULL)")},
+         State::OldOrDemoVersion, 0},
+        {"version 0", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 0)")},
+         State::OldOrDemoVersion, 0},
+        {"version 9", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 9)"),
+                       QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', 'no xml', 0)")},
+         State::NewerVersion, 9},
+        {"bad preset", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 8)"), goodPreset,
+                        QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', 'no xml', 1)")},
+         State::InvalidPresets, 8},
+        {"unknown preset type", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 8)"),
+                                 QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES "
+                                                "('p', '<configuration preset-type-id=\"6503\"/>', 0)")},
+         State::InvalidPresets, 8},
+        {"version 3", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 3)"), goodPreset},
+         State::Okay, 3},
+        {"version 8", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 8)"), goodPreset},
+         State::Okay, 8},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(QStringLiteral("fixture.ddd"));
+        if (c.statements == QStringList{QStringLiteral("junk")}) {
+            QFile junk(fileName);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(4096, 'x'));
+        } else if (!c.statements.isEmpty()) {
+            SqlTestConnection db(fileName);
+            for (const QString &statement : c.statements)
+                ASSERT_TRUE(db.exec(statement)) << c.name << ": " << statement.toStdString();
+        }
+        const QByteArray before = QFile::exists(fileName) ? contentOf(fileName) : QByteArray();
+        {
+            const auto manager = Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), fileName);
+            EXPECT_EQ(manager->fileState(), c.state) << c.name;
+            EXPECT_EQ(manager->getFileVersion(), c.fileVersion) << c.name;
+            const Qel::DbManager::VerifyResult verified = Qel::DbManager::verifyFile(projectTestRepository(), fileName);
+            EXPECT_EQ(verified.fileState, c.state) << c.name;
+        }
+        // A read-only open creates and changes nothing.
+        EXPECT_EQ(QFile::exists(fileName), !c.statements.isEmpty()) << c.name;
+        if (!c.statements.isEmpty()) {
+            EXPECT_EQ(contentOf(fileName), before) << c.name;
+        }
+    }
+}
+
+TEST(DbManagerStatusText, EveryStateHasItsText)
+{
+    EXPECT_EQ(Qel::DbManager::statusAsText(State::Okay), QStringLiteral("Okay"));
+    EXPECT_EQ(Qel::DbManager::statusAsText(State::NewerVersion), QStringLiteral("Project from newer application version"));
+    for (State state : {State::OldOrDemoVersion, State::NotReadable, State::InvalidPresets, State::CannotBeOpened})
+        EXPECT_FALSE(Qel::DbManager::statusAsText(state).isEmpty());
+}
+
+TEST(DbManagerMigration, OlderWorkingProjectIsBroughtToVersion8KeepingItsRows)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("work"));
+    {
+        SqlTestConnection db(fileName);
+        for (const char *statement :
+             {"CREATE TABLE project_settings (id INTEGER PRIMARY KEY, file_version INTEGER, device_type_id INTEGER)",
+              "INSERT INTO project_settings VALUES (1, 5, 176)",
+              "CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)",
+              "INSERT INTO presets VALUES (4, 'kept', '', 0)",
+              "CREATE TABLE measurements (id INTEGER PRIMARY KEY, name TEXT, spk BLOB)",
+              "INSERT INTO measurements VALUES (3, 'm', X'01')"})
+            ASSERT_TRUE(db.exec(QLatin1String(statement))) << statement;
+    }
+    const auto manager = Qel::DbManager::makeProjectDbManager(nullptr, fileName);
+    EXPECT_EQ(manager->fileState(), State::Okay);
+    EXPECT_EQ(manager->getFileVersion(), 8);
+    const Qel::ProjectSettings *settings = manager->projectSettings();
+    EXPECT_TRUE(settings->hasVendorColumns());
+    EXPECT_EQ(settings->deviceTypeId(), 176);
+    EXPECT_EQ(settings->vendorId(), Zan::VendorId(255));
+    EXPECT_EQ(settings->get(QStringLiteral("spl_range_lo")).toDouble(), 60.0);
+    EXPECT_EQ(manager->demoDeviceTable()->name(), QStringLiteral("-"));
+    SqlTestConnection observer(fileName);
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM presets WHERE id = 4")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT measurement_voltage FROM measurements WHERE id = 3")).toDouble(), 2.83);
+}
+
+TEST(DbManagerMigration, NewerWorkingProjectIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("work"));
+    {
+        SqlTestConnection db(fileName);
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE project_settings (id INTEGER, file_version INTEGER)")));
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO project_settings VALUES (1, 9)")));
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE presets (id INTEGER, name TEXT, xml TEXT, pos INTEGER)")));
+    }
+    const auto manager = Qel::DbManager::makeProjectDbManager(nullptr, fileName);
+    EXPECT_EQ(manager->fileState(), State::NewerVersion);
+    SqlTestConnection observer(fileName);
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'demo_device'")).toInt(), 0);
+}
+
+TEST_F(DbManagerTest, WrittenProjectReadsBackIntoAFreshDatabaseRowForRow)
+{
+    fillProject();
+    // The name is bound, never spliced into the statement.
+    const QString file = path(QStringLiteral("say \"hi\".jovp"));
+    ASSERT_TRUE(project->writeProject(file));
+    expectSoundProjectFile(file);
+    const QStringList written = dump(project->database());
+
+    project.reset();
+    const auto fresh = Qel::DbManager::makeProjectDbManager(projectTestRepository(), path(QStringLiteral("fresh")));
+    ASSERT_TRUE(fresh->readProject(file));
+    EXPECT_EQ(dump(fresh->database()), written);
+    EXPECT_EQ(fresh->projectSettings()->requiredHwFeatures(), 0x8000000000000100ull);
+    EXPECT_EQ(fresh->demoDeviceTable()->name(), QStringLiteral("Demo"));
+    EXPECT_EQ(fresh->amplifierCharacteristic()->deviceTypeId, 141);
+    // Detached again: a second read works.
+    ASSERT_TRUE(fresh->readProject(file));
+    EXPECT_EQ(dump(fresh->database()), written);
+}
+
+TEST_F(DbManagerTest, RefusedReadsLeaveTheWorkingProjectUnchanged)
+{
+    fillProject();
+    const QStringList before = dump(project->database());
+    struct Case
+    {
+        const char *name;
+        QStringList statements;
+    };
+    const Case cases[] = {
+        {"newer", {"UPDATE project_settings SET file_version = 9"}},
+        {"no presets table", {"DROP TABLE presets"}},
+        {"no settings row", {"DELETE FROM project_settings"}},
+        // Fails inside the copy: NOT NULL in the working schema.
+        {"NULL preset name", {"CREATE TABLE p2 AS SELECT * FROM presets", "DROP TABLE presets",
+                              "CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)",
+                              "INSERT INTO presets SELECT * FROM p2", "INSERT INTO presets VALUES (99, NULL, '', 5)"}},
+    };
+    for (const Case &c : cases) {
+        const QString file = path(QStringLiteral("%1.jovp").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(project->writeProject(file));
+        {
+            SqlTestConnection db(file);
+            for (const QString &statement : c.statements)
+                ASSERT_TRUE(db.exec(statement)) << c.name << ": " << statement.toStdString();
+        }
+        EXPECT_FALSE(project->readProject(file)) << c.name;
+        EXPECT_EQ(dump(project->database()), before) << c.name;
+    }
+    EXPECT_FALSE(project->readProject(path(QStringLiteral("absent.jovp"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("absent.jovp"))));
+}
+
+TEST_F(DbManagerTest, ReadsAnOlderFileByColumnPresence)
+{
+    const QString file = path(QStringLiteral("old.jovp"));
+    {
+        SqlTestConnection db(file);
+        for (const char *statement :
+             {"CREATE TABLE project_settings (id INTEGER, file_version INTEGER, device_type_id INTEGER)",
+              "INSERT INTO project_settings VALUES (1, 4, 176)",
+              "CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)",
+              "INSERT INTO presets VALUES (5, 'p', 'x', 0)"})
+            ASSERT_TRUE(db.exec(QLatin1String(statement)));
+    }
+    ASSERT_TRUE(project->readProject(file));
+    EXPECT_EQ(project->getFileVersion(), 8);
+    EXPECT_EQ(project->projectSettings()->deviceTypeId(), 176);
+    EXPECT_EQ(project->projectSettings()->modelId(), 0xFFFF);
+    EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("-"));
+    SqlTestConnection observer(path(QStringLiteral("work")));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM presets WHERE id = 5")).toString(), QStringLiteral("p"));
+}
+
+TEST_F(DbManagerTest, ClearDbEmptiesTheListsAndResetsTheSingleRows)
+{
+    fillProject();
+    ASSERT_TRUE(project->projectSettings()->set(QStringLiteral("revision"), 4));
+    ASSERT_TRUE(project->clearDb());
+
+    SqlTestConnection observer(path(QStringLiteral("work")));
+    for (const char *table : {"presets", "binary_presets", "measurements", "extra_measurements"})
+        EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt(), 0) << table;
+    // The rows stay, so that later writes to them land.
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM demo_device")).toInt(), 1);
+    EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("-"));
+    EXPECT_FALSE(project->demoDeviceTable()->hasAes());
+    ASSERT_TRUE(project->demoDeviceTable()->setAll(QStringLiteral("Next"), false, false, true));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM demo_device")).toString(), QStringLiteral("Next"));
+
+    const Qel::ProjectSettings *settings = project->projectSettings();
+    EXPECT_EQ(settings->modelName(), QString());
+    EXPECT_EQ(settings->modelId(), 1); // vendor 10 has models
+    EXPECT_EQ(settings->revision(), 0);
+    EXPECT_TRUE(settings->isStandalone());
+    EXPECT_EQ(settings->vendorId(), Zan::VendorId(10));
+    EXPECT_EQ(settings->bridgingMode(), 1);
+}
+
+TEST_F(DbManagerTest, ContextFollowsTheSettings)
+{
+    const std::shared_ptr<Zan::PresetContext> context = project->presetContext();
+    const Zan::TIAddr deviceType{QStringLiteral("context"), QStringLiteral("device-type-id")};
+    const Zan::TIAddr flatDelay{QStringLiteral("context"), QStringLiteral("measurement-delay"), 0};
+    const Zan::TIAddr features{QStringLiteral("context"), QStringLiteral("required-hw-features")};
+    EXPECT_EQ(context->readValue(deviceType).toInt(), 141);
+    EXPECT_TRUE(context->hasAddress(flatDelay));
+    EXPECT_EQ(context->readValue(flatDelay).toDouble(), 0.0);
+
+    int changes = 0;
+    QObject::connect(context.get(), &Zan::PresetContext::valueChanged, [&](const Zan::TIAddr &) { ++changes; });
+    ASSERT_TRUE(project->setDeviceTypeId(176));
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(context->readValue(deviceType).toInt(), 176);
+    EXPECT_EQ(project->amplifierCharacteristic()->deviceTypeId, 176);
+    ASSERT_TRUE(project->projectSettings()->setRequiredHwFeatures(256));
+    EXPECT_EQ(context->readValue(features).value<quint64>(), 256u);
+    EXPECT_EQ(context->deviceSpecMini().fullModelId(), QStringLiteral("0xff:00b0:ffff"));
+
+    // The context may outlive its project; it then answers as for an unknown device.
+    project.reset();
+    EXPECT_EQ(context->deviceSpecMini(), Zan::DeviceSpecMini{});
+}
+
+TEST_F(DbManagerTest, VerifyFileReportsTheIdentity)
+{
+    fillProject();
+    const QString file = path(QStringLiteral("saved.jovp"));
+    ASSERT_TRUE(project->writeProject(file));
+    const Qel::DbManager::VerifyResult result = Qel::DbManager::verifyFile(projectTestRepository(), file);
+    EXPECT_EQ(result.fileState, State::Okay);
+    EXPECT_EQ(result.vendorId, Zan::VendorId(10));
+    EXPECT_EQ(result.deviceTypeId, 141);
+    EXPECT_EQ(result.modelId, 7);
+    EXPECT_EQ(result.fileVersion, 8);
+    EXPECT_EQ(result.deviceName, QStringLiteral("Model"));
+    EXPECT_EQ(result.presetCount, 2);
+    EXPECT_EQ(result.toDeviceSpecMini().fullModelId(), QStringLiteral("0x0a:008d:0007"));
+}
+
+namespace {
+
+// Sibling copies left in a folder.
+QStringList leftovers(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*~new*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+class DbManagerExportTest : public DbManagerTest
+{
+protected:
+    void addPresets(const QStringList &xmls)
+    {
+        QSqlQuery query(project->database());
+        ASSERT_TRUE(query.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES (?, ?, ?)")));
+        int pos = 0;
+        for (const QString &xml : xmls) {
+            query.addBindValue(QStringLiteral("Preset %1").arg(pos));
+            query.addBindValue(xml);
+            query.addBindValue(pos++);
+            ASSERT_TRUE(query.exec()) << pos;
+        }
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO measurements (name, spk) VALUES ('m', X'01')")));
+    }
+};
+
+} // namespace
+
+TEST_F(DbManagerExportTest, FlagsChooseImagesAndRows)
+{
+    addPresets({emptyPresetXml(4000), emptyPresetXml(4000)});
+    writeSettings();
+    struct Case
+    {
+        bool binary;
+        bool rows;
+        int binaryCount;
+        int rowCount;
+    };
+    for (const Case &c : {Case{false, false, 0, 0}, Case{false, true, 0, 2}, Case{true, false, 2, 0}, Case{true, true, 2, 2}}) {
+        SCOPED_TRACE(testing::Message() << "binary " << c.binary << ", rows " << c.rows);
+        const QString target = path(QStringLiteral("export-%1%2.ddd").arg(c.binary).arg(c.rows));
+        ASSERT_EQ(project->exportProject(target, c.binary, c.rows), Qel::ExportErrorCode::Success);
+        EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+        expectSoundProjectFile(target);
+        {
+            SqlTestConnection observer(target, QStringLiteral("QSQLITE_OPEN_READONLY"));
+            EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM binary_presets")).toInt(), c.binaryCount);
+            EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM presets")).toInt(), c.rowCount);
+            EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM measurements")).toInt(), 1);
+            EXPECT_EQ(observer.value(QStringLiteral("SELECT spl_range_lo + spl_range_hi + group_delay_range_lo + "
+                                                     "group_delay_range_hi FROM project_settings"))
+                          .toDouble(),
+                      0.0);
+            if (c.binary) {
+                EXPECT_GT(observer.value(QStringLiteral("SELECT min(length(data)) FROM binary_presets")).toInt(), 0);
+            }
+        }
+        const auto exported = Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), target);
+        EXPECT_EQ(exported->fileState(), State::Okay);
+        EXPECT_EQ(exported->hasBinaryPresets(), c.binary);
+        EXPECT_TRUE(exported->verifyDddSignature());
+    }
+    // The working project keeps its ranges and has no signature.
+    EXPECT_EQ(project->projectSettings()->get(QStringLiteral("spl_range_hi")).toDouble(), 120.0);
+    EXPECT_FALSE(project->verifyDddSignature());
+}
+
+TEST_F(DbManagerExportTest, FailuresLeaveNoFileAndTheOldTarget)
+{
+    addPresets({emptyPresetXml(4000), QStringLiteral("no xml")});
+    const QString target = path(QStringLiteral("old.ddd"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old definition");
+    }
+    EXPECT_EQ(project->exportProject(target, true, true), Qel::ExportErrorCode::ExportFailed);
+    EXPECT_EQ(contentOf(target), QByteArray("old definition"));
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+
+    // A folder that is not empty cannot be replaced by a file.
+    const QString folder = path(QStringLiteral("folder.ddd"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    EXPECT_EQ(project->exportProject(folder, false, true), Qel::ExportErrorCode::CannotReplaceTarget);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+}
+
+TEST_F(DbManagerExportTest, EditedDefinitionFileFailsItsSignatureCheck)
+{
+    addPresets({emptyPresetXml()});
+    const QString target = path(QStringLiteral("signed.ddd"));
+    ASSERT_EQ(project->exportProject(target, false, true), Qel::ExportErrorCode::Success);
+    {
+        SqlTestConnection db(target);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE presets SET name = 'edited'")));
+    }
+    EXPECT_FALSE(Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), target)->verifyDddSignature());
+    {
+        SqlTestConnection db(target);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE project_settings SET ddd_signature = NULL")));
+    }
+    EXPECT_FALSE(Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), target)->verifyDddSignature());
+}
+
+namespace {
+
+class ProjectSignatureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QSettings().remove(keySetting);
+        ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("project/signed.ddd")), fixture));
+        QFile::setPermissions(fixture, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    void TearDown() override { QSettings().remove(keySetting); }
+
+    QByteArray signatureOf(const QString &fileName) const
+    {
+        SqlTestConnection db(fileName);
+        const auto signature = Qel::computeProjectSignature(db.db(), Qel::projectSignatureKey());
+        EXPECT_TRUE(signature.has_value());
+        return signature.value_or(QByteArray());
+    }
+
+    const QString keySetting = QStringLiteral("projectDatabase/dddSignatureKey");
+    QTemporaryDir dir;
+    const QString fixture = dir.filePath(QStringLiteral("signed.ddd"));
+};
+
+} // namespace
+
+TEST_F(ProjectSignatureTest, EqualsTheIndependentlyComputedValue)
+{
+    EXPECT_EQ(signatureOf(fixture).toHex(), TestData::read(QStringLiteral("project/signed.ddd.hmac")).trimmed());
+}
+
+TEST_F(ProjectSignatureTest, ConfiguredKeyReplacesTheBuiltInOne)
+{
+    const QByteArray builtIn = signatureOf(fixture);
+    QSettings().setValue(keySetting, QByteArray("site key"));
+    EXPECT_NE(signatureOf(fixture), builtIn);
+}
+
+TEST_F(ProjectSignatureTest, ChangesWithEverySignedFieldAndNotWithTheRest)
+{
+    const QByteArray original = signatureOf(fixture);
+    struct Case
+    {
+        const char *statement;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"UPDATE project_settings SET vendor_id = 11", true},
+        {"UPDATE project_settings SET device_type_id = 177", true},
+        {"UPDATE project_settings SET model_id = 1", true},
+        {"UPDATE project_settings SET model_name = 'Buhne 12'", true},
+        {"UPDATE project_settings SET revision = 4", true},
+        {"UPDATE project_settings SET is_standalone = 1", true},
+        {"UPDATE project_settings SET required_hw_features = required_hw_features - 256", true},
+        {"UPDATE project_settings SET device_configuration = '{\"bridging_mode\":2}'", true},
+        {"UPDATE presets SET pos = 7 WHERE id = 1", true},
+        {"UPDATE presets SET name = 'x' WHERE id = 2", true},
+        {"UPDATE presets SET xml = 'x' WHERE id = 3", true},
+        {"UPDATE presets SET id = 9 WHERE id = 2", true}, // reorders two rows of one pos
+        {"DELETE FROM presets WHERE id = 3", true},
+        {"INSERT INTO presets (name, xml, pos) VALUES ('', '', 9)", true},
+        {"UPDATE binary_presets SET pos = 1 WHERE id = 1", true},
+        {"UPDATE binary_presets SET name = 'x' WHERE id = 1", true},
+        {"UPDATE binary_presets SET data = X'00' WHERE id = 2", true},
+        // The same fields, moved from one list to the other.
+        {"INSERT INTO binary_presets (name, data, pos) SELECT name, CAST(xml AS BLOB), pos FROM presets WHERE id = 1; "
+         "DELETE FROM presets WHERE id = 1",
+         true},
+        {"UPDATE project_settings SET spl_range_lo = 0, spl_range_hi = 0", false},
+        {"UPDATE project_settings SET group_delay_range_lo = 1, group_delay_range_hi = 2", false},
+        {"UPDATE project_settings SET ddd_signature = X'0102'", false},
+        {"UPDATE project_settings SET file_version = 7", false},
+    };
+    for (const Case &c : cases) {
+        const QString copy = dir.filePath(QStringLiteral("copy.ddd"));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(fixture, copy));
+        {
+            SqlTestConnection db(copy);
+            for (const QString &statement : QString::fromLatin1(c.statement).split(QStringLiteral("; ")))
+                ASSERT_TRUE(db.exec(statement)) << statement.toStdString();
+        }
+        EXPECT_EQ(signatureOf(copy) != original, c.changes) << c.statement;
+    }
+}
+
+TEST(ProjectSignatureCompare, EqualOnlyForEqualBytes)
+{
+    EXPECT_TRUE(Qel::signaturesEqual(QByteArray("abc"), QByteArray("abc")));
+    EXPECT_FALSE(Qel::signaturesEqual(QByteArray("abc"), QByteArray("abd")));
+    EXPECT_FALSE(Qel::signaturesEqual(QByteArray("abc"), QByteArray("ab")));
+    EXPECT_FALSE(Qel::signaturesEqual(QByteArray("abc"), QByteArray()));
+}
