@@ -15,6 +15,18 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(QWT REQUIRED IMPORTED_TARGET Qt5Qwt6)
 find_package(RapidJSON QUIET)
 
+# Qwt ships only a pkg-config file; its flags repeat Qt's, so the target takes just the header folder and
+# the library and lets the Qt targets bring the rest.
+if(NOT TARGET Corvana::Qwt)
+  list(GET QWT_LIBRARIES 0 _qwt_name)
+  find_library(CORVANA_QWT_LIBRARY NAMES ${_qwt_name} HINTS ${QWT_LIBRARY_DIRS} REQUIRED)
+  add_library(Corvana::Qwt UNKNOWN IMPORTED)
+  set_target_properties(Corvana::Qwt PROPERTIES
+    IMPORTED_LOCATION "${CORVANA_QWT_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${QWT_INCLUDEDIR}"
+    INTERFACE_LINK_LIBRARIES "Qt5::Widgets;Qt5::Svg;Qt5::PrintSupport;Qt5::Concurrent")
+endif()
+
 if(NOT TARGET Corvana::Armadillo)
   add_library(Corvana::Armadillo INTERFACE IMPORTED)
   set_target_properties(Corvana::Armadillo PROPERTIES

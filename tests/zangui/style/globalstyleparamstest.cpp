@@ -1,0 +1,314 @@
+#include "zangui/style/globalstyleparams.h"
+
+#include "support/logcapture.h"
+
+#include <QFile>
+#include <QLinearGradient>
+#include <QMetaProperty>
+#include <QPixmap>
+#include <gtest/gtest.h>
+#include <qwt_color_map.h>
+#include <qwt_interval.h>
+
+#include <memory>
+
+namespace {
+
+QString builtInSheet()
+{
+    QFile file(QStringLiteral(":/style/widgetkit.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+struct ProviderCalls
+{
+    QStringList icons; // "name|scheme|variant"
+    int muteButton = 0;
+    QList<QPair<int, bool>> eqTable;
+};
+
+// Hands out a distinct pixmap per request, or a null icon for names starting with "missing".
+class CountingProvider : public GlobalStyleParams::IconProvider
+{
+public:
+    explicit CountingProvider(std::shared_ptr<ProviderCalls> calls) : m_calls(std::move(calls)) {}
+
+    QIcon icon(const QString &name, Zan::IconColourScheme scheme, const QString &variant) override
+    {
+        m_calls->icons << QStringLiteral("%1|%2|%3").arg(name).arg(static_cast<int>(scheme)).arg(variant);
+        return name.startsWith(QLatin1String("missing")) ? QIcon() : pixmapIcon(Qt::red);
+    }
+    QIcon muteButtonIcon() override
+    {
+        ++m_calls->muteButton;
+        return pixmapIcon(Qt::blue);
+    }
+    QIcon eqTableIcon(int kind, bool flag) override
+    {
+        m_calls->eqTable << qMakePair(kind, flag);
+        return pixmapIcon(Qt::green);
+    }
+
+private:
+    static QIcon pixmapIcon(Qt::GlobalColor colour)
+    {
+        QPixmap pixmap(4, 4);
+        pixmap.fill(colour);
+        return QIcon(pixmap);
+    }
+    std::shared_ptr<ProviderCalls> m_calls;
+};
+
+std::shared_ptr<ProviderCalls> initWithCountingProvider(const QString &sheet = QString())
+{
+    auto calls = std::make_shared<ProviderCalls>();
+    GlobalStyleParams::init(sheet, QString(), std::make_unique<CountingProvider>(calls));
+    return calls;
+}
+
+} // namespace
+
+// Runs before any init in its own process (CTest starts one process per suite).
+TEST(GlobalStyleParamsDefaults, PropertiesHoldTheirDefaultsUntilASheetSetsThem)
+{
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style, GlobalStyleParams::instance());
+    EXPECT_TRUE(style->isHidden());
+    if (GlobalStyleParams::isInitialized)
+        GTEST_SKIP() << "another suite of this process has installed a sheet";
+
+    const QMetaObject *meta = style->metaObject();
+    const int first = meta->propertyOffset();
+    ASSERT_EQ(meta->propertyCount() - first, 37);
+    EXPECT_STREQ(meta->property(first).name(), "linkIndicatorInSync");
+    EXPECT_STREQ(meta->property(first + 36).name(), "blockItemBackgroundBrush");
+
+    EXPECT_EQ(style->meterLevelLow(), QColor(0, 128, 0));
+    EXPECT_EQ(style->meterLevelMuteMid(), QColor(100, 100, 100));
+    EXPECT_DOUBLE_EQ(style->meterLevelColourSection(), 0.67);
+    EXPECT_EQ(style->semiAlertFontColor(), QColor(128, 128, 0));
+    EXPECT_EQ(style->tableFontColourWeak(), QColor(0xa0, 0xa0, 0xa4));
+    EXPECT_EQ(style->eqTableIconSize(), 20);
+    EXPECT_EQ(style->listenerObjectBorder(), QColor(0xc0, 0xc0, 0xc0));
+    EXPECT_EQ(style->tableRadioHoveredBrush(), QBrush(Qt::gray));
+    EXPECT_DOUBLE_EQ(style->colourCycleHueDistance(), 97.5);
+    EXPECT_EQ(style->octaveCycleBaseColour(), QColor::fromHsv(330, 160, 190));
+    EXPECT_EQ(style->defaultCornerRadius(), 0);
+    EXPECT_EQ(style->mappingColourMap().gradient(), nullptr);
+    EXPECT_EQ(GlobalStyleParams::SingleRowPlotCtlButtonSize, QSize(20, 20));
+}
+
+TEST(GlobalStyleParamsSheet, TheWidgetKitSheetSetsTheStyleObjectsProperties)
+{
+    const QString sheet = builtInSheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    initWithCountingProvider(sheet);
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    EXPECT_TRUE(GlobalStyleParams::isInitialized);
+
+    const struct
+    {
+        const char *property;
+        QColor expected;
+    } colours[] = {
+        {"linkIndicatorInSync", QColor(0x6f, 0xdc, 0x41)},
+        {"linkIndicatorSyncing", QColor(222, 144, 67)},
+        {"linkIndicatorOutOfSync", QColor(0xdb, 0x00, 0x39)},
+        {"meterLevelLow", QColor(2, 137, 183)},
+        {"meterLevelMid", QColor(222, 144, 67)},
+        {"meterLevelLimit", QColor(0xdb, 0x00, 0x39)},
+        {"meterLevelLimiterLow", QColor(0xdb, 0xcd, 0x00)},
+        {"meterLevelLimiterMid", QColor(0xdb, 0x00, 0x39)},
+        {"meterBackground", QColor(13, 13, 13)},
+        {"semiAlertFontColor", QColor(222, 144, 67)},
+        {"alertFontColor", QColor(0xdb, 0x00, 0x39)},
+        {"linkFontColor", QColor(2, 137, 183)},
+        {"eqTableHoverBorder", QColor(2, 137, 183)},
+        {"listenerObjectBorder", QColor(Qt::white)},
+        {"listenerObjectBorderActive", QColor(Qt::white)},
+        {"drawOnButtonColour", QColor(Qt::white)},
+        {"colourCycleBaseColour", QColor(0xc9, 0x43, 0xde)},
+        {"primaryCurveColour", QColor(Qt::white)},
+        {"devCtlCusConCurveColour", QColor(151, 149, 255)},
+        // Not in the sheet: the default stays.
+        {"meterLevelMuteLow", QColor(80, 80, 80)},
+    };
+    for (const auto &c : colours)
+        EXPECT_EQ(style->property(c.property).value<QColor>(), c.expected) << c.property;
+
+    const QColor weak = style->tableFontColourWeak();
+    EXPECT_EQ(weak.rgb(), QColor(Qt::white).rgb());
+    EXPECT_NEAR(weak.alphaF(), 0.32, 0.005);
+    EXPECT_DOUBLE_EQ(style->meterLevelColourSection(), 0.80);
+    EXPECT_EQ(style->defaultCornerRadius(), 2);
+
+    const QGradient *turbo = style->mappingColourMap().gradient();
+    ASSERT_NE(turbo, nullptr);
+    EXPECT_EQ(turbo->type(), QGradient::LinearGradient);
+    const QGradientStops stops = turbo->stops();
+    ASSERT_EQ(stops.size(), 256);
+    EXPECT_EQ(stops.first().second, QColor(48, 18, 59));
+    EXPECT_EQ(stops.last().second, QColor(122, 4, 2));
+    EXPECT_NEAR(stops.at(51).first, 51.0 / 255, 1e-6);
+    std::unique_ptr<QwtLinearColorMap> map(style->buildMappingColorMap());
+    EXPECT_EQ(map->rgb(QwtInterval(0, 1), 1.0), QColor(122, 4, 2).rgb());
+}
+
+TEST(GlobalStyleParamsSheet, ALaterInitReplacesSheetAndDocumentSheet)
+{
+    initWithCountingProvider(QStringLiteral("GlobalStyleParams { qproperty-meterLevelColourSection: 0.25; }"));
+    auto calls = std::make_shared<ProviderCalls>();
+    GlobalStyleParams::init(QStringLiteral("GlobalStyleParams { qproperty-defaultCornerRadius: 7; }"),
+                            QStringLiteral("p { color: red; }"), std::make_unique<CountingProvider>(calls));
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    EXPECT_EQ(style->defaultCornerRadius(), 7);
+    EXPECT_EQ(style->documentStyleSheet(), QStringLiteral("p { color: red; }"));
+    EXPECT_EQ(calls->muteButton, 1);
+    EXPECT_FALSE(style->muteButtonIcon().isNull());
+}
+
+TEST(GlobalStyleParamsIcons, TheProviderIsAskedOncePerKey)
+{
+    auto calls = initWithCountingProvider();
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    using Zan::IconColourScheme;
+
+    const QIcon first = style->icon(QStringLiteral("exchange32"), IconColourScheme::Button, QString());
+    style->icon(QStringLiteral("exchange32"), IconColourScheme::Button, QString());
+    style->icon(QStringLiteral("exchange32"), IconColourScheme::Table, QString());
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(calls->icons, QStringList({"exchange32|0|", "exchange32|1|"}));
+
+    // Name and variant are joined by "++" into one key text, so these two share an entry.
+    calls->icons.clear();
+    style->icon(QStringLiteral("join+"), IconColourScheme::Button, QStringLiteral("+on"));
+    style->icon(QStringLiteral("join"), IconColourScheme::Button, QStringLiteral("++on"));
+    EXPECT_EQ(calls->icons, QStringList({"join+|0|+on"}));
+
+    // A null icon is cached like any other.
+    calls->icons.clear();
+    EXPECT_TRUE(style->icon(QStringLiteral("missing-icon"), IconColourScheme::Table, QString()).isNull());
+    EXPECT_TRUE(style->icon(QStringLiteral("missing-icon"), IconColourScheme::Table, QString()).isNull());
+    EXPECT_EQ(calls->icons.size(), 1);
+
+    // The cache outlives a later init and its new provider.
+    auto laterCalls = initWithCountingProvider();
+    style->icon(QStringLiteral("exchange32"), IconColourScheme::Table, QString());
+    EXPECT_TRUE(laterCalls->icons.isEmpty());
+}
+
+TEST(GlobalStyleParamsIcons, EqTableIconsAreCachedByKindAndFlag)
+{
+    auto calls = initWithCountingProvider();
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    style->eqTableIcon(3, true);
+    style->eqTableIcon(3, true);
+    style->eqTableIcon(3, false);
+    style->eqTableIcon(4, true);
+    EXPECT_EQ(calls->eqTable, (QList<QPair<int, bool>>{{3, true}, {3, false}, {4, true}}));
+}
+
+TEST(GlobalStyleParamsColours, ColourCycleAndOctaveColoursTurnTheHue)
+{
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    const QColor savedBase = style->colourCycleBaseColour();
+    const double savedDistance = style->colourCycleHueDistance();
+    style->setColourCycleBaseColour(QColor(255, 255, 0, 10));
+    style->setColourCycleHueDistance(97.5);
+
+    const struct
+    {
+        int n;
+        int hue;
+    } cycle[] = {{0, 60}, {1, 157}, {2, 255}, {4, (60 + 390) % 360}, {-1, 60 - 97}};
+    for (const auto &c : cycle) {
+        const QColor colour = style->getColour(c.n);
+        EXPECT_EQ(colour.hsvHue(), (c.hue + 360) % 360) << c.n;
+        EXPECT_EQ(colour.alpha(), 255) << c.n;
+        EXPECT_EQ(colour.hsvSaturation(), 255) << c.n;
+        EXPECT_EQ(colour.value(), 255) << c.n;
+    }
+    style->setColourCycleBaseColour(savedBase);
+    style->setColourCycleHueDistance(savedDistance);
+
+    EXPECT_EQ(style->getOctaveColour(0, false), QColor::fromHsv(330, 160, 190));
+    EXPECT_EQ(style->getOctaveColour(1, false), QColor::fromHsv(15, 160, 190));
+    EXPECT_EQ(style->getOctaveColour(2, true), QColor::fromHsv(60, 160, 220));
+}
+
+TEST(GlobalStyleParamsColours, MappingColourMapFollowsTheGradientStops)
+{
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    const QBrush saved = style->mappingColourMap();
+    const QwtInterval unit(0.0, 1.0);
+
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setStops({{0.0, QColor(48, 18, 59)}, {0.25, QColor(0, 255, 0)}, {1.0, QColor(122, 4, 2)}});
+    style->setMappingColourMap(QBrush(gradient));
+    {
+        LogCapture log;
+        std::unique_ptr<QwtLinearColorMap> map(style->buildMappingColorMap());
+        EXPECT_EQ(map->rgb(unit, 0.0), QColor(48, 18, 59).rgb());
+        EXPECT_EQ(map->rgb(unit, 0.25), QColor(0, 255, 0).rgb());
+        EXPECT_EQ(map->rgb(unit, 1.0), QColor(122, 4, 2).rgb());
+        EXPECT_EQ(log.count(), 0) << log.text().toStdString();
+    }
+
+    style->setMappingColourMap(QBrush(Qt::white));
+    {
+        LogCapture log;
+        std::unique_ptr<QwtLinearColorMap> map(style->buildMappingColorMap());
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->rgb(unit, 0.0), QColor(Qt::blue).rgb()); // Qwt's own default runs blue to yellow
+        EXPECT_EQ(log.count(), 1);
+        EXPECT_TRUE(log.has(QtWarningMsg, {"qproperty-mappingColourMap doesn't define a gradient"}));
+    }
+    style->setMappingColourMap(saved);
+}
+
+TEST(GlobalStyleParamsPens, PensAndBrushesDerivedFromAColour)
+{
+    const QPen aim = GlobalStyleParams::aimLinePen(QColor(10, 20, 30), true);
+    EXPECT_DOUBLE_EQ(aim.widthF(), 2.0);
+    EXPECT_EQ(aim.color(), QColor(10, 20, 30));
+    EXPECT_EQ(aim.capStyle(), Qt::SquareCap);
+    EXPECT_EQ(aim.joinStyle(), Qt::BevelJoin);
+
+    const QPen faint = GlobalStyleParams::aimLinePen(QColor(10, 20, 30), false);
+    EXPECT_EQ(faint.color(), QColor(10, 20, 30, 120));
+    EXPECT_EQ(faint.width(), 1);
+
+    const auto [pen, brush] = GlobalStyleParams::eqCurveStyle(QColor(10, 20, 30));
+    EXPECT_EQ(pen, aim);
+    EXPECT_EQ(brush.color(), QColor(10, 20, 30, 40));
+    EXPECT_EQ(brush.style(), Qt::SolidPattern);
+
+    const struct
+    {
+        double alpha, width, weakAlpha, weakWidth;
+    } weaken[] = {{0.1, 0.5, 0.0, 0.0}, {1.0, 3.0, 0.8, 2.0}, {0.5, 1.0, 0.3, 0.0}};
+    for (const auto &w : weaken) {
+        QColor colour(Qt::red);
+        colour.setAlphaF(w.alpha);
+        QPen pen(colour);
+        pen.setWidthF(w.width);
+        pen.setStyle(Qt::DashLine);
+        const QPen weak = GlobalStyleParams::weakenPen(pen);
+        EXPECT_NEAR(weak.color().alphaF(), w.weakAlpha, 1.0 / 255) << w.alpha;
+        EXPECT_DOUBLE_EQ(weak.widthF(), w.weakWidth) << w.width;
+        EXPECT_EQ(weak.style(), Qt::DashLine);
+        EXPECT_EQ(weak.color().rgb(), colour.rgb());
+    }
+
+    EXPECT_FLOAT_EQ(GlobalStyleParams::perceptualBrightness(QColor(100, 0, 0)), 30.0f);
+    EXPECT_FLOAT_EQ(GlobalStyleParams::perceptualBrightness(QColor(0, 0, 100)), 11.0f);
+    EXPECT_FLOAT_EQ(GlobalStyleParams::perceptualBrightness(QColor(255, 255, 255)), 257.55f);
+    EXPECT_EQ(GlobalStyleParams::eqCurveColourForListener(QColor(100, 50, 0)), QColor(100, 50, 0).lighter(130));
+
+    const QPen cusCon = GlobalStyleParams::instance()->devCtlCusConCurvePen();
+    EXPECT_EQ(cusCon.color(), GlobalStyleParams::instance()->devCtlCusConCurveColour());
+    EXPECT_DOUBLE_EQ(cusCon.widthF(), 1.0);
+}

@@ -1,0 +1,7 @@
+#include "zangui/style/zanpalette.h"
+
+ZanPalette &ZanPalette::instance()
+{
+    static ZanPalette palette;
+    return palette;
+}
