@@ -25,24 +25,7 @@ optim::algo_settings_t boxSettings(arma::uword n, double box)
 
 TEST(DifferentialEvolution, FindsTheKnownMinima)
 {
-    const Case cases[] = {
-        {"sphere", sphere, arma::Col<double>(4, arma::fill::zeros), 5.0, 1e-4},
-        {"rosenbrock", rosenbrock, arma::Col<double>{1.0, 1.0}, 2.0, 1e-3},
-        {"rastrigin", rastrigin, arma::Col<double>(2, arma::fill::zeros), 5.12, 1e-4},
-    };
-    for (const Case &c : cases) {
-        for (std::uint32_t seed : {1u, 77u}) {
-            SCOPED_TRACE(testing::Message() << c.name << " seed " << seed);
-            optim::algo_settings_t s = boxSettings(c.minimum.n_elem, c.box);
-            arma::Col<double> x(c.minimum.n_elem, arma::fill::ones);
-            x *= 0.7 * c.box;
-            optim::random_source rng(seed);
-            EXPECT_TRUE(optim::de(x, c.objective, nullptr, s, rng));
-            EXPECT_LT(arma::norm(x - c.minimum, "inf"), c.tolerance);
-            EXPECT_NEAR(s.result_value, 0.0, 1e-6);
-            EXPECT_LE(s.result_change, s.conv_tol);
-        }
-    }
+    expectFindsTheKnownMinima(static_cast<Minimiser>(optim::de), boxSettings);
 }
 
 TEST(DifferentialEvolution, BestBaseVectorAlsoConverges)
@@ -59,32 +42,10 @@ TEST(DifferentialEvolution, BestBaseVectorAlsoConverges)
 
 TEST(DifferentialEvolution, BoundedSearchStaysInsideTheBox)
 {
-    // The unconstrained minimum (3, -4) lies outside the bounds: the search ends on the edge.
-    const optim::objective_t shifted = [](const arma::Col<double> &x, arma::Col<double> *, void *) {
-        return std::pow(x(0) - 3.0, 2) + std::pow(x(1) + 4.0, 2);
-    };
-    std::vector<arma::Col<double>> seen;
-    const optim::objective_t recording = [&](const arma::Col<double> &x, arma::Col<double> *g, void *d) {
-        seen.push_back(x);
-        return shifted(x, g, d);
-    };
     optim::algo_settings_t s = boxSettings(2, 1.0);
     s.de_init_lower = {0.0, -1.0};
     s.de_init_upper = {1.0, 1.0};
-    s.bounded = true;
-    s.lower_bounds = {0.0, -1.0};
-    s.upper_bounds = {1.0, 1.0};
-    arma::Col<double> x{0.5, 0.0};
-    optim::random_source rng(3);
-    optim::de(x, recording, nullptr, s, rng);
-    EXPECT_NEAR(x(0), 1.0, 1e-6);
-    EXPECT_NEAR(x(1), -1.0, 1e-6);
-    for (const arma::Col<double> &p : seen) {
-        ASSERT_GE(p(0), 0.0);
-        ASSERT_LE(p(0), 1.0);
-        ASSERT_GE(p(1), -1.0);
-        ASSERT_LE(p(1), 1.0);
-    }
+    expectBoundedSearchStaysInside(static_cast<Minimiser>(optim::de), s);
 }
 
 TEST(DifferentialEvolution, ObjectiveGetsNoGradientAndTheCallersData)
@@ -105,38 +66,16 @@ TEST(DifferentialEvolution, ObjectiveGetsNoGradientAndTheCallersData)
     EXPECT_FALSE(sawOtherData);
 }
 
-arma::Col<double> runWithSeed(std::uint32_t seed, double *value)
-{
-    optim::algo_settings_t s = boxSettings(3, 5.12);
-    s.de_generations = 60;
-    arma::Col<double> x(3, arma::fill::ones);
-    optim::random_source rng(seed);
-    optim::de(x, rastrigin, nullptr, s, rng);
-    *value = s.result_value;
-    return x;
-}
-
 TEST(DifferentialEvolution, SeedReproducesTheRunOnAnyThread)
 {
-    double reference = 0.0;
-    const arma::Col<double> expected = runWithSeed(42, &reference);
-
-    // Concurrent runs with the same seed must not disturb each other.
-    constexpr int runs = 4;
-    std::vector<arma::Col<double>> found(runs);
-    std::vector<double> values(runs);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < runs; ++i)
-        threads.emplace_back([&, i] { found[i] = runWithSeed(42, &values[i]); });
-    for (std::thread &t : threads)
-        t.join();
-    for (int i = 0; i < runs; ++i) {
-        EXPECT_TRUE(arma::approx_equal(found[i], expected, "absdiff", 0.0));
-        EXPECT_EQ(values[i], reference);
-    }
-
-    double other = 0.0;
-    EXPECT_FALSE(arma::approx_equal(runWithSeed(43, &other), expected, "absdiff", 0.0));
+    expectReproducibleOnAnyThread([](std::uint32_t seed) {
+        optim::algo_settings_t s = boxSettings(3, 5.12);
+        s.de_generations = 60;
+        arma::Col<double> x(3, arma::fill::ones);
+        optim::random_source rng(seed);
+        optim::de(x, rastrigin, nullptr, s, rng);
+        return RunResult{x, s.result_value};
+    });
 }
 
 TEST(DifferentialEvolution, ZeroToleranceReportsTheBestInitialMember)
@@ -244,17 +183,7 @@ TEST(DifferentialEvolution, RefusesSettingsThatCannotRun)
         SCOPED_TRACE(c.what);
         optim::algo_settings_t s;
         c.change(s);
-        arma::Col<double> x = c.x;
-        const arma::Col<double> before = x;
-        int calls = 0;
-        const optim::objective_t counting = [&calls](const arma::Col<double> &, arma::Col<double> *, void *) {
-            ++calls;
-            return 0.0;
-        };
-        optim::random_source rng(1);
-        EXPECT_THROW(optim::de(x, counting, nullptr, s, rng), Zan::OptimSettingsError);
-        EXPECT_EQ(calls, 0);
-        EXPECT_TRUE(arma::approx_equal(x, before, "absdiff", 0.0));
+        expectRefused(static_cast<Minimiser>(optim::de), c.x, s);
     }
     arma::Col<double> x{1.0};
     optim::random_source rng(1);
