@@ -1,0 +1,10 @@
+#include "zan/autoeq/autoeqcurveerror.h"
+
+namespace Zan {
+
+AutoEqCurveError::AutoEqCurveError(const QString &message)
+    : Exception(message)
+{
+}
+
+} // namespace Zan
