@@ -1,6 +1,7 @@
 #include "qel/preset/devoutputs.h"
 
 #include "qel/preset/developerpresetdescription.h"
+#include "qel/preset/devamplifier.h"
 #include "qel/preset/inputtypes.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
@@ -65,7 +66,7 @@ Zan::TreeItem *firstVirtualAboveReal(const QList<Zan::TreeItem *> &all)
 // resize rule, which would otherwise refuse it.
 bool mayAddOutput(const Zan::DPreset *preset)
 {
-    const int limit = preset->presetDescription()->nMaxChildren(QStringLiteral("device"), OutputTag);
+    const int limit = nOutputsMax(preset);
     if (Zan::TreeItemAddressHelper::nOutputs(preset) < limit)
         return true;
     qWarning() << "No output added: the preset already holds" << limit << "outputs";

@@ -31,7 +31,7 @@ int realOutputPosition(const Zan::DPreset *preset, const Zan::TIAddr &output);
 // the highest real ones turn virtual, and missing ones are added.
 void setNRealOutputs(Zan::DPreset *preset, int n);
 // Inserts a new real output after the real ones; nothing when the preset holds as many outputs
-// as it may. Callers finish with restoreConsistencyAfterAddingChannels.
+// as it may (nOutputsMax). Callers finish with restoreConsistencyAfterAddingChannels.
 void addRealOutput(Zan::DPreset *preset);
 // Removes the highest real output of the first run of real ones; nothing without a real output.
 void removeRealOutput(Zan::DPreset *preset);
