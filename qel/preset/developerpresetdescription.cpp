@@ -1,5 +1,6 @@
 #include "qel/preset/developerpresetdescription.h"
 
+#include "qel/preset/devamplifier.h"
 #include "qel/preset/devinputtypes.h"
 #include "qel/preset/firtiming.h"
 #include "qel/preset/xoverlocks.h"
@@ -157,6 +158,11 @@ void DeveloperPresetDescription::checkWrite(const Zan::DPreset *preset, const TI
     const QVariant written = evenAdjusted(tag, value);
     if (!item->description()->isLegalValue(written))
         throw Zan::IllegalItemData(written.toString(), QString::fromLatin1(written.typeName()), item->xmlTag());
+    // The item itself has no upper bound: the device and the FIR design set it. Both limits are
+    // even, so an odd count that fits still fits once made even.
+    if (tag == QLatin1String("taps")
+        && written.toLongLong() > std::min<qlonglong>(Dev::nMaxFirTapsForPreset(preset), Dev::MaxDesignableFirTaps))
+        throw Zan::IllegalItemData(value.toString(), QString::fromLatin1(value.typeName()), item->xmlTag());
 
     if (tag == QLatin1String("limiter-type")) {
         const Zan::TreeItem *output = item->parentItem();

@@ -46,6 +46,18 @@ public:
     void resizeChildArray(Zan::DPreset *preset, const Zan::TIAddr &address, const QString &tag,
                           int count) const override;
 
+    // The description range, narrowed for a crossover target delay to the latency windows of the
+    // outputs it concerns (all of them while delays are locked), and for either half of an output
+    // delay by what the other half already takes of the shared delay memory. May come out empty.
+    Range recommendedRange(const Zan::DPreset *preset, const Zan::TIAddr &address) const override;
+    // The target delays (ms) an output's FIR can reach: from the measured arrival (plus the
+    // output delay without automatic pre-delay) to the end of the FIR and delay memory.
+    // Unbounded unless the output has a measurement and an active FIR that equalizes it.
+    Range recommendedLatencyRange(const Zan::DPreset *preset, int output) const;
+    // The target delays whose range the value at the address narrows, or the other half of an
+    // output delay.
+    Zan::TIBAddr affectedRanges(const Zan::TIAddr &address) const override;
+
     // Switches every output's crossover FIR, IIR filters and locks to what the type needs.
     void adaptPresetToXoverType(Zan::DPreset *preset, Jov::XoverType type) const;
     // Applies one lock flag to a write: setting the flag makes its conditions hold and gives every

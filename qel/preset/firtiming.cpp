@@ -12,8 +12,6 @@ namespace Qel {
 
 namespace {
 
-constexpr double SpeedOfSoundMPerS = 343.21462268256795;
-
 Zan::TIAddr outputAddress(int output)
 {
     return Zan::TIAddr{"device", "output", output};

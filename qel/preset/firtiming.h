@@ -9,6 +9,9 @@ class DPreset;
 
 namespace Qel {
 
+// Turns the measurement microphone's distance into its travel time.
+constexpr double SpeedOfSoundMPerS = 343.21462268256795;
+
 // States of crossover-fir/algorithm-id.
 enum FirAlgorithmId : int {
     FirInvalid = 0,

@@ -1,0 +1,112 @@
+// The recommended ranges of DeveloperPresetDescription.
+
+#include "qel/preset/developerpresetdescription.h"
+
+#include "qel/preset/firtiming.h"
+#include "qel/preset/samplerate.h"
+#include "zan/preset/dpreset.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Qel {
+
+namespace {
+
+using Zan::TIAddr;
+using Zan::TIBAddr;
+
+const QString OutputTag = QStringLiteral("output");
+const QString PreFirDelayTag = QStringLiteral("pre-fir-delay");
+const QString PostFirDelayTag = QStringLiteral("post-fir-delay");
+
+TIAddr targetDelayAddress(int output)
+{
+    return TIAddr{"device", "output", output, "crossover-fir", "target-delay"};
+}
+
+bool tagIsOneOf(const TIAddr &address, std::initializer_list<const char *> tags)
+{
+    const QString &tag = address.last().first;
+    return std::any_of(tags.begin(), tags.end(), [&tag](const char *t) { return tag == QLatin1String(t); });
+}
+
+} // namespace
+
+DeveloperPresetDescription::Range DeveloperPresetDescription::recommendedLatencyRange(const Zan::DPreset *preset,
+                                                                                      int output) const
+{
+    const TIAddr o{"device", "output", output};
+    const TIAddr fir = o.child(QStringLiteral("crossover-fir"));
+    const int measurementId = preset->readValue(o.child(QStringLiteral("measurement-id"))).toInt();
+    if (measurementId <= 0 || !preset->readValue(fir.child(QStringLiteral("equalize-measurement"))).toBool()
+        || !preset->readValue(fir.child(QStringLiteral("active"))).toBool())
+        return Range(0, std::numeric_limits<double>::max());
+
+    const double fs = Qel::readSamplerate(preset);
+    const double micDistanceM = preset->readValue(TIAddr{"device", "measurement-mic-distance"}).toDouble();
+    const TIAddr measurementDelay{"context", "measurement-delay", measurementId};
+    double minMs = preset->hasAddress(measurementDelay)
+                       ? preset->readValue(measurementDelay).toDouble() - micDistanceM / SpeedOfSoundMPerS * 1000
+                       : 0.0;
+    const double taps = preset->readValue(fir.child(QStringLiteral("taps"))).toDouble();
+
+    // With automatic pre-delay the whole delay memory is free for the pre-FIR delay; otherwise the
+    // output delay is fixed and shifts the window.
+    double delaySamples;
+    if (preset->readValue(TIAddr{"device", "auto-pre-delay"}).toBool()) {
+        delaySamples = hardRangeForTag(QStringLiteral("delay")).second;
+    } else {
+        delaySamples = preset->readValue(o.child(QStringLiteral("delay"))).toInt();
+        minMs += delaySamples / fs * 1000;
+    }
+    return Range(minMs, (taps + delaySamples) / fs * 1000);
+}
+
+DeveloperPresetDescription::Range DeveloperPresetDescription::recommendedRange(const Zan::DPreset *preset,
+                                                                               const TIAddr &address) const
+{
+    Range range = Zan::PresetDescription::recommendedRange(preset, address);
+    if (address.isEmpty())
+        return range;
+    const QString &tag = address.last().first;
+    if (tag == QLatin1String("target-delay")) {
+        QVector<int> outputs;
+        if (preset->readValue(TIAddr{"device", "delay-locked"}).toBool()) {
+            const int n = preset->nChildren(TIAddr{"device"}, OutputTag);
+            for (int i = 0; i < n; ++i)
+                outputs.append(i);
+        } else {
+            outputs.append(address.at(address.positionOf(OutputTag)).second);
+        }
+        for (const int i : outputs) {
+            const Range window = recommendedLatencyRange(preset, i);
+            range.first = std::max(range.first, window.first);
+            range.second = std::min(range.second, window.second);
+        }
+    } else if (tag == PreFirDelayTag) {
+        range.second -= preset->readValue(address.parent().child(PostFirDelayTag)).toInt();
+    } else if (tag == PostFirDelayTag) {
+        range.second -= preset->readValue(address.parent().child(PreFirDelayTag)).toInt();
+    }
+    return range;
+}
+
+TIBAddr DeveloperPresetDescription::affectedRanges(const TIAddr &address) const
+{
+    TIBAddr affected;
+    if (address.isEmpty())
+        return affected;
+    if (tagIsOneOf(address, {"measurement-mic-distance", "auto-pre-delay", "samplerate", "delay-locked"}))
+        affected << TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-delay"));
+    const int outputLevel = address.positionOf(OutputTag);
+    if (outputLevel >= 0 && tagIsOneOf(address, {"measurement-id", "equalize-measurement", "delay", "taps"}))
+        affected << targetDelayAddress(address.at(outputLevel).second);
+    if (address.last().first == PreFirDelayTag)
+        affected << address.parent().child(PostFirDelayTag);
+    else if (address.last().first == PostFirDelayTag)
+        affected << address.parent().child(PreFirDelayTag);
+    return affected;
+}
+
+} // namespace Qel
