@@ -9,6 +9,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace Zan {
 
 namespace {
@@ -123,9 +125,11 @@ void DirectlyConnectedDevice::setCommunicator(DeviceCommunicator *communicator)
 void DirectlyConnectedDevice::setContactData(const ConnectionInfo &contact, int protocolVersion)
 {
     const AbstractHeader::ProtocolVersion version = toProtocolVersion(protocolVersion);
+    // Before init the count is 0; a factory for no component would build no device-data read, and
+    // the device could never be initialised after moving to the other version.
     if (m_factory->protocolVersion() != version)
-        m_factory.reset(
-            AbstractDeviceCommandFactory::createDeviceCommandFactory(version, contact, m_nComponents, 0));
+        m_factory.reset(AbstractDeviceCommandFactory::createDeviceCommandFactory(version, contact,
+                                                                                 std::max(m_nComponents, 1), 0));
     if (contact == m_contact)
         return;
     m_contact = contact;

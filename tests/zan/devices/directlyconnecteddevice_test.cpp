@@ -310,6 +310,11 @@ TEST_F(DirectlyConnectedDeviceTest, ContactAndProtocolChanges)
 
 TEST_F(DirectlyConnectedDeviceTest, NewFactoryKeepsTheComponentCount)
 {
+    // Before init: the device data of the first component must still be readable.
+    device.setContactData(Zan::ConnectionInfo(DeviceIp), 0);
+    device.setContactData(Zan::ConnectionInfo(DeviceIp), 1);
+    EXPECT_EQ(device.cmdFactories().first()->retrieveDeviceDataCmds().size(), 1);
+
     device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, nullptr);
     device.setContactData(Zan::ConnectionInfo(DeviceIp), 0);
     device.setContactData(Zan::ConnectionInfo(DeviceIp), 1);
