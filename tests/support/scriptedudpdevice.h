@@ -11,6 +11,8 @@
 #include <QList>
 #include <QUdpSocket>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 // A device at the far end of a UDP link: listens on the device port of its own loopback address,
@@ -64,6 +66,31 @@ public:
     }
     void sendRaw(const QByteArray &d) { socket.writeDatagram(d, m_host, peerPort); }
 
+    // An unsolicited message under the current unique id, as a device sends it when something
+    // changed on its side: NTF set unless told otherwise, and the action number when given (which
+    // sets ANS; the host counts one up per notification and reports a gap as a glitch).
+    struct Notification
+    {
+        quint8 msgType = 0;
+        QByteArray msgData;
+        std::optional<quint8> actionNo;
+        bool ntf = true;
+        quint8 componentId = 0;
+    };
+    void notify(const Notification &n)
+    {
+        Zan::BasicHeader h;
+        h.setMsgType(Zan::BasicHeader::MsgType(n.msgType));
+        h.setSeqNo(m_notificationSeqNo++);
+        h.setComponentId(n.componentId);
+        h.setUniqueId(uniqueId);
+        h.setFlag(Zan::BasicHeader::NTF, n.ntf);
+        if (n.actionNo)
+            h.setActionNo(*n.actionNo);
+        h.addByteArray(n.msgData);
+        sendRaw(h.data());
+    }
+
     // The answer to a version-2 command: same type, sequence number and component.
     void answer(const Zan::BasicHeader &request, const Answer &a)
     {
@@ -99,4 +126,5 @@ public:
 
 private:
     QHostAddress m_host;
+    quint16 m_notificationSeqNo = 0x8000;
 };

@@ -1,8 +1,8 @@
 #include "zan/devices/simplecommandrequest.h"
 
 #include "zan/protocol/ipdataexchanger.h"
-#include "zan/protocol/v2dataexchangerprotocol.h"
 
+#include "quickexchanger.h"
 #include "testdevice.h"
 
 #include "support/scriptedudpdevice.h"
@@ -24,22 +24,6 @@ namespace {
 
 const QHostAddress LocalIp(QStringLiteral("127.0.0.1"));
 const QHostAddress DeviceIp = loopbackAddressOfThisProcess();
-
-// The real engines, with a short version-2 answer time-out so that silence ends in milliseconds.
-class QuickExchanger : public IpDataExchanger
-{
-public:
-    using IpDataExchanger::IpDataExchanger;
-
-protected:
-    Zan::AbstractDEProtocol *createProtocol(int version) override
-    {
-        Zan::AbstractDEProtocol *p = IpDataExchanger::createProtocol(version);
-        if (auto *v2 = qobject_cast<Zan::V2DataExchangerProtocol *>(p))
-            v2->setAnswerTimeoutMs(60);
-        return p;
-    }
-};
 
 class RequestsLoopbackTest : public ::testing::Test
 {

@@ -1,0 +1,420 @@
+#include "zan/devices/directlyconnecteddevice.h"
+
+#include "zan/common/exception.h"
+#include "zan/devices/simplecommandrequest.h"
+#include "zan/protocol/abstractdevicecommandfactory.h"
+#include "zan/protocol/monitoringdata.h"
+
+#include "recordingnotificationprocessor.h"
+#include "testdevice.h"
+
+#include "support/logcapture.h"
+#include "support/waitfor.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using Zan::BasicHeader;
+using Zan::DirectlyConnectedDevice;
+using Zan::PresetInfoList;
+
+namespace {
+
+constexpr quint32 Uid = 0xA1B2C3D4;
+const QHostAddress DeviceIp(QStringLiteral("127.0.0.5"));
+// One input level, no output, one signal-summary block of one byte.
+const QByteArray ValidMonitoring = QByteArray::fromHex("010100010401FF00000000");
+
+BasicHeader message(quint8 type, const QByteArray &data, bool ntf = true, quint32 uid = Uid, quint8 component = 0)
+{
+    BasicHeader h;
+    h.setMsgType(BasicHeader::MsgType(type));
+    h.setUniqueId(uid);
+    h.setFlag(BasicHeader::NTF, ntf);
+    h.setComponentId(component);
+    h.addByteArray(data);
+    return h;
+}
+
+Zan::DeviceData namedData(const QString &name, quint32 firmware = 0x01020304)
+{
+    Zan::tDeviceData record;
+    record.firmwareVersion = firmware;
+    Zan::DeviceData data(record);
+    data.setName(name);
+    return data;
+}
+
+// Everything the device reports, in the order it came.
+struct Reports
+{
+    explicit Reports(DirectlyConnectedDevice *d)
+    {
+        QObject::connect(d, &Zan::Device::recallNotificationReceived,
+                         [this](PresetInfoList::Index idx, PresetInfoList::Index base, bool dirty) {
+                             recalls << Recall{idx, base, dirty};
+                         });
+        QObject::connect(d, &Zan::Device::receivedMonitoringData,
+                         [this](Zan::Device *, const Zan::MonitoringData &, int component) {
+                             monitoringComponents << component;
+                         });
+        QObject::connect(d, &Zan::Device::deviceDataChanged, [this] { ++dataChanged; });
+        QObject::connect(d, &Zan::Device::onlineStateChanged, [this] { ++onlineChanged; });
+        QObject::connect(d, &Zan::Device::actionGlitch, [this] { ++glitches; });
+        QObject::connect(d, &DirectlyConnectedDevice::liveCmdGroupReceived,
+                         [this](const Zan::LiveCmdGroup &g) { liveGroups << g; });
+    }
+    int total() const
+    {
+        return recalls.size() + monitoringComponents.size() + dataChanged + onlineChanged + glitches
+            + liveGroups.size();
+    }
+
+    struct Recall
+    {
+        PresetInfoList::Index idx, base;
+        bool dirty;
+    };
+    QList<Recall> recalls;
+    QList<int> monitoringComponents;
+    int dataChanged = 0;
+    int onlineChanged = 0;
+    int glitches = 0;
+    QList<Zan::LiveCmdGroup> liveGroups;
+};
+
+class DirectlyConnectedDeviceTest : public ::testing::Test
+{
+protected:
+    void deliver(const BasicHeader &h) { emit comm.receivedNonResponse(h); }
+
+    FakeCommunicator comm;
+    DirectlyConnectedDevice device{&comm, Zan::ConnectionInfo(DeviceIp), Uid, Zan::AbstractHeader::V2};
+    Reports reports{&device};
+};
+
+} // namespace
+
+TEST_F(DirectlyConnectedDeviceTest, StartsAliveWithoutRecordsOnOneComponentFactory)
+{
+    EXPECT_EQ(device.uniqueId(), Uid);
+    EXPECT_EQ(device.contactData(), Zan::ConnectionInfo(DeviceIp));
+    EXPECT_EQ(device.nComponents(), 0);
+    EXPECT_TRUE(device.isOnline());
+    EXPECT_FALSE(device.deviceData().isValid());
+    EXPECT_EQ(device.protocolVersion(), 1);
+    ASSERT_EQ(device.cmdFactories().size(), 1);
+    EXPECT_EQ(device.cmdFactories().first()->retrieveDeviceDataCmds().size(), 1);
+    EXPECT_EQ(device.communicator(), &comm);
+
+    const DirectlyConnectedDevice v1(&comm, Zan::ConnectionInfo(DeviceIp), Uid, 0);
+    EXPECT_EQ(v1.protocolVersion(), 0);
+}
+
+TEST_F(DirectlyConnectedDeviceTest, RecallNotifications)
+{
+    using Idx = PresetInfoList::Index;
+    struct Case
+    {
+        const char *name;
+        const char *payload;
+        std::optional<Reports::Recall> expected;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {"user preset, 4 bytes", "00020700", Reports::Recall{Idx(7, true, 0), Idx(7, true, 0), false}, nullptr},
+        {"dirty factory preset", "00010900", Reports::Recall{Idx(9, false, 0), Idx(9, false, 0), true}, nullptr},
+        {"separate base", "00060705", Reports::Recall{Idx(7, true, 0), Idx(5, false, 0), false}, nullptr},
+        {"banks and base", "000C07050302", Reports::Recall{Idx(7, false, 3), Idx(5, false, 2), false}, nullptr},
+        {"banks, no base", "000B07000300", Reports::Recall{Idx(7, true, 3), Idx(7, true, 3), true}, nullptr},
+        {"too small", "000207", std::nullopt, "Received presetRecall notification too small 3"},
+        {"banks too small", "000C070503", std::nullopt, "Received presetRecallWithBanks notification too small 5"},
+        {"empty", "", std::nullopt, "Received presetRecall notification too small 0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.recalls.clear();
+        LogCapture log;
+        deliver(message(BasicHeader::MsgPresetRecall, QByteArray::fromHex(c.payload)));
+        if (c.expected) {
+            ASSERT_EQ(reports.recalls.size(), 1);
+            EXPECT_EQ(reports.recalls[0].idx, c.expected->idx);
+            EXPECT_EQ(reports.recalls[0].base, c.expected->base);
+            EXPECT_EQ(reports.recalls[0].dirty, c.expected->dirty);
+        } else {
+            EXPECT_TRUE(reports.recalls.isEmpty());
+            EXPECT_TRUE(log.has(QtWarningMsg, {c.warning})) << log.text().toStdString();
+        }
+    }
+}
+
+// Which messages count as notifications: the NTF bit or monitoring data, and only under the
+// device's own unique id.
+TEST_F(DirectlyConnectedDeviceTest, RoutesUnsolicitedMessages)
+{
+    device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, nullptr);
+    auto log = std::make_shared<RecordingNotificationProcessor::Log>();
+    device.setDeviceNotificationProcessor(std::make_unique<RecordingNotificationProcessor>(log, true));
+    struct Case
+    {
+        const char *name;
+        BasicHeader header;
+        int monitoring;
+        int processed;
+        QtMsgType logType;
+        std::initializer_list<const char *> logPieces;
+    };
+    const Case cases[] = {
+        {"monitoring without NTF", message(10, ValidMonitoring, false, Uid, 3), 1, 0, QtDebugMsg, {}},
+        {"broken monitoring", message(10, QByteArray::fromHex("0102"), true), 0, 0, QtWarningMsg,
+         {"Received invalid MonitoringData from", "Amp A"}},
+        {"device data without NTF", message(2, "x", false), 0, 0, QtDebugMsg,
+         {"Ignoring non-response non-notification from", "Amp A", ":", "0x2"}},
+        {"another unique id", message(10, ValidMonitoring, true, Uid + 1), 0, 0, QtDebugMsg, {}},
+        {"another unique id, device data", message(2, "x", true, Uid + 1), 0, 0, QtDebugMsg, {}},
+        {"unknown type", message(0x33, "x", true), 0, 0, QtDebugMsg,
+         {"Ignoring unsupported notification from", "Amp A", ":", "0x33"}},
+        {"device data", message(2, "Amp B", true), 0, 1, QtDebugMsg, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.monitoringComponents.clear();
+        log->payloads.clear();
+        LogCapture capture;
+        deliver(c.header);
+        EXPECT_EQ(reports.monitoringComponents.size(), c.monitoring);
+        EXPECT_EQ(log->payloads.size(), c.processed);
+        if (c.logPieces.size())
+            EXPECT_TRUE(capture.has(c.logType, c.logPieces)) << capture.text().toStdString();
+        else
+            EXPECT_EQ(capture.count(), 0) << capture.text().toStdString();
+    }
+    EXPECT_EQ(reports.dataChanged, 1);
+    EXPECT_EQ(device.name(), QStringLiteral("Amp B"));
+}
+
+TEST_F(DirectlyConnectedDeviceTest, MonitoringDataCarriesTheComponent)
+{
+    deliver(message(10, ValidMonitoring, true, Uid, 7));
+    EXPECT_EQ(reports.monitoringComponents, QList<int>{7});
+}
+
+TEST_F(DirectlyConnectedDeviceTest, DeviceDataNotificationsGoToTheInstalledProcessor)
+{
+    device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, nullptr);
+    {
+        LogCapture capture;
+        deliver(message(2, "Amp B"));
+        EXPECT_TRUE(capture.has(QtDebugMsg, {"Ignoring MsgDeviceData notification: no processor installed"}));
+    }
+    auto refusing = std::make_shared<RecordingNotificationProcessor::Log>();
+    device.setDeviceNotificationProcessor(std::make_unique<RecordingNotificationProcessor>(refusing, false));
+    {
+        LogCapture capture;
+        deliver(message(2, "Amp B"));
+        EXPECT_TRUE(capture.has(QtDebugMsg, {"Ignoring unsupported Zan::DeviceData notification from", "Amp A"}))
+            << capture.text().toStdString();
+    }
+    EXPECT_EQ(refusing->payloads, QList<QByteArray>{"Amp B"});
+    EXPECT_EQ(reports.dataChanged, 0);
+
+    auto accepting = std::make_shared<RecordingNotificationProcessor::Log>();
+    device.setDeviceNotificationProcessor(std::make_unique<RecordingNotificationProcessor>(accepting, true));
+    EXPECT_TRUE(refusing->destroyed);
+    deliver(message(2, "Amp C"));
+    EXPECT_EQ(reports.dataChanged, 1);
+    EXPECT_EQ(device.deviceData().name(), QStringLiteral("Amp C"));
+    EXPECT_EQ(refusing->payloads.size(), 1);
+}
+
+TEST_F(DirectlyConnectedDeviceTest, LiveCommandNotifications)
+{
+    const Zan::LiveCmdGroup group{*Zan::buildV2LiveCmdFromValue(Zan::TIAddr{"device", "input", 1, "gain"}, 300, false),
+                                  *Zan::buildV2LiveCmdFromString(Zan::TIAddr{"device", "input", 0, "name"},
+                                                                 QStringLiteral("Kick"))};
+    QByteArray bytes;
+    for (const auto &cmd : group)
+        bytes += cmd.first.toByteArray() + cmd.second;
+
+    // Before init: no syncer to tell, the group is still reported.
+    deliver(message(1, bytes));
+    ASSERT_EQ(reports.liveGroups.size(), 1);
+    ASSERT_EQ(reports.liveGroups[0].size(), 2);
+    EXPECT_EQ(reports.liveGroups[0][0].first.toByteArray(), group[0].first.toByteArray());
+    EXPECT_EQ(reports.liveGroups[0][1].second, QByteArray("Kick", 5));
+
+    QByteArray unsupported = bytes;
+    unsupported[0] = char(0x02);
+    LogCapture capture;
+    deliver(message(1, unsupported));
+    EXPECT_EQ(reports.liveGroups.size(), 1);
+    EXPECT_TRUE(capture.has(QtDebugMsg, {"Ignoring unsupported live cmd from"})) << capture.text().toStdString();
+}
+
+TEST_F(DirectlyConnectedDeviceTest, ActionGlitchesOfThisDeviceOnly)
+{
+    emit comm.actionGlitch(message(4, {}, true, Uid + 1));
+    EXPECT_EQ(reports.glitches, 0);
+    emit comm.actionGlitch(message(4, {}, true, Uid));
+    EXPECT_EQ(reports.glitches, 1);
+}
+
+TEST_F(DirectlyConnectedDeviceTest, ConnectionAliveSignalsChangesOnly)
+{
+    device.setConnectionAlive(true);
+    EXPECT_EQ(reports.onlineChanged, 0);
+    device.setConnectionAlive(false);
+    EXPECT_FALSE(device.isOnline());
+    device.setConnectionAlive(false);
+    EXPECT_EQ(reports.onlineChanged, 1);
+    device.setConnectionAlive(true);
+    EXPECT_TRUE(device.isOnline());
+    EXPECT_EQ(reports.onlineChanged, 2);
+}
+
+TEST_F(DirectlyConnectedDeviceTest, ContactAndProtocolChanges)
+{
+    const QHostAddress otherIp(QStringLiteral("127.0.0.6"));
+    struct Case
+    {
+        const char *name;
+        QHostAddress ip;
+        int version;
+        bool factoryReplaced;
+        int dataChanged;
+    };
+    const Case cases[] = {
+        {"same contact and version", DeviceIp, 1, false, 0},
+        {"same contact, other version", DeviceIp, 0, true, 0},
+        {"other contact, same version", otherIp, 0, false, 1},
+        {"both", DeviceIp, 1, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.dataChanged = 0;
+        const Zan::AbstractDeviceCommandFactory *before = device.cmdFactories().first();
+        const int versionBefore = device.protocolVersion();
+        device.setContactData(Zan::ConnectionInfo(c.ip), c.version);
+        const Zan::AbstractDeviceCommandFactory *after = device.cmdFactories().first();
+        EXPECT_EQ(device.protocolVersion(), c.version);
+        EXPECT_EQ(versionBefore != c.version, c.factoryReplaced);
+        if (!c.factoryReplaced) {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(reports.dataChanged, c.dataChanged);
+        EXPECT_EQ(device.contactData(), Zan::ConnectionInfo(c.ip));
+        EXPECT_EQ(after->connectionInfo(), Zan::ConnectionInfo(c.ip));
+    }
+}
+
+TEST_F(DirectlyConnectedDeviceTest, NewFactoryKeepsTheComponentCount)
+{
+    // Before init: the device data of the first component must still be readable.
+    device.setContactData(Zan::ConnectionInfo(DeviceIp), 0);
+    device.setContactData(Zan::ConnectionInfo(DeviceIp), 1);
+    EXPECT_EQ(device.cmdFactories().first()->retrieveDeviceDataCmds().size(), 1);
+
+    device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, nullptr);
+    device.setContactData(Zan::ConnectionInfo(DeviceIp), 0);
+    device.setContactData(Zan::ConnectionInfo(DeviceIp), 1);
+    EXPECT_EQ(device.cmdFactories().first()->retrievePresetCmds(1, std::nullopt, false).size(), 1);
+}
+
+TEST_F(DirectlyConnectedDeviceTest, SwitchingCommunicatorsMovesTheNotifications)
+{
+    FakeCommunicator other;
+    device.setCommunicator(&comm);
+    deliver(message(4, QByteArray::fromHex("00000100")));
+    EXPECT_EQ(reports.recalls.size(), 1);
+
+    device.setCommunicator(&other);
+    EXPECT_EQ(device.communicator(), &other);
+    deliver(message(4, QByteArray::fromHex("00000100")));
+    emit comm.actionGlitch(message(4, {}));
+    EXPECT_EQ(reports.recalls.size(), 1);
+    EXPECT_EQ(reports.glitches, 0);
+    emit other.receivedNonResponse(message(4, QByteArray::fromHex("00000100")));
+    emit other.actionGlitch(message(4, {}));
+    EXPECT_EQ(reports.recalls.size(), 2);
+    EXPECT_EQ(reports.glitches, 1);
+}
+
+TEST_F(DirectlyConnectedDeviceTest, InitStoresWhatTheDeviceReported)
+{
+    LogCapture capture;
+    Zan::DeviceDataExtension extension;
+    extension.append(QByteArray("ext"));
+    device.init(namedData(QStringLiteral("Amp A"), 0x02000507), nullptr, nullptr, 1, extension, nullptr);
+    EXPECT_TRUE(capture.has(QtDebugMsg, {"Init device: uniqueId", "0xa1b2c3d4", ", FW", "2.0.5.7"}))
+        << capture.text().toStdString();
+    EXPECT_EQ(device.name(), QStringLiteral("Amp A"));
+    EXPECT_EQ(device.nComponents(), 1);
+    EXPECT_EQ(device.deviceDataExtension(), extension);
+    EXPECT_EQ(device.presetListSyncer(), nullptr);
+}
+
+// Reading the records of every component is not available yet: init says so after it stored what
+// it was given.
+TEST_F(DirectlyConnectedDeviceTest, InitOfSeveralComponentsNeedsTheDeviceDataReload)
+{
+    try {
+        device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 3, {}, nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const Zan::Exception &e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("Not supported yet"))) << e.what();
+    }
+    EXPECT_EQ(device.nComponents(), 3);
+    EXPECT_EQ(device.cmdFactories().first()->retrievePresetCmds(1, std::nullopt, false).size(), 3);
+}
+
+TEST_F(DirectlyConnectedDeviceTest, MembersKeepTheirRecordsButTakeTheDevicesFirmware)
+{
+    device.init(namedData(QStringLiteral("Amp A"), 0x05060708), nullptr, nullptr, 1, {}, nullptr);
+    Zan::tDeviceData member = namedData(QStringLiteral("Member")).data();
+    member.firmwareVersion = 0x01010101;
+    member.serial = 77;
+    const Zan::tDeviceData patched = device.patchDeviceDataForMember(member, 2);
+    EXPECT_EQ(patched.firmwareVersion, 0x05060708u);
+    EXPECT_EQ(patched.serial, 77);
+    EXPECT_EQ(Zan::DeviceData(patched).name(), QStringLiteral("Member"));
+}
+
+TEST_F(DirectlyConnectedDeviceTest, BootloaderSwitchIsPreparedOnTheCurrentLocalAddress)
+{
+    comm.localIp = QHostAddress(QStringLiteral("127.0.0.9"));
+    Zan::SimpleCommandRequest *request = device.prepareSwitchToBootloaderRequest(true);
+    Ended ended(request);
+    QTest::qWait(5);
+    EXPECT_FALSE(request->isStarted());
+    EXPECT_TRUE(comm.queued.isEmpty());
+    EXPECT_EQ(request->localAddress(), comm.localIp);
+
+    comm.localIp = QHostAddress(QStringLiteral("127.0.0.10"));
+    request->send();
+    ASSERT_TRUE(waitFor([&] { return comm.queued.size() == 1; }));
+    const Zan::DeviceCommand cmd = comm.queued.first();
+    EXPECT_EQ(cmd.header->msgType(), BasicHeader::MsgBootloader);
+    EXPECT_EQ(cmd.localAddress, QHostAddress(QStringLiteral("127.0.0.9")));
+    EXPECT_EQ(cmd.header->msgData(), device.cmdFactories().first()->switchToBootloaderCmd(true).header->msgData());
+    request->abort();
+}
+
+TEST_F(DirectlyConnectedDeviceTest, AncillaryNotificationsAreProcessedLikeOthers)
+{
+    LogCapture capture;
+    device.processAncillaryNotification(message(4, QByteArray::fromHex("00020300"), false));
+    ASSERT_EQ(reports.recalls.size(), 1);
+    EXPECT_EQ(reports.recalls[0].idx, PresetInfoList::Index(3, true, 0));
+    EXPECT_TRUE(capture.has(QtDebugMsg, {"Received ancillary notification from", "uid=0xa1b2c3d4", ":", "0x4"}))
+        << capture.text().toStdString();
+}
+
+TEST_F(DirectlyConnectedDeviceTest, RequestsOfLaterLayersSayTheyAreNotSupportedYet)
+{
+    EXPECT_THROW(device.sendActivePresetIdRequest(), Zan::Exception);
+    EXPECT_THROW(device.submitRawPresetToPresetIdx({}, PresetInfoList::ActiveIndex), Zan::Exception);
+    EXPECT_THROW(device.sendRetrievePresetRequest({1, false, 0}, std::nullopt), Zan::Exception);
+    EXPECT_THROW(device.submitDeviceData(namedData(QStringLiteral("X")), 0), Zan::Exception);
+    EXPECT_THROW(device.reloadDeviceData(), Zan::Exception);
+}
