@@ -364,8 +364,10 @@ QUdpSocket *IpDataExchanger::udpSocketForIpAddr(const QHostAddress &ip) const
 
 QUdpSocket *IpDataExchanger::udpSocketForLocalIpAddr(const QHostAddress &local) const
 {
+    // The inverse of localIpForIpAddr(), which reports the socket's own address: the extra socket of an
+    // interface without broadcast has an empty address entry.
     for (const SocketEntry &s : m_sockets)
-        if (s.entry.ip() == local)
+        if (s.entry.ip() == local || (s.socket && s.socket->localAddress() == local))
             return s.socket;
     return nullptr;
 }

@@ -214,6 +214,25 @@ TEST_F(IpDataExchangerTest, LockWithoutBestSocketMakesLinkNotReady)
     EXPECT_TRUE(waitFor([&] { return timedOut.count() == 1; }, 500)) << "no socket for that local address";
 }
 
+TEST_F(IpDataExchangerTest, CommandPinnedToTheReportedLocalAddressGoesOut)
+{
+    // A bootloader switch pins the local address the exchanger reported for the device; the socket
+    // behind it must be found again, also when it is the extra socket of an interface without broadcast.
+    QSignalSpy timedOut(&exchanger, &Zan::DeviceCommunicator::cmdTimedOut);
+    startPinging();
+    ASSERT_TRUE(waitFor([&] { return exchanger.protocolForIp(DeviceIp) != nullptr; }));
+    exchanger.stopSendingPing();
+    device.answerPings = false;
+    device.received.clear();
+    DeviceCommand pinned = v2Command(0x99);
+    pinned.localAddress = exchanger.localIpForIpAddr(DeviceIp);
+    ASSERT_FALSE(pinned.localAddress.isNull());
+    exchanger.queueCmd(pinned);
+    ASSERT_TRUE(waitFor([&] { return !device.received.isEmpty() || timedOut.count() > 0; }));
+    ASSERT_FALSE(device.received.isEmpty()) << "timed out: no socket for the pinned local address";
+    EXPECT_EQ(BasicHeader(device.received.first()).seqNo(), 0x99);
+}
+
 struct EssentialsCase
 {
     const char *label;
