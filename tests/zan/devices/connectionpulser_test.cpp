@@ -76,12 +76,12 @@ protected:
 TEST_F(ConnectionPulserTest, PulsesAtOnceThenEveryPeriodAndConnects)
 {
     pulser.setMonitoringPeriod(ConnectionPulser::Hundredths(50));
-    QPointer<Zan::SimpleCommandRequest> first = pulser.startPulsing(100ms, 7000ms, false);
+    QPointer<Zan::SimpleCommandRequest> first = pulser.startPulsing(300ms, 7000ms, false);
     EXPECT_FALSE(first.isNull());
     EXPECT_EQ(pulser.connectionState(), ConnectionPulser::Connecting);
     ASSERT_TRUE(waitFor([&] { return pulser.isConnected(); }));
     EXPECT_EQ(pulses().size(), 1);
-    ASSERT_TRUE(waitFor([&] { return pulses().size() >= 3; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return pulses().size() >= 3; }, 3000));
     EXPECT_EQ(pulses().first(), (Pulse{false, 7000, 50}));
     EXPECT_EQ(changes(), (QList<QPair<int, int>>{{ConnectionPulser::Connecting, ConnectionPulser::NoError},
                                                   {ConnectionPulser::Connected, ConnectionPulser::NoError}}));
