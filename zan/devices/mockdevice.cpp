@@ -1,7 +1,9 @@
 #include "zan/devices/mockdevice.h"
 
 #include "zan/common/exception.h"
+#include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/mockcommunicator.h"
+#include "zan/devices/submitdevicedatarequest.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 
 #include <QDebug>
@@ -38,7 +40,9 @@ DeviceCommunicator *MockDevice::communicator() const
 
 ActivePresetIdRequest *MockDevice::sendActivePresetIdRequest()
 {
-    throw notSupportedYet("active preset request");
+    auto *request = new ActivePresetIdRequest(this);
+    request->send();
+    return request;
 }
 
 SubmitPresetRequest *MockDevice::submitRawPresetToPresetIdx(const QVector<QByteArray> &, PresetInfoList::Index)
@@ -51,9 +55,14 @@ RetrievePresetRequest *MockDevice::sendRetrievePresetRequest(PresetInfoList::Ind
     throw notSupportedYet("preset retrieval");
 }
 
-SubmitDeviceDataRequest *MockDevice::submitDeviceDataInternal(const DeviceData &, const QByteArray &, bool, quint8)
+SubmitDeviceDataRequest *MockDevice::submitDeviceDataInternal(const DeviceData &data, const QByteArray &extension,
+                                                              bool extensionOnly, quint8 component)
 {
-    throw notSupportedYet("device data submission");
+    auto *request = extensionOnly
+                        ? new SubmitDeviceDataRequest(this, extension, component)
+                        : new SubmitDeviceDataRequest(this, data.components().value(0), extension, component);
+    request->send();
+    return request;
 }
 
 void MockDevice::setOnline(bool online)

@@ -1,48 +1,27 @@
 #include "zan/devices/simplecommandrequest.h"
 
-#include "zan/protocol/ipdataexchanger.h"
-
-#include "quickexchanger.h"
-#include "testdevice.h"
-
-#include "support/scriptedudpdevice.h"
-#include "support/waitfor.h"
+#include "loopbackfixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
-#include <QSignalSpy>
 
 using Zan::AbstractRequest;
 using Zan::BasicHeader;
-using Zan::IpDataExchanger;
 using Answer = ScriptedUdpDevice::Answer;
 
-// Requests over the real network transport: the exchanger on 127.0.0.1, a scripted device on this
-// process's own loopback address at port 5001. Nothing leaves loopback.
+// Requests over the real network transport.
 namespace {
 
-const QHostAddress LocalIp(QStringLiteral("127.0.0.1"));
-const QHostAddress DeviceIp = loopbackAddressOfThisProcess();
-
-class RequestsLoopbackTest : public ::testing::Test
+class RequestsLoopbackTest : public LoopbackDeviceTest
 {
 protected:
     void SetUp() override
     {
-        QSignalSpy started(&exchanger, &IpDataExchanger::newProtocolStarted);
-        exchanger.setPollIntervalMs(50);
-        exchanger.setWatchlist({DeviceIp});
-        exchanger.init();
-        ASSERT_TRUE(waitFor([&] { return started.count() == 1; }));
-        exchanger.stopSendingPing();
+        LoopbackDeviceTest::SetUp();
         scripted.answers.insert(BasicHeader::MsgPresetRecall, Answer{});
         scripted.answers.insert(BasicHeader::MsgEraseFlash, Answer{});
     }
-
-    ScriptedUdpDevice scripted{DeviceIp, LocalIp};
-    QuickExchanger exchanger{LocalIp, Zan::AbstractHeader::V2};
-    TestDevice device{&exchanger, Zan::ConnectionInfo(DeviceIp)};
 };
 
 } // namespace
