@@ -1,10 +1,10 @@
 #include "qel/project/dbmanager.h"
 
 #include "qel/preset/dcruniversal.h"
-#include "qel/preset/devicetypenames.h"
 #include "qel/project/databasefile.h"
 #include "qel/project/demodevicesingletontable.h"
 #include "qel/project/filehelpers.h"
+#include "qel/project/projectdefaults.h"
 #include "qel/project/projectdbcontext.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
@@ -15,7 +15,6 @@
 #include "zan/preset/presetxmlreader.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -32,23 +31,6 @@ namespace Qel {
 namespace {
 
 const QString AttachedSchema = QStringLiteral("loadme");
-
-// The model id a project of the vendor starts with: none for the vendors that stand for no brand.
-quint16 defaultModelId(Zan::VendorId vendorId)
-{
-    return vendorId == Zan::VendorId(255) || vendorId == Zan::VendorId(1) ? quint16(0xFFFF) : quint16(1);
-}
-
-QString deviceNameOf(const ProjectSettings *settings)
-{
-    if (!settings)
-        return QStringLiteral("?");
-    const QString modelName = settings->modelName();
-    if (!modelName.isEmpty())
-        return modelName;
-    const QString typeName = deviceTypeName(settings->deviceTypeId());
-    return typeName.isEmpty() ? QCoreApplication::translate("Qel::DbManager", "unknown") : typeName;
-}
 
 // The first column of the first row; nothing when the statement fails or gives no row.
 std::optional<QVariant> selectValue(const QSqlDatabase &db, const QString &statement)
@@ -338,7 +320,7 @@ DbManager::VerifyResult DbManager::verifyFile(const DCRUniversal *repository, co
         result.deviceTypeId = settings->deviceTypeId();
         result.modelId = settings->modelId();
         result.fileVersion = manager->getFileVersion();
-        result.deviceName = deviceNameOf(settings);
+        result.deviceName = projectDeviceName(settings, false);
         result.presetCount = selectValue(manager->database(), QStringLiteral("SELECT count(*) FROM presets;"))
                                  .value_or(QVariant(0))
                                  .toInt();
@@ -518,7 +500,7 @@ bool DbManager::clearDb()
     ok = m_demoDevice && m_demoDevice->setAll(QStringLiteral("-"), false, false, false);
     ok = m_settings
         && m_settings->setBatch({{QStringLiteral("model_name"), QStringLiteral("")},
-                                 {QStringLiteral("model_id"), int(defaultModelId(m_settings->vendorId()))},
+                                 {QStringLiteral("model_id"), int(defaultModelIdForVendor(m_settings->vendorId()))},
                                  {QStringLiteral("revision"), 0},
                                  {QStringLiteral("is_standalone"), 1}})
         && ok;
