@@ -4,6 +4,7 @@
 #include "qel/project/databasefile.h"
 #include "qel/project/demodevicesingletontable.h"
 #include "qel/project/filehelpers.h"
+#include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectdefaults.h"
 #include "qel/project/projectdbcontext.h"
 #include "qel/project/projectschema.h"
@@ -249,6 +250,8 @@ DbManager::~DbManager()
     // Every holder of the connection goes before the connection.
     delete m_settings;
     delete m_demoDevice;
+    delete m_measurements;
+    delete m_extraMeasurements;
     database().close();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
@@ -304,6 +307,10 @@ void DbManager::createTableObjects()
         m_settings = new ProjectSettings(database(), this);
     if (tables.contains(QStringLiteral("demo_device")))
         m_demoDevice = new DemoDeviceSingletonTable(database(), this);
+    if (tables.contains(QStringLiteral("measurements")))
+        m_measurements = new DefaultFlatMeasurementListModel(database(), this);
+    if (tables.contains(QStringLiteral("extra_measurements")))
+        m_extraMeasurements = new MeasurementListModel(database(), QStringLiteral("extra_measurements"), this);
     m_context = std::make_shared<ProjectDbContext>(m_settings);
 }
 
@@ -399,6 +406,10 @@ void DbManager::reloadModels()
         m_settings->clearCache();
     if (m_demoDevice)
         m_demoDevice->clearCache();
+    if (m_measurements)
+        m_measurements->reload();
+    if (m_extraMeasurements)
+        m_extraMeasurements->reload();
     m_context->reload();
 }
 
@@ -492,10 +503,15 @@ bool DbManager::clearDb()
         for (const char *table : {"presets", "binary_presets", "measurements", "extra_measurements"})
             ok = ok && execOrWarn(query, QStringLiteral("DELETE FROM %1;").arg(QLatin1String(table)));
     }
-    if (!(ok && db.commit())) {
+    const bool committed = ok && db.commit();
+    if (!committed)
         db.rollback();
+    if (m_measurements)
+        m_measurements->reload();
+    if (m_extraMeasurements)
+        m_extraMeasurements->reload();
+    if (!committed)
         return false;
-    }
     // The single rows are reset, never deleted: later writes to them would go nowhere.
     ok = m_demoDevice && m_demoDevice->setAll(QStringLiteral("-"), false, false, false);
     ok = m_settings

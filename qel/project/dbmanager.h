@@ -20,7 +20,9 @@ class PresetDescription;
 namespace Qel {
 
 class DCRUniversal;
+class DefaultFlatMeasurementListModel;
 class DemoDeviceSingletonTable;
+class MeasurementListModel;
 class ProjectDbContext;
 class ProjectSettings;
 
@@ -88,6 +90,9 @@ public:
     const ProjectSettings *projectSettings() const override { return m_settings; }
     ProjectSettings *projectSettings() { return m_settings; }
     bool hasBinaryPresets() const override;
+    // Null when the file lacks the table.
+    DefaultFlatMeasurementListModel *measurementListModel() const { return m_measurements; }
+    MeasurementListModel *extraMeasurementListModel() const { return m_extraMeasurements; }
 
     // Whether the stored signature matches the file's content. An integrity check: it detects damage
     // and casual edits, not who made the file.
@@ -125,6 +130,8 @@ private:
     FileState m_fileState = CannotBeOpened;
     ProjectSettings *m_settings = nullptr;
     DemoDeviceSingletonTable *m_demoDevice = nullptr;
+    DefaultFlatMeasurementListModel *m_measurements = nullptr;
+    MeasurementListModel *m_extraMeasurements = nullptr;
     std::shared_ptr<ProjectDbContext> m_context;
 };
 
