@@ -1,10 +1,12 @@
 #include "qel/project/dbmanager.h"
 
 #include "qel/preset/dcruniversal.h"
+#include "qel/project/binarypresetlistsqlmodel.h"
 #include "qel/project/databasefile.h"
 #include "qel/project/demodevicesingletontable.h"
 #include "qel/project/filehelpers.h"
 #include "qel/project/measurementlistmodel.h"
+#include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectdefaults.h"
 #include "qel/project/projectdbcontext.h"
 #include "qel/project/projectschema.h"
@@ -250,6 +252,7 @@ DbManager::~DbManager()
     // Every holder of the connection goes before the connection.
     delete m_settings;
     delete m_demoDevice;
+    delete m_presets;
     delete m_measurements;
     delete m_extraMeasurements;
     database().close();
@@ -312,6 +315,8 @@ void DbManager::createTableObjects()
     if (tables.contains(QStringLiteral("extra_measurements")))
         m_extraMeasurements = new MeasurementListModel(database(), QStringLiteral("extra_measurements"), this);
     m_context = std::make_shared<ProjectDbContext>(m_settings);
+    if (tables.contains(QStringLiteral("presets")))
+        m_presets = new PresetListSqlModel(database(), m_repository, m_context, this);
 }
 
 DbManager::VerifyResult DbManager::verifyFile(const DCRUniversal *repository, const QString &fileName)
@@ -374,6 +379,11 @@ bool DbManager::hasBinaryPresets() const
         .toBool();
 }
 
+std::unique_ptr<BinaryPresetListSqlModel> DbManager::buildBinaryPresetModel() const
+{
+    return hasBinaryPresets() ? std::make_unique<BinaryPresetListSqlModel>(database()) : nullptr;
+}
+
 bool DbManager::verifyDddSignature() const
 {
     if (!m_settings)
@@ -411,6 +421,8 @@ void DbManager::reloadModels()
     if (m_extraMeasurements)
         m_extraMeasurements->reload();
     m_context->reload();
+    if (m_presets)
+        m_presets->select();
 }
 
 bool DbManager::readProject(const QString &path)
@@ -506,6 +518,8 @@ bool DbManager::clearDb()
     const bool committed = ok && db.commit();
     if (!committed)
         db.rollback();
+    if (m_presets)
+        m_presets->select();
     if (m_measurements)
         m_measurements->reload();
     if (m_extraMeasurements)

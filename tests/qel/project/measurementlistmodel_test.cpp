@@ -1,3 +1,4 @@
+#include "projectfiletest.h"
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectschema.h"
 #include "support/logcapture.h"
@@ -26,15 +27,9 @@ Qel::MeasurementCurve delayCurve(double delaySamples, float gain = 1.0f)
     return {values, Zan::SamplingMetaData(RateHz, Bins)};
 }
 
-class MeasurementListTest : public ::testing::Test
+class MeasurementListTest : public ProjectFileTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(Qel::createOrMigrateProjectSchema(file.db()));
-    }
-
     QString writeSpk(const QString &name, const QVector<Qel::MeasurementCurve> &channels)
     {
         const QString path = dir.filePath(name);
@@ -44,10 +39,6 @@ protected:
         writer.commit();
         return path;
     }
-
-    QTemporaryDir dir;
-    SqlTestConnection file{dir.filePath(QStringLiteral("project.jovp"))};
-    SqlTestConnection observer{dir.filePath(QStringLiteral("project.jovp"))};
 };
 
 } // namespace
