@@ -95,6 +95,26 @@ QVariant PresetListSqlModel::data(const QModelIndex &index, int role) const
     return QSqlTableModel::data(index, role);
 }
 
+bool PresetListSqlModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || count < 1 || !rowIsCached(row) || !rowIsCached(row + count - 1))
+        return false;
+    QVariantList ids;
+    for (int r = row; r < row + count; ++r)
+        ids << presetId(r);
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return false;
+    bool ok = true;
+    for (const QVariant &id : ids)
+        ok = ok && execBound(QStringLiteral("DELETE FROM presets WHERE id = ?"), {id});
+    ok = ok && db.commit();
+    if (!ok)
+        db.rollback();
+    select();
+    return ok;
+}
+
 bool PresetListSqlModel::rowIsCached(int row) const
 {
     return row >= 0 && size_t(row) < m_entries.size();

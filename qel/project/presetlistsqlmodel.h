@@ -34,6 +34,8 @@ public:
     // Reads the rows again, ordered by position, and rebuilds every cached preset.
     bool select() override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Deletes the stored rows at once, all or none.
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
     QString presetName(int row) const;
     // -1 for a row out of range.

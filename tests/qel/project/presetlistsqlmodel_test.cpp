@@ -137,6 +137,24 @@ TEST_F(PresetListTest, EditsReachTheFile)
     EXPECT_EQ(names(list), (QStringList{QStringLiteral("b2"), QStringLiteral("a")}));
 }
 
+TEST_F(PresetListTest, RemovedRowsLeaveTheFile)
+{
+    for (int i = 0; i < 4; ++i)
+        insert(QStringLiteral("p%1").arg(i), xml(), i);
+    Qel::PresetListSqlModel list(file.db(), projectTestRepository(), nullptr);
+    ASSERT_TRUE(list.removeRows(1, 2));
+    EXPECT_EQ(names(list), (QStringList{QStringLiteral("p0"), QStringLiteral("p3")}));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT group_concat(name) FROM presets")).toString(),
+              QStringLiteral("p0,p3"));
+    EXPECT_FALSE(list.removeRows(1, 2));
+
+    ASSERT_TRUE(observer.exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE DELETE ON presets WHEN OLD.name = 'p3' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    LogCapture log;
+    EXPECT_FALSE(list.removeRows(0, 2));
+    EXPECT_EQ(names(list), (QStringList{QStringLiteral("p0"), QStringLiteral("p3")}));
+}
+
 TEST_F(PresetListTest, CheckReportsOnlyChanges)
 {
     insert(QStringLiteral("a"), xml(), 0);
