@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 namespace Qel {
 
+class BinaryPresetListSqlModel;
 class DemoDeviceSingletonTable;
+class PresetListSqlModel;
 class ProjectSettings;
 
 // A source of presets with the device they are made for: a project database or a speaker library's
@@ -15,7 +19,10 @@ public:
     virtual const DemoDeviceSingletonTable *demoDeviceTable() const = 0;
     // Null when the source has no settings table.
     virtual const ProjectSettings *projectSettings() const = 0;
+    virtual const PresetListSqlModel *presetListModel() const = 0;
     virtual bool hasBinaryPresets() const = 0;
+    // Null when the source holds no binary presets.
+    virtual std::unique_ptr<BinaryPresetListSqlModel> buildBinaryPresetModel() const = 0;
 
 protected:
     AbstractPresetDb() = default;

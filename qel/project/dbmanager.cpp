@@ -1,10 +1,13 @@
 #include "qel/project/dbmanager.h"
 
 #include "qel/preset/dcruniversal.h"
-#include "qel/preset/devicetypenames.h"
+#include "qel/project/binarypresetlistsqlmodel.h"
 #include "qel/project/databasefile.h"
 #include "qel/project/demodevicesingletontable.h"
 #include "qel/project/filehelpers.h"
+#include "qel/project/measurementlistmodel.h"
+#include "qel/project/presetlistsqlmodel.h"
+#include "qel/project/projectdefaults.h"
 #include "qel/project/projectdbcontext.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
@@ -15,7 +18,6 @@
 #include "zan/preset/presetxmlreader.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -32,23 +34,6 @@ namespace Qel {
 namespace {
 
 const QString AttachedSchema = QStringLiteral("loadme");
-
-// The model id a project of the vendor starts with: none for the vendors that stand for no brand.
-quint16 defaultModelId(Zan::VendorId vendorId)
-{
-    return vendorId == Zan::VendorId(255) || vendorId == Zan::VendorId(1) ? quint16(0xFFFF) : quint16(1);
-}
-
-QString deviceNameOf(const ProjectSettings *settings)
-{
-    if (!settings)
-        return QStringLiteral("?");
-    const QString modelName = settings->modelName();
-    if (!modelName.isEmpty())
-        return modelName;
-    const QString typeName = deviceTypeName(settings->deviceTypeId());
-    return typeName.isEmpty() ? QCoreApplication::translate("Qel::DbManager", "unknown") : typeName;
-}
 
 // The first column of the first row; nothing when the statement fails or gives no row.
 std::optional<QVariant> selectValue(const QSqlDatabase &db, const QString &statement)
@@ -267,6 +252,9 @@ DbManager::~DbManager()
     // Every holder of the connection goes before the connection.
     delete m_settings;
     delete m_demoDevice;
+    delete m_presets;
+    delete m_measurements;
+    delete m_extraMeasurements;
     database().close();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
@@ -322,7 +310,13 @@ void DbManager::createTableObjects()
         m_settings = new ProjectSettings(database(), this);
     if (tables.contains(QStringLiteral("demo_device")))
         m_demoDevice = new DemoDeviceSingletonTable(database(), this);
+    if (tables.contains(QStringLiteral("measurements")))
+        m_measurements = new DefaultFlatMeasurementListModel(database(), this);
+    if (tables.contains(QStringLiteral("extra_measurements")))
+        m_extraMeasurements = new MeasurementListModel(database(), QStringLiteral("extra_measurements"), this);
     m_context = std::make_shared<ProjectDbContext>(m_settings);
+    if (tables.contains(QStringLiteral("presets")))
+        m_presets = new PresetListSqlModel(database(), m_repository, m_context, this);
 }
 
 DbManager::VerifyResult DbManager::verifyFile(const DCRUniversal *repository, const QString &fileName)
@@ -338,7 +332,7 @@ DbManager::VerifyResult DbManager::verifyFile(const DCRUniversal *repository, co
         result.deviceTypeId = settings->deviceTypeId();
         result.modelId = settings->modelId();
         result.fileVersion = manager->getFileVersion();
-        result.deviceName = deviceNameOf(settings);
+        result.deviceName = projectDeviceName(settings, false);
         result.presetCount = selectValue(manager->database(), QStringLiteral("SELECT count(*) FROM presets;"))
                                  .value_or(QVariant(0))
                                  .toInt();
@@ -385,6 +379,11 @@ bool DbManager::hasBinaryPresets() const
         .toBool();
 }
 
+std::unique_ptr<BinaryPresetListSqlModel> DbManager::buildBinaryPresetModel() const
+{
+    return hasBinaryPresets() ? std::make_unique<BinaryPresetListSqlModel>(database()) : nullptr;
+}
+
 bool DbManager::verifyDddSignature() const
 {
     if (!m_settings)
@@ -417,7 +416,13 @@ void DbManager::reloadModels()
         m_settings->clearCache();
     if (m_demoDevice)
         m_demoDevice->clearCache();
+    if (m_measurements)
+        m_measurements->reload();
+    if (m_extraMeasurements)
+        m_extraMeasurements->reload();
     m_context->reload();
+    if (m_presets)
+        m_presets->select();
 }
 
 bool DbManager::readProject(const QString &path)
@@ -510,15 +515,22 @@ bool DbManager::clearDb()
         for (const char *table : {"presets", "binary_presets", "measurements", "extra_measurements"})
             ok = ok && execOrWarn(query, QStringLiteral("DELETE FROM %1;").arg(QLatin1String(table)));
     }
-    if (!(ok && db.commit())) {
+    const bool committed = ok && db.commit();
+    if (!committed)
         db.rollback();
+    if (m_presets)
+        m_presets->select();
+    if (m_measurements)
+        m_measurements->reload();
+    if (m_extraMeasurements)
+        m_extraMeasurements->reload();
+    if (!committed)
         return false;
-    }
     // The single rows are reset, never deleted: later writes to them would go nowhere.
     ok = m_demoDevice && m_demoDevice->setAll(QStringLiteral("-"), false, false, false);
     ok = m_settings
         && m_settings->setBatch({{QStringLiteral("model_name"), QStringLiteral("")},
-                                 {QStringLiteral("model_id"), int(defaultModelId(m_settings->vendorId()))},
+                                 {QStringLiteral("model_id"), int(defaultModelIdForVendor(m_settings->vendorId()))},
                                  {QStringLiteral("revision"), 0},
                                  {QStringLiteral("is_standalone"), 1}})
         && ok;

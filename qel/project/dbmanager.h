@@ -20,7 +20,10 @@ class PresetDescription;
 namespace Qel {
 
 class DCRUniversal;
+class DefaultFlatMeasurementListModel;
 class DemoDeviceSingletonTable;
+class MeasurementListModel;
+class PresetListSqlModel;
 class ProjectDbContext;
 class ProjectSettings;
 
@@ -87,7 +90,13 @@ public:
     DemoDeviceSingletonTable *demoDeviceTable() { return m_demoDevice; }
     const ProjectSettings *projectSettings() const override { return m_settings; }
     ProjectSettings *projectSettings() { return m_settings; }
+    const PresetListSqlModel *presetListModel() const override { return m_presets; }
+    PresetListSqlModel *presetListModel() { return m_presets; }
     bool hasBinaryPresets() const override;
+    std::unique_ptr<BinaryPresetListSqlModel> buildBinaryPresetModel() const override;
+    // Null when the file lacks the table.
+    DefaultFlatMeasurementListModel *measurementListModel() const { return m_measurements; }
+    MeasurementListModel *extraMeasurementListModel() const { return m_extraMeasurements; }
 
     // Whether the stored signature matches the file's content. An integrity check: it detects damage
     // and casual edits, not who made the file.
@@ -125,6 +134,9 @@ private:
     FileState m_fileState = CannotBeOpened;
     ProjectSettings *m_settings = nullptr;
     DemoDeviceSingletonTable *m_demoDevice = nullptr;
+    PresetListSqlModel *m_presets = nullptr;
+    DefaultFlatMeasurementListModel *m_measurements = nullptr;
+    MeasurementListModel *m_extraMeasurements = nullptr;
     std::shared_ptr<ProjectDbContext> m_context;
 };
 

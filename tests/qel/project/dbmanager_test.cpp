@@ -2,6 +2,7 @@
 
 #include "qel/project/dbmanager.h"
 #include "qel/project/demodevicesingletontable.h"
+#include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/projectsignature.h"
@@ -366,6 +367,29 @@ TEST_F(DbManagerTest, ClearDbEmptiesTheListsAndResetsTheSingleRows)
     EXPECT_TRUE(settings->isStandalone());
     EXPECT_EQ(settings->vendorId(), Zan::VendorId(10));
     EXPECT_EQ(settings->bridgingMode(), 1);
+}
+
+// The lists show what the file holds after every change of the whole project.
+TEST_F(DbManagerTest, MeasurementListsFollowReadAndClear)
+{
+    Qel::DefaultFlatMeasurementListModel *measurements = project->measurementListModel();
+    Qel::MeasurementListModel *extra = project->extraMeasurementListModel();
+    ASSERT_TRUE(measurements && extra);
+    EXPECT_EQ(measurements->rowCount(), 1); // the flat curve
+    EXPECT_EQ(extra->rowCount(), 0);
+
+    fillProject();
+    ASSERT_TRUE(project->writeProject(path(QStringLiteral("filled.jovp"))));
+    ASSERT_TRUE(project->clearDb());
+    EXPECT_EQ(measurements->rowCount(), 1);
+    EXPECT_EQ(extra->rowCount(), 0);
+
+    ASSERT_TRUE(project->readProject(path(QStringLiteral("filled.jovp"))));
+    ASSERT_EQ(measurements->rowCount(), 2);
+    EXPECT_EQ(measurements->data(measurements->index(1, 1)).toString(), QStringLiteral("m"));
+    EXPECT_DOUBLE_EQ(measurements->computedDelayForId(measurements->data(measurements->index(1, 0)).toInt()), 1.5);
+    ASSERT_EQ(extra->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(extra->measurementVoltageForId(extra->data(extra->index(0, 0)).toInt()), 4.0);
 }
 
 TEST_F(DbManagerTest, ContextFollowsTheSettings)

@@ -1,3 +1,4 @@
+#include "projectfiletest.h"
 #include "qel/project/demodevicesingletontable.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
@@ -10,19 +11,7 @@
 
 namespace {
 
-class ProjectSettingsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(Qel::createOrMigrateProjectSchema(file.db()));
-    }
-
-    QTemporaryDir dir;
-    SqlTestConnection file{dir.filePath(QStringLiteral("project.jovp"))};
-    SqlTestConnection observer{dir.filePath(QStringLiteral("project.jovp"))};
-};
+using ProjectSettingsTest = ProjectFileTest;
 
 } // namespace
 

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "zan/response/samplingmetadata.h"
+
+#include <QHash>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
+#include <QString>
+#include <QVector>
+
+#include <complex>
+
+namespace Qel {
+
+// A measured loudspeaker response: its half spectrum and the grid it is sampled on.
+using MeasurementCurve = QPair<QVector<std::complex<float>>, Zan::SamplingMetaData>;
+
+// No values, on the default grid at 48000 Hz.
+MeasurementCurve emptyMeasurementCurve();
+
+// The measurements of one table of a project database ("measurements" or "extra_measurements"),
+// ordered by id: column 0 the id, column 1 the name. Ids are never reused, so a new measurement is
+// always the last row and a preset that refers to a removed one does not pick up its successor.
+class MeasurementListModel : public QSqlQueryModel
+{
+    Q_OBJECT
+
+public:
+    MeasurementListModel(QSqlDatabase db, const QString &table, QObject *parent = nullptr);
+
+    // Reads the rows again and forgets every cached value.
+    void reload();
+
+    // -1 when no row has the id.
+    int rowById(int id) const;
+    // Empty when no row has the id.
+    QString nameById(int id) const;
+    // The stored spectrum; the empty curve when it cannot be read.
+    virtual MeasurementCurve curveForId(int id) const;
+    // The stored impulse centre in ms; 0 when unknown.
+    double computedDelayForId(int id) const;
+    // Where the impulse rises within 20 dB of its peak, in ms; computed once per id.
+    double computedImpulseStartForId(int id) const;
+    // The voltage the measurement was taken at; 2.83 when unknown.
+    double measurementVoltageForId(int id) const;
+
+    bool removeMeasurementById(int id);
+    bool setMeasurementVoltageForId(int id, double volts);
+
+    // Each returns the row of the (last) new measurement, -1 when nothing was stored.
+    int addMeasurement(const QString &name, const MeasurementCurve &curve);
+    // One measurement per channel, named after the file (" (Ch. n)" for more than one); all or none.
+    int importMeasurementFromSpkFile(const QString &path);
+    // Copies a row of the same table of another project database. fileVersion is not needed: the
+    // voltage is copied when the source has the column.
+    int importMeasurementFromDb(QSqlDatabase source, int id, int fileVersion);
+
+    static constexpr double DefaultVoltage = 2.83;
+
+signals:
+    void measurementVoltageChanged(int id, double volts);
+
+protected:
+    // The rows ahead of the stored ones, such as a built-in curve; prepended to the select.
+    virtual QString builtInRowsSelect() const { return {}; }
+
+    QSqlDatabase database() const { return m_db; }
+
+private:
+    // The new row's id, -1 on failure. Inside the caller's transaction when there is one.
+    qint64 insertRow(const QString &name, const QByteArray &spk, double offsetMs, double volts);
+    int rowAfterInsert(qint64 id);
+    QVariant storedValue(int id, const QString &column) const;
+
+    QSqlDatabase m_db;
+    QString m_table;
+    mutable QHash<int, double> m_impulseStartMs;
+};
+
+// The list of "measurements" whose row 0 is the built-in flat curve "Flat" (id 0): 8193 bins of 1
+// at 48000 Hz.
+class DefaultFlatMeasurementListModel : public MeasurementListModel
+{
+    Q_OBJECT
+
+public:
+    explicit DefaultFlatMeasurementListModel(QSqlDatabase db, QObject *parent = nullptr);
+
+    MeasurementCurve curveForId(int id) const override;
+
+    static constexpr int FlatId = 0;
+
+protected:
+    QString builtInRowsSelect() const override;
+};
+
+// The impulse centre of a curve in ms: 0 for a curve without energy. The curve must not be empty.
+double impulseCentreMs(const MeasurementCurve &curve);
+
+} // namespace Qel

@@ -1,0 +1,266 @@
+#include "qel/project/presetlistsqlmodel.h"
+
+#include "zan/common/exception.h"
+#include "zan/preset/devicespecmini.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetcontext.h"
+#include "zan/preset/presetxmlreader.h"
+#include "zan/preset/presetxmlwriter.h"
+
+#include <QBuffer>
+#include <algorithm>
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Qel {
+
+namespace {
+
+enum Column { IdColumn = 0, NameColumn = 1, XmlColumn = 2, PosColumn = 3 };
+
+const Zan::TIAddr DeviceNameAddress{QStringLiteral("device"), QStringLiteral("name")};
+
+} // namespace
+
+struct PresetListSqlModel::Entry
+{
+    std::unique_ptr<Zan::DPreset> preset;
+    QList<Zan::PresetErrorReport> reports;
+};
+
+PresetListSqlModel::PresetListSqlModel(QSqlDatabase db, const Zan::DeviceConfigRepo *repository,
+                                       std::shared_ptr<Zan::PresetContext> context, QObject *parent)
+    : QSqlTableModel(parent, db), m_repository(repository), m_context(std::move(context))
+{
+    setEditStrategy(OnManualSubmit);
+    setTable(QStringLiteral("presets"));
+    select();
+}
+
+PresetListSqlModel::~PresetListSqlModel() = default;
+
+QString PresetListSqlModel::orderByClause() const
+{
+    return QStringLiteral("ORDER BY pos, id");
+}
+
+bool PresetListSqlModel::select()
+{
+    m_pendingNewRow = false;
+    const bool ok = QSqlTableModel::select();
+    // A select left fetching would block VACUUM INTO and writes of other connections.
+    while (canFetchMore())
+        fetchMore();
+    m_entries.clear();
+    m_entries.resize(size_t(rowCount()));
+    for (int row = 0; row < rowCount(); ++row) {
+        Entry &entry = m_entries[size_t(row)];
+        // Without descriptions no preset can be built.
+        if (!m_repository)
+            continue;
+        QBuffer buffer;
+        buffer.setData(record(row).value(XmlColumn).toString().toUtf8());
+        try {
+            entry.preset = Zan::PresetXmlReader::buildPresetUP(&buffer, m_repository);
+        } catch (const Zan::Exception &e) {
+            qWarning() << "Preset" << record(row).value(NameColumn).toString() << "does not load:" << e.what();
+        }
+        if (entry.preset) {
+            entry.preset->setContext(m_context);
+            entry.reports = entry.preset->errorReports();
+        }
+    }
+    return ok;
+}
+
+QVariant PresetListSqlModel::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::ToolTipRole && rowIsCached(index.row())) {
+        const Entry &entry = m_entries[size_t(index.row())];
+        if (!entry.preset)
+            return tr("The preset does not load.");
+        if (!entry.reports.isEmpty()) {
+            QStringList lines{tr("%n problem(s):", nullptr, entry.reports.size())};
+            for (const Zan::PresetErrorReport &report : entry.reports) {
+                QStringList addresses;
+                for (const Zan::TIAddr &address : report.addresses)
+                    addresses << address.toString();
+                lines << tr("kind %1 at %2").arg(report.kind).arg(addresses.join(QStringLiteral(", ")));
+            }
+            return lines.join(QLatin1Char('\n'));
+        }
+    }
+    return QSqlTableModel::data(index, role);
+}
+
+bool PresetListSqlModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || count < 1 || !rowIsCached(row) || !rowIsCached(row + count - 1))
+        return false;
+    QVariantList ids;
+    for (int r = row; r < row + count; ++r)
+        ids << presetId(r);
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return false;
+    bool ok = true;
+    for (const QVariant &id : ids)
+        ok = ok && execBound(QStringLiteral("DELETE FROM presets WHERE id = ?"), {id});
+    ok = ok && db.commit();
+    if (!ok)
+        db.rollback();
+    select();
+    return ok;
+}
+
+bool PresetListSqlModel::rowIsCached(int row) const
+{
+    return row >= 0 && size_t(row) < m_entries.size();
+}
+
+QString PresetListSqlModel::presetName(int row) const
+{
+    return rowIsCached(row) ? record(row).value(NameColumn).toString() : QString();
+}
+
+int PresetListSqlModel::presetId(int row) const
+{
+    return rowIsCached(row) ? record(row).value(IdColumn).toInt() : -1;
+}
+
+int PresetListSqlModel::rowById(int id) const
+{
+    for (int row = 0; rowIsCached(row); ++row) {
+        if (presetId(row) == id)
+            return row;
+    }
+    return -1;
+}
+
+const Zan::DPreset *PresetListSqlModel::presetRef(int row) const
+{
+    return rowIsCached(row) ? m_entries[size_t(row)].preset.get() : nullptr;
+}
+
+std::unique_ptr<Zan::DPreset> PresetListSqlModel::preset(int row, bool withName) const
+{
+    const Zan::DPreset *cached = presetRef(row);
+    if (!cached)
+        throw Zan::PresetLoadFailed(QStringLiteral("row %1 of the preset list").arg(row));
+    std::unique_ptr<Zan::DPreset> copy(cached->clone());
+    if (withName)
+        copy->writeValue(DeviceNameAddress, presetName(row), true);
+    return copy;
+}
+
+std::unique_ptr<Zan::DPreset> PresetListSqlModel::presetById(int id, bool withName) const
+{
+    return preset(rowById(id), withName);
+}
+
+void PresetListSqlModel::addNewRow()
+{
+    insertRow(rowCount());
+    m_pendingNewRow = true;
+}
+
+bool PresetListSqlModel::execBound(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(database());
+    query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (query.exec())
+        return true;
+    qWarning() << "Preset list statement failed:" << statement << "->" << query.lastError().text();
+    setLastError(query.lastError());
+    return false;
+}
+
+bool PresetListSqlModel::savePresetToNewRow(const QString &name, const Zan::DPreset *preset)
+{
+    // The placeholder row goes; the stored one comes with the select.
+    revertAll();
+    m_pendingNewRow = false;
+    const QString xml = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(preset));
+    const bool ok = execBound(QStringLiteral("INSERT INTO presets (name, xml, pos) "
+                                             "VALUES (?, ?, (SELECT coalesce(max(pos), -1) + 1 FROM presets))"),
+                              {name, xml});
+    const QSqlError error = lastError();
+    select();
+    if (!ok)
+        setLastError(error);
+    return ok;
+}
+
+bool PresetListSqlModel::savePresetToRow(int row, const Zan::DPreset *preset)
+{
+    if (!rowIsCached(row))
+        return false;
+    const QString xml = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(preset));
+    if (!execBound(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"), {xml, presetId(row)}))
+        return false;
+    select();
+    return true;
+}
+
+bool PresetListSqlModel::renamePresetInRow(int row, const QString &name)
+{
+    if (!rowIsCached(row) || !execBound(QStringLiteral("UPDATE presets SET name = ? WHERE id = ?"), {name, presetId(row)}))
+        return false;
+    select();
+    return true;
+}
+
+bool PresetListSqlModel::swapPresets(int rowA, int rowB)
+{
+    if (!rowIsCached(rowA) || !rowIsCached(rowB))
+        return false;
+    const QVariant posA = record(rowA).value(PosColumn);
+    const QVariant posB = record(rowB).value(PosColumn);
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return false;
+    const bool ok = execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posB, presetId(rowA)})
+        && execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posA, presetId(rowB)}) && db.commit();
+    if (!ok)
+        db.rollback();
+    select();
+    return ok;
+}
+
+bool PresetListSqlModel::checkPresetForRow(const Zan::DPreset *preset, int row)
+{
+    if (!rowIsCached(row))
+        return false;
+    const QList<Zan::PresetErrorReport> reports = preset ? preset->errorReports() : QList<Zan::PresetErrorReport>();
+    Entry &entry = m_entries[size_t(row)];
+    if (reports == entry.reports)
+        return false;
+    entry.reports = reports;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    return true;
+}
+
+void PresetListSqlModel::recheckCachedPresets()
+{
+    for (int row = 0; rowIsCached(row); ++row) {
+        if (const Zan::DPreset *cached = presetRef(row))
+            checkPresetForRow(cached, row);
+    }
+}
+
+bool PresetListSqlModel::allPresetsOkay() const
+{
+    return std::all_of(m_entries.begin(), m_entries.end(),
+                       [](const Entry &entry) { return entry.preset && entry.reports.isEmpty(); });
+}
+
+QList<Zan::PresetErrorReport> PresetListSqlModel::errorReportsForRow(int row) const
+{
+    return rowIsCached(row) ? m_entries[size_t(row)].reports : QList<Zan::PresetErrorReport>();
+}
+
+} // namespace Qel

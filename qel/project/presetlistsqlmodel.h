@@ -1,0 +1,88 @@
+#pragma once
+
+#include "zan/preset/preseterrorreport.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlTableModel>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace Zan {
+class DeviceConfigRepo;
+class DPreset;
+class PresetContext;
+} // namespace Zan
+
+namespace Qel {
+
+// The presets of a project database ("presets": id, name, xml, pos), in stored order; column 1 is
+// the name. Each row's preset is built once per select, with the project's context, and checked.
+// Rows whose preset does not load or has error reports show a tool tip that says why. Without a
+// repository no preset loads.
+class PresetListSqlModel : public QSqlTableModel
+{
+    Q_OBJECT
+
+public:
+    PresetListSqlModel(QSqlDatabase db, const Zan::DeviceConfigRepo *repository,
+                       std::shared_ptr<Zan::PresetContext> context, QObject *parent = nullptr);
+    ~PresetListSqlModel() override;
+
+    // Reads the rows again, ordered by position, and rebuilds every cached preset.
+    bool select() override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Deletes the stored rows at once, all or none.
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+    QString presetName(int row) const;
+    // -1 for a row out of range.
+    int presetId(int row) const;
+    // -1 when no row has the id.
+    int rowById(int id) const;
+    // The cached preset, owned by the list; null for a row out of range or one that does not load.
+    const Zan::DPreset *presetRef(int row) const;
+    // A copy the caller owns; with withName, the row's name is written to /device/name. Throws
+    // Zan::PresetLoadFailed for a row out of range or one that does not load.
+    std::unique_ptr<Zan::DPreset> preset(int row, bool withName) const;
+    std::unique_ptr<Zan::DPreset> presetById(int id, bool withName) const;
+
+    // An uncommitted row at the end for a preset still being made.
+    void addNewRow();
+    void cancelNewRow() { m_pendingNewRow = false; }
+    bool hasPendingNewRow() const { return m_pendingNewRow; }
+    // Stores the pending row behind the last position; false when the database refused it.
+    bool savePresetToNewRow(const QString &name, const Zan::DPreset *preset);
+    // Each false on failure, with the reason in lastError().
+    bool savePresetToRow(int row, const Zan::DPreset *preset);
+    bool renamePresetInRow(int row, const QString &name);
+    bool swapPresets(int rowA, int rowB);
+
+    // Records the preset's error reports for the row; true, with dataChanged, when they changed.
+    bool checkPresetForRow(const Zan::DPreset *preset, int row);
+    void recheckCachedPresets();
+    // No row fails to load or has error reports.
+    bool allPresetsOkay() const;
+    QList<Zan::PresetErrorReport> errorReportsForRow(int row) const;
+
+private:
+    struct Entry;
+
+    // Runs a bound statement; false, with lastError set, when it fails.
+    bool execBound(const QString &statement, const QVariantList &values);
+    bool rowIsCached(int row) const;
+
+protected:
+    QString orderByClause() const override;
+
+private:
+
+    const Zan::DeviceConfigRepo *m_repository;
+    std::shared_ptr<Zan::PresetContext> m_context;
+    std::vector<Entry> m_entries;
+    bool m_pendingNewRow = false;
+};
+
+} // namespace Qel

@@ -1,0 +1,212 @@
+#include "projectfiletest.h"
+#include "projecttestsupport.h"
+
+#include "qel/project/binarypresetlistsqlmodel.h"
+#include "qel/project/dbmanager.h"
+#include "qel/project/presetlistsqlmodel.h"
+#include "qel/project/projectschema.h"
+#include "support/logcapture.h"
+#include "zan/common/exception.h"
+#include "zan/preset/dpreset.h"
+#include "zan/sql/sqltestconnection.h"
+
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const Zan::TIAddr DeviceName{QStringLiteral("device"), QStringLiteral("name")};
+
+class PresetListTest : public ProjectFileTest
+{
+protected:
+    void insert(const QString &name, const QString &xml, int pos)
+    {
+        QSqlQuery query(observer.db());
+        ASSERT_TRUE(query.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES (?, ?, ?)")));
+        query.addBindValue(name);
+        query.addBindValue(xml);
+        query.addBindValue(pos);
+        ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    }
+
+    static QString xml() { return QString::fromUtf8(projectTestRepository()->createEmptyXmlPreset(2000)); }
+
+    QStringList names(const Qel::PresetListSqlModel &list) const
+    {
+        QStringList result;
+        for (int row = 0; row < list.rowCount(); ++row)
+            result << list.presetName(row);
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(PresetListTest, RowsInStoredOrderWithTheirPresets)
+{
+    insert(QStringLiteral("c"), xml(), 5);
+    insert(QStringLiteral("a"), xml(), 1);
+    insert(QStringLiteral("b"), QStringLiteral("<not a preset"), 3);
+    LogCapture log;
+    Qel::PresetListSqlModel list(file.db(), projectTestRepository(), nullptr);
+    EXPECT_EQ(names(list), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(list.data(list.index(0, 1)).toString(), QStringLiteral("a"));
+    EXPECT_EQ(list.presetId(0), 2);
+    EXPECT_EQ(list.rowById(1), 2);
+    EXPECT_EQ(list.rowById(99), -1);
+    EXPECT_EQ(list.presetId(3), -1);
+
+    ASSERT_NE(list.presetRef(0), nullptr);
+    EXPECT_EQ(list.presetRef(0)->presetTypeId(), 2000);
+    // A row out of range or one that does not load gives no preset and is named as broken.
+    for (int row : {-1, 1, 3}) {
+        EXPECT_EQ(list.presetRef(row), nullptr) << row;
+        EXPECT_THROW(list.preset(row, false), Zan::PresetLoadFailed) << row;
+    }
+    EXPECT_FALSE(list.data(list.index(1, 1), Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_FALSE(list.allPresetsOkay());
+
+    const auto copy = list.presetById(1, true);
+    EXPECT_EQ(copy->readValue(DeviceName).toString(), QStringLiteral("c"));
+    EXPECT_NE(copy.get(), list.presetRef(2));
+}
+
+TEST_F(PresetListTest, NewRowGoesBehindTheLastPosition)
+{
+    insert(QStringLiteral("a"), xml(), 7);
+    Qel::PresetListSqlModel list(file.db(), projectTestRepository(), nullptr);
+    EXPECT_TRUE(list.allPresetsOkay());
+    list.addNewRow();
+    EXPECT_TRUE(list.hasPendingNewRow());
+    EXPECT_EQ(list.rowCount(), 2);
+    list.cancelNewRow();
+    EXPECT_FALSE(list.hasPendingNewRow());
+
+    list.addNewRow();
+    const auto preset = list.preset(0, false);
+    ASSERT_TRUE(list.savePresetToNewRow(QStringLiteral("new"), preset.get()));
+    EXPECT_FALSE(list.hasPendingNewRow());
+    EXPECT_EQ(names(list), (QStringList{QStringLiteral("a"), QStringLiteral("new")}));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT pos FROM presets WHERE name = 'new'")).toInt(), 8);
+    ASSERT_NE(list.presetRef(1), nullptr);
+
+    // A refused record is no success, and no row.
+    ASSERT_TRUE(observer.exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON presets BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    LogCapture log;
+    list.addNewRow();
+    EXPECT_FALSE(list.savePresetToNewRow(QStringLiteral("refused"), preset.get()));
+    EXPECT_TRUE(list.lastError().text().contains(QStringLiteral("refused"))) << list.lastError().text().toStdString();
+    EXPECT_FALSE(list.hasPendingNewRow());
+    EXPECT_EQ(list.rowCount(), 2);
+}
+
+TEST_F(PresetListTest, EditsReachTheFile)
+{
+    insert(QStringLiteral("a"), xml(), 0);
+    insert(QStringLiteral("b"), xml(), 1);
+    Qel::PresetListSqlModel list(file.db(), projectTestRepository(), nullptr);
+
+    ASSERT_TRUE(list.renamePresetInRow(1, QStringLiteral("b2")));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM presets WHERE id = 2")).toString(), QStringLiteral("b2"));
+    EXPECT_FALSE(list.renamePresetInRow(2, QStringLiteral("none")));
+
+    ASSERT_TRUE(list.swapPresets(0, 1));
+    EXPECT_EQ(names(list), (QStringList{QStringLiteral("b2"), QStringLiteral("a")}));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT pos FROM presets WHERE id = 1")).toInt(), 1);
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT pos FROM presets WHERE id = 2")).toInt(), 0);
+
+    auto edited = list.preset(1, false);
+    edited->writeValue(DeviceName, QStringLiteral("stored"), true);
+    ASSERT_TRUE(list.savePresetToRow(1, edited.get()));
+    EXPECT_TRUE(observer.value(QStringLiteral("SELECT xml FROM presets WHERE id = 1")).toString().contains(
+        QStringLiteral("stored")));
+    EXPECT_EQ(list.presetRef(1)->readValue(DeviceName).toString(), QStringLiteral("stored"));
+
+    ASSERT_TRUE(observer.exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON presets BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    LogCapture log;
+    EXPECT_FALSE(list.savePresetToRow(1, edited.get()));
+    EXPECT_TRUE(list.lastError().isValid());
+    // Half a swap is no swap.
+    EXPECT_FALSE(list.swapPresets(0, 1));
+    EXPECT_EQ(names(list), (QStringList{QStringLiteral("b2"), QStringLiteral("a")}));
+}
+
+TEST_F(PresetListTest, RemovedRowsLeaveTheFile)
+{
+    for (int i = 0; i < 4; ++i)
+        insert(QStringLiteral("p%1").arg(i), xml(), i);
+    Qel::PresetListSqlModel list(file.db(), projectTestRepository(), nullptr);
+    ASSERT_TRUE(list.removeRows(1, 2));
+    EXPECT_EQ(names(list), (QStringList{QStringLiteral("p0"), QStringLiteral("p3")}));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT group_concat(name) FROM presets")).toString(),
+              QStringLiteral("p0,p3"));
+    EXPECT_FALSE(list.removeRows(1, 2));
+
+    ASSERT_TRUE(observer.exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE DELETE ON presets WHEN OLD.name = 'p3' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    LogCapture log;
+    EXPECT_FALSE(list.removeRows(0, 2));
+    EXPECT_EQ(names(list), (QStringList{QStringLiteral("p0"), QStringLiteral("p3")}));
+}
+
+TEST_F(PresetListTest, CheckReportsOnlyChanges)
+{
+    insert(QStringLiteral("a"), xml(), 0);
+    Qel::PresetListSqlModel list(file.db(), projectTestRepository(), nullptr);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    const auto preset = list.preset(0, false);
+    EXPECT_FALSE(list.checkPresetForRow(preset.get(), 0));
+    list.recheckCachedPresets();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(list.errorReportsForRow(0), preset->errorReports());
+}
+
+TEST(BinaryPresetList, ImagesInStoredOrder)
+{
+    QTemporaryDir dir;
+    SqlTestConnection file(dir.filePath(QStringLiteral("def.ddd")));
+    ASSERT_TRUE(Qel::createOrMigrateProjectSchema(file.db()));
+    ASSERT_TRUE(file.exec(QStringLiteral("INSERT INTO binary_presets (name, data, pos) VALUES ('two', X'0202', 2), "
+                                         "('one', X'01', 1)")));
+    Qel::BinaryPresetListSqlModel list(file.db());
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.presetName(0), QStringLiteral("one"));
+    EXPECT_EQ(list.binaryPreset(0), QByteArray::fromHex("01"));
+    EXPECT_EQ(list.binaryPreset(1), QByteArray::fromHex("0202"));
+    EXPECT_TRUE(list.binaryPreset(2).isEmpty());
+    EXPECT_TRUE(list.presetName(-1).isEmpty());
+}
+
+TEST(ProjectPresetLists, ManagerHoldsThem)
+{
+    QTemporaryDir dir;
+    const auto project = Qel::DbManager::makeProjectDbManager(projectTestRepository(), dir.filePath(QStringLiteral("work")));
+    Qel::PresetListSqlModel *presets = project->presetListModel();
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(presets->rowCount(), 0);
+    EXPECT_EQ(project->buildBinaryPresetModel(), nullptr);
+
+    {
+        QSqlQuery query(project->database());
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO binary_presets (name, data, pos) VALUES ('b', X'00', 0)")));
+        ASSERT_TRUE(query.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', ?, 0)")));
+        query.addBindValue(QString::fromUtf8(projectTestRepository()->createEmptyXmlPreset(2000)));
+        ASSERT_TRUE(query.exec());
+    }
+    project->reloadModels();
+    ASSERT_EQ(presets->rowCount(), 1);
+    // The presets answer the project's context.
+    EXPECT_EQ(presets->presetRef(0)->context(), project->presetContext());
+    const auto binary = project->buildBinaryPresetModel();
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(binary->rowCount(), 1);
+
+    ASSERT_TRUE(project->clearDb());
+    EXPECT_EQ(presets->rowCount(), 0);
+}

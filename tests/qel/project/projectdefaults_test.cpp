@@ -1,0 +1,43 @@
+#include "qel/preset/devicetypenames.h"
+#include "qel/project/projectdefaults.h"
+#include "qel/project/projectschema.h"
+#include "qel/project/projectsettings.h"
+#include "zan/sql/sqltestconnection.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(ProjectDefaults, ModelIdForVendor)
+{
+    EXPECT_EQ(Qel::SpecialVendorIds[0], Zan::VendorId(255));
+    EXPECT_EQ(Qel::SpecialVendorIds[1], Zan::VendorId(1));
+    const struct
+    {
+        int vendorId;
+        int modelId;
+    } cases[] = {{255, 0xFFFF}, {1, 0xFFFF}, {0, 1}, {2, 1}, {254, 1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(Qel::defaultModelIdForVendor(Zan::VendorId(c.vendorId)), c.modelId) << c.vendorId;
+}
+
+TEST(ProjectDefaults, DeviceNameFallsBackInOrder)
+{
+    EXPECT_EQ(Qel::projectDeviceName(nullptr, true), QStringLiteral("?"));
+
+    QTemporaryDir dir;
+    SqlTestConnection file(dir.filePath(QStringLiteral("project.jovp")));
+    ASSERT_TRUE(Qel::createOrMigrateProjectSchema(file.db()));
+    Qel::ProjectSettings settings(file.db());
+
+    // A type without a name: the full id only when asked for.
+    ASSERT_TRUE(settings.set(QStringLiteral("device_type_id"), 1));
+    ASSERT_TRUE(Qel::deviceTypeName(1).isEmpty());
+    EXPECT_EQ(Qel::projectDeviceName(&settings, true), QStringLiteral("0xff:0001:ffff"));
+    EXPECT_EQ(Qel::projectDeviceName(&settings, false), QStringLiteral("unknown"));
+
+    ASSERT_TRUE(settings.set(QStringLiteral("device_type_id"), 135));
+    EXPECT_EQ(Qel::projectDeviceName(&settings, true), Qel::deviceTypeName(135));
+
+    ASSERT_TRUE(settings.setModelName(QStringLiteral("Tower 12")));
+    EXPECT_EQ(Qel::projectDeviceName(&settings, false), QStringLiteral("Tower 12"));
+}
