@@ -59,8 +59,9 @@ TEST(TextFileFirImporter, ParsesTheFile)
         EXPECT_TRUE(importer.errorMsg().isEmpty()) << c.name;
         EXPECT_EQ(importer.isReady(), !c.taps.empty()) << c.name;
         ASSERT_EQ(importer.firFilter() != nullptr, importer.isReady()) << c.name;
-        if (importer.firFilter())
+        if (importer.firFilter()) {
             EXPECT_EQ(importer.firFilter()->getFirCoeffs(), c.taps) << c.name;
+        }
     }
 }
 
