@@ -1,0 +1,61 @@
+#include "qel/kep/firize.h"
+
+#include "qel/beam/channelfilterstack.h"
+#include "zan/filters/fastfirfactory.h"
+#include "zan/filters/firfilter.h"
+#include "zan/response/gaindelayphasefilter.h"
+
+#include <cmath>
+
+namespace Qel {
+namespace Kep {
+
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+constexpr std::uint64_t kBins = 8193;
+constexpr std::size_t kFirTaps = 512;
+
+} // namespace
+
+StackVector cloneCfsVector(const ConstStackVector &stacks)
+{
+    StackVector copies;
+    copies.reserve(stacks.size());
+    for (const auto &stack : stacks)
+        copies.push_back(std::make_shared<ChannelFilterStack>(*stack));
+    return copies;
+}
+
+StackVector firize(const ConstStackVector &stacks)
+{
+    StackVector copies = cloneCfsVector(stacks);
+    if (stacks.empty())
+        return copies;
+
+    const Zan::SamplingMetaData grid(kSampleRate, kBins);
+    const Zan::FastFirFactory factory(grid);
+    for (std::size_t i = 0; i < stacks.size(); ++i) {
+        const ChannelFilterStack &source = *stacks[i];
+        ChannelFilterStack &copy = *copies[i];
+
+        // std::round rounds halves away from zero.
+        const double wholeDelay = std::round(source.delay() * kSampleRate) / kSampleRate;
+        const double gain = std::exp(source.gain_dB() * std::log(10.0) / 20.0);
+        const Zan::GainDelayPhaseFilter rest(grid, source.delay() - wholeDelay, gain, 0.0);
+
+        std::vector<const Zan::Filter *> series;
+        if (const Zan::Filter *fir = source.firOrSubstitute())
+            series.push_back(fir);
+        series.push_back(&rest);
+
+        copy.setGainInternal(0.0);
+        copy.setInverted(false);
+        copy.setDelay(wholeDelay);
+        copy.setFirFilter(Zan::FirFilter::fromSeries(factory, series, kFirTaps, source.isInverted()));
+    }
+    return copies;
+}
+
+} // namespace Kep
+} // namespace Qel
