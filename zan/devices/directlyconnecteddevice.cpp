@@ -1,8 +1,11 @@
 #include "zan/devices/directlyconnecteddevice.h"
 
 #include "zan/common/exception.h"
+#include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/devicenotificationprocessor.h"
+#include "zan/devices/retrievedevicedatarequest.h"
 #include "zan/devices/simplecommandrequest.h"
+#include "zan/devices/submitdevicedatarequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 #include "zan/protocol/devicecommunicator.h"
 #include "zan/protocol/monitoringdata.h"
@@ -96,7 +99,21 @@ void DirectlyConnectedDevice::init(const DeviceData &data, BinaryConverter *conv
 
 RetrieveDeviceDataRequest *DirectlyConnectedDevice::reloadDeviceData()
 {
-    throw notSupportedYet("device data reload");
+    auto *request = new RetrieveDeviceDataRequest(this);
+    connect(request, &AbstractRequest::finished, this, &DirectlyConnectedDevice::onDeviceDataReceived);
+    request->send();
+    return request;
+}
+
+void DirectlyConnectedDevice::onDeviceDataReceived()
+{
+    const auto *request = qobject_cast<const RetrieveDeviceDataRequest *>(sender());
+    if (!request)
+        return;
+    m_deviceData = request->deviceData();
+    m_extension = request->extension();
+    emit deviceDataChanged(this);
+    emit receivedDeviceData(this);
 }
 
 int DirectlyConnectedDevice::protocolVersion() const
@@ -237,7 +254,9 @@ void DirectlyConnectedDevice::processPresetRecall(const QByteArray &payload)
 
 ActivePresetIdRequest *DirectlyConnectedDevice::sendActivePresetIdRequest()
 {
-    throw notSupportedYet("active preset request");
+    auto *request = new ActivePresetIdRequest(this);
+    request->send();
+    return request;
 }
 
 SubmitPresetRequest *DirectlyConnectedDevice::submitRawPresetToPresetIdx(const QVector<QByteArray> &,
@@ -252,10 +271,18 @@ RetrievePresetRequest *DirectlyConnectedDevice::sendRetrievePresetRequest(Preset
     throw notSupportedYet("preset retrieval");
 }
 
-SubmitDeviceDataRequest *DirectlyConnectedDevice::submitDeviceDataInternal(const DeviceData &, const QByteArray &,
-                                                                           bool, quint8)
+SubmitDeviceDataRequest *DirectlyConnectedDevice::submitDeviceDataInternal(const DeviceData &data,
+                                                                           const QByteArray &extension,
+                                                                           bool extensionOnly, quint8 component)
 {
-    throw notSupportedYet("device data submission");
+    auto *request = extensionOnly ? new SubmitDeviceDataRequest(this, extension, component)
+                                  : new SubmitDeviceDataRequest(this, data.data(), extension, component);
+    // Whether the write went through or not, what the device holds now is read back.
+    const auto reload = [this, request] { request->setFollowUpRequest(reloadDeviceData()); };
+    connect(request, &AbstractRequest::finished, this, reload);
+    connect(request, &AbstractRequest::failed, this, reload);
+    request->send();
+    return request;
 }
 
 tDeviceData DirectlyConnectedDevice::patchDeviceDataForMember(const tDeviceData &record, int) const
