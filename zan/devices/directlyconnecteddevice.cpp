@@ -4,8 +4,10 @@
 #include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/devicenotificationprocessor.h"
 #include "zan/devices/retrievedevicedatarequest.h"
+#include "zan/devices/retrievepresetrequest.h"
 #include "zan/devices/simplecommandrequest.h"
 #include "zan/devices/submitdevicedatarequest.h"
+#include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 #include "zan/protocol/devicecommunicator.h"
 #include "zan/protocol/monitoringdata.h"
@@ -28,7 +30,9 @@ QString hexWithBase(quint32 value)
     return QStringLiteral("0x%1").arg(value, 0, 16);
 }
 
-// The requests below depend on request kinds the device layer does not provide yet.
+constexpr int ActivePresetSubmitTimeout_ms = 2000;
+
+// What depends on the preset list syncer, which the device layer does not provide yet.
 Exception notSupportedYet(const char *operation)
 {
     return Exception(
@@ -259,16 +263,23 @@ ActivePresetIdRequest *DirectlyConnectedDevice::sendActivePresetIdRequest()
     return request;
 }
 
-SubmitPresetRequest *DirectlyConnectedDevice::submitRawPresetToPresetIdx(const QVector<QByteArray> &,
-                                                                         PresetInfoList::Index)
+SubmitPresetRequest *DirectlyConnectedDevice::submitRawPresetToPresetIdx(const QVector<QByteArray> &blocks,
+                                                                         PresetInfoList::Index idx)
 {
-    throw notSupportedYet("preset submission");
+    auto *request = new SubmitPresetRequest(this, blocks, idx);
+    // Storing into the active slot makes the device apply the preset, which takes longer.
+    if (idx == PresetInfoList::ActiveIndex)
+        request->setCmdTimeout(ActivePresetSubmitTimeout_ms);
+    request->send();
+    return request;
 }
 
-RetrievePresetRequest *DirectlyConnectedDevice::sendRetrievePresetRequest(PresetInfoList::Index,
-                                                                          std::optional<quint8>)
+RetrievePresetRequest *DirectlyConnectedDevice::sendRetrievePresetRequest(PresetInfoList::Index idx,
+                                                                          std::optional<quint8> component)
 {
-    throw notSupportedYet("preset retrieval");
+    auto *request = new RetrievePresetRequest(this, idx, component, false);
+    request->send();
+    return request;
 }
 
 SubmitDeviceDataRequest *DirectlyConnectedDevice::submitDeviceDataInternal(const DeviceData &data,

@@ -528,8 +528,3 @@ TEST_F(DirectlyConnectedDeviceTest, AncillaryNotificationsAreProcessedLikeOthers
         << capture.text().toStdString();
 }
 
-TEST_F(DirectlyConnectedDeviceTest, PresetTransfersSayTheyAreNotSupportedYet)
-{
-    EXPECT_THROW(device.submitRawPresetToPresetIdx({}, PresetInfoList::ActiveIndex), Zan::Exception);
-    EXPECT_THROW(device.sendRetrievePresetRequest({1, false, 0}, std::nullopt), Zan::Exception);
-}
