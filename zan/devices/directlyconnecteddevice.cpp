@@ -1,8 +1,13 @@
 #include "zan/devices/directlyconnecteddevice.h"
 
 #include "zan/common/exception.h"
+#include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/devicenotificationprocessor.h"
+#include "zan/devices/retrievedevicedatarequest.h"
+#include "zan/devices/retrievepresetrequest.h"
 #include "zan/devices/simplecommandrequest.h"
+#include "zan/devices/submitdevicedatarequest.h"
+#include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 #include "zan/protocol/devicecommunicator.h"
 #include "zan/protocol/monitoringdata.h"
@@ -25,7 +30,9 @@ QString hexWithBase(quint32 value)
     return QStringLiteral("0x%1").arg(value, 0, 16);
 }
 
-// The requests below depend on request kinds the device layer does not provide yet.
+constexpr int ActivePresetSubmitTimeout_ms = 2000;
+
+// What depends on the preset list syncer, which the device layer does not provide yet.
 Exception notSupportedYet(const char *operation)
 {
     return Exception(
@@ -96,7 +103,21 @@ void DirectlyConnectedDevice::init(const DeviceData &data, BinaryConverter *conv
 
 RetrieveDeviceDataRequest *DirectlyConnectedDevice::reloadDeviceData()
 {
-    throw notSupportedYet("device data reload");
+    auto *request = new RetrieveDeviceDataRequest(this);
+    connect(request, &AbstractRequest::finished, this, &DirectlyConnectedDevice::onDeviceDataReceived);
+    request->send();
+    return request;
+}
+
+void DirectlyConnectedDevice::onDeviceDataReceived()
+{
+    const auto *request = qobject_cast<const RetrieveDeviceDataRequest *>(sender());
+    if (!request)
+        return;
+    m_deviceData = request->deviceData();
+    m_extension = request->extension();
+    emit deviceDataChanged(this);
+    emit receivedDeviceData(this);
 }
 
 int DirectlyConnectedDevice::protocolVersion() const
@@ -237,25 +258,42 @@ void DirectlyConnectedDevice::processPresetRecall(const QByteArray &payload)
 
 ActivePresetIdRequest *DirectlyConnectedDevice::sendActivePresetIdRequest()
 {
-    throw notSupportedYet("active preset request");
+    auto *request = new ActivePresetIdRequest(this);
+    request->send();
+    return request;
 }
 
-SubmitPresetRequest *DirectlyConnectedDevice::submitRawPresetToPresetIdx(const QVector<QByteArray> &,
-                                                                         PresetInfoList::Index)
+SubmitPresetRequest *DirectlyConnectedDevice::submitRawPresetToPresetIdx(const QVector<QByteArray> &blocks,
+                                                                         PresetInfoList::Index idx)
 {
-    throw notSupportedYet("preset submission");
+    auto *request = new SubmitPresetRequest(this, blocks, idx);
+    // Storing into the active slot makes the device apply the preset, which takes longer.
+    if (idx == PresetInfoList::ActiveIndex)
+        request->setCmdTimeout(ActivePresetSubmitTimeout_ms);
+    request->send();
+    return request;
 }
 
-RetrievePresetRequest *DirectlyConnectedDevice::sendRetrievePresetRequest(PresetInfoList::Index,
-                                                                          std::optional<quint8>)
+RetrievePresetRequest *DirectlyConnectedDevice::sendRetrievePresetRequest(PresetInfoList::Index idx,
+                                                                          std::optional<quint8> component)
 {
-    throw notSupportedYet("preset retrieval");
+    auto *request = new RetrievePresetRequest(this, idx, component, false);
+    request->send();
+    return request;
 }
 
-SubmitDeviceDataRequest *DirectlyConnectedDevice::submitDeviceDataInternal(const DeviceData &, const QByteArray &,
-                                                                           bool, quint8)
+SubmitDeviceDataRequest *DirectlyConnectedDevice::submitDeviceDataInternal(const DeviceData &data,
+                                                                           const QByteArray &extension,
+                                                                           bool extensionOnly, quint8 component)
 {
-    throw notSupportedYet("device data submission");
+    auto *request = extensionOnly ? new SubmitDeviceDataRequest(this, extension, component)
+                                  : new SubmitDeviceDataRequest(this, data.data(), extension, component);
+    // Whether the write went through or not, what the device holds now is read back.
+    const auto reload = [this, request] { request->setFollowUpRequest(reloadDeviceData()); };
+    connect(request, &AbstractRequest::finished, this, reload);
+    connect(request, &AbstractRequest::failed, this, reload);
+    request->send();
+    return request;
 }
 
 tDeviceData DirectlyConnectedDevice::patchDeviceDataForMember(const tDeviceData &record, int) const

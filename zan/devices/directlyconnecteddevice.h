@@ -68,6 +68,8 @@ private:
     void onNonResponseReceived(BasicHeader header);
     void onActionGlitch(BasicHeader header);
     void processPresetRecall(const QByteArray &payload);
+    // Connected to the finished signal of a reload; the request is the sender.
+    void onDeviceDataReceived();
 
     DeviceCommunicator *m_communicator;
     ConnectionInfo m_contact;

@@ -3,7 +3,9 @@
 #include "zan/common/exception.h"
 #include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/mockcommunicator.h"
+#include "zan/devices/retrievepresetrequest.h"
 #include "zan/devices/submitdevicedatarequest.h"
+#include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 
 #include <QDebug>
@@ -45,14 +47,20 @@ ActivePresetIdRequest *MockDevice::sendActivePresetIdRequest()
     return request;
 }
 
-SubmitPresetRequest *MockDevice::submitRawPresetToPresetIdx(const QVector<QByteArray> &, PresetInfoList::Index)
+SubmitPresetRequest *MockDevice::submitRawPresetToPresetIdx(const QVector<QByteArray> &blocks,
+                                                            PresetInfoList::Index idx)
 {
-    throw notSupportedYet("preset submission");
+    auto *request = new SubmitPresetRequest(this, blocks, idx);
+    request->send();
+    return request;
 }
 
-RetrievePresetRequest *MockDevice::sendRetrievePresetRequest(PresetInfoList::Index, std::optional<quint8>)
+RetrievePresetRequest *MockDevice::sendRetrievePresetRequest(PresetInfoList::Index idx,
+                                                             std::optional<quint8> component)
 {
-    throw notSupportedYet("preset retrieval");
+    auto *request = new RetrievePresetRequest(this, idx, component, false);
+    request->send();
+    return request;
 }
 
 SubmitDeviceDataRequest *MockDevice::submitDeviceDataInternal(const DeviceData &data, const QByteArray &extension,

@@ -166,3 +166,19 @@ TEST_F(DirectlyConnectedDeviceLoopbackTest, EmptyLiveGroupSendsNothingAndFinishe
     EXPECT_EQ(ended.outcomes, QList<int>{-1});
     EXPECT_EQ(scripted.receivedOfType(BasicHeader::MsgLiveCommand), 0);
 }
+
+// A device-data write is read back over the wire, so the device object holds what the device
+// kept (here: the device answers every read with its own name, whatever was written).
+TEST_F(DirectlyConnectedDeviceLoopbackTest, DeviceDataWriteIsReadBack)
+{
+    Zan::tDeviceData kept;
+    qstrncpy(kept.name.data(), "Kept", kept.name.size());
+    scripted.answers.insert(BasicHeader::MsgDeviceData,
+                            Answer{Answer::Reply, {}, QByteArray(2, '\0') + kept.toBytes()});
+    Zan::tDeviceData written;
+    qstrncpy(written.name.data(), "Written", written.name.size());
+    QSignalSpy received(&device, &Zan::Device::receivedDeviceData);
+    device.submitDeviceData(Zan::DeviceData(written), 0);
+    ASSERT_TRUE(waitFor([&] { return received.count() == 1; }));
+    EXPECT_EQ(device.name(), QStringLiteral("Kept"));
+}

@@ -1,7 +1,10 @@
 #include "zan/devices/directlyconnecteddevice.h"
 
 #include "zan/common/exception.h"
+#include "zan/devices/activepresetidrequest.h"
+#include "zan/devices/retrievedevicedatarequest.h"
 #include "zan/devices/simplecommandrequest.h"
+#include "zan/devices/submitdevicedatarequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 #include "zan/protocol/monitoringdata.h"
 
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using Zan::BasicHeader;
@@ -84,10 +88,30 @@ struct Reports
     QList<Zan::LiveCmdGroup> liveGroups;
 };
 
+Zan::AbstractHeaderPtr answerHeader(const QByteArray &msgData, quint32 uid = Uid)
+{
+    auto h = QSharedPointer<BasicHeader>::create();
+    h->setFlag(BasicHeader::RES, true);
+    h->setUniqueId(uid);
+    h->addByteArray(msgData);
+    return h;
+}
+
+// A version-2 device data answer: two flag bytes, the record, no extension bytes.
+Zan::AbstractHeaderPtr recordAnswer(const QString &name, quint32 uid = Uid)
+{
+    return answerHeader(QByteArray(2, '\0') + namedData(name).data().toBytes(), uid);
+}
+
 class DirectlyConnectedDeviceTest : public ::testing::Test
 {
-protected:
+public:
     void deliver(const BasicHeader &h) { emit comm.receivedNonResponse(h); }
+    void answer(int cmd, const Zan::AbstractHeaderPtr &header)
+    {
+        emit comm.receivedResponse(comm.queued.at(cmd), header, QByteArray());
+        QTest::qWait(5);
+    }
 
     FakeCommunicator comm;
     DirectlyConnectedDevice device{&comm, Zan::ConnectionInfo(DeviceIp), Uid, Zan::AbstractHeader::V2};
@@ -354,18 +378,112 @@ TEST_F(DirectlyConnectedDeviceTest, InitStoresWhatTheDeviceReported)
     EXPECT_EQ(device.presetListSyncer(), nullptr);
 }
 
-// Reading the records of every component is not available yet: init says so after it stored what
-// it was given.
-TEST_F(DirectlyConnectedDeviceTest, InitOfSeveralComponentsNeedsTheDeviceDataReload)
+// The records found during discovery cover one component; with more, init reads all of them again.
+TEST_F(DirectlyConnectedDeviceTest, InitOfSeveralComponentsReloadsTheirRecords)
 {
-    try {
-        device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 3, {}, nullptr);
-        ADD_FAILURE() << "no exception";
-    } catch (const Zan::Exception &e) {
-        EXPECT_TRUE(e.message().startsWith(QLatin1String("Not supported yet"))) << e.what();
-    }
+    device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 3, {}, nullptr);
     EXPECT_EQ(device.nComponents(), 3);
-    EXPECT_EQ(device.cmdFactories().first()->retrievePresetCmds(1, std::nullopt, false).size(), 3);
+    ASSERT_TRUE(waitFor([&] { return comm.queued.size() == 3; }));
+    QList<int> order;
+    QObject::connect(&device, &Zan::Device::deviceDataChanged, [&] { order << 1; });
+    QObject::connect(&device, &Zan::Device::receivedDeviceData, [&] { order << 2; });
+    for (int i = 0; i < 3; ++i)
+        answer(i, recordAnswer(QStringLiteral("Part %1").arg(i)));
+    ASSERT_TRUE(waitFor([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (QList<int>{1, 2}));
+    ASSERT_EQ(device.deviceData().components().size(), 3);
+    EXPECT_EQ(device.name(), QStringLiteral("Part 0"));
+    EXPECT_EQ(Zan::DeviceData(device.deviceData().components().at(2)).name(), QStringLiteral("Part 2"));
+    EXPECT_EQ(device.deviceDataExtension().size(), 3);
+    EXPECT_EQ(device.nComponents(), 3);
+}
+
+TEST_F(DirectlyConnectedDeviceTest, InitOfOneComponentReadsNothing)
+{
+    device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, nullptr);
+    QTest::qWait(10);
+    EXPECT_TRUE(comm.queued.isEmpty());
+}
+
+// A reload that fails, or is answered by another device, leaves the known records alone.
+TEST_F(DirectlyConnectedDeviceTest, FailedReloadChangesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DirectlyConnectedDeviceTest &)> end;
+    };
+    const Case cases[] = {
+        {"timeout", [](DirectlyConnectedDeviceTest &t) { emit t.comm.cmdTimedOut(t.comm.queued.first()); }},
+        {"another device", [](DirectlyConnectedDeviceTest &t) { t.answer(0, recordAnswer(QStringLiteral("X"), Uid + 1)); }},
+        {"broken record", [](DirectlyConnectedDeviceTest &t) {
+             t.answer(0, answerHeader(QByteArray(2, '\0') + QByteArray(10, 'x')));
+         }},
+    };
+    device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.queued.clear();
+        reports.dataChanged = 0;
+        Ended ended(device.reloadDeviceData());
+        ASSERT_TRUE(waitFor([&] { return !comm.queued.isEmpty(); }));
+        c.end(*this);
+        ASSERT_TRUE(waitFor([&] { return !ended.outcomes.isEmpty(); }));
+        EXPECT_NE(ended.outcomes.first(), -1);
+        QTest::qWait(5);
+        EXPECT_EQ(device.name(), QStringLiteral("Amp A"));
+        EXPECT_EQ(reports.dataChanged, 0);
+    }
+}
+
+// After a write, finished or failed, the device's records are read back and the read is kept with
+// the write.
+TEST_F(DirectlyConnectedDeviceTest, SubmissionIsFollowedByAReload)
+{
+    device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, nullptr);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed write" : "finished write");
+        comm.queued.clear();
+        Zan::SubmitDeviceDataRequest *submit = device.submitDeviceData(namedData(QStringLiteral("New")), 0);
+        ASSERT_NE(submit, nullptr);
+        QPointer<Zan::BasicRequest> followUp;
+        QObject::connect(submit, &Zan::AbstractRequest::finished, [&] { followUp = submit->followUpRequest(); });
+        QObject::connect(submit, &Zan::AbstractRequest::failed, [&] { followUp = submit->followUpRequest(); });
+        ASSERT_TRUE(waitFor([&] { return comm.queued.size() == 1; }));
+        EXPECT_EQ(comm.queued.first().header->msgType(), BasicHeader::MsgDeviceData);
+        EXPECT_TRUE(comm.queued.first().header->msgData().contains("New"));
+        if (fails)
+            emit comm.cmdTimedOut(comm.queued.first());
+        else
+            answer(0, answerHeader({}));
+        ASSERT_TRUE(waitFor([&] { return comm.queued.size() == 2; }));
+        EXPECT_NE(followUp, nullptr);
+        EXPECT_TRUE(qobject_cast<Zan::RetrieveDeviceDataRequest *>(followUp.data()));
+        answer(1, recordAnswer(QStringLiteral("New")));
+        EXPECT_TRUE(waitFor([&] { return device.name() == QStringLiteral("New"); }));
+        device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, nullptr);
+    }
+}
+
+TEST_F(DirectlyConnectedDeviceTest, ExtensionOnlySubmissionSendsTheExtension)
+{
+    device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, nullptr);
+    device.submitDeviceDataExtension(QByteArray("EXTBYTES"), 0);
+    ASSERT_TRUE(waitFor([&] { return !comm.queued.isEmpty(); }));
+    EXPECT_TRUE(comm.queued.first().header->msgData().contains("EXTBYTES"));
+    EXPECT_FALSE(comm.queued.first().header->msgData().contains("Amp A"));
+}
+
+TEST_F(DirectlyConnectedDeviceTest, ActivePresetRequestIsSentAndRead)
+{
+    Zan::ActivePresetIdRequest *request = device.sendActivePresetIdRequest();
+    Ended ended(request);
+    PresetInfoList::Index active;
+    QObject::connect(request, &Zan::AbstractRequest::finished, [&] { active = request->activeIndex(); });
+    ASSERT_TRUE(waitFor([&] { return comm.queued.size() == 1; }));
+    answer(0, answerHeader(QByteArray::fromHex("00020700")));
+    ASSERT_EQ(ended.outcomes, QList<int>{-1});
+    EXPECT_EQ(active, PresetInfoList::Index(7, true, 0));
 }
 
 TEST_F(DirectlyConnectedDeviceTest, MembersKeepTheirRecordsButTakeTheDevicesFirmware)
@@ -410,11 +528,3 @@ TEST_F(DirectlyConnectedDeviceTest, AncillaryNotificationsAreProcessedLikeOthers
         << capture.text().toStdString();
 }
 
-TEST_F(DirectlyConnectedDeviceTest, RequestsOfLaterLayersSayTheyAreNotSupportedYet)
-{
-    EXPECT_THROW(device.sendActivePresetIdRequest(), Zan::Exception);
-    EXPECT_THROW(device.submitRawPresetToPresetIdx({}, PresetInfoList::ActiveIndex), Zan::Exception);
-    EXPECT_THROW(device.sendRetrievePresetRequest({1, false, 0}, std::nullopt), Zan::Exception);
-    EXPECT_THROW(device.submitDeviceData(namedData(QStringLiteral("X")), 0), Zan::Exception);
-    EXPECT_THROW(device.reloadDeviceData(), Zan::Exception);
-}

@@ -1,6 +1,8 @@
 #include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/mockdevice.h"
+#include "zan/devices/retrievepresetrequest.h"
 #include "zan/devices/submitdevicedatarequest.h"
+#include "zan/devices/submitpresetrequest.h"
 
 #include "testdevice.h"
 
@@ -78,4 +80,21 @@ TEST(MockDeviceRequestsTest, DeviceDataSubmissionsReachTheSimulatedDevice)
     ASSERT_TRUE(waitFor([&] { return !extension.outcomes.isEmpty(); }));
     EXPECT_EQ(extension.outcomes, QList<int>{-1});
     EXPECT_FALSE(device.executed.isEmpty());
+}
+
+// The simulated device stores uploads and answers downloads like a real one; without a binary
+// converter a download cannot be read and fails instead of ending without a preset.
+TEST(MockDeviceRequestsTest, PresetTransfersReachTheSimulatedDevice)
+{
+    SimulatedDevice device;
+    Ended upload(device.submitRawPresetToPresetIdx({QByteArray("image")}, Index{2, true, 0}));
+    ASSERT_TRUE(waitFor([&] { return !upload.outcomes.isEmpty(); }));
+    EXPECT_EQ(upload.outcomes, QList<int>{-1});
+    EXPECT_EQ(device.executed, QList<BasicHeader::MsgType>{BasicHeader::MsgPreset});
+
+    device.executed.clear();
+    Ended download(device.sendRetrievePresetRequest(Index{2, true, 0}, quint8(0)));
+    ASSERT_TRUE(waitFor([&] { return !download.outcomes.isEmpty(); }));
+    EXPECT_EQ(download.outcomes, QList<int>{int(AbstractRequest::ProcessingError)});
+    EXPECT_EQ(device.executed, QList<BasicHeader::MsgType>{BasicHeader::MsgPreset});
 }
