@@ -34,14 +34,6 @@ PresetErrorReport inconsistency(const QString &address)
     return report(PresetErrorReport::Inconsistency, address);
 }
 
-QString describe(const QList<PresetErrorReport> &reports)
-{
-    QStringList lines;
-    for (const PresetErrorReport &r : reports)
-        lines << QStringLiteral("{%1, %2}").arg(r.kind).arg(r.addresses.value(1).toString());
-    return lines.join(QLatin1Char('\n'));
-}
-
 // A dsp.fax preset that fits the amplifier: its preset type, hardware outputs as the model routes
 // them (the family's default without routing), one real output per channel after nVirtualBelow
 // virtual ones, each loaded with twice the channel's minimum impedance and carrying the channel's
@@ -150,7 +142,7 @@ TEST(DevAmplifierChecks, ComparesPresetWithTheAmplifier)
         Fitted fitted(128);
         c.mutate(fitted);
         const QList<PresetErrorReport> reports = Qel::checkAmplifierCharacteristicConsistency(fitted.preset.get());
-        EXPECT_EQ(reports, c.expected) << describe(reports).toStdString();
+        EXPECT_EQ(reports, c.expected) << DeveloperPresets::describe(reports);
     }
 }
 

@@ -18,18 +18,6 @@ using DeveloperPresets::setRaw;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 
-QString describe(const QList<PresetErrorReport> &reports)
-{
-    QStringList lines;
-    for (const PresetErrorReport &r : reports) {
-        QStringList addresses;
-        for (const TIAddr &address : r.addresses)
-            addresses << address.toString();
-        lines << QStringLiteral("{%1, [%2]}").arg(r.kind).arg(addresses.join(QLatin1String(", ")));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 PresetErrorReport report(qint32 kind, std::initializer_list<const char *> addresses)
 {
     PresetErrorReport made{kind, {}};
@@ -148,7 +136,7 @@ TEST(DeveloperPresetReports, StepsInOrder)
         Consistent consistent;
         c.mutate(consistent);
         const QList<PresetErrorReport> reports = consistent.preset->errorReports();
-        EXPECT_EQ(reports, c.expected) << describe(reports).toStdString();
+        EXPECT_EQ(reports, c.expected) << DeveloperPresets::describe(reports);
     }
 }
 

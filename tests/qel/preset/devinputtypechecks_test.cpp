@@ -24,18 +24,6 @@ PresetErrorReport inconsistency(std::initializer_list<const char *> addresses)
     return report;
 }
 
-QString describe(const QList<PresetErrorReport> &reports)
-{
-    QStringList lines;
-    for (const PresetErrorReport &r : reports) {
-        QStringList addresses;
-        for (const TIAddr &address : r.addresses)
-            addresses << address.toString();
-        lines << addresses.join(QLatin1String(", "));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 TEST(DevInputTypeChecks, ReportsSourcesThatDoNotFit)
 {
     const struct
@@ -94,7 +82,7 @@ TEST(DevInputTypeChecks, ReportsSourcesThatDoNotFit)
         context->setValue(TIAddr::fromString(QString::fromLatin1(Available)), c.available);
         preset->setContext(context);
         const QList<PresetErrorReport> reports = Qel::inputTypeErrorReports(preset.get());
-        EXPECT_EQ(reports, c.expected) << describe(reports).toStdString();
+        EXPECT_EQ(reports, c.expected) << DeveloperPresets::describe(reports);
     }
 }
 

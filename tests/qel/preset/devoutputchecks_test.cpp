@@ -26,14 +26,6 @@ PresetErrorReport inconsistency(int i, const char *item)
     return report(PresetErrorReport::Inconsistency, output(i, item));
 }
 
-QString describe(const QList<PresetErrorReport> &reports)
-{
-    QStringList lines;
-    for (const PresetErrorReport &r : reports)
-        lines << QStringLiteral("{%1, %2}").arg(r.kind).arg(r.addresses.value(0).toString());
-    return lines.join(QLatin1Char('\n'));
-}
-
 // A preset of the family whose outputs pass every check: measurement 0 known to the context, each
 // output with one eq and one filter handed to the end user along with the output itself.
 std::unique_ptr<Zan::DPreset> consistent(const QString &family, int nOutputs)
@@ -189,7 +181,7 @@ TEST(DevOutputChecks, ReportsEachOutputInCheckOrder)
         auto preset = consistent(QStringLiteral("dsp.fax"), 2);
         c.mutate(preset.get());
         const QList<PresetErrorReport> reports = Qel::outputErrorReports(preset.get());
-        EXPECT_EQ(reports, c.expected) << describe(reports).toStdString();
+        EXPECT_EQ(reports, c.expected) << DeveloperPresets::describe(reports);
     }
 }
 
@@ -218,7 +210,7 @@ TEST(DevOutputChecks, FirLatencyOfOutputZeroIsTheReference)
         for (int i = 0; i < 3; ++i)
             setRaw(preset.get(), output(i, "fir-latency"), c.latencies[i]);
         const QList<PresetErrorReport> reports = Qel::outputErrorReports(preset.get());
-        EXPECT_EQ(reports, c.expected) << describe(reports).toStdString();
+        EXPECT_EQ(reports, c.expected) << DeveloperPresets::describe(reports);
     }
 }
 
