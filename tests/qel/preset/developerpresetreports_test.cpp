@@ -140,6 +140,29 @@ TEST(DeveloperPresetReports, StepsInOrder)
     }
 }
 
+TEST(DeveloperPresetReports, TargetDelayOutsideItsRecommendedRange)
+{
+    // Output 1 equalizes a measurement 12.5 ms away with a microphone at 4 m, so its FIR cannot
+    // reach a target delay below about 0.845 ms.
+    Consistent consistent;
+    Zan::DPreset *p = consistent.preset.get();
+    consistent.context->setMeasurementDelay(1, 12.5);
+    setRaw(p, "/device/xover-type", 4);
+    setRaw(p, "/device/samplerate", 48000);
+    setRaw(p, "/device/measurement-mic-distance", 4.0);
+    setRaw(p, "/device/auto-pre-delay", true);
+    setRaw(p, output(1, "measurement-id"), 1);
+    setRaw(p, output(1, "crossover-fir/active"), true);
+    setRaw(p, output(1, "crossover-fir/equalize-measurement"), true);
+    setRaw(p, output(1, "crossover-fir/taps"), 512);
+    setRaw(p, output(1, "crossover-fir/target-delay"), 1.0);
+    EXPECT_EQ(p->errorReports(), QList<PresetErrorReport>{}) << DeveloperPresets::describe(p->errorReports());
+    setRaw(p, output(1, "crossover-fir/target-delay"), 0.5);
+    EXPECT_EQ(p->errorReports(), QList<PresetErrorReport>{report(PresetErrorReport::SoftRangeViolation,
+                                                                 {"/device/output[1]/crossover-fir/target-delay"})})
+        << DeveloperPresets::describe(p->errorReports());
+}
+
 TEST(DeveloperPresetReports, OffCrossoverWantsNoIirs)
 {
     auto preset = DeveloperPresets::threeWay(QStringLiteral("dsp.fax"));
