@@ -45,6 +45,9 @@ public:
     // outputs are resized.
     void resizeChildArray(Zan::DPreset *preset, const Zan::TIAddr &address, const QString &tag,
                           int count) const override;
+    // The base reports, then, in this order: crossover type, speaker ids, each output, input
+    // types, output map references, crossover locks, recommended ranges, amplifier fit.
+    QList<Zan::PresetErrorReport> buildErrorReports(const Zan::DPreset *preset) const override;
 
     // The description range, narrowed for a crossover target delay to the latency windows of the
     // outputs it concerns (all of them while delays are locked), and for either half of an output

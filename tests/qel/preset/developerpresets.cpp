@@ -80,4 +80,16 @@ QVariant read(const Zan::DPreset *preset, const QString &address)
     return preset->readValue(Zan::TIAddr::fromString(address));
 }
 
+std::string describe(const QList<Zan::PresetErrorReport> &reports)
+{
+    QStringList lines;
+    for (const Zan::PresetErrorReport &report : reports) {
+        QStringList addresses;
+        for (const Zan::TIAddr &address : report.addresses)
+            addresses << address.toString();
+        lines << QStringLiteral("{%1, [%2]}").arg(report.kind).arg(addresses.join(QLatin1String(", ")));
+    }
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace DeveloperPresets

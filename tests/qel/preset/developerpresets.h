@@ -4,10 +4,12 @@
 // built-in family files into Qel::DeveloperPresetDescription objects, and presets built on them.
 
 #include "zan/preset/dpreset.h"
+#include "zan/preset/preseterrorreport.h"
 
 #include <QString>
 
 #include <memory>
+#include <string>
 
 namespace Qel {
 class DeveloperPresetDescription;
@@ -36,5 +38,7 @@ void write(Zan::DPreset *preset, const QString &address, const QVariant &value);
 QString output(int i, const char *rest);
 // The value at a text address.
 QVariant read(const Zan::DPreset *preset, const QString &address);
+// One line "{kind, [address, ...]}" per report, for failure messages.
+std::string describe(const QList<Zan::PresetErrorReport> &reports);
 
 } // namespace DeveloperPresets

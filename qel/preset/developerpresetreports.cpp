@@ -1,0 +1,139 @@
+#include "qel/preset/developerpresetreports.h"
+
+#include "qel/preset/devamplifierchecks.h"
+#include "qel/preset/developerpresetdescription.h"
+#include "qel/preset/devinputtypechecks.h"
+#include "qel/preset/devoutputchecks.h"
+#include "qel/preset/xoverlocks.h"
+#include "qel/preset/xoverpresetids.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetfilters.h"
+#include "zan/preset/tibaddr.h"
+#include "zan/preset/treefunctions.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemaddresshelper.h"
+
+#include <QDebug>
+
+namespace Qel {
+
+namespace {
+
+using Zan::PresetErrorReport;
+using Zan::TIAddr;
+using Zan::TreeItem;
+
+enum XoverType { XoverOff = 0, XoverFirPlain = 1, XoverFirCompensated = 2, XoverIir = 3, XoverCustom = 4 };
+
+const QString CrossoverFirTag = QStringLiteral("crossover-fir");
+
+bool childFlag(const TreeItem *item, const char *tag)
+{
+    return item->hasChild(QLatin1String(tag)) && item->childData(QLatin1String(tag), 0).toBool();
+}
+
+// Neither the crossover FIR nor any IIR of the output is in use.
+bool hasNoFilters(const TreeItem *output)
+{
+    return !childFlag(output, "iirs-configurable") && Zan::noneActive(output->childrenByXmlTag(QStringLiteral("filter")));
+}
+
+bool fitsFirType(const Zan::DPreset *preset, const TreeItem *output, bool equalizes)
+{
+    const TreeItem *fir = output->child(CrossoverFirTag, 0);
+    return childFlag(fir, "active") && Zan::irWindowingOfItem(fir, 0) == 1
+           && childFlag(fir, "equalize-measurement") == equalizes
+           && preset->readValue(TIAddr{"device", "delay-locked"}).toBool()
+           && preset->readValue(TIAddr{"device", "spl-locked"}).toBool() && hasNoFilters(output);
+}
+
+bool fitsType(const Zan::DPreset *preset, const TreeItem *output, int type)
+{
+    switch (type) {
+    case XoverOff:
+        return !childFlag(output->child(CrossoverFirTag, 0), "active") && hasNoFilters(output);
+    case XoverFirPlain:
+    case XoverFirCompensated:
+        return fitsFirType(preset, output, type == XoverFirCompensated);
+    case XoverIir:
+        return !childFlag(output->child(CrossoverFirTag, 0), "active");
+    default:
+        return true;
+    }
+}
+
+void appendSpeakerMetaReports(const Zan::DPreset *preset, QList<PresetErrorReport> &reports)
+{
+    const TIAddr meta{"device", "speaker-meta"};
+    if (!preset->hasAddress(meta))
+        return;
+    const struct
+    {
+        const char *tag;
+        Amp2::IdType kind;
+    } ids[] = {
+        {"product-line-id", Amp2::ProductLineId},
+        {"speaker-component-id", Amp2::SpeakerComponentShortId},
+        {"preset-id", Amp2::PresetId},
+    };
+    for (const auto &id : ids) {
+        const TIAddr address = meta.child(QLatin1String(id.tag));
+        if (Amp2::checkIdValidity(preset->readValue(address).toString(), id.kind) != 0)
+            reports.append({PresetErrorReport::Inconsistency, {address}});
+    }
+}
+
+void appendOutputMapReports(const Zan::DPreset *preset, QList<PresetErrorReport> &reports)
+{
+    const int nOutputs = Zan::TreeItemAddressHelper::nOutputs(preset);
+    Zan::TIBAddr maps = Zan::TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/output-map[*]"));
+    maps << Zan::TIBAddr::fromString(QStringLiteral("/device/output-map[*]"));
+    for (const TIAddr &address : preset->compileAddrs(maps)) {
+        if (preset->readValue(address).toInt() >= nOutputs)
+            reports.append({PresetErrorReport::DanglingReference, {address}});
+    }
+}
+
+void appendSoftRangeReports(const Zan::DPreset *preset, QList<PresetErrorReport> &reports)
+{
+    for (const TIAddr &address : preset->compileAddrs(DeveloperPresetDescription::SoftRangedItems)) {
+        const Zan::PresetDescription::Range range = preset->recommendedRange(address);
+        const double value = preset->readValue(address).toDouble();
+        if (range.first > value || value > range.second)
+            reports.append({PresetErrorReport::SoftRangeViolation, {address}});
+    }
+}
+
+} // namespace
+
+bool checkXoverTypeConsistency(const Zan::DPreset *preset)
+{
+    const int type = preset->readValue(TIAddr{"device", "xover-type"}).toInt();
+    if (type < XoverOff || type > XoverCustom) {
+        qCritical() << "Unknown xoverType" << type;
+        return false;
+    }
+    const TreeItem *device = preset->itemForAddress(TIAddr{"device"});
+    for (const TreeItem *output : device->childrenByXmlTag(QStringLiteral("output"))) {
+        if (!fitsType(preset, output, type))
+            return false;
+    }
+    return true;
+}
+
+QList<Zan::PresetErrorReport> DeveloperPresetDescription::buildErrorReports(const Zan::DPreset *preset) const
+{
+    QList<PresetErrorReport> reports = Zan::PresetDescription::buildErrorReports(preset);
+    if (!checkXoverTypeConsistency(preset))
+        reports.append({PresetErrorReport::Inconsistency, {TIAddr{"device", "xover-type"}}});
+    appendSpeakerMetaReports(preset, reports);
+    reports << outputErrorReports(preset);
+    reports << inputTypeErrorReports(preset);
+    appendOutputMapReports(preset, reports);
+    reports << xoverLockErrorReports(preset);
+    appendSoftRangeReports(preset, reports);
+    reports << checkAmplifierCharacteristicConsistency(preset);
+    return reports;
+}
+
+} // namespace Qel

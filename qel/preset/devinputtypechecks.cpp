@@ -1,0 +1,89 @@
+#include "qel/preset/devinputtypechecks.h"
+
+#include "qel/preset/devinputtypes.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/tibaddr.h"
+#include "zan/preset/treeitemaddresshelper.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <set>
+
+namespace Qel {
+
+namespace {
+
+using Zan::PresetErrorReport;
+using Zan::TIAddr;
+
+QList<Zan::Inputtype> readTypes(const Zan::DPreset *preset, const char *channelTag)
+{
+    QList<Zan::Inputtype> types;
+    const Zan::TIBAddr pattern{"device", channelTag, Zan::TIBAddr::Wildcard{}, "inputtype"};
+    for (const QVariant &value : Zan::TreeItemAddressHelper::readList(preset, pattern))
+        types.append(Zan::Inputtype(value.toInt()));
+    return types;
+}
+
+TIAddr channel(const char *tag, int index)
+{
+    return TIAddr{"device", tag, index};
+}
+
+} // namespace
+
+QList<Zan::PresetErrorReport> inputTypeErrorReports(const Zan::DPreset *preset)
+{
+    const QList<Zan::Inputtype> inputs = readTypes(preset, "input");
+    const QList<Zan::Inputtype> outputs = readTypes(preset, "output");
+    const TIAddr availableAddress{"context", "available-inputs"};
+    QSet<int> available;
+    for (const QVariant &type : preset->readValue(availableAddress).toList())
+        available.insert(type.toInt());
+
+    QList<PresetErrorReport> reports;
+    const auto report = [&reports](QList<TIAddr> addresses) {
+        reports.append({PresetErrorReport::Inconsistency, std::move(addresses)});
+    };
+
+    for (int i = 0; i < outputs.size(); ++i) {
+        if (!available.contains(outputs.at(i)))
+            report({availableAddress, channel("output", i).child(QStringLiteral("inputtype"))});
+    }
+
+    // Ordered by type so that the last two steps report in a fixed order.
+    QMap<Zan::Inputtype, int> firstInputOfType;
+    for (int k = 0; k < inputs.size(); ++k) {
+        if (firstInputOfType.contains(inputs.at(k)))
+            report({channel("input", k)});
+        else
+            firstInputOfType.insert(inputs.at(k), k);
+    }
+
+    std::set<Zan::Inputtype> required;
+    for (Zan::Inputtype type : outputs) {
+        for (Zan::Inputtype part : Dev::inputItypesRequiredByOutputItype(type))
+            required.insert(part);
+    }
+
+    for (auto it = firstInputOfType.cbegin(); it != firstInputOfType.cend(); ++it) {
+        if (required.count(it.key()) == 0)
+            report({channel("input", it.value()).child(QStringLiteral("inputtype"))});
+    }
+
+    for (Zan::Inputtype type : required) {
+        if (firstInputOfType.contains(type))
+            continue;
+        const QSet<Zan::Inputtype> needing = Dev::outputItypesRequiringInputItype(type);
+        for (int p = 0; p < outputs.size(); ++p) {
+            if (needing.contains(outputs.at(p))) {
+                report({channel("output", p).child(QStringLiteral("inputtype"))});
+                break;
+            }
+        }
+    }
+    return reports;
+}
+
+} // namespace Qel
