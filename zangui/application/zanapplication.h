@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+
+class QLocalServer;
+class QSharedMemory;
+
+// The program's application object: one instance per user, later starts hand their request to it as a
+// message ("raise", or "open:" and a UTF-8 file name); document-open requests become a signal; exceptions
+// escaping event handlers are shown to the user and end the event loop.
+class ZanApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    ZanApplication(const QString &organisation, const QString &application, int &argc, char **argv);
+
+    bool isSecondary() const { return m_server == nullptr; }
+    QString key() const { return m_key; }
+    // Blocks for at most twice the time-out.
+    bool sendMessage(const QByteArray &message, int timeoutMs);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+signals:
+    void receivedMessage(const QByteArray &message);
+    void fileOpenRequested(const QString &fileName);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void reportEscapedException(const QString &title, const QString &what);
+
+    QString m_key;
+    QSharedMemory *m_segment = nullptr;
+    QLocalServer *m_server = nullptr;
+};

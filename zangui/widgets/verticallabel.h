@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLabel>
+
+// A label whose text reads from bottom to top; size hints stay those of the unrotated text.
+class VerticalLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
