@@ -1,8 +1,8 @@
 #include "zan/devices/directlyconnecteddevice.h"
 
-#include "zan/common/exception.h"
 #include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/devicenotificationprocessor.h"
+#include "zan/devices/presetlistsyncer.h"
 #include "zan/devices/retrievedevicedatarequest.h"
 #include "zan/devices/retrievepresetrequest.h"
 #include "zan/devices/simplecommandrequest.h"
@@ -31,13 +31,6 @@ QString hexWithBase(quint32 value)
 }
 
 constexpr int ActivePresetSubmitTimeout_ms = 2000;
-
-// What depends on the preset list syncer, which the device layer does not provide yet.
-Exception notSupportedYet(const char *operation)
-{
-    return Exception(
-        QStringLiteral("Not supported yet on directly connected devices: %1").arg(QLatin1String(operation)));
-}
 
 // Preset recall notification: byte 1 flags, byte 2 the recalled position, byte 3 the base position,
 // bytes 4 and 5 the banks of both.
@@ -84,10 +77,6 @@ void DirectlyConnectedDevice::init(const DeviceData &data, BinaryConverter *conv
                                    const AbstractPresetPreprocessor *preprocessor, int nComponents,
                                    const DeviceDataExtension &extension, PresetListSyncer *syncer)
 {
-    // Live commands the device reports must mark the syncer's active preset as changed; until the
-    // syncer can be told, a device with one would silently keep a stale list.
-    if (syncer)
-        throw notSupportedYet("preset list syncer");
     qDebug().noquote() << "Init device: uniqueId" << hexWithBase(m_uniqueId) << ", FW"
                        << data.firmwareVersion().toString();
     setBinaryConverter(converter);
@@ -205,7 +194,9 @@ void DirectlyConnectedDevice::processNotification(const BasicHeader &header)
             qDebug().noquote() << "Ignoring unsupported live cmd from" << name();
             return;
         }
-        // A device with a syncer is refused by init until the syncer can be told of the change.
+        // A live change edits the active preset: the syncer marks it dirty before anyone reacts.
+        if (PresetListSyncer *syncer = presetListSyncer())
+            syncer->notifyActivePresetSmudged();
         emit liveCmdGroupReceived(group);
         return;
     }

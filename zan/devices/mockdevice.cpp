@@ -1,8 +1,8 @@
 #include "zan/devices/mockdevice.h"
 
-#include "zan/common/exception.h"
 #include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/mockcommunicator.h"
+#include "zan/devices/presetlistsyncer.h"
 #include "zan/devices/retrievepresetrequest.h"
 #include "zan/devices/submitdevicedatarequest.h"
 #include "zan/devices/submitpresetrequest.h"
@@ -11,13 +11,6 @@
 #include <QDebug>
 
 namespace Zan {
-
-namespace {
-Exception notSupportedYet(const char *operation)
-{
-    return Exception(QStringLiteral("Not supported yet on simulated devices: %1").arg(QLatin1String(operation)));
-}
-} // namespace
 
 MockDevice::MockDevice(BinaryConverter *converter, const AbstractPresetPreprocessor *preprocessor, QObject *parent)
     : Device(parent)
@@ -95,7 +88,7 @@ void MockDevice::setActivePreset(PresetInfoList::Index active, PresetInfoList::I
                              << "based on" << base << (dirty ? "(dirty)" : "");
         return;
     }
-    throw notSupportedYet("active preset state of a preset list syncer");
+    presetListSyncer()->setActivePreset(active, base, dirty);
 }
 
 } // namespace Zan

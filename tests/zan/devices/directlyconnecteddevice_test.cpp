@@ -8,6 +8,7 @@
 #include "zan/protocol/abstractdevicecommandfactory.h"
 #include "zan/protocol/monitoringdata.h"
 
+#include "presetlistsyncerfixture.h"
 #include "recordingnotificationprocessor.h"
 #include "testdevice.h"
 
@@ -274,6 +275,35 @@ TEST_F(DirectlyConnectedDeviceTest, LiveCommandNotifications)
     deliver(message(1, unsupported));
     EXPECT_EQ(reports.liveGroups.size(), 1);
     EXPECT_TRUE(capture.has(QtDebugMsg, {"Ignoring unsupported live cmd from"})) << capture.text().toStdString();
+}
+
+// A live change edits the active preset: the syncer must hold it as dirty by the time listeners of
+// the group look, and an unsupported group leaves it untouched.
+TEST_F(DirectlyConnectedDeviceTest, LiveCommandsSmudgeTheSyncersActivePresetFirst)
+{
+    RecordingSyncer syncer(&device);
+    device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, &syncer);
+    ASSERT_EQ(device.presetListSyncer(), &syncer);
+    syncer.setActivePreset(Index(1, false, 0), Index(1, false, 0), false);
+
+    QList<QString> order;
+    QObject::connect(&syncer, &Zan::PresetListSyncer::activePresetReferenceChanged,
+                     [&](int, bool dirty) { order << (dirty ? "dirty" : "clean"); });
+    QObject::connect(&device, &DirectlyConnectedDevice::liveCmdGroupReceived,
+                     [&] { order << (syncer.isDirty() ? "group after dirty" : "group while clean"); });
+
+    const Zan::LiveCmdGroup group{*Zan::buildV2LiveCmdFromValue(Zan::TIAddr{"device", "input", 1, "gain"}, 300, false)};
+    QByteArray bytes = group[0].first.toByteArray() + group[0].second;
+    QByteArray unsupported = bytes;
+    unsupported[0] = char(0x02);
+
+    deliver(message(1, unsupported));
+    EXPECT_TRUE(order.isEmpty());
+    EXPECT_FALSE(syncer.isDirty());
+
+    deliver(message(1, bytes));
+    EXPECT_EQ(order, (QList<QString>{"dirty", "group after dirty"}));
+    EXPECT_EQ(syncer.activePreset(), Index(1, false, 0));
 }
 
 TEST_F(DirectlyConnectedDeviceTest, ActionGlitchesOfThisDeviceOnly)

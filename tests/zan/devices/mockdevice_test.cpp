@@ -5,6 +5,7 @@
 #include "zan/devices/mockdeviceerror.h"
 #include "zan/devices/simplecommandrequest.h"
 
+#include "presetlistsyncerfixture.h"
 #include "testdevice.h"
 
 #include "support/logcapture.h"
@@ -35,6 +36,7 @@ public:
     Zan::DeviceData deviceData() const override { return Zan::DeviceData(); }
     Zan::DeviceDataExtension deviceDataExtension() const override { return {}; }
     quint32 uniqueId() const override { return 0xC0FFEE; }
+    using MockDevice::setPresetListSyncer;
 
     QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> executeCmd(const DeviceCommand &cmd) override
     {
@@ -154,6 +156,28 @@ TEST(MockDeviceTest, ActivePresetWithoutSyncerIsLoggedAndDropped)
     LogCapture log;
     device.setActivePreset({1, false, 0}, {1, false, 0}, true);
     EXPECT_EQ(log.messages({QtWarningMsg}).size(), 1);
+}
+
+TEST(MockDeviceTest, ActivePresetGoesToTheSyncer)
+{
+    TestMockDevice device;
+    RecordingSyncer syncer(&device);
+    device.setPresetListSyncer(&syncer);
+    LogCapture log;
+    struct Case
+    {
+        Index active, base;
+        bool dirty;
+    };
+    // Active and base differ so a swap shows; the last case returns to a clean state.
+    for (const Case &c : {Case{Index(3, true, 1), Index(1, false, 0), true},
+                          Case{Index(2, false, 0), Index(4, false, 2), false}}) {
+        device.setActivePreset(c.active, c.base, c.dirty);
+        EXPECT_EQ(syncer.activePreset(), c.active);
+        EXPECT_EQ(syncer.activeBasePreset(), c.base);
+        EXPECT_EQ(syncer.isDirty(), c.dirty);
+    }
+    EXPECT_TRUE(log.messages({QtWarningMsg}).isEmpty()) << log.text().toStdString();
 }
 
 TEST(MockDeviceTest, IdentityOfASimulatedDevice)
