@@ -314,7 +314,7 @@ void DbManager::createTableObjects()
         m_measurements = new DefaultFlatMeasurementListModel(database(), this);
     if (tables.contains(QStringLiteral("extra_measurements")))
         m_extraMeasurements = new MeasurementListModel(database(), QStringLiteral("extra_measurements"), this);
-    m_context = std::make_shared<ProjectDbContext>(m_settings);
+    m_context = std::make_shared<ProjectDbContext>(m_settings, m_measurements);
     if (tables.contains(QStringLiteral("presets")))
         m_presets = new PresetListSqlModel(database(), m_repository, m_context, this);
 }

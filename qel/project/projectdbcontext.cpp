@@ -1,8 +1,11 @@
 #include "qel/project/projectdbcontext.h"
 
+#include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectsettings.h"
 
 #include <QVariantList>
+
+#include <algorithm>
 
 namespace Qel {
 
@@ -12,17 +15,37 @@ const Zan::TIAddr DeviceTypeIdAddress{QStringLiteral("context"), QStringLiteral(
 const Zan::TIAddr RequiredHwFeaturesAddress{QStringLiteral("context"), QStringLiteral("required-hw-features")};
 const Zan::TIAddr AmplifierCharacteristicAddress{QStringLiteral("context"), QStringLiteral("amplifier-characteristic")};
 const Zan::TIAddr AvailableInputsAddress{QStringLiteral("context"), QStringLiteral("available-inputs")};
-// The built-in flat curve has no delay; presets that use it must not see a dangling id.
-const Zan::TIAddr FlatMeasurementDelayAddress{QStringLiteral("context"), QStringLiteral("measurement-delay"), 0};
+const QString MeasurementDelayTag = QStringLiteral("measurement-delay");
+constexpr int FlatMeasurementId = 0;
+
+Zan::TIAddr measurementDelayAddress(int id)
+{
+    return {QStringLiteral("context"), MeasurementDelayTag, id};
+}
+
+// The id of a "measurement-delay" address, -1 for any other address.
+int measurementIdOf(const Zan::TIAddr &address)
+{
+    if (address.level() != 2 || address != measurementDelayAddress(address.last().second))
+        return -1;
+    return address.last().second;
+}
 
 } // namespace
 
-ProjectDbContext::ProjectDbContext(const ProjectSettings *settings, QObject *parent)
-    : Zan::PresetContext(parent), m_settings(settings)
+ProjectDbContext::ProjectDbContext(const ProjectSettings *settings, const MeasurementListModel *measurements,
+                                   QObject *parent)
+    : Zan::PresetContext(parent), m_settings(settings), m_measurements(measurements)
 {
     rebuildAmplifierCharacteristic();
+    m_measurementIds = storedMeasurementIds();
     if (settings)
         connect(settings, &ProjectSettings::somethingChanged, this, &ProjectDbContext::onSettingChanged);
+    if (measurements) {
+        connect(measurements, &QAbstractItemModel::modelReset, this, &ProjectDbContext::onMeasurementsChanged);
+        connect(measurements, &QAbstractItemModel::rowsInserted, this, &ProjectDbContext::onMeasurementsChanged);
+        connect(measurements, &QAbstractItemModel::rowsRemoved, this, &ProjectDbContext::onMeasurementsChanged);
+    }
 }
 
 QVariant ProjectDbContext::readValue(const Zan::TIAddr &address) const
@@ -39,8 +62,11 @@ QVariant ProjectDbContext::readValue(const Zan::TIAddr &address) const
             inputs << int(type);
         return inputs;
     }
-    if (address == FlatMeasurementDelayAddress)
+    const int measurementId = measurementIdOf(address);
+    if (measurementId == FlatMeasurementId)
         return 0.0;
+    if (knowsStoredMeasurement(measurementId))
+        return m_measurements->computedDelayForId(measurementId);
     return {};
 }
 
@@ -48,7 +74,7 @@ bool ProjectDbContext::hasAddress(const Zan::TIAddr &address) const
 {
     return address == DeviceTypeIdAddress || address == RequiredHwFeaturesAddress
         || address == AmplifierCharacteristicAddress || address == AvailableInputsAddress
-        || address == FlatMeasurementDelayAddress;
+        || measurementIdOf(address) == FlatMeasurementId || knowsStoredMeasurement(measurementIdOf(address));
 }
 
 Zan::DeviceSpecMini ProjectDbContext::deviceSpecMini() const
@@ -73,6 +99,35 @@ void ProjectDbContext::onSettingChanged(const QString &column)
     } else if (column == QLatin1String("device_type_id") || column == QLatin1String("device_configuration")) {
         reload();
     }
+}
+
+void ProjectDbContext::onMeasurementsChanged()
+{
+    // A reload announces a reset before it has fetched every row; answer once it is complete.
+    if (m_measurements && m_measurements->canFetchMore())
+        return;
+    const QSet<int> ids = storedMeasurementIds();
+    const QSet<int> affected = ids + m_measurementIds;
+    m_measurementIds = ids;
+    QList<int> sorted = affected.values();
+    std::sort(sorted.begin(), sorted.end());
+    for (int id : qAsConst(sorted))
+        emit valueChanged(measurementDelayAddress(id));
+}
+
+bool ProjectDbContext::knowsStoredMeasurement(int id) const
+{
+    return m_measurements && m_measurementIds.contains(id);
+}
+
+QSet<int> ProjectDbContext::storedMeasurementIds() const
+{
+    QSet<int> ids{FlatMeasurementId};
+    if (m_measurements) {
+        for (int row = 0; row < m_measurements->rowCount(); ++row)
+            ids.insert(m_measurements->data(m_measurements->index(row, 0)).toInt());
+    }
+    return ids;
 }
 
 void ProjectDbContext::rebuildAmplifierCharacteristic()

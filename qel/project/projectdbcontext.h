@@ -4,20 +4,25 @@
 #include "zan/preset/presetcontext.h"
 
 #include <QPointer>
+#include <QSet>
 
 namespace Qel {
 
+class MeasurementListModel;
 class ProjectSettings;
 
 // The context of the presets of a project: the device type, the required hardware features and the
-// amplifier data from the project's settings, and the delay of the built-in flat measurement (id 0).
-// May outlive the settings; it then answers as for an unknown device.
+// amplifier data from the project's settings, and the delay of every stored measurement and of the
+// built-in flat one (id 0, always known: presets that use it must not see a dangling id).
+// May outlive the settings and the measurements; it then answers as for an unknown device with
+// only the flat measurement.
 class ProjectDbContext : public Zan::PresetContext
 {
     Q_OBJECT
 
 public:
-    explicit ProjectDbContext(const ProjectSettings *settings, QObject *parent = nullptr);
+    explicit ProjectDbContext(const ProjectSettings *settings, const MeasurementListModel *measurements = nullptr,
+                              QObject *parent = nullptr);
 
     QVariant readValue(const Zan::TIAddr &address) const override;
     bool hasAddress(const Zan::TIAddr &address) const override;
@@ -31,9 +36,15 @@ public:
 private:
     void onSettingChanged(const QString &column);
     void rebuildAmplifierCharacteristic();
+    void onMeasurementsChanged();
+    QSet<int> storedMeasurementIds() const;
+    bool knowsStoredMeasurement(int id) const;
 
     QPointer<const ProjectSettings> m_settings;
+    QPointer<const MeasurementListModel> m_measurements;
     Zan::AmplifierCharacteristic m_amplifierCharacteristic;
+    // The ids answered, so that a removed id is signalled as well.
+    QSet<int> m_measurementIds;
 };
 
 } // namespace Qel

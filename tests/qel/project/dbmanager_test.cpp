@@ -417,6 +417,31 @@ TEST_F(DbManagerTest, ContextFollowsTheSettings)
     EXPECT_EQ(context->deviceSpecMini(), Zan::DeviceSpecMini{});
 }
 
+// The project's context knows the measurements the project's list holds, also after a read.
+TEST_F(DbManagerTest, ContextAnswersStoredMeasurementDelays)
+{
+    const std::shared_ptr<Zan::PresetContext> context = project->presetContext();
+    const auto delay = [](int id) { return Zan::TIAddr{QStringLiteral("context"), QStringLiteral("measurement-delay"), id}; };
+    fillProject();
+    ASSERT_TRUE(project->writeProject(path(QStringLiteral("filled.jovp"))));
+    ASSERT_TRUE(project->clearDb());
+    EXPECT_FALSE(context->hasAddress(delay(1)));
+
+    int changes = 0;
+    QObject::connect(context.get(), &Zan::PresetContext::valueChanged, [&](const Zan::TIAddr &) { ++changes; });
+    ASSERT_TRUE(project->readProject(path(QStringLiteral("filled.jovp"))));
+    EXPECT_GT(changes, 0);
+    Qel::DefaultFlatMeasurementListModel *measurements = project->measurementListModel();
+    ASSERT_EQ(measurements->rowCount(), 2);
+    const int id = measurements->data(measurements->index(1, 0)).toInt();
+    EXPECT_TRUE(context->hasAddress(delay(id)));
+    EXPECT_DOUBLE_EQ(context->readValue(delay(id)).toDouble(), 1.5);
+
+    project.reset();
+    EXPECT_FALSE(context->hasAddress(delay(id)));
+    EXPECT_TRUE(context->hasAddress(delay(0)));
+}
+
 TEST_F(DbManagerTest, VerifyFileReportsTheIdentity)
 {
     fillProject();
