@@ -210,7 +210,7 @@ RunResult runTransfer(bool upload, double lossRate, unsigned seed, const QByteAr
                      });
     const Zan::V2DeviceCommandFactory factory(Zan::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.2"))), 1, 1);
     engine.enqueue(upload ? factory.sendPresetCmd(Zan::PresetInfoList::Index(1, true, 0), data, 0)
-                          : factory.retrievePresetCmds(1, quint8(0), true).first());
+                          : factory.retrievePresetCmds(Zan::PresetInfoList::Index(1, true, 0), quint8(0)).first());
     loop.exec();
     result.messages = link.sent;
     engine.prepareForDeletion();

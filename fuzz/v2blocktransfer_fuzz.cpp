@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                      });
     auto nextCommand = [&] {
         return upload ? factory.sendPresetCmd(Zan::PresetInfoList::Index(1, true, 0), QByteArray(1500, 'x'), 0)
-                      : factory.retrievePresetCmds(1, quint8(0), true).first();
+                      : factory.retrievePresetCmds(Zan::PresetInfoList::Index(1, true, 0), quint8(0)).first();
     };
     try {
         engine.enqueue(nextCommand());

@@ -1,5 +1,6 @@
 #include "zan/devices/activepresetidrequest.h"
 
+#include "zan/common/lebytes.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -17,11 +18,6 @@ enum V2Flag : quint8 {
 constexpr int V1Size = 2;
 constexpr int V2Size = 4;
 constexpr int V2SizeWithBanks = 6;
-
-quint8 byteAt(const QByteArray &bytes, int i)
-{
-    return quint8(bytes.at(i));
-}
 } // namespace
 
 ActivePresetIdRequest::ActivePresetIdRequest(Device *device)
@@ -49,9 +45,9 @@ bool ActivePresetIdRequest::parseV1(const QByteArray &msg)
         failTooSmall(msg.size());
         return false;
     }
-    m_active = PresetInfoList::Index(byteAt(msg, 0), false, 0);
+    m_active = PresetInfoList::Index(LeBytes::readU8(msg, 0), false, 0);
     m_base = m_active;
-    m_dirty = byteAt(msg, 1) & Dirty;
+    m_dirty = LeBytes::readU8(msg, 1) & Dirty;
     return true;
 }
 
@@ -61,17 +57,17 @@ bool ActivePresetIdRequest::parseV2(const QByteArray &msg)
         failTooSmall(msg.size());
         return false;
     }
-    const quint8 flags = byteAt(msg, 1);
-    m_active = PresetInfoList::Index(byteAt(msg, 2), flags & ActiveIsUserPreset, 0);
-    m_base = PresetInfoList::Index(byteAt(msg, 3), false, 0);
+    const quint8 flags = LeBytes::readU8(msg, 1);
+    m_active = PresetInfoList::Index(LeBytes::readU8(msg, 2), flags & ActiveIsUserPreset, 0);
+    m_base = PresetInfoList::Index(LeBytes::readU8(msg, 3), false, 0);
     m_dirty = flags & Dirty;
     if (flags & BanksPresent) {
         if (msg.size() < V2SizeWithBanks) {
             failTooSmall(msg.size());
             return false;
         }
-        m_active.bank = byteAt(msg, 4);
-        m_base.bank = byteAt(msg, 5);
+        m_active.bank = LeBytes::readU8(msg, 4);
+        m_base.bank = LeBytes::readU8(msg, 5);
     }
     if (!(flags & BaseIndexPresent))
         m_base = m_active;

@@ -124,6 +124,15 @@ bool BasicRequest::validateFlags(const tV2Flags &flags, const std::vector<int> &
     return false;
 }
 
+bool BasicRequest::acceptStatusWord(const QByteArray &data, const std::vector<int> &acceptedBits)
+{
+    if (data.size() < StatusWordSize) {
+        fail(ProcessingError);
+        return false;
+    }
+    return validateFlags(tV2Flags::fromBytes(data.left(StatusWordSize)), acceptedBits);
+}
+
 bool BasicRequest::end()
 {
     if (m_state == Finished)

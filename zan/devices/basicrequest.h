@@ -54,6 +54,9 @@ protected:
     void sendCommand(DeviceCommand cmd);
     // Fails with ProcessingError unless every set bit of the first flag byte is accepted.
     bool validateFlags(const tV2Flags &flags, const std::vector<int> &acceptedBits);
+    // The same for answers that start with a whole 4-byte status word; a shorter answer fails too.
+    static constexpr int StatusWordSize = 4;
+    bool acceptStatusWord(const QByteArray &data, const std::vector<int> &acceptedBits);
     // Only the first of finish and fail counts: a request ends exactly once.
     void fail(FailureReason reason);
     void finish();

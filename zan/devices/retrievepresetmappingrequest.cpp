@@ -7,10 +7,6 @@
 
 namespace Zan {
 
-namespace {
-constexpr int StatusWordSize = 4;
-} // namespace
-
 RetrievePresetMappingRequest::RetrievePresetMappingRequest(Device *device)
     : DeviceRequest(device)
 {
@@ -27,11 +23,7 @@ void RetrievePresetMappingRequest::processResponse(QSharedPointer<AbstractHeader
         qWarning() << "Received extra response for mapping request";
         return;
     }
-    if (data.size() < StatusWordSize) {
-        fail(ProcessingError);
-        return;
-    }
-    if (!validateFlags(tV2Flags::fromBytes(data.left(StatusWordSize)), {}))
+    if (!acceptStatusWord(data, {}))
         return;
     // A tail shorter than one assignment is ignored.
     m_assignments = tPresetMappingEncoderAssignment::listFromBytes(data.mid(StatusWordSize));

@@ -6,7 +6,6 @@
 #include "zan/preset/abstractpresetpreprocessor.h"
 #include "zan/preset/dpreset.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
-#include "zan/protocol/basicheader.h"
 
 #include <QDebug>
 #include <QDir>
@@ -14,29 +13,6 @@
 #include <QStandardPaths>
 
 namespace Zan {
-
-namespace {
-// Byte of the version-2 preset message data that holds the bank, as in a preset upload.
-constexpr int V2BankByte = 3;
-
-// The factory's download command leaves the bank byte 0; a slot of another bank must name it, or
-// the device answers with the slot of the same position in bank 0.
-DeviceCommand withBank(DeviceCommand cmd, quint8 bank)
-{
-    const auto v2 = cmd.header.dynamicCast<BasicHeader>();
-    if (!v2 || bank == 0)
-        return cmd;
-    QByteArray msg = v2->msgData();
-    if (msg.size() <= V2BankByte)
-        return cmd;
-    msg[V2BankByte] = char(bank);
-    auto patched = QSharedPointer<BasicHeader>::create(*v2);
-    patched->clearPayload();
-    patched->addByteArray(msg);
-    cmd.header = patched;
-    return cmd;
-}
-} // namespace
 
 bool RetrievePresetRequest::dumpBinaryIfBroken = false;
 
@@ -66,10 +42,7 @@ void RetrievePresetRequest::send()
 
 QList<DeviceCommand> RetrievePresetRequest::buildCommands(const AbstractDeviceCommandFactory *factory) const
 {
-    QList<DeviceCommand> cmds = factory->retrievePresetCmds(m_slot.position, m_component, m_slot.up);
-    for (DeviceCommand &cmd : cmds)
-        cmd = withBank(cmd, m_slot.bank);
-    return cmds;
+    return factory->retrievePresetCmds(m_slot, m_component);
 }
 
 double RetrievePresetRequest::totalProgress(double cmdProgress) const

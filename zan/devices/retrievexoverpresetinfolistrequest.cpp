@@ -10,10 +10,6 @@
 
 namespace Zan {
 
-namespace {
-constexpr int StatusWordSize = 4;
-} // namespace
-
 RetrieveXoverPresetInfoListRequest::RetrieveXoverPresetInfoListRequest(Device *device)
     : DeviceRequest(device)
 {
@@ -35,11 +31,7 @@ void RetrieveXoverPresetInfoListRequest::processResponse(QSharedPointer<Abstract
         qWarning() << "Received extra response for RetrieveXoverPresetInfoListRequest";
         return;
     }
-    if (data.size() < StatusWordSize) {
-        fail(ProcessingError);
-        return;
-    }
-    if (!validateFlags(tV2Flags::fromBytes(data.left(StatusWordSize)), {}))
+    if (!acceptStatusWord(data, {}))
         return;
     // The catalogue comes from the device: whatever its parser throws must end this request, not
     // escape into the event loop.

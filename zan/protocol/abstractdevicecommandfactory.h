@@ -40,9 +40,9 @@ public:
     virtual ConnectionInfo connectionInfo() const;
     virtual AbstractHeader::ProtocolVersion protocolVersion() const = 0;
 
-    // Without a component, one command per component.
-    virtual QList<DeviceCommand> retrievePresetCmds(quint8 position, std::optional<quint8> component,
-                                                    bool userPreset) const = 0;
+    // Without a component, one command per component. Version 1 cannot name a bank.
+    virtual QList<DeviceCommand> retrievePresetCmds(const PresetInfoList::Index &slot,
+                                                    std::optional<quint8> component) const = 0;
     virtual DeviceCommand sendPresetCmd(const PresetInfoList::Index &index, const QByteArray &image,
                                         quint8 component) const = 0;
     virtual DeviceCommand erasePresetCmd(const PresetInfoList::Index &index, quint8 component) const = 0;

@@ -40,10 +40,10 @@ QList<DeviceCommand> V1DeviceCommandFactory::toEachComponent(const tDevParHeader
     return commands;
 }
 
-QList<DeviceCommand> V1DeviceCommandFactory::retrievePresetCmds(quint8 position, std::optional<quint8> component,
-                                                                bool) const
+QList<DeviceCommand> V1DeviceCommandFactory::retrievePresetCmds(const PresetInfoList::Index &slot,
+                                                                std::optional<quint8> component) const
 {
-    const tDevParHeader record = tDevParHeader::createRetrievePresetHeader(char(position));
+    const tDevParHeader record = tDevParHeader::createRetrievePresetHeader(char(slot.position));
     if (component)
         return {fromDevParHeader(record, QByteArray(), *component)};
     return toEachComponent(record, QByteArray());

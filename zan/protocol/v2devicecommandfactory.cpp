@@ -99,11 +99,10 @@ QList<DeviceCommand> V2DeviceCommandFactory::toComponentOrEach(BasicHeader heade
     return {fromBasicHeader(header, payload)};
 }
 
-QList<DeviceCommand> V2DeviceCommandFactory::retrievePresetCmds(quint8 position, std::optional<quint8> component,
-                                                                bool userPreset) const
+QList<DeviceCommand> V2DeviceCommandFactory::retrievePresetCmds(const PresetInfoList::Index &slot,
+                                                                std::optional<quint8> component) const
 {
-    const BasicHeader header = makeHeader(BasicHeader::MsgPreset, true, component.value_or(0),
-                                          bytes({quint8(userPreset ? 1 : 0), 0, position, 0}));
+    const BasicHeader header = makeHeader(BasicHeader::MsgPreset, true, component.value_or(0), indexBytes(slot));
     if (component)
         return {fromBasicHeader(header, QByteArray())};
     return toEachComponent(header, QByteArray());

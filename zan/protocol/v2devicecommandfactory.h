@@ -15,8 +15,8 @@ public:
 
     AbstractHeader::ProtocolVersion protocolVersion() const override { return AbstractHeader::V2; }
 
-    QList<DeviceCommand> retrievePresetCmds(quint8 position, std::optional<quint8> component,
-                                            bool userPreset) const override;
+    QList<DeviceCommand> retrievePresetCmds(const PresetInfoList::Index &slot,
+                                            std::optional<quint8> component) const override;
     DeviceCommand sendPresetCmd(const PresetInfoList::Index &index, const QByteArray &image,
                                 quint8 component) const override;
     DeviceCommand erasePresetCmd(const PresetInfoList::Index &index, quint8 component) const override;

@@ -372,7 +372,7 @@ TEST_F(DirectlyConnectedDeviceTest, NewFactoryKeepsTheComponentCount)
     device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, nullptr);
     device.setContactData(Zan::ConnectionInfo(DeviceIp), 0);
     device.setContactData(Zan::ConnectionInfo(DeviceIp), 1);
-    EXPECT_EQ(device.cmdFactories().first()->retrievePresetCmds(1, std::nullopt, false).size(), 1);
+    EXPECT_EQ(device.cmdFactories().first()->retrievePresetCmds(Zan::PresetInfoList::Index(1, false, 0), std::nullopt).size(), 1);
 }
 
 TEST_F(DirectlyConnectedDeviceTest, SwitchingCommunicatorsMovesTheNotifications)

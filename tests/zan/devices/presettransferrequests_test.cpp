@@ -101,7 +101,7 @@ TEST_F(PresetTransferTest, VersionOneRefusesOtherBanks)
 TEST_F(PresetTransferTest, RawDownloadOfEveryComponent)
 {
     device.setBinaryConverter(nullptr);
-    const int n = device.cmdFactories().first()->retrievePresetCmds(1, std::nullopt, false).size();
+    const int n = device.cmdFactories().first()->retrievePresetCmds(Zan::PresetInfoList::Index(1, false, 0), std::nullopt).size();
     auto *r = sent(new Zan::RetrievePresetRequest(&device, {1, false, 0}, std::nullopt, true), n);
     Ended ended(r);
     QVector<QByteArray> raw;

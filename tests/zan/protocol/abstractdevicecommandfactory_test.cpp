@@ -103,8 +103,8 @@ TEST(AbstractDeviceCommandFactoryTest, ComponentCountChangesPerComponentLists)
     for (const auto version : {AbstractHeader::V1, AbstractHeader::V2}) {
         SCOPED_TRACE(int(version));
         const auto factory = create(version, 1);
-        EXPECT_EQ(factory->retrievePresetCmds(1, std::nullopt, false).size(), 1);
+        EXPECT_EQ(factory->retrievePresetCmds(Zan::PresetInfoList::Index(1, false, 0), std::nullopt).size(), 1);
         factory->setNumComponents(3);
-        EXPECT_EQ(factory->retrievePresetCmds(1, std::nullopt, false).size(), 3);
+        EXPECT_EQ(factory->retrievePresetCmds(Zan::PresetInfoList::Index(1, false, 0), std::nullopt).size(), 3);
     }
 }

@@ -43,10 +43,10 @@ const std::vector<GoldenCase> &goldenCases()
 {
     static const std::vector<GoldenCase> cases = {
         {"retrievePresetEveryComponentOneRecord", 2,
-         [](const auto &f) { return f.retrievePresetCmds(4, std::nullopt, true); },
+         [](const auto &f) { return f.retrievePresetCmds(Zan::PresetInfoList::Index(4, true, 0), std::nullopt); },
          {{"dbda0000 0100 0500 00ffff04 0000 0001", ""}, {"dbda0100 0100 0500 00ffff04 0000 0001", ""}}},
         {"retrievePresetSingleComponentNoPrefix", 1,
-         [](const auto &f) { return f.retrievePresetCmds(4, quint8(1), false); },
+         [](const auto &f) { return f.retrievePresetCmds(Zan::PresetInfoList::Index(4, false, 0), quint8(1)); },
          {{"0100 0500 00ffff04 0000 0001", ""}}},
         {"sendPresetSingleComponentCarriesLength", 1,
          [](const auto &f) { return one(f.sendPresetCmd(PresetInfoList::Index(3, true, 2), Image1000, 5)); },
@@ -114,7 +114,7 @@ TEST(V1DeviceCommandFactoryTest, NoComponentsGiveEmptyPerComponentLists)
     const V1DeviceCommandFactory factory(testConnection(), 0);
     EXPECT_TRUE(factory.eraseFlashCmds(Zan::EraseFlashFlags()).isEmpty());
     EXPECT_TRUE(factory.reorderPresetsCmd(hex("00"), false).isEmpty());
-    EXPECT_TRUE(factory.retrievePresetCmds(1, std::nullopt, false).isEmpty());
+    EXPECT_TRUE(factory.retrievePresetCmds(Zan::PresetInfoList::Index(1, false, 0), std::nullopt).isEmpty());
     EXPECT_EQ(factory.retrieveDeviceDataCmds().size(), 1);
 }
 

@@ -98,7 +98,7 @@ protected:
     {
         return factory.sendPresetCmd(Zan::PresetInfoList::Index(2, false, 0), image, 0);
     }
-    DeviceCommand retrievePreset() const { return factory.retrievePresetCmds(3, quint8(0), false).first(); }
+    DeviceCommand retrievePreset() const { return factory.retrievePresetCmds(Zan::PresetInfoList::Index(3, false, 0), quint8(0)).first(); }
 
     // Answers every message the engine sends with the script's replies, each on a later event-loop
     // turn, as a device on the other end of a link would.
@@ -402,7 +402,7 @@ TEST_F(V2DataExchangerProtocolTest, CancelSendsCancelWhileTheDeviceStillWantsDat
         engine.allowToProceed();
     }
     {
-        const DeviceCommand cmd = factory.retrievePresetCmds(3, quint8(0), false).first();
+        const DeviceCommand cmd = factory.retrievePresetCmds(Zan::PresetInfoList::Index(3, false, 0), quint8(0)).first();
         engine.enqueue(cmd);
         engine.processIncomingData(blockStart(FirstSeqNo + 2, 3000));
         engine.cancelCmd(cmd);

@@ -64,10 +64,10 @@ const std::vector<GoldenCase> &goldenCases()
 {
     static const std::vector<GoldenCase> cases = {
         {"retrievePresetGivenComponent", 2,
-         [](const auto &f) { return f.retrievePresetCmds(7, quint8(1), true); },
+         [](const auto &f) { return f.retrievePresetCmds(Zan::PresetInfoList::Index(7, true, 0), quint8(1)); },
          {{"06 01 0600 00000000 3412 01 00  01 00 07 00", ""}}},
         {"retrievePresetEveryComponent", 2,
-         [](const auto &f) { return f.retrievePresetCmds(4, std::nullopt, false); },
+         [](const auto &f) { return f.retrievePresetCmds(Zan::PresetInfoList::Index(4, false, 0), std::nullopt); },
          {{"06 01 0600 00000000 3412 00 00  00 00 04 00", ""},
           {"06 01 0600 00000000 3512 01 00  00 00 04 00", ""}}},
         {"sendPresetWithImage", 2,
@@ -237,7 +237,7 @@ TEST(V2DeviceCommandFactoryTest, ComponentCountDecidesEveryComponentLists)
     V2DeviceCommandFactory factory(testConnection(), 1, 0);
     EXPECT_EQ(factory.retrieveDeviceDataCmds().size(), 1);
     factory.setNumComponents(4);
-    EXPECT_EQ(factory.retrievePresetCmds(0, std::nullopt, false).size(), 4);
+    EXPECT_EQ(factory.retrievePresetCmds(Zan::PresetInfoList::Index(0, false, 0), std::nullopt).size(), 4);
     EXPECT_EQ(factory.uploadFirmwareCmds(hex("00"), false, 255).size(), 4);
     factory.setNumComponents(0);
     EXPECT_TRUE(factory.retrieveDeviceDataCmds().isEmpty());
