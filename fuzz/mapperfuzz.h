@@ -4,6 +4,7 @@
 // built over, the choice of mapper by the image's type, one pass of reading an image and writing back
 // what it gave, and the step of one input.
 
+#include "qel/preset/dcruniversal.h"
 #include "zan/binary/genericbinaryfile.h"
 #include "zan/common/exception.h"
 #include "zan/common/presettypeid.h"
@@ -14,6 +15,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QString>
 
@@ -51,8 +53,21 @@ inline const Zan::PresetDescription *description(const QString &path)
     return d;
 }
 
+// The description the program reads a built-in family file into, so that images of developer
+// presets are imported under the write rules, as they are in the program.
 inline const Zan::PresetDescription *builtInDescription(const char *file)
 {
+    static const Qel::DCRUniversal *repo =
+        new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+    const std::pair<const char *, Zan::PresetTypeId> types[] = {
+        {"dsp.fax", 6500},  {"dsp1.fax", 2000},           {"dsp2.fax", 6401},
+        {"dsp_user.fax", 6501}, {"virtual_matrix.fax", 6502}, {"vyk.fax", 250},
+        {"tqro.fax", 252},  {"dsp_amp_xover.fax", 4000}, {"dsp_amp_global.fax", 4001},
+    };
+    for (const auto &[name, type] : types) {
+        if (qstrcmp(name, file) == 0)
+            return repo->configByPresetTypeId(type);
+    }
     return description(QStringLiteral(":/fax/") + QLatin1String(file));
 }
 

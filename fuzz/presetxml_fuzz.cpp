@@ -1,6 +1,9 @@
-// Fuzzes the preset XML reader over the built-in families: any byte string must either load into
-// the preset or be refused (readPreset false, or a Zan::Exception), never crash or leak. A
-// document that loads must write back to XML that loads again.
+// Fuzzes the preset XML reader over the built-in families, read as the program reads them: any
+// byte string must either load into the preset or be refused (readPreset false, or a
+// Zan::Exception), never crash or leak. A document that loads must write back to XML that loads
+// again, and its error reports and their repair must cope with whatever it holds.
+#include "qel/preset/dcruniversal.h"
+#include "qel/preset/devrepair.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
@@ -11,6 +14,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QtGlobal>
 
@@ -26,7 +30,8 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 struct Families
 {
-    std::vector<std::unique_ptr<Zan::PresetDescription>> descriptions;
+    std::unique_ptr<Qel::DCRUniversal> repo;
+    std::vector<const Zan::PresetDescription *> descriptions;
 };
 
 const Families &families()
@@ -38,14 +43,10 @@ const Families &families()
         new QCoreApplication(argc, argv); // deferred deletion needs an application object
         qInstallMessageHandler(quiet);
         auto *f = new Families;
-        Zan::PresetDescriptionXmlReader reader;
-        reader.addBaseFile(QStringLiteral(":/fax/system_base.fax"));
-        for (const char *file : {"dsp.fax", "dsp1.fax", "dsp2.fax", "dsp_user.fax", "virtual_matrix.fax", "vyk.fax",
-                                 "tqro.fax", "dsp_amp_xover.fax", "dsp_amp_global.fax"}) {
-            auto description = std::make_unique<Zan::PresetDescription>();
-            reader.readDescription(QStringLiteral(":/fax/") + QLatin1String(file), description.get());
-            f->descriptions.push_back(std::move(description));
-        }
+        f->repo = std::make_unique<Qel::DCRUniversal>(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+        // One preset type of each family file, in file order.
+        for (Zan::PresetTypeId type : {6500, 2000, 6401, 6501, 6502, 250, 252, 4000, 4001})
+            f->descriptions.push_back(f->repo->configByPresetTypeId(type));
         return f;
     }();
     return *instance;
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const auto &descriptions = families().descriptions;
     // The first byte picks the family, the rest is the document.
-    const Zan::PresetDescription *description = descriptions.at(data[0] % descriptions.size()).get();
+    const Zan::PresetDescription *description = descriptions.at(data[0] % descriptions.size());
     const QByteArray xml(reinterpret_cast<const char *>(data + 1), int(size - 1));
     {
         Zan::DPreset preset(description, nullptr);
@@ -75,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 Zan::DPreset again(description, nullptr);
                 if (!readInto(&again, Zan::PresetXmlWriter::presetToXml(&preset)))
                     std::abort(); // what was read must be writable and readable again
+                Qel::Dev::repairPreset(&preset, preset.errorReports());
+                preset.errorReports();
             }
         } catch (const Zan::Exception &) {
         }
