@@ -1,0 +1,99 @@
+#include "qel/project/resourcechecker.h"
+
+#include "qel/preset/devamplifier.h"
+#include "qel/project/presetlistsqlmodel.h"
+#include "zan/preset/deviceconfigrepo.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/treefunctions.h"
+#include "zan/preset/treeitem.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace Qel {
+
+namespace {
+
+constexpr Zan::PresetTypeId CrossoverPresets = 4000;
+
+// Families whose image fixes the biquad slots of an output; every other family has no known limit.
+struct BiquadSlots
+{
+    Zan::PresetTypeId presetType;
+    int perOutput;
+};
+constexpr BiquadSlots FixedBiquadSlots[] = {
+    {CrossoverPresets, 32},
+    {252, 16},
+};
+
+int biquadSlotsPerOutput(Zan::PresetTypeId presetType)
+{
+    for (const BiquadSlots &family : FixedBiquadSlots) {
+        if (family.presetType == presetType)
+            return family.perOutput;
+    }
+    return AbstractResource::Unlimited;
+}
+
+QList<Zan::TreeItem *> children(const Zan::DPreset *preset, const QString &tag)
+{
+    return preset->deviceItem()->childrenByXmlTag(tag);
+}
+
+// product line, component and preset id of a crossover preset; empty for other presets.
+QStringList crossoverIdentity(const Zan::DPreset *preset)
+{
+    if (!preset || Zan::DeviceConfigRepo::presetTypeId(preset) != CrossoverPresets)
+        return {};
+    const Zan::TIAddr meta{QStringLiteral("device"), QStringLiteral("speaker-meta")};
+    if (!preset->hasAddress(meta))
+        return {};
+    QStringList ids;
+    for (const char *tag : {"product-line-id", "speaker-component-id", "preset-id"})
+        ids << preset->readValue(meta.child(QLatin1String(tag))).toString();
+    return ids;
+}
+
+bool hasDuplicateIdIn(const Zan::DPreset *preset, const PresetListSqlModel *presets, int ownRow)
+{
+    const QStringList identity = crossoverIdentity(preset);
+    if (identity.isEmpty() || !presets)
+        return false;
+    for (int row = 0; row < presets->rowCount(); ++row) {
+        if (row != ownRow && crossoverIdentity(presets->presetRef(row)) == identity)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ResourceChecker::ResourceChecker(const Zan::DPreset *preset, const PresetListSqlModel *presets, int row)
+{
+    if (!preset)
+        return;
+    const QList<Zan::TreeItem *> inputs = children(preset, QStringLiteral("input"));
+    const QList<Zan::TreeItem *> outputs = children(preset, QStringLiteral("output"));
+
+    int taps = 0;
+    int biquadsPerOutput = 0;
+    for (const Zan::TreeItem *output : outputs) {
+        taps += Zan::nTaps(output);
+        biquadsPerOutput = std::max(biquadsPerOutput, Zan::nBiquadsForChannel(output));
+    }
+    m_firTaps = CountedResource(taps, Dev::nMaxFirTapsForPreset(preset));
+    m_biquads = CountedResource(biquadsPerOutput, biquadSlotsPerOutput(Zan::DeviceConfigRepo::presetTypeId(preset)));
+    m_inputs = CountedResource(inputs.size(), AbstractResource::Unlimited);
+    QList<Zan::TreeItem *> delayed;
+    for (Zan::TreeItem *channel : inputs + outputs) {
+        // Families whose channels have no delay use no delay memory.
+        if (!channel->childrenByXmlTag(QStringLiteral("delay")).isEmpty())
+            delayed << channel;
+    }
+    m_delayMemory = CountedResource(Zan::countDelaySamples(delayed), AbstractResource::Unlimited);
+    m_hasDuplicateId = hasDuplicateIdIn(preset, presets, row);
+}
+
+} // namespace Qel
