@@ -1,15 +1,16 @@
 #include "qel/project/resourcechecker.h"
 
 #include "qel/preset/devamplifier.h"
+#include "qel/preset/xoverpresetids.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
-
-#include <QStringList>
+#include "zan/preset/treeitemaddresshelper.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Qel {
 
@@ -42,24 +43,22 @@ QList<Zan::TreeItem *> children(const Zan::DPreset *preset, const QString &tag)
     return preset->deviceItem()->childrenByXmlTag(tag);
 }
 
-// product line, component and preset id of a crossover preset; empty for other presets.
-QStringList crossoverIdentity(const Zan::DPreset *preset)
+// The full id of a crossover preset; nothing for other presets.
+std::optional<Amp2::FullId> crossoverIdentity(const Zan::DPreset *preset)
 {
     if (!preset || Zan::DeviceConfigRepo::presetTypeId(preset) != CrossoverPresets)
-        return {};
-    const Zan::TIAddr meta{QStringLiteral("device"), QStringLiteral("speaker-meta")};
-    if (!preset->hasAddress(meta))
-        return {};
-    QStringList ids;
-    for (const char *tag : {"product-line-id", "speaker-component-id", "preset-id"})
-        ids << preset->readValue(meta.child(QLatin1String(tag))).toString();
-    return ids;
+        return std::nullopt;
+    const Zan::TreeItem *meta =
+        Zan::TreeItemAddressHelper::itemOrNull(preset, {QStringLiteral("device"), QStringLiteral("speaker-meta")});
+    if (!meta)
+        return std::nullopt;
+    return Amp2::readFullId(meta);
 }
 
 bool hasDuplicateIdIn(const Zan::DPreset *preset, const PresetListSqlModel *presets, int ownRow)
 {
-    const QStringList identity = crossoverIdentity(preset);
-    if (identity.isEmpty() || !presets)
+    const std::optional<Amp2::FullId> identity = crossoverIdentity(preset);
+    if (!identity || !presets)
         return false;
     for (int row = 0; row < presets->rowCount(); ++row) {
         if (row != ownRow && crossoverIdentity(presets->presetRef(row)) == identity)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qel/preset/dsdoriginsource.h"
 #include "zan/device/dsdid.h"
 #include "zan/device/xoverpresetinfolist.h"
 
@@ -18,13 +19,13 @@ class AbstractPresetDb;
 // The crossover-preset catalogue as a tree of product lines, their components (speakers) and
 // the components' presets: the union, by full id, of the model's own catalogue (a device's or a
 // project's) and the catalogues of the speaker definitions of a library.
-class XoverPresetListModel : public QAbstractItemModel, public Zan::XoverPresetInfoProvider
+class XoverPresetListModel : public QAbstractItemModel, public Zan::XoverPresetInfoProvider, public DsdOriginSource
 {
     Q_OBJECT
 
 public:
-    using DefinitionId = DsdId::IdType<DsdId::DsdPhantom>;
-    using FullComponentId = DsdId::IdType<DsdId::ComponentPhantom>;
+    using DefinitionId = DsdOriginSource::DsdId;
+    using FullComponentId = ::DsdId::IdType<::DsdId::ComponentPhantom>;
 
     enum Role {
         NameRole = Qt::UserRole + 4,      // the item's name at its level
@@ -51,7 +52,7 @@ public:
     // The definition a preset comes from, with its row in that definition's preset list (definitions
     // in ascending id). A preset of the own catalogue comes from no definition; with
     // includeOwnSource it is answered as an empty definition id and its row in the own source.
-    std::optional<QPair<DefinitionId, int>> findDsdOrigin(const FullId &id, bool includeOwnSource) const;
+    std::optional<QPair<DefinitionId, int>> findDsdOrigin(const FullId &id, bool includeOwnSource) const override;
 
     // Empty parts for the levels below the index's own.
     FullId fullId(const QModelIndex &index) const;

@@ -1,8 +1,11 @@
 #include "projectfiletest.h"
 #include "projecttestsupport.h"
 
+#include "qel/project/extractxoverpresetinfolist.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/resourcechecker.h"
+#include "support/logcapture.h"
+#include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
 
@@ -141,4 +144,25 @@ TEST_F(ResourceCheckerList, DuplicateIdsOfCrossoverPresets)
     EXPECT_FALSE(Qel::ResourceChecker(fromDevice.get(), list.get(), 2).hasDuplicateId());
     const auto other = crossoverPreset(QStringLiteral("X.line"), QStringLiteral("sub"), QStringLiteral("b"));
     EXPECT_FALSE(Qel::ResourceChecker(other.get(), list.get(), -1).hasDuplicateId());
+}
+
+TEST_F(ResourceCheckerList, CatalogueOfTheCrossoverPresets)
+{
+    // Rows 0 and 1 carry the same id: no catalogue.
+    EXPECT_THROW(Qel::extractXoverPresetInfoList(list.get()), Zan::DuplicateInfoException);
+
+    ASSERT_TRUE(list->removeRows(1, 1));
+    LogCapture log;
+    const Zan::XoverPresetInfoList catalogue = Qel::extractXoverPresetInfoList(list.get());
+    ASSERT_EQ(catalogue.nPresets(), 2);
+    const QVector<Zan::XoverPresetInfoProvider::Info> infos = catalogue.infos();
+    EXPECT_EQ(infos.at(0).presetId.toString(), QStringLiteral("a"));
+    EXPECT_EQ(std::get<int>(infos.at(0).location), 0);
+    EXPECT_EQ(infos.at(1).presetId.toString(), QStringLiteral("b"));
+    EXPECT_EQ(std::get<int>(infos.at(1).location), 1);
+    // The two other presets are named with their type and row.
+    EXPECT_TRUE(log.has(QtWarningMsg, {"In DDD: Ignoring preset of type", "2000", "row", "2"})) << log.text().toStdString();
+    EXPECT_TRUE(log.has(QtWarningMsg, {"In DDD: Ignoring preset of type", "2000", "row", "3"})) << log.text().toStdString();
+
+    EXPECT_EQ(Qel::extractXoverPresetInfoList(nullptr).nPresets(), 0);
 }
