@@ -1,5 +1,6 @@
 #include "qel/project/presetlistsqlmodel.h"
 
+#include "qel/project/resourcechecker.h"
 #include "zan/common/exception.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
@@ -28,7 +29,23 @@ struct PresetListSqlModel::Entry
 {
     std::unique_ptr<Zan::DPreset> preset;
     QList<Zan::PresetErrorReport> reports;
+    bool exceedsResources = false;
+    bool duplicateId = false;
 };
+
+namespace {
+
+bool exceedsAny(const ResourceChecker &checker)
+{
+    for (const AbstractResource *resource :
+         {&checker.delayMemory(), &checker.firTaps(), &checker.biquads(), &checker.inputs()}) {
+        if (resource->usedAmount() > resource->totalAmount())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 PresetListSqlModel::PresetListSqlModel(QSqlDatabase db, const Zan::DeviceConfigRepo *repository,
                                        std::shared_ptr<Zan::PresetContext> context, QObject *parent)
@@ -72,6 +89,15 @@ bool PresetListSqlModel::select()
             entry.reports = entry.preset->errorReports();
         }
     }
+    // Duplicates compare with every other row, so all rows are built first.
+    for (int row = 0; row < rowCount(); ++row) {
+        Entry &entry = m_entries[size_t(row)];
+        if (!entry.preset)
+            continue;
+        const ResourceChecker checker(entry.preset.get(), this, row);
+        entry.exceedsResources = exceedsAny(checker);
+        entry.duplicateId = checker.hasDuplicateId();
+    }
     return ok;
 }
 
@@ -81,16 +107,22 @@ QVariant PresetListSqlModel::data(const QModelIndex &index, int role) const
         const Entry &entry = m_entries[size_t(index.row())];
         if (!entry.preset)
             return tr("The preset does not load.");
+        QStringList lines;
         if (!entry.reports.isEmpty()) {
-            QStringList lines{tr("%n problem(s):", nullptr, entry.reports.size())};
+            lines << tr("%n problem(s):", nullptr, entry.reports.size());
             for (const Zan::PresetErrorReport &report : entry.reports) {
                 QStringList addresses;
                 for (const Zan::TIAddr &address : report.addresses)
                     addresses << address.toString();
                 lines << tr("kind %1 at %2").arg(report.kind).arg(addresses.join(QStringLiteral(", ")));
             }
-            return lines.join(QLatin1Char('\n'));
         }
+        if (entry.exceedsResources)
+            lines << tr("The preset needs more DSP resources than the device has.");
+        if (entry.duplicateId)
+            lines << tr("Another preset of the list has the same ids.");
+        if (!lines.isEmpty())
+            return lines.join(QLatin1Char('\n'));
     }
     return QSqlTableModel::data(index, role);
 }
@@ -236,10 +268,14 @@ bool PresetListSqlModel::checkPresetForRow(const Zan::DPreset *preset, int row)
     if (!rowIsCached(row))
         return false;
     const QList<Zan::PresetErrorReport> reports = preset ? preset->errorReports() : QList<Zan::PresetErrorReport>();
+    const ResourceChecker checker(preset, this, row);
+    const bool exceeds = exceedsAny(checker);
     Entry &entry = m_entries[size_t(row)];
-    if (reports == entry.reports)
+    if (reports == entry.reports && exceeds == entry.exceedsResources && checker.hasDuplicateId() == entry.duplicateId)
         return false;
     entry.reports = reports;
+    entry.exceedsResources = exceeds;
+    entry.duplicateId = checker.hasDuplicateId();
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     return true;
 }
@@ -256,6 +292,16 @@ bool PresetListSqlModel::allPresetsOkay() const
 {
     return std::all_of(m_entries.begin(), m_entries.end(),
                        [](const Entry &entry) { return entry.preset && entry.reports.isEmpty(); });
+}
+
+bool PresetListSqlModel::exceedsResources(int row) const
+{
+    return rowIsCached(row) && m_entries[size_t(row)].exceedsResources;
+}
+
+bool PresetListSqlModel::hasDuplicateId(int row) const
+{
+    return rowIsCached(row) && m_entries[size_t(row)].duplicateId;
 }
 
 QList<Zan::PresetErrorReport> PresetListSqlModel::errorReportsForRow(int row) const

@@ -60,12 +60,15 @@ public:
     bool renamePresetInRow(int row, const QString &name);
     bool swapPresets(int rowA, int rowB);
 
-    // Records the preset's error reports for the row; true, with dataChanged, when they changed.
+    // Records the preset's error reports, whether it needs more resources than the device has and
+    // whether another row has its crossover ids; true, with dataChanged, when any of it changed.
     bool checkPresetForRow(const Zan::DPreset *preset, int row);
     void recheckCachedPresets();
     // No row fails to load or has error reports.
     bool allPresetsOkay() const;
     QList<Zan::PresetErrorReport> errorReportsForRow(int row) const;
+    bool exceedsResources(int row) const;
+    bool hasDuplicateId(int row) const;
 
 private:
     struct Entry;

@@ -144,6 +144,44 @@ TEST_F(ResourceCheckerList, DuplicateIdsOfCrossoverPresets)
     EXPECT_FALSE(Qel::ResourceChecker(fromDevice.get(), list.get(), 2).hasDuplicateId());
     const auto other = crossoverPreset(QStringLiteral("X.line"), QStringLiteral("sub"), QStringLiteral("b"));
     EXPECT_FALSE(Qel::ResourceChecker(other.get(), list.get(), -1).hasDuplicateId());
+
+    // The list marks its rows the same way, and says why.
+    const bool marked[] = {true, true, false, false, false};
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(list->hasDuplicateId(row), marked[row]) << row;
+        EXPECT_EQ(list->data(list->index(row, 1), Qt::ToolTipRole).toString().contains(QStringLiteral("same ids")),
+                  marked[row])
+            << row;
+    }
+    // Editing row 1 to other ids clears its mark; the others follow when it is stored.
+    const auto edited = crossoverPreset(QStringLiteral("X.line"), QStringLiteral("top"), QStringLiteral("c"));
+    EXPECT_TRUE(list->checkPresetForRow(edited.get(), 1));
+    EXPECT_FALSE(list->hasDuplicateId(1));
+    ASSERT_TRUE(list->savePresetToRow(1, edited.get()));
+    EXPECT_FALSE(list->hasDuplicateId(0));
+}
+
+TEST_F(ResourceCheckerList, RowsThatNeedMoreThanTheDeviceHas)
+{
+    // Two outputs of 1536 taps: more than the 2048 of a device without the large FIR memory.
+    auto preset = emptyPreset(6500);
+    resize(preset.get(), QStringLiteral("/device"), QStringLiteral("output"), 2);
+    for (int o = 0; o < 2; ++o) {
+        set(preset.get(), QStringLiteral("/device/output[%1]/crossover-fir/active").arg(o), true);
+        set(preset.get(), QStringLiteral("/device/output[%1]/crossover-fir/taps").arg(o), 1536);
+    }
+    const Qel::ResourceChecker checker(preset.get(), nullptr, -1);
+    ASSERT_GT(checker.firTaps().usedAmount(), checker.firTaps().totalAmount());
+    EXPECT_FALSE(list->exceedsResources(3));
+    EXPECT_TRUE(list->checkPresetForRow(preset.get(), 3));
+    EXPECT_TRUE(list->exceedsResources(3));
+    EXPECT_TRUE(list->data(list->index(3, 1), Qt::ToolTipRole).toString().contains(QStringLiteral("resources")));
+    EXPECT_FALSE(list->checkPresetForRow(preset.get(), 3)); // nothing changed
+
+    // Stored, the row keeps its mark.
+    ASSERT_TRUE(list->savePresetToRow(3, preset.get()));
+    EXPECT_TRUE(list->exceedsResources(3));
+    EXPECT_FALSE(list->exceedsResources(4));
 }
 
 TEST_F(ResourceCheckerList, CatalogueOfTheCrossoverPresets)
