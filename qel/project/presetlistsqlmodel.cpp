@@ -9,6 +9,8 @@
 #include "zan/preset/presetxmlwriter.h"
 
 #include <QBuffer>
+#include <QHash>
+#include <QVector>
 #include <algorithm>
 #include <QDebug>
 #include <QSqlError>
@@ -89,15 +91,22 @@ bool PresetListSqlModel::select()
             entry.reports = entry.preset->errorReports();
         }
     }
-    // Duplicates compare with every other row, so all rows are built first.
+    // Duplicates need every row built; counting ids keeps a long list linear.
+    QHash<QString, int> idCounts;
+    QVector<QString> ids(rowCount());
     for (int row = 0; row < rowCount(); ++row) {
         Entry &entry = m_entries[size_t(row)];
         if (!entry.preset)
             continue;
-        const ResourceChecker checker(entry.preset.get(), this, row);
-        entry.exceedsResources = exceedsAny(checker);
-        entry.duplicateId = checker.hasDuplicateId();
+        entry.exceedsResources = exceedsAny(ResourceChecker(entry.preset.get(), nullptr, row));
+        if (const auto id = crossoverIdentity(entry.preset.get())) {
+            ids[row] = std::get<0>(*id).toString() + QChar(0x1F) + std::get<1>(*id).toString() + QChar(0x1F)
+                + std::get<2>(*id).toString();
+            ++idCounts[ids[row]];
+        }
     }
+    for (int row = 0; row < rowCount(); ++row)
+        m_entries[size_t(row)].duplicateId = !ids[row].isNull() && idCounts.value(ids[row]) > 1;
     return ok;
 }
 

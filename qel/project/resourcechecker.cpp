@@ -43,7 +43,8 @@ QList<Zan::TreeItem *> children(const Zan::DPreset *preset, const QString &tag)
     return preset->deviceItem()->childrenByXmlTag(tag);
 }
 
-// The full id of a crossover preset; nothing for other presets.
+} // namespace
+
 std::optional<Amp2::FullId> crossoverIdentity(const Zan::DPreset *preset)
 {
     if (!preset || Zan::DeviceConfigRepo::presetTypeId(preset) != CrossoverPresets)
@@ -54,6 +55,8 @@ std::optional<Amp2::FullId> crossoverIdentity(const Zan::DPreset *preset)
         return std::nullopt;
     return Amp2::readFullId(meta);
 }
+
+namespace {
 
 bool hasDuplicateIdIn(const Zan::DPreset *preset, const PresetListSqlModel *presets, int ownRow)
 {

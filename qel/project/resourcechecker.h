@@ -1,6 +1,9 @@
 #pragma once
 
 #include "qel/project/abstractresource.h"
+#include "zan/device/xoverpresetinfoprovider.h"
+
+#include <optional>
 
 namespace Zan {
 class DPreset;
@@ -9,6 +12,9 @@ class DPreset;
 namespace Qel {
 
 class PresetListSqlModel;
+
+// The full id of a crossover preset, the identity duplicates are judged by; nothing for other presets.
+std::optional<Zan::XoverPresetInfoProvider::FullId> crossoverIdentity(const Zan::DPreset *preset);
 
 // What a preset uses of the device's delay memory, FIR taps, biquads and inputs, and whether
 // another preset of the project's list carries the same crossover-preset identity. Everything is
