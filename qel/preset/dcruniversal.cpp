@@ -1,5 +1,6 @@
 #include "qel/preset/dcruniversal.h"
 
+#include "qel/preset/developerpresetdescription.h"
 #include "qel/preset/devicetypeids.h"
 #include "qel/preset/devicetypenames.h"
 #include "zan/binary/binaryconverter.h"
@@ -86,6 +87,21 @@ bool usesModelConfig(int file)
     return file == 4 || file == 9;
 }
 
+// Developer (factory and crossover) presets follow the write rules of their own description. The
+// user presets of file 4 stay plain: they are patches over a developer preset.
+bool holdsDeveloperPresets(int file)
+{
+    return file == 1 || file == 2 || file == 3 || file == 8;
+}
+
+std::unique_ptr<Zan::PresetDescription> makeDescription(int file, const Zan::ModelConfigRepo *modelConfig)
+{
+    const Zan::ModelConfigRepo *config = usesModelConfig(file) ? modelConfig : nullptr;
+    if (holdsDeveloperPresets(file))
+        return std::make_unique<DeveloperPresetDescription>(config);
+    return std::make_unique<Zan::PresetDescription>(config);
+}
+
 using namespace Dti;
 
 bool isVykOrTqro(DeviceTypeId dti)
@@ -139,8 +155,7 @@ DCRUniversal::DCRUniversal(const QDir &dir, const FaxFnams &names, QObject *pare
     , m_modelConfig(std::make_unique<Zan::ModelConfigRepo>())
 {
     for (int file = 1; file <= int(m_descriptions.size()); ++file)
-        m_descriptions[std::size_t(file - 1)] =
-            std::make_unique<Zan::PresetDescription>(usesModelConfig(file) ? m_modelConfig.get() : nullptr);
+        m_descriptions[std::size_t(file - 1)] = makeDescription(file, m_modelConfig.get());
     m_preprocessors.first = std::make_unique<Zan::TrivialPresetPreprocessor>();
     m_preprocessors.second = makeComponentPreprocessor(*this);
     m_converter = new Zan::BinaryConverter(this, this);

@@ -14,6 +14,8 @@ namespace Qel {
 
 namespace {
 
+constexpr int FlatMeasurement = 0;
+
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 using Zan::TIBAddr;
@@ -87,8 +89,10 @@ void appendOutputReports(const Zan::DPreset *preset, int i, int referenceLatency
             report(PresetErrorReport::Inconsistency, limiterType);
     }
 
+    // Measurement 0 is the flat response, which exists whether or not a context lists it.
     const TIAddr measurementId = output.child(QStringLiteral("measurement-id"));
-    if (!preset->hasAddress(TIAddr{"context", "measurement-delay", preset->readValue(measurementId).toInt()}))
+    const int measurement = preset->readValue(measurementId).toInt();
+    if (measurement != FlatMeasurement && !preset->hasAddress(TIAddr{"context", "measurement-delay", measurement}))
         report(PresetErrorReport::DanglingReference, measurementId);
 
     if (readInt("delay") != readInt("pre-fir-delay") + readInt("post-fir-delay"))

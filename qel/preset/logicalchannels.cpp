@@ -1,15 +1,47 @@
 #include "qel/preset/logicalchannels.h"
 
 #include "qel/preset/developerpresetdescription.h"
+#include "zan/preset/deviceconfigrepo.h"
+#include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/tiaddr.h"
 #include "zan/preset/tibaddr.h"
+#include "zan/preset/treeitem.h"
+
+#include <memory>
 
 namespace Qel {
 namespace Amp2 {
 
-const Zan::TIBAddr &inputRefsAddress()
+namespace {
+
+using Zan::TIAddr;
+using Zan::TIBAddr;
+
+constexpr Zan::PresetTypeId GlobalPreset = 4001;
+constexpr Zan::PresetTypeId ChannelPreset = 4003;
+constexpr int NChannels = 4;
+constexpr int NOutputs = 4;
+
+const TIAddr Device{"device"};
+const QString InputTag = QStringLiteral("input");
+const QString OutputTag = QStringLiteral("output");
+
+int channelNumber(const TIAddr &channel)
 {
-    static const Zan::TIBAddr address{"device", "output", Zan::TIBAddr::Wildcard(), "input-ref"};
+    return channel.last().second;
+}
+
+TIAddr outputAddress(int k)
+{
+    return TIAddr{"device", "output", k};
+}
+
+} // namespace
+
+const TIBAddr &inputRefsAddress()
+{
+    static const TIBAddr address{"device", "output", TIBAddr::Wildcard(), "input-ref"};
     return address;
 }
 
@@ -36,6 +68,105 @@ QVector<int> unreferencedChannels(const QVector<int> &inputRefs, int nChannels)
             channels.append(n);
     }
     return channels;
+}
+
+QMap<int, TIAddr> outputMapForLogicalChannel(const Zan::DPreset *preset, const TIAddr &channel)
+{
+    static const TIBAddr ways{"device", "output", TIBAddr::Wildcard(), "speaker-component-channel-id"};
+    const QVector<int> refs = readInputRefs(preset);
+    const QVector<int> wayOf = readIntValues(preset, ways);
+    QMap<int, TIAddr> map;
+    for (int k = 0; k < refs.size() && k < wayOf.size(); ++k) {
+        if (refs.at(k) == channelNumber(channel))
+            map.insert(wayOf.at(k), outputAddress(k));
+    }
+    return map;
+}
+
+int nOutputsUsedByLogicalChannel(const Zan::DPreset *preset, const TIAddr &channel)
+{
+    return outputsOfChannel(readInputRefs(preset), channelNumber(channel)).size();
+}
+
+int nOutputsUnused(const Zan::DPreset *preset)
+{
+    return readInputRefs(preset).count(FreeOutput);
+}
+
+bool isSpaceAvailableForChannel(const Zan::DPreset *preset, const TIAddr &channel, int n)
+{
+    const QVector<int> refs = readInputRefs(preset);
+    return refs.count(FreeOutput) + refs.count(channelNumber(channel)) >= n;
+}
+
+TIAddr readInRef(const Zan::DPreset *preset, const TIAddr &output)
+{
+    return TIAddr{"device", "input", preset->readValue(output.child(QStringLiteral("input-ref"))).toInt()};
+}
+
+TIAddr readAmpCtxRef(const Zan::DPreset *preset, const TIAddr &output)
+{
+    const int amp = preset->readValue(output.child(QStringLiteral("amp-ref"))).toInt();
+    const int ampChannel = preset->readValue(output.child(QStringLiteral("amp-channel"))).toInt();
+    return TIAddr{"context", "amp-ref", amp, "amp-channel", ampChannel};
+}
+
+QString channelFormulaFromList(const QVector<int> &outputs)
+{
+    QStringList numbers;
+    for (int k : outputs)
+        numbers << QString::number(k + 1);
+    return numbers.join(QLatin1Char('/'));
+}
+
+QString channelFormula(const Zan::DPreset *preset, const TIAddr &channel)
+{
+    return channelFormulaFromList(outputsOfChannel(readInputRefs(preset), channelNumber(channel)));
+}
+
+QStringList channelFormulas(const Zan::DPreset *preset)
+{
+    const QVector<int> refs = readInputRefs(preset);
+    QStringList formulas;
+    for (int n = 0; n < preset->nChildren(Device, InputTag); ++n)
+        formulas << channelFormulaFromList(outputsOfChannel(refs, n));
+    return formulas;
+}
+
+QString fullChannelName(const Zan::DPreset *preset, const TIAddr &channel)
+{
+    const TIAddr name = channel.child(QStringLiteral("name"));
+    return channelFormula(preset, channel) + QStringLiteral(": ")
+           + (preset->hasAddress(name) ? preset->readValue(name).toString() : QString());
+}
+
+QVector<TIAddr> unusedChannelAddrs(const Zan::DPreset *preset)
+{
+    QVector<TIAddr> channels;
+    for (int n : unreferencedChannels(readInputRefs(preset), preset->nChildren(Device, InputTag)))
+        channels.append(TIAddr{"device", "input", n});
+    return channels;
+}
+
+Zan::DPreset *buildEmptyPreset(const Zan::DeviceConfigRepo *repo, const Zan::DeviceSpecMini &spec)
+{
+    Q_UNUSED(spec) // every model starts from the same preset
+    std::unique_ptr<Zan::DPreset> preset(repo->createEmptyPreset(GlobalPreset));
+    preset->setNChildren(Device, QStringLiteral("amp"), 1);
+    preset->setNChildren(Device, InputTag, NChannels);
+    preset->setNChildren(Device, OutputTag, NOutputs);
+    for (int k = 0; k < NOutputs; ++k) {
+        preset->writeValue(outputAddress(k).child(QStringLiteral("amp-ref")), 0, false);
+        preset->writeValue(outputAddress(k).child(QStringLiteral("amp-channel")), k, false);
+    }
+    return preset.release();
+}
+
+Zan::DPreset *extractChannelPreset(const Zan::DPreset *preset, const TIAddr &channel, const Zan::DeviceConfigRepo *repo)
+{
+    std::unique_ptr<Zan::DPreset> single(repo->createEmptyPreset(ChannelPreset));
+    single->deviceItem()->addChild(preset->itemForAddress(channel)->clone());
+    return single.release();
 }
 
 } // namespace Amp2

@@ -1,5 +1,6 @@
 #include "qel/preset/dcruniversal.h"
 
+#include "qel/preset/developerpresetdescription.h"
 #include "qel/preset/devicetypenames.h"
 #include "support/testrepository.h"
 #include "zan/binary/binaryconverter.h"
@@ -57,6 +58,23 @@ TEST(DCRUniversalDescriptions, PresetTypesShareTheirFamilyDescription)
     EXPECT_EQ(r.kepDescriptionByDeviceId(176), r.configByPresetTypeId(4001));
     EXPECT_EQ(r.kepDescriptionByDeviceId(140), r.configByPresetTypeId(6501));
     EXPECT_EQ(r.defaultDescriptionByDeviceId(999), nullptr);
+}
+
+TEST(DCRUniversalDescriptions, DeveloperPresetTypesFollowTheWriteRules)
+{
+    const Qel::DCRUniversal &r = repo();
+    for (Zan::PresetTypeId id : {6500, 2000, 6401, 4000})
+        EXPECT_NE(dynamic_cast<const Qel::DeveloperPresetDescription *>(r.configByPresetTypeId(id)), nullptr) << id;
+    for (Zan::PresetTypeId id : {250, 252, 4001, 6501, 6502})
+        EXPECT_EQ(dynamic_cast<const Qel::DeveloperPresetDescription *>(r.configByPresetTypeId(id)), nullptr) << id;
+
+    // A write into an empty developer preset runs the rules: a sample rate change rescales delays.
+    std::unique_ptr<Zan::DPreset> preset(r.createEmptyPreset(6500));
+    const Zan::TIAddr delay{"device", "output", 0, "post-fir-delay"};
+    preset->writeValue(delay, 480, false);
+    preset->writeValue(Zan::TIAddr{"device", "samplerate"}, 96000, false);
+    EXPECT_EQ(preset->readValue(delay).toInt(), 960);
+    EXPECT_EQ(preset->readValue(Zan::TIAddr{"device", "output", 0, "delay"}).toInt(), 960);
 }
 
 TEST(DCRUniversalDescriptions, EveryFamilyTypeHasAMapperThatReadsBackWhatItWrites)

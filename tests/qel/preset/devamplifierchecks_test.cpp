@@ -34,46 +34,7 @@ PresetErrorReport inconsistency(const QString &address)
     return report(PresetErrorReport::Inconsistency, address);
 }
 
-// A dsp.fax preset that fits the amplifier: its preset type, hardware outputs as the model routes
-// them (the family's default without routing), one real output per channel after nVirtualBelow
-// virtual ones, each loaded with twice the channel's minimum impedance and carrying the channel's
-// power, gain and maximum voltage.
-struct Fitted
-{
-    explicit Fitted(Zan::DeviceTypeId dti, int nVirtualBelow = 0)
-        : characteristic(dti), context(std::make_shared<SettablePresetContext>())
-    {
-        const int nChannels = characteristic.nOutputs();
-        preset = DeveloperPresets::preset(QStringLiteral("dsp.fax"), nVirtualBelow + nChannels);
-        preset->setPresetTypeId(Qel::DCRUniversal::developerPresetIdByDeviceId(dti));
-        const auto routing = characteristic.hwOutRouting();
-        if (!routing.isEmpty())
-            resizeRaw(preset.get(), QStringLiteral("/device"), QStringLiteral("hardwareoutput"), routing.size());
-        for (int k = 0; k < routing.size(); ++k) {
-            setRaw(preset.get(), QStringLiteral("/device/hardwareoutput[%1]/output-map").arg(k), routing.at(k).first);
-            setRaw(preset.get(), QStringLiteral("/device/hardwareoutput[%1]/phase-inversion").arg(k), routing.at(k).second);
-        }
-        for (int i = 0; i < nVirtualBelow; ++i)
-            setRaw(preset.get(), output(i, "virtual"), true);
-        for (int c = 0; c < nChannels; ++c) {
-            const int i = nVirtualBelow + c;
-            if (!characteristic.isUserAmp()) {
-                const double loadOhm = 2 * characteristic.minImpedance(c);
-                setRaw(preset.get(), output(i, "impedance"), loadOhm);
-                setRaw(preset.get(), output(i, "maxw"), characteristic.power(c, loadOhm));
-            }
-            setRaw(preset.get(), output(i, "extgain"), characteristic.voltageGain_dB(c));
-            setRaw(preset.get(), output(i, "maxv"), characteristic.maxV(c));
-        }
-        context->setValue(TIAddr{"context", "amplifier-characteristic"},
-                          QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&characteristic)));
-        preset->setContext(context);
-    }
-
-    Zan::AmplifierCharacteristic characteristic;
-    std::shared_ptr<SettablePresetContext> context;
-    std::unique_ptr<Zan::DPreset> preset;
-};
+using Fitted = DeveloperPresets::Fitted;
 
 struct Case
 {

@@ -26,22 +26,8 @@ PresetErrorReport report(qint32 kind, std::initializer_list<const char *> addres
     return made;
 }
 
-// The three-way crossover preset with valid speaker ids, measured in a context that knows its
-// measurement and offers no amplifier data.
-struct Consistent
+struct Consistent : DeveloperPresets::ThreeWayCrossover
 {
-    Consistent() : preset(DeveloperPresets::threeWay(QStringLiteral("dsp_amp_xover.fax"))),
-                   context(std::make_shared<SettablePresetContext>())
-    {
-        context->setMeasurementDelay(0, 0.0);
-        preset->setContext(context);
-        setRaw(preset.get(), "/device/speaker-meta/product-line-id", QStringLiteral("acme.line"));
-        setRaw(preset.get(), "/device/speaker-meta/speaker-component-id", QStringLiteral("woofer"));
-        setRaw(preset.get(), "/device/speaker-meta/preset-id", QStringLiteral("demo.v1"));
-    }
-
-    std::unique_ptr<Zan::DPreset> preset;
-    std::shared_ptr<SettablePresetContext> context;
     // A model the crossover preset type is not made for.
     Zan::AmplifierCharacteristic amplifier{128};
 };

@@ -1,6 +1,8 @@
 #include "qel/preset/developerpresets.h"
 
+#include "qel/preset/dcruniversal.h"
 #include "qel/preset/developerpresetdescription.h"
+#include "support/settablepresetcontext.h"
 #include "support/testrepository.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/preset/treeitem.h"
@@ -90,6 +92,46 @@ std::string describe(const QList<Zan::PresetErrorReport> &reports)
         lines << QStringLiteral("{%1, [%2]}").arg(report.kind).arg(addresses.join(QLatin1String(", ")));
     }
     return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+ThreeWayCrossover::ThreeWayCrossover()
+    : preset(threeWay(QStringLiteral("dsp_amp_xover.fax"))), context(std::make_shared<SettablePresetContext>())
+{
+    context->setMeasurementDelay(0, 0.0);
+    preset->setContext(context);
+    setRaw(preset.get(), QStringLiteral("/device/speaker-meta/product-line-id"), QStringLiteral("acme.line"));
+    setRaw(preset.get(), QStringLiteral("/device/speaker-meta/speaker-component-id"), QStringLiteral("woofer"));
+    setRaw(preset.get(), QStringLiteral("/device/speaker-meta/preset-id"), QStringLiteral("demo.v1"));
+}
+
+Fitted::Fitted(Zan::DeviceTypeId dti, int nVirtualBelow)
+    : characteristic(dti), context(std::make_shared<SettablePresetContext>())
+{
+    const int nChannels = characteristic.nOutputs();
+    preset = DeveloperPresets::preset(QStringLiteral("dsp.fax"), nVirtualBelow + nChannels);
+    preset->setPresetTypeId(Qel::DCRUniversal::developerPresetIdByDeviceId(dti));
+    const auto routing = characteristic.hwOutRouting();
+    if (!routing.isEmpty())
+        resizeRaw(preset.get(), QStringLiteral("/device"), QStringLiteral("hardwareoutput"), routing.size());
+    for (int k = 0; k < routing.size(); ++k) {
+        setRaw(preset.get(), QStringLiteral("/device/hardwareoutput[%1]/output-map").arg(k), routing.at(k).first);
+        setRaw(preset.get(), QStringLiteral("/device/hardwareoutput[%1]/phase-inversion").arg(k), routing.at(k).second);
+    }
+    for (int i = 0; i < nVirtualBelow; ++i)
+        setRaw(preset.get(), output(i, "virtual"), true);
+    for (int c = 0; c < nChannels; ++c) {
+        const int i = nVirtualBelow + c;
+        if (!characteristic.isUserAmp()) {
+            const double loadOhm = 2 * characteristic.minImpedance(c);
+            setRaw(preset.get(), output(i, "impedance"), loadOhm);
+            setRaw(preset.get(), output(i, "maxw"), characteristic.power(c, loadOhm));
+        }
+        setRaw(preset.get(), output(i, "extgain"), characteristic.voltageGain_dB(c));
+        setRaw(preset.get(), output(i, "maxv"), characteristic.maxV(c));
+    }
+    context->setValue(Zan::TIAddr{"context", "amplifier-characteristic"},
+                      QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&characteristic)));
+    preset->setContext(context);
 }
 
 } // namespace DeveloperPresets

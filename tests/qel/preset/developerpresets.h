@@ -4,9 +4,12 @@
 // built-in family files into Qel::DeveloperPresetDescription objects, and presets built on them.
 
 #include "zan/preset/dpreset.h"
+#include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/preseterrorreport.h"
 
 #include <QString>
+
+class SettablePresetContext;
 
 #include <memory>
 #include <string>
@@ -40,5 +43,28 @@ QString output(int i, const char *rest);
 QVariant read(const Zan::DPreset *preset, const QString &address);
 // One line "{kind, [address, ...]}" per report, for failure messages.
 std::string describe(const QList<Zan::PresetErrorReport> &reports);
+
+// The three-way crossover preset (threeWay of "dsp_amp_xover.fax") with valid speaker ids, in a
+// context that knows the flat measurement and offers no amplifier data.
+struct ThreeWayCrossover
+{
+    ThreeWayCrossover();
+
+    std::unique_ptr<Zan::DPreset> preset;
+    std::shared_ptr<SettablePresetContext> context;
+};
+
+// A dsp.fax preset that fits the amplifier: its preset type, hardware outputs as the model routes
+// them (the family's default without routing), one real output per channel after nVirtualBelow
+// virtual ones, each loaded with twice the channel's minimum impedance and carrying the channel's
+// power, gain and maximum voltage.
+struct Fitted
+{
+    explicit Fitted(Zan::DeviceTypeId dti, int nVirtualBelow = 0);
+
+    Zan::AmplifierCharacteristic characteristic;
+    std::shared_ptr<SettablePresetContext> context;
+    std::unique_ptr<Zan::DPreset> preset;
+};
 
 } // namespace DeveloperPresets

@@ -185,6 +185,16 @@ TEST(DevOutputChecks, ReportsEachOutputInCheckOrder)
     }
 }
 
+TEST(DevOutputChecks, FlatMeasurementNeedsNoContext)
+{
+    auto preset = consistent(QStringLiteral("dsp.fax"), 2);
+    preset->setContext(std::make_shared<SettablePresetContext>());
+    EXPECT_EQ(Qel::outputErrorReports(preset.get()), QList<PresetErrorReport>{});
+    setRaw(preset.get(), output(0, "measurement-id"), 1);
+    EXPECT_EQ(Qel::outputErrorReports(preset.get()),
+              QList<PresetErrorReport>{report(PresetErrorReport::DanglingReference, output(0, "measurement-id"))});
+}
+
 TEST(DevOutputChecks, FamilyWithoutBandLimitersOrUserFilters)
 {
     auto preset = consistent(QStringLiteral("dsp1.fax"), 2);

@@ -1,6 +1,7 @@
 #include "qel/preset/xoverpresetids.h"
 
 #include "qel/preset/developerpresets.h"
+#include "qel/preset/globalpresets.h"
 #include "support/testrepository.h"
 #include "zan/common/lebytes.h"
 #include "zan/device/xoverpresetinfolist.h"
@@ -149,20 +150,9 @@ TEST(XoverPresetInfo, DisplayForms)
     EXPECT_FALSE(isUserPreset(Zan::PresetInfoList::Index(3, true, 16)));
 }
 
-// A global preset of four logical channels and four outputs, channel n's speaker preset "pn".
 std::unique_ptr<Zan::DPreset> globalPreset(const QVector<int> &inputRefs)
 {
-    auto preset = emptyPreset(4001);
-    DeveloperPresets::resizeRaw(preset.get(), QStringLiteral("/device"), QStringLiteral("input"), 4);
-    DeveloperPresets::resizeRaw(preset.get(), QStringLiteral("/device"), QStringLiteral("output"), inputRefs.size());
-    for (int n = 0; n < 4; ++n) {
-        const QByteArray presetName = "p" + QByteArray::number(n);
-        writeFullId(preset.get(), Zan::TIAddr{"device", "input", n, "speaker-preset-ref"},
-                    fullId("zel.line", "top", presetName.constData()));
-    }
-    for (int k = 0; k < inputRefs.size(); ++k)
-        DeveloperPresets::setRaw(preset.get(), DeveloperPresets::output(k, "input-ref"), inputRefs.at(k));
-    return preset;
+    return GlobalPresets::make(inputRefs);
 }
 
 TEST(XoverPresetIds, ChannelsPlayedByOutputs)

@@ -8,6 +8,7 @@
 #include "support/logcapture.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/presetxmlwriter.h"
 #include "zan/sql/sqltestconnection.h"
 
 #include <QSignalSpy>
@@ -33,7 +34,15 @@ protected:
         ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
     }
 
-    static QString xml() { return QString::fromUtf8(projectTestRepository()->createEmptyXmlPreset(2000)); }
+    // An empty controller preset whose outputs follow its crossover type: the description's defaults
+    // alone leave the crossover FIR of the default FIR type off, which its checks report.
+    static QString xml()
+    {
+        const std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(2000));
+        const Zan::TIAddr xoverType{QStringLiteral("device"), QStringLiteral("xover-type")};
+        preset->writeValue(xoverType, preset->readValue(xoverType), false);
+        return QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(preset.get()));
+    }
 
     QStringList names(const Qel::PresetListSqlModel &list) const
     {

@@ -1,0 +1,262 @@
+#include "qel/preset/devrepair.h"
+
+#include "qel/preset/developerpresetdescription.h"
+#include "qel/preset/devamplifier.h"
+#include "qel/preset/devoutputs.h"
+#include "zan/binary/amplifiercharacteristic.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/tibaddr.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemdescription.h"
+
+#include <QDebug>
+#include <QObject>
+
+#include <algorithm>
+#include <functional>
+
+namespace Qel {
+namespace Dev {
+
+namespace {
+
+using Zan::PresetErrorReport;
+using Zan::TIAddr;
+
+const TIAddr XoverType{"device", "xover-type"};
+const TIAddr AmplifierCharacteristic{"context", "amplifier-characteristic"};
+const TIAddr AvailableInputs{"context", "available-inputs"};
+constexpr int XoverTypeCount = 5; // Off, FIR plain, FIR compensated, IIR, custom
+
+QString lastTag(const TIAddr &address)
+{
+    return address.isEmpty() ? QString() : address.last().first;
+}
+
+// Whether anything in the preset changed while it was alive.
+class ChangeWatch
+{
+public:
+    explicit ChangeWatch(const Zan::DPreset *preset)
+    {
+        const auto mark = [this] { m_changed = true; };
+        m_connections[0] = QObject::connect(preset, &Zan::DPreset::valueChanged, mark);
+        m_connections[1] = QObject::connect(preset, &Zan::DPreset::structureChanged, mark);
+    }
+    ~ChangeWatch()
+    {
+        for (const QMetaObject::Connection &connection : m_connections)
+            QObject::disconnect(connection);
+    }
+    ChangeWatch(const ChangeWatch &) = delete;
+    ChangeWatch &operator=(const ChangeWatch &) = delete;
+
+    bool changed() const { return m_changed; }
+
+private:
+    QMetaObject::Connection m_connections[2];
+    bool m_changed = false;
+};
+
+void writeBack(Zan::DPreset *preset, const TIAddr &address)
+{
+    preset->writeValue(address, preset->readValue(address), false);
+}
+
+void setOnItem(Zan::DPreset *preset, const TIAddr &address, const QVariant &value)
+{
+    preset->itemForAddress(address)->setData(value);
+}
+
+void repairIllegalValue(Zan::DPreset *preset, const TIAddr &address)
+{
+    const Zan::PresetDescription::Range range = preset->presetDescription()->hardRangeForTag(lastTag(address));
+    const double value = preset->readValue(address).toDouble();
+    if (value > range.second) {
+        qWarning() << "Value" << address.toString() << "to high:" << value << ", max =" << range.second << ". Repairing.";
+        preset->writeValue(address, range.second, false);
+    } else if (value < range.first) {
+        qWarning() << "Value" << address.toString() << "to low:" << value << ", min =" << range.first << ". Repairing.";
+        preset->writeValue(address, range.first, false);
+    } else {
+        qWarning() << "Despite error report," << address.toString() << "=" << value << "is in proper range";
+    }
+}
+
+// The amplifier channel an output address names.
+int amplifierChannel(const Zan::DPreset *preset, const TIAddr &outputItem)
+{
+    return outputItem.at(outputItem.positionOf(QStringLiteral("output"))).second - nVirtualOutputsBelow(preset);
+}
+
+// Rated power at a load; nothing to compute for a load of 0 Ω or less.
+void setPower(Zan::DPreset *preset, const Zan::AmplifierCharacteristic &ac, int channel, const TIAddr &maxw,
+              double loadOhm)
+{
+    if (loadOhm > 0.0)
+        setOnItem(preset, maxw, ac.power(channel, loadOhm));
+}
+
+void repairAmplifierValue(Zan::DPreset *preset, const TIAddr &item)
+{
+    const Zan::AmplifierCharacteristic *ac = getAmpCharacteristic(preset);
+    const QString tag = lastTag(item);
+    if (tag == QLatin1String("hardwareoutput")) {
+        configureHardwareOutputs(preset);
+        return;
+    }
+    if (!ac || item.positionOf(QStringLiteral("output")) < 0)
+        return;
+    const int k = amplifierChannel(preset, item);
+    if (k < 0 || k >= ac->nOutputs())
+        return;
+    if (tag == QLatin1String("impedance")) {
+        const double z = preset->readValue(item).toDouble();
+        const double m = ac->minImpedance(k);
+        if (m > z)
+            setOnItem(preset, item, m);
+        else
+            qWarning() << "Got an error report about" << item.toString() << ", but it seems to be fine:" << z << ">" << m;
+    } else if (tag == QLatin1String("maxw")) {
+        setPower(preset, *ac, k, item, preset->readValue(item.parent().child(QStringLiteral("impedance"))).toDouble());
+    } else if (tag == QLatin1String("extgain")) {
+        setOnItem(preset, item, ac->voltageGain_dB(k));
+    } else if (tag == QLatin1String("maxv")) {
+        setOnItem(preset, item, ac->maxV(k));
+    }
+}
+
+void repairInputType(Zan::DPreset *preset, const TIAddr &inputtype)
+{
+    const QVariantList available = preset->readValue(AvailableInputs).toList();
+    const int current = preset->hasAddress(inputtype) ? preset->readValue(inputtype).toInt() : 0;
+    if (std::any_of(available.begin(), available.end(), [current](const QVariant &v) { return v.toInt() == current; })) {
+        qWarning() << "Seemingly false positive for" << inputtype.toString() << ":" << current;
+        return;
+    }
+    // With no input offered there is nothing to fall back on.
+    if (!available.isEmpty())
+        preset->writeValue(inputtype, available.first().toInt(), false);
+}
+
+void repairInconsistency(Zan::DPreset *preset, const PresetErrorReport &report)
+{
+    const QList<TIAddr> &addresses = report.addresses;
+    if (addresses.contains(XoverType)) {
+        // The developer's type stays: writing it again adapts the outputs to it.
+        const int type = preset->readValue(XoverType).toInt();
+        if (type >= 0 && type < XoverTypeCount)
+            writeBack(preset, XoverType);
+        else
+            preset->writeValue(XoverType, preset->itemDescriptionByTag(QStringLiteral("xover-type"))->defaultValue(), false);
+        return;
+    }
+    const TIAddr &first = addresses.first();
+    const QString tag = lastTag(first);
+    if (first == AmplifierCharacteristic) {
+        if (addresses.size() > 1)
+            repairAmplifierValue(preset, addresses.at(1));
+    } else if (first == AvailableInputs) {
+        if (addresses.size() > 1)
+            repairInputType(preset, addresses.at(1));
+    } else if (tag == QLatin1String("delay")) {
+        const TIAddr output = first.parent();
+        const bool firActive = preset->readValue(output.child(QStringLiteral("crossover-fir")).child(QStringLiteral("active"))).toBool();
+        const int delay = preset->readValue(first).toInt();
+        setOnItem(preset, output.child(QStringLiteral("pre-fir-delay")), firActive ? delay : 0);
+        setOnItem(preset, output.child(QStringLiteral("post-fir-delay")), firActive ? 0 : delay);
+    } else if (tag == QLatin1String("xover-lock")) {
+        restoreDefaultXoverLockSetup(preset);
+    } else if (const auto lock = std::find_if(addresses.begin(), addresses.end(),
+                                              [](const TIAddr &a) { return DeveloperPresetDescription::Locks.contains(a); });
+               lock != addresses.end()) {
+        preset->writeValue(*lock, false, false);
+    } else if ((tag == QLatin1String("is-special") && lastTag(first.parent()) == QLatin1String("output"))
+               || tag == QLatin1String("limiter-type")) {
+        writeBack(preset, first);
+    }
+}
+
+void repairAmplifierMismatch(Zan::DPreset *preset, const PresetErrorReport &report)
+{
+    if (report.addresses.size() < 2 || report.addresses.first() != AmplifierCharacteristic)
+        return;
+    const TIAddr &item = report.addresses.at(1);
+    const QString tag = lastTag(item);
+    if (tag == QLatin1String("hardwareoutput")) {
+        configureHardwareOutputs(preset);
+        return;
+    }
+    const Zan::AmplifierCharacteristic *ac = getAmpCharacteristic(preset);
+    if (tag != QLatin1String("output") || !ac)
+        return;
+    setNRealOutputs(preset, ac->nOutputs());
+    if (ac->isUserAmp())
+        return;
+    const int below = nVirtualOutputsBelow(preset);
+    for (int k = 0; k < ac->nOutputs(); ++k) {
+        const TIAddr output{"device", "output", k + below};
+        if (!preset->hasAddress(output))
+            break;
+        const TIAddr impedance = output.child(QStringLiteral("impedance"));
+        double z = preset->readValue(impedance).toDouble();
+        if (ac->minImpedance(k) > z) {
+            z = ac->minImpedance(k);
+            setOnItem(preset, impedance, z);
+        }
+        const TIAddr maxw = output.child(QStringLiteral("maxw"));
+        if (preset->hasAddress(maxw))
+            setPower(preset, *ac, k, maxw, z);
+        setOnItem(preset, output.child(QStringLiteral("extgain")), ac->voltageGain_dB(k));
+        const TIAddr maxv = output.child(QStringLiteral("maxv"));
+        if (preset->hasAddress(maxv))
+            setOnItem(preset, maxv, ac->maxV(k));
+    }
+}
+
+void repairDanglingReference(Zan::DPreset *preset, const PresetErrorReport &report)
+{
+    const auto measurement = std::find_if(report.addresses.begin(), report.addresses.end(), [](const TIAddr &a) {
+        return lastTag(a) == QLatin1String("measurement-id");
+    });
+    if (measurement == report.addresses.end())
+        return;
+    qWarning() << "Preset pointed to non-existing measurement. Setting to Flat.";
+    preset->writeValue(*measurement, 0, false);
+}
+
+} // namespace
+
+QList<PresetErrorReport> repairPreset(Zan::DPreset *preset, const QList<PresetErrorReport> &reports)
+{
+    QList<PresetErrorReport> handled;
+    for (const PresetErrorReport &report : reports) {
+        if (report.addresses.isEmpty())
+            continue;
+        const ChangeWatch watch(preset);
+        switch (report.kind) {
+        case PresetErrorReport::IllegalValue:
+            repairIllegalValue(preset, report.addresses.first());
+            break;
+        case PresetErrorReport::Inconsistency:
+            repairInconsistency(preset, report);
+            break;
+        case PresetErrorReport::AmplifierMismatch:
+            repairAmplifierMismatch(preset, report);
+            break;
+        case PresetErrorReport::DanglingReference:
+            repairDanglingReference(preset, report);
+            break;
+        default: // recommended ranges are the designer's business
+            break;
+        }
+        // A repair that found nothing to change handled nothing.
+        if (watch.changed())
+            handled.append(report);
+    }
+    return handled;
+}
+
+} // namespace Dev
+} // namespace Qel
