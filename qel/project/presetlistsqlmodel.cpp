@@ -1,5 +1,6 @@
 #include "qel/project/presetlistsqlmodel.h"
 
+#include "qel/preset/devrepair.h"
 #include "qel/project/resourcechecker.h"
 #include "zan/common/exception.h"
 #include "zan/preset/devicespecmini.h"
@@ -301,6 +302,31 @@ bool PresetListSqlModel::allPresetsOkay() const
 {
     return std::all_of(m_entries.begin(), m_entries.end(),
                        [](const Entry &entry) { return entry.preset && entry.reports.isEmpty(); });
+}
+
+QMultiMap<int, Zan::PresetErrorReport> PresetListSqlModel::tryRepairListedPresetErrors()
+{
+    QMultiMap<int, Zan::PresetErrorReport> repaired;
+    for (int row = 0; rowIsCached(row); ++row) {
+        const Entry &entry = m_entries[size_t(row)];
+        if (!entry.preset || entry.reports.isEmpty())
+            continue;
+        const std::unique_ptr<Zan::DPreset> copy(entry.preset->clone());
+        const QList<Zan::PresetErrorReport> handled = Dev::repairPreset(copy.get(), entry.reports);
+        if (handled.isEmpty())
+            continue;
+        const int id = presetId(row);
+        const QString xml = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(copy.get()));
+        if (!execBound(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"), {xml, id})) {
+            qWarning() << "Cannot store the repaired preset" << presetName(row) << ":" << lastError().text();
+            continue;
+        }
+        for (const Zan::PresetErrorReport &report : handled)
+            repaired.insert(id, report);
+    }
+    if (!repaired.isEmpty())
+        select(); // builds and checks the stored presets again
+    return repaired;
 }
 
 bool PresetListSqlModel::exceedsResources(int row) const

@@ -3,6 +3,7 @@
 #include "zan/preset/preseterrorreport.h"
 
 #include <QList>
+#include <QMultiMap>
 #include <QSqlDatabase>
 #include <QSqlTableModel>
 #include <QString>
@@ -69,6 +70,10 @@ public:
     QList<Zan::PresetErrorReport> errorReportsForRow(int row) const;
     bool exceedsResources(int row) const;
     bool hasDuplicateId(int row) const;
+    // Repairs every row with error reports as far as the reports allow and stores the rows that
+    // changed; answers, by preset id, the reports whose repair changed a stored preset. A row the
+    // database refuses is logged and left out.
+    QMultiMap<int, Zan::PresetErrorReport> tryRepairListedPresetErrors();
 
 private:
     struct Entry;
