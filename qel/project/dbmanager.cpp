@@ -84,36 +84,17 @@ DbManager::FileState structuralState(const QSqlDatabase &db, const QString &sche
     return version > ProjectFileVersion ? DbManager::NewerVersion : DbManager::Okay;
 }
 
-// Whether the preset XML builds a preset; a repository that is needed for it is not optional.
-bool presetLoads(const QByteArray &xml, const DCRUniversal *repository)
+// The presets' part of the file state, from the list that has just built every stored preset (so
+// that opening a file builds each preset once).
+DbManager::FileState presetState(const PresetListSqlModel *presets)
 {
-    QBuffer buffer;
-    buffer.setData(xml);
-    try {
-        return Zan::PresetXmlReader::buildPresetUP(&buffer, repository) != nullptr;
-    } catch (const Zan::Exception &e) {
-        qWarning() << "Preset does not load:" << e.what();
-        return false;
-    }
-}
-
-DbManager::FileState presetState(const QSqlDatabase &db, const DCRUniversal *repository)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT xml FROM presets ORDER BY pos, id;")))
+    if (!presets || presets->lastError().isValid())
         return DbManager::NotReadable;
-    while (query.next()) {
-        if (!presetLoads(query.value(0).toString().toUtf8(), repository))
+    for (int row = 0; row < presets->rowCount(); ++row) {
+        if (!presets->presetRef(row))
             return DbManager::InvalidPresets;
     }
     return DbManager::Okay;
-}
-
-DbManager::FileState fileStateOf(const QSqlDatabase &db, const DCRUniversal *repository)
-{
-    const DbManager::FileState state = structuralState(db, QStringLiteral("main"));
-    return state == DbManager::Okay && repository ? presetState(db, repository) : state;
 }
 
 // A connection to a file of its own, closed and removed with this object. Declare it before every
@@ -299,8 +280,9 @@ void DbManager::openAndCheck(bool readOnly)
         if ((fresh || structuralState(db, QStringLiteral("main")) == Okay) && !createOrMigrateProjectSchema(db))
             qWarning() << "Cannot create or update project database" << m_fileName;
     }
-    m_fileState = fileStateOf(db, m_repository);
+    const FileState structural = structuralState(db, QStringLiteral("main"));
     createTableObjects();
+    m_fileState = structural == Okay && m_repository ? presetState(m_presets) : structural;
 }
 
 void DbManager::createTableObjects()

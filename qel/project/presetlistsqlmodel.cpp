@@ -1,5 +1,7 @@
 #include "qel/project/presetlistsqlmodel.h"
 
+#include "qel/preset/devrepair.h"
+#include "qel/project/resourcechecker.h"
 #include "zan/common/exception.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
@@ -8,6 +10,8 @@
 #include "zan/preset/presetxmlwriter.h"
 
 #include <QBuffer>
+#include <QHash>
+#include <QVector>
 #include <algorithm>
 #include <QDebug>
 #include <QSqlError>
@@ -28,7 +32,23 @@ struct PresetListSqlModel::Entry
 {
     std::unique_ptr<Zan::DPreset> preset;
     QList<Zan::PresetErrorReport> reports;
+    bool exceedsResources = false;
+    bool duplicateId = false;
 };
+
+namespace {
+
+bool exceedsAny(const ResourceChecker &checker)
+{
+    for (const AbstractResource *resource :
+         {&checker.delayMemory(), &checker.firTaps(), &checker.biquads(), &checker.inputs()}) {
+        if (resource->usedAmount() > resource->totalAmount())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 PresetListSqlModel::PresetListSqlModel(QSqlDatabase db, const Zan::DeviceConfigRepo *repository,
                                        std::shared_ptr<Zan::PresetContext> context, QObject *parent)
@@ -72,6 +92,22 @@ bool PresetListSqlModel::select()
             entry.reports = entry.preset->errorReports();
         }
     }
+    // Duplicates need every row built; counting ids keeps a long list linear.
+    QHash<QString, int> idCounts;
+    QVector<QString> ids(rowCount());
+    for (int row = 0; row < rowCount(); ++row) {
+        Entry &entry = m_entries[size_t(row)];
+        if (!entry.preset)
+            continue;
+        entry.exceedsResources = exceedsAny(ResourceChecker(entry.preset.get(), nullptr, row));
+        if (const auto id = crossoverIdentity(entry.preset.get())) {
+            ids[row] = std::get<0>(*id).toString() + QChar(0x1F) + std::get<1>(*id).toString() + QChar(0x1F)
+                + std::get<2>(*id).toString();
+            ++idCounts[ids[row]];
+        }
+    }
+    for (int row = 0; row < rowCount(); ++row)
+        m_entries[size_t(row)].duplicateId = !ids[row].isNull() && idCounts.value(ids[row]) > 1;
     return ok;
 }
 
@@ -81,16 +117,22 @@ QVariant PresetListSqlModel::data(const QModelIndex &index, int role) const
         const Entry &entry = m_entries[size_t(index.row())];
         if (!entry.preset)
             return tr("The preset does not load.");
+        QStringList lines;
         if (!entry.reports.isEmpty()) {
-            QStringList lines{tr("%n problem(s):", nullptr, entry.reports.size())};
+            lines << tr("%n problem(s):", nullptr, entry.reports.size());
             for (const Zan::PresetErrorReport &report : entry.reports) {
                 QStringList addresses;
                 for (const Zan::TIAddr &address : report.addresses)
                     addresses << address.toString();
                 lines << tr("kind %1 at %2").arg(report.kind).arg(addresses.join(QStringLiteral(", ")));
             }
-            return lines.join(QLatin1Char('\n'));
         }
+        if (entry.exceedsResources)
+            lines << tr("The preset needs more DSP resources than the device has.");
+        if (entry.duplicateId)
+            lines << tr("Another preset of the list has the same ids.");
+        if (!lines.isEmpty())
+            return lines.join(QLatin1Char('\n'));
     }
     return QSqlTableModel::data(index, role);
 }
@@ -236,10 +278,14 @@ bool PresetListSqlModel::checkPresetForRow(const Zan::DPreset *preset, int row)
     if (!rowIsCached(row))
         return false;
     const QList<Zan::PresetErrorReport> reports = preset ? preset->errorReports() : QList<Zan::PresetErrorReport>();
+    const ResourceChecker checker(preset, this, row);
+    const bool exceeds = exceedsAny(checker);
     Entry &entry = m_entries[size_t(row)];
-    if (reports == entry.reports)
+    if (reports == entry.reports && exceeds == entry.exceedsResources && checker.hasDuplicateId() == entry.duplicateId)
         return false;
     entry.reports = reports;
+    entry.exceedsResources = exceeds;
+    entry.duplicateId = checker.hasDuplicateId();
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     return true;
 }
@@ -256,6 +302,41 @@ bool PresetListSqlModel::allPresetsOkay() const
 {
     return std::all_of(m_entries.begin(), m_entries.end(),
                        [](const Entry &entry) { return entry.preset && entry.reports.isEmpty(); });
+}
+
+QMultiMap<int, Zan::PresetErrorReport> PresetListSqlModel::tryRepairListedPresetErrors()
+{
+    QMultiMap<int, Zan::PresetErrorReport> repaired;
+    for (int row = 0; rowIsCached(row); ++row) {
+        const Entry &entry = m_entries[size_t(row)];
+        if (!entry.preset || entry.reports.isEmpty())
+            continue;
+        const std::unique_ptr<Zan::DPreset> copy(entry.preset->clone());
+        const QList<Zan::PresetErrorReport> handled = Dev::repairPreset(copy.get(), entry.reports);
+        if (handled.isEmpty())
+            continue;
+        const int id = presetId(row);
+        const QString xml = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(copy.get()));
+        if (!execBound(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"), {xml, id})) {
+            qWarning() << "Cannot store the repaired preset" << presetName(row) << ":" << lastError().text();
+            continue;
+        }
+        for (const Zan::PresetErrorReport &report : handled)
+            repaired.insert(id, report);
+    }
+    if (!repaired.isEmpty())
+        select(); // builds and checks the stored presets again
+    return repaired;
+}
+
+bool PresetListSqlModel::exceedsResources(int row) const
+{
+    return rowIsCached(row) && m_entries[size_t(row)].exceedsResources;
+}
+
+bool PresetListSqlModel::hasDuplicateId(int row) const
+{
+    return rowIsCached(row) && m_entries[size_t(row)].duplicateId;
 }
 
 QList<Zan::PresetErrorReport> PresetListSqlModel::errorReportsForRow(int row) const

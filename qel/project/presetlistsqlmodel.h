@@ -3,6 +3,7 @@
 #include "zan/preset/preseterrorreport.h"
 
 #include <QList>
+#include <QMultiMap>
 #include <QSqlDatabase>
 #include <QSqlTableModel>
 #include <QString>
@@ -60,12 +61,19 @@ public:
     bool renamePresetInRow(int row, const QString &name);
     bool swapPresets(int rowA, int rowB);
 
-    // Records the preset's error reports for the row; true, with dataChanged, when they changed.
+    // Records the preset's error reports, whether it needs more resources than the device has and
+    // whether another row has its crossover ids; true, with dataChanged, when any of it changed.
     bool checkPresetForRow(const Zan::DPreset *preset, int row);
     void recheckCachedPresets();
     // No row fails to load or has error reports.
     bool allPresetsOkay() const;
     QList<Zan::PresetErrorReport> errorReportsForRow(int row) const;
+    bool exceedsResources(int row) const;
+    bool hasDuplicateId(int row) const;
+    // Repairs every row with error reports as far as the reports allow and stores the rows that
+    // changed; answers, by preset id, the reports whose repair changed a stored preset. A row the
+    // database refuses is logged and left out.
+    QMultiMap<int, Zan::PresetErrorReport> tryRepairListedPresetErrors();
 
 private:
     struct Entry;

@@ -1,6 +1,7 @@
 #include "qel/project/projectdefaults.h"
 
 #include "qel/preset/devicetypenames.h"
+#include "qel/project/demodevicesingletontable.h"
 #include "qel/project/projectsettings.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,16 @@ QString projectDeviceName(const ProjectSettings *settings, bool fullIdFallback)
     if (fullIdFallback)
         return settings->fullModelId();
     return QCoreApplication::translate("Qel::projectDeviceName", "unknown");
+}
+
+QVector<Zan::UserInputType> availableUserInputTypes(const DemoDeviceSingletonTable &demoDevice)
+{
+    QVector<Zan::UserInputType> types{Zan::UserInputType::Analog};
+    if (demoDevice.hasAes())
+        types << Zan::UserInputType::Aes;
+    if (demoDevice.hasDante())
+        types << Zan::UserInputType::Dante;
+    return types;
 }
 
 } // namespace Qel

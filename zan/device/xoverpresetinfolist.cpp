@@ -242,6 +242,16 @@ bool XoverPresetInfoList::isPresetCoord(const Coord &coord)
     return std::get<0>(coord) >= 0 && std::get<1>(coord) >= 0 && std::get<2>(coord) >= 0;
 }
 
+QVector<XoverPresetInfoProvider::Info> XoverPresetInfoList::infos() const
+{
+    QVector<Info> all;
+    for (const ProductLine &line : m_productLines) {
+        for (const Component &component : line.components)
+            all += component.entries;
+    }
+    return all;
+}
+
 int XoverPresetInfoList::nPresets() const
 {
     int n = 0;

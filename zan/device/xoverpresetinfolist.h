@@ -49,6 +49,8 @@ public:
     static bool isPresetCoord(const Coord &coord);
 
     int nPresets() const;
+    // Every entry, product line by product line and component by component.
+    QVector<Info> infos() const;
     QSet<PresetInfoList::Index> usedPresetIdxs() const;
 
     static bool sysMapContains(const QVector<QPair<ComponentId, Info>> &map, const ComponentId &componentId,

@@ -1,6 +1,7 @@
 #include "projectfiletest.h"
 #include "projecttestsupport.h"
 
+#include "qel/preset/devrepair.h"
 #include "qel/project/binarypresetlistsqlmodel.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
@@ -218,4 +219,41 @@ TEST(ProjectPresetLists, ManagerHoldsThem)
 
     ASSERT_TRUE(project->clearDb());
     EXPECT_EQ(presets->rowCount(), 0);
+}
+
+TEST(PresetListRepair, StoresRepairedRowsAndAnswersWhatWasMended)
+{
+    QTemporaryDir dir;
+    const auto project =
+        Qel::DbManager::makeProjectDbManager(projectTestRepository(), dir.filePath(QStringLiteral("project")));
+    ASSERT_TRUE(project->setDeviceTypeId(141));
+    Qel::PresetListSqlModel *list = project->presetListModel();
+    const Zan::TIAddr measurement = Zan::TIAddr::fromString(QStringLiteral("/device/output[0]/measurement-id"));
+    // A preset made sound for the project's device first, under the developer rules of the program.
+    const std::unique_ptr<Zan::DPreset> base(projectTestRepository()->createEmptyPreset(6500));
+    base->setContext(project->presetContext());
+    for (int pass = 0; pass < 5 && !Qel::Dev::repairPreset(base.get(), base->errorReports()).isEmpty(); ++pass) {
+    }
+    ASSERT_TRUE(base->errorReports().isEmpty()) << base->errorReports().size();
+    // Row 0 is sound; row 1 names a measurement the project does not hold.
+    for (int measurementId : {0, 7}) {
+        const std::unique_ptr<Zan::DPreset> preset(base->clone());
+        preset->itemForAddress(measurement)->setData(measurementId);
+        list->addNewRow();
+        ASSERT_TRUE(list->savePresetToNewRow(QStringLiteral("p%1").arg(measurementId), preset.get()));
+    }
+    ASSERT_TRUE(list->errorReportsForRow(0).isEmpty());
+    ASSERT_FALSE(list->errorReportsForRow(1).isEmpty());
+    const int brokenId = list->presetId(1);
+
+    const QMultiMap<int, Zan::PresetErrorReport> repaired = list->tryRepairListedPresetErrors();
+    ASSERT_EQ(repaired.uniqueKeys(), QList<int>{brokenId});
+    EXPECT_EQ(repaired.value(brokenId).addresses, QList<Zan::TIAddr>{measurement});
+    // Stored and checked again: the flat measurement, no reports, nothing left to repair.
+    EXPECT_EQ(list->presetRef(1)->readValue(measurement).toInt(), 0);
+    EXPECT_TRUE(list->errorReportsForRow(1).isEmpty());
+    EXPECT_TRUE(list->allPresetsOkay());
+    EXPECT_TRUE(list->tryRepairListedPresetErrors().isEmpty());
+    Qel::PresetListSqlModel reread(project->database(), projectTestRepository(), project->presetContext());
+    EXPECT_EQ(reread.presetRef(1)->readValue(measurement).toInt(), 0);
 }

@@ -1,4 +1,5 @@
 #include "qel/preset/devicetypenames.h"
+#include "qel/project/demodevicesingletontable.h"
 #include "qel/project/projectdefaults.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
@@ -40,4 +41,28 @@ TEST(ProjectDefaults, DeviceNameFallsBackInOrder)
 
     ASSERT_TRUE(settings.setModelName(QStringLiteral("Tower 12")));
     EXPECT_EQ(Qel::projectDeviceName(&settings, false), QStringLiteral("Tower 12"));
+}
+
+TEST(ProjectDefaults, UserInputTypesFollowTheDemoDevice)
+{
+    QTemporaryDir dir;
+    SqlTestConnection file(dir.filePath(QStringLiteral("project.jovp")));
+    ASSERT_TRUE(Qel::createOrMigrateProjectSchema(file.db()));
+    Qel::DemoDeviceSingletonTable demo(file.db());
+    using T = Zan::UserInputType;
+    const struct
+    {
+        bool analog2, aes, dante;
+        QVector<T> types;
+    } cases[] = {
+        {false, false, false, {T::Analog}},
+        {true, false, false, {T::Analog}},
+        {false, true, false, {T::Analog, T::Aes}},
+        {false, false, true, {T::Analog, T::Dante}},
+        {true, true, true, {T::Analog, T::Aes, T::Dante}},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(demo.setAll(QStringLiteral("Demo"), c.analog2, c.aes, c.dante));
+        EXPECT_EQ(Qel::availableUserInputTypes(demo), c.types) << c.analog2 << c.aes << c.dante;
+    }
 }

@@ -187,6 +187,11 @@ TEST(XoverPresetInfoListTest, orderOfFirstAppearanceAndCoordinates)
     EXPECT_FALSE(List::isPresetCoord({0, 0, -1}));
     EXPECT_TRUE(list.infoByCoords({5, 0, 0}).presetId.isEmpty());
     EXPECT_EQ(list.nPresets(), 4);
+
+    QVector<List::FullId> walked;
+    for (const Info &info : list.infos())
+        walked << info.fullId();
+    EXPECT_EQ(walked, (QVector<List::FullId>{ids("P", "c", "1"), ids("P", "c", "2"), ids("P", "d", "1"), ids("Q", "c", "1")}));
 }
 
 TEST(XoverPresetInfoListTest, lookupsByIdNeverFail)

@@ -1,0 +1,34 @@
+// Fuzzes the crossover preset library reader on JSON text: a library either reads whole or fails
+// with a configuration error; anything else escaping is a fault.
+#include "qel/project/xovpresetlibdescription.h"
+#include "zan/common/exception.h"
+#include "zan/device/jsonobjwithpath.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    if (!document.isObject())
+        return 0;
+    try {
+        const Qel::XovPresetLibDescription library(
+            Zan::JsonObjWithPath(document.object(), Zan::JsonPath(QStringLiteral("xov_preset_lib"))));
+        int listed = 0;
+        for (const auto &manufacturer : document.object().value(QStringLiteral("manufacturers")).toArray())
+            for (const auto &line : manufacturer.toObject().value(QStringLiteral("product_lines")).toArray())
+                for (const auto &component : line.toObject().value(QStringLiteral("components")).toArray())
+                    listed += component.toObject().value(QStringLiteral("preset_ids")).toArray().size();
+        if (library.presets().size() != listed)
+            std::abort();
+    } catch (const Zan::ConfigurationError &) {
+    }
+    return 0;
+}

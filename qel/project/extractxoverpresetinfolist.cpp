@@ -1,0 +1,35 @@
+#include "qel/project/extractxoverpresetinfolist.h"
+
+#include "qel/preset/xoverpresetids.h"
+#include "qel/project/presetlistsqlmodel.h"
+#include "zan/preset/dpreset.h"
+
+#include <QDebug>
+
+namespace Qel {
+
+namespace {
+constexpr Zan::PresetTypeId CrossoverPresets = 4000;
+}
+
+Zan::XoverPresetInfoList extractXoverPresetInfoList(const PresetListSqlModel *presets)
+{
+    Zan::XoverPresetInfoList catalogue;
+    if (!presets)
+        return catalogue;
+    for (int row = 0; row < presets->rowCount(); ++row) {
+        const Zan::DPreset *preset = presets->presetRef(row);
+        if (!preset) {
+            qWarning() << "In DDD: Ignoring preset that does not load in row" << row;
+            continue;
+        }
+        if (preset->presetTypeId() != CrossoverPresets) {
+            qWarning() << "In DDD: Ignoring preset of type" << preset->presetTypeId() << "in row" << row;
+            continue;
+        }
+        catalogue.addInfo(Amp2::buildPresetInfo(preset, Amp2::Location(row)));
+    }
+    return catalogue;
+}
+
+} // namespace Qel
