@@ -1,10 +1,18 @@
-// Our real forward ordered FFT against FFTW's single-precision real transform at the sizes the acoustic
-// model uses (a short FIR, the 48 kHz grid of 8193 bins, a long measurement).
+// Our forward ordered FFT against FFTW's single-precision transforms (FFTW_MEASURE plans), real and
+// complex, at the sizes the acoustic model uses (a short FIR, the 48 kHz grid of 8193 bins, long
+// measurements) and between them.
+//
+// The _VsFftw benchmarks run batches of both in turn, so that a load changing during the run weighs on
+// both alike, and report ours_ns, fftw_ns and ratio = ours / FFTW; the second argument picks our engine
+// (0: the widest the processor runs, 1: SSE, 2: plain floats).
 #include "zan/fft/pffft.h"
+#include "zan/fft/pffftkernels.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -15,45 +23,152 @@ void fillSignal(float *x, int n)
         x[i] = std::sin(0.01f * i) + 0.25f * std::cos(0.37f * i);
 }
 
-void BM_PffftRealForwardOrdered(benchmark::State &state)
+// Our transform of one kind and size with its arrays.
+class Ours
+{
+public:
+    Ours(int n, int kind)
+        : m_floats(kind == PFFFT_REAL ? n : 2 * n)
+        , m_setup(pffft_new_setup(n, kind))
+        , m_input(alloc(m_floats))
+        , m_output(alloc(m_floats))
+        , m_work(alloc(m_floats))
+    {
+        fillSignal(m_input, m_floats);
+    }
+    ~Ours()
+    {
+        pffft_aligned_free(m_work);
+        pffft_aligned_free(m_output);
+        pffft_aligned_free(m_input);
+        pffft_destroy_setup(m_setup);
+    }
+    Ours(const Ours &) = delete;
+    Ours &operator=(const Ours &) = delete;
+
+    void run() { pffft_transform_ordered(m_setup, m_input, m_output, m_work, PFFFT_FORWARD); }
+    const float *output() const { return m_output; }
+
+private:
+    static float *alloc(int floats) { return static_cast<float *>(pffft_aligned_malloc(sizeof(float) * floats)); }
+
+    int m_floats;
+    PFFFT_Setup *m_setup;
+    float *m_input, *m_output, *m_work;
+};
+
+// FFTW's out-of-place forward transform of one kind and size.
+class Fftw
+{
+public:
+    Fftw(int n, int kind)
+    {
+        const int floats = kind == PFFFT_REAL ? n : 2 * n;
+        m_input = fftwf_alloc_real(floats);
+        m_output = fftwf_alloc_complex(kind == PFFFT_REAL ? n / 2 + 1 : n);
+        m_plan = kind == PFFFT_REAL
+                     ? fftwf_plan_dft_r2c_1d(n, m_input, m_output, FFTW_MEASURE)
+                     : fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex *>(m_input), m_output, FFTW_FORWARD, FFTW_MEASURE);
+        fillSignal(m_input, floats); // after planning: FFTW_MEASURE overwrites the arrays
+    }
+    ~Fftw()
+    {
+        fftwf_destroy_plan(m_plan);
+        fftwf_free(m_output);
+        fftwf_free(m_input);
+    }
+    Fftw(const Fftw &) = delete;
+    Fftw &operator=(const Fftw &) = delete;
+
+    void run() { fftwf_execute(m_plan); }
+    const fftwf_complex *output() const { return m_output; }
+
+private:
+    float *m_input;
+    fftwf_complex *m_output;
+    fftwf_plan m_plan;
+};
+
+void BM_PffftForwardOrdered(benchmark::State &state, int kind)
 {
     const int n = static_cast<int>(state.range(0));
-    PFFFT_Setup *setup = pffft_new_setup(n, PFFFT_REAL);
-    auto *input = static_cast<float *>(pffft_aligned_malloc(sizeof(float) * n));
-    auto *output = static_cast<float *>(pffft_aligned_malloc(sizeof(float) * n));
-    auto *work = static_cast<float *>(pffft_aligned_malloc(sizeof(float) * n));
-    fillSignal(input, n);
+    Ours ours(n, kind);
     for (auto _ : state) {
-        pffft_transform_ordered(setup, input, output, work, PFFFT_FORWARD);
-        benchmark::DoNotOptimize(output);
+        ours.run();
+        benchmark::DoNotOptimize(ours.output());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
-    pffft_aligned_free(work);
-    pffft_aligned_free(output);
-    pffft_aligned_free(input);
-    pffft_destroy_setup(setup);
 }
 
-void BM_FftwRealForward(benchmark::State &state)
+void BM_FftwForward(benchmark::State &state, int kind)
 {
     const int n = static_cast<int>(state.range(0));
-    float *input = fftwf_alloc_real(n);
-    fftwf_complex *output = fftwf_alloc_complex(n / 2 + 1);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, input, output, FFTW_MEASURE);
-    fillSignal(input, n); // after planning: FFTW_MEASURE overwrites the arrays
+    Fftw fftw(n, kind);
     for (auto _ : state) {
-        fftwf_execute(plan);
-        benchmark::DoNotOptimize(output);
+        fftw.run();
+        benchmark::DoNotOptimize(fftw.output());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
-    fftwf_destroy_plan(plan);
-    fftwf_free(output);
-    fftwf_free(input);
+}
+
+constexpr Zan::FftPath PathArgument[] = {Zan::FftPath::Avx2, Zan::FftPath::Sse, Zan::FftPath::Scalar};
+
+void BM_ForwardVsFftw(benchmark::State &state, int kind)
+{
+    using Clock = std::chrono::steady_clock;
+    const int n = static_cast<int>(state.range(0));
+    const Zan::FftPath path = state.range(1) == 0 ? Zan::bestFftPath() : PathArgument[state.range(1)];
+    if (!Zan::setFftPath(path)) {
+        state.SkipWithError("this processor lacks the engine");
+        return;
+    }
+    Ours ours(n, kind);
+    Fftw fftw(n, kind);
+    // Batches of about a million samples keep the clock's own cost out of the figures.
+    const int batch = std::max(1, (1 << 20) / n);
+    Clock::duration oursTime{}, fftwTime{};
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        for (int i = 0; i < batch; ++i) {
+            ours.run();
+            benchmark::ClobberMemory();
+        }
+        const Clock::time_point t1 = Clock::now();
+        for (int i = 0; i < batch; ++i) {
+            fftw.run();
+            benchmark::ClobberMemory();
+        }
+        const Clock::time_point t2 = Clock::now();
+        oursTime += t1 - t0;
+        fftwTime += t2 - t1;
+    }
+    Zan::setFftPath(Zan::bestFftPath());
+    const double transforms = static_cast<double>(state.iterations()) * batch;
+    state.counters["ours_ns"] = std::chrono::duration<double, std::nano>(oursTime).count() / transforms;
+    state.counters["fftw_ns"] = std::chrono::duration<double, std::nano>(fftwTime).count() / transforms;
+    state.counters["ratio"] = static_cast<double>(oursTime.count()) / static_cast<double>(fftwTime.count());
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    for (const int n : {1024, 4096, 16384, 65536, 262144})
+        b->Arg(n);
+}
+
+void sizesAndPaths(benchmark::internal::Benchmark *b)
+{
+    for (const int path : {0, 1})
+        for (const int n : {1024, 4096, 16384, 65536, 262144})
+            b->Args({n, path});
 }
 
 } // namespace
 
-BENCHMARK(BM_PffftRealForwardOrdered)->Arg(1024)->Arg(16384)->Arg(262144);
-BENCHMARK(BM_FftwRealForward)->Arg(1024)->Arg(16384)->Arg(262144);
+BENCHMARK_CAPTURE(BM_PffftForwardOrdered, real, PFFFT_REAL)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_FftwForward, real, PFFFT_REAL)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_PffftForwardOrdered, complex, PFFFT_COMPLEX)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_FftwForward, complex, PFFFT_COMPLEX)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_ForwardVsFftw, real, PFFFT_REAL)->Apply(sizesAndPaths)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ForwardVsFftw, complex, PFFFT_COMPLEX)->Apply(sizesAndPaths)->Unit(benchmark::kMillisecond);

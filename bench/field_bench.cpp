@@ -3,8 +3,13 @@
 // 20 kHz). Items are points. The parallel variants spread a batch of points over the global thread pool
 // through QtConcurrent; the cached systems are read-only after building, so the tasks share them. The
 // queries use no FFT, so the tasks need no buffers of their own.
+//
+// The _VsReference benchmark interleaves the query on the same system built from pistons that evaluate
+// each frequency the way the model did before (Boost's long-double Bessel function, the point's geometry
+// per frequency), and reports the time ratio new / reference of the one run.
 #include "zan/acoustics/cachedaudiosystem.h"
 #include "zan/acoustics/cachedaudiosystemlfs.h"
+#include "zan/acoustics/pistondirectivity.h"
 #include "zan/acoustics/pistonradiator.h"
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/measurement/measuredfilter.h"
@@ -17,8 +22,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -32,18 +40,73 @@ std::shared_ptr<const Zan::Filter> gdp(double gain, double delay)
     return std::make_shared<Zan::GainDelayPhaseFilter>(Grid, delay, gain, 0.0);
 }
 
-std::shared_ptr<Zan::Radiator> piston(double radius, double tilt, double z)
+// The per-frequency evaluation of the piston field as it stood before the double-precision directivity.
+class ReferencePiston : public Zan::PistonRadiator
+{
+public:
+    using PistonRadiator::PistonRadiator;
+
+    std::unique_ptr<Zan::Radiator> clone() const override { return std::make_unique<ReferencePiston>(*this); }
+    std::vector<std::complex<double>> fieldVectorInMyCoords(const std::vector<double> &omegas,
+                                                            const Zan::Point &p) const override
+    {
+        std::vector<std::complex<double>> result;
+        result.reserve(omegas.size());
+        for (double omega : omegas)
+            result.push_back(field(omega, p));
+        return result;
+    }
+
+private:
+    static double zeroIfNan(double x) { return std::isnan(x) ? 0.0 : x; }
+
+    std::complex<double> geometric(double omega, const Zan::Point &p) const
+    {
+        const double r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        const double sinTheta = std::abs(r) > 1e-7 ? std::sqrt(p.y * p.y + p.z * p.z) / r : 0.0;
+        const Zan::RadiatorEnvironment &env = *environment();
+        const double k = omega / env.speedOfSound();
+        const double g = env.dampingFactor(omega, r);
+        const double d = Zan::pistonDirectivityReference(k * radius() * sinTheta);
+        const double phase = 1.57079632679489661923 - k * r;
+        const double magnitude = 1.0 / r;
+        const std::complex<double> wave(zeroIfNan(magnitude * std::cos(phase)), zeroIfNan(magnitude * std::sin(phase)));
+        return wave * (radius() * radius() * (-omega / 2.0) * (0.05 * g) * d);
+    }
+
+    std::complex<double> field(double omega, const Zan::Point &p) const
+    {
+        const std::complex<double> g = geometric(omega, p);
+        const std::vector<float> &c = correction();
+        if (c.empty())
+            return g;
+        const double u = omega / responseStep();
+        if (!(u >= 0.0 && u < static_cast<double>(c.size()))) {
+            std::ostringstream line;
+            line << "WARNING: Value out of recorded frequency range (w=" << omega << ") requested! Returning 0.\n";
+            std::cerr << line.str();
+            return 0.0;
+        }
+        const std::size_t i = static_cast<std::size_t>(u);
+        const std::size_t j = i + 1 < c.size() ? i + 1 : i;
+        const float f = static_cast<float>(u - static_cast<double>(i));
+        return g * static_cast<double>((1.0f - f) * c[i] + f * c[j]);
+    }
+};
+
+std::shared_ptr<Zan::Radiator> piston(double radius, double tilt, double z, bool reference)
 {
     std::vector<std::complex<float>> bins(Grid.nSamples());
     for (std::size_t k = 0; k < bins.size(); ++k)
         bins[k] = std::polar(static_cast<float>(1.0 + tilt * static_cast<double>(k) / 8192.0), 0.1f);
-    auto p = std::make_shared<Zan::PistonRadiator>(radius);
+    std::shared_ptr<Zan::PistonRadiator> p = reference ? std::make_shared<ReferencePiston>(radius)
+                                                       : std::make_shared<Zan::PistonRadiator>(radius);
     p->setFrequencyResponse(std::make_shared<Zan::MeasuredFilter>(std::make_pair(bins, Grid)));
     p->setTransformation(Zan::AffineTransformation(-0.05 * z, 0.0, 0.0, {0.0, 0.0, z}, false));
     return p;
 }
 
-Zan::AudioSystem buildSystem()
+Zan::AudioSystem buildSystem(bool referencePistons = false)
 {
     Zan::AudioSystem system;
     Zan::AudioSystem::DSP::FilterList outs;
@@ -57,7 +120,7 @@ Zan::AudioSystem buildSystem()
     for (int s = 0; s < Speakers; ++s) {
         std::vector<std::shared_ptr<Zan::Radiator>> radiators;
         for (int r = 0; r < RadiatorsPerSpeaker; ++r)
-            radiators.push_back(piston(r == 0 ? 0.19 : 0.05 / r, 0.3 * r - 0.5, 0.25 * r));
+            radiators.push_back(piston(r == 0 ? 0.19 : 0.05 / r, 0.3 * r - 0.5, 0.25 * r, referencePistons));
         Zan::AudioSystem::Speaker speaker(radiators);
         speaker.setPosition({0.0, 1.5 * s - 5.25, 3.0});
         speaker.setPhi(0.05 * (s - 3.5));
@@ -119,6 +182,12 @@ const Zan::CachedAudioSystemLFS &cachedLfs()
     return cached;
 }
 
+const Zan::CachedAudioSystemLFS &cachedLfsReference()
+{
+    static const Zan::CachedAudioSystemLFS cached(buildSystem(true), broadband());
+    return cached;
+}
+
 const Zan::CachedAudioSystem &cachedList()
 {
     static const Zan::CachedAudioSystem cached(buildSystem(), broadband().omegas);
@@ -129,6 +198,35 @@ void BM_NormFieldAtCachedLFS(benchmark::State &state)
 {
     const auto &c = cachedLfs();
     runSingle(state, [&](const Zan::Point &p) { return c.normFieldAtCached(p); });
+}
+
+// Both systems answer each point in turn, so that a load changing during the run weighs on both alike.
+void BM_NormFieldAtCachedLFS_VsReference(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto &fast = cachedLfs();
+    const auto &reference = cachedLfsReference();
+    const QVector<Zan::Point> points = listenerPoints(1024);
+    Clock::duration fastTime{}, referenceTime{};
+    double worst = 0.0;
+    int i = 0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        const std::vector<double> a = fast.normFieldAtCached(points[i]);
+        const Clock::time_point t1 = Clock::now();
+        const std::vector<double> b = reference.normFieldAtCached(points[i]);
+        const Clock::time_point t2 = Clock::now();
+        fastTime += t1 - t0;
+        referenceTime += t2 - t1;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            worst = std::max(worst, std::abs(a[k] - b[k]) / std::max(std::abs(b[k]), 1e-300));
+        i = (i + 1) % points.size();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["new_ns"] = std::chrono::duration<double, std::nano>(fastTime).count() / runs;
+    state.counters["ref_ns"] = std::chrono::duration<double, std::nano>(referenceTime).count() / runs;
+    state.counters["time_ratio"] = static_cast<double>(fastTime.count()) / static_cast<double>(referenceTime.count());
+    state.counters["max_rel_diff"] = worst;
 }
 
 void BM_DBAtCachedBand(benchmark::State &state)
@@ -171,10 +269,11 @@ void BM_DBAtFreqBandUncached(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_NormFieldAtCachedLFS);
+BENCHMARK(BM_NormFieldAtCachedLFS_VsReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DBAtCachedBand);
 BENCHMARK(BM_NormFieldAtCachedList);
 // Argument: pool threads (0: all cores, QThread::idealThreadCount()); the smaller counts show the scaling.
-BENCHMARK(BM_NormFieldAtCachedLFS_AllCores)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->UseRealTime();
+BENCHMARK(BM_NormFieldAtCachedLFS_AllCores)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->UseRealTime();
 BENCHMARK(BM_DBAtCachedBand_AllCores)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->UseRealTime();
 BENCHMARK(BM_NormFieldAtCachedList_AllCores)->Arg(0)->UseRealTime();
 BENCHMARK(BM_DBAtFreqBandUncached);

@@ -1,11 +1,12 @@
 #include "zan/acoustics/pistonradiator.h"
 
+#include "zan/acoustics/fieldmath.h"
+#include "zan/acoustics/pistondirectivity.h"
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/measurement/measuredfilter.h"
 
-#include <boost/math/special_functions/bessel.hpp>
-
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -20,6 +21,13 @@ constexpr double MaxCorrection = 1e6;
 double zeroIfNan(double x)
 {
     return std::isnan(x) ? 0.0 : x;
+}
+
+// magnitude e^(i phase); the parts that come out as NaN (at r = 0) become 0.
+std::complex<double> wave(double phase, double magnitude)
+{
+    const std::complex<double> unit = unitPhasor(phase);
+    return {zeroIfNan(magnitude * unit.real()), zeroIfNan(magnitude * unit.imag())};
 }
 
 } // namespace
@@ -53,6 +61,7 @@ void PistonRadiator::setExtension(double radius)
 
 void PistonRadiator::updateFreqRespCorrection()
 {
+    std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>());
     m_correction.clear();
     if (!m_frequencyResponse)
         return;
@@ -69,54 +78,128 @@ void PistonRadiator::updateFreqRespCorrection()
 
 double PistonRadiator::directivity(double k, double s) const
 {
-    const double x = k * m_radius * s;
-    if (!(x > 0.0))
-        return 1.0;
-    const long double j1 = boost::math::cyl_bessel_j(1, static_cast<long double>(x));
-    return static_cast<double>(2.0L * j1 / static_cast<long double>(x));
+    return pistonDirectivity(k * m_radius * s);
+}
+
+PistonRadiator::PointGeometry PistonRadiator::geometryOf(const Point &p)
+{
+    const double r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    const double sinTheta = std::abs(r) > 1e-7 ? std::sqrt(p.y * p.y + p.z * p.z) / r : 0.0;
+    return {r, sinTheta};
 }
 
 std::complex<double> PistonRadiator::geometricFactor(double omega, const Point &p) const
 {
-    const double r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-    const double sinTheta = std::abs(r) > 1e-7 ? std::sqrt(p.y * p.y + p.z * p.z) / r : 0.0;
-    const RadiatorEnvironment &env = *environment();
-    const double k = omega / env.speedOfSound();
-    const double g = env.dampingFactor(omega, r);
-    const double d = directivity(k, sinTheta);
-    const double phase = HalfPi - k * r;
-    const double magnitude = 1.0 / r;
-    const std::complex<double> wave(zeroIfNan(magnitude * std::cos(phase)), zeroIfNan(magnitude * std::sin(phase)));
-    return wave * (m_radius * m_radius * (-omega / 2.0) * (0.05 * g) * d);
+    return geometricFactor(omega, geometryOf(p));
 }
 
-std::complex<double> PistonRadiator::fieldInMyCoords(double omega, const Point &p) const
+std::complex<double> PistonRadiator::geometricFactor(double omega, const PointGeometry &geometry) const
 {
-    const std::complex<double> g = geometricFactor(omega, p);
-    if (m_correction.empty())
-        return g;
+    const RadiatorEnvironment &env = *environment();
+    FrequencyTerm term{omega / env.speedOfSound(), env.dampingRate(omega), 0.0, false};
+    term.scale = m_radius * m_radius * (-omega / 2.0) * 0.05;
+    return field(omega, term, geometry);
+}
+
+PistonRadiator::FrequencyTerm PistonRadiator::frequencyTerm(double omega, const RadiatorEnvironment &env) const
+{
+    FrequencyTerm term{omega / env.speedOfSound(), env.dampingRate(omega), 0.0, false};
+    const double source = m_radius * m_radius * (-omega / 2.0) * 0.05;
+    if (m_correction.empty()) {
+        term.scale = source;
+        return term;
+    }
     const double u = omega / m_responseStep;
     // Checked as a double first: a negative or NaN omega has no bin and must not be converted.
     if (!(u >= 0.0 && u < static_cast<double>(m_correction.size()))) {
-        std::ostringstream line;
-        line << "WARNING: Value out of recorded frequency range (w=" << omega << ") requested! Returning 0.\n";
-        std::cerr << line.str();
-        return 0.0;
+        term.outOfRange = true;
+        return term;
     }
     const std::size_t i = static_cast<std::size_t>(u);
     const std::size_t j = i + 1 < m_correction.size() ? i + 1 : i;
     const float f = static_cast<float>(u - static_cast<double>(i));
     const float factor = (1.0f - f) * m_correction[i] + f * m_correction[j];
-    return g * static_cast<double>(factor);
+    term.scale = source * static_cast<double>(factor);
+    return term;
+}
+
+std::complex<double> PistonRadiator::field(double omega, const FrequencyTerm &term, const PointGeometry &geometry) const
+{
+    if (term.outOfRange) {
+        std::ostringstream line;
+        line << "WARNING: Value out of recorded frequency range (w=" << omega << ") requested! Returning 0.\n";
+        std::cerr << line.str();
+        return 0.0;
+    }
+    const double r = geometry.r;
+    const double g = term.dampingRate == 0.0 ? 1.0 : expNegative(term.dampingRate * r);
+    const double d = directivity(term.k, geometry.sinTheta);
+    return wave(HalfPi - term.k * r, 1.0 / r) * (term.scale * g * d);
+}
+
+std::complex<double> PistonRadiator::fieldInMyCoords(double omega, const Point &p) const
+{
+    return field(omega, frequencyTerm(omega, *environment()), geometryOf(p));
+}
+
+struct PistonRadiator::FrequencyTerms
+{
+    // The key: everything the terms were computed from besides the radiator itself, which resets them
+    // when it changes.
+    std::vector<double> omegas;
+    double speedOfSound;
+    double temperature;
+    double humidity;
+    bool airAbsorption;
+
+    std::vector<FrequencyTerm> terms;
+
+    bool matches(const std::vector<double> &list, const RadiatorEnvironment &env) const
+    {
+        return speedOfSound == env.speedOfSound() && temperature == env.temperature() &&
+               humidity == env.humidity() && airAbsorption == env.airAbsorption() && omegas == list;
+    }
+};
+
+std::shared_ptr<const PistonRadiator::FrequencyTerms>
+PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
+{
+    const RadiatorEnvironment &env = *environment();
+    std::shared_ptr<const FrequencyTerms> cached = std::atomic_load(&m_frequencyTerms);
+    if (cached && cached->matches(omegas, env))
+        return cached;
+    auto fresh = std::make_shared<FrequencyTerms>(
+        FrequencyTerms{omegas, env.speedOfSound(), env.temperature(), env.humidity(), env.airAbsorption(), {}});
+    fresh->terms.reserve(omegas.size());
+    for (double omega : omegas)
+        fresh->terms.push_back(frequencyTerm(omega, env));
+    std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>(fresh));
+    return fresh;
 }
 
 std::vector<std::complex<double>> PistonRadiator::fieldVectorInMyCoords(const std::vector<double> &omegas,
                                                                         const Point &p) const
 {
-    std::vector<std::complex<double>> result;
-    result.reserve(omegas.size());
-    for (double omega : omegas)
-        result.push_back(fieldInMyCoords(omega, p));
+    const std::shared_ptr<const FrequencyTerms> cached = frequencyTerms(omegas);
+    const std::vector<FrequencyTerm> &terms = cached->terms;
+    const PointGeometry geometry = geometryOf(p);
+    const std::size_t n = omegas.size();
+    // field() in passes over all frequencies, one function call each: their iterations are independent,
+    // so the processor overlaps one frequency's exponential or directivity with the next ones'.
+    std::vector<double> amplitude(n);
+    for (std::size_t j = 0; j < n; ++j)
+        amplitude[j] = terms[j].scale * (terms[j].dampingRate == 0.0 ? 1.0 : expNegative(terms[j].dampingRate * geometry.r));
+    for (std::size_t j = 0; j < n; ++j)
+        amplitude[j] *= directivity(terms[j].k, geometry.sinTheta);
+    std::vector<std::complex<double>> result(n);
+    const double magnitude = 1.0 / geometry.r;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (terms[j].outOfRange) {
+            result[j] = field(omegas[j], terms[j], geometry);
+            continue;
+        }
+        result[j] = wave(HalfPi - terms[j].k * geometry.r, magnitude) * amplitude[j];
+    }
     return result;
 }
 

@@ -36,13 +36,40 @@ public:
     // 2 J1(x) / x with x = k * radius * s; 1 for x <= 0.
     double directivity(double k, double s) const;
 
-private:
+protected:
     PistonRadiator(const PistonRadiator &other);
+
+private:
+    // What the field needs of a point, whatever the frequency.
+    struct PointGeometry
+    {
+        double r;
+        double sinTheta;
+    };
+    // What it needs of a frequency, wherever the point.
+    struct FrequencyTerm
+    {
+        double k;           // wave number
+        double dampingRate; // nepers per metre
+        double scale;       // source strength times the measured correction; 0 out of range
+        bool outOfRange;
+    };
+    // The terms of one frequency list; reused while the list and the environment stay the same.
+    struct FrequencyTerms;
+
+    static PointGeometry geometryOf(const Point &p);
+
+    std::complex<double> geometricFactor(double omega, const PointGeometry &g) const;
+    FrequencyTerm frequencyTerm(double omega, const RadiatorEnvironment &env) const;
+    std::complex<double> field(double omega, const FrequencyTerm &term, const PointGeometry &g) const;
+    std::shared_ptr<const FrequencyTerms> frequencyTerms(const std::vector<double> &omegas) const;
 
     double m_radius;
     double m_responseStep = 0.0;
     std::shared_ptr<const MeasuredFilter> m_frequencyResponse;
     std::vector<float> m_correction;
+    // Read and replaced atomically: threads evaluating the radiator at once may each rebuild it.
+    mutable std::shared_ptr<const FrequencyTerms> m_frequencyTerms;
 };
 
 } // namespace Zan

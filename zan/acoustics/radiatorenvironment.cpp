@@ -76,7 +76,12 @@ double RadiatorEnvironment::dampingFactor(double omega, double distance) const
 {
     if (!m_airAbsorption)
         return 1.0;
-    return std::exp(-attenuationForOmg(omega) * distance * DbToNeper);
+    return std::exp(-dampingRate(omega) * distance);
+}
+
+double RadiatorEnvironment::dampingRate(double omega) const
+{
+    return m_airAbsorption ? attenuationForOmg(omega) * DbToNeper : 0.0;
 }
 
 } // namespace Zan

@@ -31,6 +31,8 @@ public:
     double attenuationForOmg(double omega) const;
     // Amplitude factor after distance metres at omega rad/s; 1 with absorption off.
     double dampingFactor(double omega, double distance) const;
+    // Its exponent per metre in nepers, dampingFactor = exp(-dampingRate * distance); 0 with absorption off.
+    double dampingRate(double omega) const;
 
 private:
     double m_temperature;

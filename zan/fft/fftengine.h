@@ -4,12 +4,17 @@
 
 namespace Zan {
 
-// The transforms behind the pffft_ functions, written once over a four-float vector type (SseVec4 or
-// ScalarVec4) so that the vector and the plain path run the same operations in the same order.
+// The transforms behind the pffft_ functions, written once over a vector type (SseVec4, ScalarVec4 or a
+// wider one) so that the vector and the plain path run the same operations in the same order.
 //
 // Data between the steps are complex vectors: 8 floats, a vector of real parts then one of imaginary parts.
 // Spectra in the internal layout are such vectors too, each holding four consecutive bins.
-template <class Ops>
+//
+// A vector type holds Ops::Blocks (1 or 2) such four-float vectors side by side; the loops then take that
+// many independent blocks at once, each from its own address (load2, store2). With an odd count the last
+// step takes one block twice, which computes and writes the same numbers twice. Steps whose blocks depend
+// on their neighbours (the real split) run on NarrowOps, a four-float type.
+template <class Ops, class NarrowOps = Ops>
 class FftEngine
 {
 public:
@@ -37,12 +42,13 @@ public:
         // inputs before the complex loop overwrites ab.
         const float a0 = a[0], aN = a[4], b0 = b[0], bN = b[4], ab0 = ab[0], abN = ab[4];
         const V scale = Ops::set1(scaling);
-        for (int i = 0; i < s.laneLength; ++i) {
-            const CV x = cload(a + 8 * i), y = cload(b + 8 * i);
-            CV z = cload(ab + 8 * i);
+        for (int i = 0; i < s.laneLength; i += Ops::Blocks) {
+            const int i1 = next(i, s.laneLength);
+            const CV x = cload(a + 8 * i, a + 8 * i1), y = cload(b + 8 * i, b + 8 * i1);
+            CV z = cload(ab + 8 * i, ab + 8 * i1);
             z.re = Ops::add(z.re, Ops::mul(Ops::sub(Ops::mul(x.re, y.re), Ops::mul(x.im, y.im)), scale));
             z.im = Ops::add(z.im, Ops::mul(Ops::add(Ops::mul(x.im, y.re), Ops::mul(x.re, y.im)), scale));
-            cstore(ab + 8 * i, z);
+            cstore(ab + 8 * i, ab + 8 * i1, z);
         }
         if (s.kind == 0) {
             ab[0] = ab0 + a0 * b0 * scaling;
@@ -51,17 +57,30 @@ public:
     }
 
 private:
+    template <class, class>
+    friend class FftEngine;
+
     using V = typename Ops::V;
+    using Narrow = FftEngine<NarrowOps>;
     struct CV
     {
         V re, im;
     };
 
+    // The index of the second block of a step starting at i, below count.
+    static int next(int i, int count) { return Ops::Blocks == 2 && i + 1 < count ? i + 1 : i; }
+
     static CV cload(const float *p) { return {Ops::load(p), Ops::load(p + 4)}; }
+    static CV cload(const float *p, const float *p1) { return {Ops::load2(p, p1), Ops::load2(p + 4, p1 + 4)}; }
     static void cstore(float *p, const CV &c)
     {
         Ops::store(p, c.re);
         Ops::store(p + 4, c.im);
+    }
+    static void cstore(float *p, float *p1, const CV &c)
+    {
+        Ops::store2(p, p1, c.re);
+        Ops::store2(p + 4, p1 + 4, c.im);
     }
     static CV cadd(const CV &a, const CV &b) { return {Ops::add(a.re, b.re), Ops::add(a.im, b.im)}; }
     static CV csub(const CV &a, const CV &b) { return {Ops::sub(a.re, b.re), Ops::sub(a.im, b.im)}; }
@@ -79,38 +98,50 @@ private:
     static CV twiddle(const CV &a, V wr, V wi)
     {
         if (Sign < 0)
-            return {Ops::sub(Ops::mul(a.re, wr), Ops::mul(a.im, wi)), Ops::add(Ops::mul(a.re, wi), Ops::mul(a.im, wr))};
-        return {Ops::add(Ops::mul(a.re, wr), Ops::mul(a.im, wi)), Ops::sub(Ops::mul(a.im, wr), Ops::mul(a.re, wi))};
+            return {Ops::mulSub(a.re, wr, Ops::mul(a.im, wi)), Ops::mulAdd(a.re, wi, Ops::mul(a.im, wr))};
+        return {Ops::mulAdd(a.re, wr, Ops::mul(a.im, wi)), Ops::mulSub(a.im, wr, Ops::mul(a.re, wi))};
     }
 
     // An ordered block is four complex values interleaved; an internal block splits them into two vectors.
     template <bool Ordered>
     static CV loadBlock(const float *p)
     {
+        return loadBlock<Ordered>(p, p);
+    }
+    template <bool Ordered>
+    static CV loadBlock(const float *p, const float *p1)
+    {
         if (!Ordered)
-            return cload(p);
+            return cload(p, p1);
         CV c;
-        Ops::uninterleave(Ops::load(p), Ops::load(p + 4), c.re, c.im);
+        Ops::uninterleave(Ops::load2(p, p1), Ops::load2(p + 4, p1 + 4), c.re, c.im);
         return c;
     }
     template <bool Ordered>
     static void storeBlock(float *p, const CV &c)
     {
+        storeBlock<Ordered>(p, p, c);
+    }
+    template <bool Ordered>
+    static void storeBlock(float *p, float *p1, const CV &c)
+    {
         if (!Ordered) {
-            cstore(p, c);
+            cstore(p, p1, c);
             return;
         }
         V a, b;
         Ops::interleave(c.re, c.im, a, b);
-        Ops::store(p, a);
-        Ops::store(p + 4, b);
+        Ops::store2(p, p1, a);
+        Ops::store2(p + 4, p1 + 4, b);
     }
     // Safe in place: every block is read before it is written.
     template <bool InOrdered, bool OutOrdered>
     static void reorderBlocks(const float *in, float *out, int blocks)
     {
-        for (int i = 0; i < blocks; ++i)
-            storeBlock<OutOrdered>(out + 8 * i, loadBlock<InOrdered>(in + 8 * i));
+        for (int i = 0; i < blocks; i += Ops::Blocks) {
+            const int i1 = next(i, blocks);
+            storeBlock<OutOrdered>(out + 8 * i, out + 8 * i1, loadBlock<InOrdered>(in + 8 * i, in + 8 * i1));
+        }
     }
 
     // c[m] = sum over q of a[q] · e^(Sign 2 pi i q m / P)
@@ -181,23 +212,47 @@ private:
     template <int P, int Sign, bool Twiddled, bool OrderedIn>
     static void passColumn(int r, int l1, const float *src, float *dst, const V (&wr)[P], const V (&wi)[P])
     {
-        for (int s = 0; s < r; ++s) {
+        for (int s = 0; s < r; s += Ops::Blocks) {
+            const int s1 = next(s, r);
             CV a[P], c[P];
-            a[0] = loadBlock<OrderedIn>(src + 8 * s);
+            a[0] = loadBlock<OrderedIn>(src + 8 * s, src + 8 * s1);
             for (int q = 1; q < P; ++q) {
-                a[q] = loadBlock<OrderedIn>(src + 8 * (s + r * q));
+                a[q] = loadBlock<OrderedIn>(src + 8 * (s + r * q), src + 8 * (s1 + r * q));
                 if (Twiddled)
                     a[q] = twiddle<Sign>(a[q], wr[q], wi[q]);
             }
             butterfly<Sign>(a, c);
             for (int m = 0; m < P; ++m)
-                cstore(dst + 8 * (s + r * l1 * m), c[m]);
+                cstore(dst + 8 * (s + r * l1 * m), dst + 8 * (s1 + r * l1 * m), c[m]);
+        }
+    }
+    // A pass with one block per column (r = 1, the last pass) on a two-block type: two columns k at
+    // once, each with its own twiddles.
+    template <int P, int Sign>
+    static void passColumnPairs(int l1, const float *in, float *out, const float *tw)
+    {
+        for (int k = 0; k < l1; k += 2) {
+            const int k1 = next(k, l1);
+            const float *src = in + 8 * P * k, *src1 = in + 8 * P * k1;
+            CV a[P], c[P];
+            a[0] = cload(src, src1);
+            for (int q = 1; q < P; ++q) {
+                const float *w = tw + 2 * (k * (P - 1) + q - 1), *w1 = tw + 2 * (k1 * (P - 1) + q - 1);
+                a[q] = twiddle<Sign>(cload(src + 8 * q, src1 + 8 * q), Ops::load1x2(w, w1), Ops::load1x2(w + 1, w1 + 1));
+            }
+            butterfly<Sign>(a, c);
+            for (int m = 0; m < P; ++m)
+                cstore(out + 8 * (k + l1 * m), out + 8 * (k1 + l1 * m), c[m]);
         }
     }
     // OrderedIn: the input is the caller's interleaved array (first pass only, where l1 = 1).
     template <int P, int Sign, bool OrderedIn>
     static void pass(int r, int l1, const float *in, float *out, const float *tw)
     {
+        if (Ops::Blocks == 2 && r == 1 && !OrderedIn) {
+            passColumnPairs<P, Sign>(l1, in, out, tw);
+            return;
+        }
         V wr[P] = {}, wi[P] = {};
         for (int k = 0; k < l1; ++k) {
             const float *src = in + 8 * r * P * k;
@@ -253,19 +308,22 @@ private:
     static void laneCombine(const PFFFT_Setup &s, const float *in, float *out)
     {
         const int blocks = s.laneLength / 4;
-        for (int b = 0; b < blocks; ++b) {
+        for (int b = 0; b < blocks; b += Ops::Blocks) {
+            const int b1 = next(b, blocks);
             CV y[4];
             for (int l = 0; l < 4; ++l)
-                y[l] = cload(in + 8 * (4 * b + l));
+                y[l] = cload(in + 8 * (4 * b + l), in + 8 * (4 * b1 + l));
             Ops::transpose(y[0].re, y[1].re, y[2].re, y[3].re);
             Ops::transpose(y[0].im, y[1].im, y[2].im, y[3].im);
-            const float *tw = s.laneTwiddles + 24 * b;
-            for (int j = 1; j < 4; ++j)
-                y[j] = twiddle<-1>(y[j], Ops::load(tw + 8 * (j - 1)), Ops::load(tw + 8 * (j - 1) + 4));
+            const float *tw = s.laneTwiddles + 24 * b, *tw1 = s.laneTwiddles + 24 * b1;
+            for (int j = 1; j < 4; ++j) {
+                const CV w = cload(tw + 8 * (j - 1), tw1 + 8 * (j - 1));
+                y[j] = twiddle<-1>(y[j], w.re, w.im);
+            }
             CV x[4];
             butterfly<-1>(y, x);
             for (int m = 0; m < 4; ++m)
-                storeBlock<Ordered>(out + 8 * (b + m * blocks), x[m]);
+                storeBlock<Ordered>(out + 8 * (b + m * blocks), out + 8 * (b1 + m * blocks), x[m]);
         }
     }
     // Inverse of laneCombine up to the factor 4. Not in place.
@@ -273,18 +331,21 @@ private:
     static void laneSplit(const PFFFT_Setup &s, const float *in, float *out)
     {
         const int blocks = s.laneLength / 4;
-        for (int b = 0; b < blocks; ++b) {
+        for (int b = 0; b < blocks; b += Ops::Blocks) {
+            const int b1 = next(b, blocks);
             CV x[4], y[4];
             for (int m = 0; m < 4; ++m)
-                x[m] = loadBlock<Ordered>(in + 8 * (b + m * blocks));
+                x[m] = loadBlock<Ordered>(in + 8 * (b + m * blocks), in + 8 * (b1 + m * blocks));
             butterfly<+1>(x, y);
-            const float *tw = s.laneTwiddles + 24 * b;
-            for (int j = 1; j < 4; ++j)
-                y[j] = twiddle<+1>(y[j], Ops::load(tw + 8 * (j - 1)), Ops::load(tw + 8 * (j - 1) + 4));
+            const float *tw = s.laneTwiddles + 24 * b, *tw1 = s.laneTwiddles + 24 * b1;
+            for (int j = 1; j < 4; ++j) {
+                const CV w = cload(tw + 8 * (j - 1), tw1 + 8 * (j - 1));
+                y[j] = twiddle<+1>(y[j], w.re, w.im);
+            }
             Ops::transpose(y[0].re, y[1].re, y[2].re, y[3].re);
             Ops::transpose(y[0].im, y[1].im, y[2].im, y[3].im);
             for (int l = 0; l < 4; ++l)
-                cstore(out + 8 * (4 * b + l), y[l]);
+                cstore(out + 8 * (4 * b + l), out + 8 * (4 * b1 + l), y[l]);
         }
     }
 
@@ -385,9 +446,9 @@ private:
         }
         laneCombine<false>(s, buf[last], out);
         if (ordered)
-            realSplitForward<true>(s, out);
+            Narrow::template realSplitForward<true>(s, out);
         else
-            realSplitForward<false>(s, out);
+            Narrow::template realSplitForward<false>(s, out);
     }
 
     static void runBackward(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
@@ -396,9 +457,9 @@ private:
         const float *spectrum = in;
         if (s.kind == 0) {
             if (ordered)
-                realSplitBackward<true>(s, in, out);
+                Narrow::template realSplitBackward<true>(s, in, out);
             else
-                realSplitBackward<false>(s, in, out);
+                Narrow::template realSplitBackward<false>(s, in, out);
             spectrum = out;
             ordered = false;
         }

@@ -1,6 +1,7 @@
 #include "zan/fft/pffft.h"
 
 #include "zan/fft/fftengine.h"
+#include "zan/fft/pffftkernels.h"
 #include "zan/fft/pffftsetup.h"
 #include "zan/fft/scalarvec4.h"
 
@@ -15,14 +16,64 @@
 #include <new>
 #include <vector>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
+template <class Engine>
+constexpr Zan::PffftKernels kernelsOf()
+{
+    return {&Engine::transform, &Engine::zreorder, &Engine::zconvolveAccumulate};
+}
+
+constexpr Zan::PffftKernels ScalarKernels = kernelsOf<Zan::FftEngine<Zan::ScalarVec4>>();
 #if !defined(ZAN_FFT_SCALAR) && defined(__SSE2__)
-using Engine = Zan::FftEngine<Zan::SseVec4>;
+constexpr Zan::PffftKernels SseKernels = kernelsOf<Zan::FftEngine<Zan::SseVec4>>();
+constexpr const Zan::PffftKernels *SseKernelsIfBuilt = &SseKernels;
 #else
-using Engine = Zan::FftEngine<Zan::ScalarVec4>;
+constexpr const Zan::PffftKernels *SseKernelsIfBuilt = nullptr;
 #endif
+
+const Zan::PffftKernels *avx2KernelsIfUsable()
+{
+#if !defined(ZAN_FFT_SCALAR) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return Zan::avx2FftEngine();
+#endif
+    return nullptr;
+}
+
+const Zan::PffftKernels *kernelsFor(Zan::FftPath path)
+{
+    switch (path) {
+    case Zan::FftPath::Scalar: return &ScalarKernels;
+    case Zan::FftPath::Sse: return SseKernelsIfBuilt;
+    case Zan::FftPath::Avx2: {
+        static const Zan::PffftKernels *const avx2 = avx2KernelsIfUsable();
+        return avx2;
+    }
+    }
+    return nullptr;
+}
+
+Zan::FftPath widestPath()
+{
+    for (const Zan::FftPath path : {Zan::FftPath::Avx2, Zan::FftPath::Sse})
+        if (kernelsFor(path))
+            return path;
+    return Zan::FftPath::Scalar;
+}
+
+std::atomic<Zan::FftPath> &chosenPath()
+{
+    static std::atomic<Zan::FftPath> path{widestPath()};
+    return path;
+}
+
+const Zan::PffftKernels &kernels()
+{
+    return *kernelsFor(chosenPath().load(std::memory_order_relaxed));
+}
 
 constexpr std::size_t Alignment = 64;
 // Scratch of transforms called without a work array; larger sizes take it from the heap, so that
@@ -129,13 +180,13 @@ void runWithScratch(const PFFFT_Setup *setup, const float *input, float *output,
     const int floats = 2 * setup->complexCount;
     if (floats <= StackScratchFloats) {
         alignas(Alignment) float scratch[StackScratchFloats];
-        Engine::transform(*setup, input, output, scratch, backward, ordered);
+        kernels().transform(*setup, input, output, scratch, backward, ordered);
         return;
     }
     float *scratch = static_cast<float *>(pffft_aligned_malloc(sizeof(float) * static_cast<std::size_t>(floats)));
     if (!scratch)
         throw std::bad_alloc();
-    Engine::transform(*setup, input, output, scratch, backward, ordered);
+    kernels().transform(*setup, input, output, scratch, backward, ordered);
     pffft_aligned_free(scratch);
 }
 
@@ -143,7 +194,7 @@ void run(const PFFFT_Setup *setup, const float *input, float *output, float *wor
 {
     const bool backward = direction == PFFFT_BACKWARD;
     if (work)
-        Engine::transform(*setup, input, output, work, backward, ordered);
+        kernels().transform(*setup, input, output, work, backward, ordered);
     else
         runWithScratch(setup, input, output, backward, ordered);
 }
@@ -197,12 +248,12 @@ void pffft_transform_ordered(const PFFFT_Setup *setup, const float *input, float
 
 void pffft_zreorder(const PFFFT_Setup *setup, const float *input, float *output, int direction)
 {
-    Engine::zreorder(*setup, input, output, direction == PFFFT_BACKWARD);
+    kernels().zreorder(*setup, input, output, direction == PFFFT_BACKWARD);
 }
 
 void pffft_zconvolve_accumulate(const PFFFT_Setup *setup, const float *a, const float *b, float *ab, float scaling)
 {
-    Engine::zconvolveAccumulate(*setup, a, b, ab, scaling);
+    kernels().zconvolveAccumulate(*setup, a, b, ab, scaling);
 }
 
 void *pffft_aligned_malloc(std::size_t bytes)
@@ -232,4 +283,23 @@ void pffft_aligned_free(void *pointer)
 int pffft_simd_size()
 {
     return 4;
+}
+
+Zan::FftPath Zan::bestFftPath()
+{
+    static const FftPath best = widestPath();
+    return best;
+}
+
+Zan::FftPath Zan::activeFftPath()
+{
+    return chosenPath().load();
+}
+
+bool Zan::setFftPath(FftPath path)
+{
+    if (!kernelsFor(path))
+        return false;
+    chosenPath().store(path);
+    return true;
 }

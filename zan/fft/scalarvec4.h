@@ -12,6 +12,7 @@ struct ScalarVec4
     {
         float f[4];
     };
+    static constexpr int Blocks = 1;
 
     static V zero() { return {{0.0f, 0.0f, 0.0f, 0.0f}}; }
     static V set1(float x) { return {{x, x, x, x}}; }
@@ -28,6 +29,12 @@ struct ScalarVec4
     static V sub(V a, V b) { return {{a.f[0] - b.f[0], a.f[1] - b.f[1], a.f[2] - b.f[2], a.f[3] - b.f[3]}}; }
     static V mul(V a, V b) { return {{a.f[0] * b.f[0], a.f[1] * b.f[1], a.f[2] * b.f[2], a.f[3] * b.f[3]}}; }
     static V neg(V a) { return {{-a.f[0], -a.f[1], -a.f[2], -a.f[3]}}; }
+    static V mulAdd(V a, V b, V c) { return add(mul(a, b), c); }
+    static V mulSub(V a, V b, V c) { return sub(mul(a, b), c); }
+
+    static V load2(const float *p, const float *) { return load(p); }
+    static void store2(float *p, float *, V v) { store(p, v); }
+    static V load1x2(const float *p, const float *) { return load1(p); }
 
     static V moveLane0(V a, V b) { return {{b.f[0], a.f[1], a.f[2], a.f[3]}}; }
     static V reverse123(V v) { return {{v.f[0], v.f[3], v.f[2], v.f[1]}}; }

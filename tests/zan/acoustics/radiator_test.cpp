@@ -188,6 +188,60 @@ TEST(PistonRadiatorTest, OutsideMeasuredRangeWarnsAndGivesZero)
     }
 }
 
+// The list evaluation reuses its per-frequency terms between calls; it must give what the one-frequency
+// evaluation gives at every point, and follow the environment, the radius and the response when they
+// change after a first call.
+TEST(PistonRadiatorTest, FieldVectorMatchesSingleFrequenciesAndFollowsChanges)
+{
+    const auto piston = flatPiston(0.12);
+    auto env = std::make_shared<Zan::RadiatorEnvironment>(20.0);
+    env->setAirAbsorption(true);
+    piston->setEnvironment(env);
+    const double step = Grid.omegaStep();
+    // In range, between bins, beyond the measured range (a warning and 0) and at the origin.
+    const std::vector<double> omegas = {0.0, 0.5 * step, 3.25 * step, 17.0 * step, 63.9 * step, 64.0 * step, 70.0 * step, -1.0};
+    const Zan::Point points[] = {{1.0, 0.0, 0.0}, {2.0, 1.5, -0.5}, {0.3, 4.0, 2.0}, {-1.0, 0.2, 0.0}, {25.0, -3.0, 7.0},
+                                 {0.0, 0.0, 0.0}};
+    // At the origin the parts are infinite or NaN; those must agree exactly.
+    const auto close = [](std::complex<double> a, std::complex<double> b) {
+        const auto part = [](double x, double y) {
+            return (std::isnan(x) && std::isnan(y)) || x == y || std::fabs(x - y) <= 1e-14 * std::fabs(y);
+        };
+        return part(a.real(), b.real()) && part(a.imag(), b.imag());
+    };
+    const auto expectSame = [&](const char *stage) {
+        SCOPED_TRACE(stage);
+        for (const Zan::Point &p : points) {
+            testing::internal::CaptureStderr();
+            const Field v = piston->fieldVectorInMyCoords(omegas, p);
+            ASSERT_EQ(v.size(), omegas.size());
+            for (std::size_t k = 0; k < omegas.size(); ++k) {
+                const std::complex<double> single = piston->fieldInMyCoords(omegas[k], p);
+                EXPECT_TRUE(close(v[k], single)) << p.x << " " << p.y << " " << k << " " << v[k] << " " << single;
+            }
+            const std::string err = testing::internal::GetCapturedStderr();
+            // Each evaluation warns once for each of the two frequencies out of range.
+            std::size_t warnings = 0;
+            for (std::size_t at = err.find("WARNING"); at != std::string::npos; at = err.find("WARNING", at + 1))
+                ++warnings;
+            EXPECT_EQ(warnings, 4u) << err;
+        }
+    };
+    expectSame("first");
+    const Field before = piston->fieldVectorInMyCoords({17.0 * step}, {2.0, 1.5, -0.5});
+    env->setTemperature(35.0);
+    expectSame("temperature");
+    env->setHumidity(20.0);
+    expectSame("humidity");
+    env->setAirAbsorption(false);
+    expectSame("absorption off");
+    piston->setExtension(0.2);
+    expectSame("radius");
+    piston->setFrequencyResponse(response(std::vector<std::complex<float>>(Grid.nSamples(), {0.0f, 2.0f})));
+    expectSame("response");
+    EXPECT_NE(piston->fieldVectorInMyCoords({17.0 * step}, {2.0, 1.5, -0.5}), before);
+}
+
 TEST(PistonRadiatorTest, CloneSharesResponseAndCopiesCorrection)
 {
     auto piston = flatPiston();

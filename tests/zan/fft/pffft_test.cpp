@@ -1,5 +1,6 @@
 #include "zan/fft/pffft.h"
 #include "zan/fft/fftengine.h"
+#include "zan/fft/pffftkernels.h"
 #include "zan/fft/pffftsetup.h"
 #include "zan/fft/scalarvec4.h"
 #if defined(__SSE2__)
@@ -134,6 +135,33 @@ double maxError(const std::vector<cd> &a, const std::vector<cd> &b)
     return e;
 }
 
+// Runs the transforms on one engine while it lives, then goes back to the widest.
+class PathScope
+{
+public:
+    explicit PathScope(Zan::FftPath path) : m_active(Zan::setFftPath(path)) {}
+    ~PathScope() { Zan::setFftPath(Zan::bestFftPath()); }
+    PathScope(const PathScope &) = delete;
+    PathScope &operator=(const PathScope &) = delete;
+    // False when this machine or build lacks the path.
+    bool active() const { return m_active; }
+
+private:
+    bool m_active;
+};
+
+const char *pathName(Zan::FftPath path)
+{
+    switch (path) {
+    case Zan::FftPath::Scalar: return "scalar";
+    case Zan::FftPath::Sse: return "sse";
+    case Zan::FftPath::Avx2: return "avx2";
+    }
+    return "?";
+}
+
+constexpr Zan::FftPath AllPaths[] = {Zan::FftPath::Scalar, Zan::FftPath::Sse, Zan::FftPath::Avx2};
+
 } // namespace
 
 TEST(PffftSetup, acceptsAndRefusesSizes)
@@ -174,6 +202,8 @@ TEST(PffftAlignedMalloc, alignsTo64BytesAndFreesNull)
 
 // Every way of calling a transform must give the direct DFT: ordered, or internal followed (forward) or
 // preceded (backward) by zreorder; out of place or in place; with or without a work array.
+// On every engine the machine runs; the sizes include odd block counts and passes of one column, where a
+// two-block engine takes a block twice.
 TEST(PffftTransform, matchesDirectDft)
 {
     struct Size
@@ -183,6 +213,11 @@ TEST(PffftTransform, matchesDirectDft)
     };
     const Size sizes[] = {{32, Real}, {64, Real}, {96, Real}, {160, Real}, {480, Real}, {1920, Real},
                           {16, Complex}, {48, Complex}, {80, Complex}, {240, Complex}, {1024, Complex}};
+    for (const Zan::FftPath path : AllPaths) {
+    const PathScope scope(path);
+    if (!scope.active())
+        continue;
+    SCOPED_TRACE(pathName(path));
     unsigned seed = 1;
     for (const Size &size : sizes) {
         SetupPtr s(pffft_new_setup(size.n, size.kind));
@@ -221,6 +256,7 @@ TEST(PffftTransform, matchesDirectDft)
                 }
             }
         }
+    }
     }
 }
 
@@ -413,7 +449,10 @@ TEST(PffftScalarPath, givesTheSameNumbersAsTheVectorPath)
                 Scalar::transform(*s, input.data(), b.data(), wb.data(), backward, ordered);
                 for (int i = 0; i < count; ++i)
                     ASSERT_EQ(a[i], b[i]) << i;
-                // The public entry points use the vector engine.
+                // The public entry points use the vector engine when told to take the SSE path.
+                const PathScope sse(Zan::FftPath::Sse);
+                ASSERT_TRUE(sse.active());
+                EXPECT_EQ(Zan::activeFftPath(), Zan::FftPath::Sse);
                 Floats c(count);
                 (ordered ? pffft_transform_ordered : pffft_transform)(s.get(), input.data(), c.data(), nullptr,
                                                                       backward ? PFFFT_BACKWARD : PFFFT_FORWARD);
@@ -429,6 +468,82 @@ TEST(PffftScalarPath, givesTheSameNumbersAsTheVectorPath)
         Vector::zconvolveAccumulate(*s, input.data(), other.data(), ca.data(), 0.25f);
         Scalar::zconvolveAccumulate(*s, input.data(), other.data(), cb.data(), 0.25f);
         EXPECT_EQ(std::memcmp(ca.data(), cb.data(), sizeof(float) * count), 0);
+    }
+#else
+    GTEST_SKIP() << "no SSE2 on this machine";
+#endif
+}
+
+// The widest path is the one the processor offers, and the transforms take it unless told otherwise.
+TEST(PffftPaths, widestPathFollowsTheProcessor)
+{
+    bool avx2 = false;
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+    avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#endif
+    const Zan::FftPath best = Zan::bestFftPath();
+    EXPECT_EQ(Zan::activeFftPath(), best);
+#if defined(__SSE2__)
+    EXPECT_EQ(best, avx2 ? Zan::FftPath::Avx2 : Zan::FftPath::Sse);
+#endif
+    // Refused paths leave the choice alone; the plain path is always there.
+    EXPECT_EQ(Zan::setFftPath(Zan::FftPath::Avx2), avx2);
+    EXPECT_TRUE(Zan::setFftPath(Zan::FftPath::Scalar));
+    EXPECT_EQ(Zan::activeFftPath(), Zan::FftPath::Scalar);
+    EXPECT_TRUE(Zan::setFftPath(best));
+    EXPECT_EQ(pffft_simd_size(), 4);
+}
+
+// Every engine against the SSE one at the sizes the benchmarks measure and at the largest the model
+// uses: rounding differences only, within the direct-DFT tolerance. The arrays start 16 bytes past a
+// 64-byte boundary, as the interface allows, so that a wide engine cannot rely on more.
+TEST(PffftPaths, everyPathAgreesWithSseOnLargeAndMisalignedArrays)
+{
+#if defined(__SSE2__)
+    for (const auto &[n, kind] : {std::pair{1024, Real}, std::pair{4096, Real}, std::pair{65536, Real},
+                                  std::pair{262144, Real}, std::pair{4096, Complex}, std::pair{3 * 5 * 4096, Complex}}) {
+        SetupPtr s(pffft_new_setup(n, kind));
+        ASSERT_NE(s, nullptr);
+        const int count = floatCount(n, kind);
+        const Floats input = randomFloats(count + 4, 41);
+        for (const bool backward : {false, true}) {
+            const int direction = backward ? PFFFT_BACKWARD : PFFFT_FORWARD;
+            Floats reference(count), referenceInternal(count);
+            {
+                const PathScope sse(Zan::FftPath::Sse);
+                pffft_transform_ordered(s.get(), input.data() + 4, reference.data(), nullptr, direction);
+                pffft_transform(s.get(), input.data() + 4, referenceInternal.data(), nullptr, direction);
+            }
+            double scale = 0.0;
+            for (int i = 0; i < count; ++i)
+                scale = std::max(scale, double(std::fabs(reference[i])));
+            for (const Zan::FftPath path : AllPaths) {
+                const PathScope scope(path);
+                if (!scope.active())
+                    continue;
+                SCOPED_TRACE(testing::Message() << pathName(path) << " n " << n << " kind " << kind << " backward " << backward);
+                Floats out(count + 4), internal(count + 4), work(count + 4);
+                pffft_transform_ordered(s.get(), input.data() + 4, out.data() + 4, work.data() + 4, direction);
+                pffft_transform(s.get(), input.data() + 4, internal.data() + 4, nullptr, direction);
+                double err = 0.0, errInternal = 0.0;
+                for (int i = 0; i < count; ++i) {
+                    err = std::max(err, double(std::fabs(out[i + 4] - reference[i])));
+                    errInternal = std::max(errInternal, double(std::fabs(internal[i + 4] - referenceInternal[i])));
+                }
+                // The direct-DFT tolerance is for unit inputs; scale by the largest value.
+                EXPECT_LT(err, tolerance(n) * scale / std::sqrt(double(n)));
+                EXPECT_LT(errInternal, tolerance(n) * scale / std::sqrt(double(n)));
+                // The reorder is a permutation on every engine.
+                Floats reordered(count);
+                pffft_zreorder(s.get(), internal.data() + 4, reordered.data(), PFFFT_FORWARD);
+                Floats expected(count);
+                {
+                    const PathScope sse(Zan::FftPath::Sse);
+                    pffft_zreorder(s.get(), internal.data() + 4, expected.data(), PFFFT_FORWARD);
+                }
+                EXPECT_EQ(std::memcmp(reordered.data(), expected.data(), sizeof(float) * count), 0);
+            }
+        }
     }
 #else
     GTEST_SKIP() << "no SSE2 on this machine";
