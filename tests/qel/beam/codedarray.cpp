@@ -31,7 +31,7 @@ const std::vector<Kind> &referenceLayout()
 }
 
 std::unique_ptr<Qel::BeamsteeringArray> buildArray(const std::vector<Kind> &channels,
-                                                   const std::function<double(int)> &elementZ)
+                                                   const std::function<double(int)> &elementZ, double tiltStep)
 {
     Zan::AudioSystem system;
     std::vector<std::shared_ptr<Zan::Radiator>> elements;
@@ -45,7 +45,7 @@ std::unique_ptr<Qel::BeamsteeringArray> buildArray(const std::vector<Kind> &chan
             stack->mute();
         } else {
             const int i = static_cast<int>(elements.size());
-            elements.push_back(element(elementZ(i), 0.03 * i, kind == Kind::Sub ? 0.09 : 0.04));
+            elements.push_back(element(elementZ(i), tiltStep * i, kind == Kind::Sub ? 0.09 : 0.04));
             stack->setGainInternal(-0.5 * static_cast<double>(c));
             stack->setDelay(0.00005 * static_cast<double>(c));
             stack->setInverted(c == 3);

@@ -18,9 +18,10 @@ enum class Kind { Beam, Sub, Dummy };
 const std::vector<Kind> &referenceLayout();
 
 // elementZ: height of element i in speaker coordinates (elements counted over the non-placeholder
-// channels).
+// channels); element i is tilted by i x tiltStep radians.
 std::unique_ptr<Qel::BeamsteeringArray> buildArray(const std::vector<Kind> &channels,
-                                                   const std::function<double(int)> &elementZ);
+                                                   const std::function<double(int)> &elementZ,
+                                                   double tiltStep = 0.03);
 std::unique_ptr<Qel::BeamsteeringArray> referenceArray();
 
 // The reference areas of the fixture.
