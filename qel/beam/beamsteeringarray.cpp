@@ -1,0 +1,342 @@
+#include "qel/beam/beamsteeringarray.h"
+
+#include "qel/beam/beamerror.h"
+#include "qel/beam/channelfilterstack.h"
+#include "qel/kep/firize.h"
+#include "zan/acoustics/compositeradiator.h"
+#include "zan/acoustics/radiator.h"
+#include "zan/response/serialfilter.h"
+
+#include <QDebug>
+
+#include <cmath>
+#include <limits>
+
+namespace Qel {
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+
+// Local vector to the parent frame: mirror the third axis, rotate by the transpose of the
+// transformation's matrix, then (optionally) add its origin.
+Zan::Point applyTransformation(const Zan::AffineTransformation &t, Zan::Point v, bool withOrigin)
+{
+    if (t.mirrorZ())
+        v.z = -v.z;
+    const double sX = t.sinX(), cX = t.cosX(), sY = t.sinY(), cY = t.cosY(), sZ = t.sinZ(), cZ = t.cosZ();
+    const double r0[3] = {cY * cZ, -cY * sZ, sY};
+    const double r1[3] = {cX * sZ + sX * sY * cZ, cX * cZ - sX * sY * sZ, -sX * cY};
+    const double r2[3] = {sX * sZ - cX * sY * cZ, sX * cZ + cX * sY * sZ, cX * cY};
+    Zan::Point r{r0[0] * v.x + r1[0] * v.y + r2[0] * v.z, r0[1] * v.x + r1[1] * v.y + r2[1] * v.z,
+                 r0[2] * v.x + r1[2] * v.y + r2[2] * v.z};
+    return withOrigin ? r + t.origin() : r;
+}
+
+Zan::Point scaled(const Zan::Point &p, double f)
+{
+    return {p.x * f, p.y * f, p.z * f};
+}
+
+double distance(const Zan::Point &a, const Zan::Point &b)
+{
+    const Zan::Point d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+Mom::ConstStackVector installedStacks(const Zan::AudioSystem::DSP &dsp)
+{
+    Mom::ConstStackVector stacks;
+    for (const auto &filter : dsp._itl->outFilters) {
+        auto stack = std::dynamic_pointer_cast<const ChannelFilterStack>(filter);
+        if (!stack)
+            return {};
+        stacks.push_back(std::move(stack));
+    }
+    return stacks;
+}
+
+} // namespace
+
+BeamsteeringArray::BeamsteeringArray(Zan::AudioSystem audioSystem, Zan::AudioSystem::DSP dsp,
+                                     std::vector<Mom::CfsPtrPlus> baseStacks)
+    : m_audioSystem(std::move(audioSystem))
+    , m_dsp(std::move(dsp))
+    , m_baseStacks(std::move(baseStacks))
+{
+    if (m_baseStacks.size() != m_dsp._itl->outFilters.size())
+        throw BeamArrayError(QStringLiteral("A beam-steering array needs one channel entry per DSP output (%1 for %2)")
+                                 .arg(m_baseStacks.size())
+                                 .arg(m_dsp._itl->outFilters.size()));
+    m_current = installedStacks(m_dsp);
+    // The builders install stacks; anything else is replaced by the base stacks.
+    if (m_current.size() != m_baseStacks.size())
+        replaceFilters(Mom::toCfsConstVector(m_baseStacks));
+    qDebug() << "Building BSA" << m_baseStacks.size() << "filters (" << nChannelsBeamsteering()
+             << "for beamsteering)";
+}
+
+BeamsteeringArray::BeamsteeringArray(const BeamsteeringArray &other, CloneTag)
+    : m_audioSystem(other.m_audioSystem)
+    , m_dsp(other.m_dsp)
+    , m_baseStacks(other.m_baseStacks)
+    , m_cachedResponse(other.m_cachedResponse)
+    , m_cachedOmega(other.m_cachedOmega)
+{
+    m_dsp._itl = std::make_shared<Zan::AudioSystem::DSP::Internal>(*other.m_dsp._itl);
+    m_audioSystem.replaceDsp(other.m_dsp, m_dsp);
+    Mom::ConstStackVector copies;
+    copies.reserve(other.m_current.size());
+    for (const auto &stack : other.m_current)
+        copies.push_back(std::make_shared<const ChannelFilterStack>(*stack));
+    replaceFilters(copies);
+}
+
+BeamsteeringArray::~BeamsteeringArray() = default;
+
+std::unique_ptr<BeamsteeringArray> BeamsteeringArray::clone() const
+{
+    return std::unique_ptr<BeamsteeringArray>(new BeamsteeringArray(*this, CloneTag{}));
+}
+
+int BeamsteeringArray::nChannelsBeamsteering() const
+{
+    int n = 0;
+    for (const Mom::CfsPtrPlus &entry : m_baseStacks)
+        n += (!entry.isSub && !entry.isDummy) ? 1 : 0;
+    return n;
+}
+
+bool BeamsteeringArray::isBeamsteeringChannel(int i) const
+{
+    const Mom::CfsPtrPlus &entry = m_baseStacks.at(static_cast<std::size_t>(i));
+    return !entry.isSub && !entry.isDummy;
+}
+
+int BeamsteeringArray::iChanFromIBsChan(int k) const
+{
+    int seen = 0;
+    for (int i = 0; i < nChannels(); ++i) {
+        if (!isBeamsteeringChannel(i))
+            continue;
+        if (seen == k)
+            return i;
+        ++seen;
+    }
+    return nChannels();
+}
+
+const Zan::AudioSystem::Speaker *BeamsteeringArray::speaker() const
+{
+    const auto &speakers = m_audioSystem.speakers();
+    return speakers.empty() ? nullptr : &speakers.front();
+}
+
+std::optional<Zan::AudioSystem::Input> BeamsteeringArray::soleInputOf(std::size_t channel) const
+{
+    const std::vector<Zan::AudioSystem::Input> inputs = m_audioSystem.inputsConnectedFromOutput(m_dsp.output(channel));
+    if (inputs.size() != 1)
+        return std::nullopt;
+    return inputs.front();
+}
+
+std::optional<Zan::Point> BeamsteeringArray::radiatorPosInternal(int k) const
+{
+    const int i = iChanFromIBsChan(k);
+    const std::optional<Zan::AudioSystem::Input> input = soleInputOf(static_cast<std::size_t>(i));
+    if (!input)
+        return std::nullopt;
+    const Zan::Radiator *element = m_audioSystem.radiatorForInput(*input);
+    if (!element) {
+        qCritical() << "Unexpected AudioSystem structure, channel" << i << "(" << k << ")";
+        return std::nullopt;
+    }
+    Zan::Point driver;
+    if (const auto *composite = dynamic_cast<const Zan::CompositeRadiator *>(element))
+        driver = composite->radiators().at(0)->transformation().origin();
+    return applyTransformation(element->transformation(), driver, true);
+}
+
+void BeamsteeringArray::iterateRadiatorPositionsBSA(const std::function<void(const Zan::Point &)> &visit) const
+{
+    const int n = nChannelsBeamsteering();
+    for (int k = 0; k < n; ++k)
+        if (const std::optional<Zan::Point> p = radiatorPosInternal(k))
+            visit(*p);
+}
+
+Zan::Point BeamsteeringArray::centreInSpeakerTiltedCoords() const
+{
+    Zan::Point sum;
+    int count = 0;
+    iterateRadiatorPositionsBSA([&](const Zan::Point &p) {
+        sum = sum + p;
+        ++count;
+    });
+    return count == 0 ? Zan::Point{} : scaled(sum, 1.0 / count);
+}
+
+std::pair<double, double> BeamsteeringArray::extensionBSA() const
+{
+    // Both ends start unbounded, so an array hanging wholly below z = 0 measures itself, not its
+    // distance from the origin.
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    Zan::Point highest{0.0, 0.0, -Inf};
+    Zan::Point lowest{0.0, 0.0, Inf};
+    bool any = false;
+    iterateRadiatorPositionsBSA([&](const Zan::Point &p) {
+        any = true;
+        if (p.z > highest.z)
+            highest = p;
+        if (p.z < lowest.z)
+            lowest = p;
+    });
+    if (!any)
+        return {0.0, 0.0};
+    const double d = distance(highest, lowest);
+    return {d, d * d};
+}
+
+Zan::Point BeamsteeringArray::fromSpeakerCoordinates(const Zan::Point &p) const
+{
+    const Zan::AudioSystem::Speaker *s = speaker();
+    return s ? applyTransformation(s->internal->transformation, p, true) : p;
+}
+
+Zan::Point BeamsteeringArray::toSpeakerCoordinates(const Zan::Point &p) const
+{
+    const Zan::AudioSystem::Speaker *s = speaker();
+    return s ? s->internal->transformation.transformPoint(p) : p;
+}
+
+Zan::Point BeamsteeringArray::fromSpeakerTiltedCoordinates(const Zan::Point &p) const
+{
+    const Zan::AudioSystem::Speaker *s = speaker();
+    if (!s || s->radiators.empty())
+        return fromSpeakerCoordinates(p);
+    return fromSpeakerCoordinates(applyTransformation(s->radiators.front()->transformation(), p, false));
+}
+
+Zan::Point BeamsteeringArray::fromCentreBSA(const Zan::Point &p) const
+{
+    return fromSpeakerTiltedCoordinates(p + centreInSpeakerTiltedCoords());
+}
+
+Zan::Point BeamsteeringArray::fromSpeakerCentre(const Zan::Point &p) const
+{
+    const Zan::AudioSystem::Speaker *s = speaker();
+    Zan::Point centre;
+    if (s && !s->radiators.empty()) {
+        for (const auto &element : s->radiators)
+            centre = centre + element->transformation().origin();
+        centre = scaled(centre, 1.0 / static_cast<double>(s->radiators.size()));
+    }
+    return fromSpeakerCoordinates(p + centre);
+}
+
+Zan::Point BeamsteeringArray::fromSpeakerTop(const Zan::Point &p) const
+{
+    const Zan::AudioSystem::Speaker *s = speaker();
+    Zan::Point top;
+    if (s) {
+        for (const auto &element : s->radiators) {
+            const Zan::Point &origin = element->transformation().origin();
+            if (origin.z > 0.0 && origin.z > top.z)
+                top = origin;
+        }
+    }
+    return fromSpeakerCoordinates(p + top);
+}
+
+double BeamsteeringArray::absResponseAt(double omega, const Zan::Point &p) const
+{
+    return m_audioSystem.absFieldAt({omega}, p).front();
+}
+
+double BeamsteeringArray::normResponseAt(double omega, const Zan::Point &p) const
+{
+    return m_audioSystem.normFieldAt({omega}, p).front();
+}
+
+double BeamsteeringArray::dBResponseAtFreqBand(const std::vector<double> &omegas, const Zan::Point &p) const
+{
+    return m_audioSystem.dBAtFreqBand(omegas, p);
+}
+
+void BeamsteeringArray::cacheRadResponseForPointsAndFrequency(double freqHz, const std::vector<Zan::Point> &points)
+{
+    m_cachedOmega = 2.0 * Pi * freqHz;
+    const std::size_t nOutputs = m_dsp._itl->outFilters.size();
+    m_cachedResponse.zeros(points.size(), nOutputs);
+    const std::vector<double> omegas{m_cachedOmega};
+    for (std::size_t i = 0; i < nOutputs; ++i) {
+        const std::optional<Zan::AudioSystem::Input> input = soleInputOf(i);
+        if (!input)
+            continue;
+        for (std::size_t j = 0; j < points.size(); ++j)
+            m_cachedResponse(j, i) = m_audioSystem.responseAtInput(omegas, points[j], *input).front();
+    }
+}
+
+arma::vec BeamsteeringArray::normResponseAtCachedPoints() const
+{
+    arma::cx_vec h(m_current.size());
+    for (std::size_t i = 0; i < m_current.size(); ++i)
+        h(i) = m_current[i]->valueAt(m_cachedOmega);
+    const arma::cx_vec p = m_cachedResponse * h;
+    arma::vec result(p.n_elem);
+    for (arma::uword j = 0; j < p.n_elem; ++j) {
+        const double re = p(j).real(), im = p(j).imag();
+        result(j) = (std::isinf(re) || std::isinf(im)) ? std::numeric_limits<double>::infinity() : re * re + im * im;
+    }
+    return result;
+}
+
+std::unique_ptr<Zan::SerialFilter> BeamsteeringArray::currentFilterTotalForSpeaker(std::size_t input) const
+{
+    const Zan::AudioSystem::Speaker *s = speaker();
+    if (!s)
+        throw BeamArrayError(QStringLiteral("The beam-steering array has no speaker"));
+    return m_audioSystem.signalForInput(s->input(input), false);
+}
+
+void BeamsteeringArray::replaceFilters(const Mom::StackVector &stacks)
+{
+    replaceFilters(Mom::ConstStackVector(stacks.begin(), stacks.end()));
+}
+
+void BeamsteeringArray::replaceFilters(const Mom::ConstStackVector &stacks)
+{
+    if (stacks.size() != m_dsp._itl->outFilters.size())
+        throw BeamArrayError(QStringLiteral("%1 filter stacks for %2 array channels")
+                                 .arg(stacks.size())
+                                 .arg(m_dsp._itl->outFilters.size()));
+    m_dsp.setOutFilters(Zan::AudioSystem::DSP::FilterList(stacks.begin(), stacks.end()));
+    m_current = stacks;
+}
+
+void BeamsteeringArray::resetBeamFirs()
+{
+    replaceFilters(Kep::firize(Mom::toCfsConstVector(m_baseStacks)));
+}
+
+void BeamsteeringArray::setBeamSubstituteFilters(const std::vector<std::shared_ptr<const Zan::Filter>> &filters)
+{
+    Mom::ConstStackVector copies;
+    copies.reserve(m_baseStacks.size());
+    std::size_t m = 0;
+    for (const Mom::CfsPtrPlus &entry : m_baseStacks) {
+        auto copy = std::make_shared<ChannelFilterStack>(*entry.cfs);
+        if (!entry.isSub && !entry.isDummy)
+            copy->setFirSubstitute(filters.at(m++));
+        copies.push_back(std::move(copy));
+    }
+    replaceFilters(copies);
+}
+
+bool BeamsteeringArray::hasBeamFirs() const
+{
+    return !m_current.empty() && m_current.front()->firFilter() != nullptr;
+}
+
+} // namespace Qel

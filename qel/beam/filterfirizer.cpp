@@ -1,0 +1,38 @@
+#include "qel/beam/filterfirizer.h"
+
+#include "qel/beam/beamsteeringarray.h"
+#include "qel/beam/channelfilterstack.h"
+#include "qel/beam/singlefreqbeamrater.h"
+#include "qel/kep/firize.h"
+
+namespace Qel {
+namespace Mom {
+
+FilterFirizer::FilterFirizer(OptimizationProblem problem, std::vector<std::shared_ptr<const Zan::Filter>> substituteFilters)
+    : m_problem(std::move(problem))
+    , m_substituteFilters(std::move(substituteFilters))
+{
+}
+
+StackVector FilterFirizer::makeVector() const
+{
+    ConstStackVector copies;
+    std::size_t next = 0;
+    for (const CfsPtrPlus &channel : m_problem.array->baseStacks()) {
+        auto copy = std::make_shared<ChannelFilterStack>(*channel.cfs);
+        if (!channel.isSub && !channel.isDummy)
+            copy->setFirSubstitute(m_substituteFilters.at(next++));
+        copies.push_back(std::move(copy));
+    }
+    return Kep::firize(copies);
+}
+
+FirResult FilterFirizer::operator()() const
+{
+    StackVector stacks = makeVector();
+    MultiFreqRater rater(m_problem, ConstStackVector(stacks.begin(), stacks.end()));
+    return {std::move(stacks), rater};
+}
+
+} // namespace Mom
+} // namespace Qel

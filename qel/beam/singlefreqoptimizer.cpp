@@ -1,0 +1,290 @@
+#include "qel/beam/singlefreqoptimizer.h"
+
+#include "qel/beam/beamerror.h"
+#include "qel/beam/beamsteeringarray.h"
+#include "qel/beam/singlefreqbeamrater.h"
+#include "zan/filters/multigaindelayphasefilter.h"
+#include "zan/optim/de.h"
+#include "zan/optim/neldermead.h"
+#include "zan/optim/pso.h"
+#include "zan/response/gaindelayphasefilter.h"
+
+#include <boost/math/special_functions/binomial.hpp>
+#include <boost/math/special_functions/legendre.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace Qel {
+namespace Mom {
+
+namespace {
+
+const Zan::SamplingMetaData BeamGrid(48000.0, 8193);
+// A finite stand-in for costs the simplex cannot order (NaN) or should never prefer (infinite).
+constexpr double NonFinitePenalty = 1e100;
+
+int perBeamCount(const OptimizerParams &p)
+{
+    return p.gaussAmplitude ? p.order + 2 : p.order;
+}
+
+// Leading coefficient of the Legendre polynomial of degree k: C(2k, k) / 2^k.
+double legendreLead(int k)
+{
+    return boost::math::binomial_coefficient<double>(static_cast<unsigned>(2 * k), static_cast<unsigned>(k)) /
+           std::ldexp(1.0, k);
+}
+
+double finiteCost(double v)
+{
+    return std::isfinite(v) ? v : NonFinitePenalty;
+}
+
+std::vector<std::shared_ptr<const Zan::Filter>> asFilters(const SingleFreqOptimizer::FilterVector &v)
+{
+    return {v.begin(), v.end()};
+}
+
+} // namespace
+
+SingleFreqOptimizer::SingleFreqOptimizer(OptimizationProblem problem)
+    : m_problem(std::move(problem))
+{
+}
+
+arma::vec SingleFreqOptimizer::channelPositions(const BeamsteeringArray &array)
+{
+    const int n = array.nChannelsBeamsteering();
+    arma::vec u(static_cast<arma::uword>(n), arma::fill::zeros);
+    for (int i = 0; i < n; ++i) {
+        const std::optional<Zan::Point> p = array.radiatorPosInternal(i);
+        u(static_cast<arma::uword>(i)) = p ? p->z : 0.0;
+    }
+    // One channel, or all at one height, leave nothing to steer and would divide by zero below.
+    if (n < 2 || !(u.max() > u.min()))
+        throw BeamArrayError(QStringLiteral("The beam-steering channels of the array do not span a height"));
+    return (u - u.min()) * 2.0 / (u.max() - u.min()) - 1.0;
+}
+
+arma::uword SingleFreqOptimizer::parameterCount(const OptimizerParams &p)
+{
+    const int b = p.nBeams;
+    return static_cast<arma::uword>(b * perBeamCount(p) + (b - 1) * (p.relativePhase ? 2 : 1));
+}
+
+arma::vec SingleFreqOptimizer::beamCoefficients(const arma::vec &x, const OptimizerParams &p, int beam)
+{
+    const arma::uword first = static_cast<arma::uword>(beam * perBeamCount(p));
+    return x.subvec(first, first + static_cast<arma::uword>(p.order) - 1);
+}
+
+std::pair<double, double> SingleFreqOptimizer::beamGainAndPhase(const arma::vec &x, const OptimizerParams &p, int beam)
+{
+    const arma::uword base = static_cast<arma::uword>(p.nBeams * perBeamCount(p));
+    const auto gainIndex = [&](int a) {
+        return base + static_cast<arma::uword>(p.relativePhase ? 2 * (a - 1) : a - 1);
+    };
+    const auto gainOf = [&](int a) { return (x(gainIndex(a)) + 1.0) / 2.0; };
+    if (beam >= 1)
+        return {gainOf(beam), p.relativePhase ? x(gainIndex(beam) + 1) : 0.0};
+    double others = 0.0;
+    for (int a = 1; a < p.nBeams; ++a)
+        others += gainOf(a) * gainOf(a);
+    return {std::sqrt(std::max(0.0, 1.0 - others)), 0.0};
+}
+
+SingleFreqOptimizer::FilterVector SingleFreqOptimizer::buildBeamFilters(const arma::vec &positions, const arma::vec &x,
+                                                                        const OptimizerParams &p)
+{
+    const int k = perBeamCount(p);
+    FilterVector filters;
+    filters.reserve(positions.n_elem);
+    for (arma::uword i = 0; i < positions.n_elem; ++i) {
+        const double u = positions(i);
+        auto channel = std::make_shared<Zan::MultiGainDelayPhaseFilter>(BeamGrid);
+        for (int a = 0; a < p.nBeams; ++a) {
+            double tau = 0.0;
+            for (int d = 1; d <= p.order; ++d)
+                tau += x(static_cast<arma::uword>(a * k + d - 1)) * boost::math::legendre_p(d, u) / legendreLead(d);
+            tau *= 0.003;
+            auto [gain, phase] = beamGainAndPhase(x, p, a);
+            if (p.gaussAmplitude || p.fixedGaussTaper) {
+                const double e = p.fixedGaussTaper ? 0.0 : x(static_cast<arma::uword>(a * k + p.order));
+                const double w = p.fixedGaussTaper ? -1.0 : x(static_cast<arma::uword>(a * k + p.order + 1));
+                gain *= std::exp(-std::exp(w) * (u - e) * (u - e));
+            }
+            channel->addGainDelayPhaseFilter(std::make_shared<Zan::GainDelayPhaseFilter>(BeamGrid, tau, gain, phase));
+        }
+        filters.push_back(std::move(channel));
+    }
+    return filters;
+}
+
+double SingleFreqOptimizer::regularisationPenalty(const arma::vec &x, const OptimizerParams &p)
+{
+    const int k = perBeamCount(p);
+    double penalty = 0.0;
+    for (int a = 0; a < p.nBeams; ++a) {
+        // Whole multiples only: the term stays exactly 0 while every |c| lambda stays below 1.
+        double s = 0.0;
+        for (int d = 1; d <= p.order; ++d)
+            s += std::trunc(std::abs(x(static_cast<arma::uword>(a * k + d - 1))) * legendreLead(d));
+        penalty += 0.01 * std::pow(s, 10);
+        if (p.gaussAmplitude) {
+            const double e = x(static_cast<arma::uword>(a * k + p.order));
+            const double w = x(static_cast<arma::uword>(a * k + p.order + 1));
+            penalty += 0.01 * std::pow(e, 10) + 0.01 * std::pow(0.2 * w, 10);
+        }
+        penalty += std::pow(beamGainAndPhase(x, p, a).first, 10);
+    }
+    return penalty;
+}
+
+OptimizerParams SingleFreqOptimizer::workingParams(const OptimizerParams &params)
+{
+    OptimizerParams w = params;
+    if (params.goReducedAnsatz && params.localOptimization) {
+        w.order = std::min(params.order, 2);
+        w.gaussAmplitude = false;
+        w.fixedGaussTaper = params.gaussAmplitude;
+    }
+    return w;
+}
+
+std::pair<arma::uvec, arma::uvec> SingleFreqOptimizer::inertiaAndPhaseIndices(const OptimizerParams &p)
+{
+    const int k = perBeamCount(p);
+    std::vector<arma::uword> inertia;
+    std::vector<arma::uword> phases;
+    for (int a = 0; a < p.nBeams; ++a)
+        for (int j = 0; j < k; ++j)
+            if (!(p.gaussAmplitude && j == p.order + 1))
+                inertia.push_back(static_cast<arma::uword>(a * k + j));
+    const arma::uword base = static_cast<arma::uword>(p.nBeams * k);
+    for (int a = 1; a < p.nBeams; ++a) {
+        const arma::uword gain = base + static_cast<arma::uword>(p.relativePhase ? 2 * (a - 1) : a - 1);
+        inertia.push_back(gain);
+        if (p.relativePhase)
+            phases.push_back(gain + 1);
+    }
+    return {arma::uvec(inertia), arma::uvec(phases)};
+}
+
+SingleFreqOptimizer::FilterVector SingleFreqOptimizer::operator()(optim::random_source &rng)
+{
+    const OptimizerParams &params = m_problem.params;
+    if (params.nBeams < 1 || params.order < 0)
+        throw BeamArrayError(QStringLiteral("A beam optimisation needs at least one beam and an order of 0 or more"));
+    const arma::vec positions = channelPositions(*m_problem.array);
+    const OptimizerParams working = workingParams(params);
+
+    SingleFreqBeamRater searchRater(m_problem.soundAreas, m_problem.silentAreas, frequency, working, m_problem.array);
+    if (!targetOverride.is_empty())
+        searchRater.setTargetVec(targetOverride);
+
+    const bool inertia = !solution.is_empty() && params.inertiaWeight > 0.0;
+    arma::uvec inertiaIndices, phaseIndices;
+    std::tie(inertiaIndices, phaseIndices) = inertiaAndPhaseIndices(params);
+
+    Zan::NelderMeadParams local;
+    local.xTolerance = 1e-4;
+    local.fTolerance = 1e-3;
+    local.relativeInitialSteps = false;
+    local.absoluteStep = 0.01;
+    local.relativeStep = 0.05;
+
+    const auto runLocal = [&]() {
+        const arma::vec x0 = solution;
+        const Zan::NelderMeadCost cost = [&](arma::vec x) {
+            double v = searchRater.rateSubstituteFilters(asFilters(buildBeamFilters(positions, x, params))).total +
+                       regularisationPenalty(x, params);
+            if (inertia) {
+                const arma::vec d = x(inertiaIndices) - x0(inertiaIndices);
+                v += params.inertiaWeight * arma::dot(d, d);
+            }
+            if (!phaseIndices.is_empty()) {
+                const arma::vec d = x(phaseIndices) - x0(phaseIndices);
+                v += std::max(1.0, params.inertiaWeight) * arma::dot(d, d);
+            }
+            return finiteCost(v);
+        };
+        solution = Zan::nelderMeadMinimize(cost, x0, local).x;
+    };
+
+    if (!solution.is_empty()) {
+        if (solution.n_elem != parameterCount(params))
+            throw BeamArrayError(QStringLiteral("The start point of a warm beam optimisation has %1 entries, not %2")
+                                     .arg(solution.n_elem)
+                                     .arg(parameterCount(params)));
+        runLocal();
+    } else {
+        const int kFull = perBeamCount(params);
+        const int kWork = perBeamCount(working);
+        const arma::uword d = parameterCount(working);
+        solution.zeros(d);
+
+        arma::vec lower(d), upper(d);
+        lower.fill(-1.0);
+        upper.fill(1.0);
+        if (working.gaussAmplitude)
+            for (int a = 0; a < working.nBeams; ++a) {
+                lower(static_cast<arma::uword>(a * kWork + working.order + 1)) = -10.0;
+                upper(static_cast<arma::uword>(a * kWork + working.order + 1)) = 0.0;
+            }
+        const arma::uword beamEntries = static_cast<arma::uword>(working.nBeams * kWork);
+        if (beamEntries > 0) {
+            lower.head(beamEntries) *= working.goInitBounds;
+            upper.head(beamEntries) *= working.goInitBounds;
+        }
+
+        optim::algo_settings_t settings;
+        settings.bounded = false;
+        const bool oneBeam = working.nBeams == 1;
+        const optim::objective_t objective = [&](const arma::vec &x, arma::vec *, void *) {
+            return finiteCost(
+                searchRater.rateSubstituteFilters(asFilters(buildBeamFilters(positions, x, working))).total +
+                regularisationPenalty(x, working));
+        };
+        if (working.goStrategy == 1) {
+            settings.conv_tol = 0.01;
+            settings.pso_swarm_size = static_cast<std::uint64_t>(std::max(0, working.goPopulation));
+            settings.pso_iterations = 2000;
+            settings.pso_check_interval = 200;
+            settings.pso_inertia = 0.74;
+            settings.pso_inertia_damping = 0.999;
+            settings.pso_init_lower = lower;
+            settings.pso_init_upper = upper;
+            optim::upso_impl(solution, objective, nullptr, settings, rng);
+        } else {
+            settings.conv_tol = 0.02;
+            settings.de_pop_size = working.goPopulation;
+            settings.de_generations = oneBeam ? 200 : 2000;
+            settings.de_check_interval = oneBeam ? 10 : 100;
+            settings.de_base_vector = 2;
+            settings.de_f = working.deParF;
+            settings.de_init_lower = lower;
+            settings.de_init_upper = upper;
+            optim::de(solution, objective, nullptr, settings, rng);
+        }
+        globalValue = settings.result_value;
+
+        for (int a = 0; a < params.nBeams; ++a) {
+            const arma::uword at = static_cast<arma::uword>(a * kFull + kWork);
+            if (kFull > kWork)
+                solution.insert_rows(at, arma::vec(static_cast<arma::uword>(kFull - kWork), arma::fill::zeros));
+            if (working.fixedGaussTaper)
+                solution(static_cast<arma::uword>(a * kFull + params.order + 1)) = -1.0;
+        }
+        if (params.localOptimization)
+            runLocal();
+    }
+
+    SingleFreqBeamRater finalRater(m_problem.soundAreas, m_problem.silentAreas, frequency, params, m_problem.array);
+    score = finalRater.rateSubstituteFilters(asFilters(buildBeamFilters(positions, solution, params)));
+    return buildBeamFilters(positions, solution, params);
+}
+
+} // namespace Mom
+} // namespace Qel

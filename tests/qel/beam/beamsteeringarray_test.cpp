@@ -1,0 +1,148 @@
+#include "codedarray.h"
+
+#include "qel/beam/beamerror.h"
+#include "qel/beam/beamsteeringarray.h"
+#include "qel/beam/channelfilterstack.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+using BeamTest::Kind;
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+
+std::vector<Zan::Point> listenerPoints()
+{
+    return {{10.0, 0.0, 1.2}, {20.0, 4.0, 1.5}, {-3.0, 2.0, 1.2}, {6.0, -1.0, 9.0}};
+}
+
+} // namespace
+
+TEST(BeamsteeringArrayTest, CountsSteeredChannelsPastSubsAndPlaceholders)
+{
+    const auto array = BeamTest::referenceArray();
+    EXPECT_EQ(array->nChannels(), 7);
+    EXPECT_EQ(array->nChannelsBeamsteering(), 5);
+    const std::vector<std::pair<int, int>> cases{{0, 0}, {1, 1}, {2, 3}, {4, 5}, {5, 7}, {9, 7}};
+    for (const auto &[k, channel] : cases)
+        EXPECT_EQ(array->iChanFromIBsChan(k), channel) << k;
+
+    const auto small = BeamTest::buildArray({Kind::Beam, Kind::Sub, Kind::Beam, Kind::Beam}, [](int i) { return i; });
+    EXPECT_EQ(small->iChanFromIBsChan(1), 2);
+    EXPECT_EQ(small->iChanFromIBsChan(5), 4);
+    EXPECT_FALSE(small->isBeamsteeringChannel(1));
+}
+
+TEST(BeamsteeringArrayTest, CachedFieldEqualsTheFullModel)
+{
+    auto array = BeamTest::referenceArray();
+    const std::vector<Zan::Point> points = listenerPoints();
+    for (double hz : {200.0, 1000.0, 6300.0}) {
+        array->cacheRadResponseForPointsAndFrequency(hz, points);
+        for (bool substituted : {false, true}) {
+            if (substituted)
+                array->setBeamSubstituteFilters(BeamTest::referenceSubstitutes(5));
+            const arma::vec fast = array->normResponseAtCachedPoints();
+            ASSERT_EQ(fast.n_elem, points.size());
+            for (std::size_t j = 0; j < points.size(); ++j) {
+                const double full = array->normResponseAt(2 * Pi * hz, points[j]);
+                EXPECT_NEAR(fast(j), full, 1e-12 * full) << hz << " Hz, point " << j;
+            }
+        }
+        array->replaceFilters(Qel::Mom::toCfsConstVector(array->baseStacks()));
+    }
+}
+
+TEST(BeamsteeringArrayTest, CacheNeedsFillingAndMayBeEmpty)
+{
+    auto array = BeamTest::referenceArray();
+    EXPECT_THROW(array->normResponseAtCachedPoints(), std::logic_error);
+    array->cacheRadResponseForPointsAndFrequency(1000.0, {});
+    EXPECT_EQ(array->normResponseAtCachedPoints().n_elem, 0u);
+}
+
+TEST(BeamsteeringArrayTest, SubstitutesGoToSteeredChannelsOnly)
+{
+    auto array = BeamTest::referenceArray();
+    EXPECT_THROW(array->setBeamSubstituteFilters(BeamTest::referenceSubstitutes(4)), std::out_of_range);
+    const auto filters = BeamTest::referenceSubstitutes(6);
+    array->setBeamSubstituteFilters(filters);
+    const Qel::Mom::ConstStackVector current = array->currentFilters();
+    ASSERT_EQ(current.size(), 7u);
+    const std::vector<int> expected{0, 1, -1, 2, 3, 4, -1};
+    for (std::size_t c = 0; c < current.size(); ++c) {
+        const Zan::Filter *want = expected[c] < 0 ? nullptr : filters[static_cast<std::size_t>(expected[c])].get();
+        EXPECT_EQ(current[c]->firOrSubstitute(), want) << c;
+        EXPECT_NE(current[c], array->baseStacks()[c].cfs) << "base stacks are never installed for changing";
+    }
+    for (const auto &entry : array->baseStacks())
+        EXPECT_EQ(entry.cfs->firOrSubstitute(), nullptr);
+}
+
+TEST(BeamsteeringArrayTest, CloneKeepsFiltersAndCacheApart)
+{
+    auto array = BeamTest::referenceArray();
+    array->cacheRadResponseForPointsAndFrequency(1000.0, listenerPoints());
+    const arma::vec before = array->normResponseAtCachedPoints();
+
+    auto copy = array->clone();
+    EXPECT_TRUE(arma::approx_equal(copy->normResponseAtCachedPoints(), before, "absdiff", 0.0));
+    copy->setBeamSubstituteFilters(BeamTest::referenceSubstitutes(5));
+    copy->cacheRadResponseForPointsAndFrequency(2000.0, {{5.0, 0.0, 1.0}});
+
+    EXPECT_TRUE(arma::approx_equal(array->normResponseAtCachedPoints(), before, "absdiff", 0.0));
+    EXPECT_EQ(array->currentFilters()[0]->firOrSubstitute(), nullptr);
+    for (int c = 0; c < array->nChannels(); ++c)
+        EXPECT_EQ(copy->baseStacks()[static_cast<std::size_t>(c)].cfs, array->baseStacks()[static_cast<std::size_t>(c)].cfs);
+}
+
+TEST(BeamsteeringArrayTest, ExtensionMeasuresTheArrayWhereverItHangs)
+{
+    // Spread over 0.6 m in z (plus the driver offsets of a tilted element); wholly below its pivot.
+    const auto flown = BeamTest::buildArray({Kind::Beam, Kind::Beam, Kind::Beam}, [](int i) { return -2.0 - 0.3 * i; });
+    const std::optional<Zan::Point> top = flown->radiatorPosInternal(0);
+    const std::optional<Zan::Point> bottom = flown->radiatorPosInternal(2);
+    ASSERT_TRUE(top && bottom);
+    const Zan::Point d = *top - *bottom;
+    const double expected = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    EXPECT_NEAR(flown->extensionBSA().first, expected, 1e-12);
+    EXPECT_NEAR(flown->extensionBSA().second, expected * expected, 1e-12);
+    EXPECT_LT(expected, 0.7);
+
+    // No steered channel at all: no extension and the centre at the origin instead of NaN.
+    const auto subsOnly = BeamTest::buildArray({Kind::Sub, Kind::Sub}, [](int i) { return -0.3 * i; });
+    EXPECT_EQ(subsOnly->nChannelsBeamsteering(), 0);
+    EXPECT_EQ(subsOnly->extensionBSA(), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(subsOnly->centreInSpeakerTiltedCoords(), (Zan::Point{}));
+}
+
+TEST(BeamsteeringArrayTest, CoordinateFramesRoundTripAndTopFallsBackToTheOrigin)
+{
+    const auto array = BeamTest::referenceArray();
+    const Zan::Point p{3.0, -1.5, 2.25};
+    const Zan::Point back = array->toSpeakerCoordinates(array->fromSpeakerCoordinates(p));
+    EXPECT_NEAR(back.x, p.x, 1e-12);
+    EXPECT_NEAR(back.y, p.y, 1e-12);
+    EXPECT_NEAR(back.z, p.z, 1e-12);
+    // Every element of the reference array sits at z <= 0 in speaker coordinates.
+    EXPECT_EQ(array->fromSpeakerTop(p), array->fromSpeakerCoordinates(p));
+    // The speaker stands at (0.5, -0.3, 6) turned by 0.1 rad about z.
+    const Zan::Point ahead = array->fromSpeakerCoordinates({1.0, 0.0, 0.0});
+    EXPECT_NEAR(ahead.x, 0.5 + std::cos(0.1), 1e-12);
+    EXPECT_NEAR(std::abs(ahead.y + 0.3), std::sin(0.1), 1e-12);
+    EXPECT_NEAR(ahead.z, 6.0, 1e-12);
+}
+
+TEST(BeamsteeringArrayTest, ResetInstallsFirVersionsOfTheBaseStacks)
+{
+    auto array = BeamTest::referenceArray();
+    EXPECT_FALSE(array->hasBeamFirs());
+    array->resetBeamFirs();
+    EXPECT_TRUE(array->hasBeamFirs());
+    EXPECT_EQ(array->baseStacks()[0].cfs->firFilter(), nullptr);
+    EXPECT_THROW(array->replaceFilters(Qel::Mom::ConstStackVector{}), Zan::Exception);
+}
