@@ -5,6 +5,7 @@
 #include "zan/protocol/responseheader.h"
 
 #include "testdevice.h"
+#include "versionrecord.h"
 
 #include "support/waitfor.h"
 
@@ -35,17 +36,6 @@ Zan::AbstractHeaderPtr answerTo(const Zan::DeviceCommand &cmd, const QByteArray 
     h->setFlag(BasicHeader::RES, true);
     h->addByteArray(msgData);
     return h;
-}
-
-QByteArray versionAnswer(quint32 firmware, quint32 currentBl, quint32 requiredBl)
-{
-    QByteArray d(18, '\0');
-    for (int i = 0; i < 4; ++i) {
-        d[2 + i] = char(firmware >> (8 * i));
-        d[6 + i] = char(currentBl >> (8 * i));
-        d[10 + i] = char(requiredBl >> (8 * i));
-    }
-    return d;
 }
 
 class FirmwareRequestTest : public ::testing::Test
@@ -170,9 +160,9 @@ TEST_F(FirmwareRequestTest, VersionAnswersAreKeyedByComponent)
         EXPECT_EQ(h.msgData(), QByteArray::fromHex("01000000"));
     }
     const auto &q = communicator.queued;
-    emit communicator.receivedResponse(q.at(2), answerTo(q.at(2), versionAnswer(0x03000001, 0x01020300, 0x01030000)), {});
-    emit communicator.receivedResponse(q.at(0), answerTo(q.at(0), versionAnswer(0x01000001, 0x01020304, 0x01020304)), {});
-    emit communicator.receivedResponse(q.at(1), answerTo(q.at(1), versionAnswer(0x02000001, 0x11, 0x12).left(6)), {});
+    emit communicator.receivedResponse(q.at(2), answerTo(q.at(2), versionRecord(0x03000001, 0x01020300, 0x01030000)), {});
+    emit communicator.receivedResponse(q.at(0), answerTo(q.at(0), versionRecord(0x01000001, 0x01020304, 0x01020304)), {});
+    emit communicator.receivedResponse(q.at(1), answerTo(q.at(1), versionRecord(0x02000001, 0x11, 0x12).left(6)), {});
     ASSERT_TRUE(waitFor([&] { return seen.size() == 3; }));
     const std::vector<std::array<QString, 3>> expected = {
         {"1.0.0.1", "1.2.3.4", "1.2.3.4"},
@@ -199,8 +189,8 @@ TEST_F(FirmwareRequestTest, UnreadableVersionAnswersFail)
              successful[3] = 0x40;
              return Zan::AbstractHeaderPtr(new Zan::ResponseHeader(successful));
          }, 0},
-        {"unknown component", [](const Zan::DeviceCommand &c) { return answerTo(c, versionAnswer(1, 1, 1), 7); }, 0},
-        {"component twice", [](const Zan::DeviceCommand &c) { return answerTo(c, versionAnswer(1, 1, 1), 0); }, 1},
+        {"unknown component", [](const Zan::DeviceCommand &c) { return answerTo(c, versionRecord(1, 1, 1), 7); }, 0},
+        {"component twice", [](const Zan::DeviceCommand &c) { return answerTo(c, versionRecord(1, 1, 1), 0); }, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -210,7 +200,7 @@ TEST_F(FirmwareRequestTest, UnreadableVersionAnswersFail)
         sendAndWaitQueued(r, 3);
         const auto &q = communicator.queued;
         if (c.answerTo > 0)
-            emit communicator.receivedResponse(q.at(0), answerTo(q.at(0), versionAnswer(1, 1, 1)), {});
+            emit communicator.receivedResponse(q.at(0), answerTo(q.at(0), versionRecord(1, 1, 1)), {});
         emit communicator.receivedResponse(q.at(c.answerTo), c.answer(q.at(c.answerTo)), {});
         ASSERT_TRUE(waitFor([&] { return !ended.outcomes.isEmpty(); }));
         EXPECT_EQ(ended.outcomes, QList<int>{Broken});
