@@ -230,6 +230,8 @@ void IpDataExchanger::readUdpSocket(QUdpSocket *socket)
             return;
         datagram.resize(int(n));
         const IncomingEssentials essentials = parseEssentials(datagram, sender);
+        if (essentials.uniqueId == 0xFFFFFFFF && dispatchV1BlockMessage(sender, datagram))
+            continue;
         if (essentials.uniqueId == 0xFFFFFFFF) {
             qWarning() << "Received unexpected message (" << datagram.size() << "bytes) from" << sender << ":"
                        << datagram.left(LoggedBytes).toHex();
@@ -302,10 +304,24 @@ void IpDataExchanger::processIncomingData(const IncomingEssentials &essentials, 
     if (protocol->protocolVersion() == AbstractHeader::V2 && header.isFlagSet(BasicHeader::ANS)
         && !header.isFlagSet(BasicHeader::ERR) && !protocol->notifyActionNo(header))
         emit actionGlitch(header);
-    if (header.isFlagSet(BasicHeader::RES))
+    // A version-1 answer is marked by its own response bit (15), not by the version-2 RES bit; every
+    // version-1 datagram dispatched here is such an answer (parseEssentials reads no other kind).
+    if (protocol->protocolVersion() == AbstractHeader::V1 || header.isFlagSet(BasicHeader::RES))
         protocol->processIncomingData(datagram);
     else
         emit receivedNonResponse(header);
+}
+
+bool IpDataExchanger::dispatchV1BlockMessage(const QHostAddress &sender, const QByteArray &datagram)
+{
+    const HeaderType type = determineCommandHeaderType(datagram);
+    if (type != HeaderTypeBlockTxResponse && type != HeaderTypeBlockData)
+        return false;
+    const QSharedPointer<AbstractDEProtocol> protocol = m_protocols.value(sender);
+    if (!protocol || protocol->protocolVersion() != AbstractHeader::V1)
+        return false;
+    protocol->processIncomingData(datagram);
+    return true;
 }
 
 AbstractDEProtocol *IpDataExchanger::getProtocol(const QHostAddress &ip, int version)

@@ -90,6 +90,9 @@ private:
     void insertSocket(const QNetworkAddressEntry &entry, QUdpSocket *socket);
     void readUdpSocket(QUdpSocket *socket);
     void processIncomingData(const IncomingEssentials &essentials, const QByteArray &datagram);
+    // Version-1 block-transfer messages carry no header and no unique id: they belong to the
+    // transfer of the sender's version-1 engine. False when the datagram is none or has no such engine.
+    bool dispatchV1BlockMessage(const QHostAddress &sender, const QByteArray &datagram);
     AbstractDEProtocol *getProtocol(const QHostAddress &ip, int version);
     QUdpSocket *socketForCmd(const DeviceCommand &cmd) const;
     QUdpSocket *udpSocketForLocalIpAddr(const QHostAddress &local) const;

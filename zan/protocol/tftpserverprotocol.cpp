@@ -46,9 +46,18 @@ void TftpServerProtocol::processAck()
     // Every pending datagram is read: one left behind would never raise readyRead again.
     while (m_socket->hasPendingDatagrams()) {
         char buffer[AckSize];
-        const qint64 n = m_socket->readDatagram(buffer, AckSize);
+        QHostAddress sender;
+        quint16 senderPort = 0;
+        const qint64 n = m_socket->readDatagram(buffer, AckSize, &sender, &senderPort);
         if (n < 0)
             return;
+        // Only the device that asked for the file may move its transfer on: anyone else on the
+        // network could otherwise acknowledge blocks the device never received.
+        if (!sender.isEqual(m_receiver, QHostAddress::TolerantConversion) || senderPort != m_receiverPort) {
+            qWarning() << "Ignoring datagram from" << sender << ":" << senderPort << "for the transfer to"
+                       << m_receiver << ":" << m_receiverPort;
+            continue;
+        }
         handleAck(QByteArray(buffer, int(n)));
     }
 }

@@ -253,6 +253,38 @@ TEST_F(TftpServerTest, RepeatedAndUnsentAcksChangeNothing)
     EXPECT_EQ(progress.count(), 0);
 }
 
+// A transfer belongs to the address and port that asked for it: acknowledgements from another
+// host, or from another port of the same host, are logged and dropped, so nobody else can make
+// the server report a transfer the device never received as finished.
+TEST_F(TftpServerTest, AcksFromAnyoneButTheRequesterAreDropped)
+{
+    makeServer(patternData(1000));
+    QSignalSpy finished(server.get(), &TftpServer::transferFinished);
+    QSignalSpy progress(server.get(), &TftpServer::transferProgressed);
+    ScriptedTftpPeer peer(ServerIp);
+    ScriptedTftpPeer otherHost(ServerIp, OtherPeerIp);
+    ScriptedTftpPeer otherPort(ServerIp);
+    LogCapture log;
+    peer.send(tftpReadRequest("fw.bin", "octet"), port);
+    ASSERT_TRUE(peer.waitPackets(1));
+    const quint16 tid = peer.packets.at(0).fromPort;
+    for (ScriptedTftpPeer *stranger : {&otherHost, &otherPort}) {
+        stranger->send(tftpAck(1), tid);
+        stranger->send(tftpAck(2), tid);
+    }
+    ASSERT_TRUE(waitFor([&] { return log.messages({QtWarningMsg}).filter("Ignoring datagram from").size() == 4; }));
+    EXPECT_EQ(progress.count(), 0);
+    EXPECT_EQ(peer.packets.size(), 1) << "a stranger's ack sends no next block";
+
+    peer.send(tftpAck(1), tid);
+    ASSERT_TRUE(peer.waitPackets(2));
+    EXPECT_EQ(peer.packets.at(1).block, 2);
+    peer.send(tftpAck(2), tid);
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(otherHost.packets.isEmpty());
+    EXPECT_TRUE(otherPort.packets.isEmpty());
+}
+
 // Requests the server drops without answer, with the reason it logs.
 struct RefusedCase
 {

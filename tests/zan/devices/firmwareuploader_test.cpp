@@ -1,0 +1,628 @@
+#include "zan/devices/directlyconnecteddevice.h"
+#include "zan/devices/firmwareuploader.h"
+#include "zan/protocol/abstractbootloaderrepository.h"
+#include "zan/device/firmwareversionnumber.h"
+
+#include "scriptedcommunicator.h"
+#include "versionrecord.h"
+
+#include "support/logcapture.h"
+#include "support/loopback.h"
+#include "support/scriptedtftppeer.h"
+#include "support/waitfor.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <map>
+
+using Zan::DeviceCommand;
+using Zan::FirmwareUploader;
+using Zan::FirmwareVersionNumber;
+using Reply = ScriptedCommunicator::Reply;
+
+namespace {
+
+constexpr int MsgVersion = 2;
+constexpr int MsgUpload = 11;
+constexpr int MsgBootloader = 12;
+
+QByteArray pattern(int size, int seed = 7)
+{
+    QByteArray d(size, '\0');
+    for (int i = 0; i < size; ++i)
+        d[i] = char((i * seed + i / 256) & 0xFF);
+    return d;
+}
+
+QByteArray rawImage(bool ixo)
+{
+    QByteArray d = pattern(200);
+    d.replace(32, 4, QByteArray::fromHex("EFBEADDE"));
+    d.replace(128, 4, "ABCD");
+    d.replace(132, 4, ixo ? "ABCD" : "ABCE");
+    return d;
+}
+
+bool isVersionRequest(const DeviceCommand &c)
+{
+    return c.header->protocolVersion() == Zan::AbstractHeader::V2 && c.header->msgType() == MsgVersion
+           && c.header->msgData() == QByteArray::fromHex("01000000");
+}
+
+// The upload mode byte of a message-type-11 command: after the 4-byte block size.
+int uploadMode(const DeviceCommand &c)
+{
+    return quint8(c.header->msgData().at(4));
+}
+
+// Bootloader files by required version; an update is needed whenever current and required differ.
+class TestRepository : public Zan::AbstractBootloaderRepository
+{
+public:
+    bool blUpdateRequired(const Zan::DeviceData &, const FirmwareVersionNumber &required,
+                          const FirmwareVersionNumber &current) const override
+    {
+        return required != current;
+    }
+    QString blFilename(const Zan::DeviceData &, const FirmwareVersionNumber &required) const override
+    {
+        const auto it = files.find(required.toString());
+        return it == files.end() ? QString() : it->second;
+    }
+    QByteArray decrypt(const QByteArray &bytes) const override { return decrypted ? decrypted(bytes) : QByteArray(); }
+
+    std::map<QString, QString> files;
+    std::function<QByteArray(const QByteArray &)> decrypted;
+};
+
+class FirmwareUploaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+
+    // A directly connected device of that protocol version and component count named "Amp".
+    std::unique_ptr<Zan::DirectlyConnectedDevice> makeDevice(int protocolVersion, int nComponents = 1)
+    {
+        auto d = std::make_unique<Zan::DirectlyConnectedDevice>(&comm, Zan::ConnectionInfo(deviceIp()), 0x1234,
+                                                                protocolVersion);
+        Zan::tDeviceData record;
+        record.firmwareVersion = 0x01020304;
+        Zan::DeviceData data(record);
+        data.setName(QStringLiteral("Amp"));
+        d->init(data, nullptr, nullptr, nComponents, {}, nullptr);
+        return d;
+    }
+
+    std::unique_ptr<FirmwareUploader> makeUploader(const QByteArray &file)
+    {
+        auto u = std::make_unique<FirmwareUploader>(QStringLiteral("tftp_tmp"), &repo);
+        u->setFirmwareFile(writeFile(QStringLiteral("image.sfwu"), file));
+        u->setTimeoutInterval(std::chrono::milliseconds(400));
+        u->setV1StartTimeout(std::chrono::milliseconds(400));
+        QObject::connect(u.get(), &FirmwareUploader::finished, [this](FirmwareUploader::Status s) { ends << int(s); });
+        QObject::connect(u.get(), &FirmwareUploader::transferProgressed, [this](double p) { progress << p; });
+        QObject::connect(u.get(), &FirmwareUploader::logOutputAvailable, [this](const QString &t) { logs << t; });
+        return u;
+    }
+
+    bool waitEnd(int timeoutMs = 5000)
+    {
+        return waitFor([&] { return !ends.isEmpty(); }, timeoutMs);
+    }
+
+    static QHostAddress deviceIp() { return loopbackAddressOfThisProcess(); }
+
+    QTemporaryDir dir;
+    ScriptedCommunicator comm;
+    TestRepository repo;
+    QList<int> ends;
+    QList<double> progress;
+    QStringList logs;
+};
+
+} // namespace
+
+// ---- identification ----
+
+struct IdentifyCase
+{
+    const char *label;
+    QByteArray content;
+    FirmwareUploader::FirmwareType type;
+    FirmwareUploader::FirmwareFamily family;
+    const char *logged;
+};
+
+class FirmwareIdentificationTest : public FirmwareUploaderTest, public ::testing::WithParamInterface<IdentifyCase>
+{
+};
+
+TEST_P(FirmwareIdentificationTest, TypeAndFamilyFromTheHeader)
+{
+    const IdentifyCase &c = GetParam();
+    LogCapture log;
+    FirmwareUploader u(QStringLiteral("tftp_tmp"), &repo);
+    u.setFirmwareFile(writeFile(QStringLiteral("f.bin"), c.content));
+    EXPECT_EQ(u.firmwareType(), c.type);
+    EXPECT_EQ(u.firmwareFamily(), c.family);
+    EXPECT_EQ(FirmwareUploader::getFirmwareType(dir.filePath(QStringLiteral("f.bin"))), c.type);
+    if (*c.logged) {
+        EXPECT_TRUE(log.has(QtCriticalMsg, {c.logged}) || log.has(QtWarningMsg, {c.logged})) << log.text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FirmwareIdentificationTest,
+    ::testing::Values(
+        IdentifyCase{"plain", QByteArray(")RUY)FWU") + pattern(40), FirmwareUploader::Sfwu, FirmwareUploader::RUY, ""},
+        IdentifyCase{"encrypted", QByteArray(")JOV)FWE") + pattern(40), FirmwareUploader::EncryptedSfwu,
+                     FirmwareUploader::JOV, ""},
+        IdentifyCase{"unlisted family", QByteArray(")ABC)FWU"), FirmwareUploader::Sfwu, FirmwareUploader::NoFamily, ""},
+        IdentifyCase{"other type tag", QByteArray(")RUX)XYZ") + pattern(40), FirmwareUploader::Unidentified,
+                     FirmwareUploader::NoFamily, "No magic header found, file remains unidentified."},
+        IdentifyCase{"too small", QByteArray(")RUX)FW"), FirmwareUploader::Unidentified, FirmwareUploader::NoFamily,
+                     "Firmware file way too small: 7"},
+        IdentifyCase{"raw, equal words", rawImage(true), FirmwareUploader::RawImage, FirmwareUploader::IXO, ""},
+        IdentifyCase{"raw, other words", rawImage(false), FirmwareUploader::RawImage, FirmwareUploader::QOR, ""},
+        IdentifyCase{"marker cut off", rawImage(true).left(35), FirmwareUploader::Unidentified,
+                     FirmwareUploader::NoFamily, "No magic header found"}),
+    [](const auto &info) {
+        QString n = QString::fromLatin1(info.param.label);
+        n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+        return n.toStdString();
+    });
+
+TEST_F(FirmwareUploaderTest, MissingFileStaysUnidentified)
+{
+    LogCapture log;
+    FirmwareUploader u(QStringLiteral("tftp_tmp"), &repo);
+    u.setFirmwareFile(dir.filePath(QStringLiteral("none.sfwu")));
+    EXPECT_EQ(u.firmwareType(), FirmwareUploader::Unidentified);
+    EXPECT_TRUE(log.has(QtCriticalMsg, {"Firmware", "none.sfwu", "could not be opened."}));
+    EXPECT_EQ(u.firmwareFilename(), QStringLiteral("none.sfwu"));
+}
+
+TEST_F(FirmwareUploaderTest, DropSfwuWritesTheFileWithoutItsHeader)
+{
+    const QString target = dir.filePath(QStringLiteral("out.bin"));
+    EXPECT_FALSE(FirmwareUploader::dropSfwuFirmwareTo(writeFile(QStringLiteral("h.sfwu"), ")JOV)FWU"), target));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(FirmwareUploader::dropSfwuFirmwareTo(writeFile(QStringLiteral("b.sfwu"), ")JOV)FWUbody"), target));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("body"));
+}
+
+// An unidentified file is refused before anything reaches the device.
+TEST_F(FirmwareUploaderTest, UnidentifiedFileIsRefused)
+{
+    for (int version : {0, 1}) {
+        SCOPED_TRACE(version);
+        ends.clear();
+        auto device = makeDevice(version);
+        const int before = comm.queued.size();
+        auto u = makeUploader(")RUX)XYZ" + pattern(100));
+        u->performUpdateProcedure(device.get(), nullptr, true);
+        ASSERT_TRUE(waitEnd());
+        EXPECT_EQ(ends, QList<int>{FirmwareUploader::InitFailed});
+        QTest::qWait(20);
+        EXPECT_EQ(comm.queued.size(), before);
+    }
+}
+
+// ---- version 2 ----
+
+namespace {
+
+// A version-2 device that answers versions from a table per component, takes uploads and the
+// switch; records the order of what it got.
+struct V2Device
+{
+    explicit V2Device(ScriptedCommunicator &comm)
+    {
+        comm.script = [this](const DeviceCommand &c) -> Reply {
+            if (isVersionRequest(c)) {
+                if (versionFailure)
+                    return *versionFailure;
+                const auto &table = afterUpdate ? versionsAfter : versionsBefore;
+                const auto [fw, cur, req] = table.at(c.header->componentId());
+                return ScriptedCommunicator::answer(versionRecord(fw, cur, req));
+            }
+            if (c.header->msgType() == MsgUpload) {
+                order << QStringLiteral("%1:%2").arg(uploadMode(c) ? "bl" : "fw").arg(c.header->componentId());
+                Reply r = uploadReply;
+                r.progress = 0.5;
+                return r;
+            }
+            if (c.header->msgType() == MsgBootloader) {
+                order << QStringLiteral("switch");
+                return switchReply;
+            }
+            return ScriptedCommunicator::answer();
+        };
+    }
+
+    std::vector<std::tuple<quint32, quint32, quint32>> versionsBefore{{0x01000000, 0x00010000, 0x00010000}};
+    std::vector<std::tuple<quint32, quint32, quint32>> versionsAfter{{0x02000000, 0x00010000, 0x00010000}};
+    bool afterUpdate = false;
+    std::optional<Reply> versionFailure;
+    Reply uploadReply = ScriptedCommunicator::answer();
+    Reply switchReply = ScriptedCommunicator::answer();
+    QStringList order;
+};
+
+} // namespace
+
+// The image goes in-band, the switch with the flag cleared triggers the install; the device goes
+// off-line and comes back, its versions are read again and the update ends in Success.
+TEST_F(FirmwareUploaderTest, Version2UpdateRunsToSuccess)
+{
+    auto device = makeDevice(1);
+    V2Device scripted(comm);
+    const QByteArray file = ")JOV)FWU" + pattern(3000);
+    auto u = makeUploader(file);
+    u->performUpdateProcedure(device.get(), nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return logs.contains(QStringLiteral("Amp is initiating the update...")); }));
+    ASSERT_EQ(comm.queuedOfType(MsgUpload).size(), 1);
+    EXPECT_EQ(comm.queuedOfType(MsgUpload).at(0).payload, file) << "a plain file goes whole";
+    const QList<DeviceCommand> switches = comm.queuedOfType(MsgBootloader);
+    ASSERT_EQ(switches.size(), 1);
+    EXPECT_EQ(switches.at(0).header->componentId(), 255);
+    EXPECT_EQ(switches.at(0).header->msgData(), QByteArray(4, '\0'));
+
+    scripted.afterUpdate = true;
+    device->setConnectionAlive(false);
+    EXPECT_EQ(u->logTitle(), QStringLiteral("Processing..."));
+    device->setConnectionAlive(true);
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success});
+    EXPECT_EQ(std::count_if(comm.queued.begin(), comm.queued.end(), isVersionRequest), 2);
+    EXPECT_EQ(scripted.order, QStringList({"fw:0", "switch"}));
+    EXPECT_EQ(u->logText(), QStringLiteral("Amp is now up and running with the new firmware."));
+    EXPECT_EQ(u->logTitle(), QStringLiteral("Done"));
+    ASSERT_GE(progress.size(), 2);
+    EXPECT_DOUBLE_EQ(progress.at(progress.size() - 2), 0.45) << "half the upload is 0.45 of the range";
+    EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+    // The watchdog finds its wait already dropped and reports nothing more.
+    QTest::qWait(600);
+    EXPECT_EQ(ends.size(), 1);
+}
+
+// With two components of which only the second needs another bootloader, that bootloader goes
+// first and the firmware follows once it is answered; after the update the check runs again.
+TEST_F(FirmwareUploaderTest, BootloaderOfOneComponentGoesBeforeTheFirmware)
+{
+    auto device = makeDevice(1, 2);
+    V2Device scripted(comm);
+    scripted.versionsBefore = {{0x01000000, 0x00010000, 0x00010000}, {0x01000000, 0x00010000, 0x00020000}};
+    scripted.versionsAfter = {{0x02000000, 0x00010000, 0x00010000}, {0x02000000, 0x00020000, 0x00020000}};
+    const QByteArray bl = pattern(700, 3);
+    repo.files[QStringLiteral("0.2.0.0")] = writeFile(QStringLiteral("bl.sfwu"), bl);
+    auto u = makeUploader(")JOV)FWU" + pattern(300));
+    u->performUpdateProcedure(device.get(), nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return scripted.order.contains(QStringLiteral("switch")); }));
+    EXPECT_EQ(scripted.order, QStringList({"bl:1", "fw:0", "fw:1", "switch"}));
+    EXPECT_EQ(comm.queuedOfType(MsgUpload).at(0).payload, bl);
+    scripted.afterUpdate = true;
+    device->setConnectionAlive(false);
+    device->setConnectionAlive(true);
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success});
+}
+
+// Every failure of the version-2 procedure ends it with UploadFailed and names what went wrong.
+TEST_F(FirmwareUploaderTest, Version2FailuresEndWithUploadFailed)
+{
+    struct Case
+    {
+        const char *label;
+        std::function<void(V2Device &, TestRepository &)> arrange;
+        QByteArray file;
+        const char *message;
+    };
+    const QByteArray plain = ")JOV)FWU" + pattern(100);
+    const std::vector<Case> cases = {
+        {"versions rejected",
+         [](V2Device &d, TestRepository &) { d.versionFailure = Reply{Reply::Reject, {}, -1}; }, plain,
+         "The bootloader version could not be determined."},
+        {"no bootloader file",
+         [](V2Device &d, TestRepository &) { d.versionsBefore = {{0x01000000, 0x00010000, 0x00030000}}; }, plain,
+         "No bootloader available for firmware 1.2.3.4."},
+        {"bootloader upload rejected",
+         [this](V2Device &d, TestRepository &r) {
+             d.versionsBefore = {{0x01000000, 0x00010000, 0x00030000}};
+             r.files[QStringLiteral("0.3.0.0")] = writeFile(QStringLiteral("bl3.sfwu"), "bl");
+             d.uploadReply = {Reply::Reject, {}, -1};
+         },
+         plain, "Bootloader update failed."},
+        {"upload rejected", [](V2Device &d, TestRepository &) { d.uploadReply = {Reply::Reject, {}, -1}; }, plain,
+         "The firmware update could not be completed."},
+        {"switch times out", [](V2Device &d, TestRepository &) { d.switchReply = {Reply::TimeOut, {}, -1}; }, plain,
+         "Could not switch the device to bootloader."},
+        {"image does not decrypt", [](V2Device &, TestRepository &) {}, ")JOV)FWE" + pattern(100),
+         "Error when reading firmware file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ends.clear();
+        comm.queued.clear();
+        repo.files.clear();
+        auto device = makeDevice(1);
+        V2Device scripted(comm);
+        c.arrange(scripted, repo);
+        auto u = makeUploader(c.file);
+        u->performUpdateProcedure(device.get(), nullptr, true);
+        ASSERT_TRUE(waitEnd());
+        EXPECT_EQ(ends, QList<int>{FirmwareUploader::UploadFailed});
+        EXPECT_EQ(u->logText(), QStringLiteral("<b>Error:</b> %1").arg(QString::fromLatin1(c.message)));
+        EXPECT_EQ(u->logTitle(), QStringLiteral("Failed"));
+        if (QByteArray(c.label).startsWith("no bootloader") || QByteArray(c.label).startsWith("image")) {
+            EXPECT_TRUE(comm.queuedOfType(MsgUpload).isEmpty()) << "nothing is sent before the check fails";
+        }
+        QTest::qWait(10);
+        EXPECT_EQ(ends.size(), 1);
+    }
+}
+
+// The watchdog catches a device that never goes off-line after the install command, and one that
+// goes off-line and never comes back.
+TEST_F(FirmwareUploaderTest, WatchdogReportsADeviceThatDoesNotCycle)
+{
+    for (bool goesOffline : {false, true}) {
+        SCOPED_TRACE(goesOffline);
+        ends.clear();
+        auto device = makeDevice(1);
+        V2Device scripted(comm);
+        auto u = makeUploader(")JOV)FWU" + pattern(100));
+        u->performUpdateProcedure(device.get(), nullptr, true);
+        ASSERT_TRUE(waitFor([&] { return logs.contains(QStringLiteral("Amp is initiating the update...")); }));
+        if (goesOffline)
+            device->setConnectionAlive(false);
+        ASSERT_TRUE(waitEnd());
+        EXPECT_EQ(ends, QList<int>{FirmwareUploader::UploadFailed});
+        EXPECT_EQ(u->logText(), goesOffline ? QStringLiteral("<b>Error:</b> Amp is not coming back online.")
+                                            : QStringLiteral("<b>Error:</b> Amp cannot be detected going offline."));
+        EXPECT_EQ(u->logTitle(), goesOffline ? QStringLiteral("Disappeared") : QStringLiteral("Failed"));
+    }
+}
+
+TEST_F(FirmwareUploaderTest, DowngradeWithoutVersion1BootloaderFailsAtOnce)
+{
+    auto device = makeDevice(1);
+    V2Device scripted(comm);
+    auto u = makeUploader(rawImage(true));
+    u->performUpdateProcedure(device.get(), nullptr, true);
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::UploadFailed});
+    EXPECT_EQ(u->logText(), QStringLiteral("<b>Error:</b> No downgrade compatible bootloader available."));
+    EXPECT_TRUE(comm.queued.isEmpty());
+}
+
+// ---- version 1 ----
+
+namespace {
+
+quint16 freeUdpPort(const QHostAddress &address)
+{
+    QUdpSocket probe;
+    return probe.bind(address, 0) ? probe.localPort() : 0;
+}
+
+} // namespace
+
+class FirmwareUploaderV1Test : public FirmwareUploaderTest
+{
+protected:
+    void SetUp() override
+    {
+        FirmwareUploaderTest::SetUp();
+        tftpPort = freeUdpPort(comm.localIp);
+        ASSERT_NE(tftpPort, 0);
+        comm.script = [this](const DeviceCommand &c) {
+            if (c.header->protocolVersion() == Zan::AbstractHeader::V1 || c.header->msgType() == MsgBootloader)
+                return switchReply;
+            return ScriptedCommunicator::answer();
+        };
+    }
+
+    std::unique_ptr<FirmwareUploader> makeV1Uploader(const QByteArray &file)
+    {
+        auto u = makeUploader(file);
+        u->setTftpPort(tftpPort);
+        return u;
+    }
+
+    // The device's bootloader: asks for "firmware.bin" once the switch went out, acknowledges
+    // every block and returns what it received.
+    QByteArray fetch(ScriptedTftpPeer &peer)
+    {
+        if (!waitFor([&] { return !comm.queued.isEmpty(); }))
+            return "no switch";
+        peer.send(tftpReadRequest("firmware.bin", "octet"), tftpPort);
+        QByteArray received;
+        for (int n = 1;; ++n) {
+            if (!peer.waitPackets(n))
+                return "stalled";
+            const ScriptedTftpPeer::Packet &p = peer.packets.at(n - 1);
+            received += p.payload;
+            peer.send(tftpAck(p.block), p.fromPort);
+            if (p.payload.size() < 512)
+                return received;
+        }
+    }
+
+    quint16 tftpPort = 0;
+    Reply switchReply = ScriptedCommunicator::answer();
+};
+
+// A plain image is served without its 8-byte header to the device that asked; the update ends
+// once the device is back on-line.
+TEST_F(FirmwareUploaderV1Test, PlainImageIsServedWithoutHeader)
+{
+    auto device = makeDevice(0);
+    const QByteArray body = pattern(1300);
+    auto u = makeV1Uploader(")QOR)FWU" + body);
+    u->performUpdateProcedure(device.get(), nullptr, true);
+    ScriptedTftpPeer peer(comm.localIp, deviceIp());
+    device->setConnectionAlive(false);
+    EXPECT_EQ(fetch(peer), body);
+    ASSERT_TRUE(waitFor([&] { return u->phase() == FirmwareUploader::Finishing; }));
+    EXPECT_EQ(u->logText(), QStringLiteral("Amp is busy carrying out the update. I'm waiting for it to come back online..."));
+    emit device->deviceDataChanged(device.get());
+    QTest::qWait(20);
+    EXPECT_TRUE(ends.isEmpty()) << "a change while still off-line is no return";
+    device->setConnectionAlive(true);
+    emit device->deviceDataChanged(device.get());
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success});
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+    EXPECT_TRUE(progress.contains(0.9));
+    ASSERT_EQ(comm.queuedOfType(-1).size(), 1) << "one switch to the bootloader";
+}
+
+// An encrypted image is decrypted (and so checked) before it is served; one that does not
+// decrypt never reaches the device.
+TEST_F(FirmwareUploaderV1Test, EncryptedImageIsServedDecrypted)
+{
+    repo.decrypted = [](const QByteArray &bytes) { return ")QOR)FWU" + bytes.mid(8) + "plain"; };
+    auto device = makeDevice(0);
+    auto u = makeV1Uploader(")QOR)FWE" + pattern(600));
+    u->performUpdateProcedure(device.get(), nullptr, false);
+    ScriptedTftpPeer peer(comm.localIp, deviceIp());
+    EXPECT_EQ(fetch(peer), pattern(600) + "plain");
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success});
+
+    ends.clear();
+    comm.queued.clear();
+    repo.decrypted = nullptr;
+    auto refused = makeV1Uploader(")QOR)FWE" + pattern(600));
+    refused->performUpdateProcedure(device.get(), nullptr, false);
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::InitFailed});
+    EXPECT_EQ(refused->logText(), QStringLiteral("<b>Error:</b> Error when reading firmware file"));
+    QTest::qWait(20);
+    EXPECT_TRUE(comm.queued.isEmpty());
+}
+
+// Someone else fetching the image neither starts nor finishes the device's update.
+TEST_F(FirmwareUploaderV1Test, OnlyTheDevicesOwnTransferCounts)
+{
+    auto device = makeDevice(0);
+    const QByteArray body = pattern(700);
+    auto u = makeV1Uploader(")QOR)FWU" + body);
+    u->setV1StartTimeout(std::chrono::milliseconds(3000));
+    u->performUpdateProcedure(device.get(), nullptr, false);
+    ScriptedTftpPeer stranger(comm.localIp, QHostAddress(QStringLiteral("127.0.0.3")));
+    EXPECT_EQ(fetch(stranger), body);
+    QTest::qWait(50);
+    EXPECT_TRUE(ends.isEmpty());
+    ScriptedTftpPeer peer(comm.localIp, deviceIp());
+    EXPECT_EQ(fetch(peer), body);
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success});
+}
+
+// Without a transfer the update ends with InitFailed: with the firewall hint when the device took
+// the switch, with the device's refusal at once when it did not.
+TEST_F(FirmwareUploaderV1Test, NoTransferEndsWithInitFailed)
+{
+    struct Case
+    {
+        Reply switchReply;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {ScriptedCommunicator::answer(),
+         "<b>Error:</b> The firmware update could not be initialized.\nThis may have happened because of a conflict "
+         "with your system's firewall."},
+        {Reply{Reply::Reject, {}, -1}, "<b>Error:</b> Could not switch the device to bootloader."},
+        {Reply{Reply::TimeOut, {}, -1},
+         "<b>Error:</b> The device did not answer the switch to its bootloader and did not ask for the firmware."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        ends.clear();
+        switchReply = c.switchReply;
+        auto device = makeDevice(0);
+        auto u = makeV1Uploader(")QOR)FWU" + pattern(100));
+        u->setV1StartTimeout(std::chrono::milliseconds(c.switchReply.kind == Reply::Reject ? 5000 : 300));
+        QElapsedTimer clock;
+        clock.start();
+        u->performUpdateProcedure(device.get(), nullptr, true);
+        ASSERT_TRUE(waitEnd());
+        EXPECT_EQ(ends, QList<int>{FirmwareUploader::InitFailed});
+        EXPECT_EQ(u->logText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(u->logTitle(), QStringLiteral("Init Fail"));
+        EXPECT_LT(clock.elapsed(), 3000);
+    }
+}
+
+TEST_F(FirmwareUploaderV1Test, BusyTftpPortEndsWithInitFailed)
+{
+    QUdpSocket squatter;
+    ASSERT_TRUE(squatter.bind(comm.localIp, tftpPort));
+    auto device = makeDevice(0);
+    auto u = makeV1Uploader(")QOR)FWU" + pattern(100));
+    u->performUpdateProcedure(device.get(), nullptr, true);
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::InitFailed});
+    EXPECT_EQ(u->logText(), QStringLiteral("<b>Error:</b> Failed to initialize the server for firmware update."));
+    QTest::qWait(20);
+    EXPECT_TRUE(comm.queued.isEmpty()) << "the device is not switched when nothing can serve it";
+}
+
+// After the transfer the uploader waits for the device; one that does not come back ends the
+// update with UpdatedWithErrors, one already on-line ends it at once.
+TEST_F(FirmwareUploaderV1Test, WaitingForTheDevice)
+{
+    for (bool staysOnline : {true, false}) {
+        SCOPED_TRACE(staysOnline);
+        ends.clear();
+        comm.queued.clear();
+        auto device = makeDevice(0);
+        auto u = makeV1Uploader(")QOR)FWU" + pattern(100));
+        u->performUpdateProcedure(device.get(), nullptr, true);
+        if (!staysOnline)
+            device->setConnectionAlive(false);
+        ScriptedTftpPeer peer(comm.localIp, deviceIp());
+        EXPECT_EQ(fetch(peer), pattern(100));
+        ASSERT_TRUE(waitEnd());
+        EXPECT_EQ(ends, QList<int>{staysOnline ? FirmwareUploader::Success : FirmwareUploader::UpdatedWithErrors});
+        EXPECT_EQ(u->logTitle(), staysOnline ? QStringLiteral("Done") : QStringLiteral("Device Missing"));
+    }
+}
+
+// A raw image for a version-2 device: the version-1 bootloader goes in-band to every component,
+// then the image is served over TFTP unchanged.
+TEST_F(FirmwareUploaderV1Test, DowngradeInstallsTheVersion1BootloaderThenServesTheImage)
+{
+    repo.files[QStringLiteral("0.0.0.0")] = writeFile(QStringLiteral("bl0.sfwu"), "v1 bootloader");
+    auto device = makeDevice(1, 1);
+    const QByteArray image = rawImage(false);
+    auto u = makeV1Uploader(image);
+    u->performUpdateProcedure(device.get(), nullptr, false);
+    ASSERT_TRUE(waitFor([&] { return !comm.queuedOfType(MsgBootloader).isEmpty(); }));
+    const QList<DeviceCommand> uploads = comm.queuedOfType(MsgUpload);
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploadMode(uploads.at(0)), 1);
+    EXPECT_EQ(uploads.at(0).payload, QByteArray("v1 bootloader"));
+    EXPECT_EQ(comm.queuedOfType(MsgBootloader).at(0).header->componentId(), 254) << "into the bootloader";
+    ScriptedTftpPeer peer(comm.localIp, deviceIp());
+    EXPECT_EQ(fetch(peer), image);
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success});
+}
