@@ -3,6 +3,7 @@
 #include "zan/device/presetinforecords.h"
 #include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/presetlistsyncer.h"
+#include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/basicheader.h"
 
 #include "testdevice.h"
@@ -62,6 +63,12 @@ public:
     Zan::ActivePresetIdRequest *sendActivePresetIdRequest() override
     {
         auto *request = new Zan::ActivePresetIdRequest(this);
+        request->send();
+        return request;
+    }
+    Zan::SubmitPresetRequest *submitRawPresetToPresetIdx(const QVector<QByteArray> &blocks, Index idx) override
+    {
+        auto *request = new Zan::SubmitPresetRequest(this, blocks, idx);
         request->send();
         return request;
     }
