@@ -60,6 +60,8 @@ class ActiveStateDevice : public TestDevice
 {
 public:
     using TestDevice::TestDevice;
+    using Zan::Device::setBinaryConverter;
+    using Zan::Device::setPresetPreprocessor;
     Zan::ActivePresetIdRequest *sendActivePresetIdRequest() override
     {
         auto *request = new Zan::ActivePresetIdRequest(this);

@@ -8,7 +8,7 @@
 
 #include "testdevice.h"
 
-#include "../binary/tinyfamily.h"
+#include "tinyrepository.h"
 
 #include "support/logcapture.h"
 #include "support/testrepository.h"
@@ -211,18 +211,6 @@ TEST_F(PresetTransferTest, DirectDeviceUploadsToTheActiveSlotWaitLonger)
     download->abort();
 }
 
-// A repository that binds the tiny test family, so that names can be patched into real images.
-class TinyRepository : public TestRepository
-{
-public:
-    std::unique_ptr<Zan::PresetBinaryFileMapperInterface> buildBinaryMapperForPresetTypeId(Zan::PresetTypeId id) const override
-    {
-        if (id != TinyFamily::TypeId)
-            return nullptr;
-        return std::make_unique<TinyFamily::Mapper>(configByPresetTypeId(id));
-    }
-};
-
 class RenameTest : public PresetTransferTest
 {
 protected:
@@ -230,9 +218,7 @@ protected:
 
     QByteArray image(const QString &name) const
     {
-        auto preset = emptyPreset(TinyFamily::TypeId);
-        preset->deviceItem()->setChildData(QStringLiteral("name"), name);
-        return converter.convertPresetToBinary(preset.get());
+        return converter.convertPresetToBinary(tinyPreset(name).get());
     }
     QString nameIn(const QByteArray &img) const
     {
