@@ -3,6 +3,7 @@
 #include "zan/device/presetinforecords.h"
 #include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/presetlistsyncer.h"
+#include "zan/devices/retrievepresetrequest.h"
 #include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/basicheader.h"
 
@@ -65,6 +66,12 @@ public:
     Zan::ActivePresetIdRequest *sendActivePresetIdRequest() override
     {
         auto *request = new Zan::ActivePresetIdRequest(this);
+        request->send();
+        return request;
+    }
+    Zan::RetrievePresetRequest *sendRetrievePresetRequest(Index idx, std::optional<quint8> component) override
+    {
+        auto *request = new Zan::RetrievePresetRequest(this, idx, component, false);
         request->send();
         return request;
     }
