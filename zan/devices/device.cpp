@@ -69,8 +69,8 @@ SimpleCommandRequest *Device::sendRecallRequest(PresetInfoList::Index idx, Prese
 SubmitPresetRequest *Device::submitPresetToPresetIdx(const DPreset *preset, PresetInfoList::Index idx)
 {
     QVector<QByteArray> blocks;
-    if (!m_converter) {
-        qWarning().noquote() << technicalName() << ": no binary converter";
+    if (!m_converter || !m_preprocessor) {
+        qWarning().noquote() << technicalName() << ": no binary converter or preset preprocessor";
         return submitRawPresetToPresetIdx(blocks, idx);
     }
     try {

@@ -4,6 +4,7 @@
 #include "zan/devices/device.h"
 #include "zan/devices/retrievepresetlistrequest.h"
 #include "zan/devices/simplecommandrequest.h"
+#include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
 namespace Zan {
@@ -67,6 +68,25 @@ SubmitPresetRequest *PresetListSyncer::submitPresetToIdx(const DPreset *preset, 
     SubmitPresetRequest *request = m_device->submitPresetToPresetIdx(preset, slot);
     registerSubmitReq(request, skipResync);
     return request;
+}
+
+SubmitPresetRequest *PresetListSyncer::submitActivePreset(const DPreset *preset, bool userPreset)
+{
+    const PresetInfoList::Index slot(PresetInfoList::ActiveIndex.position, userPreset, 0);
+    SubmitPresetRequest *request = m_device->submitPresetToPresetIdx(preset, slot);
+    if (request)
+        connect(request, &AbstractRequest::finished, this, &PresetListSyncer::notifyActivePresetSmudged);
+    return request;
+}
+
+void PresetListSyncer::onUploadEnded(SubmitPresetRequest *request,
+                                     std::function<void(const PresetInfoList::Index &)> reaction)
+{
+    if (!request)
+        return;
+    const PresetInfoList::Index slot = request->slot();
+    connect(request, &AbstractRequest::finished, this, [slot, reaction] { reaction(slot); });
+    connect(request, &AbstractRequest::failed, this, [slot, reaction] { reaction(slot); });
 }
 
 RetrievePresetRequest *PresetListSyncer::retrieveActivePreset(quint8 component)

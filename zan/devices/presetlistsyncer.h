@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace Zan {
@@ -56,6 +57,9 @@ public:
     SubmitPresetRequest *submitRawPresetToIdx(const QVector<QByteArray> &parts, PresetInfoList::Index slot,
                                               bool skipResync);
     SubmitPresetRequest *submitPresetToIdx(const DPreset *preset, PresetInfoList::Index slot, bool skipResync);
+    // Into the device's live preset (position 255); once stored it differs from its recalled
+    // preset, so the active preset becomes dirty. Not registered with the family subclass.
+    SubmitPresetRequest *submitActivePreset(const DPreset *preset, bool userPreset);
 
     RetrievePresetRequest *retrieveActivePreset(quint8 component);
     // Component 0xFE selects the slot by its position in the whole list.
@@ -104,6 +108,10 @@ signals:
     void retrievedPresetList(Zan::Device *dev);
     void activePresetReferenceChanged(int pos, bool dirty);
     void activePresetChanged();
+
+protected:
+    // Runs reaction with the upload's slot once it ends, finished or failed alike.
+    void onUploadEnded(SubmitPresetRequest *request, std::function<void(const PresetInfoList::Index &)> reaction);
 
 private:
     void onPresetListRequestFinished();

@@ -1,7 +1,7 @@
 #include "zan/devices/presetuploadscheduler.h"
 
 #include "zan/common/exception.h"
-#include "zan/devices/presetlistsyncer.h"
+#include "zan/devices/presetlistsynceramp2.h"
 
 namespace Zan {
 
@@ -46,6 +46,24 @@ PresetInfoList::Index PresetUploadSchedulerBank0::findIdx(bool userPreset) const
             return slot;
     }
     throw SchedulePresetIdxFailed(QStringLiteral("PresetUploadSchedulerBank0"));
+}
+
+PresetUploadSchedulerXover::PresetUploadSchedulerXover(const PresetListSyncerAmp2 *syncer)
+    : PresetUploadScheduler(syncer), m_amp2(syncer)
+{
+}
+
+PresetInfoList::Index PresetUploadSchedulerXover::findIdx(bool) const
+{
+    const QSet<PresetInfoList::Index> used = m_amp2->xoverPresetInfoList().usedPresetIdxs();
+    for (int bank = 0; bank <= 255; ++bank) {
+        for (int pos = 0; pos <= 255; ++pos) {
+            const PresetInfoList::Index slot(quint8(pos), false, quint8(bank));
+            if (!used.contains(slot) && !isScheduled(slot))
+                return slot;
+        }
+    }
+    throw SchedulePresetIdxFailed(QStringLiteral("PresetUploadSchedulerXover"));
 }
 
 } // namespace Zan

@@ -7,6 +7,7 @@
 namespace Zan {
 
 class PresetListSyncer;
+class PresetListSyncerAmp2;
 
 // Hands out slots for new presets and remembers them until a list retrieved after their upload
 // shows them, so two uploads started back to back never get the same slot.
@@ -42,6 +43,18 @@ class PresetUploadSchedulerBank0 : public PresetUploadScheduler
 public:
     using PresetUploadScheduler::PresetUploadScheduler;
     PresetInfoList::Index findIdx(bool userPreset) const override;
+};
+
+// A free index in the crossover catalogue of a logical-channel amplifier: banks 0..255, positions
+// 0..255 within each, always factory slots (the user flag is not used).
+class PresetUploadSchedulerXover : public PresetUploadScheduler
+{
+public:
+    explicit PresetUploadSchedulerXover(const PresetListSyncerAmp2 *syncer);
+    PresetInfoList::Index findIdx(bool userPreset) const override;
+
+private:
+    const PresetListSyncerAmp2 *m_amp2;
 };
 
 } // namespace Zan

@@ -19,6 +19,8 @@ public:
     // parts: one image per component, in component order.
     SubmitPresetRequest(Device *device, QVector<QByteArray> parts, PresetInfoList::Index slot);
 
+    PresetInfoList::Index slot() const { return m_slot; }
+
 public slots:
     void send() override;
 

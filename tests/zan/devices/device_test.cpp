@@ -1,5 +1,6 @@
 #include "zan/devices/device.h"
 
+#include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
 #include "zan/devices/deviceidentity.h"
 #include "zan/devices/simplecommandrequest.h"
@@ -174,13 +175,27 @@ TEST_F(DeviceTest, DeviceDataSubmissionsPassTheirParts)
     EXPECT_TRUE(device.submissions[1].extensionOnly);
 }
 
+// Without a converter, or without the preprocessor that splits the preset for the device, nothing
+// can be converted: the preset is submitted without blocks (which fails the upload) and logged.
 TEST_F(DeviceTest, PresetWithoutConverterIsSubmittedWithoutBlocksAndLogged)
 {
-    LogCapture log;
-    device.submitPresetToPresetIdx(nullptr, {1, false, 0});
-    ASSERT_EQ(device.submittedBlocks.size(), 1);
-    EXPECT_TRUE(device.submittedBlocks.first().isEmpty());
-    EXPECT_EQ(log.messages({QtWarningMsg}).size(), 1) << log.text().toStdString();
+    struct ConvertingDevice : TestDevice
+    {
+        using TestDevice::TestDevice;
+        using Zan::Device::setBinaryConverter;
+    };
+    Zan::BinaryConverter converter(&testRepository());
+    const auto preset = emptyPreset(6502);
+    for (Zan::BinaryConverter *c : {static_cast<Zan::BinaryConverter *>(nullptr), &converter}) {
+        SCOPED_TRACE(c ? "no preprocessor" : "no converter");
+        ConvertingDevice d(&communicator, Zan::ConnectionInfo(DeviceIp));
+        d.setBinaryConverter(c);
+        LogCapture log;
+        d.submitPresetToPresetIdx(c ? preset.get() : nullptr, {1, false, 0});
+        ASSERT_EQ(d.submittedBlocks.size(), 1);
+        EXPECT_TRUE(d.submittedBlocks.first().isEmpty());
+        EXPECT_EQ(log.messages({QtWarningMsg}).size(), 1) << log.text().toStdString();
+    }
 }
 
 TEST_F(DeviceTest, ConnectionLockPinsTheContactAddress)

@@ -2,7 +2,12 @@
 
 #include "zan/devices/simplecommandrequest.h"
 
+#include "zan/binary/binaryconverter.h"
+#include "zan/devices/submitpresetrequest.h"
+#include "zan/preset/trivialpresetpreprocessor.h"
+
 #include "presetlistsyncerfixture.h"
+#include "tinyrepository.h"
 
 #include <QSignalSpy>
 
@@ -158,4 +163,34 @@ TEST_F(PresetListSyncerTest, DirtyAndNotificationsWithoutList)
     answer(0, activeAnswer(3, 1, false));
     EXPECT_FALSE(syncer.isDirty());
     EXPECT_EQ(reference.size(), 3);
+}
+
+// A preset stored into the live slot differs from the one recalled: once the device took it, the
+// active preset is dirty; a failed upload changes nothing.
+TEST_F(PresetListSyncerTest, LiveUploadMakesTheActivePresetDirty)
+{
+    TinyRepository repository;
+    Zan::BinaryConverter converter(&repository);
+    Zan::TrivialPresetPreprocessor preprocessor;
+    device.setBinaryConverter(&converter);
+    device.setPresetPreprocessor(&preprocessor);
+    const auto preset = tinyPreset(QStringLiteral("Live"));
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored);
+        communicator.queued.clear();
+        syncer.setActivePreset(Index(1, false, 0), Index(1, false, 0), false);
+        Zan::SubmitPresetRequest *request = syncer.submitActivePreset(preset.get(), true);
+        EXPECT_EQ(request->slot(), Index(255, true, 0));
+        waitQueued(1);
+        const Zan::DeviceCommand &cmd = communicator.queued.at(0);
+        EXPECT_EQ(cmd.payload, converter.convertPresetToBinary(preset.get()));
+        EXPECT_EQ(sentPayload(0), factory()->sendPresetCmd(Index(255, true, 0), cmd.payload, 0).header->msgData());
+        if (stored)
+            answer(0, v2Header());
+        else
+            emit communicator.cmdTimedOut(cmd);
+        QTest::qWait(5);
+        EXPECT_EQ(syncer.isDirty(), stored);
+    }
+    device.setBinaryConverter(nullptr);
 }

@@ -3,6 +3,8 @@
 #include "zan/device/presetinforecords.h"
 #include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/presetlistsyncer.h"
+#include "zan/devices/retrievepresetrequest.h"
+#include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/basicheader.h"
 
 #include "testdevice.h"
@@ -59,9 +61,23 @@ class ActiveStateDevice : public TestDevice
 {
 public:
     using TestDevice::TestDevice;
+    using Zan::Device::setBinaryConverter;
+    using Zan::Device::setPresetPreprocessor;
     Zan::ActivePresetIdRequest *sendActivePresetIdRequest() override
     {
         auto *request = new Zan::ActivePresetIdRequest(this);
+        request->send();
+        return request;
+    }
+    Zan::RetrievePresetRequest *sendRetrievePresetRequest(Index idx, std::optional<quint8> component) override
+    {
+        auto *request = new Zan::RetrievePresetRequest(this, idx, component, false);
+        request->send();
+        return request;
+    }
+    Zan::SubmitPresetRequest *submitRawPresetToPresetIdx(const QVector<QByteArray> &blocks, Index idx) override
+    {
+        auto *request = new Zan::SubmitPresetRequest(this, blocks, idx);
         request->send();
         return request;
     }

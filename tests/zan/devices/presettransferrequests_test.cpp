@@ -1,10 +1,14 @@
 #include "zan/binary/binaryconverter.h"
 #include "zan/devices/directlyconnecteddevice.h"
+#include "zan/devices/presetlistsyncer.h"
+#include "zan/devices/renamepresetrequest.h"
 #include "zan/devices/retrievepresetrequest.h"
 #include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
 #include "testdevice.h"
+
+#include "tinyrepository.h"
 
 #include "support/logcapture.h"
 #include "support/testrepository.h"
@@ -32,6 +36,7 @@ class ConvertingDevice : public TestDevice
 public:
     using TestDevice::TestDevice;
     using Zan::Device::setBinaryConverter;
+    using Zan::Device::setPresetListSyncer;
 };
 
 Zan::AbstractHeaderPtr ack()
@@ -204,6 +209,139 @@ TEST_F(PresetTransferTest, DirectDeviceUploadsToTheActiveSlotWaitLonger)
     ASSERT_TRUE(waitFor([&] { return communicator.queued.size() == 3; }));
     EXPECT_EQ(quint8(communicator.queued.last().header->msgData().at(3)), 1);
     download->abort();
+}
+
+class RenameTest : public PresetTransferTest
+{
+protected:
+    RenameTest() { device.setBinaryConverter(&converter); }
+
+    QByteArray image(const QString &name) const
+    {
+        return converter.convertPresetToBinary(tinyPreset(name).get());
+    }
+    QString nameIn(const QByteArray &img) const
+    {
+        return converter.buildPresetFromBinary(img)->deviceItem()->childData(QStringLiteral("name"), 0).toString();
+    }
+    // The commands queued from index from on, once there are n in all.
+    void waitQueued(int n) { ASSERT_TRUE(waitFor([&] { return communicator.queued.size() == n; })); }
+
+    TinyRepository repository;
+    Zan::BinaryConverter converter{&repository};
+};
+
+class SlotSyncer : public Zan::PresetListSyncer
+{
+public:
+    using Zan::PresetListSyncer::PresetListSyncer;
+    Index startupIdx(const Zan::DeviceData &) const override { return {}; }
+    Index scheduleNewIdx(bool) override { return {}; }
+    void registerEraseReq(Zan::SimpleCommandRequest *, const Index &, bool) override {}
+    void registerReorderReq(Zan::SimpleCommandRequest *) override {}
+    void registerSubmitReq(Zan::SubmitPresetRequest *, bool) override {}
+    void notifyFlashReset() override {}
+};
+
+// Download, patch, upload; a stored slot that is not active needs no recall. Each component of a
+// multi-component device keeps its own image, and every one of them gets the new name.
+TEST_F(RenameTest, RenamesEveryComponentsImage)
+{
+    for (int components : {1, 2}) {
+        SCOPED_TRACE(components);
+        communicator.queued.clear();
+        device.setComponents(components);
+        const Index slot{3, true, 0};
+        auto *rename = new Zan::RenamePresetRequest(&device, QStringLiteral("Renamed"), slot);
+        Ended ended(rename);
+        QList<double> progress;
+        QObject::connect(rename, &AbstractRequest::progressed, [&](double p) { progress << p; });
+        waitQueued(components);
+        for (int c = 0; c < components; ++c) {
+            EXPECT_EQ(communicator.queued.at(c).header->componentId(), c);
+            EXPECT_TRUE(communicator.queued.at(c).header->isFlagSet(BasicHeader::REQ));
+        }
+        for (int c = 0; c < components; ++c)
+            answer(c, image(QStringLiteral("Old %1").arg(c)));
+        EXPECT_EQ(rename->state(), Zan::RenamePresetRequest::SendingPreset);
+        // One part per component, each with the new name, into the same slot.
+        for (int c = 0; c < components; ++c) {
+            waitQueued(components + c + 1);
+            const Zan::DeviceCommand &upload = communicator.queued.at(components + c);
+            EXPECT_EQ(upload.header->componentId(), c);
+            EXPECT_EQ(upload.header->msgData(), device.cmdFactories().first()->sendPresetCmd(slot, upload.payload, quint8(c)).header->msgData());
+            EXPECT_EQ(nameIn(upload.payload), QStringLiteral("Renamed"));
+            EXPECT_TRUE(ended.outcomes.isEmpty());
+            answer(components + c);
+        }
+        EXPECT_EQ(ended.outcomes, QList<int>{Finished});
+        ASSERT_FALSE(progress.isEmpty());
+        EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+        EXPECT_TRUE(progress.contains(0.5));
+    }
+}
+
+// Renaming the active preset recalls it quietly, keeping its dirty state, so the device shows the name.
+TEST_F(RenameTest, ActivePresetIsRecalledQuietly)
+{
+    SlotSyncer syncer(&device);
+    device.setPresetListSyncer(&syncer);
+    const Index slot{2, false, 0};
+    for (bool dirty : {false, true}) {
+        SCOPED_TRACE(dirty);
+        communicator.queued.clear();
+        syncer.setActivePreset(slot, slot, dirty);
+        auto *rename = new Zan::RenamePresetRequest(&device, QStringLiteral("Live"), slot);
+        Ended ended(rename);
+        waitQueued(1);
+        answer(0, image(QStringLiteral("Old")));
+        waitQueued(2);
+        answer(1);
+        waitQueued(3);
+        EXPECT_EQ(rename->state(), Zan::RenamePresetRequest::SilentRecalling);
+        const Zan::PresetRecallFlags flags = dirty ? (Zan::PresetRecallQuiet | Zan::PresetRecallBit3) : Zan::PresetRecallQuiet;
+        EXPECT_EQ(communicator.queued.at(2).header->msgData(), device.cmdFactories().first()->recallPresetCmd(slot, flags).header->msgData());
+        EXPECT_TRUE(ended.outcomes.isEmpty());
+        answer(2);
+        EXPECT_EQ(ended.outcomes, QList<int>{Finished});
+    }
+    device.setPresetListSyncer(nullptr);
+}
+
+// What cannot be patched, or a failing step, ends the rename and nothing more is sent.
+TEST_F(RenameTest, FailuresEndTheRename)
+{
+    struct Case
+    {
+        const char *name;
+        bool errorAnswer;
+        QByteArray answerBytes;
+        int reason;
+    };
+    const Case cases[] = {
+        {"not an image", false, QByteArray(64, '\x07'), Broken},
+        {"download rejected", true, {}, int(AbstractRequest::Rejected)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        communicator.queued.clear();
+        auto *rename = new Zan::RenamePresetRequest(&device, QStringLiteral("X"), {1, false, 0});
+        Ended ended(rename);
+        waitQueued(1);
+        if (c.errorAnswer) {
+            auto h = QSharedPointer<BasicHeader>::create();
+            h->setFlag(BasicHeader::RES, true);
+            h->setError(Zan::DeviceError(3));
+            emit communicator.receivedResponse(communicator.queued.at(0), h, {});
+            QTest::qWait(5);
+        } else {
+            answer(0, c.answerBytes);
+        }
+        ASSERT_TRUE(waitFor([&] { return !ended.outcomes.isEmpty(); }));
+        EXPECT_EQ(ended.outcomes, QList<int>{c.reason});
+        QTest::qWait(10);
+        EXPECT_EQ(communicator.queued.size(), 1);
+    }
 }
 
 } // namespace

@@ -29,7 +29,13 @@ public:
     Zan::DeviceData deviceData() const override { return data; }
     Zan::DeviceDataExtension deviceDataExtension() const override { return extension; }
     QBitArray onlineStatus() const override { return status; }
-    int nComponents() const override { return 1; }
+    int nComponents() const override { return m_nComponents; }
+    void setComponents(int n)
+    {
+        m_nComponents = n;
+        for (const auto &f : m_factories)
+            f->setNumComponents(n);
+    }
     QList<Zan::AbstractDeviceCommandFactory *> cmdFactories() const override
     {
         QList<Zan::AbstractDeviceCommandFactory *> list;
@@ -78,6 +84,7 @@ public:
 private:
     Zan::DeviceCommunicator *m_communicator;
     Zan::ConnectionInfo m_contact;
+    int m_nComponents = 1;
     std::vector<std::unique_ptr<Zan::V2DeviceCommandFactory>> m_factories;
 };
 
