@@ -119,6 +119,25 @@ const std::vector<std::complex<double>> &FlowStage::logValues() const
     return m_log;
 }
 
+std::vector<std::complex<float>> FlowStage::valuesOn(const Zan::SamplingMetaData &grid) const
+{
+    if (grid.sampleRate() == m_grids->linear.sampleRate() && grid.nSamples() == m_grids->linear.nSamples())
+        return linearValues();
+    const std::lock_guard<std::mutex> lock(m_otherGridsMutex);
+    std::vector<std::complex<float>> &values = m_otherGrids[{grid.sampleRate(), grid.nSamples()}];
+    if (values.empty()) {
+        // Above the simulation's Nyquist frequency the signal flow carries nothing.
+        const double limitOmega = M_PI * m_grids->linear.sampleRate() * (1.0 + 1e-12);
+        values.resize(grid.nSamples());
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const double omega = double(k) * grid.omegaStep();
+            if (omega <= limitOmega)
+                values[k] = std::complex<float>(m_filter->valueAt(omega));
+        }
+    }
+    return values;
+}
+
 bool allStagesValid(const FlowTerms &terms)
 {
     for (const FlowTerm &term : terms) {
@@ -171,16 +190,10 @@ QVector<std::complex<double>> logValuesOf(const FlowTerms &terms, const FlowGrid
                                                [](const FlowStage &stage) -> const auto & { return stage.logValues(); });
 }
 
-std::complex<double> valueOf(const FlowTerms &terms, double omega)
+QVector<std::complex<float>> valuesOf(const FlowTerms &terms, const Zan::SamplingMetaData &grid)
 {
-    std::complex<double> sum(0.0, 0.0);
-    for (const FlowTerm &term : terms) {
-        std::complex<double> product(1.0, 0.0);
-        for (const auto &stage : term)
-            product *= stage->filter().valueAt(omega);
-        sum += product;
-    }
-    return sum;
+    return sumOfProducts<std::complex<float>>(terms, int(grid.nSamples()),
+                                              [&grid](const FlowStage &stage) { return stage.valuesOn(grid); });
 }
 
 std::shared_ptr<const Zan::Filter> unityStageFilter(const Zan::SamplingMetaData &grid)

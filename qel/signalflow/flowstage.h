@@ -9,8 +9,10 @@
 #include <QVector>
 
 #include <complex>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Zan {
@@ -44,6 +46,9 @@ public:
     const Zan::Filter &filter() const { return *m_filter; }
     const std::vector<std::complex<float>> &linearValues() const;
     const std::vector<std::complex<double>> &logValues() const;
+    // The values on any half-spectrum grid, 0 above half the simulation's rate; worked out once per
+    // grid, so that the curves sharing a stage evaluate it once.
+    std::vector<std::complex<float>> valuesOn(const Zan::SamplingMetaData &grid) const;
 
 private:
     std::shared_ptr<const Zan::Filter> m_filter;
@@ -52,6 +57,8 @@ private:
     mutable std::once_flag m_logOnce;
     mutable std::vector<std::complex<float>> m_linear;
     mutable std::vector<std::complex<double>> m_log;
+    mutable std::mutex m_otherGridsMutex;
+    mutable std::map<std::pair<double, std::uint64_t>, std::vector<std::complex<float>>> m_otherGrids;
 };
 
 using FlowTerm = std::vector<std::shared_ptr<const FlowStage>>;
@@ -62,7 +69,7 @@ bool allStagesValid(const FlowTerms &terms);
 // The terms must be valid.
 QVector<std::complex<float>> linearValuesOf(const FlowTerms &terms, const FlowGrids &grids);
 QVector<std::complex<double>> logValuesOf(const FlowTerms &terms, const FlowGrids &grids);
-std::complex<double> valueOf(const FlowTerms &terms, double omega);
+QVector<std::complex<float>> valuesOf(const FlowTerms &terms, const Zan::SamplingMetaData &grid);
 
 // Stage filters, all on grid.
 std::shared_ptr<const Zan::Filter> unityStageFilter(const Zan::SamplingMetaData &grid);

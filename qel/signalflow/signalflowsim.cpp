@@ -216,17 +216,9 @@ QVector<std::complex<float>> SignalFlowSim::getCustomCurve(const FullCurveId &id
     if (!result || !result->valid)
         return {};
     const Zan::SamplingMetaData &own = result->grids->linear;
-    if (grid.sampleRate() == own.sampleRate() && grid.nSamples() == own.nSamples())
-        return result->linear.isEmpty() ? linearValuesOf(result->terms, *result->grids) : result->linear;
-    // Above the preset's Nyquist frequency the signal flow carries nothing.
-    const double limitOmega = M_PI * own.sampleRate() * (1.0 + 1e-12);
-    QVector<std::complex<float>> values(int(grid.nSamples()));
-    for (int k = 0; k < values.size(); ++k) {
-        const double omega = k * grid.omegaStep();
-        if (omega <= limitOmega)
-            values[k] = std::complex<float>(valueOf(result->terms, omega));
-    }
-    return values;
+    if (!result->linear.isEmpty() && grid.sampleRate() == own.sampleRate() && grid.nSamples() == own.nSamples())
+        return result->linear;
+    return valuesOf(result->terms, grid);
 }
 
 std::shared_ptr<const Zan::FirFilter> SignalFlowSim::getFirFilter(const FullCurveId &id) const
@@ -943,10 +935,11 @@ void SignalFlowSim::startDesign(int output)
     try {
         config = Zan::crossoverConfigFromItem(childOf(outputItem(output), CrossoverFirTag));
     } catch (const Zan::Exception &e) {
-        qWarning() << "Signal flow: the FIR of output" << output << "cannot be designed:" << e.message();
+        qWarning() << "Signal flow: the crossover FIR settings of output" << output << "are not usable:" << e.message();
         designable = false;
     }
     if (!designable) {
+        qWarning() << "Signal flow: the FIR of output" << output << "cannot be designed";
         slot.fir.reset();
         slot.stage = std::make_shared<const FlowStage>(nullptr, m_grids);
         return;

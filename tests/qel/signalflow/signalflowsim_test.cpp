@@ -623,3 +623,32 @@ TEST_F(SignalFlowSimTest, CustomGridAbovePresetNyquistIsSilentWithoutLogLines)
     }
     EXPECT_EQ(log.count(), 0) << log.text().toStdString();
 }
+
+TEST_F(SignalFlowSimTest, ItemsWithoutADesignGiveEmptyCurvesAndNoFir)
+{
+    // A band above half the rate and a Bessel edge of order 11, as a file or device may carry them.
+    addEq("/device/output[0]", EqBell, 30000.0, 1.0, 3.0);
+    set("/device/output[1]/crossover-fir/active", true);
+    set("/device/output[1]/crossover-fir/algorithm-id", 0);
+    set("/device/output[1]/crossover-fir/characteristic[0]", int(CharBessel));
+    set("/device/output[1]/crossover-fir/order[0]", 11);
+    LogCapture log;
+    startSim();
+    QSignalSpy allFirs(sim.get(), &Qel::SignalFlowSim::allFirsCompleted);
+    ASSERT_TRUE(computeAll());
+    for (const FullCurveId &id : {FullCurveId(2, 1, 0), FullCurveId(5, 1, 0), FullCurveId(4, 0, 0)}) {
+        SCOPED_TRACE(id.toString().toStdString());
+        EXPECT_TRUE(sim->isComplete(id));
+        EXPECT_TRUE(sim->getIrregularCurve(id).first.isEmpty());
+        EXPECT_TRUE(sim->getCurve(id).first.isEmpty());
+        EXPECT_TRUE(sim->getCustomCurve(id, SamplingMetaData(48000.0, 8193)).isEmpty());
+    }
+    // The FIR that cannot be designed is settled, but there is nothing to store.
+    EXPECT_TRUE(sim->isComplete(FullCurveId(3, 1, 1)));
+    EXPECT_EQ(sim->getFirFilter(FullCurveId(3, 1, 1)), nullptr);
+    EXPECT_TRUE(sim->allFirsComplete());
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Signal flow", "frequency"})) << log.text().toStdString();
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Signal flow", "FIR of output", "1", "cannot be designed"})) << log.text().toStdString();
+    // Unaffected curves are whole.
+    EXPECT_FALSE(sim->getIrregularCurve(FullCurveId(2, 1, 1)).first.isEmpty());
+}
