@@ -1,5 +1,7 @@
 #include "zan/acoustics/radiatorenvironment.h"
 
+#include "zan/response/speedofsound.h"
+
 #include <cmath>
 
 namespace Zan {
@@ -13,16 +15,11 @@ constexpr double ReferencePressureKPa = 101.325;
 // ln(10) / 20: dB of amplitude to nepers.
 constexpr double DbToNeper = 0.1151292546497023;
 
-double speedOfSoundAt(double temperature)
-{
-    return 331.3 * std::sqrt(1.0 + temperature / ZeroCelsiusK);
-}
-
 } // namespace
 
 RadiatorEnvironment::RadiatorEnvironment(double temperature)
     : m_temperature(temperature)
-    , m_speedOfSound(speedOfSoundAt(temperature))
+    , m_speedOfSound(Zan::speedOfSound(temperature))
 {
     // Without this the terms would stay zero until someone sets temperature or humidity, and switching
     // absorption on first would silently give no absorption.
@@ -32,7 +29,7 @@ RadiatorEnvironment::RadiatorEnvironment(double temperature)
 void RadiatorEnvironment::setTemperature(double temperature)
 {
     m_temperature = temperature;
-    m_speedOfSound = speedOfSoundAt(temperature);
+    m_speedOfSound = Zan::speedOfSound(temperature);
     updateCachedTerms();
 }
 

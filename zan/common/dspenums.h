@@ -3,6 +3,8 @@
 // The DSP parameter enumerations. Each value is the position of its text in the value list of the
 // tree item kind named beside it, so a tree item's binary value converts to them without a table.
 
+#include <QMetaType>
+
 #include <array>
 
 class QDebug;
@@ -119,3 +121,6 @@ QDebug operator<<(QDebug debug, SpeakerChannelCategory value);
 QDebug operator<<(QDebug debug, OpMode value);
 
 } // namespace Zan
+
+// Band types travel in QVariants (menu actions, table cells).
+Q_DECLARE_METATYPE(Zan::Eqtype)

@@ -1,0 +1,646 @@
+#include "zangui/connector/uipresetconnector.h"
+
+#include "zangui/connector/abstractpresetvalueeditor.h"
+#include "zangui/input/lineedit.h"
+#include "zangui/scaling/widgethelpers.h"
+
+#include "zan/common/exception.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treeitemdescription.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Sets a flag for one operation and puts back what it was, also when the operation throws.
+class ScopedFlag
+{
+public:
+    explicit ScopedFlag(bool &flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+    ~ScopedFlag() { m_flag = m_previous; }
+    ScopedFlag(const ScopedFlag &) = delete;
+    ScopedFlag &operator=(const ScopedFlag &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_previous;
+};
+
+// Compares by address only: the object may be half destroyed when this runs.
+bool sameObject(const QWidget *widget, const QObject *object)
+{
+    return static_cast<const void *>(widget) == static_cast<const void *>(object);
+}
+
+// Toward zero, and within int: a description's "unlimited" bounds do not fit.
+int truncatedToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX)));
+}
+
+const char *const UseDataProperty = "use_data";
+
+// Whether addr is matched by a pattern or lies below a match: a checker that read an item depends on
+// every value beneath it. (TIBAddr::containsDescendant asks the other way round: whether a pattern
+// lies at or below addr.)
+bool coversAddress(const Zan::TIBAddr &patterns, const Zan::TIAddr &addr)
+{
+    return std::any_of(patterns.begin(), patterns.end(), [&addr](const Zan::TIAddr &pattern) {
+        if (pattern.level() > addr.level())
+            return false;
+        return std::equal(pattern.begin(), pattern.end(), addr.begin(),
+                          [](const Zan::TIAddr::Step &patternStep, const Zan::TIAddr::Step &step) {
+                              return patternStep.first == step.first
+                                     && (patternStep.second == -1 || patternStep.second == step.second);
+                          });
+    });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+UiPresetConnector::PresetProxy::PresetProxy(QWidget *widget, UiPresetConnector *connector)
+    : m_widget(widget)
+    , m_connector(connector)
+{
+}
+
+QVariant UiPresetConnector::PresetProxy::read(const Zan::TIAddr &addr) const
+{
+    Zan::TIBAddr pattern;
+    pattern << addr;
+    m_connector->recordDependency(m_widget, pattern);
+    const Zan::DPreset *preset = m_connector->preset();
+    if (!preset || !preset->hasAddress(addr))
+        return {};
+    return preset->readValue(addr);
+}
+
+QVariantList UiPresetConnector::PresetProxy::readBatch(const Zan::TIBAddr &addrs) const
+{
+    m_connector->recordDependency(m_widget, addrs);
+    const Zan::DPreset *preset = m_connector->preset();
+    return preset ? Zan::TreeItemAddressHelper::readList(preset, addrs) : QVariantList();
+}
+
+bool UiPresetConnector::PresetProxy::hasAddressDescripton(const Zan::TIAddr &addr) const
+{
+    const Zan::DPreset *preset = m_connector->preset();
+    return preset && preset->presetDescription()->hasAddress(addr);
+}
+
+Zan::TIAddr UiPresetConnector::PresetProxy::myAddress() const
+{
+    return m_connector->addrForBox(m_widget);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+UiPresetConnector::UiPresetConnector(Zan::DPreset *preset, QObject *parent)
+    : QObject(parent)
+{
+    resetPreset(preset, false);
+}
+
+UiPresetConnector::UiPresetConnector(Zan::DPreset *preset)
+    : UiPresetConnector(preset, preset)
+{
+}
+
+UiPresetConnector::~UiPresetConnector() = default;
+
+void UiPresetConnector::resetPreset(Zan::DPreset *preset, bool makeChild)
+{
+    if (m_preset)
+        disconnect(m_preset, nullptr, this, nullptr);
+    m_preset = preset;
+    if (!preset)
+        return;
+    connect(preset, &Zan::DPreset::valueChanged, this, &UiPresetConnector::onValueChanged);
+    connect(preset, &Zan::DPreset::recommendedRangeChanged, this, &UiPresetConnector::onRangeChanged);
+    if (makeChild)
+        setParent(preset);
+}
+
+// --- binding ---------------------------------------------------------------------------------
+
+void UiPresetConnector::addBox(QWidget *box, const Zan::TIAddr &addr)
+{
+    bind(m_activeBoxes, box, addr);
+}
+
+void UiPresetConnector::addPassiveBox(QWidget *box, const Zan::TIAddr &addr)
+{
+    bind(m_passiveBoxes, box, addr);
+}
+
+void UiPresetConnector::bind(QList<QWidget *> &list, QWidget *box, const Zan::TIAddr &addr)
+{
+    list.append(box);
+    box->setProperty("addr", QVariant::fromValue(addr));
+    connectBox(box);
+    watch(box);
+}
+
+void UiPresetConnector::addBoxWithChecker(QWidget *box, const Zan::TIAddr &addr, Checker checker)
+{
+    addBox(box, addr);
+    addChecker(box, std::move(checker));
+}
+
+void UiPresetConnector::addChecker(QWidget *widget, Checker checker)
+{
+    m_checkers[widget] = std::move(checker);
+    watch(widget);
+    ScopedFlag registering(m_registeringChecker);
+    updateStateForBox(widget);
+}
+
+void UiPresetConnector::initBoxRange(QWidget *box)
+{
+    m_rangeBoxes.append(box);
+    watch(box);
+    ScopedFlag updating(m_updatingWidgets);
+    adaptBoxRange(box);
+}
+
+void UiPresetConnector::setUiTransformationsForBox(QWidget *box, Conversion uiToPreset, Conversion presetToUi)
+{
+    Q_ASSERT(uiToPreset && presetToUi);
+    m_uiToPreset[box] = std::move(uiToPreset);
+    m_presetToUi[box] = std::move(presetToUi);
+    watch(box);
+}
+
+void UiPresetConnector::setRelativeBoxAddr(QWidget *box, const Zan::TIAddr &addr)
+{
+    box->setProperty("addr", QVariant::fromValue(addr));
+}
+
+void UiPresetConnector::setBaseAddr(const Zan::TIAddr &addr)
+{
+    m_baseAddr = addr;
+}
+
+void UiPresetConnector::setButtons(QAbstractButton *apply, QAbstractButton *revert)
+{
+    m_applyButton = apply;
+    m_revertButton = revert;
+    if (revert)
+        connect(revert, &QAbstractButton::clicked, this, &UiPresetConnector::updateUiFromPreset);
+    if (apply)
+        connect(apply, &QAbstractButton::clicked, this, &UiPresetConnector::submitPassiveBoxValues);
+    updateButtonsState();
+}
+
+void UiPresetConnector::connectBox(QWidget *box)
+{
+    auto changed = [this, box](auto value) { boxChanged(box, QVariant(value)); };
+    if (auto *editor = qobject_cast<AbstractPresetValueEditor *>(box)) {
+        connect(editor, &AbstractPresetValueEditor::valueChanged, this,
+                [this, box](const QVariant &value) { boxChanged(box, value); });
+    } else if (auto *check = qobject_cast<QCheckBox *>(box)) {
+        connect(check, &QCheckBox::toggled, this, changed);
+    } else if (auto *doubleSpin = qobject_cast<QDoubleSpinBox *>(box)) {
+        connect(doubleSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, changed);
+    } else if (auto *spin = qobject_cast<QSpinBox *>(box)) {
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, changed);
+    } else if (auto *group = qobject_cast<QGroupBox *>(box)) {
+        connect(group, &QGroupBox::toggled, this, changed);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(box)) {
+        connect(button, &QAbstractButton::toggled, this, changed);
+    } else if (auto *slider = qobject_cast<QAbstractSlider *>(box)) {
+        connect(slider, &QAbstractSlider::valueChanged, this, changed);
+    } else if (auto *combo = qobject_cast<QComboBox *>(box)) {
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(box)) {
+        connect(plain, &QPlainTextEdit::textChanged, this, [this, plain] {
+            const QString text = plain->toPlainText();
+            if (checkPlaintextValidity(plain, text))
+                boxChanged(plain, text);
+        });
+    } else if (auto *guarded = qobject_cast<ZanGui::LineEdit *>(box)) {
+        connect(guarded, &QLineEdit::editingFinished, this, [this, guarded] { boxChanged(guarded, guarded->text()); });
+        connect(guarded, &ZanGui::LineEdit::editingCancelled, this, [this, guarded] { resetValueForBox(guarded); });
+    } else if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        connect(line, &QLineEdit::textChanged, this, changed);
+    }
+}
+
+void UiPresetConnector::watch(QWidget *widget)
+{
+    if (m_watched.contains(widget))
+        return;
+    m_watched.insert(widget);
+    connect(widget, &QObject::destroyed, this, &UiPresetConnector::forget);
+}
+
+void UiPresetConnector::forget(QObject *widget)
+{
+    m_watched.remove(widget);
+    const auto isIt = [widget](const QWidget *w) { return sameObject(w, widget); };
+    for (QList<QWidget *> *list : {&m_activeBoxes, &m_passiveBoxes, &m_rangeBoxes})
+        list->erase(std::remove_if(list->begin(), list->end(), isIt), list->end());
+    for (auto *map : {&m_uiToPreset, &m_presetToUi}) {
+        for (auto it = map->begin(); it != map->end();)
+            it = isIt(it.key()) ? map->erase(it) : std::next(it);
+    }
+    for (auto it = m_checkers.begin(); it != m_checkers.end();)
+        it = isIt(it.key()) ? m_checkers.erase(it) : std::next(it);
+    for (auto it = m_dependencies.begin(); it != m_dependencies.end();)
+        it = isIt(it.value()) ? m_dependencies.erase(it) : std::next(it);
+}
+
+// --- queries ---------------------------------------------------------------------------------
+
+Zan::TIAddr UiPresetConnector::addrForBox(const QObject *box) const
+{
+    const QVariant relative = box->property("addr");
+    if (!relative.isValid())
+        return m_baseAddr;
+    return m_baseAddr.descendant(relative.value<Zan::TIAddr>());
+}
+
+QVariant UiPresetConnector::valueForBox(const QWidget *box) const
+{
+    QVariant value;
+    if (auto *doubleSpin = qobject_cast<const QDoubleSpinBox *>(box))
+        value = doubleSpin->value();
+    else if (auto *spin = qobject_cast<const QSpinBox *>(box))
+        value = spin->value();
+    else if (auto *check = qobject_cast<const QCheckBox *>(box))
+        value = check->isChecked();
+    else if (auto *editor = qobject_cast<const AbstractPresetValueEditor *>(box))
+        value = editor->numericalValue();
+    else if (auto *slider = qobject_cast<const QAbstractSlider *>(box))
+        value = slider->value();
+    return ui2Preset(value, box);
+}
+
+double UiPresetConnector::numericalValueForBox(const QWidget *box) const
+{
+    return valueForBox(box).toDouble();
+}
+
+QVariant UiPresetConnector::ui2Preset(QVariant value, const QWidget *box) const
+{
+    const auto conversion = m_uiToPreset.constFind(const_cast<QWidget *>(box));
+    if (conversion == m_uiToPreset.constEnd())
+        return value;
+    value = (*conversion)(value);
+    if (qobject_cast<const QDoubleSpinBox *>(box) && m_preset) {
+        const Zan::DPreset::Range range = m_preset->deviceSpecRange(addrForBox(box));
+        value = std::max(std::min(value.toDouble(), range.second), range.first);
+    }
+    return value;
+}
+
+QVector<QWidget *> UiPresetConnector::findBoxes(const Zan::TIAddr &addr, const QList<QWidget *> &boxes) const
+{
+    QVector<QWidget *> found;
+    if (!addr.isDescendantOf(m_baseAddr))
+        return found;
+    for (QWidget *box : boxes) {
+        if (addrForBox(box) == addr)
+            found.append(box);
+    }
+    return found;
+}
+
+QList<QWidget *> UiPresetConnector::boxesAffectedByAddr(const Zan::TIAddr &addr) const
+{
+    QList<QWidget *> affected;
+    for (auto it = m_dependencies.constBegin(); it != m_dependencies.constEnd(); ++it) {
+        if (coversAddress(it.key(), addr))
+            affected.append(it.value());
+    }
+    return affected;
+}
+
+// --- widget to preset ------------------------------------------------------------------------
+
+void UiPresetConnector::onBoxChanged(const QVariant &value)
+{
+    if (auto *box = qobject_cast<QWidget *>(sender()))
+        boxChanged(box, value);
+}
+
+void UiPresetConnector::boxChanged(QWidget *box, const QVariant &value)
+{
+    if (!m_preset)
+        return;
+    const Zan::TIAddr addr = addrForBox(box);
+    if (!m_preset->hasAddress(addr))
+        return;
+    if (m_rangeBoxes.contains(box))
+        updateStyleForBox(box);
+    auto *combo = qobject_cast<QComboBox *>(box);
+    const QVariant presetValue = combo && box->property(UseDataProperty).toBool() ? combo->currentData(Qt::UserRole)
+                                                                                  : ui2Preset(value, box);
+    if (m_passiveBoxes.contains(box)) {
+        ZanGui::setStyleProperty(box, "dirty", isDirty(box, addr, presetValue));
+        updateButtonsState();
+    }
+    if (m_updatingWidgets || !m_activeBoxes.contains(box))
+        return;
+
+    const QPointer<QWidget> alive(box);
+    bool written = false;
+    {
+        ScopedFlag writing(m_writingFromWidget);
+        written = tryWrite(addr, presetValue);
+    }
+    if (written || !alive)
+        return;
+    ScopedFlag updating(m_updatingWidgets);
+    resetValueForBox(box);
+}
+
+bool UiPresetConnector::tryWrite(const Zan::TIAddr &addr, const QVariant &value)
+{
+    // The preset refuses a value by throwing; inside a widget's slot that must not reach the event loop.
+    try {
+        m_preset->writeValue(addr, value, false);
+        return true;
+    } catch (const Zan::Exception &error) {
+        qDebug() << "Fail writing" << addr.toString() << "to preset: restoring" << error.message();
+        return false;
+    }
+}
+
+bool UiPresetConnector::isDirty(QWidget *, const Zan::TIAddr &addr, const QVariant &value) const
+{
+    const Zan::TreeItem *item = m_preset ? m_preset->itemForAddressOrNull(addr) : nullptr;
+    return !(item && item->valueEquals(value));
+}
+
+// --- preset to widgets -----------------------------------------------------------------------
+
+void UiPresetConnector::onValueChanged(const Zan::TIAddr &addr)
+{
+    QList<QWidget *> affected = boxesAffectedByAddr(addr);
+    std::sort(affected.begin(), affected.end());
+    affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
+    QVector<QPointer<QWidget>> checked(affected.begin(), affected.end());
+    for (const QPointer<QWidget> &widget : qAsConst(checked)) {
+        if (widget)
+            updateStateForBox(widget);
+    }
+
+    const QVector<QWidget *> active = findBoxes(addr, m_activeBoxes);
+    if (!active.isEmpty() && m_preset && m_preset->hasAddress(addr)) {
+        ScopedFlag updating(m_updatingWidgets);
+        const QVariant value = m_preset->readValue(addr);
+        const QVector<QPointer<QWidget>> boxes(active.begin(), active.end());
+        for (const QPointer<QWidget> &box : boxes) {
+            // The edit in progress must not be overwritten by its own echo.
+            if (!box || (m_writingFromWidget && box->hasFocus()))
+                continue;
+            const auto conversion = m_presetToUi.constFind(box);
+            ZanGui::setDataOnBox(box, conversion == m_presetToUi.constEnd() ? value : (*conversion)(value));
+        }
+    }
+
+    const QVector<QWidget *> passive = findBoxes(addr, m_passiveBoxes);
+    for (QWidget *box : passive)
+        ZanGui::setStyleProperty(box, "dirty", isDirty(box, addr, valueForBox(box)));
+    if (!passive.isEmpty())
+        updateButtonsState();
+}
+
+void UiPresetConnector::resetValueForBox(QWidget *box)
+{
+    showPresetValue(box);
+}
+
+void UiPresetConnector::showPresetValue(QWidget *box)
+{
+    const Zan::TIAddr addr = addrForBox(box);
+    if (!m_preset || !m_preset->hasAddress(addr))
+        return;
+    const QVariant value = m_preset->readValue(addr);
+    const auto conversion = m_presetToUi.constFind(box);
+    ZanGui::setDataOnBox(box, conversion == m_presetToUi.constEnd() ? value : (*conversion)(value));
+}
+
+void UiPresetConnector::updateUiFromPreset()
+{
+    ScopedFlag updating(m_updatingWidgets);
+    for (QWidget *box : QList<QWidget *>(m_rangeBoxes))
+        adaptBoxRange(box);
+    const QVector<QPointer<QWidget>> checked(m_checkers.keyBegin(), m_checkers.keyEnd());
+    for (const QPointer<QWidget> &widget : checked) {
+        if (widget)
+            updateStateForBox(widget);
+    }
+    for (const QList<QWidget *> *list : {&m_activeBoxes, &m_passiveBoxes}) {
+        const QVector<QPointer<QWidget>> boxes(list->begin(), list->end());
+        for (const QPointer<QWidget> &box : boxes) {
+            if (box)
+                resetValueForBox(box);
+        }
+    }
+}
+
+// --- passive boxes and buttons -----------------------------------------------------------------
+
+void UiPresetConnector::submitPassiveBoxValues()
+{
+    if (!m_preset)
+        return;
+    bool allTaken = true;
+    const QVector<QPointer<QWidget>> boxes(m_passiveBoxes.begin(), m_passiveBoxes.end());
+    for (const QPointer<QWidget> &box : boxes) {
+        if (!box)
+            continue;
+        const Zan::TIAddr addr = addrForBox(box);
+        const QVariant value = valueForBox(box);
+        if (tryWrite(addr, value))
+            continue;
+        // A refused box keeps its edit and its mark, so the user sees what was not applied.
+        allTaken = false;
+        if (box)
+            ZanGui::setStyleProperty(box, "dirty", isDirty(box, addr, value));
+    }
+    updateButtonsState();
+    if (allTaken)
+        emit submittedChangesToPreset();
+}
+
+void UiPresetConnector::updateButtonsState()
+{
+    const bool anyDirty = std::any_of(m_passiveBoxes.cbegin(), m_passiveBoxes.cend(),
+                                      [](const QWidget *box) { return box->property("dirty").toBool(); });
+    if (m_applyButton)
+        m_applyButton->setEnabled(anyDirty);
+    if (m_revertButton)
+        m_revertButton->setEnabled(anyDirty);
+}
+
+// --- checkers, ranges, marks ------------------------------------------------------------------
+
+void UiPresetConnector::recordDependency(QWidget *widget, const Zan::TIBAddr &addrs)
+{
+    // Every evaluation records what it read: a checker may read an address only on some runs.
+    if (!m_dependencies.contains(addrs, widget))
+        m_dependencies.insert(addrs, widget);
+}
+
+void UiPresetConnector::updateStateForBox(QWidget *widget)
+{
+    const auto checker = m_checkers.constFind(widget);
+    if (checker == m_checkers.constEnd() || !*checker)
+        return;
+    const Checker check = *checker; // the checker may replace itself
+    switch (check(PresetProxy(widget, this))) {
+    case Unchanged:
+        break;
+    case Hidden:
+        widget->setVisible(false);
+        break;
+    case Disabled:
+        widget->setVisible(true);
+        setEnabledOrCheckable(widget, false);
+        break;
+    case Enabled:
+        widget->setVisible(true);
+        setEnabledOrCheckable(widget, true);
+        break;
+    }
+}
+
+void UiPresetConnector::setEnabledOrCheckable(QWidget *widget, bool on)
+{
+    auto *group = qobject_cast<QGroupBox *>(widget);
+    if (!group) {
+        widget->setEnabled(on);
+        return;
+    }
+    const QSignalBlocker blocker(group);
+    group->setCheckable(on);
+    const Zan::TIAddr addr = addrForBox(group);
+    if (on && m_preset && m_preset->hasAddress(addr))
+        group->setChecked(m_preset->readValue(addr).toBool());
+}
+
+void UiPresetConnector::updateStyleForBox(QWidget *box)
+{
+    if (!m_preset)
+        return;
+    const Zan::DPreset::Range range = m_preset->recommendedRange(addrForBox(box));
+    const double x = valueForBox(box).toDouble();
+    ZanGui::setStyleProperty(box, "isRangeViolated", !(range.first <= x && x <= range.second));
+}
+
+void UiPresetConnector::adaptBoxRange(QWidget *box)
+{
+    const Zan::TIAddr addr = addrForBox(box);
+    if (!m_preset || !m_preset->presetDescription()->hasAddress(addr))
+        return;
+    Zan::DPreset::Range range = m_preset->deviceSpecRange(addr);
+    const auto conversion = m_presetToUi.constFind(box);
+    if (conversion != m_presetToUi.constEnd()) {
+        range.first = (*conversion)(QVariant(range.first)).toDouble();
+        range.second = (*conversion)(QVariant(range.second)).toDouble();
+        if (range.first > range.second)
+            std::swap(range.first, range.second);
+    }
+    if (auto *editor = qobject_cast<AbstractPresetValueEditor *>(box))
+        editor->setRange(range.first, range.second);
+    else if (auto *doubleSpin = qobject_cast<QDoubleSpinBox *>(box))
+        doubleSpin->setRange(range.first, range.second);
+    else if (auto *spin = qobject_cast<QSpinBox *>(box))
+        spin->setRange(truncatedToInt(range.first), truncatedToInt(range.second));
+    else if (auto *slider = qobject_cast<QAbstractSlider *>(box))
+        slider->setRange(truncatedToInt(range.first), truncatedToInt(range.second));
+    else
+        qFatal("initBoxRange not implemented for this type!");
+}
+
+void UiPresetConnector::onRangeChanged(const Zan::TIAddr &addr)
+{
+    for (QWidget *box : findBoxes(addr, m_rangeBoxes))
+        updateStyleForBox(box);
+}
+
+bool UiPresetConnector::checkPlaintextValidity(QPlainTextEdit *edit, const QString &text)
+{
+    const Zan::TIAddr addr = addrForBox(edit);
+    if (!m_preset || addr.isEmpty())
+        return false;
+    const Zan::TreeItemDescription *description = m_preset->itemDescriptionByTag(addr.last().first);
+    if (!description)
+        return false;
+    QString repaired;
+    if (double(text.size()) > description->max())
+        repaired = text.left(truncatedToInt(std::max(0.0, description->max())));
+    else if (description->isLegalValue(text))
+        return true;
+    else
+        repaired = description->cleanData(text).toString();
+    // Setting the same text again would come straight back here, forever.
+    if (repaired == edit->toPlainText())
+        return false;
+    const int position = edit->textCursor().position();
+    edit->setPlainText(repaired);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(std::min(position, repaired.size()));
+    edit->setTextCursor(cursor);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace ZanGui {
+
+void setDataOnBox(QObject *box, const QVariant &value)
+{
+    if (auto *editor = qobject_cast<AbstractPresetValueEditor *>(box))
+        editor->setValue(value);
+    else if (auto *check = qobject_cast<QCheckBox *>(box))
+        check->setChecked(value.toBool());
+    else if (auto *doubleSpin = qobject_cast<QDoubleSpinBox *>(box))
+        doubleSpin->setValue(value.toDouble());
+    else if (auto *spin = qobject_cast<QSpinBox *>(box))
+        spin->setValue(value.toInt());
+    else if (auto *group = qobject_cast<QGroupBox *>(box))
+        group->setChecked(value.toBool());
+    else if (auto *button = qobject_cast<QAbstractButton *>(box))
+        button->setChecked(value.toBool());
+    else if (auto *slider = qobject_cast<QAbstractSlider *>(box))
+        slider->setValue(value.toInt());
+    else if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->setText(value.toString());
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
+        plain->setPlainText(value.toString());
+    else if (auto *combo = qobject_cast<QComboBox *>(box))
+        combo->setCurrentIndex(combo->property(UseDataProperty).toBool()
+                                   ? combo->findData(value, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive)
+                                   : value.toInt());
+}
+
+QComboBox *dataBox(QComboBox *box)
+{
+    box->setProperty(UseDataProperty, true);
+    return box;
+}
+
+} // namespace ZanGui

@@ -1,0 +1,16 @@
+#include "zangui/delegates/matrixtableview.h"
+
+MatrixTableView::MatrixTableView(QWidget *parent)
+    : QTableView(parent)
+{
+}
+
+void MatrixTableView::focusInEvent(QFocusEvent *)
+{
+    emit focused();
+}
+
+void MatrixTableView::focusOutEvent(QFocusEvent *)
+{
+    emit unfocused();
+}
