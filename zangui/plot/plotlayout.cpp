@@ -16,4 +16,9 @@ void setAlignCanvasToScales(QwtPlot *plot, bool on)
     plot->plotLayout()->setAlignCanvasToScales(on);
 }
 
+void setCanvasMargin(QwtPlot *plot, int margin)
+{
+    plot->plotLayout()->setCanvasMargin(margin, -1);
+}
+
 } // namespace ZanGui
