@@ -1,0 +1,405 @@
+#include "zangui/eq/eqgui.h"
+#include "zangui/eq/eqguiplotpicker.h"
+#include "zangui/eq/eqmarker.h"
+#include "zangui/eq/qualitymover.h"
+#include "zangui/models/eqtablemodel.h"
+#include "zangui/style/zanpalette.h"
+
+#include "support/testrepository.h"
+#include "zan/common/dspenums.h"
+#include "zan/preset/dpreset.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
+
+#include <cmath>
+#include <memory>
+
+using Zan::TIAddr;
+
+namespace {
+
+const TIAddr Output = TIAddr::fromString(QStringLiteral("/device/output[0]"));
+
+// Numbered badges for the markers, as the style set-up provides them.
+void ensureMarkerIcons()
+{
+    ZanPalette &palette = ZanPalette::instance();
+    if (!palette.icons.isEmpty())
+        return;
+    for (int i = 0; i < 8; ++i) {
+        QPixmap badge(14, 14);
+        badge.fill(QColor::fromHsv(i * 40, 200, 230));
+        palette.icons.append(QIcon(badge));
+    }
+}
+
+class EqGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureMarkerIcons();
+        preset = emptyPreset(6500);
+        model = std::make_unique<EqTableModel>();
+        model->setAddress(preset.get(), Output);
+        gui = std::make_unique<EqGui>();
+        gui->resize(640, 400);
+        gui->show();
+        gui->setEqModel(model.get());
+        gui->setGainScale(-20, 20);
+    }
+    void TearDown() override
+    {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+    // A band: type, frequency, gain, quality; active.
+    int addBand(Zan::Eqtype type, double hz, double db, double q)
+    {
+        const int row = model->addElement();
+        const auto set = [&](int column, const QVariant &value) {
+            EXPECT_TRUE(model->setData(model->index(row, column), value));
+        };
+        set(EqTableModel::TypeColumn, int(type));
+        set(EqTableModel::FrequencyColumn, hz);
+        set(EqTableModel::GainColumn, db);
+        set(EqTableModel::QualityColumn, q);
+        return row;
+    }
+    double value(int row, int column) const
+    {
+        return model->data(model->index(row, column), EqTableModel::RawValueRole).toDouble();
+    }
+    QwtScaleMap xMap() const { return gui->canvasMap(QwtPlot::xBottom); }
+    QwtScaleMap yMap() const { return gui->canvasMap(QwtPlot::yLeft); }
+    QPoint centreOf(const EqMarker *marker) const { return marker->pos() + marker->relativeCentre(); }
+
+    // Mouse events go to the marker and reach the editor the way Qt propagates them.
+    void hover(EqMarker *marker)
+    {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(marker, &enter);
+    }
+    void mouse(EqMarker *marker, QEvent::Type type, const QPoint &onCanvas, Qt::KeyboardModifiers modifiers = {})
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, marker->mapFrom(gui->canvas(), onCanvas), Qt::LeftButton, held, modifiers);
+        QApplication::sendEvent(marker, &event);
+    }
+
+    std::unique_ptr<Zan::DPreset> preset;
+    std::unique_ptr<EqTableModel> model;
+    std::unique_ptr<EqGui> gui;
+};
+
+TEST_F(EqGuiTest, MarkersSitAtTheirBandsThroughTheScaleMaps)
+{
+    addBand(Zan::EqBell, 1000, 6, 1);
+    addBand(Zan::EqLowPass12, 5000, 4, 0.7);
+    addBand(Zan::EqAllpass6, 200, 0, 0.7);
+    model->setData(model->index(2, EqTableModel::ActiveColumn), false);
+
+    const QVector<EqMarker *> &markers = gui->markers();
+    ASSERT_EQ(markers.size(), 8);
+    EXPECT_TRUE(markers[0]->isVisibleTo(gui.get()));
+    EXPECT_TRUE(markers[1]->isVisibleTo(gui.get()));
+    EXPECT_FALSE(markers[2]->isVisibleTo(gui.get())); // inactive
+    EXPECT_FALSE(markers[3]->isVisibleTo(gui.get())); // no row
+    EXPECT_EQ(centreOf(markers[0]), QPoint(int(xMap().transform(1000)), int(yMap().transform(6))));
+    // Pass bands are drawn at -3 dB and report their nominal gain.
+    EXPECT_EQ(centreOf(markers[1]).y(), int(yMap().transform(-3)));
+    EXPECT_EQ(markers[1]->gain(), -12.0);
+    EXPECT_NEAR(markers[0]->freq(), 1000, xMap().invTransform(xMap().transform(1000) + 1) - 1000);
+}
+
+TEST_F(EqGuiTest, MainCurveSumsTheActiveBands)
+{
+    addBand(Zan::EqBell, 1000, 6, 1);
+    const QVector<double> &f = CurvePlot::DefaultFrequencyVector;
+    const int at1k = int(std::lower_bound(f.begin(), f.end(), 1000.0) - f.begin());
+    EXPECT_NEAR(gui->mainCurveDb()[at1k], 6.0, 0.1);
+    EXPECT_LT(gui->mainCurveDb().first(), 0.01);
+
+    addBand(Zan::EqBell, 1000, 6, 1);
+    EXPECT_NEAR(gui->mainCurveDb()[at1k], 12.0, 0.2);
+    model->setData(model->index(1, EqTableModel::ActiveColumn), false);
+    EXPECT_NEAR(gui->mainCurveDb()[at1k], 6.0, 0.1);
+
+    // The curve is where the numbers say: probe the canvas in the curve colour.
+    gui->setMainCurveColor(QColor(255, 0, 255));
+    gui->setMainCurveWidth(3);
+    gui->replot();
+    const QImage image = gui->canvas()->grab().toImage();
+    // For people to look at, beside the test program in the build folder.
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("eqgui-bell.png")));
+    const QColor probe = image.pixelColor(int(xMap().transform(1000)), int(yMap().transform(gui->mainCurveDb()[at1k])));
+    EXPECT_GT(probe.red(), 150);
+    EXPECT_LT(probe.green(), 100);
+
+    // A flat band leaves only rounding noise, and what lies within 1e-6 dB is exactly 0.
+    model->setData(model->index(0, EqTableModel::GainColumn), 0.0);
+    for (double db : gui->mainCurveDb()) {
+        ASSERT_LT(std::abs(db), 1e-4);
+        ASSERT_TRUE(db == 0.0 || std::abs(db) > 1e-6) << db;
+    }
+
+    gui->setBypassModelEqs(true);
+    for (const EqMarker *marker : gui->markers())
+        EXPECT_FALSE(marker->isVisibleTo(gui.get()));
+    gui->updateMainCurves();
+    model->setData(model->index(0, EqTableModel::GainColumn), 6.0);
+    EXPECT_EQ(gui->mainCurveDb()[at1k], 0.0); // only the neutral extra filter
+}
+
+TEST_F(EqGuiTest, DragWritesFrequencyAndGainOnRelease)
+{
+    addBand(Zan::EqBell, 1000, 0, 1);
+    EqMarker *marker = gui->markers()[0];
+    const QVector<double> before = gui->mainCurveDb();
+    const QPoint start = centreOf(marker);
+    const QPoint target(start.x() + 40, int(yMap().transform(6.0)));
+
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    hover(marker);
+    mouse(marker, QEvent::MouseButtonPress, start);
+    EXPECT_TRUE(marker->isMoving());
+    mouse(marker, QEvent::MouseMove, target);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(gui->mainCurveDb(), before);
+    EXPECT_TRUE(gui->highlightCurve()->isVisible());
+
+    mouse(marker, QEvent::MouseButtonRelease, target);
+    EXPECT_FALSE(marker->isMoving());
+    EXPECT_EQ(value(0, EqTableModel::GainColumn), std::round(yMap().invTransform(target.y()) * 10) / 10);
+    EXPECT_EQ(value(0, EqTableModel::FrequencyColumn), std::round(xMap().invTransform(target.x())));
+    EXPECT_EQ(changed.count(), 2); // frequency, gain: once each
+    EXPECT_NE(gui->mainCurveDb(), before);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(EqGuiTest, LiveDragWritesOnEveryMove)
+{
+    addBand(Zan::EqBell, 1000, 0, 1);
+    gui->liveModelUpdate = true;
+    EqMarker *marker = gui->markers()[0];
+    const QPoint start = centreOf(marker);
+    hover(marker);
+    mouse(marker, QEvent::MouseButtonPress, start);
+    for (int step = 1; step <= 3; ++step) {
+        const QPoint to(start.x(), start.y() - 10 * step);
+        mouse(marker, QEvent::MouseMove, to);
+        EXPECT_EQ(value(0, EqTableModel::GainColumn), std::round(yMap().invTransform(to.y()) * 10) / 10);
+    }
+    mouse(marker, QEvent::MouseButtonRelease, QPoint(start.x(), start.y() - 30));
+}
+
+TEST_F(EqGuiTest, PassBandDragMovesOnlyTheFrequency)
+{
+    for (Zan::Eqtype type : {Zan::EqLowPass6, Zan::EqHighPass12, Zan::EqAllpass12}) {
+        model->clear();
+        model->setAddress(preset.get(), Output);
+        while (model->rowCount() > 0)
+            model->removeRows(0, 1);
+        addBand(type, 1000, 4.5, 0.7);
+        EqMarker *marker = gui->markers()[0];
+        const QPoint start = centreOf(marker);
+        const QPoint target(start.x() - 30, start.y() - 60);
+        hover(marker);
+        mouse(marker, QEvent::MouseButtonPress, start);
+        mouse(marker, QEvent::MouseMove, target);
+        mouse(marker, QEvent::MouseButtonRelease, target);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(marker, &leave);
+
+        EXPECT_EQ(value(0, EqTableModel::FrequencyColumn), std::round(xMap().invTransform(target.x()))) << type;
+        EXPECT_EQ(value(0, EqTableModel::GainColumn), 4.5) << "the stored gain stays, type " << type;
+        EXPECT_EQ(centreOf(marker).y(), start.y()) << type; // back at its fixed height
+    }
+}
+
+TEST_F(EqGuiTest, ControlDragChangesTheQuality)
+{
+    const struct {
+        Zan::Eqtype type;
+        double startQ;
+        int upPx;
+        double expectedQ; // 0 for no quality drag
+    } cases[] = {
+        {Zan::EqBell, 0.7, 100, std::round(0.7 * std::exp(2.0) * 10) / 10},
+        {Zan::EqBell, 200, 300, 1000},  // capped
+        {Zan::EqBell, 2, -500, 0.1},    // floored
+        {Zan::EqLowShelf12, 1, 50, std::round(std::exp(1.0) * 10) / 10},
+        {Zan::EqLowShelf6, 1, 100, 0},
+        {Zan::EqAllpass6, 1, 100, 0},
+    };
+    for (const auto &c : cases) {
+        while (model->rowCount() > 0)
+            model->removeRows(0, 1);
+        addBand(c.type, 1000, 0, c.startQ);
+        EqMarker *marker = gui->markers()[0];
+        const QPoint start = centreOf(marker);
+        hover(marker);
+        mouse(marker, QEvent::MouseButtonPress, start, Qt::ControlModifier);
+        EXPECT_EQ(gui->qualityMover() != nullptr, c.expectedQ != 0) << c.type;
+        const QPoint to(start.x(), marker->y() - c.upPx);
+        mouse(marker, QEvent::MouseMove, to, Qt::ControlModifier);
+        mouse(marker, QEvent::MouseButtonRelease, to, Qt::ControlModifier);
+        const double expected = c.expectedQ != 0 ? c.expectedQ : c.startQ;
+        EXPECT_NEAR(value(0, EqTableModel::QualityColumn), expected, 0.0025) << c.type << " " << c.startQ;
+        EXPECT_EQ(value(0, EqTableModel::FrequencyColumn), 1000.0);
+        EXPECT_EQ(gui->qualityMover(), nullptr);
+        EXPECT_FALSE(marker->isHighlighted());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(marker, &leave);
+    }
+}
+
+TEST_F(EqGuiTest, MarkerMenuSwitchesBandAndType)
+{
+    for (int i = 0; i < 3; ++i)
+        addBand(Zan::EqBell, 500 * (i + 1), -2, 1);
+    EqMarker *third = gui->markers()[2];
+    gui->updateActions();
+    QAction *eq3 = third->eqAction();
+    ASSERT_NE(eq3, nullptr);
+    EXPECT_EQ(eq3->text(), QStringLiteral("EQ 3"));
+    EXPECT_TRUE(eq3->isChecked());
+    EXPECT_FALSE(gui->eqActions()[3]->isVisible());
+    eq3->setChecked(false);
+    EXPECT_FALSE(model->isRowActive(2));
+    EXPECT_FALSE(third->isVisibleTo(gui.get()));
+
+    EqMarker *first = gui->markers()[0];
+    QAction *highShelf = first->typeActions()->actions()[Zan::EqHighShelf12];
+    EXPECT_EQ(highShelf->text(), QStringLiteral("High Shelf 12"));
+    highShelf->trigger();
+    EXPECT_EQ(int(value(0, EqTableModel::TypeColumn)), int(Zan::EqHighShelf12));
+    EXPECT_EQ(centreOf(first).y(), int(yMap().transform(-2)));
+    QAction *lowPass = first->typeActions()->actions()[Zan::EqLowPass6];
+    lowPass->trigger();
+    EXPECT_EQ(centreOf(first).y(), int(yMap().transform(-3)));
+}
+
+TEST_F(EqGuiTest, HoverReportsTheBandUnlessOneIsHighlighted)
+{
+    addBand(Zan::EqBell, 500, 3, 1);
+    addBand(Zan::EqBell, 5000, -3, 1);
+    QSignalSpy hovered(gui.get(), &EqGui::eqHovered);
+    hover(gui->markers()[1]);
+    ASSERT_EQ(hovered.count(), 1);
+    EXPECT_EQ(hovered.first().at(0).toInt(), 1);
+    EXPECT_TRUE(gui->highlightCurve()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(gui->markers()[1], &leave);
+    EXPECT_EQ(gui->hoveredEq(), -1);
+    EXPECT_FALSE(gui->highlightCurve()->isVisible());
+
+    gui->setHighlightEq(0);
+    EXPECT_TRUE(gui->highlightCurve()->isVisible());
+    EXPECT_EQ(gui->currentMarkerOrNull(), gui->markers()[0]);
+    hover(gui->markers()[1]);
+    EXPECT_EQ(gui->hoveredEq(), -1);
+}
+
+TEST_F(EqGuiTest, WithoutModelCurvesHide)
+{
+    addBand(Zan::EqBell, 500, 3, 1);
+    gui->setEqModel(nullptr);
+    EXPECT_FALSE(gui->mainCurve()->isVisible());
+    EXPECT_FALSE(gui->phaseCurve()->isVisible());
+    for (const EqMarker *marker : gui->markers())
+        EXPECT_FALSE(marker->isVisibleTo(gui.get()));
+    gui->setEqModel(model.get());
+    EXPECT_TRUE(gui->mainCurve()->isVisible());
+
+    // A destroyed model counts as none.
+    model.reset();
+    EXPECT_FALSE(gui->isModelReady());
+    EXPECT_EQ(gui->modelSR(), 0.0);
+    gui->updateAll();
+}
+
+TEST_F(EqGuiTest, PhaseAxisShowsWhileThePhaseOrItsPermanenceIsOn)
+{
+    addBand(Zan::EqLowPass12, 1000, 0, 0.7);
+    EXPECT_FALSE(gui->axisEnabled(QwtPlot::yRight));
+    gui->setPhaseVisible(true);
+    EXPECT_TRUE(gui->axisEnabled(QwtPlot::yRight));
+    EXPECT_TRUE(gui->phaseCurve()->isVisible());
+    EXPECT_EQ(gui->phaseCurve()->yAxis(), int(QwtPlot::yRight));
+    const QwtScaleDiv div = gui->axisScaleDiv(QwtPlot::yRight);
+    EXPECT_EQ(div.ticks(QwtScaleDiv::MajorTick), (QList<double>{-180, -90, 0, 90, 180}));
+    EXPECT_EQ(div.ticks(QwtScaleDiv::MinorTick).size(), 37);
+    EXPECT_NEAR(gui->phaseCurve()->sample(0).y(), 0.0, 3.0); // a low pass far below its corner
+    EXPECT_NEAR(gui->phaseCurve()->sample(999).y(), -180.0, 10.0); // and far above
+    gui->setPhaseAxisPermanent(true);
+    gui->setPhaseVisible(false);
+    EXPECT_TRUE(gui->axisEnabled(QwtPlot::yRight));
+    EXPECT_FALSE(gui->phaseCurve()->isVisible());
+    gui->setPhaseAxisPermanent(false);
+    EXPECT_FALSE(gui->axisEnabled(QwtPlot::yRight));
+}
+
+// The texts a plot would give; they show which of the two the tracker asked for.
+class TextPicker : public EqGuiPlotPicker
+{
+public:
+    explicit TextPicker(EqGui *gui) : EqGuiPlotPicker(gui) {}
+
+protected:
+    QString pointTrackerText(const QPointF &pos) const override { return QStringLiteral("at %1").arg(pos.x()); }
+    QString eqPointTrackerText(int type, double hz, double db) const override
+    {
+        return QStringLiteral("<b>%1</b> %2 %3").arg(type).arg(hz).arg(db);
+    }
+};
+
+TEST_F(EqGuiTest, TrackerShowsTheHoveredBand)
+{
+    addBand(Zan::EqBell, 500, 3, 1);
+    auto *picker = new TextPicker(gui.get());
+    picker->setTrackerTextColor(Qt::yellow);
+    EXPECT_EQ(gui->picker(), picker);
+    QwtText text = picker->trackerTextF(QPointF(123, 0));
+    EXPECT_EQ(text.text(), QStringLiteral("at 123"));
+    EXPECT_EQ(text.color(), QColor(Qt::yellow));
+
+    hover(gui->markers()[0]);
+    text = picker->trackerTextF(QPointF(123, 0));
+    EXPECT_EQ(text.text(), QStringLiteral("<b>4</b> 500 3"));
+    EXPECT_EQ(text.color(), QColor(Qt::yellow));
+}
+
+TEST(QualityMoverTest, FiftyPixelsUpMultiplyByE)
+{
+    ensureMarkerIcons();
+    EqGui gui;
+    EqMarker *marker = gui.markers()[0];
+    marker->move(10, 200);
+    {
+        QualityMover mover(marker, 1.0);
+        EXPECT_TRUE(marker->isHighlighted());
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::SizeVerCursor);
+        mover.moveTo(QPoint(0, 150));
+        EXPECT_DOUBLE_EQ(mover.q(), 2.7);
+        mover.moveTo(QPoint(0, 250));
+        EXPECT_DOUBLE_EQ(mover.q(), 0.4);
+        EXPECT_EQ(mover.id(), 0);
+    }
+    EXPECT_FALSE(marker->isHighlighted());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace

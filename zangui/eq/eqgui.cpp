@@ -1,0 +1,544 @@
+#include "zangui/eq/eqgui.h"
+
+#include "zan/filters/biquadfilter.h"
+#include "zan/response/bypassfilter.h"
+#include "zangui/eq/eqguiplotpicker.h"
+#include "zangui/eq/eqmarker.h"
+#include "zangui/eq/eqtypetraits.h"
+#include "zangui/eq/qualitymover.h"
+#include "zangui/models/abstracttreetablemodel.h"
+#include "zangui/models/eqrowfilter.h"
+#include "zangui/models/eqtablemodel.h"
+#include "zangui/plot/frequencyscale.h"
+#include "zangui/plot/plotlayout.h"
+#include "zangui/style/zanpalette.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QMouseEvent>
+
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_scale_engine.h>
+
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace {
+
+constexpr quint64 GridBins = 8193;
+constexpr double SmallestNormal = std::numeric_limits<double>::min(); // 2.2250738585072014e-308
+constexpr double ZeroSnapDb = 1e-6;
+
+QPen curvePen(const QColor &colour, int width)
+{
+    return QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+template <typename Change>
+void changePen(QwtPlotCurve *curve, Change change)
+{
+    QPen pen = curve->pen();
+    change(pen);
+    curve->setPen(pen);
+}
+
+} // namespace
+
+EqGui::EqGui(QWidget *parent)
+    : CurvePlot(parent, tr("frequency [Hz]"), tr("gain [dB]"))
+    , m_mainCurvePen(curvePen(Qt::white, 2))
+    , m_phaseCurvePen(curvePen(Qt::white, 1))
+    , m_mainCurve(createCurve(m_mainCurvePen, QString()))
+    , m_phaseCurve(createCurve(m_phaseCurvePen, QString()))
+    , m_highlightCurve(createCurve(QPen(QColor::fromHsv(232, 163, 200)), QString()))
+    , m_mainCurveDb(CurvePlot::DefaultFrequencyVector.size(), 0.0)
+{
+    m_highlightCurve->setBrush(QBrush(QColor::fromHsv(232, 163, 200, 50)));
+    m_highlightCurve->setItemAttribute(QwtPlotItem::Legend, false);
+
+    ZanGui::setCanvasMargin(this, 0);
+    canvas()->setCursor(Qt::ArrowCursor);
+    setAxisScaleEngine(xBottom, new QwtLogScaleEngine(10));
+    setAxisScale(xBottom, 20.0, 20000.0);
+    setAxisScaleDiv(xBottom, ZanGui::makeFrequencyScaleDiv());
+    setAxisScaleDraw(xBottom, new ZanGui::FrequencyScaleDraw);
+    setAxisTitle(yRight, tr("phase [°]"));
+    initMarkers(ZanPalette::instance());
+}
+
+EqGui::~EqGui()
+{
+    m_qualityMover.reset();
+    if (m_takeCurveOwnership) {
+        delete m_mainCurve;
+        delete m_phaseCurve;
+        delete m_highlightCurve;
+    }
+}
+
+void EqGui::initMarkers(const ZanPalette &palette)
+{
+    for (int i = 0; i < palette.icons.size(); ++i) {
+        auto *marker = new EqMarker(i, palette, this);
+        marker->initActions();
+        marker->hide();
+        m_markers.append(marker);
+    }
+}
+
+void EqGui::initActions()
+{
+    for (QAction *action : qAsConst(m_eqActions))
+        action->deleteLater();
+    m_eqActions.clear();
+    for (int i = 0; i < m_markers.size(); ++i) {
+        auto *action = new QAction(tr("EQ %1").arg(i + 1), this);
+        action->setCheckable(true);
+        connect(action, &QAction::toggled, this, [this, i](bool checked) {
+            if (m_model)
+                m_model->setData(m_model->index(i, EqTableModel::ActiveColumn), checked, Qt::EditRole);
+        });
+        m_eqActions.append(action);
+        m_markers[i]->setEqAction(action);
+    }
+}
+
+void EqGui::setEqModel(QAbstractItemModel *model)
+{
+    if (m_model)
+        m_model->disconnect(this);
+    m_model = model;
+    if (model) {
+        connect(model, &QAbstractItemModel::dataChanged, this, &EqGui::updateAll);
+        connect(model, &QAbstractItemModel::modelReset, this, &EqGui::updateAll);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &EqGui::updateAll);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &EqGui::updateAll);
+        m_eqGuiVisible = true;
+        updateAllUnlessUpdating();
+        initActions();
+    } else if (m_eqGuiVisible) {
+        m_eqGuiVisible = false;
+        updateAllUnlessUpdating();
+    }
+}
+
+void EqGui::setEqGuiVisible(bool visible)
+{
+    if (visible == m_eqGuiVisible)
+        return;
+    m_eqGuiVisible = visible;
+    updateAllUnlessUpdating();
+}
+
+void EqGui::updateAll()
+{
+    updateAllUnlessUpdating();
+}
+
+void EqGui::updateAllUnlessUpdating()
+{
+    if (m_updatingModel)
+        return;
+    updateMarkers();
+    updateHighlightCurve();
+    updateMainCurves();
+}
+
+void EqGui::setGainScale(double lo, double hi)
+{
+    setAxisScale(m_yAxis, lo, hi);
+    replot();
+    updateMarkers();
+}
+
+void EqGui::setYAxis(int axis)
+{
+    m_yAxis = axis;
+    m_mainCurve->setYAxis(axis);
+    m_highlightCurve->setYAxis(axis);
+}
+
+void EqGui::setYAxisPhase(int axis)
+{
+    m_phaseCurve->setYAxis(axis);
+    setAxisScaleDiv(axis, ZanGui::makeAngleScaleDiv());
+}
+
+void EqGui::setPhaseVisible(bool visible)
+{
+    if (visible == m_phaseVisible)
+        return;
+    m_phaseVisible = visible;
+    updatePhaseAxisVisibility();
+    updateMainCurves();
+}
+
+void EqGui::setPhaseAxisPermanent(bool permanent)
+{
+    m_phaseAxisPermanent = permanent;
+    updatePhaseAxisVisibility();
+}
+
+void EqGui::updatePhaseAxisVisibility()
+{
+    const bool shown = m_phaseVisible || m_phaseAxisPermanent;
+    if (shown)
+        setYAxisPhase(yRight);
+    enableAxis(yRight, shown);
+}
+
+void EqGui::setBypassModelEqs(bool bypass)
+{
+    if (bypass == m_bypassModelEqs)
+        return;
+    m_bypassModelEqs = bypass;
+    updateMarkers();
+}
+
+bool EqGui::isModelReady() const
+{
+    return !m_model.isNull();
+}
+
+QVariant EqGui::modelValue(int row, int column, int role) const
+{
+    if (!m_model)
+        return {};
+    return m_model->data(m_model->index(row, column), role < 0 ? int(AbstractTreeTableModel::RawValueRole) : role);
+}
+
+double EqGui::modelSR() const
+{
+    if (!m_model || m_model->rowCount() == 0)
+        return 0.0;
+    return m_model->data(m_model->index(0, 0), AbstractTreeTableModel::SampleRateRole).toDouble();
+}
+
+EqMarker *EqGui::currentMarkerOrNull() const
+{
+    return m_highlightEq >= 0 && m_highlightEq < m_markers.size() ? m_markers[m_highlightEq] : nullptr;
+}
+
+EqMarker *EqGui::highlightedMarker() const
+{
+    for (EqMarker *marker : m_markers) {
+        if (marker->isVisibleTo(this) && marker->isEnabled() && (marker->isHovered() || marker->isHighlighted()))
+            return marker;
+    }
+    return nullptr;
+}
+
+void EqGui::updateActions()
+{
+    const int rows = m_model ? m_model->rowCount() : 0;
+    for (int i = 0; i < m_eqActions.size(); ++i) {
+        QAction *action = m_eqActions[i];
+        action->setVisible(i < rows);
+        if (i >= rows)
+            continue;
+        const QSignalBlocker blocker(action);
+        action->setChecked(m_model->data(m_model->index(i, EqTableModel::ActiveColumn), Qt::DisplayRole).toBool());
+    }
+}
+
+void EqGui::updateMarkers()
+{
+    if (!m_eqGuiVisible || m_bypassModelEqs) {
+        for (EqMarker *marker : qAsConst(m_markers))
+            marker->hide();
+        return;
+    }
+    if (!m_model)
+        return;
+    const int rows = m_model->rowCount();
+    for (EqMarker *marker : qAsConst(m_markers)) {
+        const int row = marker->id();
+        const bool active = row < rows && modelValue(row, EqTableModel::ActiveColumn).toBool();
+        marker->setVisible(active);
+        if (!active)
+            continue;
+        marker->setType(Zan::Eqtype(modelValue(row, EqTableModel::TypeColumn).toInt()));
+        marker->setValue(modelValue(row, EqTableModel::FrequencyColumn).toDouble(),
+                         modelValue(row, EqTableModel::GainColumn).toDouble());
+    }
+}
+
+double EqGui::levelDb(double magnitudeSquared)
+{
+    const double db = 10.0 * std::log10(std::max(magnitudeSquared, SmallestNormal));
+    return std::abs(db) <= ZeroSnapDb ? 0.0 : db;
+}
+
+void EqGui::updateMainCurves()
+{
+    m_mainCurve->setVisible(m_eqGuiVisible);
+    m_phaseCurve->setVisible(m_eqGuiVisible && m_phaseVisible);
+    if (!m_eqGuiVisible || !m_model)
+        return;
+    const QVector<double> &freqs = CurvePlot::DefaultFrequencyVector;
+    QVector<std::complex<double>> response(freqs.size(), {1.0, 0.0});
+    const auto multiply = [&](const Zan::Filter &filter) {
+        for (int k = 0; k < freqs.size(); ++k)
+            response[k] *= filter.valueAt(2.0 * M_PI * freqs[k]);
+    };
+    if (!m_bypassModelEqs) {
+        const int rows = m_model->rowCount();
+        for (int row = 0; row < rows; ++row) {
+            if (!modelValue(row, EqTableModel::ActiveColumn).toBool())
+                continue;
+            if (const std::unique_ptr<Zan::Filter> filter = ZanGui::buildFilterForEqRow(m_model, row))
+                multiply(*filter);
+        }
+    }
+    if (const std::unique_ptr<Zan::Filter> extra = buildExtraFilter())
+        multiply(*extra);
+
+    QVector<QPointF> levels(freqs.size());
+    for (int k = 0; k < freqs.size(); ++k) {
+        m_mainCurveDb[k] = levelDb(std::norm(response[k]));
+        levels[k] = QPointF(freqs[k], m_mainCurveDb[k]);
+    }
+    m_mainCurve->setSamples(levels);
+    if (m_phaseVisible) {
+        QVector<QPointF> phases(freqs.size());
+        for (int k = 0; k < freqs.size(); ++k)
+            phases[k] = QPointF(freqs[k], std::arg(response[k]) / (M_PI / 180.0));
+        m_phaseCurve->setSamples(phases);
+    }
+    onMainCurvesUpdated();
+    replot();
+}
+
+std::unique_ptr<Zan::Filter> EqGui::buildExtraFilter()
+{
+    return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(48000.0, GridBins));
+}
+
+void EqGui::updateMainCurveStyle()
+{
+    m_mainCurve->setPen(m_mainCurvePen);
+}
+
+void EqGui::setHoveredEq(int id)
+{
+    if (id == m_hoveredEq || m_highlightEq != -1)
+        return;
+    m_hoveredEq = id;
+    emit eqHovered(id);
+}
+
+void EqGui::updateHighlightCurve()
+{
+    EqMarker *marker = highlightedMarker();
+    setHoveredEq(marker ? marker->id() : -1);
+    highlightCurveBelongingToMarker(marker);
+}
+
+void EqGui::setCurrentEqId(int id)
+{
+    setHoveredEq(id);
+}
+
+void EqGui::highlightCurveBelongingToMarker(EqMarker *marker)
+{
+    const bool shown = m_eqGuiVisible && marker && !m_bypassModelEqs && marker->isVisibleTo(this) && m_model;
+    m_highlightCurve->setVisible(shown);
+    if (shown) {
+        const int type = modelValue(marker->id(), EqTableModel::TypeColumn).toInt();
+        const double q = m_qualityMover ? m_qualityMover->q()
+                                        : modelValue(marker->id(), EqTableModel::QualityColumn).toDouble();
+        if (type >= Zan::EqLowPass6 && type <= Zan::EqAllpass12) {
+            const Zan::BiquadFilter band(marker->freq(), Zan::Eqtype(type), q, marker->gain(),
+                                         Zan::SamplingMetaData(modelSR(), GridBins));
+            const QVector<double> &freqs = CurvePlot::DefaultFrequencyVector;
+            QVector<QPointF> levels(freqs.size());
+            for (int k = 0; k < freqs.size(); ++k)
+                levels[k] = QPointF(freqs[k], levelDb(std::norm(band.valueAt(2.0 * M_PI * freqs[k]))));
+            m_highlightCurve->setSamples(levels);
+        } else {
+            m_highlightCurve->setVisible(false);
+        }
+    }
+    replot();
+}
+
+void EqGui::setHighlightEq(int id)
+{
+    if (EqMarker *previous = currentMarkerOrNull())
+        previous->setHighlighted(false);
+    m_highlightEq = id;
+    EqMarker *marker = currentMarkerOrNull();
+    if (marker)
+        marker->setHighlighted(true);
+    highlightCurveBelongingToMarker(marker);
+}
+
+template <typename Write>
+void EqGui::writeToModel(Write write)
+{
+    if (!m_model)
+        return;
+    m_updatingModel = true;
+    write();
+    m_updatingModel = false;
+    updateMarkers();
+    updateHighlightCurve();
+    updateMainCurves();
+}
+
+void EqGui::updateEqFromMarkerPosition(int id)
+{
+    if (id < 0 || id >= m_markers.size())
+        return;
+    const EqMarker *marker = m_markers[id];
+    writeToModel([&] {
+        m_model->setData(m_model->index(id, EqTableModel::FrequencyColumn), marker->freq(), Qt::EditRole);
+        // A pass or allpass marker's height means nothing: its nominal gain must not replace the
+        // band's stored one.
+        if (!ZanGui::eqTypeTraits(marker->type()).fixedHeight)
+            m_model->setData(m_model->index(id, EqTableModel::GainColumn), marker->gain(), Qt::EditRole);
+    });
+}
+
+void EqGui::updateQFromMover()
+{
+    if (!m_qualityMover)
+        return;
+    writeToModel([this] {
+        m_model->setData(m_model->index(m_qualityMover->id(), EqTableModel::QualityColumn), m_qualityMover->q(),
+                         AbstractTreeTableModel::RawValueRole);
+    });
+}
+
+void EqGui::updateEqType(int id, Zan::Eqtype type)
+{
+    writeToModel([&] {
+        m_model->setData(m_model->index(id, EqTableModel::TypeColumn), uint(type), AbstractTreeTableModel::RawValueRole);
+    });
+}
+
+void EqGui::forceUpdateTracker()
+{
+    if (m_picker)
+        m_picker->refreshDisplay();
+}
+
+void EqGui::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    EqMarker *marker = highlightedMarker();
+    if (!marker)
+        return;
+    if (event->modifiers() == Qt::ControlModifier) {
+        if (ZanGui::eqTypeTraits(marker->type()).qualityDrag) {
+            m_qualityMover.reset(); // the old mover gives its cursor back first
+            m_qualityMover = std::make_unique<QualityMover>(
+                marker, modelValue(marker->id(), EqTableModel::QualityColumn).toDouble());
+        }
+        return;
+    }
+    m_movingMarker = marker;
+    marker->startMoving();
+}
+
+void EqGui::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->localPos().toPoint() - canvas()->pos();
+    if (m_qualityMover) {
+        m_qualityMover->moveTo(pos);
+        updateHighlightCurve();
+        if (liveModelUpdate)
+            updateQFromMover();
+        return;
+    }
+    if (!m_movingMarker || !canvas()->geometry().contains(event->localPos().toPoint()))
+        return;
+    m_movingMarker->moveCentre(pos);
+    updateHighlightCurve();
+    if (liveModelUpdate)
+        updateEqFromMarkerPosition(m_movingMarker->id());
+}
+
+void EqGui::mouseReleaseEvent(QMouseEvent *)
+{
+    if (m_movingMarker) {
+        EqMarker *marker = m_movingMarker;
+        updateEqFromMarkerPosition(marker->id());
+        marker->finishMoving();
+        m_movingMarker = nullptr;
+    } else if (m_qualityMover) {
+        updateQFromMover();
+        m_qualityMover.reset();
+    }
+}
+
+void EqGui::resizeEvent(QResizeEvent *event)
+{
+    CurvePlot::resizeEvent(event);
+    updateMarkers();
+}
+
+void EqGui::setMainCurveColor(const QColor &colour)
+{
+    m_mainCurvePen.setColor(colour);
+    updateMainCurveStyle();
+}
+
+void EqGui::setMainCurveWidth(int width)
+{
+    m_mainCurvePen.setWidth(width);
+    updateMainCurveStyle();
+}
+
+QColor EqGui::phaseCurveColor() const
+{
+    return m_phaseCurve->pen().color();
+}
+
+void EqGui::setPhaseCurveColor(const QColor &colour)
+{
+    changePen(m_phaseCurve, [&colour](QPen &pen) { pen.setColor(colour); });
+}
+
+int EqGui::phaseCurveWidth() const
+{
+    return m_phaseCurve->pen().width();
+}
+
+void EqGui::setPhaseCurveWidth(int width)
+{
+    changePen(m_phaseCurve, [width](QPen &pen) { pen.setWidth(width); });
+}
+
+QColor EqGui::highlightCurveColor() const
+{
+    return m_highlightCurve->pen().color();
+}
+
+void EqGui::setHighlightCurveColor(const QColor &colour)
+{
+    changePen(m_highlightCurve, [&colour](QPen &pen) { pen.setColor(colour); });
+}
+
+int EqGui::highlightCurveWidth() const
+{
+    return m_highlightCurve->pen().width();
+}
+
+void EqGui::setHighlightCurveWidth(int width)
+{
+    changePen(m_highlightCurve, [width](QPen &pen) { pen.setWidth(width); });
+}
+
+QBrush EqGui::highlightCurveBrush() const
+{
+    return m_highlightCurve->brush();
+}
+
+void EqGui::setHighlightCurveBrush(const QBrush &brush)
+{
+    m_highlightCurve->setBrush(brush);
+}

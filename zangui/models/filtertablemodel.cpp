@@ -1,0 +1,131 @@
+#include "zangui/models/filtertablemodel.h"
+
+#include "zan/common/dspenums.h"
+#include "zan/common/exception.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemdescription.h"
+
+#include <QSize>
+
+#include <array>
+
+namespace {
+
+const std::array<const char *, 5> Tags{"active", "filtertype", "characteristic", "frequency", "order"};
+const std::array<const char *, 5> Headers{"", QT_TRANSLATE_NOOP("FilterTableModel", "Filter Type"),
+                                          QT_TRANSLATE_NOOP("FilterTableModel", "Characteristic"),
+                                          QT_TRANSLATE_NOOP("FilterTableModel", "Frequency"),
+                                          QT_TRANSLATE_NOOP("FilterTableModel", "Order")};
+const std::array<int, 5> Widths{30, 90, 90, 80, 50};
+constexpr int RowHeight = 20;
+constexpr int MaximumBesselOrder = 10;
+
+// The order texts a characteristic allows, in their own order.
+QStringList ordersFor(int characteristic, const QStringList &orders)
+{
+    if (characteristic < 0 || characteristic >= int(Zan::CharacteristicTexts.size()))
+        throw Zan::TreeItemDataOutOfRange(QString::number(characteristic), QStringLiteral("characteristic"));
+    QStringList kept;
+    for (const QString &text : orders) {
+        const int order = text.toInt();
+        if (characteristic == Zan::CharBessel && order > MaximumBesselOrder)
+            continue;
+        if (characteristic == Zan::CharLinkwitzRiley && order % 2 != 0)
+            continue;
+        kept.append(text);
+    }
+    return kept;
+}
+
+// A characteristic as its text (the edit role) or its list position (what editors of enumerations
+// write); -1 for anything else.
+int characteristicOf(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QString) {
+        for (int i = 0; i < int(Zan::CharacteristicTexts.size()); ++i) {
+            if (value.toString() == QLatin1String(Zan::CharacteristicTexts[i]))
+                return i;
+        }
+        return -1;
+    }
+    bool ok = false;
+    const int position = value.toInt(&ok);
+    return ok ? position : -1;
+}
+
+} // namespace
+
+FilterTableModel::FilterTableModel(QObject *parent)
+    : AbstractTreeTableModel(QStringLiteral("filter"), parent)
+{
+}
+
+int FilterTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(Tags.size());
+}
+
+QString FilterTableModel::sectionHeader(int column) const
+{
+    const QString source = tableEntry(Headers, column);
+    return source.isEmpty() ? source : tr(qPrintable(source));
+}
+
+QString FilterTableModel::tagForColumn(int column) const
+{
+    return tableEntry(Tags, column);
+}
+
+QPair<int, int> FilterTableModel::columnRangeByTag(const QString &tag) const
+{
+    if (tag == QLatin1String("filtertype"))
+        return {0, columnCount() - 1};
+    return singleColumnRange(Tags, tag);
+}
+
+int FilterTableModel::getFilterOrder(int row) const
+{
+    const Zan::TreeItem *filter = itemByRow(row);
+    return filter ? filter->childData(QStringLiteral("order"), 0).toInt() : 0;
+}
+
+QVariant FilterTableModel::data(const QModelIndex &index, int role) const
+{
+    const Zan::TreeItem *item = itemByIndex(index);
+    if (!item)
+        return {};
+    const int column = index.column();
+    switch (role) {
+    case Qt::TextAlignmentRole: {
+        const int type = item->description()->qType();
+        if (type == QMetaType::Int || type == QMetaType::Double)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    }
+    case ValueListRole:
+        if (column == OrderColumn) {
+            const int characteristic = item->parentItem()->childData(QStringLiteral("characteristic"), 0).toInt();
+            return ordersFor(characteristic, item->description()->valueList());
+        }
+        break;
+    case Qt::SizeHintRole:
+        return QSize(Widths[column], RowHeight);
+    default:
+        break;
+    }
+    return AbstractTreeTableModel::data(index, role);
+}
+
+bool FilterTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (index.isValid() && index.column() == CharacteristicColumn) {
+        const int characteristic = characteristicOf(value);
+        const int order = getFilterOrder(index.row());
+        const QModelIndex orderIndex = this->index(index.row(), OrderColumn);
+        if (characteristic == Zan::CharLinkwitzRiley && order % 2 != 0)
+            setData(orderIndex, order + 1, Qt::EditRole);
+        else if (characteristic == Zan::CharBessel && order > MaximumBesselOrder)
+            setData(orderIndex, MaximumBesselOrder, Qt::EditRole);
+    }
+    return AbstractTreeTableModel::setData(index, value, role);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <qwt_plot_curve.h>
+
+// A curve that leaves every legend while it is hidden.
+class CurvePlotCurve : public QwtPlotCurve
+{
+public:
+    using QwtPlotCurve::QwtPlotCurve;
+
+    void setVisible(bool on) override;
+    QList<QwtLegendData> legendData() const override;
+};
