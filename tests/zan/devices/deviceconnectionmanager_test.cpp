@@ -119,8 +119,9 @@ TEST_F(DeviceConnectionManagerTest, FindsInitialisesAndFollowsADevice)
         manager->onOnlineStateChanged(r.addr, Uid, version, r.online);
         EXPECT_EQ(device->contactData().hostAddress(), r.contactAfter);
         EXPECT_EQ(device->isOnline(), r.aliveAfter);
-        if (r.reloads && r.contactAfter == DeviceIp)
+        if (r.reloads && r.contactAfter == DeviceIp) {
             EXPECT_TRUE(waitFor([&] { return deviceDataQueries() > queries; }));
+        }
     }
     EXPECT_EQ(found.size(), 1);
 

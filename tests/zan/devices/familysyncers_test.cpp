@@ -288,3 +288,27 @@ TEST_F(Amp2Test, ResyncAllReadsBothLists)
     ASSERT_TRUE(waitFor([&] { return !ended.outcomes.isEmpty(); }));
     EXPECT_EQ(ended.outcomes, QList<int>{-1});
 }
+
+// The start-up preset is a factory slot on user-base devices and a user slot on the amplifiers with
+// logical channels.
+TEST_F(UserBaseTest, StartupPresetIsAFactorySlot)
+{
+    Zan::tDeviceData record;
+    record.startupPreset = 2;
+    device.data = Zan::DeviceData(record);
+    family.resyncPresetList();
+    waitQueued(1);
+    answer(0, v2Header(), listAnswer(QList<Index>{Index(2, true, 0), Index(2, false, 0)}, 1));
+    EXPECT_EQ(family.startupPresetPosition(), 1);
+}
+
+TEST_F(Amp2Test, StartupPresetIsAUserSlot)
+{
+    Zan::tDeviceData record;
+    record.startupPreset = 2;
+    device.data = Zan::DeviceData(record);
+    family.resyncPresetList();
+    waitQueued(1);
+    answer(0, v2Header(), listAnswer(QList<Index>{Index(2, false, 0), Index(2, true, 0)}, 1));
+    EXPECT_EQ(family.startupPresetPosition(), 1);
+}
