@@ -674,8 +674,11 @@ void SignalFlowSim::refreshFir(int output)
     std::shared_ptr<const Zan::FirFilter> fir;
     try {
         const Zan::TreeItem *taps = childOf(outputItem(output), QStringLiteral("fir"));
-        if (mode == FirMode::Stored && taps)
+        if (mode == FirMode::Stored && taps) {
+            qDebug() << "FIR has AlgorithmId:"
+                     << int(numberOr(childOf(outputItem(output), CrossoverFirTag), QStringLiteral("algorithm-id"), 0.0));
             fir = Zan::buildFirFilterFromCoeffsItem(taps, m_grids->linear, Zan::FirFilter::LinearPhase);
+        }
         else
             fir = Zan::FirFilter::buildBypass(1, m_grids->linear);
     } catch (const std::exception &e) {
