@@ -839,7 +839,9 @@ std::shared_ptr<const FlowStage> SignalFlowSim::ensureStage(const StageKey &key)
         if (m_firs.value(key.channel).needsDesign)
             startDesign(key.channel);
         const FirSlot slot = m_firs.value(key.channel);
-        return slot.designing ? nullptr : slot.stage;
+        if (slot.designing)
+            return nullptr;
+        return slot.stage ? slot.stage : std::make_shared<const FlowStage>(nullptr, m_grids);
     }
     StageSlot &slot = m_stages[key];
     if (slot.dirty || !slot.stage) {
