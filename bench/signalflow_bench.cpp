@@ -231,6 +231,7 @@ void firsAfterEdit(benchmark::State &state)
         runUntil([&] { return sim.allFirsComplete(); });
         totalMs += t.nsecsElapsed() / 1e6;
     }
+    state.counters["taps"] = double(sim.getFirFilter(FullCurveId(Qel::Fir, 1, 0))->getFirCoeffs().size());
     state.counters["oneDesign_ms"] = singleMs;
     state.counters["ratioToOneDesign"] = totalMs / double(state.iterations()) / singleMs;
 }

@@ -674,8 +674,11 @@ void SignalFlowSim::refreshFir(int output)
     std::shared_ptr<const Zan::FirFilter> fir;
     try {
         const Zan::TreeItem *taps = childOf(outputItem(output), QStringLiteral("fir"));
-        if (mode == FirMode::Stored && taps)
+        if (mode == FirMode::Stored && taps) {
+            qDebug() << "FIR has AlgorithmId:"
+                     << int(numberOr(childOf(outputItem(output), CrossoverFirTag), QStringLiteral("algorithm-id"), 0.0));
             fir = Zan::buildFirFilterFromCoeffsItem(taps, m_grids->linear, Zan::FirFilter::LinearPhase);
+        }
         else
             fir = Zan::FirFilter::buildBypass(1, m_grids->linear);
     } catch (const std::exception &e) {
@@ -836,7 +839,9 @@ std::shared_ptr<const FlowStage> SignalFlowSim::ensureStage(const StageKey &key)
         if (m_firs.value(key.channel).needsDesign)
             startDesign(key.channel);
         const FirSlot slot = m_firs.value(key.channel);
-        return slot.designing ? nullptr : slot.stage;
+        if (slot.designing)
+            return nullptr;
+        return slot.stage ? slot.stage : std::make_shared<const FlowStage>(nullptr, m_grids);
     }
     StageSlot &slot = m_stages[key];
     if (slot.dirty || !slot.stage) {

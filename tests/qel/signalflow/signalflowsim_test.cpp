@@ -406,6 +406,8 @@ TEST_F(SignalFlowSimTest, EditsInvalidateExactlyTheCurvesThatDependOnThem)
          {{0, 1, 0}, {1, 1, 0}, {4, 1, 0}, in4, in6}},
         {"mute", false, [](SignalFlowSimTest &t) { t.set("/device/output[1]/mute", true); }, {in4, in6}},
         {"limiter", false, [](SignalFlowSimTest &t) { t.set("/device/output[1]/limiter-type", 1); }, {}},
+        {"output EQ removed", false, [](SignalFlowSimTest &t) { t.setCount("/device/output[0]", "eq", 1); },
+         {{2, 1, 0}, {5, 1, 0}, {4, 1, 0}, in4, in6}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -447,6 +449,28 @@ TEST_F(SignalFlowSimTest, SampleRateChangeRecomputesEverythingWithOneSignal)
     ASSERT_TRUE(computeAll());
     EXPECT_EQ(sim->getCurve(FullCurveId(4, 0, 0)).second.sampleRate(), 96000.0);
     EXPECT_EQ(sim->getIrregularCurve(FullCurveId(3, 1, 0)).second.size(), 271 + 24);
+}
+
+TEST_F(SignalFlowSimTest, ReplacedPresetRebuildsEverything)
+{
+    addCrossover();
+    startSim();
+    ASSERT_TRUE(computeAll());
+    const QList<FullCurveId> before = allIds();
+    const std::unique_ptr<DPreset> other(preset->clone());
+    other->itemForAddress(TIAddr::fromString(QStringLiteral("/device/samplerate")))->setData(96000);
+    other->setNChildren(TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("output"), 1);
+    QSignalSpy invalidated(sim.get(), &Qel::SignalFlowSim::resultInvalidated);
+    QSignalSpy routing(sim.get(), &Qel::SignalFlowSim::routingChanged);
+    QSignalSpy rate(sim.get(), &Qel::SignalFlowSim::samplerateChanged);
+    preset->copyStateFrom(other.get(), true);
+    EXPECT_EQ(routing.count(), 1);
+    EXPECT_EQ(rate.count(), 1);
+    EXPECT_EQ(idsOf(invalidated), QSet<FullCurveId>(before.cbegin(), before.cend()));
+    EXPECT_EQ(sim->outputsForInput(0), QList<int>{0});
+    EXPECT_FALSE(sim->hasCurve(FullCurveId(3, 1, 1)));
+    ASSERT_TRUE(computeAll());
+    EXPECT_EQ(sim->getCurve(FullCurveId(4, 0, 0)).second.sampleRate(), 96000.0);
 }
 
 TEST_F(SignalFlowSimTest, TwoQuickEditsGiveOneCompletionWithTheSecondResult)
