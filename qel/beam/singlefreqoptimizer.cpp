@@ -30,11 +30,15 @@ int perBeamCount(const OptimizerParams &p)
     return p.gaussAmplitude ? p.order + 2 : p.order;
 }
 
-// Leading coefficient of the Legendre polynomial of degree k: C(2k, k) / 2^k.
-double legendreLead(int k)
+// Leading coefficients C(2k, k) / 2^k of the Legendre polynomials of degree 0 ... order, computed once
+// per call instead of once per channel and term: the objective runs many thousands of times.
+std::vector<double> legendreLeads(int order)
 {
-    return boost::math::binomial_coefficient<double>(static_cast<unsigned>(2 * k), static_cast<unsigned>(k)) /
-           std::ldexp(1.0, k);
+    std::vector<double> leads(static_cast<std::size_t>(std::max(order, 0)) + 1);
+    for (std::size_t k = 0; k < leads.size(); ++k)
+        leads[k] = boost::math::binomial_coefficient<double>(static_cast<unsigned>(2 * k), static_cast<unsigned>(k)) /
+                   std::ldexp(1.0, static_cast<int>(k));
+    return leads;
 }
 
 double finiteCost(double v)
@@ -99,6 +103,7 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::buildBeamFilters(const ar
                                                                         const OptimizerParams &p)
 {
     const int k = perBeamCount(p);
+    const std::vector<double> lead = legendreLeads(p.order);
     FilterVector filters;
     filters.reserve(positions.n_elem);
     for (arma::uword i = 0; i < positions.n_elem; ++i) {
@@ -107,7 +112,7 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::buildBeamFilters(const ar
         for (int a = 0; a < p.nBeams; ++a) {
             double tau = 0.0;
             for (int d = 1; d <= p.order; ++d)
-                tau += x(static_cast<arma::uword>(a * k + d - 1)) * boost::math::legendre_p(d, u) / legendreLead(d);
+                tau += x(static_cast<arma::uword>(a * k + d - 1)) * boost::math::legendre_p(d, u) / lead[static_cast<std::size_t>(d)];
             tau *= 0.003;
             auto [gain, phase] = beamGainAndPhase(x, p, a);
             if (p.gaussAmplitude || p.fixedGaussTaper) {
@@ -125,12 +130,13 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::buildBeamFilters(const ar
 double SingleFreqOptimizer::regularisationPenalty(const arma::vec &x, const OptimizerParams &p)
 {
     const int k = perBeamCount(p);
+    const std::vector<double> lead = legendreLeads(p.order);
     double penalty = 0.0;
     for (int a = 0; a < p.nBeams; ++a) {
         // Whole multiples only: the term stays exactly 0 while every |c| lambda stays below 1.
         double s = 0.0;
         for (int d = 1; d <= p.order; ++d)
-            s += std::trunc(std::abs(x(static_cast<arma::uword>(a * k + d - 1))) * legendreLead(d));
+            s += std::trunc(std::abs(x(static_cast<arma::uword>(a * k + d - 1))) * lead[static_cast<std::size_t>(d)]);
         penalty += 0.01 * std::pow(s, 10);
         if (p.gaussAmplitude) {
             const double e = x(static_cast<arma::uword>(a * k + p.order));

@@ -146,3 +146,20 @@ TEST(BeamsteeringArrayTest, ResetInstallsFirVersionsOfTheBaseStacks)
     EXPECT_EQ(array->baseStacks()[0].cfs->firFilter(), nullptr);
     EXPECT_THROW(array->replaceFilters(Qel::Mom::ConstStackVector{}), Zan::Exception);
 }
+
+TEST(BeamsteeringArrayTest, FilterTotalOfAnElementIsItsChannelChain)
+{
+    auto array = BeamTest::referenceArray();
+    array->setBeamSubstituteFilters(BeamTest::referenceSubstitutes(5));
+    const Qel::Mom::ConstStackVector current = array->currentFilters();
+    // Element 3 is fed by channel 3 (the inverted one); the DSP input passes everything unchanged.
+    const std::unique_ptr<Zan::SerialFilter> total = array->currentFilterTotalForSpeaker(3);
+    for (double hz : {125.0, 2500.0}) {
+        const std::complex<double> want = current[3]->valueAt(2 * Pi * hz);
+        EXPECT_NEAR(std::abs(total->valueAt(2 * Pi * hz) - want), 0.0, 1e-12) << hz;
+    }
+    // A band of one frequency has no width: the level floor, never minus infinity.
+    EXPECT_TRUE(std::isfinite(array->dBResponseAtFreqBand({2 * Pi * 1000.0}, {10.0, 0.0, 1.2})));
+    EXPECT_NEAR(array->absResponseAt(2 * Pi * 1000.0, {10.0, 0.0, 1.2}),
+                std::sqrt(array->normResponseAt(2 * Pi * 1000.0, {10.0, 0.0, 1.2})), 1e-15);
+}

@@ -170,3 +170,20 @@ TEST(MultiFreqOptimizerTest, CancelTakesEffectBeforeTheNextNode)
     EXPECT_LT(run.progress->load(), 0.999);
     EXPECT_LT(ms, 10000);
 }
+
+TEST(MultiFreqOptimizerTest, OneKilohertzShapeAsTargetOfTheOtherFrequencies)
+{
+    OptimizationProblem own = smallProblem(3, 100.0);
+    OptimizationProblem shaped = own;
+    shaped.params.useOneKHzTarget = true;
+    Shared a, b;
+    const OptimizerResult plain = MultiFreqOptimizer(own, a.cancel, a.progress)();
+    const OptimizerResult result = MultiFreqOptimizer(shaped, b.cancel, b.progress)();
+    ASSERT_EQ(result.scores.size(), 4u);
+    // 1 kHz is optimised alike; the other frequencies aim at another shape, and are still scored
+    // against their own target.
+    EXPECT_EQ(result.scores[1].second.total, plain.scores[1].second.total);
+    EXPECT_NE(result.scores[2].second.total, plain.scores[2].second.total);
+    for (const auto &entry : result.scores)
+        EXPECT_TRUE(std::isfinite(entry.second.total)) << entry.first;
+}

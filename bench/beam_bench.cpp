@@ -1,0 +1,205 @@
+// The beam optimiser's hot path and its runs. A rating of beam filters is one complex matrix-vector
+// product over cached radiator responses; its yardstick, measured in the same run, is a plain loop of
+// complex multiply-adds of the same size (24 channels x 1200 points, then squared magnitudes). The
+// counters give each case as a number of such plain loops. The cold single-frequency run at 1 kHz
+// (differential evolution, 300 members, up to 200 generations) runs on 1 ... 8 threads at once, one
+// run and one generator per thread, all with the same seed; "speedup" compares runs per second with the one-thread case. The
+// whole multi-frequency run uses the default settings (15 nodes down to 100 Hz: 23 frequencies).
+#include "qel/beam/beamsteeringarray.h"
+#include "qel/beam/channelfilterstack.h"
+#include "qel/beam/multifreqoptimizer.h"
+#include "qel/beam/singlefreqbeamrater.h"
+#include "qel/beam/singlefreqoptimizer.h"
+#include "zan/acoustics/compositeradiator.h"
+#include "zan/acoustics/pistonradiator.h"
+#include "zan/optim/randomsource.h"
+#include "zan/response/gaindelayphasefilter.h"
+
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <complex>
+#include <vector>
+
+namespace {
+
+const Zan::SamplingMetaData Grid(48000.0, 8193);
+constexpr int Channels = 24;
+constexpr int Points = 1200;
+
+std::shared_ptr<const Qel::BeamsteeringArray> buildArray(int channels)
+{
+    Zan::AudioSystem system;
+    std::vector<std::shared_ptr<Zan::Radiator>> elements;
+    std::vector<Qel::Mom::CfsPtrPlus> entries;
+    Zan::AudioSystem::DSP::FilterList outs;
+    std::vector<std::vector<std::size_t>> routing;
+    for (int c = 0; c < channels; ++c) {
+        auto piston = std::make_unique<Zan::PistonRadiator>(0.04);
+        auto element = std::make_shared<Zan::CompositeRadiator>();
+        element->addRadiator(std::move(piston));
+        element->setTransformation(Zan::AffineTransformation(0.01 * c, 0.0, 0.0, {0.0, 0.0, -0.1 * c}, false));
+        elements.push_back(element);
+        auto stack = std::make_shared<Qel::ChannelFilterStack>(Grid);
+        stack->setDelay(0.00002 * c);
+        entries.push_back({stack, false, false});
+        outs.push_back(stack);
+        routing.push_back({0});
+    }
+    Zan::AudioSystem::DSP dsp({std::make_shared<Zan::GainDelayPhaseFilter>(Grid, 0.0, 1.0, 0.0)}, outs, routing);
+    system.addDsp(dsp);
+    Zan::AudioSystem::Speaker speaker(elements);
+    speaker.setPosition({0.0, 0.0, 8.0});
+    system.addSpeaker(speaker);
+    for (int c = 0; c < channels; ++c)
+        system.connections[speaker.input(static_cast<std::size_t>(c))] = dsp.output(static_cast<std::size_t>(c));
+    return std::make_shared<Qel::BeamsteeringArray>(std::move(system), dsp, std::move(entries));
+}
+
+// Three 40 m stretches sampled every 0.1 m: 1200 sound points.
+std::vector<Qel::Mom::SoundAreaDefinition> longAreas()
+{
+    return {{{5.0, -20.0, 1.2}, {5.0, 20.0, 1.2}, 0.0, 0.0},
+            {{20.0, -20.0, 1.2}, {20.0, 20.0, 1.2}, -3.0, 0.0},
+            {{35.0, -20.0, 1.2}, {35.0, 20.0, 1.2}, -5.0, 0.0}};
+}
+
+std::vector<std::shared_ptr<const Zan::Filter>> beamFilters(int channels)
+{
+    std::vector<std::shared_ptr<const Zan::Filter>> filters;
+    for (int c = 0; c < channels; ++c)
+        filters.push_back(std::make_shared<Zan::GainDelayPhaseFilter>(Grid, 0.0001 * c, 1.0, 0.0));
+    return filters;
+}
+
+// ns per plain rating loop: 24 x 1200 complex multiply-adds and the squared magnitudes.
+double plainLoopNs()
+{
+    std::vector<std::complex<double>> p(static_cast<std::size_t>(Channels * Points));
+    std::vector<std::complex<double>> h(Channels);
+    for (std::size_t i = 0; i < p.size(); ++i)
+        p[i] = std::polar(1.0 / (1.0 + i % 97), 0.001 * static_cast<double>(i));
+    for (int c = 0; c < Channels; ++c)
+        h[static_cast<std::size_t>(c)] = std::polar(1.0, 0.1 * c);
+    std::vector<double> out(Points);
+    constexpr int reps = 2000;
+    QElapsedTimer clock;
+    clock.start();
+    for (int r = 0; r < reps; ++r) {
+        for (int j = 0; j < Points; ++j) {
+            std::complex<double> sum;
+            const std::complex<double> *row = &p[static_cast<std::size_t>(j * Channels)];
+            for (int c = 0; c < Channels; ++c)
+                sum += row[c] * h[static_cast<std::size_t>(c)];
+            out[static_cast<std::size_t>(j)] = std::norm(sum);
+        }
+        benchmark::DoNotOptimize(out.data());
+        h[0] *= 1.0000001;
+    }
+    return static_cast<double>(clock.nsecsElapsed()) / reps;
+}
+
+void report(benchmark::State &state, double nsPerOp)
+{
+    state.counters["plain_loops"] = nsPerOp / plainLoopNs();
+}
+
+void BM_CachedField(benchmark::State &state)
+{
+    std::unique_ptr<Qel::BeamsteeringArray> array = buildArray(Channels)->clone();
+    std::vector<Zan::Point> points;
+    for (int j = 0; j < Points; ++j)
+        points.push_back({5.0 + 0.03 * j, -10.0 + 0.017 * j, 1.2});
+    array->cacheRadResponseForPointsAndFrequency(1000.0, points);
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(array->normResponseAtCachedPoints());
+    const double ns = static_cast<double>(clock.nsecsElapsed()) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+    report(state, ns);
+}
+
+void BM_RateSubstituteFilters(benchmark::State &state)
+{
+    Qel::Mom::OptimizerParams p;
+    p.sampleSpacing = 0.1;
+    p.sampleSpacingMRad = 1000.0;
+    const Qel::Mom::SingleFreqBeamRater rater(longAreas(), {}, 1000.0, p, buildArray(Channels));
+    if (rater.soundPoints().size() != static_cast<std::size_t>(Points))
+        state.SkipWithError("the areas do not give 1200 points");
+    const auto filters = beamFilters(Channels);
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rater.rateSubstituteFilters(filters));
+    const double ns = static_cast<double>(clock.nsecsElapsed()) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+    report(state, ns);
+}
+
+Qel::Mom::OptimizationProblem runProblem()
+{
+    Qel::Mom::OptimizationProblem problem;
+    problem.array = buildArray(16);
+    problem.soundAreas = {{{6.0, -4.0, 1.2}, {30.0, 4.0, 1.2}, 0.0, 3.0}};
+    problem.silentAreas = {{{-5.0, -3.0, 1.2}, {-5.0, 3.0, 1.2}, 1.0}};
+    return problem;
+}
+
+void BM_ColdRunThreads(benchmark::State &state)
+{
+    static double oneThreadSeconds = 0.0;
+    const int threads = static_cast<int>(state.range(0));
+    const Qel::Mom::OptimizationProblem problem = runProblem();
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        std::vector<QFuture<double>> runs;
+        for (int t = 0; t < threads; ++t)
+            // One seed for all: every thread does the same work, so the round is not the slowest seed's.
+            runs.push_back(QtConcurrent::run(&pool, [&problem] {
+                Qel::Mom::SingleFreqOptimizer optimizer(problem);
+                optim::random_source rng(Qel::Mom::MultiFreqOptimizer::DefaultSeed);
+                optimizer(rng);
+                return optimizer.score.total;
+            }));
+        for (auto &run : runs)
+            benchmark::DoNotOptimize(run.result());
+    }
+    const double secondsPerRound = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / static_cast<double>(state.iterations());
+    if (threads == 1)
+        oneThreadSeconds = secondsPerRound;
+    state.SetItemsProcessed(state.iterations() * threads);
+    state.counters["s_per_run"] = secondsPerRound;
+    if (oneThreadSeconds > 0.0)
+        state.counters["speedup"] = threads * oneThreadSeconds / secondsPerRound;
+}
+
+void BM_WholeMultiFrequencyRun(benchmark::State &state)
+{
+    const Qel::Mom::OptimizationProblem problem = runProblem();
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        Qel::Mom::MultiFreqOptimizer optimizer(problem, std::make_shared<std::atomic<bool>>(false),
+                                               std::make_shared<std::atomic<double>>(0.0));
+        benchmark::DoNotOptimize(optimizer().scores.size());
+    }
+    const double ns = static_cast<double>(clock.nsecsElapsed()) / static_cast<double>(state.iterations());
+    state.counters["s_per_run"] = ns * 1e-9;
+    report(state, ns);
+}
+
+} // namespace
+
+BENCHMARK(BM_CachedField);
+BENCHMARK(BM_RateSubstituteFilters);
+BENCHMARK(BM_ColdRunThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeMultiFrequencyRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
