@@ -147,7 +147,7 @@ void UiPresetConnector::addPassiveBox(QWidget *box, const Zan::TIAddr &addr)
 void UiPresetConnector::bind(QList<QWidget *> &list, QWidget *box, const Zan::TIAddr &addr)
 {
     list.append(box);
-    box->setProperty("addr", QVariant::fromValue(addr));
+    setRelativeAddr(box, addr);
     connectBox(box);
     watch(box);
 }
@@ -184,7 +184,17 @@ void UiPresetConnector::setUiTransformationsForBox(QWidget *box, Conversion uiTo
 
 void UiPresetConnector::setRelativeBoxAddr(QWidget *box, const Zan::TIAddr &addr)
 {
+    setRelativeAddr(box, addr);
+}
+
+void UiPresetConnector::setRelativeAddr(QWidget *box, const Zan::TIAddr &addr)
+{
     box->setProperty("addr", QVariant::fromValue(addr));
+    const auto known = m_relativeAddrs.constFind(box);
+    if (known != m_relativeAddrs.constEnd())
+        m_boxesByRelativeAddr.remove(*known, box);
+    m_relativeAddrs.insert(box, addr);
+    m_boxesByRelativeAddr.insert(addr, box);
 }
 
 void UiPresetConnector::setBaseAddr(const Zan::TIAddr &addr)
@@ -248,6 +258,12 @@ void UiPresetConnector::watch(QWidget *widget)
 void UiPresetConnector::forget(QObject *widget)
 {
     m_watched.remove(widget);
+    const auto known = m_relativeAddrs.constFind(widget);
+    if (known != m_relativeAddrs.constEnd()) {
+        for (auto it = m_boxesByRelativeAddr.find(*known); it != m_boxesByRelativeAddr.end() && it.key() == *known;)
+            it = sameObject(it.value(), widget) ? m_boxesByRelativeAddr.erase(it) : std::next(it);
+        m_relativeAddrs.remove(widget);
+    }
     const auto isIt = [widget](const QWidget *w) { return sameObject(w, widget); };
     for (QList<QWidget *> *list : {&m_activeBoxes, &m_passiveBoxes, &m_rangeBoxes})
         list->erase(std::remove_if(list->begin(), list->end(), isIt), list->end());
@@ -265,6 +281,9 @@ void UiPresetConnector::forget(QObject *widget)
 
 Zan::TIAddr UiPresetConnector::addrForBox(const QObject *box) const
 {
+    const auto known = m_relativeAddrs.constFind(box);
+    if (known != m_relativeAddrs.constEnd())
+        return m_baseAddr.descendant(*known);
     const QVariant relative = box->property("addr");
     if (!relative.isValid())
         return m_baseAddr;
@@ -310,10 +329,25 @@ QVector<QWidget *> UiPresetConnector::findBoxes(const Zan::TIAddr &addr, const Q
     QVector<QWidget *> found;
     if (!addr.isDescendantOf(m_baseAddr))
         return found;
-    for (QWidget *box : boxes) {
-        if (addrForBox(box) == addr)
-            found.append(box);
+    // Every preset change asks this: look the address up instead of comparing every box's address.
+    const Zan::TIAddr relative = addr.relativeFromLevel(m_baseAddr.level());
+    QVector<QPair<int, QWidget *>> matches;
+    for (auto it = m_boxesByRelativeAddr.constFind(relative); it != m_boxesByRelativeAddr.constEnd() && it.key() == relative;
+         ++it) {
+        const int position = boxes.indexOf(it.value());
+        if (position >= 0)
+            matches.append({position, it.value()});
     }
+    // Widgets bound without an address of ours stand at the base address itself.
+    if (relative.isEmpty()) {
+        for (int position = 0; position < boxes.size(); ++position) {
+            if (!m_relativeAddrs.contains(boxes.at(position)) && addrForBox(boxes.at(position)) == addr)
+                matches.append({position, boxes.at(position)});
+        }
+    }
+    std::sort(matches.begin(), matches.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &match : qAsConst(matches))
+        found.append(match.second);
     return found;
 }
 

@@ -5,6 +5,7 @@
 #include "zan/preset/tibaddr.h"
 
 #include <QList>
+#include <QHash>
 #include <QMap>
 #include <QMultiHash>
 #include <QObject>
@@ -114,6 +115,7 @@ private:
     bool tryWrite(const Zan::TIAddr &addr, const QVariant &value);
     bool isDirty(QWidget *passiveBox, const Zan::TIAddr &addr, const QVariant &value) const;
     void showPresetValue(QWidget *box);
+    void setRelativeAddr(QWidget *box, const Zan::TIAddr &addr);
 
     QList<QWidget *> m_activeBoxes;
     QList<QWidget *> m_passiveBoxes;
@@ -130,6 +132,11 @@ private:
     bool m_updatingWidgets = false;
     bool m_writingFromWidget = false;
     QSet<QObject *> m_watched;
+    // The "addr" property of the bound widgets: reading a dynamic property searches the class's
+    // properties first, which made up most of the cost of a preset change.
+    QHash<const QObject *, Zan::TIAddr> m_relativeAddrs;
+    // The same by address, so that a preset change finds its boxes without a pass over all of them.
+    QMultiHash<Zan::TIAddr, QWidget *> m_boxesByRelativeAddr;
 };
 
 namespace ZanGui {

@@ -308,6 +308,14 @@ TEST(UiPresetConnectorTest, BaseAddressPrefixesAndLimitsWhatIsFilled)
     EXPECT_DOUBLE_EQ(box->value(), 0.0);
     f.preset->writeValue(Gain1, -8.0, false);
     EXPECT_DOUBLE_EQ(box->value(), -8.0);
+
+    // Moved to another address, the box follows that one only.
+    f.connector->setRelativeBoxAddr(box, TIAddr::fromString("/mute"));
+    f.preset->writeValue(Gain1, -7.0, false);
+    EXPECT_DOUBLE_EQ(box->value(), -8.0);
+    f.preset->writeValue(TIAddr::fromString("/device/input[1]/mute"), true, false);
+    EXPECT_DOUBLE_EQ(box->value(), 1.0);
+    EXPECT_EQ(f.connector->findBoxes(TIAddr::fromString("/device/input[1]/mute"), {box}), QVector<QWidget *>{box});
 }
 
 TEST(UiPresetConnectorTest, RangeBoxMarksValuesOutsideTheRecommendedRange)

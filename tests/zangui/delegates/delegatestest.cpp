@@ -1,12 +1,16 @@
 #include "zangui/delegates/abstractextrarowproxymodel.h"
 #include "zangui/delegates/fancytabledelegate.h"
 #include "zangui/delegates/fixedrelativecolumnsizetableview.h"
+#include "zangui/delegates/htmldelegate.h"
 #include "zangui/delegates/itemroles.h"
+#include "zangui/delegates/matrixtableview.h"
 #include "zangui/delegates/partiallysortableheaderview.h"
 #include "zangui/delegates/progressbardelegate.h"
 #include "zangui/delegates/rowwisehoverdelegatedecorator.h"
 #include "zangui/delegates/rowwisehovertableview.h"
 #include "zangui/delegates/spinboxresolution.h"
+
+#include "support/waitfor.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -382,6 +386,42 @@ TEST(AbstractExtraRowProxyModelTest, SelectionFollowsSortAndMoveOfTheSource)
     EXPECT_EQ(moved.at(0).at(4).toInt(), 1);
     EXPECT_EQ(c.row(), 1);
     EXPECT_EQ(c.data().toString(), "c");
+}
+
+TEST(HtmlDelegateTest, SizeFollowsTheRenderedTextNotTheMarkup)
+{
+    QStandardItemModel model(2, 1);
+    model.setData(model.index(0, 0), "<b>a</b>");
+    model.setData(model.index(1, 0), "<b>a</b><br/>second line, somewhat longer");
+    HtmlDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 400, 20);
+    option.decorationSize = QSize(4, 4);
+    const QSize one = delegate.sizeHint(option, model.index(0, 0));
+    const QSize two = delegate.sizeHint(option, model.index(1, 0));
+    EXPECT_GT(two.width(), one.width());
+    EXPECT_GT(two.height(), one.height());
+    // The markup is not shown: "<b>a</b>" is about as wide as "a", far narrower than its source text.
+    model.setData(model.index(0, 0), "a");
+    EXPECT_NEAR(delegate.sizeHint(option, model.index(0, 0)).width(), one.width(), 3);
+    model.setData(model.index(0, 0), "&lt;b&gt;a&lt;/b&gt;");
+    EXPECT_GT(delegate.sizeHint(option, model.index(0, 0)).width(), one.width() + 10);
+}
+
+TEST(MatrixTableViewTest, ReportsFocus)
+{
+    QWidget window;
+    auto *view = new MatrixTableView(&window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 200);
+    window.show();
+    window.activateWindow();
+    QSignalSpy focused(view, &MatrixTableView::focused);
+    QSignalSpy unfocused(view, &MatrixTableView::unfocused);
+    view->setFocus();
+    ASSERT_TRUE(waitFor([&] { return focused.count() == 1; }, 2000));
+    other->setFocus();
+    ASSERT_TRUE(waitFor([&] { return unfocused.count() == 1; }, 2000));
 }
 
 } // namespace
