@@ -1,6 +1,7 @@
 #include "zangui/connector/uipresetconnector.h"
 
 #include "zangui/connector/abstractpresetvalueeditor.h"
+#include "zangui/editors/presetitemhelpers.h"
 #include "zangui/input/lineedit.h"
 #include "zangui/scaling/widgethelpers.h"
 
@@ -22,7 +23,6 @@
 #include <QSpinBox>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -45,14 +45,6 @@ private:
 bool sameObject(const QWidget *widget, const QObject *object)
 {
     return static_cast<const void *>(widget) == static_cast<const void *>(object);
-}
-
-// Toward zero, and within int: a description's "unlimited" bounds do not fit.
-int truncatedToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int>(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX)));
 }
 
 const char *const UseDataProperty = "use_data";
@@ -568,9 +560,9 @@ void UiPresetConnector::adaptBoxRange(QWidget *box)
     else if (auto *doubleSpin = qobject_cast<QDoubleSpinBox *>(box))
         doubleSpin->setRange(range.first, range.second);
     else if (auto *spin = qobject_cast<QSpinBox *>(box))
-        spin->setRange(truncatedToInt(range.first), truncatedToInt(range.second));
+        spin->setRange(ZanGui::truncatedToInt(range.first), ZanGui::truncatedToInt(range.second));
     else if (auto *slider = qobject_cast<QAbstractSlider *>(box))
-        slider->setRange(truncatedToInt(range.first), truncatedToInt(range.second));
+        slider->setRange(ZanGui::truncatedToInt(range.first), ZanGui::truncatedToInt(range.second));
     else
         qFatal("initBoxRange not implemented for this type!");
 }
@@ -591,7 +583,7 @@ bool UiPresetConnector::checkPlaintextValidity(QPlainTextEdit *edit, const QStri
         return false;
     QString repaired;
     if (double(text.size()) > description->max())
-        repaired = text.left(truncatedToInt(std::max(0.0, description->max())));
+        repaired = text.left(ZanGui::truncatedToInt(std::max(0.0, description->max())));
     else if (description->isLegalValue(text))
         return true;
     else

@@ -1,0 +1,41 @@
+#include "zangui/delegates/descriptionfilemanagerdelegate.h"
+
+#include "zangui/style/globalstyleparams.h"
+
+#include <QAbstractItemView>
+#include <QPushButton>
+
+DescriptionFileManagerDelegate::DescriptionFileManagerDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{
+}
+
+void DescriptionFileManagerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt(option);
+    if (!(index.flags() & Qt::ItemIsEditable))
+        opt.state |= QStyle::State_ReadOnly;
+    if (index.data(Qt::UserRole).toString() != QLatin1String("button")) {
+        QStyledItemDelegate::paint(painter, opt, index);
+        return;
+    }
+    if (!m_view->indexWidget(index))
+        m_view->setIndexWidget(index, createUninstallButton(index.data(Qt::UserRole + 1).toString()));
+    if (QWidget *button = m_view->indexWidget(index)) {
+        button->setToolTip(index.data(Qt::ToolTipRole).toString());
+        button->setEnabled(index.flags() & Qt::ItemIsEnabled);
+    }
+}
+
+QPushButton *DescriptionFileManagerDelegate::createUninstallButton(const QString &id) const
+{
+    auto *button = new QPushButton;
+    button->setIcon(GlobalStyleParams::instance()->icon(QStringLiteral("stop32"), Zan::IconColourScheme::Table));
+    button->setIconSize(QSize(32, 32));
+    connect(button, &QPushButton::clicked, this, [this, id] {
+        emit const_cast<DescriptionFileManagerDelegate *>(this)->uninstallRequested(id);
+    });
+    return button;
+}

@@ -1,0 +1,138 @@
+#include "zangui/delegates/eqtabledelegate.h"
+
+#include "zangui/delegates/eqtableroles.h"
+#include "zangui/delegates/spinboxresolution.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QPainter>
+#include <QPushButton>
+
+using namespace ZanGui;
+
+namespace {
+
+const char *const JustClicked = "justclicked";
+
+QString editorType(const QModelIndex &index)
+{
+    return index.data(TreeTableRole::EditorType).toString();
+}
+
+} // namespace
+
+EqTableDelegate::EqTableDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{
+}
+
+QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const QString type = editorType(index);
+    if (type == QLatin1String("valuelist")) {
+        auto *combo = new QComboBox(parent);
+        combo->setFrame(false);
+        const QStringList texts = index.data(TreeTableRole::ValueList).toStringList();
+        const QVariantList values = index.data(TreeTableRole::ValueListData).toList();
+        // A text without its value would write an invalid value: offer only complete pairs.
+        for (int i = 0; i < texts.size() && i < values.size(); ++i)
+            combo->addItem(texts.at(i), values.at(i));
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &EqTableDelegate::forceCommit);
+        return combo;
+    }
+    if (type == QLatin1String("scalar")) {
+        auto *box = new QDoubleSpinBox(parent);
+        applyResolution(box, index.data(TreeTableRole::Step).toDouble());
+        box->setRange(index.data(TreeTableRole::Minimum).toDouble(), index.data(TreeTableRole::Maximum).toDouble());
+        box->setSuffix(index.data(TreeTableRole::Suffix).toString());
+        return box;
+    }
+    if (type == QLatin1String("button"))
+        return nullptr;
+    qWarning().noquote() << "No editor implemented for type" << type << "in EqTableDelegate!";
+    return nullptr;
+}
+
+void EqTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        // Showing the stored choice is no pick: it must not be written back.
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentText(index.data(Qt::DisplayRole).toString());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void EqTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        model->setData(index, combo->currentData(Qt::UserRole), Qt::EditRole);
+        return;
+    }
+    auto *button = qobject_cast<QAbstractButton *>(editor);
+    if (!button) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    if (!button->property(JustClicked).toBool())
+        return;
+    button->setProperty(JustClicked, false);
+    if (index.data(TreeTableRole::ButtonType).toString() == QLatin1String("remove"))
+        model->removeRows(index.row(), 1, QModelIndex());
+    else if (button->isChecked() != index.data(Qt::DisplayRole).toBool())
+        model->setData(index, button->isChecked(), Qt::EditRole);
+}
+
+void EqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.isValid()) {
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QBrush(background.value<QColor>()));
+        painter->drawRect(option.rect);
+        painter->restore();
+    }
+    if (editorType(index) != QLatin1String("button")) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    if (!m_view->indexWidget(index))
+        m_view->setIndexWidget(index, createButtonForIndex(index).release());
+    auto *button = qobject_cast<QAbstractButton *>(m_view->indexWidget(index));
+    if (!button)
+        return;
+    button->setEnabled(index.flags() & Qt::ItemIsEnabled);
+    const QVariant checked = index.data(Qt::DisplayRole);
+    if (checked.userType() == QMetaType::Bool) {
+        // Showing the model's state is no click.
+        const QSignalBlocker blocker(button);
+        button->setChecked(checked.toBool());
+    }
+}
+
+std::unique_ptr<QAbstractButton> EqTableDelegate::createButtonForIndex(const QModelIndex &index) const
+{
+    if (index.data(TreeTableRole::ButtonType).toString() == QLatin1String("remove")) {
+        auto button = std::make_unique<QPushButton>(QIcon(QStringLiteral(":/zan_icons/remove_icon")), QString());
+        connect(button.get(), &QPushButton::clicked, this, &EqTableDelegate::forceCommit);
+        return button;
+    }
+    auto box = std::make_unique<QCheckBox>();
+    connect(box.get(), &QCheckBox::toggled, this, &EqTableDelegate::forceCommit);
+    return box;
+}
+
+void EqTableDelegate::forceCommit()
+{
+    auto *editor = qobject_cast<QWidget *>(sender());
+    if (!editor)
+        return;
+    editor->setProperty(JustClicked, true);
+    emit commitData(editor);
+}

@@ -1,0 +1,127 @@
+#include "zangui/delegates/styledeqtabledelegate.h"
+
+#include "zangui/delegates/eqtableroles.h"
+#include "zangui/input/frequencyspinbox.h"
+#include "zangui/input/stepsize.h"
+#include "zangui/style/globalstyleparams.h"
+
+#include <QAbstractItemView>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QPainter>
+#include <QPushButton>
+
+using namespace ZanGui;
+
+namespace {
+
+int rowOf(const QModelIndex &index)
+{
+    return index.data(TreeTableRole::Row).toInt();
+}
+
+} // namespace
+
+StyledEqTableDelegate::StyledEqTableDelegate(QAbstractItemView *view)
+    : EqTableDelegate(view)
+{
+    connect(view, &QAbstractItemView::entered, this, [this](const QModelIndex &index) { emit elementHovered(rowOf(index)); });
+    view->installEventFilter(this);
+    view->setMouseTracking(true);
+}
+
+QWidget *StyledEqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                             const QModelIndex &index) const
+{
+    const QString kind = index.data(TreeTableRole::EditorType).toString();
+    const QString unit = index.data(TreeTableRole::Suffix).toString().trimmed();
+    const double minimum = index.data(TreeTableRole::Minimum).toDouble();
+    const double maximum = index.data(TreeTableRole::Maximum).toDouble();
+    QWidget *editor = nullptr;
+    QDoubleSpinBox *spin = nullptr;
+    if (kind == QLatin1String("scalar") && unit == QLatin1String("Hz")) {
+        spin = new FrequencyDoubleSpinBox(false, parent);
+        spin->setRange(minimum, maximum);
+        editor = spin;
+    } else if (kind != QLatin1String("scalar") || !unit.isEmpty()) {
+        editor = EqTableDelegate::createEditor(parent, option, index);
+        spin = qobject_cast<QDoubleSpinBox *>(editor);
+    } else {
+        spin = new QDoubleSpinBox(parent);
+        spin->setDecimals(2);
+        spin->setRange(minimum, maximum);
+        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), spin,
+                [spin](double value) { spin->setSingleStep(stepForValue(DefaultQualitySteps, value)); });
+        editor = spin;
+    }
+    if (spin) {
+        spin->setKeyboardTracking(false);
+        spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &EqTableDelegate::forceCommit);
+    }
+    emit const_cast<StyledEqTableDelegate *>(this)->elementHovered(rowOf(index));
+    return editor;
+}
+
+std::unique_ptr<QAbstractButton> StyledEqTableDelegate::createButtonForIndex(const QModelIndex &index) const
+{
+    auto button = std::make_unique<QPushButton>();
+    // The view watches only its editors: entering a cell's button must name its EQ too.
+    button->installEventFilter(const_cast<StyledEqTableDelegate *>(this));
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    if (index.data(TreeTableRole::ButtonType).toString() == QLatin1String("remove")) {
+        button->setIcon(style->icon(QStringLiteral("minus32"), Zan::IconColourScheme::Table));
+        button->setToolTip(tr("Remove EQ"));
+        connect(button.get(), &QPushButton::clicked, this, &EqTableDelegate::forceCommit);
+        return button;
+    }
+    button->setCheckable(true);
+    button->setIcon(style->eqTableIcon(rowOf(index), false));
+    button->setProperty("glowing", true);
+    connect(button.get(), &QPushButton::toggled, this, &EqTableDelegate::forceCommit);
+    return button;
+}
+
+void StyledEqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    EqTableDelegate::paint(painter, option, index);
+    const int row = rowOf(index);
+    QWidget *widget = view()->indexWidget(index);
+    if (widget && index.data(TreeTableRole::EditorType).toString() == QLatin1String("button")) {
+        const QVariant eqId = widget->property("eqId");
+        if (!eqId.isValid() || eqId.toInt() != row) {
+            widget->setProperty("eqId", row);
+            auto *button = qobject_cast<QAbstractButton *>(widget);
+            if (button && index.data(TreeTableRole::ButtonType).toString() == QLatin1String("checkbox"))
+                button->setIcon(GlobalStyleParams::instance()->eqTableIcon(row, false));
+        }
+    }
+    const bool highlighted = index.data(TreeTableRole::Hovered).toBool();
+    if (widget)
+        widget->setProperty(index.column() == 0 ? "highlightLeft" : "highlightRight", highlighted);
+    if (highlighted) {
+        painter->save();
+        painter->setPen(QPen(GlobalStyleParams::instance()->eqTableHoverBorder()));
+        const QRect r = option.rect;
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+}
+
+bool StyledEqTableDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (object == view()) {
+        if (event->type() == QEvent::Leave)
+            emit elementHovered(-1);
+        // The view is no editor: its keys must not reach the editor handling below.
+        return false;
+    }
+    if (event->type() == QEvent::Enter) {
+        bool ok = false;
+        const int id = object->property("eqId").toInt(&ok);
+        if (ok)
+            emit elementHovered(id);
+    }
+    return EqTableDelegate::eventFilter(object, event);
+}

@@ -1,0 +1,78 @@
+#include "zangui/editors/colourbutton.h"
+
+#include "zangui/scaling/widgethelpers.h"
+
+#include <QColorDialog>
+#include <QDynamicPropertyChangeEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const QSize ColourButton::IconSize(23, 23);
+
+ColourButton::ColourButton(QWidget *parent)
+    : AbstractPresetValueEditor(parent)
+    , m_button(new QPushButton(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_button);
+    m_button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(m_button, &QPushButton::clicked, this, &ColourButton::letUserPickColour);
+}
+
+ColourButton::~ColourButton() = default;
+
+void ColourButton::setButtonText(const QString &text)
+{
+    m_button->setText(text);
+}
+
+void ColourButton::setDialogText(const QString &text)
+{
+    m_dialogTitle = text;
+}
+
+void ColourButton::setValue(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QColor)
+        setColour(value.value<QColor>());
+    else if (value.canConvert<QColor>())
+        setColour(value.value<QColor>());
+    else
+        setColour(QColor());
+}
+
+void ColourButton::setColour(const QColor &colour)
+{
+    m_colour = colour;
+    QPixmap swatch(IconSize);
+    swatch.fill(colour);
+    m_button->setIconSize(IconSize);
+    m_button->setIcon(QIcon(swatch));
+}
+
+double ColourButton::numericalValue() const
+{
+    return 1.0;
+}
+
+void ColourButton::letUserPickColour()
+{
+    const QColor picked = QColorDialog::getColor(m_colour, this, m_dialogTitle);
+    if (!picked.isValid())
+        return;
+    setColour(picked);
+    emit valueChanged(picked);
+}
+
+bool ColourButton::event(QEvent *e)
+{
+    if (e->type() == QEvent::DynamicPropertyChange) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent *>(e)->propertyName();
+        m_button->setProperty(name.constData(), property(name.constData()));
+        ZanGui::forceStyleUpdate(m_button);
+    }
+    return AbstractPresetValueEditor::event(e);
+}
