@@ -90,10 +90,13 @@ TEST(CenteringProxyTest, CentresEveryCell)
     source.setData(source.index(0, 0), int(Qt::AlignRight), Qt::TextAlignmentRole);
     source.setData(source.index(1, 1), QStringLiteral("text"));
     CenteringProxyModel proxy;
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
     proxy.setSourceModel(&source);
     EXPECT_EQ(proxy.index(0, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     EXPECT_EQ(proxy.index(1, 0).data(Qt::TextAlignmentRole).toInt(), 132);
     EXPECT_EQ(proxy.index(1, 1).data().toString(), QStringLiteral("text"));
+    source.insertRow(1);
+    EXPECT_EQ(proxy.rowCount(), 3);
 }
 
 } // namespace
