@@ -77,9 +77,7 @@ void ScaleLevelMeter::setTitle(const QString &title)
 
 void ScaleLevelMeter::setScaleDraw(QwtScaleDraw *draw)
 {
-    m_scale->setScaleDraw(draw);
-    // A new draw starts with the default alignment.
-    m_scale->setAlignment(m_orientation == Qt::Vertical ? QwtScaleDraw::LeftScale : QwtScaleDraw::TopScale);
+    m_scale->setScaleDraw(draw); // takes over the old draw's division and alignment
 }
 
 void ScaleLevelMeter::setScaleDiv(const QwtScaleDiv &div)

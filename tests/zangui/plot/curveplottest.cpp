@@ -105,7 +105,8 @@ TEST_F(CurvePlotTest, HiddenCurveLeavesTheLegendOnce)
     EXPECT_TRUE(legend->legendItem()->plotItems().contains(curve));
 
     int legendUpdates = 0;
-    QObject::connect(plot.get(), &QwtPlot::legendDataChanged, [&legendUpdates] { ++legendUpdates; });
+    const QObject counting; // ends the connection before the counter goes
+    QObject::connect(plot.get(), &QwtPlot::legendDataChanged, &counting, [&legendUpdates] { ++legendUpdates; });
     curve->setVisible(false);
     EXPECT_FALSE(legend->legendItem()->plotItems().contains(curve));
     EXPECT_EQ(legendUpdates, 1);

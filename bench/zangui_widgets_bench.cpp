@@ -1,0 +1,150 @@
+// Widget costs against the budget of one 60 Hz frame (16.7 ms): a mouse move on the graphical EQ with
+// live model updates (20 bands in the preset, a 20-band extra filter, 1000 frequencies, two preset
+// writes, markers, both curves and the replot), and one repaint of 81 level meters. The counter
+// frame_share is the measured time per operation divided by the frame budget.
+#include "zan/filters/biquadfilter.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/presetdescriptionxmlreader.h"
+#include "zan/response/serialfilter.h"
+#include "zangui/eq/eqgui.h"
+#include "zangui/eq/eqmarker.h"
+#include "zangui/meters/levelmeter.h"
+#include "zangui/models/eqtablemodel.h"
+#include "zangui/style/zanpalette.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include <qwt_plot_canvas.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double FrameSeconds = 1.0 / 60.0;
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "gui_widgets_bench";
+    static char *argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    ZanPalette &palette = ZanPalette::instance();
+    while (palette.icons.size() < 99) {
+        QPixmap badge(14, 14);
+        badge.fill(QColor::fromHsv(palette.icons.size() * 3, 200, 230));
+        palette.icons.append(QIcon(badge));
+    }
+}
+
+void reportFrameShare(benchmark::State &state, qint64 nanoseconds)
+{
+    state.counters["frame_share"] =
+        benchmark::Counter(nanoseconds * 1e-9 / FrameSeconds, benchmark::Counter::kAvgIterations);
+}
+
+// An editor whose extra filter is a 20-band chain, as the control-panel plot adds controller bands.
+class ExtraFilterEqGui : public EqGui
+{
+protected:
+    std::unique_ptr<Zan::Filter> buildExtraFilter() override
+    {
+        const Zan::SamplingMetaData grid(48000.0, 8193);
+        auto chain = std::make_unique<Zan::SerialFilter>(grid);
+        for (int i = 0; i < 20; ++i)
+            chain->addFilter(std::make_shared<Zan::BiquadFilter>(30.0 * std::pow(1.4, i), Zan::EqBell, 2.0,
+                                                                 (i % 2 ? 3.0 : -3.0), grid));
+        return chain;
+    }
+};
+
+void BM_EqGuiLiveMouseMove(benchmark::State &state)
+{
+    ensureApplication();
+    auto description = std::make_unique<Zan::PresetDescription>();
+    {
+        Zan::PresetDescriptionXmlReader reader;
+        reader.addBaseFile(QStringLiteral(":/fax/system_base.fax"));
+        reader.readDescription(QStringLiteral(":/fax/dsp.fax"), description.get());
+    }
+    Zan::DPreset preset(description.get());
+    EqTableModel model;
+    model.setAddress(&preset, Zan::TIAddr::fromString(QStringLiteral("/device/output[0]")));
+    for (int i = 0; i < 20; ++i) {
+        const int row = model.addElement();
+        model.setData(model.index(row, EqTableModel::FrequencyColumn), 25.0 * std::pow(1.42, i));
+        model.setData(model.index(row, EqTableModel::GainColumn), i % 3 - 1.0);
+    }
+    ExtraFilterEqGui gui;
+    gui.resize(800, 400);
+    gui.show();
+    gui.setEqModel(&model);
+    gui.setGainScale(-20, 20);
+    gui.liveModelUpdate = true;
+    QApplication::processEvents();
+
+    EqMarker *marker = gui.markers()[10];
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(marker, &enter);
+    const QPoint start = marker->pos() + marker->relativeCentre();
+    QMouseEvent press(QEvent::MouseButtonPress, marker->mapFrom(gui.canvas(), start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(marker, &press);
+
+    int step = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        // Up and down by a few pixels, so that every move changes frequency and gain.
+        const int offset = (step++ % 2) ? 6 : -6;
+        const QPoint to = start + QPoint(offset, offset);
+        QMouseEvent move(QEvent::MouseMove, marker->mapFrom(gui.canvas(), to), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(marker, &move);
+    }
+    reportFrameShare(state, timer.nsecsElapsed());
+    QMouseEvent release(QEvent::MouseButtonRelease, marker->mapFrom(gui.canvas(), start), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(marker, &release);
+}
+
+void BM_Paint81Meters(benchmark::State &state)
+{
+    ensureApplication();
+    QWidget panel;
+    auto *grid = new QGridLayout(&panel);
+    QVector<LevelMeter *> meters;
+    for (int i = 0; i < 81; ++i) {
+        auto *meter = new LevelMeter;
+        meter->setColorScheme(Qt::darkGreen, Qt::yellow, Qt::red, 0.7);
+        meter->setInlineText(QStringLiteral("Ch %1").arg(i + 1));
+        grid->addWidget(meter, i / 27, i % 27);
+        meters.append(meter);
+    }
+    panel.resize(27 * 16, 3 * 200);
+    panel.show();
+    QApplication::processEvents();
+    int step = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        ++step;
+        for (int i = 0; i < meters.size(); ++i)
+            meters[i]->setLevel(0.5 + 0.4 * std::sin(0.1 * step + i));
+        panel.repaint();
+    }
+    reportFrameShare(state, timer.nsecsElapsed());
+}
+
+} // namespace
+
+BENCHMARK(BM_EqGuiLiveMouseMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paint81Meters)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,8 @@
+#include "zangui/models/centeringproxymodel.h"
+
+QVariant CenteringProxyModel::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return QIdentityProxyModel::data(index, role);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QIdentityProxyModel>
+
+// Centres the text of every cell.
+class CenteringProxyModel : public QIdentityProxyModel
+{
+    Q_OBJECT
+
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+};
