@@ -413,6 +413,8 @@ void IpDataExchanger::queueCmd(DeviceCommand cmd)
     const QSharedPointer<AbstractDEProtocol> protocol = m_protocols.value(ip);
     if (!protocol) {
         qCritical() << "Command goes to unknown host." << ip << "Ignoring.";
+        // Nothing will ever answer it: the sender must hear so, or its request waits for ever.
+        emit cmdTimedOut(cmd);
         return;
     }
     const int cmdVersion = cmd.header ? int(cmd.header->protocolVersion()) : -1;

@@ -75,3 +75,15 @@ TEST_F(RequestsLoopbackTest, AbortedEraseNeverReachesTheDevice)
     EXPECT_EQ(recall.outcomes, QList<int>{int(AbstractRequest::TimedOut)});
     EXPECT_EQ(scripted.receivedOfType(BasicHeader::MsgEraseFlash), 0);
 }
+
+// A device the transport does not know (moved, or never found): its requests end in a time-out
+// instead of waiting for ever.
+TEST_F(RequestsLoopbackTest, RequestToAnUnknownHostTimesOut)
+{
+    TestDevice moved{&exchanger, Zan::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.254")))};
+    Ended ended(moved.sendRecallRequest({2, false, 0}, {}));
+    ASSERT_TRUE(waitFor([&] { return !ended.outcomes.isEmpty(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(ended.outcomes, QList<int>{int(AbstractRequest::TimedOut)});
+    EXPECT_EQ(scripted.receivedOfType(BasicHeader::MsgPresetRecall), 0);
+}

@@ -10,6 +10,8 @@
 #include "support/scriptedudpdevice.h"
 #include "support/waitfor.h"
 
+#include "support/logcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -124,15 +126,18 @@ TEST_F(IpDataExchangerTest, WatchlistPingFindsDeviceAndCommandsRoundTrip)
     EXPECT_FALSE(exchanger.isProtocolBusyForIp(DeviceIp));
 }
 
-TEST_F(IpDataExchangerTest, UnknownHostDropsCommandWithoutSignal)
+TEST_F(IpDataExchangerTest, CommandForUnknownHostTimesOutUnsent)
 {
     QSignalSpy timedOut(&exchanger, &Zan::DeviceCommunicator::cmdTimedOut);
     QSignalSpy sent(&exchanger, &Zan::DeviceCommunicator::cmdSent);
+    LogCapture log;
     exchanger.queueCmd(v2Command(1));
+    ASSERT_EQ(timedOut.count(), 1);
+    EXPECT_EQ(timedOut.at(0).at(0).value<DeviceCommand>(), v2Command(1));
     QTest::qWait(100);
-    EXPECT_EQ(timedOut.count(), 0);
     EXPECT_EQ(sent.count(), 0);
     EXPECT_TRUE(device.received.isEmpty());
+    EXPECT_TRUE(log.has(QtCriticalMsg, {"Command goes to unknown host."}));
 }
 
 TEST_F(IpDataExchangerTest, VersionAnnouncedInV1PingAnswerAndMismatchTimesOut)
