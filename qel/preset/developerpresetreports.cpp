@@ -83,14 +83,25 @@ void appendSpeakerMetaReports(const Zan::DPreset *preset, QList<PresetErrorRepor
     }
 }
 
+// A crossover entry joins two outputs, so it must name both; a channel map may leave a channel
+// unmapped (-1).
 void appendOutputMapReports(const Zan::DPreset *preset, QList<PresetErrorReport> &reports)
 {
     const int nOutputs = Zan::TreeItemAddressHelper::nOutputs(preset);
-    Zan::TIBAddr maps = Zan::TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/output-map[*]"));
-    maps << Zan::TIBAddr::fromString(QStringLiteral("/device/output-map[*]"));
-    for (const TIAddr &address : preset->compileAddrs(maps)) {
-        if (preset->readValue(address).toInt() >= nOutputs)
-            reports.append({PresetErrorReport::DanglingReference, {address}});
+    const struct
+    {
+        const char *maps;
+        int lowest;
+    } kinds[] = {
+        {"/device/xover-lock[*]/output-map[*]", 0},
+        {"/device/output-map[*]", -1},
+    };
+    for (const auto &kind : kinds) {
+        for (const TIAddr &address : preset->compileAddrs(Zan::TIBAddr::fromString(QLatin1String(kind.maps)))) {
+            const int output = preset->readValue(address).toInt();
+            if (output < kind.lowest || output >= nOutputs)
+                reports.append({PresetErrorReport::DanglingReference, {address}});
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "qel/preset/dcruniversal.h"
+#include "qel/preset/developerpresets.h"
 
 #include "qel/preset/developerpresetdescription.h"
 #include "qel/preset/devicetypenames.h"
@@ -21,11 +22,7 @@ namespace {
 
 const Qel::DCRUniversal &repo()
 {
-    static const Qel::DCRUniversal *r = [] {
-        TestRepository::initResources();
-        return new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    }();
-    return *r;
+    return DeveloperPresets::programRepository();
 }
 
 Zan::DeviceData device(Zan::DeviceTypeId dti, const char *firmware = "0.0.0.0", int vendor = 0)

@@ -2,6 +2,7 @@
 // while the mappers size the outputs.
 
 #include "qel/preset/dcruniversal.h"
+#include "qel/preset/developerpresets.h"
 #include "support/testrepository.h"
 #include "support/testtrees.h"
 #include "zan/preset/dpreset.h"
@@ -20,11 +21,7 @@ using Zan::TreeItem;
 
 const Qel::DCRUniversal &repo()
 {
-    static const Qel::DCRUniversal *r = [] {
-        TestRepository::initResources();
-        return new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    }();
-    return *r;
+    return DeveloperPresets::programRepository();
 }
 
 // Items one of the images has no field for (or keeps zero), and the crossover entries, which the

@@ -91,13 +91,13 @@ TEST(DeveloperPresetReports, StepsInOrder)
           report(PresetErrorReport::Inconsistency, {"/device/xover-lock[1]/frequency-locked"}),
           report(PresetErrorReport::Inconsistency, {"/device/xover-lock[1]/order-locked"}),
           report(PresetErrorReport::Inconsistency, {"/device/xover-lock[1]/characteristic-locked"})}},
-        {"crossover naming no output is no dangling reference",
+        {"crossover naming no output dangles",
          [](Consistent &c) {
              setRaw(c.preset.get(), "/device/xover-lock[1]/output-map[1]", -1);
              for (const char *flag : {"frequency-locked", "order-locked", "characteristic-locked"})
                  setRaw(c.preset.get(), QStringLiteral("/device/xover-lock[1]/") + QLatin1String(flag), false);
          },
-         {}},
+         {report(PresetErrorReport::DanglingReference, {"/device/xover-lock[1]/output-map[1]"})}},
         {"base reports first, the amplifier last",
          [](Consistent &c) {
              setRaw(c.preset.get(), "/device/speaker-meta/product-line-id", QStringLiteral("acme"));

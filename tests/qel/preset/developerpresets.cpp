@@ -11,6 +11,15 @@
 
 namespace DeveloperPresets {
 
+const Qel::DCRUniversal &programRepository()
+{
+    static const Qel::DCRUniversal *repository = [] {
+        TestRepository::initResources();
+        return new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+    }();
+    return *repository;
+}
+
 const Qel::DeveloperPresetDescription *description(const QString &familyFile)
 {
     static std::map<QString, std::unique_ptr<Qel::DeveloperPresetDescription>> descriptions;

@@ -15,10 +15,14 @@ class SettablePresetContext;
 #include <string>
 
 namespace Qel {
+class DCRUniversal;
 class DeveloperPresetDescription;
-}
+} // namespace Qel
 
 namespace DeveloperPresets {
+
+// The program's repository over the built-in description files, built once and kept to the end.
+const Qel::DCRUniversal &programRepository();
 
 // "dsp.fax", "dsp1.fax", "dsp2.fax" or "dsp_amp_xover.fax", read once and kept to the end.
 const Qel::DeveloperPresetDescription *description(const QString &familyFile);
