@@ -450,17 +450,7 @@ protected:
     {
         if (!waitFor([&] { return !comm.queued.isEmpty(); }))
             return "no switch";
-        peer.send(tftpReadRequest("firmware.bin", "octet"), tftpPort);
-        QByteArray received;
-        for (int n = 1;; ++n) {
-            if (!peer.waitPackets(n))
-                return "stalled";
-            const ScriptedTftpPeer::Packet &p = peer.packets.at(n - 1);
-            received += p.payload;
-            peer.send(tftpAck(p.block), p.fromPort);
-            if (p.payload.size() < 512)
-                return received;
-        }
+        return peer.fetch("firmware.bin", tftpPort);
     }
 
     quint16 tftpPort = 0;
