@@ -65,6 +65,23 @@ public:
     }
 
     void send(const QByteArray &bytes, quint16 port) { socket.writeDatagram(bytes, m_server, port); }
+    // Plays a bootloader: asks for the file in octet mode, acknowledges every block and returns
+    // what arrived once a short block ended it ("stalled" when the server went silent).
+    QByteArray fetch(const QByteArray &fileName, quint16 serverPort)
+    {
+        const int first = packets.size();
+        send(tftpReadRequest(fileName, "octet"), serverPort);
+        QByteArray received;
+        for (int n = first + 1;; ++n) {
+            if (!waitPackets(n))
+                return "stalled";
+            const Packet &p = packets.at(n - 1);
+            received += p.payload;
+            send(tftpAck(p.block), p.fromPort);
+            if (p.payload.size() < 512)
+                return received;
+        }
+    }
     bool waitPackets(int n, int timeoutMs = 5000)
     {
         return waitFor([&] { return packets.size() >= n; }, timeoutMs);

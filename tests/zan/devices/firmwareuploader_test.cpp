@@ -398,6 +398,24 @@ TEST_F(FirmwareUploaderTest, WatchdogReportsADeviceThatDoesNotCycle)
     }
 }
 
+// A device on a link-local address gets 30 s more before the watchdog gives it up.
+TEST_F(FirmwareUploaderTest, LinkLocalDeviceGetsLongerToCycle)
+{
+    auto device = makeDevice(1);
+    device->setContactData(Zan::ConnectionInfo(QHostAddress(QStringLiteral("169.254.10.20"))), 1);
+    V2Device scripted(comm);
+    auto u = makeUploader(")JOV)FWU" + pattern(100));
+    u->performUpdateProcedure(device.get(), nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return logs.contains(QStringLiteral("Amp is initiating the update...")); }));
+    device->setConnectionAlive(false);
+    QTest::qWait(3 * 400);
+    EXPECT_TRUE(ends.isEmpty()) << "the plain 400 ms time-out has long passed";
+    scripted.afterUpdate = true;
+    device->setConnectionAlive(true);
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success});
+}
+
 TEST_F(FirmwareUploaderTest, DowngradeWithoutVersion1BootloaderFailsAtOnce)
 {
     auto device = makeDevice(1);
@@ -450,17 +468,7 @@ protected:
     {
         if (!waitFor([&] { return !comm.queued.isEmpty(); }))
             return "no switch";
-        peer.send(tftpReadRequest("firmware.bin", "octet"), tftpPort);
-        QByteArray received;
-        for (int n = 1;; ++n) {
-            if (!peer.waitPackets(n))
-                return "stalled";
-            const ScriptedTftpPeer::Packet &p = peer.packets.at(n - 1);
-            received += p.payload;
-            peer.send(tftpAck(p.block), p.fromPort);
-            if (p.payload.size() < 512)
-                return received;
-        }
+        return peer.fetch("firmware.bin", tftpPort);
     }
 
     quint16 tftpPort = 0;

@@ -6,9 +6,8 @@
 #include "zan/protocol/v1commandheader.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 
-#include "scriptedblockdevice.h"
-
 #include "support/loopback.h"
+#include "support/scriptedblockdevice.h"
 #include "support/serialtestports.h"
 #include "support/waitfor.h"
 
@@ -61,57 +60,6 @@ struct Outcome
     QList<double> progress;
 };
 
-// The scripted device on its UDP port, with seeded faults in each direction once `faulty` is set.
-class UdpBlockDevice
-{
-public:
-    UdpBlockDevice(Version v, const LinkFaults &toDevice, const LinkFaults &fromDevice, unsigned seed)
-        : logic(v)
-        , m_in(toDevice, seed, [this](const QByteArray &d) { answer(d); })
-        , m_out(fromDevice, seed + 1000, [this](const QByteArray &d) { m_socket.writeDatagram(d, LocalIp, m_hostPort); })
-    {
-        EXPECT_TRUE(m_socket.bind(loopbackAddressOfThisProcess(), Zan::IpDataExchanger::DevicePort))
-            << m_socket.errorString().toStdString();
-        QObject::connect(&m_socket, &QUdpSocket::readyRead, [this] {
-            while (m_socket.hasPendingDatagrams()) {
-                QByteArray d(int(m_socket.pendingDatagramSize()), '\0');
-                m_socket.readDatagram(d.data(), d.size(), nullptr, &m_hostPort);
-                fromHost << d;
-                if (faulty)
-                    m_in.pass(d);
-                else
-                    answer(d);
-            }
-        });
-    }
-
-    BlockTransferDevice logic;
-    bool faulty = false;
-    QList<QByteArray> fromHost;
-
-private:
-    void answer(const QByteArray &d)
-    {
-        QList<QByteArray> later;
-        for (const QByteArray &a : logic.take(d, later))
-            send(a);
-        for (const QByteArray &a : later)
-            QTimer::singleShot(logic.waitAnswerMs, &m_socket, [this, a] { send(a); });
-    }
-    void send(const QByteArray &d)
-    {
-        if (faulty)
-            m_out.pass(d);
-        else
-            m_socket.writeDatagram(d, LocalIp, m_hostPort);
-    }
-
-    QUdpSocket m_socket;
-    quint16 m_hostPort = 0;
-    FaultyDirection m_in;
-    FaultyDirection m_out;
-};
-
 constexpr int AnswerTimeoutMs = 100;
 
 struct LoopbackCase
@@ -129,14 +77,7 @@ protected:
     // The exchanger finds the device by its watchlist ping and makes the engine of its version.
     void connectTo(UdpBlockDevice &device)
     {
-        QSignalSpy started(&exchanger, &Zan::IpDataExchanger::newProtocolStarted);
-        exchanger.setPollIntervalMs(50);
-        exchanger.setWatchlist({loopbackAddressOfThisProcess()});
-        exchanger.init();
-        ASSERT_TRUE(waitFor([&] { return started.count() >= 1; }));
-        exchanger.stopSendingPing();
-        QTest::qWait(60); // the last ping answers drain
-        ASSERT_EQ(started.last().at(2).toInt(), int(device.logic.version));
+        findByWatchlistPing(exchanger, device);
         if (auto *v2 = qobject_cast<Zan::V2DataExchangerProtocol *>(
                 exchanger.protocolForIp(loopbackAddressOfThisProcess()).data()))
             v2->setAnswerTimeoutMs(AnswerTimeoutMs);
@@ -169,7 +110,7 @@ protected:
 TEST_P(BlockTransferLoopbackTest, ImageArrivesWhole)
 {
     const LoopbackCase &c = GetParam();
-    UdpBlockDevice device(c.version, c.faults, c.faults, c.seed);
+    UdpBlockDevice device(c.version, LocalIp, c.faults, c.faults, c.seed);
     connectTo(device);
     // Version 1 carries at most 64 blocks of 504 bytes.
     const QByteArray data = image(c.version == Version::V1 ? 9000 : 12000, int(c.seed % 13) + 3);
@@ -204,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 // again while the device works, though the answer comes long after the usual time-out.
 TEST_F(BlockTransferLoopbackTest, WaitAnnouncedByTheDeviceHoldsOffResends)
 {
-    UdpBlockDevice device(Version::V2, {}, {}, 1);
+    UdpBlockDevice device(Version::V2, LocalIp);
     device.logic.waitMs = 1500;
     device.logic.waitAnswerMs = 6 * AnswerTimeoutMs;
     connectTo(device);

@@ -42,8 +42,8 @@ public:
     int waitAnswerMs = 0;
     int uploadsCompleted = 0;
 
-private:
-    // ---- version 2 ----
+    // A version-2 message of the device about the program's message: same type, sequence number
+    // and component, the device's unique id, these flags and this message data.
     static QByteArray v2Msg(const Zan::BasicHeader &about, std::initializer_list<Zan::BasicHeader::StatusBit> flags,
                             const QByteArray &payload)
     {
@@ -57,6 +57,18 @@ private:
         h.addByteArray(payload);
         return h.data();
     }
+    // The successful version-1 answer to the command with this sequence number.
+    static QByteArray v1Answer(quint16 seqNo)
+    {
+        Zan::tHeaderResponse r;
+        r.type = 1;
+        r.status = 0xC000;
+        r.uniqueId = UniqueId;
+        r.seqNumber = seqNo;
+        return r.toByteArray();
+    }
+
+private:
     int storedBlocks() const { return (stored.size() - 1) / Zan::V2DataExchangerProtocol::BlockSize + 1; }
     QByteArray v2Request(const Zan::BasicHeader &h) const
     {
@@ -142,15 +154,7 @@ private:
         r.trailer = 0;
         return r.toByteArray();
     }
-    QByteArray v1Response() const
-    {
-        Zan::tHeaderResponse r;
-        r.type = 1;
-        r.status = 0xC000;
-        r.uniqueId = UniqueId;
-        r.seqNumber = m_v1SeqNo;
-        return r.toByteArray();
-    }
+    QByteArray v1Response() const { return v1Answer(m_v1SeqNo); }
 
     // What the program sends a version-1 device (the classifier of the engine reads what devices send).
     enum class V1Kind { Ping, Command, Block, Ack, Other };
@@ -281,3 +285,4 @@ private:
     QByteArray m_held;
     QTimer m_flush;
 };
+
