@@ -30,6 +30,37 @@ std::complex<double> wave(double phase, double magnitude)
     return {zeroIfNan(magnitude * unit.real()), zeroIfNan(magnitude * unit.imag())};
 }
 
+// The passes of PistonRadiator::fieldVectorInMyCoords that vectorize. GCC compiles them twice, for the
+// baseline and for AVX2 with FMA, and the loader picks the one the processor runs.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define CORVANA_FIELD_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define CORVANA_FIELD_CLONES
+#endif
+
+// out = scale e^(-rate r) where the exponential kernel takes rate r, any number elsewhere. No comparisons:
+// with trapping floating-point math the compiler would not turn them into selects.
+CORVANA_FIELD_CLONES void dampedScales(const double *scale, const double *rate, double r, double *out, std::size_t n)
+{
+    for (std::size_t j = 0; j < n; ++j) {
+        const double x = rate[j] * r;
+        out[j] = scale[j] * expNegativeKernel(x);
+    }
+}
+
+// out (real and imaginary parts in turn) = wave(pi/2 - k r, magnitude) amplitude for a finite magnitude,
+// where the phasor kernel takes the phase; any number elsewhere.
+CORVANA_FIELD_CLONES void waves(const double *k, const double *amplitude, double r, double magnitude, double *out,
+                                std::size_t n)
+{
+    for (std::size_t j = 0; j < n; ++j) {
+        double c, s;
+        unitPhasorKernel(HalfPi - k[j] * r, c, s);
+        out[2 * j] = magnitude * c * amplitude[j];
+        out[2 * j + 1] = magnitude * s * amplitude[j];
+    }
+}
+
 } // namespace
 
 PistonRadiator::PistonRadiator(double radius)
@@ -153,6 +184,8 @@ struct PistonRadiator::FrequencyTerms
     bool airAbsorption;
 
     std::vector<FrequencyTerm> terms;
+    // The same as arrays, for the vectorized passes.
+    std::vector<double> k, dampingRate, scale;
 
     bool matches(const std::vector<double> &list, const RadiatorEnvironment &env) const
     {
@@ -169,10 +202,15 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     if (cached && cached->matches(omegas, env))
         return cached;
     auto fresh = std::make_shared<FrequencyTerms>(
-        FrequencyTerms{omegas, env.speedOfSound(), env.temperature(), env.humidity(), env.airAbsorption(), {}});
+        FrequencyTerms{omegas, env.speedOfSound(), env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}});
     fresh->terms.reserve(omegas.size());
-    for (double omega : omegas)
-        fresh->terms.push_back(frequencyTerm(omega, env));
+    for (double omega : omegas) {
+        const FrequencyTerm term = frequencyTerm(omega, env);
+        fresh->terms.push_back(term);
+        fresh->k.push_back(term.k);
+        fresh->dampingRate.push_back(term.dampingRate);
+        fresh->scale.push_back(term.scale);
+    }
     std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>(fresh));
     return fresh;
 }
@@ -181,24 +219,31 @@ std::vector<std::complex<double>> PistonRadiator::fieldVectorInMyCoords(const st
                                                                         const Point &p) const
 {
     const std::shared_ptr<const FrequencyTerms> cached = frequencyTerms(omegas);
-    const std::vector<FrequencyTerm> &terms = cached->terms;
+    const FrequencyTerms &t = *cached;
     const PointGeometry geometry = geometryOf(p);
     const std::size_t n = omegas.size();
-    // field() in passes over all frequencies, one function call each: their iterations are independent,
-    // so the processor overlaps one frequency's exponential or directivity with the next ones'.
-    std::vector<double> amplitude(n);
-    for (std::size_t j = 0; j < n; ++j)
-        amplitude[j] = terms[j].scale * (terms[j].dampingRate == 0.0 ? 1.0 : expNegative(terms[j].dampingRate * geometry.r));
-    for (std::size_t j = 0; j < n; ++j)
-        amplitude[j] *= directivity(terms[j].k, geometry.sinTheta);
-    std::vector<std::complex<double>> result(n);
     const double magnitude = 1.0 / geometry.r;
+    // field() in passes over all frequencies. The arguments the kernels do not take get field()'s own
+    // evaluation afterwards.
+    std::vector<double> amplitude(n);
+    dampedScales(t.scale.data(), t.dampingRate.data(), geometry.r, amplitude.data(), n);
     for (std::size_t j = 0; j < n; ++j) {
-        if (terms[j].outOfRange) {
-            result[j] = field(omegas[j], terms[j], geometry);
-            continue;
-        }
-        result[j] = wave(HalfPi - terms[j].k * geometry.r, magnitude) * amplitude[j];
+        const double x = t.dampingRate[j] * geometry.r;
+        if (t.dampingRate[j] != 0.0 && !expNegativeKernelTakes(x))
+            amplitude[j] = t.scale[j] * expNegative(x);
+    }
+    for (std::size_t j = 0; j < n; ++j)
+        amplitude[j] *= directivity(t.k[j], geometry.sinTheta);
+    std::vector<std::complex<double>> result(n);
+    // std::complex<double> is laid out as two doubles, real part first.
+    waves(t.k.data(), amplitude.data(), geometry.r, magnitude, reinterpret_cast<double *>(result.data()), n);
+    const bool finite = std::isfinite(magnitude);
+    for (std::size_t j = 0; j < n; ++j) {
+        const double phase = HalfPi - t.k[j] * geometry.r;
+        if (t.terms[j].outOfRange)
+            result[j] = field(omegas[j], t.terms[j], geometry);
+        else if (!finite || !unitPhasorKernelTakes(phase))
+            result[j] = wave(phase, magnitude) * amplitude[j];
     }
     return result;
 }

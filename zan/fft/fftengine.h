@@ -12,8 +12,8 @@ namespace Zan {
 //
 // A vector type holds Ops::Blocks (1 or 2) such four-float vectors side by side; the loops then take that
 // many independent blocks at once, each from its own address (load2, store2). With an odd count the last
-// step takes one block twice, which computes and writes the same numbers twice. Steps whose blocks depend
-// on their neighbours (the real split) run on NarrowOps, a four-float type.
+// step takes one block twice, which computes and writes the same numbers twice. The backward real split,
+// whose blocks depend on their neighbours, runs on NarrowOps, a four-float type.
 template <class Ops, class NarrowOps = Ops>
 class FftEngine
 {
@@ -357,33 +357,83 @@ private:
     // with A = Z(k), B = conj Z(C-k), E = (A + B) / 2, D = (A - B) / 2 and w = e^(-2 pi i k / N):
     // X(k) = E - i w D and X(C - k) = conj(E + i w D). Block b and the mirrored bins are read before they
     // are written; the mirrored results for lanes 1 to 3 wait one step in pending.
+    struct SplitStep
+    {
+        CV low;      // X(k) for the block's bins
+        CV mirrors;  // X(C - k) for them, in the order of mirrored()
+    };
+    static SplitStep splitStep(const CV &a, const CV &lo, const CV &hi, const CV &w)
+    {
+        const V h = Ops::set1(0.5f);
+        const V zr = mirrored(lo.re, hi.re), zi = mirrored(lo.im, hi.im);
+        const CV e{Ops::mul(Ops::add(a.re, zr), h), Ops::mul(Ops::sub(a.im, zi), h)};
+        const CV d{Ops::mul(Ops::sub(a.re, zr), h), Ops::mul(Ops::add(a.im, zi), h)};
+        const V wdRe = Ops::sub(Ops::mul(w.re, d.re), Ops::mul(w.im, d.im));
+        const V wdIm = Ops::add(Ops::mul(w.re, d.im), Ops::mul(w.im, d.re));
+        return {{Ops::add(e.re, wdIm), Ops::sub(e.im, wdRe)},
+                {Ops::reverse123(Ops::sub(e.re, wdIm)), Ops::reverse123(Ops::neg(Ops::add(e.im, wdRe)))}};
+    }
+
     template <bool Ordered>
     static void realSplitForward(const PFFFT_Setup &s, float *buf)
     {
         const int nb = s.complexCount / 4, half = nb / 2;
-        const V h = Ops::set1(0.5f);
         CV pending{};
         for (int b = 0; b < half; ++b) {
             const CV a = cload(buf + 8 * b);
             const CV hi = cload(buf + 8 * (b == 0 ? 0 : nb - b)), lo = cload(buf + 8 * (nb - b - 1));
-            const V zr = mirrored(lo.re, hi.re), zi = mirrored(lo.im, hi.im);
-            const CV e{Ops::mul(Ops::add(a.re, zr), h), Ops::mul(Ops::sub(a.im, zi), h)};
-            const CV d{Ops::mul(Ops::sub(a.re, zr), h), Ops::mul(Ops::add(a.im, zi), h)};
-            const float *tw = s.splitTwiddles + 8 * b;
-            const V wr = Ops::load(tw), wi = Ops::load(tw + 4);
-            const V wdRe = Ops::sub(Ops::mul(wr, d.re), Ops::mul(wi, d.im));
-            const V wdIm = Ops::add(Ops::mul(wr, d.im), Ops::mul(wi, d.re));
-            CV xlo{Ops::add(e.re, wdIm), Ops::sub(e.im, wdRe)};
-            const CV y{Ops::reverse123(Ops::sub(e.re, wdIm)), Ops::reverse123(Ops::neg(Ops::add(e.im, wdRe)))};
+            SplitStep x = splitStep(a, lo, hi, cload(s.splitTwiddles + 8 * b));
+            const CV &y = x.mirrors;
             if (b == 0)
-                xlo.im = Ops::moveLane0(xlo.im, y.re); // X(N/2) beside X(0)
+                x.low.im = Ops::moveLane0(x.low.im, y.re); // X(N/2) beside X(0)
             else
                 storeBlock<Ordered>(buf + 8 * (nb - b), {Ops::moveLane0(pending.re, y.re), Ops::moveLane0(pending.im, y.im)});
-            storeBlock<Ordered>(buf + 8 * b, xlo);
+            storeBlock<Ordered>(buf + 8 * b, x.low);
             pending = y;
         }
         const CV mid = cload(buf + 8 * half); // X(C/2) = conj Z(C/2)
         storeBlock<Ordered>(buf + 8 * half, {Ops::moveLane0(pending.re, mid.re), Ops::moveLane0(pending.im, Ops::neg(mid.im))});
+    }
+
+    // realSplitForward on a two-block type: blocks b and b + 1 at once (half is even, as C is a multiple
+    // of 16). The mirrored block of each step takes lanes 1 to 3 from the step before, which for the high
+    // half is the low half of the same register: joinHalves builds that pending value.
+    template <bool Ordered>
+    static void realSplitForwardPairs(const PFFFT_Setup &s, float *buf)
+    {
+        const int nb = s.complexCount / 4, half = nb / 2;
+        CV previous{Ops::zero(), Ops::zero()};
+        alignas(16) float first[8];
+        for (int b = 0; b < half; b += 2) {
+            const CV a = cload(buf + 8 * b, buf + 8 * (b + 1));
+            const CV hi = cload(buf + 8 * (b == 0 ? 0 : nb - b), buf + 8 * (nb - b - 1));
+            const CV lo = cload(buf + 8 * (nb - b - 1), buf + 8 * (nb - b - 2));
+            const float *tw = s.splitTwiddles + 8 * b;
+            const SplitStep x = splitStep(a, lo, hi, cload(tw, tw + 8));
+            const CV &y = x.mirrors;
+            const CV pending{Ops::joinHalves(previous.re, y.re), Ops::joinHalves(previous.im, y.im)};
+            // Block 0 has no mirrored block: both halves go to block nb - 1, the high one last.
+            float *mirror1 = buf + 8 * (nb - b - 1), *mirror = b == 0 ? mirror1 : buf + 8 * (nb - b);
+            storeBlock<Ordered>(mirror, mirror1, {Ops::moveLane0(pending.re, y.re), Ops::moveLane0(pending.im, y.im)});
+            storeBlock<Ordered>(buf + 8 * b, buf + 8 * (b + 1), x.low);
+            if (b == 0) {
+                // X(N/2) beside X(0): lane 0 of the first mirrors.
+                Ops::store2(first, first + 4, y.re);
+                buf[Ordered ? 1 : 4] = first[0];
+            }
+            previous = y;
+        }
+        // Block C/2: X(C/2) = conj Z(C/2) in lane 0, lanes 1 to 3 from the last step's high half.
+        alignas(16) float re[8], im[8];
+        Ops::store2(re, re + 4, previous.re);
+        Ops::store2(im, im + 4, previous.im);
+        float *mid = buf + 8 * half;
+        re[4] = mid[0];
+        im[4] = -mid[4];
+        for (int l = 0; l < 4; ++l) {
+            mid[Ordered ? 2 * l : l] = re[4 + l];
+            mid[Ordered ? 2 * l + 1 : 4 + l] = im[4 + l];
+        }
     }
 
     // Inverse of realSplitForward, times 2: Z(k) = E + D and Z(C - k) = conj(E - D) with
@@ -445,10 +495,17 @@ private:
             return;
         }
         laneCombine<false>(s, buf[last], out);
-        if (ordered)
-            Narrow::template realSplitForward<true>(s, out);
-        else
-            Narrow::template realSplitForward<false>(s, out);
+        if constexpr (Ops::Blocks == 2) {
+            if (ordered)
+                realSplitForwardPairs<true>(s, out);
+            else
+                realSplitForwardPairs<false>(s, out);
+        } else {
+            if (ordered)
+                realSplitForward<true>(s, out);
+            else
+                realSplitForward<false>(s, out);
+        }
     }
 
     static void runBackward(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)

@@ -13,7 +13,8 @@
 namespace {
 
 // Two independent four-float vectors of the engine in one register: the low half from one block, the
-// high half from another. Every shuffle stays within its half, so each half computes what SseVec4 would.
+// high half from another. Every shuffle but joinHalves stays within its half, so each half computes what
+// SseVec4 would.
 struct Avx2Vec4x2
 {
     using V = __m256;
@@ -44,6 +45,8 @@ struct Avx2Vec4x2
     static V mulSub(V a, V b, V c) { return _mm256_fmsub_ps(a, b, c); }
 
     static V moveLane0(V a, V b) { return _mm256_blend_ps(a, b, 0x11); }
+    // [high half of a, low half of b]: the one operation that crosses the halves.
+    static V joinHalves(V a, V b) { return _mm256_permute2f128_ps(a, b, 0x21); }
     static V reverse123(V v) { return _mm256_permute_ps(v, _MM_SHUFFLE(1, 2, 3, 0)); }
     static void uninterleave(V a, V b, V &re, V &im)
     {
@@ -66,7 +69,7 @@ struct Avx2Vec4x2
     }
 };
 
-// Four floats for the real split, whose blocks depend on their neighbours: the SSE operations, compiled
+// Four floats for the backward real split, whose blocks depend on their neighbours: the SSE operations, compiled
 // here with VEX encoding and fused multiply-adds, under a tag that keeps them apart from the SSE engine's.
 struct Avx2FileTag;
 using Fma4 = Zan::SseVec4Ops<Avx2FileTag>;

@@ -200,14 +200,17 @@ TEST(PistonRadiatorTest, FieldVectorMatchesSingleFrequenciesAndFollowsChanges)
     const double step = Grid.omegaStep();
     // In range, between bins, beyond the measured range (a warning and 0) and at the origin.
     const std::vector<double> omegas = {0.0, 0.5 * step, 3.25 * step, 17.0 * step, 63.9 * step, 64.0 * step, 70.0 * step, -1.0};
-    const Zan::Point points[] = {{1.0, 0.0, 0.0}, {2.0, 1.5, -0.5}, {0.3, 4.0, 2.0}, {-1.0, 0.2, 0.0}, {25.0, -3.0, 7.0},
-                                 {0.0, 0.0, 0.0}};
-    // At the origin the parts are infinite or NaN; those must agree exactly.
+    // The far points take phases beyond 1e6 rad and absorption exponents beyond 700, where the list
+    // evaluation leaves its inline kernels for the library functions.
+    const Zan::Point points[] = {{1.0, 0.0, 0.0},    {2.0, 1.5, -0.5},    {0.3, 4.0, 2.0},  {-1.0, 0.2, 0.0},
+                                 {25.0, -3.0, 7.0},  {0.0, 0.0, 0.0},     {3000.0, 2.0, 0.0}, {15000.0, 0.0, 40.0}};
+    // Rounding may differ (the list evaluation may use fused multiply-adds); at the origin the parts are
+    // infinite or NaN, and those must agree exactly.
     const auto close = [](std::complex<double> a, std::complex<double> b) {
-        const auto part = [](double x, double y) {
-            return (std::isnan(x) && std::isnan(y)) || x == y || std::fabs(x - y) <= 1e-14 * std::fabs(y);
-        };
-        return part(a.real(), b.real()) && part(a.imag(), b.imag());
+        if (std::isfinite(b.real()) && std::isfinite(b.imag()))
+            return std::abs(a - b) <= 1e-14 * std::abs(b);
+        const auto same = [](double x, double y) { return (std::isnan(x) && std::isnan(y)) || x == y; };
+        return same(a.real(), b.real()) && same(a.imag(), b.imag());
     };
     const auto expectSame = [&](const char *stage) {
         SCOPED_TRACE(stage);
