@@ -7,6 +7,7 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/protocol/monitoringdata.h"
+#include "zangui/delegates/fancytabledelegate.h"
 #include "zangui/delegates/htmldelegate.h"
 #include "zangui/delegates/progressbardelegate.h"
 #include "zangui/delegates/radiobuttondelegate.h"
@@ -39,6 +40,7 @@
 #include "zangui/style/zanpalette.h"
 #include "zangui/widgets/fancyslider.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -378,6 +380,34 @@ void delegatePictures()
     view.setItemDelegateForColumn(4, new BusyDeviceDelegate(&view));
     view.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     save(&view, QStringLiteral("delegates"), QSize(640, 140));
+
+    // The kit's general table delegate, one editor kind per column, editors open.
+    QStandardItemModel kinds(2, 3);
+    kinds.setHorizontalHeaderLabels({QStringLiteral("value list"), QStringLiteral("scalar"), QStringLiteral("button")});
+    QAction action(QStringLiteral("Apply"));
+    for (int row = 0; row < 2; ++row) {
+        kinds.setData(kinds.index(row, 0), QStringLiteral("valuelist"), ZanGui::EditorTypeRole);
+        kinds.setData(kinds.index(row, 0), QStringList{QStringLiteral("Bessel"), QStringLiteral("Butterworth")},
+                      ZanGui::ValueListRole);
+        kinds.setData(kinds.index(row, 0), QVariantList{0, 1}, ZanGui::ValueListDataRole);
+        kinds.setData(kinds.index(row, 0), row);
+        kinds.setData(kinds.index(row, 1), QStringLiteral("scalar"), ZanGui::EditorTypeRole);
+        kinds.setData(kinds.index(row, 1), -12.5 + 6 * row);
+        kinds.setData(kinds.index(row, 1), -80.0, ZanGui::MinimumRole);
+        kinds.setData(kinds.index(row, 1), 20.0, ZanGui::MaximumRole);
+        kinds.setData(kinds.index(row, 1), 0.1, ZanGui::ResolutionRole);
+        kinds.setData(kinds.index(row, 1), QStringLiteral(" dB"), ZanGui::UnitRole);
+        kinds.setData(kinds.index(row, 2), QStringLiteral("button"), ZanGui::EditorTypeRole);
+        kinds.setData(kinds.index(row, 2), QStringLiteral("Apply"));
+        kinds.setData(kinds.index(row, 2), QVariant::fromValue(&action), ZanGui::ButtonActionRole);
+    }
+    QTableView fancy;
+    fancy.setModel(&kinds);
+    fancy.setItemDelegate(new ZanGui::FancyTableDelegate(&fancy));
+    fancy.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    fancy.openPersistentEditor(kinds.index(0, 0));
+    fancy.openPersistentEditor(kinds.index(0, 1));
+    save(&fancy, QStringLiteral("delegate-editors"), QSize(480, 110));
 }
 
 void applyDarkLook(QApplication &app)

@@ -7,6 +7,7 @@
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
 
+#include <QDebug>
 #include <QLocale>
 
 namespace {
@@ -218,7 +219,15 @@ bool AbstractTreeTableModel::setData(const QModelIndex &index, const QVariant &v
 
 void AbstractTreeTableModel::setChildItemData(int row, const QString &childName, const QVariant &value)
 {
-    m_preset->writeValue(m_address.child(m_tag, row).child(childName, 0), value, false);
+    if (!m_preset || m_address.isEmpty())
+        return;
+    // Widget code calls this from slots, where a refusal must not end the event loop.
+    try {
+        m_preset->writeValue(m_address.child(m_tag, row).child(childName, 0), value, false);
+    } catch (const Zan::Exception &error) {
+        qWarning().noquote() << "Refused" << childName << "of row" << row << ":" << error.message();
+        return;
+    }
     emitRowChanged(row);
 }
 

@@ -58,6 +58,7 @@ public:
     // Removes one row; any other count, a row out of range or a row the description needs refuse.
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
+    // Writes uncleaned and reports the whole row; a refused value is logged and changes nothing.
     void setChildItemData(int row, const QString &childName, const QVariant &value);
     virtual bool mayAddElement() const;
     bool mayRemoveElement() const;

@@ -2,6 +2,7 @@
 #include "zangui/models/eqtablemodel.h"
 #include "zangui/models/filtertablemodel.h"
 
+#include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "zan/common/dspenums.h"
 #include "zan/preset/dpreset.h"
@@ -149,6 +150,23 @@ TEST_F(EqTableModelTest, RefusedWritesReturnFalse)
     // Scalars are clamped, not refused.
     EXPECT_TRUE(model->setData(model->index(0, EqTableModel::GainColumn), 99.0));
     EXPECT_EQ(cell(0, EqTableModel::GainColumn, EqTableModel::RawValueRole).toDouble(), 20.0);
+}
+
+TEST_F(EqTableModelTest, ChildItemWritesReportTheRowOrRefuseQuietly)
+{
+    addBands(2);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    model->setChildItemData(1, QStringLiteral("gain"), 5.0);
+    EXPECT_EQ(cell(1, EqTableModel::GainColumn, EqTableModel::RawValueRole).toDouble(), 5.0);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.last().at(0).toModelIndex(), model->index(1, 0));
+    EXPECT_EQ(changed.last().at(1).toModelIndex(), model->index(1, 4));
+
+    changed.clear();
+    const LogCapture log;
+    model->setChildItemData(1, QStringLiteral("eqtype"), QStringLiteral("Notch")); // the preset throws
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Refused", "eqtype"})) << log.text().toStdString();
 }
 
 TEST_F(EqTableModelTest, RemovingAnActiveBandSwitchesItOffFirst)
