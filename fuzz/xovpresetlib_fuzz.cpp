@@ -9,13 +9,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sanitizer/lsan_interface.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Qt's JSON parser itself loses the values of repeated keys (`{"a": [1], "a": [2]}`); what it
+    // allocates is not ours to check, what the reader allocates is.
+    __lsan_disable();
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    __lsan_enable();
     if (!document.isObject())
         return 0;
     try {
