@@ -89,25 +89,33 @@ void TftpServer::processIncomingRequest()
     }
 }
 
-void TftpServer::handleRequest(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort)
+std::optional<TftpServer::ReadRequest> TftpServer::readReadRequest(const QByteArray &datagram)
 {
     if (datagram.size() < MinRequestSize || datagram.size() > MaxRequestSize) {
         qWarning() << "Ignoring request, erroneous size:" << datagram.size();
-        return;
+        return std::nullopt;
     }
     const quint16 opcode = qFromBigEndian<quint16>(datagram.constData());
     if (opcode != OpReadRequest) {
         qWarning() << "Received unsupported request, opcode:" << opcode;
-        return;
+        return std::nullopt;
     }
     const QByteArray fields = datagram.mid(2);
     const QList<QByteArray> parts = fields.split('\0');
     if (parts.size() < 2) {
         qWarning() << "Malformed request, ignoring:" << fields.toHex();
-        return;
+        return std::nullopt;
     }
-    const QString name = QString::fromUtf8(parts.at(0));
-    const QString mode = QString::fromUtf8(parts.at(1));
+    return ReadRequest{QString::fromUtf8(parts.at(0)), QString::fromUtf8(parts.at(1))};
+}
+
+void TftpServer::handleRequest(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort)
+{
+    const std::optional<ReadRequest> request = readReadRequest(datagram);
+    if (!request)
+        return;
+    const QString &name = request->fileName;
+    const QString &mode = request->mode;
     qDebug() << "Received RRQ, filename:" << name << ", mode:" << mode;
     if (mode.toLower() != QLatin1String("octet")) {
         qWarning() << "Unsupported transfer mode, ignoring:" << mode;

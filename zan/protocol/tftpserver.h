@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class QUdpSocket;
 
 namespace Zan {
@@ -33,6 +35,16 @@ public:
     quint16 serverPort() const;
     void setResendIntervalMs(int ms) { m_resendIntervalMs = ms; }
     QString fileName() const { return m_fileName; }
+
+    // A read request as it arrived: the file name and transfer mode, not yet checked.
+    struct ReadRequest
+    {
+        QString fileName;
+        QString mode;
+    };
+    // The request in a datagram from the network; empty, with the reason logged, when the datagram
+    // is no read request of a size the server takes.
+    static std::optional<ReadRequest> readReadRequest(const QByteArray &datagram);
 
 signals:
     void startingTransfer(QHostAddress destination);
