@@ -197,9 +197,7 @@ private:
         const arma::Col<arma::uword> kinds = optim::classify_bounds(true, lo.n_elem, lo, up);
         const BiquadBank chosen = bank;
         const auto cost = [&](arma::Col<double> y) {
-            const double r = rate(bankFromParams(chosen, optim::to_bounded(y, kinds, lo, up)));
-            // The simplex sort refuses NaN: a rating that is not a number is worse than any other.
-            return std::isnan(r) ? std::numeric_limits<double>::infinity() : r;
+            return rate(bankFromParams(chosen, optim::to_bounded(y, kinds, lo, up)));
         };
         const NelderMeadResult result =
             nelderMeadMinimize(cost, optim::to_unbounded(arma::Col<double>(x0), kinds, lo, up));

@@ -1,5 +1,8 @@
 #include "zan/optim/neldermead.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Zan {
 
 namespace {
@@ -15,7 +18,9 @@ public:
     double evaluate(const arma::Col<double> &x)
     {
         ++evaluations;
-        return m_cost(x); // the cost takes its argument by value: it always gets a fresh copy
+        const double value = m_cost(x); // the cost takes its argument by value: it always gets a fresh copy
+        // A point the cost cannot rate is worse than any it can; the sort needs an order for it.
+        return std::isfinite(value) ? value : std::numeric_limits<double>::infinity();
     }
 
     void setVertex(arma::uword i, const arma::Col<double> &x, double value)
@@ -28,7 +33,7 @@ public:
 
     void sort()
     {
-        const arma::uvec order = arma::sort_index(values); // throws on NaN
+        const arma::uvec order = arma::sort_index(values, "ascend");
         vertices = vertices.rows(order);
         values = values(order);
     }

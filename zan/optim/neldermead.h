@@ -25,8 +25,9 @@ struct NelderMeadResult
 using NelderMeadCost = std::function<double(arma::Col<double>)>;
 
 // Downhill simplex (reflection 1, expansion 2, contractions 0.5, shrink 0.5) with a budget of
-// 200 iterations and 200 evaluations per variable. A NaN cost makes Armadillo's sort throw
-// std::logic_error; an empty callable throws std::bad_function_call.
+// 200 iterations and 200 evaluations per variable. A cost that is not finite (NaN, ±∞) counts as
+// +∞, worse than any finite one; where the cost is nowhere finite, fMin is +∞. An empty callable
+// throws std::bad_function_call.
 NelderMeadResult nelderMeadMinimize(const NelderMeadCost &cost, const arma::Col<double> &x0,
                                     const NelderMeadParams &params = {});
 

@@ -8,6 +8,7 @@
 namespace {
 
 using Zan::NelderMeadParams;
+using Zan::NelderMeadResult;
 using Zan::nelderMeadMinimize;
 
 TEST(NelderMead, FindsTheMinimumOfRosenbrock)
@@ -98,8 +99,33 @@ TEST(NelderMead, BudgetIsTwoHundredPerVariable)
 TEST(NelderMead, Failures)
 {
     EXPECT_THROW(nelderMeadMinimize(Zan::NelderMeadCost(), arma::Col<double>{1.0}), std::bad_function_call);
-    EXPECT_THROW(nelderMeadMinimize([](arma::Col<double>) { return std::nan(""); }, arma::Col<double>{1.0, 2.0}),
-                 std::logic_error);
+}
+
+// Points the cost cannot rate are worse than any it can: the search goes round them instead of
+// letting the sort fail.
+TEST(NelderMead, CostsThatAreNotFiniteCountAsWorst)
+{
+    const struct
+    {
+        const char *name;
+        double bad;
+    } cases[] = {{"NaN", std::nan("")}, {"+inf", HUGE_VAL}, {"-inf", -HUGE_VAL}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // (x - 1)² + (y + 2)², not rated left of x = -0.5.
+        const auto cost = [&](arma::Col<double> v) {
+            return v(0) < -0.5 ? c.bad : (v(0) - 1.0) * (v(0) - 1.0) + (v(1) + 2.0) * (v(1) + 2.0);
+        };
+        const NelderMeadResult r = nelderMeadMinimize(cost, arma::Col<double>{-0.4, 0.0});
+        EXPECT_NEAR(r.x(0), 1.0, 1e-2);
+        EXPECT_NEAR(r.x(1), -2.0, 1e-2);
+        EXPECT_LT(r.fMin, 1e-3);
+
+        const NelderMeadResult nowhere =
+            nelderMeadMinimize([&](arma::Col<double>) { return c.bad; }, arma::Col<double>{1.0, 2.0});
+        EXPECT_EQ(nowhere.fMin, HUGE_VAL);
+        EXPECT_LE(nowhere.evaluations, 400); // an answer within the budget
+    }
 }
 
 } // namespace
