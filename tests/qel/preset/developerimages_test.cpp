@@ -103,8 +103,9 @@ TEST(DeveloperPresetImages, ReadBackUnderTheWriteRules)
                                 differences);
         EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
         // The crossover image keeps the FIR but none of its design settings.
-        if (c.type != 4000)
+        if (c.type != 4000) {
             EXPECT_EQ(back->readValue(TIAddr{"device", "output", 0, "crossover-fir", "taps"}).toInt(), c.firTaps);
+        }
         EXPECT_EQ(Zan::variantToFloatVector(back->readValue(TIAddr{"device", "output", 0, "fir"})).size(), c.firTaps);
     }
 }

@@ -224,9 +224,10 @@ TEST(DevRepair, AmplifierValuesOneByOne)
         LogCapture log;
         const PresetErrorReport r = report(PresetErrorReport::Inconsistency, {Ctx, output(1, c.item)});
         EXPECT_EQ(Qel::Dev::repairPreset(p, {r}).size(), c.handled ? 1 : 0);
-        if (c.handled)
+        if (c.handled) {
             EXPECT_EQ(Qel::checkAmplifierCharacteristicConsistency(p), c.remaining)
                 << DeveloperPresets::describe(Qel::checkAmplifierCharacteristicConsistency(p));
+        }
     }
     // A load of 0 Ω rates no power.
     DeveloperPresets::Fitted fitted(128);
