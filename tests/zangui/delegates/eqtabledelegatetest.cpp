@@ -101,6 +101,7 @@ TEST_F(EqTableDelegateFixture, RemoveButtonRemovesItsRowOnceAndOnlyOnAClick)
 {
     auto *remove = qobject_cast<QPushButton *>(view.indexWidget(model.index(1, 3)));
     ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->icon().isNull()) << "the built-in remove icon exists";
     // A commit the view makes on its own changes nothing.
     delegate->setModelData(remove, &model, model.index(1, 3));
     EXPECT_EQ(model.rowCount(), 3);
