@@ -40,12 +40,14 @@ TEST(BuiltInIcons, EachMonoIconHasANormalAndADisabledColouringOfOneShape)
             ASSERT_FALSE(image.isNull());
             EXPECT_EQ(image.size(), QSize(32, 32));
             const QRgb expected = QColor(QLatin1Char('#') + colour).rgb();
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (qAlpha(image.pixel(x, y)) > 0)
-                        ASSERT_EQ(qRgb(qRed(image.pixel(x, y)), qGreen(image.pixel(x, y)), qBlue(image.pixel(x, y))),
-                                  expected)
-                            << "at " << x << "," << y;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (qAlpha(pixel) > 0) {
+                        ASSERT_EQ(qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)), expected) << "at " << x << "," << y;
+                    }
+                }
+            }
             EXPECT_GT(coveredFraction(image), 0.05) << "a visible shape";
             EXPECT_LT(coveredFraction(image), 0.8) << "a shape, not a block";
         }
