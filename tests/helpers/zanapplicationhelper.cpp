@@ -5,21 +5,20 @@
 //     receives, and ends; a later start hands its request on as the program start does and prints
 //     "secondary sent" or "secondary unsent".
 //   throw-exception | throw-text <organisation> <application>
-//     a slot throws a std::exception or a C string; prints the box that reports it ("title <text>",
+//     a slot throws one of our exceptions or a C string; prints the box that reports it ("title <text>",
 //     "text <Base64>"), closes it and ends with the event loop's exit code.
 //   file-open <organisation> <application> <file>
 //     sends the application a document-open event; prints "requested <file>" for the signal and
 //     "handled <0|1>" for the event's result.
 #include "zangui/application/singleinstance.h"
 #include "zangui/application/zanapplication.h"
+#include "zan/common/exception.h"
 
 #include <QAbstractButton>
 #include <QFileOpenEvent>
 #include <QMessageBox>
 #include <QTextStream>
 #include <QTimer>
-
-#include <stdexcept>
 
 namespace {
 
@@ -71,7 +70,7 @@ int playThrow(ZanApplication &app, bool standardException)
     trigger.setSingleShot(true);
     QObject::connect(&trigger, &QTimer::timeout, &app, [standardException] {
         if (standardException)
-            throw std::runtime_error("the device went away");
+            throw Zan::Exception(QStringLiteral("the device „Bühne 3“ went away"));
         throw "a table index out of range";
     });
     trigger.start(0);

@@ -133,8 +133,10 @@ TEST(ZanApplicationProcess, AnExceptionEscapingASlotIsReportedAndEndsTheEventLoo
         QString title;
         QString text;
     } cases[] = {
-        {"throw-exception", "Oops, something has gone wrong...", lead + "\"the device went away\""},
-        {"throw-text", "Ouch, it looks like the programmer has made a mistake...", lead + "\"a table index out of range\""},
+        {"throw-exception", "Oops, something has gone wrong...",
+         lead + QString::fromUtf8("\"the device „Bühne 3“ went away\"")},
+        {"throw-text", "Ouch, it looks like the programmer has made a mistake...",
+         lead + "\"a table index out of range\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.part);
