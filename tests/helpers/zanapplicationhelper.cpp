@@ -1,7 +1,8 @@
 // A program the application-object tests start, since a test process already owns its application object.
 // It builds a ZanApplication and plays one part, reporting on stdout, one line per fact:
 //   instance <organisation> <application> [file...]
-//     the first start prints "primary", then "message <Base64 of the bytes>" for the first message it
+//     every start prints "names <organisation>|<application> key <key>" as its application object
+//     has them; the first start then prints "primary", then "message <Base64 of the bytes>" for the first message it
 //     receives, and ends; a later start hands its request on as the program start does and prints
 //     "secondary sent" or "secondary unsent".
 //   throw-exception | throw-text <organisation> <application>
@@ -34,6 +35,8 @@ void say(const QString &line)
 
 int playInstance(ZanApplication &app, const QStringList &files)
 {
+    say(QStringLiteral("names %1|%2 key %3")
+            .arg(QCoreApplication::organizationName(), QCoreApplication::applicationName(), app.key()));
     if (app.isSecondary()) {
         const bool sent = app.sendMessage(ZanGui::startRequestMessage(files), 1000);
         say(sent ? QStringLiteral("secondary sent") : QStringLiteral("secondary unsent"));

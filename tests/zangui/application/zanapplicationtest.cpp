@@ -73,6 +73,13 @@ QString uniqueApplication()
     return QStringLiteral("ZanApplicationTest ") + QUuid::createUuid().toString();
 }
 
+// An instance helper's first line: the names and key its application object took from the command line.
+QString startLine(const QString &application)
+{
+    return QStringLiteral("names %1|%2 key %3")
+        .arg(Organisation, application, ZanGui::instanceKey(Organisation, application));
+}
+
 QByteArray fromBase64Line(const QString &line, const QString &prefix)
 {
     return line.startsWith(prefix) ? QByteArray::fromBase64(line.mid(prefix.size()).toLatin1()) : QByteArray();
@@ -99,10 +106,12 @@ TEST(ZanApplicationProcess, ASecondStartHandsItsRequestToTheFirstAndEnds)
         SCOPED_TRACE(c.what);
         const QString application = uniqueApplication();
         Helper first(QStringLiteral("instance"), application);
+        ASSERT_EQ(first.nextLine(), startLine(application));
         ASSERT_EQ(first.nextLine(), "primary");
 
         // The later start runs in another folder than the first: a relative name must not reach it as such.
         Helper second(QStringLiteral("instance"), application, c.files, folder.path());
+        EXPECT_EQ(second.nextLine(), startLine(application));
         EXPECT_EQ(second.nextLine(), "secondary sent");
         EXPECT_EQ(second.exitCode(), 0);
 
@@ -115,12 +124,15 @@ TEST(ZanApplicationProcess, AStartAfterTheFirstWasKilledIsTheFirstAgain)
 {
     const QString application = uniqueApplication();
     Helper crashed(QStringLiteral("instance"), application);
+    ASSERT_EQ(crashed.nextLine(), startLine(application));
     ASSERT_EQ(crashed.nextLine(), "primary");
     crashed.kill(); // leaves its segment and its server name behind
 
     Helper next(QStringLiteral("instance"), application);
+    ASSERT_EQ(next.nextLine(), startLine(application));
     ASSERT_EQ(next.nextLine(), "primary");
     Helper later(QStringLiteral("instance"), application);
+    ASSERT_EQ(later.nextLine(), startLine(application));
     EXPECT_EQ(later.nextLine(), "secondary sent");
     EXPECT_EQ(fromBase64Line(next.nextLine(), QStringLiteral("message ")), "raise");
 }
