@@ -91,11 +91,34 @@ QIcon badge(int number, bool checkedLook)
     return icon;
 }
 
+// The built-in icon sets, white for normal and grey for disabled use, as the start-up code hands them out.
+void addMono(QIcon &icon, const QString &name, QIcon::State state)
+{
+    const QString pattern = QStringLiteral("://resources/mono/col-%1/%2.png");
+    icon.addFile(pattern.arg(QStringLiteral("ffffff"), name), QSize(), QIcon::Normal, state);
+    icon.addFile(pattern.arg(QStringLiteral("b3b5b6"), name), QSize(), QIcon::Disabled, state);
+}
+
 class GalleryIcons : public GlobalStyleParams::IconProvider
 {
 public:
-    QIcon icon(const QString &, Zan::IconColourScheme, const QString &) override { return {}; }
-    QIcon muteButtonIcon() override { return {}; }
+    QIcon icon(const QString &name, Zan::IconColourScheme, const QString &variant) override
+    {
+        QIcon icon;
+        addMono(icon, name, QIcon::Off);
+        if (!variant.isEmpty())
+            addMono(icon, variant, QIcon::On);
+        return icon;
+    }
+    QIcon muteButtonIcon() override
+    {
+        QIcon icon;
+        icon.addFile(QStringLiteral("://speaker"), QSize(), QIcon::Normal, QIcon::Off);
+        icon.addFile(QStringLiteral("://speakermute"), QSize(), QIcon::Normal, QIcon::On);
+        icon.addFile(QStringLiteral("://speaker-disabled"), QSize(), QIcon::Disabled, QIcon::Off);
+        icon.addFile(QStringLiteral("://speakermute-disabled"), QSize(), QIcon::Disabled, QIcon::On);
+        return icon;
+    }
     QIcon eqTableIcon(int kind, bool flag) override { return badge(kind, flag); }
 };
 

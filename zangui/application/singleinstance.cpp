@@ -1,9 +1,12 @@
 #include "zangui/application/singleinstance.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSharedMemory>
+
+#include <memory>
 
 namespace ZanGui {
 
@@ -31,6 +34,13 @@ QSharedMemory *claimInstance(const QString &key, QObject *owner)
     return nullptr;
 }
 
+QByteArray startRequestMessage(const QStringList &fileArguments)
+{
+    if (fileArguments.isEmpty())
+        return QByteArrayLiteral("raise");
+    return QByteArrayLiteral("open:") + QFileInfo(fileArguments.first()).absoluteFilePath().toUtf8();
+}
+
 QLocalServer *startMessageServer(const QString &key, QObject *owner,
                                  const std::function<void(const QByteArray &)> &onMessage)
 {
@@ -39,14 +49,22 @@ QLocalServer *startMessageServer(const QString &key, QObject *owner,
     server->setSocketOptions(QLocalServer::UserAccessOption);
     server->listen(key);
     QObject::connect(server, &QLocalServer::newConnection, server, [server, onMessage] {
-        QLocalSocket *socket = server->nextPendingConnection();
-        if (!socket)
-            return;
-        QObject::connect(socket, &QLocalSocket::readyRead, socket,
-                         [socket, onMessage] { onMessage(socket->readAll()); });
-        QObject::connect(socket, &QLocalSocket::aboutToClose, socket, &QObject::deleteLater);
-        if (socket->bytesAvailable() > 0)
-            onMessage(socket->readAll());
+        while (QLocalSocket *socket = server->nextPendingConnection()) {
+            // A long message may come in several reads; it is whole once the sender has gone.
+            auto message = std::make_shared<QByteArray>(socket->readAll());
+            auto deliver = [socket, message, onMessage] {
+                message->append(socket->readAll());
+                onMessage(*message);
+                socket->deleteLater();
+            };
+            if (socket->state() != QLocalSocket::ConnectedState) {
+                deliver();
+                continue;
+            }
+            QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                             [socket, message] { message->append(socket->readAll()); });
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, deliver);
+        }
     });
     return server;
 }

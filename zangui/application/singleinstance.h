@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,7 +19,12 @@ QString instanceKey(const QString &organisation, const QString &application);
 // owner. Returns the segment, or null when a running instance holds it.
 QSharedMemory *claimInstance(const QString &key, QObject *owner);
 
-// Listens on the key for the current user only; every read of a connection is handed over as one message.
+// What a later start asks of the running instance: "raise" without file arguments, else "open:" and the
+// first file as an absolute path in UTF-8 (the running instance has a working folder of its own).
+QByteArray startRequestMessage(const QStringList &fileArguments);
+
+// Listens on the key for the current user only; what a connection sends until the sender disconnects is
+// handed over as one message.
 // Returns the server even when it could not listen (the instance then gets no messages).
 QLocalServer *startMessageServer(const QString &key, QObject *owner,
                                  const std::function<void(const QByteArray &)> &onMessage);

@@ -39,10 +39,11 @@ bool ZanApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
-        reportEscapedException(tr("Oops, something has gone wrong..."), QString::fromLocal8Bit(e.what()));
+        // Our exceptions carry UTF-8 (the standard library's are ASCII), whatever the locale.
+        reportEscapedException(tr("Oops, something has gone wrong..."), QString::fromUtf8(e.what()));
     } catch (const char *text) {
         reportEscapedException(tr("Ouch, it looks like the programmer has made a mistake..."),
-                               QString::fromLocal8Bit(text));
+                               QString::fromUtf8(text));
     }
     return false;
 }

@@ -1,7 +1,7 @@
 #include "zangui/delegates/eqtabledelegate.h"
 
-#include "zangui/delegates/eqtableroles.h"
 #include "zangui/delegates/spinboxresolution.h"
+#include "zangui/models/abstracttreetablemodel.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -19,7 +19,7 @@ const char *const JustClicked = "justclicked";
 
 QString editorType(const QModelIndex &index)
 {
-    return index.data(TreeTableRole::EditorType).toString();
+    return index.data(AbstractTreeTableModel::EditorTypeRole).toString();
 }
 
 } // namespace
@@ -36,8 +36,8 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     if (type == QLatin1String("valuelist")) {
         auto *combo = new QComboBox(parent);
         combo->setFrame(false);
-        const QStringList texts = index.data(TreeTableRole::ValueList).toStringList();
-        const QVariantList values = index.data(TreeTableRole::ValueListData).toList();
+        const QStringList texts = index.data(AbstractTreeTableModel::ValueListRole).toStringList();
+        const QVariantList values = index.data(AbstractTreeTableModel::ValueListDataRole).toList();
         // A text without its value would write an invalid value: offer only complete pairs.
         for (int i = 0; i < texts.size() && i < values.size(); ++i)
             combo->addItem(texts.at(i), values.at(i));
@@ -46,9 +46,10 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     }
     if (type == QLatin1String("scalar")) {
         auto *box = new QDoubleSpinBox(parent);
-        applyResolution(box, index.data(TreeTableRole::Step).toDouble());
-        box->setRange(index.data(TreeTableRole::Minimum).toDouble(), index.data(TreeTableRole::Maximum).toDouble());
-        box->setSuffix(index.data(TreeTableRole::Suffix).toString());
+        applyResolution(box, index.data(AbstractTreeTableModel::StepRole).toDouble());
+        box->setRange(index.data(AbstractTreeTableModel::MinimumRole).toDouble(),
+                      index.data(AbstractTreeTableModel::MaximumRole).toDouble());
+        box->setSuffix(index.data(AbstractTreeTableModel::SuffixRole).toString());
         return box;
     }
     if (type == QLatin1String("button"))
@@ -82,7 +83,7 @@ void EqTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
     if (!button->property(JustClicked).toBool())
         return;
     button->setProperty(JustClicked, false);
-    if (index.data(TreeTableRole::ButtonType).toString() == QLatin1String("remove"))
+    if (index.data(AbstractTreeTableModel::ButtonTypeRole).toString() == QLatin1String("remove"))
         model->removeRows(index.row(), 1, QModelIndex());
     else if (button->isChecked() != index.data(Qt::DisplayRole).toBool())
         model->setData(index, button->isChecked(), Qt::EditRole);
@@ -118,7 +119,7 @@ void EqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
 std::unique_ptr<QAbstractButton> EqTableDelegate::createButtonForIndex(const QModelIndex &index) const
 {
-    if (index.data(TreeTableRole::ButtonType).toString() == QLatin1String("remove")) {
+    if (index.data(AbstractTreeTableModel::ButtonTypeRole).toString() == QLatin1String("remove")) {
         auto button = std::make_unique<QPushButton>(QIcon(QStringLiteral(":/zan_icons/remove_icon")), QString());
         connect(button.get(), &QPushButton::clicked, this, &EqTableDelegate::forceCommit);
         return button;

@@ -7,7 +7,7 @@
 class QAbstractButton;
 class QAbstractItemView;
 
-// Edits the cells of EQ and filter tables as their model roles ask (TreeTableRole): value lists,
+// Edits the cells of EQ and filter tables as the roles of AbstractTreeTableModel ask: value lists,
 // scalars with range, resolution and unit, and check or remove buttons that live in the cell.
 class EqTableDelegate : public QStyledItemDelegate
 {

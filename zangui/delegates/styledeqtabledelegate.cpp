@@ -1,8 +1,8 @@
 #include "zangui/delegates/styledeqtabledelegate.h"
 
-#include "zangui/delegates/eqtableroles.h"
 #include "zangui/input/frequencyspinbox.h"
 #include "zangui/input/stepsize.h"
+#include "zangui/models/abstracttreetablemodel.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QAbstractItemView>
@@ -17,7 +17,7 @@ namespace {
 
 int rowOf(const QModelIndex &index)
 {
-    return index.data(TreeTableRole::Row).toInt();
+    return index.data(AbstractTreeTableModel::RowRole).toInt();
 }
 
 } // namespace
@@ -33,10 +33,10 @@ StyledEqTableDelegate::StyledEqTableDelegate(QAbstractItemView *view)
 QWidget *StyledEqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                              const QModelIndex &index) const
 {
-    const QString kind = index.data(TreeTableRole::EditorType).toString();
-    const QString unit = index.data(TreeTableRole::Suffix).toString().trimmed();
-    const double minimum = index.data(TreeTableRole::Minimum).toDouble();
-    const double maximum = index.data(TreeTableRole::Maximum).toDouble();
+    const QString kind = index.data(AbstractTreeTableModel::EditorTypeRole).toString();
+    const QString unit = index.data(AbstractTreeTableModel::SuffixRole).toString().trimmed();
+    const double minimum = index.data(AbstractTreeTableModel::MinimumRole).toDouble();
+    const double maximum = index.data(AbstractTreeTableModel::MaximumRole).toDouble();
     QWidget *editor = nullptr;
     QDoubleSpinBox *spin = nullptr;
     if (kind == QLatin1String("scalar") && unit == QLatin1String("Hz")) {
@@ -69,7 +69,7 @@ std::unique_ptr<QAbstractButton> StyledEqTableDelegate::createButtonForIndex(con
     // The view watches only its editors: entering a cell's button must name its EQ too.
     button->installEventFilter(const_cast<StyledEqTableDelegate *>(this));
     GlobalStyleParams *style = GlobalStyleParams::instance();
-    if (index.data(TreeTableRole::ButtonType).toString() == QLatin1String("remove")) {
+    if (index.data(AbstractTreeTableModel::ButtonTypeRole).toString() == QLatin1String("remove")) {
         button->setIcon(style->icon(QStringLiteral("minus32"), Zan::IconColourScheme::Table));
         button->setToolTip(tr("Remove EQ"));
         connect(button.get(), &QPushButton::clicked, this, &EqTableDelegate::forceCommit);
@@ -87,16 +87,16 @@ void StyledEqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     EqTableDelegate::paint(painter, option, index);
     const int row = rowOf(index);
     QWidget *widget = view()->indexWidget(index);
-    if (widget && index.data(TreeTableRole::EditorType).toString() == QLatin1String("button")) {
+    if (widget && index.data(AbstractTreeTableModel::EditorTypeRole).toString() == QLatin1String("button")) {
         const QVariant eqId = widget->property("eqId");
         if (!eqId.isValid() || eqId.toInt() != row) {
             widget->setProperty("eqId", row);
             auto *button = qobject_cast<QAbstractButton *>(widget);
-            if (button && index.data(TreeTableRole::ButtonType).toString() == QLatin1String("checkbox"))
+            if (button && index.data(AbstractTreeTableModel::ButtonTypeRole).toString() == QLatin1String("checkbox"))
                 button->setIcon(GlobalStyleParams::instance()->eqTableIcon(row, false));
         }
     }
-    const bool highlighted = index.data(TreeTableRole::Hovered).toBool();
+    const bool highlighted = index.data(AbstractTreeTableModel::HoveredRole).toBool();
     if (widget)
         widget->setProperty(index.column() == 0 ? "highlightLeft" : "highlightRight", highlighted);
     if (highlighted) {

@@ -40,6 +40,8 @@ public:
         SampleRateRole, // 268
     };
     Q_ENUM(Role)
+    // Models built on this one number their own roles on from SampleRateRole: these never move.
+    static_assert(EditorTypeRole == Qt::UserRole + 1 && SampleRateRole == Qt::UserRole + 12, "role numbers");
 
     AbstractTreeTableModel(const QString &tag, QObject *parent = nullptr);
 

@@ -1,5 +1,8 @@
 #include "zangui/widgets/fancyslider.h"
 
+#include "zangui/scaling/widgethelpers.h"
+
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -37,6 +40,15 @@ QRect FancySlider::subControlRect(QStyle::SubControl control, int position) cons
 int FancySlider::rightPadding() const
 {
     return width() - 1 - subControlRect(QStyle::SC_SliderGroove, sliderPosition()).right();
+}
+
+void FancySlider::changeEvent(QEvent *event)
+{
+    QSlider::changeEvent(event);
+    // Sheets ignore "qproperty-" under ":disabled", so the disabled marker colour comes from an
+    // [enabled="false"] rule, and only a re-polish evaluates that again.
+    if (event->type() == QEvent::EnabledChange)
+        forceStyleUpdate(this);
 }
 
 void FancySlider::paintEvent(QPaintEvent *event)

@@ -45,6 +45,7 @@ signals:
     void markerColorChanged(const QColor &colour);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

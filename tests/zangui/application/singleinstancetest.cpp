@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QSharedMemory>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -48,6 +49,25 @@ TEST(InstanceKey, DependsOnOrganisationAndApplicationAndIsSafeAsAName)
     EXPECT_EQ(key, QString::fromLatin1(digest.toBase64()).replace('/', '_'));
 }
 
+TEST(InstanceKey, MatchesTheKeysAnIndependentHashComputes)
+{
+    // Written by scripts/instance-keys.py with Python's hashlib.
+    const struct {
+        const char *organisation;
+        const char *application;
+        const char *key;
+    } cases[] = {
+        {"Zelvo", "Corvana", "uwfnqjl7VbBEoVkeK3P8yVzmi33wYPLwM7IEzt1XO14="},
+        {"Zelvo", "Corvana 5", "AxP7tTSD3+hKkP9YaP1fnAzua9i3EjEiAn6_OTRHwpM="},
+        {"Zélvo", "Corvana ☊", "LTCuEBk4mG1_1b65nsexx_b0zD9aAx15f9j6zfg7JuY="},
+        {"", "", "y91UO40sDRQ0t597tUO1SiXHXG7XrPLwH2uTwJqv_hM="},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ZanGui::instanceKey(QString::fromUtf8(c.organisation), QString::fromUtf8(c.application)),
+                  QLatin1String(c.key))
+            << c.organisation << " " << c.application;
+}
+
 TEST(SingleInstance, OnlyTheFirstClaimSucceedsUntilItIsReleased)
 {
     const QString key = uniqueKey();
@@ -82,6 +102,41 @@ TEST(SingleInstance, MessagesArriveAsSentIncludingUtf8FileNames)
         ASSERT_TRUE(waitFor([&] { return receiver.messages.size() == sent.indexOf(message) + 1; }, 5000));
     }
     EXPECT_EQ(receiver.messages, sent);
+}
+
+TEST(SingleInstance, AMessageSentInPiecesArrivesWholeWhenTheSenderDisconnects)
+{
+    const QString key = uniqueKey();
+    Receiver receiver(key);
+    QLocalSocket sender;
+    sender.connectToServer(key);
+    ASSERT_TRUE(sender.waitForConnected(1000));
+    for (const QByteArray &piece : {QByteArray("open:/home/ing"), QByteArray("e/show.scn")}) {
+        sender.write(piece);
+        ASSERT_TRUE(sender.waitForBytesWritten(1000));
+        QTest::qWait(50); // the receiver reads each piece on its own
+    }
+    EXPECT_TRUE(receiver.messages.isEmpty()) << "nothing before the sender is done";
+    sender.disconnectFromServer();
+    ASSERT_TRUE(waitFor([&] { return !receiver.messages.isEmpty(); }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(receiver.messages, QList<QByteArray>{"open:/home/inge/show.scn"});
+}
+
+TEST(SingleInstance, AStartAsksToRaiseOrToOpenItsFirstFileByAbsolutePath)
+{
+    const QString here = QDir::currentPath();
+    const struct {
+        QStringList files;
+        QByteArray message;
+    } cases[] = {
+        {{}, "raise"},
+        {{"show/plan.scn", "other.scn"}, "open:" + QDir(here).filePath("show/plan.scn").toUtf8()},
+        {{"/srv/Bühne ☊.scn"}, "open:" + QString::fromUtf8("/srv/Bühne ☊.scn").toUtf8()},
+        {{""}, "open:"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ZanGui::startRequestMessage(c.files), c.message) << c.files.join(' ').toStdString();
 }
 
 TEST(SingleInstance, SendingWithoutARunningInstanceFails)

@@ -1,6 +1,6 @@
 #include "zangui/delegates/eqtabledelegate.h"
-#include "zangui/delegates/eqtableroles.h"
 #include "zangui/editors/presetitemhelpers.h"
+#include "zangui/models/abstracttreetablemodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,23 +36,23 @@ protected:
     void addRow()
     {
         auto *active = new QStandardItem;
-        active->setData("button", TreeTableRole::EditorType);
-        active->setData("checkbox", TreeTableRole::ButtonType);
+        active->setData("button", AbstractTreeTableModel::EditorTypeRole);
+        active->setData("checkbox", AbstractTreeTableModel::ButtonTypeRole);
         active->setData(true, Qt::DisplayRole);
         auto *type = new QStandardItem;
-        type->setData("valuelist", TreeTableRole::EditorType);
-        type->setData(QStringList{"Bell", "Low Shelf"}, TreeTableRole::ValueList);
-        type->setData(QVariantList{4, 5}, TreeTableRole::ValueListData);
+        type->setData("valuelist", AbstractTreeTableModel::EditorTypeRole);
+        type->setData(QStringList{"Bell", "Low Shelf"}, AbstractTreeTableModel::ValueListRole);
+        type->setData(QVariantList{4, 5}, AbstractTreeTableModel::ValueListDataRole);
         type->setData("Bell", Qt::DisplayRole);
         auto *gain = new QStandardItem;
-        gain->setData("scalar", TreeTableRole::EditorType);
-        gain->setData(-20.0, TreeTableRole::Minimum);
-        gain->setData(20.0, TreeTableRole::Maximum);
-        gain->setData(0.05, TreeTableRole::Step);
-        gain->setData(" dB", TreeTableRole::Suffix);
+        gain->setData("scalar", AbstractTreeTableModel::EditorTypeRole);
+        gain->setData(-20.0, AbstractTreeTableModel::MinimumRole);
+        gain->setData(20.0, AbstractTreeTableModel::MaximumRole);
+        gain->setData(0.05, AbstractTreeTableModel::StepRole);
+        gain->setData(" dB", AbstractTreeTableModel::SuffixRole);
         auto *remove = new QStandardItem;
-        remove->setData("button", TreeTableRole::EditorType);
-        remove->setData("remove", TreeTableRole::ButtonType);
+        remove->setData("button", AbstractTreeTableModel::EditorTypeRole);
+        remove->setData("remove", AbstractTreeTableModel::ButtonTypeRole);
         model.appendRow({active, type, gain, remove});
     }
 
@@ -77,12 +77,12 @@ TEST_F(EqTableDelegateFixture, ScalarEditorKeepsEveryMultipleOfTheResolution)
     EXPECT_EQ(box->minimum(), -20.0);
     EXPECT_EQ(box->suffix(), " dB");
 
-    model.setData(model.index(0, 2), 1.0, TreeTableRole::Step);
+    model.setData(model.index(0, 2), 1.0, AbstractTreeTableModel::StepRole);
     box = qobject_cast<QDoubleSpinBox *>(editorFor(0, 2));
     EXPECT_EQ(box->decimals(), 0);
     EXPECT_DOUBLE_EQ(box->singleStep(), 10.0);
 
-    model.setData(model.index(0, 2), "int", TreeTableRole::EditorType);
+    model.setData(model.index(0, 2), "int", AbstractTreeTableModel::EditorTypeRole);
     EXPECT_EQ(editorFor(0, 2), nullptr);
 }
 
@@ -101,6 +101,7 @@ TEST_F(EqTableDelegateFixture, RemoveButtonRemovesItsRowOnceAndOnlyOnAClick)
 {
     auto *remove = qobject_cast<QPushButton *>(view.indexWidget(model.index(1, 3)));
     ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->icon().isNull()) << "the built-in remove icon exists";
     // A commit the view makes on its own changes nothing.
     delegate->setModelData(remove, &model, model.index(1, 3));
     EXPECT_EQ(model.rowCount(), 3);

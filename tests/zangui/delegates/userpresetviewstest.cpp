@@ -1,11 +1,11 @@
 #include "zangui/delegates/descriptionfilemanagerdelegate.h"
-#include "zangui/delegates/eqtableroles.h"
 #include "zangui/delegates/itemroles.h"
 #include "zangui/delegates/radiobuttondelegate.h"
 #include "zangui/delegates/styledeqtabledelegate.h"
 #include "zangui/delegates/userpresettableview.h"
 #include "zangui/delegates/validatingdelegate.h"
 #include "zangui/input/frequencyspinbox.h"
+#include "zangui/models/abstracttreetablemodel.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include "qel/preset/userpresetmimedata.h"
@@ -164,19 +164,19 @@ protected:
             QList<QStandardItem *> items;
             for (const char *unit : {" dB", " Hz", " "}) {
                 auto *item = new QStandardItem;
-                item->setData("scalar", TreeTableRole::EditorType);
-                item->setData(unit, TreeTableRole::Suffix);
-                item->setData(0.1, TreeTableRole::Step);
-                item->setData(0.1, TreeTableRole::Minimum);
-                item->setData(20000.0, TreeTableRole::Maximum);
-                item->setData(row, TreeTableRole::Row);
+                item->setData("scalar", AbstractTreeTableModel::EditorTypeRole);
+                item->setData(unit, AbstractTreeTableModel::SuffixRole);
+                item->setData(0.1, AbstractTreeTableModel::StepRole);
+                item->setData(0.1, AbstractTreeTableModel::MinimumRole);
+                item->setData(20000.0, AbstractTreeTableModel::MaximumRole);
+                item->setData(row, AbstractTreeTableModel::RowRole);
                 items << item;
             }
             for (const char *buttonType : {"checkbox", "remove"}) {
                 auto *item = new QStandardItem;
-                item->setData("button", TreeTableRole::EditorType);
-                item->setData(buttonType, TreeTableRole::ButtonType);
-                item->setData(row, TreeTableRole::Row);
+                item->setData("button", AbstractTreeTableModel::EditorTypeRole);
+                item->setData(buttonType, AbstractTreeTableModel::ButtonTypeRole);
+                item->setData(row, AbstractTreeTableModel::RowRole);
                 items << item;
             }
             model.appendRow(items);

@@ -12,6 +12,8 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QMovie>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -170,6 +172,10 @@ TEST(BusyDeviceDelegateTest, AnimationFollowsTheBusyRole)
     view.grab();
     ASSERT_NE(view.indexWidget(model.index(0, 0)), nullptr);
     EXPECT_TRUE(view.indexWidget(model.index(0, 0))->isVisibleTo(&view));
+    const QMovie *movie = qobject_cast<QLabel *>(view.indexWidget(model.index(0, 0)))->movie();
+    ASSERT_NE(movie, nullptr);
+    EXPECT_TRUE(movie->isValid()) << "the built-in animation exists";
+    EXPECT_EQ(movie->state(), QMovie::Running);
     EXPECT_FALSE(view.indexWidget(model.index(1, 0))->isVisibleTo(&view));
     model.setData(model.index(0, 0), false, Qt::UserRole);
     view.grab();

@@ -38,6 +38,16 @@ TEST(WidgetKitSheetTest, PropertiesReachTheirWidgets)
     EXPECT_EQ(icon->colourHover(), QColor(255, 255, 255, 127));
     EXPECT_EQ(eq->mainCurveColor(), QColor(Qt::white));
     EXPECT_EQ(eq->highlightCurveColor().blue(), 183);
+
+    // The disabled look comes from an attribute selector, which holds only after a re-polish.
+    slider->setEnabled(false);
+    EXPECT_EQ(slider->markerColor(), QColor(68, 68, 68));
+    slider->setEnabled(true);
+    EXPECT_EQ(slider->markerColor(), QColor(151, 149, 255));
+    window.setEnabled(false);
+    EXPECT_EQ(slider->markerColor(), QColor(68, 68, 68)) << "disabled with its window";
+    window.setEnabled(true);
+    EXPECT_EQ(slider->markerColor(), QColor(151, 149, 255));
 }
 
 } // namespace
