@@ -6,6 +6,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/trivialpresetpreprocessor.h"
 #include "zan/protocol/abstractbootloaderrepository.h"
+#include "zan/protocol/tdevparheader.h"
 #include "zan/device/firmwareversionnumber.h"
 
 #include "presetlistsyncerfixture.h"
@@ -918,4 +919,48 @@ TEST_F(FirmwareUploaderV1Test, DowngradeInstallsTheVersion1BootloaderThenServesT
     EXPECT_EQ(fetch(peer), image);
     ASSERT_TRUE(waitEnd());
     EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success});
+}
+
+// A version-1 device is waited for after its transfer; once it is back, its saved live preset (its
+// list is empty) goes back to it before the update counts as done.
+TEST_F(FirmwareUploaderV1Test, SavedPresetReturnsOnceTheDeviceIsBack)
+{
+    TinyRepository presetTypes;
+    Zan::BinaryConverter converter{&presetTypes};
+    Zan::TrivialPresetPreprocessor preprocessor;
+    auto device = makeDevice(0);
+    RecordingSyncer syncer{device.get()};
+    device->init(device->deviceData(), &converter, &preprocessor, 1, {}, &syncer);
+    const Zan::V1Param presetParam = Zan::tDevParHeader::createRetrievePresetHeader(0).parameter;
+    QStringList order;
+    comm.script = [&](const DeviceCommand &c) {
+        const QByteArray h = c.header->data();
+        if (c.header->protocolVersion() != Zan::AbstractHeader::V1
+            || qFromLittleEndian<quint16>(h.constData()) != presetParam) {
+            order << QStringLiteral("switch");
+            return switchReply;
+        }
+        Reply r = ScriptedCommunicator::answer();
+        if (h.at(2) & (1 << Zan::tDevParHeader::RequestBit)) {
+            order << QStringLiteral("get");
+            r.data = converter.convertPresetToBinary(tinyPreset(QStringLiteral("Live")).get());
+        } else {
+            order << QStringLiteral("put:") + presetName(converter.buildPresetFromBinary(c.payload).get());
+        }
+        return r;
+    };
+    Zan::PresetBackup backup;
+    auto u = makeV1Uploader(")QOR)FWU" + pattern(100));
+    u->performUpdateProcedure(device.get(), &backup, true);
+    ASSERT_TRUE(waitFor([&] { return order.contains(QStringLiteral("switch")); }));
+    device->setConnectionAlive(false);
+    ScriptedTftpPeer peer(comm.localIp, deviceIp());
+    EXPECT_EQ(peer.fetch("firmware.bin", tftpPort), pattern(100));
+    ASSERT_TRUE(waitFor([&] { return u->phase() == FirmwareUploader::Finishing; }));
+    EXPECT_EQ(order, QStringList({"get", "switch"}));
+    device->setConnectionAlive(true);
+    emit device->deviceDataChanged(device.get());
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success}) << u->logText().toStdString();
+    EXPECT_EQ(order, QStringList({"get", "switch", "put:Live"}));
 }
