@@ -12,7 +12,6 @@
 // q = 1 - (1 - loss)^2, a try failing when the datagram or its answer is lost), datagrams (both
 // directions), resends (datagrams the sender repeated), time_ratio (mean run time over the fastest of three
 // lossless runs of the same size measured first, in the same process).
-#include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/devicecommand.h"
 #include "zan/protocol/tftpserver.h"
@@ -20,31 +19,27 @@
 #include "zan/protocol/v2dataexchangerprotocol.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 
+#include "lossylink.h"
+
 // The device side of the version-2 transfer is the one the transport tests script.
 #include "../tests/support/blocktransferdevice.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
-#include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUdpSocket>
 #include <QtEndian>
 
 #include <cmath>
 #include <functional>
-#include <random>
 
 namespace {
 
-using Zan::BasicHeader;
-using Zan::tV2BlockMsg;
 using Zan::V2DataExchangerProtocol;
 
 constexpr int AnswerTimeoutMs = 5;
@@ -52,19 +47,6 @@ constexpr int TftpResendMs = 5;
 constexpr int V2TriesPerBlock = 4; // the engine's first send and three resends
 constexpr int V1TriesPerBlock = 1 + Zan::TftpServerProtocol::MaxResends;
 const QHostAddress Loopback(QStringLiteral("127.0.0.1"));
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "fwupload_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static const bool quiet = [] {
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-        return true;
-    }();
-    Q_UNUSED(quiet)
-}
 
 QByteArray image(int bytes)
 {
@@ -88,65 +70,16 @@ struct RunResult
     qint64 elapsedNs = 0;
 };
 
-class Loss
-{
-public:
-    Loss(double rate, unsigned seed) : m_rate(rate), m_random(seed) {}
-    bool strikes() { return m_rate > 0 && m_chance(m_random) < m_rate; }
-
-private:
-    double m_rate;
-    std::mt19937 m_random;
-    std::uniform_real_distribution<double> m_chance{0.0, 1.0};
-};
-
 // ---- version 2: in-band ----
-
-class LossyLink : public Zan::AbstractDataExchanger
-{
-public:
-    LossyLink(Loss &loss, BlockTransferDevice &device) : m_loss(loss), m_device(device) {}
-
-    bool sendDataForProtocol(Zan::AbstractDEProtocol *protocol, const QByteArray &data) override
-    {
-        ++datagrams;
-        const BasicHeader h(data);
-        const auto block = h.isFlagSet(BasicHeader::BLO) ? tV2BlockMsg::fromBytes(h.msgData()) : std::nullopt;
-        const int key = block ? block->blockNo : -1;
-        if (m_sentKeys.contains(key))
-            ++resends;
-        m_sentKeys.insert(key);
-        if (m_loss.strikes())
-            return true;
-        QList<QByteArray> later;
-        for (const QByteArray &reply : m_device.take(data, later)) {
-            ++datagrams;
-            if (m_loss.strikes())
-                continue;
-            QTimer::singleShot(0, protocol, [protocol, reply] { protocol->processIncomingData(reply); });
-        }
-        return true;
-    }
-    bool isReadyForComm(Zan::AbstractDEProtocol *) const override { return true; }
-    void notifyCmdSent(const Zan::DeviceCommand &) override {}
-    void notifyTimeout(const Zan::DeviceCommand &) override { done(); }
-    void redetermineBestSocket(Zan::AbstractDEProtocol *, const Zan::DeviceCommand &) override {}
-
-    std::function<void()> done;
-    qint64 datagrams = 0;
-    qint64 resends = 0;
-
-private:
-    Loss &m_loss;
-    BlockTransferDevice &m_device;
-    QSet<int> m_sentKeys;
-};
 
 RunResult uploadV2(const QByteArray &data, double loss, unsigned seed)
 {
     BlockTransferDevice device(BlockTransferDevice::V2);
-    Loss lossy(loss, seed);
-    LossyLink link(lossy, device);
+    bench::Loss lossy(loss, seed);
+    bench::LossyLink link(lossy, [&device](const QByteArray &datagram) {
+        QList<QByteArray> later; // answers held back by a WAI; this device asks for no wait
+        return device.take(datagram, later);
+    });
     V2DataExchangerProtocol engine(&link);
     engine.setAnswerTimeoutMs(AnswerTimeoutMs);
     QEventLoop loop;
@@ -176,7 +109,7 @@ RunResult uploadV2(const QByteArray &data, double loss, unsigned seed)
 class Bootloader
 {
 public:
-    Bootloader(Loss &loss, quint16 serverPort) : m_loss(loss)
+    Bootloader(bench::Loss &loss, quint16 serverPort) : m_loss(loss)
     {
         m_socket.bind(Loopback, 0);
         QObject::connect(&m_socket, &QUdpSocket::readyRead, [this] { readAll(); });
@@ -226,7 +159,7 @@ private:
         }
     }
 
-    Loss &m_loss;
+    bench::Loss &m_loss;
     QUdpSocket m_socket;
     int m_lastBlock = 0;
     int m_highestSeen = 0;
@@ -238,7 +171,7 @@ RunResult uploadV1(const QString &path, const QByteArray &data, double loss, uns
     server.setPort(0);
     server.setResendIntervalMs(TftpResendMs);
     server.start();
-    Loss lossy(loss, seed);
+    bench::Loss lossy(loss, seed);
     QEventLoop loop;
     RunResult result;
     bool ended = false;
@@ -287,7 +220,7 @@ void report(benchmark::State &state, const QList<RunResult> &runs, double refere
 
 void BM_FwUploadV2InBand(benchmark::State &state)
 {
-    ensureApplication();
+    bench::ensureQuietApplication("fwupload_bench");
     const int bytes = int(state.range(0)) * 1024;
     const double loss = double(state.range(1)) / 1000.0;
     const QByteArray data = image(bytes);
@@ -302,7 +235,7 @@ void BM_FwUploadV2InBand(benchmark::State &state)
 
 void BM_FwUploadV1Tftp(benchmark::State &state)
 {
-    ensureApplication();
+    bench::ensureQuietApplication("fwupload_bench");
     const int bytes = int(state.range(0)) * 1024;
     const double loss = double(state.range(1)) / 1000.0;
     const QByteArray data = image(bytes);

@@ -2,23 +2,18 @@
 // simulated device over an in-memory link that drops each message, in either direction, with the given
 // probability (per mille, seeded per run). The engine's answer time-out is cut to a few milliseconds so
 // that the lossy runs are bounded by the number of losses, not by the real 500 ms.
-#include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/devicecommand.h"
 #include "zan/protocol/v2dataexchangerprotocol.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 
+#include "lossylink.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QTimer>
 #include <QtEndian>
-
-#include <functional>
-#include <random>
 
 namespace {
 
@@ -29,19 +24,6 @@ using Zan::V2DataExchangerProtocol;
 constexpr int ImageBytes = 590000;
 constexpr int AnswerTimeoutMs = 5;
 constexpr quint32 DeviceUid = 0x00C0FFEE;
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "v2transfer_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static const bool quiet = [] {
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-        return true;
-    }();
-    Q_UNUSED(quiet)
-}
 
 QByteArray image()
 {
@@ -145,49 +127,6 @@ private:
     int m_wanted = 0;
 };
 
-// The link: loses messages both ways at random and delivers the rest on the next event-loop turn.
-class LossyLink : public Zan::AbstractDataExchanger
-{
-public:
-    LossyLink(double lossRate, unsigned seed, SimulatedDevice &device)
-        : m_loss(lossRate), m_random(seed), m_device(device)
-    {
-    }
-
-    bool sendDataForProtocol(Zan::AbstractDEProtocol *protocol, const QByteArray &data) override
-    {
-        ++sent;
-        if (lost())
-            return true;
-        for (const QByteArray &reply : m_device.answer(data)) {
-            if (lost())
-                continue;
-            QTimer::singleShot(0, protocol, [protocol, reply] { protocol->processIncomingData(reply); });
-        }
-        return true;
-    }
-    bool isReadyForComm(Zan::AbstractDEProtocol *) const override { return true; }
-    void notifyCmdSent(const Zan::DeviceCommand &) override {}
-    void notifyTimeout(const Zan::DeviceCommand &) override
-    {
-        timedOut = true;
-        done();
-    }
-    void redetermineBestSocket(Zan::AbstractDEProtocol *, const Zan::DeviceCommand &) override {}
-
-    std::function<void()> done;
-    qint64 sent = 0;
-    bool timedOut = false;
-
-private:
-    bool lost() { return m_loss > 0 && m_chance(m_random) < m_loss; }
-
-    double m_loss;
-    std::mt19937 m_random;
-    std::uniform_real_distribution<double> m_chance{0.0, 1.0};
-    SimulatedDevice &m_device;
-};
-
 struct RunResult
 {
     qint64 messages = 0;
@@ -197,7 +136,8 @@ struct RunResult
 RunResult runTransfer(bool upload, double lossRate, unsigned seed, const QByteArray &data)
 {
     SimulatedDevice device(upload ? QByteArray() : data);
-    LossyLink link(lossRate, seed, device);
+    bench::Loss loss(lossRate, seed);
+    bench::LossyLink link(loss, [&device](const QByteArray &message) { return device.answer(message); });
     V2DataExchangerProtocol engine(&link);
     engine.setAnswerTimeoutMs(AnswerTimeoutMs);
     QEventLoop loop;
@@ -219,7 +159,7 @@ RunResult runTransfer(bool upload, double lossRate, unsigned seed, const QByteAr
 
 void transfer(benchmark::State &state, bool upload)
 {
-    ensureApplication();
+    bench::ensureQuietApplication("v2transfer_bench");
     const double lossRate = double(state.range(0)) / 1000.0;
     const QByteArray data = image();
     unsigned seed = 1;

@@ -3,6 +3,8 @@
 #include "zan/common/exception.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/firmwareuploadstrategies.h"
+#include "zan/devices/presetbackup.h"
+#include "zan/devices/presetlistsyncer.h"
 #include "zan/protocol/abstractbootloaderrepository.h"
 
 #include <QDebug>
@@ -18,6 +20,8 @@ namespace Zan {
 namespace {
 
 constexpr int HeaderReadSize = 255;
+// Selects the device as a whole when downloading its presets.
+constexpr quint8 WholeDeviceComponent = 254;
 constexpr int SfwuHeaderSize = 8;
 constexpr int RawMarkerOffset = 32;
 const QByteArray RawMarker = QByteArray::fromHex("EFBEADDE");
@@ -125,8 +129,6 @@ void FirmwareUploader::setTimeoutInterval(std::chrono::duration<long long, std::
 void FirmwareUploader::performUpdateProcedure(DirectlyConnectedDevice *device, PresetBackup *backup,
                                               bool waitForDevice)
 {
-    if (backup)
-        throw Exception(QStringLiteral("A preset backup around a firmware update is not supported yet"));
     Q_ASSERT(device);
     m_phase = BackingUp;
     m_device = device;
@@ -134,6 +136,11 @@ void FirmwareUploader::performUpdateProcedure(DirectlyConnectedDevice *device, P
     m_deviceName = device->name();
     m_status = Success;
     m_backupWeight = 0;
+    m_presetsSaved = false;
+    m_restoring = false;
+    if (m_backup)
+        disconnect(m_backup, nullptr, this, nullptr);
+    m_backup = backup;
     // A file that is none of the known kinds would reach the device unchecked.
     if (m_type == Unidentified) {
         qWarning() << "Refusing to upload the unidentified firmware file" << m_firmwareFile;
@@ -142,7 +149,92 @@ void FirmwareUploader::performUpdateProcedure(DirectlyConnectedDevice *device, P
         endWith(InitFailed);
         return;
     }
+    if (!m_backup) {
+        uploadFirmware();
+        return;
+    }
+    startBackup();
+}
+
+void FirmwareUploader::startBackup()
+{
+    connectPresetBackup();
+    emitLog(tr("Downloading presets from device..."), tr("Backup..."));
+    PresetListSyncer *syncer = m_device->presetListSyncer();
+    if (!syncer) {
+        qWarning() << m_deviceName << "has no preset list to back up.";
+        onPresetBackupDownloadFailed();
+        return;
+    }
+    const PresetInfoList &list = syncer->presetList();
+    const double n = list.componentCount() == 0 ? 0 : list.sizeOnComponent(0) + 1;
+    m_backupWeight = (n / 10) / (2 * n / 10 + 1);
+    try {
+        m_backup->downloadPresetsFrom(syncer, WholeDeviceComponent);
+    } catch (const Exception &e) {
+        qWarning().noquote() << "Preset download not started:" << e.message();
+        onPresetBackupDownloadFailed();
+    }
+}
+
+void FirmwareUploader::connectPresetBackup()
+{
+    PresetBackup *backup = m_backup.data();
+    disconnect(backup, nullptr, this, nullptr);
+    connect(backup, &PresetBackup::downloadFinished, this, &FirmwareUploader::onPresetBackupDownloaded);
+    connect(backup, &PresetBackup::downloadFailed, this, &FirmwareUploader::onPresetBackupDownloadFailed);
+    connect(backup, &PresetBackup::operationProgressed, this, &FirmwareUploader::onPresetBackupProgressed);
+    connect(backup, &PresetBackup::restoreFinished, this, &FirmwareUploader::onPresetBackupRestored);
+    connect(backup, &PresetBackup::restoreFailed, this, &FirmwareUploader::onPresetRestoreFailed);
+    // A backup destroyed while it works reports nothing more; the update must still end.
+    connect(backup, &QObject::destroyed, this, &FirmwareUploader::onPresetBackupDestroyed);
+}
+
+bool FirmwareUploader::backupAvailable() const
+{
+    return m_backup && !m_backup->isEmpty();
+}
+
+void FirmwareUploader::onPresetBackupDownloaded()
+{
+    if (m_phase != BackingUp)
+        return;
+    m_presetsSaved = true;
     uploadFirmware();
+}
+
+void FirmwareUploader::onPresetBackupDownloadFailed()
+{
+    if (m_phase != BackingUp)
+        return;
+    emitLog(tr("<b>Error:</b> Securing presets from device failed."), tr("Preset Backup Fail"));
+    endWith(InitFailed);
+}
+
+void FirmwareUploader::onPresetBackupRestored()
+{
+    if (m_phase == Finishing && m_restoring)
+        reportSuccess();
+}
+
+void FirmwareUploader::onPresetRestoreFailed()
+{
+    if (m_phase != Finishing || !m_restoring)
+        return;
+    emitLog(tr("<b>Error:</b> The firmware update worked, but not all Presets on %1 could be restored.").arg(m_deviceName),
+            tr("Preset Restore Fail"));
+    endWith(UpdatedWithErrors);
+}
+
+void FirmwareUploader::onPresetBackupDestroyed()
+{
+    if (m_phase == BackingUp) {
+        qWarning() << "The preset backup was destroyed while downloading.";
+        onPresetBackupDownloadFailed();
+    } else if (m_phase == Finishing && m_restoring) {
+        qWarning() << "The preset backup was destroyed while restoring.";
+        onPresetRestoreFailed();
+    }
 }
 
 QByteArray FirmwareUploader::readFwBinary() const
@@ -202,6 +294,16 @@ void FirmwareUploader::finishUpdate()
 {
     m_phase = Finishing;
     if (!m_waitForDevice) {
+        if (m_presetsSaved) {
+            // The device may still be installing: presets sent now could be lost or refused.
+            qWarning() << "Not waiting for" << m_deviceName << "so its saved presets are not restored.";
+            emitLog(tr("<b>Warning:</b> The firmware update worked, but the presets saved from %1 were not put back, "
+                       "as the update did not wait for the device to come back.")
+                        .arg(m_deviceName),
+                    tr("Presets Not Restored"));
+            endWith(UpdatedWithErrors);
+            return;
+        }
         reportSuccess();
         return;
     }
@@ -236,16 +338,43 @@ void FirmwareUploader::onDeviceNotComingBack()
     if (m_phase != Finishing)
         return;
     qDebug() << m_deviceName << "is not coming back. Giving up waiting.";
-    emitLog(tr("<b>Warning:</b> The firmware update seems to have worked, but the device cannot be found back on "
-               "the network."),
-            tr("Device Missing"));
+    if (m_presetsSaved)
+        emitLog(tr("<b>Error:</b> Presets on device cannot be restored. The firmware update seems to have worked, but "
+                   "the device cannot be found back on the network."),
+                tr("Preset Restore Failed"));
+    else
+        emitLog(tr("<b>Warning:</b> The firmware update seems to have worked, but the device cannot be found back on "
+                   "the network."),
+                tr("Device Missing"));
     endWith(UpdatedWithErrors);
 }
 
 void FirmwareUploader::onDeviceBackOnline()
 {
     emit transferProgressed(1 - m_backupWeight);
-    reportSuccess();
+    if (m_presetsSaved)
+        startRestore();
+    else
+        reportSuccess();
+}
+
+void FirmwareUploader::startRestore()
+{
+    m_restoring = true;
+    PresetListSyncer *syncer = m_device ? m_device->presetListSyncer() : nullptr;
+    // Presets saved and then lost are presets not restored, never a success.
+    if (!backupAvailable() || !syncer) {
+        qWarning() << "The presets saved from" << m_deviceName << "are no longer there to restore.";
+        onPresetRestoreFailed();
+        return;
+    }
+    emitLog(tr("Uploading Presets back to device..."), tr("Restoring Presets..."));
+    try {
+        m_backup->restore(syncer);
+    } catch (const Exception &e) {
+        qWarning().noquote() << "Preset restore not started:" << e.message();
+        onPresetRestoreFailed();
+    }
 }
 
 void FirmwareUploader::onPresetBackupProgressed(double progress)

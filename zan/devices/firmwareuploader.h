@@ -60,10 +60,13 @@ public:
     void setTftpPort(quint16 port) { m_tftpPort = port; }
     quint16 tftpPort() const { return m_tftpPort; }
 
-    // Refuses an unidentified file with InitFailed. A preset backup around the update is not
-    // supported yet: a non-null backup throws Zan::Exception before anything starts.
+    // Refuses an unidentified file with InitFailed. With a backup the device's presets are
+    // downloaded first and put back once the device is running the new firmware. Without waiting
+    // for the device they cannot be put back: such an update ends with UpdatedWithErrors and the
+    // backup keeps the presets for its owner.
     void performUpdateProcedure(DirectlyConnectedDevice *device, PresetBackup *backup, bool waitForDevice);
-    bool backupAvailable() const { return false; }
+    // A backup is set, still exists and holds presets.
+    bool backupAvailable() const;
     // The whole firmware file; for an encrypted file its plain image, empty when that fails.
     QByteArray readFwBinary() const;
     void uploadFirmware();
@@ -71,6 +74,7 @@ public:
     void emitLog(const QString &message, const QString &title);
     void finishUpdate();
     void reportSuccess();
+    void connectPresetBackup();
 
     DirectlyConnectedDevice *device() const { return m_device.data(); }
     const AbstractBootloaderRepository *repository() const { return m_repository; }
@@ -101,6 +105,13 @@ signals:
 
 private:
     void onDeviceDataChangedWhileWaiting();
+    void onPresetBackupDownloaded();
+    void onPresetBackupDownloadFailed();
+    void onPresetBackupRestored();
+    void onPresetRestoreFailed();
+    void onPresetBackupDestroyed();
+    void startBackup();
+    void startRestore();
 
     std::chrono::milliseconds m_timeout = DefaultTimeout;
     std::chrono::milliseconds m_v1StartTimeout = DefaultV1StartTimeout;
@@ -122,6 +133,10 @@ private:
     FirmwareType m_type = Unidentified;
     FirmwareFamily m_family = NoFamily;
     bool m_waitForDevice = true;
+    QPointer<PresetBackup> m_backup;
+    // The presets were downloaded in this update, so it succeeds only once they are back.
+    bool m_presetsSaved = false;
+    bool m_restoring = false;
 };
 
 } // namespace Zan

@@ -1,9 +1,17 @@
+#include "zan/binary/binaryconverter.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/firmwareuploader.h"
+#include "zan/devices/presetbackup.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/trivialpresetpreprocessor.h"
 #include "zan/protocol/abstractbootloaderrepository.h"
+#include "zan/protocol/tdevparheader.h"
 #include "zan/device/firmwareversionnumber.h"
 
+#include "presetlistsyncerfixture.h"
 #include "scriptedcommunicator.h"
+#include "tinyrepository.h"
 #include "versionrecord.h"
 
 #include "support/logcapture.h"
@@ -60,7 +68,7 @@ int uploadMode(const DeviceCommand &c)
 }
 
 // Bootloader files by required version; an update is needed whenever current and required differ.
-class TestRepository : public Zan::AbstractBootloaderRepository
+class BootloaderFiles : public Zan::AbstractBootloaderRepository
 {
 public:
     bool blUpdateRequired(const Zan::DeviceData &, const FirmwareVersionNumber &required,
@@ -126,7 +134,7 @@ protected:
 
     QTemporaryDir dir;
     ScriptedCommunicator comm;
-    TestRepository repo;
+    BootloaderFiles repo;
     QList<int> ends;
     QList<double> progress;
     QStringList logs;
@@ -328,30 +336,30 @@ TEST_F(FirmwareUploaderTest, Version2FailuresEndWithUploadFailed)
     struct Case
     {
         const char *label;
-        std::function<void(V2Device &, TestRepository &)> arrange;
+        std::function<void(V2Device &, BootloaderFiles &)> arrange;
         QByteArray file;
         const char *message;
     };
     const QByteArray plain = ")JOV)FWU" + pattern(100);
     const std::vector<Case> cases = {
         {"versions rejected",
-         [](V2Device &d, TestRepository &) { d.versionFailure = Reply{Reply::Reject, {}, -1}; }, plain,
+         [](V2Device &d, BootloaderFiles &) { d.versionFailure = Reply{Reply::Reject, {}, -1}; }, plain,
          "The bootloader version could not be determined."},
         {"no bootloader file",
-         [](V2Device &d, TestRepository &) { d.versionsBefore = {{0x01000000, 0x00010000, 0x00030000}}; }, plain,
+         [](V2Device &d, BootloaderFiles &) { d.versionsBefore = {{0x01000000, 0x00010000, 0x00030000}}; }, plain,
          "No bootloader available for firmware 1.2.3.4."},
         {"bootloader upload rejected",
-         [this](V2Device &d, TestRepository &r) {
+         [this](V2Device &d, BootloaderFiles &r) {
              d.versionsBefore = {{0x01000000, 0x00010000, 0x00030000}};
              r.files[QStringLiteral("0.3.0.0")] = writeFile(QStringLiteral("bl3.sfwu"), "bl");
              d.uploadReply = {Reply::Reject, {}, -1};
          },
          plain, "Bootloader update failed."},
-        {"upload rejected", [](V2Device &d, TestRepository &) { d.uploadReply = {Reply::Reject, {}, -1}; }, plain,
+        {"upload rejected", [](V2Device &d, BootloaderFiles &) { d.uploadReply = {Reply::Reject, {}, -1}; }, plain,
          "The firmware update could not be completed."},
-        {"switch times out", [](V2Device &d, TestRepository &) { d.switchReply = {Reply::TimeOut, {}, -1}; }, plain,
+        {"switch times out", [](V2Device &d, BootloaderFiles &) { d.switchReply = {Reply::TimeOut, {}, -1}; }, plain,
          "Could not switch the device to bootloader."},
-        {"image does not decrypt", [](V2Device &, TestRepository &) {}, ")JOV)FWE" + pattern(100),
+        {"image does not decrypt", [](V2Device &, BootloaderFiles &) {}, ")JOV)FWE" + pattern(100),
          "Error when reading firmware file"},
     };
     for (const Case &c : cases) {
@@ -427,6 +435,284 @@ TEST_F(FirmwareUploaderTest, DowngradeWithoutVersion1BootloaderFailsAtOnce)
     EXPECT_EQ(u->logText(), QStringLiteral("<b>Error:</b> No downgrade compatible bootloader available."));
     EXPECT_TRUE(comm.queued.isEmpty());
 }
+
+// ---- preset backup ----
+
+namespace {
+
+QString presetName(const Zan::DPreset *p)
+{
+    return p->deviceItem()->childData(QStringLiteral("name"), 0).toString();
+}
+
+// A version-2 device that also keeps presets: it lists factory positions 0..n-1, hands out an
+// image named "P<position>" for each download (255 for the live preset) and takes uploads; the
+// order records "get:<position>" and "put:<position>=<name>" among the firmware steps.
+struct PresetKeepingDevice : V2Device
+{
+    PresetKeepingDevice(ScriptedCommunicator &comm, const Zan::BinaryConverter &converter, int nPresets)
+        : V2Device(comm)
+    {
+        const ScriptedCommunicator::Script firmware = comm.script;
+        comm.script = [this, firmware, &converter, nPresets](const DeviceCommand &c) -> Reply {
+            using B = Zan::BasicHeader;
+            const bool asks = c.header->isFlagSet(B::REQ);
+            const int type = c.header->msgType();
+            if (type == B::MsgPresetList && asks) {
+                QList<int> positions;
+                for (int i = 0; i < nPresets; ++i)
+                    positions << i;
+                return {Reply::Answer, {}, -1, listAnswer(positions, 7)};
+            }
+            if (type == B::MsgPresetRecall && asks)
+                return ScriptedCommunicator::answer(bytes({0, 0x04, 0, 0}));
+            if (afterUpdate && onVersionsAfterUpdate && isVersionRequest(c))
+                onVersionsAfterUpdate();
+            if (type != B::MsgPreset)
+                return firmware(c);
+            // The slot is the last four bytes of the message data (after a block size on uploads).
+            const QByteArray slot = c.header->msgData().right(4);
+            const int position = quint8(slot.at(2));
+            if (asks) {
+                order << QStringLiteral("get:%1").arg(position);
+                if (++downloads == failingDownload)
+                    return downloadFailure;
+                Reply r = ScriptedCommunicator::answer();
+                r.data = converter.convertPresetToBinary(tinyPreset(QStringLiteral("P%1").arg(position)).get());
+                return r;
+            }
+            order << QStringLiteral("put:%1=%2")
+                         .arg(position)
+                         .arg(presetName(converter.buildPresetFromBinary(c.payload).get()));
+            return restoreReply;
+        };
+    }
+
+    int downloads = 0;
+    int failingDownload = -1;
+    Reply downloadFailure{Reply::TimeOut, {}, -1};
+    Reply restoreReply = ScriptedCommunicator::answer();
+    std::function<void()> onVersionsAfterUpdate;
+};
+
+// A version-2 device named "Amp" with a preset list syncer over nine factory presets.
+class FirmwareUploaderBackupTest : public FirmwareUploaderTest
+{
+protected:
+    void SetUp() override
+    {
+        FirmwareUploaderTest::SetUp();
+        Zan::tDeviceData record;
+        record.firmwareVersion = 0x01020304;
+        Zan::DeviceData data(record);
+        data.setName(QStringLiteral("Amp"));
+        device.init(data, &converter, &preprocessor, 1, {}, &syncer);
+        backup = std::make_unique<Zan::PresetBackup>();
+    }
+
+    void syncList()
+    {
+        syncer.resyncPresetList();
+        ASSERT_TRUE(waitFor([&] { return syncer.presetList().componentCount() == 1; }));
+        scripted.order.clear();
+        comm.queued.clear();
+    }
+
+    // Runs the update; a device that took the install command goes off-line and comes back.
+    void update(FirmwareUploader &u)
+    {
+        u.performUpdateProcedure(&device, backup.get(), true);
+        ASSERT_TRUE(waitFor([&] { return installing(); }));
+        scripted.afterUpdate = true;
+        device.setConnectionAlive(false);
+        device.setConnectionAlive(true);
+        ASSERT_TRUE(waitEnd());
+    }
+
+    // The device took the install command and is watched going off-line and back.
+    bool installing() const { return logs.contains(QStringLiteral("Amp is initiating the update...")); }
+
+    QStringList ofKind(const char *prefix) const
+    {
+        return scripted.order.filter(QRegularExpression(QStringLiteral("^%1:").arg(QLatin1String(prefix))));
+    }
+
+    TinyRepository repository;
+    Zan::BinaryConverter converter{&repository};
+    Zan::TrivialPresetPreprocessor preprocessor;
+    Zan::DirectlyConnectedDevice device{&comm, Zan::ConnectionInfo(deviceIp()), 0x1234, 1};
+    RecordingSyncer syncer{&device};
+    PresetKeepingDevice scripted{comm, converter, 9};
+    std::unique_ptr<Zan::PresetBackup> backup;
+};
+
+} // namespace
+
+// The live preset and every listed one are saved before the image goes and put back in place
+// once the device runs the new firmware. Nine listed presets (ten downloads) give the backup and
+// the restore a third of the progress each; the upload runs from 1/3 to 0.6333.
+TEST_F(FirmwareUploaderBackupTest, PresetsAreSavedBeforeAndRestoredAfterTheUpdate)
+{
+    syncList();
+    auto u = makeUploader(")JOV)FWU" + pattern(300));
+    QStringList titles;
+    QObject::connect(u.get(), &FirmwareUploader::logOutputAvailable, [&] { titles << u->logTitle(); });
+    QList<std::pair<FirmwareUploader::Phase, double>> phased;
+    QObject::connect(u.get(), &FirmwareUploader::transferProgressed, [&](double p) { phased << std::pair(u->phase(), p); });
+    update(*u);
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success}) << u->logText().toStdString();
+
+    QStringList expected{"get:255"};
+    for (int i = 0; i < 9; ++i)
+        expected << QStringLiteral("get:%1").arg(i);
+    expected << "fw:0"
+             << "switch"
+             << "put:255=P255";
+    for (int i = 0; i < 9; ++i)
+        expected << QStringLiteral("put:%1=P%1").arg(i);
+    EXPECT_EQ(scripted.order, expected);
+    for (const DeviceCommand &c : comm.queuedOfType(Zan::BasicHeader::MsgPreset))
+        if (c.header->isFlagSet(Zan::BasicHeader::REQ)) {
+            EXPECT_EQ(c.header->componentId(), 254) << "downloads address the device as a whole";
+        }
+    EXPECT_EQ(titles.first(), QStringLiteral("Backup..."));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Restoring Presets...")));
+    EXPECT_EQ(u->logTitle(), QStringLiteral("Done"));
+    EXPECT_TRUE(u->backupAvailable());
+
+    constexpr double w = 1.0 / 3;
+    ASSERT_FALSE(phased.isEmpty());
+    for (const auto &[phase, p] : phased) {
+        SCOPED_TRACE(p);
+        if (phase == FirmwareUploader::BackingUp) {
+            EXPECT_LE(p, w + 1e-9);
+        } else if (phase == FirmwareUploader::Uploading) {
+            EXPECT_GE(p, w - 1e-9);
+            EXPECT_LE(p, w + 0.9 * (1 - 2 * w) + 1e-9);
+        } else {
+            EXPECT_GE(p, 1 - w - 1e-9);
+        }
+    }
+    EXPECT_DOUBLE_EQ(phased.first().second, w / 10) << "the live preset is a tenth of the backup";
+    EXPECT_TRUE(std::any_of(phased.begin(), phased.end(), [&](const auto &e) {
+        return e.first == FirmwareUploader::BackingUp && std::abs(e.second - w) < 1e-9;
+    }));
+    EXPECT_TRUE(std::any_of(phased.begin(), phased.end(), [&](const auto &e) {
+        return e.first == FirmwareUploader::Finishing && std::abs(e.second - (1 - w)) < 1e-9;
+    }));
+    EXPECT_DOUBLE_EQ(phased.last().second, 1.0);
+}
+
+namespace {
+
+enum class Destroy { Never, WhileDownloading, BeforeRestore, WhileRestoring };
+
+struct BackupFailure
+{
+    const char *label;
+    int failingDownload;
+    Reply::Kind downloadFailure;
+    bool noSyncer;
+    Destroy destroy;
+    Reply::Kind restoreReply;
+    bool waitForDevice;
+    bool dropsAgain; // the device vanishes again right after it came back
+    FirmwareUploader::Status status;
+    const char *message;
+    const char *title;
+    bool firmwareSent;
+    int presetsPut;
+};
+
+void PrintTo(const BackupFailure &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class BackupFailureTest : public FirmwareUploaderBackupTest, public ::testing::WithParamInterface<BackupFailure>
+{
+};
+
+const char *const BackupFail = "<b>Error:</b> Securing presets from device failed.";
+const char *const NotAllRestored = "<b>Error:</b> The firmware update worked, but not all Presets on Amp could be restored.";
+
+} // namespace
+
+// Every way the backup or the restore can go wrong ends the update once, with a status that says
+// what became of the presets; an update that did not wait for the device does not claim they
+// are back.
+TEST_P(BackupFailureTest, EndsOnceSayingWhatBecameOfThePresets)
+{
+    const BackupFailure &c = GetParam();
+    syncList();
+    scripted.failingDownload = c.failingDownload;
+    scripted.downloadFailure = {c.downloadFailure, {}, -1};
+    scripted.restoreReply = {c.restoreReply, {}, -1};
+    if (c.dropsAgain)
+        scripted.onVersionsAfterUpdate = [this] { device.setConnectionAlive(false); };
+    if (c.noSyncer)
+        device.init(device.deviceData(), &converter, &preprocessor, 1, {}, nullptr);
+    auto u = makeUploader(")JOV)FWU" + pattern(300));
+    u->performUpdateProcedure(&device, backup.get(), c.waitForDevice);
+    if (c.destroy == Destroy::WhileDownloading) {
+        ASSERT_TRUE(waitFor([&] { return scripted.downloads == c.failingDownload; }));
+        backup.reset();
+    }
+    ASSERT_TRUE(waitFor([&] { return !ends.isEmpty() || installing(); }));
+    if (ends.isEmpty()) {
+        if (c.destroy == Destroy::BeforeRestore)
+            backup.reset();
+        scripted.afterUpdate = true;
+        device.setConnectionAlive(false);
+        device.setConnectionAlive(true);
+        if (c.destroy == Destroy::WhileRestoring) {
+            ASSERT_TRUE(waitFor([&] { return !ofKind("put").isEmpty(); }));
+            backup.reset();
+        }
+        ASSERT_TRUE(waitEnd());
+    }
+    EXPECT_EQ(ends, QList<int>{c.status}) << u->logText().toStdString();
+    EXPECT_EQ(u->logText(), QString::fromUtf8(c.message));
+    EXPECT_EQ(u->logTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(!ofKind("fw").isEmpty(), c.firmwareSent);
+    EXPECT_EQ(ofKind("put").size(), c.presetsPut);
+    QTest::qWait(20);
+    EXPECT_EQ(ends.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackupFailureTest,
+    ::testing::Values(
+        BackupFailure{"download times out", 3, Reply::TimeOut, false, Destroy::Never, Reply::Answer, true, false,
+                      FirmwareUploader::InitFailed, BackupFail, "Preset Backup Fail", false, 0},
+        BackupFailure{"device without preset list", -1, Reply::TimeOut, true, Destroy::Never, Reply::Answer, true,
+                      false, FirmwareUploader::InitFailed, BackupFail, "Preset Backup Fail", false, 0},
+        BackupFailure{"backup destroyed while downloading", 3, Reply::Silent, false, Destroy::WhileDownloading,
+                      Reply::Answer, true, false, FirmwareUploader::InitFailed, BackupFail, "Preset Backup Fail",
+                      false, 0},
+        BackupFailure{"restore refused", -1, Reply::TimeOut, false, Destroy::Never, Reply::Reject, true, false,
+                      FirmwareUploader::UpdatedWithErrors, NotAllRestored, "Preset Restore Fail", true, 10},
+        BackupFailure{"backup destroyed before restore", -1, Reply::TimeOut, false, Destroy::BeforeRestore,
+                      Reply::Answer, true, false, FirmwareUploader::UpdatedWithErrors, NotAllRestored,
+                      "Preset Restore Fail", true, 0},
+        BackupFailure{"backup destroyed while restoring", -1, Reply::TimeOut, false, Destroy::WhileRestoring,
+                      Reply::Silent, true, false, FirmwareUploader::UpdatedWithErrors, NotAllRestored,
+                      "Preset Restore Fail", true, 10},
+        BackupFailure{"device gone again before restore", -1, Reply::TimeOut, false, Destroy::Never, Reply::Answer,
+                      true, true, FirmwareUploader::UpdatedWithErrors,
+                      "<b>Error:</b> Presets on device cannot be restored. The firmware update seems to have worked, "
+                      "but the device cannot be found back on the network.",
+                      "Preset Restore Failed", true, 0},
+        BackupFailure{"not waiting for the device", -1, Reply::TimeOut, false, Destroy::Never, Reply::Answer, false,
+                      false, FirmwareUploader::UpdatedWithErrors,
+                      "<b>Warning:</b> The firmware update worked, but the presets saved from Amp were not put back, "
+                      "as the update did not wait for the device to come back.",
+                      "Presets Not Restored", true, 0}),
+    [](const auto &info) {
+        QString n = QString::fromLatin1(info.param.label);
+        n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+        return n.toStdString();
+    });
 
 // ---- version 1 ----
 
@@ -633,4 +919,48 @@ TEST_F(FirmwareUploaderV1Test, DowngradeInstallsTheVersion1BootloaderThenServesT
     EXPECT_EQ(fetch(peer), image);
     ASSERT_TRUE(waitEnd());
     EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success});
+}
+
+// A version-1 device is waited for after its transfer; once it is back, its saved live preset (its
+// list is empty) goes back to it before the update counts as done.
+TEST_F(FirmwareUploaderV1Test, SavedPresetReturnsOnceTheDeviceIsBack)
+{
+    TinyRepository presetTypes;
+    Zan::BinaryConverter converter{&presetTypes};
+    Zan::TrivialPresetPreprocessor preprocessor;
+    auto device = makeDevice(0);
+    RecordingSyncer syncer{device.get()};
+    device->init(device->deviceData(), &converter, &preprocessor, 1, {}, &syncer);
+    const Zan::V1Param presetParam = Zan::tDevParHeader::createRetrievePresetHeader(0).parameter;
+    QStringList order;
+    comm.script = [&](const DeviceCommand &c) {
+        const QByteArray h = c.header->data();
+        if (c.header->protocolVersion() != Zan::AbstractHeader::V1
+            || qFromLittleEndian<quint16>(h.constData()) != presetParam) {
+            order << QStringLiteral("switch");
+            return switchReply;
+        }
+        Reply r = ScriptedCommunicator::answer();
+        if (h.at(2) & (1 << Zan::tDevParHeader::RequestBit)) {
+            order << QStringLiteral("get");
+            r.data = converter.convertPresetToBinary(tinyPreset(QStringLiteral("Live")).get());
+        } else {
+            order << QStringLiteral("put:") + presetName(converter.buildPresetFromBinary(c.payload).get());
+        }
+        return r;
+    };
+    Zan::PresetBackup backup;
+    auto u = makeV1Uploader(")QOR)FWU" + pattern(100));
+    u->performUpdateProcedure(device.get(), &backup, true);
+    ASSERT_TRUE(waitFor([&] { return order.contains(QStringLiteral("switch")); }));
+    device->setConnectionAlive(false);
+    ScriptedTftpPeer peer(comm.localIp, deviceIp());
+    EXPECT_EQ(peer.fetch("firmware.bin", tftpPort), pattern(100));
+    ASSERT_TRUE(waitFor([&] { return u->phase() == FirmwareUploader::Finishing; }));
+    EXPECT_EQ(order, QStringList({"get", "switch"}));
+    device->setConnectionAlive(true);
+    emit device->deviceDataChanged(device.get());
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::Success}) << u->logText().toStdString();
+    EXPECT_EQ(order, QStringList({"get", "switch", "put:Live"}));
 }

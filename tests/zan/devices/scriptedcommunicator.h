@@ -25,6 +25,8 @@ public:
         QByteArray msgData;
         // Reported through cmdProgressed before the answer when 0 or more.
         double progress = -1;
+        // The answer's data after its header (a preset image, a list).
+        QByteArray data = {};
     };
     using Script = std::function<Reply(const Zan::DeviceCommand &)>;
 
@@ -85,7 +87,7 @@ public slots:
             case Reply::Reject:
                 if (reply.progress >= 0)
                     emit cmdProgressed(cmd, reply.progress);
-                emit receivedResponse(cmd, answerHeader(cmd, reply), {});
+                emit receivedResponse(cmd, answerHeader(cmd, reply), reply.data);
                 return;
             }
         });
