@@ -51,6 +51,9 @@ void PresetBackup::followDownload(RetrievePresetRequest *request,
 
 void PresetBackup::downloadPresetsFrom(PresetListSyncer *syncer, quint8 component)
 {
+    // A backup holds one device's presets: what an earlier download left would be fetched past
+    // (positions count from what is held) and restored along with the new ones.
+    clear();
     const PresetInfoList list = syncer->presetList();
     m_totalTasks = m_tasksLeft = storedPresetCount(list, component) + 1;
     followDownload(syncer->retrieveActivePreset(component), [this, syncer, component](RetrievePresetRequest *r) {

@@ -25,7 +25,7 @@ public:
     explicit PresetBackup(QObject *parent = nullptr);
     ~PresetBackup() override;
 
-    // component 0xFE counts the positions of the whole list.
+    // Replaces what the backup holds. Component 0xFE counts the positions of the whole list.
     void downloadPresetsFrom(PresetListSyncer *syncer, quint8 component);
     // Into the same list positions; presets beyond the device's list now go in as new ones.
     void restore(PresetListSyncer *syncer);

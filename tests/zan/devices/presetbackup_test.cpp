@@ -86,6 +86,18 @@ TEST_F(PresetBackupTest, DownloadsTheLivePresetThenEveryPosition)
     EXPECT_TRUE(backup.isEmpty());
 }
 
+// A backup used again holds the new download only, fetched from position 0.
+TEST_F(PresetBackupTest, ASecondDownloadReplacesTheFirst)
+{
+    downloadThree();
+    QSignalSpy finished(&backup, &PresetBackup::downloadFinished);
+    backup.downloadPresetsFrom(&syncer, 0xFE);
+    answerDownloads(4, 0);
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }));
+    EXPECT_EQ(slotOf(1), Index(0, false, 0));
+    EXPECT_EQ(backup.storedPresets().size(), 3);
+}
+
 // A list without components holds no stored presets: the live preset alone ends the download.
 // A failing download ends it too, and nothing further is fetched.
 TEST_F(PresetBackupTest, EmptyListAndFailedDownload)
