@@ -21,8 +21,9 @@ namespace {
 struct Avx2BlockKernels
 {
     using B = __m256;
-    // Passes with more columns (blocks between a column's inputs) stay on the two-block engine.
-    static constexpr int MaxBlockPassColumns = 32;
+    // Passes with more columns (blocks between a column's inputs) stay on the two-block engine: from 128
+    // on, 4 KiB or more apart, the inputs share cache sets and the one-block form ran up to 1.4 times slower.
+    static constexpr int MaxBlockPassColumns = 64;
 
     static B load(const float *p) { return _mm256_loadu_ps(p); }
     static void store(float *p, B v) { _mm256_storeu_ps(p, v); }
