@@ -6,16 +6,6 @@
 
 namespace Zan {
 
-// The transforms behind the pffft_ functions, written once over a vector type (SseVec4, ScalarVec4 or a
-// wider one) so that the vector and the plain path run the same operations in the same order.
-//
-// Data between the steps are complex vectors: 8 floats, a vector of real parts then one of imaginary parts.
-// Spectra in the internal layout are such vectors too, each holding four consecutive bins.
-//
-// A vector type holds Ops::Blocks (1 or 2) such four-float vectors side by side; the loops then take that
-// many independent blocks at once, each from its own address (load2, store2). With an odd count the last
-// step takes one block twice, which computes and writes the same numbers twice. The backward real split,
-// whose blocks depend on their neighbours, runs on NarrowOps, a four-float type.
 // Ops::BlockKernels, when a vector type has one, takes over the passes of radix 2, 4 and 8 and the
 // forward lane combination with kernels of its own on the same layouts (see Avx2BlockKernels).
 template <class Ops, class = void>
@@ -29,6 +19,16 @@ struct BlockKernelsOf<Ops, std::void_t<typename Ops::BlockKernels>>
     using type = typename Ops::BlockKernels;
 };
 
+// The transforms behind the pffft_ functions, written once over a vector type (SseVec4, ScalarVec4 or a
+// wider one) so that the vector and the plain path run the same operations in the same order.
+//
+// Data between the steps are complex vectors: 8 floats, a vector of real parts then one of imaginary parts.
+// Spectra in the internal layout are such vectors too, each holding four consecutive bins.
+//
+// A vector type holds Ops::Blocks (1 or 2) such four-float vectors side by side; the loops then take that
+// many independent blocks at once, each from its own address (load2, store2). With an odd count the last
+// step takes one block twice, which computes and writes the same numbers twice. The backward real split,
+// whose blocks depend on their neighbours, runs on NarrowOps, a four-float type.
 template <class Ops, class NarrowOps = Ops>
 class FftEngine
 {
