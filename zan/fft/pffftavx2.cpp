@@ -98,8 +98,7 @@ struct Avx2BlockKernels
                            const B (&wi)[P])
     {
         const std::ptrdiff_t inStride = 8 * std::ptrdiff_t(r);
-        int s = 0;
-        for (; s < r; ++s, src += 8, dst += 8)
+        for (int s = 0; s < r; ++s, src += 8, dst += 8)
             columnStep<P, Sign, Twiddled, OrderedIn>(inStride, outStride, src, dst, wr, wi);
     }
     template <int P, int Sign, bool Twiddled, bool OrderedIn>
