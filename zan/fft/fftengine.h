@@ -2,7 +2,22 @@
 
 #include "zan/fft/pffftsetup.h"
 
+#include <type_traits>
+
 namespace Zan {
+
+// Ops::BlockKernels, when a vector type has one, takes over the passes of radix 2, 4 and 8 and the
+// forward lane combination with kernels of its own on the same layouts (see Avx2BlockKernels).
+template <class Ops, class = void>
+struct BlockKernelsOf
+{
+    using type = void;
+};
+template <class Ops>
+struct BlockKernelsOf<Ops, std::void_t<typename Ops::BlockKernels>>
+{
+    using type = typename Ops::BlockKernels;
+};
 
 // The transforms behind the pffft_ functions, written once over a vector type (SseVec4, ScalarVec4 or a
 // wider one) so that the vector and the plain path run the same operations in the same order.
@@ -61,6 +76,7 @@ private:
     friend class FftEngine;
 
     using V = typename Ops::V;
+    using BlockKernels = typename BlockKernelsOf<Ops>::type;
     using Narrow = FftEngine<NarrowOps>;
     struct CV
     {
@@ -249,6 +265,14 @@ private:
     template <int P, int Sign, bool OrderedIn>
     static void pass(int r, int l1, const float *in, float *out, const float *tw)
     {
+        // The block kernels win while a pass's P input blocks lie close together; at long strides each
+        // cache line would be fetched once per half, so those passes keep two blocks a step.
+        if constexpr (!std::is_void_v<BlockKernels> && (P == 2 || P == 4 || P == 8)) {
+            if (r <= BlockKernels::MaxBlockPassColumns) {
+                BlockKernels::template pass<P, Sign, OrderedIn>(r, l1, in, out, tw);
+                return;
+            }
+        }
         if (Ops::Blocks == 2 && r == 1 && !OrderedIn) {
             passColumnPairs<P, Sign>(l1, in, out, tw);
             return;
@@ -307,6 +331,10 @@ private:
     template <bool Ordered>
     static void laneCombine(const PFFFT_Setup &s, const float *in, float *out)
     {
+        if constexpr (!std::is_void_v<BlockKernels>) {
+            BlockKernels::template laneCombine<Ordered>(s, in, out);
+            return;
+        }
         const int blocks = s.laneLength / 4;
         for (int b = 0; b < blocks; b += Ops::Blocks) {
             const int b1 = next(b, blocks);

@@ -10,7 +10,162 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+
 namespace {
+
+// Passes and the lane combination with one block per register: [re of the four lanes | im of them], the
+// block's own layout in memory. Eight complex values then take eight registers, so a radix-8 butterfly
+// runs without spilling, and blocks move with whole-register loads and stores; the price is a swap of the
+// halves for every product with i or a twiddle. The same arithmetic as the engine's up to rounding.
+struct Avx2BlockKernels
+{
+    using B = __m256;
+    // Passes with more columns (blocks between a column's inputs) stay on the two-block engine: from 128
+    // on, 4 KiB or more apart, the inputs share cache sets and the one-block form ran up to 1.4 times slower.
+    static constexpr int MaxBlockPassColumns = 64;
+
+    static B load(const float *p) { return _mm256_loadu_ps(p); }
+    static void store(float *p, B v) { _mm256_storeu_ps(p, v); }
+    // Four interleaved complex values to and from a block.
+    static B loadInterleaved(const float *p)
+    {
+        return _mm256_permutevar8x32_ps(_mm256_loadu_ps(p), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    }
+    static void storeInterleaved(float *p, B v)
+    {
+        _mm256_storeu_ps(p, _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+    }
+    template <bool Ordered>
+    static B loadBlock(const float *p)
+    {
+        return Ordered ? loadInterleaved(p) : load(p);
+    }
+
+    static B swapHalves(B v) { return _mm256_permute2f128_ps(v, v, 0x01); }
+    // Sign bits of the low (real) or high (imaginary) half.
+    static B lowSign() { return _mm256_setr_ps(-0.0f, -0.0f, -0.0f, -0.0f, 0.0f, 0.0f, 0.0f, 0.0f); }
+    static B highSign() { return _mm256_setr_ps(0.0f, 0.0f, 0.0f, 0.0f, -0.0f, -0.0f, -0.0f, -0.0f); }
+    // Sign · i · v
+    template <int Sign>
+    static B mulSignI(B v)
+    {
+        return _mm256_xor_ps(swapHalves(v), Sign < 0 ? highSign() : lowSign());
+    }
+    // v · (wr + i wi) with wr = [c | c] and signedWi = [-s | s]; with [s | -s] the conjugate.
+    static B twiddle(B v, B wr, B signedWi) { return _mm256_fmadd_ps(swapHalves(v), signedWi, _mm256_mul_ps(v, wr)); }
+    // The imaginary factor of twiddle() for Sign · the forward twiddle's wi, from the same table.
+    template <int Sign>
+    static B signedWi(B wi)
+    {
+        return _mm256_xor_ps(wi, Sign < 0 ? lowSign() : highSign());
+    }
+
+    template <int Sign>
+    static void butterfly(const B (&a)[2], B (&c)[2])
+    {
+        c[0] = _mm256_add_ps(a[0], a[1]);
+        c[1] = _mm256_sub_ps(a[0], a[1]);
+    }
+    template <int Sign>
+    static void butterfly(const B (&a)[4], B (&c)[4])
+    {
+        const B t0 = _mm256_add_ps(a[0], a[2]), t1 = _mm256_sub_ps(a[0], a[2]);
+        const B t2 = _mm256_add_ps(a[1], a[3]), t3 = mulSignI<Sign>(_mm256_sub_ps(a[1], a[3]));
+        c[0] = _mm256_add_ps(t0, t2);
+        c[2] = _mm256_sub_ps(t0, t2);
+        c[1] = _mm256_add_ps(t1, t3);
+        c[3] = _mm256_sub_ps(t1, t3);
+    }
+    template <int Sign>
+    static void butterfly(const B (&a)[8], B (&c)[8])
+    {
+        const B h = _mm256_set1_ps(0.707106781186547524400844f);
+        B e[4], o[4];
+        butterfly<Sign>({a[0], a[2], a[4], a[6]}, e);
+        butterfly<Sign>({a[1], a[3], a[5], a[7]}, o);
+        o[1] = _mm256_mul_ps(_mm256_add_ps(o[1], mulSignI<Sign>(o[1])), h);
+        o[2] = mulSignI<Sign>(o[2]);
+        o[3] = _mm256_mul_ps(_mm256_sub_ps(mulSignI<Sign>(o[3]), o[3]), h);
+        for (int m = 0; m < 4; ++m) {
+            c[m] = _mm256_add_ps(e[m], o[m]);
+            c[m + 4] = _mm256_sub_ps(e[m], o[m]);
+        }
+    }
+
+    template <int P, int Sign, bool Twiddled, bool OrderedIn>
+    static void passColumn(int r, std::ptrdiff_t outStride, const float *src, float *dst, const B (&wr)[P],
+                           const B (&wi)[P])
+    {
+        const std::ptrdiff_t inStride = 8 * std::ptrdiff_t(r);
+        for (int s = 0; s < r; ++s, src += 8, dst += 8)
+            columnStep<P, Sign, Twiddled, OrderedIn>(inStride, outStride, src, dst, wr, wi);
+    }
+    template <int P, int Sign, bool Twiddled, bool OrderedIn>
+    static void columnStep(std::ptrdiff_t inStride, std::ptrdiff_t outStride, const float *src, float *dst,
+                           const B (&wr)[P], const B (&wi)[P])
+    {
+        B a[P], c[P];
+        for (int q = 0; q < P; ++q) {
+            a[q] = loadBlock<OrderedIn>(src + inStride * q);
+            if (Twiddled && q > 0)
+                a[q] = twiddle(a[q], wr[q], wi[q]);
+        }
+        butterfly<Sign>(a, c);
+        for (int m = 0; m < P; ++m)
+            store(dst + outStride * m, c[m]);
+    }
+    // The engine's pass (FftEngine::pass) for P = 2, 4 and 8.
+    template <int P, int Sign, bool OrderedIn>
+    static void pass(int r, int l1, const float *in, float *out, const float *tw)
+    {
+        const std::ptrdiff_t outStride = 8 * std::ptrdiff_t(r) * l1;
+        B wr[P] = {}, wi[P] = {};
+        passColumn<P, Sign, false, OrderedIn>(r, outStride, in, out, wr, wi);
+        for (int k = 1; k < l1; ++k) {
+            for (int q = 1; q < P; ++q) {
+                wr[q] = _mm256_broadcast_ss(tw + 2 * (k * (P - 1) + q - 1));
+                wi[q] = signedWi<Sign>(_mm256_broadcast_ss(tw + 2 * (k * (P - 1) + q - 1) + 1));
+            }
+            passColumn<P, Sign, true, false>(r, outStride, in + 8 * std::ptrdiff_t(r) * P * k,
+                                             out + 8 * std::ptrdiff_t(r) * k, wr, wi);
+        }
+    }
+
+    // The engine's forward lane combination (FftEngine::laneCombine), one block of four k at a time.
+    template <bool Ordered>
+    static void laneCombine(const PFFFT_Setup &s, const float *in, float *out)
+    {
+        const int blocks = s.laneLength / 4;
+        const std::ptrdiff_t outStride = 8 * std::ptrdiff_t(blocks);
+        const float *tw = s.laneTwiddles;
+        for (int b = 0; b < blocks; ++b, in += 32, out += 8, tw += 24) {
+            B y[4];
+            for (int l = 0; l < 4; ++l)
+                y[l] = load(in + 8 * l);
+            // Transposes the real and the imaginary halves at once.
+            const B t0 = _mm256_unpacklo_ps(y[0], y[1]), t1 = _mm256_unpacklo_ps(y[2], y[3]);
+            const B t2 = _mm256_unpackhi_ps(y[0], y[1]), t3 = _mm256_unpackhi_ps(y[2], y[3]);
+            y[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+            y[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+            y[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+            y[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+            for (int j = 1; j < 4; ++j) {
+                const float *w = tw + 8 * (j - 1);
+                y[j] = twiddle(y[j], _mm256_broadcast_ps(reinterpret_cast<const __m128 *>(w)),
+                               signedWi<-1>(_mm256_broadcast_ps(reinterpret_cast<const __m128 *>(w + 4))));
+            }
+            B x[4];
+            butterfly<-1>(y, x);
+            for (int m = 0; m < 4; ++m) {
+                if (Ordered)
+                    storeInterleaved(out + outStride * m, x[m]);
+                else
+                    store(out + outStride * m, x[m]);
+            }
+        }
+    }
+};
 
 // Two independent four-float vectors of the engine in one register: the low half from one block, the
 // high half from another. Every shuffle but joinHalves stays within its half, so each half computes what
@@ -19,6 +174,7 @@ struct Avx2Vec4x2
 {
     using V = __m256;
     static constexpr int Blocks = 2;
+    using BlockKernels = Avx2BlockKernels;
 
     static V zero() { return _mm256_setzero_ps(); }
     static V set1(float x) { return _mm256_set1_ps(x); }
