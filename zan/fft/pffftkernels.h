@@ -15,8 +15,9 @@ struct PffftKernels
     void (*zconvolveAccumulate)(const PFFFT_Setup &s, const float *a, const float *b, float *ab, float scaling);
 };
 
-// Plain floats, SSE (four floats), AVX2 with FMA (two blocks of four floats per register). All keep the
-// same layouts and differ only by rounding.
+// Plain floats, SSE (four floats), AVX2 with FMA (one whole block per register in the close passes,
+// two blocks of four floats per register in the far-strided ones). All keep the same layouts and
+// differ only by rounding.
 enum class FftPath { Scalar, Sse, Avx2 };
 
 // The widest path the processor runs; the transforms take it unless setFftPath chose another.
