@@ -46,11 +46,24 @@ struct Avx2BlockKernels
     // Sign bits of the low (real) or high (imaginary) half.
     static B lowSign() { return _mm256_setr_ps(-0.0f, -0.0f, -0.0f, -0.0f, 0.0f, 0.0f, 0.0f, 0.0f); }
     static B highSign() { return _mm256_setr_ps(0.0f, 0.0f, 0.0f, 0.0f, -0.0f, -0.0f, -0.0f, -0.0f); }
-    // Sign · i · v
+    // The factor that turns swapHalves(v) into Sign · i · v: ±1, exact in a product.
     template <int Sign>
-    static B mulSignI(B v)
+    static B signOfI()
     {
-        return _mm256_xor_ps(swapHalves(v), Sign < 0 ? highSign() : lowSign());
+        return Sign < 0 ? _mm256_setr_ps(1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f)
+                        : _mm256_setr_ps(-1.0f, -1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    // a ± Sign · i · v in one fused multiply-add, with the same result as a separate
+    // product with Sign · i and an add or subtract.
+    template <int Sign>
+    static B addSignI(B a, B v)
+    {
+        return _mm256_fmadd_ps(swapHalves(v), signOfI<Sign>(), a);
+    }
+    template <int Sign>
+    static B subSignI(B a, B v)
+    {
+        return _mm256_fnmadd_ps(swapHalves(v), signOfI<Sign>(), a);
     }
     // v · (wr + i wi) with wr = [c | c] and signedWi = [-s | s]; with [s | -s] the conjugate.
     static B twiddle(B v, B wr, B signedWi) { return _mm256_fmadd_ps(swapHalves(v), signedWi, _mm256_mul_ps(v, wr)); }
@@ -71,11 +84,11 @@ struct Avx2BlockKernels
     static void butterfly(const B (&a)[4], B (&c)[4])
     {
         const B t0 = _mm256_add_ps(a[0], a[2]), t1 = _mm256_sub_ps(a[0], a[2]);
-        const B t2 = _mm256_add_ps(a[1], a[3]), t3 = mulSignI<Sign>(_mm256_sub_ps(a[1], a[3]));
+        const B t2 = _mm256_add_ps(a[1], a[3]), t3 = _mm256_sub_ps(a[1], a[3]);
         c[0] = _mm256_add_ps(t0, t2);
         c[2] = _mm256_sub_ps(t0, t2);
-        c[1] = _mm256_add_ps(t1, t3);
-        c[3] = _mm256_sub_ps(t1, t3);
+        c[1] = addSignI<Sign>(t1, t3);
+        c[3] = subSignI<Sign>(t1, t3);
     }
     template <int Sign>
     static void butterfly(const B (&a)[8], B (&c)[8])
@@ -84,10 +97,16 @@ struct Avx2BlockKernels
         B e[4], o[4];
         butterfly<Sign>({a[0], a[2], a[4], a[6]}, e);
         butterfly<Sign>({a[1], a[3], a[5], a[7]}, o);
-        o[1] = _mm256_mul_ps(_mm256_add_ps(o[1], mulSignI<Sign>(o[1])), h);
-        o[2] = mulSignI<Sign>(o[2]);
-        o[3] = _mm256_mul_ps(_mm256_sub_ps(mulSignI<Sign>(o[3]), o[3]), h);
+        // (o + Sign i o) h and (Sign i o - o) h, each as one product and one fused multiply-add.
+        const B hSign = _mm256_mul_ps(h, signOfI<Sign>());
+        o[1] = _mm256_fmadd_ps(swapHalves(o[1]), hSign, _mm256_mul_ps(o[1], h));
+        o[3] = _mm256_fmsub_ps(swapHalves(o[3]), hSign, _mm256_mul_ps(o[3], h));
         for (int m = 0; m < 4; ++m) {
+            if (m == 2) {
+                c[2] = addSignI<Sign>(e[2], o[2]);
+                c[6] = subSignI<Sign>(e[2], o[2]);
+                continue;
+            }
             c[m] = _mm256_add_ps(e[m], o[m]);
             c[m + 4] = _mm256_sub_ps(e[m], o[m]);
         }
