@@ -309,9 +309,15 @@ private:
     template <int Sign, bool OrderedIn>
     static int runPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target)
     {
+        return runPasses<Sign, OrderedIn>(s, src, buf, target, s.factorCount);
+    }
+    // The first count passes only.
+    template <int Sign, bool OrderedIn>
+    static int runPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target, int count)
+    {
         int l1 = 1;
         const float *tw = s.stageTwiddles;
-        for (int f = 0; f < s.factorCount; ++f) {
+        for (int f = 0; f < count; ++f) {
             const int p = s.factors[f];
             const int r = s.laneLength / (l1 * p);
             if (f == 0)
@@ -502,8 +508,42 @@ private:
                                 Ops::moveLane0(pending.im, Ops::neg(Ops::add(mid.im, mid.im)))});
     }
 
+    // runForward with the last pass joined to the lane combination by the block kernels; false (and
+    // nothing done) where the plan has no such last pass.
+    static bool runForwardJoined(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
+    {
+        const int count = s.factorCount, p = count >= 2 ? s.factors[count - 1] : 0;
+        if (in == work || p != 8 || s.laneLength / p % BlockKernels::JoinedColumns != 0)
+            return false;
+        // The passes before the last must end in work.
+        float *const buf[2] = {out, work};
+        const int firstTarget = (count - 1) % 2 == 1 ? 1 : 0;
+        if (buf[firstTarget] != in) {
+            runPasses<-1, true>(s, in, buf, firstTarget, count - 1);
+        } else {
+            reorderBlocks<true, false>(in, work, s.laneLength);
+            runPasses<-1, false>(s, work, buf, 0, count - 1);
+        }
+        const float *tw = s.stageTwiddles;
+        for (int f = 0, l1 = 1; f < count - 1; l1 *= s.factors[f], ++f)
+            tw += 2 * l1 * (s.factors[f] - 1);
+        const bool orderedOut = ordered && s.kind == 1;
+        if (orderedOut)
+            BlockKernels::template lastPassAndLaneCombine<8, true>(s, work, out, tw);
+        else
+            BlockKernels::template lastPassAndLaneCombine<8, false>(s, work, out, tw);
+        return true;
+    }
+
     static void runForward(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
     {
+        if constexpr (!std::is_void_v<BlockKernels>) {
+            if (runForwardJoined(s, in, out, work, ordered)) {
+                if (s.kind == 0)
+                    splitForward(s, out, ordered);
+                return;
+            }
+        }
         float *const buf[2] = {out, work};
         // The passes must end in work, because the lane combination cannot run in place; the first pass
         // reads the caller's samples directly unless it would have to write over them.
@@ -523,6 +563,10 @@ private:
             return;
         }
         laneCombine<false>(s, buf[last], out);
+        splitForward(s, out, ordered);
+    }
+    static void splitForward(const PFFFT_Setup &s, float *out, bool ordered)
+    {
         if constexpr (Ops::Blocks == 2) {
             if (ordered)
                 realSplitForwardPairs<true>(s, out);

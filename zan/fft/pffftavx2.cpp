@@ -156,31 +156,73 @@ struct Avx2BlockKernels
     static void laneCombine(const PFFFT_Setup &s, const float *in, float *out)
     {
         const int blocks = s.laneLength / 4;
+        for (int b = 0; b < blocks; ++b)
+            combineBlock<Ordered>(in + 32 * b, s.laneTwiddles + 24 * b, out + 8 * b, 8 * std::ptrdiff_t(blocks));
+    }
+    // Lane combination of one block: the four consecutive blocks at in, the block's lane twiddles at tw,
+    // its four results at out, outStride apart.
+    template <bool Ordered>
+    static void combineBlock(const float *in, const float *tw, float *out, std::ptrdiff_t outStride)
+    {
+        B y[4];
+        for (int l = 0; l < 4; ++l)
+            y[l] = load(in + 8 * l);
+        // Transposes the real and the imaginary halves at once.
+        const B t0 = _mm256_unpacklo_ps(y[0], y[1]), t1 = _mm256_unpacklo_ps(y[2], y[3]);
+        const B t2 = _mm256_unpackhi_ps(y[0], y[1]), t3 = _mm256_unpackhi_ps(y[2], y[3]);
+        y[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+        y[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+        y[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+        y[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        for (int j = 1; j < 4; ++j) {
+            const float *w = tw + 8 * (j - 1);
+            y[j] = twiddle(y[j], _mm256_broadcast_ps(reinterpret_cast<const __m128 *>(w)),
+                           signedWi<-1>(_mm256_broadcast_ps(reinterpret_cast<const __m128 *>(w + 4))));
+        }
+        B x[4];
+        butterfly<-1>(y, x);
+        for (int m = 0; m < 4; ++m) {
+            if (Ordered)
+                storeInterleaved(out + outStride * m, x[m]);
+            else
+                store(out + outStride * m, x[m]);
+        }
+    }
+
+    // The last forward pass (radix P, one block per column) and the lane combination in one sweep:
+    // JoinedColumns columns at a time into a scratch that stays in the first-level cache, then the lane
+    // blocks they make, instead of a whole pass through memory between the two; each lane block's
+    // results then fill whole cache lines. in holds the passes before. Paid off for radix 8 only (a
+    // radix-4 last pass ran up to 1.1 times slower joined at most sizes).
+    static constexpr int JoinedColumns = 16;
+    template <int P, bool Ordered>
+    static void lastPassAndLaneCombine(const PFFFT_Setup &s, const float *in, float *out, const float *tw)
+    {
+        const int l1 = s.laneLength / P, blocks = s.laneLength / 4;
         const std::ptrdiff_t outStride = 8 * std::ptrdiff_t(blocks);
-        const float *tw = s.laneTwiddles;
-        for (int b = 0; b < blocks; ++b, in += 32, out += 8, tw += 24) {
-            B y[4];
-            for (int l = 0; l < 4; ++l)
-                y[l] = load(in + 8 * l);
-            // Transposes the real and the imaginary halves at once.
-            const B t0 = _mm256_unpacklo_ps(y[0], y[1]), t1 = _mm256_unpacklo_ps(y[2], y[3]);
-            const B t2 = _mm256_unpackhi_ps(y[0], y[1]), t3 = _mm256_unpackhi_ps(y[2], y[3]);
-            y[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
-            y[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
-            y[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
-            y[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
-            for (int j = 1; j < 4; ++j) {
-                const float *w = tw + 8 * (j - 1);
-                y[j] = twiddle(y[j], _mm256_broadcast_ps(reinterpret_cast<const __m128 *>(w)),
-                               signedWi<-1>(_mm256_broadcast_ps(reinterpret_cast<const __m128 *>(w + 4))));
+        alignas(32) float scratch[P][8 * JoinedColumns];
+        for (int k0 = 0; k0 < l1; k0 += JoinedColumns) {
+            for (int i = 0; i < JoinedColumns; ++i) {
+                const int k = k0 + i;
+                B a[P], c[P];
+                a[0] = load(in + 8 * P * k);
+                for (int q = 1; q < P; ++q) {
+                    a[q] = load(in + 8 * (P * k + q));
+                    if (k > 0) {
+                        const float *w = tw + 2 * (k * (P - 1) + q - 1);
+                        a[q] = twiddle(a[q], _mm256_broadcast_ss(w), signedWi<-1>(_mm256_broadcast_ss(w + 1)));
+                    }
+                }
+                butterfly<-1>(a, c);
+                for (int m = 0; m < P; ++m)
+                    store(scratch[m] + 8 * i, c[m]);
             }
-            B x[4];
-            butterfly<-1>(y, x);
-            for (int m = 0; m < 4; ++m) {
-                if (Ordered)
-                    storeInterleaved(out + outStride * m, x[m]);
-                else
-                    store(out + outStride * m, x[m]);
+            // Block k + l1 m of the pass's output is lane k mod 4 of lane block (k + l1 m) / 4.
+            for (int m = 0; m < P; ++m) {
+                for (int j = 0; j < JoinedColumns / 4; ++j) {
+                    const int b = (k0 + l1 * m) / 4 + j;
+                    combineBlock<Ordered>(scratch[m] + 32 * j, s.laneTwiddles + 24 * b, out + 8 * b, outStride);
+                }
             }
         }
     }
