@@ -306,19 +306,34 @@ private:
 
     // Runs all passes: the first reads src and writes buf[target], the others alternate between the two
     // buffers. Returns the index of the buffer holding the result.
+    // The passes this engine runs: the joined plan where block kernels join the last pass.
+    struct Plan
+    {
+        int count;
+        const int *factors;
+        const float *twiddles;
+    };
+    static Plan planOf(const PFFFT_Setup &s)
+    {
+        if constexpr (!std::is_void_v<BlockKernels>)
+            return {s.joinedFactorCount, s.joinedFactors, s.joinedStageTwiddles};
+        return {s.factorCount, s.factors, s.stageTwiddles};
+    }
+
     template <int Sign, bool OrderedIn>
     static int runPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target)
     {
-        return runPasses<Sign, OrderedIn>(s, src, buf, target, s.factorCount);
+        return runPasses<Sign, OrderedIn>(s, src, buf, target, planOf(s).count);
     }
     // The first count passes only.
     template <int Sign, bool OrderedIn>
     static int runPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target, int count)
     {
         int l1 = 1;
-        const float *tw = s.stageTwiddles;
+        const Plan plan = planOf(s);
+        const float *tw = plan.twiddles;
         for (int f = 0; f < count; ++f) {
-            const int p = s.factors[f];
+            const int p = plan.factors[f];
             const int r = s.laneLength / (l1 * p);
             if (f == 0)
                 dispatchPass<Sign, OrderedIn>(p, r, l1, src, buf[target], tw);
@@ -512,7 +527,8 @@ private:
     // nothing done) where the plan has no such last pass.
     static bool runForwardJoined(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
     {
-        const int count = s.factorCount, p = count >= 2 ? s.factors[count - 1] : 0;
+        const Plan plan = planOf(s);
+        const int count = plan.count, p = count >= 2 ? plan.factors[count - 1] : 0;
         if (in == work || p != 8 || s.laneLength / p % BlockKernels::JoinedColumns != 0)
             return false;
         // The passes before the last must end in work.
@@ -524,9 +540,9 @@ private:
             reorderBlocks<true, false>(in, work, s.laneLength);
             runPasses<-1, false>(s, work, buf, 0, count - 1);
         }
-        const float *tw = s.stageTwiddles;
-        for (int f = 0, l1 = 1; f < count - 1; l1 *= s.factors[f], ++f)
-            tw += 2 * l1 * (s.factors[f] - 1);
+        const float *tw = plan.twiddles;
+        for (int f = 0, l1 = 1; f < count - 1; l1 *= plan.factors[f], ++f)
+            tw += 2 * l1 * (plan.factors[f] - 1);
         const bool orderedOut = ordered && s.kind == 1;
         if (orderedOut)
             BlockKernels::template lastPassAndLaneCombine<8, true>(s, work, out, tw);
@@ -547,7 +563,7 @@ private:
         float *const buf[2] = {out, work};
         // The passes must end in work, because the lane combination cannot run in place; the first pass
         // reads the caller's samples directly unless it would have to write over them.
-        const int firstTarget = s.factorCount % 2 == 1 ? 1 : 0;
+        const int firstTarget = planOf(s).count % 2 == 1 ? 1 : 0;
         int last;
         if (buf[firstTarget] != in) {
             last = runPasses<-1, true>(s, in, buf, firstTarget);

@@ -115,7 +115,33 @@ bool factorize(int q, PFFFT_Setup &s)
         return false;
     s.factorCount = static_cast<int>(plan.size());
     std::copy(plan.begin(), plan.end(), s.factors);
+    std::vector<int> joined = plan;
+    const auto lastEight = std::find(joined.rbegin(), joined.rend(), 8);
+    if (!joined.empty() && joined.back() == 4 && lastEight != joined.rend()) {
+        joined.erase(std::next(lastEight).base());
+        joined.push_back(8);
+    }
+    s.joinedFactorCount = static_cast<int>(joined.size());
+    std::copy(joined.begin(), joined.end(), s.joinedFactors);
     return true;
+}
+
+// For k < l1 and q = 1..p-1 of each pass of a plan: cos and sin of -2 pi q k / (l1 p).
+void fillStageTwiddles(const int *factors, int count, float *tw)
+{
+    int l1 = 1;
+    for (int f = 0; f < count; ++f) {
+        const int p = factors[f];
+        for (int k = 0; k < l1; ++k) {
+            for (int j = 1; j < p; ++j) {
+                const double a = -angleOf(static_cast<long long>(j) * k, static_cast<long long>(l1) * p);
+                tw[2 * (k * (p - 1) + j - 1)] = static_cast<float>(std::cos(a));
+                tw[2 * (k * (p - 1) + j - 1) + 1] = static_cast<float>(std::sin(a));
+            }
+        }
+        tw += 2 * l1 * (p - 1);
+        l1 *= p;
+    }
 }
 
 void fillTwiddles(PFFFT_Setup &s, float *data)
@@ -133,23 +159,13 @@ void fillTwiddles(PFFFT_Setup &s, float *data)
     }
 
     float *stage = data + 6 * q;
-    int l1 = 1;
-    float *tw = stage;
-    for (int f = 0; f < s.factorCount; ++f) {
-        const int p = s.factors[f];
-        for (int k = 0; k < l1; ++k) {
-            for (int j = 1; j < p; ++j) {
-                const double a = -angleOf(static_cast<long long>(j) * k, static_cast<long long>(l1) * p);
-                tw[2 * (k * (p - 1) + j - 1)] = static_cast<float>(std::cos(a));
-                tw[2 * (k * (p - 1) + j - 1) + 1] = static_cast<float>(std::sin(a));
-            }
-        }
-        tw += 2 * l1 * (p - 1);
-        l1 *= p;
-    }
+    fillStageTwiddles(s.factors, s.factorCount, stage);
+    float *joinedStage = data + (s.kind == PFFFT_REAL ? 12 : 8) * q;
+    fillStageTwiddles(s.joinedFactors, s.joinedFactorCount, joinedStage);
 
     s.laneTwiddles = lane;
     s.stageTwiddles = stage;
+    s.joinedStageTwiddles = joinedStage;
     if (s.kind == PFFFT_REAL) {
         float *split = data + 8 * q;
         for (int k = 0; k < c / 2; ++k) {
@@ -216,8 +232,8 @@ PFFFT_Setup *pffft_new_setup(int n, int kind)
         delete s;
         return nullptr;
     }
-    // lane twiddles 6 Q, stage twiddles 2 Q, split twiddles 4 Q (real only)
-    const std::size_t floats = static_cast<std::size_t>(s->laneLength) * (kind == PFFFT_REAL ? 12 : 8);
+    // lane twiddles 6 Q, stage twiddles 2 Q, split twiddles 4 Q (real only), joined stage twiddles 2 Q
+    const std::size_t floats = static_cast<std::size_t>(s->laneLength) * (kind == PFFFT_REAL ? 14 : 10);
     s->data = static_cast<float *>(pffft_aligned_malloc(floats * sizeof(float)));
     if (!s->data) {
         delete s;

@@ -18,11 +18,18 @@ struct PFFFT_Setup
     int factorCount = 0;      // radix passes of the length-Q sub-transforms, in the order they run
     int factors[MaxFactors] = {};
 
+    // The plan of the engine that joins a radix-8 last pass to the lane combination (AVX2): factors with
+    // its last eight moved to the end where factors end in a four.
+    int joinedFactorCount = 0;
+    int joinedFactors[MaxFactors] = {};
+
     float *data = nullptr;    // one 64-byte aligned block holding the tables below
     // For each block of four k (k < Q) and m = 1..3: a vector of cos and one of sin of -2 pi m k / C.
     const float *laneTwiddles = nullptr;
     // Per pass (radix p after l1 values): for k < l1 and q = 1..p-1, cos and sin of 2 pi q k / (l1 p).
     const float *stageTwiddles = nullptr;
+    // The same for joinedFactors.
+    const float *joinedStageTwiddles = nullptr;
     // Real only: for each block of four k (k < C / 2): a vector of cos and one of sin of -2 pi k / N.
     const float *splitTwiddles = nullptr;
 };

@@ -203,8 +203,8 @@ TEST(PffftAlignedMalloc, alignsTo64BytesAndFreesNull)
 // Every way of calling a transform must give the direct DFT: ordered, or internal followed (forward) or
 // preceded (backward) by zreorder; out of place or in place; with or without a work array.
 // On every engine the machine runs; the sizes include odd block counts and passes of one column, where a
-// two-block engine takes a block twice, and radix-8 last passes long enough for the AVX2 engine to join
-// them to the lane combination (2048 complex, 4096 real).
+// two-block engine takes a block twice, and the AVX2 engine's own orders of passes: a radix-8 last pass
+// joined to the lane combination (1024 and 2048 complex, 4096 real) and one too short for that (128).
 TEST(PffftTransform, matchesDirectDft)
 {
     struct Size
@@ -213,7 +213,7 @@ TEST(PffftTransform, matchesDirectDft)
         int kind;
     };
     const Size sizes[] = {{32, Real}, {64, Real}, {96, Real}, {160, Real}, {480, Real}, {1920, Real}, {4096, Real},
-                          {16, Complex}, {48, Complex}, {80, Complex}, {240, Complex}, {1024, Complex}, {2048, Complex}};
+                          {16, Complex}, {48, Complex}, {80, Complex}, {240, Complex}, {128, Complex}, {1024, Complex}, {2048, Complex}};
     for (const Zan::FftPath path : AllPaths) {
     const PathScope scope(path);
     if (!scope.active())
