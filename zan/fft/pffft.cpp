@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 
 namespace {
@@ -120,6 +121,15 @@ bool factorize(int q, PFFFT_Setup &s)
     if (!joined.empty() && joined.back() == 4 && lastEight != joined.rend()) {
         joined.erase(std::next(lastEight).base());
         joined.push_back(8);
+    }
+    // A first radix-8 pass more than 64 columns apart runs on two blocks a step and spills registers
+    // there; a radix-4 pass does not. Measured faster with two fours in the plan, slower with one.
+    if (!joined.empty() && joined.front() == 8 && q / 8 > 64 && std::count(joined.begin(), joined.end(), 4) == 2) {
+        const auto four = std::find(joined.begin(), joined.end(), 4);
+        if (four != joined.end()) {
+            joined.erase(four);
+            joined.insert(joined.begin(), 4);
+        }
     }
     s.joinedFactorCount = static_cast<int>(joined.size());
     std::copy(joined.begin(), joined.end(), s.joinedFactors);

@@ -19,7 +19,8 @@ struct PFFFT_Setup
     int factors[MaxFactors] = {};
 
     // The plan of the engine that joins a radix-8 last pass to the lane combination (AVX2): factors with
-    // its last eight moved to the end where factors end in a four.
+    // its last eight moved to the end where factors end in a four, and with two fours one of them first
+    // where a first eight would stand more than 64 columns apart.
     int joinedFactorCount = 0;
     int joinedFactors[MaxFactors] = {};
 

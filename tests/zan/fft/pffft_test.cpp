@@ -204,7 +204,8 @@ TEST(PffftAlignedMalloc, alignsTo64BytesAndFreesNull)
 // preceded (backward) by zreorder; out of place or in place; with or without a work array.
 // On every engine the machine runs; the sizes include odd block counts and passes of one column, where a
 // two-block engine takes a block twice, and the AVX2 engine's own orders of passes: a radix-8 last pass
-// joined to the lane combination (1024 and 2048 complex, 4096 real) and one too short for that (128).
+// joined to the lane combination (1024 and 2048 complex, 4096 real), one too short for that (128) and
+// one that starts with a four (4096 complex).
 TEST(PffftTransform, matchesDirectDft)
 {
     struct Size
@@ -212,8 +213,9 @@ TEST(PffftTransform, matchesDirectDft)
         int n;
         int kind;
     };
-    const Size sizes[] = {{32, Real}, {64, Real}, {96, Real}, {160, Real}, {480, Real}, {1920, Real}, {4096, Real},
-                          {16, Complex}, {48, Complex}, {80, Complex}, {240, Complex}, {128, Complex}, {1024, Complex}, {2048, Complex}};
+    const Size sizes[] = {{32, Real},     {64, Real},     {96, Real},      {160, Real},     {480, Real},
+                          {1920, Real},   {4096, Real},   {16, Complex},   {48, Complex},   {80, Complex},
+                          {240, Complex}, {128, Complex}, {1024, Complex}, {2048, Complex}, {4096, Complex}};
     for (const Zan::FftPath path : AllPaths) {
     const PathScope scope(path);
     if (!scope.active())
