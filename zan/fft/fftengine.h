@@ -529,7 +529,7 @@ private:
     {
         const Plan plan = planOf(s);
         const int count = plan.count, p = count >= 2 ? plan.factors[count - 1] : 0;
-        if (in == work || p != 8 || s.laneLength / p % BlockKernels::JoinedColumns != 0)
+        if (in == work || p != 8 || !BlockKernels::joinsColumns(s.laneLength / p))
             return false;
         // The passes before the last must end in work.
         float *const buf[2] = {out, work};

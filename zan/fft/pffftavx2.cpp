@@ -190,12 +190,22 @@ struct Avx2BlockKernels
     }
 
     // The last forward pass (radix P, one block per column) and the lane combination in one sweep:
-    // JoinedColumns columns at a time into a scratch that stays in the first-level cache, then the lane
+    // some columns at a time into a scratch that stays in the first-level cache, then the lane
     // blocks they make, instead of a whole pass through memory between the two; each lane block's
     // results then fill whole cache lines. in holds the passes before. Paid off for radix 8 only (a
-    // radix-4 last pass ran up to 1.1 times slower joined at most sizes).
-    static constexpr int JoinedColumns = 16;
+    // radix-4 last pass ran up to 1.1 times slower joined at most sizes). Only for a multiple of 16
+    // columns (joinsColumns); 32 at a time ran faster where there are more than 64, 16 below.
+    static bool joinsColumns(int columns) { return columns % 16 == 0; }
     template <int P, bool Ordered>
+    static void lastPassAndLaneCombine(const PFFFT_Setup &s, const float *in, float *out, const float *tw)
+    {
+        const int l1 = s.laneLength / P;
+        if (l1 > 64 && l1 % 32 == 0)
+            lastPassAndLaneCombine<P, Ordered, 32>(s, in, out, tw);
+        else
+            lastPassAndLaneCombine<P, Ordered, 16>(s, in, out, tw);
+    }
+    template <int P, bool Ordered, int JoinedColumns>
     static void lastPassAndLaneCombine(const PFFFT_Setup &s, const float *in, float *out, const float *tw)
     {
         const int l1 = s.laneLength / P, blocks = s.laneLength / 4;
