@@ -116,15 +116,16 @@ bool factorize(int q, PFFFT_Setup &s)
         return false;
     s.factorCount = static_cast<int>(plan.size());
     std::copy(plan.begin(), plan.end(), s.factors);
+    // Only up to 4096 (512 columns of radix 8), as far as the AVX2 engine joins its last pass.
     std::vector<int> joined = plan;
     const auto lastEight = std::find(joined.rbegin(), joined.rend(), 8);
-    if (!joined.empty() && joined.back() == 4 && lastEight != joined.rend()) {
+    if (q <= 4096 && !joined.empty() && joined.back() == 4 && lastEight != joined.rend()) {
         joined.erase(std::next(lastEight).base());
         joined.push_back(8);
     }
     // A first radix-8 pass more than 64 columns apart runs on two blocks a step and spills registers
     // there; a radix-4 pass does not. Measured faster with two fours in the plan, slower with one.
-    if (!joined.empty() && joined.front() == 8 && q / 8 > 64 && std::count(joined.begin(), joined.end(), 4) == 2) {
+    if (q <= 4096 && !joined.empty() && joined.front() == 8 && q / 8 > 64 && std::count(joined.begin(), joined.end(), 4) == 2) {
         const auto four = std::find(joined.begin(), joined.end(), 4);
         if (four != joined.end()) {
             joined.erase(four);

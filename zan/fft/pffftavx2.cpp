@@ -195,7 +195,10 @@ struct Avx2BlockKernels
     // results then fill whole cache lines. in holds the passes before. Paid off for radix 8 only (a
     // radix-4 last pass ran up to 1.1 times slower joined at most sizes). Only for a multiple of 16
     // columns (joinsColumns); 32 at a time ran faster where there are more than 64, 16 below.
-    static bool joinsColumns(int columns) { return columns % 16 == 0; }
+    static bool joinsColumns(int columns) { return columns % 16 == 0 && columns <= MaxJoinedColumns; }
+    // Beyond, with the arrays outside the second-level cache, the joined pass ran up to 1.3 times slower
+    // in the benchmark.
+    static constexpr int MaxJoinedColumns = 512;
     template <int P, bool Ordered>
     static void lastPassAndLaneCombine(const PFFFT_Setup &s, const float *in, float *out, const float *tw)
     {
