@@ -20,7 +20,8 @@ struct PFFFT_Setup
 
     // The plan of the engine that joins a radix-8 last pass to the lane combination (AVX2): factors with
     // its last eight moved to the end where factors end in a four, and with two fours one of them first
-    // where a first eight would stand more than 64 columns apart.
+    // where a first eight would stand more than 64 columns apart; for Q up to 4096, beyond equal to
+    // factors.
     int joinedFactorCount = 0;
     int joinedFactors[MaxFactors] = {};
 
