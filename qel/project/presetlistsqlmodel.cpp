@@ -10,7 +10,7 @@
 #include "zan/preset/presetxmlwriter.h"
 
 #include <QBuffer>
-#include <QHash>
+#include <QMap>
 #include <QVector>
 #include <algorithm>
 #include <QDebug>
@@ -92,22 +92,20 @@ bool PresetListSqlModel::select()
             entry.reports = entry.preset->errorReports();
         }
     }
-    // Duplicates need every row built; counting ids keeps a long list linear.
-    QHash<QString, int> idCounts;
-    QVector<QString> ids(rowCount());
+    // Duplicates need every row built; counting ids spares comparing every row with every other.
+    QMap<Zan::XoverPresetInfoProvider::FullId, int> idCounts;
+    QVector<std::optional<Zan::XoverPresetInfoProvider::FullId>> ids(rowCount());
     for (int row = 0; row < rowCount(); ++row) {
         Entry &entry = m_entries[size_t(row)];
         if (!entry.preset)
             continue;
         entry.exceedsResources = exceedsAny(ResourceChecker(entry.preset.get(), nullptr, row));
-        if (const auto id = crossoverIdentity(entry.preset.get())) {
-            ids[row] = std::get<0>(*id).toString() + QChar(0x1F) + std::get<1>(*id).toString() + QChar(0x1F)
-                + std::get<2>(*id).toString();
-            ++idCounts[ids[row]];
-        }
+        ids[row] = crossoverIdentity(entry.preset.get());
+        if (ids[row])
+            ++idCounts[*ids[row]];
     }
     for (int row = 0; row < rowCount(); ++row)
-        m_entries[size_t(row)].duplicateId = !ids[row].isNull() && idCounts.value(ids[row]) > 1;
+        m_entries[size_t(row)].duplicateId = ids[row] && idCounts.value(*ids[row]) > 1;
     return ok;
 }
 

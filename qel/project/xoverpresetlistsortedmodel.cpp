@@ -3,10 +3,10 @@
 #include "qel/project/xoverpresetlistmodel.h"
 #include "qel/project/xovpresetlibdescription.h"
 
-#include <QSet>
-
+#include <array>
 #include <functional>
 #include <limits>
+#include <set>
 
 namespace Qel {
 
@@ -14,12 +14,13 @@ namespace {
 
 using FullId = Zan::XoverPresetInfoProvider::FullId;
 
-// Keys of the three levels of a full id; the unit separator cannot occur in an id.
-QStringList levelKeys(const FullId &id)
+// The ids of the product line, the component and the preset itself, in the form the source model
+// gives items of those levels (the parts below an item's level empty).
+std::array<FullId, 3> levelIds(const FullId &id)
 {
-    const QString line = std::get<0>(id).toString();
-    const QString component = line + QChar(0x1F) + std::get<1>(id).toString();
-    return {line, component, component + QChar(0x1F) + std::get<2>(id).toString()};
+    using Info = Zan::XoverPresetInfoProvider;
+    return {FullId(std::get<0>(id), Info::ComponentId(), Info::PresetId()),
+            FullId(std::get<0>(id), std::get<1>(id), Info::PresetId()), id};
 }
 
 constexpr int Unlisted = std::numeric_limits<int>::max();
@@ -34,7 +35,7 @@ XoverPresetListSortedModel::XoverPresetListSortedModel(XoverPresetListModel *sou
     if (library) {
         const QVector<FullId> &presets = library->presets();
         for (int position = 0; position < presets.size(); ++position) {
-            for (const QString &key : levelKeys(presets.at(position))) {
+            for (const FullId &key : levelIds(presets.at(position))) {
                 if (!m_ranks.contains(key))
                     m_ranks.insert(key, position);
             }
@@ -48,10 +49,7 @@ XoverPresetListSortedModel::XoverPresetListSortedModel(XoverPresetListModel *sou
 
 int XoverPresetListSortedModel::libraryRank(const QModelIndex &sourceIndex) const
 {
-    const int level = m_source->idxType(sourceIndex);
-    if (level > XoverPresetListModel::PresetIdx)
-        return Unlisted;
-    return m_ranks.value(levelKeys(m_source->fullId(sourceIndex)).at(level), Unlisted);
+    return m_ranks.value(m_source->fullId(sourceIndex), Unlisted);
 }
 
 bool XoverPresetListSortedModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
@@ -90,14 +88,12 @@ void XoverPresetListSortedModel::setFilterForSamplerate(quint8 samplerateCode)
 QVector<Zan::XoverPresetInfoProvider::Info> XoverPresetListSortedModel::infos(const QModelIndexList &indexes) const
 {
     QVector<Zan::XoverPresetInfoProvider::Info> found;
-    QSet<QString> seen;
+    std::set<FullId> seen;
     std::function<void(const QModelIndex &)> collect = [&](const QModelIndex &index) {
         if (m_source->idxType(mapToSource(index)) == XoverPresetListModel::PresetIdx) {
             const FullId id = m_source->fullId(mapToSource(index));
-            if (!seen.contains(levelKeys(id).at(2))) {
-                seen.insert(levelKeys(id).at(2));
+            if (seen.insert(id).second)
                 found << m_source->infoById(id);
-            }
             return;
         }
         for (int row = 0; row < rowCount(index); ++row)

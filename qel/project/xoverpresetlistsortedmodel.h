@@ -2,7 +2,7 @@
 
 #include "zan/device/xoverpresetinfoprovider.h"
 
-#include <QHash>
+#include <QMap>
 #include <QSortFilterProxyModel>
 #include <QVector>
 
@@ -39,8 +39,9 @@ private:
     bool hasPresetOfRate(const QModelIndex &sourceIndex) const;
 
     XoverPresetListModel *m_source;
-    // First position in the library's preset list of each product line, component and preset.
-    QHash<QString, int> m_ranks;
+    // First position in the library's preset list of each product line, component and preset, by
+    // the id the source model gives the item.
+    QMap<Zan::XoverPresetInfoProvider::FullId, int> m_ranks;
     quint8 m_samplerate = 0;
 };
 
