@@ -4,7 +4,6 @@
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/xoverpresetmimedata.h"
 
-#include <QSet>
 
 #include <algorithm>
 
@@ -202,21 +201,27 @@ QModelIndex XoverPresetListModel::idxForId(const FullId &id) const
 void XoverPresetListModel::collectPresets(const QModelIndex &index, QVector<const Preset *> &presets) const
 {
     if (const Preset *preset = presetAt(index)) {
-        presets << preset;
+        if (!presets.contains(preset))
+            presets << preset;
         return;
     }
     for (int row = 0; row < rowCount(index); ++row)
         collectPresets(this->index(row, 0, index), presets);
 }
 
-int XoverPresetListModel::countPresetsBelow(const QModelIndexList &indexes) const
+QVector<const XoverPresetListModel::Preset *> XoverPresetListModel::presetsUnder(const QModelIndexList &indexes) const
 {
     QVector<const Preset *> presets;
     for (const QModelIndex &index : indexes) {
         if (index.isValid())
             collectPresets(index, presets);
     }
-    return int(QSet<const Preset *>(presets.begin(), presets.end()).size());
+    return presets;
+}
+
+int XoverPresetListModel::countPresetsBelow(const QModelIndexList &indexes) const
+{
+    return int(presetsUnder(indexes).size());
 }
 
 QVector<Zan::SpeakerChannelCategory> XoverPresetListModel::categories(const QModelIndex &index) const
@@ -326,18 +331,13 @@ QMimeData *XoverPresetListModel::mimeData(const QModelIndexList &indexes) const
 {
     if (!m_sourceDb)
         return nullptr;
-    QVector<const Preset *> presets;
-    for (const QModelIndex &index : indexes) {
-        if (index.isValid())
-            collectPresets(index, presets);
-    }
     const PresetListSqlModel *list = m_sourceDb->presetListModel();
     QVector<int> ids;
-    for (const Preset *preset : qAsConst(presets)) {
+    for (const Preset *preset : presetsUnder(indexes)) {
         // Only presets of the own catalogue are rows of the source database.
         const int *row = std::get_if<int>(&preset->info.location);
         const int id = preset->onDevice && row && list ? list->presetId(*row) : -1;
-        if (id >= 0 && !ids.contains(id))
+        if (id >= 0)
             ids << id;
     }
     return new XoverPresetMimeData(m_sourceDb, ids);

@@ -107,7 +107,9 @@ private:
     void add(const Info &info, bool own);
     Position position(const QModelIndex &index) const;
     const Preset *presetAt(const QModelIndex &index) const;
+    // Each preset once, in tree order.
     void collectPresets(const QModelIndex &index, QVector<const Preset *> &presets) const;
+    QVector<const Preset *> presetsUnder(const QModelIndexList &indexes) const;
 
     Zan::XoverPresetInfoList m_ownList;
     QMap<DefinitionId, Zan::XoverPresetInfoList> m_libraryLists;
