@@ -2,7 +2,16 @@
 
 #include "zan/fft/pffftsetup.h"
 
+#include <cstddef>
+#include <cstring>
 #include <type_traits>
+
+// For the butterflies, which must melt into the passes' loops whatever the size of the unit around them.
+#if defined(__GNUC__)
+#define ZAN_FFT_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define ZAN_FFT_ALWAYS_INLINE inline
+#endif
 
 namespace Zan {
 
@@ -162,13 +171,13 @@ private:
 
     // c[m] = sum over q of a[q] · e^(Sign 2 pi i q m / P)
     template <int Sign>
-    static void butterfly(const CV (&a)[2], CV (&c)[2])
+    ZAN_FFT_ALWAYS_INLINE static void butterfly(const CV (&a)[2], CV (&c)[2])
     {
         c[0] = cadd(a[0], a[1]);
         c[1] = csub(a[0], a[1]);
     }
     template <int Sign>
-    static void butterfly(const CV (&a)[3], CV (&c)[3])
+    ZAN_FFT_ALWAYS_INLINE static void butterfly(const CV (&a)[3], CV (&c)[3])
     {
         const V half = Ops::set1(0.5f), sin60 = Ops::set1(0.866025403784438646763723f);
         const CV t = cadd(a[1], a[2]);
@@ -179,7 +188,7 @@ private:
         c[2] = csub(m, e);
     }
     template <int Sign>
-    static void butterfly(const CV (&a)[4], CV (&c)[4])
+    ZAN_FFT_ALWAYS_INLINE static void butterfly(const CV (&a)[4], CV (&c)[4])
     {
         const CV t0 = cadd(a[0], a[2]), t1 = csub(a[0], a[2]);
         const CV t2 = cadd(a[1], a[3]), t3 = mulSignI<Sign>(csub(a[1], a[3]));
@@ -189,7 +198,7 @@ private:
         c[3] = csub(t1, t3);
     }
     template <int Sign>
-    static void butterfly(const CV (&a)[8], CV (&c)[8])
+    ZAN_FFT_ALWAYS_INLINE static void butterfly(const CV (&a)[8], CV (&c)[8])
     {
         // Two radix-4 transforms of the even and odd inputs, joined with e^(Sign 2 pi i m / 8).
         const V h = Ops::set1(0.707106781186547524400844f);
@@ -205,7 +214,7 @@ private:
         }
     }
     template <int Sign>
-    static void butterfly(const CV (&a)[5], CV (&c)[5])
+    ZAN_FFT_ALWAYS_INLINE static void butterfly(const CV (&a)[5], CV (&c)[5])
     {
         const V c72 = Ops::set1(0.309016994374947424102293f), s72 = Ops::set1(0.951056516295153572116439f);
         const V c144 = Ops::set1(-0.809016994374947424102293f), s144 = Ops::set1(0.587785252292473129168706f);
@@ -261,51 +270,52 @@ private:
                 cstore(out + 8 * (k + l1 * m), out + 8 * (k1 + l1 * m), c[m]);
         }
     }
-    // OrderedIn: the input is the caller's interleaved array (first pass only, where l1 = 1).
-    template <int P, int Sign, bool OrderedIn>
-    static void pass(int r, int l1, const float *in, float *out, const float *tw)
+    // InterleavedIn: the input blocks hold four interleaved complex values (the caller's array, or what
+    // a block kernel wrote). The generic passes write the engine's layout; the block kernels write
+    // interleaved blocks where interleavedOut asks. Returns whether the output is interleaved.
+    template <int P, int Sign, bool InterleavedIn>
+    static bool pass(int r, int l1, const float *in, float *out, const float *tw, bool interleavedOut)
     {
         // The block kernels win while a pass's P input blocks lie close together; at long strides each
         // cache line would be fetched once per half, so those passes keep two blocks a step.
         if constexpr (!std::is_void_v<BlockKernels> && (P == 2 || P == 4 || P == 8)) {
-            if (r <= BlockKernels::MaxBlockPassColumns) {
-                BlockKernels::template pass<P, Sign, OrderedIn>(r, l1, in, out, tw);
-                return;
+            if (BlockKernels::takesPass(P, r)) {
+                BlockKernels::template pass<P, Sign, InterleavedIn>(interleavedOut, r, l1, in, out, tw);
+                return interleavedOut;
             }
         }
-        if (Ops::Blocks == 2 && r == 1 && !OrderedIn) {
+        if (Ops::Blocks == 2 && r == 1 && !InterleavedIn) {
             passColumnPairs<P, Sign>(l1, in, out, tw);
-            return;
+            return false;
         }
         V wr[P] = {}, wi[P] = {};
         for (int k = 0; k < l1; ++k) {
             const float *src = in + 8 * r * P * k;
             float *dst = out + 8 * r * k;
             if (k == 0) {
-                passColumn<P, Sign, false, OrderedIn>(r, l1, src, dst, wr, wi);
+                passColumn<P, Sign, false, InterleavedIn>(r, l1, src, dst, wr, wi);
                 continue;
             }
             for (int q = 1; q < P; ++q) {
                 wr[q] = Ops::load1(tw + 2 * (k * (P - 1) + q - 1));
                 wi[q] = Ops::load1(tw + 2 * (k * (P - 1) + q - 1) + 1);
             }
-            passColumn<P, Sign, true, false>(r, l1, src, dst, wr, wi);
+            passColumn<P, Sign, true, InterleavedIn>(r, l1, src, dst, wr, wi);
         }
+        return false;
     }
-    template <int Sign, bool OrderedIn>
-    static void dispatchPass(int p, int r, int l1, const float *in, float *out, const float *tw)
+    template <int Sign, bool InterleavedIn>
+    static bool dispatchPass(int p, int r, int l1, const float *in, float *out, const float *tw, bool interleavedOut)
     {
         switch (p) {
-        case 2: pass<2, Sign, OrderedIn>(r, l1, in, out, tw); break;
-        case 3: pass<3, Sign, OrderedIn>(r, l1, in, out, tw); break;
-        case 4: pass<4, Sign, OrderedIn>(r, l1, in, out, tw); break;
-        case 8: pass<8, Sign, OrderedIn>(r, l1, in, out, tw); break;
-        default: pass<5, Sign, OrderedIn>(r, l1, in, out, tw); break;
+        case 2: return pass<2, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
+        case 3: return pass<3, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
+        case 4: return pass<4, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
+        case 8: return pass<8, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
+        default: return pass<5, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
         }
     }
 
-    // Runs all passes: the first reads src and writes buf[target], the others alternate between the two
-    // buffers. Returns the index of the buffer holding the result.
     // The passes this engine runs: the joined plan where block kernels join the last pass.
     struct Plan
     {
@@ -320,40 +330,64 @@ private:
         return {s.factorCount, s.factors, s.stageTwiddles};
     }
 
-    template <int Sign, bool OrderedIn>
-    static int runPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target)
+    static bool keepsInterleaved(const PFFFT_Setup &s)
     {
-        return runPasses<Sign, OrderedIn>(s, src, buf, target, planOf(s).count);
+        if constexpr (!std::is_void_v<BlockKernels>)
+            return BlockKernels::keepsInterleaved(s);
+        return false;
     }
-    // The first count passes only.
-    template <int Sign, bool OrderedIn>
-    static int runPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target, int count)
+    // Where the passes' results go and in which layout.
+    struct PassesResult
+    {
+        int buffer;       // index of the buffer holding the result
+        bool interleaved; // blocks of four interleaved complex values, else the engine's layout
+    };
+    // Runs the first count passes of the plan: the first reads src (interleaved blocks where
+    // InterleavedIn) and writes buf[target], the others alternate between the two buffers. Forward, the
+    // block kernels keep blocks interleaved, except that a last pass before the lane combination (endsPlan)
+    // writes the engine's layout unless the combination writes ordered complex values.
+    template <int Sign, bool InterleavedIn>
+    static PassesResult runPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target,
+                                  int count, bool endsPlan, bool orderedComplexOut)
     {
         int l1 = 1;
         const Plan plan = planOf(s);
         const float *tw = plan.twiddles;
+        bool interleaved = InterleavedIn;
         for (int f = 0; f < count; ++f) {
             const int p = plan.factors[f];
             const int r = s.laneLength / (l1 * p);
-            if (f == 0)
-                dispatchPass<Sign, OrderedIn>(p, r, l1, src, buf[target], tw);
-            else
-                dispatchPass<Sign, false>(p, r, l1, buf[1 - target], buf[target], tw);
+            const float *from = f == 0 ? src : buf[1 - target];
+            const bool interleavedOut =
+                Sign < 0 && keepsInterleaved(s) && (!endsPlan || f + 1 < count || orderedComplexOut);
+            if constexpr (Sign < 0 || InterleavedIn) {
+                if (interleaved) {
+                    interleaved = dispatchPass<Sign, true>(p, r, l1, from, buf[target], tw, interleavedOut);
+                    tw += 2 * l1 * (p - 1);
+                    l1 *= p;
+                    target = 1 - target;
+                    continue;
+                }
+            }
+            interleaved = dispatchPass<Sign, false>(p, r, l1, from, buf[target], tw, interleavedOut);
             tw += 2 * l1 * (p - 1);
             l1 *= p;
             target = 1 - target;
         }
-        return 1 - target;
+        return {1 - target, interleaved};
     }
 
     // Final radix-4 step: combines Y_j(k) of the four lanes into X(k + Q m) = sum over j of
     // e^(-2 pi i j m / 4) · e^(-2 pi i j k / C) · Y_j(k). Four k at a time after a transposition, so that
     // the lanes then run over k. Not in place.
     template <bool Ordered>
-    static void laneCombine(const PFFFT_Setup &s, const float *in, float *out)
+    static void laneCombine(const PFFFT_Setup &s, const float *in, float *out, bool interleavedIn)
     {
         if constexpr (!std::is_void_v<BlockKernels>) {
-            BlockKernels::template laneCombine<Ordered>(s, in, out);
+            if (interleavedIn)
+                BlockKernels::template laneCombine<true, Ordered>(s, in, out);
+            else
+                BlockKernels::template laneCombine<false, Ordered>(s, in, out);
             return;
         }
         const int blocks = s.laneLength / 4;
@@ -533,22 +567,44 @@ private:
             return false;
         // The passes before the last must end in work.
         float *const buf[2] = {out, work};
-        const int firstTarget = (count - 1) % 2 == 1 ? 1 : 0;
-        if (buf[firstTarget] != in) {
-            runPasses<-1, true>(s, in, buf, firstTarget, count - 1);
-        } else {
-            reorderBlocks<true, false>(in, work, s.laneLength);
-            runPasses<-1, false>(s, work, buf, 0, count - 1);
-        }
+        const bool orderedOut = ordered && s.kind == 1;
+        const bool interleaved = runForwardPasses(s, in, buf, count - 1, false, orderedOut).interleaved;
         const float *tw = plan.twiddles;
         for (int f = 0, l1 = 1; f < count - 1; l1 *= plan.factors[f], ++f)
             tw += 2 * l1 * (plan.factors[f] - 1);
-        const bool orderedOut = ordered && s.kind == 1;
-        if (orderedOut)
-            BlockKernels::template lastPassAndLaneCombine<8, true>(s, work, out, tw);
-        else
-            BlockKernels::template lastPassAndLaneCombine<8, false>(s, work, out, tw);
+        lastPassAndLaneCombine<8>(s, work, out, tw, interleaved, orderedOut);
         return true;
+    }
+
+    template <int P>
+    static void lastPassAndLaneCombine(const PFFFT_Setup &s, const float *in, float *out, const float *tw,
+                                       bool interleavedIn, bool orderedOut)
+    {
+        if (interleavedIn) {
+            if (orderedOut)
+                BlockKernels::template lastPassAndLaneCombine<P, true, true>(s, in, out, tw);
+            else
+                BlockKernels::template lastPassAndLaneCombine<P, true, false>(s, in, out, tw);
+        } else {
+            if (orderedOut)
+                BlockKernels::template lastPassAndLaneCombine<P, false, true>(s, in, out, tw);
+            else
+                BlockKernels::template lastPassAndLaneCombine<P, false, false>(s, in, out, tw);
+        }
+    }
+
+    // The first count forward passes, ending in buf[1] (work), because the lane combination cannot run
+    // in place; the first pass reads the caller's samples directly unless it would have to write over
+    // them.
+    static PassesResult runForwardPasses(const PFFFT_Setup &s, const float *in, float *const (&buf)[2], int count,
+                                         bool endsPlan, bool orderedComplexOut)
+    {
+        const int firstTarget = count % 2 == 1 ? 1 : 0;
+        if (buf[firstTarget] != in)
+            return runPasses<-1, true>(s, in, buf, firstTarget, count, endsPlan, orderedComplexOut);
+        if (buf[1] != in)
+            std::memcpy(buf[1], in, sizeof(float) * 8 * std::size_t(s.laneLength));
+        return runPasses<-1, true>(s, buf[1], buf, 0, count, endsPlan, orderedComplexOut);
     }
 
     static void runForward(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
@@ -561,25 +617,15 @@ private:
             }
         }
         float *const buf[2] = {out, work};
-        // The passes must end in work, because the lane combination cannot run in place; the first pass
-        // reads the caller's samples directly unless it would have to write over them.
-        const int firstTarget = planOf(s).count % 2 == 1 ? 1 : 0;
-        int last;
-        if (buf[firstTarget] != in) {
-            last = runPasses<-1, true>(s, in, buf, firstTarget);
-        } else {
-            reorderBlocks<true, false>(in, work, s.laneLength);
-            last = runPasses<-1, false>(s, work, buf, 0);
-        }
-        if (s.kind == 1) {
-            if (ordered)
-                laneCombine<true>(s, buf[last], out);
-            else
-                laneCombine<false>(s, buf[last], out);
+        const bool orderedComplexOut = ordered && s.kind == 1;
+        const PassesResult last = runForwardPasses(s, in, buf, planOf(s).count, true, orderedComplexOut);
+        if (orderedComplexOut) {
+            laneCombine<true>(s, buf[last.buffer], out, last.interleaved);
             return;
         }
-        laneCombine<false>(s, buf[last], out);
-        splitForward(s, out, ordered);
+        laneCombine<false>(s, buf[last.buffer], out, last.interleaved);
+        if (s.kind == 0)
+            splitForward(s, out, ordered);
     }
     static void splitForward(const PFFFT_Setup &s, float *out, bool ordered)
     {
@@ -612,7 +658,7 @@ private:
             laneSplit<true>(s, spectrum, work);
         else
             laneSplit<false>(s, spectrum, work);
-        const int last = runPasses<+1, false>(s, work, buf, 0);
+        const int last = runPasses<+1, false>(s, work, buf, 0, planOf(s).count, true, false).buffer;
         reorderBlocks<false, true>(buf[last], out, s.laneLength);
     }
 };

@@ -77,6 +77,9 @@ const Zan::PffftKernels &kernels()
 }
 
 constexpr std::size_t Alignment = 64;
+// The largest lane length for which the setup holds the lane twiddles of interleaved blocks; the AVX2
+// engine keeps blocks interleaved up to there (Avx2BlockKernels::MaxInterleavedLaneLength).
+constexpr int MaxInterleavedLaneLength = 4096;
 // Scratch of transforms called without a work array; larger sizes take it from the heap, so that
 // worker threads with small stacks stay safe.
 constexpr int StackScratchFloats = 16384;
@@ -175,6 +178,18 @@ void fillTwiddles(PFFFT_Setup &s, float *data)
     fillStageTwiddles(s.joinedFactors, s.joinedFactorCount, joinedStage);
 
     s.laneTwiddles = lane;
+    if (s.kind == PFFFT_COMPLEX && q <= MaxInterleavedLaneLength) {
+        float *interleaved = data + 10 * q;
+        for (int k = 0; k < q; ++k) {
+            float *block = interleaved + 48 * (k / 4) + 2 * (k % 4);
+            for (int m = 1; m <= 3; ++m) {
+                const double a = -angleOf(static_cast<long long>(m) * k, c);
+                block[16 * (m - 1)] = block[16 * (m - 1) + 1] = static_cast<float>(std::cos(a));
+                block[16 * (m - 1) + 8] = block[16 * (m - 1) + 9] = static_cast<float>(std::sin(a));
+            }
+        }
+        s.laneTwiddlesInterleaved = interleaved;
+    }
     s.stageTwiddles = stage;
     s.joinedStageTwiddles = joinedStage;
     if (s.kind == PFFFT_REAL) {
@@ -243,8 +258,10 @@ PFFFT_Setup *pffft_new_setup(int n, int kind)
         delete s;
         return nullptr;
     }
-    // lane twiddles 6 Q, stage twiddles 2 Q, split twiddles 4 Q (real only), joined stage twiddles 2 Q
-    const std::size_t floats = static_cast<std::size_t>(s->laneLength) * (kind == PFFFT_REAL ? 14 : 10);
+    // lane twiddles 6 Q, stage twiddles 2 Q, split twiddles 4 Q (real only), joined stage twiddles 2 Q,
+    // interleaved lane twiddles 12 Q (complex up to MaxInterleavedLaneLength only)
+    const int factor = kind == PFFFT_REAL ? 14 : s->laneLength <= MaxInterleavedLaneLength ? 22 : 10;
+    const std::size_t floats = static_cast<std::size_t>(s->laneLength) * factor;
     s->data = static_cast<float *>(pffft_aligned_malloc(floats * sizeof(float)));
     if (!s->data) {
         delete s;

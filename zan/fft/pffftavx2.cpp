@@ -11,41 +11,47 @@
 #include <immintrin.h>
 
 #include <cstddef>
+#include <type_traits>
 
 namespace {
 
-// Passes and the lane combination with one block per register: [re of the four lanes | im of them], the
-// block's own layout in memory. Eight complex values then take eight registers, so a radix-8 butterfly
-// runs without spilling, and blocks move with whole-register loads and stores; the price is a swap of the
-// halves for every product with i or a twiddle. The same arithmetic as the engine's up to rounding.
-struct Avx2BlockKernels
+// The butterflies and column steps must melt into their loops; the compiler's own limits stop inlining
+// partway in a unit of this size.
+#define AlwaysInline inline __attribute__((always_inline))
+
+using B = __m256;
+
+inline B swapHalves(B v)
 {
-    using B = __m256;
-    // Passes with more columns (blocks between a column's inputs) stay on the two-block engine: from 128
-    // on, 4 KiB or more apart, the inputs share cache sets and the one-block form ran up to 1.4 times slower.
-    static constexpr int MaxBlockPassColumns = 64;
+    return _mm256_permute2f128_ps(v, v, 0x01);
+}
+// Real and imaginary part of every complex value swapped.
+inline B swapPairs(B v)
+{
+    return _mm256_permute_ps(v, _MM_SHUFFLE(2, 3, 0, 1));
+}
+// Between a block's two layouts: four interleaved complex values and [re of the four | im of them].
+inline B splitFromInterleaved(B v)
+{
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+}
+inline B interleavedFromSplit(B v)
+{
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
 
-    static B load(const float *p) { return _mm256_loadu_ps(p); }
-    static void store(float *p, B v) { _mm256_storeu_ps(p, v); }
-    // Four interleaved complex values to and from a block.
-    static B loadInterleaved(const float *p)
-    {
-        return _mm256_permutevar8x32_ps(_mm256_loadu_ps(p), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
-    }
-    static void storeInterleaved(float *p, B v)
-    {
-        _mm256_storeu_ps(p, _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
-    }
-    template <bool Ordered>
-    static B loadBlock(const float *p)
-    {
-        return Ordered ? loadInterleaved(p) : load(p);
-    }
+// One block per register in the engine's own layout, [re of the four lanes | im of them]: a product
+// with i or a twiddle swaps the halves.
+struct SplitBlocks
+{
+    static constexpr bool Interleaved = false;
 
-    static B swapHalves(B v) { return _mm256_permute2f128_ps(v, v, 0x01); }
-    // Sign bits of the low (real) or high (imaginary) half.
-    static B lowSign() { return _mm256_setr_ps(-0.0f, -0.0f, -0.0f, -0.0f, 0.0f, 0.0f, 0.0f, 0.0f); }
-    static B highSign() { return _mm256_setr_ps(0.0f, 0.0f, 0.0f, 0.0f, -0.0f, -0.0f, -0.0f, -0.0f); }
+    template <bool InterleavedIn>
+    static B load(const float *p)
+    {
+        const B v = _mm256_loadu_ps(p);
+        return InterleavedIn ? splitFromInterleaved(v) : v;
+    }
     // The factor that turns swapHalves(v) into Sign · i · v: ±1, exact in a product.
     template <int Sign>
     static B signOfI()
@@ -53,8 +59,8 @@ struct Avx2BlockKernels
         return Sign < 0 ? _mm256_setr_ps(1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f)
                         : _mm256_setr_ps(-1.0f, -1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
     }
-    // a ± Sign · i · v in one fused multiply-add, with the same result as a separate
-    // product with Sign · i and an add or subtract.
+    // a ± Sign · i · v in one fused multiply-add, with the same result as a separate product with
+    // Sign · i and an add or subtract.
     template <int Sign>
     static B addSignI(B a, B v)
     {
@@ -65,108 +71,232 @@ struct Avx2BlockKernels
     {
         return _mm256_fnmadd_ps(swapHalves(v), signOfI<Sign>(), a);
     }
-    // v · (wr + i wi) with wr = [c | c] and signedWi = [-s | s]; with [s | -s] the conjugate.
-    static B twiddle(B v, B wr, B signedWi) { return _mm256_fmadd_ps(swapHalves(v), signedWi, _mm256_mul_ps(v, wr)); }
-    // The imaginary factor of twiddle() for Sign · the forward twiddle's wi, from the same table.
+    // (o1 + Sign i o1) h and (Sign i o3 - o3) h, each as one product and one fused multiply-add.
     template <int Sign>
-    static B signedWi(B wi)
+    static void eighths(B &o1, B &o3, B h)
     {
-        return _mm256_xor_ps(wi, Sign < 0 ? lowSign() : highSign());
-    }
-
-    template <int Sign>
-    static void butterfly(const B (&a)[2], B (&c)[2])
-    {
-        c[0] = _mm256_add_ps(a[0], a[1]);
-        c[1] = _mm256_sub_ps(a[0], a[1]);
-    }
-    template <int Sign>
-    static void butterfly(const B (&a)[4], B (&c)[4])
-    {
-        const B t0 = _mm256_add_ps(a[0], a[2]), t1 = _mm256_sub_ps(a[0], a[2]);
-        const B t2 = _mm256_add_ps(a[1], a[3]), t3 = _mm256_sub_ps(a[1], a[3]);
-        c[0] = _mm256_add_ps(t0, t2);
-        c[2] = _mm256_sub_ps(t0, t2);
-        c[1] = addSignI<Sign>(t1, t3);
-        c[3] = subSignI<Sign>(t1, t3);
-    }
-    template <int Sign>
-    static void butterfly(const B (&a)[8], B (&c)[8])
-    {
-        const B h = _mm256_set1_ps(0.707106781186547524400844f);
-        B e[4], o[4];
-        butterfly<Sign>({a[0], a[2], a[4], a[6]}, e);
-        butterfly<Sign>({a[1], a[3], a[5], a[7]}, o);
-        // (o + Sign i o) h and (Sign i o - o) h, each as one product and one fused multiply-add.
         const B hSign = _mm256_mul_ps(h, signOfI<Sign>());
-        o[1] = _mm256_fmadd_ps(swapHalves(o[1]), hSign, _mm256_mul_ps(o[1], h));
-        o[3] = _mm256_fmsub_ps(swapHalves(o[3]), hSign, _mm256_mul_ps(o[3], h));
-        for (int m = 0; m < 4; ++m) {
-            if (m == 2) {
-                c[2] = addSignI<Sign>(e[2], o[2]);
-                c[6] = subSignI<Sign>(e[2], o[2]);
-                continue;
-            }
-            c[m] = _mm256_add_ps(e[m], o[m]);
-            c[m + 4] = _mm256_sub_ps(e[m], o[m]);
+        o1 = _mm256_fmadd_ps(swapHalves(o1), hSign, _mm256_mul_ps(o1, h));
+        o3 = _mm256_fmsub_ps(swapHalves(o3), hSign, _mm256_mul_ps(o3, h));
+    }
+    // A twiddle as the product needs it: wr = [c | c], wi = [-s | s] (Sign -1) or [s | -s] (the conjugate).
+    struct Twiddle
+    {
+        B wr, wi;
+    };
+    template <int Sign>
+    static Twiddle twiddleOf(B wr, B wi)
+    {
+        const B sign = Sign < 0 ? _mm256_setr_ps(-0.0f, -0.0f, -0.0f, -0.0f, 0.0f, 0.0f, 0.0f, 0.0f)
+                                : _mm256_setr_ps(0.0f, 0.0f, 0.0f, 0.0f, -0.0f, -0.0f, -0.0f, -0.0f);
+        return {wr, _mm256_xor_ps(wi, sign)};
+    }
+    // cos and sin at w, the same for every lane.
+    template <int Sign>
+    static Twiddle twiddleAt(const float *w)
+    {
+        return twiddleOf<Sign>(_mm256_broadcast_ss(w), _mm256_broadcast_ss(w + 1));
+    }
+    template <int Sign>
+    static B twiddle(B v, const Twiddle &w)
+    {
+        return _mm256_fmadd_ps(swapHalves(v), w.wi, _mm256_mul_ps(v, w.wr));
+    }
+};
+
+// One block per register as four interleaved complex values, the callers' layout: products with i and
+// twiddles swap neighbours within each half, and the alternating add and subtract instructions apply
+// the signs, so no sign mask or lane crossing is needed.
+struct InterleavedBlocks
+{
+    static constexpr bool Interleaved = true;
+
+    template <bool InterleavedIn>
+    static B load(const float *p)
+    {
+        const B v = _mm256_loadu_ps(p);
+        return InterleavedIn ? v : interleavedFromSplit(v);
+    }
+    // a + i v and a - i v.
+    static B addI(B a, B v) { return _mm256_addsub_ps(a, swapPairs(v)); }
+    static B subI(B a, B v) { return _mm256_fmsubadd_ps(a, _mm256_set1_ps(1.0f), swapPairs(v)); }
+    template <int Sign>
+    static B addSignI(B a, B v)
+    {
+        return Sign < 0 ? subI(a, v) : addI(a, v);
+    }
+    template <int Sign>
+    static B subSignI(B a, B v)
+    {
+        return Sign < 0 ? addI(a, v) : subI(a, v);
+    }
+    template <int Sign>
+    static void eighths(B &o1, B &o3, B h)
+    {
+        const B nh = _mm256_xor_ps(h, _mm256_set1_ps(-0.0f));
+        if (Sign < 0) {
+            o1 = _mm256_fmsubadd_ps(o1, h, _mm256_mul_ps(swapPairs(o1), h));  // (o - i o) h
+            o3 = _mm256_fmaddsub_ps(o3, nh, _mm256_mul_ps(swapPairs(o3), nh)); // -(o + i o) h
+        } else {
+            o1 = _mm256_fmaddsub_ps(o1, h, _mm256_mul_ps(swapPairs(o1), h));
+            o3 = _mm256_fmsubadd_ps(o3, nh, _mm256_mul_ps(swapPairs(o3), nh));
         }
     }
-
-    template <int P, int Sign, bool Twiddled, bool OrderedIn>
-    static void passColumn(int r, std::ptrdiff_t outStride, const float *src, float *dst, const B (&wr)[P],
-                           const B (&wi)[P])
+    // wr = cos and wi = sin of every value, each repeated for the real and the imaginary part.
+    struct Twiddle
     {
-        const std::ptrdiff_t inStride = 8 * std::ptrdiff_t(r);
-        for (int s = 0; s < r; ++s, src += 8, dst += 8)
-            columnStep<P, Sign, Twiddled, OrderedIn>(inStride, outStride, src, dst, wr, wi);
+        B wr, wi;
+    };
+    template <int Sign>
+    static Twiddle twiddleAt(const float *w)
+    {
+        return {_mm256_broadcast_ss(w), _mm256_broadcast_ss(w + 1)};
     }
-    template <int P, int Sign, bool Twiddled, bool OrderedIn>
-    static void columnStep(std::ptrdiff_t inStride, std::ptrdiff_t outStride, const float *src, float *dst,
-                           const B (&wr)[P], const B (&wi)[P])
+    // v · w (Sign -1) or v · conj(w).
+    template <int Sign>
+    static B twiddle(B v, const Twiddle &w)
+    {
+        const B t = _mm256_mul_ps(swapPairs(v), w.wi);
+        return Sign < 0 ? _mm256_fmaddsub_ps(v, w.wr, t) : _mm256_fmsubadd_ps(v, w.wr, t);
+    }
+};
+
+// Butterflies on whole blocks in layout L: c[m] = sum over q of a[q] · e^(Sign 2 pi i q m / P).
+template <class L, int Sign>
+AlwaysInline void butterfly(const B (&a)[2], B (&c)[2])
+{
+    c[0] = _mm256_add_ps(a[0], a[1]);
+    c[1] = _mm256_sub_ps(a[0], a[1]);
+}
+template <class L, int Sign>
+AlwaysInline void butterfly(const B (&a)[4], B (&c)[4])
+{
+    const B t0 = _mm256_add_ps(a[0], a[2]), t1 = _mm256_sub_ps(a[0], a[2]);
+    const B t2 = _mm256_add_ps(a[1], a[3]), t3 = _mm256_sub_ps(a[1], a[3]);
+    c[0] = _mm256_add_ps(t0, t2);
+    c[2] = _mm256_sub_ps(t0, t2);
+    c[1] = L::template addSignI<Sign>(t1, t3);
+    c[3] = L::template subSignI<Sign>(t1, t3);
+}
+template <class L, int Sign>
+AlwaysInline void butterfly(const B (&a)[8], B (&c)[8])
+{
+    B e[4], o[4];
+    butterfly<L, Sign>({a[0], a[2], a[4], a[6]}, e);
+    butterfly<L, Sign>({a[1], a[3], a[5], a[7]}, o);
+    L::template eighths<Sign>(o[1], o[3], _mm256_set1_ps(0.707106781186547524400844f));
+    for (int m = 0; m < 4; ++m) {
+        if (m == 2) {
+            c[2] = L::template addSignI<Sign>(e[2], o[2]);
+            c[6] = L::template subSignI<Sign>(e[2], o[2]);
+            continue;
+        }
+        c[m] = _mm256_add_ps(e[m], o[m]);
+        c[m + 4] = _mm256_sub_ps(e[m], o[m]);
+    }
+}
+
+// Passes and the lane combination with one block per register, in either layout (see SplitBlocks and
+// InterleavedBlocks). Eight complex values then take eight registers, so a radix-8 butterfly runs
+// without spilling, and blocks move with whole-register loads and stores. The forward passes keep the
+// callers' interleaved layout, which needs no shuffle to read the samples and the cheapest ones in the
+// arithmetic, and leave the last pass in the layout the lane combination writes best; the backward
+// passes keep the engine's. The same arithmetic as the engine's up to rounding.
+struct Avx2BlockKernels
+{
+    // Passes with more columns (blocks between a column's inputs) stay on the two-block engine: from 128
+    // on, 4 KiB or more apart, the inputs share cache sets and the one-block form ran up to 1.4 times
+    // slower. Radix 4, with half the streams, still won at 256 (the first pass of 4096 complex values,
+    // 8 % of the transform).
+    static bool takesPass(int p, int r) { return r <= 64 || (p == 4 && r <= 256); }
+
+    // Whether the forward block passes keep blocks interleaved: up to 4096 lane values, where the arrays
+    // stay in the second-level cache. Beyond, the interleaved lane combination's twiddles (twice the
+    // engine's) cost more than the shuffles they save.
+    static bool keepsInterleaved(const PFFFT_Setup &s) { return s.laneLength <= MaxInterleavedLaneLength; }
+    static constexpr int MaxInterleavedLaneLength = 4096;
+
+    template <class L, int P, int Sign, bool Twiddled, bool InterleavedIn>
+    AlwaysInline static void columnStep(std::ptrdiff_t inStride, std::ptrdiff_t outStride, const float *src, float *dst,
+                           const typename L::Twiddle (&w)[P])
     {
         B a[P], c[P];
         for (int q = 0; q < P; ++q) {
-            a[q] = loadBlock<OrderedIn>(src + inStride * q);
+            a[q] = L::template load<InterleavedIn>(src + inStride * q);
             if (Twiddled && q > 0)
-                a[q] = twiddle(a[q], wr[q], wi[q]);
+                a[q] = L::template twiddle<Sign>(a[q], w[q]);
         }
-        butterfly<Sign>(a, c);
+        butterfly<L, Sign>(a, c);
         for (int m = 0; m < P; ++m)
-            store(dst + outStride * m, c[m]);
+            _mm256_storeu_ps(dst + outStride * m, c[m]);
     }
-    // The engine's pass (FftEngine::pass) for P = 2, 4 and 8.
-    template <int P, int Sign, bool OrderedIn>
+    // The engine's pass (FftEngine::pass) for P = 2, 4 and 8, reading blocks in either layout and
+    // writing them in L's.
+    template <class L, int P, int Sign, bool InterleavedIn>
     static void pass(int r, int l1, const float *in, float *out, const float *tw)
     {
-        const std::ptrdiff_t outStride = 8 * std::ptrdiff_t(r) * l1;
-        B wr[P] = {}, wi[P] = {};
-        passColumn<P, Sign, false, OrderedIn>(r, outStride, in, out, wr, wi);
-        for (int k = 1; k < l1; ++k) {
-            for (int q = 1; q < P; ++q) {
-                wr[q] = _mm256_broadcast_ss(tw + 2 * (k * (P - 1) + q - 1));
-                wi[q] = signedWi<Sign>(_mm256_broadcast_ss(tw + 2 * (k * (P - 1) + q - 1) + 1));
+        const std::ptrdiff_t inStride = 8 * std::ptrdiff_t(r), outStride = 8 * std::ptrdiff_t(r) * l1;
+        typename L::Twiddle w[P] = {};
+        for (int k = 0; k < l1; ++k) {
+            const float *src = in + 8 * std::ptrdiff_t(r) * P * k;
+            float *dst = out + 8 * std::ptrdiff_t(r) * k;
+            if (k == 0) {
+                for (int s = 0; s < r; ++s)
+                    columnStep<L, P, Sign, false, InterleavedIn>(inStride, outStride, src + 8 * s, dst + 8 * s, w);
+                continue;
             }
-            passColumn<P, Sign, true, false>(r, outStride, in + 8 * std::ptrdiff_t(r) * P * k,
-                                             out + 8 * std::ptrdiff_t(r) * k, wr, wi);
+            for (int q = 1; q < P; ++q)
+                w[q] = L::template twiddleAt<Sign>(tw + 2 * (k * (P - 1) + q - 1));
+            for (int s = 0; s < r; ++s)
+                columnStep<L, P, Sign, true, InterleavedIn>(inStride, outStride, src + 8 * s, dst + 8 * s, w);
         }
+    }
+    template <int P, int Sign, bool InterleavedIn>
+    static void pass(bool interleavedOut, int r, int l1, const float *in, float *out, const float *tw)
+    {
+        if (interleavedOut)
+            pass<InterleavedBlocks, P, Sign, InterleavedIn>(r, l1, in, out, tw);
+        else
+            pass<SplitBlocks, P, Sign, InterleavedIn>(r, l1, in, out, tw);
     }
 
     // The engine's forward lane combination (FftEngine::laneCombine), one block of four k at a time.
-    template <bool Ordered>
+    template <bool InterleavedIn, bool Ordered>
     static void laneCombine(const PFFFT_Setup &s, const float *in, float *out)
     {
         const int blocks = s.laneLength / 4;
         for (int b = 0; b < blocks; ++b)
-            combineBlock<Ordered>(in + 32 * b, s.laneTwiddles + 24 * b, out + 8 * b, 8 * std::ptrdiff_t(blocks));
+            combineBlock<InterleavedIn, Ordered>(s, b, in + 32 * b, out + 8 * b, 8 * std::ptrdiff_t(blocks));
     }
-    // Lane combination of one block: the four consecutive blocks at in, the block's lane twiddles at tw,
-    // its four results at out, outStride apart.
-    template <bool Ordered>
-    static void combineBlock(const float *in, const float *tw, float *out, std::ptrdiff_t outStride)
+    // Lane combination of block b: the four consecutive blocks at in, its four results at out,
+    // outStride apart.
+    template <bool InterleavedIn, bool Ordered>
+    AlwaysInline static void combineBlock(const PFFFT_Setup &s, int b, const float *in, float *out, std::ptrdiff_t outStride)
     {
-        B y[4];
+        B y[4], x[4];
+        if (InterleavedIn) {
+            // Moves complex values, pairs of floats: one register per lane, holding its four k.
+            __m256d d[4];
+            for (int l = 0; l < 4; ++l)
+                d[l] = _mm256_castps_pd(_mm256_loadu_ps(in + 8 * l));
+            const __m256d u0 = _mm256_unpacklo_pd(d[0], d[1]), u1 = _mm256_unpackhi_pd(d[0], d[1]);
+            const __m256d u2 = _mm256_unpacklo_pd(d[2], d[3]), u3 = _mm256_unpackhi_pd(d[2], d[3]);
+            y[0] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x20));
+            y[1] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x20));
+            y[2] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x31));
+            y[3] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x31));
+            const float *tw = s.laneTwiddlesInterleaved + 48 * b;
+            for (int j = 1; j < 4; ++j) {
+                const float *w = tw + 16 * (j - 1);
+                y[j] = InterleavedBlocks::twiddle<-1>(y[j], {_mm256_load_ps(w), _mm256_load_ps(w + 8)});
+            }
+            butterfly<InterleavedBlocks, -1>(y, x);
+            for (int m = 0; m < 4; ++m)
+                _mm256_storeu_ps(out + outStride * m, Ordered ? x[m] : splitFromInterleaved(x[m]));
+            return;
+        }
         for (int l = 0; l < 4; ++l)
-            y[l] = load(in + 8 * l);
+            y[l] = _mm256_loadu_ps(in + 8 * l);
         // Transposes the real and the imaginary halves at once.
         const B t0 = _mm256_unpacklo_ps(y[0], y[1]), t1 = _mm256_unpacklo_ps(y[2], y[3]);
         const B t2 = _mm256_unpackhi_ps(y[0], y[1]), t3 = _mm256_unpackhi_ps(y[2], y[3]);
@@ -174,19 +304,16 @@ struct Avx2BlockKernels
         y[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
         y[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
         y[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        const float *tw = s.laneTwiddles + 24 * b;
         for (int j = 1; j < 4; ++j) {
             const float *w = tw + 8 * (j - 1);
-            y[j] = twiddle(y[j], _mm256_broadcast_ps(reinterpret_cast<const __m128 *>(w)),
-                           signedWi<-1>(_mm256_broadcast_ps(reinterpret_cast<const __m128 *>(w + 4))));
+            y[j] = SplitBlocks::twiddle<-1>(
+                y[j], SplitBlocks::twiddleOf<-1>(_mm256_broadcast_ps(reinterpret_cast<const __m128 *>(w)),
+                                                 _mm256_broadcast_ps(reinterpret_cast<const __m128 *>(w + 4))));
         }
-        B x[4];
-        butterfly<-1>(y, x);
-        for (int m = 0; m < 4; ++m) {
-            if (Ordered)
-                storeInterleaved(out + outStride * m, x[m]);
-            else
-                store(out + outStride * m, x[m]);
-        }
+        butterfly<SplitBlocks, -1>(y, x);
+        for (int m = 0; m < 4; ++m)
+            _mm256_storeu_ps(out + outStride * m, Ordered ? interleavedFromSplit(x[m]) : x[m]);
     }
 
     // The last forward pass (radix P, one block per column) and the lane combination in one sweep:
@@ -199,16 +326,18 @@ struct Avx2BlockKernels
     // Beyond, with the arrays outside the second-level cache, the joined pass ran up to 1.3 times slower
     // in the benchmark.
     static constexpr int MaxJoinedColumns = 512;
-    template <int P, bool Ordered>
+    template <int P, bool InterleavedIn, bool Ordered>
     static void lastPassAndLaneCombine(const PFFFT_Setup &s, const float *in, float *out, const float *tw)
     {
+        // Interleaved where the lane combination writes the callers' layout.
+        using L = std::conditional_t<Ordered, InterleavedBlocks, SplitBlocks>;
         const int l1 = s.laneLength / P;
         if (l1 > 64 && l1 % 32 == 0)
-            lastPassAndLaneCombine<P, Ordered, 32>(s, in, out, tw);
+            lastPassAndLaneCombine<L, P, InterleavedIn, Ordered, 32>(s, in, out, tw);
         else
-            lastPassAndLaneCombine<P, Ordered, 16>(s, in, out, tw);
+            lastPassAndLaneCombine<L, P, InterleavedIn, Ordered, 16>(s, in, out, tw);
     }
-    template <int P, bool Ordered, int JoinedColumns>
+    template <class L, int P, bool InterleavedIn, bool Ordered, int JoinedColumns>
     static void lastPassAndLaneCombine(const PFFFT_Setup &s, const float *in, float *out, const float *tw)
     {
         const int l1 = s.laneLength / P, blocks = s.laneLength / 4;
@@ -218,23 +347,20 @@ struct Avx2BlockKernels
             for (int i = 0; i < JoinedColumns; ++i) {
                 const int k = k0 + i;
                 B a[P], c[P];
-                a[0] = load(in + 8 * P * k);
-                for (int q = 1; q < P; ++q) {
-                    a[q] = load(in + 8 * (P * k + q));
-                    if (k > 0) {
-                        const float *w = tw + 2 * (k * (P - 1) + q - 1);
-                        a[q] = twiddle(a[q], _mm256_broadcast_ss(w), signedWi<-1>(_mm256_broadcast_ss(w + 1)));
-                    }
+                for (int q = 0; q < P; ++q) {
+                    a[q] = L::template load<InterleavedIn>(in + 8 * (P * k + q));
+                    if (k > 0 && q > 0)
+                        a[q] = L::template twiddle<-1>(a[q], L::template twiddleAt<-1>(tw + 2 * (k * (P - 1) + q - 1)));
                 }
-                butterfly<-1>(a, c);
+                butterfly<L, -1>(a, c);
                 for (int m = 0; m < P; ++m)
-                    store(scratch[m] + 8 * i, c[m]);
+                    _mm256_store_ps(scratch[m] + 8 * i, c[m]);
             }
             // Block k + l1 m of the pass's output is lane k mod 4 of lane block (k + l1 m) / 4.
             for (int m = 0; m < P; ++m) {
                 for (int j = 0; j < JoinedColumns / 4; ++j) {
                     const int b = (k0 + l1 * m) / 4 + j;
-                    combineBlock<Ordered>(scratch[m] + 32 * j, s.laneTwiddles + 24 * b, out + 8 * b, outStride);
+                    combineBlock<L::Interleaved, Ordered>(s, b, scratch[m] + 32 * j, out + 8 * b, outStride);
                 }
             }
         }
