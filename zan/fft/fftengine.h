@@ -344,11 +344,11 @@ private:
     };
     // Runs the first count passes of the plan: the first reads src (interleaved blocks where
     // InterleavedIn) and writes buf[target], the others alternate between the two buffers. Forward, the
-    // block kernels keep blocks interleaved, except that a last pass before the lane combination (endsPlan)
-    // writes the engine's layout unless the combination writes ordered complex values.
+    // block kernels keep blocks interleaved where keepsInterleaved, except that a last pass before the
+    // lane combination (endsPlan) writes interleaved blocks only where interleavedAtEnd.
     template <int Sign, bool InterleavedIn>
     static PassesResult runPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target,
-                                  int count, bool endsPlan, bool orderedComplexOut)
+                                  int count, bool endsPlan, bool interleavedAtEnd)
     {
         int l1 = 1;
         const Plan plan = planOf(s);
@@ -359,7 +359,7 @@ private:
             const int r = s.laneLength / (l1 * p);
             const float *from = f == 0 ? src : buf[1 - target];
             const bool interleavedOut =
-                Sign < 0 && keepsInterleaved(s) && (!endsPlan || f + 1 < count || orderedComplexOut);
+                Sign < 0 && keepsInterleaved(s) && (!endsPlan || f + 1 < count || interleavedAtEnd);
             if constexpr (Sign < 0 || InterleavedIn) {
                 if (interleaved) {
                     interleaved = dispatchPass<Sign, true>(p, r, l1, from, buf[target], tw, interleavedOut);
@@ -381,13 +381,10 @@ private:
     // e^(-2 pi i j m / 4) · e^(-2 pi i j k / C) · Y_j(k). Four k at a time after a transposition, so that
     // the lanes then run over k. Not in place.
     template <bool Ordered>
-    static void laneCombine(const PFFFT_Setup &s, const float *in, float *out, bool interleavedIn)
+    static void laneCombine(const PFFFT_Setup &s, const float *in, float *out)
     {
         if constexpr (!std::is_void_v<BlockKernels>) {
-            if (interleavedIn)
-                BlockKernels::template laneCombine<true, Ordered>(s, in, out);
-            else
-                BlockKernels::template laneCombine<false, Ordered>(s, in, out);
+            BlockKernels::template laneCombine<Ordered>(s, in, out);
             return;
         }
         const int blocks = s.laneLength / 4;
@@ -597,14 +594,14 @@ private:
     // in place; the first pass reads the caller's samples directly unless it would have to write over
     // them.
     static PassesResult runForwardPasses(const PFFFT_Setup &s, const float *in, float *const (&buf)[2], int count,
-                                         bool endsPlan, bool orderedComplexOut)
+                                         bool endsPlan, bool interleavedAtEnd)
     {
         const int firstTarget = count % 2 == 1 ? 1 : 0;
         if (buf[firstTarget] != in)
-            return runPasses<-1, true>(s, in, buf, firstTarget, count, endsPlan, orderedComplexOut);
+            return runPasses<-1, true>(s, in, buf, firstTarget, count, endsPlan, interleavedAtEnd);
         if (buf[1] != in)
             std::memcpy(buf[1], in, sizeof(float) * 8 * std::size_t(s.laneLength));
-        return runPasses<-1, true>(s, buf[1], buf, 0, count, endsPlan, orderedComplexOut);
+        return runPasses<-1, true>(s, buf[1], buf, 0, count, endsPlan, interleavedAtEnd);
     }
 
     static void runForward(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
@@ -617,13 +614,12 @@ private:
             }
         }
         float *const buf[2] = {out, work};
-        const bool orderedComplexOut = ordered && s.kind == 1;
-        const PassesResult last = runForwardPasses(s, in, buf, planOf(s).count, true, orderedComplexOut);
-        if (orderedComplexOut) {
-            laneCombine<true>(s, buf[last.buffer], out, last.interleaved);
+        const int last = runForwardPasses(s, in, buf, planOf(s).count, true, false).buffer;
+        if (ordered && s.kind == 1) {
+            laneCombine<true>(s, buf[last], out);
             return;
         }
-        laneCombine<false>(s, buf[last.buffer], out, last.interleaved);
+        laneCombine<false>(s, buf[last], out);
         if (s.kind == 0)
             splitForward(s, out, ordered);
     }

@@ -77,9 +77,15 @@ const Zan::PffftKernels &kernels()
 }
 
 constexpr std::size_t Alignment = 64;
-// The largest lane length for which the setup holds the lane twiddles of interleaved blocks; the AVX2
-// engine keeps blocks interleaved up to there (Avx2BlockKernels::MaxInterleavedLaneLength).
+// The largest lane length for which the setup holds joinedLaneTwiddles; the AVX2 engine keeps blocks
+// interleaved up to there (Avx2BlockKernels::MaxInterleavedLaneLength).
 constexpr int MaxInterleavedLaneLength = 4096;
+
+bool hasJoinedLaneTwiddles(const PFFFT_Setup &s)
+{
+    return s.kind == PFFFT_COMPLEX && s.laneLength <= MaxInterleavedLaneLength && s.joinedFactorCount >= 2 &&
+           s.joinedFactors[s.joinedFactorCount - 1] == 8;
+}
 // Scratch of transforms called without a work array; larger sizes take it from the heap, so that
 // worker threads with small stacks stay safe.
 constexpr int StackScratchFloats = 16384;
@@ -178,17 +184,26 @@ void fillTwiddles(PFFFT_Setup &s, float *data)
     fillStageTwiddles(s.joinedFactors, s.joinedFactorCount, joinedStage);
 
     s.laneTwiddles = lane;
-    if (s.kind == PFFFT_COMPLEX && q <= MaxInterleavedLaneLength) {
-        float *interleaved = data + 10 * q;
-        for (int k = 0; k < q; ++k) {
-            float *block = interleaved + 48 * (k / 4) + 2 * (k % 4);
-            for (int m = 1; m <= 3; ++m) {
-                const double a = -angleOf(static_cast<long long>(m) * k, c);
-                block[16 * (m - 1)] = block[16 * (m - 1) + 1] = static_cast<float>(std::cos(a));
-                block[16 * (m - 1) + 8] = block[16 * (m - 1) + 9] = static_cast<float>(std::sin(a));
+    if (hasJoinedLaneTwiddles(s)) {
+        float *joined = data + 10 * q;
+        const int l1 = q / 8;
+        for (int k = 0; k < l1; ++k) {
+            for (int input = 0; input < 8; ++input) {
+                float *w = joined + 16 * (8 * k + input);
+                for (int j = 0; j < 4; ++j) {
+                    const double a = -angleOf(static_cast<long long>(k) * (4 * input + j), c);
+                    w[2 * j] = w[2 * j + 1] = static_cast<float>(std::cos(a));
+                    w[8 + 2 * j] = w[8 + 2 * j + 1] = static_cast<float>(std::sin(a));
+                }
             }
         }
-        s.laneTwiddlesInterleaved = interleaved;
+        float *roots = joined + 16 * 8 * l1;
+        for (int p = 0; p < 32; ++p) {
+            const double a = -angleOf(p, 32);
+            roots[2 * p] = static_cast<float>(std::cos(a));
+            roots[2 * p + 1] = static_cast<float>(std::sin(a));
+        }
+        s.joinedLaneTwiddles = joined;
     }
     s.stageTwiddles = stage;
     s.joinedStageTwiddles = joinedStage;
@@ -259,9 +274,9 @@ PFFFT_Setup *pffft_new_setup(int n, int kind)
         return nullptr;
     }
     // lane twiddles 6 Q, stage twiddles 2 Q, split twiddles 4 Q (real only), joined stage twiddles 2 Q,
-    // interleaved lane twiddles 12 Q (complex up to MaxInterleavedLaneLength only)
-    const int factor = kind == PFFFT_REAL ? 14 : s->laneLength <= MaxInterleavedLaneLength ? 22 : 10;
-    const std::size_t floats = static_cast<std::size_t>(s->laneLength) * factor;
+    // joined lane twiddles 16 Q + 64 (see hasJoinedLaneTwiddles)
+    const std::size_t floats = static_cast<std::size_t>(s->laneLength) * (kind == PFFFT_REAL ? 14 : 10) +
+                               (hasJoinedLaneTwiddles(*s) ? 16 * static_cast<std::size_t>(s->laneLength) + 64 : 0);
     s->data = static_cast<float *>(pffft_aligned_malloc(floats * sizeof(float)));
     if (!s->data) {
         delete s;

@@ -211,8 +211,7 @@ struct Avx2BlockKernels
     static bool takesPass(int p, int r) { return r <= 64 || (p == 4 && r <= 256); }
 
     // Whether the forward block passes keep blocks interleaved: up to 4096 lane values, where the arrays
-    // stay in the second-level cache. Beyond, the interleaved lane combination's twiddles (twice the
-    // engine's) cost more than the shuffles they save.
+    // stay in the second-level cache.
     static bool keepsInterleaved(const PFFFT_Setup &s) { return s.laneLength <= MaxInterleavedLaneLength; }
     static constexpr int MaxInterleavedLaneLength = 4096;
 
@@ -261,40 +260,19 @@ struct Avx2BlockKernels
     }
 
     // The engine's forward lane combination (FftEngine::laneCombine), one block of four k at a time.
-    template <bool InterleavedIn, bool Ordered>
+    template <bool Ordered>
     static void laneCombine(const PFFFT_Setup &s, const float *in, float *out)
     {
         const int blocks = s.laneLength / 4;
         for (int b = 0; b < blocks; ++b)
-            combineBlock<InterleavedIn, Ordered>(s, b, in + 32 * b, out + 8 * b, 8 * std::ptrdiff_t(blocks));
+            combineBlock<Ordered>(s, b, in + 32 * b, out + 8 * b, 8 * std::ptrdiff_t(blocks));
     }
     // Lane combination of block b: the four consecutive blocks at in, its four results at out,
     // outStride apart.
-    template <bool InterleavedIn, bool Ordered>
+    template <bool Ordered>
     AlwaysInline static void combineBlock(const PFFFT_Setup &s, int b, const float *in, float *out, std::ptrdiff_t outStride)
     {
         B y[4], x[4];
-        if (InterleavedIn) {
-            // Moves complex values, pairs of floats: one register per lane, holding its four k.
-            __m256d d[4];
-            for (int l = 0; l < 4; ++l)
-                d[l] = _mm256_castps_pd(_mm256_loadu_ps(in + 8 * l));
-            const __m256d u0 = _mm256_unpacklo_pd(d[0], d[1]), u1 = _mm256_unpackhi_pd(d[0], d[1]);
-            const __m256d u2 = _mm256_unpacklo_pd(d[2], d[3]), u3 = _mm256_unpackhi_pd(d[2], d[3]);
-            y[0] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x20));
-            y[1] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x20));
-            y[2] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x31));
-            y[3] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x31));
-            const float *tw = s.laneTwiddlesInterleaved + 48 * b;
-            for (int j = 1; j < 4; ++j) {
-                const float *w = tw + 16 * (j - 1);
-                y[j] = InterleavedBlocks::twiddle<-1>(y[j], {_mm256_load_ps(w), _mm256_load_ps(w + 8)});
-            }
-            butterfly<InterleavedBlocks, -1>(y, x);
-            for (int m = 0; m < 4; ++m)
-                _mm256_storeu_ps(out + outStride * m, Ordered ? x[m] : splitFromInterleaved(x[m]));
-            return;
-        }
         for (int l = 0; l < 4; ++l)
             y[l] = _mm256_loadu_ps(in + 8 * l);
         // Transposes the real and the imaginary halves at once.
@@ -315,6 +293,31 @@ struct Avx2BlockKernels
         for (int m = 0; m < 4; ++m)
             _mm256_storeu_ps(out + outStride * m, Ordered ? interleavedFromSplit(x[m]) : x[m]);
     }
+    // The same for interleaved blocks that already carry their lane's twiddle but for the factor
+    // u[j], the same for the block's four k (none where Twiddled is false); writes ordered values.
+    template <bool Twiddled>
+    AlwaysInline static void combineInterleavedBlock(const float *in, float *out, std::ptrdiff_t outStride,
+                                                     const InterleavedBlocks::Twiddle (&u)[4])
+    {
+        B y[4], x[4];
+        // Moves complex values, pairs of floats: one register per lane, holding its four k.
+        __m256d d[4];
+        for (int l = 0; l < 4; ++l)
+            d[l] = _mm256_castps_pd(_mm256_loadu_ps(in + 8 * l));
+        const __m256d u0 = _mm256_unpacklo_pd(d[0], d[1]), u1 = _mm256_unpackhi_pd(d[0], d[1]);
+        const __m256d u2 = _mm256_unpacklo_pd(d[2], d[3]), u3 = _mm256_unpackhi_pd(d[2], d[3]);
+        y[0] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x20));
+        y[1] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x20));
+        y[2] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x31));
+        y[3] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x31));
+        if (Twiddled) {
+            for (int j = 1; j < 4; ++j)
+                y[j] = InterleavedBlocks::twiddle<-1>(y[j], u[j]);
+        }
+        butterfly<InterleavedBlocks, -1>(y, x);
+        for (int m = 0; m < 4; ++m)
+            _mm256_storeu_ps(out + outStride * m, x[m]);
+    }
 
     // The last forward pass (radix P, one block per column) and the lane combination in one sweep:
     // some columns at a time into a scratch that stays in the first-level cache, then the lane
@@ -329,15 +332,38 @@ struct Avx2BlockKernels
     template <int P, bool InterleavedIn, bool Ordered>
     static void lastPassAndLaneCombine(const PFFFT_Setup &s, const float *in, float *out, const float *tw)
     {
-        // Interleaved where the lane combination writes the callers' layout.
-        using L = std::conditional_t<Ordered, InterleavedBlocks, SplitBlocks>;
         const int l1 = s.laneLength / P;
-        if (l1 > 64 && l1 % 32 == 0)
-            lastPassAndLaneCombine<L, P, InterleavedIn, Ordered, 32>(s, in, out, tw);
+        const bool wide = l1 > 64 && l1 % 32 == 0;
+        if (Ordered && s.joinedLaneTwiddles) {
+            if (wide)
+                lastPassAndOrderedLaneCombine<P, InterleavedIn, 32>(s, in, out);
+            else
+                lastPassAndOrderedLaneCombine<P, InterleavedIn, 16>(s, in, out);
+            return;
+        }
+        if (wide)
+            lastPassAndLaneCombine<P, InterleavedIn, Ordered, 32>(s, in, out, tw);
         else
-            lastPassAndLaneCombine<L, P, InterleavedIn, Ordered, 16>(s, in, out, tw);
+            lastPassAndLaneCombine<P, InterleavedIn, Ordered, 16>(s, in, out, tw);
     }
-    template <class L, int P, bool InterleavedIn, bool Ordered, int JoinedColumns>
+    // One column of the last pass: its P blocks from src, from input FirstTwiddled on times twiddleOf(q)
+    // where twiddled, the results scratchStride apart from scratch.
+    template <class L, int P, bool InterleavedIn, int FirstTwiddled, class TwiddleOf>
+    AlwaysInline static void columnToScratch(const float *src, bool twiddled, const TwiddleOf &twiddleOf, float *scratch,
+                                             std::ptrdiff_t scratchStride)
+    {
+        B a[P], c[P];
+        for (int q = 0; q < P; ++q)
+            a[q] = L::template load<InterleavedIn>(src + 8 * q);
+        if (twiddled) {
+            for (int q = FirstTwiddled; q < P; ++q)
+                a[q] = L::template twiddle<-1>(a[q], twiddleOf(q));
+        }
+        butterfly<L, -1>(a, c);
+        for (int m = 0; m < P; ++m)
+            _mm256_store_ps(scratch + scratchStride * m, c[m]);
+    }
+    template <int P, bool InterleavedIn, bool Ordered, int JoinedColumns>
     static void lastPassAndLaneCombine(const PFFFT_Setup &s, const float *in, float *out, const float *tw)
     {
         const int l1 = s.laneLength / P, blocks = s.laneLength / 4;
@@ -346,21 +372,52 @@ struct Avx2BlockKernels
         for (int k0 = 0; k0 < l1; k0 += JoinedColumns) {
             for (int i = 0; i < JoinedColumns; ++i) {
                 const int k = k0 + i;
-                B a[P], c[P];
-                for (int q = 0; q < P; ++q) {
-                    a[q] = L::template load<InterleavedIn>(in + 8 * (P * k + q));
-                    if (k > 0 && q > 0)
-                        a[q] = L::template twiddle<-1>(a[q], L::template twiddleAt<-1>(tw + 2 * (k * (P - 1) + q - 1)));
-                }
-                butterfly<L, -1>(a, c);
-                for (int m = 0; m < P; ++m)
-                    _mm256_store_ps(scratch[m] + 8 * i, c[m]);
+                columnToScratch<SplitBlocks, P, InterleavedIn, 1>(
+                    in + 8 * P * k, k > 0, [tw, k](int q) { return SplitBlocks::twiddleAt<-1>(tw + 2 * (k * (P - 1) + q - 1)); },
+                    scratch[0] + 8 * i, 8 * JoinedColumns);
             }
             // Block k + l1 m of the pass's output is lane k mod 4 of lane block (k + l1 m) / 4.
             for (int m = 0; m < P; ++m) {
                 for (int j = 0; j < JoinedColumns / 4; ++j) {
                     const int b = (k0 + l1 * m) / 4 + j;
-                    combineBlock<L::Interleaved, Ordered>(s, b, scratch[m] + 32 * j, out + 8 * b, outStride);
+                    combineBlock<Ordered>(s, b, scratch[m] + 32 * j, out + 8 * b, outStride);
+                }
+            }
+        }
+    }
+    // The same for ordered complex values, on interleaved blocks. Lane j of output m of column k needs
+    // the lane twiddle e^(-2 pi i j (k + l1 m) / C), with C = 4 P l1: the product of
+    // e^(-2 pi i j k / C), which is the same for the column's every output and so joins the column's
+    // input twiddles (setup.joinedLaneTwiddles), and e^(-2 pi i j m / (4 P)), the same for every k,
+    // which the combination applies (none for m = 0). The lane twiddles then come from a table that
+    // the column reads once instead of one per lane block.
+    template <int P, bool InterleavedIn, int JoinedColumns>
+    static void lastPassAndOrderedLaneCombine(const PFFFT_Setup &s, const float *in, float *out)
+    {
+        const int l1 = s.laneLength / P, blocks = s.laneLength / 4;
+        const std::ptrdiff_t outStride = 8 * std::ptrdiff_t(blocks);
+        const float *columnTw = s.joinedLaneTwiddles, *rootTw = s.joinedLaneTwiddles + 16 * P * l1;
+        alignas(32) float scratch[P][8 * JoinedColumns];
+        for (int k0 = 0; k0 < l1; k0 += JoinedColumns) {
+            for (int i = 0; i < JoinedColumns; ++i) {
+                const int k = k0 + i;
+                const float *w = columnTw + 16 * P * k;
+                columnToScratch<InterleavedBlocks, P, InterleavedIn, 0>(
+                    in + 8 * P * k, k > 0,
+                    [w](int q) { return InterleavedBlocks::Twiddle{_mm256_load_ps(w + 16 * q), _mm256_load_ps(w + 16 * q + 8)}; },
+                    scratch[0] + 8 * i, 8 * JoinedColumns);
+            }
+            InterleavedBlocks::Twiddle u[4] = {};
+            for (int j = 0; j < JoinedColumns / 4; ++j) {
+                const int b = k0 / 4 + j;
+                combineInterleavedBlock<false>(scratch[0] + 32 * j, out + 8 * b, outStride, u);
+            }
+            for (int m = 1; m < P; ++m) {
+                for (int lane = 1; lane < 4; ++lane)
+                    u[lane] = InterleavedBlocks::twiddleAt<-1>(rootTw + 2 * (lane * m % (4 * P)));
+                for (int j = 0; j < JoinedColumns / 4; ++j) {
+                    const int b = (k0 + l1 * m) / 4 + j;
+                    combineInterleavedBlock<true>(scratch[m] + 32 * j, out + 8 * b, outStride, u);
                 }
             }
         }

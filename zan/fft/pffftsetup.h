@@ -28,9 +28,11 @@ struct PFFFT_Setup
     float *data = nullptr;    // one 64-byte aligned block holding the tables below
     // For each block of four k (k < Q) and m = 1..3: a vector of cos and one of sin of -2 pi m k / C.
     const float *laneTwiddles = nullptr;
-    // Complex only, for lane combinations on interleaved blocks (AVX2): the same per block of four k,
-    // as a vector of cos and one of sin, each value repeated for the real and the imaginary part.
-    const float *laneTwiddlesInterleaved = nullptr;
+    // Complex only, up to 4096 lane values, where the joined plan ends in an eight (AVX2): for the last
+    // pass's columns k < l1 = Q / 8 and inputs q < 8, a vector of cos and one of sin of
+    // -2 pi k (4 q + j) / C for the lanes j, each value twice (for the real and the imaginary part of
+    // interleaved blocks); then cos and sin of -2 pi p / 32 for p < 32. Null where not used.
+    const float *joinedLaneTwiddles = nullptr;
     // Per pass (radix p after l1 values): for k < l1 and q = 1..p-1, cos and sin of 2 pi q k / (l1 p).
     const float *stageTwiddles = nullptr;
     // The same for joinedFactors.
