@@ -71,14 +71,6 @@ struct SplitBlocks
     {
         return _mm256_fnmadd_ps(swapHalves(v), signOfI<Sign>(), a);
     }
-    // (o1 + Sign i o1) h and (Sign i o3 - o3) h, each as one product and one fused multiply-add.
-    template <int Sign>
-    static void eighths(B &o1, B &o3, B h)
-    {
-        const B hSign = _mm256_mul_ps(h, signOfI<Sign>());
-        o1 = _mm256_fmadd_ps(swapHalves(o1), hSign, _mm256_mul_ps(o1, h));
-        o3 = _mm256_fmsub_ps(swapHalves(o3), hSign, _mm256_mul_ps(o3, h));
-    }
     // A twiddle as the product needs it: wr = [c | c], wi = [-s | s] (Sign -1) or [s | -s] (the conjugate).
     struct Twiddle
     {
@@ -130,18 +122,6 @@ struct InterleavedBlocks
     {
         return Sign < 0 ? addI(a, v) : subI(a, v);
     }
-    template <int Sign>
-    static void eighths(B &o1, B &o3, B h)
-    {
-        const B nh = _mm256_xor_ps(h, _mm256_set1_ps(-0.0f));
-        if (Sign < 0) {
-            o1 = _mm256_fmsubadd_ps(o1, h, _mm256_mul_ps(swapPairs(o1), h));  // (o - i o) h
-            o3 = _mm256_fmaddsub_ps(o3, nh, _mm256_mul_ps(swapPairs(o3), nh)); // -(o + i o) h
-        } else {
-            o1 = _mm256_fmaddsub_ps(o1, h, _mm256_mul_ps(swapPairs(o1), h));
-            o3 = _mm256_fmsubadd_ps(o3, nh, _mm256_mul_ps(swapPairs(o3), nh));
-        }
-    }
     // wr = cos and wi = sin of every value, each repeated for the real and the imaginary part.
     struct Twiddle
     {
@@ -184,16 +164,18 @@ AlwaysInline void butterfly(const B (&a)[8], B (&c)[8])
     B e[4], o[4];
     butterfly<L, Sign>({a[0], a[2], a[4], a[6]}, e);
     butterfly<L, Sign>({a[1], a[3], a[5], a[7]}, o);
-    L::template eighths<Sign>(o[1], o[3], _mm256_set1_ps(0.707106781186547524400844f));
-    for (int m = 0; m < 4; ++m) {
-        if (m == 2) {
-            c[2] = L::template addSignI<Sign>(e[2], o[2]);
-            c[6] = L::template subSignI<Sign>(e[2], o[2]);
-            continue;
-        }
-        c[m] = _mm256_add_ps(e[m], o[m]);
-        c[m + 4] = _mm256_sub_ps(e[m], o[m]);
-    }
+    c[0] = _mm256_add_ps(e[0], o[0]);
+    c[4] = _mm256_sub_ps(e[0], o[0]);
+    c[2] = L::template addSignI<Sign>(e[2], o[2]);
+    c[6] = L::template subSignI<Sign>(e[2], o[2]);
+    // e^(Sign 2 pi i / 8) o1 = h (o1 + Sign i o1) and e^(Sign 6 pi i / 8) o3 = -h (o3 - Sign i o3), the
+    // factor h joining the sums and differences as fused multiply-adds.
+    const B h = _mm256_set1_ps(0.707106781186547524400844f);
+    const B t1 = L::template addSignI<Sign>(o[1], o[1]), t3 = L::template subSignI<Sign>(o[3], o[3]);
+    c[1] = _mm256_fmadd_ps(t1, h, e[1]);
+    c[5] = _mm256_fnmadd_ps(t1, h, e[1]);
+    c[3] = _mm256_fnmadd_ps(t3, h, e[3]);
+    c[7] = _mm256_fmadd_ps(t3, h, e[3]);
 }
 
 // Passes and the lane combination with one block per register, in either layout (see SplitBlocks and
