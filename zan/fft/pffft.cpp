@@ -86,6 +86,7 @@ bool hasJoinedLaneTwiddles(const PFFFT_Setup &s)
     return s.kind == PFFFT_COMPLEX && s.laneLength <= MaxInterleavedLaneLength && s.joinedFactorCount >= 2 &&
            s.joinedFactors[s.joinedFactorCount - 1] == 8;
 }
+
 // Scratch of transforms called without a work array; larger sizes take it from the heap, so that
 // worker threads with small stacks stay safe.
 constexpr int StackScratchFloats = 16384;

@@ -498,13 +498,15 @@ TEST(PffftPaths, widestPathFollowsTheProcessor)
 }
 
 // Every engine against the SSE one at the sizes the benchmarks measure and at the largest the model
-// uses: rounding differences only, within the direct-DFT tolerance. The arrays start 16 bytes past a
+// uses, including the largest complex size whose ordered output the AVX2 engine computes on interleaved
+// blocks with its own lane twiddles (16384): rounding differences only, within the direct-DFT tolerance. The arrays start 16 bytes past a
 // 64-byte boundary, as the interface allows, so that a wide engine cannot rely on more.
 TEST(PffftPaths, everyPathAgreesWithSseOnLargeAndMisalignedArrays)
 {
 #if defined(__SSE2__)
     for (const auto &[n, kind] : {std::pair{1024, Real}, std::pair{4096, Real}, std::pair{65536, Real},
-                                  std::pair{262144, Real}, std::pair{4096, Complex}, std::pair{3 * 5 * 4096, Complex}}) {
+                                  std::pair{262144, Real}, std::pair{4096, Complex}, std::pair{16384, Complex},
+                                  std::pair{3 * 5 * 4096, Complex}}) {
         SetupPtr s(pffft_new_setup(n, kind));
         ASSERT_NE(s, nullptr);
         const int count = floatCount(n, kind);
