@@ -44,8 +44,6 @@ inline B interleavedFromSplit(B v)
 // with i or a twiddle swaps the halves.
 struct SplitBlocks
 {
-    static constexpr bool Interleaved = false;
-
     template <bool InterleavedIn>
     static B load(const float *p)
     {
@@ -101,8 +99,6 @@ struct SplitBlocks
 // the signs, so no sign mask or lane crossing is needed.
 struct InterleavedBlocks
 {
-    static constexpr bool Interleaved = true;
-
     template <bool InterleavedIn>
     static B load(const float *p)
     {
