@@ -3,8 +3,10 @@
 // measurements) and between them.
 //
 // The _VsFftw benchmarks run batches of both in turn, so that a load changing during the run weighs on
-// both alike, and report ours_ns, fftw_ns and ratio = ours / FFTW; the second argument picks our engine
-// (0: the widest the processor runs, 1: SSE, 2: plain floats).
+// both alike, and report ours_ns, fftw_ns and ratio = ours / FFTW, with ratio_median (the median over
+// the pairs of batches) and ratio_best (fastest batch against fastest batch); the second argument picks
+// our engine (0: the widest the processor runs, 1: SSE, 2: plain floats). FFTW's measured plans, and so
+// the ratios, differ by a few percent from one process to the next: compare several runs.
 #include "zan/fft/pffft.h"
 #include "zan/fft/pffftkernels.h"
 
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -129,6 +132,8 @@ void BM_ForwardVsFftw(benchmark::State &state, int kind)
     // Batches of about a million samples keep the clock's own cost out of the figures.
     const int batch = std::max(1, (1 << 20) / n);
     Clock::duration oursTime{}, fftwTime{};
+    Clock::duration oursBest = Clock::duration::max(), fftwBest = Clock::duration::max();
+    std::vector<double> pairRatios;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
         for (int i = 0; i < batch; ++i) {
@@ -143,12 +148,20 @@ void BM_ForwardVsFftw(benchmark::State &state, int kind)
         const Clock::time_point t2 = Clock::now();
         oursTime += t1 - t0;
         fftwTime += t2 - t1;
+        oursBest = std::min(oursBest, t1 - t0);
+        fftwBest = std::min(fftwBest, t2 - t1);
+        pairRatios.push_back(static_cast<double>((t1 - t0).count()) / static_cast<double>((t2 - t1).count()));
     }
     Zan::setFftPath(Zan::bestFftPath());
     const double transforms = static_cast<double>(state.iterations()) * batch;
     state.counters["ours_ns"] = std::chrono::duration<double, std::nano>(oursTime).count() / transforms;
     state.counters["fftw_ns"] = std::chrono::duration<double, std::nano>(fftwTime).count() / transforms;
     state.counters["ratio"] = static_cast<double>(oursTime.count()) / static_cast<double>(fftwTime.count());
+    // On a shared machine a burst of load falls on one batch of a pair: the median over the pairs and
+    // the ratio of the fastest batches pass over such bursts, where the sums above do not.
+    std::nth_element(pairRatios.begin(), pairRatios.begin() + pairRatios.size() / 2, pairRatios.end());
+    state.counters["ratio_median"] = pairRatios[pairRatios.size() / 2];
+    state.counters["ratio_best"] = static_cast<double>(oursBest.count()) / static_cast<double>(fftwBest.count());
 }
 
 void sizes(benchmark::internal::Benchmark *b)
