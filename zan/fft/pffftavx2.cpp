@@ -184,8 +184,8 @@ struct Avx2BlockKernels
 {
     // Passes with more columns (blocks between a column's inputs) stay on the two-block engine: from 128
     // on, 4 KiB or more apart, the inputs share cache sets and the one-block form ran up to 1.4 times
-    // slower. Radix 4, with half the streams, still won at 256 (the first pass of 4096 complex values,
-    // 8 % of the transform).
+    // slower. Radix 4, with half the streams, still won at 256 (the first pass of 4096 complex values:
+    // the transform ran 8 % faster).
     static bool takesPass(int p, int r) { return r <= 64 || (p == 4 && r <= 256); }
 
     // Whether the forward block passes keep blocks interleaved: up to 4096 lane values, where the arrays
@@ -372,6 +372,7 @@ struct Avx2BlockKernels
     template <int P, bool InterleavedIn, int JoinedColumns>
     static void lastPassAndOrderedLaneCombine(const PFFFT_Setup &s, const float *in, float *out)
     {
+        static_assert(P == 8, "the setup holds the roots of order 32 only");
         const int l1 = s.laneLength / P, blocks = s.laneLength / 4;
         const std::ptrdiff_t outStride = 8 * std::ptrdiff_t(blocks);
         const float *columnTw = s.joinedLaneTwiddles, *rootTw = s.joinedLaneTwiddles + 16 * P * l1;
