@@ -554,3 +554,54 @@ TEST(PffftPaths, everyPathAgreesWithSseOnLargeAndMisalignedArrays)
     GTEST_SKIP() << "no SSE2 on this machine";
 #endif
 }
+
+// The AVX2 engine picks per pass its layout (interleaved or the engine's), its kernels (one or two blocks
+// per register) and whether the last pass joins the lane combination, all from the plan: every plan up to
+// 16384 values (the largest on interleaved blocks), forward and backward, ordered and internal, in place
+// and not, must agree with SSE.
+TEST(PffftPaths, avx2AgreesWithSseAtEverySize)
+{
+#if defined(__SSE2__)
+    if (!PathScope(Zan::FftPath::Avx2).active())
+        GTEST_SKIP() << "no AVX2 on this machine";
+    int sizes = 0;
+    for (const int kind : {Complex, Real}) {
+        for (int n = 16; n <= 16384; n += 16) {
+            SetupPtr s(pffft_new_setup(n, kind));
+            if (!s)
+                continue;
+            ++sizes;
+            const int count = floatCount(n, kind);
+            const Floats input = randomFloats(count, unsigned(n));
+            for (const bool backward : {false, true}) {
+                for (const bool ordered : {false, true}) {
+                    for (const bool inPlace : {false, true}) {
+                        const auto transform = ordered ? pffft_transform_ordered : pffft_transform;
+                        const pffft_direction_t direction = backward ? PFFFT_BACKWARD : PFFFT_FORWARD;
+                        Floats reference(count), out = input, work(count);
+                        {
+                            const PathScope sse(Zan::FftPath::Sse);
+                            transform(s.get(), input.data(), reference.data(), work.data(), direction);
+                        }
+                        {
+                            const PathScope avx2(Zan::FftPath::Avx2);
+                            transform(s.get(), inPlace ? out.data() : input.data(), out.data(), work.data(), direction);
+                        }
+                        double err = 0.0, scale = 0.0;
+                        for (int i = 0; i < count; ++i) {
+                            err = std::max(err, double(std::fabs(out[i] - reference[i])));
+                            scale = std::max(scale, double(std::fabs(reference[i])));
+                        }
+                        ASSERT_LT(err, tolerance(n) * scale / std::sqrt(double(n)))
+                            << "n " << n << " kind " << kind << " backward " << backward << " ordered " << ordered
+                            << " inPlace " << inPlace;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(sizes, 150);
+#else
+    GTEST_SKIP() << "no SSE2 on this machine";
+#endif
+}
