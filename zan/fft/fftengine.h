@@ -330,11 +330,11 @@ private:
         return {s.factorCount, s.factors, s.stageTwiddles};
     }
 
+    // Whether the forward block passes keep blocks interleaved: up to the setup's limit, where the arrays
+    // stay in the second-level cache.
     static bool keepsInterleaved(const PFFFT_Setup &s)
     {
-        if constexpr (!std::is_void_v<BlockKernels>)
-            return BlockKernels::keepsInterleaved(s);
-        return false;
+        return !std::is_void_v<BlockKernels> && s.laneLength <= PFFFT_Setup::MaxInterleavedLaneLength;
     }
     // Where the passes' results go and in which layout.
     struct PassesResult
@@ -360,16 +360,12 @@ private:
             const float *from = f == 0 ? src : buf[1 - target];
             const bool interleavedOut =
                 Sign < 0 && keepsInterleaved(s) && (!endsPlan || f + 1 < count || interleavedAtEnd);
-            if constexpr (Sign < 0 || InterleavedIn) {
-                if (interleaved) {
-                    interleaved = dispatchPass<Sign, true>(p, r, l1, from, buf[target], tw, interleavedOut);
-                    tw += 2 * l1 * (p - 1);
-                    l1 *= p;
-                    target = 1 - target;
-                    continue;
-                }
-            }
-            interleaved = dispatchPass<Sign, false>(p, r, l1, from, buf[target], tw, interleavedOut);
+            // Backward, nothing is ever interleaved: no such passes to instantiate.
+            if constexpr (Sign < 0 || InterleavedIn)
+                interleaved = interleaved ? dispatchPass<Sign, true>(p, r, l1, from, buf[target], tw, interleavedOut)
+                                          : dispatchPass<Sign, false>(p, r, l1, from, buf[target], tw, interleavedOut);
+            else
+                interleaved = dispatchPass<Sign, false>(p, r, l1, from, buf[target], tw, interleavedOut);
             tw += 2 * l1 * (p - 1);
             l1 *= p;
             target = 1 - target;
@@ -569,25 +565,18 @@ private:
         const float *tw = plan.twiddles;
         for (int f = 0, l1 = 1; f < count - 1; l1 *= plan.factors[f], ++f)
             tw += 2 * l1 * (plan.factors[f] - 1);
-        lastPassAndLaneCombine<8>(s, work, out, tw, interleaved, orderedOut);
-        return true;
-    }
-
-    template <int P>
-    static void lastPassAndLaneCombine(const PFFFT_Setup &s, const float *in, float *out, const float *tw,
-                                       bool interleavedIn, bool orderedOut)
-    {
-        if (interleavedIn) {
+        if (interleaved) {
             if (orderedOut)
-                BlockKernels::template lastPassAndLaneCombine<P, true, true>(s, in, out, tw);
+                BlockKernels::template lastPassAndLaneCombine<8, true, true>(s, work, out, tw);
             else
-                BlockKernels::template lastPassAndLaneCombine<P, true, false>(s, in, out, tw);
+                BlockKernels::template lastPassAndLaneCombine<8, true, false>(s, work, out, tw);
         } else {
             if (orderedOut)
-                BlockKernels::template lastPassAndLaneCombine<P, false, true>(s, in, out, tw);
+                BlockKernels::template lastPassAndLaneCombine<8, false, true>(s, work, out, tw);
             else
-                BlockKernels::template lastPassAndLaneCombine<P, false, false>(s, in, out, tw);
+                BlockKernels::template lastPassAndLaneCombine<8, false, false>(s, work, out, tw);
         }
+        return true;
     }
 
     // The first count forward passes, ending in buf[1] (work), because the lane combination cannot run

@@ -77,14 +77,11 @@ const Zan::PffftKernels &kernels()
 }
 
 constexpr std::size_t Alignment = 64;
-// The largest lane length for which the setup holds joinedLaneTwiddles; the AVX2 engine keeps blocks
-// interleaved up to there (Avx2BlockKernels::MaxInterleavedLaneLength).
-constexpr int MaxInterleavedLaneLength = 4096;
 
 bool hasJoinedLaneTwiddles(const PFFFT_Setup &s)
 {
-    return s.kind == PFFFT_COMPLEX && s.laneLength <= MaxInterleavedLaneLength && s.joinedFactorCount >= 2 &&
-           s.joinedFactors[s.joinedFactorCount - 1] == 8;
+    return s.kind == PFFFT_COMPLEX && s.laneLength <= PFFFT_Setup::MaxInterleavedLaneLength &&
+           s.joinedFactorCount >= 2 && s.joinedFactors[s.joinedFactorCount - 1] == 8;
 }
 
 // Scratch of transforms called without a work array; larger sizes take it from the heap, so that

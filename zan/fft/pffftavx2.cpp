@@ -188,11 +188,6 @@ struct Avx2BlockKernels
     // the transform ran 8 % faster).
     static bool takesPass(int p, int r) { return r <= 64 || (p == 4 && r <= 256); }
 
-    // Whether the forward block passes keep blocks interleaved: up to 4096 lane values, where the arrays
-    // stay in the second-level cache.
-    static bool keepsInterleaved(const PFFFT_Setup &s) { return s.laneLength <= MaxInterleavedLaneLength; }
-    static constexpr int MaxInterleavedLaneLength = 4096;
-
     template <class L, int P, int Sign, bool Twiddled, bool InterleavedIn>
     AlwaysInline static void columnStep(std::ptrdiff_t inStride, std::ptrdiff_t outStride, const float *src, float *dst,
                            const typename L::Twiddle (&w)[P])

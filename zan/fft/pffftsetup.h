@@ -10,6 +10,9 @@
 struct PFFFT_Setup
 {
     static constexpr int MaxFactors = 32;
+    // The largest lane length whose forward passes the AVX2 engine runs on interleaved blocks, and so the
+    // largest for which a complex setup holds joinedLaneTwiddles.
+    static constexpr int MaxInterleavedLaneLength = 4096;
 
     int n = 0;                // transform size N
     int kind = 0;             // PFFFT_REAL or PFFFT_COMPLEX
@@ -28,7 +31,7 @@ struct PFFFT_Setup
     float *data = nullptr;    // one 64-byte aligned block holding the tables below
     // For each block of four k (k < Q) and m = 1..3: a vector of cos and one of sin of -2 pi m k / C.
     const float *laneTwiddles = nullptr;
-    // Complex only, up to 4096 lane values, where the joined plan ends in an eight (AVX2): for the last
+    // Complex only, up to MaxInterleavedLaneLength, where the joined plan ends in an eight (AVX2): for the last
     // pass's columns k < l1 = Q / 8 and inputs q < 8, a vector of cos and one of sin of
     // -2 pi k (4 q + j) / C for the lanes j, each value twice (for the real and the imaginary part of
     // interleaved blocks); then cos and sin of -2 pi p / 32 for p < 32. Null where not used.
