@@ -162,9 +162,40 @@ void fillStageTwiddles(const int *factors, int count, float *tw)
     }
 }
 
+// Where each table of a setup starts in its one block, in floats (each a multiple of 8, as Q is a
+// multiple of 4), and how many floats the block holds. A joined plan equal to the plan shares its stage
+// twiddles.
+struct TwiddleLayout
+{
+    std::size_t stage, split, joinedStage, joinedLane, total;
+};
+
+TwiddleLayout twiddleLayout(const PFFFT_Setup &s)
+{
+    const std::size_t q = static_cast<std::size_t>(s.laneLength);
+    TwiddleLayout t{};
+    std::size_t at = 6 * q; // lane twiddles
+    t.stage = at;
+    at += 2 * q;
+    t.split = at;
+    if (s.kind == PFFFT_REAL)
+        at += 4 * q;
+    t.joinedStage = t.stage;
+    if (!std::equal(s.factors, s.factors + s.factorCount, s.joinedFactors, s.joinedFactors + s.joinedFactorCount)) {
+        t.joinedStage = at;
+        at += 2 * q;
+    }
+    t.joinedLane = at;
+    if (hasJoinedLaneTwiddles(s))
+        at += 16 * q + 64;
+    t.total = at;
+    return t;
+}
+
 void fillTwiddles(PFFFT_Setup &s, float *data)
 {
     const int q = s.laneLength, c = s.complexCount;
+    const TwiddleLayout layout = twiddleLayout(s);
 
     float *lane = data;
     for (int k = 0; k < q; ++k) {
@@ -176,14 +207,15 @@ void fillTwiddles(PFFFT_Setup &s, float *data)
         }
     }
 
-    float *stage = data + 6 * q;
+    float *stage = data + layout.stage;
     fillStageTwiddles(s.factors, s.factorCount, stage);
-    float *joinedStage = data + (s.kind == PFFFT_REAL ? 12 : 8) * q;
-    fillStageTwiddles(s.joinedFactors, s.joinedFactorCount, joinedStage);
+    float *joinedStage = data + layout.joinedStage;
+    if (joinedStage != stage)
+        fillStageTwiddles(s.joinedFactors, s.joinedFactorCount, joinedStage);
 
     s.laneTwiddles = lane;
     if (hasJoinedLaneTwiddles(s)) {
-        float *joined = data + 10 * q;
+        float *joined = data + layout.joinedLane;
         const int l1 = q / 8;
         for (int k = 0; k < l1; ++k) {
             for (int input = 0; input < 8; ++input) {
@@ -206,7 +238,7 @@ void fillTwiddles(PFFFT_Setup &s, float *data)
     s.stageTwiddles = stage;
     s.joinedStageTwiddles = joinedStage;
     if (s.kind == PFFFT_REAL) {
-        float *split = data + 8 * q;
+        float *split = data + layout.split;
         for (int k = 0; k < c / 2; ++k) {
             const double a = -angleOf(k, s.n);
             split[8 * (k / 4) + k % 4] = static_cast<float>(std::cos(a));
@@ -271,11 +303,7 @@ PFFFT_Setup *pffft_new_setup(int n, int kind)
         delete s;
         return nullptr;
     }
-    // lane twiddles 6 Q, stage twiddles 2 Q, split twiddles 4 Q (real only), joined stage twiddles 2 Q,
-    // joined lane twiddles 16 Q + 64 (see hasJoinedLaneTwiddles)
-    const std::size_t floats = static_cast<std::size_t>(s->laneLength) * (kind == PFFFT_REAL ? 14 : 10) +
-                               (hasJoinedLaneTwiddles(*s) ? 16 * static_cast<std::size_t>(s->laneLength) + 64 : 0);
-    s->data = static_cast<float *>(pffft_aligned_malloc(floats * sizeof(float)));
+    s->data = static_cast<float *>(pffft_aligned_malloc(twiddleLayout(*s).total * sizeof(float)));
     if (!s->data) {
         delete s;
         return nullptr;
