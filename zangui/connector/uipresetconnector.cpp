@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -27,24 +28,11 @@
 
 namespace {
 
-// Sets a flag for one operation and puts back what it was, also when the operation throws.
-class ScopedFlag
+// The widget key of a destroyed object, by address only: the object is half destroyed when this runs,
+// so it must not be cast by its type (QObject is QWidget's first base, the addresses agree).
+QWidget *widgetKey(QObject *object)
 {
-public:
-    explicit ScopedFlag(bool &flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
-    ~ScopedFlag() { m_flag = m_previous; }
-    ScopedFlag(const ScopedFlag &) = delete;
-    ScopedFlag &operator=(const ScopedFlag &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_previous;
-};
-
-// Compares by address only: the object may be half destroyed when this runs.
-bool sameObject(const QWidget *widget, const QObject *object)
-{
-    return static_cast<const void *>(widget) == static_cast<const void *>(object);
+    return static_cast<QWidget *>(static_cast<void *>(object));
 }
 
 const char *const UseDataProperty = "use_data";
@@ -162,7 +150,7 @@ void UiPresetConnector::addChecker(QWidget *widget, Checker checker)
 {
     m_checkers[widget] = std::move(checker);
     watch(widget);
-    ScopedFlag registering(m_registeringChecker);
+    const QScopedValueRollback<bool> registering(m_registeringChecker, true);
     updateStateForBox(widget);
 }
 
@@ -170,7 +158,7 @@ void UiPresetConnector::initBoxRange(QWidget *box)
 {
     m_rangeBoxes.append(box);
     watch(box);
-    ScopedFlag updating(m_updatingWidgets);
+    const QScopedValueRollback<bool> updating(m_updatingWidgets, true);
     adaptBoxRange(box);
 }
 
@@ -249,32 +237,24 @@ void UiPresetConnector::connectBox(QWidget *box)
 
 void UiPresetConnector::watch(QWidget *widget)
 {
-    if (m_watched.contains(widget))
-        return;
-    m_watched.insert(widget);
-    connect(widget, &QObject::destroyed, this, &UiPresetConnector::forget);
+    connect(widget, &QObject::destroyed, this, &UiPresetConnector::forget, Qt::UniqueConnection);
 }
 
-void UiPresetConnector::forget(QObject *widget)
+void UiPresetConnector::forget(QObject *object)
 {
-    m_watched.remove(widget);
-    const auto known = m_relativeAddrs.constFind(widget);
+    QWidget *const widget = widgetKey(object);
+    const auto known = m_relativeAddrs.constFind(object);
     if (known != m_relativeAddrs.constEnd()) {
-        for (auto it = m_boxesByRelativeAddr.find(*known); it != m_boxesByRelativeAddr.end() && it.key() == *known;)
-            it = sameObject(it.value(), widget) ? m_boxesByRelativeAddr.erase(it) : std::next(it);
-        m_relativeAddrs.remove(widget);
+        m_boxesByRelativeAddr.remove(*known, widget);
+        m_relativeAddrs.erase(known);
     }
-    const auto isIt = [widget](const QWidget *w) { return sameObject(w, widget); };
     for (QList<QWidget *> *list : {&m_activeBoxes, &m_passiveBoxes, &m_rangeBoxes})
-        list->erase(std::remove_if(list->begin(), list->end(), isIt), list->end());
-    for (auto *map : {&m_uiToPreset, &m_presetToUi}) {
-        for (auto it = map->begin(); it != map->end();)
-            it = isIt(it.key()) ? map->erase(it) : std::next(it);
-    }
-    for (auto it = m_checkers.begin(); it != m_checkers.end();)
-        it = isIt(it.key()) ? m_checkers.erase(it) : std::next(it);
+        list->removeAll(widget);
+    m_uiToPreset.remove(widget);
+    m_presetToUi.remove(widget);
+    m_checkers.remove(widget);
     for (auto it = m_dependencies.begin(); it != m_dependencies.end();)
-        it = isIt(it.value()) ? m_dependencies.erase(it) : std::next(it);
+        it = it.value() == widget ? m_dependencies.erase(it) : std::next(it);
 }
 
 // --- queries ---------------------------------------------------------------------------------
@@ -391,12 +371,12 @@ void UiPresetConnector::boxChanged(QWidget *box, const QVariant &value)
     const QPointer<QWidget> alive(box);
     bool written = false;
     {
-        ScopedFlag writing(m_writingFromWidget);
+        const QScopedValueRollback<bool> writing(m_writingFromWidget, true);
         written = tryWrite(addr, presetValue);
     }
     if (written || !alive)
         return;
-    ScopedFlag updating(m_updatingWidgets);
+    const QScopedValueRollback<bool> updating(m_updatingWidgets, true);
     resetValueForBox(box);
 }
 
@@ -433,7 +413,7 @@ void UiPresetConnector::onValueChanged(const Zan::TIAddr &addr)
 
     const QVector<QWidget *> active = findBoxes(addr, m_activeBoxes);
     if (!active.isEmpty() && m_preset && m_preset->hasAddress(addr)) {
-        ScopedFlag updating(m_updatingWidgets);
+        const QScopedValueRollback<bool> updating(m_updatingWidgets, true);
         const QVariant value = m_preset->readValue(addr);
         const QVector<QPointer<QWidget>> boxes(active.begin(), active.end());
         for (const QPointer<QWidget> &box : boxes) {
@@ -469,7 +449,7 @@ void UiPresetConnector::showPresetValue(QWidget *box)
 
 void UiPresetConnector::updateUiFromPreset()
 {
-    ScopedFlag updating(m_updatingWidgets);
+    const QScopedValueRollback<bool> updating(m_updatingWidgets, true);
     for (QWidget *box : QList<QWidget *>(m_rangeBoxes))
         adaptBoxRange(box);
     const QVector<QPointer<QWidget>> checked(m_checkers.keyBegin(), m_checkers.keyEnd());

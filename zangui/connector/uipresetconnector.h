@@ -10,7 +10,6 @@
 #include <QMultiHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QVariant>
 #include <QVector>
 
@@ -108,7 +107,7 @@ private:
     void bind(QList<QWidget *> &list, QWidget *box, const Zan::TIAddr &addr);
     void connectBox(QWidget *box);
     void watch(QWidget *widget);
-    void forget(QObject *widget);
+    void forget(QObject *object);
     void boxChanged(QWidget *box, const QVariant &value);
     void recordDependency(QWidget *widget, const Zan::TIBAddr &addrs);
     // Whether the value was taken; a refusal is logged.
@@ -131,7 +130,6 @@ private:
     bool m_registeringChecker = false;
     bool m_updatingWidgets = false;
     bool m_writingFromWidget = false;
-    QSet<QObject *> m_watched;
     // The "addr" property of the bound widgets: reading a dynamic property searches the class's
     // properties first, which made up most of the cost of a preset change.
     QHash<const QObject *, Zan::TIAddr> m_relativeAddrs;
