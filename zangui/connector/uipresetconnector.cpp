@@ -24,7 +24,6 @@
 #include <QSpinBox>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -135,7 +134,7 @@ void UiPresetConnector::addPassiveBox(QWidget *box, const Zan::TIAddr &addr)
 void UiPresetConnector::bind(QList<QWidget *> &list, QWidget *box, const Zan::TIAddr &addr)
 {
     list.append(box);
-    setRelativeAddr(box, addr);
+    setRelativeBoxAddr(box, addr);
     connectBox(box);
     watch(box);
 }
@@ -172,11 +171,6 @@ void UiPresetConnector::setUiTransformationsForBox(QWidget *box, Conversion uiTo
 
 void UiPresetConnector::setRelativeBoxAddr(QWidget *box, const Zan::TIAddr &addr)
 {
-    setRelativeAddr(box, addr);
-}
-
-void UiPresetConnector::setRelativeAddr(QWidget *box, const Zan::TIAddr &addr)
-{
     box->setProperty("addr", QVariant::fromValue(addr));
     const auto known = m_relativeAddrs.constFind(box);
     if (known != m_relativeAddrs.constEnd())
@@ -205,8 +199,7 @@ void UiPresetConnector::connectBox(QWidget *box)
 {
     auto changed = [this, box](auto value) { boxChanged(box, QVariant(value)); };
     if (auto *editor = qobject_cast<AbstractPresetValueEditor *>(box)) {
-        connect(editor, &AbstractPresetValueEditor::valueChanged, this,
-                [this, box](const QVariant &value) { boxChanged(box, value); });
+        connect(editor, &AbstractPresetValueEditor::valueChanged, this, changed);
     } else if (auto *check = qobject_cast<QCheckBox *>(box)) {
         connect(check, &QCheckBox::toggled, this, changed);
     } else if (auto *doubleSpin = qobject_cast<QDoubleSpinBox *>(box)) {
@@ -362,7 +355,7 @@ void UiPresetConnector::boxChanged(QWidget *box, const QVariant &value)
     const QVariant presetValue = combo && box->property(UseDataProperty).toBool() ? combo->currentData(Qt::UserRole)
                                                                                   : ui2Preset(value, box);
     if (m_passiveBoxes.contains(box)) {
-        ZanGui::setStyleProperty(box, "dirty", isDirty(box, addr, presetValue));
+        ZanGui::setStyleProperty(box, "dirty", isDirty(addr, presetValue));
         updateButtonsState();
     }
     if (m_updatingWidgets || !m_activeBoxes.contains(box))
@@ -392,7 +385,7 @@ bool UiPresetConnector::tryWrite(const Zan::TIAddr &addr, const QVariant &value)
     }
 }
 
-bool UiPresetConnector::isDirty(QWidget *, const Zan::TIAddr &addr, const QVariant &value) const
+bool UiPresetConnector::isDirty(const Zan::TIAddr &addr, const QVariant &value) const
 {
     const Zan::TreeItem *item = m_preset ? m_preset->itemForAddressOrNull(addr) : nullptr;
     return !(item && item->valueEquals(value));
@@ -420,31 +413,29 @@ void UiPresetConnector::onValueChanged(const Zan::TIAddr &addr)
             // The edit in progress must not be overwritten by its own echo.
             if (!box || (m_writingFromWidget && box->hasFocus()))
                 continue;
-            const auto conversion = m_presetToUi.constFind(box);
-            ZanGui::setDataOnBox(box, conversion == m_presetToUi.constEnd() ? value : (*conversion)(value));
+            ZanGui::setDataOnBox(box, presetToUi(box, value));
         }
     }
 
     const QVector<QWidget *> passive = findBoxes(addr, m_passiveBoxes);
     for (QWidget *box : passive)
-        ZanGui::setStyleProperty(box, "dirty", isDirty(box, addr, valueForBox(box)));
+        ZanGui::setStyleProperty(box, "dirty", isDirty(addr, valueForBox(box)));
     if (!passive.isEmpty())
         updateButtonsState();
 }
 
 void UiPresetConnector::resetValueForBox(QWidget *box)
 {
-    showPresetValue(box);
-}
-
-void UiPresetConnector::showPresetValue(QWidget *box)
-{
     const Zan::TIAddr addr = addrForBox(box);
     if (!m_preset || !m_preset->hasAddress(addr))
         return;
-    const QVariant value = m_preset->readValue(addr);
+    ZanGui::setDataOnBox(box, presetToUi(box, m_preset->readValue(addr)));
+}
+
+QVariant UiPresetConnector::presetToUi(QWidget *box, const QVariant &value) const
+{
     const auto conversion = m_presetToUi.constFind(box);
-    ZanGui::setDataOnBox(box, conversion == m_presetToUi.constEnd() ? value : (*conversion)(value));
+    return conversion == m_presetToUi.constEnd() ? value : (*conversion)(value);
 }
 
 void UiPresetConnector::updateUiFromPreset()
@@ -484,7 +475,7 @@ void UiPresetConnector::submitPassiveBoxValues()
         // A refused box keeps its edit and its mark, so the user sees what was not applied.
         allTaken = false;
         if (box)
-            ZanGui::setStyleProperty(box, "dirty", isDirty(box, addr, value));
+            ZanGui::setStyleProperty(box, "dirty", isDirty(addr, value));
     }
     updateButtonsState();
     if (allTaken)

@@ -112,9 +112,9 @@ private:
     void recordDependency(QWidget *widget, const Zan::TIBAddr &addrs);
     // Whether the value was taken; a refusal is logged.
     bool tryWrite(const Zan::TIAddr &addr, const QVariant &value);
-    bool isDirty(QWidget *passiveBox, const Zan::TIAddr &addr, const QVariant &value) const;
-    void showPresetValue(QWidget *box);
-    void setRelativeAddr(QWidget *box, const Zan::TIAddr &addr);
+    bool isDirty(const Zan::TIAddr &addr, const QVariant &value) const;
+    // The value as the box shows it: through the box's preset-to-widget conversion, if it has one.
+    QVariant presetToUi(QWidget *box, const QVariant &value) const;
 
     QList<QWidget *> m_activeBoxes;
     QList<QWidget *> m_passiveBoxes;
