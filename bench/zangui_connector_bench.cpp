@@ -1,16 +1,15 @@
 // The preset connector under a window's load: 300 spin boxes bound to the gain, frequency and
 // quality of 100 EQ bands, and 100 checkers that each read the type and switch of one band. Measured:
-// one onValueChanged for a bound address (the lookup passes over every dependency and every box),
-// and a burst of 500 preset writes as a live edit or a preset recall makes them. The counter
-// frame_fraction is the time against the budget of one 60 Hz frame (16.7 ms).
+// one onValueChanged for a bound address (its boxes are found by a hash lookup; only the checkers'
+// dependencies are scanned), and a burst of 500 preset writes as a live edit or a preset recall makes
+// them. The counter frame_fraction is the time against the budget of one 60 Hz frame (16.7 ms).
+
+#include "guibench.h"
 
 #include "zangui/connector/uipresetconnector.h"
 
 #include "zan/preset/dpreset.h"
-#include "zan/preset/presetdescription.h"
-#include "zan/preset/presetdescriptionxmlreader.h"
 
-#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QWidget>
 
@@ -24,25 +23,12 @@ namespace {
 
 using Zan::TIAddr;
 
-constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr int Inputs = 5;
 constexpr int EqsPerInput = 20;
 constexpr int BoundEqs = Inputs * EqsPerInput; // 100 bands, 3 boxes each
 const char *const BoxFields[] = {"gain", "frequency", "quality"};
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "zangui_connector_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 TIAddr eqAddress(int band)
 {
@@ -55,10 +41,7 @@ struct BoundWindow
     BoundWindow()
     {
         qInstallMessageHandler(quiet);
-        Zan::PresetDescriptionXmlReader reader;
-        reader.addBaseFile(QStringLiteral(":/fax/system_base.fax"));
-        description = std::make_unique<Zan::PresetDescription>(nullptr);
-        reader.readDescription(QStringLiteral(":/fax/dsp.fax"), description.get());
+        description = bench::dspDescription();
         preset = std::make_unique<Zan::DPreset>(description.get());
         preset->setNChildren(TIAddr::fromString("/device"), QStringLiteral("input"), Inputs);
         for (int input = 0; input < Inputs; ++input)
@@ -86,7 +69,7 @@ struct BoundWindow
         qInstallMessageHandler(nullptr);
     }
 
-    QApplication &app = application(); // before any widget
+    QApplication &app = bench::ensureGuiApplication(); // before any widget
     std::unique_ptr<Zan::PresetDescription> description;
     std::unique_ptr<Zan::DPreset> preset;
     QWidget window;
@@ -100,11 +83,9 @@ BoundWindow &window()
     return *w;
 }
 
-// Wall time per iteration over the frame budget.
 void reportFrameFraction(benchmark::State &state, std::chrono::steady_clock::duration elapsed)
 {
-    const double seconds = std::chrono::duration<double>(elapsed).count();
-    state.counters["frame_fraction"] = benchmark::Counter(seconds / FrameSeconds, benchmark::Counter::kAvgIterations);
+    bench::reportFrameShare(state, std::chrono::duration<double>(elapsed).count(), "frame_fraction");
 }
 
 void BM_OnValueChangedOneAddress(benchmark::State &state)

@@ -2,10 +2,10 @@
 // live model updates (20 bands in the preset, a 20-band extra filter, 1000 frequencies, two preset
 // writes, markers, both curves and the replot), and one repaint of 81 level meters. The counter
 // frame_share is the measured time per operation divided by the frame budget.
+#include "guibench.h"
+
 #include "zan/filters/biquadfilter.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/presetdescription.h"
-#include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/response/serialfilter.h"
 #include "zangui/eq/eqgui.h"
 #include "zangui/eq/eqmarker.h"
@@ -28,27 +28,15 @@
 
 namespace {
 
-constexpr double FrameSeconds = 1.0 / 60.0;
-
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "gui_widgets_bench";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    bench::ensureGuiApplication();
     ZanPalette &palette = ZanPalette::instance();
     while (palette.icons.size() < 99) {
         QPixmap badge(14, 14);
         badge.fill(QColor::fromHsv(palette.icons.size() * 3, 200, 230));
         palette.icons.append(QIcon(badge));
     }
-}
-
-void reportFrameShare(benchmark::State &state, qint64 nanoseconds)
-{
-    state.counters["frame_share"] =
-        benchmark::Counter(nanoseconds * 1e-9 / FrameSeconds, benchmark::Counter::kAvgIterations);
 }
 
 // An editor whose extra filter is a 20-band chain, as the control-panel plot adds controller bands.
@@ -69,12 +57,7 @@ protected:
 void BM_EqGuiLiveMouseMove(benchmark::State &state)
 {
     ensureApplication();
-    auto description = std::make_unique<Zan::PresetDescription>();
-    {
-        Zan::PresetDescriptionXmlReader reader;
-        reader.addBaseFile(QStringLiteral(":/fax/system_base.fax"));
-        reader.readDescription(QStringLiteral(":/fax/dsp.fax"), description.get());
-    }
+    const std::unique_ptr<Zan::PresetDescription> description = bench::dspDescription();
     Zan::DPreset preset(description.get());
     EqTableModel model;
     model.setAddress(&preset, Zan::TIAddr::fromString(QStringLiteral("/device/output[0]")));
@@ -110,7 +93,7 @@ void BM_EqGuiLiveMouseMove(benchmark::State &state)
                          Qt::NoModifier);
         QApplication::sendEvent(marker, &move);
     }
-    reportFrameShare(state, timer.nsecsElapsed());
+    bench::reportFrameShare(state, timer.nsecsElapsed() * 1e-9, "frame_share");
     QMouseEvent release(QEvent::MouseButtonRelease, marker->mapFrom(gui.canvas(), start), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(marker, &release);
@@ -141,7 +124,7 @@ void BM_Paint81Meters(benchmark::State &state)
             meters[i]->setLevel(0.5 + 0.4 * std::sin(0.1 * step + i));
         panel.repaint();
     }
-    reportFrameShare(state, timer.nsecsElapsed());
+    bench::reportFrameShare(state, timer.nsecsElapsed() * 1e-9, "frame_share");
 }
 
 } // namespace
