@@ -8,8 +8,6 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
 const QString Organisation = QStringLiteral("CorvanaTest");
@@ -34,10 +32,8 @@ public:
 
     ~Helper()
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
+        if (m_process.state() != QProcess::NotRunning)
+            kill();
     }
 
     // The next line the helper prints, without its line break; empty when none comes in time.
