@@ -116,11 +116,11 @@ void EqGui::setEqModel(QAbstractItemModel *model)
         connect(model, &QAbstractItemModel::rowsInserted, this, &EqGui::updateAll);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &EqGui::updateAll);
         m_eqGuiVisible = true;
-        updateAllUnlessUpdating();
+        updateAll();
         initActions();
     } else if (m_eqGuiVisible) {
         m_eqGuiVisible = false;
-        updateAllUnlessUpdating();
+        updateAll();
     }
 }
 
@@ -129,15 +129,10 @@ void EqGui::setEqGuiVisible(bool visible)
     if (visible == m_eqGuiVisible)
         return;
     m_eqGuiVisible = visible;
-    updateAllUnlessUpdating();
+    updateAll();
 }
 
 void EqGui::updateAll()
-{
-    updateAllUnlessUpdating();
-}
-
-void EqGui::updateAllUnlessUpdating()
 {
     if (m_updatingModel)
         return;
@@ -383,9 +378,7 @@ void EqGui::writeToModel(Write write)
     m_updatingModel = true;
     write();
     m_updatingModel = false;
-    updateMarkers();
-    updateHighlightCurve();
-    updateMainCurves();
+    updateAll();
 }
 
 void EqGui::updateEqFromMarkerPosition(int id)
