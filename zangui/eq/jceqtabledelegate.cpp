@@ -1,5 +1,6 @@
 #include "zangui/eq/jceqtabledelegate.h"
 
+#include "zangui/delegates/readonlydelegate.h"
 #include "zangui/models/abstracttreetablemodel.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
@@ -87,10 +88,8 @@ bool JcEqTableDelegate::eventFilter(QObject *watched, QEvent *event)
 
 void JcEqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyleOptionViewItem opt(option);
+    const QStyleOptionViewItem opt = ZanGui::readOnlyUnlessEditable(option, index);
     const bool editable = index.flags().testFlag(Qt::ItemIsEditable);
-    if (!editable)
-        opt.state |= QStyle::State_ReadOnly;
     const bool border = editable && index.data(Role::HoveredRole).toBool();
     const QString kind = index.data(Role::EditorTypeRole).toString();
     const bool isIcon = kind == QLatin1String("icon");
