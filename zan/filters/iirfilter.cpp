@@ -20,8 +20,6 @@ struct AnalogFactor
     double h;
 };
 
-constexpr int MaxBesselOrder = 10;
-
 // Bessel factors normalised to 3 dB at the corner; besselOrderOffset[n] is the first factor of
 // order n.
 constexpr std::array<int, MaxBesselOrder + 1> besselOrderOffset = {0, 0, 1, 2, 4, 6, 9, 12, 16, 20, 25};

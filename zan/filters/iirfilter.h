@@ -6,13 +6,24 @@
 
 namespace Zan {
 
+// The highest Bessel order that IirFilter designs.
+constexpr int MaxBesselOrder = 10;
+
+// Whether IirFilter designs characteristic at order: Bessel up to MaxBesselOrder,
+// Linkwitz-Riley at even orders only, the others at every order.
+constexpr bool isOrderDesignable(Characteristic characteristic, int order)
+{
+    return !(characteristic == CharBessel && order > MaxBesselOrder)
+        && !(characteristic == CharLinkwitzRiley && order % 2 != 0);
+}
+
 // A high or low pass of a characteristic and order, built as a cascade of biquad sections whose
 // product is 3 dB down at the corner frequency (Linkwitz-Riley: 6 dB).
 class IirFilter : public Filter
 {
 public:
     // freq in Hz. An order of 0 or below gives a pass-through. Throws FilterDesignError for an
-    // unknown type or characteristic, a Bessel order above 10 and an odd Linkwitz-Riley order.
+    // unknown type or characteristic, and an order isOrderDesignable() rejects.
     // A corner at or above half the sample rate is designed just below it; freq() keeps the
     // value given.
     IirFilter(double freq, Filtertype type, Characteristic characteristic, int order, const SamplingMetaData &meta);

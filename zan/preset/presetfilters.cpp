@@ -24,7 +24,6 @@ namespace {
 
 constexpr double DefaultSamplerateHz = 48000.0;
 constexpr int MaxCrossoverTaps = 16384;
-constexpr int MaxBesselOrder = 10;
 
 const QString FilterTag = QStringLiteral("filter");
 const QString FrequencyTag = QStringLiteral("frequency");
@@ -79,9 +78,7 @@ std::unique_ptr<IirFilter> designIir(const TreeItem *item, Filtertype type, int 
     if (characteristic < CharCritical || characteristic > CharLinkwitzRiley)
         throwOutOfRange(characteristic, CharacteristicTag);
     const int order = intChild(item, OrderTag, position);
-    const bool orderDesignable = order >= 0 && !(characteristic == CharBessel && order > MaxBesselOrder)
-        && !(characteristic == CharLinkwitzRiley && order % 2 != 0);
-    if (!orderDesignable)
+    if (order < 0 || !isOrderDesignable(Characteristic(characteristic), order))
         throwOutOfRange(order, OrderTag);
     const double freqHz = designFrequencyOf(item, position, sampleRateHz);
     return std::make_unique<IirFilter>(freqHz, type, Characteristic(characteristic), order,

@@ -12,7 +12,7 @@ DelayTime DelayTime::fromValue(double value, DelayUnit unit, double sampleRate, 
     case DelayUnit::Seconds: seconds = value; break;
     case DelayUnit::Milliseconds: seconds = value / 1000.0; break;
     case DelayUnit::Metres: seconds = value / c; break;
-    case DelayUnit::Feet: seconds = value * 0.3048 / c; break;
+    case DelayUnit::Feet: seconds = value * MetresPerFoot / c; break;
     case DelayUnit::Samples: seconds = value / sampleRate; break;
     case DelayUnit::Millimetres: seconds = value / (c * 1000.0); break;
     default:

@@ -7,6 +7,9 @@ namespace Zan {
 // A delay unit number that names no unit (from a file or a cast).
 ZAN_PLAIN_EXCEPTION(UnknownDelayUnit, Exception)
 
+// The length of an international foot.
+constexpr double MetresPerFoot = 0.3048;
+
 // The unit of a delay value; the numbers are those stored with the value.
 enum class DelayUnit : int {
     Seconds = 0,

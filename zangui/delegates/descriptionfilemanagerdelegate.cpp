@@ -1,5 +1,6 @@
 #include "zangui/delegates/descriptionfilemanagerdelegate.h"
 
+#include "zangui/delegates/readonlydelegate.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QAbstractItemView>
@@ -14,11 +15,8 @@ DescriptionFileManagerDelegate::DescriptionFileManagerDelegate(QAbstractItemView
 void DescriptionFileManagerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                            const QModelIndex &index) const
 {
-    QStyleOptionViewItem opt(option);
-    if (!(index.flags() & Qt::ItemIsEditable))
-        opt.state |= QStyle::State_ReadOnly;
     if (index.data(Qt::UserRole).toString() != QLatin1String("button")) {
-        QStyledItemDelegate::paint(painter, opt, index);
+        QStyledItemDelegate::paint(painter, ZanGui::readOnlyUnlessEditable(option, index), index);
         return;
     }
     if (!m_view->indexWidget(index))

@@ -1,6 +1,8 @@
 #include "zangui/delegates/eqtabledelegate.h"
 
 #include "zangui/delegates/spinboxresolution.h"
+#include "zangui/input/frequencyspinbox.h"
+#include "zangui/input/stepsize.h"
 #include "zangui/models/abstracttreetablemodel.h"
 
 #include <QAbstractItemView>
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -56,6 +59,52 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         return nullptr;
     qWarning().noquote() << "No editor implemented for type" << type << "in EqTableDelegate!";
     return nullptr;
+}
+
+int EqTableDelegate::eqIdOf(const QModelIndex &index)
+{
+    return index.data(AbstractTreeTableModel::RowRole).toInt();
+}
+
+std::optional<int> EqTableDelegate::enteredEqId(const QObject *watched, const QEvent *event)
+{
+    if (event->type() != QEvent::Enter)
+        return std::nullopt;
+    bool ok = false;
+    const int id = watched->property(EqIdProperty).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return id;
+}
+
+QWidget *EqTableDelegate::createValueEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const
+{
+    const QString kind = editorType(index);
+    const QString unit = index.data(AbstractTreeTableModel::SuffixRole).toString().trimmed();
+    const double minimum = index.data(AbstractTreeTableModel::MinimumRole).toDouble();
+    const double maximum = index.data(AbstractTreeTableModel::MaximumRole).toDouble();
+    QWidget *editor = nullptr;
+    if (kind == QLatin1String("scalar") && unit == QLatin1String("Hz")) {
+        auto *box = new FrequencyDoubleSpinBox(false, parent);
+        box->setRange(minimum, maximum);
+        editor = box;
+    } else if (kind == QLatin1String("scalar") && unit.isEmpty()) {
+        auto *box = new QDoubleSpinBox(parent);
+        box->setDecimals(2);
+        box->setRange(minimum, maximum);
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), box,
+                [box](double value) { box->setSingleStep(stepForValue(DefaultQualitySteps, value)); });
+        editor = box;
+    } else {
+        editor = EqTableDelegate::createEditor(parent, option, index);
+    }
+    if (auto *box = qobject_cast<QDoubleSpinBox *>(editor)) {
+        box->setKeyboardTracking(false);
+        box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &EqTableDelegate::forceCommit);
+    }
+    return editor;
 }
 
 void EqTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

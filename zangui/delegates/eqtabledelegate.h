@@ -3,6 +3,7 @@
 #include <QStyledItemDelegate>
 
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QAbstractItemView;
@@ -32,7 +33,20 @@ public slots:
     void forceCommit();
 
 protected:
+    // The property of a cell widget that names the EQ of its row.
+    static constexpr const char *EqIdProperty = "eqId";
+
     QAbstractItemView *view() const { return m_view; }
+
+    // The EQ of the cell's row.
+    static int eqIdOf(const QModelIndex &index);
+    // The EQ a cell widget names when the mouse enters it; nothing for other events and widgets.
+    static std::optional<int> enteredEqId(const QObject *watched, const QEvent *event);
+
+    // The editor of the EQ tables' value cells: frequencies in a frequency box, unitless scalars
+    // (qualities) in a box whose step follows the value, the rest as createEditor() makes them. Every
+    // such box writes its value once editing settles.
+    QWidget *createValueEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
 private:
     QAbstractItemView *m_view;

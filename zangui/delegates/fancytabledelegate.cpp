@@ -2,6 +2,7 @@
 
 #include "zangui/delegates/actionlist.h"
 #include "zangui/delegates/itemroles.h"
+#include "zangui/delegates/readonlydelegate.h"
 #include "zangui/delegates/rowwisehovertableview.h"
 #include "zangui/delegates/spinboxresolution.h"
 
@@ -127,10 +128,7 @@ void FancyTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         paintButtonCell(painter, option, index);
         return;
     }
-    QStyleOptionViewItem opt(option);
-    if (!(index.flags() & Qt::ItemIsEditable))
-        opt.state |= QStyle::State_ReadOnly;
-    QStyledItemDelegate::paint(painter, opt, index);
+    QStyledItemDelegate::paint(painter, readOnlyUnlessEditable(option, index), index);
 }
 
 void FancyTableDelegate::paintButtonCell(QPainter *painter, const QStyleOptionViewItem &option,

@@ -1,6 +1,7 @@
 #include "zangui/delegates/progressbardelegate.h"
 
 #include "zangui/delegates/itemroles.h"
+#include "zangui/delegates/readonlydelegate.h"
 
 #include <QProgressBar>
 #include <QStyleOptionProgressBar>
@@ -30,10 +31,7 @@ void ProgressBarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 {
     const int permille = progressPermille(index);
     if (permille < 0) {
-        QStyleOptionViewItem opt(option);
-        if (!(index.flags() & Qt::ItemIsEditable))
-            opt.state |= QStyle::State_ReadOnly;
-        QStyledItemDelegate::paint(painter, opt, index);
+        QStyledItemDelegate::paint(painter, readOnlyUnlessEditable(option, index), index);
         return;
     }
     QStyleOptionProgressBar bar;

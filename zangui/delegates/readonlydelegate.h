@@ -4,6 +4,9 @@
 
 namespace ZanGui {
 
+// option in the read-only state unless the cell at index is editable.
+QStyleOptionViewItem readOnlyUnlessEditable(const QStyleOptionViewItem &option, const QModelIndex &index);
+
 // Paints every cell in the read-only state, whatever the model's flags say.
 class ReadOnlyDelegate : public QStyledItemDelegate
 {

@@ -1,31 +1,17 @@
 #include "zangui/delegates/styledeqtabledelegate.h"
 
-#include "zangui/input/frequencyspinbox.h"
-#include "zangui/input/stepsize.h"
 #include "zangui/models/abstracttreetablemodel.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QAbstractItemView>
-#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
 
-using namespace ZanGui;
-
-namespace {
-
-int rowOf(const QModelIndex &index)
-{
-    return index.data(AbstractTreeTableModel::RowRole).toInt();
-}
-
-} // namespace
-
 StyledEqTableDelegate::StyledEqTableDelegate(QAbstractItemView *view)
     : EqTableDelegate(view)
 {
-    connect(view, &QAbstractItemView::entered, this, [this](const QModelIndex &index) { emit elementHovered(rowOf(index)); });
+    connect(view, &QAbstractItemView::entered, this, [this](const QModelIndex &index) { emit elementHovered(eqIdOf(index)); });
     view->installEventFilter(this);
     view->setMouseTracking(true);
 }
@@ -33,33 +19,8 @@ StyledEqTableDelegate::StyledEqTableDelegate(QAbstractItemView *view)
 QWidget *StyledEqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                              const QModelIndex &index) const
 {
-    const QString kind = index.data(AbstractTreeTableModel::EditorTypeRole).toString();
-    const QString unit = index.data(AbstractTreeTableModel::SuffixRole).toString().trimmed();
-    const double minimum = index.data(AbstractTreeTableModel::MinimumRole).toDouble();
-    const double maximum = index.data(AbstractTreeTableModel::MaximumRole).toDouble();
-    QWidget *editor = nullptr;
-    QDoubleSpinBox *spin = nullptr;
-    if (kind == QLatin1String("scalar") && unit == QLatin1String("Hz")) {
-        spin = new FrequencyDoubleSpinBox(false, parent);
-        spin->setRange(minimum, maximum);
-        editor = spin;
-    } else if (kind != QLatin1String("scalar") || !unit.isEmpty()) {
-        editor = EqTableDelegate::createEditor(parent, option, index);
-        spin = qobject_cast<QDoubleSpinBox *>(editor);
-    } else {
-        spin = new QDoubleSpinBox(parent);
-        spin->setDecimals(2);
-        spin->setRange(minimum, maximum);
-        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), spin,
-                [spin](double value) { spin->setSingleStep(stepForValue(DefaultQualitySteps, value)); });
-        editor = spin;
-    }
-    if (spin) {
-        spin->setKeyboardTracking(false);
-        spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &EqTableDelegate::forceCommit);
-    }
-    emit const_cast<StyledEqTableDelegate *>(this)->elementHovered(rowOf(index));
+    QWidget *editor = createValueEditor(parent, option, index);
+    emit const_cast<StyledEqTableDelegate *>(this)->elementHovered(eqIdOf(index));
     return editor;
 }
 
@@ -76,7 +37,7 @@ std::unique_ptr<QAbstractButton> StyledEqTableDelegate::createButtonForIndex(con
         return button;
     }
     button->setCheckable(true);
-    button->setIcon(style->eqTableIcon(rowOf(index), false));
+    button->setIcon(style->eqTableIcon(eqIdOf(index), false));
     button->setProperty("glowing", true);
     connect(button.get(), &QPushButton::toggled, this, &EqTableDelegate::forceCommit);
     return button;
@@ -85,10 +46,10 @@ std::unique_ptr<QAbstractButton> StyledEqTableDelegate::createButtonForIndex(con
 void StyledEqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     EqTableDelegate::paint(painter, option, index);
-    const int row = rowOf(index);
+    const int row = eqIdOf(index);
     QWidget *widget = view()->indexWidget(index);
     if (widget && index.data(AbstractTreeTableModel::EditorTypeRole).toString() == QLatin1String("button")) {
-        const QVariant eqId = widget->property("eqId");
+        const QVariant eqId = widget->property(EqIdProperty);
         if (!eqId.isValid() || eqId.toInt() != row) {
             widget->setProperty("eqId", row);
             auto *button = qobject_cast<QAbstractButton *>(widget);
@@ -117,11 +78,7 @@ bool StyledEqTableDelegate::eventFilter(QObject *object, QEvent *event)
         // The view is no editor: its keys must not reach the editor handling below.
         return false;
     }
-    if (event->type() == QEvent::Enter) {
-        bool ok = false;
-        const int id = object->property("eqId").toInt(&ok);
-        if (ok)
-            emit elementHovered(id);
-    }
+    if (const std::optional<int> id = enteredEqId(object, event))
+        emit elementHovered(*id);
     return EqTableDelegate::eventFilter(object, event);
 }

@@ -42,7 +42,7 @@ void UserPresetTableView::setModel(QAbstractItemModel *model)
     if (!model)
         return;
     updatePasteActionState();
-    m_copyAction->setEnabled(mayCopy());
+    updateCopyActionState();
 }
 
 void UserPresetTableView::setSelectionModel(QItemSelectionModel *selectionModel)
@@ -98,7 +98,7 @@ void UserPresetTableView::setCopyEnabled(bool enabled)
     m_copyEnabled = enabled;
     m_copyAction->setVisible(enabled);
     if (selectionModel())
-        m_copyAction->setEnabled(mayCopy());
+        updateCopyActionState();
 }
 
 QList<QAction *> UserPresetTableView::contextMenuActions(const QPoint &pos) const

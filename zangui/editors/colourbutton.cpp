@@ -36,12 +36,7 @@ void ColourButton::setDialogText(const QString &text)
 
 void ColourButton::setValue(const QVariant &value)
 {
-    if (value.userType() == QMetaType::QColor)
-        setColour(value.value<QColor>());
-    else if (value.canConvert<QColor>())
-        setColour(value.value<QColor>());
-    else
-        setColour(QColor());
+    setColour(value.canConvert<QColor>() ? value.value<QColor>() : QColor());
 }
 
 void ColourButton::setColour(const QColor &colour)

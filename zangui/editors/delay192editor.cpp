@@ -20,7 +20,6 @@ namespace ZanGui {
 namespace {
 
 constexpr double UnitsPerSecond = 192000.0;
-constexpr double FootM = 0.3048;
 
 const QVector<D192UnitSelectorModel::Unit> AllUnits = {
     D192UnitSelectorModel::Ms, D192UnitSelectorModel::Mm,
@@ -153,7 +152,7 @@ double Delay192Editor::shown(double v, bool floorSamples) const
     case D192UnitSelectorModel::Ms: return seconds * 1000.0;
     case D192UnitSelectorModel::Mm: return seconds * c * 1000.0;
     case D192UnitSelectorModel::M: return seconds * c;
-    case D192UnitSelectorModel::Ft: return seconds * c / FootM;
+    case D192UnitSelectorModel::Ft: return seconds * c / Zan::MetresPerFoot;
     case D192UnitSelectorModel::SamplesCurrent: {
         const double samples = v * m_samplerate / UnitsPerSecond;
         return floorSamples ? std::floor(samples) : samples;
@@ -170,7 +169,7 @@ double Delay192Editor::internalFromShown(double x) const
     case D192UnitSelectorModel::Ms: return std::round(x / 1000.0 * UnitsPerSecond);
     case D192UnitSelectorModel::Mm: return std::round(x / (c * 1000.0) * UnitsPerSecond);
     case D192UnitSelectorModel::M: return std::round(x / c * UnitsPerSecond);
-    case D192UnitSelectorModel::Ft: return std::round(x / c * FootM * UnitsPerSecond);
+    case D192UnitSelectorModel::Ft: return std::round(x / c * Zan::MetresPerFoot * UnitsPerSecond);
     case D192UnitSelectorModel::SamplesCurrent: return std::round(x * UnitsPerSecond / m_samplerate);
     case D192UnitSelectorModel::Samples192: return std::trunc(x);
     }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double FootM = 0.3048;
-
 template <typename Box>
 Box *makeField(QWidget *parent, const char *objectName, const QString &suffix)
 {
@@ -105,7 +103,7 @@ void DelayEditor::setRange(double min, double max)
     m_ms->setRange(1000.0 * sMin, 1000.0 * sMax);
     m_mm->setRange(1000.0 * sMin * c, 1000.0 * sMax * c);
     m_m->setRange(sMin * c, sMax * c);
-    m_ft->setRange(sMin * c / FootM, sMax * c / FootM);
+    m_ft->setRange(sMin * c / Zan::MetresPerFoot, sMax * c / Zan::MetresPerFoot);
     updateDelayDistances();
 }
 
@@ -202,6 +200,6 @@ void DelayEditor::updateDelayDistances()
     m_ms->setValue(1000.0 * s);
     m_mm->setValue(1000.0 * s * c);
     m_m->setValue(s * c);
-    m_ft->setValue(s * c / FootM);
+    m_ft->setValue(s * c / Zan::MetresPerFoot);
     m_updating = wasUpdating;
 }

@@ -1,6 +1,7 @@
 #include "zangui/eq/eqgui.h"
 
 #include "zan/filters/biquadfilter.h"
+#include "zan/preset/presetfilters.h"
 #include "zan/response/bypassfilter.h"
 #include "zangui/eq/eqguiplotpicker.h"
 #include "zangui/eq/eqmarker.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr quint64 GridBins = 8193;
 constexpr double SmallestNormal = std::numeric_limits<double>::min(); // 2.2250738585072014e-308
 constexpr double ZeroSnapDb = 1e-6;
 
@@ -116,11 +116,11 @@ void EqGui::setEqModel(QAbstractItemModel *model)
         connect(model, &QAbstractItemModel::rowsInserted, this, &EqGui::updateAll);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &EqGui::updateAll);
         m_eqGuiVisible = true;
-        updateAllUnlessUpdating();
+        updateAll();
         initActions();
     } else if (m_eqGuiVisible) {
         m_eqGuiVisible = false;
-        updateAllUnlessUpdating();
+        updateAll();
     }
 }
 
@@ -129,15 +129,10 @@ void EqGui::setEqGuiVisible(bool visible)
     if (visible == m_eqGuiVisible)
         return;
     m_eqGuiVisible = visible;
-    updateAllUnlessUpdating();
+    updateAll();
 }
 
 void EqGui::updateAll()
-{
-    updateAllUnlessUpdating();
-}
-
-void EqGui::updateAllUnlessUpdating()
 {
     if (m_updatingModel)
         return;
@@ -313,7 +308,7 @@ void EqGui::updateMainCurves()
 
 std::unique_ptr<Zan::Filter> EqGui::buildExtraFilter()
 {
-    return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(48000.0, GridBins));
+    return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(48000.0, Zan::ItemFilterBins));
 }
 
 void EqGui::updateMainCurveStyle()
@@ -351,7 +346,7 @@ void EqGui::highlightCurveBelongingToMarker(EqMarker *marker)
                                         : modelValue(marker->id(), EqTableModel::QualityColumn).toDouble();
         if (type >= Zan::EqLowPass6 && type <= Zan::EqAllpass12) {
             const Zan::BiquadFilter band(marker->freq(), Zan::Eqtype(type), q, marker->gain(),
-                                         Zan::SamplingMetaData(modelSR(), GridBins));
+                                         Zan::SamplingMetaData(modelSR(), Zan::ItemFilterBins));
             const QVector<double> &freqs = CurvePlot::DefaultFrequencyVector;
             QVector<QPointF> levels(freqs.size());
             for (int k = 0; k < freqs.size(); ++k)
@@ -383,9 +378,7 @@ void EqGui::writeToModel(Write write)
     m_updatingModel = true;
     write();
     m_updatingModel = false;
-    updateMarkers();
-    updateHighlightCurve();
-    updateMainCurves();
+    updateAll();
 }
 
 void EqGui::updateEqFromMarkerPosition(int id)

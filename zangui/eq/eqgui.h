@@ -93,6 +93,7 @@ public:
     bool liveModelUpdate = false;
 
 public slots:
+    // Brings markers and curves up to the model; nothing while this view writes into the model.
     void updateAll();
     void updateMarkers();
     void updateMainCurves();
@@ -124,7 +125,6 @@ protected:
 private:
     void initMarkers(const ZanPalette &palette);
     void initActions();
-    void updateAllUnlessUpdating();
     // Writes through the model with the re-entrancy guard up, then brings the view up to date.
     template <typename Write>
     void writeToModel(Write write);

@@ -1,7 +1,6 @@
 #include "zangui/eq/jceqtabledelegate.h"
 
-#include "zangui/input/frequencyspinbox.h"
-#include "zangui/input/stepsize.h"
+#include "zangui/delegates/readonlydelegate.h"
 #include "zangui/models/abstracttreetablemodel.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
@@ -20,13 +19,6 @@ namespace {
 
 using Role = AbstractTreeTableModel::Role;
 
-const char *const EqIdProperty = "eqId";
-
-int rowId(const QModelIndex &index)
-{
-    return index.data(Role::RowRole).toInt();
-}
-
 } // namespace
 
 JcEqTableDelegate::JcEqTableDelegate(QAbstractItemView *view)
@@ -43,38 +35,14 @@ QSize JcEqTableDelegate::getIconSize() const
 QWidget *JcEqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                          const QModelIndex &index) const
 {
-    const QString kind = index.data(Role::EditorTypeRole).toString();
-    const QString unit = index.data(Role::SuffixRole).toString().trimmed();
-    const double minimum = index.data(Role::MinimumRole).toDouble();
-    const double maximum = index.data(Role::MaximumRole).toDouble();
-    QWidget *editor = nullptr;
-    if (kind == QLatin1String("scalar") && unit == QLatin1String("Hz")) {
-        auto *box = new FrequencyDoubleSpinBox(false, parent);
-        box->setRange(minimum, maximum);
-        editor = box;
-    } else if (kind == QLatin1String("scalar") && unit.isEmpty()) {
-        auto *box = new QDoubleSpinBox(parent);
-        box->setRange(minimum, maximum);
-        box->setDecimals(2);
-        const auto followStep = [box](double value) {
-            box->setSingleStep(ZanGui::stepForValue(ZanGui::DefaultQualitySteps, value));
-        };
-        connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), box, followStep);
-        editor = box;
-    } else {
-        editor = EqTableDelegate::createEditor(parent, option, index);
-    }
-    if (auto *box = qobject_cast<QDoubleSpinBox *>(editor)) {
-        box->setKeyboardTracking(false);
+    QWidget *editor = createValueEditor(parent, option, index);
+    if (auto *box = qobject_cast<QDoubleSpinBox *>(editor))
         box->setAlignment(Qt::AlignCenter);
-        box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-        connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &JcEqTableDelegate::forceCommit);
-    }
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         for (int i = 0; i < combo->count(); ++i)
             combo->setItemData(i, int(Qt::AlignCenter), Qt::TextAlignmentRole);
     }
-    emit const_cast<JcEqTableDelegate *>(this)->elementHovered(rowId(index));
+    emit const_cast<JcEqTableDelegate *>(this)->elementHovered(eqIdOf(index));
     return editor;
 }
 
@@ -90,7 +58,7 @@ void JcEqTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 
 std::unique_ptr<QAbstractButton> JcEqTableDelegate::createButtonForIndex(const QModelIndex &index) const
 {
-    const int id = rowId(index);
+    const int id = eqIdOf(index);
     auto button = std::make_unique<QPushButton>();
     if (index.data(Role::ButtonTypeRole).toString() == QLatin1String("checkbox")) {
         button->setCheckable(true);
@@ -113,21 +81,15 @@ std::unique_ptr<QAbstractButton> JcEqTableDelegate::createButtonForIndex(const Q
 
 bool JcEqTableDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Enter) {
-        bool isId = false;
-        const int id = watched->property(EqIdProperty).toInt(&isId);
-        if (isId)
-            emit elementHovered(id);
-    }
+    if (const std::optional<int> id = enteredEqId(watched, event))
+        emit elementHovered(*id);
     return EqTableDelegate::eventFilter(watched, event);
 }
 
 void JcEqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyleOptionViewItem opt(option);
+    const QStyleOptionViewItem opt = ZanGui::readOnlyUnlessEditable(option, index);
     const bool editable = index.flags().testFlag(Qt::ItemIsEditable);
-    if (!editable)
-        opt.state |= QStyle::State_ReadOnly;
     const bool border = editable && index.data(Role::HoveredRole).toBool();
     const QString kind = index.data(Role::EditorTypeRole).toString();
     const bool isIcon = kind == QLatin1String("icon");
@@ -142,7 +104,7 @@ void JcEqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         EqTableDelegate::paint(painter, opt, index);
 
     if (QWidget *widget = view()->indexWidget(index)) {
-        const int id = rowId(index);
+        const int id = eqIdOf(index);
         const QVariant shownId = widget->property(EqIdProperty);
         if (kind == QLatin1String("button") && index.data(Role::ButtonTypeRole).toString() == QLatin1String("checkbox")
             && shownId != QVariant(id)) {

@@ -17,7 +17,7 @@ QString withMaskBlanksFilled(const QString &input)
     return text;
 }
 
-// Null when the text is no IPv4 address.
+// False, leaving address as it was, when the text is no IPv4 address.
 bool parseIpv4(const QString &text, quint32 &address)
 {
     QHostAddress host;
@@ -80,9 +80,7 @@ void NameValidator::fixupName(QString &text, int maximum)
 {
     if (text.size() >= maximum)
         text = text.simplified().left(qMax(0, maximum - 1));
-    const QString roundTrip = QString::fromLatin1(text.toLatin1());
-    if (roundTrip != text)
-        text = roundTrip;
+    text = QString::fromLatin1(text.toLatin1());
 }
 
 } // namespace ZanGui

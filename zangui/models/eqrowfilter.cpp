@@ -1,16 +1,11 @@
 #include "zangui/models/eqrowfilter.h"
 
 #include "zan/filters/biquadfilter.h"
+#include "zan/preset/presetfilters.h"
 #include "zan/response/bypassfilter.h"
 #include "zangui/models/eqtablemodel.h"
 
 #include <QAbstractItemModel>
-
-namespace {
-
-constexpr quint64 GridBins = 8193;
-
-} // namespace
 
 namespace ZanGui {
 
@@ -20,7 +15,7 @@ std::unique_ptr<Zan::Filter> buildFilterForEqRow(const QAbstractItemModel *model
         return model->data(model->index(row, column), AbstractTreeTableModel::RawValueRole);
     };
     if (!cell(EqTableModel::ActiveColumn).toBool())
-        return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(48000.0, GridBins));
+        return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(48000.0, Zan::ItemFilterBins));
     const int type = cell(EqTableModel::TypeColumn).toInt();
     if (type < Zan::EqLowPass6 || type > Zan::EqAllpass12)
         return nullptr;
@@ -29,7 +24,7 @@ std::unique_ptr<Zan::Filter> buildFilterForEqRow(const QAbstractItemModel *model
     return std::make_unique<Zan::BiquadFilter>(cell(EqTableModel::FrequencyColumn).toDouble(), Zan::Eqtype(type),
                                                cell(EqTableModel::QualityColumn).toDouble(),
                                                cell(EqTableModel::GainColumn).toDouble(),
-                                               Zan::SamplingMetaData(sampleRate, GridBins));
+                                               Zan::SamplingMetaData(sampleRate, Zan::ItemFilterBins));
 }
 
 } // namespace ZanGui

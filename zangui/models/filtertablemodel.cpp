@@ -2,6 +2,7 @@
 
 #include "zan/common/dspenums.h"
 #include "zan/common/exception.h"
+#include "zan/filters/iirfilter.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -18,7 +19,6 @@ const std::array<const char *, 5> Headers{"", QT_TRANSLATE_NOOP("FilterTableMode
                                           QT_TRANSLATE_NOOP("FilterTableModel", "Order")};
 const std::array<int, 5> Widths{30, 90, 90, 80, 50};
 constexpr int RowHeight = 20;
-constexpr int MaximumBesselOrder = 10;
 
 // The order texts a characteristic allows, in their own order.
 QStringList ordersFor(int characteristic, const QStringList &orders)
@@ -27,12 +27,8 @@ QStringList ordersFor(int characteristic, const QStringList &orders)
         throw Zan::TreeItemDataOutOfRange(QString::number(characteristic), QStringLiteral("characteristic"));
     QStringList kept;
     for (const QString &text : orders) {
-        const int order = text.toInt();
-        if (characteristic == Zan::CharBessel && order > MaximumBesselOrder)
-            continue;
-        if (characteristic == Zan::CharLinkwitzRiley && order % 2 != 0)
-            continue;
-        kept.append(text);
+        if (Zan::isOrderDesignable(Zan::Characteristic(characteristic), text.toInt()))
+            kept.append(text);
     }
     return kept;
 }
@@ -122,10 +118,11 @@ bool FilterTableModel::setData(const QModelIndex &index, const QVariant &value, 
         const int characteristic = characteristicOf(value);
         const int order = getFilterOrder(index.row());
         const QModelIndex orderIndex = this->index(index.row(), OrderColumn);
-        if (characteristic == Zan::CharLinkwitzRiley && order % 2 != 0)
-            setData(orderIndex, order + 1, Qt::EditRole);
-        else if (characteristic == Zan::CharBessel && order > MaximumBesselOrder)
-            setData(orderIndex, MaximumBesselOrder, Qt::EditRole);
+        // Keep the order designable: an odd Linkwitz-Riley order goes up by one, a Bessel order down
+        // to the highest.
+        if (!Zan::isOrderDesignable(Zan::Characteristic(characteristic), order))
+            setData(orderIndex, characteristic == Zan::CharLinkwitzRiley ? order + 1 : Zan::MaxBesselOrder,
+                    Qt::EditRole);
     }
     return AbstractTreeTableModel::setData(index, value, role);
 }

@@ -2,16 +2,12 @@
 
 #include "zangui/widgets/overlayplacement.h"
 
-#include <QEvent>
 #include <QMovie>
 
 BusyAnimation::BusyAnimation(const QString &fileName, QWidget *parent)
     : QLabel(parent), m_movie(new QMovie(fileName, "gif", this))
 {
-    m_movie->jumpToFrame(0);
-    setFixedSize(m_movie->currentImage().size());
-    m_movie->stop();
-    setMovie(m_movie);
+    ZanGui::setMovieAtFirstFrame(this, m_movie);
     if (parent)
         parent->installEventFilter(this);
     hide();
@@ -24,7 +20,6 @@ void BusyAnimation::setBusy(bool busy)
 
 bool BusyAnimation::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        ZanGui::centreInParent(this);
+    ZanGui::centreOnParentResize(this, watched, event);
     return QLabel::eventFilter(watched, event);
 }

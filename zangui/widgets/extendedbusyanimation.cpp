@@ -2,7 +2,6 @@
 
 #include "zangui/widgets/overlayplacement.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QMovie>
 #include <QVBoxLayout>
@@ -11,10 +10,7 @@ ExtendedBusyAnimation::ExtendedBusyAnimation(const QString &fileName, QWidget *p
     : QWidget(parent), m_movie(new QMovie(fileName, "gif", this)), m_explanation(new QLabel(this)),
       m_animation(new QLabel(this))
 {
-    m_movie->jumpToFrame(0);
-    m_animation->setFixedSize(m_movie->currentImage().size());
-    m_movie->stop();
-    m_animation->setMovie(m_movie);
+    ZanGui::setMovieAtFirstFrame(m_animation, m_movie);
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_explanation);
@@ -36,17 +32,12 @@ void ExtendedBusyAnimation::setBusy(bool busy)
 
 void ExtendedBusyAnimation::setExplanation(const QString &text)
 {
-    m_explanation->setText(text);
-    if (isVisible()) {
-        adjustSize();
-        ZanGui::centreInParent(this);
-    }
+    ZanGui::setOverlayExplanation(this, m_explanation, text);
 }
 
 bool ExtendedBusyAnimation::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        ZanGui::centreInParent(this);
+    ZanGui::centreOnParentResize(this, watched, event);
     return QWidget::eventFilter(watched, event);
 }
 

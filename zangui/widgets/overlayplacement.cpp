@@ -1,5 +1,7 @@
 #include "zangui/widgets/overlayplacement.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QMovie>
 #include <QStyleOption>
 #include <QStylePainter>
@@ -13,6 +15,29 @@ void centreInParent(QWidget *widget)
     if (!parent)
         return;
     widget->move((parent->width() - widget->width()) / 2, (parent->height() - widget->height()) / 2);
+}
+
+void centreOnParentResize(QWidget *overlay, const QObject *watched, const QEvent *event)
+{
+    if (watched == overlay->parentWidget() && event->type() == QEvent::Resize)
+        centreInParent(overlay);
+}
+
+void setOverlayExplanation(QWidget *overlay, QLabel *explanation, const QString &text)
+{
+    explanation->setText(text);
+    if (overlay->isVisible()) {
+        overlay->adjustSize();
+        centreInParent(overlay);
+    }
+}
+
+void setMovieAtFirstFrame(QLabel *label, QMovie *movie)
+{
+    movie->jumpToFrame(0);
+    label->setFixedSize(movie->currentImage().size());
+    movie->stop();
+    label->setMovie(movie);
 }
 
 void setAnimatedOverlayBusy(QWidget *overlay, QMovie *movie, bool busy)

@@ -2,7 +2,6 @@
 
 #include "zangui/widgets/overlayplacement.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -50,17 +49,12 @@ void ProgressAnimation::setProgress(double fraction)
 
 void ProgressAnimation::setExplanation(const QString &text)
 {
-    m_explanation->setText(text);
-    if (isVisible()) {
-        adjustSize();
-        ZanGui::centreInParent(this);
-    }
+    ZanGui::setOverlayExplanation(this, m_explanation, text);
 }
 
 bool ProgressAnimation::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        ZanGui::centreInParent(this);
+    ZanGui::centreOnParentResize(this, watched, event);
     return QWidget::eventFilter(watched, event);
 }
 
