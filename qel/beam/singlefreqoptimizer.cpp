@@ -186,7 +186,9 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::operator()(optim::random_
     const arma::vec positions = channelPositions(*m_problem.array);
     const OptimizerParams working = workingParams(params);
 
+    // The rater reads no ansatz settings, so the reduced working settings rate as the full ones would.
     SingleFreqBeamRater searchRater(m_problem.soundAreas, m_problem.silentAreas, frequency, working, m_problem.array);
+    const arma::vec sampled = searchRater.targetVec();
     if (!targetOverride.is_empty())
         searchRater.setTargetVec(targetOverride);
 
@@ -287,9 +289,11 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::operator()(optim::random_
             runLocal();
     }
 
-    SingleFreqBeamRater finalRater(m_problem.soundAreas, m_problem.silentAreas, frequency, params, m_problem.array);
-    score = finalRater.rateSubstituteFilters(asFilters(buildBeamFilters(positions, solution, params)));
-    return buildBeamFilters(positions, solution, params);
+    // The score is against the sampled target shape, whatever target the search followed.
+    searchRater.setTargetVec(sampled);
+    FilterVector filters = buildBeamFilters(positions, solution, params);
+    score = searchRater.rateSubstituteFilters(asFilters(filters));
+    return filters;
 }
 
 } // namespace Mom
