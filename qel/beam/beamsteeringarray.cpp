@@ -103,14 +103,13 @@ int BeamsteeringArray::nChannelsBeamsteering() const
 {
     int n = 0;
     for (const Mom::CfsPtrPlus &entry : m_baseStacks)
-        n += (!entry.isSub && !entry.isDummy) ? 1 : 0;
+        n += entry.steers() ? 1 : 0;
     return n;
 }
 
 bool BeamsteeringArray::isBeamsteeringChannel(int i) const
 {
-    const Mom::CfsPtrPlus &entry = m_baseStacks.at(static_cast<std::size_t>(i));
-    return !entry.isSub && !entry.isDummy;
+    return m_baseStacks.at(static_cast<std::size_t>(i)).steers();
 }
 
 int BeamsteeringArray::iChanFromIBsChan(int k) const
@@ -322,16 +321,7 @@ void BeamsteeringArray::resetBeamFirs()
 
 void BeamsteeringArray::setBeamSubstituteFilters(const std::vector<std::shared_ptr<const Zan::Filter>> &filters)
 {
-    Mom::ConstStackVector copies;
-    copies.reserve(m_baseStacks.size());
-    std::size_t m = 0;
-    for (const Mom::CfsPtrPlus &entry : m_baseStacks) {
-        auto copy = std::make_shared<ChannelFilterStack>(*entry.cfs);
-        if (!entry.isSub && !entry.isDummy)
-            copy->setFirSubstitute(filters.at(m++));
-        copies.push_back(std::move(copy));
-    }
-    replaceFilters(copies);
+    replaceFilters(Mom::withBeamFilters(m_baseStacks, filters));
 }
 
 bool BeamsteeringArray::hasBeamFirs() const
