@@ -123,9 +123,7 @@ OptimizerResult MultiFreqOptimizer::operator()()
     };
 
     const SingleFreqOptimizer::FilterVector oneKHz = single(rng);
-    for (int j = 0; j < nChannels; ++j)
-        result.beamFilters[static_cast<std::size_t>(j)]->addFilterForFreq(1000.0, oneKHz.at(static_cast<std::size_t>(j)).get());
-    insertScore(scores, 1000.0, single.score);
+    addFilters(1000.0, oneKHz);
 
     if (params.useOneKHzTarget) {
         std::unique_ptr<BeamsteeringArray> copy = m_problem.array->clone();
@@ -138,7 +136,6 @@ OptimizerResult MultiFreqOptimizer::operator()()
     }
 
     m_progress->store(0.3);
-    registerPartialSolution(1000.0, single.solution);
     const arma::vec oneKHzSolution = single.solution;
 
     const double share = 0.7 / static_cast<double>((upper.size() - 1) + (lower.size() - 1));
