@@ -1,5 +1,6 @@
 #include "qel/beam/channelfilterstack.h"
 
+#include "zan/common/decibel.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/firfilter.h"
 #include "zan/filters/iirfilter.h"
@@ -19,11 +20,6 @@ constexpr double kDbuReference_V = 0.7746;
 Zan::SamplingMetaData stageGrid()
 {
     return Zan::SamplingMetaData(48000.0, 8193);
-}
-
-double factorFor_dB(double dB)
-{
-    return std::pow(10.0, dB / 20.0);
 }
 
 template<typename T, typename Owned>
@@ -122,7 +118,7 @@ void ChannelFilterStack::setStage(double delay, double gain, double phase)
 
 void ChannelFilterStack::setFactorForGain(double gain_dB)
 {
-    setStage(m_gainDelayPhase->delay(), factorFor_dB(gain_dB + structureGain_dB()), m_gainDelayPhase->phase());
+    setStage(m_gainDelayPhase->delay(), Zan::gainFactorFor_dB(gain_dB + structureGain_dB()), m_gainDelayPhase->phase());
 }
 
 void ChannelFilterStack::setGainInternal(double gain_dB)
@@ -168,7 +164,7 @@ void ChannelFilterStack::setAmpGain(double dB)
 
 double ChannelFilterStack::dacOut_V() const
 {
-    return kDbuReference_V * factorFor_dB(m_dacOut_dBu);
+    return kDbuReference_V * Zan::gainFactorFor_dB(m_dacOut_dBu);
 }
 
 void ChannelFilterStack::setDelay(double delay)
