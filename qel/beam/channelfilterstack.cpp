@@ -1,5 +1,6 @@
 #include "qel/beam/channelfilterstack.h"
 
+#include "qel/beam/momtypes.h"
 #include "zan/common/decibel.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/firfilter.h"
@@ -16,12 +17,6 @@ constexpr double kPi = 3.141592653589793;
 // 0 dBu in V rms.
 constexpr double kDbuReference_V = 0.7746;
 
-// The gain/delay/phase stage always lives on the simulation grid, whatever the stack's own grid.
-Zan::SamplingMetaData stageGrid()
-{
-    return Zan::SamplingMetaData(48000.0, 8193);
-}
-
 template<typename T, typename Owned>
 std::vector<T *> borrowed(const std::vector<std::shared_ptr<Owned>> &owned)
 {
@@ -36,7 +31,7 @@ std::vector<T *> borrowed(const std::vector<std::shared_ptr<Owned>> &owned)
 
 ChannelFilterStack::ChannelFilterStack(const Zan::SamplingMetaData &grid)
     : Zan::SerialFilter(grid)
-    , m_gainDelayPhase(std::make_shared<Zan::GainDelayPhaseFilter>(stageGrid(), 0.0, 1.0, 0.0))
+    , m_gainDelayPhase(std::make_shared<Zan::GainDelayPhaseFilter>(Mom::BeamGrid, 0.0, 1.0, 0.0))
 {
     addFilter(m_gainDelayPhase);
     m_gainDelayPhaseSlot = stages().size() - 1;
@@ -112,7 +107,7 @@ double ChannelFilterStack::structureGain_dB() const
 void ChannelFilterStack::setStage(double delay, double gain, double phase)
 {
     // Filters are immutable once shared; a changed stage is a new object in the same slot.
-    m_gainDelayPhase = std::make_shared<Zan::GainDelayPhaseFilter>(stageGrid(), delay, gain, phase);
+    m_gainDelayPhase = std::make_shared<Zan::GainDelayPhaseFilter>(Mom::BeamGrid, delay, gain, phase);
     replaceFilter(m_gainDelayPhaseSlot, m_gainDelayPhase);
 }
 

@@ -20,7 +20,6 @@ namespace {
 constexpr double Pi = 3.141592653589793;
 constexpr double Log10Of20000 = 4.301029995663981;
 constexpr double Log10Of50 = 1.6989700043360187;
-const Zan::SamplingMetaData BeamGrid(48000.0, 8193);
 
 void insertScore(std::vector<std::pair<double, OptimizerScore>> &scores, double freqHz, const OptimizerScore &score)
 {

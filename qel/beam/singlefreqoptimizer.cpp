@@ -21,7 +21,6 @@ namespace Mom {
 
 namespace {
 
-const Zan::SamplingMetaData BeamGrid(48000.0, 8193);
 // A finite stand-in for costs the simplex cannot order (NaN) or should never prefer (infinite).
 constexpr double NonFinitePenalty = 1e100;
 
