@@ -111,14 +111,9 @@ void ChannelFilterStack::setStage(double delay, double gain, double phase)
     replaceFilter(m_gainDelayPhaseSlot, m_gainDelayPhase);
 }
 
-void ChannelFilterStack::setFactorForGain(double gain_dB)
-{
-    setStage(m_gainDelayPhase->delay(), Zan::gainFactorFor_dB(gain_dB + structureGain_dB()), m_gainDelayPhase->phase());
-}
-
 void ChannelFilterStack::setGainInternal(double gain_dB)
 {
-    setFactorForGain(gain_dB);
+    setStage(m_gainDelayPhase->delay(), Zan::gainFactorFor_dB(gain_dB + structureGain_dB()), m_gainDelayPhase->phase());
 }
 
 double ChannelFilterStack::gain_dB() const
@@ -140,21 +135,21 @@ void ChannelFilterStack::setDacOut(double dBu)
 {
     const double g = gain_dB();
     m_dacOut_dBu = dBu;
-    setFactorForGain(g);
+    setGainInternal(g);
 }
 
 void ChannelFilterStack::setAdcIn(double dBu)
 {
     const double g = gain_dB();
     m_adcIn_dBu = dBu;
-    setFactorForGain(g);
+    setGainInternal(g);
 }
 
 void ChannelFilterStack::setAmpGain(double dB)
 {
     const double g = gain_dB();
     m_ampGain_dB = dB;
-    setFactorForGain(g);
+    setGainInternal(g);
 }
 
 double ChannelFilterStack::dacOut_V() const
