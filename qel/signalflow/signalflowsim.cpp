@@ -242,7 +242,9 @@ int SignalFlowSim::getEstimatedLatency_smp(const FullCurveId &id) const
 
 Zan::DelayTime SignalFlowSim::getPreFirDelay(int output) const
 {
-    return Zan::DelayTime{numberOr(outputItem(output), QStringLiteral("pre-fir-delay"), 0.0) / m_sampleRateHz};
+    // Converted with the preset's rate, which the value carries along.
+    return Zan::DelayTime::fromValue(numberOr(outputItem(output), QStringLiteral("pre-fir-delay"), 0.0),
+                                     Zan::DelayUnit::Samples, m_sampleRateHz, 20.0);
 }
 
 double SignalFlowSim::targetLatency(int output) const
