@@ -25,7 +25,6 @@ namespace {
 
 constexpr double Pi = 3.141592653589793;
 constexpr int FirTaps = 512;
-const Zan::SamplingMetaData BeamGrid(48000.0, 8193);
 
 // Only our own errors cross a future: anything else is carried with its text.
 template <typename Task>
@@ -61,7 +60,7 @@ std::optional<QString> taskFailure(const QFuture<T> &future)
 std::shared_ptr<Zan::BeamsteeringMultiBeamFilter> withInterpolation(const Zan::BeamsteeringMultiBeamFilter &source,
                                                                     Zan::Interpolation itp, bool tightenUlf)
 {
-    auto copy = std::make_shared<Zan::BeamsteeringMultiBeamFilter>(itp, source.nBeams(), BeamGrid);
+    auto copy = std::make_shared<Zan::BeamsteeringMultiBeamFilter>(itp, source.nBeams(), Mom::BeamGrid);
     std::vector<Zan::BeamsteeringPatchedModulationFilter> beams;
     for (int b = 0; b < source.nBeams(); ++b) {
         beams.push_back(*source.patchedModulationFilter(b));
@@ -69,10 +68,11 @@ std::shared_ptr<Zan::BeamsteeringMultiBeamFilter> withInterpolation(const Zan::B
         beams.back().setItpStrategy(Zan::Interpolation::Linear);
     }
     for (double logOmega : beams.front().logOmgs()) {
-        Zan::MultiGainDelayPhaseFilter node(BeamGrid);
+        Zan::MultiGainDelayPhaseFilter node(Mom::BeamGrid);
         for (const auto &beam : beams)
             node.addGainDelayPhaseFilter(std::make_shared<Zan::GainDelayPhaseFilter>(
-                BeamGrid, beam.delayForLogOmg(logOmega), beam.gainForLogOmg(logOmega), beam.phi0ForLogOmg(logOmega)));
+                Mom::BeamGrid, beam.delayForLogOmg(logOmega), beam.gainForLogOmg(logOmega),
+                beam.phi0ForLogOmg(logOmega)));
         copy->addFilterForFreq(std::exp(logOmega) / (2.0 * Pi), &node);
     }
     copy->setTightenUlf(tightenUlf);

@@ -18,21 +18,6 @@ namespace {
 
 constexpr double Pi = 3.141592653589793;
 
-// Local vector to the parent frame: mirror the third axis, rotate by the transpose of the
-// transformation's matrix, then (optionally) add its origin.
-Zan::Point applyTransformation(const Zan::AffineTransformation &t, Zan::Point v, bool withOrigin)
-{
-    if (t.mirrorZ())
-        v.z = -v.z;
-    const double sX = t.sinX(), cX = t.cosX(), sY = t.sinY(), cY = t.cosY(), sZ = t.sinZ(), cZ = t.cosZ();
-    const double r0[3] = {cY * cZ, -cY * sZ, sY};
-    const double r1[3] = {cX * sZ + sX * sY * cZ, cX * cZ - sX * sY * sZ, -sX * cY};
-    const double r2[3] = {sX * sZ - cX * sY * cZ, sX * cZ + cX * sY * sZ, cX * cY};
-    Zan::Point r{r0[0] * v.x + r1[0] * v.y + r2[0] * v.z, r0[1] * v.x + r1[1] * v.y + r2[1] * v.z,
-                 r0[2] * v.x + r1[2] * v.y + r2[2] * v.z};
-    return withOrigin ? r + t.origin() : r;
-}
-
 Zan::Point scaled(const Zan::Point &p, double f)
 {
     return {p.x * f, p.y * f, p.z * f};
@@ -103,14 +88,13 @@ int BeamsteeringArray::nChannelsBeamsteering() const
 {
     int n = 0;
     for (const Mom::CfsPtrPlus &entry : m_baseStacks)
-        n += (!entry.isSub && !entry.isDummy) ? 1 : 0;
+        n += entry.steers() ? 1 : 0;
     return n;
 }
 
 bool BeamsteeringArray::isBeamsteeringChannel(int i) const
 {
-    const Mom::CfsPtrPlus &entry = m_baseStacks.at(static_cast<std::size_t>(i));
-    return !entry.isSub && !entry.isDummy;
+    return m_baseStacks.at(static_cast<std::size_t>(i)).steers();
 }
 
 int BeamsteeringArray::iChanFromIBsChan(int k) const
@@ -154,7 +138,7 @@ std::optional<Zan::Point> BeamsteeringArray::radiatorPosInternal(int k) const
     Zan::Point driver;
     if (const auto *composite = dynamic_cast<const Zan::CompositeRadiator *>(element))
         driver = composite->radiators().at(0)->transformation().origin();
-    return applyTransformation(element->transformation(), driver, true);
+    return element->transformation().inverseTransformPoint(driver);
 }
 
 void BeamsteeringArray::iterateRadiatorPositionsBSA(const std::function<void(const Zan::Point &)> &visit) const
@@ -200,7 +184,7 @@ std::pair<double, double> BeamsteeringArray::extensionBSA() const
 Zan::Point BeamsteeringArray::fromSpeakerCoordinates(const Zan::Point &p) const
 {
     const Zan::AudioSystem::Speaker *s = speaker();
-    return s ? applyTransformation(s->internal->transformation, p, true) : p;
+    return s ? s->internal->transformation.inverseTransformPoint(p) : p;
 }
 
 Zan::Point BeamsteeringArray::toSpeakerCoordinates(const Zan::Point &p) const
@@ -214,7 +198,7 @@ Zan::Point BeamsteeringArray::fromSpeakerTiltedCoordinates(const Zan::Point &p) 
     const Zan::AudioSystem::Speaker *s = speaker();
     if (!s || s->radiators.empty())
         return fromSpeakerCoordinates(p);
-    return fromSpeakerCoordinates(applyTransformation(s->radiators.front()->transformation(), p, false));
+    return fromSpeakerCoordinates(s->radiators.front()->transformation().inverseTransformDirection(p));
 }
 
 Zan::Point BeamsteeringArray::fromCentreBSA(const Zan::Point &p) const
@@ -322,16 +306,7 @@ void BeamsteeringArray::resetBeamFirs()
 
 void BeamsteeringArray::setBeamSubstituteFilters(const std::vector<std::shared_ptr<const Zan::Filter>> &filters)
 {
-    Mom::ConstStackVector copies;
-    copies.reserve(m_baseStacks.size());
-    std::size_t m = 0;
-    for (const Mom::CfsPtrPlus &entry : m_baseStacks) {
-        auto copy = std::make_shared<ChannelFilterStack>(*entry.cfs);
-        if (!entry.isSub && !entry.isDummy)
-            copy->setFirSubstitute(filters.at(m++));
-        copies.push_back(std::move(copy));
-    }
-    replaceFilters(copies);
+    replaceFilters(Mom::withBeamFilters(m_baseStacks, filters));
 }
 
 bool BeamsteeringArray::hasBeamFirs() const

@@ -1,5 +1,7 @@
 #include "qel/beam/channelfilterstack.h"
 
+#include "qel/beam/momtypes.h"
+#include "zan/common/decibel.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/firfilter.h"
 #include "zan/filters/iirfilter.h"
@@ -15,17 +17,6 @@ constexpr double kPi = 3.141592653589793;
 // 0 dBu in V rms.
 constexpr double kDbuReference_V = 0.7746;
 
-// The gain/delay/phase stage always lives on the simulation grid, whatever the stack's own grid.
-Zan::SamplingMetaData stageGrid()
-{
-    return Zan::SamplingMetaData(48000.0, 8193);
-}
-
-double factorFor_dB(double dB)
-{
-    return std::pow(10.0, dB / 20.0);
-}
-
 template<typename T, typename Owned>
 std::vector<T *> borrowed(const std::vector<std::shared_ptr<Owned>> &owned)
 {
@@ -40,7 +31,7 @@ std::vector<T *> borrowed(const std::vector<std::shared_ptr<Owned>> &owned)
 
 ChannelFilterStack::ChannelFilterStack(const Zan::SamplingMetaData &grid)
     : Zan::SerialFilter(grid)
-    , m_gainDelayPhase(std::make_shared<Zan::GainDelayPhaseFilter>(stageGrid(), 0.0, 1.0, 0.0))
+    , m_gainDelayPhase(std::make_shared<Zan::GainDelayPhaseFilter>(Mom::BeamGrid, 0.0, 1.0, 0.0))
 {
     addFilter(m_gainDelayPhase);
     m_gainDelayPhaseSlot = stages().size() - 1;
@@ -116,18 +107,13 @@ double ChannelFilterStack::structureGain_dB() const
 void ChannelFilterStack::setStage(double delay, double gain, double phase)
 {
     // Filters are immutable once shared; a changed stage is a new object in the same slot.
-    m_gainDelayPhase = std::make_shared<Zan::GainDelayPhaseFilter>(stageGrid(), delay, gain, phase);
+    m_gainDelayPhase = std::make_shared<Zan::GainDelayPhaseFilter>(Mom::BeamGrid, delay, gain, phase);
     replaceFilter(m_gainDelayPhaseSlot, m_gainDelayPhase);
-}
-
-void ChannelFilterStack::setFactorForGain(double gain_dB)
-{
-    setStage(m_gainDelayPhase->delay(), factorFor_dB(gain_dB + structureGain_dB()), m_gainDelayPhase->phase());
 }
 
 void ChannelFilterStack::setGainInternal(double gain_dB)
 {
-    setFactorForGain(gain_dB);
+    setStage(m_gainDelayPhase->delay(), Zan::gainFactorFor_dB(gain_dB + structureGain_dB()), m_gainDelayPhase->phase());
 }
 
 double ChannelFilterStack::gain_dB() const
@@ -149,26 +135,26 @@ void ChannelFilterStack::setDacOut(double dBu)
 {
     const double g = gain_dB();
     m_dacOut_dBu = dBu;
-    setFactorForGain(g);
+    setGainInternal(g);
 }
 
 void ChannelFilterStack::setAdcIn(double dBu)
 {
     const double g = gain_dB();
     m_adcIn_dBu = dBu;
-    setFactorForGain(g);
+    setGainInternal(g);
 }
 
 void ChannelFilterStack::setAmpGain(double dB)
 {
     const double g = gain_dB();
     m_ampGain_dB = dB;
-    setFactorForGain(g);
+    setGainInternal(g);
 }
 
 double ChannelFilterStack::dacOut_V() const
 {
-    return kDbuReference_V * factorFor_dB(m_dacOut_dBu);
+    return kDbuReference_V * Zan::gainFactorFor_dB(m_dacOut_dBu);
 }
 
 void ChannelFilterStack::setDelay(double delay)

@@ -69,7 +69,6 @@ public:
 private:
     double structureGain_dB() const;
     void setStage(double delay, double gain, double phase);
-    void setFactorForGain(double gain_dB);
 
     std::shared_ptr<Zan::FirFilter> m_fir;
     std::optional<std::size_t> m_firSlot;

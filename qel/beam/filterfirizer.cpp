@@ -16,15 +16,7 @@ FilterFirizer::FilterFirizer(OptimizationProblem problem, std::vector<std::share
 
 StackVector FilterFirizer::makeVector() const
 {
-    ConstStackVector copies;
-    std::size_t next = 0;
-    for (const CfsPtrPlus &channel : m_problem.array->baseStacks()) {
-        auto copy = std::make_shared<ChannelFilterStack>(*channel.cfs);
-        if (!channel.isSub && !channel.isDummy)
-            copy->setFirSubstitute(m_substituteFilters.at(next++));
-        copies.push_back(std::move(copy));
-    }
-    return Kep::firize(copies);
+    return Kep::firize(withBeamFilters(m_problem.array->baseStacks(), m_substituteFilters));
 }
 
 FirResult FilterFirizer::operator()() const

@@ -24,5 +24,20 @@ std::vector<std::shared_ptr<const ChannelFilterStack>> toCfsConstVector(const st
     return result;
 }
 
+ConstStackVector withBeamFilters(const std::vector<CfsPtrPlus> &stacks,
+                                 const std::vector<std::shared_ptr<const Zan::Filter>> &filters)
+{
+    ConstStackVector copies;
+    copies.reserve(stacks.size());
+    std::size_t next = 0;
+    for (const CfsPtrPlus &entry : stacks) {
+        auto copy = std::make_shared<ChannelFilterStack>(*entry.cfs);
+        if (entry.steers())
+            copy->setFirSubstitute(filters.at(next++));
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
 } // namespace Mom
 } // namespace Qel

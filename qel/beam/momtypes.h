@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/common/point.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,7 +12,8 @@
 
 namespace Zan {
 class BeamsteeringMultiBeamFilter;
-}
+class Filter;
+} // namespace Zan
 
 namespace Qel {
 
@@ -19,6 +21,10 @@ class BeamsteeringArray;
 class ChannelFilterStack;
 
 namespace Mom {
+
+// The grid of the acoustic simulation: the beam filters and every channel stack's gain/delay/phase
+// stage live on it, whatever grid the rest of a stack has.
+inline const Zan::SamplingMetaData BeamGrid(48000.0, 8193);
 
 // A stretch of listeners that should hear the array; the target level falls from levelAtStart by
 // levelDrop towards end (dB, relative to the level at 5 m).
@@ -66,6 +72,9 @@ struct CfsPtrPlus
     std::shared_ptr<ChannelFilterStack> cfs;
     bool isSub = false;
     bool isDummy = false;
+
+    // Whether the channel takes part in the beam steering.
+    bool steers() const { return !isSub && !isDummy; }
 };
 
 std::vector<std::shared_ptr<const ChannelFilterStack>> toCfsConstVector(const std::vector<CfsPtrPlus> &v);
@@ -123,6 +132,12 @@ struct OptimizerResult
 
 using StackVector = std::vector<std::shared_ptr<ChannelFilterStack>>;
 using ConstStackVector = std::vector<std::shared_ptr<const ChannelFilterStack>>;
+
+// Copies of the base stacks, one per DSP output, with the filters (one per beam-steering channel, in
+// channel order) in the FIR's place of the beam-steering channels. Too few filters throw
+// std::out_of_range.
+ConstStackVector withBeamFilters(const std::vector<CfsPtrPlus> &stacks,
+                                 const std::vector<std::shared_ptr<const Zan::Filter>> &filters);
 
 // The FIR-converted stacks, one per DSP output, and the score of those stacks at a frequency in Hz.
 using FirResult = std::pair<StackVector, std::function<OptimizerScore(double freqHz)>>;

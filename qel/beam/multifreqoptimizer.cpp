@@ -20,7 +20,6 @@ namespace {
 constexpr double Pi = 3.141592653589793;
 constexpr double Log10Of20000 = 4.301029995663981;
 constexpr double Log10Of50 = 1.6989700043360187;
-const Zan::SamplingMetaData BeamGrid(48000.0, 8193);
 
 void insertScore(std::vector<std::pair<double, OptimizerScore>> &scores, double freqHz, const OptimizerScore &score)
 {
@@ -123,9 +122,7 @@ OptimizerResult MultiFreqOptimizer::operator()()
     };
 
     const SingleFreqOptimizer::FilterVector oneKHz = single(rng);
-    for (int j = 0; j < nChannels; ++j)
-        result.beamFilters[static_cast<std::size_t>(j)]->addFilterForFreq(1000.0, oneKHz.at(static_cast<std::size_t>(j)).get());
-    insertScore(scores, 1000.0, single.score);
+    addFilters(1000.0, oneKHz);
 
     if (params.useOneKHzTarget) {
         std::unique_ptr<BeamsteeringArray> copy = m_problem.array->clone();
@@ -138,7 +135,6 @@ OptimizerResult MultiFreqOptimizer::operator()()
     }
 
     m_progress->store(0.3);
-    registerPartialSolution(1000.0, single.solution);
     const arma::vec oneKHzSolution = single.solution;
 
     const double share = 0.7 / static_cast<double>((upper.size() - 1) + (lower.size() - 1));

@@ -96,22 +96,20 @@ arma::vec normResponsesAt(const BeamsteeringArray &array, const std::vector<Zan:
     return result;
 }
 
-SingleFreqBeamRater::SingleFreqBeamRater(std::vector<SoundAreaDefinition> soundAreas,
-                                         std::vector<SilentAreaDefinition> silentAreas, double freqHz,
-                                         const OptimizerParams &params, std::shared_ptr<const BeamsteeringArray> array)
-    : m_soundAreas(std::move(soundAreas))
-    , m_silentAreas(std::move(silentAreas))
-    , m_frequency(freqHz)
-    , m_loudnessWeight(params.loudnessWeight)
+SingleFreqBeamRater::SingleFreqBeamRater(const std::vector<SoundAreaDefinition> &soundAreas,
+                                         const std::vector<SilentAreaDefinition> &silentAreas, double freqHz,
+                                         const OptimizerParams &params,
+                                         const std::shared_ptr<const BeamsteeringArray> &array)
+    : m_loudnessWeight(params.loudnessWeight)
     , m_silenceWeight(params.silenceWeight)
     , m_shapeWeight(params.frequencyWeighting ? 1.0 / (100.0 / freqHz + 1.0) : 1.0)
     , m_soundArray(array->clone())
     , m_silentArray(array->clone())
 {
-    std::tie(m_soundPoints, m_targetVec) = sampleSoundAreas(m_soundAreas, *array, params);
+    std::tie(m_soundPoints, m_targetVec) = sampleSoundAreas(soundAreas, *array, params);
 
     std::vector<double> weights;
-    for (const SilentAreaDefinition &area : m_silentAreas) {
+    for (const SilentAreaDefinition &area : silentAreas) {
         const double n = std::round(2.0 * length(area.end - area.start));
         const int count = clampSampleCount(std::isfinite(n) ? static_cast<long>(std::min(n, 1e6)) : MaxSamplesPerArea);
         appendSamples(area, count, m_silentPoints);
@@ -119,16 +117,16 @@ SingleFreqBeamRater::SingleFreqBeamRater(std::vector<SoundAreaDefinition> soundA
     }
     m_silentWeights = arma::vec(weights);
 
-    m_soundArray->cacheRadResponseForPointsAndFrequency(m_frequency, m_soundPoints);
-    m_silentArray->cacheRadResponseForPointsAndFrequency(m_frequency, m_silentPoints);
+    m_soundArray->cacheRadResponseForPointsAndFrequency(freqHz, m_soundPoints);
+    m_silentArray->cacheRadResponseForPointsAndFrequency(freqHz, m_silentPoints);
 
     if (params.useLegacyRef) {
-        m_soundRefLevel = powerToDb(array->normResponseAt(2.0 * Pi * m_frequency, array->fromSpeakerCentre({5.0, 0.0, 0.0})));
+        m_soundRefLevel = powerToDb(array->normResponseAt(2.0 * Pi * freqHz, array->fromSpeakerCentre({5.0, 0.0, 0.0})));
         m_silentRefLevel = powerToDb(array->normResponseAt(2.0 * Pi * 1000.0, array->fromSpeakerTop({0.0, 0.0, 5.0})));
     } else {
         m_soundRefLevel =
-            powerToDb(array->normResponseAt(2.0 * Pi * m_frequency, array->fromCentreBSA({80.0, 0.0, 0.0}))) + 18.0;
-        const double x = std::clamp(m_frequency * 0.0068 * array->extensionBSA().first, 2.0, 20.0);
+            powerToDb(array->normResponseAt(2.0 * Pi * freqHz, array->fromCentreBSA({80.0, 0.0, 0.0}))) + 18.0;
+        const double x = std::clamp(freqHz * 0.0068 * array->extensionBSA().first, 2.0, 20.0);
         m_silentRefLevel = m_soundRefLevel - 30.0 * std::log10(x);
     }
 }

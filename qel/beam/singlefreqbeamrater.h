@@ -35,8 +35,9 @@ double powerToDb(double power);
 class SingleFreqBeamRater
 {
 public:
-    SingleFreqBeamRater(std::vector<SoundAreaDefinition> soundAreas, std::vector<SilentAreaDefinition> silentAreas,
-                        double freqHz, const OptimizerParams &params, std::shared_ptr<const BeamsteeringArray> array);
+    SingleFreqBeamRater(const std::vector<SoundAreaDefinition> &soundAreas,
+                        const std::vector<SilentAreaDefinition> &silentAreas, double freqHz,
+                        const OptimizerParams &params, const std::shared_ptr<const BeamsteeringArray> &array);
     SingleFreqBeamRater(const SingleFreqBeamRater &) = delete;
     SingleFreqBeamRater &operator=(const SingleFreqBeamRater &) = delete;
     ~SingleFreqBeamRater();
@@ -57,9 +58,6 @@ public:
 private:
     OptimizerScore internalRate() const;
 
-    std::vector<SoundAreaDefinition> m_soundAreas;
-    std::vector<SilentAreaDefinition> m_silentAreas;
-    double m_frequency;
     double m_loudnessWeight;
     double m_silenceWeight;
     double m_shapeWeight;

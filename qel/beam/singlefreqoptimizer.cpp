@@ -21,7 +21,6 @@ namespace Mom {
 
 namespace {
 
-const Zan::SamplingMetaData BeamGrid(48000.0, 8193);
 // A finite stand-in for costs the simplex cannot order (NaN) or should never prefer (infinite).
 constexpr double NonFinitePenalty = 1e100;
 
@@ -30,8 +29,7 @@ int perBeamCount(const OptimizerParams &p)
     return p.gaussAmplitude ? p.order + 2 : p.order;
 }
 
-// Leading coefficients C(2k, k) / 2^k of the Legendre polynomials of degree 0 ... order, computed once
-// per call instead of once per channel and term: the objective runs many thousands of times.
+// Leading coefficients C(2k, k) / 2^k of the Legendre polynomials of degree 0 ... order.
 std::vector<double> legendreLeads(int order)
 {
     std::vector<double> leads(static_cast<std::size_t>(std::max(order, 0)) + 1);
@@ -39,6 +37,25 @@ std::vector<double> legendreLeads(int order)
         leads[k] = boost::math::binomial_coefficient<double>(static_cast<unsigned>(2 * k), static_cast<unsigned>(k)) /
                    std::ldexp(1.0, static_cast<int>(k));
     return leads;
+}
+
+// The Legendre terms of the delay law: the leading coefficients, and the polynomials of degree
+// 1 ... order at each channel position (a row per channel, column d for degree d). Positions are fixed
+// for a run and the objective runs many thousands of times, so a run computes them once.
+struct LegendreBasis
+{
+    std::vector<double> lead;
+    arma::mat atChannel;
+};
+
+LegendreBasis legendreBasis(const arma::vec &positions, int order)
+{
+    LegendreBasis basis{legendreLeads(order), {}};
+    basis.atChannel.zeros(positions.n_elem, basis.lead.size());
+    for (arma::uword i = 0; i < positions.n_elem; ++i)
+        for (int d = 1; d <= order; ++d)
+            basis.atChannel(i, static_cast<arma::uword>(d)) = boost::math::legendre_p(d, positions(i));
+    return basis;
 }
 
 double finiteCost(double v)
@@ -99,11 +116,14 @@ std::pair<double, double> SingleFreqOptimizer::beamGainAndPhase(const arma::vec 
     return {std::sqrt(std::max(0.0, 1.0 - others)), 0.0};
 }
 
-SingleFreqOptimizer::FilterVector SingleFreqOptimizer::buildBeamFilters(const arma::vec &positions, const arma::vec &x,
-                                                                        const OptimizerParams &p)
+namespace {
+
+using FilterVector = SingleFreqOptimizer::FilterVector;
+
+// The basis may be of a higher order than p: its lower degrees are the same.
+FilterVector beamFilters(const arma::vec &positions, const LegendreBasis &basis, const arma::vec &x, const OptimizerParams &p)
 {
     const int k = perBeamCount(p);
-    const std::vector<double> lead = legendreLeads(p.order);
     FilterVector filters;
     filters.reserve(positions.n_elem);
     for (arma::uword i = 0; i < positions.n_elem; ++i) {
@@ -112,9 +132,10 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::buildBeamFilters(const ar
         for (int a = 0; a < p.nBeams; ++a) {
             double tau = 0.0;
             for (int d = 1; d <= p.order; ++d)
-                tau += x(static_cast<arma::uword>(a * k + d - 1)) * boost::math::legendre_p(d, u) / lead[static_cast<std::size_t>(d)];
+                tau += x(static_cast<arma::uword>(a * k + d - 1)) * basis.atChannel(i, static_cast<arma::uword>(d)) /
+                       basis.lead[static_cast<std::size_t>(d)];
             tau *= 0.003;
-            auto [gain, phase] = beamGainAndPhase(x, p, a);
+            auto [gain, phase] = SingleFreqOptimizer::beamGainAndPhase(x, p, a);
             if (p.gaussAmplitude || p.fixedGaussTaper) {
                 const double e = p.fixedGaussTaper ? 0.0 : x(static_cast<arma::uword>(a * k + p.order));
                 const double w = p.fixedGaussTaper ? -1.0 : x(static_cast<arma::uword>(a * k + p.order + 1));
@@ -127,10 +148,9 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::buildBeamFilters(const ar
     return filters;
 }
 
-double SingleFreqOptimizer::regularisationPenalty(const arma::vec &x, const OptimizerParams &p)
+double regularisation(const std::vector<double> &lead, const arma::vec &x, const OptimizerParams &p)
 {
     const int k = perBeamCount(p);
-    const std::vector<double> lead = legendreLeads(p.order);
     double penalty = 0.0;
     for (int a = 0; a < p.nBeams; ++a) {
         // Whole multiples only: the term stays exactly 0 while every |c| lambda stays below 1.
@@ -143,9 +163,22 @@ double SingleFreqOptimizer::regularisationPenalty(const arma::vec &x, const Opti
             const double w = x(static_cast<arma::uword>(a * k + p.order + 1));
             penalty += 0.01 * std::pow(e, 10) + 0.01 * std::pow(0.2 * w, 10);
         }
-        penalty += std::pow(beamGainAndPhase(x, p, a).first, 10);
+        penalty += std::pow(SingleFreqOptimizer::beamGainAndPhase(x, p, a).first, 10);
     }
     return penalty;
+}
+
+} // namespace
+
+SingleFreqOptimizer::FilterVector SingleFreqOptimizer::buildBeamFilters(const arma::vec &positions, const arma::vec &x,
+                                                                        const OptimizerParams &p)
+{
+    return beamFilters(positions, legendreBasis(positions, p.order), x, p);
+}
+
+double SingleFreqOptimizer::regularisationPenalty(const arma::vec &x, const OptimizerParams &p)
+{
+    return regularisation(legendreLeads(p.order), x, p);
 }
 
 OptimizerParams SingleFreqOptimizer::workingParams(const OptimizerParams &params)
@@ -185,8 +218,12 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::operator()(optim::random_
         throw BeamArrayError(QStringLiteral("A beam optimisation needs at least one beam and an order of 0 or more"));
     const arma::vec positions = channelPositions(*m_problem.array);
     const OptimizerParams working = workingParams(params);
+    // The working order never exceeds the full one, so one basis serves both.
+    const LegendreBasis basis = legendreBasis(positions, params.order);
 
+    // The rater reads no ansatz settings, so the reduced working settings rate as the full ones would.
     SingleFreqBeamRater searchRater(m_problem.soundAreas, m_problem.silentAreas, frequency, working, m_problem.array);
+    const arma::vec sampled = searchRater.targetVec();
     if (!targetOverride.is_empty())
         searchRater.setTargetVec(targetOverride);
 
@@ -204,8 +241,8 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::operator()(optim::random_
     const auto runLocal = [&]() {
         const arma::vec x0 = solution;
         const Zan::NelderMeadCost cost = [&](arma::vec x) {
-            double v = searchRater.rateSubstituteFilters(asFilters(buildBeamFilters(positions, x, params))).total +
-                       regularisationPenalty(x, params);
+            double v = searchRater.rateSubstituteFilters(asFilters(beamFilters(positions, basis, x, params))).total +
+                       regularisation(basis.lead, x, params);
             if (inertia) {
                 const arma::vec d = x(inertiaIndices) - x0(inertiaIndices);
                 v += params.inertiaWeight * arma::dot(d, d);
@@ -250,8 +287,8 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::operator()(optim::random_
         const bool oneBeam = working.nBeams == 1;
         const optim::objective_t objective = [&](const arma::vec &x, arma::vec *, void *) {
             return finiteCost(
-                searchRater.rateSubstituteFilters(asFilters(buildBeamFilters(positions, x, working))).total +
-                regularisationPenalty(x, working));
+                searchRater.rateSubstituteFilters(asFilters(beamFilters(positions, basis, x, working))).total +
+                regularisation(basis.lead, x, working));
         };
         if (working.goStrategy == 1) {
             settings.conv_tol = 0.01;
@@ -287,9 +324,11 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::operator()(optim::random_
             runLocal();
     }
 
-    SingleFreqBeamRater finalRater(m_problem.soundAreas, m_problem.silentAreas, frequency, params, m_problem.array);
-    score = finalRater.rateSubstituteFilters(asFilters(buildBeamFilters(positions, solution, params)));
-    return buildBeamFilters(positions, solution, params);
+    // The score is against the sampled target shape, whatever target the search followed.
+    searchRater.setTargetVec(sampled);
+    FilterVector filters = beamFilters(positions, basis, solution, params);
+    score = searchRater.rateSubstituteFilters(asFilters(filters));
+    return filters;
 }
 
 } // namespace Mom

@@ -6,6 +6,7 @@
 #include "qel/project/measurementlistmodel.h"
 #include "qel/signalflow/crossovertargets.h"
 #include "qel/signalflow/flowstage.h"
+#include "zan/common/decibel.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/crossoverconfig.h"
 #include "zan/filters/firfilter.h"
@@ -69,11 +70,6 @@ bool flagOf(const Zan::TreeItem *item, const QString &tag)
 {
     const Zan::TreeItem *child = childOf(item, tag);
     return child && child->data().toBool();
-}
-
-double linearGain(double dB)
-{
-    return std::pow(10.0, dB / 20.0);
 }
 
 // Whether an edit at relative (a band step of the channel, then the band's child) can change the
@@ -246,7 +242,9 @@ int SignalFlowSim::getEstimatedLatency_smp(const FullCurveId &id) const
 
 Zan::DelayTime SignalFlowSim::getPreFirDelay(int output) const
 {
-    return Zan::DelayTime{numberOr(outputItem(output), QStringLiteral("pre-fir-delay"), 0.0) / m_sampleRateHz};
+    // Converted with the preset's rate, which the value carries along.
+    return Zan::DelayTime::fromValue(numberOr(outputItem(output), QStringLiteral("pre-fir-delay"), 0.0),
+                                     Zan::DelayUnit::Samples, m_sampleRateHz, 20.0);
 }
 
 double SignalFlowSim::targetLatency(int output) const
@@ -869,7 +867,7 @@ std::shared_ptr<const FlowStage> SignalFlowSim::buildStage(const StageKey &key, 
     };
     const auto gainDelayPolarity = [&](const Zan::TreeItem *channel, const QString &gainTag, const QString &delayTag,
                                        bool withPolarity) {
-        const double gain = gainTag.isEmpty() ? 1.0 : linearGain(numberOr(channel, gainTag, 0.0));
+        const double gain = gainTag.isEmpty() ? 1.0 : Zan::gainFactorFor_dB(numberOr(channel, gainTag, 0.0));
         const double delayS = delayTag.isEmpty() ? 0.0 : numberOr(channel, delayTag, 0.0) / fs;
         const double phase = withPolarity && flagOf(channel, QStringLiteral("phase-inversion")) ? M_PI : 0.0;
         return stageOf(std::make_shared<Zan::GainDelayPhaseFilter>(grid, delayS, gain, phase));

@@ -126,23 +126,23 @@ std::complex<double> PistonRadiator::geometricFactor(double omega, const Point &
 
 std::complex<double> PistonRadiator::geometricFactor(double omega, const PointGeometry &geometry) const
 {
-    const RadiatorEnvironment &env = *environment();
-    FrequencyTerm term{omega / env.speedOfSound(), env.dampingRate(omega), 0.0, false};
-    term.scale = m_radius * m_radius * (-omega / 2.0) * 0.05;
-    return field(omega, term, geometry);
+    return field(omega, sourceTerm(omega, *environment()), geometry);
+}
+
+PistonRadiator::FrequencyTerm PistonRadiator::sourceTerm(double omega, const RadiatorEnvironment &env) const
+{
+    return {omega / env.speedOfSound(), env.dampingRate(omega), m_radius * m_radius * (-omega / 2.0) * 0.05, false};
 }
 
 PistonRadiator::FrequencyTerm PistonRadiator::frequencyTerm(double omega, const RadiatorEnvironment &env) const
 {
-    FrequencyTerm term{omega / env.speedOfSound(), env.dampingRate(omega), 0.0, false};
-    const double source = m_radius * m_radius * (-omega / 2.0) * 0.05;
-    if (m_correction.empty()) {
-        term.scale = source;
+    FrequencyTerm term = sourceTerm(omega, env);
+    if (m_correction.empty())
         return term;
-    }
     const double u = omega / m_responseStep;
     // Checked as a double first: a negative or NaN omega has no bin and must not be converted.
     if (!(u >= 0.0 && u < static_cast<double>(m_correction.size()))) {
+        term.scale = 0.0;
         term.outOfRange = true;
         return term;
     }
@@ -150,7 +150,7 @@ PistonRadiator::FrequencyTerm PistonRadiator::frequencyTerm(double omega, const 
     const std::size_t j = i + 1 < m_correction.size() ? i + 1 : i;
     const float f = static_cast<float>(u - static_cast<double>(i));
     const float factor = (1.0f - f) * m_correction[i] + f * m_correction[j];
-    term.scale = source * static_cast<double>(factor);
+    term.scale *= static_cast<double>(factor);
     return term;
 }
 
@@ -177,20 +177,20 @@ struct PistonRadiator::FrequencyTerms
 {
     // The key: everything the terms were computed from besides the radiator itself, which resets them
     // when it changes.
+    // The speed of sound follows from the temperature.
     std::vector<double> omegas;
-    double speedOfSound;
     double temperature;
     double humidity;
     bool airAbsorption;
 
-    std::vector<FrequencyTerm> terms;
-    // The same as arrays, for the vectorized passes.
+    // The terms as arrays, for the vectorized passes.
     std::vector<double> k, dampingRate, scale;
+    std::vector<unsigned char> outOfRange;
 
     bool matches(const std::vector<double> &list, const RadiatorEnvironment &env) const
     {
-        return speedOfSound == env.speedOfSound() && temperature == env.temperature() &&
-               humidity == env.humidity() && airAbsorption == env.airAbsorption() && omegas == list;
+        return temperature == env.temperature() && humidity == env.humidity() &&
+               airAbsorption == env.airAbsorption() && omegas == list;
     }
 };
 
@@ -202,14 +202,13 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     if (cached && cached->matches(omegas, env))
         return cached;
     auto fresh = std::make_shared<FrequencyTerms>(
-        FrequencyTerms{omegas, env.speedOfSound(), env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}});
-    fresh->terms.reserve(omegas.size());
+        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}});
     for (double omega : omegas) {
         const FrequencyTerm term = frequencyTerm(omega, env);
-        fresh->terms.push_back(term);
         fresh->k.push_back(term.k);
         fresh->dampingRate.push_back(term.dampingRate);
         fresh->scale.push_back(term.scale);
+        fresh->outOfRange.push_back(term.outOfRange);
     }
     std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>(fresh));
     return fresh;
@@ -240,8 +239,8 @@ std::vector<std::complex<double>> PistonRadiator::fieldVectorInMyCoords(const st
     const bool finite = std::isfinite(magnitude);
     for (std::size_t j = 0; j < n; ++j) {
         const double phase = HalfPi - t.k[j] * geometry.r;
-        if (t.terms[j].outOfRange)
-            result[j] = field(omegas[j], t.terms[j], geometry);
+        if (t.outOfRange[j])
+            result[j] = field(omegas[j], {t.k[j], t.dampingRate[j], t.scale[j], true}, geometry);
         else if (!finite || !unitPhasorKernelTakes(phase))
             result[j] = wave(phase, magnitude) * amplitude[j];
     }

@@ -60,6 +60,8 @@ private:
     static PointGeometry geometryOf(const Point &p);
 
     std::complex<double> geometricFactor(double omega, const PointGeometry &g) const;
+    // The uncorrected piston's term.
+    FrequencyTerm sourceTerm(double omega, const RadiatorEnvironment &env) const;
     FrequencyTerm frequencyTerm(double omega, const RadiatorEnvironment &env) const;
     std::complex<double> field(double omega, const FrequencyTerm &term, const PointGeometry &g) const;
     std::shared_ptr<const FrequencyTerms> frequencyTerms(const std::vector<double> &omegas) const;

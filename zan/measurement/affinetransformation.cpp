@@ -34,4 +34,23 @@ Point AffineTransformation::transformDirection(const Point &v) const
     return r;
 }
 
+Point AffineTransformation::inverseTransformPoint(const Point &p) const
+{
+    return inverseTransformDirection(p) + m_origin;
+}
+
+Point AffineTransformation::inverseTransformDirection(const Point &v) const
+{
+    Point m = v;
+    if (m_mirrorZ)
+        m.z = -m.z;
+    const double sX = m_sinX, cX = m_cosX, sY = m_sinY, cY = m_cosY, sZ = m_sinZ, cZ = m_cosZ;
+    // The rows of R, read as the columns of its transpose.
+    const double r0[3] = {cY * cZ, -cY * sZ, sY};
+    const double r1[3] = {cX * sZ + sX * sY * cZ, cX * cZ - sX * sY * sZ, -sX * cY};
+    const double r2[3] = {sX * sZ - cX * sY * cZ, sX * cZ + cX * sY * sZ, cX * cY};
+    return {r0[0] * m.x + r1[0] * m.y + r2[0] * m.z, r0[1] * m.x + r1[1] * m.y + r2[1] * m.z,
+            r0[2] * m.x + r1[2] * m.y + r2[2] * m.z};
+}
+
 } // namespace Zan

@@ -26,6 +26,9 @@ public:
     Point transformPoint(const Point &p) const;
     // A direction into the transformed frame: M * R * v.
     Point transformDirection(const Point &v) const;
+    // The inverses, from the transformed frame back: R^T * M * p + origin and R^T * M * v.
+    Point inverseTransformPoint(const Point &p) const;
+    Point inverseTransformDirection(const Point &v) const;
 
 private:
     Point m_origin;

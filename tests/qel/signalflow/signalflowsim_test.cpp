@@ -566,11 +566,14 @@ TEST_F(SignalFlowSimTest, AllFirsCompleteCoversTheOutputsOfEveryInput)
 
 TEST_F(SignalFlowSimTest, QueriesReadThePreset)
 {
-    set("/device/output[1]/pre-fir-delay", 96);
+    // A rate other than the default, so the delay shows which rate it was converted with.
+    set("/device/samplerate", 96000);
+    set("/device/output[1]/pre-fir-delay", 192);
     set("/device/output[1]/crossover-fir/target-delay", 7.5);
     set("/device/output[1]/mute", true);
     startSim();
     EXPECT_DOUBLE_EQ(sim->getPreFirDelay(1).seconds, 0.002);
+    EXPECT_EQ(sim->getPreFirDelay(1).sampleRate, 96000.0);
     EXPECT_DOUBLE_EQ(sim->getPreFirDelay(9).seconds, 0.0);
     EXPECT_DOUBLE_EQ(sim->targetLatency(1), 7.5);
     EXPECT_DOUBLE_EQ(sim->targetLatency(9), 0.0);
