@@ -1,5 +1,6 @@
 #include "qel/project/measurementlistmodel.h"
 
+#include "qel/project/databasefile.h"
 #include "qel/project/filehelpers.h"
 #include "zan/filters/armautils.h"
 #include "zan/measurement/measurementerrors.h"
@@ -49,20 +50,6 @@ QVector<MeasurementCurve> readSpk(std::unique_ptr<Zan::SpkReader> reader)
         channels.append({QVector<std::complex<float>>(values.begin(), values.end()), reader->meta()});
     }
     return channels;
-}
-
-// Runs the work in one transaction: all of it or nothing.
-template <typename Work>
-bool inTransaction(QSqlDatabase db, Work work)
-{
-    if (!db.transaction()) {
-        qWarning() << "Cannot begin a transaction:" << db.lastError().text();
-        return false;
-    }
-    if (work() && db.commit())
-        return true;
-    db.rollback();
-    return false;
 }
 
 } // namespace

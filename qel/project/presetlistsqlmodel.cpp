@@ -1,6 +1,7 @@
 #include "qel/project/presetlistsqlmodel.h"
 
 #include "qel/preset/devrepair.h"
+#include "qel/project/databasefile.h"
 #include "qel/project/resourcechecker.h"
 #include "zan/common/exception.h"
 #include "zan/preset/devicespecmini.h"
@@ -171,15 +172,11 @@ bool PresetListSqlModel::removeRows(int row, int count, const QModelIndex &paren
     QVariantList ids;
     for (int r = row; r < row + count; ++r)
         ids << presetId(r);
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        return false;
-    bool ok = true;
-    for (const QVariant &id : ids)
-        ok = ok && execBound(QStringLiteral("DELETE FROM presets WHERE id = ?"), {id});
-    ok = ok && db.commit();
-    if (!ok)
-        db.rollback();
+    const bool ok = inTransaction(database(), [&] {
+        return std::all_of(ids.begin(), ids.end(), [&](const QVariant &id) {
+            return execBound(QStringLiteral("DELETE FROM presets WHERE id = ?"), {id});
+        });
+    });
     select();
     return ok;
 }
@@ -289,13 +286,10 @@ bool PresetListSqlModel::swapPresets(int rowA, int rowB)
         return false;
     const QVariant posA = record(rowA).value(PosColumn);
     const QVariant posB = record(rowB).value(PosColumn);
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        return false;
-    const bool ok = execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posB, presetId(rowA)})
-        && execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posA, presetId(rowB)}) && db.commit();
-    if (!ok)
-        db.rollback();
+    const bool ok = inTransaction(database(), [&] {
+        return execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posB, presetId(rowA)})
+            && execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posA, presetId(rowB)});
+    });
     select();
     return ok;
 }
