@@ -70,7 +70,13 @@ double impulseCentreMs(const MeasurementCurve &curve)
 }
 
 MeasurementListModel::MeasurementListModel(QSqlDatabase db, const QString &table, QObject *parent)
-    : QSqlQueryModel(parent), m_db(std::move(db)), m_table(table)
+    : MeasurementListModel(std::move(db), table, QString(), parent)
+{
+}
+
+MeasurementListModel::MeasurementListModel(QSqlDatabase db, const QString &table, const QString &builtInRowsSelect,
+                                           QObject *parent)
+    : QSqlQueryModel(parent), m_db(std::move(db)), m_table(table), m_builtInRowsSelect(builtInRowsSelect)
 {
     Q_ASSERT(QRegularExpression(QStringLiteral("^[a-z_][a-z0-9_]*$")).match(table).hasMatch());
     reload();
@@ -80,8 +86,7 @@ void MeasurementListModel::reload()
 {
     m_impulseStartMs.clear();
     const QString stored = QStringLiteral("SELECT id, name FROM %1").arg(m_table);
-    const QString builtIn = builtInRowsSelect();
-    setQuery((builtIn.isEmpty() ? stored : builtIn + QStringLiteral(" UNION ALL ") + stored)
+    setQuery((m_builtInRowsSelect.isEmpty() ? stored : m_builtInRowsSelect + QStringLiteral(" UNION ALL ") + stored)
                  + QStringLiteral(" ORDER BY id"),
              m_db);
     if (lastError().isValid())
@@ -294,10 +299,9 @@ int MeasurementListModel::importMeasurementFromDb(QSqlDatabase source, int id, i
 }
 
 DefaultFlatMeasurementListModel::DefaultFlatMeasurementListModel(QSqlDatabase db, QObject *parent)
-    : MeasurementListModel(std::move(db), QStringLiteral("measurements"), parent)
+    : MeasurementListModel(std::move(db), QStringLiteral("measurements"),
+                           QStringLiteral("SELECT %1 AS id, 'Flat' AS name").arg(FlatId), parent)
 {
-    // The base constructor's select could not see the built-in row yet.
-    reload();
 }
 
 MeasurementCurve DefaultFlatMeasurementListModel::curveForId(int id) const
@@ -305,11 +309,6 @@ MeasurementCurve DefaultFlatMeasurementListModel::curveForId(int id) const
     if (id != FlatId)
         return MeasurementListModel::curveForId(id);
     return {QVector<std::complex<float>>(FlatBinCount, {1.0f, 0.0f}), Zan::SamplingMetaData(FlatSampleRateHz, FlatBinCount)};
-}
-
-QString DefaultFlatMeasurementListModel::builtInRowsSelect() const
-{
-    return QStringLiteral("SELECT %1 AS id, 'Flat' AS name").arg(FlatId);
 }
 
 } // namespace Qel
