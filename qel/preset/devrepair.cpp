@@ -3,6 +3,7 @@
 #include "qel/preset/developerpresetdescription.h"
 #include "qel/preset/devamplifier.h"
 #include "qel/preset/devoutputs.h"
+#include "qel/preset/flatmeasurement.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/binary/jov/xovertype.h"
 #include "zan/preset/dpreset.h"
@@ -218,7 +219,7 @@ void repairDanglingReference(Zan::DPreset *preset, const PresetErrorReport &repo
     if (measurement == report.addresses.end())
         return;
     qWarning() << "Preset pointed to non-existing measurement. Setting to Flat.";
-    preset->writeValue(*measurement, 0, false);
+    preset->writeValue(*measurement, FlatMeasurementId, false);
 }
 
 } // namespace

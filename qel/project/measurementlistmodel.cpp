@@ -1,5 +1,6 @@
 #include "qel/project/measurementlistmodel.h"
 
+#include "qel/preset/flatmeasurement.h"
 #include "qel/project/databasefile.h"
 #include "qel/project/filehelpers.h"
 #include "zan/filters/armautils.h"
@@ -300,13 +301,13 @@ int MeasurementListModel::importMeasurementFromDb(QSqlDatabase source, int id, i
 
 DefaultFlatMeasurementListModel::DefaultFlatMeasurementListModel(QSqlDatabase db, QObject *parent)
     : MeasurementListModel(std::move(db), QStringLiteral("measurements"),
-                           QStringLiteral("SELECT %1 AS id, 'Flat' AS name").arg(FlatId), parent)
+                           QStringLiteral("SELECT %1 AS id, 'Flat' AS name").arg(FlatMeasurementId), parent)
 {
 }
 
 MeasurementCurve DefaultFlatMeasurementListModel::curveForId(int id) const
 {
-    if (id != FlatId)
+    if (id != FlatMeasurementId)
         return MeasurementListModel::curveForId(id);
     return {QVector<std::complex<float>>(FlatBinCount, {1.0f, 0.0f}), Zan::SamplingMetaData(FlatSampleRateHz, FlatBinCount)};
 }

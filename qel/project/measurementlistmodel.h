@@ -90,7 +90,6 @@ public:
 
     MeasurementCurve curveForId(int id) const override;
 
-    static constexpr int FlatId = 0;
 };
 
 // The impulse centre of a curve in ms: 0 for a curve without energy. The curve must not be empty.
