@@ -3,7 +3,8 @@
 // written, read back and exported; the signature of that project. Each benchmark also times, in the
 // same run, a plain reference doing the bulk of the same work without the models (reading every XML
 // text, copying the file, hashing the same bytes), and reports "time_ratio" = ours / reference and
-// the file sizes.
+// the file sizes. Filling a list of 100 presets one save at a time is timed against building each of
+// them from its XML once.
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
@@ -12,10 +13,13 @@
 #include "qel/project/projectsignature.h"
 #include "qel/project/projectsettings.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/presetxmlreader.h"
+#include "zan/preset/presetxmlwriter.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -211,8 +215,33 @@ void BM_ProjectSignature(benchmark::State &state)
     finish(state, double(ns) / 1e6 / double(state.iterations()), referenceMs, QFileInfo(path).size());
 }
 
+void BM_FillPresetList(benchmark::State &state)
+{
+    const QString path = folder().filePath(QStringLiteral("filled.jovp"));
+    QElapsedTimer timer;
+    qint64 ns = 0;
+    for (auto _ : state) {
+        timer.start();
+        makeProject(path, 6500, ProjectPresets, 0);
+        ns += timer.nsecsElapsed();
+    }
+    const std::unique_ptr<Zan::DPreset> preset(repository()->createEmptyPreset(6500));
+    const QByteArray xml = Zan::PresetXmlWriter::presetToXml(preset.get());
+    const double referenceMs = msOf(
+        [&] {
+            for (int i = 0; i < ProjectPresets; ++i) {
+                QBuffer buffer;
+                buffer.setData(xml);
+                benchmark::DoNotOptimize(Zan::PresetXmlReader::buildPresetUP(&buffer, repository()));
+            }
+        },
+        ReferenceRuns);
+    finish(state, double(ns) / 1e6 / double(state.iterations()), referenceMs, QFileInfo(path).size());
+}
+
 } // namespace
 
+BENCHMARK(BM_FillPresetList)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenDefinitionAndCatalogue)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 // 0 write, 1 read, 2 export
 BENCHMARK(BM_WriteReadExportProject)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

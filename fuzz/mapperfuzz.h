@@ -13,6 +13,8 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
 
+#include "familypresettypes.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -59,12 +61,7 @@ inline const Zan::PresetDescription *builtInDescription(const char *file)
 {
     static const Qel::DCRUniversal *repo =
         new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    const std::pair<const char *, Zan::PresetTypeId> types[] = {
-        {"dsp.fax", 6500},  {"dsp1.fax", 2000},           {"dsp2.fax", 6401},
-        {"dsp_user.fax", 6501}, {"virtual_matrix.fax", 6502}, {"vyk.fax", 250},
-        {"tqro.fax", 252},  {"dsp_amp_xover.fax", 4000}, {"dsp_amp_global.fax", 4001},
-    };
-    for (const auto &[name, type] : types) {
+    for (const auto &[name, type] : FamilyPresetTypes) {
         if (qstrcmp(name, file) == 0)
             return repo->configByPresetTypeId(type);
     }

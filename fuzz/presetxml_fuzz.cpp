@@ -11,6 +11,8 @@
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
 
+#include "familypresettypes.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -44,9 +46,8 @@ const Families &families()
         qInstallMessageHandler(quiet);
         auto *f = new Families;
         f->repo = std::make_unique<Qel::DCRUniversal>(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-        // One preset type of each family file, in file order.
-        for (Zan::PresetTypeId type : {6500, 2000, 6401, 6501, 6502, 250, 252, 4000, 4001})
-            f->descriptions.push_back(f->repo->configByPresetTypeId(type));
+        for (const auto &family : FamilyPresetTypes)
+            f->descriptions.push_back(f->repo->configByPresetTypeId(family.second));
         return f;
     }();
     return *instance;

@@ -2,6 +2,7 @@
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/devoutputs.h"
+#include "qel/preset/presettypeids.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
@@ -22,7 +23,6 @@ using Zan::TIAddr;
 constexpr double ZeroDbuV = 0.7746;
 constexpr double DbToNeper = 0.1151292546497023; // exp(x * this) == 10^(x / 20)
 constexpr double DbuToDbv = -2.218487487657987;
-constexpr Zan::PresetTypeId CrossoverPresetType = 4000;
 constexpr quint64 LargeFirHwFeature = 0x100;
 
 const TIAddr DeviceAddress{"device"};
@@ -72,7 +72,7 @@ int nOutputsMax(const Zan::PresetDescription &description, const Zan::AmplifierC
 
 int nMaxFirTapsForPreset(const Zan::DPreset *preset)
 {
-    if (Zan::DeviceConfigRepo::presetTypeId(preset) == CrossoverPresetType)
+    if (Zan::DeviceConfigRepo::presetTypeId(preset) == Pti::CrossoverPreset)
         return std::numeric_limits<int>::max();
     const Zan::DeviceTypeId dti = getCtxDti(preset);
     if (dti == 134)

@@ -6,6 +6,7 @@
 #include "qel/preset/devoutputchecks.h"
 #include "qel/preset/xoverlocks.h"
 #include "qel/preset/xoverpresetids.h"
+#include "zan/binary/jov/xovertype.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/tibaddr.h"
@@ -22,8 +23,6 @@ namespace {
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 using Zan::TreeItem;
-
-enum XoverType { XoverOff = 0, XoverFirPlain = 1, XoverFirCompensated = 2, XoverIir = 3, XoverCustom = 4 };
 
 const QString CrossoverFirTag = QStringLiteral("crossover-fir");
 
@@ -50,12 +49,12 @@ bool fitsFirType(const Zan::DPreset *preset, const TreeItem *output, bool equali
 bool fitsType(const Zan::DPreset *preset, const TreeItem *output, int type)
 {
     switch (type) {
-    case XoverOff:
+    case Jov::XoverOff:
         return !childFlag(output->child(CrossoverFirTag, 0), "active") && hasNoFilters(output);
-    case XoverFirPlain:
-    case XoverFirCompensated:
-        return fitsFirType(preset, output, type == XoverFirCompensated);
-    case XoverIir:
+    case Jov::XoverFirWithoutSpeakerCompensation:
+    case Jov::XoverFirWithSpeakerCompensation:
+        return fitsFirType(preset, output, type == Jov::XoverFirWithSpeakerCompensation);
+    case Jov::XoverIir:
         return !childFlag(output->child(CrossoverFirTag, 0), "active");
     default:
         return true;
@@ -120,7 +119,7 @@ void appendSoftRangeReports(const Zan::DPreset *preset, QList<PresetErrorReport>
 bool checkXoverTypeConsistency(const Zan::DPreset *preset)
 {
     const int type = preset->readValue(TIAddr{"device", "xover-type"}).toInt();
-    if (type < XoverOff || type > XoverCustom) {
+    if (type < Jov::XoverOff || type > Jov::XoverCustom) {
         qCritical() << "Unknown xoverType" << type;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "qel/preset/devoutputchecks.h"
 
+#include "qel/preset/flatmeasurement.h"
 #include "zan/common/dspenums.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
@@ -13,8 +14,6 @@
 namespace Qel {
 
 namespace {
-
-constexpr int FlatMeasurement = 0;
 
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
@@ -92,7 +91,7 @@ void appendOutputReports(const Zan::DPreset *preset, int i, int referenceLatency
     // Measurement 0 is the flat response, which exists whether or not a context lists it.
     const TIAddr measurementId = output.child(QStringLiteral("measurement-id"));
     const int measurement = preset->readValue(measurementId).toInt();
-    if (measurement != FlatMeasurement && !preset->hasAddress(TIAddr{"context", "measurement-delay", measurement}))
+    if (measurement != FlatMeasurementId && !preset->hasAddress(TIAddr{"context", "measurement-delay", measurement}))
         report(PresetErrorReport::DanglingReference, measurementId);
 
     if (readInt("delay") != readInt("pre-fir-delay") + readInt("post-fir-delay"))

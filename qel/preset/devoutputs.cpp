@@ -101,11 +101,6 @@ void requireVirtualOutputs(const Zan::DPreset *preset)
         throw Zan::ChildNotFoundError(OutputTag, VirtualTag);
 }
 
-void writeBack(Zan::DPreset *preset, const TIAddr &address)
-{
-    preset->writeValue(address, preset->readValue(address), false);
-}
-
 // "LF 2", "HF 1": virtual outputs count outwards from the real ones.
 QString virtualBand(const Zan::DPreset *preset, int i, int below)
 {
@@ -114,6 +109,11 @@ QString virtualBand(const Zan::DPreset *preset, int i, int below)
 }
 
 } // namespace
+
+void writeBack(Zan::DPreset *preset, const TIAddr &address)
+{
+    preset->writeValue(address, preset->readValue(address), false);
+}
 
 int nRealOutputs(const Zan::DPreset *preset)
 {

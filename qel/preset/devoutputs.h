@@ -44,6 +44,8 @@ void removeVirtualOutputAbove(Zan::DPreset *preset);
 void removeVirtualOutputBelow(Zan::DPreset *preset);
 // Rebuilds the crossover lock entries from the outputs as they now stand.
 void restoreDefaultXoverLockSetup(Zan::DPreset *preset);
+// Writes the address's value back unchanged so the write rules bring what depends on it in line.
+void writeBack(Zan::DPreset *preset, const Zan::TIAddr &address);
 // Writes back every value that depends on the outputs (input types the device offers, the
 // crossover type, the locks, the FIR latency) so the write rules bring it in line.
 void restoreConsistencyAfterAddingChannels(Zan::DPreset *preset);

@@ -3,7 +3,9 @@
 #include "qel/preset/developerpresetdescription.h"
 #include "qel/preset/devamplifier.h"
 #include "qel/preset/devoutputs.h"
+#include "qel/preset/flatmeasurement.h"
 #include "zan/binary/amplifiercharacteristic.h"
+#include "zan/binary/jov/xovertype.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tibaddr.h"
@@ -27,7 +29,6 @@ using Zan::TIAddr;
 const TIAddr XoverType{"device", "xover-type"};
 const TIAddr AmplifierCharacteristic{"context", "amplifier-characteristic"};
 const TIAddr AvailableInputs{"context", "available-inputs"};
-constexpr int XoverTypeCount = 5; // Off, FIR plain, FIR compensated, IIR, custom
 
 QString lastTag(const TIAddr &address)
 {
@@ -58,11 +59,6 @@ private:
     QMetaObject::Connection m_connections[2];
     bool m_changed = false;
 };
-
-void writeBack(Zan::DPreset *preset, const TIAddr &address)
-{
-    preset->writeValue(address, preset->readValue(address), false);
-}
 
 void setOnItem(Zan::DPreset *preset, const TIAddr &address, const QVariant &value)
 {
@@ -146,7 +142,7 @@ void repairInconsistency(Zan::DPreset *preset, const PresetErrorReport &report)
     if (addresses.contains(XoverType)) {
         // The developer's type stays: writing it again adapts the outputs to it.
         const int type = preset->readValue(XoverType).toInt();
-        if (type >= 0 && type < XoverTypeCount)
+        if (type >= Jov::XoverOff && type <= Jov::XoverCustom)
             writeBack(preset, XoverType);
         else
             preset->writeValue(XoverType, preset->itemDescriptionByTag(QStringLiteral("xover-type"))->defaultValue(), false);
@@ -223,7 +219,7 @@ void repairDanglingReference(Zan::DPreset *preset, const PresetErrorReport &repo
     if (measurement == report.addresses.end())
         return;
     qWarning() << "Preset pointed to non-existing measurement. Setting to Flat.";
-    preset->writeValue(*measurement, 0, false);
+    preset->writeValue(*measurement, FlatMeasurementId, false);
 }
 
 } // namespace

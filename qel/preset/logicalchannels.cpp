@@ -1,6 +1,7 @@
 #include "qel/preset/logicalchannels.h"
 
 #include "qel/preset/developerpresetdescription.h"
+#include "qel/preset/presettypeids.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
@@ -18,8 +19,6 @@ namespace {
 using Zan::TIAddr;
 using Zan::TIBAddr;
 
-constexpr Zan::PresetTypeId GlobalPreset = 4001;
-constexpr Zan::PresetTypeId ChannelPreset = 4003;
 constexpr int NChannels = 4;
 constexpr int NOutputs = 4;
 
@@ -151,7 +150,7 @@ QVector<TIAddr> unusedChannelAddrs(const Zan::DPreset *preset)
 Zan::DPreset *buildEmptyPreset(const Zan::DeviceConfigRepo *repo, const Zan::DeviceSpecMini &spec)
 {
     Q_UNUSED(spec) // every model starts from the same preset
-    std::unique_ptr<Zan::DPreset> preset(repo->createEmptyPreset(GlobalPreset));
+    std::unique_ptr<Zan::DPreset> preset(repo->createEmptyPreset(Pti::GlobalPreset));
     preset->setNChildren(Device, QStringLiteral("amp"), 1);
     preset->setNChildren(Device, InputTag, NChannels);
     preset->setNChildren(Device, OutputTag, NOutputs);
@@ -164,7 +163,7 @@ Zan::DPreset *buildEmptyPreset(const Zan::DeviceConfigRepo *repo, const Zan::Dev
 
 Zan::DPreset *extractChannelPreset(const Zan::DPreset *preset, const TIAddr &channel, const Zan::DeviceConfigRepo *repo)
 {
-    std::unique_ptr<Zan::DPreset> single(repo->createEmptyPreset(ChannelPreset));
+    std::unique_ptr<Zan::DPreset> single(repo->createEmptyPreset(Pti::ChannelPreset));
     single->deviceItem()->addChild(preset->itemForAddress(channel)->clone());
     return single.release();
 }

@@ -53,6 +53,18 @@ QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
     return error;
 }
 
+bool inTransaction(QSqlDatabase db, const std::function<bool()> &work)
+{
+    if (!db.transaction()) {
+        qWarning() << "Cannot begin a transaction:" << db.lastError().text();
+        return false;
+    }
+    if (work() && db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
 QString replaceFile(const QString &source, const QString &target)
 {
     // QFile::rename refuses an existing target.

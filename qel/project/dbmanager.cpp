@@ -398,11 +398,17 @@ void DbManager::reloadModels()
         m_settings->clearCache();
     if (m_demoDevice)
         m_demoDevice->clearCache();
+    m_context->reload();
+    reloadTableModels();
+}
+
+void DbManager::reloadTableModels()
+{
     if (m_measurements)
         m_measurements->reload();
     if (m_extraMeasurements)
         m_extraMeasurements->reload();
-    m_context->reload();
+    // The presets' reports read the measurements through the context: they come last.
     if (m_presets)
         m_presets->select();
 }
@@ -500,12 +506,7 @@ bool DbManager::clearDb()
     const bool committed = ok && db.commit();
     if (!committed)
         db.rollback();
-    if (m_presets)
-        m_presets->select();
-    if (m_measurements)
-        m_measurements->reload();
-    if (m_extraMeasurements)
-        m_extraMeasurements->reload();
+    reloadTableModels();
     if (!committed)
         return false;
     // The single rows are reset, never deleted: later writes to them would go nowhere.

@@ -125,6 +125,9 @@ public:
 private:
     DbManager(const DCRUniversal *repository, QString connectionName, QString fileName);
 
+    // Reads the measurement lists and then the preset list again; the context itself is not reloaded.
+    void reloadTableModels();
+
     void openAndCheck(bool readOnly);
     void createTableObjects();
 

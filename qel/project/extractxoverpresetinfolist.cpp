@@ -1,5 +1,6 @@
 #include "qel/project/extractxoverpresetinfolist.h"
 
+#include "qel/preset/presettypeids.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "zan/preset/dpreset.h"
@@ -7,10 +8,6 @@
 #include <QDebug>
 
 namespace Qel {
-
-namespace {
-constexpr Zan::PresetTypeId CrossoverPresets = 4000;
-}
 
 Zan::XoverPresetInfoList extractXoverPresetInfoList(const PresetListSqlModel *presets)
 {
@@ -23,7 +20,7 @@ Zan::XoverPresetInfoList extractXoverPresetInfoList(const PresetListSqlModel *pr
             qWarning() << "In DDD: Ignoring preset that does not load in row" << row;
             continue;
         }
-        if (preset->presetTypeId() != CrossoverPresets) {
+        if (preset->presetTypeId() != Pti::CrossoverPreset) {
             qWarning() << "In DDD: Ignoring preset of type" << preset->presetTypeId() << "in row" << row;
             continue;
         }

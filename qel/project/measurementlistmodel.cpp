@@ -1,5 +1,7 @@
 #include "qel/project/measurementlistmodel.h"
 
+#include "qel/preset/flatmeasurement.h"
+#include "qel/project/databasefile.h"
 #include "qel/project/filehelpers.h"
 #include "zan/filters/armautils.h"
 #include "zan/measurement/measurementerrors.h"
@@ -51,20 +53,6 @@ QVector<MeasurementCurve> readSpk(std::unique_ptr<Zan::SpkReader> reader)
     return channels;
 }
 
-// Runs the work in one transaction: all of it or nothing.
-template <typename Work>
-bool inTransaction(QSqlDatabase db, Work work)
-{
-    if (!db.transaction()) {
-        qWarning() << "Cannot begin a transaction:" << db.lastError().text();
-        return false;
-    }
-    if (work() && db.commit())
-        return true;
-    db.rollback();
-    return false;
-}
-
 } // namespace
 
 MeasurementCurve emptyMeasurementCurve()
@@ -83,7 +71,13 @@ double impulseCentreMs(const MeasurementCurve &curve)
 }
 
 MeasurementListModel::MeasurementListModel(QSqlDatabase db, const QString &table, QObject *parent)
-    : QSqlQueryModel(parent), m_db(std::move(db)), m_table(table)
+    : MeasurementListModel(std::move(db), table, QString(), parent)
+{
+}
+
+MeasurementListModel::MeasurementListModel(QSqlDatabase db, const QString &table, const QString &builtInRowsSelect,
+                                           QObject *parent)
+    : QSqlQueryModel(parent), m_db(std::move(db)), m_table(table), m_builtInRowsSelect(builtInRowsSelect)
 {
     Q_ASSERT(QRegularExpression(QStringLiteral("^[a-z_][a-z0-9_]*$")).match(table).hasMatch());
     reload();
@@ -93,8 +87,7 @@ void MeasurementListModel::reload()
 {
     m_impulseStartMs.clear();
     const QString stored = QStringLiteral("SELECT id, name FROM %1").arg(m_table);
-    const QString builtIn = builtInRowsSelect();
-    setQuery((builtIn.isEmpty() ? stored : builtIn + QStringLiteral(" UNION ALL ") + stored)
+    setQuery((m_builtInRowsSelect.isEmpty() ? stored : m_builtInRowsSelect + QStringLiteral(" UNION ALL ") + stored)
                  + QStringLiteral(" ORDER BY id"),
              m_db);
     if (lastError().isValid())
@@ -307,22 +300,16 @@ int MeasurementListModel::importMeasurementFromDb(QSqlDatabase source, int id, i
 }
 
 DefaultFlatMeasurementListModel::DefaultFlatMeasurementListModel(QSqlDatabase db, QObject *parent)
-    : MeasurementListModel(std::move(db), QStringLiteral("measurements"), parent)
+    : MeasurementListModel(std::move(db), QStringLiteral("measurements"),
+                           QStringLiteral("SELECT %1 AS id, 'Flat' AS name").arg(FlatMeasurementId), parent)
 {
-    // The base constructor's select could not see the built-in row yet.
-    reload();
 }
 
 MeasurementCurve DefaultFlatMeasurementListModel::curveForId(int id) const
 {
-    if (id != FlatId)
+    if (id != FlatMeasurementId)
         return MeasurementListModel::curveForId(id);
     return {QVector<std::complex<float>>(FlatBinCount, {1.0f, 0.0f}), Zan::SamplingMetaData(FlatSampleRateHz, FlatBinCount)};
-}
-
-QString DefaultFlatMeasurementListModel::builtInRowsSelect() const
-{
-    return QStringLiteral("SELECT %1 AS id, 'Flat' AS name").arg(FlatId);
 }
 
 } // namespace Qel

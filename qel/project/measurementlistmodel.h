@@ -62,8 +62,8 @@ signals:
     void measurementVoltageChanged(int id, double volts);
 
 protected:
-    // The rows ahead of the stored ones, such as a built-in curve; prepended to the select.
-    virtual QString builtInRowsSelect() const { return {}; }
+    // builtInRowsSelect selects the rows ahead of the stored ones, such as a built-in curve.
+    MeasurementListModel(QSqlDatabase db, const QString &table, const QString &builtInRowsSelect, QObject *parent);
 
     QSqlDatabase database() const { return m_db; }
 
@@ -75,6 +75,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_table;
+    QString m_builtInRowsSelect;
     mutable QHash<int, double> m_impulseStartMs;
 };
 
@@ -89,10 +90,6 @@ public:
 
     MeasurementCurve curveForId(int id) const override;
 
-    static constexpr int FlatId = 0;
-
-protected:
-    QString builtInRowsSelect() const override;
 };
 
 // The impulse centre of a curve in ms: 0 for a curve without energy. The curve must not be empty.

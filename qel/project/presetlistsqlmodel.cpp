@@ -1,6 +1,7 @@
 #include "qel/project/presetlistsqlmodel.h"
 
 #include "qel/preset/devrepair.h"
+#include "qel/project/databasefile.h"
 #include "qel/project/resourcechecker.h"
 #include "zan/common/exception.h"
 #include "zan/preset/devicespecmini.h"
@@ -11,8 +12,9 @@
 
 #include <QBuffer>
 #include <QMap>
-#include <QVector>
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,6 +32,8 @@ const Zan::TIAddr DeviceNameAddress{QStringLiteral("device"), QStringLiteral("na
 
 struct PresetListSqlModel::Entry
 {
+    int id = -1;
+    QString xml;
     std::unique_ptr<Zan::DPreset> preset;
     QList<Zan::PresetErrorReport> reports;
     bool exceedsResources = false;
@@ -73,40 +77,66 @@ bool PresetListSqlModel::select()
     // A select left fetching would block VACUUM INTO and writes of other connections.
     while (canFetchMore())
         fetchMore();
+    // Building from XML is the costly part and every single-row change selects again: a row whose
+    // stored text is unchanged keeps its preset. Reports and checks are made again, the context may
+    // have changed.
+    std::unordered_map<int, Entry> previous;
+    for (Entry &entry : m_entries) {
+        if (entry.preset)
+            previous.emplace(entry.id, std::move(entry));
+    }
     m_entries.clear();
     m_entries.resize(size_t(rowCount()));
     for (int row = 0; row < rowCount(); ++row) {
         Entry &entry = m_entries[size_t(row)];
+        const QSqlRecord stored = record(row);
+        entry.id = stored.value(IdColumn).toInt();
+        entry.xml = stored.value(XmlColumn).toString();
         // Without descriptions no preset can be built.
         if (!m_repository)
             continue;
-        QBuffer buffer;
-        buffer.setData(record(row).value(XmlColumn).toString().toUtf8());
-        try {
-            entry.preset = Zan::PresetXmlReader::buildPresetUP(&buffer, m_repository);
-        } catch (const Zan::Exception &e) {
-            qWarning() << "Preset" << record(row).value(NameColumn).toString() << "does not load:" << e.what();
+        const auto kept = previous.find(entry.id);
+        if (kept != previous.end() && kept->second.xml == entry.xml) {
+            entry.preset = std::move(kept->second.preset);
+        } else {
+            QBuffer buffer;
+            buffer.setData(entry.xml.toUtf8());
+            try {
+                entry.preset = Zan::PresetXmlReader::buildPresetUP(&buffer, m_repository);
+            } catch (const Zan::Exception &e) {
+                qWarning() << "Preset" << stored.value(NameColumn).toString() << "does not load:" << e.what();
+            }
+            if (entry.preset)
+                entry.preset->setContext(m_context);
         }
-        if (entry.preset) {
-            entry.preset->setContext(m_context);
+        if (entry.preset)
             entry.reports = entry.preset->errorReports();
-        }
     }
-    // Duplicates need every row built; counting ids spares comparing every row with every other.
-    QMap<Zan::XoverPresetInfoProvider::FullId, int> idCounts;
-    QVector<std::optional<Zan::XoverPresetInfoProvider::FullId>> ids(rowCount());
     for (int row = 0; row < rowCount(); ++row) {
         Entry &entry = m_entries[size_t(row)];
-        if (!entry.preset)
-            continue;
-        entry.exceedsResources = exceedsAny(ResourceChecker(entry.preset.get(), nullptr, row));
-        ids[row] = crossoverIdentity(entry.preset.get());
+        if (entry.preset)
+            entry.exceedsResources = exceedsAny(ResourceChecker(entry.preset.get(), nullptr, row));
+    }
+    const std::vector<bool> duplicates = rowsWithDuplicateIds();
+    for (size_t row = 0; row < m_entries.size(); ++row)
+        m_entries[row].duplicateId = duplicates[row];
+    return ok;
+}
+
+std::vector<bool> PresetListSqlModel::rowsWithDuplicateIds() const
+{
+    // Counting ids spares comparing every row with every other.
+    QMap<Zan::XoverPresetInfoProvider::FullId, int> idCounts;
+    std::vector<std::optional<Zan::XoverPresetInfoProvider::FullId>> ids(m_entries.size());
+    for (size_t row = 0; row < m_entries.size(); ++row) {
+        ids[row] = crossoverIdentity(m_entries[row].preset.get());
         if (ids[row])
             ++idCounts[*ids[row]];
     }
-    for (int row = 0; row < rowCount(); ++row)
-        m_entries[size_t(row)].duplicateId = ids[row] && idCounts.value(*ids[row]) > 1;
-    return ok;
+    std::vector<bool> duplicates(m_entries.size());
+    for (size_t row = 0; row < m_entries.size(); ++row)
+        duplicates[row] = ids[row] && idCounts.value(*ids[row]) > 1;
+    return duplicates;
 }
 
 QVariant PresetListSqlModel::data(const QModelIndex &index, int role) const
@@ -142,15 +172,11 @@ bool PresetListSqlModel::removeRows(int row, int count, const QModelIndex &paren
     QVariantList ids;
     for (int r = row; r < row + count; ++r)
         ids << presetId(r);
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        return false;
-    bool ok = true;
-    for (const QVariant &id : ids)
-        ok = ok && execBound(QStringLiteral("DELETE FROM presets WHERE id = ?"), {id});
-    ok = ok && db.commit();
-    if (!ok)
-        db.rollback();
+    const bool ok = inTransaction(database(), [&] {
+        return std::all_of(ids.begin(), ids.end(), [&](const QVariant &id) {
+            return execBound(QStringLiteral("DELETE FROM presets WHERE id = ?"), {id});
+        });
+    });
     select();
     return ok;
 }
@@ -260,13 +286,10 @@ bool PresetListSqlModel::swapPresets(int rowA, int rowB)
         return false;
     const QVariant posA = record(rowA).value(PosColumn);
     const QVariant posB = record(rowB).value(PosColumn);
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        return false;
-    const bool ok = execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posB, presetId(rowA)})
-        && execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posA, presetId(rowB)}) && db.commit();
-    if (!ok)
-        db.rollback();
+    const bool ok = inTransaction(database(), [&] {
+        return execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posB, presetId(rowA)})
+            && execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posA, presetId(rowB)});
+    });
     select();
     return ok;
 }
@@ -277,22 +300,32 @@ bool PresetListSqlModel::checkPresetForRow(const Zan::DPreset *preset, int row)
         return false;
     const QList<Zan::PresetErrorReport> reports = preset ? preset->errorReports() : QList<Zan::PresetErrorReport>();
     const ResourceChecker checker(preset, this, row);
-    const bool exceeds = exceedsAny(checker);
+    return storeChecks(row, reports, exceedsAny(checker), checker.hasDuplicateId());
+}
+
+bool PresetListSqlModel::storeChecks(int row, const QList<Zan::PresetErrorReport> &reports, bool exceeds,
+                                     bool duplicateId)
+{
     Entry &entry = m_entries[size_t(row)];
-    if (reports == entry.reports && exceeds == entry.exceedsResources && checker.hasDuplicateId() == entry.duplicateId)
+    if (reports == entry.reports && exceeds == entry.exceedsResources && duplicateId == entry.duplicateId)
         return false;
     entry.reports = reports;
     entry.exceedsResources = exceeds;
-    entry.duplicateId = checker.hasDuplicateId();
+    entry.duplicateId = duplicateId;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     return true;
 }
 
 void PresetListSqlModel::recheckCachedPresets()
 {
+    // The cached presets are the list, so their ids are counted once instead of per row.
+    const std::vector<bool> duplicates = rowsWithDuplicateIds();
     for (int row = 0; rowIsCached(row); ++row) {
-        if (const Zan::DPreset *cached = presetRef(row))
-            checkPresetForRow(cached, row);
+        if (const Zan::DPreset *cached = presetRef(row)) {
+            const QList<Zan::PresetErrorReport> reports = cached->errorReports();
+            const bool exceeds = exceedsAny(ResourceChecker(cached, nullptr, row));
+            storeChecks(row, reports, exceeds, duplicates[size_t(row)]);
+        }
     }
 }
 

@@ -20,7 +20,8 @@ class PresetContext;
 namespace Qel {
 
 // The presets of a project database ("presets": id, name, xml, pos), in stored order; column 1 is
-// the name. Each row's preset is built once per select, with the project's context, and checked.
+// the name. Each row's preset is built with the project's context when its stored text changes, and
+// checked at every select.
 // Rows whose preset does not load or has error reports show a tool tip that says why. Without a
 // repository no preset loads.
 class PresetListSqlModel : public QSqlTableModel
@@ -32,7 +33,8 @@ public:
                        std::shared_ptr<Zan::PresetContext> context, QObject *parent = nullptr);
     ~PresetListSqlModel() override;
 
-    // Reads the rows again, ordered by position, and rebuilds every cached preset.
+    // Reads the rows again, ordered by position, rebuilds the cached presets whose stored text changed
+    // and checks every row again.
     bool select() override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     // Deletes the stored rows at once, all or none.
@@ -81,6 +83,10 @@ private:
     // Runs a bound statement; false, with lastError set, when it fails.
     bool execBound(const QString &statement, const QVariantList &values);
     bool rowIsCached(int row) const;
+    // Per cached row: another row has its crossover ids.
+    std::vector<bool> rowsWithDuplicateIds() const;
+    // Records the row's checks; true, with dataChanged, when any of them changed.
+    bool storeChecks(int row, const QList<Zan::PresetErrorReport> &reports, bool exceeds, bool duplicateId);
 
 protected:
     QString orderByClause() const override;

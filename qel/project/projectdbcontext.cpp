@@ -1,5 +1,6 @@
 #include "qel/project/projectdbcontext.h"
 
+#include "qel/preset/flatmeasurement.h"
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectsettings.h"
 
@@ -16,7 +17,6 @@ const Zan::TIAddr RequiredHwFeaturesAddress{QStringLiteral("context"), QStringLi
 const Zan::TIAddr AmplifierCharacteristicAddress{QStringLiteral("context"), QStringLiteral("amplifier-characteristic")};
 const Zan::TIAddr AvailableInputsAddress{QStringLiteral("context"), QStringLiteral("available-inputs")};
 const QString MeasurementDelayTag = QStringLiteral("measurement-delay");
-constexpr int FlatMeasurementId = 0;
 
 Zan::TIAddr measurementDelayAddress(int id)
 {

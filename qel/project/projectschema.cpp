@@ -1,5 +1,6 @@
 #include "qel/project/projectschema.h"
 
+#include "qel/project/databasefile.h"
 #include "zan/sql/sql.h"
 
 #include <QDebug>
@@ -167,14 +168,7 @@ QStringList columnsOf(const QSqlDatabase &db, const QString &schema, const QStri
 
 bool createOrMigrateProjectSchema(QSqlDatabase db)
 {
-    if (!db.transaction()) {
-        qWarning() << "Failed updating the project schema:" << db.lastError().text();
-        return false;
-    }
-    if (migrate(db) && db.commit())
-        return true;
-    db.rollback();
-    return false;
+    return inTransaction(db, [&] { return migrate(db); });
 }
 
 } // namespace Qel

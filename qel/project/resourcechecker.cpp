@@ -1,6 +1,7 @@
 #include "qel/project/resourcechecker.h"
 
 #include "qel/preset/devamplifier.h"
+#include "qel/preset/presettypeids.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "zan/preset/deviceconfigrepo.h"
@@ -16,8 +17,6 @@ namespace Qel {
 
 namespace {
 
-constexpr Zan::PresetTypeId CrossoverPresets = 4000;
-
 // Families whose image fixes the biquad slots of an output; every other family has no known limit.
 struct BiquadSlots
 {
@@ -25,7 +24,7 @@ struct BiquadSlots
     int perOutput;
 };
 constexpr BiquadSlots FixedBiquadSlots[] = {
-    {CrossoverPresets, 32},
+    {Pti::CrossoverPreset, 32},
     {252, 16},
 };
 
@@ -47,7 +46,7 @@ QList<Zan::TreeItem *> children(const Zan::DPreset *preset, const QString &tag)
 
 std::optional<Amp2::FullId> crossoverIdentity(const Zan::DPreset *preset)
 {
-    if (!preset || Zan::DeviceConfigRepo::presetTypeId(preset) != CrossoverPresets)
+    if (!preset || Zan::DeviceConfigRepo::presetTypeId(preset) != Pti::CrossoverPreset)
         return std::nullopt;
     const Zan::TreeItem *meta =
         Zan::TreeItemAddressHelper::itemOrNull(preset, {QStringLiteral("device"), QStringLiteral("speaker-meta")});

@@ -9,6 +9,7 @@
 #include "qel/preset/devamplifier.h"
 #include "qel/signalflow/crossovertargets.h"
 #include "zan/binary/amplifiercharacteristic.h"
+#include "zan/common/savefile.h"
 #include "zan/filters/crossoverconfig.h"
 #include "zan/filters/firfilter.h"
 #include "zan/response/samplingmetadata.h"
@@ -20,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 #include <QVariantList>
 
 #include <cstdio>
@@ -182,12 +182,6 @@ void setSpeakerMeta(Zan::DPreset *preset)
         write(preset, TIAddr{"device", "output", k, "speaker-channel-meta", "speaker-channel-category"}, categories[k]);
 }
 
-bool save(const QString &path, const QByteArray &xml)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size() && file.commit();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -224,7 +218,7 @@ int main(int argc, char **argv)
         if (spec.type == 4000)
             setSpeakerMeta(preset.get());
         const QString path = folder.absoluteFilePath(QString::fromLatin1(spec.file));
-        if (!save(path, Zan::PresetXmlWriter::presetToXml(preset.get()))) {
+        if (!Zan::saveWholeFile(path, Zan::PresetXmlWriter::presetToXml(preset.get()))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -2,6 +2,7 @@
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/developerpresetdescription.h"
+#include "qel/project/projecttestsupport.h"
 #include "support/settablepresetcontext.h"
 #include "support/testrepository.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
@@ -13,11 +14,7 @@ namespace DeveloperPresets {
 
 const Qel::DCRUniversal &programRepository()
 {
-    static const Qel::DCRUniversal *repository = [] {
-        TestRepository::initResources();
-        return new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    }();
-    return *repository;
+    return *projectTestRepository();
 }
 
 const Qel::DeveloperPresetDescription *description(const QString &familyFile)
