@@ -478,7 +478,9 @@ TEST_F(SignalFlowSimTest, TwoQuickEditsGiveOneCompletionWithTheSecondResult)
     addEq("/device/output[0]", EqBell, 1000.0, 1.0, 0.0);
     startSim();
     const FullCurveId eq(Qel::Iir, Qel::OutputSide, 0);
-    ASSERT_TRUE(compute({eq}));
+    // All of them, not just eq: the FIR curves compute unasked from the start, and on a loaded machine
+    // their completions came after the spy below was set up.
+    ASSERT_TRUE(computeAll());
     HeldTask held(eq);
     sim->setTaskGate(held.gate());
     QSignalSpy completed(sim.get(), &Qel::SignalFlowSim::resultCompleted);
