@@ -113,7 +113,9 @@ TEST_F(FirmwareUpdateLoopbackTest, Version2ImageGoesInBandOverALossyLink)
     ASSERT_TRUE(waitFor([&] { return switches > 0 || !ends.isEmpty(); }, 15000));
     ASSERT_TRUE(ends.isEmpty()) << u->logText().toStdString();
     EXPECT_EQ(scripted.logic.received, file);
-    // The device installs the image: off-line, then back.
+    // The device installs the image: off-line, then back, once the uploader waits for that (the switch's
+    // answer may still be on its way over the lossy link).
+    ASSERT_TRUE(waitFor([&] { return u->logText().contains(QStringLiteral("is initiating the update")); }, 15000));
     device->setConnectionAlive(false);
     device->setConnectionAlive(true);
     ASSERT_TRUE(waitFor([&] { return !ends.isEmpty(); }, 15000));
