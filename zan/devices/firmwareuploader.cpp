@@ -1,6 +1,7 @@
 #include "zan/devices/firmwareuploader.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/savefile.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/firmwareuploadstrategies.h"
 #include "zan/devices/presetbackup.h"
@@ -10,7 +11,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <utility>
@@ -22,7 +22,6 @@ namespace {
 constexpr int HeaderReadSize = 255;
 // Selects the device as a whole when downloading its presets.
 constexpr quint8 WholeDeviceComponent = 254;
-constexpr int SfwuHeaderSize = 8;
 constexpr int RawMarkerOffset = 32;
 const QByteArray RawMarker = QByteArray::fromHex("EFBEADDE");
 
@@ -116,8 +115,7 @@ bool FirmwareUploader::dropSfwuFirmwareTo(const QString &source, const QString &
     const QByteArray rest = in.readAll();
     if (rest.isEmpty())
         return false;
-    QSaveFile out(target);
-    return out.open(QIODevice::WriteOnly) && out.write(rest) == rest.size() && out.commit();
+    return saveWholeFile(target, rest);
 }
 
 void FirmwareUploader::setTimeoutInterval(std::chrono::duration<long long, std::milli> timeout)

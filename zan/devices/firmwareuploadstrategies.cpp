@@ -1,5 +1,6 @@
 #include "zan/devices/firmwareuploadstrategies.h"
 
+#include "zan/common/savefile.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/firmwareuploadrequest.h"
 #include "zan/devices/firmwareversionrequest.h"
@@ -10,25 +11,17 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace Zan {
 
 namespace {
 
-constexpr int SfwuHeaderSize = 8;
 constexpr int LinkLocalExtraMs = 30000;
 const char ServedFileName[] = "firmware.bin";
 
 bool isLinkLocal(const QHostAddress &address)
 {
     return !address.isNull() && address.isInSubnet(QHostAddress(QStringLiteral("169.254.0.0")), 16);
-}
-
-bool writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile out(path);
-    return !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }
 
 } // namespace
@@ -160,7 +153,7 @@ QString FirmwareUploader::V1UploadStrategy::dropFirmwareToServerDir()
         const QByteArray plain = m_uploader->readFwBinary();
         if (plain.size() <= SfwuHeaderSize)
             return QString();
-        return writeWhole(target, plain.mid(SfwuHeaderSize)) ? target : QString();
+        return saveWholeFile(target, plain.mid(SfwuHeaderSize)) ? target : QString();
     }
     case RawImage:
     case Unidentified:
