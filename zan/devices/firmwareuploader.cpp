@@ -20,8 +20,6 @@ namespace Zan {
 namespace {
 
 constexpr int HeaderReadSize = 255;
-// Selects the device as a whole when downloading its presets.
-constexpr quint8 WholeDeviceComponent = 254;
 constexpr int RawMarkerOffset = 32;
 const QByteArray RawMarker = QByteArray::fromHex("EFBEADDE");
 
@@ -168,7 +166,7 @@ void FirmwareUploader::startBackup()
     const double n = list.componentCount() == 0 ? 0 : list.sizeOnComponent(0) + 1;
     m_backupWeight = (n / 10) / (2 * n / 10 + 1);
     try {
-        m_backup->downloadPresetsFrom(syncer, WholeDeviceComponent);
+        m_backup->downloadPresetsFrom(syncer, AbstractHeader::WholeDevice);
     } catch (const Exception &e) {
         qWarning().noquote() << "Preset download not started:" << e.message();
         onPresetBackupDownloadFailed();

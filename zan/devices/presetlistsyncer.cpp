@@ -12,7 +12,6 @@ namespace Zan {
 namespace {
 // Every component of a multi-component preset.
 const std::optional<quint8> AllComponents;
-constexpr quint8 WholeListComponent = 0xFE;
 constexpr int MaxStoredPosition = 254;
 } // namespace
 
@@ -96,7 +95,7 @@ RetrievePresetRequest *PresetListSyncer::retrieveActivePreset(quint8 component)
 
 RetrievePresetRequest *PresetListSyncer::retrievePresetByPos(int pos, quint8 component)
 {
-    const PresetInfoList::Index slot = component == WholeListComponent
+    const PresetInfoList::Index slot = component == AbstractHeader::WholeDevice
                                            ? m_presetList.presetIdx(pos)
                                            : m_presetList.presetIdxOnComponent(pos, component);
     return retrievePresetByIdx(slot, component);
