@@ -15,7 +15,7 @@ namespace {
 int storedPresetCount(const PresetInfoList &list, quint8 component)
 {
     // A list without components holds no stored presets.
-    return std::max(0, list.sizeOnComponent(component == AbstractHeader::WholeDevice ? 0 : component));
+    return list.sizeOnComponent(component == AbstractHeader::WholeDevice ? 0 : component);
 }
 } // namespace
 

@@ -217,15 +217,12 @@ void PresetListSyncer::setActivePreset(PresetInfoList::Index active, PresetInfoL
     m_activePreset = active;
     m_activeBasePreset = base;
     m_dirty = dirty;
-    const int pos = m_presetList.componentCount() == 0 ? -1 : m_presetList.position(active);
-    emit activePresetReferenceChanged(pos, dirty);
+    emit activePresetReferenceChanged(activePresetPosition(), dirty);
 }
 
 int PresetListSyncer::firstPositionOf(const std::optional<PresetInfoList::Index> &idx) const
 {
-    if (!idx || m_presetList.componentCount() == 0)
-        return -1;
-    return m_presetList.position(*idx);
+    return idx ? m_presetList.position(*idx) : -1;
 }
 
 int PresetListSyncer::activePresetPosition() const
@@ -240,8 +237,6 @@ int PresetListSyncer::activeBasePresetPosition() const
 
 int PresetListSyncer::startupPresetPosition() const
 {
-    if (m_presetList.componentCount() == 0)
-        return -1;
     return m_presetList.position(startupIdx(deviceData()));
 }
 
