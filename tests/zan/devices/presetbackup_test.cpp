@@ -7,7 +7,7 @@
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
 #include "presetlistsyncerfixture.h"
-#include "tinyrepository.h"
+#include "../binary/tinyfamily.h"
 
 #include <QSignalSpy>
 
@@ -23,7 +23,7 @@ protected:
         device.setBinaryConverter(&converter);
         device.setPresetPreprocessor(&preprocessor);
     }
-    QByteArray image(const QString &name) const { return converter.convertPresetToBinary(tinyPreset(name).get()); }
+    QByteArray image(const QString &name) const { return converter.convertPresetToBinary(namedPreset(name).get()); }
     static QString nameOf(const Zan::DPreset *p)
     {
         return p->deviceItem()->childData(QStringLiteral("name"), 0).toString();

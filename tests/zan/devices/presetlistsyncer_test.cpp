@@ -7,7 +7,7 @@
 #include "zan/preset/trivialpresetpreprocessor.h"
 
 #include "presetlistsyncerfixture.h"
-#include "tinyrepository.h"
+#include "../binary/tinyfamily.h"
 
 #include <QSignalSpy>
 
@@ -174,7 +174,7 @@ TEST_F(PresetListSyncerTest, LiveUploadMakesTheActivePresetDirty)
     Zan::TrivialPresetPreprocessor preprocessor;
     device.setBinaryConverter(&converter);
     device.setPresetPreprocessor(&preprocessor);
-    const auto preset = tinyPreset(QStringLiteral("Live"));
+    const auto preset = namedPreset(QStringLiteral("Live"));
     for (bool stored : {false, true}) {
         SCOPED_TRACE(stored);
         communicator.queued.clear();

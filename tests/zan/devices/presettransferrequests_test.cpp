@@ -9,7 +9,7 @@
 #include "testdevice.h"
 #include "v2answer.h"
 
-#include "tinyrepository.h"
+#include "../binary/tinyfamily.h"
 
 #include "support/logcapture.h"
 #include "support/testrepository.h"
@@ -211,7 +211,7 @@ protected:
 
     QByteArray image(const QString &name) const
     {
-        return converter.convertPresetToBinary(tinyPreset(name).get());
+        return converter.convertPresetToBinary(namedPreset(name).get());
     }
     QString nameIn(const QByteArray &img) const
     {
