@@ -128,4 +128,14 @@ void Device::unlockConnection()
         c->unlockIp(contactData().hostAddress());
 }
 
+bool speaksOnlyVersion2(const Device *device)
+{
+    if (!device || device->cmdFactories().isEmpty())
+        return false;
+    for (const AbstractDeviceCommandFactory *factory : device->cmdFactories())
+        if (factory->protocolVersion() != AbstractHeader::V2)
+            return false;
+    return true;
+}
+
 } // namespace Zan

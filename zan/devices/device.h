@@ -109,4 +109,8 @@ private:
     PresetListSyncer *m_syncer = nullptr;
 };
 
+// True when the device is there and every command factory of it speaks version 2; the in-band
+// firmware messages and the bank of a preset slot exist only there.
+bool speaksOnlyVersion2(const Device *device);
+
 } // namespace Zan
