@@ -102,6 +102,8 @@ protected:
     void setPresetPreprocessor(const AbstractPresetPreprocessor *preprocessor) { m_preprocessor = preprocessor; }
     void setBinaryConverter(BinaryConverter *converter) { m_converter = converter; }
     void setPresetListSyncer(PresetListSyncer *syncer) { m_syncer = syncer; }
+    // Sends the blocks to the slot of this device, with the longer time-out the active slot needs.
+    SubmitPresetRequest *sendSubmitPresetRequest(const QVector<QByteArray> &blocks, PresetInfoList::Index idx);
 
 private:
     const AbstractPresetPreprocessor *m_preprocessor = nullptr;

@@ -9,7 +9,6 @@
 namespace Zan {
 
 namespace {
-constexpr int ActiveSlotTimeout_ms = 2000;
 
 // A zeroed record for a member that has not reported yet.
 tDeviceData firstRecord(const Device *device)
@@ -84,11 +83,7 @@ ActivePresetIdRequest *DeviceGroup::sendActivePresetIdRequest()
 SubmitPresetRequest *DeviceGroup::submitRawPresetToPresetIdx(const QVector<QByteArray> &blocks,
                                                              PresetInfoList::Index idx)
 {
-    auto *request = new SubmitPresetRequest(this, blocks, idx);
-    if (idx == PresetInfoList::ActiveIndex)
-        request->setCmdTimeout(ActiveSlotTimeout_ms);
-    request->send();
-    return request;
+    return sendSubmitPresetRequest(blocks, idx);
 }
 
 RetrievePresetRequest *DeviceGroup::sendRetrievePresetRequest(PresetInfoList::Index idx,
