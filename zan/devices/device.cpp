@@ -3,6 +3,7 @@
 #include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
 #include "zan/devices/simplecommandrequest.h"
+#include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 #include "zan/protocol/devicecommunicator.h"
 
@@ -14,6 +15,7 @@ namespace Zan {
 namespace {
 constexpr int RecallTimeout_ms = 2000;
 constexpr int EraseFlashTimeout_ms = 20000;
+constexpr int ActivePresetSubmitTimeout_ms = 2000;
 } // namespace
 
 Device::Device(QObject *parent)
@@ -126,6 +128,26 @@ void Device::unlockConnection()
 {
     if (DeviceCommunicator *c = communicator())
         c->unlockIp(contactData().hostAddress());
+}
+
+SubmitPresetRequest *Device::sendSubmitPresetRequest(const QVector<QByteArray> &blocks, PresetInfoList::Index idx)
+{
+    auto *request = new SubmitPresetRequest(this, blocks, idx);
+    // Storing into the active slot makes the device apply the preset, which takes longer.
+    if (idx == PresetInfoList::ActiveIndex)
+        request->setCmdTimeout(ActivePresetSubmitTimeout_ms);
+    request->send();
+    return request;
+}
+
+bool speaksOnlyVersion2(const Device *device)
+{
+    if (!device || device->cmdFactories().isEmpty())
+        return false;
+    for (const AbstractDeviceCommandFactory *factory : device->cmdFactories())
+        if (factory->protocolVersion() != AbstractHeader::V2)
+            return false;
+    return true;
 }
 
 } // namespace Zan

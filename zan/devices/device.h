@@ -102,11 +102,17 @@ protected:
     void setPresetPreprocessor(const AbstractPresetPreprocessor *preprocessor) { m_preprocessor = preprocessor; }
     void setBinaryConverter(BinaryConverter *converter) { m_converter = converter; }
     void setPresetListSyncer(PresetListSyncer *syncer) { m_syncer = syncer; }
+    // Sends the blocks to the slot of this device, with the longer time-out the active slot needs.
+    SubmitPresetRequest *sendSubmitPresetRequest(const QVector<QByteArray> &blocks, PresetInfoList::Index idx);
 
 private:
     const AbstractPresetPreprocessor *m_preprocessor = nullptr;
     BinaryConverter *m_converter = nullptr;
     PresetListSyncer *m_syncer = nullptr;
 };
+
+// True when the device is there and every command factory of it speaks version 2; the in-band
+// firmware messages and the bank of a preset slot exist only there.
+bool speaksOnlyVersion2(const Device *device);
 
 } // namespace Zan

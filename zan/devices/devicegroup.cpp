@@ -9,8 +9,6 @@
 namespace Zan {
 
 namespace {
-constexpr quint8 WholeDevice = 254;
-constexpr int ActiveSlotTimeout_ms = 2000;
 
 // A zeroed record for a member that has not reported yet.
 tDeviceData firstRecord(const Device *device)
@@ -85,21 +83,17 @@ ActivePresetIdRequest *DeviceGroup::sendActivePresetIdRequest()
 SubmitPresetRequest *DeviceGroup::submitRawPresetToPresetIdx(const QVector<QByteArray> &blocks,
                                                              PresetInfoList::Index idx)
 {
-    auto *request = new SubmitPresetRequest(this, blocks, idx);
-    if (idx == PresetInfoList::ActiveIndex)
-        request->setCmdTimeout(ActiveSlotTimeout_ms);
-    request->send();
-    return request;
+    return sendSubmitPresetRequest(blocks, idx);
 }
 
 RetrievePresetRequest *DeviceGroup::sendRetrievePresetRequest(PresetInfoList::Index idx,
                                                               std::optional<quint8> component)
 {
-    const int member = component && *component != WholeDevice ? *component : 0;
+    const int member = component && *component != AbstractHeader::WholeDevice ? *component : 0;
     if (member >= m_members.size())
         throw GroupMemberOutOfRange(
             QStringLiteral("%1 has no member %2").arg(technicalName()).arg(member));
-    return m_members.at(member)->sendRetrievePresetRequest(idx, WholeDevice);
+    return m_members.at(member)->sendRetrievePresetRequest(idx, AbstractHeader::WholeDevice);
 }
 
 SubmitDeviceDataRequest *DeviceGroup::submitDeviceDataInternal(const DeviceData &data, const QByteArray &extension,

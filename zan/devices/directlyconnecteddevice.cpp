@@ -30,8 +30,6 @@ QString hexWithBase(quint32 value)
     return QStringLiteral("0x%1").arg(value, 0, 16);
 }
 
-constexpr int ActivePresetSubmitTimeout_ms = 2000;
-
 // Preset recall notification: byte 1 flags, byte 2 the recalled position, byte 3 the base position,
 // bytes 4 and 5 the banks of both.
 namespace Recall {
@@ -257,12 +255,7 @@ ActivePresetIdRequest *DirectlyConnectedDevice::sendActivePresetIdRequest()
 SubmitPresetRequest *DirectlyConnectedDevice::submitRawPresetToPresetIdx(const QVector<QByteArray> &blocks,
                                                                          PresetInfoList::Index idx)
 {
-    auto *request = new SubmitPresetRequest(this, blocks, idx);
-    // Storing into the active slot makes the device apply the preset, which takes longer.
-    if (idx == PresetInfoList::ActiveIndex)
-        request->setCmdTimeout(ActivePresetSubmitTimeout_ms);
-    request->send();
-    return request;
+    return sendSubmitPresetRequest(blocks, idx);
 }
 
 RetrievePresetRequest *DirectlyConnectedDevice::sendRetrievePresetRequest(PresetInfoList::Index idx,

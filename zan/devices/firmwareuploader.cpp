@@ -1,6 +1,7 @@
 #include "zan/devices/firmwareuploader.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/savefile.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/firmwareuploadstrategies.h"
 #include "zan/devices/presetbackup.h"
@@ -10,7 +11,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <utility>
@@ -20,9 +20,6 @@ namespace Zan {
 namespace {
 
 constexpr int HeaderReadSize = 255;
-// Selects the device as a whole when downloading its presets.
-constexpr quint8 WholeDeviceComponent = 254;
-constexpr int SfwuHeaderSize = 8;
 constexpr int RawMarkerOffset = 32;
 const QByteArray RawMarker = QByteArray::fromHex("EFBEADDE");
 
@@ -116,8 +113,7 @@ bool FirmwareUploader::dropSfwuFirmwareTo(const QString &source, const QString &
     const QByteArray rest = in.readAll();
     if (rest.isEmpty())
         return false;
-    QSaveFile out(target);
-    return out.open(QIODevice::WriteOnly) && out.write(rest) == rest.size() && out.commit();
+    return saveWholeFile(target, rest);
 }
 
 void FirmwareUploader::setTimeoutInterval(std::chrono::duration<long long, std::milli> timeout)
@@ -170,7 +166,7 @@ void FirmwareUploader::startBackup()
     const double n = list.componentCount() == 0 ? 0 : list.sizeOnComponent(0) + 1;
     m_backupWeight = (n / 10) / (2 * n / 10 + 1);
     try {
-        m_backup->downloadPresetsFrom(syncer, WholeDeviceComponent);
+        m_backup->downloadPresetsFrom(syncer, AbstractHeader::WholeDevice);
     } catch (const Exception &e) {
         qWarning().noquote() << "Preset download not started:" << e.message();
         onPresetBackupDownloadFailed();

@@ -36,6 +36,8 @@ public:
     static constexpr std::chrono::milliseconds DefaultTimeout{30000};
     static constexpr std::chrono::milliseconds DefaultV1StartTimeout{10000};
     static constexpr quint16 DefaultTftpPort = 69;
+    // The header an SFWU file starts with; the bootloader takes the image without it.
+    static constexpr int SfwuHeaderSize = 8;
 
     // serverDirName: name of the temporary directory a version-1 upload serves from.
     FirmwareUploader(QString serverDirName, const AbstractBootloaderRepository *repository,

@@ -8,16 +8,6 @@
 
 namespace Zan {
 
-bool speaksOnlyVersion2(const Device *device)
-{
-    if (!device || device->cmdFactories().isEmpty())
-        return false;
-    for (const AbstractDeviceCommandFactory *factory : device->cmdFactories())
-        if (factory->protocolVersion() != AbstractHeader::V2)
-            return false;
-    return true;
-}
-
 FirmwareUploadRequest::FirmwareUploadRequest(Device *device, UploadMode mode, QByteArray image, quint8 component)
     : DeviceRequest(device)
     , m_mode(mode)

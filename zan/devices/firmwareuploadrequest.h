@@ -43,8 +43,4 @@ private:
     int m_answers = 0;
 };
 
-// True when the device is there and every command factory of it speaks version 2; the in-band
-// firmware messages exist only there.
-bool speaksOnlyVersion2(const Device *device);
-
 } // namespace Zan

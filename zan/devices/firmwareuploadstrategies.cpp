@@ -1,5 +1,6 @@
 #include "zan/devices/firmwareuploadstrategies.h"
 
+#include "zan/common/savefile.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/firmwareuploadrequest.h"
 #include "zan/devices/firmwareversionrequest.h"
@@ -10,25 +11,17 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace Zan {
 
 namespace {
 
-constexpr int SfwuHeaderSize = 8;
 constexpr int LinkLocalExtraMs = 30000;
 const char ServedFileName[] = "firmware.bin";
 
 bool isLinkLocal(const QHostAddress &address)
 {
     return !address.isNull() && address.isInSubnet(QHostAddress(QStringLiteral("169.254.0.0")), 16);
-}
-
-bool writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile out(path);
-    return !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }
 
 } // namespace
@@ -55,6 +48,15 @@ void FirmwareUploader::AbstractUploadStrategy::shutDown()
             r->deleteLater();
     }
     m_requests.clear();
+}
+
+void FirmwareUploader::AbstractUploadStrategy::failOn(AbstractRequest *request, const char *what,
+                                                      const QString &message)
+{
+    connect(request, &AbstractRequest::failed, this, [this, what, message](AbstractRequest::FailureReason reason) {
+        qWarning() << what << "failed, reason =" << int(reason);
+        errorReport(message);
+    });
 }
 
 void FirmwareUploader::AbstractUploadStrategy::errorReport(const QString &message, const QString &title)
@@ -92,8 +94,7 @@ void FirmwareUploader::V1UploadStrategy::shutDown()
     if (m_serverThread) {
         m_serverThread->disconnect(this);
         m_serverThread->disconnect(m_uploader);
-        if (m_server)
-            QMetaObject::invokeMethod(m_server, "stop", Qt::QueuedConnection);
+        stopServer();
         m_serverThread->quit();
         m_serverThread->wait();
         m_serverThread = nullptr;
@@ -160,7 +161,7 @@ QString FirmwareUploader::V1UploadStrategy::dropFirmwareToServerDir()
         const QByteArray plain = m_uploader->readFwBinary();
         if (plain.size() <= SfwuHeaderSize)
             return QString();
-        return writeWhole(target, plain.mid(SfwuHeaderSize)) ? target : QString();
+        return saveWholeFile(target, plain.mid(SfwuHeaderSize)) ? target : QString();
     }
     case RawImage:
     case Unidentified:
@@ -305,10 +306,7 @@ void FirmwareUploader::V2UploadStrategy::requestVersions(Stage stage)
     }
     auto *request = track(new FirmwareVersionRequest(device));
     connect(request, &AbstractRequest::finished, this, [this, request, stage] { checkBootloaders(request, stage); });
-    connect(request, &AbstractRequest::failed, this, [this](AbstractRequest::FailureReason reason) {
-        qWarning() << "Firmware version request failed, reason =" << int(reason);
-        errorReport(tr("The bootloader version could not be determined."));
-    });
+    failOn(request, "Firmware version request", tr("The bootloader version could not be determined."));
     request->send();
 }
 
@@ -347,10 +345,7 @@ void FirmwareUploader::V2UploadStrategy::checkBootloaders(const FirmwareVersionR
         auto *upload = track(FirmwareUploadRequest::fromFnam(device, file, FirmwareUploadRequest::Bootloader, quint8(i)));
         m_uploader->emitLog(tr("Updating the bootloader..."), tr("Updating BL..."));
         connect(upload, &AbstractRequest::finished, this, [this, stage] { clearingStep(stage); });
-        connect(upload, &AbstractRequest::failed, this, [this](AbstractRequest::FailureReason reason) {
-            qWarning() << "Bootloader update failed, reason =" << int(reason);
-            errorReport(tr("Bootloader update failed."));
-        });
+        failOn(upload, "Bootloader update", tr("Bootloader update failed."));
         upload->send();
     }
 }
@@ -383,10 +378,7 @@ void FirmwareUploader::V2UploadStrategy::uploadImage()
             m_uploader->emitLog(tr("Uploading firmware to device..."), tr("Uploading..."));
         m_uploader->reportUploadProgress(p);
     });
-    connect(upload, &AbstractRequest::failed, this, [this](AbstractRequest::FailureReason reason) {
-        qWarning() << "Firmware update failed, reason =" << int(reason);
-        errorReport(tr("The firmware update could not be completed."));
-    });
+    failOn(upload, "Firmware update", tr("The firmware update could not be completed."));
     connect(upload, &AbstractRequest::finished, this, [this] {
         m_uploader->emitLog(tr("Upload complete. Triggering update..."), tr("Initiating..."));
         DirectlyConnectedDevice *d = m_uploader->device();
@@ -396,10 +388,7 @@ void FirmwareUploader::V2UploadStrategy::uploadImage()
         }
         auto *install = track(d->prepareSwitchToBootloaderRequest(false));
         connect(install, &AbstractRequest::finished, this, [this] { trigger(); });
-        connect(install, &AbstractRequest::failed, this, [this](AbstractRequest::FailureReason reason) {
-            qWarning() << "Switch to bootloader failed, reason =" << int(reason);
-            errorReport(tr("Could not switch the device to bootloader."));
-        });
+        failOn(install, "Switch to bootloader", tr("Could not switch the device to bootloader."));
         install->send();
     });
     upload->send();
@@ -487,10 +476,7 @@ void FirmwareUploader::V2toV1DowngradeStrategy::uploadFirmware()
                                                          FirmwareUploadRequest::AllComponents));
     m_uploader->emitLog(tr("Downgrading the bootloader..."), tr("Downgrading BL..."));
     connect(upload, &AbstractRequest::finished, this, [this] { m_v1->uploadFirmware(); });
-    connect(upload, &AbstractRequest::failed, this, [this](AbstractRequest::FailureReason reason) {
-        qWarning() << "Bootloader downgrade failed, reason =" << int(reason);
-        errorReport(tr("Bootloader downgrade failed."));
-    });
+    failOn(upload, "Bootloader downgrade", tr("Bootloader downgrade failed."));
     upload->send();
 }
 

@@ -41,6 +41,9 @@ protected:
     // Ends the procedure with UploadFailed and "<b>Error:</b> message" for the user (version 2 and
     // downgrade); only the first report counts.
     void errorReport(const QString &message, const QString &title = QStringLiteral("Failed"));
+    // A failure of the request is logged as "<what> failed" with its reason and ends the procedure
+    // through errorReport(message).
+    void failOn(AbstractRequest *request, const char *what, const QString &message);
 
     FirmwareUploader *m_uploader;
     bool m_shutDown = false;

@@ -2,7 +2,6 @@
 
 #include "zan/common/lebytes.h"
 #include "zan/devices/device.h"
-#include "zan/devices/firmwareuploadrequest.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 

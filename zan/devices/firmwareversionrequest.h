@@ -20,7 +20,6 @@ public:
     FirmwareVersionNumber firmwareVersion(int i) const;
     FirmwareVersionNumber currentBootloaderVersion(int i) const;
     FirmwareVersionNumber requiredBootloaderVersion(int i) const;
-    bool hasAnswerOf(int component) const { return m_records.contains(component); }
 
 public slots:
     // Fails with ProcessingError before sending to a device that does not speak version 2.

@@ -12,12 +12,10 @@
 namespace Zan {
 
 namespace {
-constexpr quint8 WholeListComponent = 0xFE;
-
 int storedPresetCount(const PresetInfoList &list, quint8 component)
 {
     // A list without components holds no stored presets.
-    return std::max(0, list.sizeOnComponent(component == WholeListComponent ? 0 : component));
+    return list.sizeOnComponent(component == AbstractHeader::WholeDevice ? 0 : component);
 }
 } // namespace
 

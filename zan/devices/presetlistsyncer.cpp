@@ -12,7 +12,6 @@ namespace Zan {
 namespace {
 // Every component of a multi-component preset.
 const std::optional<quint8> AllComponents;
-constexpr quint8 WholeListComponent = 0xFE;
 constexpr int MaxStoredPosition = 254;
 } // namespace
 
@@ -96,7 +95,7 @@ RetrievePresetRequest *PresetListSyncer::retrieveActivePreset(quint8 component)
 
 RetrievePresetRequest *PresetListSyncer::retrievePresetByPos(int pos, quint8 component)
 {
-    const PresetInfoList::Index slot = component == WholeListComponent
+    const PresetInfoList::Index slot = component == AbstractHeader::WholeDevice
                                            ? m_presetList.presetIdx(pos)
                                            : m_presetList.presetIdxOnComponent(pos, component);
     return retrievePresetByIdx(slot, component);
@@ -218,15 +217,12 @@ void PresetListSyncer::setActivePreset(PresetInfoList::Index active, PresetInfoL
     m_activePreset = active;
     m_activeBasePreset = base;
     m_dirty = dirty;
-    const int pos = m_presetList.componentCount() == 0 ? -1 : m_presetList.position(active);
-    emit activePresetReferenceChanged(pos, dirty);
+    emit activePresetReferenceChanged(activePresetPosition(), dirty);
 }
 
 int PresetListSyncer::firstPositionOf(const std::optional<PresetInfoList::Index> &idx) const
 {
-    if (!idx || m_presetList.componentCount() == 0)
-        return -1;
-    return m_presetList.position(*idx);
+    return idx ? m_presetList.position(*idx) : -1;
 }
 
 int PresetListSyncer::activePresetPosition() const
@@ -241,8 +237,6 @@ int PresetListSyncer::activeBasePresetPosition() const
 
 int PresetListSyncer::startupPresetPosition() const
 {
-    if (m_presetList.componentCount() == 0)
-        return -1;
     return m_presetList.position(startupIdx(deviceData()));
 }
 

@@ -28,14 +28,11 @@ RetrievePresetRequest::RetrievePresetRequest(Device *device, PresetInfoList::Ind
 void RetrievePresetRequest::send()
 {
     // Version 1 has no way to name a bank: rather refuse than download the wrong slot.
-    if (m_slot.bank != 0 && device()) {
-        for (const AbstractDeviceCommandFactory *f : device()->cmdFactories()) {
-            if (f->protocolVersion() != AbstractHeader::V2) {
-                qWarning() << "Cannot download a preset of bank" << m_slot.bank << "with protocol version 1";
-                failLater(ProcessingError);
-                return;
-            }
-        }
+    // A device without command factories is left to the base request.
+    if (m_slot.bank != 0 && device() && !device()->cmdFactories().isEmpty() && !speaksOnlyVersion2(device())) {
+        qWarning() << "Cannot download a preset of bank" << m_slot.bank << "with protocol version 1";
+        failLater(ProcessingError);
+        return;
     }
     DeviceRequest::send();
 }

@@ -22,7 +22,6 @@ const QString DeviceRoot = QStringLiteral("device");
 constexpr int MaxIndex = 0xFF;
 constexpr quint8 NoSelector = 0xFF;
 constexpr V1Param RoutingParam = 37;
-constexpr quint8 LiveComponent = 254;
 
 // Version-1 parameter codes by the tag of the address's last step. Devices know these numbers.
 const QHash<QString, V1Param> &v1Params()
@@ -286,7 +285,7 @@ std::optional<BasicHeader> buildV2LiveMessage(const LiveCmdGroup &group)
         return std::nullopt;
     BasicHeader header;
     header.setFlag(BasicHeader::EXP, true);
-    header.setComponentId(LiveComponent);
+    header.setComponentId(AbstractHeader::WholeDevice);
     header.setMsgType(BasicHeader::MsgLiveCommand);
     for (const LiveCmd &cmd : group) {
         header.addByteArray(cmd.first.toByteArray());

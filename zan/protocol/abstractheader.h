@@ -15,6 +15,9 @@ class AbstractHeader
 {
 public:
     enum ProtocolVersion { V1 = 0, V2 = 1 };
+    // The component number that addresses the device as a whole; in preset lists it selects a slot by
+    // its position in the whole list.
+    static constexpr quint8 WholeDevice = 254;
 
     virtual ~AbstractHeader();
 

@@ -190,7 +190,7 @@ QByteArray IpDataExchanger::pingCmd()
         ping.setSeqNo(m_pingCounter++);
         ping.setFlag(BasicHeader::EXP, true);
         ping.setFlag(BasicHeader::REQ, true);
-        ping.setComponentId(254);
+        ping.setComponentId(AbstractHeader::WholeDevice);
         return ping.data();
     }
     return tDevParHeader::createPing().toByteArray();

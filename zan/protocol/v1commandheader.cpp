@@ -15,7 +15,7 @@ V1CommandHeader::V1CommandHeader(const tDevParHeader &header, quint8 componentId
 
 QByteArray V1CommandHeader::data() const
 {
-    if (m_componentId == NoPrefixComponent)
+    if (m_componentId == WholeDevice)
         return m_header.toByteArray();
     QByteArray bytes(4, '\0');
     qToLittleEndian<quint16>(m_prefixMagic, bytes.data());

@@ -11,7 +11,6 @@ class V1CommandHeader : public AbstractHeader
 {
 public:
     static constexpr quint16 PrefixMagic = 0xDADB;
-    static constexpr quint8 NoPrefixComponent = 254;
 
     V1CommandHeader(const tDevParHeader &header, quint8 componentId);
 

@@ -27,7 +27,7 @@ DeviceCommand V1DeviceCommandFactory::fromDevParHeader(tDevParHeader record, con
 {
     if (!payload.isEmpty())
         record.value = quint16(payload.size() & 0xFFFF);
-    const quint8 componentId = m_nComponents >= 2 ? component : V1CommandHeader::NoPrefixComponent;
+    const quint8 componentId = m_nComponents >= 2 ? component : AbstractHeader::WholeDevice;
     return DeviceCommand(m_connectionInfo, QSharedPointer<V1CommandHeader>::create(record, componentId), payload);
 }
 
@@ -78,7 +78,7 @@ QList<DeviceCommand> V1DeviceCommandFactory::sendDeviceDataCmds(const tDeviceDat
 QList<DeviceCommand> V1DeviceCommandFactory::retrieveDeviceDataCmds() const
 {
     return {fromDevParHeader(tDevParHeader::createRetrieveDeviceDataHeader(), QByteArray(),
-                             V1CommandHeader::NoPrefixComponent)};
+                             AbstractHeader::WholeDevice)};
 }
 
 QList<DeviceCommand> V1DeviceCommandFactory::reorderPresetsCmd(const QByteArray &order, bool) const
@@ -114,7 +114,7 @@ DeviceCommand V1DeviceCommandFactory::liveModePulseCmd(quint16 timeout_ms, quint
 DeviceCommand V1DeviceCommandFactory::switchToBootloaderCmd(bool) const
 {
     return fromDevParHeader(tDevParHeader::createUpdateFirmwareHeader(), QByteArray(),
-                            V1CommandHeader::NoPrefixComponent);
+                            AbstractHeader::WholeDevice);
 }
 
 } // namespace Zan

@@ -11,7 +11,6 @@ namespace Zan {
 namespace {
 
 constexpr quint8 AllComponents = 255;
-constexpr quint8 WholeDevice = 254;
 
 // The starting point of every command: EXP set, REQ for commands that ask for data.
 BasicHeader makeHeader(BasicHeader::MsgType type, bool request, quint8 component, const QByteArray &msgData)
@@ -199,7 +198,8 @@ QList<DeviceCommand> V2DeviceCommandFactory::uploadFirmwareCmds(const QByteArray
 
 DeviceCommand V2DeviceCommandFactory::switchToBootloaderCmd(bool flag) const
 {
-    const BasicHeader header = makeHeader(BasicHeader::MsgBootloader, false, flag ? WholeDevice : AllComponents,
+    const BasicHeader header = makeHeader(BasicHeader::MsgBootloader, false,
+                                          flag ? AbstractHeader::WholeDevice : AllComponents,
                                           bytes({quint8(flag ? 1 : 0), 0, 0, 0}));
     return fromBasicHeader(header, QByteArray());
 }
@@ -214,25 +214,28 @@ DeviceCommand V2DeviceCommandFactory::customControllerCmd(bool flag, const tCusC
                                                           const QByteArray &definition) const
 {
     const QByteArray data = cusConData(0, flag ? 1 : 0, infoBytes(info));
-    return fromBasicHeader(makeHeader(BasicHeader::MsgCusConDefinition, false, WholeDevice, data), definition);
+    return fromBasicHeader(makeHeader(BasicHeader::MsgCusConDefinition, false, AbstractHeader::WholeDevice, data),
+                           definition);
 }
 
 DeviceCommand V2DeviceCommandFactory::retrieveCusConDefCmd(const QByteArray &controllerId) const
 {
     const QByteArray data = cusConData(0, 0, idRecord(controllerId));
-    return fromBasicHeader(makeHeader(BasicHeader::MsgCusConDefinition, true, WholeDevice, data), QByteArray());
+    return fromBasicHeader(makeHeader(BasicHeader::MsgCusConDefinition, true, AbstractHeader::WholeDevice, data),
+                           QByteArray());
 }
 
 DeviceCommand V2DeviceCommandFactory::retrieveCusConValuesCmd(const QByteArray &controllerId) const
 {
     const QByteArray data = cusConData(0, 0, idRecord(controllerId));
-    return fromBasicHeader(makeHeader(BasicHeader::MsgCusConValues, true, WholeDevice, data), QByteArray());
+    return fromBasicHeader(makeHeader(BasicHeader::MsgCusConValues, true, AbstractHeader::WholeDevice, data),
+                           QByteArray());
 }
 
 DeviceCommand V2DeviceCommandFactory::submitCusConValuesCmd(const tCusConInfo &info, const QByteArray &values) const
 {
     const QByteArray data = cusConData(1, 0, infoBytes(info));
-    return fromBasicHeader(makeHeader(BasicHeader::MsgCusConValues, false, WholeDevice, data), values);
+    return fromBasicHeader(makeHeader(BasicHeader::MsgCusConValues, false, AbstractHeader::WholeDevice, data), values);
 }
 
 DeviceCommand V2DeviceCommandFactory::eraseCusConCmd(const QByteArray &controllerId) const

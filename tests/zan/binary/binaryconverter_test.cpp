@@ -14,29 +14,10 @@
 
 namespace {
 
-// The built-in descriptions with the tiny family bound to its preset type.
-class TinyRepository : public TestRepository
-{
-public:
-    std::unique_ptr<Zan::PresetBinaryFileMapperInterface> buildBinaryMapperForPresetTypeId(Zan::PresetTypeId id) const override
-    {
-        if (id != TinyFamily::TypeId)
-            return nullptr;
-        return std::make_unique<TinyFamily::Mapper>(configByPresetTypeId(id));
-    }
-};
-
 const TinyRepository &tinyRepository()
 {
     static const TinyRepository *repo = new TinyRepository;
     return *repo;
-}
-
-std::unique_ptr<Zan::DPreset> namedPreset(const QString &name)
-{
-    auto preset = emptyPreset(TinyFamily::TypeId);
-    preset->deviceItem()->setChildData(QStringLiteral("name"), name);
-    return preset;
 }
 
 // Cuts a preset into copies named after their part; the test sees which parts were released.

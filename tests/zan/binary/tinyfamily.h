@@ -14,6 +14,10 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 
+#include "support/testrepository.h"
+
+#include <memory>
+
 namespace TinyFamily {
 
 constexpr int NameLength = 24;
@@ -116,3 +120,24 @@ protected:
 };
 
 } // namespace TinyFamily
+
+// The built-in descriptions with the tiny family bound to its preset type, so that presets convert to
+// real images and names can be patched into them.
+class TinyRepository : public TestRepository
+{
+public:
+    std::unique_ptr<Zan::PresetBinaryFileMapperInterface> buildBinaryMapperForPresetTypeId(Zan::PresetTypeId id) const override
+    {
+        if (id != TinyFamily::TypeId)
+            return nullptr;
+        return std::make_unique<TinyFamily::Mapper>(configByPresetTypeId(id));
+    }
+};
+
+// An empty tiny-family preset with this name.
+inline std::unique_ptr<Zan::DPreset> namedPreset(const QString &name)
+{
+    auto preset = emptyPreset(TinyFamily::TypeId);
+    preset->deviceItem()->setChildData(QStringLiteral("name"), name);
+    return preset;
+}

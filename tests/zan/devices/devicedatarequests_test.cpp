@@ -8,6 +8,7 @@
 #include "zan/protocol/v1commandheader.h"
 
 #include "loopbackfixture.h"
+#include "v2answer.h"
 
 #include "support/logcapture.h"
 
@@ -56,11 +57,7 @@ QByteArray presetInfo(quint8 position)
 
 Zan::AbstractHeaderPtr v2Header(const QByteArray &msgData = {}, quint32 uniqueId = 0x1234)
 {
-    auto h = QSharedPointer<BasicHeader>::create();
-    h->setFlag(BasicHeader::RES, true);
-    h->setUniqueId(uniqueId);
-    h->addByteArray(msgData);
-    return h;
+    return v2Answer(msgData, uniqueId);
 }
 
 Zan::AbstractHeaderPtr v1Header()

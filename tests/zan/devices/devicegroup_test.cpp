@@ -10,6 +10,7 @@
 #include "zan/protocol/basicheader.h"
 
 #include "testdevice.h"
+#include "v2answer.h"
 
 #include "support/waitfor.h"
 
@@ -27,13 +28,6 @@ using Index = Zan::PresetInfoList::Index;
 namespace {
 
 constexpr int Finished = -1;
-
-Zan::AbstractHeaderPtr ack()
-{
-    auto h = QSharedPointer<Zan::BasicHeader>::create();
-    h->setFlag(Zan::BasicHeader::RES, true);
-    return h;
-}
 
 Zan::tDeviceData record(const char *name, quint16 flags, quint8 startup)
 {
@@ -174,8 +168,8 @@ TEST_F(DeviceGroupTest, WritesReachEveryMember)
         ASSERT_TRUE(waitFor([&] { return communicator.queued.size() == 2; }));
         EXPECT_EQ(targets(), both);
         if (accepted) {
-            emit communicator.receivedResponse(communicator.queued.at(0), ack(), {});
-            emit communicator.receivedResponse(communicator.queued.at(1), ack(), {});
+            emit communicator.receivedResponse(communicator.queued.at(0), v2Answer({}, 0), {});
+            emit communicator.receivedResponse(communicator.queued.at(1), v2Answer({}, 0), {});
         } else {
             emit communicator.cmdTimedOut(communicator.queued.at(0));
         }
@@ -200,7 +194,7 @@ protected:
     }
     void answer(int cmd)
     {
-        emit communicator.receivedResponse(communicator.queued.at(cmd), ack(), {});
+        emit communicator.receivedResponse(communicator.queued.at(cmd), v2Answer({}, 0), {});
         QTest::qWait(5);
     }
 

@@ -11,6 +11,7 @@
 #include "presetlistsyncerfixture.h"
 #include "recordingnotificationprocessor.h"
 #include "testdevice.h"
+#include "v2answer.h"
 
 #include "support/logcapture.h"
 #include "support/waitfor.h"
@@ -89,19 +90,10 @@ struct Reports
     QList<Zan::LiveCmdGroup> liveGroups;
 };
 
-Zan::AbstractHeaderPtr answerHeader(const QByteArray &msgData, quint32 uid = Uid)
-{
-    auto h = QSharedPointer<BasicHeader>::create();
-    h->setFlag(BasicHeader::RES, true);
-    h->setUniqueId(uid);
-    h->addByteArray(msgData);
-    return h;
-}
-
 // A version-2 device data answer: two flag bytes, the record, no extension bytes.
 Zan::AbstractHeaderPtr recordAnswer(const QString &name, quint32 uid = Uid)
 {
-    return answerHeader(QByteArray(2, '\0') + namedData(name).data().toBytes(), uid);
+    return v2Answer(QByteArray(2, '\0') + namedData(name).data().toBytes(), uid);
 }
 
 class DirectlyConnectedDeviceTest : public ::testing::Test
@@ -447,7 +439,7 @@ TEST_F(DirectlyConnectedDeviceTest, FailedReloadChangesNothing)
         {"timeout", [](DirectlyConnectedDeviceTest &t) { emit t.comm.cmdTimedOut(t.comm.queued.first()); }},
         {"another device", [](DirectlyConnectedDeviceTest &t) { t.answer(0, recordAnswer(QStringLiteral("X"), Uid + 1)); }},
         {"broken record", [](DirectlyConnectedDeviceTest &t) {
-             t.answer(0, answerHeader(QByteArray(2, '\0') + QByteArray(10, 'x')));
+             t.answer(0, v2Answer(QByteArray(2, '\0') + QByteArray(10, 'x'), Uid));
          }},
     };
     device.init(namedData(QStringLiteral("Amp A")), nullptr, nullptr, 1, {}, nullptr);
@@ -485,7 +477,7 @@ TEST_F(DirectlyConnectedDeviceTest, SubmissionIsFollowedByAReload)
         if (fails)
             emit comm.cmdTimedOut(comm.queued.first());
         else
-            answer(0, answerHeader({}));
+            answer(0, v2Answer({}, Uid));
         ASSERT_TRUE(waitFor([&] { return comm.queued.size() == 2; }));
         EXPECT_NE(followUp, nullptr);
         EXPECT_TRUE(qobject_cast<Zan::RetrieveDeviceDataRequest *>(followUp.data()));
@@ -511,7 +503,7 @@ TEST_F(DirectlyConnectedDeviceTest, ActivePresetRequestIsSentAndRead)
     PresetInfoList::Index active;
     QObject::connect(request, &Zan::AbstractRequest::finished, [&] { active = request->activeIndex(); });
     ASSERT_TRUE(waitFor([&] { return comm.queued.size() == 1; }));
-    answer(0, answerHeader(QByteArray::fromHex("00020700")));
+    answer(0, v2Answer(QByteArray::fromHex("00020700"), Uid));
     ASSERT_EQ(ended.outcomes, QList<int>{-1});
     EXPECT_EQ(active, PresetInfoList::Index(7, true, 0));
 }

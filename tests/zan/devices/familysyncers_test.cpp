@@ -86,7 +86,7 @@ TEST_F(UserBaseTest, UploadsHoldTheirSlotUntilTheNextList)
     EXPECT_EQ(first->slot(), Index(0, true, 0));
     EXPECT_EQ(second->slot(), Index(1, true, 0));
     waitQueued(2);
-    answer(0, v2Header());
+    answer(0, v2Answer());
     auto err = QSharedPointer<Zan::BasicHeader>::create();
     err->setFlag(Zan::BasicHeader::RES, true);
     err->setError(Zan::DeviceError(quint16(3)));
@@ -94,13 +94,13 @@ TEST_F(UserBaseTest, UploadsHoldTheirSlotUntilTheNextList)
     settle();
     EXPECT_EQ(kinds(2), (QList<Kind>{Kind::List, Kind::List}));
     // The device stored only the first one.
-    answer(3, v2Header(), listAnswer(QList<Index>{Index(0, true, 0)}, 1));
+    answer(3, v2Answer(), listAnswer(QList<Index>{Index(0, true, 0)}, 1));
     EXPECT_EQ(family.scheduleNewIdx(true), Index(1, true, 0));
 
     communicator.queued.clear();
     upload(Index(5, false, 0), true);
     waitQueued(1);
-    answer(0, v2Header());
+    answer(0, v2Answer());
     settle();
     EXPECT_EQ(communicator.queued.size(), 1);
     EXPECT_EQ(family.startupIdx(Zan::DeviceData()).up, false);
@@ -127,7 +127,7 @@ TEST_F(UserBaseTest, ChangesAreFollowedByAListResync)
         EXPECT_EQ(request->followUpRequest() != nullptr, c.followUp);
         EXPECT_EQ(kinds(1), c.followUp ? QList<Kind>{Kind::List} : QList<Kind>{});
         for (Zan::DeviceCommand cmd : communicator.queued)
-            emit communicator.receivedResponse(cmd, v2Header(), {});
+            emit communicator.receivedResponse(cmd, v2Answer(), {});
         settle();
     }
 
@@ -154,7 +154,7 @@ TEST_F(Amp2Test, SlotsByKind)
         bank0 << Index(quint8(pos), false, 0);
     family.resyncXoverList();
     waitQueued(1);
-    answer(0, v2Header(), catalogueAnswer(bank0));
+    answer(0, v2Answer(), catalogueAnswer(bank0));
     ASSERT_EQ(family.xoverPresetInfoList().nPresets(), 256);
     Zan::PresetUploadSchedulerXover scheduler(&family);
     EXPECT_EQ(scheduler.findIdx(true), Index(0, false, 1));
@@ -166,7 +166,7 @@ TEST_F(Amp2Test, SyncStateFollowsChanges)
     QSignalSpy stateChanged(&family, &PresetListSyncerAmp2::xoverListSyncStateChanged);
     upload(Index(3, false, 0), false);
     waitQueued(1);
-    answer(0, v2Header());
+    answer(0, v2Answer());
     settle();
     EXPECT_EQ(family.xlSyncState(), PresetListSyncerAmp2::OutOfSync);
     EXPECT_EQ(communicator.queued.size(), 1);
@@ -175,7 +175,7 @@ TEST_F(Amp2Test, SyncStateFollowsChanges)
     family.setXoverListAutoSync(true);
     EXPECT_EQ(family.xlSyncState(), PresetListSyncerAmp2::Syncing);
     waitQueued(2);
-    answer(1, v2Header(), catalogueAnswer({Index(3, false, 0)}));
+    answer(1, v2Answer(), catalogueAnswer({Index(3, false, 0)}));
     EXPECT_EQ(family.xlSyncState(), PresetListSyncerAmp2::InSync);
     EXPECT_EQ(stateChanged.size(), 2);
 
@@ -202,12 +202,12 @@ TEST_F(Amp2Test, SyncStateFollowsChanges)
         c.change();
         settle();
         if (!communicator.queued.isEmpty() && kindOf(0) != Kind::Catalogue)
-            answer(0, v2Header());
+            answer(0, v2Answer());
         settle();
         EXPECT_EQ(kinds(), c.queued);
         EXPECT_EQ(family.xlSyncState(), c.state);
         for (int i = 1; i < communicator.queued.size(); ++i)
-            emit communicator.receivedResponse(communicator.queued.at(i), v2Header(), catalogueAnswer({}));
+            emit communicator.receivedResponse(communicator.queued.at(i), v2Answer(), catalogueAnswer({}));
         settle();
     }
 
@@ -232,12 +232,12 @@ TEST_F(Amp2Test, OnlyTheNewestCatalogueIsApplied)
         const QByteArray older = catalogueAnswer({Index(0, false, 0)});
         const QByteArray newer = catalogueAnswer({Index(0, false, 0), Index(1, false, 0)});
         if (newestFirst) {
-            answer(1, v2Header(), newer);
-            answer(0, v2Header(), older);
+            answer(1, v2Answer(), newer);
+            answer(0, v2Answer(), older);
         } else {
-            answer(0, v2Header(), older);
+            answer(0, v2Answer(), older);
             EXPECT_EQ(family.xlSyncState(), PresetListSyncerAmp2::Syncing);
-            answer(1, v2Header(), newer);
+            answer(1, v2Answer(), newer);
         }
         EXPECT_EQ(retrieved.size(), 1);
         EXPECT_EQ(family.xoverPresetInfoList().nPresets(), 2);
@@ -259,7 +259,7 @@ TEST_F(Amp2Test, EnsureInSyncWaitsForOneResync)
     waitQueued(1);
     settle();
     EXPECT_EQ(communicator.queued.size(), 1);
-    answer(0, v2Header(), catalogueAnswer({}));
+    answer(0, v2Answer(), catalogueAnswer({}));
     EXPECT_EQ(successes, 2);
     family.ensureXoverListInSync(onSuccess, onFailure);
     EXPECT_EQ(successes, 3);
@@ -282,9 +282,9 @@ TEST_F(Amp2Test, ResyncAllReadsBothLists)
     Ended ended(all);
     waitQueued(2);
     EXPECT_EQ(kinds(), (QList<Kind>{Kind::Catalogue, Kind::List}));
-    answer(1, v2Header(), listAnswer(QList<Index>{Index(4, true, 0)}, 1));
+    answer(1, v2Answer(), listAnswer(QList<Index>{Index(4, true, 0)}, 1));
     EXPECT_TRUE(ended.outcomes.isEmpty());
-    answer(0, v2Header(), catalogueAnswer({}));
+    answer(0, v2Answer(), catalogueAnswer({}));
     ASSERT_TRUE(waitFor([&] { return !ended.outcomes.isEmpty(); }));
     EXPECT_EQ(ended.outcomes, QList<int>{-1});
 }
@@ -298,7 +298,7 @@ TEST_F(UserBaseTest, StartupPresetIsAFactorySlot)
     device.data = Zan::DeviceData(record);
     family.resyncPresetList();
     waitQueued(1);
-    answer(0, v2Header(), listAnswer(QList<Index>{Index(2, true, 0), Index(2, false, 0)}, 1));
+    answer(0, v2Answer(), listAnswer(QList<Index>{Index(2, true, 0), Index(2, false, 0)}, 1));
     EXPECT_EQ(family.startupPresetPosition(), 1);
 }
 
@@ -309,6 +309,6 @@ TEST_F(Amp2Test, StartupPresetIsAUserSlot)
     device.data = Zan::DeviceData(record);
     family.resyncPresetList();
     waitQueued(1);
-    answer(0, v2Header(), listAnswer(QList<Index>{Index(2, false, 0), Index(2, true, 0)}, 1));
+    answer(0, v2Answer(), listAnswer(QList<Index>{Index(2, false, 0), Index(2, true, 0)}, 1));
     EXPECT_EQ(family.startupPresetPosition(), 1);
 }

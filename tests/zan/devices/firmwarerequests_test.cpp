@@ -5,6 +5,7 @@
 #include "zan/protocol/responseheader.h"
 
 #include "testdevice.h"
+#include "v2answer.h"
 #include "versionrecord.h"
 
 #include "support/waitfor.h"
@@ -24,19 +25,6 @@ namespace {
 
 constexpr int Finished = -1;
 constexpr int Broken = int(AbstractRequest::ProcessingError);
-
-// The answer to a command: same sequence number and component, RES set, this message data.
-Zan::AbstractHeaderPtr answerTo(const Zan::DeviceCommand &cmd, const QByteArray &msgData = {},
-                                std::optional<quint8> component = {})
-{
-    auto h = QSharedPointer<BasicHeader>::create();
-    h->setMsgType(BasicHeader::MsgType(cmd.header->msgType()));
-    h->setSeqNo(cmd.header->seqNo());
-    h->setComponentId(component.value_or(cmd.header->componentId()));
-    h->setFlag(BasicHeader::RES, true);
-    h->addByteArray(msgData);
-    return h;
-}
 
 class FirmwareRequestTest : public ::testing::Test
 {
@@ -80,14 +68,14 @@ TEST_F(FirmwareRequestTest, UploadToEveryComponentFinishesWithTheLastAnswer)
             EXPECT_EQ(cmd.payload, image);
         }
         emit communicator.cmdProgressed(communicator.queued.at(0), 0.5);
-        emit communicator.receivedResponse(communicator.queued.at(0), answerTo(communicator.queued.at(0)), {});
+        emit communicator.receivedResponse(communicator.queued.at(0), v2AnswerTo(communicator.queued.at(0)), {});
         emit communicator.cmdProgressed(communicator.queued.at(1), 0.5);
-        emit communicator.receivedResponse(communicator.queued.at(1), answerTo(communicator.queued.at(1)), {});
+        emit communicator.receivedResponse(communicator.queued.at(1), v2AnswerTo(communicator.queued.at(1)), {});
         ASSERT_TRUE(waitFor([&] { return progress.count() == 2; }));
         EXPECT_DOUBLE_EQ(progress.at(0).at(0).toDouble(), 0.5 / 3);
         EXPECT_DOUBLE_EQ(progress.at(1).at(0).toDouble(), 1.5 / 3);
         EXPECT_TRUE(ended.outcomes.isEmpty());
-        emit communicator.receivedResponse(communicator.queued.at(2), answerTo(communicator.queued.at(2)), {});
+        emit communicator.receivedResponse(communicator.queued.at(2), v2AnswerTo(communicator.queued.at(2)), {});
         ASSERT_TRUE(waitFor([&] { return !ended.outcomes.isEmpty(); }));
         EXPECT_EQ(ended.outcomes, QList<int>{Finished});
     }
@@ -99,7 +87,7 @@ TEST_F(FirmwareRequestTest, UploadToOneComponentSendsOneCommand)
     Ended ended(r);
     sendAndWaitQueued(r, 1);
     EXPECT_EQ(communicator.queued.at(0).header->componentId(), 1);
-    emit communicator.receivedResponse(communicator.queued.at(0), answerTo(communicator.queued.at(0)), {});
+    emit communicator.receivedResponse(communicator.queued.at(0), v2AnswerTo(communicator.queued.at(0)), {});
     ASSERT_TRUE(waitFor([&] { return !ended.outcomes.isEmpty(); }));
     EXPECT_EQ(ended.outcomes, QList<int>{Finished});
 }
@@ -160,9 +148,11 @@ TEST_F(FirmwareRequestTest, VersionAnswersAreKeyedByComponent)
         EXPECT_EQ(h.msgData(), QByteArray::fromHex("01000000"));
     }
     const auto &q = communicator.queued;
-    emit communicator.receivedResponse(q.at(2), answerTo(q.at(2), versionRecord(0x03000001, 0x01020300, 0x01030000)), {});
-    emit communicator.receivedResponse(q.at(0), answerTo(q.at(0), versionRecord(0x01000001, 0x01020304, 0x01020304)), {});
-    emit communicator.receivedResponse(q.at(1), answerTo(q.at(1), versionRecord(0x02000001, 0x11, 0x12).left(6)), {});
+    emit communicator.receivedResponse(q.at(2), v2AnswerTo(q.at(2), versionRecord(0x03000001, 0x01020300, 0x01030000)),
+                                       {});
+    emit communicator.receivedResponse(q.at(0), v2AnswerTo(q.at(0), versionRecord(0x01000001, 0x01020304, 0x01020304)),
+                                       {});
+    emit communicator.receivedResponse(q.at(1), v2AnswerTo(q.at(1), versionRecord(0x02000001, 0x11, 0x12).left(6)), {});
     ASSERT_TRUE(waitFor([&] { return seen.size() == 3; }));
     const std::vector<std::array<QString, 3>> expected = {
         {"1.0.0.1", "1.2.3.4", "1.2.3.4"},
@@ -189,8 +179,8 @@ TEST_F(FirmwareRequestTest, UnreadableVersionAnswersFail)
              successful[3] = 0x40;
              return Zan::AbstractHeaderPtr(new Zan::ResponseHeader(successful));
          }, 0},
-        {"unknown component", [](const Zan::DeviceCommand &c) { return answerTo(c, versionRecord(1, 1, 1), 7); }, 0},
-        {"component twice", [](const Zan::DeviceCommand &c) { return answerTo(c, versionRecord(1, 1, 1), 0); }, 1},
+        {"unknown component", [](const Zan::DeviceCommand &c) { return v2AnswerTo(c, versionRecord(1, 1, 1), 7); }, 0},
+        {"component twice", [](const Zan::DeviceCommand &c) { return v2AnswerTo(c, versionRecord(1, 1, 1), 0); }, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -200,7 +190,7 @@ TEST_F(FirmwareRequestTest, UnreadableVersionAnswersFail)
         sendAndWaitQueued(r, 3);
         const auto &q = communicator.queued;
         if (c.answerTo > 0)
-            emit communicator.receivedResponse(q.at(0), answerTo(q.at(0), versionRecord(1, 1, 1)), {});
+            emit communicator.receivedResponse(q.at(0), v2AnswerTo(q.at(0), versionRecord(1, 1, 1)), {});
         emit communicator.receivedResponse(q.at(c.answerTo), c.answer(q.at(c.answerTo)), {});
         ASSERT_TRUE(waitFor([&] { return !ended.outcomes.isEmpty(); }));
         EXPECT_EQ(ended.outcomes, QList<int>{Broken});

@@ -11,7 +11,7 @@
 
 #include "presetlistsyncerfixture.h"
 #include "scriptedcommunicator.h"
-#include "tinyrepository.h"
+#include "../binary/tinyfamily.h"
 #include "versionrecord.h"
 
 #include "support/logcapture.h"
@@ -478,7 +478,7 @@ struct PresetKeepingDevice : V2Device
                 if (++downloads == failingDownload)
                     return downloadFailure;
                 Reply r = ScriptedCommunicator::answer();
-                r.data = converter.convertPresetToBinary(tinyPreset(QStringLiteral("P%1").arg(position)).get());
+                r.data = converter.convertPresetToBinary(namedPreset(QStringLiteral("P%1").arg(position)).get());
                 return r;
             }
             order << QStringLiteral("put:%1=%2")
@@ -943,7 +943,7 @@ TEST_F(FirmwareUploaderV1Test, SavedPresetReturnsOnceTheDeviceIsBack)
         Reply r = ScriptedCommunicator::answer();
         if (h.at(2) & (1 << Zan::tDevParHeader::RequestBit)) {
             order << QStringLiteral("get");
-            r.data = converter.convertPresetToBinary(tinyPreset(QStringLiteral("Live")).get());
+            r.data = converter.convertPresetToBinary(namedPreset(QStringLiteral("Live")).get());
         } else {
             order << QStringLiteral("put:") + presetName(converter.buildPresetFromBinary(c.payload).get());
         }

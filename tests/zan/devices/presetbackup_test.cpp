@@ -7,7 +7,7 @@
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
 #include "presetlistsyncerfixture.h"
-#include "tinyrepository.h"
+#include "../binary/tinyfamily.h"
 
 #include <QSignalSpy>
 
@@ -23,7 +23,7 @@ protected:
         device.setBinaryConverter(&converter);
         device.setPresetPreprocessor(&preprocessor);
     }
-    QByteArray image(const QString &name) const { return converter.convertPresetToBinary(tinyPreset(name).get()); }
+    QByteArray image(const QString &name) const { return converter.convertPresetToBinary(namedPreset(name).get()); }
     static QString nameOf(const Zan::DPreset *p)
     {
         return p->deviceItem()->childData(QStringLiteral("name"), 0).toString();
@@ -40,7 +40,7 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             waitQueued(from + i + 1);
-            answer(from + i, v2Header(), image(QStringLiteral("P%1").arg(slotOf(from + i).position)));
+            answer(from + i, v2Answer(), image(QStringLiteral("P%1").arg(slotOf(from + i).position)));
         }
     }
     // A backup of the live preset (named "P255") and the three stored ones of syncThree.
@@ -71,7 +71,7 @@ TEST_F(PresetBackupTest, DownloadsTheLivePresetThenEveryPosition)
     waitQueued(1);
     EXPECT_EQ(slotOf(0), Zan::PresetInfoList::ActiveIndex);
     EXPECT_EQ(communicator.queued.at(0).header->componentId(), 0xFE);
-    answer(0, v2Header(), image(QStringLiteral("Live")));
+    answer(0, v2Answer(), image(QStringLiteral("Live")));
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_DOUBLE_EQ(progress.last(), 0.25);
     waitQueued(2);
@@ -106,7 +106,7 @@ TEST_F(PresetBackupTest, EmptyListAndFailedDownload)
     QSignalSpy failed(&backup, &PresetBackup::downloadFailed);
     backup.downloadPresetsFrom(&syncer, 0xFE);
     waitQueued(1);
-    answer(0, v2Header(), image(QStringLiteral("Live")));
+    answer(0, v2Answer(), image(QStringLiteral("Live")));
     ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }));
     EXPECT_EQ(communicator.queued.size(), 1);
 
@@ -130,7 +130,7 @@ TEST_F(PresetBackupTest, RestoresInPlaceAsFarAsTheListGoes)
     downloadThree();
     syncer.resyncPresetList();
     waitQueued(1);
-    answer(0, v2Header(), listAnswer({0, 1}, 7));
+    answer(0, v2Answer(), listAnswer({0, 1}, 7));
     communicator.queued.clear();
 
     QSignalSpy finished(&backup, &PresetBackup::restoreFinished);
@@ -143,7 +143,7 @@ TEST_F(PresetBackupTest, RestoresInPlaceAsFarAsTheListGoes)
     EXPECT_EQ(nameOf(converter.buildPresetFromBinary(communicator.queued.at(3).payload).get()), "P2");
     for (int i = 3; i >= 0; --i) {
         EXPECT_TRUE(finished.isEmpty());
-        answer(i, v2Header());
+        answer(i, v2Answer());
     }
     EXPECT_EQ(finished.size(), 1);
 }

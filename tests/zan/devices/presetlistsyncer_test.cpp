@@ -7,7 +7,7 @@
 #include "zan/preset/trivialpresetpreprocessor.h"
 
 #include "presetlistsyncerfixture.h"
-#include "tinyrepository.h"
+#include "../binary/tinyfamily.h"
 
 #include <QSignalSpy>
 
@@ -57,8 +57,8 @@ TEST_F(PresetListSyncerTest, OnlyTheNewestListAnswerIsApplied)
     waitQueued(1);
     syncer.resyncPresetList();
     waitQueued(2);
-    answer(1, v2Header(), listAnswer({0, 1, 2}, 8));
-    answer(0, v2Header(), listAnswer({0}, 7));
+    answer(1, v2Answer(), listAnswer({0, 1, 2}, 8));
+    answer(0, v2Answer(), listAnswer({0}, 7));
     EXPECT_EQ(listed.size(), 1);
     EXPECT_EQ(syncer.presetList().sizeOnComponent(0), 3);
     EXPECT_EQ(syncer.presetLibVersion(), std::optional<quint8>(8));
@@ -67,9 +67,9 @@ TEST_F(PresetListSyncerTest, OnlyTheNewestListAnswerIsApplied)
     syncer.resyncPresetList();
     syncer.resyncPresetList();
     waitQueued(5);
-    answer(3, v2Header(), bytes({0x10, 0, 0}));
+    answer(3, v2Answer(), bytes({0x10, 0, 0}));
     EXPECT_EQ(failedSpy.size(), 0);
-    answer(4, v2Header(), bytes({0x10, 0, 0}));
+    answer(4, v2Answer(), bytes({0x10, 0, 0}));
     EXPECT_EQ(failedSpy.size(), 1);
     EXPECT_EQ(syncer.presetList().sizeOnComponent(0), 3);
 }
@@ -174,7 +174,7 @@ TEST_F(PresetListSyncerTest, LiveUploadMakesTheActivePresetDirty)
     Zan::TrivialPresetPreprocessor preprocessor;
     device.setBinaryConverter(&converter);
     device.setPresetPreprocessor(&preprocessor);
-    const auto preset = tinyPreset(QStringLiteral("Live"));
+    const auto preset = namedPreset(QStringLiteral("Live"));
     for (bool stored : {false, true}) {
         SCOPED_TRACE(stored);
         communicator.queued.clear();
@@ -186,7 +186,7 @@ TEST_F(PresetListSyncerTest, LiveUploadMakesTheActivePresetDirty)
         EXPECT_EQ(cmd.payload, converter.convertPresetToBinary(preset.get()));
         EXPECT_EQ(sentPayload(0), factory()->sendPresetCmd(Index(255, true, 0), cmd.payload, 0).header->msgData());
         if (stored)
-            answer(0, v2Header());
+            answer(0, v2Answer());
         else
             emit communicator.cmdTimedOut(cmd);
         QTest::qWait(5);

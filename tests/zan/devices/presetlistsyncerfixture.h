@@ -8,6 +8,7 @@
 #include "zan/protocol/basicheader.h"
 
 #include "testdevice.h"
+#include "v2answer.h"
 
 #include "support/serialtestports.h"
 #include "support/waitfor.h"
@@ -17,15 +18,6 @@
 // A syncer on a device whose requests go to a transport double; the test answers them by hand.
 
 using Index = Zan::PresetInfoList::Index;
-
-inline Zan::AbstractHeaderPtr v2Header(const QByteArray &msgData = {})
-{
-    auto h = QSharedPointer<Zan::BasicHeader>::create();
-    h->setFlag(Zan::BasicHeader::RES, true);
-    h->setUniqueId(0xFFFFFFFF);
-    h->addByteArray(msgData);
-    return h;
-}
 
 // A list answer with a version block and one 32-byte record per slot.
 inline QByteArray listAnswer(const QList<Index> &entries, int version)
@@ -54,7 +46,7 @@ inline QByteArray listAnswer(const QList<int> &positions, int version)
 // Active-state answer with a base index: flags 0x04 (base present) | dirty.
 inline Zan::AbstractHeaderPtr activeAnswer(int active, int base, bool dirty)
 {
-    return v2Header(bytes({0, 0x04 | (dirty ? 1 : 0), active, base}));
+    return v2Answer(bytes({0, 0x04 | (dirty ? 1 : 0), active, base}));
 }
 
 class ActiveStateDevice : public TestDevice
@@ -121,7 +113,7 @@ protected:
     {
         syncer.resyncPresetList();
         waitQueued(1);
-        answer(0, v2Header(), listAnswer({0, 1, 2}, 7));
+        answer(0, v2Answer(), listAnswer({0, 1, 2}, 7));
         waitQueued(2);
         answer(1, activeAnswer(1, 0, false));
         communicator.queued.clear();

@@ -7,8 +7,9 @@
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
 #include "testdevice.h"
+#include "v2answer.h"
 
-#include "tinyrepository.h"
+#include "../binary/tinyfamily.h"
 
 #include "support/logcapture.h"
 #include "support/testrepository.h"
@@ -39,14 +40,6 @@ public:
     using Zan::Device::setPresetListSyncer;
 };
 
-Zan::AbstractHeaderPtr ack()
-{
-    auto h = QSharedPointer<BasicHeader>::create();
-    h->setFlag(BasicHeader::RES, true);
-    h->setUniqueId(0xFFFFFFFF);
-    return h;
-}
-
 class PresetTransferTest : public ::testing::Test
 {
 protected:
@@ -59,7 +52,7 @@ protected:
     }
     void answer(int cmd, const QByteArray &data = {})
     {
-        emit communicator.receivedResponse(communicator.queued.at(cmd), ack(), data);
+        emit communicator.receivedResponse(communicator.queued.at(cmd), v2Answer(), data);
         QTest::qWait(5);
     }
 
@@ -218,7 +211,7 @@ protected:
 
     QByteArray image(const QString &name) const
     {
-        return converter.convertPresetToBinary(tinyPreset(name).get());
+        return converter.convertPresetToBinary(namedPreset(name).get());
     }
     QString nameIn(const QByteArray &img) const
     {

@@ -13,7 +13,7 @@ protected:
     {
         syncer.resyncPresetList();
         waitQueued(1);
-        answer(0, v2Header(), listAnswer(entries, 1));
+        answer(0, v2Answer(), listAnswer(entries, 1));
         communicator.queued.clear();
     }
 

@@ -4,6 +4,8 @@
 #include "zan/protocol/devicecommunicator.h"
 #include "zan/protocol/responseheader.h"
 
+#include "v2answer.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QTimer>
@@ -43,15 +45,10 @@ public:
             bytes[3] = reply.kind == Reply::Reject ? char(0x20) : char(0x40);
             return Zan::AbstractHeaderPtr(new Zan::ResponseHeader(bytes));
         }
-        auto h = QSharedPointer<Zan::BasicHeader>::create();
-        h->setMsgType(Zan::BasicHeader::MsgType(cmd.header->msgType()));
-        h->setSeqNo(cmd.header->seqNo());
-        h->setComponentId(cmd.header->componentId());
-        h->setFlag(Zan::BasicHeader::RES, true);
-        if (reply.kind == Reply::Reject)
-            h->setError(Zan::DeviceError(Zan::DeviceError::Busy));
-        else
-            h->addByteArray(reply.msgData);
+        if (reply.kind != Reply::Reject)
+            return v2AnswerTo(cmd, reply.msgData);
+        auto h = v2AnswerTo(cmd);
+        h->setError(Zan::DeviceError(Zan::DeviceError::Busy));
         return h;
     }
 
