@@ -9,16 +9,13 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <stdexcept>
 
 namespace Zan {
 
 namespace {
-
-const QString FrequencyTag = QStringLiteral("frequency");
-const QString QualityTag = QStringLiteral("quality");
-const QString GainTag = QStringLiteral("gain");
 
 // Biquad record: quality code (32 bits) at 0, flags word at 4 (high byte: EQ type in bits 0-3,
 // active in bit 4, bits 6 and 7 set; bit 7 marks a valid record), gain code (16 bits) at 6,
@@ -73,7 +70,7 @@ CusConEqValue CusConEqValue::fromVmPreset(const DPreset *preset)
 {
     auto owned = std::make_unique<Bands>();
     const TreeItem *input = preset->itemForAddress(input0());
-    for (const TreeItem *band : input->childrenByXmlTag(QStringLiteral("eq")))
+    for (const TreeItem *band : input->childrenByXmlTag(EqTag))
         owned->push_back(toBiquadParamExt(band));
     return CusConEqValue(std::move(owned));
 }
@@ -81,10 +78,10 @@ CusConEqValue CusConEqValue::fromVmPreset(const DPreset *preset)
 std::unique_ptr<DPreset> CusConEqValue::toVmPreset(const DeviceConfigRepo *repository) const
 {
     std::unique_ptr<DPreset> preset(repository->createEmptyPreset(CusConPresetTypeId));
-    preset->setNChildren(input0(), QStringLiteral("eq"), nBands());
+    preset->setNChildren(input0(), EqTag, nBands());
     const TreeItem *input = preset->itemForAddress(input0());
     for (int i = 0; i < nBands(); ++i)
-        writeToTreeItem(i, input->child(QStringLiteral("eq"), i));
+        writeToTreeItem(i, input->child(EqTag, i));
     return preset;
 }
 
@@ -94,10 +91,10 @@ void CusConEqValue::writeToTreeItem(int i, TreeItem *eqItem) const
         throw std::out_of_range("CusConEqValue band index out of range");
     const Band &band = bands->at(std::size_t(i));
     eqItem->setChildData(FrequencyTag, band.first.freq);
-    eqItem->setChildData(QStringLiteral("eqtype"), int(band.first.type));
+    eqItem->setChildData(EqTypeTag, int(band.first.type));
     eqItem->setChildData(QualityTag, band.first.q);
     eqItem->setChildData(GainTag, band.first.gain);
-    eqItem->setChildData(QStringLiteral("active"), band.second);
+    eqItem->setChildData(ActiveTag, band.second);
 }
 
 std::vector<tBiquad> CusConEqValue::toBinary(const DeviceConfigRepo *repository) const

@@ -10,6 +10,7 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/samplingmetadata.h"
 
@@ -25,15 +26,6 @@ namespace {
 constexpr double DefaultSamplerateHz = 48000.0;
 constexpr int MaxCrossoverTaps = 16384;
 
-const QString FilterTag = QStringLiteral("filter");
-const QString FrequencyTag = QStringLiteral("frequency");
-const QString FiltertypeTag = QStringLiteral("filtertype");
-const QString CharacteristicTag = QStringLiteral("characteristic");
-const QString OrderTag = QStringLiteral("order");
-const QString ActiveTag = QStringLiteral("active");
-const QString IrWindowingTag = QStringLiteral("ir-windowing");
-const QString TapsTag = QStringLiteral("taps");
-
 [[noreturn]] void throwOutOfRange(const QVariant &value, const QString &tag)
 {
     throw TreeItemDataOutOfRange(value.toString(), tag);
@@ -47,7 +39,7 @@ bool isPositiveFinite(double value)
 void requireRate(double sampleRateHz)
 {
     if (!isPositiveFinite(sampleRateHz))
-        throwOutOfRange(sampleRateHz, QStringLiteral("samplerate"));
+        throwOutOfRange(sampleRateHz, SampleRateTag);
 }
 
 // A design frequency must lie strictly inside the band the rate can carry; NaN fails too.
@@ -89,9 +81,9 @@ std::unique_ptr<IirFilter> designIir(const TreeItem *item, Filtertype type, int 
 
 std::unique_ptr<IirFilter> buildFilterFromFilterItem(const TreeItem *filterItem, double sampleRateHz)
 {
-    const int type = intChild(filterItem, FiltertypeTag);
+    const int type = intChild(filterItem, FilterTypeTag);
     if (type != FilterLowPass && type != FilterHighPass)
-        throwOutOfRange(type, FiltertypeTag);
+        throwOutOfRange(type, FilterTypeTag);
     return designIir(filterItem, Filtertype(type), 0, sampleRateHz);
 }
 
@@ -155,7 +147,7 @@ void writeBiquadFilterToItem(const BiquadFilter &filter, TreeItem *eqItem)
 void writeIirFilterToItem(const IirFilter &filter, TreeItem *filterItem)
 {
     filterItem->setChildData(FrequencyTag, filter.freq());
-    filterItem->setChildData(FiltertypeTag, int(filter.filterType()));
+    filterItem->setChildData(FilterTypeTag, int(filter.filterType()));
     filterItem->setChildData(CharacteristicTag, int(filter.characteristic()));
     filterItem->setChildData(OrderTag, filter.order());
     filterItem->setChildData(ActiveTag, true);
@@ -173,24 +165,22 @@ CrossoverConfig crossoverConfigFromItem(const TreeItem *crossoverFirItem)
 {
     const TreeItem *item = crossoverFirItem;
     CrossoverConfig config;
-    config.smoothingOctFraction = item->childData(QStringLiteral("smoothing-oct-fraction"), 0).toDouble();
-    config.targetDelay = item->childData(QStringLiteral("target-delay"), 0).toDouble() / 1000.0;
-    config.targetSpl = item->childData(QStringLiteral("target-spl"), 0).toDouble();
+    config.smoothingOctFraction = item->childData(SmoothingOctFractionTag, 0).toDouble();
+    config.targetDelay = item->childData(TargetDelayTag, 0).toDouble() / 1000.0;
+    config.targetSpl = item->childData(TargetSplTag, 0).toDouble();
     config.nTaps = intChild(item, TapsTag);
     if (config.nTaps < 1 || config.nTaps > MaxCrossoverTaps)
         throwOutOfRange(config.nTaps, TapsTag);
-    config.equalizeMeasurement = item->childData(QStringLiteral("equalize-measurement"), 0).toBool();
-    config.lowPassOnly = item->childData(QStringLiteral("low-pass-only"), 0).toBool();
-    config.useOptimizer = item->childData(QStringLiteral("use-optimizer"), 0).toBool();
+    config.equalizeMeasurement = item->childData(EqualizeMeasurementTag, 0).toBool();
+    config.lowPassOnly = item->childData(LowPassOnlyTag, 0).toBool();
+    config.useOptimizer = item->childData(UseOptimizerTag, 0).toBool();
 
     const int windowing = irWindowingOfItem(item, 0);
     config.applyIrWindow = windowing != IrWindowingOff;
     if (windowing == IrWindowingManual) {
-        static const QString typeTag = QStringLiteral("window-type");
-        static const QString parameterTag = QStringLiteral("window-parameter");
         const arma::fvec window = taperedWindow(
-            config.nTaps, WindowType(intChild(item, typeTag, 0)), item->childData(parameterTag, 0).toFloat(),
-            WindowType(intChild(item, typeTag, 1)), item->childData(parameterTag, 1).toFloat());
+            config.nTaps, WindowType(intChild(item, WindowTypeTag, 0)), item->childData(WindowParameterTag, 0).toFloat(),
+            WindowType(intChild(item, WindowTypeTag, 1)), item->childData(WindowParameterTag, 1).toFloat());
         config.iRWindow.assign(window.begin(), window.end());
     }
     return config;

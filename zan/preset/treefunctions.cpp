@@ -10,16 +10,10 @@
 
 namespace Zan {
 
-const QString EqTag = QStringLiteral("eq");
-const QStringList EqTags = {QStringLiteral("eqtype"), QStringLiteral("frequency"), QStringLiteral("gain"),
-                            QStringLiteral("quality"), QStringLiteral("active")};
-const QStringList FilterTags = {QStringLiteral("characteristic"), QStringLiteral("filtertype"),
-                                QStringLiteral("frequency"), QStringLiteral("order"), QStringLiteral("active")};
+const QStringList EqTags = {EqTypeTag, FrequencyTag, GainTag, QualityTag, ActiveTag};
+const QStringList FilterTags = {CharacteristicTag, FilterTypeTag, FrequencyTag, OrderTag, ActiveTag};
 
 namespace {
-
-const QString ActiveTag = QStringLiteral("active");
-const QString EqtypeTag = QStringLiteral("eqtype");
 
 bool isActive(const TreeItem *item)
 {
@@ -64,25 +58,25 @@ int nBiquadsForChannel(const TreeItem *channel)
         if (isActive(band))
             ++count;
     }
-    for (const TreeItem *filter : channel->childrenByXmlTag(QStringLiteral("filter"))) {
+    for (const TreeItem *filter : channel->childrenByXmlTag(FilterTag)) {
         if (isActive(filter))
-            count += (childInt(filter, QStringLiteral("order")) + 1) / 2;
+            count += (childInt(filter, OrderTag) + 1) / 2;
     }
     return count;
 }
 
 int nActiveAutoEqsForChannel(const TreeItem *channel)
 {
-    const QList<TreeItem *> autoEqs = channel->childrenByXmlTag(QStringLiteral("auto-eq"));
+    const QList<TreeItem *> autoEqs = channel->childrenByXmlTag(AutoEqTag);
     return int(std::count_if(autoEqs.cbegin(), autoEqs.cend(), isActive));
 }
 
 int nTaps(const TreeItem *channel)
 {
     int taps = 0;
-    for (const TreeItem *fir : channel->childrenByXmlTag(QStringLiteral("crossover-fir"))) {
+    for (const TreeItem *fir : channel->childrenByXmlTag(CrossoverFirTag)) {
         if (isActive(fir))
-            taps += childInt(fir, QStringLiteral("taps"));
+            taps += childInt(fir, TapsTag);
     }
     return taps;
 }
@@ -91,7 +85,7 @@ int countDelaySamples(const QList<TreeItem *> &items)
 {
     int samples = 0;
     for (const TreeItem *item : items)
-        samples += childInt(item, QStringLiteral("delay"));
+        samples += childInt(item, DelayTag);
     return samples;
 }
 
@@ -102,19 +96,19 @@ bool noneActive(const QList<TreeItem *> &items)
 
 Eqtype eqTypeOfItem(const TreeItem *band, int position)
 {
-    const int type = band->childData(EqtypeTag, position).toInt();
+    const int type = band->childData(EqTypeTag, position).toInt();
     if (type < EqLowPass6 || type > EqAllpass12)
-        throw TreeItemDataOutOfRange(QString::number(type), EqtypeTag);
+        throw TreeItemDataOutOfRange(QString::number(type), EqTypeTag);
     return Eqtype(type);
 }
 
 BiquadParamExt toBiquadParamExt(const TreeItem *band)
 {
     BiquadParam param;
-    param.freq = band->childData(QStringLiteral("frequency"), 0).toDouble();
+    param.freq = band->childData(FrequencyTag, 0).toDouble();
     param.type = eqTypeOfItem(band, 0);
-    param.q = band->childData(QStringLiteral("quality"), 0).toDouble();
-    param.gain = band->childData(QStringLiteral("gain"), 0).toDouble();
+    param.q = band->childData(QualityTag, 0).toDouble();
+    param.gain = band->childData(GainTag, 0).toDouble();
     return {param, isActive(band)};
 }
 
@@ -128,10 +122,10 @@ QVector<BiquadParamExt> toBiquadParamExts(const TreeItem *channel)
 
 void writeBiquadParamExtToItem(const BiquadParamExt &param, TreeItem *band)
 {
-    band->setChildData(EqtypeTag, int(param.first.type));
-    band->setChildData(QStringLiteral("frequency"), param.first.freq);
-    band->setChildData(QStringLiteral("gain"), param.first.gain);
-    band->setChildData(QStringLiteral("quality"), param.first.q);
+    band->setChildData(EqTypeTag, int(param.first.type));
+    band->setChildData(FrequencyTag, param.first.freq);
+    band->setChildData(GainTag, param.first.gain);
+    band->setChildData(QualityTag, param.first.q);
     band->setChildData(ActiveTag, param.second);
 }
 

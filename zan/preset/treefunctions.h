@@ -6,6 +6,7 @@
 
 #include "zan/common/dspenums.h"
 #include "zan/filters/biquadparam.h"
+#include "zan/preset/treetags.h"
 
 #include <QList>
 #include <QPair>
@@ -21,8 +22,6 @@ namespace Zan {
 class TreeItem;
 class TreeItemDescription;
 
-// The tag of an EQ band.
-extern const QString EqTag;
 // The value children of an EQ band ("eq") and of a crossover filter ("filter"), in the order in
 // which bands and filters are copied and compared child by child.
 extern const QStringList EqTags;

@@ -1,0 +1,15 @@
+#pragma once
+
+// The higher library's logging categories, one per area; the areas it shares with zan (presets) use
+// zan's (zan/common/logging.h, which says how to switch them on).
+
+#include <QLoggingCategory>
+
+namespace Qel {
+
+Q_DECLARE_LOGGING_CATEGORY(lcBeam)
+Q_DECLARE_LOGGING_CATEGORY(lcFirmware)
+Q_DECLARE_LOGGING_CATEGORY(lcProject)
+Q_DECLARE_LOGGING_CATEGORY(lcSignalFlow)
+
+} // namespace Qel

@@ -1,0 +1,8 @@
+#include "zangui/logging.h"
+
+namespace ZanGui {
+
+// QtInfoMsg: debug messages are dropped unless the logging rules ask for them.
+Q_LOGGING_CATEGORY(lcWidgets, "corvana.widgets", QtInfoMsg)
+
+} // namespace ZanGui
