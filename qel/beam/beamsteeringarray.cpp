@@ -2,7 +2,7 @@
 
 #include "qel/beam/beamerror.h"
 #include "qel/beam/channelfilterstack.h"
-#include "qel/kep/firize.h"
+#include "qel/beam/firize.h"
 #include "zan/acoustics/compositeradiator.h"
 #include "zan/acoustics/radiator.h"
 #include "zan/response/serialfilter.h"

@@ -2,8 +2,8 @@
 
 #include "qel/beam/beamsteeringarray.h"
 #include "qel/beam/channelfilterstack.h"
+#include "qel/beam/firize.h"
 #include "qel/beam/singlefreqbeamrater.h"
-#include "qel/kep/firize.h"
 
 namespace Qel {
 namespace Mom {

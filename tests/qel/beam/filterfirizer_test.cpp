@@ -2,8 +2,8 @@
 
 #include "qel/beam/channelfilterstack.h"
 #include "qel/beam/filterfirizer.h"
+#include "qel/beam/firize.h"
 #include "qel/beam/singlefreqbeamrater.h"
-#include "qel/kep/firize.h"
 #include "zan/filters/firfilter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "qel/kep/firize.h"
+#include "qel/beam/firize.h"
 
 #include "qel/beam/channelfilterstack.h"
 #include "zan/filters/fastfirfactory.h"
