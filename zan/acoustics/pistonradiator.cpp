@@ -1,6 +1,6 @@
 #include "zan/acoustics/pistonradiator.h"
 
-#include "zan/acoustics/fieldmath.h"
+#include "zan/acoustics/fieldmath_p.h"
 #include "zan/acoustics/pistondirectivity.h"
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/measurement/measuredfilter.h"

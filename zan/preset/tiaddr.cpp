@@ -1,6 +1,7 @@
 #include "zan/preset/tiaddr.h"
 
 #include "zan/common/exception.h"
+#include "zan/preset/tiaddr_p.h"
 
 #include <QCoreApplication>
 #include <QHashFunctions>

@@ -75,13 +75,6 @@ private:
 
 uint qHash(const TIAddr &address, uint seed = 0);
 
-namespace Detail {
-// Parses "tag" or "tag[index]" pieces separated by "/" (no leading slash); with allowWildcard,
-// "[*]" gives the index -1. Throws TreeItemAddressError naming the text, with parseErrorReason
-// for a malformed piece and "index out of range" for an index that does not fit an int.
-TIAddr parseAddressSteps(const QString &text, bool allowWildcard, const QString &parseErrorReason);
-} // namespace Detail
-
 // Registers "Zan::TIAddr" with its equality and ordering as comparators. Runs automatically at
 // application start-up; calling it again does nothing.
 void registerTIAddrMetaType();

@@ -1,6 +1,7 @@
 #include "zan/preset/tibaddr.h"
 
 #include "zan/common/exception.h"
+#include "zan/preset/tiaddr_p.h"
 
 #include <QHashFunctions>
 

@@ -1,4 +1,4 @@
-#include "zan/acoustics/fieldmath.h"
+#include "zan/acoustics/fieldmath_p.h"
 
 #include <gtest/gtest.h>
 
