@@ -22,7 +22,7 @@
 #include "lossylink.h"
 
 // The device side of the version-2 transfer is the one the transport tests script.
-#include "../tests/support/blocktransferdevice.h"
+#include "support/blocktransferdevice.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 
 #include "lossylink.h"
 
-#include "../tests/support/blocktransferdevice.h"
+#include "support/blocktransferdevice.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/developerpresetdescription.h"
-#include "qel/project/projecttestsupport.h"
+#include "support/projecttestsupport.h"
 #include "support/settablepresetcontext.h"
 #include "support/testrepository.h"
 #include "zan/preset/presetdescriptionxmlreader.h"

@@ -1,4 +1,4 @@
-#include "zan/sql/sqltestconnection.h"
+#include "support/sqltestconnection.h"
 
 #include "qel/project/databasefile.h"
 

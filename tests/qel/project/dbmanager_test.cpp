@@ -1,15 +1,14 @@
-#include "projecttestsupport.h"
-
 #include "qel/project/dbmanager.h"
 #include "qel/project/demodevicesingletontable.h"
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/projectsignature.h"
+#include "support/projecttestsupport.h"
+#include "support/sqltestconnection.h"
 #include "support/testdata.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/presetcontext.h"
-#include "zan/sql/sqltestconnection.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectschema.h"
 #include "support/logcapture.h"
+#include "support/sqltestconnection.h"
 #include "zan/measurement/spkwriter.h"
-#include "zan/sql/sqltestconnection.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,5 +1,4 @@
 #include "projectfiletest.h"
-#include "projecttestsupport.h"
 
 #include "qel/preset/devrepair.h"
 #include "qel/project/binarypresetlistsqlmodel.h"
@@ -7,10 +6,11 @@
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectschema.h"
 #include "support/logcapture.h"
+#include "support/projecttestsupport.h"
+#include "support/sqltestconnection.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
-#include "zan/sql/sqltestconnection.h"
 
 #include <QSignalSpy>
 #include <QSqlError>

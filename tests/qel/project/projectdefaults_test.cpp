@@ -3,7 +3,7 @@
 #include "qel/project/projectdefaults.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
-#include "zan/sql/sqltestconnection.h"
+#include "support/sqltestconnection.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qel/project/projectschema.h"
-#include "zan/sql/sqltestconnection.h"
+#include "support/sqltestconnection.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

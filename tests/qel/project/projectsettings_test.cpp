@@ -2,7 +2,7 @@
 #include "qel/project/demodevicesingletontable.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
-#include "zan/sql/sqltestconnection.h"
+#include "support/sqltestconnection.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
 #include "projectfiletest.h"
-#include "projecttestsupport.h"
 
 #include "qel/project/extractxoverpresetinfolist.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/resourcechecker.h"
 #include "support/logcapture.h"
+#include "support/projecttestsupport.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"

@@ -1,5 +1,5 @@
 #include "projectfiletest.h"
-#include "projecttestsupport.h"
+#include "support/projecttestsupport.h"
 
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"

@@ -1,11 +1,10 @@
-#include "projecttestsupport.h"
-
 #include "qel/project/abstractpresetdb.h"
 #include "qel/project/binarypresetlistsqlmodel.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/xoverpresetmimedata.h"
-#include "zan/devices/testdevice.h"
+#include "support/projecttestsupport.h"
+#include "support/testdevice.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectschema.h"
 #include "support/logcapture.h"
+#include "support/sqltestconnection.h"
 #include "support/testdata.h"
 #include "support/testrepository.h"
 #include "support/waitfor.h"
@@ -16,7 +17,6 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
-#include "zan/sql/sqltestconnection.h"
 
 #include <QSet>
 #include <QSignalSpy>

@@ -1,7 +1,6 @@
-#include "tinyfamily.h"
-
 #include "support/failureof.h"
 #include "support/testrepository.h"
+#include "support/tinyfamily.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/trivialpresetpreprocessor.h"

@@ -1,8 +1,7 @@
-#include "tinyfamily.h"
-
 #include "support/failureof.h"
 #include "support/logcapture.h"
 #include "support/testrepository.h"
+#include "support/tinyfamily.h"
 #include "zan/binary/partialcrc.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/trivialpresetpreprocessor.h"

@@ -1,8 +1,7 @@
 #include "zan/devices/basicrequest.h"
 #include "zan/devices/devicerequest.h"
 
-#include "testdevice.h"
-
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,8 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitem.h"
 
-#include "testdevice.h"
-
 #include "support/logcapture.h"
+#include "support/testdevice.h"
 #include "support/testrepository.h"
 #include "support/waitfor.h"
 

@@ -9,9 +9,9 @@
 #include "zan/protocol/abstractdevicecommandfactory.h"
 #include "zan/protocol/basicheader.h"
 
-#include "testdevice.h"
 #include "v2answer.h"
 
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

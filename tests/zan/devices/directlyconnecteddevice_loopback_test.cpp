@@ -3,10 +3,10 @@
 #include "zan/devices/simplecommandrequest.h"
 
 #include "quickexchanger.h"
-#include "testdevice.h"
 
 #include "support/logcapture.h"
 #include "support/scriptedudpdevice.h"
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 
 #include "presetlistsyncerfixture.h"
 #include "recordingnotificationprocessor.h"
-#include "testdevice.h"
 #include "v2answer.h"
 
 #include "support/logcapture.h"
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

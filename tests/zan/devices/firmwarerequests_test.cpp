@@ -4,10 +4,10 @@
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/responseheader.h"
 
-#include "testdevice.h"
 #include "v2answer.h"
 #include "versionrecord.h"
 
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

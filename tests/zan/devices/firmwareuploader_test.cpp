@@ -11,12 +11,12 @@
 
 #include "presetlistsyncerfixture.h"
 #include "scriptedcommunicator.h"
-#include "../binary/tinyfamily.h"
 #include "versionrecord.h"
 
 #include "support/logcapture.h"
 #include "support/loopback.h"
 #include "support/scriptedtftppeer.h"
+#include "support/tinyfamily.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

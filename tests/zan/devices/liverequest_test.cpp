@@ -4,8 +4,7 @@
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/simplecommandrequest.h"
 
-#include "testdevice.h"
-
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 
 #include <QtEndian>

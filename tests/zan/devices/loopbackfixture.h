@@ -3,9 +3,9 @@
 #include "zan/protocol/ipdataexchanger.h"
 
 #include "quickexchanger.h"
-#include "testdevice.h"
 
 #include "support/scriptedudpdevice.h"
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

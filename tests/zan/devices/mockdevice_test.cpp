@@ -6,9 +6,9 @@
 #include "zan/devices/simplecommandrequest.h"
 
 #include "presetlistsyncerfixture.h"
-#include "testdevice.h"
 
 #include "support/logcapture.h"
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

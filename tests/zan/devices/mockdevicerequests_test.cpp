@@ -4,8 +4,7 @@
 #include "zan/devices/submitdevicedatarequest.h"
 #include "zan/devices/submitpresetrequest.h"
 
-#include "testdevice.h"
-
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,8 @@
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
 #include "presetlistsyncerfixture.h"
-#include "../binary/tinyfamily.h"
+
+#include "support/tinyfamily.h"
 
 #include <QSignalSpy>
 

@@ -7,10 +7,10 @@
 #include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/basicheader.h"
 
-#include "testdevice.h"
 #include "v2answer.h"
 
 #include "support/serialtestports.h"
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

@@ -6,13 +6,12 @@
 #include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
-#include "testdevice.h"
 #include "v2answer.h"
 
-#include "../binary/tinyfamily.h"
-
 #include "support/logcapture.h"
+#include "support/testdevice.h"
 #include "support/testrepository.h"
+#include "support/tinyfamily.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

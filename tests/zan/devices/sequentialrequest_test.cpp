@@ -1,7 +1,6 @@
 #include "zan/devices/sequentialrequest.h"
 
-#include "testdevice.h"
-
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "sqltestconnection.h"
+#include "support/sqltestconnection.h"
 
 #include "zan/common/exception.h"
 #include "zan/sql/sql.h"
