@@ -52,6 +52,19 @@ void perturb(Zan::TreeItem *item, int &salt, const QSet<QString> &keep)
     }
 }
 
+void setChild(Zan::TreeItem *item, const QString &tag, const QVariant &value, int index)
+{
+    item->child(tag, index)->setData(value);
+}
+
+FloatVector ramp(int n, float first, float step)
+{
+    FloatVector v(n);
+    for (int i = 0; i < n; ++i)
+        v[i] = first + step * float(i);
+    return v;
+}
+
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.userType() == qMetaTypeId<FloatVector>() || b.userType() == qMetaTypeId<FloatVector>())

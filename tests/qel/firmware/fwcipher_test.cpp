@@ -1,5 +1,6 @@
 #include "qel/firmware/fwcipher.h"
 
+#include "support/hexbytes.h"
 #include "support/logcapture.h"
 
 #include <QSettings>
@@ -7,11 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 // NIST SP 800-38A, F.2.5 and F.2.6: CBC-AES256.
 const QByteArray NistKey = hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");

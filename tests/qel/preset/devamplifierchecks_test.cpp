@@ -14,24 +14,22 @@
 namespace {
 
 using DeveloperPresets::output;
+using DeveloperPresets::report;
 using DeveloperPresets::resizeRaw;
 using DeveloperPresets::setRaw;
 using Zan::PresetErrorReport;
-using Zan::TIAddr;
 
-PresetErrorReport report(qint32 kind, const QString &address)
-{
-    return {kind, {TIAddr{"context", "amplifier-characteristic"}, TIAddr::fromString(address)}};
-}
+// Every amplifier check reports the amplifier's data along with the item.
+const QString AmplifierData = QStringLiteral("/context/amplifier-characteristic");
 
 PresetErrorReport mismatch(const QString &address)
 {
-    return report(PresetErrorReport::AmplifierMismatch, address);
+    return report(PresetErrorReport::AmplifierMismatch, {AmplifierData, address});
 }
 
 PresetErrorReport inconsistency(const QString &address)
 {
-    return report(PresetErrorReport::Inconsistency, address);
+    return report(PresetErrorReport::Inconsistency, {AmplifierData, address});
 }
 
 using Fitted = DeveloperPresets::Fitted;

@@ -14,17 +14,10 @@
 namespace {
 
 using DeveloperPresets::output;
+using DeveloperPresets::report;
 using DeveloperPresets::setRaw;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
-
-PresetErrorReport report(qint32 kind, std::initializer_list<const char *> addresses)
-{
-    PresetErrorReport made{kind, {}};
-    for (const char *address : addresses)
-        made.addresses << TIAddr::fromString(QString::fromLatin1(address));
-    return made;
-}
 
 struct Consistent : DeveloperPresets::ThreeWayCrossover
 {

@@ -100,6 +100,14 @@ std::string describe(const QList<Zan::PresetErrorReport> &reports)
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
+Zan::PresetErrorReport report(qint32 kind, std::initializer_list<QString> addresses)
+{
+    Zan::PresetErrorReport made{kind, {}};
+    for (const QString &address : addresses)
+        made.addresses << Zan::TIAddr::fromString(address);
+    return made;
+}
+
 ThreeWayCrossover::ThreeWayCrossover()
     : preset(threeWay(QStringLiteral("dsp_amp_xover.fax"))), context(std::make_shared<SettablePresetContext>())
 {

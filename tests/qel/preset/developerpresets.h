@@ -11,6 +11,7 @@
 
 class SettablePresetContext;
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,8 @@ QString output(int i, const char *rest);
 QVariant read(const Zan::DPreset *preset, const QString &address);
 // One line "{kind, [address, ...]}" per report, for failure messages.
 std::string describe(const QList<Zan::PresetErrorReport> &reports);
+// The report of the kind on the text addresses, in order.
+Zan::PresetErrorReport report(qint32 kind, std::initializer_list<QString> addresses);
 
 // The three-way crossover preset (threeWay of "dsp_amp_xover.fax") with valid speaker ids, in a
 // context that knows the flat measurement and offers no amplifier data.

@@ -11,19 +11,15 @@
 namespace {
 
 using DeveloperPresets::output;
+using DeveloperPresets::report;
 using DeveloperPresets::resizeRaw;
 using DeveloperPresets::setRaw;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 
-PresetErrorReport report(qint32 kind, const QString &address)
-{
-    return {kind, {TIAddr::fromString(address)}};
-}
-
 PresetErrorReport inconsistency(int i, const char *item)
 {
-    return report(PresetErrorReport::Inconsistency, output(i, item));
+    return report(PresetErrorReport::Inconsistency, {output(i, item)});
 }
 
 // A preset of the family whose outputs pass every check: measurement 0 known to the context, each
@@ -124,7 +120,7 @@ TEST(DevOutputChecks, ReportsEachOutputInCheckOrder)
          {inconsistency(1, "limiter-type")}},
         {"measurement unknown to the context",
          [](Zan::DPreset *p) { setRaw(p, output(1, "measurement-id"), 5); },
-         {report(PresetErrorReport::DanglingReference, output(1, "measurement-id"))}},
+         {report(PresetErrorReport::DanglingReference, {output(1, "measurement-id")})}},
         {"delay split around the fir",
          [](Zan::DPreset *p) {
              setRaw(p, output(1, "delay"), 100);
@@ -173,7 +169,7 @@ TEST(DevOutputChecks, ReportsEachOutputInCheckOrder)
              setRaw(p, output(0, "delay"), 3);
          },
          {inconsistency(0, "delay"), inconsistency(1, "limiter-type"),
-          report(PresetErrorReport::DanglingReference, output(1, "measurement-id")), inconsistency(1, "delay"),
+          report(PresetErrorReport::DanglingReference, {output(1, "measurement-id")}), inconsistency(1, "delay"),
           inconsistency(1, "filter[0]/max-order")}},
     };
     for (const Case &c : cases) {
@@ -192,7 +188,7 @@ TEST(DevOutputChecks, FlatMeasurementNeedsNoContext)
     EXPECT_EQ(Qel::outputErrorReports(preset.get()), QList<PresetErrorReport>{});
     setRaw(preset.get(), output(0, "measurement-id"), 1);
     EXPECT_EQ(Qel::outputErrorReports(preset.get()),
-              QList<PresetErrorReport>{report(PresetErrorReport::DanglingReference, output(0, "measurement-id"))});
+              QList<PresetErrorReport>{report(PresetErrorReport::DanglingReference, {output(0, "measurement-id")})});
 }
 
 TEST(DevOutputChecks, FamilyWithoutBandLimitersOrUserFilters)

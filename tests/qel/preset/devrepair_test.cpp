@@ -16,17 +16,10 @@ namespace {
 
 using DeveloperPresets::output;
 using DeveloperPresets::read;
+using DeveloperPresets::report;
 using DeveloperPresets::setRaw;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
-
-PresetErrorReport report(qint32 kind, std::initializer_list<QString> addresses)
-{
-    PresetErrorReport made{kind, {}};
-    for (const QString &address : addresses)
-        made.addresses << TIAddr::fromString(address);
-    return made;
-}
 
 const QString Ctx = QStringLiteral("/context/amplifier-characteristic");
 

@@ -1,5 +1,6 @@
 #include "zan/binary/cusconvaluecoding.h"
 
+#include "support/hexbytes.h"
 #include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "zan/common/exception.h"
@@ -12,11 +13,6 @@
 using namespace Zan;
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 CusConValue gainValue(bool muted, double db, bool bypass = false)
 {

@@ -1,4 +1,5 @@
 #include "support/failureof.h"
+#include "support/mapperimage.h"
 #include "support/testrepository.h"
 #include "support/testtrees.h"
 #include "zan/binary/daglobal/presetbinaryfilemapper.h"
@@ -46,12 +47,6 @@ std::unique_ptr<DPreset> fullPreset(int nInputs, int nOutputs, int nAmps)
     for (int o = 0; o < nOutputs; ++o)
         childOf(p.get(), QStringLiteral("output"), o)->child(QStringLiteral("input-ref"), 0)->setData(o % qMax(nInputs, 1));
     return p;
-}
-
-QByteArray imageOf(const DPreset *preset)
-{
-    PresetBinaryFileMapper mapper(globalDescription());
-    return mapper.presetToBinary(preset);
 }
 
 std::unique_ptr<DPreset> presetOf(const QByteArray &image)
@@ -134,7 +129,7 @@ TEST(DAGlobalMapper, FullyPopulatedPresetSurvivesTheRoundTrip)
     for (const Case &c : {Case{4, 4, 4}, Case{1, 0, 0}, Case{2, 3, 1}}) {
         SCOPED_TRACE(c.nInputs * 100 + c.nOutputs * 10 + c.nAmps);
         const std::unique_ptr<DPreset> original = fullPreset(c.nInputs, c.nOutputs, c.nAmps);
-        const QByteArray image = imageOf(original.get());
+        const QByteArray image = imageOf<PresetBinaryFileMapper>(original.get());
         EXPECT_EQ(image.size(), 1868 + 20 * c.nOutputs);
         const std::unique_ptr<DPreset> back = presetOf(image);
         EXPECT_EQ(back->presetTypeId(), GlobalType);
@@ -160,7 +155,7 @@ TEST(DAGlobalMapper, InUseFollowsTheOutputReferences)
     const int refs[] = {0, 0, 1, 255};
     for (int o = 0; o < 4; ++o)
         childOf(p.get(), QStringLiteral("output"), o)->child(QStringLiteral("input-ref"), 0)->setData(refs[o]);
-    const QByteArray image = imageOf(p.get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     const DAGlobalFile file(image);
     const DeviceBlock device = file.deviceBlock();
     EXPECT_TRUE(device.input(0).isValid() && device.input(0).isInUse());
@@ -179,7 +174,7 @@ TEST(DAGlobalMapper, CompactedInputsKeepTheirOutputs)
     for (int o = 0; o < 3; ++o)
         childOf(p.get(), QStringLiteral("output"), o)->child(QStringLiteral("input-ref"), 0)->setData(refs[o]);
     const QString name2 = childOf(p.get(), QStringLiteral("input"), 2)->childData(QStringLiteral("name"), 0).toString();
-    QByteArray image = imageOf(p.get());
+    QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     image[InputStatus + InputSize] = char(image.at(InputStatus + InputSize) & ~1); // slot 1 invalid
     const std::unique_ptr<DPreset> back = presetOf(image);
     ASSERT_EQ(back->deviceItem()->childCountByXmlTag(QStringLiteral("input")), 2);
@@ -193,7 +188,7 @@ TEST(DAGlobalMapper, AmplifierCountIsWrittenAndEmptyIdsAreSkipped)
 {
     std::unique_ptr<DPreset> p = fullPreset(1, 1, 3);
     childOf(p.get(), QStringLiteral("amp"), 1)->child(QStringLiteral("amp-id"), 0)->setData(QString());
-    const QByteArray image = imageOf(p.get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     const DAGlobalFile file(image);
     EXPECT_EQ(file.deviceBlock().nAmps(), 3);
     const std::unique_ptr<DPreset> back = presetOf(image);
@@ -202,7 +197,7 @@ TEST(DAGlobalMapper, AmplifierCountIsWrittenAndEmptyIdsAreSkipped)
 
 TEST(DAGlobalMapper, DamagedImagesFailWithImportErrors)
 {
-    const QByteArray good = imageOf(fullPreset(2, 2, 1).get());
+    const QByteArray good = imageOf<PresetBinaryFileMapper>(fullPreset(2, 2, 1).get());
     const QList<QPair<int, quint32>> damages = {
         {64, 0xFFFFFF00U},          // inputs address past the end
         {100 + 8, 0x7FFFFFFFU},     // EQ address of slot 0

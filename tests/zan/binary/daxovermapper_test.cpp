@@ -1,4 +1,5 @@
 #include "support/failureof.h"
+#include "support/mapperimage.h"
 #include "support/testrepository.h"
 #include "support/testtrees.h"
 #include "zan/binary/daxover/presetbinaryfilemapper.h"
@@ -36,19 +37,6 @@ TreeItem *outputOf(const DPreset *p, int o)
     return p->deviceItem()->child(QStringLiteral("output"), o);
 }
 
-void setChild(TreeItem *item, const QString &tag, const QVariant &value, int index = 0)
-{
-    item->child(tag, index)->setData(value);
-}
-
-FloatVector ramp(int n, float offset)
-{
-    FloatVector v(n);
-    for (int i = 0; i < n; ++i)
-        v[i] = 0.25f * float(i) - offset;
-    return v;
-}
-
 // Every stored item off its default: three EQs and three filters per output (two active), four EQs
 // per band limiter, FIR coefficients, speaker texts.
 std::unique_ptr<DPreset> fullPreset(int nOutputs)
@@ -74,7 +62,7 @@ std::unique_ptr<DPreset> fullPreset(int nOutputs)
     perturb(p->deviceItem(), salt, {});
     for (int o = 0; o < nOutputs; ++o) {
         TreeItem *out = outputOf(p.get(), o);
-        setChild(out, QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(16 + o, float(o))));
+        setChild(out, QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(16 + o, -float(o), 0.25f)));
         const QList<TreeItem *> filters = out->childrenByXmlTag(QStringLiteral("filter"));
         for (int f = 0; f < filters.size(); ++f) {
             setChild(filters.at(f), QStringLiteral("characteristic"), 2);
@@ -96,12 +84,6 @@ const QSet<QString> &formatLosses()
         QStringLiteral("limiter-type"), QStringLiteral("crossover-fir"), QStringLiteral("is-eq-pre-fir"),
     };
     return tags;
-}
-
-QByteArray imageOf(const DPreset *preset)
-{
-    PresetBinaryFileMapper mapper(xoverDescription());
-    return mapper.presetToBinary(preset);
 }
 
 std::unique_ptr<DPreset> presetOf(const QByteArray &image)
@@ -215,7 +197,7 @@ TEST(DAXoverMapper, FullyPopulatedPresetSurvivesTheRoundTrip)
     for (int nOutputs : {1, 6}) {
         SCOPED_TRACE(nOutputs);
         const std::unique_ptr<DPreset> original = fullPreset(nOutputs);
-        const std::unique_ptr<DPreset> back = presetOf(imageOf(original.get()));
+        const std::unique_ptr<DPreset> back = presetOf(imageOf<PresetBinaryFileMapper>(original.get()));
         EXPECT_EQ(back->presetTypeId(), XoverType);
         QStringList differences;
         compareTrees(original->deviceItem(), back->deviceItem(), QStringLiteral("device"), formatLosses(), differences);
@@ -263,7 +245,7 @@ TEST(DAXoverMapper, FiltersTakeTheSlotsAfterTheEqs)
         {0, {3}, {0x9000, 0x9000, 0}},
     };
     for (const Case &c : cases) {
-        const QByteArray image = imageOf(outputWith(c.nEqs, c.orders).get());
+        const QByteArray image = imageOf<PresetBinaryFileMapper>(outputWith(c.nEqs, c.orders).get());
         for (int s = 0; s < c.flags.size(); ++s) {
             const quint16 flags = u16(image, eq0 + 12 * s + 4);
             EXPECT_EQ(flags & 0xD000, c.flags.at(s)) << c.nEqs << " slot " << s;
@@ -278,23 +260,23 @@ TEST(DAXoverMapper, FiltersTakeTheSlotsAfterTheEqs)
 TEST(DAXoverMapper, OutputsNeedingMoreSlotsThanTheRecordHasAreRefused)
 {
     const std::unique_ptr<DPreset> p = outputWith(20, {10, 10, 10});
-    EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf(p.get()); }),
+    EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf<PresetBinaryFileMapper>(p.get()); }),
               QStringLiteral("Output needs 35 EQ sections but its record has 32"));
     // Exactly 32 still fits.
-    EXPECT_NO_THROW(imageOf(outputWith(20, {8, 8, 8}).get()));
+    EXPECT_NO_THROW(imageOf<PresetBinaryFileMapper>(outputWith(20, {8, 8, 8}).get()));
 }
 
 TEST(DAXoverMapper, FirChecksumCoversTheScrambledCoefficients)
 {
     std::unique_ptr<DPreset> p = outputWith(0, {});
-    const QByteArray empty = imageOf(p.get());
+    const QByteArray empty = imageOf<PresetBinaryFileMapper>(p.get());
     EXPECT_EQ(u16(empty, 100 + 40), 0);
     EXPECT_EQ(u16(empty, 100 + 46), 0);
     EXPECT_TRUE(Zan::variantToFloatVector(outputOf(presetOf(empty).get(), 0)->childData(QStringLiteral("fir"), 0)).isEmpty());
 
-    const FloatVector plain = ramp(10, 0.5f);
+    const FloatVector plain = ramp(10, -0.5f, 0.25f);
     setChild(outputOf(p.get(), 0), QStringLiteral("fir"), Zan::variantFromFloatVector(plain));
-    const QByteArray image = imageOf(p.get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     FloatVector scrambled = plain;
     Zan::obfuscate(scrambled);
     QByteArray stored(40, '\0');
@@ -312,7 +294,7 @@ TEST(DAXoverMapper, FirChecksumCoversTheScrambledCoefficients)
 TEST(DAXoverMapper, HeaderMarksTheImageCompleteAndCrcStopsBeforeTheFir)
 {
     const std::unique_ptr<DPreset> p = fullPreset(2);
-    const QByteArray image = imageOf(p.get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     const DAXoverFile file(image);
     const Zan::FileBlock header = file.fileBlock();
     EXPECT_EQ(header.fileVersion(), 0U);
@@ -330,14 +312,14 @@ TEST(DAXoverMapper, DescriptionUpToItsFieldMinusOneSurvives)
     TreeItem *meta = p->deviceItem()->child(QStringLiteral("speaker-meta"), 0);
     const QString text(280, QLatin1Char('d'));
     meta->child(QStringLiteral("description"), 0)->setData(text);
-    const std::unique_ptr<DPreset> back = presetOf(imageOf(p.get()));
+    const std::unique_ptr<DPreset> back = presetOf(imageOf<PresetBinaryFileMapper>(p.get()));
     EXPECT_EQ(back->deviceItem()->child(QStringLiteral("speaker-meta"), 0)->childData(QStringLiteral("description"), 0).toString(),
               text);
 }
 
 TEST(DAXoverMapper, DamagedImagesFailWithImportErrors)
 {
-    const QByteArray good = imageOf(fullPreset(2).get());
+    const QByteArray good = imageOf<PresetBinaryFileMapper>(fullPreset(2).get());
     for (int offset : {60, 64, 68, 100 + 4, 100 + 8, 100 + 12, 100 + 16, 100 + 20, 100 + 0}) {
         QByteArray bad = good;
         qToLittleEndian<quint32>(0xFFFFFF00U, bad.data() + offset);

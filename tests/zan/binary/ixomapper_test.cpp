@@ -1,6 +1,7 @@
 #include "ixotestsupport.h"
 
 #include "support/failureof.h"
+#include "support/mapperimage.h"
 #include "support/testrepository.h"
 #include "support/testtrees.h"
 #include "zan/binary/fileblock.h"
@@ -16,6 +17,7 @@
 
 using namespace VykBin;
 using IxoTestSupport::emptyPreset;
+using TestTrees::ramp;
 using TestTrees::sameValue;
 using Zan::DPreset;
 using Zan::TIAddr;
@@ -24,11 +26,6 @@ using Zan::TreeItem;
 namespace {
 
 const TIAddr Device{"device"};
-
-QByteArray imageOf(const DPreset *p)
-{
-    return IxoPresetBinaryFileMapper(p->presetDescription()).presetToBinary(p);
-}
 
 std::unique_ptr<DPreset> readImage(const QByteArray &image, const Zan::PresetDescription *d = IxoTestSupport::ixo())
 {
@@ -39,14 +36,6 @@ void set(DPreset *p, const TIAddr &address, const QVariant &value)
 {
     ASSERT_TRUE(p->itemForAddress(address)->setData(value) || p->itemForAddress(address)->valueEquals(value))
         << address.toString().toStdString();
-}
-
-FloatVector ramp(int n)
-{
-    FloatVector v(n);
-    for (int i = 0; i < n; ++i)
-        v[i] = 0.5f * float(i) - 7.0f;
-    return v;
 }
 
 // Values of the variant's own items and of the channels, each off its default.
@@ -83,7 +72,7 @@ const struct
     {{"device", "output", 2, "eq", 3, "frequency"}, 2000.0},
     {{"device", "output", 2, "eq", 3, "active"}, true},
     {{"device", "output", 2, "band-rmslimiter", 1, "active"}, true},
-    {{"device", "output", 2, "fir"}, Zan::variantFromFloatVector(ramp(512))},
+    {{"device", "output", 2, "fir"}, Zan::variantFromFloatVector(ramp(512, -7.0f, 0.5f))},
 };
 
 std::unique_ptr<DPreset> fullPreset()
@@ -122,7 +111,7 @@ TEST(IxoAddressSchemer, EightOutputsBeamRecordsAndMountAngles)
     EXPECT_EQ(ixo.size(), vyk.size() - 256 + 48 + 16);
 
     // Whatever the preset holds, an image has room for 8 outputs.
-    const QByteArray image = imageOf(emptyPreset().get());
+    const QByteArray image = imageOf<IxoPresetBinaryFileMapper>(emptyPreset().get());
     EXPECT_EQ(quint32(image.size()), ixo.size());
     const VykFile file(image);
     EXPECT_EQ(file.fileBlock().nOutputs(), 8);
@@ -135,7 +124,7 @@ TEST(IxoAddressSchemer, EightOutputsBeamRecordsAndMountAngles)
 TEST(IxoMapper, WritesTheVariantFieldsWhereTheLayoutPutsThem)
 {
     const std::unique_ptr<DPreset> preset = fullPreset();
-    const QByteArray image = imageOf(preset.get());
+    const QByteArray image = imageOf<IxoPresetBinaryFileMapper>(preset.get());
     const VykFile file(image);
     const Zan::FileBlock header = file.fileBlock();
     const DeviceBlock d = file.deviceBlock();
@@ -171,7 +160,7 @@ TEST(IxoMapper, WritesTheVariantFieldsWhereTheLayoutPutsThem)
 
 TEST(IxoMapper, RoundTripRestoresTheVariantItemsAndTheChannels)
 {
-    const std::unique_ptr<DPreset> back = readImage(imageOf(fullPreset().get()));
+    const std::unique_ptr<DPreset> back = readImage(imageOf<IxoPresetBinaryFileMapper>(fullPreset().get()));
     EXPECT_EQ(back->presetTypeId(), IxoTestSupport::TypeId);
     EXPECT_EQ(back->deviceItem()->childCountByXmlTag(QStringLiteral("output")), 3);
     EXPECT_EQ(back->deviceItem()->childCountByXmlTag(QStringLiteral("beam-parameter")), 2);
@@ -190,7 +179,7 @@ TEST(IxoMapper, BeamRecordsNotInUseAreSkipped)
     const std::unique_ptr<DPreset> preset = emptyPreset();
     preset->setNChildren(Device, QStringLiteral("beam-parameter"), 3);
     set(preset.get(), TIAddr{"device", "beam-parameter", 2, "beam-width"}, 60.0);
-    QByteArray image = imageOf(preset.get());
+    QByteArray image = imageOf<IxoPresetBinaryFileMapper>(preset.get());
     image[2044 + 12] = 0; // record 1's flags: not in use
     const std::unique_ptr<DPreset> back = readImage(image);
     const QList<TreeItem *> beams = back->deviceItem()->childrenByXmlTag(QStringLiteral("beam-parameter"));
@@ -203,7 +192,7 @@ TEST(IxoMapper, BeamRecordsNotInUseAreSkipped)
 // One mount angle between each two neighbouring units.
 TEST(IxoMapper, UnitCountGivesOneMountAngleFewer)
 {
-    const QByteArray written = imageOf(fullPreset().get());
+    const QByteArray written = imageOf<IxoPresetBinaryFileMapper>(fullPreset().get());
     const struct
     {
         quint8 units;
@@ -234,14 +223,14 @@ TEST(IxoMapper, DescriptionDecidesFocusAndUnitItems)
     std::unique_ptr<DPreset> preset = emptyPreset(reciprocal.get());
     preset->setNChildren(Device, QStringLiteral("beam-parameter"), 1);
     set(preset.get(), TIAddr{"device", "beam-parameter", 0, "beam-reciprocal-focus"}, 0.125);
-    const QByteArray image = imageOf(preset.get());
+    const QByteArray image = imageOf<IxoPresetBinaryFileMapper>(preset.get());
     EXPECT_EQ(u16(image, 2044 + 6), 125);
     const std::unique_ptr<DPreset> back = readImage(image, reciprocal.get());
     EXPECT_DOUBLE_EQ(back->readValue(TIAddr{"device", "beam-parameter", 0, "beam-reciprocal-focus"}).toDouble(), 0.125);
 
     const auto noUnits = IxoTestSupport::description("<child><xml-tag>n-units</xml-tag></child>", "");
     const auto plain = IxoTestSupport::description("<child><xml-tag>algorithm-version</xml-tag></child>", "");
-    QByteArray units = imageOf(fullPreset().get());
+    QByteArray units = imageOf<IxoPresetBinaryFileMapper>(fullPreset().get());
     units[58] = 4;
     const std::unique_ptr<DPreset> withoutUnits = readImage(units, noUnits.get());
     EXPECT_EQ(withoutUnits->deviceItem()->childCountByXmlTag(QStringLiteral("mount-angle")), 0);
@@ -262,17 +251,17 @@ TEST(IxoMapper, RefusesMoreItemsThanTheImageHasRecordsFor)
         const QString tag = QLatin1String(c.tag);
         std::unique_ptr<DPreset> preset = emptyPreset();
         preset->setNChildren(Device, tag, c.allowed);
-        EXPECT_NO_THROW(imageOf(preset.get())) << c.tag;
+        EXPECT_NO_THROW(imageOf<IxoPresetBinaryFileMapper>(preset.get())) << c.tag;
         // Past the description's maximum, as an unsplit or hand-built tree may be.
         const Zan::TreeItemDescription *kind = IxoTestSupport::ixo()->itemDescriptionByXmlTag(tag);
         preset->deviceItem()->addChild(new TreeItem(kind, true));
-        EXPECT_THROW(imageOf(preset.get()), Zan::TreeExportFailure) << c.tag;
+        EXPECT_THROW(imageOf<IxoPresetBinaryFileMapper>(preset.get()), Zan::TreeExportFailure) << c.tag;
     }
 }
 
 TEST(IxoMapper, RefusesIncompleteImagesAndDamagedAddresses)
 {
-    const QByteArray image = imageOf(fullPreset().get());
+    const QByteArray image = imageOf<IxoPresetBinaryFileMapper>(fullPreset().get());
     QByteArray incomplete = image;
     incomplete[51] = 0;
     EXPECT_EQ(failureOf<Zan::TreeImportFailure>([&] { readImage(incomplete); }), QLatin1String("File not valid"));

@@ -37,19 +37,6 @@ TreeItem *output(const DPreset *p, int i)
     return p->itemForAddress(Zan::outputItemAddress(i));
 }
 
-void setChild(TreeItem *item, const QString &tag, const QVariant &value, int index = 0)
-{
-    item->child(tag, index)->setData(value);
-}
-
-FloatVector ramp(int n)
-{
-    FloatVector v(n);
-    for (int i = 0; i < n; ++i)
-        v[i] = 0.25f * float(i) - 1.5f;
-    return v;
-}
-
 // A preset with every stored item off its default: three EQs per input (the user one first), three
 // EQs and three filters per output, FIRs, crossover data, limiters, hardware outputs.
 std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nInputs, int nOutputs)
@@ -85,7 +72,7 @@ std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nInputs, int nOutp
         setChild(out, QStringLiteral("delay"), 300 + o);
         setChild(out, QStringLiteral("post-fir-delay"), 100);
         setChild(out, QStringLiteral("pre-fir-delay"), 200 + o);
-        setChild(out, QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(16 + o)));
+        setChild(out, QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(16 + o, -1.5f, 0.25f)));
         const QList<TreeItem *> eqs = out->childrenByXmlTag(QStringLiteral("eq"));
         for (int e = 0; e < eqs.size(); ++e)
             setChild(eqs.at(e), QStringLiteral("is-special"), e == 0);
@@ -211,7 +198,7 @@ TEST(JovPresetMapper, VirtualOutputsGetNoRecord)
     setChild(output(p.get(), 0), QStringLiteral("virtual"), true);
     setChild(output(p.get(), 1), QStringLiteral("gain"), -3.0);
     setChild(output(p.get(), 2), QStringLiteral("gain"), -6.0);
-    setChild(output(p.get(), 0), QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(100)));
+    setChild(output(p.get(), 0), QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(100, -1.5f, 0.25f)));
     PresetBinaryFileMapper mapper(p->presetDescription());
     const QByteArray image = mapper.presetToBinary(p.get());
     const JovFile file(image);
@@ -230,7 +217,7 @@ TEST(JovPresetMapper, SwitchedOffOutputStoresOnlyMuteAndInputType)
     TreeItem *out = output(p.get(), 0);
     setChild(out, QStringLiteral("inputtype"), int(Zan::InputOff));
     setChild(out, QStringLiteral("gain"), -6.0);
-    setChild(out, QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(8)));
+    setChild(out, QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(8, -1.5f, 0.25f)));
     out->createChild(QStringLiteral("eq"));
     PresetBinaryFileMapper mapper(p->presetDescription());
     const JovFile file(mapper.presetToBinary(p.get()));
@@ -318,7 +305,7 @@ TEST(JovPresetMapper, TooManySectionsAreRefusedInsteadOfOverwritingTheNextOutput
 TEST(JovPresetMapper, FirCrcCoversTheStoredBytes)
 {
     std::unique_ptr<DPreset> p = emptyPreset(6500);
-    setChild(output(p.get(), 0), QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(64)));
+    setChild(output(p.get(), 0), QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(64, -1.5f, 0.25f)));
     PresetBinaryFileMapper mapper(p->presetDescription());
     const QByteArray image = mapper.presetToBinary(p.get());
     const JovFile file(image);
@@ -326,9 +313,9 @@ TEST(JovPresetMapper, FirCrcCoversTheStoredBytes)
     const QByteArray stored = image.mid(int(record.firAddress()), 64 * 4);
     EXPECT_EQ(record.crcFir(), Zan::partialCrc(stored.constData(), stored.size()));
     // Scrambled in the image, restored on reading.
-    EXPECT_NE(record.fir(), ramp(64));
+    EXPECT_NE(record.fir(), ramp(64, -1.5f, 0.25f));
     EXPECT_EQ(Zan::variantToFloatVector(output(mapper.binaryToPreset(image).get(), 0)->childData(QStringLiteral("fir"), 0)),
-              ramp(64));
+              ramp(64, -1.5f, 0.25f));
     // The partial CRC ends where the coefficients start.
     const Zan::FileBlock header = file.fileBlock();
     QByteArray zeroed = image.left(int(record.firAddress()));

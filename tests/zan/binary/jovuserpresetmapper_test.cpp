@@ -1,5 +1,6 @@
 #include "support/failureof.h"
 #include "support/testrepository.h"
+#include "support/testtrees.h"
 #include "zan/binary/jov/userpresetbinaryfilemapper.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/common/exception.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace JovBin;
+using TestTrees::setChild;
 using Zan::DPreset;
 using Zan::TreeItem;
 
@@ -43,11 +45,6 @@ private:
 TreeItem *output(const DPreset *p, int i)
 {
     return p->itemForAddress(Zan::outputItemAddress(i));
-}
-
-void setChild(TreeItem *item, const QString &tag, const QVariant &value)
-{
-    item->child(tag, 0)->setData(value);
 }
 
 TreeItem *addFilter(TreeItem *out, bool special, int maxOrder, bool active)

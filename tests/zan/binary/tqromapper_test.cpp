@@ -1,6 +1,7 @@
 #include "tqrotestsupport.h"
 
 #include "support/failureof.h"
+#include "support/mapperimage.h"
 #include "support/testtrees.h"
 #include "zan/binary/fileblock.h"
 #include "zan/binary/floatvectorscrambler.h"
@@ -41,19 +42,6 @@ TreeItem *outputOf(const DPreset *p, int o)
 TreeItem *componentOf(const DPreset *p)
 {
     return p->deviceItem()->child(QStringLiteral("component-spec-mini"), 0);
-}
-
-void setChild(TreeItem *item, const QString &tag, const QVariant &value, int index = 0)
-{
-    item->child(tag, index)->setData(value);
-}
-
-FloatVector ramp(int n, float offset)
-{
-    FloatVector v(n);
-    for (int i = 0; i < n; ++i)
-        v[i] = 0.125f * float(i) - offset;
-    return v;
 }
 
 void setEqs(TreeItem *item, int n)
@@ -100,10 +88,10 @@ std::unique_ptr<DPreset> fullPreset(int nOutputs)
     // Plain integers without a range; the record holds one byte of each.
     setChild(device, QStringLiteral("algorithm-id"), 7);
     setChild(device, QStringLiteral("algorithm-version"), 3);
-    setChild(device->child(QStringLiteral("input"), 0), FirTag, Zan::variantFromFloatVector(ramp(40, 3.0f)));
+    setChild(device->child(QStringLiteral("input"), 0), FirTag, Zan::variantFromFloatVector(ramp(40, -3.0f, 0.125f)));
     for (int o = 0; o < nOutputs; ++o) {
         TreeItem *out = outputOf(p.get(), o);
-        setChild(out, FirTag, Zan::variantFromFloatVector(ramp(16 + o, float(o))));
+        setChild(out, FirTag, Zan::variantFromFloatVector(ramp(16 + o, -float(o), 0.125f)));
         setChild(out, QStringLiteral("inputtype"), 3 + o); // never "Off"
         const QList<TreeItem *> filters = out->childrenByXmlTag(FilterTag);
         for (int f = 0; f < filters.size(); ++f) {
@@ -120,11 +108,6 @@ const QSet<QString> &formatLosses()
 {
     static const QSet<QString> tags = {QStringLiteral("powerlimiter"), QStringLiteral("hardwareoutput")};
     return tags;
-}
-
-QByteArray imageOf(const DPreset *preset)
-{
-    return PresetBinaryFileMapper(tqroDescription()).presetToBinary(preset);
 }
 
 std::unique_ptr<DPreset> presetOf(const QByteArray &image)
@@ -168,20 +151,20 @@ TEST(TqroMapper, FullyPopulatedPresetSurvivesTheRoundTrip)
     for (int nOutputs : {1, 3}) {
         SCOPED_TRACE(nOutputs);
         const std::unique_ptr<DPreset> original = fullPreset(nOutputs);
-        const QByteArray image = imageOf(original.get());
+        const QByteArray image = imageOf<PresetBinaryFileMapper>(original.get());
         const std::unique_ptr<DPreset> back = presetOf(image);
         EXPECT_EQ(back->presetTypeId(), TqroType);
         const QStringList differences = differencesOf(original.get(), back.get());
         EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
         // Reading and writing again gives the same bytes.
-        EXPECT_EQ(imageOf(back.get()), image);
+        EXPECT_EQ(imageOf<PresetBinaryFileMapper>(back.get()), image);
     }
 }
 
 TEST(TqroMapper, HeaderAndDeviceRecordOfAWrittenImage)
 {
     const std::unique_ptr<DPreset> p = fullPreset(2);
-    const QByteArray image = imageOf(p.get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     const TqroFile file(image);
     const Zan::FileBlock header = file.fileBlock();
     EXPECT_EQ(header.fileVersion(), 5U);
@@ -220,13 +203,13 @@ TEST(TqroMapper, BiquadSlotsOfEqsAndFilters)
     };
     for (const Case &c : cases) {
         const std::unique_ptr<DPreset> p = outputWith(c.nEqs, c.orders);
-        EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf(p.get()); }), c.failure) << c.nEqs;
+        EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf<PresetBinaryFileMapper>(p.get()); }), c.failure) << c.nEqs;
     }
 }
 
 TEST(TqroMapper, InactiveFilterTakesNoSlot)
 {
-    const QByteArray image = imageOf(outputWith(2, {-4, 3, 2}).get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(outputWith(2, {-4, 3, 2}).get());
     const int slot0 = int(u32(image, outputRecord(image, 0) + 4));
     const quint16 expected[] = {0xC000, 0xC000, 0x9000, 0x9000, 0x9000, 0};
     for (int s = 0; s < 6; ++s)
@@ -245,13 +228,13 @@ TEST(TqroMapper, OffOutputStoresOnlyMuteAndInputType)
     TreeItem *off = outputOf(p.get(), 1);
     setChild(off, QStringLiteral("inputtype"), PresetBinaryFileMapper::InputtypeOff);
     // With band limiter EQs the image would reserve biquads it never fills: refused.
-    EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf(p.get()); }),
+    EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf<PresetBinaryFileMapper>(p.get()); }),
               QStringLiteral("Output 1 is off but its band-peaklimiter 0 has 1 EQs"));
     for (const QString &tag : {PeakTag, RmsTag}) {
         for (TreeItem *limiter : off->childrenByXmlTag(tag))
             setEqs(limiter, 0);
     }
-    const QByteArray image = imageOf(p.get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     const int r = outputRecord(image, 1);
     EXPECT_EQ(u16(image, r + 48), 0x0001);
     EXPECT_EQ(quint8(image.at(r + 50)), PresetBinaryFileMapper::InputtypeOff);
@@ -288,11 +271,11 @@ TEST(TqroMapper, BeamBlobLengths)
         setChild(p->deviceItem(), QStringLiteral("beam-blob"), blob);
         if (c.stored < 0) {
             // Without its blob the image would not read back.
-            EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf(p.get()); }),
+            EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf<PresetBinaryFileMapper>(p.get()); }),
                       QStringLiteral("beamBlobLength %1 exceeds max size 4096").arg(c.length + 1));
             continue;
         }
-        const QByteArray image = imageOf(p.get());
+        const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
         EXPECT_EQ(u16(image, 60 + 40), c.stored);
         EXPECT_EQ(u32(image, 60 + 16) - u32(image, 60 + 24), quint32((c.stored + 3) / 4 * 4));
         EXPECT_EQ(presetOf(image)->deviceItem()->childData(QStringLiteral("beam-blob"), 0).toString(), blob);
@@ -303,7 +286,7 @@ TEST(TqroMapper, ImageWithoutBlobReadsAnEmptyText)
 {
     std::unique_ptr<DPreset> p = outputWith(0, {});
     setChild(p->deviceItem(), QStringLiteral("beam-blob"), QStringLiteral("abc"));
-    QByteArray image = imageOf(p.get());
+    QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     qToLittleEndian<quint16>(0, image.data() + 60 + 40);
     EXPECT_EQ(presetOf(image)->deviceItem()->childData(QStringLiteral("beam-blob"), 0).toString(), QString());
 }
@@ -323,7 +306,7 @@ TEST(TqroMapper, ComponentIndexOnlyWithSeveralModelIds)
         p->setNChildren(Device.child(QStringLiteral("component-spec-mini")), QStringLiteral("model-id"), c.nModelIds);
         setChild(componentOf(p.get()), QStringLiteral("component-idx"), c.index);
         setChild(componentOf(p.get()), QStringLiteral("model-id"), 1234, c.nModelIds - 1);
-        const QByteArray image = imageOf(p.get());
+        const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
         const int record = int(u32(image, 60 + 32));
         EXPECT_EQ(quint8(image.at(record + 67)), c.nModelIds);
         EXPECT_EQ(quint8(image.at(record + 68)), c.stored) << c.nModelIds << " " << c.index;
@@ -339,8 +322,8 @@ TEST(TqroMapper, OlderFileVersionsReadFewerFields)
     std::unique_ptr<DPreset> p = fullPreset(1);
     setChild(p->deviceItem(), QStringLiteral("beam-blob"), QStringLiteral("abc"));
     // Enough coefficients behind the blob for the 512 bytes older versions read there.
-    setChild(p->deviceItem()->child(QStringLiteral("input"), 0), FirTag, Zan::variantFromFloatVector(ramp(200, 1.0f)));
-    const QByteArray current = imageOf(p.get());
+    setChild(p->deviceItem()->child(QStringLiteral("input"), 0), FirTag, Zan::variantFromFloatVector(ramp(200, -1.0f, 0.125f)));
+    const QByteArray current = imageOf<PresetBinaryFileMapper>(p.get());
     const std::unique_ptr<DPreset> defaults = emptyPreset(TqroType);
     struct Case
     {
@@ -378,7 +361,7 @@ TEST(TqroMapper, RmsLimiterEqsKeepTheirOrder)
     setEqs(limiter, 3);
     for (int m = 0; m < 3; ++m)
         setChild(limiter->child(EqTag, m), QStringLiteral("frequency"), 100.0 * (m + 1));
-    const QByteArray image = imageOf(p.get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     const int rms0 = int(u32(image, outputRecord(image, 0) + 16));
     EXPECT_EQ(quint8(image.at(rms0 + 11)), 3);
     const std::unique_ptr<DPreset> back = presetOf(image);
@@ -391,10 +374,10 @@ TEST(TqroMapper, RmsLimiterEqsKeepTheirOrder)
 TEST(TqroMapper, FirChecksumsCoverTheScrambledBytesAndAreVerified)
 {
     std::unique_ptr<DPreset> p = outputWith(0, {});
-    const FloatVector plain = ramp(10, 0.5f);
+    const FloatVector plain = ramp(10, -0.5f, 0.125f);
     setChild(outputOf(p.get(), 0), FirTag, Zan::variantFromFloatVector(plain));
-    setChild(p->deviceItem()->child(QStringLiteral("input"), 0), FirTag, Zan::variantFromFloatVector(ramp(5, 1.0f)));
-    const QByteArray image = imageOf(p.get());
+    setChild(p->deviceItem()->child(QStringLiteral("input"), 0), FirTag, Zan::variantFromFloatVector(ramp(5, -1.0f, 0.125f)));
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     const int r = outputRecord(image, 0);
     FloatVector scrambled = plain;
     Zan::obfuscate(scrambled);
@@ -455,17 +438,17 @@ TEST(TqroMapper, PresetsTheFormatCannotCarryAreRefusedBeforeWriting)
     for (const Case &c : cases) {
         std::unique_ptr<DPreset> p = outputWith(0, {});
         c.damage(p.get());
-        EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf(p.get()); }), c.failure) << c.what;
+        EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf<PresetBinaryFileMapper>(p.get()); }), c.failure) << c.what;
     }
     // 128 outputs still number their limiters in one byte.
     std::unique_ptr<DPreset> p = outputWith(0, {});
     p->setNChildren(Device, QStringLiteral("output"), 128);
-    EXPECT_EQ(presetOf(imageOf(p.get()))->deviceItem()->childCountByXmlTag(QStringLiteral("output")), 128);
+    EXPECT_EQ(presetOf(imageOf<PresetBinaryFileMapper>(p.get()))->deviceItem()->childCountByXmlTag(QStringLiteral("output")), 128);
 }
 
 TEST(TqroMapper, DamagedImagesFailWithExceptions)
 {
-    const QByteArray good = imageOf(fullPreset(2).get());
+    const QByteArray good = imageOf<PresetBinaryFileMapper>(fullPreset(2).get());
     ASSERT_NO_THROW(presetOf(good));
     const int out0 = outputRecord(good, 0);
     const int peak0 = int(u32(good, out0 + 12));
@@ -532,11 +515,11 @@ TEST(TqroMapper, RenamingKeepsAValidCrc)
         for (TreeItem *limiter : outputOf(p.get(), 1)->childrenByXmlTag(tag))
             setEqs(limiter, 0);
     }
-    const QByteArray image = imageOf(p.get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     const PresetBinaryFileMapper mapper(tqroDescription());
     const QByteArray renamed = mapper.patchPresetName(image, QStringLiteral("Renamed"));
     setChild(p->deviceItem(), QStringLiteral("name"), QStringLiteral("Renamed"));
-    EXPECT_EQ(renamed, imageOf(p.get()));
+    EXPECT_EQ(renamed, imageOf<PresetBinaryFileMapper>(p.get()));
     // A CRC that was wrong before stays wrong.
     QByteArray damaged = image;
     damaged[44] = char(damaged.at(44) ^ 1);

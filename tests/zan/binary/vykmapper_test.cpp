@@ -1,4 +1,5 @@
 #include "support/failureof.h"
+#include "support/mapperimage.h"
 #include "support/testrepository.h"
 #include "support/testtrees.h"
 #include "zan/binary/bandlimiterblock.h"
@@ -26,14 +27,6 @@ namespace {
 
 const Zan::TIAddr Device{QStringLiteral("device")};
 
-FloatVector ramp(int n, float offset)
-{
-    FloatVector v(n);
-    for (int i = 0; i < n; ++i)
-        v[i] = 0.25f * float(i) - offset;
-    return v;
-}
-
 // Every item off its default, full-length FIRs (shorter ones read back padded with zeros).
 std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nOutputs)
 {
@@ -46,15 +39,10 @@ std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nOutputs)
     p->deviceItem()->child(QStringLiteral("algorithm-id"), 0)->setData(7);
     p->deviceItem()->child(QStringLiteral("algorithm-version"), 0)->setData(3);
     for (TreeItem *in : p->deviceItem()->childrenByXmlTag(QStringLiteral("input")))
-        in->child(QStringLiteral("fir"), 0)->setData(Zan::variantFromFloatVector(ramp(1024, 3)));
+        in->child(QStringLiteral("fir"), 0)->setData(Zan::variantFromFloatVector(ramp(1024, -3.0f, 0.25f)));
     for (TreeItem *out : p->deviceItem()->childrenByXmlTag(QStringLiteral("output")))
-        out->child(QStringLiteral("fir"), 0)->setData(Zan::variantFromFloatVector(ramp(512, float(out->position()))));
+        out->child(QStringLiteral("fir"), 0)->setData(Zan::variantFromFloatVector(ramp(512, -float(out->position()), 0.25f)));
     return p;
-}
-
-QByteArray imageOf(const DPreset *p)
-{
-    return PresetBinaryFileMapper(p->presetDescription()).presetToBinary(p);
 }
 
 std::unique_ptr<DPreset> readImage(const QByteArray &image)
@@ -74,7 +62,7 @@ TEST(VykMapper, FullPresetRoundTripsForEveryType)
 {
     for (Zan::PresetTypeId id : {250, 251, 360}) {
         const std::unique_ptr<DPreset> preset = fullPreset(id, 8);
-        const QByteArray image = imageOf(preset.get());
+        const QByteArray image = imageOf<PresetBinaryFileMapper>(preset.get());
         EXPECT_EQ(image.size(), 4652 + 2296 * 8);
         const std::unique_ptr<DPreset> back = readImage(image);
         EXPECT_EQ(back->presetTypeId(), id);
@@ -87,7 +75,7 @@ TEST(VykMapper, FullPresetRoundTripsForEveryType)
 TEST(VykMapper, WritesFieldsWhereTheLayoutPutsThem)
 {
     const std::unique_ptr<DPreset> preset = fullPreset(250, 2);
-    const QByteArray image = imageOf(preset.get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(preset.get());
     const VykFile file(image);
     const Zan::FileBlock header = file.fileBlock();
     EXPECT_EQ(header.fileVersion(), 2u);
@@ -105,7 +93,7 @@ TEST(VykMapper, TwoHardwareInputsReadBackAsThree)
 {
     const std::unique_ptr<DPreset> preset = emptyPreset(250);
     preset->setNChildren(Device, QStringLiteral("xhardwareinput"), 2);
-    const std::unique_ptr<DPreset> back = readImage(imageOf(preset.get()));
+    const std::unique_ptr<DPreset> back = readImage(imageOf<PresetBinaryFileMapper>(preset.get()));
     const QList<TreeItem *> hw = back->deviceItem()->childrenByXmlTag(QStringLiteral("xhardwareinput"));
     ASSERT_EQ(hw.size(), 3);
     EXPECT_DOUBLE_EQ(hw.at(2)->childData(QStringLiteral("gain"), 0).toDouble(), -80.0);
@@ -121,7 +109,7 @@ TEST(VykMapper, StereoChannelBits)
     const QList<TreeItem *> hw = preset->deviceItem()->childrenByXmlTag(QStringLiteral("xhardwareinput"));
     for (int k = 0; k < 3; ++k)
         hw.at(k)->child(QStringLiteral("stereo-channel"), 0)->setData(k);
-    const QByteArray image = imageOf(preset.get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(preset.get());
     const VykFile written(image);
     const DeviceBlock d = written.deviceBlock();
     const quint16 expected[] = {0x0, 0x4, 0x8};
@@ -134,7 +122,7 @@ TEST(VykMapper, StereoChannelBits)
 
 TEST(VykMapper, RefusesIncompleteOrCalculatedImages)
 {
-    const QByteArray image = imageOf(emptyPreset(250).get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(emptyPreset(250).get());
     const struct
     {
         quint16 flags;
@@ -150,7 +138,7 @@ TEST(VykMapper, RefusesIncompleteOrCalculatedImages)
 TEST(VykMapper, BandLimiterSlotsFollowChildOrderAndReadByType)
 {
     const std::unique_ptr<DPreset> preset = fullPreset(250, 1);
-    QByteArray image = imageOf(preset.get());
+    QByteArray image = imageOf<PresetBinaryFileMapper>(preset.get());
     {
         const VykFile written(image);
     const DeviceBlock d = written.deviceBlock();
@@ -178,7 +166,7 @@ TEST(VykMapper, BandLimiterSlotsFollowChildOrderAndReadByType)
 
 TEST(VykMapper, UnusedBandLimiterSlotIsSkipped)
 {
-    QByteArray image = imageOf(fullPreset(250, 1).get());
+    QByteArray image = imageOf<PresetBinaryFileMapper>(fullPreset(250, 1).get());
     const quint32 p0 = VykFile(image).deviceBlock().output(0).bandLimiterAddress();
     image.replace(int(p0) + 36, 12, QByteArray(12, '\0'));
     const std::unique_ptr<DPreset> back = readImage(image);
@@ -188,7 +176,7 @@ TEST(VykMapper, UnusedBandLimiterSlotIsSkipped)
 TEST(VykMapper, OlderFileVersionsSkipPilotAndBandLimiters)
 {
     const std::unique_ptr<DPreset> preset = fullPreset(250, 1);
-    QByteArray image = imageOf(preset.get());
+    QByteArray image = imageOf<PresetBinaryFileMapper>(preset.get());
     const std::unique_ptr<DPreset> fresh = emptyPreset(250);
     for (quint32 version : {1u, 0u}) {
         qToLittleEndian<quint32>(version, image.data() + 8);
@@ -210,16 +198,16 @@ TEST(VykMapper, RefusesMoreOutputsThanTheHeaderCounts)
 {
     const std::unique_ptr<DPreset> preset = emptyPreset(250);
     preset->setNChildren(Device, QStringLiteral("output"), 256);
-    EXPECT_THROW(imageOf(preset.get()), Zan::TreeExportFailure);
+    EXPECT_THROW(imageOf<PresetBinaryFileMapper>(preset.get()), Zan::TreeExportFailure);
     preset->setNChildren(Device, QStringLiteral("output"), 255);
-    const QByteArray image = imageOf(preset.get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(preset.get());
     EXPECT_EQ(image.size(), 4652 + 2296 * 255);
     EXPECT_EQ(readImage(image)->deviceItem()->childCountByXmlTag(QStringLiteral("output")), 255);
 }
 
 TEST(VykMapper, TruncatedAndDamagedImagesFailCleanly)
 {
-    const QByteArray image = imageOf(fullPreset(250, 2).get());
+    const QByteArray image = imageOf<PresetBinaryFileMapper>(fullPreset(250, 2).get());
     const auto readsSafely = [](const QByteArray &bytes) {
         try {
             readImage(bytes);

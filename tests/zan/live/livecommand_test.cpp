@@ -1,5 +1,6 @@
 #include "zan/live/livecommand.h"
 
+#include "support/hexbytes.h"
 #include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "zan/preset/dpreset.h"
@@ -19,11 +20,6 @@ namespace {
 TIAddr addr(const char *text)
 {
     return TIAddr::fromString(QString::fromLatin1(text));
-}
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
 }
 
 QByteArray bytesOf(const std::optional<Zan::LiveCmd> &cmd)

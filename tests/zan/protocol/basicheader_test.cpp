@@ -1,15 +1,12 @@
 #include "zan/protocol/basicheader.h"
 
+#include "support/hexbytes.h"
+
 #include <gtest/gtest.h>
 
 using Zan::BasicHeader;
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 quint16 statusField(const BasicHeader &h)
 {

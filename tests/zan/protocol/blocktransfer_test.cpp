@@ -5,6 +5,7 @@
 #include "zan/protocol/tdevparheader.h"
 #include "zan/protocol/v1commandheader.h"
 
+#include "support/hexbytes.h"
 #include "support/logcapture.h"
 #include "support/recordingexchanger.h"
 
@@ -24,11 +25,6 @@ using Zan::tDevParHeader;
 namespace {
 
 const QHostAddress DeviceIp(QStringLiteral("127.0.0.2"));
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 QByteArray counting(int n, int start = 0)
 {

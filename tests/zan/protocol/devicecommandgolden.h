@@ -3,6 +3,7 @@
 // Shared by the golden-byte tests of both command factories: hand-written hex in, checks of every
 // built command's bytes and defaults out.
 
+#include "support/hexbytes.h"
 #include "zan/protocol/devicecommand.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@
 #include <vector>
 
 namespace DeviceCommandGolden {
-
-// Non-hex characters (spaces) are skipped.
-inline QByteArray hex(const std::string &text)
-{
-    return QByteArray::fromHex(QByteArray::fromStdString(text));
-}
 
 inline std::string zeros(int n)
 {

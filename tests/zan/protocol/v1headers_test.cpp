@@ -4,6 +4,8 @@
 #include "zan/protocol/v1commandheader.h"
 #include "zan/protocol/v1headertype.h"
 
+#include "support/hexbytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,11 +13,6 @@
 using Zan::tDevParHeader;
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 QByteArray seqBytes(quint16 seq)
 {
