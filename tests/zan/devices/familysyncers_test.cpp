@@ -96,6 +96,10 @@ TEST_F(UserBaseTest, UploadsHoldTheirSlotUntilTheNextList)
     // The device stored only the first one.
     answer(3, v2Answer(), listAnswer(QList<Index>{Index(0, true, 0)}, 1));
     EXPECT_EQ(family.scheduleNewIdx(true), Index(1, true, 0));
+    // The list answer is followed by an active-state request; on a loaded machine it can come after
+    // the short wait in answer(), so wait for it before the queue is cleared.
+    waitQueued(5);
+    EXPECT_EQ(kinds(4), QList<Kind>{Kind::ActiveState});
 
     communicator.queued.clear();
     upload(Index(5, false, 0), true);
