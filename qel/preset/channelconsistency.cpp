@@ -6,6 +6,7 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 
@@ -14,10 +15,13 @@ namespace Amp2 {
 
 namespace {
 
+using Zan::BypassEqTag;
+using Zan::EqTag;
+using Zan::InputTag;
+using Zan::SpeakerPresetRefTag;
 using Zan::TIAddr;
 
 const TIAddr Device{"device"};
-const QString InputTag = QStringLiteral("input");
 
 TIAddr outputAddress(int k)
 {
@@ -110,14 +114,14 @@ bool copySpeakerPresetAssociation(const Zan::DPreset *source, const TIAddr &sour
 {
     const Zan::XoverPresetInfoProvider::Info info = infoForChannel(source, sourceChannel, provider);
     Zan::TreeItemAddressHelper::copyItems(source, sourceChannel, target, targetChannel,
-                                          QStringLiteral("speaker-preset-ref"));
+                                          SpeakerPresetRefTag);
     return restoreChannelConsistency(target, targetChannel, info, false);
 }
 
 void copyEqs(const Zan::DPreset *source, const TIAddr &sourceChannel, Zan::DPreset *target, const TIAddr &targetChannel)
 {
-    Zan::TreeItemAddressHelper::copyItems(source, sourceChannel, target, targetChannel, QStringLiteral("eq"));
-    copyChildValues(source, sourceChannel, target, targetChannel, {QStringLiteral("bypass-eq")});
+    Zan::TreeItemAddressHelper::copyItems(source, sourceChannel, target, targetChannel, EqTag);
+    copyChildValues(source, sourceChannel, target, targetChannel, {BypassEqTag});
 }
 
 void copyChildValues(const Zan::DPreset *source, const TIAddr &sourceAddress, Zan::DPreset *target,

@@ -8,6 +8,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,13 @@ namespace Dev {
 
 namespace {
 
+using Zan::DeviceTag;
+using Zan::ExtGainTag;
+using Zan::HardwareOutputTag;
+using Zan::MaxVTag;
+using Zan::OutputMapTag;
+using Zan::OutputTag;
+using Zan::PhaseInversionTag;
 using Zan::TIAddr;
 
 constexpr double ZeroDbuV = 0.7746;
@@ -26,7 +34,6 @@ constexpr double DbuToDbv = -2.218487487657987;
 constexpr quint64 LargeFirHwFeature = 0x100;
 
 const TIAddr DeviceAddress{"device"};
-const QString HardwareOutputTag = QStringLiteral("hardwareoutput");
 
 // The context's characteristic, or the one of its device type: a context need not hold one, and
 // workers call these readers on whatever preset they are given.
@@ -38,7 +45,7 @@ Zan::AmplifierCharacteristic ampCharacteristicOrDefault(const Zan::DPreset *pres
 
 double extgain(const Zan::DPreset *preset, const TIAddr &output)
 {
-    return preset->readValue(output.child(QStringLiteral("extgain"))).toDouble();
+    return preset->readValue(output.child(ExtGainTag)).toDouble();
 }
 
 } // namespace
@@ -66,8 +73,7 @@ int nOutputsMax(const Zan::DPreset *preset)
 
 int nOutputsMax(const Zan::PresetDescription &description, const Zan::AmplifierCharacteristic &characteristic)
 {
-    return std::min(characteristic.nOutputsMax(), description.nMaxChildren(QStringLiteral("device"),
-                                                                           QStringLiteral("output")));
+    return std::min(characteristic.nOutputsMax(), description.nMaxChildren(DeviceTag, OutputTag));
 }
 
 int nMaxFirTapsForPreset(const Zan::DPreset *preset)
@@ -92,30 +98,29 @@ void configureHardwareOutputs(Zan::DPreset *preset)
     if (routing.isEmpty()) {
         preset->setNChildren(DeviceAddress, HardwareOutputTag,
                              std::min(characteristic.nOutputsMax(),
-                                      description->nMaxChildren(QStringLiteral("device"), HardwareOutputTag)));
+                                      description->nMaxChildren(DeviceTag, HardwareOutputTag)));
         return;
     }
     preset->setNChildren(DeviceAddress, HardwareOutputTag, routing.size());
     for (int i = 0; i < routing.size(); ++i) {
         const TIAddr hardwareOutput = DeviceAddress.child(HardwareOutputTag, i);
-        preset->writeValue(hardwareOutput.child(QStringLiteral("output-map")), routing.at(i).first, false);
-        preset->writeValue(hardwareOutput.child(QStringLiteral("phase-inversion")), routing.at(i).second, false);
+        preset->writeValue(hardwareOutput.child(OutputMapTag), routing.at(i).first, false);
+        preset->writeValue(hardwareOutput.child(PhaseInversionTag), routing.at(i).second, false);
     }
 }
 
 void generateDefaultKt5ChannelMapping(Zan::DPreset *preset)
 {
-    const QString mapTag = QStringLiteral("output-map");
-    const int c = preset->nChildren(DeviceAddress, mapTag);
+    const int c = preset->nChildren(DeviceAddress, OutputMapTag);
     const int n = Zan::TreeItemAddressHelper::nOutputs(preset);
     for (int i = 0; i < c; ++i)
-        preset->writeValue(DeviceAddress.child(mapTag, i), std::max(n - c + i, -1), false);
+        preset->writeValue(DeviceAddress.child(OutputMapTag, i), std::max(n - c + i, -1), false);
 }
 
 double readDacOut_dBu(const Zan::DPreset *preset, const TIAddr &output)
 {
     const Zan::AmplifierCharacteristic characteristic = ampCharacteristicOrDefault(preset);
-    const TIAddr maxv = output.child(QStringLiteral("maxv"));
+    const TIAddr maxv = output.child(MaxVTag);
     if (preset->hasAddress(maxv))
         return 20 * std::log10(preset->readValue(maxv).toDouble() * characteristic.maxVCorrection() / ZeroDbuV);
     return characteristic.dacOut_dBu(realOutputPosition(preset, output));
@@ -124,7 +129,7 @@ double readDacOut_dBu(const Zan::DPreset *preset, const TIAddr &output)
 void writeDacOut(Zan::DPreset *preset, const TIAddr &output, double level_dBu)
 {
     const double correction = ampCharacteristicOrDefault(preset).maxVCorrection();
-    preset->writeValue(output.child(QStringLiteral("maxv")), std::exp(level_dBu * DbToNeper) * ZeroDbuV / correction,
+    preset->writeValue(output.child(MaxVTag), std::exp(level_dBu * DbToNeper) * ZeroDbuV / correction,
                        false);
 }
 

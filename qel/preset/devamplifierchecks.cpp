@@ -9,6 +9,7 @@
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 
@@ -16,10 +17,14 @@ namespace Qel {
 
 namespace {
 
+using Zan::DeviceTag;
+using Zan::ExtGainTag;
+using Zan::HardwareOutputTag;
+using Zan::ImpedanceTag;
+using Zan::MaxVTag;
+using Zan::MaxWTag;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
-
-const QString HardwareOutputTag = QStringLiteral("hardwareoutput");
 
 } // namespace
 
@@ -56,7 +61,7 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
             }
         }
     } else if (preset->presetDescription()->hasAddress(hardwareOutputs)) {
-        const int expected = std::min(preset->presetDescription()->nMaxChildren(QStringLiteral("device"), HardwareOutputTag),
+        const int expected = std::min(preset->presetDescription()->nMaxChildren(DeviceTag, HardwareOutputTag),
                                       characteristic->nOutputsMax());
         if (preset->itemForAddress(device)->childrenByXmlTag(HardwareOutputTag).size() != expected)
             report(PresetErrorReport::AmplifierMismatch, hardwareOutputs);
@@ -82,17 +87,17 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
             return preset->hasAddress(output.child(QLatin1String(tag)));
         };
         if (!characteristic->isUserAmp()) {
-            const double impedanceOhm = preset->readValue(output.child(QStringLiteral("impedance"))).toDouble();
+            const double impedanceOhm = preset->readValue(output.child(ImpedanceTag)).toDouble();
             if (impedanceOhm < characteristic->minImpedance(i))
-                report(PresetErrorReport::Inconsistency, output.child(QStringLiteral("impedance")));
+                report(PresetErrorReport::Inconsistency, output.child(ImpedanceTag));
             // The rated power is defined for a load only; a missing load is reported above.
             if (hasChild("maxw") && impedanceOhm > 0 && differs("maxw", characteristic->power(i, impedanceOhm)))
-                report(PresetErrorReport::Inconsistency, output.child(QStringLiteral("maxw")));
+                report(PresetErrorReport::Inconsistency, output.child(MaxWTag));
             if (differs("extgain", characteristic->voltageGain_dB(i)))
-                report(PresetErrorReport::Inconsistency, output.child(QStringLiteral("extgain")));
+                report(PresetErrorReport::Inconsistency, output.child(ExtGainTag));
         }
         if (!isDac && hasChild("maxv") && differs("maxv", characteristic->maxV(i)))
-            report(PresetErrorReport::Inconsistency, output.child(QStringLiteral("maxv")));
+            report(PresetErrorReport::Inconsistency, output.child(MaxVTag));
     }
     return reports;
 }

@@ -13,6 +13,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 
@@ -20,11 +21,12 @@ namespace Qel {
 
 namespace {
 
+using Zan::CrossoverFirTag;
+using Zan::FilterTag;
+using Zan::OutputTag;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 using Zan::TreeItem;
-
-const QString CrossoverFirTag = QStringLiteral("crossover-fir");
 
 bool childFlag(const TreeItem *item, const char *tag)
 {
@@ -34,7 +36,7 @@ bool childFlag(const TreeItem *item, const char *tag)
 // Neither the crossover FIR nor any IIR of the output is in use.
 bool hasNoFilters(const TreeItem *output)
 {
-    return !childFlag(output, "iirs-configurable") && Zan::noneActive(output->childrenByXmlTag(QStringLiteral("filter")));
+    return !childFlag(output, "iirs-configurable") && Zan::noneActive(output->childrenByXmlTag(FilterTag));
 }
 
 bool fitsFirType(const Zan::DPreset *preset, const TreeItem *output, bool equalizes)
@@ -124,7 +126,7 @@ bool checkXoverTypeConsistency(const Zan::DPreset *preset)
         return false;
     }
     const TreeItem *device = preset->itemForAddress(TIAddr{"device"});
-    for (const TreeItem *output : device->childrenByXmlTag(QStringLiteral("output"))) {
+    for (const TreeItem *output : device->childrenByXmlTag(OutputTag)) {
         if (!fitsType(preset, output, type))
             return false;
     }

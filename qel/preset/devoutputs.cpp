@@ -10,6 +10,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QObject>
@@ -22,11 +23,12 @@ namespace Dev {
 
 namespace {
 
+using Zan::InputTag;
+using Zan::InputTypeTag;
+using Zan::OutputTag;
 using Zan::TIAddr;
+using Zan::VirtualTag;
 
-const QString OutputTag = QStringLiteral("output");
-const QString VirtualTag = QStringLiteral("virtual");
-const QString InputtypeTag = QStringLiteral("inputtype");
 const TIAddr DeviceAddress{"device"};
 
 TIAddr outputAddress(int i)
@@ -141,7 +143,7 @@ bool isOutputReal(const Zan::DPreset *preset, int i)
 
 bool isOutputOff(const Zan::DPreset *preset, int i)
 {
-    const TIAddr type = outputAddress(i).child(InputtypeTag);
+    const TIAddr type = outputAddress(i).child(InputTypeTag);
     return preset->presetDescription()->hasAddress(type) && preset->readValue(type).toInt() == Zan::InputOff;
 }
 
@@ -224,7 +226,7 @@ void restoreDefaultXoverLockSetup(Zan::DPreset *preset)
 {
     // Writing an output's input type rebuilds the lock entries; families whose inputs carry no
     // type rebuild them when the outputs are resized.
-    const TIAddr firstType = outputAddress(0).child(InputtypeTag);
+    const TIAddr firstType = outputAddress(0).child(InputTypeTag);
     if (preset->hasAddress(firstType))
         writeBack(preset, firstType);
     else
@@ -287,7 +289,7 @@ QString nameForInput(const Zan::DPreset *preset, int i)
 QString nameForChannel(const Zan::DPreset *preset, const TIAddr &address)
 {
     const int index = address.last().second;
-    return address.last().first == QLatin1String("input") ? nameForInput(preset, index)
+    return address.last().first == InputTag ? nameForInput(preset, index)
                                                           : nameForOutput(preset, index);
 }
 

@@ -8,6 +8,7 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <memory>
 
@@ -16,6 +17,13 @@ namespace Amp2 {
 
 namespace {
 
+using Zan::AmpChannelTag;
+using Zan::AmpRefTag;
+using Zan::AmpTag;
+using Zan::InputRefTag;
+using Zan::InputTag;
+using Zan::NameTag;
+using Zan::OutputTag;
 using Zan::TIAddr;
 using Zan::TIBAddr;
 
@@ -23,8 +31,6 @@ constexpr int NChannels = 4;
 constexpr int NOutputs = 4;
 
 const TIAddr Device{"device"};
-const QString InputTag = QStringLiteral("input");
-const QString OutputTag = QStringLiteral("output");
 
 int channelNumber(const TIAddr &channel)
 {
@@ -100,13 +106,13 @@ bool isSpaceAvailableForChannel(const Zan::DPreset *preset, const TIAddr &channe
 
 TIAddr readInRef(const Zan::DPreset *preset, const TIAddr &output)
 {
-    return TIAddr{"device", "input", preset->readValue(output.child(QStringLiteral("input-ref"))).toInt()};
+    return TIAddr{"device", "input", preset->readValue(output.child(InputRefTag)).toInt()};
 }
 
 TIAddr readAmpCtxRef(const Zan::DPreset *preset, const TIAddr &output)
 {
-    const int amp = preset->readValue(output.child(QStringLiteral("amp-ref"))).toInt();
-    const int ampChannel = preset->readValue(output.child(QStringLiteral("amp-channel"))).toInt();
+    const int amp = preset->readValue(output.child(AmpRefTag)).toInt();
+    const int ampChannel = preset->readValue(output.child(AmpChannelTag)).toInt();
     return TIAddr{"context", "amp-ref", amp, "amp-channel", ampChannel};
 }
 
@@ -134,7 +140,7 @@ QStringList channelFormulas(const Zan::DPreset *preset)
 
 QString fullChannelName(const Zan::DPreset *preset, const TIAddr &channel)
 {
-    const TIAddr name = channel.child(QStringLiteral("name"));
+    const TIAddr name = channel.child(NameTag);
     return channelFormula(preset, channel) + QStringLiteral(": ")
            + (preset->hasAddress(name) ? preset->readValue(name).toString() : QString());
 }
@@ -151,12 +157,12 @@ Zan::DPreset *buildEmptyPreset(const Zan::DeviceConfigRepo *repo, const Zan::Dev
 {
     Q_UNUSED(spec) // every model starts from the same preset
     std::unique_ptr<Zan::DPreset> preset(repo->createEmptyPreset(Pti::GlobalPreset));
-    preset->setNChildren(Device, QStringLiteral("amp"), 1);
+    preset->setNChildren(Device, AmpTag, 1);
     preset->setNChildren(Device, InputTag, NChannels);
     preset->setNChildren(Device, OutputTag, NOutputs);
     for (int k = 0; k < NOutputs; ++k) {
-        preset->writeValue(outputAddress(k).child(QStringLiteral("amp-ref")), 0, false);
-        preset->writeValue(outputAddress(k).child(QStringLiteral("amp-channel")), k, false);
+        preset->writeValue(outputAddress(k).child(AmpRefTag), 0, false);
+        preset->writeValue(outputAddress(k).child(AmpChannelTag), k, false);
     }
     return preset.release();
 }
