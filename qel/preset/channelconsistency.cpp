@@ -16,16 +16,18 @@ namespace Amp2 {
 namespace {
 
 using Zan::BypassEqTag;
+using Zan::DeviceTag;
 using Zan::EqTag;
 using Zan::InputTag;
+using Zan::OutputTag;
 using Zan::SpeakerPresetRefTag;
 using Zan::TIAddr;
 
-const TIAddr Device{"device"};
+const TIAddr Device{DeviceTag};
 
 TIAddr outputAddress(int k)
 {
-    return TIAddr{"device", "output", k};
+    return TIAddr{DeviceTag, OutputTag, k};
 }
 
 void writeOutput(Zan::DPreset *preset, int k, const char *tag, const QVariant &value)
@@ -182,7 +184,7 @@ TIAddr stripUnusedChannels(Zan::DPreset *preset, TIAddr selected)
             writeOutput(preset, k, "input-ref", v - d);
     }
     for (auto it = spare.crbegin(); it != spare.crend(); ++it)
-        Zan::TreeItemAddressHelper::removeAddr(preset, TIAddr{"device", "input", *it});
+        Zan::TreeItemAddressHelper::removeAddr(preset, TIAddr{DeviceTag, InputTag, *it});
     return selected;
 }
 

@@ -19,13 +19,17 @@ namespace Dev {
 
 namespace {
 
+using Zan::AmplifierCharacteristicTag;
+using Zan::ContextTag;
 using Zan::DeviceTag;
+using Zan::DeviceTypeIdTag;
 using Zan::ExtGainTag;
 using Zan::HardwareOutputTag;
 using Zan::MaxVTag;
 using Zan::OutputMapTag;
 using Zan::OutputTag;
 using Zan::PhaseInversionTag;
+using Zan::RequiredHwFeaturesTag;
 using Zan::TIAddr;
 
 constexpr double ZeroDbuV = 0.7746;
@@ -33,7 +37,7 @@ constexpr double DbToNeper = 0.1151292546497023; // exp(x * this) == 10^(x / 20)
 constexpr double DbuToDbv = -2.218487487657987;
 constexpr quint64 LargeFirHwFeature = 0x100;
 
-const TIAddr DeviceAddress{"device"};
+const TIAddr DeviceAddress{DeviceTag};
 
 // The context's characteristic, or the one of its device type: a context need not hold one, and
 // workers call these readers on whatever preset they are given.
@@ -52,17 +56,18 @@ double extgain(const Zan::DPreset *preset, const TIAddr &output)
 
 const Zan::AmplifierCharacteristic *getAmpCharacteristic(const Zan::DPreset *preset)
 {
-    return preset->readValue(TIAddr{"context", "amplifier-characteristic"}).value<const Zan::AmplifierCharacteristic *>();
+    const TIAddr address{ContextTag, AmplifierCharacteristicTag};
+    return preset->readValue(address).value<const Zan::AmplifierCharacteristic *>();
 }
 
 Zan::DeviceTypeId getCtxDti(const Zan::DPreset *preset)
 {
-    return Zan::DeviceTypeId(preset->readValue(TIAddr{"context", "device-type-id"}).toUInt());
+    return Zan::DeviceTypeId(preset->readValue(TIAddr{ContextTag, DeviceTypeIdTag}).toUInt());
 }
 
 quint64 getRequiredHwFeatures(const Zan::DPreset *preset)
 {
-    static const TIAddr address{"context", "required-hw-features"};
+    static const TIAddr address{ContextTag, RequiredHwFeaturesTag};
     return preset->readValue(address).toULongLong();
 }
 

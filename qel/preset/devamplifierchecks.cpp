@@ -17,12 +17,15 @@ namespace Qel {
 
 namespace {
 
+using Zan::AmplifierCharacteristicTag;
+using Zan::ContextTag;
 using Zan::DeviceTag;
 using Zan::ExtGainTag;
 using Zan::HardwareOutputTag;
 using Zan::ImpedanceTag;
 using Zan::MaxVTag;
 using Zan::MaxWTag;
+using Zan::OutputTag;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 
@@ -33,11 +36,11 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
     const Zan::AmplifierCharacteristic *characteristic = Dev::getAmpCharacteristic(preset);
     if (!characteristic)
         return {};
-    const TIAddr ctx{"context", "amplifier-characteristic"};
+    const TIAddr ctx{ContextTag, AmplifierCharacteristicTag};
     QList<PresetErrorReport> reports;
     const auto report = [&reports, &ctx](qint32 kind, const TIAddr &address) { reports.append({kind, {ctx, address}}); };
 
-    const TIAddr device{"device"};
+    const TIAddr device{DeviceTag};
     if (preset->presetTypeId() != DCRUniversal::developerPresetIdByDeviceId(characteristic->deviceTypeId)) {
         report(PresetErrorReport::AmplifierMismatch, device);
         return reports;
@@ -48,7 +51,7 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
     if (!routing.isEmpty()) {
         const auto read = [preset](const char *tag) {
             return Zan::TreeItemAddressHelper::readList(
-                preset, Zan::TIBAddr{"device", HardwareOutputTag, Zan::TIBAddr::Wildcard{}, tag});
+                preset, Zan::TIBAddr{DeviceTag, HardwareOutputTag, Zan::TIBAddr::Wildcard{}, tag});
         };
         const QList<QVariant> maps = read("output-map");
         const QList<QVariant> inversions = read("phase-inversion");
@@ -71,14 +74,14 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
     const int nChannels = characteristic->nOutputs();
     const bool isDac = characteristic->isUserDac();
     if (nReal != nChannels && !isDac && (!characteristic->isNOutputsUserConfigurable() || nReal > nChannels))
-        report(PresetErrorReport::AmplifierMismatch, TIAddr{"device", "output", 0});
+        report(PresetErrorReport::AmplifierMismatch, TIAddr{DeviceTag, OutputTag, 0});
 
     // A converter-only model has no channel data; both branches below skip it whatever the count.
     if (nReal > nChannels && !isDac)
         return reports;
     const int firstReal = Dev::nVirtualOutputsBelow(preset);
     for (int i = 0; i < nReal; ++i) {
-        const TIAddr output{"device", "output", firstReal + i};
+        const TIAddr output{DeviceTag, OutputTag, firstReal + i};
         const auto differs = [preset, &output](const char *tag, double value) {
             const TIAddr address = output.child(QLatin1String(tag));
             return !preset->itemForAddress(address)->valueEquals(value);

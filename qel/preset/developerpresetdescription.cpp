@@ -28,11 +28,14 @@ namespace {
 namespace Helper = Zan::TreeItemAddressHelper;
 using Zan::ActiveTag;
 using Zan::AlgorithmIdTag;
+using Zan::AutoPreDelayTag;
 using Zan::BandPeakLimiterTag;
 using Zan::BandRmsLimiterTag;
 using Zan::CharacteristicTag;
 using Zan::CrossoverFirTag;
+using Zan::DelayLockedTag;
 using Zan::DelayTag;
+using Zan::DeviceTag;
 using Zan::EqTag;
 using Zan::EqTypeTag;
 using Zan::EqualizeMeasurementTag;
@@ -47,18 +50,20 @@ using Zan::LimiterConfigurableTag;
 using Zan::LimiterTypeTag;
 using Zan::MaxOrderTag;
 using Zan::MeasurementIdTag;
+using Zan::NameTag;
 using Zan::OrderTag;
 using Zan::OutputTag;
 using Zan::PostFirDelayTag;
 using Zan::PreFirDelayTag;
 using Zan::SampleRateTag;
+using Zan::SplLockedTag;
 using Zan::TIAddr;
 using Zan::TIBAddr;
 using Zan::TapsTag;
 using Zan::XoverTypeTag;
 
-const TIAddr DeviceAddress{"device"};
-const TIAddr AutoPreDelayAddress{"device", "auto-pre-delay"};
+const TIAddr DeviceAddress{DeviceTag};
+const TIAddr AutoPreDelayAddress{DeviceTag, AutoPreDelayTag};
 
 TIBAddr buildLocks()
 {
@@ -210,7 +215,7 @@ void DeveloperPresetDescription::adaptToLimiterType(Zan::DPreset *preset, const 
     Zan::TreeItem *peak[2] = {o->child(BandLimiterTags.at(0), 0), o->child(BandLimiterTags.at(0), 1)};
     Zan::TreeItem *rms[2] = {o->child(BandLimiterTags.at(1), 0), o->child(BandLimiterTags.at(1), 1)};
     const TIAddr configurable = output.child(LimiterConfigurableTag);
-    const TIAddr name{"device", "name"};
+    const TIAddr name{DeviceTag, NameTag};
     qDebug() << "Adapting preset" << (preset->hasAddress(name) ? preset->readValue(name).toString() : QString())
              << output.toString() << "to limiter type" << type;
 
@@ -303,7 +308,7 @@ void DeveloperPresetDescription::adaptToOutputInputType(Zan::DPreset *preset, co
 
 void DeveloperPresetDescription::rescaleDelays(Zan::DPreset *preset, double newRate) const
 {
-    const double oldRate = preset->readValue(TIAddr{"device", "samplerate"}).toDouble();
+    const double oldRate = preset->readValue(TIAddr{DeviceTag, SampleRateTag}).toDouble();
     if (std::abs(newRate - oldRate) * 1e12 <= std::min(std::abs(newRate), std::abs(oldRate)))
         return;
     const double ratio = newRate / oldRate;
@@ -312,7 +317,7 @@ void DeveloperPresetDescription::rescaleDelays(Zan::DPreset *preset, double newR
         scaled << PreFirDelayTag;
     const int n = Helper::nOutputs(preset);
     for (int i = 0; i < n; ++i) {
-        Zan::TreeItem *output = preset->itemForAddress(TIAddr{"device", "output", i});
+        Zan::TreeItem *output = preset->itemForAddress(TIAddr{DeviceTag, OutputTag, i});
         for (const QString &tag : scaled) {
             Zan::TreeItem *delay = output->child(tag, 0);
             // A delay the new rate cannot hold gets the longest it can.
@@ -376,7 +381,7 @@ void DeveloperPresetDescription::applyFollowUpRules(Zan::DPreset *preset, const 
             write(f.child(OrderTag), maxOrder);
     } else if (tag == ActiveTag && parent == CrossoverFirTag) {
         if (!value.toBool())
-            write(TIAddr{"device", "output", output, "pre-fir-delay"}, 0);
+            write(TIAddr{DeviceTag, OutputTag, output, PreFirDelayTag}, 0);
     } else if (tag == IsSpecialTag && parent == OutputTag) {
         if (!value.toBool()) {
             Helper::tryWrite(preset, address.parent().child(IirsConfigurableTag), false);
@@ -397,7 +402,7 @@ void DeveloperPresetDescription::applyFollowUpRules(Zan::DPreset *preset, const 
 void DeveloperPresetDescription::resizeChildArray(Zan::DPreset *preset, const TIAddr &address, const QString &tag,
                                                   int count) const
 {
-    if (tag == OutputTag && !hasAddress(TIAddr{"device", "input", "inputtype"})) {
+    if (tag == OutputTag && !hasAddress(TIAddr{DeviceTag, InputTag, InputTypeTag})) {
         // Checked first: the crossover entries must not change for a size that is refused.
         const Zan::TreeItem *parent = preset->itemForAddress(address);
         const Zan::TreeItemConnection outputs = parent->description()->connectionTo(tag);
@@ -416,7 +421,7 @@ void DeveloperPresetDescription::adaptPresetToXoverType(Zan::DPreset *preset, Jo
 {
     const QList<Zan::TreeItem *> outputs = preset->itemForAddress(DeviceAddress)->childrenByXmlTag(OutputTag);
     for (int i = 0; i < outputs.size(); ++i) {
-        const TIAddr o{"device", "output", i};
+        const TIAddr o{DeviceTag, OutputTag, i};
         const TIAddr c = o.child(CrossoverFirTag);
         const TIAddr iirsConfigurable = o.child(IirsConfigurableTag);
         const auto setFiltersInactive = [&] {
@@ -432,12 +437,12 @@ void DeveloperPresetDescription::adaptPresetToXoverType(Zan::DPreset *preset, Jo
             Zan::TreeItem *fir = preset->itemForAddress(c);
             fir->child(IrWindowingTag, 0)->setDataFromBinaryImported(Zan::IrWindowingAutomatic);
             fir->setChildData(EqualizeMeasurementTag, type == Jov::XoverFirWithSpeakerCompensation);
-            preset->itemForAddress(TIAddr{"device", "spl-locked"})->setData(true);
-            preset->itemForAddress(TIAddr{"device", "delay-locked"})->setData(true);
+            preset->itemForAddress(TIAddr{DeviceTag, SplLockedTag})->setData(true);
+            preset->itemForAddress(TIAddr{DeviceTag, DelayLockedTag})->setData(true);
             for (const char *target : {"target-spl", "target-delay"}) {
                 const QString t = QLatin1String(target);
                 preset->writeValuesRaw(TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/") + t),
-                                       preset->readValue(TIAddr{"device", "output", 0, "crossover-fir", t}));
+                                       preset->readValue(TIAddr{DeviceTag, OutputTag, 0, CrossoverFirTag, t}));
             }
             if (fir->childData(AlgorithmIdTag, 0).toInt() == FirImported)
                 invalidateFir(preset, i, true);

@@ -15,10 +15,16 @@ namespace Qel {
 namespace {
 
 using Zan::ActiveTag;
+using Zan::AutoPreDelayTag;
+using Zan::ContextTag;
 using Zan::CrossoverFirTag;
+using Zan::DelayLockedTag;
 using Zan::DelayTag;
+using Zan::DeviceTag;
 using Zan::EqualizeMeasurementTag;
+using Zan::MeasurementDelayTag;
 using Zan::MeasurementIdTag;
+using Zan::MeasurementMicDistanceTag;
 using Zan::OutputTag;
 using Zan::PostFirDelayTag;
 using Zan::PreFirDelayTag;
@@ -29,7 +35,7 @@ using Zan::TargetDelayTag;
 
 TIAddr targetDelayAddress(int output)
 {
-    return TIAddr{"device", "output", output, "crossover-fir", "target-delay"};
+    return TIAddr{DeviceTag, OutputTag, output, CrossoverFirTag, TargetDelayTag};
 }
 
 bool tagIsOneOf(const TIAddr &address, std::initializer_list<const char *> tags)
@@ -43,7 +49,7 @@ bool tagIsOneOf(const TIAddr &address, std::initializer_list<const char *> tags)
 DeveloperPresetDescription::Range DeveloperPresetDescription::recommendedLatencyRange(const Zan::DPreset *preset,
                                                                                       int output) const
 {
-    const TIAddr o{"device", "output", output};
+    const TIAddr o{DeviceTag, OutputTag, output};
     const TIAddr fir = o.child(CrossoverFirTag);
     const int measurementId = preset->readValue(o.child(MeasurementIdTag)).toInt();
     if (measurementId <= 0 || !preset->readValue(fir.child(EqualizeMeasurementTag)).toBool()
@@ -51,8 +57,8 @@ DeveloperPresetDescription::Range DeveloperPresetDescription::recommendedLatency
         return Range(0, std::numeric_limits<double>::max());
 
     const double sampleRateHz = Zan::readSamplerate(preset);
-    const double micDistanceM = preset->readValue(TIAddr{"device", "measurement-mic-distance"}).toDouble();
-    const TIAddr measurementDelay{"context", "measurement-delay", measurementId};
+    const double micDistanceM = preset->readValue(TIAddr{DeviceTag, MeasurementMicDistanceTag}).toDouble();
+    const TIAddr measurementDelay{ContextTag, MeasurementDelayTag, measurementId};
     double minMs = preset->hasAddress(measurementDelay)
                        ? preset->readValue(measurementDelay).toDouble() - micDistanceM / SpeedOfSoundMPerS * 1000
                        : 0.0;
@@ -61,7 +67,7 @@ DeveloperPresetDescription::Range DeveloperPresetDescription::recommendedLatency
     // With automatic pre-delay the whole delay memory is free for the pre-FIR delay; otherwise the
     // output delay is fixed and shifts the window.
     double delaySamples;
-    if (preset->readValue(TIAddr{"device", "auto-pre-delay"}).toBool()) {
+    if (preset->readValue(TIAddr{DeviceTag, AutoPreDelayTag}).toBool()) {
         delaySamples = hardRangeForTag(DelayTag).second;
     } else {
         delaySamples = preset->readValue(o.child(DelayTag)).toInt();
@@ -79,8 +85,8 @@ DeveloperPresetDescription::Range DeveloperPresetDescription::recommendedRange(c
     const QString &tag = address.last().first;
     if (tag == TargetDelayTag) {
         QVector<int> outputs;
-        if (preset->readValue(TIAddr{"device", "delay-locked"}).toBool()) {
-            const int n = preset->nChildren(TIAddr{"device"}, OutputTag);
+        if (preset->readValue(TIAddr{DeviceTag, DelayLockedTag}).toBool()) {
+            const int n = preset->nChildren(TIAddr{DeviceTag}, OutputTag);
             for (int i = 0; i < n; ++i)
                 outputs.append(i);
         } else {

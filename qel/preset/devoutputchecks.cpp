@@ -19,15 +19,20 @@ namespace {
 using Zan::ActiveTag;
 using Zan::BandPeakLimiterTag;
 using Zan::BandRmsLimiterTag;
+using Zan::ContextTag;
 using Zan::DelayTag;
+using Zan::DeviceTag;
 using Zan::EqTag;
+using Zan::FilterTag;
 using Zan::FirLatencyTag;
 using Zan::IirsConfigurableTag;
 using Zan::IsSpecialTag;
 using Zan::LimiterTypeTag;
 using Zan::MaxOrderTag;
+using Zan::MeasurementDelayTag;
 using Zan::MeasurementIdTag;
 using Zan::OrderTag;
+using Zan::OutputTag;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 using Zan::TIBAddr;
@@ -88,7 +93,7 @@ bool doLimitersMatchType(const TreeItem *output, int limiterType)
 
 void appendOutputReports(const Zan::DPreset *preset, int i, int referenceLatency, QList<PresetErrorReport> &reports)
 {
-    const TIAddr output{"device", "output", i};
+    const TIAddr output{DeviceTag, OutputTag, i};
     const auto report = [&reports](qint32 kind, const TIAddr &address) { reports.append({kind, {address}}); };
     const auto readInt = [preset, &output](const char *tag) { return preset->readValue(output.child(tag)).toInt(); };
 
@@ -101,7 +106,7 @@ void appendOutputReports(const Zan::DPreset *preset, int i, int referenceLatency
     // Measurement 0 is the flat response, which exists whether or not a context lists it.
     const TIAddr measurementId = output.child(MeasurementIdTag);
     const int measurement = preset->readValue(measurementId).toInt();
-    if (measurement != FlatMeasurementId && !preset->hasAddress(TIAddr{"context", "measurement-delay", measurement}))
+    if (measurement != FlatMeasurementId && !preset->hasAddress(TIAddr{ContextTag, MeasurementDelayTag, measurement}))
         report(PresetErrorReport::DanglingReference, measurementId);
 
     if (readInt("delay") != readInt("pre-fir-delay") + readInt("post-fir-delay"))
@@ -119,7 +124,7 @@ void appendOutputReports(const Zan::DPreset *preset, int i, int referenceLatency
     if (i >= 1 && preset->hasAddress(firLatency) && preset->readValue(firLatency).toInt() != referenceLatency)
         report(PresetErrorReport::Inconsistency, firLatency);
 
-    for (const TIAddr &filter : preset->compileAddrs(TIBAddr{output, "filter", TIBAddr::Wildcard{}})) {
+    for (const TIAddr &filter : preset->compileAddrs(TIBAddr{output, FilterTag, TIBAddr::Wildcard{}})) {
         const TIAddr maxOrder = filter.child(MaxOrderTag);
         if (!preset->presetDescription()->hasAddress(maxOrder))
             continue;
@@ -134,15 +139,15 @@ void appendOutputReports(const Zan::DPreset *preset, int i, int referenceLatency
 bool checkUserRightConsistencyIirsConfig(const Zan::DPreset *preset, const Zan::TIAddr &output)
 {
     const bool configurable = readFlag(preset, output.child(IirsConfigurableTag));
-    TIBAddr flags{output, EqTag, TIBAddr::Wildcard{}, "is-special"};
-    flags << TIBAddr{output, "filter", TIBAddr::Wildcard{}, "is-special"};
+    TIBAddr flags{output, EqTag, TIBAddr::Wildcard{}, IsSpecialTag};
+    flags << TIBAddr{output, FilterTag, TIBAddr::Wildcard{}, IsSpecialTag};
     return !Zan::TreeItemAddressHelper::isAny(preset, flags,
                                               [configurable](const QVariant &v) { return v.toBool() != configurable; });
 }
 
 QList<Zan::PresetErrorReport> outputErrorReports(const Zan::DPreset *preset)
 {
-    const TIAddr firstLatency{"device", "output", 0, "fir-latency"};
+    const TIAddr firstLatency{DeviceTag, OutputTag, 0, FirLatencyTag};
     const int referenceLatency = preset->hasAddress(firstLatency) ? preset->readValue(firstLatency).toInt() : 0;
     QList<PresetErrorReport> reports;
     const int n = Zan::TreeItemAddressHelper::nOutputs(preset);

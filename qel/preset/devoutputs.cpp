@@ -23,17 +23,22 @@ namespace Dev {
 
 namespace {
 
+using Zan::AvailableInputsTag;
+using Zan::ContextTag;
+using Zan::DeviceTag;
+using Zan::FirLatencyTag;
 using Zan::InputTag;
 using Zan::InputTypeTag;
 using Zan::OutputTag;
 using Zan::TIAddr;
 using Zan::VirtualTag;
+using Zan::XoverTypeTag;
 
-const TIAddr DeviceAddress{"device"};
+const TIAddr DeviceAddress{DeviceTag};
 
 TIAddr outputAddress(int i)
 {
-    return TIAddr{"device", "output", i};
+    return TIAddr{DeviceTag, OutputTag, i};
 }
 
 Zan::TreeItem *device(const Zan::DPreset *preset)
@@ -236,7 +241,7 @@ void restoreDefaultXoverLockSetup(Zan::DPreset *preset)
 void restoreConsistencyAfterAddingChannels(Zan::DPreset *preset)
 {
     QList<int> available;
-    for (const QVariant &type : preset->readValue(TIAddr{"context", "available-inputs"}).toList())
+    for (const QVariant &type : preset->readValue(TIAddr{ContextTag, AvailableInputsTag}).toList())
         available.append(type.toInt());
 
     const auto types = Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/inputtype"));
@@ -248,10 +253,10 @@ void restoreConsistencyAfterAddingChannels(Zan::DPreset *preset)
         preset->writeValue(address, type, false);
     }
     preset->setNChildren(DeviceAddress, OutputTag, Zan::TreeItemAddressHelper::nOutputs(preset));
-    writeBack(preset, TIAddr{"device", "xover-type"});
+    writeBack(preset, TIAddr{DeviceTag, XoverTypeTag});
     for (const TIAddr &lock : preset->compileAddrs(DeveloperPresetDescription::Locks))
         writeBack(preset, lock);
-    const TIAddr latency{"device", "output", 0, "fir-latency"};
+    const TIAddr latency{DeviceTag, OutputTag, 0, FirLatencyTag};
     if (preset->hasAddress(latency))
         writeBack(preset, latency);
 }
@@ -280,7 +285,7 @@ QString shortNameForOutput(const Zan::DPreset *preset, int i)
 
 QString nameForInput(const Zan::DPreset *preset, int i)
 {
-    const TIAddr type{"device", "input", i, "inputtype"};
+    const TIAddr type{DeviceTag, InputTag, i, InputTypeTag};
     if (preset->hasAddress(type))
         return NameForHwInput.value(Zan::Inputtype(preset->readValue(type).toInt()));
     return QObject::tr("In %1").arg(i + 1);

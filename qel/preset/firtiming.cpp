@@ -15,7 +15,7 @@ namespace {
 
 Zan::TIAddr outputAddress(int output)
 {
-    return Zan::TIAddr{"device", "output", output};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output};
 }
 
 Zan::TIAddr firAddress(int output)
@@ -53,9 +53,10 @@ void updateAutoPreFirDelay(Zan::DPreset *preset, int output)
     const int measurementId = preset->readValue(outputAddress(output).child(Zan::MeasurementIdTag)).toInt();
     double measurementMs = 0;
     if (fir->childData(Zan::EqualizeMeasurementTag, 0).toBool() && measurementId != 0) {
-        const double micDistanceM = preset->readValue(Zan::TIAddr{"device", "measurement-mic-distance"}).toDouble();
-        measurementMs = preset->readValue(Zan::TIAddr{"context", "measurement-delay", measurementId}).toDouble()
-                        - 1000 * micDistanceM / SpeedOfSoundMPerS;
+        const Zan::TIAddr micDistance{Zan::DeviceTag, Zan::MeasurementMicDistanceTag};
+        const Zan::TIAddr measurementDelay{Zan::ContextTag, Zan::MeasurementDelayTag, measurementId};
+        measurementMs = preset->readValue(measurementDelay).toDouble()
+                        - 1000 * preset->readValue(micDistance).toDouble() / SpeedOfSoundMPerS;
     }
     const double halfFirMs = 1000 * fir->childData(Zan::TapsTag, 0).toDouble() / (2 * sampleRateHz);
     const double preMs =

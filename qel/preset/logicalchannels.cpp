@@ -20,17 +20,20 @@ namespace {
 using Zan::AmpChannelTag;
 using Zan::AmpRefTag;
 using Zan::AmpTag;
+using Zan::ContextTag;
+using Zan::DeviceTag;
 using Zan::InputRefTag;
 using Zan::InputTag;
 using Zan::NameTag;
 using Zan::OutputTag;
+using Zan::SpeakerComponentChannelIdTag;
 using Zan::TIAddr;
 using Zan::TIBAddr;
 
 constexpr int NChannels = 4;
 constexpr int NOutputs = 4;
 
-const TIAddr Device{"device"};
+const TIAddr Device{DeviceTag};
 
 int channelNumber(const TIAddr &channel)
 {
@@ -39,14 +42,14 @@ int channelNumber(const TIAddr &channel)
 
 TIAddr outputAddress(int k)
 {
-    return TIAddr{"device", "output", k};
+    return TIAddr{DeviceTag, OutputTag, k};
 }
 
 } // namespace
 
 const TIBAddr &inputRefsAddress()
 {
-    static const TIBAddr address{"device", "output", TIBAddr::Wildcard(), "input-ref"};
+    static const TIBAddr address{DeviceTag, OutputTag, TIBAddr::Wildcard(), InputRefTag};
     return address;
 }
 
@@ -77,7 +80,7 @@ QVector<int> unreferencedChannels(const QVector<int> &inputRefs, int nChannels)
 
 QMap<int, TIAddr> outputMapForLogicalChannel(const Zan::DPreset *preset, const TIAddr &channel)
 {
-    static const TIBAddr ways{"device", "output", TIBAddr::Wildcard(), "speaker-component-channel-id"};
+    static const TIBAddr ways{DeviceTag, OutputTag, TIBAddr::Wildcard(), SpeakerComponentChannelIdTag};
     const QVector<int> refs = readInputRefs(preset);
     const QVector<int> wayOf = readIntValues(preset, ways);
     QMap<int, TIAddr> map;
@@ -106,14 +109,14 @@ bool isSpaceAvailableForChannel(const Zan::DPreset *preset, const TIAddr &channe
 
 TIAddr readInRef(const Zan::DPreset *preset, const TIAddr &output)
 {
-    return TIAddr{"device", "input", preset->readValue(output.child(InputRefTag)).toInt()};
+    return TIAddr{DeviceTag, InputTag, preset->readValue(output.child(InputRefTag)).toInt()};
 }
 
 TIAddr readAmpCtxRef(const Zan::DPreset *preset, const TIAddr &output)
 {
     const int amp = preset->readValue(output.child(AmpRefTag)).toInt();
     const int ampChannel = preset->readValue(output.child(AmpChannelTag)).toInt();
-    return TIAddr{"context", "amp-ref", amp, "amp-channel", ampChannel};
+    return TIAddr{ContextTag, AmpRefTag, amp, AmpChannelTag, ampChannel};
 }
 
 QString channelFormulaFromList(const QVector<int> &outputs)
@@ -149,7 +152,7 @@ QVector<TIAddr> unusedChannelAddrs(const Zan::DPreset *preset)
 {
     QVector<TIAddr> channels;
     for (int n : unreferencedChannels(readInputRefs(preset), preset->nChildren(Device, InputTag)))
-        channels.append(TIAddr{"device", "input", n});
+        channels.append(TIAddr{DeviceTag, InputTag, n});
     return channels;
 }
 

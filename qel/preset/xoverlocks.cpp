@@ -46,7 +46,7 @@ QList<LockCondition> lockConditions(const Zan::TIAddr &lockFlag, const Zan::DPre
     if (!lockFlag.contains(Zan::XoverLockTag))
         return {};
     const int b = crossoverOutputs(lockFlag, preset).second;
-    return {{Zan::TIAddr{"device", "output", b, "crossover-fir", "low-pass-only"}, false}};
+    return {{Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, b, Zan::CrossoverFirTag, Zan::LowPassOnlyTag}, false}};
 }
 
 Zan::TIBAddr xoverLockedAddresses(const QString &edgeTag, int a, int b)
@@ -54,9 +54,9 @@ Zan::TIBAddr xoverLockedAddresses(const QString &edgeTag, int a, int b)
     // A negative index would be the wildcard and tie the edge of every output.
     Zan::TIBAddr addresses;
     if (a >= 0)
-        addresses << Zan::TIAddr{"device", "output", a, "crossover-fir", edgeTag, 1};
+        addresses << Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, a, Zan::CrossoverFirTag, edgeTag, 1};
     if (b >= 0)
-        addresses << Zan::TIAddr{"device", "output", b, "crossover-fir", edgeTag, 0};
+        addresses << Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, b, Zan::CrossoverFirTag, edgeTag, 0};
     return addresses;
 }
 
@@ -76,7 +76,7 @@ void rebuildXoverLocks(Zan::DPreset *preset, const QList<Zan::Inputtype> &types)
         if (j >= 0)
             pairs.append({i, j});
     }
-    const Zan::TIAddr device{"device"};
+    const Zan::TIAddr device{Zan::DeviceTag};
     preset->setNChildren(device, Zan::XoverLockTag, pairs.size());
     const Zan::TreeItem *deviceItem = preset->itemForAddress(device);
     for (int k = 0; k < pairs.size(); ++k) {

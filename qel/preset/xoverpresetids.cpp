@@ -62,23 +62,28 @@ int checkIdValidity(const QString &id, IdType kind)
 
 namespace {
 
+using Zan::DeviceTag;
 using Zan::InputTag;
+using Zan::NameTag;
 using Zan::NominalBandTag;
 using Zan::OutputTag;
 using Zan::PresetIdTag;
 using Zan::ProductLineIdTag;
+using Zan::SampleRateTag;
 using Zan::SpeakerChannelCategoryTag;
+using Zan::SpeakerChannelMetaTag;
 using Zan::SpeakerComponentIdTag;
+using Zan::SpeakerMetaTag;
 using Zan::SpeakerPresetRefTag;
 using Zan::TIAddr;
 using Zan::TreeItem;
 
 const QStringList FullIdTags = {ProductLineIdTag, SpeakerComponentIdTag, PresetIdTag};
 
-const TIAddr SpeakerMeta{"device", "speaker-meta"};
-const TIAddr PresetName{"device", "name"};
-const TIAddr Samplerate{"device", "samplerate"};
-const Zan::TIBAddr ChannelCategories{"device", "output", Zan::TIBAddr::Wildcard(), "speaker-channel-meta",
+const TIAddr SpeakerMeta{DeviceTag, SpeakerMetaTag};
+const TIAddr PresetName{DeviceTag, NameTag};
+const TIAddr Samplerate{DeviceTag, SampleRateTag};
+const Zan::TIBAddr ChannelCategories{DeviceTag, OutputTag, Zan::TIBAddr::Wildcard(), SpeakerChannelMetaTag,
                                      SpeakerChannelCategoryTag};
 
 constexpr int RecordSize = Zan::XoverPresetInfoList::MetaRecordSize;
@@ -140,12 +145,12 @@ Info infoForChannel(const Zan::DPreset *preset, const TIAddr &channel, const Zan
 
 QVector<FullId> xoverPresetIds(const Zan::DPreset *preset)
 {
-    const int nChannels = preset->nChildren(TIAddr{"device"}, InputTag);
+    const int nChannels = preset->nChildren(TIAddr{DeviceTag}, InputTag);
     const QVector<int> unplayed = unreferencedChannels(readInputRefs(preset), nChannels);
     QVector<FullId> ids;
     for (int n = 0; n < nChannels; ++n) {
         if (!unplayed.contains(n))
-            ids.append(readFullId(preset->itemForAddress(TIAddr{"device", "input", n, SpeakerPresetRefTag})));
+            ids.append(readFullId(preset->itemForAddress(TIAddr{DeviceTag, InputTag, n, SpeakerPresetRefTag})));
     }
     return ids;
 }
@@ -214,7 +219,7 @@ QByteArray buildPresetInfoBin(const Zan::DPreset *preset, const Zan::PresetInfoL
 
     Le::writeU8(record, BankByte, index.bank);
     Le::writeU8(record, PositionByte, index.position);
-    Le::writeU8(record, OutputCountByte, quint8(preset->nChildren(TIAddr{"device"}, OutputTag)));
+    Le::writeU8(record, OutputCountByte, quint8(preset->nChildren(TIAddr{DeviceTag}, OutputTag)));
     Le::writeU8(record, SamplerateByte, info.samplerate);
     Le::writeU16(record, LowerBandWord, quint16(preset->itemForAddress(SpeakerMeta.child("nominal-band", 0))->binaryValue()));
     Le::writeU16(record, UpperBandWord, quint16(preset->itemForAddress(SpeakerMeta.child("nominal-band", 1))->binaryValue()));

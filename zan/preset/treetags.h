@@ -105,6 +105,7 @@ inline const QString OpModeTag = QStringLiteral("op-mode");
 inline const QString OrderTag = QStringLiteral("order");
 inline const QString OrderLockedTag = QStringLiteral("order-locked");
 inline const QString OtherTag = QStringLiteral("other");
+inline const QString OutDivisionTag = QStringLiteral("out-division");
 inline const QString OutputTag = QStringLiteral("output");
 inline const QString OutputMapTag = QStringLiteral("output-map");
 inline const QString OverlapActiveTag = QStringLiteral("overlap-active");

@@ -19,8 +19,8 @@ namespace VykBin {
 
 namespace {
 
-const Zan::TIAddr ComponentIdxAddress{"device", "component-spec-mini", "component-idx"};
-const Zan::TIAddr OutDivisionAddress{"context", "out-division"};
+const Zan::TIAddr ComponentIdxAddress{Zan::DeviceTag, Zan::ComponentSpecMiniTag, Zan::ComponentIdxTag};
+const Zan::TIAddr OutDivisionAddress{Zan::ContextTag, Zan::OutDivisionTag};
 
 bool hasComponentIdx(const Zan::DPreset *preset)
 {
