@@ -11,6 +11,7 @@
 #include "zan/filters/firfilter.h"
 #include "zan/filters/multigaindelayphasefilter.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QDebug>
 #include <QtConcurrent>
@@ -60,7 +61,7 @@ std::optional<QString> taskFailure(const QFuture<T> &future)
 std::shared_ptr<Zan::BeamsteeringMultiBeamFilter> withInterpolation(const Zan::BeamsteeringMultiBeamFilter &source,
                                                                     Zan::Interpolation itp, bool tightenUlf)
 {
-    auto copy = std::make_shared<Zan::BeamsteeringMultiBeamFilter>(itp, source.nBeams(), Mom::BeamGrid);
+    auto copy = std::make_shared<Zan::BeamsteeringMultiBeamFilter>(itp, source.nBeams(), Zan::StandardGrid);
     std::vector<Zan::BeamsteeringPatchedModulationFilter> beams;
     for (int b = 0; b < source.nBeams(); ++b) {
         beams.push_back(*source.patchedModulationFilter(b));
@@ -68,10 +69,10 @@ std::shared_ptr<Zan::BeamsteeringMultiBeamFilter> withInterpolation(const Zan::B
         beams.back().setItpStrategy(Zan::Interpolation::Linear);
     }
     for (double logOmega : beams.front().logOmgs()) {
-        Zan::MultiGainDelayPhaseFilter node(Mom::BeamGrid);
+        Zan::MultiGainDelayPhaseFilter node(Zan::StandardGrid);
         for (const auto &beam : beams)
             node.addGainDelayPhaseFilter(std::make_shared<Zan::GainDelayPhaseFilter>(
-                Mom::BeamGrid, beam.delayForLogOmg(logOmega), beam.gainForLogOmg(logOmega),
+                Zan::StandardGrid, beam.delayForLogOmg(logOmega), beam.gainForLogOmg(logOmega),
                 beam.phi0ForLogOmg(logOmega)));
         copy->addFilterForFreq(std::exp(logOmega) / (2.0 * Pi), &node);
     }

@@ -6,6 +6,7 @@
 #include "zan/filters/firfilter.h"
 #include "zan/filters/iirfilter.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <cmath>
 
@@ -29,9 +30,11 @@ std::vector<T *> borrowed(const std::vector<std::shared_ptr<Owned>> &owned)
 
 } // namespace
 
+// The gain/delay/phase stage lives on the acoustic simulation's standard grid, whatever grid the
+// rest of the stack has.
 ChannelFilterStack::ChannelFilterStack(const Zan::SamplingMetaData &grid)
     : Zan::SerialFilter(grid)
-    , m_gainDelayPhase(std::make_shared<Zan::GainDelayPhaseFilter>(Mom::BeamGrid, 0.0, 1.0, 0.0))
+    , m_gainDelayPhase(std::make_shared<Zan::GainDelayPhaseFilter>(Zan::StandardGrid, 0.0, 1.0, 0.0))
 {
     addFilter(m_gainDelayPhase);
     m_gainDelayPhaseSlot = stages().size() - 1;
@@ -107,7 +110,7 @@ double ChannelFilterStack::structureGain_dB() const
 void ChannelFilterStack::setStage(double delay, double gain, double phase)
 {
     // Filters are immutable once shared; a changed stage is a new object in the same slot.
-    m_gainDelayPhase = std::make_shared<Zan::GainDelayPhaseFilter>(Mom::BeamGrid, delay, gain, phase);
+    m_gainDelayPhase = std::make_shared<Zan::GainDelayPhaseFilter>(Zan::StandardGrid, delay, gain, phase);
     replaceFilter(m_gainDelayPhaseSlot, m_gainDelayPhase);
 }
 

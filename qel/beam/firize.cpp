@@ -4,6 +4,7 @@
 #include "zan/filters/fastfirfactory.h"
 #include "zan/filters/firfilter.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <cmath>
 
@@ -12,8 +13,6 @@ namespace Kep {
 
 namespace {
 
-constexpr double kSampleRate = 48000.0;
-constexpr std::uint64_t kBins = 8193;
 constexpr std::size_t kFirTaps = 512;
 
 } // namespace
@@ -33,16 +32,16 @@ StackVector firize(const ConstStackVector &stacks)
     if (stacks.empty())
         return copies;
 
-    const Zan::SamplingMetaData grid(kSampleRate, kBins);
-    const Zan::FastFirFactory factory(grid);
+    const Zan::FastFirFactory factory(Zan::StandardGrid);
     for (std::size_t i = 0; i < stacks.size(); ++i) {
         const ChannelFilterStack &source = *stacks[i];
         ChannelFilterStack &copy = *copies[i];
 
         // std::round rounds halves away from zero.
-        const double wholeDelay = std::round(source.delay() * kSampleRate) / kSampleRate;
+        const double wholeDelay =
+            std::round(source.delay() * Zan::StandardGridSampleRateHz) / Zan::StandardGridSampleRateHz;
         const double gain = std::exp(source.gain_dB() * std::log(10.0) / 20.0);
-        const Zan::GainDelayPhaseFilter rest(grid, source.delay() - wholeDelay, gain, 0.0);
+        const Zan::GainDelayPhaseFilter rest(Zan::StandardGrid, source.delay() - wholeDelay, gain, 0.0);
 
         std::vector<const Zan::Filter *> series;
         if (const Zan::Filter *fir = source.firOrSubstitute())

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "zan/common/point.h"
-#include "zan/response/samplingmetadata.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,10 +20,6 @@ class BeamsteeringArray;
 class ChannelFilterStack;
 
 namespace Mom {
-
-// The grid of the acoustic simulation: the beam filters and every channel stack's gain/delay/phase
-// stage live on it, whatever grid the rest of a stack has.
-inline const Zan::SamplingMetaData BeamGrid(48000.0, 8193);
 
 // A stretch of listeners that should hear the array; the target level falls from levelAtStart by
 // levelDrop towards end (dB, relative to the level at 5 m).

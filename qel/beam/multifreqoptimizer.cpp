@@ -7,6 +7,7 @@
 #include "zan/filters/beamsteeringmultibeamfilter.h"
 #include "zan/filters/multigaindelayphasefilter.h"
 #include "zan/optim/randomsource.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +110,7 @@ OptimizerResult MultiFreqOptimizer::operator()()
     const int nChannels = m_problem.array->nChannelsBeamsteering();
     const auto itp = static_cast<Zan::Interpolation>(params.itpStrategy);
     for (int j = 0; j < nChannels; ++j) {
-        auto filter = std::make_shared<Zan::BeamsteeringMultiBeamFilter>(itp, params.nBeams, BeamGrid);
+        auto filter = std::make_shared<Zan::BeamsteeringMultiBeamFilter>(itp, params.nBeams, Zan::StandardGrid);
         filter->setTightenUlf(params.tightenUlf);
         result.beamFilters.push_back(std::move(filter));
     }

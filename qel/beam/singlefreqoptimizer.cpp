@@ -8,6 +8,7 @@
 #include "zan/optim/neldermead.h"
 #include "zan/optim/pso.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <boost/math/special_functions/binomial.hpp>
 #include <boost/math/special_functions/legendre.hpp>
@@ -128,7 +129,7 @@ FilterVector beamFilters(const arma::vec &positions, const LegendreBasis &basis,
     filters.reserve(positions.n_elem);
     for (arma::uword i = 0; i < positions.n_elem; ++i) {
         const double u = positions(i);
-        auto channel = std::make_shared<Zan::MultiGainDelayPhaseFilter>(BeamGrid);
+        auto channel = std::make_shared<Zan::MultiGainDelayPhaseFilter>(Zan::StandardGrid);
         for (int a = 0; a < p.nBeams; ++a) {
             double tau = 0.0;
             for (int d = 1; d <= p.order; ++d)
@@ -141,7 +142,8 @@ FilterVector beamFilters(const arma::vec &positions, const LegendreBasis &basis,
                 const double w = p.fixedGaussTaper ? -1.0 : x(static_cast<arma::uword>(a * k + p.order + 1));
                 gain *= std::exp(-std::exp(w) * (u - e) * (u - e));
             }
-            channel->addGainDelayPhaseFilter(std::make_shared<Zan::GainDelayPhaseFilter>(BeamGrid, tau, gain, phase));
+            channel->addGainDelayPhaseFilter(
+                std::make_shared<Zan::GainDelayPhaseFilter>(Zan::StandardGrid, tau, gain, phase));
         }
         filters.push_back(std::move(channel));
     }

@@ -6,6 +6,7 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 
@@ -14,14 +15,19 @@ namespace Amp2 {
 
 namespace {
 
+using Zan::BypassEqTag;
+using Zan::DeviceTag;
+using Zan::EqTag;
+using Zan::InputTag;
+using Zan::OutputTag;
+using Zan::SpeakerPresetRefTag;
 using Zan::TIAddr;
 
-const TIAddr Device{"device"};
-const QString InputTag = QStringLiteral("input");
+const TIAddr Device{DeviceTag};
 
 TIAddr outputAddress(int k)
 {
-    return TIAddr{"device", "output", k};
+    return TIAddr{DeviceTag, OutputTag, k};
 }
 
 void writeOutput(Zan::DPreset *preset, int k, const char *tag, const QVariant &value)
@@ -110,14 +116,14 @@ bool copySpeakerPresetAssociation(const Zan::DPreset *source, const TIAddr &sour
 {
     const Zan::XoverPresetInfoProvider::Info info = infoForChannel(source, sourceChannel, provider);
     Zan::TreeItemAddressHelper::copyItems(source, sourceChannel, target, targetChannel,
-                                          QStringLiteral("speaker-preset-ref"));
+                                          SpeakerPresetRefTag);
     return restoreChannelConsistency(target, targetChannel, info, false);
 }
 
 void copyEqs(const Zan::DPreset *source, const TIAddr &sourceChannel, Zan::DPreset *target, const TIAddr &targetChannel)
 {
-    Zan::TreeItemAddressHelper::copyItems(source, sourceChannel, target, targetChannel, QStringLiteral("eq"));
-    copyChildValues(source, sourceChannel, target, targetChannel, {QStringLiteral("bypass-eq")});
+    Zan::TreeItemAddressHelper::copyItems(source, sourceChannel, target, targetChannel, EqTag);
+    copyChildValues(source, sourceChannel, target, targetChannel, {BypassEqTag});
 }
 
 void copyChildValues(const Zan::DPreset *source, const TIAddr &sourceAddress, Zan::DPreset *target,
@@ -178,7 +184,7 @@ TIAddr stripUnusedChannels(Zan::DPreset *preset, TIAddr selected)
             writeOutput(preset, k, "input-ref", v - d);
     }
     for (auto it = spare.crbegin(); it != spare.crend(); ++it)
-        Zan::TreeItemAddressHelper::removeAddr(preset, TIAddr{"device", "input", *it});
+        Zan::TreeItemAddressHelper::removeAddr(preset, TIAddr{DeviceTag, InputTag, *it});
     return selected;
 }
 

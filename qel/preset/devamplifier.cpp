@@ -8,6 +8,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,17 @@ namespace Dev {
 
 namespace {
 
+using Zan::AmplifierCharacteristicTag;
+using Zan::ContextTag;
+using Zan::DeviceTag;
+using Zan::DeviceTypeIdTag;
+using Zan::ExtGainTag;
+using Zan::HardwareOutputTag;
+using Zan::MaxVTag;
+using Zan::OutputMapTag;
+using Zan::OutputTag;
+using Zan::PhaseInversionTag;
+using Zan::RequiredHwFeaturesTag;
 using Zan::TIAddr;
 
 constexpr double ZeroDbuV = 0.7746;
@@ -25,8 +37,7 @@ constexpr double DbToNeper = 0.1151292546497023; // exp(x * this) == 10^(x / 20)
 constexpr double DbuToDbv = -2.218487487657987;
 constexpr quint64 LargeFirHwFeature = 0x100;
 
-const TIAddr DeviceAddress{"device"};
-const QString HardwareOutputTag = QStringLiteral("hardwareoutput");
+const TIAddr DeviceAddress{DeviceTag};
 
 // The context's characteristic, or the one of its device type: a context need not hold one, and
 // workers call these readers on whatever preset they are given.
@@ -38,24 +49,25 @@ Zan::AmplifierCharacteristic ampCharacteristicOrDefault(const Zan::DPreset *pres
 
 double extgain(const Zan::DPreset *preset, const TIAddr &output)
 {
-    return preset->readValue(output.child(QStringLiteral("extgain"))).toDouble();
+    return preset->readValue(output.child(ExtGainTag)).toDouble();
 }
 
 } // namespace
 
 const Zan::AmplifierCharacteristic *getAmpCharacteristic(const Zan::DPreset *preset)
 {
-    return preset->readValue(TIAddr{"context", "amplifier-characteristic"}).value<const Zan::AmplifierCharacteristic *>();
+    const TIAddr address{ContextTag, AmplifierCharacteristicTag};
+    return preset->readValue(address).value<const Zan::AmplifierCharacteristic *>();
 }
 
 Zan::DeviceTypeId getCtxDti(const Zan::DPreset *preset)
 {
-    return Zan::DeviceTypeId(preset->readValue(TIAddr{"context", "device-type-id"}).toUInt());
+    return Zan::DeviceTypeId(preset->readValue(TIAddr{ContextTag, DeviceTypeIdTag}).toUInt());
 }
 
 quint64 getRequiredHwFeatures(const Zan::DPreset *preset)
 {
-    static const TIAddr address{"context", "required-hw-features"};
+    static const TIAddr address{ContextTag, RequiredHwFeaturesTag};
     return preset->readValue(address).toULongLong();
 }
 
@@ -66,8 +78,7 @@ int nOutputsMax(const Zan::DPreset *preset)
 
 int nOutputsMax(const Zan::PresetDescription &description, const Zan::AmplifierCharacteristic &characteristic)
 {
-    return std::min(characteristic.nOutputsMax(), description.nMaxChildren(QStringLiteral("device"),
-                                                                           QStringLiteral("output")));
+    return std::min(characteristic.nOutputsMax(), description.nMaxChildren(DeviceTag, OutputTag));
 }
 
 int nMaxFirTapsForPreset(const Zan::DPreset *preset)
@@ -92,30 +103,29 @@ void configureHardwareOutputs(Zan::DPreset *preset)
     if (routing.isEmpty()) {
         preset->setNChildren(DeviceAddress, HardwareOutputTag,
                              std::min(characteristic.nOutputsMax(),
-                                      description->nMaxChildren(QStringLiteral("device"), HardwareOutputTag)));
+                                      description->nMaxChildren(DeviceTag, HardwareOutputTag)));
         return;
     }
     preset->setNChildren(DeviceAddress, HardwareOutputTag, routing.size());
     for (int i = 0; i < routing.size(); ++i) {
         const TIAddr hardwareOutput = DeviceAddress.child(HardwareOutputTag, i);
-        preset->writeValue(hardwareOutput.child(QStringLiteral("output-map")), routing.at(i).first, false);
-        preset->writeValue(hardwareOutput.child(QStringLiteral("phase-inversion")), routing.at(i).second, false);
+        preset->writeValue(hardwareOutput.child(OutputMapTag), routing.at(i).first, false);
+        preset->writeValue(hardwareOutput.child(PhaseInversionTag), routing.at(i).second, false);
     }
 }
 
 void generateDefaultKt5ChannelMapping(Zan::DPreset *preset)
 {
-    const QString mapTag = QStringLiteral("output-map");
-    const int c = preset->nChildren(DeviceAddress, mapTag);
+    const int c = preset->nChildren(DeviceAddress, OutputMapTag);
     const int n = Zan::TreeItemAddressHelper::nOutputs(preset);
     for (int i = 0; i < c; ++i)
-        preset->writeValue(DeviceAddress.child(mapTag, i), std::max(n - c + i, -1), false);
+        preset->writeValue(DeviceAddress.child(OutputMapTag, i), std::max(n - c + i, -1), false);
 }
 
 double readDacOut_dBu(const Zan::DPreset *preset, const TIAddr &output)
 {
     const Zan::AmplifierCharacteristic characteristic = ampCharacteristicOrDefault(preset);
-    const TIAddr maxv = output.child(QStringLiteral("maxv"));
+    const TIAddr maxv = output.child(MaxVTag);
     if (preset->hasAddress(maxv))
         return 20 * std::log10(preset->readValue(maxv).toDouble() * characteristic.maxVCorrection() / ZeroDbuV);
     return characteristic.dacOut_dBu(realOutputPosition(preset, output));
@@ -124,7 +134,7 @@ double readDacOut_dBu(const Zan::DPreset *preset, const TIAddr &output)
 void writeDacOut(Zan::DPreset *preset, const TIAddr &output, double level_dBu)
 {
     const double correction = ampCharacteristicOrDefault(preset).maxVCorrection();
-    preset->writeValue(output.child(QStringLiteral("maxv")), std::exp(level_dBu * DbToNeper) * ZeroDbuV / correction,
+    preset->writeValue(output.child(MaxVTag), std::exp(level_dBu * DbToNeper) * ZeroDbuV / correction,
                        false);
 }
 

@@ -9,6 +9,7 @@
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 
@@ -16,10 +17,17 @@ namespace Qel {
 
 namespace {
 
+using Zan::AmplifierCharacteristicTag;
+using Zan::ContextTag;
+using Zan::DeviceTag;
+using Zan::ExtGainTag;
+using Zan::HardwareOutputTag;
+using Zan::ImpedanceTag;
+using Zan::MaxVTag;
+using Zan::MaxWTag;
+using Zan::OutputTag;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
-
-const QString HardwareOutputTag = QStringLiteral("hardwareoutput");
 
 } // namespace
 
@@ -28,11 +36,11 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
     const Zan::AmplifierCharacteristic *characteristic = Dev::getAmpCharacteristic(preset);
     if (!characteristic)
         return {};
-    const TIAddr ctx{"context", "amplifier-characteristic"};
+    const TIAddr ctx{ContextTag, AmplifierCharacteristicTag};
     QList<PresetErrorReport> reports;
     const auto report = [&reports, &ctx](qint32 kind, const TIAddr &address) { reports.append({kind, {ctx, address}}); };
 
-    const TIAddr device{"device"};
+    const TIAddr device{DeviceTag};
     if (preset->presetTypeId() != DCRUniversal::developerPresetIdByDeviceId(characteristic->deviceTypeId)) {
         report(PresetErrorReport::AmplifierMismatch, device);
         return reports;
@@ -43,7 +51,7 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
     if (!routing.isEmpty()) {
         const auto read = [preset](const char *tag) {
             return Zan::TreeItemAddressHelper::readList(
-                preset, Zan::TIBAddr{"device", HardwareOutputTag, Zan::TIBAddr::Wildcard{}, tag});
+                preset, Zan::TIBAddr{DeviceTag, HardwareOutputTag, Zan::TIBAddr::Wildcard{}, tag});
         };
         const QList<QVariant> maps = read("output-map");
         const QList<QVariant> inversions = read("phase-inversion");
@@ -56,7 +64,7 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
             }
         }
     } else if (preset->presetDescription()->hasAddress(hardwareOutputs)) {
-        const int expected = std::min(preset->presetDescription()->nMaxChildren(QStringLiteral("device"), HardwareOutputTag),
+        const int expected = std::min(preset->presetDescription()->nMaxChildren(DeviceTag, HardwareOutputTag),
                                       characteristic->nOutputsMax());
         if (preset->itemForAddress(device)->childrenByXmlTag(HardwareOutputTag).size() != expected)
             report(PresetErrorReport::AmplifierMismatch, hardwareOutputs);
@@ -66,14 +74,14 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
     const int nChannels = characteristic->nOutputs();
     const bool isDac = characteristic->isUserDac();
     if (nReal != nChannels && !isDac && (!characteristic->isNOutputsUserConfigurable() || nReal > nChannels))
-        report(PresetErrorReport::AmplifierMismatch, TIAddr{"device", "output", 0});
+        report(PresetErrorReport::AmplifierMismatch, TIAddr{DeviceTag, OutputTag, 0});
 
     // A converter-only model has no channel data; both branches below skip it whatever the count.
     if (nReal > nChannels && !isDac)
         return reports;
     const int firstReal = Dev::nVirtualOutputsBelow(preset);
     for (int i = 0; i < nReal; ++i) {
-        const TIAddr output{"device", "output", firstReal + i};
+        const TIAddr output{DeviceTag, OutputTag, firstReal + i};
         const auto differs = [preset, &output](const char *tag, double value) {
             const TIAddr address = output.child(QLatin1String(tag));
             return !preset->itemForAddress(address)->valueEquals(value);
@@ -82,17 +90,17 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
             return preset->hasAddress(output.child(QLatin1String(tag)));
         };
         if (!characteristic->isUserAmp()) {
-            const double impedanceOhm = preset->readValue(output.child(QStringLiteral("impedance"))).toDouble();
+            const double impedanceOhm = preset->readValue(output.child(ImpedanceTag)).toDouble();
             if (impedanceOhm < characteristic->minImpedance(i))
-                report(PresetErrorReport::Inconsistency, output.child(QStringLiteral("impedance")));
+                report(PresetErrorReport::Inconsistency, output.child(ImpedanceTag));
             // The rated power is defined for a load only; a missing load is reported above.
             if (hasChild("maxw") && impedanceOhm > 0 && differs("maxw", characteristic->power(i, impedanceOhm)))
-                report(PresetErrorReport::Inconsistency, output.child(QStringLiteral("maxw")));
+                report(PresetErrorReport::Inconsistency, output.child(MaxWTag));
             if (differs("extgain", characteristic->voltageGain_dB(i)))
-                report(PresetErrorReport::Inconsistency, output.child(QStringLiteral("extgain")));
+                report(PresetErrorReport::Inconsistency, output.child(ExtGainTag));
         }
         if (!isDac && hasChild("maxv") && differs("maxv", characteristic->maxV(i)))
-            report(PresetErrorReport::Inconsistency, output.child(QStringLiteral("maxv")));
+            report(PresetErrorReport::Inconsistency, output.child(MaxVTag));
     }
     return reports;
 }

@@ -10,6 +10,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QSet>
@@ -25,16 +26,44 @@ namespace Qel {
 namespace {
 
 namespace Helper = Zan::TreeItemAddressHelper;
+using Zan::ActiveTag;
+using Zan::AlgorithmIdTag;
+using Zan::AutoPreDelayTag;
+using Zan::BandPeakLimiterTag;
+using Zan::BandRmsLimiterTag;
+using Zan::CharacteristicTag;
+using Zan::CrossoverFirTag;
+using Zan::DelayLockedTag;
+using Zan::DelayTag;
+using Zan::DeviceTag;
+using Zan::EqTag;
+using Zan::EqTypeTag;
+using Zan::EqualizeMeasurementTag;
+using Zan::FilterTag;
+using Zan::FirLatencyTag;
+using Zan::IirsConfigurableTag;
+using Zan::InputTag;
+using Zan::InputTypeTag;
+using Zan::IrWindowingTag;
+using Zan::IsSpecialTag;
+using Zan::LimiterConfigurableTag;
+using Zan::LimiterTypeTag;
+using Zan::MaxOrderTag;
+using Zan::MeasurementIdTag;
+using Zan::NameTag;
+using Zan::OrderTag;
+using Zan::OutputTag;
+using Zan::PostFirDelayTag;
+using Zan::PreFirDelayTag;
+using Zan::SampleRateTag;
+using Zan::SplLockedTag;
 using Zan::TIAddr;
 using Zan::TIBAddr;
+using Zan::TapsTag;
+using Zan::XoverTypeTag;
 
-const QString ActiveTag = QStringLiteral("active");
-const QString CrossoverFirTag = QStringLiteral("crossover-fir");
-const QString InputTag = QStringLiteral("input");
-const QString InputtypeTag = QStringLiteral("inputtype");
-const QString OutputTag = QStringLiteral("output");
-const TIAddr DeviceAddress{"device"};
-const TIAddr AutoPreDelayAddress{"device", "auto-pre-delay"};
+const TIAddr DeviceAddress{DeviceTag};
+const TIAddr AutoPreDelayAddress{DeviceTag, AutoPreDelayTag};
 
 TIBAddr buildLocks()
 {
@@ -67,7 +96,7 @@ bool isOneOf(const QString &tag, std::initializer_list<const char *> tags)
 // Taps and delays are always even; computed wide, so that the largest int does not wrap.
 QVariant evenAdjusted(const QString &tag, const QVariant &value)
 {
-    if (tag != QLatin1String("taps") && tag != QLatin1String("delay"))
+    if (tag != TapsTag && tag != DelayTag)
         return value;
     bool ok = false;
     const qlonglong n = value.toLongLong(&ok);
@@ -83,7 +112,7 @@ bool isAutoPreDelay(const Zan::DPreset *preset)
     return preset->hasAddress(AutoPreDelayAddress) && preset->readValue(AutoPreDelayAddress).toBool();
 }
 
-const QStringList BandLimiterTags = {QStringLiteral("band-peaklimiter"), QStringLiteral("band-rmslimiter")};
+const QStringList BandLimiterTags = {BandPeakLimiterTag, BandRmsLimiterTag};
 
 // The union of the single input types the outputs need, ascending, with the written output's
 // type replaced.
@@ -125,15 +154,15 @@ bool DeveloperPresetDescription::writeValue(Zan::DPreset *preset, const TIAddr &
     bool changed = false;
 
     // Adaptations before the write.
-    if (tag == QLatin1String("limiter-type")) {
+    if (tag == LimiterTypeTag) {
         adaptToLimiterType(preset, address.parent(), value.toInt());
-    } else if (tag == QLatin1String("xover-type")) {
+    } else if (tag == XoverTypeTag) {
         adaptPresetToXoverType(preset, Jov::XoverType(value.toInt()));
-    } else if (tag == InputtypeTag && address.contains(OutputTag)) {
+    } else if (tag == InputTypeTag && address.contains(OutputTag)) {
         adaptToOutputInputType(preset, address, value.toInt());
-    } else if (tag == QLatin1String("samplerate")) {
+    } else if (tag == SampleRateTag) {
         rescaleDelays(preset, value.toDouble());
-    } else if (tag == QLatin1String("fir-latency")) {
+    } else if (tag == FirLatencyTag) {
         changed = preset->writeValuesRaw(TIBAddr::fromString(QStringLiteral("/device/output[*]/fir-latency")), value);
     }
 
@@ -160,17 +189,17 @@ void DeveloperPresetDescription::checkWrite(const Zan::DPreset *preset, const TI
         throw Zan::IllegalItemData(written.toString(), QString::fromLatin1(written.typeName()), item->xmlTag());
     // The item itself has no upper bound: the device and the FIR design set it. Both limits are
     // even, so an odd count that fits still fits once made even.
-    if (tag == QLatin1String("taps")
+    if (tag == TapsTag
         && written.toLongLong() > std::min<qlonglong>(Dev::nMaxFirTapsForPreset(preset), Dev::MaxDesignableFirTaps))
         throw Zan::IllegalItemData(value.toString(), QString::fromLatin1(value.typeName()), item->xmlTag());
 
-    if (tag == QLatin1String("limiter-type")) {
+    if (tag == LimiterTypeTag) {
         const Zan::TreeItem *output = item->parentItem();
         for (const QString &limiter : BandLimiterTags) {
             output->child(limiter, 0);
             output->child(limiter, 1);
         }
-    } else if (tag == InputtypeTag && address.contains(OutputTag)) {
+    } else if (tag == InputTypeTag && address.contains(OutputTag)) {
         const int n = requiredInputTypes(preset, address, value.toInt(), nullptr).size();
         const Zan::TreeItem *device = preset->itemForAddress(DeviceAddress);
         const Zan::TreeItemConnection inputs = device->description()->connectionTo(InputTag);
@@ -185,17 +214,16 @@ void DeveloperPresetDescription::adaptToLimiterType(Zan::DPreset *preset, const 
     Zan::TreeItem *o = preset->itemForAddress(output);
     Zan::TreeItem *peak[2] = {o->child(BandLimiterTags.at(0), 0), o->child(BandLimiterTags.at(0), 1)};
     Zan::TreeItem *rms[2] = {o->child(BandLimiterTags.at(1), 0), o->child(BandLimiterTags.at(1), 1)};
-    const TIAddr configurable = output.child(QStringLiteral("limiter-configurable"));
-    const TIAddr name{"device", "name"};
+    const TIAddr configurable = output.child(LimiterConfigurableTag);
+    const TIAddr name{DeviceTag, NameTag};
     qDebug() << "Adapting preset" << (preset->hasAddress(name) ? preset->readValue(name).toString() : QString())
              << output.toString() << "to limiter type" << type;
 
-    const QString eqTag = QStringLiteral("eq");
     switch (type) {
     case LimiterSimple:
         for (Zan::TreeItem *limiter : {peak[0], rms[0]}) {
             limiter->setChildData(ActiveTag, true);
-            for (Zan::TreeItem *eq : limiter->childrenByXmlTag(eqTag))
+            for (Zan::TreeItem *eq : limiter->childrenByXmlTag(EqTag))
                 eq->setChildData(ActiveTag, false);
         }
         peak[1]->setChildData(ActiveTag, false);
@@ -210,11 +238,11 @@ void DeveloperPresetDescription::adaptToLimiterType(Zan::DPreset *preset, const 
         } bands[] = {{peak[0], Zan::EqLowPass12}, {rms[0], Zan::EqLowPass12},
                      {peak[1], Zan::EqHighPass12}, {rms[1], Zan::EqHighPass12}};
         for (const auto &band : bands) {
-            band.limiter->resizeChildArray(eqTag, 1);
+            band.limiter->resizeChildArray(EqTag, 1);
             band.limiter->setChildData(ActiveTag, true);
-            Zan::TreeItem *eq = band.limiter->child(eqTag, 0);
+            Zan::TreeItem *eq = band.limiter->child(EqTag, 0);
             eq->setChildData(ActiveTag, true);
-            eq->setChildDataFromBinaryImported(QStringLiteral("eqtype"), band.eqtype);
+            eq->setChildDataFromBinaryImported(EqTypeTag, band.eqtype);
         }
         Helper::tryWrite(preset, configurable, false);
         break;
@@ -244,7 +272,7 @@ void DeveloperPresetDescription::adaptToOutputInputType(Zan::DPreset *preset, co
     const QList<Zan::TreeItem *> current = device->childrenByXmlTag(InputTag);
     QVector<Zan::Inputtype> currentTypes;
     for (const Zan::TreeItem *input : current)
-        currentTypes.append(Zan::Inputtype(input->childData(InputtypeTag, 0).toInt()));
+        currentTypes.append(Zan::Inputtype(input->childData(InputTypeTag, 0).toInt()));
     if (currentTypes != required) {
         const Zan::TreeItemDescription *inputKind = device->description()->childDescriptionByXmlTag(InputTag);
         std::vector<std::unique_ptr<Zan::TreeItem>> fresh;
@@ -261,7 +289,7 @@ void DeveloperPresetDescription::adaptToOutputInputType(Zan::DPreset *preset, co
                 inputs.append(current.at(found));
             } else {
                 fresh.push_back(std::make_unique<Zan::TreeItem>(inputKind, true));
-                fresh.back()->setChildDataFromBinaryImported(InputtypeTag, t);
+                fresh.back()->setChildDataFromBinaryImported(InputTypeTag, t);
                 inputs.append(fresh.back().get());
             }
         }
@@ -280,16 +308,16 @@ void DeveloperPresetDescription::adaptToOutputInputType(Zan::DPreset *preset, co
 
 void DeveloperPresetDescription::rescaleDelays(Zan::DPreset *preset, double newRate) const
 {
-    const double oldRate = preset->readValue(TIAddr{"device", "samplerate"}).toDouble();
+    const double oldRate = preset->readValue(TIAddr{DeviceTag, SampleRateTag}).toDouble();
     if (std::abs(newRate - oldRate) * 1e12 <= std::min(std::abs(newRate), std::abs(oldRate)))
         return;
     const double ratio = newRate / oldRate;
-    QStringList scaled{QStringLiteral("post-fir-delay")};
+    QStringList scaled{PostFirDelayTag};
     if (!isAutoPreDelay(preset))
-        scaled << QStringLiteral("pre-fir-delay");
+        scaled << PreFirDelayTag;
     const int n = Helper::nOutputs(preset);
     for (int i = 0; i < n; ++i) {
-        Zan::TreeItem *output = preset->itemForAddress(TIAddr{"device", "output", i});
+        Zan::TreeItem *output = preset->itemForAddress(TIAddr{DeviceTag, OutputTag, i});
         for (const QString &tag : scaled) {
             Zan::TreeItem *delay = output->child(tag, 0);
             // A delay the new rate cannot hold gets the longest it can.
@@ -316,7 +344,7 @@ void DeveloperPresetDescription::applyFollowUpRules(Zan::DPreset *preset, const 
         else if (tag == ActiveTag && parent == CrossoverFirTag)
             invalidateFir(preset, output, true);
         else if (output >= 0
-                 && ((underFir && tag != QLatin1String("algorithm-id"))
+                 && ((underFir && tag != AlgorithmIdTag)
                      || isOneOf(tag, {"pre-fir-delay", "measurement-id", "extgain", "maxv"})))
             invalidateFir(preset, output, false);
     }
@@ -329,7 +357,7 @@ void DeveloperPresetDescription::applyFollowUpRules(Zan::DPreset *preset, const 
             for (int i = 0; i < n; ++i)
                 updateAutoPreFirDelay(preset, i);
         } else if (output >= 0
-                   && (tag == QLatin1String("measurement-id")
+                   && (tag == MeasurementIdTag
                        || (underFir && isOneOf(tag, {"taps", "active"})))) {
             updateAutoPreFirDelay(preset, output);
         }
@@ -337,33 +365,33 @@ void DeveloperPresetDescription::applyFollowUpRules(Zan::DPreset *preset, const 
 
     // Values tied to the written one.
     const auto write = [preset](const TIAddr &target, const QVariant &v) { preset->writeValue(target, v, false); };
-    if (tag == QLatin1String("order") || (tag == QLatin1String("is-special") && parent == QLatin1String("filter"))) {
+    if (tag == OrderTag || (tag == IsSpecialTag && parent == FilterTag)) {
         const TIAddr f = address.parent();
-        const TIAddr special = f.child(QStringLiteral("is-special"));
+        const TIAddr special = f.child(IsSpecialTag);
         if (preset->hasAddress(special) && preset->readValue(special).toBool()) {
-            const int order = preset->readValue(f.child(QStringLiteral("order"))).toInt();
-            if (preset->readValue(f.child(QStringLiteral("max-order"))).toInt() < order)
-                write(f.child(QStringLiteral("max-order")), order + (order & 1));
+            const int order = preset->readValue(f.child(OrderTag)).toInt();
+            if (preset->readValue(f.child(MaxOrderTag)).toInt() < order)
+                write(f.child(MaxOrderTag), order + (order & 1));
         }
-    } else if (tag == QLatin1String("max-order")) {
+    } else if (tag == MaxOrderTag) {
         const TIAddr f = address.parent();
         const int maxOrder = value.toInt();
-        if (preset->readValue(f.child(QStringLiteral("is-special"))).toBool()
-            && maxOrder < preset->readValue(f.child(QStringLiteral("order"))).toInt())
-            write(f.child(QStringLiteral("order")), maxOrder);
+        if (preset->readValue(f.child(IsSpecialTag)).toBool()
+            && maxOrder < preset->readValue(f.child(OrderTag)).toInt())
+            write(f.child(OrderTag), maxOrder);
     } else if (tag == ActiveTag && parent == CrossoverFirTag) {
         if (!value.toBool())
-            write(TIAddr{"device", "output", output, "pre-fir-delay"}, 0);
-    } else if (tag == QLatin1String("is-special") && parent == OutputTag) {
+            write(TIAddr{DeviceTag, OutputTag, output, PreFirDelayTag}, 0);
+    } else if (tag == IsSpecialTag && parent == OutputTag) {
         if (!value.toBool()) {
-            Helper::tryWrite(preset, address.parent().child(QStringLiteral("iirs-configurable")), false);
-            Helper::tryWrite(preset, address.parent().child(QStringLiteral("limiter-configurable")), false);
+            Helper::tryWrite(preset, address.parent().child(IirsConfigurableTag), false);
+            Helper::tryWrite(preset, address.parent().child(LimiterConfigurableTag), false);
         }
-    } else if (tag == QLatin1String("iirs-configurable")) {
+    } else if (tag == IirsConfigurableTag) {
         const TIAddr o = address.parent();
         TIBAddr specials;
-        specials << o.child(QStringLiteral("eq"), -1).child(QStringLiteral("is-special"))
-                 << o.child(QStringLiteral("filter"), -1).child(QStringLiteral("is-special"));
+        specials << o.child(EqTag, -1).child(IsSpecialTag)
+                 << o.child(FilterTag, -1).child(IsSpecialTag);
         Helper::writeBatch(preset, specials, value.toBool());
     }
 
@@ -374,7 +402,7 @@ void DeveloperPresetDescription::applyFollowUpRules(Zan::DPreset *preset, const 
 void DeveloperPresetDescription::resizeChildArray(Zan::DPreset *preset, const TIAddr &address, const QString &tag,
                                                   int count) const
 {
-    if (tag == OutputTag && !hasAddress(TIAddr{"device", "input", "inputtype"})) {
+    if (tag == OutputTag && !hasAddress(TIAddr{DeviceTag, InputTag, InputTypeTag})) {
         // Checked first: the crossover entries must not change for a size that is refused.
         const Zan::TreeItem *parent = preset->itemForAddress(address);
         const Zan::TreeItemConnection outputs = parent->description()->connectionTo(tag);
@@ -393,11 +421,11 @@ void DeveloperPresetDescription::adaptPresetToXoverType(Zan::DPreset *preset, Jo
 {
     const QList<Zan::TreeItem *> outputs = preset->itemForAddress(DeviceAddress)->childrenByXmlTag(OutputTag);
     for (int i = 0; i < outputs.size(); ++i) {
-        const TIAddr o{"device", "output", i};
+        const TIAddr o{DeviceTag, OutputTag, i};
         const TIAddr c = o.child(CrossoverFirTag);
-        const TIAddr iirsConfigurable = o.child(QStringLiteral("iirs-configurable"));
+        const TIAddr iirsConfigurable = o.child(IirsConfigurableTag);
         const auto setFiltersInactive = [&] {
-            for (Zan::TreeItem *filter : preset->itemForAddress(o)->childrenByXmlTag(QStringLiteral("filter")))
+            for (Zan::TreeItem *filter : preset->itemForAddress(o)->childrenByXmlTag(FilterTag))
                 filter->setChildData(ActiveTag, false);
         };
         switch (type) {
@@ -407,16 +435,16 @@ void DeveloperPresetDescription::adaptPresetToXoverType(Zan::DPreset *preset, Jo
             Helper::tryWrite(preset, iirsConfigurable, false);
             setFiltersInactive();
             Zan::TreeItem *fir = preset->itemForAddress(c);
-            fir->child(QStringLiteral("ir-windowing"), 0)->setDataFromBinaryImported(Zan::IrWindowingAutomatic);
-            fir->setChildData(QStringLiteral("equalize-measurement"), type == Jov::XoverFirWithSpeakerCompensation);
-            preset->itemForAddress(TIAddr{"device", "spl-locked"})->setData(true);
-            preset->itemForAddress(TIAddr{"device", "delay-locked"})->setData(true);
+            fir->child(IrWindowingTag, 0)->setDataFromBinaryImported(Zan::IrWindowingAutomatic);
+            fir->setChildData(EqualizeMeasurementTag, type == Jov::XoverFirWithSpeakerCompensation);
+            preset->itemForAddress(TIAddr{DeviceTag, SplLockedTag})->setData(true);
+            preset->itemForAddress(TIAddr{DeviceTag, DelayLockedTag})->setData(true);
             for (const char *target : {"target-spl", "target-delay"}) {
                 const QString t = QLatin1String(target);
                 preset->writeValuesRaw(TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/") + t),
-                                       preset->readValue(TIAddr{"device", "output", 0, "crossover-fir", t}));
+                                       preset->readValue(TIAddr{DeviceTag, OutputTag, 0, CrossoverFirTag, t}));
             }
-            if (fir->childData(QStringLiteral("algorithm-id"), 0).toInt() == FirImported)
+            if (fir->childData(AlgorithmIdTag, 0).toInt() == FirImported)
                 invalidateFir(preset, i, true);
             break;
         }
@@ -459,8 +487,8 @@ bool DeveloperPresetDescription::writeValueBelowLinkLevel(Zan::DPreset *preset, 
                                                           const QVariant &value) const
 {
     const QString tag = address.last().first;
-    if (tag == QLatin1String("characteristic")) {
-        const TIAddr order = address.parent().child(QStringLiteral("order"), address.last().second);
+    if (tag == CharacteristicTag) {
+        const TIAddr order = address.parent().child(OrderTag, address.last().second);
         const int current = preset->readValue(order).toInt();
         const int characteristic = value.toInt();
         if (characteristic == Zan::CharBessel && current >= 11)

@@ -3,8 +3,9 @@
 #include "qel/preset/developerpresetdescription.h"
 
 #include "qel/preset/firtiming.h"
-#include "qel/preset/samplerate.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/presetfilters.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,16 +14,28 @@ namespace Qel {
 
 namespace {
 
+using Zan::ActiveTag;
+using Zan::AutoPreDelayTag;
+using Zan::ContextTag;
+using Zan::CrossoverFirTag;
+using Zan::DelayLockedTag;
+using Zan::DelayTag;
+using Zan::DeviceTag;
+using Zan::EqualizeMeasurementTag;
+using Zan::MeasurementDelayTag;
+using Zan::MeasurementIdTag;
+using Zan::MeasurementMicDistanceTag;
+using Zan::OutputTag;
+using Zan::PostFirDelayTag;
+using Zan::PreFirDelayTag;
 using Zan::TIAddr;
 using Zan::TIBAddr;
-
-const QString OutputTag = QStringLiteral("output");
-const QString PreFirDelayTag = QStringLiteral("pre-fir-delay");
-const QString PostFirDelayTag = QStringLiteral("post-fir-delay");
+using Zan::TapsTag;
+using Zan::TargetDelayTag;
 
 TIAddr targetDelayAddress(int output)
 {
-    return TIAddr{"device", "output", output, "crossover-fir", "target-delay"};
+    return TIAddr{DeviceTag, OutputTag, output, CrossoverFirTag, TargetDelayTag};
 }
 
 bool tagIsOneOf(const TIAddr &address, std::initializer_list<const char *> tags)
@@ -36,31 +49,31 @@ bool tagIsOneOf(const TIAddr &address, std::initializer_list<const char *> tags)
 DeveloperPresetDescription::Range DeveloperPresetDescription::recommendedLatencyRange(const Zan::DPreset *preset,
                                                                                       int output) const
 {
-    const TIAddr o{"device", "output", output};
-    const TIAddr fir = o.child(QStringLiteral("crossover-fir"));
-    const int measurementId = preset->readValue(o.child(QStringLiteral("measurement-id"))).toInt();
-    if (measurementId <= 0 || !preset->readValue(fir.child(QStringLiteral("equalize-measurement"))).toBool()
-        || !preset->readValue(fir.child(QStringLiteral("active"))).toBool())
+    const TIAddr o{DeviceTag, OutputTag, output};
+    const TIAddr fir = o.child(CrossoverFirTag);
+    const int measurementId = preset->readValue(o.child(MeasurementIdTag)).toInt();
+    if (measurementId <= 0 || !preset->readValue(fir.child(EqualizeMeasurementTag)).toBool()
+        || !preset->readValue(fir.child(ActiveTag)).toBool())
         return Range(0, std::numeric_limits<double>::max());
 
-    const double fs = Qel::readSamplerate(preset);
-    const double micDistanceM = preset->readValue(TIAddr{"device", "measurement-mic-distance"}).toDouble();
-    const TIAddr measurementDelay{"context", "measurement-delay", measurementId};
+    const double sampleRateHz = Zan::readSamplerate(preset);
+    const double micDistanceM = preset->readValue(TIAddr{DeviceTag, MeasurementMicDistanceTag}).toDouble();
+    const TIAddr measurementDelay{ContextTag, MeasurementDelayTag, measurementId};
     double minMs = preset->hasAddress(measurementDelay)
                        ? preset->readValue(measurementDelay).toDouble() - micDistanceM / SpeedOfSoundMPerS * 1000
                        : 0.0;
-    const double taps = preset->readValue(fir.child(QStringLiteral("taps"))).toDouble();
+    const double taps = preset->readValue(fir.child(TapsTag)).toDouble();
 
     // With automatic pre-delay the whole delay memory is free for the pre-FIR delay; otherwise the
     // output delay is fixed and shifts the window.
     double delaySamples;
-    if (preset->readValue(TIAddr{"device", "auto-pre-delay"}).toBool()) {
-        delaySamples = hardRangeForTag(QStringLiteral("delay")).second;
+    if (preset->readValue(TIAddr{DeviceTag, AutoPreDelayTag}).toBool()) {
+        delaySamples = hardRangeForTag(DelayTag).second;
     } else {
-        delaySamples = preset->readValue(o.child(QStringLiteral("delay"))).toInt();
-        minMs += delaySamples / fs * 1000;
+        delaySamples = preset->readValue(o.child(DelayTag)).toInt();
+        minMs += delaySamples / sampleRateHz * 1000;
     }
-    return Range(minMs, (taps + delaySamples) / fs * 1000);
+    return Range(minMs, (taps + delaySamples) / sampleRateHz * 1000);
 }
 
 DeveloperPresetDescription::Range DeveloperPresetDescription::recommendedRange(const Zan::DPreset *preset,
@@ -70,10 +83,10 @@ DeveloperPresetDescription::Range DeveloperPresetDescription::recommendedRange(c
     if (address.isEmpty())
         return range;
     const QString &tag = address.last().first;
-    if (tag == QLatin1String("target-delay")) {
+    if (tag == TargetDelayTag) {
         QVector<int> outputs;
-        if (preset->readValue(TIAddr{"device", "delay-locked"}).toBool()) {
-            const int n = preset->nChildren(TIAddr{"device"}, OutputTag);
+        if (preset->readValue(TIAddr{DeviceTag, DelayLockedTag}).toBool()) {
+            const int n = preset->nChildren(TIAddr{DeviceTag}, OutputTag);
             for (int i = 0; i < n; ++i)
                 outputs.append(i);
         } else {

@@ -13,6 +13,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 
@@ -20,42 +21,51 @@ namespace Qel {
 
 namespace {
 
+using Zan::ActiveTag;
+using Zan::CrossoverFirTag;
+using Zan::DelayLockedTag;
+using Zan::DeviceTag;
+using Zan::EqualizeMeasurementTag;
+using Zan::FilterTag;
+using Zan::IirsConfigurableTag;
+using Zan::OutputTag;
 using Zan::PresetErrorReport;
+using Zan::SpeakerMetaTag;
+using Zan::SplLockedTag;
 using Zan::TIAddr;
 using Zan::TreeItem;
+using Zan::XoverTypeTag;
 
-const QString CrossoverFirTag = QStringLiteral("crossover-fir");
-
-bool childFlag(const TreeItem *item, const char *tag)
+bool childFlag(const TreeItem *item, const QString &tag)
 {
-    return item->hasChild(QLatin1String(tag)) && item->childData(QLatin1String(tag), 0).toBool();
+    return item->hasChild(tag) && item->childData(tag, 0).toBool();
 }
 
 // Neither the crossover FIR nor any IIR of the output is in use.
 bool hasNoFilters(const TreeItem *output)
 {
-    return !childFlag(output, "iirs-configurable") && Zan::noneActive(output->childrenByXmlTag(QStringLiteral("filter")));
+    return !childFlag(output, IirsConfigurableTag) && Zan::noneActive(output->childrenByXmlTag(FilterTag));
 }
 
 bool fitsFirType(const Zan::DPreset *preset, const TreeItem *output, bool equalizes)
 {
     const TreeItem *fir = output->child(CrossoverFirTag, 0);
-    return childFlag(fir, "active") && Zan::irWindowingOfItem(fir, 0) == 1
-           && childFlag(fir, "equalize-measurement") == equalizes
-           && preset->readValue(TIAddr{"device", "delay-locked"}).toBool()
-           && preset->readValue(TIAddr{"device", "spl-locked"}).toBool() && hasNoFilters(output);
+    return childFlag(fir, ActiveTag) && Zan::irWindowingOfItem(fir, 0) == 1
+           && childFlag(fir, EqualizeMeasurementTag) == equalizes
+           && preset->readValue(TIAddr{DeviceTag, DelayLockedTag}).toBool()
+           && preset->readValue(TIAddr{DeviceTag, SplLockedTag}).toBool() && hasNoFilters(output);
 }
 
 bool fitsType(const Zan::DPreset *preset, const TreeItem *output, int type)
 {
     switch (type) {
     case Jov::XoverOff:
-        return !childFlag(output->child(CrossoverFirTag, 0), "active") && hasNoFilters(output);
+        return !childFlag(output->child(CrossoverFirTag, 0), ActiveTag) && hasNoFilters(output);
     case Jov::XoverFirWithoutSpeakerCompensation:
     case Jov::XoverFirWithSpeakerCompensation:
         return fitsFirType(preset, output, type == Jov::XoverFirWithSpeakerCompensation);
     case Jov::XoverIir:
-        return !childFlag(output->child(CrossoverFirTag, 0), "active");
+        return !childFlag(output->child(CrossoverFirTag, 0), ActiveTag);
     default:
         return true;
     }
@@ -63,7 +73,7 @@ bool fitsType(const Zan::DPreset *preset, const TreeItem *output, int type)
 
 void appendSpeakerMetaReports(const Zan::DPreset *preset, QList<PresetErrorReport> &reports)
 {
-    const TIAddr meta{"device", "speaker-meta"};
+    const TIAddr meta{DeviceTag, SpeakerMetaTag};
     if (!preset->hasAddress(meta))
         return;
     const struct
@@ -118,13 +128,13 @@ void appendSoftRangeReports(const Zan::DPreset *preset, QList<PresetErrorReport>
 
 bool checkXoverTypeConsistency(const Zan::DPreset *preset)
 {
-    const int type = preset->readValue(TIAddr{"device", "xover-type"}).toInt();
+    const int type = preset->readValue(TIAddr{DeviceTag, XoverTypeTag}).toInt();
     if (type < Jov::XoverOff || type > Jov::XoverCustom) {
         qCritical() << "Unknown xoverType" << type;
         return false;
     }
-    const TreeItem *device = preset->itemForAddress(TIAddr{"device"});
-    for (const TreeItem *output : device->childrenByXmlTag(QStringLiteral("output"))) {
+    const TreeItem *device = preset->itemForAddress(TIAddr{DeviceTag});
+    for (const TreeItem *output : device->childrenByXmlTag(OutputTag)) {
         if (!fitsType(preset, output, type))
             return false;
     }
@@ -135,7 +145,7 @@ QList<Zan::PresetErrorReport> DeveloperPresetDescription::buildErrorReports(cons
 {
     QList<PresetErrorReport> reports = Zan::PresetDescription::buildErrorReports(preset);
     if (!checkXoverTypeConsistency(preset))
-        reports.append({PresetErrorReport::Inconsistency, {TIAddr{"device", "xover-type"}}});
+        reports.append({PresetErrorReport::Inconsistency, {TIAddr{DeviceTag, XoverTypeTag}}});
     appendSpeakerMetaReports(preset, reports);
     reports << outputErrorReports(preset);
     reports << inputTypeErrorReports(preset);

@@ -3,6 +3,7 @@
 #include "qel/preset/inputtypes.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 namespace Qel {
 namespace Dev {
@@ -36,11 +37,10 @@ bool areConnected(const Zan::DPreset *preset, const Zan::TIAddr &input, const Za
     const Zan::TreeItem *outputItem = preset->itemForAddressOrNull(output);
     if (!inputItem || !outputItem)
         return false;
-    const QString typeTag = QStringLiteral("inputtype");
-    if (!inputItem->hasChild(typeTag))
+    if (!inputItem->hasChild(Zan::InputTypeTag))
         return true;
-    const auto inputType = Zan::Inputtype(inputItem->childData(typeTag, 0).toInt());
-    const auto outputType = Zan::Inputtype(outputItem->childData(typeTag, 0).toInt());
+    const auto inputType = Zan::Inputtype(inputItem->childData(Zan::InputTypeTag, 0).toInt());
+    const auto outputType = Zan::Inputtype(outputItem->childData(Zan::InputTypeTag, 0).toInt());
     return outputItypesRequiringInputItype(inputType).contains(outputType);
 }
 

@@ -8,6 +8,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 
@@ -15,13 +16,27 @@ namespace Qel {
 
 namespace {
 
+using Zan::ActiveTag;
+using Zan::BandPeakLimiterTag;
+using Zan::BandRmsLimiterTag;
+using Zan::ContextTag;
+using Zan::DelayTag;
+using Zan::DeviceTag;
+using Zan::EqTag;
+using Zan::FilterTag;
+using Zan::FirLatencyTag;
+using Zan::IirsConfigurableTag;
+using Zan::IsSpecialTag;
+using Zan::LimiterTypeTag;
+using Zan::MaxOrderTag;
+using Zan::MeasurementDelayTag;
+using Zan::MeasurementIdTag;
+using Zan::OrderTag;
+using Zan::OutputTag;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 using Zan::TIBAddr;
 using Zan::TreeItem;
-
-const QString ActiveTag = QStringLiteral("active");
-const QString EqTag = QStringLiteral("eq");
 
 bool isActive(const TreeItem *item)
 {
@@ -51,8 +66,8 @@ bool isSplitBand(const TreeItem *band, Zan::Eqtype type)
 
 bool doLimitersMatchType(const TreeItem *output, int limiterType)
 {
-    const QList<TreeItem *> rms = output->childrenByXmlTag(QStringLiteral("band-rmslimiter"));
-    const QList<TreeItem *> peak = output->childrenByXmlTag(QStringLiteral("band-peaklimiter"));
+    const QList<TreeItem *> rms = output->childrenByXmlTag(BandRmsLimiterTag);
+    const QList<TreeItem *> peak = output->childrenByXmlTag(BandPeakLimiterTag);
     switch (limiterType) {
     case 0: // Simple: band 0 of both limiters alone.
         return !peak.isEmpty() && isPlainActiveBand(peak.first()) && isPlainActiveBand(rms.first())
@@ -78,43 +93,43 @@ bool doLimitersMatchType(const TreeItem *output, int limiterType)
 
 void appendOutputReports(const Zan::DPreset *preset, int i, int referenceLatency, QList<PresetErrorReport> &reports)
 {
-    const TIAddr output{"device", "output", i};
+    const TIAddr output{DeviceTag, OutputTag, i};
     const auto report = [&reports](qint32 kind, const TIAddr &address) { reports.append({kind, {address}}); };
     const auto readInt = [preset, &output](const char *tag) { return preset->readValue(output.child(tag)).toInt(); };
 
-    if (preset->hasAddress(output.child(QStringLiteral("band-rmslimiter")))) {
-        const TIAddr limiterType = output.child(QStringLiteral("limiter-type"));
+    if (preset->hasAddress(output.child(BandRmsLimiterTag))) {
+        const TIAddr limiterType = output.child(LimiterTypeTag);
         if (!doLimitersMatchType(preset->itemForAddress(output), preset->readValue(limiterType).toInt()))
             report(PresetErrorReport::Inconsistency, limiterType);
     }
 
     // Measurement 0 is the flat response, which exists whether or not a context lists it.
-    const TIAddr measurementId = output.child(QStringLiteral("measurement-id"));
+    const TIAddr measurementId = output.child(MeasurementIdTag);
     const int measurement = preset->readValue(measurementId).toInt();
-    if (measurement != FlatMeasurementId && !preset->hasAddress(TIAddr{"context", "measurement-delay", measurement}))
+    if (measurement != FlatMeasurementId && !preset->hasAddress(TIAddr{ContextTag, MeasurementDelayTag, measurement}))
         report(PresetErrorReport::DanglingReference, measurementId);
 
     if (readInt("delay") != readInt("pre-fir-delay") + readInt("post-fir-delay"))
-        report(PresetErrorReport::Inconsistency, output.child(QStringLiteral("delay")));
+        report(PresetErrorReport::Inconsistency, output.child(DelayTag));
 
-    const TIAddr iirsConfigurable = output.child(QStringLiteral("iirs-configurable"));
-    const TIAddr isSpecial = output.child(QStringLiteral("is-special"));
+    const TIAddr iirsConfigurable = output.child(IirsConfigurableTag);
+    const TIAddr isSpecial = output.child(IsSpecialTag);
     if (readFlag(preset, iirsConfigurable) && !readFlag(preset, isSpecial))
         report(PresetErrorReport::Inconsistency, isSpecial);
 
     if (!checkUserRightConsistencyIirsConfig(preset, output))
         report(PresetErrorReport::Inconsistency, iirsConfigurable);
 
-    const TIAddr firLatency = output.child(QStringLiteral("fir-latency"));
+    const TIAddr firLatency = output.child(FirLatencyTag);
     if (i >= 1 && preset->hasAddress(firLatency) && preset->readValue(firLatency).toInt() != referenceLatency)
         report(PresetErrorReport::Inconsistency, firLatency);
 
-    for (const TIAddr &filter : preset->compileAddrs(TIBAddr{output, "filter", TIBAddr::Wildcard{}})) {
-        const TIAddr maxOrder = filter.child(QStringLiteral("max-order"));
+    for (const TIAddr &filter : preset->compileAddrs(TIBAddr{output, FilterTag, TIBAddr::Wildcard{}})) {
+        const TIAddr maxOrder = filter.child(MaxOrderTag);
         if (!preset->presetDescription()->hasAddress(maxOrder))
             continue;
-        if (preset->readValue(filter.child(QStringLiteral("is-special"))).toBool()
-            && preset->readValue(filter.child(QStringLiteral("order"))).toInt() > preset->readValue(maxOrder).toInt())
+        if (preset->readValue(filter.child(IsSpecialTag)).toBool()
+            && preset->readValue(filter.child(OrderTag)).toInt() > preset->readValue(maxOrder).toInt())
             report(PresetErrorReport::Inconsistency, maxOrder);
     }
 }
@@ -123,16 +138,16 @@ void appendOutputReports(const Zan::DPreset *preset, int i, int referenceLatency
 
 bool checkUserRightConsistencyIirsConfig(const Zan::DPreset *preset, const Zan::TIAddr &output)
 {
-    const bool configurable = readFlag(preset, output.child(QStringLiteral("iirs-configurable")));
-    TIBAddr flags{output, EqTag, TIBAddr::Wildcard{}, "is-special"};
-    flags << TIBAddr{output, "filter", TIBAddr::Wildcard{}, "is-special"};
+    const bool configurable = readFlag(preset, output.child(IirsConfigurableTag));
+    TIBAddr flags{output, EqTag, TIBAddr::Wildcard{}, IsSpecialTag};
+    flags << TIBAddr{output, FilterTag, TIBAddr::Wildcard{}, IsSpecialTag};
     return !Zan::TreeItemAddressHelper::isAny(preset, flags,
                                               [configurable](const QVariant &v) { return v.toBool() != configurable; });
 }
 
 QList<Zan::PresetErrorReport> outputErrorReports(const Zan::DPreset *preset)
 {
-    const TIAddr firstLatency{"device", "output", 0, "fir-latency"};
+    const TIAddr firstLatency{DeviceTag, OutputTag, 0, FirLatencyTag};
     const int referenceLatency = preset->hasAddress(firstLatency) ? preset->readValue(firstLatency).toInt() : 0;
     QList<PresetErrorReport> reports;
     const int n = Zan::TreeItemAddressHelper::nOutputs(preset);

@@ -10,6 +10,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QObject>
@@ -22,16 +23,22 @@ namespace Dev {
 
 namespace {
 
+using Zan::AvailableInputsTag;
+using Zan::ContextTag;
+using Zan::DeviceTag;
+using Zan::FirLatencyTag;
+using Zan::InputTag;
+using Zan::InputTypeTag;
+using Zan::OutputTag;
 using Zan::TIAddr;
+using Zan::VirtualTag;
+using Zan::XoverTypeTag;
 
-const QString OutputTag = QStringLiteral("output");
-const QString VirtualTag = QStringLiteral("virtual");
-const QString InputtypeTag = QStringLiteral("inputtype");
-const TIAddr DeviceAddress{"device"};
+const TIAddr DeviceAddress{DeviceTag};
 
 TIAddr outputAddress(int i)
 {
-    return TIAddr{"device", "output", i};
+    return TIAddr{DeviceTag, OutputTag, i};
 }
 
 Zan::TreeItem *device(const Zan::DPreset *preset)
@@ -141,7 +148,7 @@ bool isOutputReal(const Zan::DPreset *preset, int i)
 
 bool isOutputOff(const Zan::DPreset *preset, int i)
 {
-    const TIAddr type = outputAddress(i).child(InputtypeTag);
+    const TIAddr type = outputAddress(i).child(InputTypeTag);
     return preset->presetDescription()->hasAddress(type) && preset->readValue(type).toInt() == Zan::InputOff;
 }
 
@@ -224,7 +231,7 @@ void restoreDefaultXoverLockSetup(Zan::DPreset *preset)
 {
     // Writing an output's input type rebuilds the lock entries; families whose inputs carry no
     // type rebuild them when the outputs are resized.
-    const TIAddr firstType = outputAddress(0).child(InputtypeTag);
+    const TIAddr firstType = outputAddress(0).child(InputTypeTag);
     if (preset->hasAddress(firstType))
         writeBack(preset, firstType);
     else
@@ -234,7 +241,7 @@ void restoreDefaultXoverLockSetup(Zan::DPreset *preset)
 void restoreConsistencyAfterAddingChannels(Zan::DPreset *preset)
 {
     QList<int> available;
-    for (const QVariant &type : preset->readValue(TIAddr{"context", "available-inputs"}).toList())
+    for (const QVariant &type : preset->readValue(TIAddr{ContextTag, AvailableInputsTag}).toList())
         available.append(type.toInt());
 
     const auto types = Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/inputtype"));
@@ -246,10 +253,10 @@ void restoreConsistencyAfterAddingChannels(Zan::DPreset *preset)
         preset->writeValue(address, type, false);
     }
     preset->setNChildren(DeviceAddress, OutputTag, Zan::TreeItemAddressHelper::nOutputs(preset));
-    writeBack(preset, TIAddr{"device", "xover-type"});
+    writeBack(preset, TIAddr{DeviceTag, XoverTypeTag});
     for (const TIAddr &lock : preset->compileAddrs(DeveloperPresetDescription::Locks))
         writeBack(preset, lock);
-    const TIAddr latency{"device", "output", 0, "fir-latency"};
+    const TIAddr latency{DeviceTag, OutputTag, 0, FirLatencyTag};
     if (preset->hasAddress(latency))
         writeBack(preset, latency);
 }
@@ -278,7 +285,7 @@ QString shortNameForOutput(const Zan::DPreset *preset, int i)
 
 QString nameForInput(const Zan::DPreset *preset, int i)
 {
-    const TIAddr type{"device", "input", i, "inputtype"};
+    const TIAddr type{DeviceTag, InputTag, i, InputTypeTag};
     if (preset->hasAddress(type))
         return NameForHwInput.value(Zan::Inputtype(preset->readValue(type).toInt()));
     return QObject::tr("In %1").arg(i + 1);
@@ -287,7 +294,7 @@ QString nameForInput(const Zan::DPreset *preset, int i)
 QString nameForChannel(const Zan::DPreset *preset, const TIAddr &address)
 {
     const int index = address.last().second;
-    return address.last().first == QLatin1String("input") ? nameForInput(preset, index)
+    return address.last().first == InputTag ? nameForInput(preset, index)
                                                           : nameForOutput(preset, index);
 }
 

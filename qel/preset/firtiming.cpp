@@ -1,9 +1,10 @@
 #include "qel/preset/firtiming.h"
 
-#include "qel/preset/samplerate.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/presetfilters.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +15,12 @@ namespace {
 
 Zan::TIAddr outputAddress(int output)
 {
-    return Zan::TIAddr{"device", "output", output};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output};
 }
 
 Zan::TIAddr firAddress(int output)
 {
-    return outputAddress(output).child(QStringLiteral("crossover-fir"));
+    return outputAddress(output).child(Zan::CrossoverFirTag);
 }
 
 } // namespace
@@ -35,7 +36,7 @@ void invalidateGeneratedFirs(Zan::DPreset *preset)
 
 void invalidateFir(Zan::DPreset *preset, int output, bool force)
 {
-    Zan::TreeItem *id = preset->itemForAddress(firAddress(output).child(QStringLiteral("algorithm-id")));
+    Zan::TreeItem *id = preset->itemForAddress(firAddress(output).child(Zan::AlgorithmIdTag));
     if (force || id->data().toInt() == FirGeneratedCurrent)
         id->setData(int(FirInvalid));
 }
@@ -43,37 +44,38 @@ void invalidateFir(Zan::DPreset *preset, int output, bool force)
 void updateAutoPreFirDelay(Zan::DPreset *preset, int output)
 {
     const Zan::TreeItem *fir = preset->itemForAddress(firAddress(output));
-    const int algorithm = fir->childData(QStringLiteral("algorithm-id"), 0).toInt();
-    if (!fir->childData(QStringLiteral("active"), 0).toBool()
+    const int algorithm = fir->childData(Zan::AlgorithmIdTag, 0).toInt();
+    if (!fir->childData(Zan::ActiveTag, 0).toBool()
         || (algorithm != FirInvalid && algorithm != FirGeneratedCurrent))
         return;
 
-    const double fs = Qel::readSamplerate(preset);
-    const int measurementId = preset->readValue(outputAddress(output).child(QStringLiteral("measurement-id"))).toInt();
+    const double sampleRateHz = Zan::readSamplerate(preset);
+    const int measurementId = preset->readValue(outputAddress(output).child(Zan::MeasurementIdTag)).toInt();
     double measurementMs = 0;
-    if (fir->childData(QStringLiteral("equalize-measurement"), 0).toBool() && measurementId != 0) {
-        const double micDistanceM = preset->readValue(Zan::TIAddr{"device", "measurement-mic-distance"}).toDouble();
-        measurementMs = preset->readValue(Zan::TIAddr{"context", "measurement-delay", measurementId}).toDouble()
-                        - 1000 * micDistanceM / SpeedOfSoundMPerS;
+    if (fir->childData(Zan::EqualizeMeasurementTag, 0).toBool() && measurementId != 0) {
+        const Zan::TIAddr micDistance{Zan::DeviceTag, Zan::MeasurementMicDistanceTag};
+        const Zan::TIAddr measurementDelay{Zan::ContextTag, Zan::MeasurementDelayTag, measurementId};
+        measurementMs = preset->readValue(measurementDelay).toDouble()
+                        - 1000 * preset->readValue(micDistance).toDouble() / SpeedOfSoundMPerS;
     }
-    const double halfFirMs = 1000 * fir->childData(QStringLiteral("taps"), 0).toDouble() / (2 * fs);
+    const double halfFirMs = 1000 * fir->childData(Zan::TapsTag, 0).toDouble() / (2 * sampleRateHz);
     const double preMs =
-        std::max(0.0, fir->childData(QStringLiteral("target-delay"), 0).toDouble() - measurementMs - halfFirMs);
+        std::max(0.0, fir->childData(Zan::TargetDelayTag, 0).toDouble() - measurementMs - halfFirMs);
 
     // A legal target delay can lie beyond the longest pre-FIR delay at high sample rates: the
     // output then gets the longest it can have rather than a failing write in mid-cascade.
-    const Zan::TIAddr preAddress = outputAddress(output).child(QStringLiteral("pre-fir-delay"));
+    const Zan::TIAddr preAddress = outputAddress(output).child(Zan::PreFirDelayTag);
     const Zan::TreeItemDescription *preKind = preset->itemForAddress(preAddress)->description();
-    const double samples = std::clamp(std::round(preMs / 1000 * fs), preKind->min(), preKind->max());
+    const double samples = std::clamp(std::round(preMs / 1000 * sampleRateHz), preKind->min(), preKind->max());
     preset->writeValue(preAddress, int(samples), false);
 }
 
 void updateOutputDelay(Zan::DPreset *preset, int output)
 {
     Zan::TreeItem *item = preset->itemForAddress(outputAddress(output));
-    const int pre = item->childData(QStringLiteral("pre-fir-delay"), 0).toInt();
-    const int post = item->childData(QStringLiteral("post-fir-delay"), 0).toInt();
-    item->setChildData(QStringLiteral("delay"), pre + post);
+    const int pre = item->childData(Zan::PreFirDelayTag, 0).toInt();
+    const int post = item->childData(Zan::PostFirDelayTag, 0).toInt();
+    item->setChildData(Zan::DelayTag, pre + post);
 }
 
 } // namespace Qel

@@ -2,6 +2,7 @@
 
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -10,15 +11,13 @@ namespace Qel {
 
 namespace {
 
-const QString EqTag = QStringLiteral("eq");
-
 // Values a device reads from a container command.
 constexpr quint32 RemoveChild = 0;
 constexpr quint32 AddChild = 1;
 
 bool isEqBand(const Zan::TIAddr &addr)
 {
-    return !addr.isEmpty() && addr.last().first == EqTag;
+    return !addr.isEmpty() && addr.last().first == Zan::EqTag;
 }
 
 // The band's value addresses: type, frequency, quality and gain, then the rest in tree order.

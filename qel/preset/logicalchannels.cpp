@@ -8,6 +8,7 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <memory>
 
@@ -16,15 +17,23 @@ namespace Amp2 {
 
 namespace {
 
+using Zan::AmpChannelTag;
+using Zan::AmpRefTag;
+using Zan::AmpTag;
+using Zan::ContextTag;
+using Zan::DeviceTag;
+using Zan::InputRefTag;
+using Zan::InputTag;
+using Zan::NameTag;
+using Zan::OutputTag;
+using Zan::SpeakerComponentChannelIdTag;
 using Zan::TIAddr;
 using Zan::TIBAddr;
 
 constexpr int NChannels = 4;
 constexpr int NOutputs = 4;
 
-const TIAddr Device{"device"};
-const QString InputTag = QStringLiteral("input");
-const QString OutputTag = QStringLiteral("output");
+const TIAddr Device{DeviceTag};
 
 int channelNumber(const TIAddr &channel)
 {
@@ -33,14 +42,14 @@ int channelNumber(const TIAddr &channel)
 
 TIAddr outputAddress(int k)
 {
-    return TIAddr{"device", "output", k};
+    return TIAddr{DeviceTag, OutputTag, k};
 }
 
 } // namespace
 
 const TIBAddr &inputRefsAddress()
 {
-    static const TIBAddr address{"device", "output", TIBAddr::Wildcard(), "input-ref"};
+    static const TIBAddr address{DeviceTag, OutputTag, TIBAddr::Wildcard(), InputRefTag};
     return address;
 }
 
@@ -71,7 +80,7 @@ QVector<int> unreferencedChannels(const QVector<int> &inputRefs, int nChannels)
 
 QMap<int, TIAddr> outputMapForLogicalChannel(const Zan::DPreset *preset, const TIAddr &channel)
 {
-    static const TIBAddr ways{"device", "output", TIBAddr::Wildcard(), "speaker-component-channel-id"};
+    static const TIBAddr ways{DeviceTag, OutputTag, TIBAddr::Wildcard(), SpeakerComponentChannelIdTag};
     const QVector<int> refs = readInputRefs(preset);
     const QVector<int> wayOf = readIntValues(preset, ways);
     QMap<int, TIAddr> map;
@@ -100,14 +109,14 @@ bool isSpaceAvailableForChannel(const Zan::DPreset *preset, const TIAddr &channe
 
 TIAddr readInRef(const Zan::DPreset *preset, const TIAddr &output)
 {
-    return TIAddr{"device", "input", preset->readValue(output.child(QStringLiteral("input-ref"))).toInt()};
+    return TIAddr{DeviceTag, InputTag, preset->readValue(output.child(InputRefTag)).toInt()};
 }
 
 TIAddr readAmpCtxRef(const Zan::DPreset *preset, const TIAddr &output)
 {
-    const int amp = preset->readValue(output.child(QStringLiteral("amp-ref"))).toInt();
-    const int ampChannel = preset->readValue(output.child(QStringLiteral("amp-channel"))).toInt();
-    return TIAddr{"context", "amp-ref", amp, "amp-channel", ampChannel};
+    const int amp = preset->readValue(output.child(AmpRefTag)).toInt();
+    const int ampChannel = preset->readValue(output.child(AmpChannelTag)).toInt();
+    return TIAddr{ContextTag, AmpRefTag, amp, AmpChannelTag, ampChannel};
 }
 
 QString channelFormulaFromList(const QVector<int> &outputs)
@@ -134,7 +143,7 @@ QStringList channelFormulas(const Zan::DPreset *preset)
 
 QString fullChannelName(const Zan::DPreset *preset, const TIAddr &channel)
 {
-    const TIAddr name = channel.child(QStringLiteral("name"));
+    const TIAddr name = channel.child(NameTag);
     return channelFormula(preset, channel) + QStringLiteral(": ")
            + (preset->hasAddress(name) ? preset->readValue(name).toString() : QString());
 }
@@ -143,7 +152,7 @@ QVector<TIAddr> unusedChannelAddrs(const Zan::DPreset *preset)
 {
     QVector<TIAddr> channels;
     for (int n : unreferencedChannels(readInputRefs(preset), preset->nChildren(Device, InputTag)))
-        channels.append(TIAddr{"device", "input", n});
+        channels.append(TIAddr{DeviceTag, InputTag, n});
     return channels;
 }
 
@@ -151,12 +160,12 @@ Zan::DPreset *buildEmptyPreset(const Zan::DeviceConfigRepo *repo, const Zan::Dev
 {
     Q_UNUSED(spec) // every model starts from the same preset
     std::unique_ptr<Zan::DPreset> preset(repo->createEmptyPreset(Pti::GlobalPreset));
-    preset->setNChildren(Device, QStringLiteral("amp"), 1);
+    preset->setNChildren(Device, AmpTag, 1);
     preset->setNChildren(Device, InputTag, NChannels);
     preset->setNChildren(Device, OutputTag, NOutputs);
     for (int k = 0; k < NOutputs; ++k) {
-        preset->writeValue(outputAddress(k).child(QStringLiteral("amp-ref")), 0, false);
-        preset->writeValue(outputAddress(k).child(QStringLiteral("amp-channel")), k, false);
+        preset->writeValue(outputAddress(k).child(AmpRefTag), 0, false);
+        preset->writeValue(outputAddress(k).child(AmpChannelTag), k, false);
     }
     return preset.release();
 }

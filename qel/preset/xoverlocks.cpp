@@ -3,6 +3,7 @@
 #include "qel/preset/developerpresetdescription.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QHash>
 #include <QVector>
@@ -11,15 +12,12 @@ namespace Qel {
 
 namespace {
 
-const QString XoverLockTag = QStringLiteral("xover-lock");
-const QString OutputMapTag = QStringLiteral("output-map");
-
 // The outputs (a, b) of the crossover entry a lock flag belongs to.
 QPair<int, int> crossoverOutputs(const Zan::TIAddr &lockFlag, const Zan::DPreset *preset)
 {
     const Zan::TIAddr entry = lockFlag.parent();
-    return {preset->readValue(entry.child(OutputMapTag, 0)).toInt(),
-            preset->readValue(entry.child(OutputMapTag, 1)).toInt()};
+    return {preset->readValue(entry.child(Zan::OutputMapTag, 0)).toInt(),
+            preset->readValue(entry.child(Zan::OutputMapTag, 1)).toInt()};
 }
 
 } // namespace
@@ -27,14 +25,14 @@ QPair<int, int> crossoverOutputs(const Zan::TIAddr &lockFlag, const Zan::DPreset
 Zan::TIBAddr lockedAddresses(const Zan::TIAddr &lockFlag, const Zan::DPreset *preset)
 {
     const QString tag = lockFlag.last().first;
-    if (tag == QLatin1String("delay-locked"))
+    if (tag == Zan::DelayLockedTag)
         return Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-delay"));
-    if (tag == QLatin1String("spl-locked"))
+    if (tag == Zan::SplLockedTag)
         return Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-spl"));
     static const QHash<QString, QString> edgeTagByFlag = {
-        {QStringLiteral("frequency-locked"), QStringLiteral("frequency")},
-        {QStringLiteral("order-locked"), QStringLiteral("order")},
-        {QStringLiteral("characteristic-locked"), QStringLiteral("characteristic")},
+        {Zan::FrequencyLockedTag, Zan::FrequencyTag},
+        {Zan::OrderLockedTag, Zan::OrderTag},
+        {Zan::CharacteristicLockedTag, Zan::CharacteristicTag},
     };
     const auto edge = edgeTagByFlag.constFind(tag);
     if (edge == edgeTagByFlag.constEnd())
@@ -45,10 +43,10 @@ Zan::TIBAddr lockedAddresses(const Zan::TIAddr &lockFlag, const Zan::DPreset *pr
 
 QList<LockCondition> lockConditions(const Zan::TIAddr &lockFlag, const Zan::DPreset *preset)
 {
-    if (!lockFlag.contains(XoverLockTag))
+    if (!lockFlag.contains(Zan::XoverLockTag))
         return {};
     const int b = crossoverOutputs(lockFlag, preset).second;
-    return {{Zan::TIAddr{"device", "output", b, "crossover-fir", "low-pass-only"}, false}};
+    return {{Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, b, Zan::CrossoverFirTag, Zan::LowPassOnlyTag}, false}};
 }
 
 Zan::TIBAddr xoverLockedAddresses(const QString &edgeTag, int a, int b)
@@ -56,9 +54,9 @@ Zan::TIBAddr xoverLockedAddresses(const QString &edgeTag, int a, int b)
     // A negative index would be the wildcard and tie the edge of every output.
     Zan::TIBAddr addresses;
     if (a >= 0)
-        addresses << Zan::TIAddr{"device", "output", a, "crossover-fir", edgeTag, 1};
+        addresses << Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, a, Zan::CrossoverFirTag, edgeTag, 1};
     if (b >= 0)
-        addresses << Zan::TIAddr{"device", "output", b, "crossover-fir", edgeTag, 0};
+        addresses << Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, b, Zan::CrossoverFirTag, edgeTag, 0};
     return addresses;
 }
 
@@ -78,13 +76,13 @@ void rebuildXoverLocks(Zan::DPreset *preset, const QList<Zan::Inputtype> &types)
         if (j >= 0)
             pairs.append({i, j});
     }
-    const Zan::TIAddr device{"device"};
-    preset->setNChildren(device, XoverLockTag, pairs.size());
+    const Zan::TIAddr device{Zan::DeviceTag};
+    preset->setNChildren(device, Zan::XoverLockTag, pairs.size());
     const Zan::TreeItem *deviceItem = preset->itemForAddress(device);
     for (int k = 0; k < pairs.size(); ++k) {
-        Zan::TreeItem *entry = deviceItem->child(XoverLockTag, k);
-        entry->child(OutputMapTag, 0)->setData(pairs.at(k).first);
-        entry->child(OutputMapTag, 1)->setData(pairs.at(k).second);
+        Zan::TreeItem *entry = deviceItem->child(Zan::XoverLockTag, k);
+        entry->child(Zan::OutputMapTag, 0)->setData(pairs.at(k).first);
+        entry->child(Zan::OutputMapTag, 1)->setData(pairs.at(k).second);
     }
 }
 
@@ -92,7 +90,7 @@ bool doesLockHold(const Zan::DPreset *preset, const Zan::TIAddr &lockFlag)
 {
     const QList<Zan::TreeItem *> items = preset->itemsForAddress(lockedAddresses(lockFlag, preset));
     // A crossover lock ties two edges; one that names a missing output ties nothing.
-    if (lockFlag.contains(XoverLockTag) && items.size() < 2)
+    if (lockFlag.contains(Zan::XoverLockTag) && items.size() < 2)
         return false;
     for (int i = 1; i < items.size(); ++i) {
         if (items.at(i)->binaryValue() != items.first()->binaryValue())
@@ -110,8 +108,8 @@ QList<Zan::PresetErrorReport> xoverLockErrorReports(const Zan::DPreset *preset)
     QList<Zan::PresetErrorReport> reports;
     const Zan::TIBAddr entries = Zan::TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]"));
     for (const Zan::TIAddr &entry : preset->compileAddrs(entries)) {
-        if (preset->readValue(entry.child(OutputMapTag, 0)).toInt()
-            == preset->readValue(entry.child(OutputMapTag, 1)).toInt())
+        if (preset->readValue(entry.child(Zan::OutputMapTag, 0)).toInt()
+            == preset->readValue(entry.child(Zan::OutputMapTag, 1)).toInt())
             reports.append({Zan::PresetErrorReport::Inconsistency, {entry}});
     }
     for (const Zan::TIAddr &lockFlag : preset->compileAddrs(DeveloperPresetDescription::Locks)) {

@@ -8,6 +8,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -59,21 +60,31 @@ int checkIdValidity(const QString &id, IdType kind)
     return Valid;
 }
 
-
 namespace {
 
+using Zan::DeviceTag;
+using Zan::InputTag;
+using Zan::NameTag;
+using Zan::NominalBandTag;
+using Zan::OutputTag;
+using Zan::PresetIdTag;
+using Zan::ProductLineIdTag;
+using Zan::SampleRateTag;
+using Zan::SpeakerChannelCategoryTag;
+using Zan::SpeakerChannelMetaTag;
+using Zan::SpeakerComponentIdTag;
+using Zan::SpeakerMetaTag;
+using Zan::SpeakerPresetRefTag;
 using Zan::TIAddr;
 using Zan::TreeItem;
 
-const QString SpeakerPresetRefTag = QStringLiteral("speaker-preset-ref");
-const QString CategoryTag = QStringLiteral("speaker-channel-category");
-const QStringList FullIdTags = {QStringLiteral("product-line-id"), QStringLiteral("speaker-component-id"),
-                                QStringLiteral("preset-id")};
+const QStringList FullIdTags = {ProductLineIdTag, SpeakerComponentIdTag, PresetIdTag};
 
-const TIAddr SpeakerMeta{"device", "speaker-meta"};
-const TIAddr PresetName{"device", "name"};
-const TIAddr Samplerate{"device", "samplerate"};
-const Zan::TIBAddr ChannelCategories{"device", "output", Zan::TIBAddr::Wildcard(), "speaker-channel-meta", CategoryTag};
+const TIAddr SpeakerMeta{DeviceTag, SpeakerMetaTag};
+const TIAddr PresetName{DeviceTag, NameTag};
+const TIAddr Samplerate{DeviceTag, SampleRateTag};
+const Zan::TIBAddr ChannelCategories{DeviceTag, OutputTag, Zan::TIBAddr::Wildcard(), SpeakerChannelMetaTag,
+                                     SpeakerChannelCategoryTag};
 
 constexpr int RecordSize = Zan::XoverPresetInfoList::MetaRecordSize;
 constexpr int CategorySize = Zan::XoverPresetInfoList::ChannelEntrySize;
@@ -134,12 +145,12 @@ Info infoForChannel(const Zan::DPreset *preset, const TIAddr &channel, const Zan
 
 QVector<FullId> xoverPresetIds(const Zan::DPreset *preset)
 {
-    const int nChannels = preset->nChildren(TIAddr{"device"}, QStringLiteral("input"));
+    const int nChannels = preset->nChildren(TIAddr{DeviceTag}, InputTag);
     const QVector<int> unplayed = unreferencedChannels(readInputRefs(preset), nChannels);
     QVector<FullId> ids;
     for (int n = 0; n < nChannels; ++n) {
         if (!unplayed.contains(n))
-            ids.append(readFullId(preset->itemForAddress(TIAddr{"device", "input", n, SpeakerPresetRefTag})));
+            ids.append(readFullId(preset->itemForAddress(TIAddr{DeviceTag, InputTag, n, SpeakerPresetRefTag})));
     }
     return ids;
 }
@@ -192,7 +203,7 @@ Info buildPresetInfo(const Zan::DPreset *preset, const Location &location)
     for (const TreeItem *item : preset->itemsForAddress(ChannelCategories)) {
         const int category = item->data().toInt();
         if (category < 0 || category >= NSpeakerChannelCategories)
-            throw Zan::TreeItemDataOutOfRange(QString::number(category), CategoryTag);
+            throw Zan::TreeItemDataOutOfRange(QString::number(category), SpeakerChannelCategoryTag);
         info.channelCategories.append(Zan::SpeakerChannelCategory(category));
     }
     info.location = location;
@@ -208,7 +219,7 @@ QByteArray buildPresetInfoBin(const Zan::DPreset *preset, const Zan::PresetInfoL
 
     Le::writeU8(record, BankByte, index.bank);
     Le::writeU8(record, PositionByte, index.position);
-    Le::writeU8(record, OutputCountByte, quint8(preset->nChildren(TIAddr{"device"}, QStringLiteral("output"))));
+    Le::writeU8(record, OutputCountByte, quint8(preset->nChildren(TIAddr{DeviceTag}, OutputTag)));
     Le::writeU8(record, SamplerateByte, info.samplerate);
     Le::writeU16(record, LowerBandWord, quint16(preset->itemForAddress(SpeakerMeta.child("nominal-band", 0))->binaryValue()));
     Le::writeU16(record, UpperBandWord, quint16(preset->itemForAddress(SpeakerMeta.child("nominal-band", 1))->binaryValue()));
@@ -239,8 +250,8 @@ QString renderBandwidth(const TreeItem *speakerMeta)
 {
     if (!speakerMeta)
         return QStringLiteral("?");
-    const int lo = speakerMeta->child(QStringLiteral("nominal-band"), 0)->data().toInt();
-    const int hi = speakerMeta->child(QStringLiteral("nominal-band"), 1)->data().toInt();
+    const int lo = speakerMeta->child(NominalBandTag, 0)->data().toInt();
+    const int hi = speakerMeta->child(NominalBandTag, 1)->data().toInt();
     return QStringLiteral("%1 - %2").arg(frequencyText(lo), frequencyText(hi));
 }
 

@@ -7,6 +7,7 @@
 #include "zan/measurement/measurementerrors.h"
 #include "zan/measurement/spkreader.h"
 #include "zan/measurement/spkwriter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QDebug>
 #include <QFile>
@@ -24,8 +25,6 @@ namespace Qel {
 namespace {
 
 constexpr double ImpulseStartLevelDb = 20.0;
-constexpr int FlatBinCount = 8193;
-constexpr double FlatSampleRateHz = 48000.0;
 
 arma::cx_fvec toColumn(const QVector<std::complex<float>> &values)
 {
@@ -57,7 +56,7 @@ QVector<MeasurementCurve> readSpk(std::unique_ptr<Zan::SpkReader> reader)
 
 MeasurementCurve emptyMeasurementCurve()
 {
-    return {{}, Zan::SamplingMetaData(FlatSampleRateHz, Zan::SamplingMetaData().nSamples())};
+    return {{}, Zan::StandardGrid};
 }
 
 double impulseCentreMs(const MeasurementCurve &curve)
@@ -309,7 +308,7 @@ MeasurementCurve DefaultFlatMeasurementListModel::curveForId(int id) const
 {
     if (id != FlatMeasurementId)
         return MeasurementListModel::curveForId(id);
-    return {QVector<std::complex<float>>(FlatBinCount, {1.0f, 0.0f}), Zan::SamplingMetaData(FlatSampleRateHz, FlatBinCount)};
+    return {QVector<std::complex<float>>(int(Zan::StandardGridBins), {1.0f, 0.0f}), Zan::StandardGrid};
 }
 
 } // namespace Qel

@@ -3,6 +3,7 @@
 #include "qel/preset/flatmeasurement.h"
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectsettings.h"
+#include "zan/preset/treetags.h"
 
 #include <QVariantList>
 
@@ -12,15 +13,14 @@ namespace Qel {
 
 namespace {
 
-const Zan::TIAddr DeviceTypeIdAddress{QStringLiteral("context"), QStringLiteral("device-type-id")};
-const Zan::TIAddr RequiredHwFeaturesAddress{QStringLiteral("context"), QStringLiteral("required-hw-features")};
-const Zan::TIAddr AmplifierCharacteristicAddress{QStringLiteral("context"), QStringLiteral("amplifier-characteristic")};
-const Zan::TIAddr AvailableInputsAddress{QStringLiteral("context"), QStringLiteral("available-inputs")};
-const QString MeasurementDelayTag = QStringLiteral("measurement-delay");
+const Zan::TIAddr DeviceTypeIdAddress{Zan::ContextTag, Zan::DeviceTypeIdTag};
+const Zan::TIAddr RequiredHwFeaturesAddress{Zan::ContextTag, Zan::RequiredHwFeaturesTag};
+const Zan::TIAddr AmplifierCharacteristicAddress{Zan::ContextTag, Zan::AmplifierCharacteristicTag};
+const Zan::TIAddr AvailableInputsAddress{Zan::ContextTag, Zan::AvailableInputsTag};
 
 Zan::TIAddr measurementDelayAddress(int id)
 {
-    return {QStringLiteral("context"), MeasurementDelayTag, id};
+    return {Zan::ContextTag, Zan::MeasurementDelayTag, id};
 }
 
 // The id of a "measurement-delay" address, -1 for any other address.

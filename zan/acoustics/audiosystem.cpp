@@ -21,8 +21,6 @@ namespace Zan {
 
 namespace {
 
-// Every chain and sum the system builds lives on this grid.
-const SamplingMetaData ChainGrid(48000.0, 8193);
 constexpr double DbToNeper = 0.1151292546497023;
 constexpr double ReferencePressure = 2e-5;
 constexpr double NoLimit = std::numeric_limits<double>::max();
@@ -190,7 +188,7 @@ AudioSystem::Output AudioSystem::DSP::output(std::size_t i) const
 // --- the system ---
 
 AudioSystem::AudioSystem()
-    : m_inputSignal(std::make_shared<ExcitationSpectrumFilter>(ChainGrid))
+    : m_inputSignal(std::make_shared<ExcitationSpectrumFilter>(StandardGrid))
     , m_environment(std::make_shared<RadiatorEnvironment>(20.0))
 {
 }
@@ -300,7 +298,7 @@ void AudioSystem::addFiltersForInput(const Input &input, SerialFilter &chain, co
     if (input._isSpeaker) {
         const double gain = speakerForInput(input).internal->normalizeGain;
         if (gain != 1.0 || std::isnan(gain))
-            chain.addFilter(std::make_shared<GainDelayPhaseFilter>(ChainGrid, 0.0, gain, 0.0));
+            chain.addFilter(std::make_shared<GainDelayPhaseFilter>(StandardGrid, 0.0, gain, 0.0));
     }
     onInput(input, &chain);
 }
@@ -315,9 +313,9 @@ void AudioSystem::addFiltersForOutput(const Output &output, SerialFilter &chain,
     path.push_back(output);
 
     chain.addFilter(atIndex(dsp._itl->outFilters, output.index));
-    auto sum = std::make_shared<ParallelFilter>(ChainGrid);
+    auto sum = std::make_shared<ParallelFilter>(StandardGrid);
     for (std::size_t j : atIndex(dsp._itl->routing, output.index)) {
-        auto branch = std::make_shared<SerialFilter>(ChainGrid);
+        auto branch = std::make_shared<SerialFilter>(StandardGrid);
         addFiltersForInput(dsp.input(j), *branch, onInput, onOutput, path);
         branch->addFilter(atIndex(dsp._itl->inFilters, j));
         sum->addFilter(std::move(branch));
@@ -329,7 +327,7 @@ void AudioSystem::addFiltersForOutput(const Output &output, SerialFilter &chain,
 
 std::unique_ptr<SerialFilter> AudioSystem::signalForInput(const Input &input, bool withExcitation) const
 {
-    auto chain = std::make_unique<SerialFilter>(ChainGrid);
+    auto chain = std::make_unique<SerialFilter>(StandardGrid);
     if (withExcitation)
         chain->addFilter(m_inputSignal);
     std::vector<Output> path;
@@ -346,7 +344,7 @@ void AudioSystem::traverseSignalFlowToInput(const Input &input, const OnInput &o
         copy.addFilter(m_inputSignal);
         return copy;
     };
-    SerialFilter chain(ChainGrid);
+    SerialFilter chain(StandardGrid);
     std::vector<Output> path;
     addFiltersForInput(
         input, chain,

@@ -28,7 +28,7 @@ public:
 
 private:
     std::vector<std::complex<float>> m_spectrum;
-    SamplingMetaData m_grid{48000.0, 8193};
+    SamplingMetaData m_grid = StandardGrid;
     double m_energy = 0.0;
 };
 

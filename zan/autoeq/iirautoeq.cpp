@@ -23,12 +23,6 @@ namespace {
 constexpr arma::uword gridSize = 481;
 constexpr double pi = 3.14159265358979323846;
 
-// Filters are designed for 48 kHz whatever the grid of the model curve.
-SamplingMetaData designGrid()
-{
-    return SamplingMetaData(48000.0, 8193);
-}
-
 struct Candidate
 {
     Eqtype type;
@@ -53,8 +47,8 @@ bool hasGain(Eqtype type)
 
 std::shared_ptr<const BiquadFilter> filterFromParams(const arma::Col<double> &p, Eqtype type)
 {
-    return std::make_shared<const BiquadFilter>(std::exp(p(0)), type, p(1), p.n_elem > 2 ? p(2) : 0.0,
-                                                designGrid());
+    // Filters are designed on the standard grid whatever the grid of the model curve.
+    return std::make_shared<const BiquadFilter>(std::exp(p(0)), type, p(1), p.n_elem > 2 ? p(2) : 0.0, StandardGrid);
 }
 
 BiquadBank bankFromParams(const BiquadBank &bank, const arma::Col<double> &p)
@@ -259,7 +253,7 @@ arma::Col<double> iirAutoEqTargetDb(const std::vector<double> &curve, const Samp
 double rateIirAutoEqBank(const BiquadBank &bank, const arma::Col<double> &freqsHz,
                          const arma::Col<double> &targetDb, const arma::Col<double> &weights)
 {
-    SerialFilter chain(designGrid());
+    SerialFilter chain(StandardGrid);
     for (const auto &f : bank)
         chain.addFilter(f);
     double sum = 0.0;

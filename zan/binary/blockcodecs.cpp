@@ -5,6 +5,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 
@@ -14,14 +15,6 @@
 namespace Zan::Bin {
 
 namespace {
-
-const QString ActiveTag = QStringLiteral("active");
-const QString IsSpecialTag = QStringLiteral("is-special");
-const QString LookaheadTag = QStringLiteral("lookahead");
-const QString AttackRateTag = QStringLiteral("attack-rate");
-const QString TimeconstantTag = QStringLiteral("timeconstant");
-const QString ReleaseRateTag = QStringLiteral("release-rate");
-const QString PowerthresholdTag = QStringLiteral("powerthreshold");
 
 constexpr quint16 EqIsSpecialBit = 0x0001;
 constexpr quint16 EqActiveBit = 0x1000;
@@ -62,20 +55,20 @@ using EqWriter = std::function<void(const TreeItem *child, tBiquad *record, quin
 const QHash<QString, EqWriter> &eqWriters()
 {
     static const QHash<QString, EqWriter> writers = {
-        {QStringLiteral("eqtype"),
+        {EqTypeTag,
          [](const TreeItem *c, tBiquad *, quint16 &flags) {
              const int code = c->binaryValue();
              flags = quint16((flags & ~0x0F00) | ((code & 0xF) << EqTypeShift));
          }},
-        {QStringLiteral("gain"),
+        {GainTag,
          [](const TreeItem *c, tBiquad *r, quint16 &) {
              Rec::set<quint16, 6>(r, quint16(c->binaryValue()));
          }},
-        {QStringLiteral("frequency"),
+        {FrequencyTag,
          [](const TreeItem *c, tBiquad *r, quint16 &) {
              Rec::set<quint16, 8>(r, quint16(c->binaryValue()));
          }},
-        {QStringLiteral("quality"),
+        {QualityTag,
          [](const TreeItem *c, tBiquad *r, quint16 &) {
              Rec::set<quint32, 0>(r, quint32(c->binaryValue()));
          }},
@@ -96,11 +89,11 @@ using FilterWriter = std::function<void(const TreeItem *child, tFilter *record)>
 const QHash<QString, FilterWriter> &filterWriters()
 {
     static const QHash<QString, FilterWriter> writers = {
-        {QStringLiteral("filtertype"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 4>(r, quint8(c->binaryValue())); }},
-        {QStringLiteral("characteristic"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 5>(r, quint8(c->binaryValue())); }},
-        {QStringLiteral("order"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 6>(r, quint8(c->binaryValue())); }},
-        {QStringLiteral("frequency"), [](const TreeItem *c, tFilter *r) { Rec::set<quint16, 0>(r, quint16(c->binaryValue())); }},
-        {QStringLiteral("max-order"), [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 2>(r, quint8(c->binaryValue())); }},
+        {FilterTypeTag, [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 4>(r, quint8(c->binaryValue())); }},
+        {CharacteristicTag, [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 5>(r, quint8(c->binaryValue())); }},
+        {OrderTag, [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 6>(r, quint8(c->binaryValue())); }},
+        {FrequencyTag, [](const TreeItem *c, tFilter *r) { Rec::set<quint16, 0>(r, quint16(c->binaryValue())); }},
+        {MaxOrderTag, [](const TreeItem *c, tFilter *r) { Rec::set<quint8, 2>(r, quint8(c->binaryValue())); }},
         {ActiveTag, [](const TreeItem *c, tFilter *r) { Rec::setBit<7>(r, 0, c->data().toBool()); }},
         {IsSpecialTag, [](const TreeItem *c, tFilter *r) { Rec::setBit<7>(r, 2, c->data().toBool()); }},
     };
@@ -131,11 +124,11 @@ void readEQ(TreeItem *eq, const tBiquad *record)
     if (!(flags & EqMarkBit))
         throw TreeImportFailure(QStringLiteral("EQ is not marked as an EQ"));
     setOptionalFlag(eq, IsSpecialTag, flags & EqIsSpecialBit);
-    eq->setChildDataFromBinaryImported(QStringLiteral("eqtype"), (flags >> EqTypeShift) & 0xF);
-    eq->setChildDataFromBinaryImported(QStringLiteral("gain"), Rec::get<quint16, 6>(record));
-    eq->setChildDataFromBinaryImported(QStringLiteral("frequency"), Rec::get<quint16, 8>(record));
+    eq->setChildDataFromBinaryImported(EqTypeTag, (flags >> EqTypeShift) & 0xF);
+    eq->setChildDataFromBinaryImported(GainTag, Rec::get<quint16, 6>(record));
+    eq->setChildDataFromBinaryImported(FrequencyTag, Rec::get<quint16, 8>(record));
     // Codes are the signed 32-bit ints of the descriptions.
-    eq->setChildDataFromBinaryImported(QStringLiteral("quality"), int(Rec::get<quint32, 0>(record)));
+    eq->setChildDataFromBinaryImported(QualityTag, int(Rec::get<quint32, 0>(record)));
     eq->setChildData(ActiveTag, bool(flags & EqActiveBit));
 }
 
@@ -155,34 +148,34 @@ void writeFilter(const TreeItem *filter, tFilter *record)
 void readFilter(TreeItem *filter, const tFilter *record)
 {
     setOptionalFlag(filter, IsSpecialTag, Rec::bit<7>(record, 2));
-    if (filter->description()->hasChild(QStringLiteral("max-order")))
-        filter->setChildDataFromBinaryImported(QStringLiteral("max-order"), Rec::get<quint8, 2>(record));
-    filter->setChildDataFromBinaryImported(QStringLiteral("filtertype"), Rec::get<quint8, 4>(record));
-    filter->setChildDataFromBinaryImported(QStringLiteral("characteristic"), Rec::get<quint8, 5>(record));
-    filter->setChildDataFromBinaryImported(QStringLiteral("order"), Rec::get<quint8, 6>(record));
-    filter->setChildDataFromBinaryImported(QStringLiteral("frequency"), Rec::get<quint16, 0>(record));
+    if (filter->description()->hasChild(MaxOrderTag))
+        filter->setChildDataFromBinaryImported(MaxOrderTag, Rec::get<quint8, 2>(record));
+    filter->setChildDataFromBinaryImported(FilterTypeTag, Rec::get<quint8, 4>(record));
+    filter->setChildDataFromBinaryImported(CharacteristicTag, Rec::get<quint8, 5>(record));
+    filter->setChildDataFromBinaryImported(OrderTag, Rec::get<quint8, 6>(record));
+    filter->setChildDataFromBinaryImported(FrequencyTag, Rec::get<quint16, 0>(record));
     filter->setChildData(ActiveTag, Rec::bit<7>(record, 0));
 }
 
 void writeLimiter(const TreeItem *limiter, tLimiter *record)
 {
     const QString tag = limiter->xmlTag();
-    const bool peak = tag == QLatin1String("peaklimiter");
-    const quint8 type = peak ? BandLimiterBlock::Peak : tag == QLatin1String("rmslimiter") ? BandLimiterBlock::Rms : BandLimiterBlock::Plain;
-    Rec::set<quint16, 0>(record, quint16(limiter->childBinaryValue(peak ? AttackRateTag : TimeconstantTag, 0)));
-    Rec::set<quint16, 4>(record, quint16(limiter->childBinaryValue(PowerthresholdTag, 0)));
+    const bool peak = tag == PeakLimiterTag;
+    const quint8 type = peak ? BandLimiterBlock::Peak : tag == RmsLimiterTag ? BandLimiterBlock::Rms : BandLimiterBlock::Plain;
+    Rec::set<quint16, 0>(record, quint16(limiter->childBinaryValue(peak ? AttackRateTag : TimeConstantTag, 0)));
+    Rec::set<quint16, 4>(record, quint16(limiter->childBinaryValue(PowerThresholdTag, 0)));
     Rec::set<quint16, 2>(record, quint16(limiter->childBinaryValue(ReleaseRateTag, 0)));
     Rec::set<quint8, 6>(record, limiterFlags(childFlag(limiter, ActiveTag), peak && childFlag(limiter, LookaheadTag), type));
 }
 
 void writeBandLimiter(const TreeItem *limiter, BandLimiterBlock &block)
 {
-    const bool peak = limiter->xmlTag() == QLatin1String("band-peaklimiter");
-    block.setTimeconstant(quint16(limiter->childBinaryValue(peak ? AttackRateTag : TimeconstantTag, 0)));
+    const bool peak = limiter->xmlTag() == BandPeakLimiterTag;
+    block.setTimeconstant(quint16(limiter->childBinaryValue(peak ? AttackRateTag : TimeConstantTag, 0)));
     const QList<TreeItem *> eqs = limiter->childrenByXmlTag(EqTag);
     for (int i = 0; i < eqs.size(); ++i)
         writeEQ(eqs.at(i), block.rawBiquad(i));
-    block.setPowerThreshold(quint16(limiter->childBinaryValue(PowerthresholdTag, 0)));
+    block.setPowerThreshold(quint16(limiter->childBinaryValue(PowerThresholdTag, 0)));
     block.setReleaseRate(quint16(limiter->childBinaryValue(ReleaseRateTag, 0)));
     block.setFlags(limiterFlags(childFlag(limiter, ActiveTag), peak && childFlag(limiter, LookaheadTag),
                                 peak ? BandLimiterBlock::Peak : BandLimiterBlock::Rms));
@@ -195,13 +188,13 @@ void readBandLimiter(TreeItem *limiter, BandLimiterBlock &block, int nBiquads)
         return;
     const quint8 type = limiterType(flags);
     if (type == BandLimiterBlock::Rms) {
-        limiter->setChildDataFromBinaryImported(TimeconstantTag, block.timeconstant());
+        limiter->setChildDataFromBinaryImported(TimeConstantTag, block.timeconstant());
     } else if (type == BandLimiterBlock::Peak) {
         limiter->setChildDataFromBinaryImported(AttackRateTag, block.timeconstant());
         limiter->setChildData(LookaheadTag, bool((flags >> LimiterLookaheadBit) & 1U));
     }
     limiter->setChildDataFromBinaryImported(ReleaseRateTag, block.releaseRate());
-    limiter->setChildDataFromBinaryImported(PowerthresholdTag, block.powerThreshold());
+    limiter->setChildDataFromBinaryImported(PowerThresholdTag, block.powerThreshold());
     limiter->setChildData(ActiveTag, bool((flags >> LimiterActiveBit) & 1U));
 
     limiter->removeAllChildrenWithTag(EqTag);
@@ -214,29 +207,29 @@ void readBandLimiter(TreeItem *limiter, BandLimiterBlock &block, int nBiquads)
 
 void writeCompressor(const TreeItem *compressor, tCompressor *record)
 {
-    Rec::set<quint16, 0>(record, quint16(compressor->childBinaryValue(QStringLiteral("attack"), 0)));
-    Rec::set<quint16, 2>(record, quint16(compressor->childBinaryValue(QStringLiteral("release"), 0)));
-    Rec::set<quint8, 4>(record, quint8(compressor->childBinaryValue(QStringLiteral("threshold"), 0)));
+    Rec::set<quint16, 0>(record, quint16(compressor->childBinaryValue(AttackTag, 0)));
+    Rec::set<quint16, 2>(record, quint16(compressor->childBinaryValue(ReleaseTag, 0)));
+    Rec::set<quint8, 4>(record, quint8(compressor->childBinaryValue(ThresholdTag, 0)));
     Rec::setBit<5>(record, 0, childFlag(compressor, ActiveTag));
-    Rec::setBit<5>(record, 1, childFlag(compressor, QStringLiteral("auto-gain-flag")));
-    Rec::set<quint8, 6>(record, quint8(compressor->childBinaryValue(QStringLiteral("ratio"), 0)));
+    Rec::setBit<5>(record, 1, childFlag(compressor, AutoGainFlagTag));
+    Rec::set<quint8, 6>(record, quint8(compressor->childBinaryValue(RatioTag, 0)));
 }
 
 void readCompressor(TreeItem *compressor, const tCompressor *record)
 {
-    compressor->setChildDataFromBinaryImported(QStringLiteral("attack"), Rec::get<quint16, 0>(record));
-    compressor->setChildDataFromBinaryImported(QStringLiteral("release"), Rec::get<quint16, 2>(record));
-    compressor->setChildDataFromBinaryImported(QStringLiteral("threshold"), Rec::get<quint8, 4>(record));
+    compressor->setChildDataFromBinaryImported(AttackTag, Rec::get<quint16, 0>(record));
+    compressor->setChildDataFromBinaryImported(ReleaseTag, Rec::get<quint16, 2>(record));
+    compressor->setChildDataFromBinaryImported(ThresholdTag, Rec::get<quint8, 4>(record));
     compressor->setChildData(ActiveTag, Rec::bit<5>(record, 0));
-    compressor->setChildData(QStringLiteral("auto-gain-flag"), Rec::bit<5>(record, 1));
-    compressor->setChildDataFromBinaryImported(QStringLiteral("ratio"), Rec::get<quint8, 6>(record));
+    compressor->setChildData(AutoGainFlagTag, Rec::bit<5>(record, 1));
+    compressor->setChildDataFromBinaryImported(RatioTag, Rec::get<quint8, 6>(record));
 }
 
 int countFilterBiquads(const TreeItem *item)
 {
     int n = 0;
-    for (const TreeItem *filter : item->childrenByXmlTag(QStringLiteral("filter")))
-        n += (filter->childData(QStringLiteral("order"), 0).toInt() + 1) / 2;
+    for (const TreeItem *filter : item->childrenByXmlTag(FilterTag))
+        n += (filter->childData(OrderTag, 0).toInt() + 1) / 2;
     return n;
 }
 

@@ -7,6 +7,7 @@
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscon/tcusconctlvalueheader.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QPair>
@@ -17,9 +18,6 @@
 namespace Zan {
 
 namespace {
-
-const QString GainTag = QStringLiteral("gain");
-const QString DelayTag = QStringLiteral("delay192");
 
 constexpr int EntryHeaderSize = 3;
 constexpr int GainSize = 3;
@@ -126,7 +124,7 @@ QByteArray CusConValueCoding::convertSingleValueToBinary(const CusConValue &valu
         break;
     }
     case CusConCtlType::Delay: {
-        const TreeItemDescription &description = cusConItemDescription(m_repository, CusConPresetTypeId, DelayTag);
+        const TreeItemDescription &description = cusConItemDescription(m_repository, CusConPresetTypeId, Delay192Tag);
         appendLittleEndian<qint32>(bytes, qint32(description.binaryValueFromVariant(value.value)));
         break;
     }
@@ -153,7 +151,7 @@ QByteArray CusConValueCoding::convertCusConEqValueToBinary(const CusConEqValue &
 std::optional<QVector<CusConValue>> CusConValueCoding::buildCusConValuesFromBinary(QByteArray bytes) const
 {
     const TreeItemDescription &gain = cusConItemDescription(m_repository, CusConPresetTypeId, GainTag);
-    const TreeItemDescription &delay = cusConItemDescription(m_repository, CusConPresetTypeId, DelayTag);
+    const TreeItemDescription &delay = cusConItemDescription(m_repository, CusConPresetTypeId, Delay192Tag);
     QVector<CusConValue> values;
     while (bytes.size() >= EntryHeaderSize) {
         const QByteArray raw = takeFront(bytes, EntryHeaderSize);
@@ -180,7 +178,7 @@ std::optional<QVector<CusConValue>> CusConValueCoding::buildCusConValuesFromBina
             break;
         case CusConCtlType::Delay:
             if (n != DelaySize) {
-                qDebug() << "Unsupported" << DelayTag << "format of" << n << "bytes";
+                qDebug() << "Unsupported" << Delay192Tag << "format of" << n << "bytes";
                 return std::nullopt;
             }
             value.value = splitOffDelay(bytes, delay);
@@ -235,7 +233,7 @@ std::optional<QVariant> CusConValueCoding::trySplitOffSingleCusConValue(QByteArr
     case CusConCtlType::Delay:
         if (bytes.size() < DelaySize)
             return std::nullopt;
-        return splitOffDelay(bytes, cusConItemDescription(m_repository, presetTypeId, DelayTag));
+        return splitOffDelay(bytes, cusConItemDescription(m_repository, presetTypeId, Delay192Tag));
     case CusConCtlType::Mute:
         if (bytes.isEmpty())
             return std::nullopt;

@@ -5,6 +5,7 @@
 #include "zan/device/devicedataextension.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 namespace Zan {
 
@@ -22,11 +23,11 @@ QString gainTagOf(int inputtype)
 {
     switch (inputtype) {
     case InputAes1: case InputAes2: case InputAesSum: case InputAes3: case InputAes4: case InputAesSum34:
-        return QStringLiteral("aes-gain");
+        return AesGainTag;
     case InputUltimo1: case InputUltimo2: case InputUltimo3: case InputUltimo4: case InputUltimoSum12: case InputUltimoSum34:
-        return QStringLiteral("ultimo-gain");
+        return UltimoGainTag;
     default:
-        return QStringLiteral("analog-gain");
+        return AnalogGainTag;
     }
 }
 
@@ -37,8 +38,6 @@ const TreeItemDescription &itemOf(const PresetDescription *description, const QS
         throw PresetDescriptionError(QStringLiteral("input priority levels"), QStringLiteral("no item \"%1\"").arg(tag));
     return *item;
 }
-
-const QString ThresholdTag = QStringLiteral("fallback-threshold");
 
 } // namespace
 
@@ -84,7 +83,7 @@ double InputSelectPlus::gain(const PresetDescription *description, int level) co
 
 double InputSelectPlus::threshold(const PresetDescription *description, int level) const
 {
-    return itemOf(description, ThresholdTag).variantFromBinaryValue(LeBytes::readU16(m_entries.at(level), ThresholdOffset)).toDouble();
+    return itemOf(description, FallbackThresholdTag).variantFromBinaryValue(LeBytes::readU16(m_entries.at(level), ThresholdOffset)).toDouble();
 }
 
 Inputtype InputSelectPlus::inputtype(int level) const
@@ -110,7 +109,7 @@ void InputSelectPlus::addPrioLevel(Inputtype type, double gain, double threshold
                                    AesSpdifSwitch aesSpdifSwitch)
 {
     const int gainCode = itemOf(description, gainTagOf(type)).binaryValueFromVariant(gain);
-    const int thresholdCode = itemOf(description, ThresholdTag).binaryValueFromVariant(threshold);
+    const int thresholdCode = itemOf(description, FallbackThresholdTag).binaryValueFromVariant(threshold);
     QByteArray entry(EntrySize, '\0');
     LeBytes::writeU16(entry, GainOffset, quint16(gainCode));
     LeBytes::writeU8(entry, FlagsOffset, quint8(InUseBit | (aesSpdifSwitch == SwitchOn ? AesSpdifBit : 0)));

@@ -3,40 +3,36 @@
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 namespace Zan {
 
-namespace {
-const QString DeviceTag = QStringLiteral("device");
-}
-
 TIAddr outputItemAddress(int i)
 {
-    return TIAddr{DeviceTag, QStringLiteral("output"), i};
+    return TIAddr{DeviceTag, OutputTag, i};
 }
 
 TIAddr inputItemAddress(int i)
 {
-    return TIAddr{DeviceTag, QStringLiteral("input"), i};
+    return TIAddr{DeviceTag, InputTag, i};
 }
 
 int nInputs(const DPreset *preset)
 {
-    return preset->nChildren(TIAddr{DeviceTag}, QStringLiteral("input"));
+    return preset->nChildren(TIAddr{DeviceTag}, InputTag);
 }
 
 QString deviceName(const DPreset *preset)
 {
-    return preset->readValue(TIAddr{DeviceTag, QStringLiteral("name")}).toString();
+    return preset->readValue(TIAddr{DeviceTag, NameTag}).toString();
 }
 
 Inputtype inputtypeOfItem(const TreeItem *item, int i)
 {
-    const QString tag = QStringLiteral("inputtype");
-    const int value = item->childData(tag, i).toInt();
+    const int value = item->childData(InputTypeTag, i).toInt();
     // Negative values are as foreign to the enumeration as those past its end.
     if (value < 0 || value >= 26)
-        throw TreeItemDataOutOfRange(QString::number(value), tag);
+        throw TreeItemDataOutOfRange(QString::number(value), InputTypeTag);
     return Inputtype(value);
 }
 

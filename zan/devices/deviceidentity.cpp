@@ -2,14 +2,9 @@
 
 #include "zan/devices/device.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 namespace Zan {
-
-namespace {
-const QString VendorIdTag = QStringLiteral("vendor-id");
-const QString DeviceTypeIdTag = QStringLiteral("device-type-id");
-const QString ModelIdTag = QStringLiteral("model-id");
-} // namespace
 
 DeviceSpecMini deviceSpecMini(const Device *device)
 {

@@ -9,14 +9,8 @@
 
 namespace Zan {
 
-namespace {
-
-const SamplingMetaData SumGrid(48000.0, 8193);
-
-} // namespace
-
 BeamsteeringMultiBeamFilter::BeamsteeringMultiBeamFilter(Interpolation itp, int nBeams, SamplingMetaData meta)
-    : ParallelFilter(SumGrid)
+    : ParallelFilter(StandardGrid)
 {
     requireFilterCondition(nBeams > 0, "nBeams > 0");
     m_beams.reserve(static_cast<std::size_t>(nBeams));

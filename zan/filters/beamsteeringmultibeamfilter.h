@@ -11,8 +11,8 @@ namespace Zan {
 class BeamsteeringPatchedModulationFilter;
 class MultiGainDelayPhaseFilter;
 
-// The beam filters of all channels of a beam-steered array; its response is their sum, on the usual
-// 48 kHz grid of 8193 bins.
+// The beam filters of all channels of a beam-steered array; its response is their sum, on the
+// standard grid.
 class BeamsteeringMultiBeamFilter : public ParallelFilter
 {
 public:

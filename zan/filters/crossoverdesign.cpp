@@ -23,7 +23,6 @@ namespace {
 constexpr double TwoPi = 6.283185307179586;
 constexpr double DbToNeper = 0.1151292546497023; // ln(10) / 20
 constexpr double ReferencePressurePa = 2e-5;
-constexpr arma::uword ComputationBins = 8193;
 // About 10 dB below the smoothed maximum: where a way without high pass starts to radiate usefully.
 constexpr float LowPassOnlyThresholdFactor = 3.1627767f;
 // The smoothed magnitude is floored 40 dB below its maximum.
@@ -158,7 +157,7 @@ arma::cx_vec loudspeakerResponse(const arma::cx_vec &measured, double binHz, con
     return response;
 }
 
-arma::fvec impulseWindow(const CrossoverConfig &config, double impulseOffsetSamples, double sampleRate)
+arma::fvec impulseWindow(const CrossoverConfig &config, double impulseOffsetSamples, double sampleRateHz)
 {
     if (!config.applyIrWindow)
         return arma::fvec(config.nTaps, arma::fill::ones);
@@ -168,7 +167,7 @@ arma::fvec impulseWindow(const CrossoverConfig &config, double impulseOffsetSamp
         return arma::fvec(config.iRWindow);
     }
     // Where the main impulse is expected, as a fraction of the window: the tapers end there.
-    const double position = (config.targetDelay * sampleRate - impulseOffsetSamples) / config.nTaps;
+    const double position = (config.targetDelay * sampleRateHz - impulseOffsetSamples) / config.nTaps;
     return asymTukey(config.nTaps, AutoWindowRatio * static_cast<float>(std::clamp(position, 0.0, 1.0)),
                      AutoWindowRatio * static_cast<float>(std::clamp(1.0 - position, 0.0, 1.0)));
 }
@@ -180,7 +179,7 @@ std::unique_ptr<FirFilter> FirFilter::buildCrossover(const std::vector<std::comp
                                                      const CrossoverConfig &config, const CrossoverTarget &target,
                                                      const SamplingMetaData &filterMeta)
 {
-    const SamplingMetaData computationMeta(filterMeta.sampleRate(), ComputationBins);
+    const SamplingMetaData computationMeta(filterMeta.sampleRate(), StandardGridBins);
     requireFilterCondition(config.nTaps <= (int)computationMeta.nSamplesTimeDomain(),
                            "config.nTaps <= (int)computationMeta.nSamplesTimeDomain()");
     requireFilterCondition(config.nTaps >= 1, "config.nTaps >= 1");
@@ -188,8 +187,8 @@ std::unique_ptr<FirFilter> FirFilter::buildCrossover(const std::vector<std::comp
     const double omegaStep = computationMeta.omegaStep();
     const double binHz = omegaStep / TwoPi;
 
-    arma::cx_vec targetValues(ComputationBins);
-    for (arma::uword i = 0; i < ComputationBins; ++i) {
+    arma::cx_vec targetValues(StandardGridBins);
+    for (arma::uword i = 0; i < StandardGridBins; ++i) {
         targetValues[i] = target.valueAt(static_cast<double>(i) * omegaStep);
         if (!std::isfinite(targetValues[i].real()) || !std::isfinite(targetValues[i].imag()))
             throw FilterDesignError(
@@ -197,7 +196,7 @@ std::unique_ptr<FirFilter> FirFilter::buildCrossover(const std::vector<std::comp
     }
     arma::cx_vec mixed = mixedPhaseFilterFromMinimal(targetValues, computationMeta, config.targetDelay);
 
-    arma::cx_vec distortion(ComputationBins);
+    arma::cx_vec distortion(StandardGridBins);
     distortion.fill(std::complex<double>(1.0, 0.0));
     double impulseOffset = 0.0;
     const bool equalize = config.equalizeMeasurement && !measurement.empty();

@@ -25,8 +25,6 @@ constexpr float SeriesWindowRatio = 0.5f;
 // The auto-EQ limits its correction around the curve's mean level over this band.
 constexpr double AutoEqNormLowHz = 750.0;
 constexpr double AutoEqNormHighHz = 1500.0;
-// The auto-EQ target's filters are designed on this grid, whatever the curve's rate.
-const SamplingMetaData AutoEqTargetGrid(48000.0, 8193);
 
 void warnOutOfRange(double omega)
 {
@@ -251,7 +249,8 @@ std::unique_ptr<FirFilter> FirFilter::fromAutoEq(const std::vector<float> &curve
     s = 1.0 / s;
     FirDesign::dump("02-inverted-", designNumber, s);
 
-    const TargetResponse target(config, AutoEqTargetGrid);
+    // The target's filters are designed on the standard grid, whatever the curve's rate.
+    const TargetResponse target(config, StandardGrid);
     const double omegaStep = curveMeta.omegaStep();
     for (arma::uword j = 0; j < m; ++j)
         s[j] *= target.absValueAt(static_cast<double>(j) * omegaStep);

@@ -6,6 +6,7 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QMetaType>
 
@@ -14,10 +15,6 @@
 namespace Zan {
 
 namespace {
-
-const QString RootTag = QStringLiteral("configuration");
-const QString DeviceTag = QStringLiteral("device");
-const QString ContextTag = QStringLiteral("context");
 
 bool firstStepIs(const TIAddr &address, const QString &tag)
 {
@@ -305,9 +302,9 @@ void DPreset::onRoutingEntryChanged(int input, int output)
 
 void DPreset::buildDefaultTree()
 {
-    const TreeItemDescription *rootDescription = m_description->itemDescriptionByXmlTag(RootTag);
+    const TreeItemDescription *rootDescription = m_description->itemDescriptionByXmlTag(ConfigurationTag);
     if (!rootDescription)
-        throw PresetDescriptionError(m_description->name(), QStringLiteral("No item %1 described").arg(RootTag));
+        throw PresetDescriptionError(m_description->name(), QStringLiteral("No item %1 described").arg(ConfigurationTag));
     m_rootItem = std::make_unique<TreeItem>(rootDescription, true);
     connect(m_rootItem.get(), &TreeItem::itemChanged, this, &DPreset::onItemChanged);
     connect(m_rootItem.get(), &TreeItem::structureChanged, this, &DPreset::onStructureChanged);

@@ -23,7 +23,7 @@ namespace Zan {
 
 namespace {
 
-constexpr double DefaultSamplerateHz = 48000.0;
+constexpr double DefaultSampleRateHz = 48000.0;
 constexpr int MaxCrossoverTaps = 16384;
 
 [[noreturn]] void throwOutOfRange(const QVariant &value, const QString &tag)
@@ -57,9 +57,10 @@ int intChild(const TreeItem *item, const QString &tag, int position = 0)
     return item->childData(tag, position).toInt();
 }
 
+// Filters built from items live on the standard bin count up to half their own sample rate.
 SamplingMetaData itemFilterGrid(double sampleRateHz)
 {
-    return SamplingMetaData(sampleRateHz, ItemFilterBins);
+    return SamplingMetaData(sampleRateHz, StandardGridBins);
 }
 
 // The checked design of an IIR filter from the children of item at position.
@@ -190,16 +191,16 @@ double readSamplerate(const DPreset *preset)
 {
     static const TIAddr address = TIAddr::fromString(QStringLiteral("/device/samplerate"));
     if (!preset)
-        return DefaultSamplerateHz;
+        return DefaultSampleRateHz;
     const TreeItem *item = preset->itemForAddressOrNull(address);
     if (!item)
-        return DefaultSamplerateHz;
+        return DefaultSampleRateHz;
     bool converts = false;
     const double sampleRateHz = item->data().toDouble(&converts);
     if (!converts || !isPositiveFinite(sampleRateHz)) {
         qWarning() << "Sample rate" << item->data().toString() << "is not a positive number; using"
-                   << DefaultSamplerateHz << "Hz";
-        return DefaultSamplerateHz;
+                   << DefaultSampleRateHz << "Hz";
+        return DefaultSampleRateHz;
     }
     return sampleRateHz;
 }

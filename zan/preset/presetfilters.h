@@ -17,9 +17,6 @@ class SamplingMetaData;
 class TreeItem;
 struct CrossoverConfig;
 
-// Filters built from items live on this many bins up to half their sample rate.
-constexpr std::uint64_t ItemFilterBins = 8193;
-
 // The IIR filter of a crossover "filter" item, designed at sampleRateHz from its "filtertype",
 // "frequency", "characteristic" and "order" children. Values that no design exists for (a filter
 // type outside 0..1, a characteristic outside 0..3, a negative order, a Bessel order above 10, an
@@ -33,7 +30,7 @@ std::unique_ptr<IirFilter> buildFilterFromFilterItem(const TreeItem *filterItem,
 std::unique_ptr<IirFilter> buildCrossoverEdgeFromItem(const TreeItem *crossoverFirItem, int edge, double sampleRateHz);
 
 // The biquad of an "eq" item from its "eqtype", "frequency", "quality" and "gain", designed at
-// sampleRateHz on ItemFilterBins bins. Throws TreeItemDataOutOfRange as above for the type, the
+// sampleRateHz on StandardGridBins bins. Throws TreeItemDataOutOfRange as above for the type, the
 // frequency and the rate.
 std::unique_ptr<BiquadFilter> buildFilterFromEqItem(const TreeItem *eqItem, double sampleRateHz);
 

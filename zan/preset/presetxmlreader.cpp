@@ -8,6 +8,7 @@
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QColor>
 #include <QDebug>
@@ -21,8 +22,6 @@
 namespace Zan {
 
 namespace {
-
-const QString RoutingConnectionTag = QStringLiteral("routing-connection");
 
 // Leaf texts by value type: no value means a text that does not convert; an invalid QVariant
 // means a kind without value.

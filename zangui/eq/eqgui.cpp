@@ -308,7 +308,7 @@ void EqGui::updateMainCurves()
 
 std::unique_ptr<Zan::Filter> EqGui::buildExtraFilter()
 {
-    return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(48000.0, Zan::ItemFilterBins));
+    return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(48000.0, Zan::StandardGridBins));
 }
 
 void EqGui::updateMainCurveStyle()
@@ -346,7 +346,7 @@ void EqGui::highlightCurveBelongingToMarker(EqMarker *marker)
                                         : modelValue(marker->id(), EqTableModel::QualityColumn).toDouble();
         if (type >= Zan::EqLowPass6 && type <= Zan::EqAllpass12) {
             const Zan::BiquadFilter band(marker->freq(), Zan::Eqtype(type), q, marker->gain(),
-                                         Zan::SamplingMetaData(modelSR(), Zan::ItemFilterBins));
+                                         Zan::SamplingMetaData(modelSR(), Zan::StandardGridBins));
             const QVector<double> &freqs = CurvePlot::DefaultFrequencyVector;
             QVector<QPointF> levels(freqs.size());
             for (int k = 0; k < freqs.size(); ++k)

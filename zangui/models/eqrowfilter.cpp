@@ -15,7 +15,7 @@ std::unique_ptr<Zan::Filter> buildFilterForEqRow(const QAbstractItemModel *model
         return model->data(model->index(row, column), AbstractTreeTableModel::RawValueRole);
     };
     if (!cell(EqTableModel::ActiveColumn).toBool())
-        return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(48000.0, Zan::ItemFilterBins));
+        return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(48000.0, Zan::StandardGridBins));
     const int type = cell(EqTableModel::TypeColumn).toInt();
     if (type < Zan::EqLowPass6 || type > Zan::EqAllpass12)
         return nullptr;
@@ -24,7 +24,7 @@ std::unique_ptr<Zan::Filter> buildFilterForEqRow(const QAbstractItemModel *model
     return std::make_unique<Zan::BiquadFilter>(cell(EqTableModel::FrequencyColumn).toDouble(), Zan::Eqtype(type),
                                                cell(EqTableModel::QualityColumn).toDouble(),
                                                cell(EqTableModel::GainColumn).toDouble(),
-                                               Zan::SamplingMetaData(sampleRate, Zan::ItemFilterBins));
+                                               Zan::SamplingMetaData(sampleRate, Zan::StandardGridBins));
 }
 
 } // namespace ZanGui

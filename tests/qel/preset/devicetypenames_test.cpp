@@ -1,6 +1,6 @@
 #include "qel/preset/devicetypenames.h"
 #include "qel/preset/inputtypes.h"
-#include "qel/preset/samplerate.h"
+#include "zan/preset/presetfilters.h"
 
 #include <QSet>
 
@@ -72,5 +72,5 @@ TEST(QelInputTypes, HardwareInputNames)
 
 TEST(QelInputTypes, SamplerateOfNoPresetIsTheDefault)
 {
-    EXPECT_EQ(Qel::readSamplerate(nullptr), 48000.0);
+    EXPECT_EQ(Zan::readSamplerate(nullptr), 48000.0);
 }

@@ -9,6 +9,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QHash>
@@ -16,16 +17,38 @@
 
 namespace DAGlobalBin {
 
+using Zan::AesGainTag;
+using Zan::AmpChannelTag;
+using Zan::AmpIdTag;
+using Zan::AmpRefTag;
+using Zan::AmpTag;
+using Zan::AnalogGainTag;
+using Zan::BypassDelayTag;
+using Zan::BypassEqTag;
+using Zan::ColourTag;
+using Zan::Delay192Tag;
+using Zan::DeviceTag;
 using Zan::EqTag;
+using Zan::FallbackToAesTag;
+using Zan::FallbackToAnalogTag;
+using Zan::GainTag;
+using Zan::InputRefTag;
+using Zan::InputTag;
+using Zan::InputTypeTag;
+using Zan::MuteTag;
+using Zan::NameTag;
+using Zan::OpModeTag;
+using Zan::OutputTag;
+using Zan::PhaseInversionTag;
+using Zan::SampleRateTag;
+using Zan::SoloTag;
+using Zan::SpeakerComponentChannelIdTag;
+using Zan::SpeakerPresetRefTag;
 using Zan::TreeItem;
+using Zan::UltimoGainTag;
 
 namespace {
 
-const QString InputTag = QStringLiteral("input");
-const QString OutputTag = QStringLiteral("output");
-const QString AmpTag = QStringLiteral("amp");
-const QString InputRefTag = QStringLiteral("input-ref");
-const QString SpeakerPresetRefTag = QStringLiteral("speaker-preset-ref");
 constexpr quint16 ValidBit = 0x8000;
 constexpr quint16 EqMarkBit = 0x4000;
 constexpr quint16 CompleteFlag = 0x8000;
@@ -43,13 +66,13 @@ using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
 const QHash<QString, OutputWriter> &outputWriters()
 {
     static const QHash<QString, OutputWriter> writers = {
-        {QStringLiteral("mute"), [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
-        {QStringLiteral("solo"), [](const TreeItem *c, OutputBlock &b) { b.setSolo(c->data().toBool()); }},
+        {MuteTag, [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
+        {SoloTag, [](const TreeItem *c, OutputBlock &b) { b.setSolo(c->data().toBool()); }},
         {InputRefTag, [](const TreeItem *c, OutputBlock &b) { b.setInputRef(quint8(c->binaryValue())); }},
-        {QStringLiteral("speaker-component-channel-id"),
+        {SpeakerComponentChannelIdTag,
          [](const TreeItem *c, OutputBlock &b) { b.setSpeakerComponentChannelId(quint8(c->binaryValue())); }},
-        {QStringLiteral("amp-ref"), [](const TreeItem *c, OutputBlock &b) { b.setAmpRef(quint8(c->binaryValue())); }},
-        {QStringLiteral("amp-channel"), [](const TreeItem *c, OutputBlock &b) { b.setAmpChannel(quint8(c->binaryValue())); }},
+        {AmpRefTag, [](const TreeItem *c, OutputBlock &b) { b.setAmpRef(quint8(c->binaryValue())); }},
+        {AmpChannelTag, [](const TreeItem *c, OutputBlock &b) { b.setAmpChannel(quint8(c->binaryValue())); }},
     };
     return writers;
 }
@@ -59,16 +82,16 @@ using InputWriter = void (*)(const TreeItem *child, InputBlock &block);
 const QHash<QString, InputWriter> &inputWriters()
 {
     static const QHash<QString, InputWriter> writers = {
-        {QStringLiteral("name"), [](const TreeItem *c, InputBlock &b) { b.setName(c->data().toString()); }},
-        {QStringLiteral("colour"), [](const TreeItem *c, InputBlock &b) { b.setColour(quint32(c->binaryValue())); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, InputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
-        {QStringLiteral("delay192"), [](const TreeItem *c, InputBlock &b) { b.setDelay192(quint32(c->binaryValue())); }},
-        {QStringLiteral("inputtype"), [](const TreeItem *c, InputBlock &b) { b.setInputtype(quint8(c->binaryValue())); }},
-        {QStringLiteral("mute"), [](const TreeItem *c, InputBlock &b) { b.setMute(c->data().toBool()); }},
-        {QStringLiteral("solo"), [](const TreeItem *c, InputBlock &b) { b.setSolo(c->data().toBool()); }},
-        {QStringLiteral("bypass-delay"), [](const TreeItem *c, InputBlock &b) { b.setBypassDelay(c->data().toBool()); }},
-        {QStringLiteral("bypass-eq"), [](const TreeItem *c, InputBlock &b) { b.setBypassEq(c->data().toBool()); }},
-        {QStringLiteral("phase-inversion"), [](const TreeItem *c, InputBlock &b) { b.setPhaseInversion(c->binaryValue() != 0); }},
+        {NameTag, [](const TreeItem *c, InputBlock &b) { b.setName(c->data().toString()); }},
+        {ColourTag, [](const TreeItem *c, InputBlock &b) { b.setColour(quint32(c->binaryValue())); }},
+        {GainTag, [](const TreeItem *c, InputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
+        {Delay192Tag, [](const TreeItem *c, InputBlock &b) { b.setDelay192(quint32(c->binaryValue())); }},
+        {InputTypeTag, [](const TreeItem *c, InputBlock &b) { b.setInputtype(quint8(c->binaryValue())); }},
+        {MuteTag, [](const TreeItem *c, InputBlock &b) { b.setMute(c->data().toBool()); }},
+        {SoloTag, [](const TreeItem *c, InputBlock &b) { b.setSolo(c->data().toBool()); }},
+        {BypassDelayTag, [](const TreeItem *c, InputBlock &b) { b.setBypassDelay(c->data().toBool()); }},
+        {BypassEqTag, [](const TreeItem *c, InputBlock &b) { b.setBypassEq(c->data().toBool()); }},
+        {PhaseInversionTag, [](const TreeItem *c, InputBlock &b) { b.setPhaseInversion(c->binaryValue() != 0); }},
         {SpeakerPresetRefTag,
          [](const TreeItem *c, InputBlock &b) {
              Zan::tSpeakerPresetRef *ref = b.rawSpeakerPresetRef();
@@ -107,16 +130,16 @@ void writeInput(const TreeItem *input, InputBlock &block, bool inUse)
 
 void readInput(TreeItem *item, const InputBlock &block, int nBiquads)
 {
-    item->setChildData(QStringLiteral("name"), block.name());
-    item->setChildDataFromBinaryImported(QStringLiteral("colour"), qint64(block.colour()));
-    item->setChildDataFromBinaryImported(QStringLiteral("gain"), block.gain());
-    item->setChildDataFromBinaryImported(QStringLiteral("delay192"), qint64(block.delay192()));
-    item->setChildData(QStringLiteral("mute"), block.isMute());
-    item->setChildData(QStringLiteral("solo"), block.isSolo());
-    item->setChildData(QStringLiteral("bypass-delay"), block.isBypassDelay());
-    item->setChildData(QStringLiteral("bypass-eq"), block.isBypassEq());
-    item->setChildData(QStringLiteral("phase-inversion"), block.isPhaseInversion());
-    item->setChildDataFromBinaryImported(QStringLiteral("inputtype"), block.inputtype());
+    item->setChildData(NameTag, block.name());
+    item->setChildDataFromBinaryImported(ColourTag, qint64(block.colour()));
+    item->setChildDataFromBinaryImported(GainTag, block.gain());
+    item->setChildDataFromBinaryImported(Delay192Tag, qint64(block.delay192()));
+    item->setChildData(MuteTag, block.isMute());
+    item->setChildData(SoloTag, block.isSolo());
+    item->setChildData(BypassDelayTag, block.isBypassDelay());
+    item->setChildData(BypassEqTag, block.isBypassEq());
+    item->setChildData(PhaseInversionTag, block.isPhaseInversion());
+    item->setChildDataFromBinaryImported(InputTypeTag, block.inputtype());
     TreeItem *ref = item->child(SpeakerPresetRefTag, 0);
     const Zan::tSpeakerPresetRef *record = block.rawSpeakerPresetRef();
     for (int f = 0; f < 3; ++f)
@@ -141,7 +164,7 @@ PresetBinaryFileMapper::PresetBinaryFileMapper(const Zan::PresetDescription *des
 
 AddressSchemer PresetBinaryFileMapper::schemerForPreset(const Zan::DPreset *preset) const
 {
-    const int nSlots = description()->nMaxChildren(QStringLiteral("device"), InputTag);
+    const int nSlots = description()->nMaxChildren(DeviceTag, InputTag);
     return AddressSchemer(description(), quint8(nSlots), quint8(Zan::TreeItemAddressHelper::nOutputs(preset)));
 }
 
@@ -161,17 +184,17 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, DAGloba
     requireRoom(inputs.size(), header.nInputs(), QStringLiteral("inputs"));
     for (const TreeItem *input : inputs)
         requireRoom(input->childCountByXmlTag(EqTag), header.nBiquadsInput(), QStringLiteral("input EQs"));
-    const int nAmpSlots = description()->nMaxChildren(QStringLiteral("device"), AmpTag);
+    const int nAmpSlots = description()->nMaxChildren(DeviceTag, AmpTag);
     requireRoom(amps.size(), nAmpSlots, QStringLiteral("amplifiers"));
 
     DeviceBlock block = file.deviceBlock();
     block.setName(Zan::deviceName(preset));
-    block.setSamplerate(quint8(device->childBinaryValue(QStringLiteral("samplerate"), 0)));
-    block.setAnalogGain(quint16(device->childBinaryValue(QStringLiteral("analog-gain"), 0)));
-    block.setAesGain(quint16(device->childBinaryValue(QStringLiteral("aes-gain"), 0)));
-    block.setUltimoGain(quint16(device->childBinaryValue(QStringLiteral("ultimo-gain"), 0)));
-    block.setFallbackToAnalog(childFlag(device, QStringLiteral("fallback-to-analog")));
-    block.setFallbackToAes(childFlag(device, QStringLiteral("fallback-to-aes")));
+    block.setSamplerate(quint8(device->childBinaryValue(SampleRateTag, 0)));
+    block.setAnalogGain(quint16(device->childBinaryValue(AnalogGainTag, 0)));
+    block.setAesGain(quint16(device->childBinaryValue(AesGainTag, 0)));
+    block.setUltimoGain(quint16(device->childBinaryValue(UltimoGainTag, 0)));
+    block.setFallbackToAnalog(childFlag(device, FallbackToAnalogTag));
+    block.setFallbackToAes(childFlag(device, FallbackToAesTag));
 
     Zan::FileBlock writableHeader = file.fileBlock();
     writableHeader.setPresetTypeId(preset->presetTypeId());
@@ -198,8 +221,8 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, DAGloba
     for (int a = 0; a < amps.size(); ++a) {
         Zan::tAmp *record = block.rawAmp(a);
         Zan::writeZeroTerminatedName(reinterpret_cast<char *>(record->bytes), Zan::tAmp::IdLength,
-                                     amps.at(a)->childData(QStringLiteral("amp-id"), 0).toString());
-        Zan::Rec::set<quint8, 32>(record, quint8(amps.at(a)->childBinaryValue(QStringLiteral("op-mode"), 0)));
+                                     amps.at(a)->childData(AmpIdTag, 0).toString());
+        Zan::Rec::set<quint8, 32>(record, quint8(amps.at(a)->childBinaryValue(OpModeTag, 0)));
     }
     // Readers examine exactly the entries written.
     block.setNAmps(quint8(amps.size()));
@@ -212,15 +235,15 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const DAGloba
     preset->setPresetTypeId(header.presetTypeId());
     const DeviceBlock block = file.deviceBlock();
     TreeItem *device = preset->deviceItem();
-    device->setChildData(QStringLiteral("name"), block.name());
-    device->setChildDataFromBinaryImported(QStringLiteral("analog-gain"), block.analogGain());
-    device->setChildDataFromBinaryImported(QStringLiteral("aes-gain"), block.aesGain());
-    device->setChildDataFromBinaryImported(QStringLiteral("ultimo-gain"), block.ultimoGain());
-    device->setChildDataFromBinaryImported(QStringLiteral("samplerate"), block.samplerate());
-    device->setChildData(QStringLiteral("fallback-to-analog"), block.isFallbackToAnalog());
-    device->setChildData(QStringLiteral("fallback-to-aes"), block.isFallbackToAes());
+    device->setChildData(NameTag, block.name());
+    device->setChildDataFromBinaryImported(AnalogGainTag, block.analogGain());
+    device->setChildDataFromBinaryImported(AesGainTag, block.aesGain());
+    device->setChildDataFromBinaryImported(UltimoGainTag, block.ultimoGain());
+    device->setChildDataFromBinaryImported(SampleRateTag, block.samplerate());
+    device->setChildData(FallbackToAnalogTag, block.isFallbackToAnalog());
+    device->setChildData(FallbackToAesTag, block.isFallbackToAes());
 
-    const Zan::TIAddr deviceAddress{QStringLiteral("device")};
+    const Zan::TIAddr deviceAddress{DeviceTag};
     preset->setNChildren(deviceAddress, InputTag, 0);
     // Valid slots become consecutive inputs; remember where each slot went for the outputs.
     QHash<int, int> positionOfSlot;
@@ -238,12 +261,12 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const DAGloba
     for (int o = 0; o < nOutputs && o < outputs.size(); ++o) {
         const OutputBlock out = block.output(o);
         TreeItem *item = outputs.at(o);
-        item->setChildDataFromBinaryImported(QStringLiteral("speaker-component-channel-id"), out.speakerComponentChannelId());
+        item->setChildDataFromBinaryImported(SpeakerComponentChannelIdTag, out.speakerComponentChannelId());
         item->setChildDataFromBinaryImported(InputRefTag, positionOfSlot.value(out.inputRef(), NoInput));
-        item->setChildDataFromBinaryImported(QStringLiteral("amp-ref"), out.ampRef());
-        item->setChildDataFromBinaryImported(QStringLiteral("amp-channel"), out.ampChannel());
-        item->setChildData(QStringLiteral("mute"), out.isMute());
-        item->setChildData(QStringLiteral("solo"), out.isSolo());
+        item->setChildDataFromBinaryImported(AmpRefTag, out.ampRef());
+        item->setChildDataFromBinaryImported(AmpChannelTag, out.ampChannel());
+        item->setChildData(MuteTag, out.isMute());
+        item->setChildData(SoloTag, out.isSolo());
     }
 
     preset->setNChildren(deviceAddress, AmpTag, 0);
@@ -254,8 +277,8 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const DAGloba
         if (id.isEmpty())
             continue;
         TreeItem *amp = device->createChild(AmpTag);
-        amp->setChildData(QStringLiteral("amp-id"), id);
-        amp->setChildDataFromBinaryImported(QStringLiteral("op-mode"), Zan::Rec::get<quint8, 32>(record));
+        amp->setChildData(AmpIdTag, id);
+        amp->setChildDataFromBinaryImported(OpModeTag, Zan::Rec::get<quint8, 32>(record));
     }
 }
 

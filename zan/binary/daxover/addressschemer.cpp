@@ -1,6 +1,7 @@
 #include "zan/binary/daxover/addressschemer.h"
 
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/treetags.h"
 
 namespace DAXoverBin {
 
@@ -8,10 +9,9 @@ AddressSchemer::AddressSchemer(const Zan::PresetDescription *description, const 
     : m_nOutputs(quint8(firLengths.size()))
     , m_firLengths(firLengths)
 {
-    const QString output = QStringLiteral("output");
-    m_nFilters = quint8(description->nMaxChildren(output, QStringLiteral("filter")));
-    m_nRms = quint8(description->nMaxChildren(output, QStringLiteral("band-rmslimiter")));
-    m_nPeak = quint8(description->nMaxChildren(output, QStringLiteral("band-peaklimiter")));
+    m_nFilters = quint8(description->nMaxChildren(Zan::OutputTag, Zan::FilterTag));
+    m_nRms = quint8(description->nMaxChildren(Zan::OutputTag, Zan::BandRmsLimiterTag));
+    m_nPeak = quint8(description->nMaxChildren(Zan::OutputTag, Zan::BandPeakLimiterTag));
     m_filterBytesPerOutput = quint32(FilterSize) * m_nFilters;
 
     const quint32 n = m_nOutputs;

@@ -15,6 +15,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QHash>
@@ -22,21 +23,48 @@
 
 namespace DAXoverBin {
 
+using Zan::ActiveTag;
+using Zan::AttackRateTag;
+using Zan::AutoPreDelayTag;
+using Zan::BandPeakLimiterTag;
+using Zan::BandRmsLimiterTag;
+using Zan::CrossoverFirTag;
+using Zan::DelayTag;
+using Zan::DeviceTag;
 using Zan::EqTag;
+using Zan::ExtGainTag;
+using Zan::FilterTag;
+using Zan::FirLatencyTag;
+using Zan::FirTag;
+using Zan::FrequencyTag;
+using Zan::GainTag;
+using Zan::HoldTimeTag;
+using Zan::ImpedanceTag;
+using Zan::IsEqPreFirTag;
+using Zan::LimiterTypeTag;
+using Zan::LookaheadTag;
+using Zan::MeasurementIdTag;
+using Zan::MuteTag;
+using Zan::NameTag;
+using Zan::NominalBandTag;
+using Zan::OrderTag;
+using Zan::OutputTag;
+using Zan::PhaseInversionTag;
+using Zan::PostFirDelayTag;
+using Zan::PowerThresholdTag;
+using Zan::PreFirDelayTag;
+using Zan::QualityTag;
+using Zan::ReleaseRateTag;
+using Zan::SampleRateTag;
+using Zan::SpeakerChannelCategoryTag;
+using Zan::SpeakerChannelMetaTag;
+using Zan::SpeakerMetaTag;
+using Zan::TimeConstantTag;
 using Zan::TreeItem;
+using Zan::XoverTypeTag;
 
 namespace {
 
-const QString OutputTag = QStringLiteral("output");
-const QString FilterTag = QStringLiteral("filter");
-const QString ActiveTag = QStringLiteral("active");
-const QString FirTag = QStringLiteral("fir");
-const QString BandPeakTag = QStringLiteral("band-peaklimiter");
-const QString BandRmsTag = QStringLiteral("band-rmslimiter");
-const QString ChannelMetaTag = QStringLiteral("speaker-channel-meta");
-const QString CategoryTag = QStringLiteral("speaker-channel-category");
-const QString SpeakerMetaTag = QStringLiteral("speaker-meta");
-const QString NominalBandTag = QStringLiteral("nominal-band");
 constexpr quint16 ValidBit = 0x8000;
 constexpr quint16 EqMarkBit = 0x4000;
 constexpr quint16 ActiveBit = 0x1000;
@@ -69,9 +97,7 @@ const TextField SpeakerTexts[] = {
 const QSet<QString> &droppedOutputTags()
 {
     static const QSet<QString> tags = {
-        QStringLiteral("pre-fir-delay"), QStringLiteral("post-fir-delay"), QStringLiteral("measurement-id"),
-        QStringLiteral("extgain"),       QStringLiteral("limiter-type"),   QStringLiteral("crossover-fir"),
-        QStringLiteral("is-eq-pre-fir"),
+        PreFirDelayTag, PostFirDelayTag, MeasurementIdTag, ExtGainTag, LimiterTypeTag, CrossoverFirTag, IsEqPreFirTag,
     };
     return tags;
 }
@@ -81,12 +107,12 @@ using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
 const QHash<QString, OutputWriter> &outputWriters()
 {
     static const QHash<QString, OutputWriter> writers = {
-        {QStringLiteral("delay"), [](const TreeItem *c, OutputBlock &b) { b.setDelay(quint32(c->binaryValue())); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, OutputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
-        {QStringLiteral("impedance"), [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(c->binaryValue())); }},
-        {QStringLiteral("fir-latency"), [](const TreeItem *c, OutputBlock &b) { b.setFirLatency(quint16(c->binaryValue())); }},
-        {QStringLiteral("mute"), [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
-        {QStringLiteral("phase-inversion"), [](const TreeItem *c, OutputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
+        {DelayTag, [](const TreeItem *c, OutputBlock &b) { b.setDelay(quint32(c->binaryValue())); }},
+        {GainTag, [](const TreeItem *c, OutputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
+        {ImpedanceTag, [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(c->binaryValue())); }},
+        {FirLatencyTag, [](const TreeItem *c, OutputBlock &b) { b.setFirLatency(quint16(c->binaryValue())); }},
+        {MuteTag, [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
+        {PhaseInversionTag, [](const TreeItem *c, OutputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
     };
     return writers;
 }
@@ -95,7 +121,7 @@ int filterSlots(const TreeItem *filter)
 {
     if (!childFlag(filter, ActiveTag))
         return 0;
-    const int order = filter->childData(QStringLiteral("order"), 0).toInt();
+    const int order = filter->childData(OrderTag, 0).toInt();
     return order >= 1 ? (order + 1) / 2 : 0;
 }
 
@@ -114,9 +140,9 @@ void checkOutputFits(const TreeItem *output, const AddressSchemer &schemer)
         eqSlots += filterSlots(filter);
     requireRoom(eqSlots, AddressSchemer::BiquadsPerOutput, QStringLiteral("EQ sections"));
     requireRoom(output->childCountByXmlTag(FilterTag), schemer.nFilters(), QStringLiteral("filters"));
-    requireRoom(output->childCountByXmlTag(BandPeakTag), schemer.nBandPeaklimiters(), QStringLiteral("band peak limiters"));
-    requireRoom(output->childCountByXmlTag(BandRmsTag), schemer.nBandRmslimiters(), QStringLiteral("band RMS limiters"));
-    for (const QString &tag : {BandPeakTag, BandRmsTag}) {
+    requireRoom(output->childCountByXmlTag(BandPeakLimiterTag), schemer.nBandPeaklimiters(), QStringLiteral("band peak limiters"));
+    requireRoom(output->childCountByXmlTag(BandRmsLimiterTag), schemer.nBandRmslimiters(), QStringLiteral("band RMS limiters"));
+    for (const QString &tag : {BandPeakLimiterTag, BandRmsLimiterTag}) {
         for (const TreeItem *limiter : output->childrenByXmlTag(tag))
             requireRoom(limiter->childCountByXmlTag(EqTag), AddressSchemer::BiquadsPerBandLimiter,
                         QStringLiteral("band limiter EQs"));
@@ -134,20 +160,20 @@ void writeLimiterEqs(const TreeItem *limiter, const Block &block)
 void writeBandPeaklimiter(const TreeItem *limiter, BandPeaklimiterBlock block)
 {
     writeLimiterEqs(limiter, block);
-    block.setPowerthreshold(quint16(limiter->childBinaryValue(QStringLiteral("powerthreshold"), 0)));
-    block.setHoldTime(quint8(limiter->childBinaryValue(QStringLiteral("hold-time"), 0)));
+    block.setPowerthreshold(quint16(limiter->childBinaryValue(PowerThresholdTag, 0)));
+    block.setHoldTime(quint8(limiter->childBinaryValue(HoldTimeTag, 0)));
     block.setActive(childFlag(limiter, ActiveTag));
-    block.setAttackRate(quint16(limiter->childBinaryValue(QStringLiteral("attack-rate"), 0)));
-    block.setReleaseRate(quint16(limiter->childBinaryValue(QStringLiteral("release-rate"), 0)));
-    block.setLookahead(childFlag(limiter, QStringLiteral("lookahead")));
+    block.setAttackRate(quint16(limiter->childBinaryValue(AttackRateTag, 0)));
+    block.setReleaseRate(quint16(limiter->childBinaryValue(ReleaseRateTag, 0)));
+    block.setLookahead(childFlag(limiter, LookaheadTag));
 }
 
 void writeBandRmslimiter(const TreeItem *limiter, BandRmslimiterBlock block)
 {
     writeLimiterEqs(limiter, block);
-    block.setTimeconstant(quint16(limiter->childBinaryValue(QStringLiteral("timeconstant"), 0)));
-    block.setReleaseRate(quint16(limiter->childBinaryValue(QStringLiteral("release-rate"), 0)));
-    block.setPowerthreshold(quint16(limiter->childBinaryValue(QStringLiteral("powerthreshold"), 0)));
+    block.setTimeconstant(quint16(limiter->childBinaryValue(TimeConstantTag, 0)));
+    block.setReleaseRate(quint16(limiter->childBinaryValue(ReleaseRateTag, 0)));
+    block.setPowerthreshold(quint16(limiter->childBinaryValue(PowerThresholdTag, 0)));
     block.setActive(childFlag(limiter, ActiveTag));
 }
 
@@ -167,8 +193,8 @@ void writeFir(const TreeItem *fir, OutputBlock &block)
 void writeFilterSections(const Zan::PresetDescription *description, const TreeItem *output, const OutputBlock &block,
                          int firstSlot, double sampleRateHz)
 {
-    const Zan::TreeItemDescription *frequency = description->itemDescriptionByXmlTag(QStringLiteral("frequency"));
-    const Zan::TreeItemDescription *quality = description->itemDescriptionByXmlTag(QStringLiteral("quality"));
+    const Zan::TreeItemDescription *frequency = description->itemDescriptionByXmlTag(FrequencyTag);
+    const Zan::TreeItemDescription *quality = description->itemDescriptionByXmlTag(QualityTag);
     int slot = firstSlot;
     for (const TreeItem *filter : output->childrenByXmlTag(FilterTag)) {
         const int count = filterSlots(filter);
@@ -206,14 +232,14 @@ void writeOutput(const Zan::PresetDescription *description, const TreeItem *outp
             Zan::Bin::writeEQ(child, block.rawBiquad(eqSlot++));
         else if (tag == FilterTag)
             Zan::Bin::writeFilter(child, block.rawFilter(filterSlot++));
-        else if (tag == BandPeakTag)
+        else if (tag == BandPeakLimiterTag)
             writeBandPeaklimiter(child, block.bandPeaklimiter(peakSlot++));
-        else if (tag == BandRmsTag)
+        else if (tag == BandRmsLimiterTag)
             writeBandRmslimiter(child, block.bandRmslimiter(rmsSlot++));
         else if (tag == FirTag)
             writeFir(child, block);
-        else if (tag == ChannelMetaTag)
-            Zan::Rec::set<quint8, 0>(block.rawSpeakerChannelMeta(), quint8(child->childBinaryValue(CategoryTag, 0)));
+        else if (tag == SpeakerChannelMetaTag)
+            Zan::Rec::set<quint8, 0>(block.rawSpeakerChannelMeta(), quint8(child->childBinaryValue(SpeakerChannelCategoryTag, 0)));
         else if (!droppedOutputTags().contains(tag))
             qWarning() << "Ignoring item with tag" << tag << "(child of output)";
     }
@@ -235,15 +261,15 @@ void readLimiterEqs(const Zan::PresetDescription *description, const QString &li
 
 void readOutput(const Zan::PresetDescription *description, TreeItem *item, const OutputBlock &block, int nBiquads)
 {
-    item->setChildDataFromBinaryImported(QStringLiteral("delay"), int(block.delay()));
-    item->setChildDataFromBinaryImported(QStringLiteral("gain"), block.gain());
-    item->setChildData(QStringLiteral("mute"), block.isMute());
-    item->setChildData(QStringLiteral("phase-inversion"), block.isPhaseInversion());
-    item->setChildDataFromBinaryImported(QStringLiteral("impedance"), block.impedance());
+    item->setChildDataFromBinaryImported(DelayTag, int(block.delay()));
+    item->setChildDataFromBinaryImported(GainTag, block.gain());
+    item->setChildData(MuteTag, block.isMute());
+    item->setChildData(PhaseInversionTag, block.isPhaseInversion());
+    item->setChildDataFromBinaryImported(ImpedanceTag, block.impedance());
     FloatVector fir = block.fir();
     Zan::deobfuscate(fir);
     item->setChildData(FirTag, Zan::variantFromFloatVector(fir));
-    item->setChildDataFromBinaryImported(QStringLiteral("fir-latency"), block.firLatency());
+    item->setChildDataFromBinaryImported(FirLatencyTag, block.firLatency());
 
     item->removeAllChildrenWithTag(EqTag);
     for (int s = 0; s < nBiquads; ++s) {
@@ -260,31 +286,31 @@ void readOutput(const Zan::PresetDescription *description, TreeItem *item, const
             Zan::Bin::readFilter(item->createChild(FilterTag), record);
     }
 
-    const int nPeak = description->nMaxChildren(OutputTag, BandPeakTag);
+    const int nPeak = description->nMaxChildren(OutputTag, BandPeakLimiterTag);
     for (int j = 0; j < nPeak; ++j) {
         const BandPeaklimiterBlock record = block.bandPeaklimiter(j);
-        TreeItem *limiter = item->child(BandPeakTag, j);
-        readLimiterEqs(description, BandPeakTag, limiter, record);
-        limiter->setChildDataFromBinaryImported(QStringLiteral("attack-rate"), record.attackRate());
-        limiter->setChildDataFromBinaryImported(QStringLiteral("release-rate"), record.releaseRate());
-        limiter->setChildDataFromBinaryImported(QStringLiteral("powerthreshold"), record.powerthreshold());
-        limiter->setChildDataFromBinaryImported(QStringLiteral("hold-time"), record.holdTime());
+        TreeItem *limiter = item->child(BandPeakLimiterTag, j);
+        readLimiterEqs(description, BandPeakLimiterTag, limiter, record);
+        limiter->setChildDataFromBinaryImported(AttackRateTag, record.attackRate());
+        limiter->setChildDataFromBinaryImported(ReleaseRateTag, record.releaseRate());
+        limiter->setChildDataFromBinaryImported(PowerThresholdTag, record.powerthreshold());
+        limiter->setChildDataFromBinaryImported(HoldTimeTag, record.holdTime());
         limiter->setChildData(ActiveTag, record.isActive());
-        limiter->setChildData(QStringLiteral("lookahead"), record.isLookahead());
+        limiter->setChildData(LookaheadTag, record.isLookahead());
     }
-    const int nRms = description->nMaxChildren(OutputTag, BandRmsTag);
+    const int nRms = description->nMaxChildren(OutputTag, BandRmsLimiterTag);
     for (int j = 0; j < nRms; ++j) {
         const BandRmslimiterBlock record = block.bandRmslimiter(j);
-        TreeItem *limiter = item->child(BandRmsTag, j);
-        readLimiterEqs(description, BandRmsTag, limiter, record);
-        limiter->setChildDataFromBinaryImported(QStringLiteral("timeconstant"), record.timeconstant());
-        limiter->setChildDataFromBinaryImported(QStringLiteral("release-rate"), record.releaseRate());
-        limiter->setChildDataFromBinaryImported(QStringLiteral("powerthreshold"), record.powerthreshold());
+        TreeItem *limiter = item->child(BandRmsLimiterTag, j);
+        readLimiterEqs(description, BandRmsLimiterTag, limiter, record);
+        limiter->setChildDataFromBinaryImported(TimeConstantTag, record.timeconstant());
+        limiter->setChildDataFromBinaryImported(ReleaseRateTag, record.releaseRate());
+        limiter->setChildDataFromBinaryImported(PowerThresholdTag, record.powerthreshold());
         limiter->setChildData(ActiveTag, record.isActive());
     }
 
-    item->child(ChannelMetaTag, 0)
-        ->setChildDataFromBinaryImported(CategoryTag, Zan::Rec::get<quint8, 0>(block.rawSpeakerChannelMeta()));
+    item->child(SpeakerChannelMetaTag, 0)
+        ->setChildDataFromBinaryImported(SpeakerChannelCategoryTag, Zan::Rec::get<quint8, 0>(block.rawSpeakerChannelMeta()));
 }
 
 } // namespace
@@ -325,9 +351,9 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, DAXover
 
     DeviceBlock block = file.deviceBlock();
     block.setName(Zan::deviceName(preset));
-    block.setSamplerate(quint8(device->childBinaryValue(QStringLiteral("samplerate"), 0)));
-    block.setAutoPreDelay(childFlag(device, QStringLiteral("auto-pre-delay")));
-    block.setXoverType(quint8(device->childBinaryValue(QStringLiteral("xover-type"), 0)));
+    block.setSamplerate(quint8(device->childBinaryValue(SampleRateTag, 0)));
+    block.setAutoPreDelay(childFlag(device, AutoPreDelayTag));
+    block.setXoverType(quint8(device->childBinaryValue(XoverTypeTag, 0)));
 
     Zan::FileBlock header = file.fileBlock();
     header.setPresetTypeId(preset->presetTypeId());
@@ -355,10 +381,10 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const DAXover
     preset->setPresetTypeId(header.presetTypeId());
     const DeviceBlock block = file.deviceBlock();
     TreeItem *device = preset->deviceItem();
-    device->setChildData(QStringLiteral("name"), block.name());
-    device->setChildDataFromBinaryImported(QStringLiteral("samplerate"), block.samplerate());
-    device->setChildData(QStringLiteral("auto-pre-delay"), block.isAutoPreDelay());
-    device->setChildDataFromBinaryImported(QStringLiteral("xover-type"), block.xoverType());
+    device->setChildData(NameTag, block.name());
+    device->setChildDataFromBinaryImported(SampleRateTag, block.samplerate());
+    device->setChildData(AutoPreDelayTag, block.isAutoPreDelay());
+    device->setChildDataFromBinaryImported(XoverTypeTag, block.xoverType());
 
     TreeItem *meta = device->child(SpeakerMetaTag, 0);
     const Zan::tSpeakerMeta *metaRecord = block.rawSpeakerMeta();
@@ -370,7 +396,7 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const DAXover
     meta->child(NominalBandTag, 1)->setDataFromBinaryImported(Zan::Rec::get<quint16, 2>(metaRecord));
 
     const int nOutputs = header.nOutputs();
-    preset->setNChildren(Zan::TIAddr{QStringLiteral("device")}, OutputTag, nOutputs);
+    preset->setNChildren(Zan::TIAddr{DeviceTag}, OutputTag, nOutputs);
     const QList<TreeItem *> outputs = device->childrenByXmlTag(OutputTag);
     for (int i = 0; i < nOutputs && i < outputs.size(); ++i)
         readOutput(description(), outputs.at(i), block.output(i), header.nBiquadsOutput());

@@ -2,16 +2,16 @@
 
 #include "zan/binary/jov/jovrecords.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/treetags.h"
 
 namespace JovBin {
 
 namespace {
 
-quint8 limiterSlots(const Zan::PresetDescription *description, const char *bandTag, const char *plainTag)
+quint8 limiterSlots(const Zan::PresetDescription *description, const QString &bandTag, const QString &plainTag)
 {
-    const QString output = QStringLiteral("output");
-    return quint8(description->nMaxChildren(output, QLatin1String(bandTag))
-                  + description->nMaxChildren(output, QLatin1String(plainTag)));
+    return quint8(description->nMaxChildren(Zan::OutputTag, bandTag)
+                  + description->nMaxChildren(Zan::OutputTag, plainTag));
 }
 
 } // namespace
@@ -21,10 +21,10 @@ AddressSchemer::AddressSchemer(const Zan::PresetDescription *description, quint8
     : m_nInputs(nInputs)
     , m_nOutputs(nOutputs)
     , m_nHardwareoutputs(nHardwareoutputs)
-    , m_nBiquadsInput(quint8(description->nMaxChildren(QStringLiteral("input"), QStringLiteral("eq"))))
-    , m_nFilters(quint8(description->nMaxChildren(QStringLiteral("output"), QStringLiteral("filter"))))
-    , m_nBandRmslimiters(limiterSlots(description, "band-rmslimiter", "rmslimiter"))
-    , m_nBandPeaklimiters(limiterSlots(description, "band-peaklimiter", "peaklimiter"))
+    , m_nBiquadsInput(quint8(description->nMaxChildren(Zan::InputTag, Zan::EqTag)))
+    , m_nFilters(quint8(description->nMaxChildren(Zan::OutputTag, Zan::FilterTag)))
+    , m_nBandRmslimiters(limiterSlots(description, Zan::BandRmsLimiterTag, Zan::RmsLimiterTag))
+    , m_nBandPeaklimiters(limiterSlots(description, Zan::BandPeakLimiterTag, Zan::PeakLimiterTag))
     , m_firLengths(firLengths)
     , m_inputEqSize(quint32(Zan::tBiquad::Size) * m_nBiquadsInput)
     , m_outputEqSize(quint32(Zan::tBiquad::Size) * BiquadsPerOutput)

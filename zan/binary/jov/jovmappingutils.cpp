@@ -12,13 +12,13 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QHash>
 
 namespace JovBin::Detail {
 
 namespace {
-const QString StereoLinkTag = QStringLiteral("stereo-link");
 constexpr quint16 ValidBit = 0x8000;
 constexpr quint16 EqMarkBit = 0x4000;
 constexpr quint16 ActiveBit = 0x1000;
@@ -45,19 +45,19 @@ void setFlagIfPresent(Zan::TreeItem *item, const QString &tag, bool on)
 
 void writeStereoLinks(const Zan::DPreset *preset, DeviceBlock &device)
 {
-    const QList<Zan::TreeItem *> links = preset->deviceItem()->childrenByXmlTag(StereoLinkTag);
+    const QList<Zan::TreeItem *> links = preset->deviceItem()->childrenByXmlTag(Zan::StereoLinkTag);
     for (int i = 0; i < links.size() && i < MaxStereoLinks; ++i)
         device.setStereoLink(i, links.at(i)->data().toBool());
 }
 
 void readStereoLinks(Zan::DPreset *preset, const DeviceBlock &device, int nInputs)
 {
-    if (!preset->deviceItem()->description()->hasChild(StereoLinkTag))
+    if (!preset->deviceItem()->description()->hasChild(Zan::StereoLinkTag))
         return;
-    const Zan::TIAddr deviceAddress{QStringLiteral("device")};
-    preset->setNChildren(deviceAddress, StereoLinkTag, nInputs - 1);
+    const Zan::TIAddr deviceAddress{Zan::DeviceTag};
+    preset->setNChildren(deviceAddress, Zan::StereoLinkTag, nInputs - 1);
     for (int i = 0; i + 1 < nInputs && i < MaxStereoLinks; ++i)
-        preset->writeValue(deviceAddress.child(StereoLinkTag, i), device.stereoLink(i), false);
+        preset->writeValue(deviceAddress.child(Zan::StereoLinkTag, i), device.stereoLink(i), false);
 }
 
 void readEqSlots(Zan::TreeItem *channel, int nSlots, const BiquadSlot &slot)
@@ -81,12 +81,12 @@ bool writeInputField(const Zan::TreeItem *child, InputBlock &block)
 {
     using Writer = void (*)(const Zan::TreeItem *child, InputBlock &block);
     static const QHash<QString, Writer> writers = {
-        {QStringLiteral("delay"), [](const Zan::TreeItem *c, InputBlock &b) { b.setDelay(quint16(c->binaryValue())); }},
-        {QStringLiteral("gain"), [](const Zan::TreeItem *c, InputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
-        {QStringLiteral("mute"), [](const Zan::TreeItem *c, InputBlock &b) { b.setMute(c->data().toBool()); }},
-        {QStringLiteral("phase-inversion"),
+        {Zan::DelayTag, [](const Zan::TreeItem *c, InputBlock &b) { b.setDelay(quint16(c->binaryValue())); }},
+        {Zan::GainTag, [](const Zan::TreeItem *c, InputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
+        {Zan::MuteTag, [](const Zan::TreeItem *c, InputBlock &b) { b.setMute(c->data().toBool()); }},
+        {Zan::PhaseInversionTag,
          [](const Zan::TreeItem *c, InputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
-        {QStringLiteral("inputtype"), [](const Zan::TreeItem *c, InputBlock &b) { b.setInputtype(quint8(c->binaryValue())); }},
+        {Zan::InputTypeTag, [](const Zan::TreeItem *c, InputBlock &b) { b.setInputtype(quint8(c->binaryValue())); }},
     };
     const auto writer = writers.constFind(child->xmlTag());
     if (writer == writers.constEnd())
@@ -97,13 +97,12 @@ bool writeInputField(const Zan::TreeItem *child, InputBlock &block)
 
 void readFilterRecords(const Zan::PresetDescription *description, Zan::TreeItem *output, const OutputBlock &block)
 {
-    const QString filterTag = QStringLiteral("filter");
-    output->removeAllChildrenWithTag(filterTag);
-    const int nFilters = description->nMaxChildren(QStringLiteral("output"), filterTag);
+    output->removeAllChildrenWithTag(Zan::FilterTag);
+    const int nFilters = description->nMaxChildren(Zan::OutputTag, Zan::FilterTag);
     for (int f = 0; f < nFilters; ++f) {
         const Zan::tFilter *record = block.rawFilter(f);
         if (Zan::Rec::bit<7>(record, 1)) // valid
-            Zan::Bin::readFilter(output->createChild(filterTag), record);
+            Zan::Bin::readFilter(output->createChild(Zan::FilterTag), record);
     }
 }
 
@@ -115,8 +114,8 @@ int filterSectionCount(int order)
 void writeFilterSections(const Zan::PresetDescription *description, const Zan::TreeItem *filter, bool active,
                          bool special, int count, const BiquadSlot &slot)
 {
-    const Zan::TreeItemDescription *frequency = description->itemDescriptionByXmlTag(QStringLiteral("frequency"));
-    const Zan::TreeItemDescription *quality = description->itemDescriptionByXmlTag(QStringLiteral("quality"));
+    const Zan::TreeItemDescription *frequency = description->itemDescriptionByXmlTag(Zan::FrequencyTag);
+    const Zan::TreeItemDescription *quality = description->itemDescriptionByXmlTag(Zan::QualityTag);
     std::unique_ptr<Zan::IirFilter> cascade;
     if (active)
         cascade = Zan::buildFilterFromFilterItem(filter, 48000);

@@ -11,31 +11,71 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QHash>
 
 namespace JovBin {
 
+using Zan::ActiveTag;
+using Zan::AlgorithmIdTag;
+using Zan::AttackRateTag;
+using Zan::BandPeakLimiterTag;
+using Zan::BandRmsLimiterTag;
+using Zan::CharacteristicTag;
+using Zan::CrossoverFirTag;
+using Zan::DelayTag;
+using Zan::DeviceTag;
 using Zan::EqTag;
+using Zan::EqualizeMeasurementTag;
+using Zan::ExtGainTag;
+using Zan::FilterTag;
+using Zan::FirTag;
+using Zan::FrequencyTag;
+using Zan::GainTag;
+using Zan::HardwareOutputTag;
+using Zan::IgnoredByPowerLimiterTag;
+using Zan::IirsConfigurableTag;
+using Zan::ImpedanceTag;
+using Zan::InputTag;
+using Zan::InputTypeTag;
+using Zan::IrWindowingTag;
+using Zan::IsSpecialTag;
+using Zan::LimiterConfigurableTag;
+using Zan::LimiterTypeTag;
+using Zan::LookaheadTag;
+using Zan::LowPassOnlyTag;
+using Zan::MaxOrderTag;
+using Zan::MaxVTag;
+using Zan::MaxWTag;
+using Zan::MeasurementIdTag;
+using Zan::MuteTag;
+using Zan::NameTag;
+using Zan::OrderTag;
+using Zan::OutputMapTag;
+using Zan::OutputTag;
+using Zan::PhaseInversionTag;
+using Zan::PostFirDelayTag;
+using Zan::PowerThresholdTag;
+using Zan::PreFirDelayTag;
+using Zan::ReleaseRateTag;
+using Zan::SampleRateTag;
+using Zan::SmoothingOctFractionTag;
+using Zan::TapsTag;
+using Zan::TargetDelayTag;
+using Zan::TargetSplTag;
+using Zan::TimeConstantTag;
 using Zan::TreeItem;
+using Zan::UseOptimizerTag;
+using Zan::VirtualTag;
+using Zan::WindowParameterTag;
+using Zan::WindowTypeTag;
+using Zan::XoverTypeTag;
 using namespace Detail;
 
 namespace {
 
-const QString DeviceTag = QStringLiteral("device");
-const QString InputTag = QStringLiteral("input");
-const QString OutputTag = QStringLiteral("output");
-const QString HardwareoutputTag = QStringLiteral("hardwareoutput");
-const QString FilterTag = QStringLiteral("filter");
-const QString IsSpecialTag = QStringLiteral("is-special");
-const QString ActiveTag = QStringLiteral("active");
-const QString VirtualTag = QStringLiteral("virtual");
-const QString FirTag = QStringLiteral("fir");
-const QString BandPeakTag = QStringLiteral("band-peaklimiter");
-const QString BandRmsTag = QStringLiteral("band-rmslimiter");
-const QString CrossoverFirTag = QStringLiteral("crossover-fir");
-const QString InputtypeTag = QStringLiteral("inputtype");
 constexpr int FileVersion = 4;
 constexpr quint8 NoOutputMap = 255;
 
@@ -67,33 +107,32 @@ const DeviceFlag DeviceFlags[] = {
     {"fallback-to-aes", &DeviceBlock::setFallbackToAes, &DeviceBlock::isFallbackToAes},
 };
 
-
 using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
 
 // Plain fields of the output record; eq, filter, limiters, fir and crossover-fir are handled apart.
 const QHash<QString, OutputWriter> &outputWriters()
 {
     static const QHash<QString, OutputWriter> writers = {
-        {QStringLiteral("delay"), [](const TreeItem *c, OutputBlock &b) { b.setDelay(quint16(c->binaryValue())); }},
-        {QStringLiteral("post-fir-delay"), [](const TreeItem *c, OutputBlock &b) { b.setPostFirDelay(quint16(c->binaryValue())); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, OutputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
-        {QStringLiteral("mute"), [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
-        {QStringLiteral("phase-inversion"), [](const TreeItem *c, OutputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
+        {DelayTag, [](const TreeItem *c, OutputBlock &b) { b.setDelay(quint16(c->binaryValue())); }},
+        {PostFirDelayTag, [](const TreeItem *c, OutputBlock &b) { b.setPostFirDelay(quint16(c->binaryValue())); }},
+        {GainTag, [](const TreeItem *c, OutputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
+        {MuteTag, [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
+        {PhaseInversionTag, [](const TreeItem *c, OutputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
         {IsSpecialTag, [](const TreeItem *c, OutputBlock &b) { b.setIsSpecial(c->data().toBool()); }},
-        {QStringLiteral("limiter-configurable"), [](const TreeItem *c, OutputBlock &b) { b.setLimiterConfigurable(c->data().toBool()); }},
-        {QStringLiteral("extgain"), [](const TreeItem *c, OutputBlock &b) { b.setExtgain(quint16(c->binaryValue())); }},
-        {QStringLiteral("maxv"), [](const TreeItem *c, OutputBlock &b) { b.setMaxv(quint16(c->binaryValue())); }},
-        {QStringLiteral("impedance"), [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(c->binaryValue())); }},
-        {QStringLiteral("ignoredbypowerlimiter"), [](const TreeItem *c, OutputBlock &b) { b.setIgnoredbypowerlimiter(c->data().toBool()); }},
-        {QStringLiteral("maxw"), [](const TreeItem *c, OutputBlock &b) { b.setMaxw(quint16(c->binaryValue())); }},
-        {QStringLiteral("measurement-id"), [](const TreeItem *c, OutputBlock &b) { b.setMeasurementId(quint16(c->binaryValue())); }},
-        {InputtypeTag, [](const TreeItem *c, OutputBlock &b) { b.setInputtype(quint8(c->binaryValue())); }},
-        {QStringLiteral("limiter-type"), [](const TreeItem *c, OutputBlock &b) { b.setLimiterType(quint8(c->binaryValue())); }},
+        {LimiterConfigurableTag, [](const TreeItem *c, OutputBlock &b) { b.setLimiterConfigurable(c->data().toBool()); }},
+        {ExtGainTag, [](const TreeItem *c, OutputBlock &b) { b.setExtgain(quint16(c->binaryValue())); }},
+        {MaxVTag, [](const TreeItem *c, OutputBlock &b) { b.setMaxv(quint16(c->binaryValue())); }},
+        {ImpedanceTag, [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(c->binaryValue())); }},
+        {IgnoredByPowerLimiterTag, [](const TreeItem *c, OutputBlock &b) { b.setIgnoredbypowerlimiter(c->data().toBool()); }},
+        {MaxWTag, [](const TreeItem *c, OutputBlock &b) { b.setMaxw(quint16(c->binaryValue())); }},
+        {MeasurementIdTag, [](const TreeItem *c, OutputBlock &b) { b.setMeasurementId(quint16(c->binaryValue())); }},
+        {InputTypeTag, [](const TreeItem *c, OutputBlock &b) { b.setInputtype(quint8(c->binaryValue())); }},
+        {LimiterTypeTag, [](const TreeItem *c, OutputBlock &b) { b.setLimiterType(quint8(c->binaryValue())); }},
         // Known, not stored: the active bit stays clear; pre-FIR delay follows from the two delays.
         {ActiveTag, [](const TreeItem *, OutputBlock &) {}},
-        {QStringLiteral("pre-fir-delay"), [](const TreeItem *, OutputBlock &) {}},
+        {PreFirDelayTag, [](const TreeItem *, OutputBlock &) {}},
         {VirtualTag, [](const TreeItem *, OutputBlock &) {}},
-        {QStringLiteral("iirs-configurable"), [](const TreeItem *, OutputBlock &) {}},
+        {IirsConfigurableTag, [](const TreeItem *, OutputBlock &) {}},
     };
     return writers;
 }
@@ -119,14 +158,14 @@ struct CrossoverField
 const QHash<QString, CrossoverField> &crossoverFields()
 {
     static const QHash<QString, CrossoverField> fields = {
-        {QStringLiteral("frequency"), {XoFrequencies, 2, true}},
-        {QStringLiteral("characteristic"), {XoCharacteristics, 1, true}},
-        {QStringLiteral("order"), {XoOrders, 1, true}},
-        {QStringLiteral("target-delay"), {XoTargetDelay, 2, false}},
+        {FrequencyTag, {XoFrequencies, 2, true}},
+        {CharacteristicTag, {XoCharacteristics, 1, true}},
+        {OrderTag, {XoOrders, 1, true}},
+        {TargetDelayTag, {XoTargetDelay, 2, false}},
         // Only the low 8 bits of the target SPL fit; the format has no room for more.
-        {QStringLiteral("target-spl"), {XoTargetSpl, 1, false}},
-        {QStringLiteral("smoothing-oct-fraction"), {XoSmoothing, 1, false}},
-        {QStringLiteral("algorithm-id"), {XoAlgorithm, 1, false}},
+        {TargetSplTag, {XoTargetSpl, 1, false}},
+        {SmoothingOctFractionTag, {XoSmoothing, 1, false}},
+        {AlgorithmIdTag, {XoAlgorithm, 1, false}},
     };
     return fields;
 }
@@ -135,17 +174,16 @@ const QHash<QString, int> &crossoverFlagBits()
 {
     static const QHash<QString, int> bits = {
         {ActiveTag, 0},
-        {QStringLiteral("equalize-measurement"), 1},
-        {QStringLiteral("use-optimizer"), 2},
-        {QStringLiteral("low-pass-only"), 3},
+        {EqualizeMeasurementTag, 1},
+        {UseOptimizerTag, 2},
+        {LowPassOnlyTag, 3},
     };
     return bits;
 }
 
 const QStringList &crossoverPassedOver()
 {
-    static const QStringList tags = {QStringLiteral("taps"), QStringLiteral("ir-windowing"),
-                                     QStringLiteral("window-type"), QStringLiteral("window-parameter")};
+    static const QStringList tags = {TapsTag, IrWindowingTag, WindowTypeTag, WindowParameterTag};
     return tags;
 }
 
@@ -187,7 +225,7 @@ void writeCrossoverFir(const TreeItem *crossover, Zan::tCrossoverFir *record)
 void readCrossoverFir(TreeItem *crossover, const Zan::tCrossoverFir *record, int nTaps)
 {
     if (nTaps > 0)
-        crossover->setChildData(QStringLiteral("taps"), nTaps);
+        crossover->setChildData(TapsTag, nTaps);
     for (auto bit = crossoverFlagBits().constBegin(); bit != crossoverFlagBits().constEnd(); ++bit)
         crossover->setChildData(bit.key(), Zan::Rec::bit<XoFlags>(record, bit.value()));
     for (auto field = crossoverFields().constBegin(); field != crossoverFields().constEnd(); ++field) {
@@ -205,10 +243,9 @@ void readCrossoverFir(TreeItem *crossover, const Zan::tCrossoverFir *record, int
 // description knows one), else its order.
 int reservedOrder(const TreeItem *filter, bool special)
 {
-    const QString maxOrder = QStringLiteral("max-order");
-    if (special && filter->description()->hasChild(maxOrder))
-        return filter->childData(maxOrder, 0).toInt();
-    return filter->childData(QStringLiteral("order"), 0).toInt();
+    if (special && filter->description()->hasChild(MaxOrderTag))
+        return filter->childData(MaxOrderTag, 0).toInt();
+    return filter->childData(OrderTag, 0).toInt();
 }
 
 int filterSlots(const TreeItem *filter)
@@ -219,7 +256,6 @@ int filterSlots(const TreeItem *filter)
     return filterSectionCount(reservedOrder(filter, special));
 }
 
-
 // Refuses an output whose EQ sections, filters or band limiters would run into the next record's slots.
 void checkOutputFits(const TreeItem *output, const AddressSchemer &schemer)
 {
@@ -228,8 +264,8 @@ void checkOutputFits(const TreeItem *output, const AddressSchemer &schemer)
         eqSlots += filterSlots(filter);
     requireRoom(eqSlots, AddressSchemer::BiquadsPerOutput, QStringLiteral("EQ sections"));
     requireRoom(output->childCountByXmlTag(FilterTag), schemer.nFilters(), QStringLiteral("filters"));
-    requireRoom(output->childCountByXmlTag(BandPeakTag), schemer.nBandPeaklimiters(), QStringLiteral("band peak limiters"));
-    requireRoom(output->childCountByXmlTag(BandRmsTag), schemer.nBandRmslimiters(), QStringLiteral("band RMS limiters"));
+    requireRoom(output->childCountByXmlTag(BandPeakLimiterTag), schemer.nBandPeaklimiters(), QStringLiteral("band peak limiters"));
+    requireRoom(output->childCountByXmlTag(BandRmsLimiterTag), schemer.nBandRmslimiters(), QStringLiteral("band RMS limiters"));
 }
 
 void writeInput(const TreeItem *input, InputBlock &block, int nSlots)
@@ -266,20 +302,20 @@ void writeBandPeaklimiter(const TreeItem *limiter, BandPeaklimiterBlock block)
 {
     if (limiter->hasChild(EqTag))
         Zan::Bin::writeEQ(limiter->child(EqTag, 0), block.rawBiquad());
-    block.setAttackRate(quint16(limiter->childBinaryValue(QStringLiteral("attack-rate"), 0)));
-    block.setReleaseRate(quint16(limiter->childBinaryValue(QStringLiteral("release-rate"), 0)));
-    block.setPowerthreshold(quint16(limiter->childBinaryValue(QStringLiteral("powerthreshold"), 0)));
+    block.setAttackRate(quint16(limiter->childBinaryValue(AttackRateTag, 0)));
+    block.setReleaseRate(quint16(limiter->childBinaryValue(ReleaseRateTag, 0)));
+    block.setPowerthreshold(quint16(limiter->childBinaryValue(PowerThresholdTag, 0)));
     block.setActive(flagOf(limiter, ActiveTag));
-    block.setLookahead(flagOf(limiter, QStringLiteral("lookahead")));
+    block.setLookahead(flagOf(limiter, LookaheadTag));
 }
 
 void writeBandRmslimiter(const TreeItem *limiter, BandRmslimiterBlock block)
 {
     if (limiter->hasChild(EqTag))
         Zan::Bin::writeEQ(limiter->child(EqTag, 0), block.rawBiquad());
-    block.setTimeconstant(quint16(limiter->childBinaryValue(QStringLiteral("timeconstant"), 0)));
-    block.setReleaseRate(quint16(limiter->childBinaryValue(QStringLiteral("release-rate"), 0)));
-    block.setPowerthreshold(quint16(limiter->childBinaryValue(QStringLiteral("powerthreshold"), 0)));
+    block.setTimeconstant(quint16(limiter->childBinaryValue(TimeConstantTag, 0)));
+    block.setReleaseRate(quint16(limiter->childBinaryValue(ReleaseRateTag, 0)));
+    block.setPowerthreshold(quint16(limiter->childBinaryValue(PowerThresholdTag, 0)));
     block.setActive(flagOf(limiter, ActiveTag));
 }
 
@@ -288,47 +324,47 @@ void readOutput(const Zan::PresetDescription *description, TreeItem *item, const
 {
     FloatVector fir = block.fir();
     Zan::deobfuscate(fir);
-    item->setChildDataFromBinaryImported(QStringLiteral("delay"), block.delay());
-    item->setChildDataFromBinaryImported(QStringLiteral("post-fir-delay"), block.postFirDelay());
-    importCodeIfPresent(item, QStringLiteral("pre-fir-delay"), int(block.delay()) - int(block.postFirDelay()));
-    item->setChildDataFromBinaryImported(QStringLiteral("gain"), block.gain());
-    item->setChildData(QStringLiteral("mute"), block.isMute());
-    item->setChildData(QStringLiteral("phase-inversion"), block.isPhaseInversion());
+    item->setChildDataFromBinaryImported(DelayTag, block.delay());
+    item->setChildDataFromBinaryImported(PostFirDelayTag, block.postFirDelay());
+    importCodeIfPresent(item, PreFirDelayTag, int(block.delay()) - int(block.postFirDelay()));
+    item->setChildDataFromBinaryImported(GainTag, block.gain());
+    item->setChildData(MuteTag, block.isMute());
+    item->setChildData(PhaseInversionTag, block.isPhaseInversion());
     setFlagIfPresent(item, IsSpecialTag, block.isIsSpecial());
-    setFlagIfPresent(item, QStringLiteral("limiter-configurable"), block.isLimiterConfigurable());
-    item->setChildDataFromBinaryImported(QStringLiteral("extgain"), block.extgain());
-    item->setChildDataFromBinaryImported(QStringLiteral("maxv"), block.maxv());
-    item->setChildDataFromBinaryImported(QStringLiteral("maxw"), block.maxw());
-    item->setChildDataFromBinaryImported(QStringLiteral("impedance"), block.impedance());
-    item->setChildData(QStringLiteral("ignoredbypowerlimiter"), block.isIgnoredbypowerlimiter());
-    item->setChildDataFromBinaryImported(QStringLiteral("measurement-id"), block.measurementId());
+    setFlagIfPresent(item, LimiterConfigurableTag, block.isLimiterConfigurable());
+    item->setChildDataFromBinaryImported(ExtGainTag, block.extgain());
+    item->setChildDataFromBinaryImported(MaxVTag, block.maxv());
+    item->setChildDataFromBinaryImported(MaxWTag, block.maxw());
+    item->setChildDataFromBinaryImported(ImpedanceTag, block.impedance());
+    item->setChildData(IgnoredByPowerLimiterTag, block.isIgnoredbypowerlimiter());
+    item->setChildDataFromBinaryImported(MeasurementIdTag, block.measurementId());
     item->setChildData(FirTag, Zan::variantFromFloatVector(fir));
-    item->setChildDataFromBinaryImported(QStringLiteral("limiter-type"), block.limiterType());
-    item->setChildDataFromBinaryImported(InputtypeTag, block.inputtype());
+    item->setChildDataFromBinaryImported(LimiterTypeTag, block.limiterType());
+    item->setChildDataFromBinaryImported(InputTypeTag, block.inputtype());
 
     readEqSlots(item, nBiquadsOutput, [&block](int s) { return block.rawBiquad(s); });
 
     readFilterRecords(description, item, block);
 
-    const int nPeak = description->nMaxChildren(OutputTag, BandPeakTag);
+    const int nPeak = description->nMaxChildren(OutputTag, BandPeakLimiterTag);
     for (int j = 0; j < nPeak; ++j) {
         const BandPeaklimiterBlock record = block.bandPeaklimiter(j);
-        TreeItem *limiter = item->child(BandPeakTag, j);
+        TreeItem *limiter = item->child(BandPeakLimiterTag, j);
         Zan::Bin::readEQ(limiter->child(EqTag, 0), record.rawBiquad());
-        limiter->setChildDataFromBinaryImported(QStringLiteral("attack-rate"), record.attackRate());
-        limiter->setChildDataFromBinaryImported(QStringLiteral("release-rate"), record.releaseRate());
-        limiter->setChildDataFromBinaryImported(QStringLiteral("powerthreshold"), record.powerthreshold());
+        limiter->setChildDataFromBinaryImported(AttackRateTag, record.attackRate());
+        limiter->setChildDataFromBinaryImported(ReleaseRateTag, record.releaseRate());
+        limiter->setChildDataFromBinaryImported(PowerThresholdTag, record.powerthreshold());
         limiter->setChildData(ActiveTag, record.isActive());
-        limiter->setChildData(QStringLiteral("lookahead"), record.isLookahead());
+        limiter->setChildData(LookaheadTag, record.isLookahead());
     }
-    const int nRms = description->nMaxChildren(OutputTag, BandRmsTag);
+    const int nRms = description->nMaxChildren(OutputTag, BandRmsLimiterTag);
     for (int j = 0; j < nRms; ++j) {
         const BandRmslimiterBlock record = block.bandRmslimiter(j);
-        TreeItem *limiter = item->child(BandRmsTag, j);
+        TreeItem *limiter = item->child(BandRmsLimiterTag, j);
         Zan::Bin::readEQ(limiter->child(EqTag, 0), record.rawBiquad());
-        limiter->setChildDataFromBinaryImported(QStringLiteral("timeconstant"), record.timeconstant());
-        limiter->setChildDataFromBinaryImported(QStringLiteral("release-rate"), record.releaseRate());
-        limiter->setChildDataFromBinaryImported(QStringLiteral("powerthreshold"), record.powerthreshold());
+        limiter->setChildDataFromBinaryImported(TimeConstantTag, record.timeconstant());
+        limiter->setChildDataFromBinaryImported(ReleaseRateTag, record.releaseRate());
+        limiter->setChildDataFromBinaryImported(PowerThresholdTag, record.powerthreshold());
         limiter->setChildData(ActiveTag, record.isActive());
     }
 
@@ -358,7 +394,7 @@ AddressSchemer PresetBinaryFileMapper::schemerForPreset(const Zan::DPreset *pres
                 QStringLiteral("FIR coefficients exceed the 65535 the image can hold (%1)").arg(total));
         firLengths.append(quint16(length));
     }
-    const int nHardwareoutputs = device->childCountByXmlTag(HardwareoutputTag);
+    const int nHardwareoutputs = device->childCountByXmlTag(HardwareOutputTag);
     return AddressSchemer(description(), quint8(Zan::nInputs(preset)), quint8(firLengths.size()),
                           quint8(nHardwareoutputs), firLengths);
 }
@@ -375,7 +411,7 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, JovFile
     const AddressSchemer schemer = schemerForPreset(preset);
 
     record.setName(Zan::deviceName(preset));
-    record.setSamplerate(quint8(device->childBinaryValue(QStringLiteral("samplerate"), 0)));
+    record.setSamplerate(quint8(device->childBinaryValue(SampleRateTag, 0)));
     for (const DeviceFlag &flag : DeviceFlags) {
         if (device->hasChild(QLatin1String(flag.tag)))
             (record.*flag.set)(flagOf(device, QLatin1String(flag.tag)));
@@ -385,7 +421,7 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, JovFile
         if (device->hasChild(QLatin1String(field.tag)))
             (record.*field.set)(quint16(device->childBinaryValue(QLatin1String(field.tag), 0)));
     }
-    record.setXoverType(quint8(device->childBinaryValue(QStringLiteral("xover-type"), 0)));
+    record.setXoverType(quint8(device->childBinaryValue(XoverTypeTag, 0)));
 
     Zan::FileBlock header = file.fileBlock();
     header.setPresetTypeId(preset->presetTypeId());
@@ -407,16 +443,16 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, JovFile
             OutputBlock output = record.output(nOutput++);
             if (Zan::inputtypeOfItem(child, 0) == Zan::InputOff) {
                 output.setMute(true);
-                output.setInputtype(quint8(child->childBinaryValue(InputtypeTag, 0)));
+                output.setInputtype(quint8(child->childBinaryValue(InputTypeTag, 0)));
             } else {
                 checkOutputFits(child, schemer);
                 writeJovOutput(child, output);
             }
-        } else if (tag == HardwareoutputTag) {
+        } else if (tag == HardwareOutputTag) {
             Zan::tHardwareoutput *hw = record.rawHardwareoutput(nHardwareoutput++);
-            const int map = child->childBinaryValue(QStringLiteral("output-map"), 0);
+            const int map = child->childBinaryValue(OutputMapTag, 0);
             Zan::Rec::set<quint8, 0>(hw, map < 0 ? NoOutputMap : quint8(map));
-            Zan::Rec::setBit<1>(hw, 0, child->childData(QStringLiteral("phase-inversion"), 0).toBool());
+            Zan::Rec::setBit<1>(hw, 0, child->childData(PhaseInversionTag, 0).toBool());
         }
     }
     header.setFlags(quint16(header.flags() | Zan::FileBlock::FlagComplete));
@@ -435,9 +471,9 @@ void PresetBinaryFileMapper::writeJovOutput(const TreeItem *output, OutputBlock 
                 Zan::Bin::writeEQ(child, block.rawBiquad(eqSlot++));
         } else if (tag == FilterTag) {
             Zan::Bin::writeFilter(child, block.rawFilter(filterRecord++));
-        } else if (tag == BandPeakTag) {
+        } else if (tag == BandPeakLimiterTag) {
             writeBandPeaklimiter(child, block.bandPeaklimiter(peakRecord++));
-        } else if (tag == BandRmsTag) {
+        } else if (tag == BandRmsLimiterTag) {
             writeBandRmslimiter(child, block.bandRmslimiter(rmsRecord++));
         } else if (tag == FirTag) {
             writeFir(child, block);
@@ -486,8 +522,8 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const JovFile
     TreeItem *device = preset->deviceItem();
 
     preset->setPresetTypeId(header.presetTypeId());
-    device->setChildData(QStringLiteral("name"), record.name());
-    device->setChildDataFromBinaryImported(QStringLiteral("samplerate"), record.samplerate());
+    device->setChildData(NameTag, record.name());
+    device->setChildDataFromBinaryImported(SampleRateTag, record.samplerate());
     for (const DeviceFlag &flag : DeviceFlags)
         setFlagIfPresent(device, QLatin1String(flag.tag), (record.*flag.get)());
     // A description without one of the gains (6401 has no device gain) skips it.
@@ -497,17 +533,17 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const JovFile
     const int nInputs = header.nInputs();
     readStereoLinks(preset, record, nInputs);
     // The crossover type is stored, so it is restored rather than forced to "Custom".
-    device->setChildDataFromBinaryImported(QStringLiteral("xover-type"), record.xoverType());
+    device->setChildDataFromBinaryImported(XoverTypeTag, record.xoverType());
 
     preset->setNChildren(deviceAddress, InputTag, nInputs);
     for (int i = 0; i < nInputs; ++i) {
         const InputBlock input = record.input(i);
         TreeItem *item = device->child(InputTag, i);
-        item->setChildDataFromBinaryImported(QStringLiteral("delay"), input.delay());
-        item->setChildDataFromBinaryImported(QStringLiteral("gain"), input.gain());
-        item->setChildData(QStringLiteral("mute"), input.isMute());
-        item->setChildData(QStringLiteral("phase-inversion"), input.isPhaseInversion());
-        item->setChildDataFromBinaryImported(InputtypeTag, input.inputtype());
+        item->setChildDataFromBinaryImported(DelayTag, input.delay());
+        item->setChildDataFromBinaryImported(GainTag, input.gain());
+        item->setChildData(MuteTag, input.isMute());
+        item->setChildData(PhaseInversionTag, input.isPhaseInversion());
+        item->setChildDataFromBinaryImported(InputTypeTag, input.inputtype());
         readEqSlots(item, header.nBiquadsInput(), [&input](int s) { return input.rawBiquad(s); });
     }
 
@@ -518,13 +554,13 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const JovFile
 
     const int nHardwareoutputs = header.nHardwareoutputs();
     if (nHardwareoutputs != 0) {
-        preset->setNChildren(deviceAddress, HardwareoutputTag, nHardwareoutputs);
+        preset->setNChildren(deviceAddress, HardwareOutputTag, nHardwareoutputs);
         for (int k = 0; k < nHardwareoutputs; ++k) {
             const Zan::tHardwareoutput *hw = record.rawHardwareoutput(k);
-            TreeItem *item = device->child(HardwareoutputTag, k);
+            TreeItem *item = device->child(HardwareOutputTag, k);
             const quint8 map = Zan::Rec::get<quint8, 0>(hw);
-            item->setChildDataFromBinaryImported(QStringLiteral("output-map"), map == NoOutputMap ? -1 : int(map));
-            item->setChildData(QStringLiteral("phase-inversion"), Zan::Rec::bit<1>(hw, 0));
+            item->setChildDataFromBinaryImported(OutputMapTag, map == NoOutputMap ? -1 : int(map));
+            item->setChildData(PhaseInversionTag, Zan::Rec::bit<1>(hw, 0));
         }
     }
 }

@@ -8,60 +8,74 @@
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QHash>
 
 namespace JovBin {
 
+using Zan::ActiveTag;
+using Zan::BasePresetTag;
+using Zan::BaseTag;
+using Zan::ContextTag;
+using Zan::DelayTag;
+using Zan::DeviceTag;
 using Zan::EqTag;
+using Zan::ExtGainTag;
+using Zan::FilterTag;
+using Zan::GainTag;
+using Zan::HardwareOutputTag;
+using Zan::ImpedanceTag;
+using Zan::InputTag;
+using Zan::InputTypeTag;
+using Zan::IsSpecialTag;
+using Zan::MaxOrderTag;
+using Zan::MaxWTag;
+using Zan::MuteTag;
+using Zan::NameTag;
+using Zan::OutputTag;
+using Zan::PeakLimiterTag;
+using Zan::PhaseInversionTag;
+using Zan::PostFirDelayTag;
+using Zan::PowerThresholdTag;
+using Zan::PresetIdxTag;
+using Zan::ReleaseRateTag;
+using Zan::RmsLimiterTag;
+using Zan::TimeConstantTag;
 using Zan::TreeItem;
 using namespace Detail;
 
 namespace {
 
-const QString DeviceTag = QStringLiteral("device");
-const QString InputTag = QStringLiteral("input");
-const QString OutputTag = QStringLiteral("output");
-const QString FilterTag = QStringLiteral("filter");
-const QString ActiveTag = QStringLiteral("active");
-const QString PeakTag = QStringLiteral("peaklimiter");
-const QString RmsTag = QStringLiteral("rmslimiter");
-const QString PowerthresholdTag = QStringLiteral("powerthreshold");
-const QString TimeconstantTag = QStringLiteral("timeconstant");
-const QString ReleaseRateTag = QStringLiteral("release-rate");
-const QString ExtgainTag = QStringLiteral("extgain");
-const QString MaxwTag = QStringLiteral("maxw");
-const QString ImpedanceTag = QStringLiteral("impedance");
 constexpr int FileVersion = 1;
 constexpr int ConfigurableLimiters = 2;
-
 
 using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
 
 const QHash<QString, OutputWriter> &outputWriters()
 {
     static const QHash<QString, OutputWriter> writers = {
-        {QStringLiteral("post-fir-delay"), [](const TreeItem *c, OutputBlock &b) { b.setPostFirDelay(quint16(c->binaryValue())); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, OutputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
-        {QStringLiteral("mute"), [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
-        {QStringLiteral("phase-inversion"), [](const TreeItem *c, OutputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
-        {ExtgainTag, [](const TreeItem *c, OutputBlock &b) { b.setExtgain(quint16(c->binaryValue())); }},
+        {PostFirDelayTag, [](const TreeItem *c, OutputBlock &b) { b.setPostFirDelay(quint16(c->binaryValue())); }},
+        {GainTag, [](const TreeItem *c, OutputBlock &b) { b.setGain(quint16(c->binaryValue())); }},
+        {MuteTag, [](const TreeItem *c, OutputBlock &b) { b.setMute(c->data().toBool()); }},
+        {PhaseInversionTag, [](const TreeItem *c, OutputBlock &b) { b.setPhaseInversion(c->data().toBool()); }},
+        {ExtGainTag, [](const TreeItem *c, OutputBlock &b) { b.setExtgain(quint16(c->binaryValue())); }},
         {ImpedanceTag, [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(c->binaryValue())); }},
-        {MaxwTag, [](const TreeItem *c, OutputBlock &b) { b.setMaxw(quint16(c->binaryValue())); }},
+        {MaxWTag, [](const TreeItem *c, OutputBlock &b) { b.setMaxw(quint16(c->binaryValue())); }},
         {ActiveTag, [](const TreeItem *c, OutputBlock &b) { b.setActive(c->data().toBool()); }},
-        {PeakTag,
+        {PeakLimiterTag,
          [](const TreeItem *c, OutputBlock &b) {
              BandPeaklimiterBlock record = b.bandPeaklimiter(0);
-             record.setPowerthreshold(quint16(c->childBinaryValue(PowerthresholdTag, 0)));
+             record.setPowerthreshold(quint16(c->childBinaryValue(PowerThresholdTag, 0)));
              record.setActive(flagOf(c, ActiveTag));
          }},
-        {RmsTag,
+        {RmsLimiterTag,
          [](const TreeItem *c, OutputBlock &b) {
              BandRmslimiterBlock record = b.bandRmslimiter(0);
-             record.setTimeconstant(quint16(c->childBinaryValue(TimeconstantTag, 0)));
+             record.setTimeconstant(quint16(c->childBinaryValue(TimeConstantTag, 0)));
              record.setReleaseRate(quint16(c->childBinaryValue(ReleaseRateTag, 0)));
-             record.setPowerthreshold(quint16(c->childBinaryValue(PowerthresholdTag, 0)));
+             record.setPowerthreshold(quint16(c->childBinaryValue(PowerThresholdTag, 0)));
              record.setActive(flagOf(c, ActiveTag));
          }},
     };
@@ -71,7 +85,7 @@ const QHash<QString, OutputWriter> &outputWriters()
 // The base preset the context supplies; null without one.
 const Zan::DPreset *basePresetOf(const Zan::DPreset *preset)
 {
-    const Zan::TIAddr address{QStringLiteral("context"), QStringLiteral("base-preset")};
+    const Zan::TIAddr address{ContextTag, BasePresetTag};
     if (!preset->hasAddress(address))
         return nullptr;
     return qobject_cast<const Zan::DPreset *>(preset->readValue(address).value<QObject *>());
@@ -79,8 +93,7 @@ const Zan::DPreset *basePresetOf(const Zan::DPreset *preset)
 
 int maxOrderOf(const TreeItem *baseFilter)
 {
-    const QString maxOrder = QStringLiteral("max-order");
-    return baseFilter->hasChild(maxOrder) ? baseFilter->childData(maxOrder, 0).toInt() : 0;
+    return baseFilter->hasChild(MaxOrderTag) ? baseFilter->childData(MaxOrderTag, 0).toInt() : 0;
 }
 
 // The base filters that take a user filter, in order.
@@ -91,20 +104,19 @@ QList<const TreeItem *> userControllableBaseFilters(const Zan::DPreset *base, co
         return filters;
     const Zan::TIBAddr batch{outputAddress, FilterTag, Zan::TIBAddr::Wildcard{}};
     for (const TreeItem *filter : base->itemsForAddress(batch)) {
-        if (flagOf(filter, QStringLiteral("is-special")))
+        if (flagOf(filter, IsSpecialTag))
             filters << filter;
     }
     return filters;
 }
 
-
 void readOutput(const Zan::PresetDescription *description, TreeItem *item, const OutputBlock &block,
                 int nBiquadsOutput, int nLimiters)
 {
-    item->setChildDataFromBinaryImported(QStringLiteral("post-fir-delay"), block.postFirDelay());
-    item->setChildDataFromBinaryImported(QStringLiteral("gain"), block.gain());
-    item->setChildData(QStringLiteral("mute"), block.isMute());
-    item->setChildData(QStringLiteral("phase-inversion"), block.isPhaseInversion());
+    item->setChildDataFromBinaryImported(PostFirDelayTag, block.postFirDelay());
+    item->setChildDataFromBinaryImported(GainTag, block.gain());
+    item->setChildData(MuteTag, block.isMute());
+    item->setChildData(PhaseInversionTag, block.isPhaseInversion());
     item->setChildData(ActiveTag, block.isActive());
     readEqSlots(item, nBiquadsOutput, [&block](int s) { return block.rawBiquad(s); });
     readFilterRecords(description, item, block);
@@ -114,18 +126,18 @@ void readOutput(const Zan::PresetDescription *description, TreeItem *item, const
         throw Zan::TreeImportFailure(QStringLiteral("Unsupported number of limiters in User Preset: %1").arg(nLimiters));
     if (!block.isLimiterConfigurable())
         return;
-    item->createChild(ExtgainTag)->setDataFromBinaryImported(block.extgain());
-    item->createChild(MaxwTag)->setDataFromBinaryImported(block.maxw());
+    item->createChild(ExtGainTag)->setDataFromBinaryImported(block.extgain());
+    item->createChild(MaxWTag)->setDataFromBinaryImported(block.maxw());
     item->createChild(ImpedanceTag)->setDataFromBinaryImported(block.impedance());
     const BandPeaklimiterBlock peakRecord = block.bandPeaklimiter(0);
-    TreeItem *peak = item->createChild(PeakTag);
-    peak->setChildDataFromBinaryImported(PowerthresholdTag, peakRecord.powerthreshold());
+    TreeItem *peak = item->createChild(PeakLimiterTag);
+    peak->setChildDataFromBinaryImported(PowerThresholdTag, peakRecord.powerthreshold());
     peak->setChildData(ActiveTag, peakRecord.isActive());
     const BandRmslimiterBlock rmsRecord = block.bandRmslimiter(0);
-    TreeItem *rms = item->createChild(RmsTag);
-    rms->setChildDataFromBinaryImported(TimeconstantTag, rmsRecord.timeconstant());
+    TreeItem *rms = item->createChild(RmsLimiterTag);
+    rms->setChildDataFromBinaryImported(TimeConstantTag, rmsRecord.timeconstant());
     rms->setChildDataFromBinaryImported(ReleaseRateTag, rmsRecord.releaseRate());
-    rms->setChildDataFromBinaryImported(PowerthresholdTag, rmsRecord.powerthreshold());
+    rms->setChildDataFromBinaryImported(PowerThresholdTag, rmsRecord.powerthreshold());
     rms->setChildData(ActiveTag, rmsRecord.isActive());
 }
 
@@ -141,7 +153,7 @@ AddressSchemer UserPresetBinaryFileMapper::schemerForPreset(const Zan::DPreset *
     const TreeItem *device = preset->deviceItem();
     const int nOutputs = device->childCountByXmlTag(OutputTag);
     return AddressSchemer(description(), quint8(Zan::nInputs(preset)), quint8(nOutputs),
-                          quint8(device->childCountByXmlTag(QStringLiteral("hardwareoutput"))),
+                          quint8(device->childCountByXmlTag(HardwareOutputTag)),
                           QVector<quint16>(nOutputs, 0));
 }
 
@@ -160,7 +172,7 @@ void UserPresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, Jov
     Zan::FileBlock header = file.fileBlock();
     header.setPresetTypeId(preset->presetTypeId());
     header.setFileVersion(FileVersion);
-    header.setBasePresetIdx(quint8(device->child(QStringLiteral("base"), 0)->childData(QStringLiteral("preset-idx"), 0).toInt()));
+    header.setBasePresetIdx(quint8(device->child(BaseTag, 0)->childData(PresetIdxTag, 0).toInt()));
 
     writeStereoLinks(preset, record);
 
@@ -207,7 +219,7 @@ void UserPresetBinaryFileMapper::writeJovOutput(const Zan::DPreset *preset, cons
     requireRoom(eqSlots, AddressSchemer::BiquadsPerOutput, QStringLiteral("EQ sections"));
     requireRoom(userFilters.size(), description()->nMaxChildren(OutputTag, FilterTag), QStringLiteral("filters"));
 
-    block.setLimiterConfigurable(item->hasChild(PeakTag) && item->hasChild(RmsTag));
+    block.setLimiterConfigurable(item->hasChild(PeakLimiterTag) && item->hasChild(RmsLimiterTag));
     int eqSlot = 0;
     int filterRecord = 0;
     for (const TreeItem *child : item->childItems()) {
@@ -245,8 +257,8 @@ void UserPresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const Jov
     TreeItem *device = preset->deviceItem();
 
     preset->setPresetTypeId(header.presetTypeId());
-    device->setChildData(QStringLiteral("name"), record.name());
-    device->child(QStringLiteral("base"), 0)->setChildDataFromBinaryImported(QStringLiteral("preset-idx"), header.basePresetIdx());
+    device->setChildData(NameTag, record.name());
+    device->child(BaseTag, 0)->setChildDataFromBinaryImported(PresetIdxTag, header.basePresetIdx());
 
     const int nInputs = header.nInputs();
     readStereoLinks(preset, record, nInputs);
@@ -254,11 +266,11 @@ void UserPresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const Jov
     for (int i = 0; i < nInputs; ++i) {
         const InputBlock input = record.input(i);
         TreeItem *item = device->child(InputTag, i);
-        item->setChildDataFromBinaryImported(QStringLiteral("delay"), input.delay());
-        item->setChildDataFromBinaryImported(QStringLiteral("gain"), input.gain());
-        item->setChildData(QStringLiteral("mute"), input.isMute());
-        setFlagIfPresent(item, QStringLiteral("phase-inversion"), input.isPhaseInversion());
-        importCodeIfPresent(item, QStringLiteral("inputtype"), input.inputtype());
+        item->setChildDataFromBinaryImported(DelayTag, input.delay());
+        item->setChildDataFromBinaryImported(GainTag, input.gain());
+        item->setChildData(MuteTag, input.isMute());
+        setFlagIfPresent(item, PhaseInversionTag, input.isPhaseInversion());
+        importCodeIfPresent(item, InputTypeTag, input.inputtype());
         readEqSlots(item, header.nBiquadsInput(), [&input](int s) { return input.rawBiquad(s); });
     }
 

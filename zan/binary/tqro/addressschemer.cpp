@@ -2,6 +2,7 @@
 
 #include "zan/binary/tqro/tqrorecords.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QString>
 
@@ -9,12 +10,10 @@ namespace TqroBin {
 
 namespace {
 
-const QString OutputTag = QStringLiteral("output");
-
 // Counts are stored in single bytes.
-quint8 maxChildren(const Zan::PresetDescription *description, const QString &parent, const char *child)
+quint8 maxChildren(const Zan::PresetDescription *description, const QString &parent, const QString &child)
 {
-    return quint8(qBound(0, description->nMaxChildren(parent, QLatin1String(child)), 255));
+    return quint8(qBound(0, description->nMaxChildren(parent, child), 255));
 }
 
 QVector<quint32> prefixSums(const QVector<quint8> &counts)
@@ -37,13 +36,13 @@ AddressSchemer::AddressSchemer(const Zan::PresetDescription *description, quint8
                                const QVector<quint8> &bandPeakBiquadCounts, const QVector<quint8> &bandRmsBiquadCounts,
                                quint8 nBiquadsOutput)
     : m_nOutputs(nOutputs)
-    , m_nBiquadsInput(maxChildren(description, QStringLiteral("input"), "eq"))
+    , m_nBiquadsInput(maxChildren(description, Zan::InputTag, Zan::EqTag))
     , m_nBiquadsOutput(nBiquadsOutput)
-    , m_nFilters(maxChildren(description, OutputTag, "filter"))
-    , m_nBandPeaklimiters(quint8(maxChildren(description, OutputTag, "band-peaklimiter")
-                                 + maxChildren(description, OutputTag, "peaklimiter")))
-    , m_nBandRmslimiters(quint8(maxChildren(description, OutputTag, "band-rmslimiter")
-                                + maxChildren(description, OutputTag, "rmslimiter")))
+    , m_nFilters(maxChildren(description, Zan::OutputTag, Zan::FilterTag))
+    , m_nBandPeaklimiters(quint8(maxChildren(description, Zan::OutputTag, Zan::BandPeakLimiterTag)
+                                 + maxChildren(description, Zan::OutputTag, Zan::PeakLimiterTag)))
+    , m_nBandRmslimiters(quint8(maxChildren(description, Zan::OutputTag, Zan::BandRmsLimiterTag)
+                                + maxChildren(description, Zan::OutputTag, Zan::RmsLimiterTag)))
     , m_inputFirLength(inputFirLength)
     , m_beamBlobLength(beamBlobLength)
     , m_outputFirLengths(outputFirLengths)

@@ -14,36 +14,57 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QHash>
 
 namespace TqroBin {
 
+using Zan::ActiveTag;
+using Zan::AesGainTag;
+using Zan::AlgorithmIdTag;
+using Zan::AlgorithmVersionTag;
+using Zan::AnalogGainTag;
+using Zan::BandPeakLimiterTag;
+using Zan::BandRmsLimiterTag;
+using Zan::BeamBlobTag;
+using Zan::ComponentIdxTag;
+using Zan::ComponentSpecMiniTag;
+using Zan::DelayTag;
+using Zan::DeviceTag;
+using Zan::DeviceTypeIdTag;
 using Zan::EqTag;
+using Zan::ExtGainTag;
+using Zan::FallbackToAesTag;
+using Zan::FallbackToAnalogTag;
+using Zan::FilterTag;
+using Zan::FiltersetIdTag;
+using Zan::FirTag;
+using Zan::GainTag;
+using Zan::IgnoredByPowerLimiterTag;
+using Zan::ImpedanceTag;
+using Zan::InputTag;
+using Zan::InputTypeTag;
+using Zan::MaxVTag;
+using Zan::MaxWTag;
+using Zan::ModelIdTag;
+using Zan::MuteTag;
+using Zan::NameTag;
+using Zan::OrderTag;
+using Zan::OutputTag;
+using Zan::PeakLimiterTag;
+using Zan::PhaseInversionTag;
+using Zan::PowerThresholdTag;
+using Zan::ReleaseRateTag;
+using Zan::RmsLimiterTag;
+using Zan::SampleRateTag;
+using Zan::TimeConstantTag;
 using Zan::TreeItem;
+using Zan::UltimoGainTag;
+using Zan::VendorIdTag;
 
 namespace {
-
-const QString DeviceTag = QStringLiteral("device");
-const QString InputTag = QStringLiteral("input");
-const QString OutputTag = QStringLiteral("output");
-const QString FilterTag = QStringLiteral("filter");
-const QString FirTag = QStringLiteral("fir");
-const QString ActiveTag = QStringLiteral("active");
-const QString BandPeakTag = QStringLiteral("band-peaklimiter");
-const QString BandRmsTag = QStringLiteral("band-rmslimiter");
-const QString PowerthresholdTag = QStringLiteral("powerthreshold");
-const QString TimeconstantTag = QStringLiteral("timeconstant");
-const QString ReleaseRateTag = QStringLiteral("release-rate");
-const QString BeamBlobTag = QStringLiteral("beam-blob");
-const QString FiltersetIdTag = QStringLiteral("filterset-id");
-const QString ComponentTag = QStringLiteral("component-spec-mini");
-const QString ModelIdTag = QStringLiteral("model-id");
-const QString DeviceTypeIdTag = QStringLiteral("device-type-id");
-const QString VendorIdTag = QStringLiteral("vendor-id");
-const QString ComponentIdxTag = QStringLiteral("component-idx");
-const QString InputtypeTag = QStringLiteral("inputtype");
 
 // Images up to version 3 carry a beam blob field of this size and no length.
 constexpr quint16 OldBeamBlobLength = 512;
@@ -86,11 +107,11 @@ template <typename Block>
 QHash<QString, FieldWriter<Block>> channelWriters()
 {
     return {
-        {QStringLiteral("delay"), [](const TreeItem *c, Block &b) { b.setDelay(quint16(c->binaryValue())); }},
-        {QStringLiteral("gain"), [](const TreeItem *c, Block &b) { b.setGain(quint16(c->binaryValue())); }},
-        {QStringLiteral("mute"), [](const TreeItem *c, Block &b) { b.setMute(c->data().toBool()); }},
-        {QStringLiteral("phase-inversion"), [](const TreeItem *c, Block &b) { b.setPhaseInversion(c->data().toBool()); }},
-        {InputtypeTag, [](const TreeItem *c, Block &b) { b.setInputtype(quint8(c->binaryValue())); }},
+        {DelayTag, [](const TreeItem *c, Block &b) { b.setDelay(quint16(c->binaryValue())); }},
+        {GainTag, [](const TreeItem *c, Block &b) { b.setGain(quint16(c->binaryValue())); }},
+        {MuteTag, [](const TreeItem *c, Block &b) { b.setMute(c->data().toBool()); }},
+        {PhaseInversionTag, [](const TreeItem *c, Block &b) { b.setPhaseInversion(c->data().toBool()); }},
+        {InputTypeTag, [](const TreeItem *c, Block &b) { b.setInputtype(quint8(c->binaryValue())); }},
     };
 }
 
@@ -104,11 +125,11 @@ const QHash<QString, FieldWriter<OutputBlock>> &outputWriters()
 {
     static const QHash<QString, FieldWriter<OutputBlock>> writers = [] {
         QHash<QString, FieldWriter<OutputBlock>> w = channelWriters<OutputBlock>();
-        w.insert(QStringLiteral("extgain"), [](const TreeItem *c, OutputBlock &b) { b.setExtgain(quint16(c->binaryValue())); });
-        w.insert(QStringLiteral("maxv"), [](const TreeItem *c, OutputBlock &b) { b.setMaxv(quint16(c->binaryValue())); });
-        w.insert(QStringLiteral("impedance"), [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(c->binaryValue())); });
-        w.insert(QStringLiteral("maxw"), [](const TreeItem *c, OutputBlock &b) { b.setMaxw(quint16(c->binaryValue())); });
-        w.insert(QStringLiteral("ignoredbypowerlimiter"),
+        w.insert(ExtGainTag, [](const TreeItem *c, OutputBlock &b) { b.setExtgain(quint16(c->binaryValue())); });
+        w.insert(MaxVTag, [](const TreeItem *c, OutputBlock &b) { b.setMaxv(quint16(c->binaryValue())); });
+        w.insert(ImpedanceTag, [](const TreeItem *c, OutputBlock &b) { b.setImpedance(quint16(c->binaryValue())); });
+        w.insert(MaxWTag, [](const TreeItem *c, OutputBlock &b) { b.setMaxw(quint16(c->binaryValue())); });
+        w.insert(IgnoredByPowerLimiterTag,
                  [](const TreeItem *c, OutputBlock &b) { b.setIgnoredbypowerlimiter(c->data().toBool()); });
         return w;
     }();
@@ -183,7 +204,7 @@ void readComponentSpecMini(Zan::DPreset *preset, const Zan::tComponentSpecMini *
         throw Zan::TreeImportFailure(QStringLiteral("Max number of components exceeded: %1 > %2")
                                          .arg(count)
                                          .arg(Zan::tComponentSpecMini::MaxModelIds));
-    const Zan::TIAddr address{DeviceTag, ComponentTag};
+    const Zan::TIAddr address{DeviceTag, ComponentSpecMiniTag};
     TreeItem *spec = preset->itemForAddress(address);
     spec->setChildDataFromBinaryImported(DeviceTypeIdTag, Zan::Rec::get<quint16, 64>(record));
     spec->setChildDataFromBinaryImported(VendorIdTag, Zan::Rec::get<quint8, 66>(record));
@@ -237,8 +258,8 @@ AddressSchemer PresetBinaryFileMapper::schemerForPreset(const Zan::DPreset *pres
 
     const int nOutputs = Zan::TreeItemAddressHelper::nOutputs(preset);
     require(nOutputs <= 255, QStringLiteral("%1 outputs exceed the 255 an image can describe").arg(nOutputs));
-    const int nPeak = maxChildren(d, OutputTag, BandPeakTag) + maxChildren(d, OutputTag, QStringLiteral("peaklimiter"));
-    const int nRms = maxChildren(d, OutputTag, BandRmsTag) + maxChildren(d, OutputTag, QStringLiteral("rmslimiter"));
+    const int nPeak = maxChildren(d, OutputTag, BandPeakLimiterTag) + maxChildren(d, OutputTag, PeakLimiterTag);
+    const int nRms = maxChildren(d, OutputTag, BandRmsLimiterTag) + maxChildren(d, OutputTag, RmsLimiterTag);
     // Band limiters are numbered image-wide in one byte.
     require(nOutputs * qMax(nPeak, nRms) <= 256,
             QStringLiteral("%1 outputs with %2 band limiters each exceed the 256 an image can number")
@@ -257,7 +278,7 @@ AddressSchemer PresetBinaryFileMapper::schemerForPreset(const Zan::DPreset *pres
         firTotal += firLength;
         outputFirLengths.append(quint16(firLength));
         const bool off = Zan::inputtypeOfItem(output, 0) == InputtypeOff;
-        const LimiterKind kinds[] = {{BandPeakTag, nPeak, peakCounts}, {BandRmsTag, nRms, rmsCounts}};
+        const LimiterKind kinds[] = {{BandPeakLimiterTag, nPeak, peakCounts}, {BandRmsLimiterTag, nRms, rmsCounts}};
         for (const LimiterKind &kind : kinds) {
             const QList<TreeItem *> limiters = output->childrenByXmlTag(kind.tag);
             require(limiters.size() <= kind.nSlots, QStringLiteral("Output %1 has %2 %3 but its record has %4")
@@ -286,8 +307,8 @@ AddressSchemer PresetBinaryFileMapper::schemerForPreset(const Zan::DPreset *pres
     require(blobLength < BeamBlobTextLimit, QStringLiteral("beamBlobLength %1 exceeds max size %2")
                                                 .arg(blobLength + 1)
                                                 .arg(BeamBlobTextLimit));
-    if (device->hasChild(ComponentTag)) {
-        const int nModelIds = device->child(ComponentTag, 0)->childCountByXmlTag(ModelIdTag);
+    if (device->hasChild(ComponentSpecMiniTag)) {
+        const int nModelIds = device->child(ComponentSpecMiniTag, 0)->childCountByXmlTag(ModelIdTag);
         require(nModelIds <= Zan::tComponentSpecMini::MaxModelIds,
                 QStringLiteral("Max number of components exceeded: %1 > %2")
                     .arg(nModelIds)
@@ -310,21 +331,21 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, TqroFil
     const TreeItem *device = preset->deviceItem();
     DeviceBlock record = file.deviceBlock();
     record.setName(Zan::deviceName(preset));
-    record.setSamplerate(quint8(device->childBinaryValue(QStringLiteral("samplerate"), 0)));
-    record.setAnalogGain(quint16(device->childBinaryValue(QStringLiteral("analog-gain"), 0)));
-    record.setAesGain(quint16(device->childBinaryValue(QStringLiteral("aes-gain"), 0)));
-    record.setUltimoGain(quint16(device->childBinaryValue(QStringLiteral("ultimo-gain"), 0)));
-    record.setFallbackToAes(childFlag(device, QStringLiteral("fallback-to-aes")));
-    record.setFallbackToAnalog(childFlag(device, QStringLiteral("fallback-to-analog")));
-    record.setAlgorithmId(quint8(device->childBinaryValue(QStringLiteral("algorithm-id"), 0)));
-    record.setAlgorithmVersion(quint8(device->childBinaryValue(QStringLiteral("algorithm-version"), 0)));
+    record.setSamplerate(quint8(device->childBinaryValue(SampleRateTag, 0)));
+    record.setAnalogGain(quint16(device->childBinaryValue(AnalogGainTag, 0)));
+    record.setAesGain(quint16(device->childBinaryValue(AesGainTag, 0)));
+    record.setUltimoGain(quint16(device->childBinaryValue(UltimoGainTag, 0)));
+    record.setFallbackToAes(childFlag(device, FallbackToAesTag));
+    record.setFallbackToAnalog(childFlag(device, FallbackToAnalogTag));
+    record.setAlgorithmId(quint8(device->childBinaryValue(AlgorithmIdTag, 0)));
+    record.setAlgorithmVersion(quint8(device->childBinaryValue(AlgorithmVersionTag, 0)));
     record.setBeamBlob(device->childData(BeamBlobTag, 0).toString());
     record.setFiltersetId(device->childData(FiltersetIdTag, 0).toString());
 
     Zan::FileBlock header = file.fileBlock();
     header.setPresetTypeId(preset->presetTypeId());
     header.setFileVersion(FileVersion);
-    writeComponentSpecMini(device->child(ComponentTag, 0), record.rawComponentSpecMini());
+    writeComponentSpecMini(device->child(ComponentSpecMiniTag, 0), record.rawComponentSpecMini());
 
     int o = 0;
     for (const TreeItem *child : device->childItems()) {
@@ -341,7 +362,7 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, TqroFil
             OutputBlock block = record.output(o++);
             if (Zan::inputtypeOfItem(child, 0) == InputtypeOff) {
                 block.setMute(true);
-                block.setInputtype(quint8(child->childBinaryValue(InputtypeTag, 0)));
+                block.setInputtype(quint8(child->childBinaryValue(InputTypeTag, 0)));
             } else {
                 writeVykCoreOutput(child, block);
             }
@@ -362,17 +383,17 @@ void PresetBinaryFileMapper::writeVykCoreOutput(const TreeItem *output, OutputBl
             Zan::Bin::writeEQ(child, block.rawBiquad(slot++));
         } else if (tag == FilterTag) {
             Zan::Bin::writeFilter(child, block.rawFilter(filter++));
-        } else if (tag == BandPeakTag) {
+        } else if (tag == BandPeakLimiterTag) {
             BandPeaklimiterBlock limiter = block.bandPeaklimiter(peak++);
             writeLimiterEqs(child, limiter);
-            limiter.setPowerthreshold(quint16(child->childBinaryValue(PowerthresholdTag, 0)));
+            limiter.setPowerthreshold(quint16(child->childBinaryValue(PowerThresholdTag, 0)));
             limiter.setActive(childFlag(child, ActiveTag));
-        } else if (tag == BandRmsTag) {
+        } else if (tag == BandRmsLimiterTag) {
             BandRmslimiterBlock limiter = block.bandRmslimiter(rms++);
             writeLimiterEqs(child, limiter);
-            limiter.setTimeconstant(quint16(child->childBinaryValue(TimeconstantTag, 0)));
+            limiter.setTimeconstant(quint16(child->childBinaryValue(TimeConstantTag, 0)));
             limiter.setReleaseRate(quint16(child->childBinaryValue(ReleaseRateTag, 0)));
-            limiter.setPowerthreshold(quint16(child->childBinaryValue(PowerthresholdTag, 0)));
+            limiter.setPowerthreshold(quint16(child->childBinaryValue(PowerThresholdTag, 0)));
             limiter.setActive(childFlag(child, ActiveTag));
         } else {
             writeChannelField(outputWriters(), child, block, "(child of output)");
@@ -386,7 +407,7 @@ int PresetBinaryFileMapper::writeFilterBiquads(const TreeItem *filter, const Out
 {
     if (!childFlag(filter, ActiveTag))
         return 0;
-    const int count = JovBin::Detail::filterSectionCount(filter->childData(QStringLiteral("order"), 0).toInt());
+    const int count = JovBin::Detail::filterSectionCount(filter->childData(OrderTag, 0).toInt());
     JovBin::Detail::writeFilterSections(description(), filter, true, false, count,
                                         [&block, firstSlot](int s) { return block.rawBiquad(firstSlot + s); });
     return count;
@@ -410,15 +431,15 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const TqroFil
     preset->setPresetTypeId(header.presetTypeId());
 
     TreeItem *device = preset->deviceItem();
-    device->setChildData(QStringLiteral("name"), record.name());
-    device->setChildDataFromBinaryImported(QStringLiteral("samplerate"), record.samplerate());
-    device->setChildData(QStringLiteral("fallback-to-aes"), record.isFallbackToAes());
-    device->setChildData(QStringLiteral("fallback-to-analog"), record.isFallbackToAnalog());
-    device->setChildDataFromBinaryImported(QStringLiteral("analog-gain"), record.analogGain());
-    device->setChildDataFromBinaryImported(QStringLiteral("aes-gain"), record.aesGain());
-    device->setChildDataFromBinaryImported(QStringLiteral("ultimo-gain"), record.ultimoGain());
-    device->setChildDataFromBinaryImported(QStringLiteral("algorithm-id"), record.algorithmId());
-    device->setChildDataFromBinaryImported(QStringLiteral("algorithm-version"), record.algorithmVersion());
+    device->setChildData(NameTag, record.name());
+    device->setChildDataFromBinaryImported(SampleRateTag, record.samplerate());
+    device->setChildData(FallbackToAesTag, record.isFallbackToAes());
+    device->setChildData(FallbackToAnalogTag, record.isFallbackToAnalog());
+    device->setChildDataFromBinaryImported(AnalogGainTag, record.analogGain());
+    device->setChildDataFromBinaryImported(AesGainTag, record.aesGain());
+    device->setChildDataFromBinaryImported(UltimoGainTag, record.ultimoGain());
+    device->setChildDataFromBinaryImported(AlgorithmIdTag, record.algorithmId());
+    device->setChildDataFromBinaryImported(AlgorithmVersionTag, record.algorithmVersion());
     // Length 0 marks an image written without its blob.
     device->setChildData(BeamBlobTag, record.beamBlobLength() == 0 ? QString() : record.beamBlob());
     if (version >= 3)
@@ -430,18 +451,18 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const TqroFil
     preset->setNChildren(deviceAddress, InputTag, header.nInputs());
     for (TreeItem *input : device->childrenByXmlTag(InputTag)) {
         const InputBlock block = record.input();
-        input->setChildDataFromBinaryImported(QStringLiteral("delay"), block.delay());
-        input->setChildDataFromBinaryImported(QStringLiteral("gain"), block.gain());
-        input->setChildData(QStringLiteral("mute"), block.isMute());
-        input->setChildData(QStringLiteral("phase-inversion"), block.isPhaseInversion());
-        input->setChildDataFromBinaryImported(InputtypeTag, block.inputtype());
+        input->setChildDataFromBinaryImported(DelayTag, block.delay());
+        input->setChildDataFromBinaryImported(GainTag, block.gain());
+        input->setChildData(MuteTag, block.isMute());
+        input->setChildData(PhaseInversionTag, block.isPhaseInversion());
+        input->setChildDataFromBinaryImported(InputTypeTag, block.inputtype());
         input->setChildData(FirTag, Zan::variantFromFloatVector(readFir(block)));
         JovBin::Detail::readEqSlots(input, header.nBiquadsInput(), [&block](int s) { return block.rawBiquad(s); });
     }
 
     preset->setNChildren(deviceAddress, OutputTag, header.nOutputs());
-    const int nPeak = maxChildren(description(), OutputTag, BandPeakTag);
-    const int nRms = maxChildren(description(), OutputTag, BandRmsTag);
+    const int nPeak = maxChildren(description(), OutputTag, BandPeakLimiterTag);
+    const int nRms = maxChildren(description(), OutputTag, BandRmsLimiterTag);
     for (int o = 0; o < header.nOutputs(); ++o) {
         const Zan::TIAddr address = Zan::outputItemAddress(o);
         TreeItem *output = preset->itemForAddress(address);
@@ -449,33 +470,33 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const TqroFil
         // An "Off" output's coefficients are reserved but never stored.
         const bool off = block.inputtype() == InputtypeOff;
         output->setChildData(FirTag, Zan::variantFromFloatVector(off ? FloatVector() : readFir(block)));
-        output->setChildDataFromBinaryImported(QStringLiteral("delay"), block.delay());
-        output->setChildDataFromBinaryImported(QStringLiteral("gain"), block.gain());
-        output->setChildData(QStringLiteral("mute"), block.isMute());
-        output->setChildData(QStringLiteral("phase-inversion"), block.isPhaseInversion());
-        output->setChildDataFromBinaryImported(QStringLiteral("extgain"), block.extgain());
-        output->setChildDataFromBinaryImported(QStringLiteral("maxv"), block.maxv());
-        output->setChildDataFromBinaryImported(QStringLiteral("maxw"), block.maxw());
-        output->setChildDataFromBinaryImported(QStringLiteral("impedance"), block.impedance());
-        output->setChildData(QStringLiteral("ignoredbypowerlimiter"), block.isIgnoredbypowerlimiter());
-        output->setChildDataFromBinaryImported(InputtypeTag, block.inputtype());
+        output->setChildDataFromBinaryImported(DelayTag, block.delay());
+        output->setChildDataFromBinaryImported(GainTag, block.gain());
+        output->setChildData(MuteTag, block.isMute());
+        output->setChildData(PhaseInversionTag, block.isPhaseInversion());
+        output->setChildDataFromBinaryImported(ExtGainTag, block.extgain());
+        output->setChildDataFromBinaryImported(MaxVTag, block.maxv());
+        output->setChildDataFromBinaryImported(MaxWTag, block.maxw());
+        output->setChildDataFromBinaryImported(ImpedanceTag, block.impedance());
+        output->setChildData(IgnoredByPowerLimiterTag, block.isIgnoredbypowerlimiter());
+        output->setChildDataFromBinaryImported(InputTypeTag, block.inputtype());
         JovBin::Detail::readEqSlots(output, header.nBiquadsOutput(), [&block](int s) { return block.rawBiquad(s); });
         readFilters(description(), output, block);
 
         for (int j = 0; j < nPeak; ++j) {
             const BandPeaklimiterBlock limiter = block.bandPeaklimiter(j);
-            TreeItem *item = readLimiterEqs(preset, address.child(BandPeakTag, j), limiter,
+            TreeItem *item = readLimiterEqs(preset, address.child(BandPeakLimiterTag, j), limiter,
                                             version >= 2 ? limiter.nBiquads() : 1);
-            item->setChildDataFromBinaryImported(PowerthresholdTag, limiter.powerthreshold());
+            item->setChildDataFromBinaryImported(PowerThresholdTag, limiter.powerthreshold());
             item->setChildData(ActiveTag, limiter.isActive());
         }
         for (int j = 0; j < nRms; ++j) {
             const BandRmslimiterBlock limiter = block.bandRmslimiter(j);
-            TreeItem *item = readLimiterEqs(preset, address.child(BandRmsTag, j), limiter,
+            TreeItem *item = readLimiterEqs(preset, address.child(BandRmsLimiterTag, j), limiter,
                                             version >= 2 ? limiter.nBiquads() : 1);
-            item->setChildDataFromBinaryImported(TimeconstantTag, limiter.timeconstant());
+            item->setChildDataFromBinaryImported(TimeConstantTag, limiter.timeconstant());
             item->setChildDataFromBinaryImported(ReleaseRateTag, limiter.releaseRate());
-            item->setChildDataFromBinaryImported(PowerthresholdTag, limiter.powerthreshold());
+            item->setChildDataFromBinaryImported(PowerThresholdTag, limiter.powerthreshold());
             item->setChildData(ActiveTag, limiter.isActive());
         }
     }

@@ -3,6 +3,7 @@
 #include "zan/binary/vyk/vykrecords.h"
 #include "zan/common/records.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QString>
 
@@ -10,12 +11,10 @@ namespace VykBin {
 
 namespace {
 
-const QString DeviceTag = QStringLiteral("device");
-
 // Counts are stored in single bytes.
-quint8 maxChildren(const Zan::PresetDescription *description, const QString &parent, const char *child)
+quint8 maxChildren(const Zan::PresetDescription *description, const QString &parent, const QString &child)
 {
-    return quint8(qBound(0, description->nMaxChildren(parent, QLatin1String(child)), 255));
+    return quint8(qBound(0, description->nMaxChildren(parent, child), 255));
 }
 
 constexpr quint32 BiquadSize = Zan::tBiquad::Size;
@@ -27,13 +26,13 @@ constexpr quint32 OutputFirSize = AddressSchemer::OutputFirLength * 4;
 } // namespace
 
 AddressSchemer::AddressSchemer(const Zan::PresetDescription *description, quint8 nOutputs)
-    : m_nInputs(maxChildren(description, DeviceTag, "input"))
+    : m_nInputs(maxChildren(description, Zan::DeviceTag, Zan::InputTag))
     , m_nOutputs(nOutputs)
-    , m_nBeams(maxChildren(description, DeviceTag, "beam-parameter"))
-    , m_nHardwareInputs(maxChildren(description, DeviceTag, "xhardwareinput"))
-    , m_nBiquadsInput(maxChildren(description, QStringLiteral("input"), "eq"))
-    , m_nBiquadsOutput(maxChildren(description, QStringLiteral("output"), "eq"))
-    , m_nMountAngles(maxChildren(description, DeviceTag, "mount-angle"))
+    , m_nBeams(maxChildren(description, Zan::DeviceTag, Zan::BeamParameterTag))
+    , m_nHardwareInputs(maxChildren(description, Zan::DeviceTag, Zan::XHardwareInputTag))
+    , m_nBiquadsInput(maxChildren(description, Zan::InputTag, Zan::EqTag))
+    , m_nBiquadsOutput(maxChildren(description, Zan::OutputTag, Zan::EqTag))
+    , m_nMountAngles(maxChildren(description, Zan::DeviceTag, Zan::MountAngleTag))
 {
     quint32 at = 60 + tDeviceSetup::Size;
     const auto place = [&at](quint32 &position, quint32 size) {

@@ -5,6 +5,7 @@
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 
@@ -12,18 +13,28 @@
 
 namespace VykBin {
 
+using Zan::AlgorithmIdTag;
+using Zan::AlgorithmVersionTag;
+using Zan::BeamAcTag;
+using Zan::BeamFocusTag;
+using Zan::BeamParameterTag;
+using Zan::BeamReciprocalFocusTag;
+using Zan::BeamTiltTag;
+using Zan::BeamWidthTag;
+using Zan::GainTag;
+using Zan::InputTypeTag;
+using Zan::MountAngleTag;
+using Zan::MuteTag;
+using Zan::NUnitsTag;
+using Zan::NameTag;
+using Zan::NrTag;
+using Zan::OutputTag;
+using Zan::PowerLimiterTag;
+using Zan::SampleRateTag;
+using Zan::SlsTag;
 using Zan::TreeItem;
 
 namespace {
-
-const QString InputTypeTag = QStringLiteral("inputtype");
-const QString BeamTag = QStringLiteral("beam-parameter");
-const QString MountAngleTag = QStringLiteral("mount-angle");
-const QString UnitsTag = QStringLiteral("n-units");
-const QString SlsTag = QStringLiteral("sls");
-const QString AlgorithmVersionTag = QStringLiteral("algorithm-version");
-const QString ReciprocalFocusTag = QStringLiteral("beam-reciprocal-focus");
-const QString FocusTag = QStringLiteral("beam-focus");
 
 // Beam record flags.
 constexpr int BeamInUse = 0;
@@ -31,24 +42,24 @@ constexpr int BeamMute = 1;
 
 const QString &focusTag(const TreeItem *beam)
 {
-    return beam->hasChild(ReciprocalFocusTag) ? ReciprocalFocusTag : FocusTag;
+    return beam->hasChild(BeamReciprocalFocusTag) ? BeamReciprocalFocusTag : BeamFocusTag;
 }
 
 void readBeams(TreeItem *device, const DeviceBlock &record)
 {
-    device->removeAllChildrenWithTag(BeamTag);
+    device->removeAllChildrenWithTag(BeamParameterTag);
     for (int k = 0; k < record.nBeams(); ++k) {
         const Zan::tBeamParameter *beam = record.beamParameter(k);
         if (!Flags::get<0>(beam, BeamInUse))
             continue;
-        TreeItem *item = device->createChild(BeamTag);
-        item->setChildData(QStringLiteral("nr"), k + 1);
-        item->setChildDataFromBinaryImported(QStringLiteral("beam-width"), Zan::Rec::get<quint16, 2>(beam));
-        item->setChildDataFromBinaryImported(QStringLiteral("beam-tilt"), Zan::Rec::get<qint16, 4>(beam));
+        TreeItem *item = device->createChild(BeamParameterTag);
+        item->setChildData(NrTag, k + 1);
+        item->setChildDataFromBinaryImported(BeamWidthTag, Zan::Rec::get<quint16, 2>(beam));
+        item->setChildDataFromBinaryImported(BeamTiltTag, Zan::Rec::get<qint16, 4>(beam));
         item->setChildDataFromBinaryImported(focusTag(item), Zan::Rec::get<quint16, 6>(beam));
-        item->setChildDataFromBinaryImported(QStringLiteral("beam-ac"), Zan::Rec::get<quint8, 10>(beam));
-        item->setChildDataFromBinaryImported(QStringLiteral("gain"), Zan::Rec::get<quint16, 8>(beam));
-        item->setChildData(QStringLiteral("mute"), Flags::get<0>(beam, BeamMute));
+        item->setChildDataFromBinaryImported(BeamAcTag, Zan::Rec::get<quint8, 10>(beam));
+        item->setChildDataFromBinaryImported(GainTag, Zan::Rec::get<quint16, 8>(beam));
+        item->setChildData(MuteTag, Flags::get<0>(beam, BeamMute));
     }
 }
 
@@ -56,7 +67,7 @@ void readBeams(TreeItem *device, const DeviceBlock &record)
 void readUnits(TreeItem *device, const Zan::FileBlock &header, const DeviceBlock &record)
 {
     const int units = header.nUnits();
-    device->setChildDataFromBinaryImported(UnitsTag, units);
+    device->setChildDataFromBinaryImported(NUnitsTag, units);
     // A count of 0 asks for -1 angles, which the tree refuses with its array size error.
     device->resizeChildArray(MountAngleTag, units - 1);
     for (int i = 0; i < units - 1; ++i)
@@ -72,7 +83,7 @@ IxoPresetBinaryFileMapper::IxoPresetBinaryFileMapper(const Zan::PresetDescriptio
 
 AddressSchemer IxoPresetBinaryFileMapper::schemerForPreset(const Zan::DPreset *preset) const
 {
-    const int nOutputs = preset->deviceItem()->childCountByXmlTag(QStringLiteral("output"));
+    const int nOutputs = preset->deviceItem()->childCountByXmlTag(OutputTag);
     if (nOutputs > OutputsPerImage)
         throw Zan::TreeExportFailure(QStringLiteral("%1 outputs exceed the %2 an image holds; split the preset first")
                                          .arg(nOutputs)
@@ -98,15 +109,15 @@ TreeItem *IxoPresetBinaryFileMapper::buildTreeFromFile(const Zan::FileBlock &hea
     std::unique_ptr<TreeItem> device(newDeviceItem(description()));
     if (!device)
         return nullptr;
-    device->setChildDataFromBinaryImported(QStringLiteral("samplerate"), record.sampleRate());
-    device->setChildData(QStringLiteral("name"), record.name());
+    device->setChildDataFromBinaryImported(SampleRateTag, record.sampleRate());
+    device->setChildData(NameTag, record.name());
     device->setChildDataFromBinaryImported(SlsTag, record.slsType());
-    device->setChildDataFromBinaryImported(QStringLiteral("algorithm-id"), record.algorithmId());
+    device->setChildDataFromBinaryImported(AlgorithmIdTag, record.algorithmId());
     if (device->hasChild(AlgorithmVersionTag))
         device->setChildDataFromBinaryImported(AlgorithmVersionTag, record.algorithmVersion());
-    if (device->hasChild(UnitsTag))
+    if (device->hasChild(NUnitsTag))
         readUnits(device.get(), header, record);
-    readLimiter(device->child(QStringLiteral("powerlimiter"), 0), record.rawLimiter());
+    readLimiter(device->child(PowerLimiterTag, 0), record.rawLimiter());
     readBeams(device.get(), record);
     readChannels(device.get(), header, record, InputTypeTag);
     return device.release();
@@ -119,12 +130,12 @@ void IxoPresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, VykF
     const int nMountAngles = AddressSchemer(description(), OutputsPerImage).nMountAngles();
     int mountAngle = 0;
     writeDeviceItem(preset, file, InputTypeTag, [&](const QString &tag, const TreeItem *child) {
-        if (tag == BeamTag) {
+        if (tag == BeamParameterTag) {
             requireRecord(child->position(), record.nBeams(), tag);
             writeBeam(child, record.beamParameter(child->position()));
         } else if (tag == SlsTag) {
             record.setSlsType(quint8(child->binaryValue()));
-        } else if (tag == UnitsTag) {
+        } else if (tag == NUnitsTag) {
             const int units = child->binaryValue();
             if (units < 0 || units > 255)
                 throw Zan::TreeExportFailure(QStringLiteral("Unit count %1 does not fit the image header").arg(units));
@@ -143,12 +154,12 @@ void IxoPresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, VykF
 void IxoPresetBinaryFileMapper::writeBeam(const TreeItem *item, Zan::tBeamParameter *record)
 {
     Flags::set<0>(record, BeamInUse, true);
-    Flags::set<0>(record, BeamMute, item->childData(QStringLiteral("mute"), 0).toBool());
-    Zan::Rec::set<quint16, 2>(record, quint16(item->childBinaryValue(QStringLiteral("beam-width"), 0)));
-    Zan::Rec::set<qint16, 4>(record, qint16(item->childBinaryValue(QStringLiteral("beam-tilt"), 0)));
+    Flags::set<0>(record, BeamMute, item->childData(MuteTag, 0).toBool());
+    Zan::Rec::set<quint16, 2>(record, quint16(item->childBinaryValue(BeamWidthTag, 0)));
+    Zan::Rec::set<qint16, 4>(record, qint16(item->childBinaryValue(BeamTiltTag, 0)));
     Zan::Rec::set<quint16, 6>(record, quint16(item->childBinaryValue(focusTag(item), 0)));
-    Zan::Rec::set<quint8, 10>(record, quint8(item->childBinaryValue(QStringLiteral("beam-ac"), 0)));
-    Zan::Rec::set<quint16, 8>(record, quint16(item->childBinaryValue(QStringLiteral("gain"), 0)));
+    Zan::Rec::set<quint8, 10>(record, quint8(item->childBinaryValue(BeamAcTag, 0)));
+    Zan::Rec::set<quint16, 8>(record, quint16(item->childBinaryValue(GainTag, 0)));
 }
 
 void IxoPresetBinaryFileMapper::writeHardwareInput(const TreeItem *item, Zan::tHardwareInput *record)

@@ -6,6 +6,7 @@
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 
@@ -18,12 +19,11 @@ namespace Ixo {
 
 namespace {
 
-const QString OutputTag = QStringLiteral("output");
 constexpr quint16 FlipOutputsFlag = 0x0001;
 
 int nOutputs(const Zan::DPreset *preset)
 {
-    return preset->deviceItem()->childCountByXmlTag(OutputTag);
+    return preset->deviceItem()->childCountByXmlTag(Zan::OutputTag);
 }
 
 QList<Zan::DPreset *> release(std::vector<std::unique_ptr<Zan::DPreset>> &parts)
@@ -68,27 +68,27 @@ void PresetPreprocessor::flipOutputs(Zan::DPreset *preset) const
     qDebug() << "Flipping outputs...";
     QVector<int> reversed(nOutputs(preset));
     std::iota(reversed.rbegin(), reversed.rend(), 0);
-    preset->deviceItem()->reorderChildrenOfTag(OutputTag, reversed);
+    preset->deviceItem()->reorderChildrenOfTag(Zan::OutputTag, reversed);
 }
 
 QList<Zan::DPreset *> PresetPreprocessor::split(const Zan::DPreset *preset, int nComponents) const
 {
-    const QList<Zan::TreeItem *> outputs = preset->deviceItem()->childrenByXmlTag(OutputTag);
+    const QList<Zan::TreeItem *> outputs = preset->deviceItem()->childrenByXmlTag(Zan::OutputTag);
     std::vector<std::unique_ptr<Zan::DPreset>> parts;
     for (int p = 0; p < nComponents; ++p) {
         std::unique_ptr<Zan::DPreset> part(preset->clone());
         Zan::TreeItem *device = part->deviceItem();
-        device->removeAllChildrenWithTag(OutputTag);
+        device->removeAllChildrenWithTag(Zan::OutputTag);
         for (int i = 0; i < OutputsPerPart; ++i) {
             const int source = OutputsPerPart * p + i;
             if (source < outputs.size()) {
                 Zan::TreeItem *copy = outputs.at(source)->clone();
-                if (copy->hasChild(QStringLiteral("nr")))
-                    copy->setChildData(QStringLiteral("nr"), i + 1);
+                if (copy->hasChild(Zan::NrTag))
+                    copy->setChildData(Zan::NrTag, i + 1);
                 device->addChild(copy);
                 qDebug() << "part" << p << ", output:" << i + 1 << ", delay:" << copy->childData(QStringLiteral("delay"), 0);
             } else {
-                device->createChild(OutputTag)->setChildData(QStringLiteral("mute"), true);
+                device->createChild(Zan::OutputTag)->setChildData(Zan::MuteTag, true);
             }
         }
         part->setPresetTypeId(preset->presetTypeId());

@@ -4,6 +4,7 @@
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 
@@ -11,13 +12,15 @@
 
 namespace VykBin {
 
+using Zan::AlgorithmIdTag;
+using Zan::AlgorithmVersionTag;
+using Zan::BeamBlobTag;
+using Zan::NameTag;
+using Zan::OutputTag;
+using Zan::PowerLimiterTag;
+using Zan::SampleRateTag;
 using Zan::TreeItem;
-
-namespace {
-
-const QString InputTypeTag = QStringLiteral("vyk-inputtype");
-
-} // namespace
+using Zan::VykInputTypeTag;
 
 PresetBinaryFileMapper::PresetBinaryFileMapper(const Zan::PresetDescription *description)
     : Zan::BinaryMapperBase(description)
@@ -26,7 +29,7 @@ PresetBinaryFileMapper::PresetBinaryFileMapper(const Zan::PresetDescription *des
 
 AddressSchemer PresetBinaryFileMapper::schemerForPreset(const Zan::DPreset *preset) const
 {
-    const int nOutputs = preset->deviceItem()->childCountByXmlTag(QStringLiteral("output"));
+    const int nOutputs = preset->deviceItem()->childCountByXmlTag(OutputTag);
     // The header counts outputs in one byte; a larger count would wrap and drop outputs silently.
     if (nOutputs > 255)
         throw Zan::TreeExportFailure(
@@ -52,21 +55,21 @@ TreeItem *PresetBinaryFileMapper::buildTreeFromFile(const Zan::FileBlock &header
     std::unique_ptr<TreeItem> device(newDeviceItem(description()));
     if (!device)
         return nullptr;
-    device->setChildDataFromBinaryImported(QStringLiteral("samplerate"), record.sampleRate());
-    device->setChildDataFromBinaryImported(QStringLiteral("algorithm-id"), record.algorithmId());
-    device->setChildDataFromBinaryImported(QStringLiteral("algorithm-version"), record.algorithmVersion());
-    device->setChildData(QStringLiteral("name"), record.name());
-    device->setChildData(QStringLiteral("beam-blob"), record.beamBlob());
-    readLimiter(device->child(QStringLiteral("powerlimiter"), 0), record.rawLimiter());
-    readChannels(device.get(), header, record, InputTypeTag);
+    device->setChildDataFromBinaryImported(SampleRateTag, record.sampleRate());
+    device->setChildDataFromBinaryImported(AlgorithmIdTag, record.algorithmId());
+    device->setChildDataFromBinaryImported(AlgorithmVersionTag, record.algorithmVersion());
+    device->setChildData(NameTag, record.name());
+    device->setChildData(BeamBlobTag, record.beamBlob());
+    readLimiter(device->child(PowerLimiterTag, 0), record.rawLimiter());
+    readChannels(device.get(), header, record, VykInputTypeTag);
     return device.release();
 }
 
 void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, VykFile &file) const
 {
     DeviceBlock record = file.deviceBlock();
-    writeDeviceItem(preset, file, InputTypeTag, [&record](const QString &tag, const TreeItem *child) {
-        if (tag != QLatin1String("beam-blob"))
+    writeDeviceItem(preset, file, VykInputTypeTag, [&record](const QString &tag, const TreeItem *child) {
+        if (tag != BeamBlobTag)
             return false;
         record.setBeamBlob(child->data().toString());
         return true;
@@ -75,7 +78,7 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, VykFile
 
 void PresetBinaryFileMapper::writeHardwareInput(const TreeItem *item, Zan::tHardwareInput *record)
 {
-    writeHardwareInputRecord(item, record, InputTypeTag);
+    writeHardwareInputRecord(item, record, VykInputTypeTag);
 }
 
 } // namespace VykBin

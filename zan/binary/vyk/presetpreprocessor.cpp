@@ -8,6 +8,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 
@@ -18,9 +19,8 @@ namespace VykBin {
 
 namespace {
 
-const QString OutputTag = QStringLiteral("output");
-const Zan::TIAddr ComponentIdxAddress{"device", "component-spec-mini", "component-idx"};
-const Zan::TIAddr OutDivisionAddress{"context", "out-division"};
+const Zan::TIAddr ComponentIdxAddress{Zan::DeviceTag, Zan::ComponentSpecMiniTag, Zan::ComponentIdxTag};
+const Zan::TIAddr OutDivisionAddress{Zan::ContextTag, Zan::OutDivisionTag};
 
 bool hasComponentIdx(const Zan::DPreset *preset)
 {
@@ -66,7 +66,7 @@ QList<Zan::DPreset *> PresetPreprocessor::split(const Zan::DPreset *preset) cons
         std::unique_ptr<Zan::DPreset> part(preset->clone());
         Zan::TreeItemAddressHelper::tryWrite(part.get(), ComponentIdxAddress, k);
         Zan::TreeItem *device = part->deviceItem();
-        device->removeAllChildrenWithTag(OutputTag);
+        device->removeAllChildrenWithTag(Zan::OutputTag);
         for (int j = 0; j < division.at(k); ++j) {
             Zan::TreeItem *copy = preset->itemForAddress(Zan::outputItemAddress(first + j))->clone();
             device->addChild(copy);
@@ -87,7 +87,7 @@ Zan::DPreset *PresetPreprocessor::unprocess(const QList<Zan::DPreset *> &presets
     if (presets.isEmpty())
         throw Zan::PresetUnprocessingError(QString::number(0), QStringLiteral("Need at least one preset part"));
     const QString nParts = QString::number(presets.size());
-    QVector<int> division{presets.first()->deviceItem()->childCountByXmlTag(OutputTag)};
+    QVector<int> division{presets.first()->deviceItem()->childCountByXmlTag(Zan::OutputTag)};
     if (presets.size() == 1) {
         Zan::DPreset *only = presets.first();
         Zan::TreeItemAddressHelper::tryWrite(only, ComponentIdxAddress, -1);
@@ -105,7 +105,7 @@ Zan::DPreset *PresetPreprocessor::unprocess(const QList<Zan::DPreset *> &presets
         const int idx = hasComponentIdx(part) ? part->readValue(ComponentIdxAddress).toInt() : -1;
         if (idx != -1 && idx != k)
             throw Zan::PresetUnprocessingError(nParts, QStringLiteral("Wrong component idx: %1 (on component %2)").arg(idx).arg(k));
-        const QList<Zan::TreeItem *> outputs = part->deviceItem()->childrenByXmlTag(OutputTag);
+        const QList<Zan::TreeItem *> outputs = part->deviceItem()->childrenByXmlTag(Zan::OutputTag);
         for (const Zan::TreeItem *output : outputs)
             result->deviceItem()->addChild(output->clone());
         division.append(outputs.size());

@@ -12,34 +12,51 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QHash>
 
 namespace VykBin {
 
+using Zan::ActiveTag;
+using Zan::AesSpdifSwitchTag;
+using Zan::AlgorithmIdTag;
+using Zan::AlgorithmVersionTag;
+using Zan::AttenuateTag;
+using Zan::BandPeakLimiterTag;
+using Zan::BandRmsLimiterTag;
+using Zan::DelayTag;
+using Zan::DeviceTag;
 using Zan::EqTag;
+using Zan::ExtGainTag;
+using Zan::FirTag;
+using Zan::GainTag;
+using Zan::HighpassTag;
+using Zan::IgnoredByPowerLimiterTag;
+using Zan::ImpedanceTag;
+using Zan::InputTag;
+using Zan::MaxVTag;
+using Zan::MaxWTag;
+using Zan::MuteTag;
+using Zan::NameTag;
+using Zan::NrTag;
+using Zan::OutputTag;
+using Zan::PeakLimiterTag;
+using Zan::PhantomPowerTag;
+using Zan::PhaseInversionTag;
+using Zan::PilotActiveTag;
+using Zan::PilotFrequencyTag;
+using Zan::PilotThresholdTag;
+using Zan::PowerLimiterTag;
+using Zan::RmsLimiterTag;
+using Zan::SampleRateTag;
+using Zan::StereoChannelTag;
 using Zan::TreeItem;
+using Zan::XHardwareInputTag;
 
 namespace {
 
-const QString NrTag = QStringLiteral("nr");
-const QString InputTag = QStringLiteral("input");
-const QString OutputTag = QStringLiteral("output");
-const QString HardwareInputTag = QStringLiteral("xhardwareinput");
-const QString FirTag = QStringLiteral("fir");
-const QString BandPeakTag = QStringLiteral("band-peaklimiter");
-const QString BandRmsTag = QStringLiteral("band-rmslimiter");
-const QString GainTag = QStringLiteral("gain");
-const QString DelayTag = QStringLiteral("delay");
-const QString MuteTag = QStringLiteral("mute");
-const QString PhaseInversionTag = QStringLiteral("phase-inversion");
-const QString PilotActiveTag = QStringLiteral("pilot-active");
-const QString PilotFrequencyTag = QStringLiteral("pilot-frequency");
-const QString PilotThresholdTag = QStringLiteral("pilot-threshold");
-const QString StereoChannelTag = QStringLiteral("stereo-channel");
-const QString IgnoredTag = QStringLiteral("ignoredbypowerlimiter");
-const QString ExtGainTag = QStringLiteral("extgain");
 constexpr quint16 ValidEq = 0xC000;
 
 // Hardware input flags.
@@ -66,8 +83,8 @@ using CodeSetter = void (Block::*)(quint16);
 const QHash<QString, CodeSetter<InputBlock>> &inputCodes()
 {
     static const QHash<QString, CodeSetter<InputBlock>> codes = {
-        {QStringLiteral("delay"), &InputBlock::setDelay},
-        {QStringLiteral("gain"), &InputBlock::setGain},
+        {DelayTag, &InputBlock::setDelay},
+        {GainTag, &InputBlock::setGain},
     };
     return codes;
 }
@@ -75,11 +92,11 @@ const QHash<QString, CodeSetter<InputBlock>> &inputCodes()
 const QHash<QString, int> &inputBits()
 {
     static const QHash<QString, int> bits = {
-        {QStringLiteral("mute"), BitMute},
-        {QStringLiteral("phase-inversion"), BitPhaseInversion},
-        {QStringLiteral("phantom-power"), BitPhantomPower},
-        {QStringLiteral("highpass"), BitHighpass},
-        {QStringLiteral("attenuate"), BitAttenuate},
+        {MuteTag, BitMute},
+        {PhaseInversionTag, BitPhaseInversion},
+        {PhantomPowerTag, BitPhantomPower},
+        {HighpassTag, BitHighpass},
+        {AttenuateTag, BitAttenuate},
     };
     return bits;
 }
@@ -87,9 +104,9 @@ const QHash<QString, int> &inputBits()
 const QHash<QString, CodeSetter<OutputBlock>> &outputCodes()
 {
     static const QHash<QString, CodeSetter<OutputBlock>> codes = {
-        {QStringLiteral("delay"), &OutputBlock::setDelay},   {QStringLiteral("gain"), &OutputBlock::setGain},
-        {QStringLiteral("extgain"), &OutputBlock::setExtGain}, {QStringLiteral("maxv"), &OutputBlock::setMaxV},
-        {QStringLiteral("impedance"), &OutputBlock::setImpedance}, {QStringLiteral("maxw"), &OutputBlock::setMaxW},
+        {DelayTag, &OutputBlock::setDelay},         {GainTag, &OutputBlock::setGain},
+        {ExtGainTag, &OutputBlock::setExtGain},     {MaxVTag, &OutputBlock::setMaxV},
+        {ImpedanceTag, &OutputBlock::setImpedance}, {MaxWTag, &OutputBlock::setMaxW},
     };
     return codes;
 }
@@ -97,9 +114,9 @@ const QHash<QString, CodeSetter<OutputBlock>> &outputCodes()
 const QHash<QString, int> &outputBits()
 {
     static const QHash<QString, int> bits = {
-        {QStringLiteral("mute"), BitMute},
-        {QStringLiteral("phase-inversion"), BitPhaseInversion},
-        {QStringLiteral("ignoredbypowerlimiter"), BitIgnoredByPowerLimiter},
+        {MuteTag, BitMute},
+        {PhaseInversionTag, BitPhaseInversion},
+        {IgnoredByPowerLimiterTag, BitIgnoredByPowerLimiter},
     };
     return bits;
 }
@@ -152,7 +169,7 @@ void writeOutputItem(const TreeItem *item, OutputBlock &block, int nBiquads, con
     int slot = firstFreeSlot(item, nBiquads);
     for (const TreeItem *child : item->childItems()) {
         const QString tag = child->xmlTag();
-        if (tag == QLatin1String("name"))
+        if (tag == NameTag)
             block.setName(child->data().toString());
         else if (!writeCommonChild(tag, child, block, slot, outputCodes(), outputBits()) && !callback(tag, child))
             qDebug() << "Ignoring item with tag" << tag << "(child of output)";
@@ -192,7 +209,7 @@ void readImageIntoPreset(Zan::DPreset *preset, const VykFile &file, const TreeBu
 
 TreeItem *newDeviceItem(const Zan::PresetDescription *description)
 {
-    const Zan::TreeItemDescription *device = description->itemDescriptionByXmlTag(QStringLiteral("device"));
+    const Zan::TreeItemDescription *device = description->itemDescriptionByXmlTag(DeviceTag);
     return device ? new TreeItem(device, true) : nullptr;
 }
 
@@ -200,14 +217,14 @@ namespace {
 
 void readHardwareInputs(TreeItem *device, const DeviceBlock &record, const QString &inputTypeTag)
 {
-    device->removeAllChildrenWithTag(HardwareInputTag);
+    device->removeAllChildrenWithTag(XHardwareInputTag);
     for (int k = 0; k < record.nHardwareInputs(); ++k) {
         const Zan::tHardwareInput *hw = record.hardwareInput(k);
-        TreeItem *item = device->createChild(HardwareInputTag);
+        TreeItem *item = device->createChild(XHardwareInputTag);
         item->setChildDataFromBinaryImported(GainTag, Zan::Rec::get<quint16, 0>(hw));
         item->setChildDataFromBinaryImported(inputTypeTag, Zan::Rec::get<quint8, 4>(hw));
-        item->setChildData(QStringLiteral("active"), Flags::get<2>(hw, HwActive));
-        item->setChildData(QStringLiteral("aesspdifswitch"), Flags::get<2>(hw, HwAesSpdifSwitch));
+        item->setChildData(ActiveTag, Flags::get<2>(hw, HwActive));
+        item->setChildData(AesSpdifSwitchTag, Flags::get<2>(hw, HwAesSpdifSwitch));
         item->setChildDataFromBinaryImported(
             StereoChannelTag, Flags::get<2>(hw, HwLeftRight) ? StereoLeftRight : int(Flags::get<2>(hw, HwRight)));
     }
@@ -225,7 +242,7 @@ void readInputs(TreeItem *device, const Zan::FileBlock &header, const DeviceBloc
         item->setChildDataFromBinaryImported(GainTag, input.gain());
         item->setChildData(MuteTag, input.flag(BitMute));
         item->setChildData(PhaseInversionTag, input.flag(BitPhaseInversion));
-        item->setChildData(QStringLiteral("attenuate"), input.flag(BitAttenuate));
+        item->setChildData(AttenuateTag, input.flag(BitAttenuate));
         item->setChildData(FirTag, input.fir());
         if (header.fileVersion() >= 2) {
             item->setChildData(PilotActiveTag, input.flag(BitPilotActive));
@@ -244,9 +261,9 @@ void readBandLimiters(TreeItem *item, const OutputBlock &block, int nLimiters, i
         Zan::BandLimiterBlock limiter = block.bandLimiter(k);
         TreeItem *target = nullptr;
         if (limiter.limiterType() == Zan::BandLimiterBlock::Peak) {
-            target = item->child(BandPeakTag, peak++);
+            target = item->child(BandPeakLimiterTag, peak++);
         } else if (limiter.limiterType() == Zan::BandLimiterBlock::Rms) {
-            target = item->child(BandRmsTag, rms++);
+            target = item->child(BandRmsLimiterTag, rms++);
         } else {
             qWarning() << "Could not identify type of limiter! I will skip this outputItem!";
             continue;
@@ -264,21 +281,21 @@ void readOutputs(TreeItem *device, const Zan::FileBlock &header, const DeviceBlo
             continue;
         TreeItem *item = device->createChild(OutputTag);
         const Zan::TreeItemDescription *kind = item->description();
-        item->setChildData(QStringLiteral("name"), output.name());
+        item->setChildData(NameTag, output.name());
         item->setChildDataFromBinaryImported(DelayTag, output.delay());
         if (kind->hasChild(GainTag))
             item->setChildDataFromBinaryImported(GainTag, output.gain());
-        item->setChildDataFromBinaryImported(QStringLiteral("maxw"), output.maxW());
-        item->setChildDataFromBinaryImported(QStringLiteral("maxv"), output.maxV());
-        item->setChildDataFromBinaryImported(QStringLiteral("impedance"), output.impedance());
+        item->setChildDataFromBinaryImported(MaxWTag, output.maxW());
+        item->setChildDataFromBinaryImported(MaxVTag, output.maxV());
+        item->setChildDataFromBinaryImported(ImpedanceTag, output.impedance());
         if (kind->hasChild(ExtGainTag))
             item->setChildDataFromBinaryImported(ExtGainTag, output.extGain());
         item->setChildData(MuteTag, output.flag(BitMute));
         if (kind->hasChild(PhaseInversionTag))
             item->setChildData(PhaseInversionTag, output.flag(BitPhaseInversion));
         // The writer stores this bit; restoring it keeps a read-back preset equal to the one written.
-        if (kind->hasChild(IgnoredTag))
-            item->setChildData(IgnoredTag, output.flag(BitIgnoredByPowerLimiter));
+        if (kind->hasChild(IgnoredByPowerLimiterTag))
+            item->setChildData(IgnoredByPowerLimiterTag, output.flag(BitIgnoredByPowerLimiter));
         item->setChildData(FirTag, output.fir());
         readEqItems(header.nBiquadsOutput(), output, item);
         if (header.fileVersion() != 0)
@@ -300,7 +317,7 @@ void writeInput(const TreeItem *child, const Zan::FileBlock &header, DeviceBlock
             block.setPilotFrequency(quint16(c->binaryValue()));
         else if (t == PilotThresholdTag)
             block.setPilotThreshold(quint8(c->binaryValue()));
-        else if (t == QLatin1String("peaklimiter") || t == QLatin1String("rmslimiter"))
+        else if (t == PeakLimiterTag || t == RmsLimiterTag)
             // The layout has no input limiter records: counted, not stored.
             qWarning() << "Input limiter" << limiters++ << "has no room in the image; not stored";
         else
@@ -317,7 +334,7 @@ void writeOutput(const TreeItem *child, const Zan::FileBlock &header, DeviceBloc
     writeOutputItem(child, block, header.nBiquadsOutput(), [&block, &slot](const QString &t, const TreeItem *c) {
         if (t == FirTag) {
             block.setFir(Zan::variantToFloatVector(c->data()));
-        } else if (t == BandPeakTag || t == BandRmsTag) {
+        } else if (t == BandPeakLimiterTag || t == BandRmsLimiterTag) {
             // More limiters than slots would overwrite the next output's.
             requireRecord(slot, AddressSchemer::BandLimitersPerOutput, t);
             Zan::BandLimiterBlock limiter = block.bandLimiter(slot++);
@@ -351,18 +368,18 @@ void writeDeviceItem(const Zan::DPreset *preset, VykFile &file, const QString &i
             writeInput(child, header, record);
         } else if (tag == OutputTag) {
             writeOutput(child, header, record);
-        } else if (tag == HardwareInputTag) {
+        } else if (tag == XHardwareInputTag) {
             requireRecord(child->position(), record.nHardwareInputs(), tag);
             writeHardwareInputRecord(child, record.hardwareInput(child->position()), inputTypeTag);
-        } else if (tag == QLatin1String("name")) {
+        } else if (tag == NameTag) {
             record.setName(child->data().toString());
-        } else if (tag == QLatin1String("samplerate")) {
+        } else if (tag == SampleRateTag) {
             record.setSampleRate(quint8(child->binaryValue()));
-        } else if (tag == QLatin1String("algorithm-id")) {
+        } else if (tag == AlgorithmIdTag) {
             record.setAlgorithmId(quint8(child->binaryValue()));
-        } else if (tag == QLatin1String("algorithm-version")) {
+        } else if (tag == AlgorithmVersionTag) {
             record.setAlgorithmVersion(quint8(child->binaryValue()));
-        } else if (tag == QLatin1String("powerlimiter")) {
+        } else if (tag == PowerLimiterTag) {
             Zan::Bin::writeLimiter(child, record.rawLimiter());
         } else if (!callback(tag, child)) {
             qDebug() << "Ignoring item with tag" << tag << "(child of device)";
@@ -373,8 +390,8 @@ void writeDeviceItem(const Zan::DPreset *preset, VykFile &file, const QString &i
 
 void writeHardwareInputRecord(const TreeItem *item, Zan::tHardwareInput *record, const QString &inputTypeTag)
 {
-    Flags::set<2>(record, HwActive, item->childData(QStringLiteral("active"), 0).toBool());
-    Flags::set<2>(record, HwAesSpdifSwitch, item->childData(QStringLiteral("aesspdifswitch"), 0).toBool());
+    Flags::set<2>(record, HwActive, item->childData(ActiveTag, 0).toBool());
+    Flags::set<2>(record, HwAesSpdifSwitch, item->childData(AesSpdifSwitchTag, 0).toBool());
     const int stereo = item->childBinaryValue(StereoChannelTag, 0);
     Flags::set<2>(record, HwRight, stereo == 1);
     Flags::set<2>(record, HwLeftRight, stereo == StereoLeftRight);
