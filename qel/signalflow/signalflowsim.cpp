@@ -34,7 +34,8 @@ SignalFlowSim::SignalFlowSim(Zan::DPreset *preset, MeasurementListModel *measure
     d->m_launchTimer.setInterval(50);
     connect(&d->m_launchTimer, &QTimer::timeout, this, [this] { d->launchPending(); });
 
-    connect(preset, &Zan::DPreset::valueChanged, this, [this](const Zan::TIAddr &address) { d->onValueChanged(address); });
+    connect(preset, &Zan::DPreset::valueChanged, this,
+            [this](const Zan::TIAddr &address) { d->onValueChanged(address); });
     connect(preset, &Zan::DPreset::structureChanged, this,
             [this](const Zan::TIAddr &parent, Zan::ChangeType change, const Zan::TIAddr &child) {
                 d->onStructureChanged(parent, change, child);

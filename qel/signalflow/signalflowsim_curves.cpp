@@ -56,7 +56,8 @@ void SignalFlowSimPrivate::rebuild(bool routingMayChange)
     QSet<int> simulated;
     for (int o = 0; o < nOut; ++o) {
         for (int i = 0; i < nIn; ++i) {
-            if (Dev::areConnected(m_preset, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i}, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o})) {
+            if (Dev::areConnected(m_preset, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i},
+                                  Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o})) {
                 m_outputsForInput[i].append(o);
                 simulated.insert(o);
             }

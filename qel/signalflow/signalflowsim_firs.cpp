@@ -53,12 +53,12 @@ void SignalFlowSimPrivate::refreshFir(int output)
     try {
         const Zan::TreeItem *taps = childOf(outputItem(output), Zan::FirTag);
         if (mode == FirMode::Stored && taps) {
-            qCDebug(lcSignalFlow) << "FIR has AlgorithmId:"
-                                  << int(numberOr(childOf(outputItem(output), Zan::CrossoverFirTag), Zan::AlgorithmIdTag, 0.0));
+            const Zan::TreeItem *crossoverFir = childOf(outputItem(output), Zan::CrossoverFirTag);
+            qCDebug(lcSignalFlow) << "FIR has AlgorithmId:" << int(numberOr(crossoverFir, Zan::AlgorithmIdTag, 0.0));
             fir = Zan::buildFirFilterFromCoeffsItem(taps, m_grids->linear, Zan::FirFilter::LinearPhase);
-        }
-        else
+        } else {
             fir = Zan::FirFilter::buildBypass(1, m_grids->linear);
+        }
     } catch (const std::exception &e) {
         qWarning() << "Signal flow: the FIR of output" << output << "cannot be built:" << e.what();
     }
