@@ -6,6 +6,7 @@
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,20 +16,17 @@ namespace Qel {
 
 namespace {
 
-const QString ActiveTag = QStringLiteral("active");
-const QString OutputMapTag = QStringLiteral("output-map");
-
 const Zan::TreeItem *crossoverFirOf(const Zan::DPreset *preset, int output)
 {
-    const Zan::TreeItem *item = preset->deviceItem()->childOrNull(QStringLiteral("output"), output);
-    return item ? item->childOrNull(QStringLiteral("crossover-fir"), 0) : nullptr;
+    const Zan::TreeItem *item = preset->deviceItem()->childOrNull(Zan::OutputTag, output);
+    return item ? item->childOrNull(Zan::CrossoverFirTag, 0) : nullptr;
 }
 
 Zan::ChannelCrossoverTarget::Chain chainOf(const Zan::TreeItem *crossoverFir, double sampleRateHz)
 {
     Zan::ChannelCrossoverTarget::Chain chain;
-    const auto lowPassOnly = QStringLiteral("low-pass-only");
-    const bool withHighPass = !(crossoverFir->hasChild(lowPassOnly) && crossoverFir->childData(lowPassOnly, 0).toBool());
+    const bool withHighPass =
+        !(crossoverFir->hasChild(Zan::LowPassOnlyTag) && crossoverFir->childData(Zan::LowPassOnlyTag, 0).toBool());
     for (const int edge : {0, 1}) {
         if (edge == 0 && !withHighPass)
             continue;
@@ -36,7 +34,7 @@ Zan::ChannelCrossoverTarget::Chain chainOf(const Zan::TreeItem *crossoverFir, do
             chain.push_back(std::move(cut));
     }
     for (const Zan::TreeItem *eq : crossoverFir->childrenByXmlTag(Zan::EqTag)) {
-        if (eq->childData(ActiveTag, 0).toBool())
+        if (eq->childData(Zan::ActiveTag, 0).toBool())
             chain.push_back(Zan::buildFilterFromEqItem(eq, sampleRateHz));
     }
     return chain;
@@ -46,7 +44,7 @@ Zan::ChannelCrossoverTarget::Chain chainOf(const Zan::TreeItem *crossoverFir, do
 const Zan::TreeItem *crossoverWith(const QList<Zan::TreeItem *> &locks, int side, int output)
 {
     const auto found = std::find_if(locks.cbegin(), locks.cend(), [side, output](const Zan::TreeItem *lock) {
-        return lock->childData(OutputMapTag, side).toInt() == output;
+        return lock->childData(Zan::OutputMapTag, side).toInt() == output;
     });
     return found == locks.cend() ? nullptr : *found;
 }
@@ -63,17 +61,17 @@ Zan::ChannelCrossoverTarget buildChannelCrossoverTarget(const Zan::DPreset *pres
     const double sampleRateHz = Zan::readSamplerate(preset);
     Zan::ChannelCrossoverTarget target(chainOf(own, sampleRateHz));
 
-    const QList<Zan::TreeItem *> locks = preset->deviceItem()->childrenByXmlTag(QStringLiteral("xover-lock"));
+    const QList<Zan::TreeItem *> locks = preset->deviceItem()->childrenByXmlTag(Zan::XoverLockTag);
     // As the upper output the compensation weight is the ratio, as the lower one its complement.
     for (const int ownSide : {1, 0}) {
         const Zan::TreeItem *lock = crossoverWith(locks, ownSide, output);
-        if (!lock || !lock->childData(QStringLiteral("overlap-active"), 0).toBool())
+        if (!lock || !lock->childData(Zan::OverlapActiveTag, 0).toBool())
             continue;
-        const int neighbour = lock->childData(OutputMapTag, 1 - ownSide).toInt();
+        const int neighbour = lock->childData(Zan::OutputMapTag, 1 - ownSide).toInt();
         const Zan::TreeItem *other = neighbour != output ? crossoverFirOf(preset, neighbour) : nullptr;
         if (!other)
             continue;
-        const double ratio = lock->childData(QStringLiteral("overlap-ratio"), 0).toDouble();
+        const double ratio = lock->childData(Zan::OverlapRatioTag, 0).toDouble();
         target.addOverlapCompensation(chainOf(other, sampleRateHz), ownSide == 1 ? ratio : 1.0 - ratio);
     }
     return target;
@@ -86,7 +84,7 @@ void applyActiveFilterItems(QVector<std::complex<float>> &curve, const QVector<d
 {
     std::vector<std::unique_ptr<Zan::Filter>> filters;
     for (const Zan::TreeItem *item : items) {
-        if (item->childData(ActiveTag, 0).toBool())
+        if (item->childData(Zan::ActiveTag, 0).toBool())
             filters.push_back(Zan::buildFilterFromItem(item, sampleRateHz));
     }
     if (filters.empty())

@@ -1,9 +1,10 @@
-#include "qel/signalflow/flowstage.h"
+#include "qel/signalflow/flowstage_p.h"
 
 #include "zan/filters/crossovertarget.h"
 #include "zan/filters/firfilter.h"
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/logfrequencyset.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <cmath>
 
@@ -12,7 +13,6 @@ namespace Qel {
 namespace {
 
 constexpr double TwoPi = 2.0 * M_PI;
-constexpr std::uint64_t LinearBins = 8193;
 constexpr int LogBandsPerOctave = 24;
 constexpr double LowestLogHz = 10.0;
 
@@ -92,7 +92,7 @@ private:
 } // namespace
 
 FlowGrids::FlowGrids(double sampleRateHz)
-    : linear(sampleRateHz, LinearBins)
+    : linear(sampleRateHz, Zan::StandardGridBins)
     , logHz(logFrequenciesBelow(sampleRateHz / 2.0))
 {
 }

@@ -5,33 +5,24 @@
 #include "zan/response/delaytime.h"
 #include "zan/response/samplingmetadata.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
-#include <QTimer>
 #include <QVector>
 
 #include <complex>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace Zan {
-class ChannelCrossoverTarget;
 class DPreset;
 class FirFilter;
-class TIAddr;
-class TreeItem;
-enum class ChangeType : int;
 } // namespace Zan
 
 namespace Qel {
 
-class FlowStage;
-struct FlowGrids;
 class MeasurementListModel;
+class SignalFlowSimPrivate;
 
 // The response curves of a preset's signal flow: per input its master and room EQ, their product,
 // its total acoustic response summed over the outputs it feeds and that total without the master
@@ -56,11 +47,11 @@ public:
     SignalFlowSim(Zan::DPreset *preset, MeasurementListModel *measurements, QObject *parent = nullptr);
     ~SignalFlowSim() override;
 
-    Zan::DPreset *preset() const { return m_preset; }
+    Zan::DPreset *preset() const;
     // Hz, from the preset.
-    double samplerate() const { return m_sampleRateHz; }
+    double samplerate() const;
 
-    int nInputs() const { return m_outputsForInput.size(); }
+    int nInputs() const;
     // Empty for an input the preset does not have.
     QList<int> outputsForInput(int input) const;
 
@@ -112,106 +103,8 @@ signals:
     void samplerateChanged();
 
 private:
-    enum class Stage : int {
-        MasterEq,
-        RoomEq,
-        InputChain,
-        Measurement,
-        Feed,
-        Iir,
-        ChannelEq,
-        OutputDelay,
-        GainPolarity,
-        Fir,
-        Target,
-    };
-    struct StageKey
-    {
-        Stage stage;
-        int channel;
-        friend bool operator==(const StageKey &a, const StageKey &b)
-        {
-            return a.stage == b.stage && a.channel == b.channel;
-        }
-        friend uint qHash(const StageKey &key, uint seed = 0) { return ::qHash(int(key.stage) * 64 + key.channel, seed); }
-    };
-    using Recipe = std::vector<std::vector<StageKey>>;
-    struct Result;
-    struct CurveState
-    {
-        Recipe recipe;
-        quint64 generation = 0;
-        quint64 running = 0; // the generation a task computes, 0 for none
-        bool requested = false;
-        std::shared_ptr<const Result> result;
-    };
-    struct StageSlot
-    {
-        std::shared_ptr<const FlowStage> stage;
-        std::shared_ptr<const Zan::ChannelCrossoverTarget> target;
-        QVector<std::complex<float>> measurement; // the curve a measurement stage was made of
-        Zan::SamplingMetaData measurementGrid;
-        bool dirty = true;
-    };
-    struct FirSlot
-    {
-        std::shared_ptr<const Zan::FirFilter> fir;
-        std::shared_ptr<const FlowStage> stage;
-        quint64 generation = 0;
-        quint64 designing = 0; // the generation a design computes, 0 for none
-        bool needsDesign = false;
-    };
-    enum class FirMode { Bypass, Stored, Design };
-
-    void rebuild(bool routingMayChange);
-    void onValueChanged(const Zan::TIAddr &address);
-    void onStructureChanged(const Zan::TIAddr &parent, Zan::ChangeType change, const Zan::TIAddr &child);
-    void onAddressChanged(const Zan::TIAddr &address, bool structural);
-    void onInputChanged(int input, const Zan::TIAddr &relative, bool structural);
-    void onOutputChanged(int output, const Zan::TIAddr &relative, bool structural);
-    void onCrossoverFirChanged(int output, const Zan::TIAddr &relative, bool structural);
-    void onLockChanged(const Zan::TIAddr &relative, bool structural);
-    void onMeasurementsChanged();
-    void checkSampleRate();
-
-    Recipe recipeFor(const FullCurveId &id) const;
-    void invalidateStage(const StageKey &key);
-    void invalidateTargets(const QList<int> &outputs);
-    void redesignFir(int output);
-    void refreshFir(int output);
-    FirMode firMode(int output) const;
-    QList<int> overlapNeighbours(int output) const;
-    void invalidateCurves(const QList<FullCurveId> &ids);
-    QList<FullCurveId> curvesUsing(const StageKey &key) const;
-
-    void scheduleLaunch();
-    void launchPending();
-    void tryLaunch(const FullCurveId &id);
-    // Null while the stage waits for its FIR design.
-    std::shared_ptr<const FlowStage> ensureStage(const StageKey &key);
-    std::shared_ptr<const FlowStage> buildStage(const StageKey &key, StageSlot &slot) const;
-    void startDesign(int output);
-    void onDesignFinished(int output, quint64 generation, std::shared_ptr<const Zan::FirFilter> fir);
-    void onCurveComputed(const FullCurveId &id, quint64 generation, std::shared_ptr<const Result> result);
-    void checkAllFirs();
-    std::shared_ptr<const Result> completeResult(const FullCurveId &id) const;
-
-    const Zan::TreeItem *inputItem(int input) const;
-    const Zan::TreeItem *outputItem(int output) const;
-
-    Zan::DPreset *m_preset;
-    QPointer<MeasurementListModel> m_measurements;
-    double m_sampleRateHz = 48000.0;
-    std::shared_ptr<const FlowGrids> m_grids;
-    QVector<QList<int>> m_outputsForInput;
-    QHash<FullCurveId, CurveState> m_curves;
-    QHash<StageKey, StageSlot> m_stages;
-    QHash<int, FirSlot> m_firs; // by output
-    quint64 m_lastGeneration = 0;
-    bool m_firsReported = false;
-    bool m_presetChanging = false;
-    QTimer m_launchTimer;
-    TaskGate m_gate;
+    // The stage machine: the curves' recipes, the stages they are built of, the FIR designs.
+    std::unique_ptr<SignalFlowSimPrivate> d;
 };
 
 } // namespace Qel

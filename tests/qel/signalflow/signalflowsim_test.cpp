@@ -17,10 +17,12 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -34,9 +36,9 @@ namespace {
 
 const QString Device = QStringLiteral("/device");
 
-std::complex<double> delayOf(double samples, double hz, double fs)
+std::complex<double> delayOf(double samples, double hz, double sampleRateHz)
 {
-    return std::polar(1.0, -2.0 * M_PI * hz * samples / fs);
+    return std::polar(1.0, -2.0 * M_PI * hz * samples / sampleRateHz);
 }
 
 class SignalFlowSimTest : public ::testing::Test
@@ -94,7 +96,7 @@ public:
     }
     void storeTaps(int output, std::vector<float> taps)
     {
-        const auto fir = FirFilter::fromFirCoeffs(std::move(taps), SamplingMetaData(48000.0, 8193), FirFilter::LinearPhase);
+        const auto fir = FirFilter::fromFirCoeffs(std::move(taps), StandardGrid, FirFilter::LinearPhase);
         setItemCoeffsFromFirFilter(fir.get(), item(QStringLiteral("/device/output[%1]/fir").arg(output)));
     }
 
@@ -106,9 +108,9 @@ public:
     }
 
     // The two-way preset of the scipy reference.
-    void buildTwoWay(double fs)
+    void buildTwoWay(double sampleRateHz)
     {
-        set("/device/samplerate", int(fs));
+        set("/device/samplerate", int(sampleRateHz));
         addEq("/device/input[0]", EqBell, 250.0, 1.4, 4.0);
         addEq("/device/input[0]", EqLowShelf12, 100.0, 0.7, -3.0, true);
         addEq("/device/input[0]", EqBell, 5000.0, 1.0, 10.0);
@@ -267,7 +269,7 @@ TEST_F(SignalFlowSimTest, UnknownIdsAnswerEmptyAndRecomputeNothing)
         EXPECT_TRUE(sim->resultFormats(id).isEmpty());
         EXPECT_TRUE(sim->getCurve(id).first.isEmpty());
         EXPECT_TRUE(sim->getIrregularCurve(id).first.isEmpty());
-        EXPECT_TRUE(sim->getCustomCurve(id, SamplingMetaData(48000.0, 8193)).isEmpty());
+        EXPECT_TRUE(sim->getCustomCurve(id, StandardGrid).isEmpty());
         EXPECT_EQ(sim->getFirFilter(id), nullptr);
         EXPECT_EQ(sim->getEstimatedLatency_smp(id), 0);
         sim->recompute(id);
@@ -327,19 +329,19 @@ TEST_F(SignalFlowSimTest, TwoWayMatchesScipyAtBothRates)
         const QStringList f = QString::fromLatin1(line).split(QLatin1Char(','));
         reference[f.at(0) + QLatin1Char('@') + f.at(1)].append(f);
     }
-    for (const double fs : {48000.0, 96000.0}) {
-        SCOPED_TRACE(fs);
+    for (const double sampleRateHz : {48000.0, 96000.0}) {
+        SCOPED_TRACE(sampleRateHz);
         SetUp();
-        buildTwoWay(fs);
+        buildTwoWay(sampleRateHz);
         startSim();
         const FullCurveId total(Qel::Net, Qel::InputSide, 0);
         const FullCurveId filters0(Qel::NetFilter, Qel::OutputSide, 0);
         const FullCurveId filters1(Qel::NetFilter, Qel::OutputSide, 1);
         ASSERT_TRUE(compute({total, filters0, filters1}));
-        const QString rate = QLatin1Char('@') + QString::number(fs, 'f', 1);
+        const QString rate = QLatin1Char('@') + QString::number(sampleRateHz, 'f', 1);
 
         const auto linear = sim->getCurve(total);
-        ASSERT_EQ(linear.second.sampleRate(), fs);
+        ASSERT_EQ(linear.second.sampleRate(), sampleRateHz);
         const QList<QStringList> totalRows = reference.value(QStringLiteral("net_input0") + rate);
         ASSERT_FALSE(totalRows.isEmpty());
         for (const QStringList &row : totalRows) {
@@ -503,6 +505,28 @@ TEST_F(SignalFlowSimTest, TwoQuickEditsGiveOneCompletionWithTheSecondResult)
         ASSERT_NEAR(std::abs(curve.first.at(k) - band->valueAt(2 * M_PI * curve.second.at(k))), 0.0, 1e-12);
 }
 
+TEST_F(SignalFlowSimTest, DestroyedWhileATaskRunsDropsItsResult)
+{
+    // The held task is output 0's FIR: its design, or with stored taps the computation of its curve.
+    // Its answer arrives after the simulation is gone and must find nothing of it (ASan watches).
+    storeTaps(0, {0.75f, 0.25f});
+    set("/device/output[0]/crossover-fir/active", true);
+    set("/device/output[0]/crossover-fir/taps", 64);
+    for (const int algorithmId : {0, 3}) {
+        SCOPED_TRACE(algorithmId);
+        set("/device/output[0]/crossover-fir/algorithm-id", algorithmId);
+        HeldTask held(FullCurveId(Qel::Fir, Qel::OutputSide, 0));
+        startSim();
+        sim->setTaskGate(held.gate());
+        ASSERT_TRUE(waitFor([&] { return held.entered() == 1; }));
+        sim.reset();
+        held.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);
+        set("/device/output[0]/gain", 3.0);
+    }
+}
+
 TEST_F(SignalFlowSimTest, HandedOutFirStaysValidAcrossARecompute)
 {
     storeTaps(0, {0.75f, 0.25f});
@@ -599,7 +623,7 @@ TEST_F(SignalFlowSimTest, MeasurementsEnterTheirCurvesAndSpeakerData)
     for (int k = 0; k < values.size(); ++k)
         values[k] = std::complex<float>(0.5 * delayOf(48, k * 48000.0 / 16384, 48000.0));
     const int id = measurements->data(measurements->index(measurements->addMeasurement(QStringLiteral("woofer"),
-                                                                                       {values, SamplingMetaData(48000.0, 8193)}),
+                                                                                       {values, StandardGrid}),
                                                           0))
                        .toInt();
     ASSERT_GT(id, 0);
@@ -627,7 +651,7 @@ TEST_F(SignalFlowSimTest, MeasurementsEnterTheirCurvesAndSpeakerData)
 
     // Another measurement changes no curve.
     QSignalSpy invalidated(sim.get(), &Qel::SignalFlowSim::resultInvalidated);
-    measurements->addMeasurement(QStringLiteral("tweeter"), {values, SamplingMetaData(48000.0, 8193)});
+    measurements->addMeasurement(QStringLiteral("tweeter"), {values, StandardGrid});
     EXPECT_EQ(invalidated.count(), 0);
 }
 
@@ -640,7 +664,7 @@ TEST_F(SignalFlowSimTest, CustomGridAbovePresetNyquistIsSilentWithoutLogLines)
     const FullCurveId total(Qel::Net, Qel::InputSide, 0);
     ASSERT_TRUE(compute({total}));
     LogCapture log;
-    const SamplingMetaData grid(48000.0, 8193);
+    const SamplingMetaData grid = StandardGrid;
     const QVector<std::complex<float>> values = sim->getCustomCurve(total, grid);
     ASSERT_EQ(values.size(), 8193);
     for (int k = 0; k < values.size(); ++k) {
@@ -670,7 +694,7 @@ TEST_F(SignalFlowSimTest, ItemsWithoutADesignGiveEmptyCurvesAndNoFir)
         EXPECT_TRUE(sim->isComplete(id));
         EXPECT_TRUE(sim->getIrregularCurve(id).first.isEmpty());
         EXPECT_TRUE(sim->getCurve(id).first.isEmpty());
-        EXPECT_TRUE(sim->getCustomCurve(id, SamplingMetaData(48000.0, 8193)).isEmpty());
+        EXPECT_TRUE(sim->getCustomCurve(id, StandardGrid).isEmpty());
     }
     // The FIR that cannot be designed is settled, but there is nothing to store.
     EXPECT_TRUE(sim->isComplete(FullCurveId(3, 1, 1)));
