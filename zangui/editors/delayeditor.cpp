@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace ZanGui {
+
 namespace {
 
 template <typename Box>
@@ -203,3 +205,5 @@ void DelayEditor::updateDelayDistances()
     m_ft->setValue(s * c / Zan::MetresPerFoot);
     m_updating = wasUpdating;
 }
+
+} // namespace ZanGui

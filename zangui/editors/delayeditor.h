@@ -4,6 +4,8 @@
 
 #include "zan/response/delaytime.h"
 
+namespace ZanGui {
+
 class CautiousDoubleSpinBox;
 class CautiousSpinBox;
 
@@ -54,3 +56,5 @@ private:
     bool m_oddValuesAllowed = false;
     bool m_updating = false;
 };
+
+} // namespace ZanGui

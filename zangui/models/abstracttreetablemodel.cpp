@@ -10,6 +10,8 @@
 #include <QDebug>
 #include <QLocale>
 
+namespace ZanGui {
+
 namespace {
 
 const QString SamplerateTag = QStringLiteral("samplerate");
@@ -357,3 +359,5 @@ void AbstractTreeTableModel::onStructureChanged(const Zan::TIAddr &changed)
     beginResetModel();
     endResetModel();
 }
+
+} // namespace ZanGui

@@ -1,5 +1,7 @@
 #include "zangui/models/dynamiceqtablemodel.h"
 
+namespace ZanGui {
+
 int DynamicEqTableModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : RemoveColumn + 1;
@@ -35,3 +37,5 @@ QPair<int, int> DynamicEqTableModel::columnRangeByTag(const QString &tag) const
         return {0, RemoveColumn};
     return EqTableModel::columnRangeByTag(tag);
 }
+
+} // namespace ZanGui

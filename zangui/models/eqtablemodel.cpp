@@ -48,8 +48,6 @@ QStringList eqTypeAbbreviations()
     return texts;
 }
 
-} // namespace ZanGui
-
 EqTableModel::EqTableModel(QObject *parent)
     : AbstractTreeTableModel(Zan::EqTag, parent)
 {
@@ -127,3 +125,5 @@ bool EqTableModel::setData(const QModelIndex &index, const QVariant &value, int 
         emit eqEffectivelyChanged();
     return written;
 }
+
+} // namespace ZanGui

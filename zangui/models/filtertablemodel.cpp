@@ -10,6 +10,8 @@
 
 #include <array>
 
+namespace ZanGui {
+
 namespace {
 
 const std::array<const char *, 5> Tags{"active", "filtertype", "characteristic", "frequency", "order"};
@@ -126,3 +128,5 @@ bool FilterTableModel::setData(const QModelIndex &index, const QVariant &value, 
     }
     return AbstractTreeTableModel::setData(index, value, role);
 }
+
+} // namespace ZanGui

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ZanGui {
+
 namespace JcHelper {
 
 namespace {
@@ -63,3 +65,5 @@ void setEqTableJovControllerLayout(QTableView *view)
 }
 
 } // namespace JcHelper
+
+} // namespace ZanGui

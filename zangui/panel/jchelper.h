@@ -4,6 +4,8 @@
 
 class QTableView;
 
+namespace ZanGui {
+
 namespace JcHelper {
 
 // Fixed linear ticks: majors every `step` from lower, mediumPerMajor mediums between majors and
@@ -15,3 +17,5 @@ QwtScaleDiv makeLinearScaleDiv(double lower, double upper, double step, int medi
 void setEqTableJovControllerLayout(QTableView *view);
 
 } // namespace JcHelper
+
+} // namespace ZanGui
