@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace ZanGui;
+
 using Zan::TIAddr;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+using namespace ZanGui;
+
 namespace {
 
 // Every "qproperty-" entry of the widget kit's sheet names a property its widgets have, so that no
