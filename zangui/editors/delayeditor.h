@@ -26,7 +26,7 @@ public:
     void setRange(double min, double max) override;
     double numericalValue() const override;
 
-    void setSamplerate(double samplerate);
+    void setSamplerate(double sampleRateHz);
     void setTemperature(double temperature);
     void setElementsShown(bool ms, bool mm, bool ft, bool m);
     void setAltElementsReadOnly(bool readOnly);
@@ -49,7 +49,7 @@ private:
     CautiousDoubleSpinBox *m_mm;
     CautiousDoubleSpinBox *m_m;
     CautiousDoubleSpinBox *m_ft;
-    double m_samplerate = 48000.0;
+    double m_sampleRateHz = 48000.0;
     double m_temperature = 20.0;
     bool m_altReadOnly = false;
     bool m_readOnly = false;

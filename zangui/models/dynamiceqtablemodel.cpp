@@ -1,5 +1,7 @@
 #include "zangui/models/dynamiceqtablemodel.h"
 
+#include "zan/preset/treetags.h"
+
 namespace ZanGui {
 
 int DynamicEqTableModel::columnCount(const QModelIndex &parent) const
@@ -33,7 +35,7 @@ QString DynamicEqTableModel::sectionHeader(int column) const
 QPair<int, int> DynamicEqTableModel::columnRangeByTag(const QString &tag) const
 {
     // Switching a band on or off changes what its remove button may do.
-    if (tag == QLatin1String("active"))
+    if (tag == Zan::ActiveTag)
         return {0, RemoveColumn};
     return EqTableModel::columnRangeByTag(tag);
 }
