@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ZanGui {
-
-namespace JcHelper {
+namespace ZanGui::JcHelper {
 
 namespace {
 
@@ -64,6 +62,4 @@ void setEqTableJovControllerLayout(QTableView *view)
     view->setProperty("hasLeftHeader", true);
 }
 
-} // namespace JcHelper
-
-} // namespace ZanGui
+} // namespace ZanGui::JcHelper
