@@ -26,6 +26,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace ZanGui;
+
 namespace {
 
 void ensureApplication()

@@ -61,6 +61,8 @@
 #include <limits>
 #include <memory>
 
+using namespace ZanGui;
+
 namespace {
 
 QDir outputFolder;

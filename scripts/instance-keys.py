@@ -2,7 +2,7 @@
 """Prints the single-instance keys of a few organisation and application names, computed with hashlib
 independently of the program: SHA-256 over "ZanApplication", the organisation and the application name
 in UTF-8, fed one after the other; standard Base64 with every "/" replaced by "_". The rows are the
-expected values of the instance-key test (tests/zangui/application/singleinstancetest.cpp).
+expected values of the instance-key test (tests/zangui/application/singleinstance_test.cpp).
 
 Run: scripts/instance-keys.py
 """

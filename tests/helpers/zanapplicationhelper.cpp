@@ -33,7 +33,7 @@ void say(const QString &line)
     out.flush();
 }
 
-int playInstance(ZanApplication &app, const QStringList &files)
+int playInstance(ZanGui::ZanApplication &app, const QStringList &files)
 {
     say(QStringLiteral("names %1|%2 key %3")
             .arg(QCoreApplication::organizationName(), QCoreApplication::applicationName(), app.key()));
@@ -42,7 +42,7 @@ int playInstance(ZanApplication &app, const QStringList &files)
         say(sent ? QStringLiteral("secondary sent") : QStringLiteral("secondary unsent"));
         return sent ? 0 : 1;
     }
-    QObject::connect(&app, &ZanApplication::receivedMessage, &app, [&app](const QByteArray &message) {
+    QObject::connect(&app, &ZanGui::ZanApplication::receivedMessage, &app, [&app](const QByteArray &message) {
         say(QStringLiteral("message ") + QString::fromLatin1(message.toBase64()));
         app.quit();
     });
@@ -65,7 +65,7 @@ void answerTheBox(QTimer &poll)
     poll.start();
 }
 
-int playThrow(ZanApplication &app, bool standardException)
+int playThrow(ZanGui::ZanApplication &app, bool standardException)
 {
     QTimer poll;
     answerTheBox(poll);
@@ -80,9 +80,9 @@ int playThrow(ZanApplication &app, bool standardException)
     return app.exec();
 }
 
-int playFileOpen(ZanApplication &app, const QString &file)
+int playFileOpen(ZanGui::ZanApplication &app, const QString &file)
 {
-    QObject::connect(&app, &ZanApplication::fileOpenRequested, &app,
+    QObject::connect(&app, &ZanGui::ZanApplication::fileOpenRequested, &app,
                      [](const QString &name) { say(QStringLiteral("requested ") + name); });
     QFileOpenEvent event(file);
     say(QStringLiteral("handled %1").arg(QCoreApplication::sendEvent(&app, &event) ? 1 : 0));
@@ -98,7 +98,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString part = QString::fromLocal8Bit(argv[1]);
-    ZanApplication app(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argc, argv);
+    ZanGui::ZanApplication app(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argc, argv);
     QTimer lifetime;
     lifetime.setSingleShot(true);
     QObject::connect(&lifetime, &QTimer::timeout, &app, [&app] { app.exit(3); });

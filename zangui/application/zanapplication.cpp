@@ -9,6 +9,8 @@
 
 #include <exception>
 
+namespace ZanGui {
+
 ZanApplication::ZanApplication(const QString &organisation, const QString &application, int &argc, char **argv)
     : QApplication(argc, argv), m_key(ZanGui::instanceKey(organisation, application))
 {
@@ -56,3 +58,5 @@ void ZanApplication::reportEscapedException(const QString &title, const QString 
                           QMessageBox::Ok);
     exit(1);
 }
+
+} // namespace ZanGui

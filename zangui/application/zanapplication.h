@@ -7,6 +7,8 @@
 class QLocalServer;
 class QSharedMemory;
 
+namespace ZanGui {
+
 // The program's application object: one instance per user, later starts hand their request to it as a
 // message ("raise", or "open:" and a UTF-8 file name); document-open requests become a signal; exceptions
 // escaping event handlers are shown to the user and end the event loop.
@@ -37,3 +39,5 @@ private:
     QSharedMemory *m_segment = nullptr;
     QLocalServer *m_server = nullptr;
 };
+
+} // namespace ZanGui

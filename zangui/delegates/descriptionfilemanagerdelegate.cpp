@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QPushButton>
 
+namespace ZanGui {
+
 DescriptionFileManagerDelegate::DescriptionFileManagerDelegate(QAbstractItemView *view)
     : QStyledItemDelegate(view)
     , m_view(view)
@@ -37,3 +39,5 @@ QPushButton *DescriptionFileManagerDelegate::createUninstallButton(const QString
     });
     return button;
 }
+
+} // namespace ZanGui

@@ -5,6 +5,8 @@
 class QAbstractItemView;
 class QPushButton;
 
+namespace ZanGui {
+
 // Shows an uninstall button in the cells of installed definition files (Qt::UserRole "button") and
 // reports the file's id (Qt::UserRole + 1) when it is clicked.
 class DescriptionFileManagerDelegate : public QStyledItemDelegate
@@ -24,3 +26,5 @@ signals:
 private:
     QAbstractItemView *m_view;
 };
+
+} // namespace ZanGui

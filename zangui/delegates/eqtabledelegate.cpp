@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-using namespace ZanGui;
+namespace ZanGui {
 
 namespace {
 
@@ -186,3 +186,5 @@ void EqTableDelegate::forceCommit()
     editor->setProperty(JustClicked, true);
     emit commitData(editor);
 }
+
+} // namespace ZanGui

@@ -8,6 +8,8 @@
 class QAbstractButton;
 class QAbstractItemView;
 
+namespace ZanGui {
+
 // Edits the cells of EQ and filter tables as the roles of AbstractTreeTableModel ask: value lists,
 // scalars with range, resolution and unit, and check or remove buttons that live in the cell.
 class EqTableDelegate : public QStyledItemDelegate
@@ -51,3 +53,5 @@ protected:
 private:
     QAbstractItemView *m_view;
 };
+
+} // namespace ZanGui

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace ZanGui {
+
 FixedRelativeColumnSizeTableView::FixedRelativeColumnSizeTableView(QWidget *parent)
     : QTableView(parent)
 {
@@ -39,3 +41,5 @@ bool FixedRelativeColumnSizeTableView::eventFilter(QObject *watched, QEvent *eve
         updateColumnWidths();
     return QTableView::eventFilter(watched, event);
 }
+
+} // namespace ZanGui

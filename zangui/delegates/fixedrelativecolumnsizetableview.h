@@ -3,6 +3,8 @@
 #include <QTableView>
 #include <QVector>
 
+namespace ZanGui {
+
 // A table whose columns keep fixed shares of the viewport's width and always fill it exactly.
 class FixedRelativeColumnSizeTableView : public QTableView
 {
@@ -21,3 +23,5 @@ protected:
 private:
     QVector<double> m_relWidths;
 };
+
+} // namespace ZanGui

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
+namespace ZanGui {
+
 HtmlDelegate::HtmlDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 {
@@ -41,3 +43,5 @@ QSize HtmlDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
     return QSize(std::max(option.decorationSize.width(), static_cast<int>(document.idealWidth())),
                  std::max(option.decorationSize.height(), static_cast<int>(document.size().height())));
 }
+
+} // namespace ZanGui

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace ZanGui {
+
 // Shows a cell's display text as rich text (HTML).
 class HtmlDelegate : public QStyledItemDelegate
 {
@@ -13,3 +15,5 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
+
+} // namespace ZanGui

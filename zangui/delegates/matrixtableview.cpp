@@ -1,5 +1,7 @@
 #include "zangui/delegates/matrixtableview.h"
 
+namespace ZanGui {
+
 MatrixTableView::MatrixTableView(QWidget *parent)
     : QTableView(parent)
 {
@@ -14,3 +16,5 @@ void MatrixTableView::focusOutEvent(QFocusEvent *)
 {
     emit unfocused();
 }
+
+} // namespace ZanGui

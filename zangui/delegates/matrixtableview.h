@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+namespace ZanGui {
+
 // A table that tells its window when it gains or loses the keyboard focus.
 class MatrixTableView : public QTableView
 {
@@ -18,3 +20,5 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 };
+
+} // namespace ZanGui

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+namespace ZanGui {
+
 PartiallySortableHeaderView::PartiallySortableHeaderView(const QVector<int> &sortableSections, QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
     , m_sortableSections(sortableSections)
@@ -32,3 +34,5 @@ void PartiallySortableHeaderView::mouseMoveEvent(QMouseEvent *event)
     if (isSortableAt(event))
         QHeaderView::mouseMoveEvent(event);
 }
+
+} // namespace ZanGui

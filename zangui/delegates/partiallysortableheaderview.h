@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QVector>
 
+namespace ZanGui {
+
 // A horizontal header whose clicks sort (and select) only the given sections; clicks elsewhere are dropped.
 class PartiallySortableHeaderView : public QHeaderView
 {
@@ -21,3 +23,5 @@ private:
 
     QVector<int> m_sortableSections;
 };
+
+} // namespace ZanGui

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QPainter>
 
+namespace ZanGui {
+
 void RadioButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const GlobalStyleParams *style = GlobalStyleParams::instance();
@@ -30,3 +32,5 @@ bool RadioButtonDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
         model->setData(index, true, Qt::EditRole);
     return true;
 }
+
+} // namespace ZanGui

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace ZanGui {
+
 // Paints a boolean cell as a rounded radio mark and sets it on a click; clicks are never passed on.
 class RadioButtonDelegate : public QStyledItemDelegate
 {
@@ -14,3 +16,5 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 };
+
+} // namespace ZanGui

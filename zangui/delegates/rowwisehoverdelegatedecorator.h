@@ -2,9 +2,9 @@
 
 #include <QAbstractItemDelegate>
 
-class RowWiseHoverTableView;
-
 namespace ZanGui {
+
+class RowWiseHoverTableView;
 
 // Wraps a delegate so that every cell of the view's hovered row looks hovered and a selected row
 // flagged by AlertRole shows its text in the alert colour. Everything but painting goes to the

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+namespace ZanGui {
+
 RowWiseHoverTableView::RowWiseHoverTableView(QWidget *parent)
     : QTableView(parent)
 {
@@ -26,3 +28,5 @@ void RowWiseHoverTableView::leaveEvent(QEvent *event)
     viewport()->update();
     emit hoveredRowChanged(-1);
 }
+
+} // namespace ZanGui

@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+namespace ZanGui {
+
 // A table whose whole row under the mouse counts as hovered (RowWiseHoverDelegateDecorator paints it).
 class RowWiseHoverTableView : public QTableView
 {
@@ -22,3 +24,5 @@ protected:
 private:
     int m_hoveredRow = -1;
 };
+
+} // namespace ZanGui

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+namespace ZanGui {
+
 StyledEqTableDelegate::StyledEqTableDelegate(QAbstractItemView *view)
     : EqTableDelegate(view)
 {
@@ -82,3 +84,5 @@ bool StyledEqTableDelegate::eventFilter(QObject *object, QEvent *event)
         emit elementHovered(*id);
     return EqTableDelegate::eventFilter(object, event);
 }
+
+} // namespace ZanGui

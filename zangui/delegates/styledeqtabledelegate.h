@@ -2,6 +2,8 @@
 
 #include "zangui/delegates/eqtabledelegate.h"
 
+namespace ZanGui {
+
 // The delegate of the styled EQ tables: spin boxes by the cell's unit (frequency, quality, others),
 // toggle and remove buttons with the EQ's icon, a frame around the hovered EQ's row, and a signal
 // naming the EQ under the mouse.
@@ -22,3 +24,5 @@ signals:
     // The row of the EQ under the mouse; -1 when the mouse leaves the table.
     void elementHovered(int row);
 };
+
+} // namespace ZanGui

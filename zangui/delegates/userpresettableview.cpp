@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMimeData>
 
+namespace ZanGui {
+
 UserPresetTableView::UserPresetTableView(QWidget *parent)
     : QTableView(parent)
     , m_copyAction(new QAction(tr("Copy"), this))
@@ -148,3 +150,5 @@ void UserPresetTableView::dropEvent(QDropEvent *event)
     event->setDropAction(dropActionFor(event));
     QTableView::dropEvent(event);
 }
+
+} // namespace ZanGui

@@ -5,6 +5,8 @@
 
 class QAction;
 
+namespace ZanGui {
+
 // The table of user presets (on a device or in a preset library): Copy and Paste through the
 // clipboard, drag and drop of user presets between tables, and a context menu with the row's actions.
 class UserPresetTableView : public QTableView
@@ -46,3 +48,5 @@ private:
     bool m_copyEnabled = false;
     QAction *m_separator;
 };
+
+} // namespace ZanGui

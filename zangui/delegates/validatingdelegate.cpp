@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+namespace ZanGui {
+
 ValidatingDelegate::ValidatingDelegate(QValidator *validator, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_validator(validator)
@@ -24,3 +26,5 @@ QWidget *ValidatingDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     ZanGui::registerLineEditForStyleUpdate(edit);
     return edit;
 }
+
+} // namespace ZanGui

@@ -4,6 +4,8 @@
 
 class QValidator;
 
+namespace ZanGui {
+
 // Edits text cells with a line edit that carries the given validator and shows its state by style.
 class ValidatingDelegate : public QStyledItemDelegate
 {
@@ -20,3 +22,5 @@ public:
 private:
     QValidator *m_validator;
 };
+
+} // namespace ZanGui

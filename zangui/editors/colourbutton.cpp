@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ZanGui {
+
 const QSize ColourButton::IconSize(23, 23);
 
 ColourButton::ColourButton(QWidget *parent)
@@ -71,3 +73,5 @@ bool ColourButton::event(QEvent *e)
     }
     return AbstractPresetValueEditor::event(e);
 }
+
+} // namespace ZanGui

@@ -7,6 +7,8 @@
 
 class QPushButton;
 
+namespace ZanGui {
+
 // A colour value: a push button showing the colour as a square icon; a click opens the colour dialog.
 class ColourButton : public AbstractPresetValueEditor
 {
@@ -37,3 +39,5 @@ private:
     QColor m_colour;
     QString m_dialogTitle;
 };
+
+} // namespace ZanGui

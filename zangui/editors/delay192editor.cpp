@@ -88,9 +88,9 @@ void Delay192Editor::setRange(double min, double max)
     updateSpinBox();
 }
 
-void Delay192Editor::setCurrentSamplerate(double samplerate)
+void Delay192Editor::setCurrentSamplerate(double sampleRateHz)
 {
-    m_samplerate = samplerate;
+    m_sampleRateHz = sampleRateHz;
     updateSpinBox();
 }
 
@@ -154,7 +154,7 @@ double Delay192Editor::shown(double v, bool floorSamples) const
     case D192UnitSelectorModel::M: return seconds * c;
     case D192UnitSelectorModel::Ft: return seconds * c / Zan::MetresPerFoot;
     case D192UnitSelectorModel::SamplesCurrent: {
-        const double samples = v * m_samplerate / UnitsPerSecond;
+        const double samples = v * m_sampleRateHz / UnitsPerSecond;
         return floorSamples ? std::floor(samples) : samples;
     }
     case D192UnitSelectorModel::Samples192: return v;
@@ -170,7 +170,7 @@ double Delay192Editor::internalFromShown(double x) const
     case D192UnitSelectorModel::Mm: return std::round(x / (c * 1000.0) * UnitsPerSecond);
     case D192UnitSelectorModel::M: return std::round(x / c * UnitsPerSecond);
     case D192UnitSelectorModel::Ft: return std::round(x / c * Zan::MetresPerFoot * UnitsPerSecond);
-    case D192UnitSelectorModel::SamplesCurrent: return std::round(x * UnitsPerSecond / m_samplerate);
+    case D192UnitSelectorModel::SamplesCurrent: return std::round(x * UnitsPerSecond / m_sampleRateHz);
     case D192UnitSelectorModel::Samples192: return std::trunc(x);
     }
     return x;

@@ -31,7 +31,7 @@ public:
     double numericalValue() const override;
     // Bounds in internal units.
     void setRange(double min, double max) override;
-    void setCurrentSamplerate(double samplerate);
+    void setCurrentSamplerate(double sampleRateHz);
     void setTemperature(double temperature);
     void setSumValue(std::optional<int> sum);
     void setOverflowState(bool overflow);
@@ -63,7 +63,7 @@ private:
     Unit m_unitShown = D192UnitSelectorModel::Ms;
     quint32 m_value = 0;
     std::optional<qint32> m_sum;
-    double m_samplerate = 48000.0;
+    double m_sampleRateHz = 48000.0;
     double m_temperature = 20.0;
 };
 

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace ZanGui {
+
 namespace {
 
 template <typename Box>
@@ -94,7 +96,7 @@ void DelayEditor::setValue(const QVariant &value)
 
 void DelayEditor::setRange(double min, double max)
 {
-    const double fs = m_samplerate;
+    const double fs = m_sampleRateHz;
     // The largest value the preset takes is the maximum itself, not one sample more.
     m_samples->setRange(ZanGui::truncatedToInt(fs * (min / fs)), ZanGui::truncatedToInt(fs * (max / fs)));
     const double c = speedOfSound();
@@ -112,9 +114,9 @@ double DelayEditor::numericalValue() const
     return m_samples->value();
 }
 
-void DelayEditor::setSamplerate(double samplerate)
+void DelayEditor::setSamplerate(double sampleRateHz)
 {
-    m_samplerate = samplerate;
+    m_sampleRateHz = sampleRateHz;
     updateDelayDistances();
 }
 
@@ -170,14 +172,14 @@ void DelayEditor::setOddValuesAllowed(bool allowed)
 
 Zan::DelayTime DelayEditor::makeDelay(double value, Zan::DelayUnit unit) const
 {
-    return Zan::DelayTime::fromValue(value, unit, m_samplerate, m_temperature);
+    return Zan::DelayTime::fromValue(value, unit, m_sampleRateHz, m_temperature);
 }
 
 void DelayEditor::setValueFromDistanceCtl(double value, Zan::DelayUnit unit)
 {
     if (m_updating)
         return;
-    setValue(makeDelay(value, unit).seconds * m_samplerate);
+    setValue(makeDelay(value, unit).seconds * m_sampleRateHz);
 }
 
 void DelayEditor::onDelayChanged_samples(int samples)
@@ -195,7 +197,7 @@ void DelayEditor::updateDelayDistances()
 {
     const bool wasUpdating = m_updating;
     m_updating = true;
-    const double s = m_samples->value() / m_samplerate;
+    const double s = m_samples->value() / m_sampleRateHz;
     const double c = speedOfSound();
     m_ms->setValue(1000.0 * s);
     m_mm->setValue(1000.0 * s * c);
@@ -203,3 +205,5 @@ void DelayEditor::updateDelayDistances()
     m_ft->setValue(s * c / Zan::MetresPerFoot);
     m_updating = wasUpdating;
 }
+
+} // namespace ZanGui

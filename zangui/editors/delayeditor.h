@@ -4,6 +4,8 @@
 
 #include "zan/response/delaytime.h"
 
+namespace ZanGui {
+
 class CautiousDoubleSpinBox;
 class CautiousSpinBox;
 
@@ -24,7 +26,7 @@ public:
     void setRange(double min, double max) override;
     double numericalValue() const override;
 
-    void setSamplerate(double samplerate);
+    void setSamplerate(double sampleRateHz);
     void setTemperature(double temperature);
     void setElementsShown(bool ms, bool mm, bool ft, bool m);
     void setAltElementsReadOnly(bool readOnly);
@@ -47,10 +49,12 @@ private:
     CautiousDoubleSpinBox *m_mm;
     CautiousDoubleSpinBox *m_m;
     CautiousDoubleSpinBox *m_ft;
-    double m_samplerate = 48000.0;
+    double m_sampleRateHz = 48000.0;
     double m_temperature = 20.0;
     bool m_altReadOnly = false;
     bool m_readOnly = false;
     bool m_oddValuesAllowed = false;
     bool m_updating = false;
 };
+
+} // namespace ZanGui

@@ -13,12 +13,15 @@
 
 #include <memory>
 
-class EqGuiPlotPicker;
 class EqMarker;
 class QAbstractItemModel;
 class QAction;
+
+namespace ZanGui {
+class EqGuiPlotPicker;
 class QualityMover;
 class ZanPalette;
+}
 
 namespace Zan {
 class Filter;
@@ -28,7 +31,7 @@ class Filter;
 // active bands (and optionally its phase), a draggable marker per active band and the single-band curve
 // of the band under the mouse. Dragging moves frequency and gain, control-dragging the quality, and a
 // marker's menu switches its band and type; every edit goes through the model.
-class EqGui : public CurvePlot
+class EqGui : public ZanGui::CurvePlot
 {
     Q_OBJECT
     Q_PROPERTY(QColor mainCurveColor READ mainCurveColor WRITE setMainCurveColor)
@@ -69,10 +72,10 @@ public:
     const QVector<double> &mainCurveDb() const { return m_mainCurveDb; }
     int hoveredEq() const { return m_hoveredEq; }
     int highlightEq() const { return m_highlightEq; }
-    const QualityMover *qualityMover() const { return m_qualityMover.get(); }
-    EqGuiPlotPicker *picker() const { return m_picker; }
+    const ZanGui::QualityMover *qualityMover() const { return m_qualityMover.get(); }
+    ZanGui::EqGuiPlotPicker *picker() const { return m_picker; }
     // Called by the picker's constructor.
-    void setPicker(EqGuiPlotPicker *picker) { m_picker = picker; }
+    void setPicker(ZanGui::EqGuiPlotPicker *picker) { m_picker = picker; }
 
     QColor mainCurveColor() const { return m_mainCurvePen.color(); }
     void setMainCurveColor(const QColor &colour);
@@ -123,7 +126,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void initMarkers(const ZanPalette &palette);
+    void initMarkers(const ZanGui::ZanPalette &palette);
     void initActions();
     // Writes through the model with the re-entrancy guard up, then brings the view up to date.
     template <typename Write>
@@ -138,11 +141,11 @@ private:
     QwtPlotCurve *m_mainCurve;
     QwtPlotCurve *m_phaseCurve;
     QwtPlotCurve *m_highlightCurve;
-    EqGuiPlotPicker *m_picker = nullptr;
+    ZanGui::EqGuiPlotPicker *m_picker = nullptr;
     QVector<EqMarker *> m_markers;
     QList<QAction *> m_eqActions;
     EqMarker *m_movingMarker = nullptr;
-    std::unique_ptr<QualityMover> m_qualityMover;
+    std::unique_ptr<ZanGui::QualityMover> m_qualityMover;
     QVector<double> m_mainCurveDb;
     int m_yAxis = QwtPlot::yLeft;
     int m_hoveredEq = -1;

@@ -6,6 +6,8 @@
 
 #include <qwt_plot_canvas.h>
 
+namespace ZanGui {
+
 EqGuiPlotPicker::EqGuiPlotPicker(EqGui *gui)
     : StylablePlotPicker(gui->canvas()), m_gui(gui)
 {
@@ -25,3 +27,5 @@ QwtText EqGuiPlotPicker::trackerTextF(const QPointF &pos) const
     }
     return text;
 }
+
+} // namespace ZanGui

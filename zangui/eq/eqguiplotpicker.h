@@ -1,8 +1,9 @@
 #pragma once
 
+#include "zangui/eq/eqgui.h"
 #include "zangui/plot/stylableplotpicker.h"
 
-class EqGui;
+namespace ZanGui {
 
 // The graphical EQ's tracker: over a band's marker it shows that band's text; elsewhere the plot's
 // own point text. Each plot supplies both texts.
@@ -24,3 +25,5 @@ protected:
 private:
     EqGui *m_gui;
 };
+
+} // namespace ZanGui

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+using namespace ZanGui;
+
 namespace {
 
 int halfRounded(int length)

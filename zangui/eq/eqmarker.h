@@ -9,7 +9,10 @@
 class EqGui;
 class QAction;
 class QActionGroup;
+
+namespace ZanGui {
 class ZanPalette;
+}
 
 // The draggable badge of one EQ band on the graphical EQ's canvas, with the band's type menu.
 class EqMarker : public QLabel
@@ -17,7 +20,7 @@ class EqMarker : public QLabel
     Q_OBJECT
 
 public:
-    EqMarker(int id, const ZanPalette &palette, EqGui *gui);
+    EqMarker(int id, const ZanGui::ZanPalette &palette, EqGui *gui);
 
     int id() const { return m_id; }
     Zan::Eqtype type() const { return m_type; }
@@ -60,5 +63,5 @@ private:
     QActionGroup *m_typeActions = nullptr;
     QAction *m_eqAction = nullptr;
     QIcon m_icon;
-    const ZanPalette &m_palette;
+    const ZanGui::ZanPalette &m_palette;
 };

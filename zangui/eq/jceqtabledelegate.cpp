@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+namespace ZanGui {
+
 namespace {
 
 using Role = AbstractTreeTableModel::Role;
@@ -134,3 +136,5 @@ void JcEqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->restore();
 }
+
+} // namespace ZanGui

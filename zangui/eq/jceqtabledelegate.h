@@ -4,6 +4,8 @@
 
 #include <QSize>
 
+namespace ZanGui {
+
 // The delegate of a controller window's EQ table: frequency and quality boxes that write every change
 // at once, centred editors, band badges in the enable buttons and icon cells, and a border round the
 // hovered band.
@@ -29,3 +31,5 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+} // namespace ZanGui

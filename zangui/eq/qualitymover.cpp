@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ZanGui {
+
 namespace {
 
 const double MinLogQ = std::log(0.1);
@@ -42,3 +44,5 @@ int QualityMover::id() const
 {
     return m_marker->id();
 }
+
+} // namespace ZanGui

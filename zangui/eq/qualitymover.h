@@ -1,8 +1,10 @@
 #pragma once
 
+#include "zangui/eq/eqmarker.h"
+
 #include <QPoint>
 
-class EqMarker;
+namespace ZanGui {
 
 // Turns vertical mouse travel during a control-drag into a band quality: 50 px upwards multiply the
 // start quality by e. Holds the vertical-size cursor and the marker's highlight while it lives.
@@ -25,3 +27,5 @@ private:
     double m_startLogQ;
     double m_logQ;
 };
+
+} // namespace ZanGui

@@ -3,6 +3,8 @@
 #include <QStylePainter>
 #include <QWheelEvent>
 
+namespace ZanGui {
+
 namespace {
 
 // Returns false when the event must travel on to the parent.
@@ -70,3 +72,5 @@ void PlaceholderComboBox::paintEvent(QPaintEvent *)
     }
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
+
+} // namespace ZanGui

@@ -4,6 +4,8 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
+namespace ZanGui {
+
 // Boxes in scrollable pages: the mouse wheel changes them only while they have focus, else the page scrolls.
 class CautiousSpinBox : public QSpinBox
 {
@@ -50,3 +52,5 @@ protected:
 private:
     QString m_placeholderText;
 };
+
+} // namespace ZanGui

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace ZanGui {
+
 namespace {
 
 const ZanGui::StepTable FrequencySteps = {
@@ -53,3 +55,5 @@ void FrequencyDoubleSpinBox::focusOutEvent(QFocusEvent *event)
     QDoubleSpinBox::focusOutEvent(event);
     updateSuffix();
 }
+
+} // namespace ZanGui

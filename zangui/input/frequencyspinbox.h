@@ -2,6 +2,8 @@
 
 #include <QDoubleSpinBox>
 
+namespace ZanGui {
+
 // Steps in musically sensible increments; without focus it may show kilohertz.
 class FrequencyDoubleSpinBox : public QDoubleSpinBox
 {
@@ -21,3 +23,5 @@ private:
 
     bool m_kHzDisplay;
 };
+
+} // namespace ZanGui

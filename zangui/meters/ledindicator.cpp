@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+namespace ZanGui {
+
 LedIndicator::LedIndicator(QWidget *parent)
     : QWidget(parent), m_animation(new QPropertyAnimation(this, "color", this))
 {
@@ -66,3 +68,5 @@ void LedIndicator::paintEvent(QPaintEvent *)
     ellipse.moveCenter(rect().center());
     painter.drawEllipse(ellipse);
 }
+
+} // namespace ZanGui

@@ -7,6 +7,8 @@
 
 class QPropertyAnimation;
 
+namespace ZanGui {
+
 // A round or square lamp showing a brush, or swinging back and forth between two colours.
 class LedIndicator : public QWidget
 {
@@ -37,3 +39,5 @@ private:
     bool m_rectangular = false;
     QPropertyAnimation *m_animation;
 };
+
+} // namespace ZanGui

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ZanGui {
+
 int LevelMeter::RedrawInterval = 20;
 
 namespace {
@@ -308,3 +310,5 @@ void LevelMeter::paintEvent(QPaintEvent *event)
                          Qt::AlignLeft | Qt::AlignVCenter, m_inlineText);
     }
 }
+
+} // namespace ZanGui

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace ZanGui {
+
 // A level bar with a three-colour gradient: instant rise, linear fall, a peak-hold marker and an alarm
 // background once full scale was reached. It repaints on its own coarse timer, only while visible and
 // enabled.
@@ -101,3 +103,5 @@ private:
     QColor m_highColour{Qt::red};
     Qt::Orientation m_orientation = Qt::Vertical;
 };
+
+} // namespace ZanGui

@@ -2,6 +2,8 @@
 
 class QColor;
 
+namespace ZanGui {
+
 // What windows need of a level meter, so that a meter with a scale can stand where a plain one does.
 // Meters are owned and deleted as widgets, never through this interface.
 class LevelMeterInterface
@@ -14,8 +16,6 @@ public:
 protected:
     ~LevelMeterInterface() = default;
 };
-
-namespace ZanGui {
 
 // The style object's meter colours, greyed when the channel is muted.
 void setLevelMeterDefaultScheme(LevelMeterInterface *meter, bool muted);

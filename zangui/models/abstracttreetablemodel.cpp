@@ -6,14 +6,14 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QLocale>
 
-namespace {
+namespace ZanGui {
 
-const QString SamplerateTag = QStringLiteral("samplerate");
-const QString ActiveTag = QStringLiteral("active");
+namespace {
 
 QString editorType(const Zan::TreeItemDescription *description)
 {
@@ -270,7 +270,7 @@ bool AbstractTreeTableModel::mayRemoveElement() const
 bool AbstractTreeTableModel::isRowActive(int row) const
 {
     const Zan::TreeItem *item = itemByRow(row);
-    return item && item->childData(ActiveTag, 0).toBool();
+    return item && item->childData(Zan::ActiveTag, 0).toBool();
 }
 
 int AbstractTreeTableModel::addElement()
@@ -285,7 +285,7 @@ int AbstractTreeTableModel::addElement()
         const FlagGuard guard(m_changingStructure);
         beginInsertRows(QModelIndex(), n, n);
         Zan::TreeItem *child = root->createChild(m_tag);
-        child->setChildData(ActiveTag, true);
+        child->setChildData(Zan::ActiveTag, true);
         endInsertRows();
         if (n == 0)
             emit dataChanged(index(0, 0), index(0, 0));
@@ -332,7 +332,7 @@ void AbstractTreeTableModel::setHoveredEq(int row)
 void AbstractTreeTableModel::onValueChanged(const Zan::TIAddr &changed)
 {
     const int rows = rowCount();
-    if (!changed.isEmpty() && changed.last().first == SamplerateTag && rows > 0)
+    if (!changed.isEmpty() && changed.last().first == Zan::SampleRateTag && rows > 0)
         emit dataChanged(index(0, 0), index(rows - 1, 0));
     if (m_address.isEmpty() || !changed.isDescendantOf(m_address))
         return;
@@ -357,3 +357,5 @@ void AbstractTreeTableModel::onStructureChanged(const Zan::TIAddr &changed)
     beginResetModel();
     endResetModel();
 }
+
+} // namespace ZanGui

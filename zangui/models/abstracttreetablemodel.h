@@ -15,6 +15,8 @@ class DPreset;
 class TreeItem;
 } // namespace Zan
 
+namespace ZanGui {
+
 // A table over the children with one tag of one preset-tree item (the EQ bands of a channel, the
 // filters of a crossover): one row per child, one column per value child of it. Reads and writes the
 // preset directly, follows its change signals and answers the item descriptions' ranges, units and
@@ -117,3 +119,5 @@ private:
     int m_hoveredRow = -1;
     bool m_changingStructure = false;
 };
+
+} // namespace ZanGui

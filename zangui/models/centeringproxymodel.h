@@ -2,6 +2,8 @@
 
 #include <QIdentityProxyModel>
 
+namespace ZanGui {
+
 // Centres the text of every cell.
 class CenteringProxyModel : public QIdentityProxyModel
 {
@@ -12,3 +14,5 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };
+
+} // namespace ZanGui

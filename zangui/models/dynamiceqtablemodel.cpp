@@ -1,5 +1,9 @@
 #include "zangui/models/dynamiceqtablemodel.h"
 
+#include "zan/preset/treetags.h"
+
+namespace ZanGui {
+
 int DynamicEqTableModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : RemoveColumn + 1;
@@ -31,7 +35,9 @@ QString DynamicEqTableModel::sectionHeader(int column) const
 QPair<int, int> DynamicEqTableModel::columnRangeByTag(const QString &tag) const
 {
     // Switching a band on or off changes what its remove button may do.
-    if (tag == QLatin1String("active"))
+    if (tag == Zan::ActiveTag)
         return {0, RemoveColumn};
     return EqTableModel::columnRangeByTag(tag);
 }
+
+} // namespace ZanGui

@@ -2,6 +2,8 @@
 
 #include "zangui/models/eqtablemodel.h"
 
+namespace ZanGui {
+
 // The EQ table with a sixth column of remove buttons.
 class DynamicEqTableModel : public EqTableModel
 {
@@ -18,3 +20,5 @@ public:
     QString sectionHeader(int column) const override;
     QPair<int, int> columnRangeByTag(const QString &tag) const override;
 };
+
+} // namespace ZanGui

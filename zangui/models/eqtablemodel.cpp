@@ -3,6 +3,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -21,10 +22,10 @@ const std::array<const char *, 11> Abbreviations{
     QT_TRANSLATE_NOOP("QObject", "AP12")};
 
 const std::array<const char *, 5> Tags{"active", "eqtype", "frequency", "gain", "quality"};
-const std::array<const char *, 5> Headers{"", QT_TRANSLATE_NOOP("EqTableModel", "EQ-Type"),
-                                          QT_TRANSLATE_NOOP("EqTableModel", "Frequency"),
-                                          QT_TRANSLATE_NOOP("EqTableModel", "Gain"),
-                                          QT_TRANSLATE_NOOP("EqTableModel", "Quality")};
+const std::array<const char *, 5> Headers{"", QT_TRANSLATE_NOOP("ZanGui::EqTableModel", "EQ-Type"),
+                                          QT_TRANSLATE_NOOP("ZanGui::EqTableModel", "Frequency"),
+                                          QT_TRANSLATE_NOOP("ZanGui::EqTableModel", "Gain"),
+                                          QT_TRANSLATE_NOOP("ZanGui::EqTableModel", "Quality")};
 const std::array<int, 5> Widths{30, 110, 85, 55, 60};
 constexpr int AbbreviatedTypeWidth = 60;
 constexpr int RowHeight = 20;
@@ -47,8 +48,6 @@ QStringList eqTypeAbbreviations()
         texts.append(eqTypeAbbreviation(type));
     return texts;
 }
-
-} // namespace ZanGui
 
 EqTableModel::EqTableModel(QObject *parent)
     : AbstractTreeTableModel(Zan::EqTag, parent)
@@ -76,7 +75,7 @@ QString EqTableModel::tagForColumn(int column) const
 QPair<int, int> EqTableModel::columnRangeByTag(const QString &tag) const
 {
     // A type change can switch the gain and quality cells on or off.
-    if (tag == QLatin1String("eqtype"))
+    if (tag == Zan::EqTypeTag)
         return {0, columnCount() - 1};
     return singleColumnRange(Tags, tag);
 }
@@ -127,3 +126,5 @@ bool EqTableModel::setData(const QModelIndex &index, const QVariant &value, int 
         emit eqEffectivelyChanged();
     return written;
 }
+
+} // namespace ZanGui

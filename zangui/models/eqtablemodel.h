@@ -10,8 +10,6 @@ namespace ZanGui {
 QString eqTypeAbbreviation(int eqType);
 QStringList eqTypeAbbreviations();
 
-} // namespace ZanGui
-
 // The EQ bands of a channel: "active", "eqtype", "frequency", "gain", "quality". The base of every EQ
 // table, and the layout the graphical EQ editor reads by column number.
 class EqTableModel : public AbstractTreeTableModel
@@ -46,3 +44,5 @@ protected:
 private:
     bool m_useAbbreviations = false;
 };
+
+} // namespace ZanGui

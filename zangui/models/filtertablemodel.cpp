@@ -5,18 +5,21 @@
 #include "zan/filters/iirfilter.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QSize>
 
 #include <array>
 
+namespace ZanGui {
+
 namespace {
 
 const std::array<const char *, 5> Tags{"active", "filtertype", "characteristic", "frequency", "order"};
-const std::array<const char *, 5> Headers{"", QT_TRANSLATE_NOOP("FilterTableModel", "Filter Type"),
-                                          QT_TRANSLATE_NOOP("FilterTableModel", "Characteristic"),
-                                          QT_TRANSLATE_NOOP("FilterTableModel", "Frequency"),
-                                          QT_TRANSLATE_NOOP("FilterTableModel", "Order")};
+const std::array<const char *, 5> Headers{"", QT_TRANSLATE_NOOP("ZanGui::FilterTableModel", "Filter Type"),
+                                          QT_TRANSLATE_NOOP("ZanGui::FilterTableModel", "Characteristic"),
+                                          QT_TRANSLATE_NOOP("ZanGui::FilterTableModel", "Frequency"),
+                                          QT_TRANSLATE_NOOP("ZanGui::FilterTableModel", "Order")};
 const std::array<int, 5> Widths{30, 90, 90, 80, 50};
 constexpr int RowHeight = 20;
 
@@ -24,7 +27,7 @@ constexpr int RowHeight = 20;
 QStringList ordersFor(int characteristic, const QStringList &orders)
 {
     if (characteristic < 0 || characteristic >= int(Zan::CharacteristicTexts.size()))
-        throw Zan::TreeItemDataOutOfRange(QString::number(characteristic), QStringLiteral("characteristic"));
+        throw Zan::TreeItemDataOutOfRange(QString::number(characteristic), Zan::CharacteristicTag);
     QStringList kept;
     for (const QString &text : orders) {
         if (Zan::isOrderDesignable(Zan::Characteristic(characteristic), text.toInt()))
@@ -52,7 +55,7 @@ int characteristicOf(const QVariant &value)
 } // namespace
 
 FilterTableModel::FilterTableModel(QObject *parent)
-    : AbstractTreeTableModel(QStringLiteral("filter"), parent)
+    : AbstractTreeTableModel(Zan::FilterTag, parent)
 {
 }
 
@@ -82,7 +85,7 @@ QPair<int, int> FilterTableModel::columnRangeByTag(const QString &tag) const
 int FilterTableModel::getFilterOrder(int row) const
 {
     const Zan::TreeItem *filter = itemByRow(row);
-    return filter ? filter->childData(QStringLiteral("order"), 0).toInt() : 0;
+    return filter ? filter->childData(Zan::OrderTag, 0).toInt() : 0;
 }
 
 QVariant FilterTableModel::data(const QModelIndex &index, int role) const
@@ -100,7 +103,7 @@ QVariant FilterTableModel::data(const QModelIndex &index, int role) const
     }
     case ValueListRole:
         if (column == OrderColumn) {
-            const int characteristic = item->parentItem()->childData(QStringLiteral("characteristic"), 0).toInt();
+            const int characteristic = item->parentItem()->childData(Zan::CharacteristicTag, 0).toInt();
             return ordersFor(characteristic, item->description()->valueList());
         }
         break;
@@ -126,3 +129,5 @@ bool FilterTableModel::setData(const QModelIndex &index, const QVariant &value, 
     }
     return AbstractTreeTableModel::setData(index, value, role);
 }
+
+} // namespace ZanGui

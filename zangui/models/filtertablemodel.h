@@ -2,6 +2,8 @@
 
 #include "zangui/models/abstracttreetablemodel.h"
 
+namespace ZanGui {
+
 // The crossover filters of a channel: "active", "filtertype", "characteristic", "frequency", "order".
 // The order list follows the characteristic: Bessel up to 10, Linkwitz-Riley even orders only.
 class FilterTableModel : public AbstractTreeTableModel
@@ -24,3 +26,5 @@ public:
 
     int getFilterOrder(int row) const;
 };
+
+} // namespace ZanGui

@@ -1,5 +1,7 @@
 #include "zangui/models/transposingproxymodel.h"
 
+namespace ZanGui {
+
 namespace {
 
 Qt::Orientation other(Qt::Orientation orientation)
@@ -123,3 +125,5 @@ void TransposingProxyModel::onLayoutChanged()
     m_layoutSourceIndexes.clear();
     emit layoutChanged();
 }
+
+} // namespace ZanGui

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPersistentModelIndex>
 
+namespace ZanGui {
+
 // Shows a table model with rows and columns swapped (one column per EQ band, one row per parameter).
 // Every structure change of the source reaches views as the matching change of the other dimension.
 class TransposingProxyModel : public QAbstractProxyModel
@@ -32,3 +34,5 @@ private:
     QModelIndexList m_layoutProxyIndexes;
     QList<QPersistentModelIndex> m_layoutSourceIndexes;
 };
+
+} // namespace ZanGui

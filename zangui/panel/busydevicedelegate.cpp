@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMovie>
 
+namespace ZanGui {
+
 BusyDeviceDelegate::BusyDeviceDelegate(QAbstractItemView *view)
     : ZanGui::ReadOnlyDelegate(view), m_view(view)
 {
@@ -28,3 +30,5 @@ QLabel *BusyDeviceDelegate::createBusyLabel() const
     label->setStyleSheet(QStringLiteral("padding-right: 5px;"));
     return label;
 }
+
+} // namespace ZanGui

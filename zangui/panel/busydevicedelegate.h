@@ -5,6 +5,8 @@
 class QAbstractItemView;
 class QLabel;
 
+namespace ZanGui {
+
 // A read-only delegate that shows a small busy animation in cells whose Qt::UserRole is true (the row's
 // device is busy).
 class BusyDeviceDelegate : public ZanGui::ReadOnlyDelegate
@@ -20,3 +22,5 @@ public:
 private:
     QAbstractItemView *m_view;
 };
+
+} // namespace ZanGui

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace ZanGui {
+
 namespace {
 constexpr int BendRadius = 5;
 } // namespace
@@ -33,3 +35,5 @@ void ConnectionLine::paintEvent(QPaintEvent *)
                     90 * 16);
     painter.drawLine(w, middle - BendRadius, w, 0);
 }
+
+} // namespace ZanGui

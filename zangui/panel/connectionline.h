@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace ZanGui {
+
 // A line across the middle of the widget with one rounded bend up to the top edge, joining two
 // panel elements; the bend is at the left (BendLeft, the default) or at the right.
 class ConnectionLine : public QWidget
@@ -23,3 +25,5 @@ protected:
 private:
     Direction m_direction = BendLeft;
 };
+
+} // namespace ZanGui

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace JcHelper {
+namespace ZanGui::JcHelper {
 
 namespace {
 
@@ -62,4 +62,4 @@ void setEqTableJovControllerLayout(QTableView *view)
     view->setProperty("hasLeftHeader", true);
 }
 
-} // namespace JcHelper
+} // namespace ZanGui::JcHelper

@@ -4,7 +4,7 @@
 
 class QTableView;
 
-namespace JcHelper {
+namespace ZanGui::JcHelper {
 
 // Fixed linear ticks: majors every `step` from lower, mediumPerMajor mediums between majors and
 // minorPerMedium minors between mediums (and majors). No ticks for a step that is not positive.
@@ -14,4 +14,4 @@ QwtScaleDiv makeLinearScaleDiv(double lower, double upper, double step, int medi
 // fixed-width header, every cell an editor, no selection and no scrolling.
 void setEqTableJovControllerLayout(QTableView *view);
 
-} // namespace JcHelper
+} // namespace ZanGui::JcHelper

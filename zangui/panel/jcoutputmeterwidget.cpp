@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace ZanGui {
+
 namespace {
 
 // A limiter whose gain factor is at least this much is taken as not reducing.
@@ -106,3 +108,5 @@ void JcOutputMeterWidget::setData(double level, const Zan::tSignalSummaryExtensi
     m_peakLed->setBrush(lampColour(block.gainFactorA));
     m_rmsLed->setBrush(lampColour(block.gainFactorB));
 }
+
+} // namespace ZanGui

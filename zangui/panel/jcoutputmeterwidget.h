@@ -2,12 +2,14 @@
 
 #include <QWidget>
 
-class LedIndicator;
-class ScaleLevelMeter;
-
 namespace Zan {
 struct tSignalSummaryExtensionBlock;
 }
+
+namespace ZanGui {
+
+class LedIndicator;
+class ScaleLevelMeter;
 
 // The output meter block of a channel: output level, limiter gain reduction, a small third meter and
 // the peak and RMS limiter lamps, fed from monitoring data.
@@ -34,3 +36,5 @@ private:
     LedIndicator *m_peakLed;
     LedIndicator *m_rmsLed;
 };
+
+} // namespace ZanGui

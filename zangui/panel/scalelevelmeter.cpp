@@ -7,6 +7,8 @@
 #include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
 
+namespace ZanGui {
+
 ScaleLevelMeter::ScaleLevelMeter(QWidget *parent)
     : QWidget(parent), m_scale(new QwtScaleWidget(this)), m_bar(new LevelMeter(this))
 {
@@ -170,3 +172,5 @@ void ScaleLevelMeter::mouseReleaseEvent(QMouseEvent *event)
     m_leftPressed = false;
     QWidget::mouseReleaseEvent(event);
 }
+
+} // namespace ZanGui

@@ -9,6 +9,8 @@ class QwtScaleDiv;
 class QwtScaleDraw;
 class QwtScaleWidget;
 
+namespace ZanGui {
+
 // A level bar with a scale beside it (vertical) or above it (horizontal) whose end ticks line up with
 // the ends of the bar. Fed like a plain meter.
 class ScaleLevelMeter : public QWidget, public LevelMeterInterface
@@ -69,3 +71,5 @@ private:
     Qt::Orientation m_orientation = Qt::Vertical;
     bool m_leftPressed = false;
 };
+
+} // namespace ZanGui

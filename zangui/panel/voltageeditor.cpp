@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace ZanGui {
+
 namespace {
 
 // The dBu reference, the square root of 0.6 V.
@@ -107,3 +109,5 @@ void VoltageEditor::updateUiValues()
     m_dbu->setValue(toDbu(m_volts->value()));
     m_dbv->setValue(toDbv(m_volts->value()));
 }
+
+} // namespace ZanGui

@@ -4,6 +4,8 @@
 
 class QDoubleSpinBox;
 
+namespace ZanGui {
+
 // A voltage in volts with read-only companions in dBu and dBV.
 class VoltageEditor : public AbstractPresetValueEditor
 {
@@ -35,3 +37,5 @@ private:
     QDoubleSpinBox *m_dbu;
     QDoubleSpinBox *m_dbv;
 };
+
+} // namespace ZanGui

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ZanGui {
+
 AxisAdjuster::AxisAdjuster(QwtPlot::Axis axis, double minimum, double maximum, double step, QwtPlot *plot)
     : QObject(plot)
     , m_scaleWidget(plot->axisWidget(axis))
@@ -165,3 +167,5 @@ bool AxisAdjuster::eventFilter(QObject *watched, QEvent *event)
     }
     return false;
 }
+
+} // namespace ZanGui

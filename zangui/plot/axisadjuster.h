@@ -8,6 +8,8 @@
 class QDoubleSpinBox;
 class QwtScaleWidget;
 
+namespace ZanGui {
+
 // Two spin boxes on a plot's axis widget, shown by a click on the axis, with which the user edits the
 // axis interval. The adjuster leaves the axis alone: its user connects limitsChanged to the scale.
 class AxisAdjuster : public QObject
@@ -51,3 +53,5 @@ private:
     QDoubleSpinBox *m_hiBox;
     bool m_hovered = false;
 };
+
+} // namespace ZanGui

@@ -12,6 +12,8 @@
 #include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
 
+namespace ZanGui {
+
 const QVector<double> CurvePlot::DefaultFrequencyVector = ZanGui::logSpacedFrequencies(20.0, 20000.0, 1000);
 
 CurvePlot::CurvePlot(QWidget *parent, const QString &xTitle, const QString &yTitle)
@@ -64,3 +66,5 @@ QPointF CurvePlot::pointFromMouseEvent(const QMouseEvent *event) const
     const QPoint pos = event->localPos().toPoint() - canvas()->pos();
     return {canvasMap(xBottom).invTransform(pos.x()), canvasMap(yLeft).invTransform(pos.y())};
 }
+
+} // namespace ZanGui

@@ -12,6 +12,8 @@ class QPen;
 class QwtPlotCurve;
 class QwtPlotGrid;
 
+namespace ZanGui {
+
 // The base of the frequency-response plots: a light grid, axis titles and curves that leave the legend
 // while hidden.
 class CurvePlot : public QwtPlot
@@ -39,3 +41,5 @@ public:
 protected:
     QwtPlotGrid *grid;
 };
+
+} // namespace ZanGui

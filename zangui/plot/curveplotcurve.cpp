@@ -1,5 +1,7 @@
 #include "zangui/plot/curveplotcurve.h"
 
+namespace ZanGui {
+
 void CurvePlotCurve::setVisible(bool on)
 {
     if (on == isVisible())
@@ -14,3 +16,5 @@ QList<QwtLegendData> CurvePlotCurve::legendData() const
         return {};
     return QwtPlotCurve::legendData();
 }
+
+} // namespace ZanGui

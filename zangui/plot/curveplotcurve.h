@@ -2,6 +2,8 @@
 
 #include <qwt_plot_curve.h>
 
+namespace ZanGui {
+
 // A curve that leaves every legend while it is hidden.
 class CurvePlotCurve : public QwtPlotCurve
 {
@@ -11,3 +13,5 @@ public:
     void setVisible(bool on) override;
     QList<QwtLegendData> legendData() const override;
 };
+
+} // namespace ZanGui

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ZanGui {
+
 GappedQwtSeriesData::GappedQwtSeriesData(const QVector<QPointF> &samples)
     : QwtArraySeriesData<QPointF>(samples)
 {
@@ -59,3 +61,5 @@ void GappedQwtPlotCurve::drawCurve(QPainter *painter, int, const QwtScaleMap &xM
     if (runStart >= 0)
         drawLines(painter, xMap, yMap, canvasRect, runStart, to);
 }
+
+} // namespace ZanGui

@@ -8,6 +8,8 @@
 
 #include <qwt_series_data.h>
 
+namespace ZanGui {
+
 // Samples whose bounding rectangle leaves out the gaps (samples with a NaN y), computed once.
 class GappedQwtSeriesData : public QwtArraySeriesData<QPointF>
 {
@@ -34,3 +36,5 @@ protected:
     void drawCurve(QPainter *painter, int style, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                    const QRectF &canvasRect, int from, int to) const override;
 };
+
+} // namespace ZanGui

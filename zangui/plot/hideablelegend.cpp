@@ -10,6 +10,8 @@
 #include <qwt_plot.h>
 #include <qwt_plot_legenditem.h>
 
+namespace ZanGui {
+
 namespace {
 
 // A legend item that clears the legend object's pointer when it dies. The plot's item dictionary
@@ -153,3 +155,5 @@ bool HideableLegend::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace ZanGui

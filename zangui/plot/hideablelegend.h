@@ -4,11 +4,14 @@
 #include <QObject>
 #include <QPen>
 
-class ClickableIcon;
 class QwtPlot;
 class QwtPlotItem;
 class QwtPlotLegendItem;
 class QWidget;
+
+namespace ZanGui {
+
+class ClickableIcon;
 
 // A legend drawn in the bottom left of the canvas. A click on it hides it behind a small icon, a click
 // on the icon brings it back; it reports which item's entry is under the mouse.
@@ -54,3 +57,5 @@ private:
     QwtPlotItem *m_hoveredItem = nullptr;
     bool m_ownsLegendItem;
 };
+
+} // namespace ZanGui

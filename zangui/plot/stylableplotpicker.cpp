@@ -1,5 +1,7 @@
 #include "zangui/plot/stylableplotpicker.h"
 
+namespace ZanGui {
+
 StylablePlotPicker::StylablePlotPicker(QWidget *canvas)
     : QwtPlotPicker(canvas)
 {
@@ -13,3 +15,5 @@ QwtText StylablePlotPicker::trackerTextF(const QPointF &pos) const
     text.setBackgroundBrush(m_trackerBackground);
     return text;
 }
+
+} // namespace ZanGui

@@ -6,6 +6,8 @@
 
 #include <qwt_plot_picker.h>
 
+namespace ZanGui {
+
 // A plot picker whose tracker is always on, its text colour and background style settings; each plot
 // supplies the text.
 class StylablePlotPicker : public QwtPlotPicker
@@ -34,3 +36,5 @@ private:
     QColor m_trackerTextColor;
     QBrush m_trackerBackground;
 };
+
+} // namespace ZanGui

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cmath>
 
+namespace ZanGui {
+
 const QSize GlobalStyleParams::SingleRowPlotCtlButtonSize(20, 20);
 
 namespace {
@@ -178,3 +180,5 @@ float GlobalStyleParams::perceptualBrightness(const QColor &colour)
 {
     return static_cast<float>(0.3 * colour.red() + 0.6 * colour.green() + 0.11 * colour.blue());
 }
+
+} // namespace ZanGui

@@ -17,9 +17,11 @@
 
 class QwtLinearColorMap;
 
+namespace ZanGui {
+
 // The one style object of the program: colours, pens, brushes, a few metrics and cached themed icons.
 // A hidden widget, so that the application style sheet fills its properties through "qproperty-"
-// entries under the selector GlobalStyleParams and the colour scheme lives in the style files only.
+// entries under the selector ZanGui--GlobalStyleParams and the colour scheme lives in the style files only.
 class GlobalStyleParams : public QWidget
 {
     Q_OBJECT
@@ -225,3 +227,5 @@ private:
     mutable QHash<QPair<QString, int>, QIcon> m_iconCache;
     mutable QHash<QPair<int, bool>, QIcon> m_eqTableIconCache;
 };
+
+} // namespace ZanGui

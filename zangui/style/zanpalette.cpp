@@ -1,7 +1,11 @@
 #include "zangui/style/zanpalette.h"
 
+namespace ZanGui {
+
 ZanPalette &ZanPalette::instance()
 {
     static ZanPalette palette;
     return palette;
 }
+
+} // namespace ZanGui

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace ZanGui {
+
 // A handful of fixed colours, style-sheet snippets and the EQ marker sizes, beside the style object.
 class ZanPalette
 {
@@ -39,3 +41,5 @@ private:
     int m_eqMarkerSize = 14;
     int m_eqMarkerSizeHover = 14;
 };
+
+} // namespace ZanGui

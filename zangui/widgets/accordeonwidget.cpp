@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ZanGui {
+
 AccordeonWidget::AccordeonWidget(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 7, 0, 0);
@@ -61,3 +63,5 @@ void AccordeonWidgetItem::setOpen(bool open)
 {
     m_button->setChecked(open);
 }
+
+} // namespace ZanGui

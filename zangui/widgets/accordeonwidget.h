@@ -3,9 +3,12 @@
 #include <QHash>
 #include <QWidget>
 
-class AccordeonWidgetItem;
 class QPushButton;
 class QVBoxLayout;
+
+namespace ZanGui {
+
+class AccordeonWidgetItem;
 
 // Sections under title buttons; folded sections give their space to the open ones.
 class AccordeonWidget : public QWidget
@@ -39,3 +42,5 @@ private:
     QWidget *m_content;
     AccordeonWidget *m_accordion;
 };
+
+} // namespace ZanGui

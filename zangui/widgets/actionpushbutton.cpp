@@ -2,6 +2,8 @@
 
 #include <QAction>
 
+namespace ZanGui {
+
 ActionPushButton::ActionPushButton(QAction *action, const QIcon &icon, QWidget *parent)
     : ActionPushButton(icon, parent)
 {
@@ -38,3 +40,5 @@ void ActionPushButton::copyActionState()
     setCheckable(m_action->isCheckable());
     setChecked(m_action->isChecked());
 }
+
+} // namespace ZanGui

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-
+namespace ZanGui {
 
 // A push button that mirrors an action's text, tips and state and triggers it; the icon stays its own.
 class ActionPushButton : public QPushButton
@@ -22,3 +22,5 @@ private:
 
     QPointer<QAction> m_action;
 };
+
+} // namespace ZanGui

@@ -4,6 +4,8 @@
 
 #include <QMovie>
 
+namespace ZanGui {
+
 BusyAnimation::BusyAnimation(const QString &fileName, QWidget *parent)
     : QLabel(parent), m_movie(new QMovie(fileName, "gif", this))
 {
@@ -23,3 +25,5 @@ bool BusyAnimation::eventFilter(QObject *watched, QEvent *event)
     ZanGui::centreOnParentResize(this, watched, event);
     return QLabel::eventFilter(watched, event);
 }
+
+} // namespace ZanGui

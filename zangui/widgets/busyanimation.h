@@ -4,6 +4,8 @@
 
 class QMovie;
 
+namespace ZanGui {
+
 // A GIF animation centred over its parent while busy.
 class BusyAnimation : public QLabel
 {
@@ -20,3 +22,5 @@ protected:
 private:
     QMovie *m_movie;
 };
+
+} // namespace ZanGui

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace ZanGui {
+
 namespace {
 
 // Keeps the image's alpha; every visible pixel takes the colour.
@@ -58,3 +60,5 @@ void ClickableIcon::leaveEvent(QEvent *)
     m_hovered = false;
     setPixmap(m_normal);
 }
+
+} // namespace ZanGui

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+namespace ZanGui {
+
 // An icon tinted in one colour, another while hovered, that reports clicks.
 class ClickableIcon : public QLabel
 {
@@ -39,3 +41,5 @@ private:
     QPixmap m_hover;
     bool m_hovered = false;
 };
+
+} // namespace ZanGui

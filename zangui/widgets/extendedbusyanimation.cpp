@@ -6,6 +6,8 @@
 #include <QMovie>
 #include <QVBoxLayout>
 
+namespace ZanGui {
+
 ExtendedBusyAnimation::ExtendedBusyAnimation(const QString &fileName, QWidget *parent)
     : QWidget(parent), m_movie(new QMovie(fileName, "gif", this)), m_explanation(new QLabel(this)),
       m_animation(new QLabel(this))
@@ -45,3 +47,5 @@ void ExtendedBusyAnimation::paintEvent(QPaintEvent *)
 {
     ZanGui::paintStyleSheetBackground(this);
 }
+
+} // namespace ZanGui

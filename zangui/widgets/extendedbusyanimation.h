@@ -5,6 +5,8 @@
 class QLabel;
 class QMovie;
 
+namespace ZanGui {
+
 // A busy animation below an explanation, on a panel a style sheet may draw.
 class ExtendedBusyAnimation : public QWidget
 {
@@ -27,3 +29,5 @@ private:
     QLabel *m_explanation;
     QLabel *m_animation;
 };
+
+} // namespace ZanGui

@@ -1,5 +1,7 @@
 #include "zangui/widgets/flexiblesizestackedwidget.h"
 
+namespace ZanGui {
+
 QSize FlexibleSizeStackedWidget::sizeHint() const
 {
     const QWidget *page = currentWidget();
@@ -11,3 +13,5 @@ QSize FlexibleSizeStackedWidget::minimumSizeHint() const
     const QWidget *page = currentWidget();
     return page ? page->minimumSizeHint() : QStackedWidget::minimumSizeHint();
 }
+
+} // namespace ZanGui

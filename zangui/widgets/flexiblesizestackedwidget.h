@@ -2,6 +2,8 @@
 
 #include <QStackedWidget>
 
+namespace ZanGui {
+
 // Takes the size of its current page instead of the largest one.
 class FlexibleSizeStackedWidget : public QStackedWidget
 {
@@ -13,3 +15,5 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 };
+
+} // namespace ZanGui

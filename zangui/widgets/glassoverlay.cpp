@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+namespace ZanGui {
+
 GlassOverlay::GlassOverlay(QWidget *parent) : QFrame(parent)
 {
     hide();
@@ -60,3 +62,5 @@ void GlassOverlay::showEvent(QShowEvent *event)
     raise();
     QFrame::showEvent(event);
 }
+
+} // namespace ZanGui

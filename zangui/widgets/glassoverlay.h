@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+namespace ZanGui {
+
 // Covers the parent below startYPx and swallows its shortcuts while active.
 class GlassOverlay : public QFrame
 {
@@ -23,3 +25,5 @@ private:
     int m_startYPx = 0;
     bool m_active = false;
 };
+
+} // namespace ZanGui

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 
+namespace ZanGui {
+
 namespace {
 constexpr int MarginPx = 5;
 constexpr double RestingOpacity = 0.7;
@@ -63,3 +65,5 @@ void PlotControl::leaveEvent(QEvent *)
 {
     m_opacity->setOpacity(RestingOpacity);
 }
+
+} // namespace ZanGui

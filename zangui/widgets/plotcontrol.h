@@ -4,6 +4,8 @@
 
 class QGraphicsOpacityEffect;
 
+namespace ZanGui {
+
 // A half-transparent control panel in a corner of a plot; opaque while the mouse is over it.
 class PlotControl : public QWidget
 {
@@ -27,3 +29,5 @@ private:
     QGraphicsOpacityEffect *m_opacity;
     Position m_position;
 };
+
+} // namespace ZanGui

@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+namespace ZanGui {
+
 PopUpExplicationIcon::PopUpExplicationIcon(const QPixmap &pixmap, QWidget *parent) : PopUpExplicationIcon(parent)
 {
     setPixmap(pixmap);
@@ -76,3 +78,5 @@ bool PopUpExplicationIcon::eventFilter(QObject *watched, QEvent *event)
     }
     return QLabel::eventFilter(watched, event);
 }
+
+} // namespace ZanGui

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPointer>
 
+namespace ZanGui {
+
 // An icon that pops up an explanation below itself when clicked; the pop-up belongs to the window.
 class PopUpExplicationIcon : public QLabel
 {
@@ -27,3 +29,5 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QLabel> m_popUp;
 };
+
+} // namespace ZanGui

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace ZanGui {
+
 ProgressAnimation::ProgressAnimation(QWidget *parent)
     : QWidget(parent), m_explanation(new QLabel(this)), m_bar(new QProgressBar(this)),
       m_cancel(new QPushButton(tr("Cancel"), this))
@@ -62,3 +64,5 @@ void ProgressAnimation::paintEvent(QPaintEvent *)
 {
     ZanGui::paintStyleSheetBackground(this);
 }
+
+} // namespace ZanGui

@@ -6,6 +6,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace ZanGui {
+
 // A centred panel with an explanation, a progress bar and a cancel button.
 class ProgressAnimation : public QWidget
 {
@@ -31,3 +33,5 @@ private:
     QProgressBar *m_bar;
     QPushButton *m_cancel;
 };
+
+} // namespace ZanGui

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace ZanGui {
+
 void VerticalLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -9,3 +11,5 @@ void VerticalLabel::paintEvent(QPaintEvent *)
     painter.rotate(270);
     painter.drawText(QRect(0, 0, height(), width()), int(alignment()), text());
 }
+
+} // namespace ZanGui

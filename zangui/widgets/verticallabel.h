@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace ZanGui {
+
 // A label whose text reads from bottom to top; size hints stay those of the unrotated text.
 class VerticalLabel : public QLabel
 {
@@ -12,3 +14,5 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace ZanGui

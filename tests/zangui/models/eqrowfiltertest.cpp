@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace ZanGui;
+
 namespace {
 
 // One row laid out like the EQ table, values in the raw value role.

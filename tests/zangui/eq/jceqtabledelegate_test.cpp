@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace ZanGui;
+
 namespace {
 
 using Role = AbstractTreeTableModel::Role;

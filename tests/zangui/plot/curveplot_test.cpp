@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+using namespace ZanGui;
+
 namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();

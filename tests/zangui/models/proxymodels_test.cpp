@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace ZanGui;
+
 namespace {
 
 // A 5 x 3 source whose cells say where they are, and the transposed view of it under the model tester.

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace ZanGui;
+
 namespace {
 
 // A one-pixel image on a 16 × 8 screen, looping forever: the animation's frames are 16 × 8.

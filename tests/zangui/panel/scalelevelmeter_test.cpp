@@ -9,6 +9,8 @@
 
 #include <qwt_scale_widget.h>
 
+using namespace ZanGui;
+
 namespace {
 
 TEST(ScaleLevelMeterTest, ScaleStandsBesideOrAboveTheBar)

@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+using namespace ZanGui;
+
 namespace {
 
 TEST(MeterScaleTest, LinearDivisions)

@@ -7,6 +7,7 @@
 #include "zan/common/dspenums.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace ZanGui;
 
 using Zan::TIAddr;
 
@@ -23,7 +26,7 @@ const TIAddr Output = TIAddr::fromString(QStringLiteral("/device/output[0]"));
 
 TIAddr eqValue(int row, const char *tag)
 {
-    return Output.child(QStringLiteral("eq"), row).child(QString::fromLatin1(tag));
+    return Output.child(Zan::EqTag, row).child(QString::fromLatin1(tag));
 }
 
 // An EQ table over the first output of a fresh preset, watched by Qt's model tester.
@@ -156,7 +159,7 @@ TEST_F(EqTableModelTest, ChildItemWritesReportTheRowOrRefuseQuietly)
 {
     addBands(2);
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
-    model->setChildItemData(1, QStringLiteral("gain"), 5.0);
+    model->setChildItemData(1, Zan::GainTag, 5.0);
     EXPECT_EQ(cell(1, EqTableModel::GainColumn, EqTableModel::RawValueRole).toDouble(), 5.0);
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_EQ(changed.last().at(0).toModelIndex(), model->index(1, 0));
@@ -164,7 +167,7 @@ TEST_F(EqTableModelTest, ChildItemWritesReportTheRowOrRefuseQuietly)
 
     changed.clear();
     const LogCapture log;
-    model->setChildItemData(1, QStringLiteral("eqtype"), QStringLiteral("Notch")); // the preset throws
+    model->setChildItemData(1, Zan::EqTypeTag, QStringLiteral("Notch")); // the preset throws
     EXPECT_TRUE(changed.isEmpty());
     EXPECT_TRUE(log.has(QtWarningMsg, {"Refused", "eqtype"})) << log.text().toStdString();
 }
@@ -292,7 +295,7 @@ TEST_F(EqTableModelTest, DynamicTableHasARemoveColumn)
     EXPECT_EQ(dynamic.data(remove, EqTableModel::EditorTypeRole).toString(), QStringLiteral("button"));
     EXPECT_EQ(dynamic.data(remove, EqTableModel::ButtonTypeRole).toString(), QStringLiteral("remove"));
     EXPECT_EQ(dynamic.flags(remove), Qt::ItemIsEnabled);
-    EXPECT_EQ(dynamic.columnRangeByTag(QStringLiteral("active")), qMakePair(0, 5));
+    EXPECT_EQ(dynamic.columnRangeByTag(Zan::ActiveTag), qMakePair(0, 5));
     EXPECT_TRUE(dynamic.headerData(5, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty());
     EXPECT_TRUE(dynamic.removeRows(0, 1));
     EXPECT_EQ(dynamic.rowCount(), 0);

@@ -8,6 +8,8 @@
 #include <QPropertyAnimation>
 #include <gtest/gtest.h>
 
+using namespace ZanGui;
+
 TEST(LedIndicator, PaintsARoundOrSquareLamp)
 {
     LedIndicator led;

@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+using namespace ZanGui;
+
 namespace {
 
 const QColor Bar(0, 255, 0);

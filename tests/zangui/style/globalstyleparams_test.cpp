@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace ZanGui;
+
 namespace {
 
 QString builtInSheet()
@@ -159,9 +161,9 @@ TEST(GlobalStyleParamsSheet, TheWidgetKitSheetSetsTheStyleObjectsProperties)
 
 TEST(GlobalStyleParamsSheet, ALaterInitReplacesSheetAndDocumentSheet)
 {
-    initWithCountingProvider(QStringLiteral("GlobalStyleParams { qproperty-meterLevelColourSection: 0.25; }"));
+    initWithCountingProvider(QStringLiteral("ZanGui--GlobalStyleParams { qproperty-meterLevelColourSection: 0.25; }"));
     auto calls = std::make_shared<ProviderCalls>();
-    GlobalStyleParams::init(QStringLiteral("GlobalStyleParams { qproperty-defaultCornerRadius: 7; }"),
+    GlobalStyleParams::init(QStringLiteral("ZanGui--GlobalStyleParams { qproperty-defaultCornerRadius: 7; }"),
                             QStringLiteral("p { color: red; }"), std::make_unique<CountingProvider>(calls));
     GlobalStyleParams *style = GlobalStyleParams::instance();
     EXPECT_EQ(style->defaultCornerRadius(), 7);

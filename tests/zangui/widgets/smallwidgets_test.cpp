@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+using namespace ZanGui;
+
 TEST(ClickableIcon, TintsVisiblePixelsKeepingAlphaAndReportsClicks)
 {
     QImage image(4, 4, QImage::Format_ARGB32);

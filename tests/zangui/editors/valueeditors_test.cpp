@@ -19,10 +19,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
+using namespace ZanGui;
 
-using ZanGui::D192UnitSelectorModel;
-using ZanGui::Delay192Editor;
+namespace {
 
 QSpinBox *samplesField(DelayEditor &editor)
 {
