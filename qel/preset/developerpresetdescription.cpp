@@ -5,6 +5,7 @@
 #include "qel/preset/firtiming.h"
 #include "qel/preset/xoverlocks.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
@@ -187,8 +188,9 @@ void DeveloperPresetDescription::adaptToLimiterType(Zan::DPreset *preset, const 
     Zan::TreeItem *rms[2] = {o->child(BandLimiterTags.at(1), 0), o->child(BandLimiterTags.at(1), 1)};
     const TIAddr configurable = output.child(QStringLiteral("limiter-configurable"));
     const TIAddr name{"device", "name"};
-    qDebug() << "Adapting preset" << (preset->hasAddress(name) ? preset->readValue(name).toString() : QString())
-             << output.toString() << "to limiter type" << type;
+    qCDebug(Zan::lcPreset) << "Adapting preset"
+                           << (preset->hasAddress(name) ? preset->readValue(name).toString() : QString())
+                           << output.toString() << "to limiter type" << type;
 
     const QString eqTag = QStringLiteral("eq");
     switch (type) {
