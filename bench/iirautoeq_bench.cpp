@@ -5,6 +5,7 @@
 #include "zan/autoeq/iirautoeq.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
@@ -75,6 +76,8 @@ void BM_IirAutoEqPasses(benchmark::State &state)
     const int n = int(state.range(0));
     const std::vector<double> curve = modelCurve();
     const double ratingNs = plainRatingNs(n);
+    // The pass times are debug output of the auto-EQ's category, which is off unless asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("corvana.autoeq.debug=true"));
     const QtMessageHandler previous = qInstallMessageHandler(capturePassTimes);
     double pass1 = 0.0, pass2 = 0.0;
     std::uint32_t seed = 1;
@@ -85,6 +88,7 @@ void BM_IirAutoEqPasses(benchmark::State &state)
         pass2 += passMs[1];
     }
     qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
     const double runs = double(state.iterations());
     state.counters["pass1_ms"] = pass1 / runs;
     state.counters["pass2_ms"] = pass2 / runs;

@@ -6,6 +6,7 @@
 #include "qel/beam/filterfirizer.h"
 #include "qel/beam/multifreqoptimizer.h"
 #include "qel/beam/singlefreqoptimizer.h"
+#include "qel/logging.h"
 #include "zan/filters/beamsteeringmultibeamfilter.h"
 #include "zan/filters/beamsteeringpatchedmodulationfilter.h"
 #include "zan/filters/firfilter.h"
@@ -138,7 +139,7 @@ void BeamsteeringAlgoMom::setBeamsteeringArray(std::unique_ptr<BeamsteeringArray
 
 void BeamsteeringAlgoMom::runOptimizer()
 {
-    qDebug() << "MOM Run optimizer...";
+    qCDebug(Qel::lcBeam) << "MOM Run optimizer...";
     m_cancelFlag = std::make_shared<std::atomic<bool>>(false);
     m_progress = std::make_shared<std::atomic<double>>(0.0);
     Mom::MultiFreqOptimizer optimizer(problem(), m_cancelFlag, m_progress);
@@ -159,7 +160,7 @@ void BeamsteeringAlgoMom::cancel()
 {
     m_cancelFlag->store(true);
     cancelFutures();
-    qDebug() << "MOM cancelled";
+    qCDebug(Qel::lcBeam) << "MOM cancelled";
 }
 
 void BeamsteeringAlgoMom::onOptimizationFinished()
@@ -172,12 +173,12 @@ void BeamsteeringAlgoMom::onOptimizationFinished()
         return;
     }
     if (future.isCanceled()) {
-        qDebug() << "MOM optimization cancelled";
+        qCDebug(Qel::lcBeam) << "MOM optimization cancelled";
         updateState();
         emit computationCancelled();
         return;
     }
-    qDebug() << "MOM optimization finished. Triggering FIRization...";
+    qCDebug(Qel::lcBeam) << "MOM optimization finished. Triggering FIRization...";
     m_optimizerResult = future.result();
     runFirComputation();
 }
@@ -185,7 +186,7 @@ void BeamsteeringAlgoMom::onOptimizationFinished()
 void BeamsteeringAlgoMom::onFirizationFinished()
 {
     const QFuture<FirResult> future = m_firWatcher->future();
-    qDebug() << "MOM FIRization finished";
+    qCDebug(Qel::lcBeam) << "MOM FIRization finished";
     updateState();
     if (const std::optional<QString> failure = taskFailure(future)) {
         qWarning() << "MOM FIRization failed:" << *failure;
@@ -197,7 +198,7 @@ void BeamsteeringAlgoMom::onFirizationFinished()
         return;
     }
     m_firResult = future.result();
-    qDebug() << "I've just got" << m_firResult.first.size() << "filters";
+    qCDebug(Qel::lcBeam) << "I've just got" << m_firResult.first.size() << "filters";
     emit computationFinished();
 }
 

@@ -3,6 +3,7 @@
 #include "qel/beam/beamerror.h"
 #include "qel/beam/channelfilterstack.h"
 #include "qel/beam/firize.h"
+#include "qel/logging.h"
 #include "zan/acoustics/compositeradiator.h"
 #include "zan/acoustics/radiator.h"
 #include "zan/response/serialfilter.h"
@@ -57,8 +58,8 @@ BeamsteeringArray::BeamsteeringArray(Zan::AudioSystem audioSystem, Zan::AudioSys
     // The builders install stacks; anything else is replaced by the base stacks.
     if (m_current.size() != m_baseStacks.size())
         replaceFilters(Mom::toCfsConstVector(m_baseStacks));
-    qDebug() << "Building BSA" << m_baseStacks.size() << "filters (" << nChannelsBeamsteering()
-             << "for beamsteering)";
+    qCDebug(Qel::lcBeam) << "Building BSA" << m_baseStacks.size() << "filters (" << nChannelsBeamsteering()
+                         << "for beamsteering)";
 }
 
 BeamsteeringArray::BeamsteeringArray(const BeamsteeringArray &other, CloneTag)

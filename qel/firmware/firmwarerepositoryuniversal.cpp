@@ -1,6 +1,7 @@
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 
 #include "qel/firmware/fwcipher.h"
+#include "qel/logging.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/protocol/firmwarefilerules.h"
@@ -118,8 +119,8 @@ void FirmwareRepositoryUniversal::addToIndex(const QFileInfo &file)
     }
 
     if (bootloader) {
-        qDebug() << "Indexing bootloader file" << file.fileName() << "(Version:" << version->toString()
-                 << ", typeId:" << id << ")";
+        qCDebug(Qel::lcFirmware) << "Indexing bootloader file" << file.fileName() << "(Version:" << version->toString()
+                                 << ", typeId:" << id << ")";
         m_bootloaders[id].insert(*version, file.absoluteFilePath());
         return;
     }
@@ -130,8 +131,8 @@ void FirmwareRepositoryUniversal::addToIndex(const QFileInfo &file)
         if (m_fwVersions.value(key) > *version)
             return;
     }
-    qDebug() << "Indexing firmware file" << file.fileName() << "(Version:" << version->toString()
-             << ", vendorId:" << vendorText << ", variantId:" << id << ")";
+    qCDebug(Qel::lcFirmware) << "Indexing firmware file" << file.fileName() << "(Version:" << version->toString()
+                             << ", vendorId:" << vendorText << ", variantId:" << id << ")";
     m_fwPaths.insert(key, file.absoluteFilePath());
     m_fwVersions.insert(key, *version);
 }
@@ -155,10 +156,11 @@ void FirmwareRepositoryUniversal::addToPresetLibIndex(const QFileInfo &file)
     }
     const auto indexed = m_presetLibs.constFind(int(type));
     if (indexed != m_presetLibs.constEnd() && indexed->second > version) {
-        qDebug() << "PresetLib file" << file.fileName() << "is older than" << indexed->first << ". Ignoring.";
+        qCDebug(Qel::lcFirmware) << "PresetLib file" << file.fileName() << "is older than" << indexed->first
+                                 << ". Ignoring.";
         return;
     }
-    qDebug() << "Indexing PresetLIb file" << file.fileName() << "version =" << version;
+    qCDebug(Qel::lcFirmware) << "Indexing PresetLIb file" << file.fileName() << "version =" << version;
     m_presetLibs.insert(int(type), qMakePair(file.absoluteFilePath(), version));
 }
 

@@ -1,5 +1,6 @@
 #include "qel/firmware/fwcipher.h"
 
+#include "qel/logging.h"
 #include "zan/common/lebytes.h"
 #include "zan/common/rijndael.h"
 
@@ -97,19 +98,19 @@ QByteArray encryptFw(const QByteArray &data, const QByteArray &key, QByteArray i
 QByteArray decryptFirmwareImage(const QByteArray &image, const QByteArray &keyBase64)
 {
     if (image.size() < BodyOffset) {
-        qDebug() << "too small file";
+        qCDebug(Qel::lcFirmware) << "too small file";
         return QByteArray();
     }
     if (image.at(0) != ')' || image.mid(4, 4) != QByteArrayLiteral(")FWE")) {
-        qDebug() << "not an encrypted firmware image";
+        qCDebug(Qel::lcFirmware) << "not an encrypted firmware image";
         return QByteArray();
     }
     if (image.mid(ConstantOffset, ConstantBytes) != headerConstant()) {
-        qDebug() << "unexpected header data";
+        qCDebug(Qel::lcFirmware) << "unexpected header data";
         return QByteArray();
     }
     if (Zan::LeBytes::readU16(image, FlagsOffset) != 0) {
-        qDebug() << "unexpected header flags";
+        qCDebug(Qel::lcFirmware) << "unexpected header flags";
         return QByteArray();
     }
     const QByteArray::FromBase64Result key =

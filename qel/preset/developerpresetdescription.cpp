@@ -5,6 +5,7 @@
 #include "qel/preset/firtiming.h"
 #include "qel/preset/xoverlocks.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
@@ -216,8 +217,9 @@ void DeveloperPresetDescription::adaptToLimiterType(Zan::DPreset *preset, const 
     Zan::TreeItem *rms[2] = {o->child(BandLimiterTags.at(1), 0), o->child(BandLimiterTags.at(1), 1)};
     const TIAddr configurable = output.child(LimiterConfigurableTag);
     const TIAddr name{DeviceTag, NameTag};
-    qDebug() << "Adapting preset" << (preset->hasAddress(name) ? preset->readValue(name).toString() : QString())
-             << output.toString() << "to limiter type" << type;
+    qCDebug(Zan::lcPreset) << "Adapting preset"
+                           << (preset->hasAddress(name) ? preset->readValue(name).toString() : QString())
+                           << output.toString() << "to limiter type" << type;
 
     switch (type) {
     case LimiterSimple:

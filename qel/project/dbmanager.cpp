@@ -2,9 +2,7 @@
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/binarypresetlistsqlmodel.h"
-#include "qel/project/databasefile.h"
 #include "qel/project/demodevicesingletontable.h"
-#include "qel/project/filehelpers.h"
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectdefaults.h"
@@ -14,8 +12,11 @@
 #include "qel/project/projectsignature.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
+#include "zan/common/filehelpers.h"
+#include "zan/common/savefile.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
+#include "zan/sql/databasefile.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -489,7 +490,7 @@ bool DbManager::readProject(const QString &path)
 
 bool DbManager::writeProject(const QString &path)
 {
-    return writeDatabaseToFile(database(), path);
+    return Zan::writeDatabaseToFile(database(), path);
 }
 
 bool DbManager::clearDb()
@@ -522,8 +523,8 @@ bool DbManager::clearDb()
 
 ExportErrorCode DbManager::exportProject(const QString &path, bool withBinaryPresets, bool withPresetRows)
 {
-    const QString copy = firstFreeFileName(path, QStringLiteral("~new"), QStringLiteral("~new%1"));
-    const QString error = copyDatabaseInto(database(), copy);
+    const QString copy = Zan::firstFreeFileName(path, QStringLiteral("~new"), QStringLiteral("~new%1"));
+    const QString error = Zan::copyDatabaseInto(database(), copy);
     if (!error.isEmpty()) {
         qWarning() << "Export failed:" << error;
         QFile::remove(copy);
@@ -533,10 +534,9 @@ ExportErrorCode DbManager::exportProject(const QString &path, bool withBinaryPre
         QFile::remove(copy);
         return ExportErrorCode::ExportFailed;
     }
-    const QString reason = replaceFile(copy, path);
-    if (!reason.isEmpty()) {
+    QString reason;
+    if (!Zan::renameOver(copy, path, &reason)) {
         qWarning() << "Export failed: cannot replace" << path << ":" << reason;
-        QFile::remove(copy);
         return ExportErrorCode::CannotReplaceTarget;
     }
     return ExportErrorCode::Success;

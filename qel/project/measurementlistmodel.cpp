@@ -1,13 +1,13 @@
 #include "qel/project/measurementlistmodel.h"
 
 #include "qel/preset/flatmeasurement.h"
-#include "qel/project/databasefile.h"
-#include "qel/project/filehelpers.h"
+#include "zan/common/filehelpers.h"
 #include "zan/filters/armautils.h"
 #include "zan/measurement/measurementerrors.h"
 #include "zan/measurement/spkreader.h"
 #include "zan/measurement/spkwriter.h"
 #include "zan/response/samplingmetadata.h"
+#include "zan/sql/transaction.h"
 
 #include <QDebug>
 #include <QFile>
@@ -128,7 +128,8 @@ MeasurementCurve MeasurementListModel::curveForId(int id) const
     if (spk.isEmpty())
         return emptyMeasurementCurve();
     try {
-        const QVector<MeasurementCurve> channels = readSpk(std::make_unique<Zan::SpkReader>(istreamFromByteArray(spk)));
+        const QVector<MeasurementCurve> channels =
+            readSpk(std::make_unique<Zan::SpkReader>(Zan::istreamFromByteArray(spk)));
         if (!channels.isEmpty())
             return channels.first();
     } catch (const Zan::SpkReadError &e) {
@@ -241,7 +242,7 @@ int MeasurementListModel::importMeasurementFromSpkFile(const QString &path)
         if (!file.open(QIODevice::ReadOnly))
             throw Zan::SpkReadError("Could not open " + path.toStdString() + ".");
         bytes = file.readAll();
-        channels = readSpk(std::make_unique<Zan::SpkReader>(istreamFromByteArray(bytes)));
+        channels = readSpk(std::make_unique<Zan::SpkReader>(Zan::istreamFromByteArray(bytes)));
         if (channels.isEmpty() || channels.first().first.isEmpty())
             throw Zan::SpkReadError("The file holds no values.");
     } catch (const Zan::SpkReadError &e) {
@@ -249,7 +250,7 @@ int MeasurementListModel::importMeasurementFromSpkFile(const QString &path)
         return -1;
     }
     qint64 lastId = -1;
-    const bool ok = inTransaction(m_db, [&] {
+    const bool ok = Zan::inTransaction(m_db, [&] {
         if (channels.size() == 1) {
             lastId = insertRow(name, bytes, impulseCentreMs(channels.first()), DefaultVoltage);
             return lastId >= 0;

@@ -1,7 +1,6 @@
 #include "qel/project/presetlistsqlmodel.h"
 
 #include "qel/preset/devrepair.h"
-#include "qel/project/databasefile.h"
 #include "qel/project/resourcechecker.h"
 #include "zan/common/exception.h"
 #include "zan/preset/devicespecmini.h"
@@ -9,6 +8,7 @@
 #include "zan/preset/presetcontext.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
+#include "zan/sql/transaction.h"
 
 #include <QBuffer>
 #include <QMap>
@@ -172,7 +172,7 @@ bool PresetListSqlModel::removeRows(int row, int count, const QModelIndex &paren
     QVariantList ids;
     for (int r = row; r < row + count; ++r)
         ids << presetId(r);
-    const bool ok = inTransaction(database(), [&] {
+    const bool ok = Zan::inTransaction(database(), [&] {
         return std::all_of(ids.begin(), ids.end(), [&](const QVariant &id) {
             return execBound(QStringLiteral("DELETE FROM presets WHERE id = ?"), {id});
         });
@@ -286,7 +286,7 @@ bool PresetListSqlModel::swapPresets(int rowA, int rowB)
         return false;
     const QVariant posA = record(rowA).value(PosColumn);
     const QVariant posB = record(rowB).value(PosColumn);
-    const bool ok = inTransaction(database(), [&] {
+    const bool ok = Zan::inTransaction(database(), [&] {
         return execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posB, presetId(rowA)})
             && execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posA, presetId(rowB)});
     });

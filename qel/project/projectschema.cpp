@@ -1,7 +1,7 @@
 #include "qel/project/projectschema.h"
 
-#include "qel/project/databasefile.h"
 #include "zan/sql/sql.h"
+#include "zan/sql/transaction.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -168,7 +168,7 @@ QStringList columnsOf(const QSqlDatabase &db, const QString &schema, const QStri
 
 bool createOrMigrateProjectSchema(QSqlDatabase db)
 {
-    return inTransaction(db, [&] { return migrate(db); });
+    return Zan::inTransaction(db, [&] { return migrate(db); });
 }
 
 } // namespace Qel

@@ -1,6 +1,7 @@
 #include "zan/autoeq/iirautoeq.h"
 
 #include "zan/autoeq/autoeqcurveerror.h"
+#include "zan/common/logging.h"
 #include "zan/optim/boundtransform.h"
 #include "zan/optim/de.h"
 #include "zan/optim/neldermead.h"
@@ -82,13 +83,13 @@ QMutex statisticsMutex;
 void logPass(const char *took, const char *stats, PassStatistics &s, double ms, double rating)
 {
     QMutexLocker lock(&statisticsMutex);
-    qDebug() << took << ms << "ms, rating is" << rating;
+    qCDebug(Zan::lcAutoEq) << took << ms << "ms, rating is" << rating;
     if (std::isfinite(ms))
         s.time(ms);
     if (std::isfinite(rating))
         s.rating(rating);
-    qDebug() << stats << s.rating.mean() << "+/-" << s.rating.stddev() << ", cost =" << s.time.mean() << "+/-"
-             << s.time.stddev() << "(" << s.time.count() << "samples)";
+    qCDebug(Zan::lcAutoEq) << stats << s.rating.mean() << "+/-" << s.rating.stddev() << ", cost =" << s.time.mean()
+                           << "+/-" << s.time.stddev() << "(" << s.time.count() << "samples)";
 }
 
 PassStatistics firstPassStatistics, secondPassStatistics;

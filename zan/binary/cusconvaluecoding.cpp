@@ -1,6 +1,7 @@
 #include "zan/binary/cusconvaluecoding.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/common/records.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconitemdescription.h"
@@ -161,7 +162,8 @@ std::optional<QVector<CusConValue>> CusConValueCoding::buildCusConValuesFromBina
         header.length = quint8(raw.at(2));
         const int n = header.length;
         if (bytes.size() < n) {
-            qDebug() << "Received bogus length in TLV:" << n << ", but only" << bytes.size() << "bytes left";
+            qCDebug(Zan::lcBinary) << "Received bogus length in TLV:" << n << ", but only" << bytes.size()
+                                   << "bytes left";
             return std::nullopt;
         }
 
@@ -171,21 +173,21 @@ std::optional<QVector<CusConValue>> CusConValueCoding::buildCusConValuesFromBina
         switch (header.type) {
         case CusConCtlType::Gain:
             if (n != GainSize) {
-                qDebug() << "Unsupported gain format of" << n << "bytes";
+                qCDebug(Zan::lcBinary) << "Unsupported gain format of" << n << "bytes";
                 return std::nullopt;
             }
             value.value = splitOffGain(bytes, gain);
             break;
         case CusConCtlType::Delay:
             if (n != DelaySize) {
-                qDebug() << "Unsupported" << Delay192Tag << "format of" << n << "bytes";
+                qCDebug(Zan::lcBinary) << "Unsupported" << Delay192Tag << "format of" << n << "bytes";
                 return std::nullopt;
             }
             value.value = splitOffDelay(bytes, delay);
             break;
         case CusConCtlType::Mute:
             if (n != MuteSize) {
-                qDebug() << "Unsupported mute-format:" << n << "bytes";
+                qCDebug(Zan::lcBinary) << "Unsupported mute-format:" << n << "bytes";
                 return std::nullopt;
             }
             value.value = splitOffMute(bytes);
@@ -249,7 +251,7 @@ std::optional<QVariant> CusConValueCoding::checkHeaderAndReadEqParametric(const 
                                                                           QByteArray &remaining) const
 {
     if (header.length % BiquadSize != 0) {
-        qDebug() << "Unsupported EQ format of" << header.length << "bytes";
+        qCDebug(Zan::lcBinary) << "Unsupported EQ format of" << header.length << "bytes";
         return std::nullopt;
     }
     return readEqParametric(remaining, header.length / BiquadSize);
@@ -260,7 +262,7 @@ std::optional<QVariant> CusConValueCoding::readEqParametric(QByteArray &remainin
     try {
         return QVariant::fromValue(splitOffCusConEqValue(remaining, nBands));
     } catch (const IllegalCusConValue &e) {
-        qDebug() << "Failed reading CusConEqValue:" << e.what();
+        qCDebug(Zan::lcBinary) << "Failed reading CusConEqValue:" << e.what();
         return std::nullopt;
     }
 }

@@ -1,7 +1,11 @@
 #include "zan/common/savefile.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace Zan {
 
@@ -37,6 +41,18 @@ bool saveWholeFile(const QString &path, const QByteArray &data, QString *errorSt
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
         return fail(file, file.errorString(), errorString);
     return commitSaveFile(file, errorString);
+}
+
+bool renameOver(const QString &finishedPath, const QString &targetPath, QString *errorString)
+{
+    // QFile::rename refuses an existing target; rename(2) replaces it atomically.
+    if (std::rename(QFile::encodeName(finishedPath).constData(), QFile::encodeName(targetPath).constData()) == 0)
+        return true;
+    const QString reason = qt_error_string(errno);
+    QFile::remove(finishedPath);
+    if (errorString)
+        *errorString = reason;
+    return false;
 }
 
 } // namespace Zan

@@ -18,4 +18,10 @@ bool commitSaveFile(QSaveFile &file, QString *errorString = nullptr);
 // Replaces the file at path by data as a whole, as commitSaveFile() does.
 bool saveWholeFile(const QString &path, const QByteArray &data, QString *errorString = nullptr);
 
+// Renames a finished file over targetPath in one step, for files written by other means than QSaveFile
+// (an SQLite copy, say), under a free name beside the target so that both are on one file system.
+// targetPath keeps its old content until then. On failure the finished file is removed, the target
+// stays, and errorString (when given) says why.
+bool renameOver(const QString &finishedPath, const QString &targetPath, QString *errorString = nullptr);
+
 } // namespace Zan

@@ -1,5 +1,6 @@
 #include "zan/devices/basicrequest.h"
 
+#include "zan/common/logging.h"
 #include "zan/protocol/abstractdeprotocol.h"
 #include "zan/protocol/devicecommunicator.h"
 
@@ -29,7 +30,7 @@ void BasicRequest::sendCommand(DeviceCommand cmd)
         m_state = Queued;
     cmd.timeout_ms = m_cmdTimeout_ms;
     m_pending.append(cmd);
-    qDebug().noquote() << "Queueing" << deviceCommandToString(cmd);
+    qCDebug(Zan::lcDevices).noquote() << "Queueing" << deviceCommandToString(cmd);
 
     // Without a transport the command is lost like an unanswered one: the request times out.
     if (!m_communicator) {
@@ -76,7 +77,8 @@ void BasicRequest::peekAtResponse(const DeviceCommand &cmd, const AbstractHeader
     m_pending.removeAt(i);
     if (header && header->hasError()) {
         m_lastError = header->deviceError();
-        qDebug().noquote() << deviceCommandToString(cmd) << "rejected by device:" << m_lastError.toString();
+        qCDebug(Zan::lcDevices).noquote() << deviceCommandToString(cmd) << "rejected by device:"
+                                          << m_lastError.toString();
         fail(Rejected);
         return;
     }
@@ -119,7 +121,8 @@ bool BasicRequest::validateFlags(const tV2Flags &flags, const std::vector<int> &
             rest &= quint8(~(1u << bit));
     if (rest == 0)
         return true;
-    qDebug().noquote() << "Received unsupported CRT flags" << QStringLiteral("0b%1").arg(flags.firstByte(), 0, 2);
+    qCDebug(Zan::lcDevices).noquote() << "Received unsupported CRT flags"
+                                      << QStringLiteral("0b%1").arg(flags.firstByte(), 0, 2);
     fail(ProcessingError);
     return false;
 }

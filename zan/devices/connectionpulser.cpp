@@ -1,5 +1,6 @@
 #include "zan/devices/connectionpulser.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/devices/simplecommandrequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
@@ -46,9 +47,10 @@ SimpleCommandRequest *ConnectionPulser::startPulsing(std::chrono::milliseconds p
                                                      std::chrono::milliseconds connectionModeTimeout,
                                                      bool forceTakeOver)
 {
-    qDebug().noquote() << "Start pulsing" << (m_device ? m_device->technicalName() : QString()) << "with pulsePeriod"
-                       << pulsePeriod.count() / 1000.0 << "s and connectionModeTimeout"
-                       << connectionModeTimeout.count() / 1000.0 << "s, forceTakeOver =" << boolText(forceTakeOver);
+    qCDebug(Zan::lcDevices).noquote() << "Start pulsing" << (m_device ? m_device->technicalName() : QString())
+                                      << "with pulsePeriod" << pulsePeriod.count() / 1000.0
+                                      << "s and connectionModeTimeout" << connectionModeTimeout.count() / 1000.0
+                                      << "s, forceTakeOver =" << boolText(forceTakeOver);
     setConnectionState(Connecting, NoError);
     m_forceTakeOver = forceTakeOver;
     if (connectionModeTimeout > MaxConnectionModeTimeout)
@@ -77,7 +79,7 @@ void ConnectionPulser::setMonitoringPeriod(Hundredths period)
 void ConnectionPulser::sendPulse()
 {
     if (m_ongoingPulse) {
-        qDebug() << "Skipping LiveModePulse...";
+        qCDebug(Zan::lcDevices) << "Skipping LiveModePulse...";
     } else if (m_device) {
         // Beyond what the pulse carries the largest value it carries comes nearest; cutting off the
         // high bits would turn 70 s into 4.5 s.
@@ -102,18 +104,19 @@ void ConnectionPulser::onPulseFailed(SimpleCommandRequest *pulse, AbstractReques
     m_ongoingPulse.clear();
     switch (reason) {
     case AbstractRequest::Aborted:
-        qDebug() << "ConnectionPulse aborted.";
+        qCDebug(Zan::lcDevices) << "ConnectionPulse aborted.";
         return;
     case AbstractRequest::Rejected: {
         const DeviceError error = pulse->error();
         m_mayTakeOver = error.code() == DeviceError::Busy && error.checkExtraFlag(0);
-        qDebug().noquote() << "ConnectionPulse rejected:" << error.toString()
-                           << "mayTakeOver=" + QString::fromLatin1(boolText(m_mayTakeOver)) + ". Turning pulse off.";
+        qCDebug(Zan::lcDevices).noquote() << "ConnectionPulse rejected:" << error.toString()
+                                          << "mayTakeOver=" + QString::fromLatin1(boolText(m_mayTakeOver))
+                                                 + ". Turning pulse off.";
         stopPulsingInternal(PulseRejected);
         return;
     }
     case AbstractRequest::TimedOut:
-        qDebug() << "ConnectionPulse timed out. Turning it off.";
+        qCDebug(Zan::lcDevices) << "ConnectionPulse timed out. Turning it off.";
         stopPulsingInternal(PulseTimedOut);
         return;
     case AbstractRequest::ProcessingError:
@@ -127,7 +130,8 @@ void ConnectionPulser::stopPulsingInternal(ErrorCode errCode)
 {
     if (m_state == Disconnected)
         return;
-    qDebug().noquote() << "Stop pulsing" << (m_device ? m_device->name() : QString()) << "because" << int(errCode);
+    qCDebug(Zan::lcDevices).noquote() << "Stop pulsing" << (m_device ? m_device->name() : QString()) << "because"
+                                      << int(errCode);
     m_forceTakeOver = false;
     m_timer->stop();
     if (m_device)

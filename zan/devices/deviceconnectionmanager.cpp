@@ -1,6 +1,7 @@
 #include "zan/devices/deviceconnectionmanager.h"
 
 #include "zan/binary/binaryconverter.h"
+#include "zan/common/logging.h"
 #include "zan/device/presetinforecords.h"
 #include "zan/devices/devicegroup.h"
 #include "zan/devices/directlyconnecteddevice.h"
@@ -39,7 +40,7 @@ DeviceConnectionManager::DeviceConnectionManager(DeviceConfigRepo *repository,
     , m_transport(transport.release())
     , m_presetListFlag(presetListFlag)
 {
-    qDebug() << "Constructing DeviceConnectionManager...";
+    qCDebug(Zan::lcDevices) << "Constructing DeviceConnectionManager...";
     qRegisterMetaType<QHostAddress>("QHostAddress");
     qRegisterMetaType<tDeviceData>("tDeviceData");
     qRegisterMetaType<QList<tPresetInfo>>("QList<tPresetInfo>");
@@ -51,7 +52,7 @@ DeviceConnectionManager::~DeviceConnectionManager() = default;
 
 void DeviceConnectionManager::initDataExchanger()
 {
-    qDebug() << "Init IP polling...";
+    qCDebug(Zan::lcDevices) << "Init IP polling...";
     connect(m_transport, &IpDataExchanger::onlineStateChanged, this, &DeviceConnectionManager::onOnlineStateChanged);
     connect(m_transport, &IpDataExchanger::newProtocolStarted, this, &DeviceConnectionManager::registerNewProtocol);
     m_transport->setParent(this);
@@ -106,8 +107,10 @@ void DeviceConnectionManager::onOnlineStateChanged(QHostAddress addr, uint uniqu
             device->setConnectionAlive(true);
             device->reloadDeviceData();
         } else {
-            qDebug().nospace() << "Device " << hex(uniqueId) << " has been reported to go offline from IP " << addr
-                               << ". However, we have already found it under " << device->contactData().hostAddress();
+            qCDebug(Zan::lcDevices).nospace() << "Device " << hex(uniqueId)
+                                              << " has been reported to go offline from IP " << addr
+                                              << ". However, we have already found it under "
+                                              << device->contactData().hostAddress();
         }
         return;
     }
@@ -115,7 +118,7 @@ void DeviceConnectionManager::onOnlineStateChanged(QHostAddress addr, uint uniqu
         prepareDevice(addr, uniqueId, protocolVersion);
         return;
     }
-    qDebug() << "onlineStateChange to offline for uninitialized device" << hex(uniqueId) << "," << addr;
+    qCDebug(Zan::lcDevices) << "onlineStateChange to offline for uninitialized device" << hex(uniqueId) << "," << addr;
     if (DirectlyConnectedDevice *device = m_uninitialized.value(uniqueId))
         device->setConnectionAlive(false);
     else
@@ -133,15 +136,16 @@ void DeviceConnectionManager::registerNewProtocol(QHostAddress addr, uint unique
 void DeviceConnectionManager::prepareDevice(const QHostAddress &addr, quint32 uniqueId, int protocolVersion)
 {
     if (DirectlyConnectedDevice *device = m_uninitialized.value(uniqueId)) {
-        qDebug() << "Moving uninitialized device: uniqueId" << hex(uniqueId) << ", IP" << addr << ", pv#"
-                 << protocolVersion;
+        qCDebug(Zan::lcDevices) << "Moving uninitialized device: uniqueId" << hex(uniqueId) << ", IP" << addr << ", pv#"
+                                << protocolVersion;
         // A device seen again gets a fresh series of retries.
         forgetRetries(device);
         updateDeviceContactData(device, addr, protocolVersion);
         queryDeviceData(device);
         return;
     }
-    qDebug() << "Preparing device: uniqueId" << hex(uniqueId) << ", IP" << addr << ", pv#" << protocolVersion;
+    qCDebug(Zan::lcDevices) << "Preparing device: uniqueId" << hex(uniqueId) << ", IP" << addr << ", pv#"
+                            << protocolVersion;
     auto *device = new DirectlyConnectedDevice(m_transport, ConnectionInfo(addr), uniqueId, protocolVersion, this);
     m_uninitialized.insert(uniqueId, device);
     queryDeviceData(device);
@@ -152,8 +156,8 @@ void DeviceConnectionManager::moveDevice(const QHostAddress &addr, quint32 uniqu
     DirectlyConnectedDevice *device = m_initialized.value(uniqueId);
     if (!device)
         return;
-    qDebug() << "Device" << hex(uniqueId) << "moved:" << device->contactData().hostAddress() << "pv#"
-             << device->protocolVersion() << "to" << addr << "pv#" << protocolVersion;
+    qCDebug(Zan::lcDevices) << "Device" << hex(uniqueId) << "moved:" << device->contactData().hostAddress() << "pv#"
+                            << device->protocolVersion() << "to" << addr << "pv#" << protocolVersion;
     updateDeviceContactData(device, addr, protocolVersion);
 }
 
@@ -239,8 +243,8 @@ void DeviceConnectionManager::scheduleRetry(DirectlyConnectedDevice *device)
         return;
     }
     const int delay_ms = int(std::min<qint64>(qint64(m_firstRetry_ms) << std::min(done, 20), MaxRetryInterval_ms));
-    qDebug() << "Failed to initialize device on" << device->contactData().hostAddress() << ". Retry in"
-             << delay_ms / 1000.0 << "seconds.";
+    qCDebug(Zan::lcDevices) << "Failed to initialize device on" << device->contactData().hostAddress() << ". Retry in"
+                            << delay_ms / 1000.0 << "seconds.";
     m_retryCounts.insert(device, done + 1);
     QTimer *timer = m_retryTimers.value(device);
     if (!timer) {

@@ -1,5 +1,6 @@
 #include "zan/devices/devicerequest.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/devicecommunicator.h"
 
@@ -41,17 +42,17 @@ void DeviceRequest::retainLocalIp()
     const QHostAddress host = m_device->contactData().hostAddress();
     DeviceCommunicator *c = m_device->communicator();
     if (host.isNull() || !c) {
-        qDebug() << "No IP to retain.";
+        qCDebug(Zan::lcDevices) << "No IP to retain.";
         return;
     }
     const auto type = c->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
     QHostAddress local;
     if (!QMetaObject::invokeMethod(c, "localIpForIpAddr", type, Q_RETURN_ARG(QHostAddress, local),
                                    Q_ARG(QHostAddress, host))) {
-        qDebug() << "No IP to retain.";
+        qCDebug(Zan::lcDevices) << "No IP to retain.";
         return;
     }
-    qDebug() << "Fixing local ip for DeviceRequest to" << local;
+    qCDebug(Zan::lcDevices) << "Fixing local ip for DeviceRequest to" << local;
     m_localAddress = local;
 }
 

@@ -1,5 +1,6 @@
 #include "zan/devices/directlyconnecteddevice.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/devicenotificationprocessor.h"
 #include "zan/devices/presetlistsyncer.h"
@@ -75,8 +76,8 @@ void DirectlyConnectedDevice::init(const DeviceData &data, BinaryConverter *conv
                                    const AbstractPresetPreprocessor *preprocessor, int nComponents,
                                    const DeviceDataExtension &extension, PresetListSyncer *syncer)
 {
-    qDebug().noquote() << "Init device: uniqueId" << hexWithBase(m_uniqueId) << ", FW"
-                       << data.firmwareVersion().toString();
+    qCDebug(Zan::lcDevices).noquote() << "Init device: uniqueId" << hexWithBase(m_uniqueId) << ", FW"
+                                      << data.firmwareVersion().toString();
     setBinaryConverter(converter);
     setPresetPreprocessor(preprocessor);
     setPresetListSyncer(syncer);
@@ -166,8 +167,8 @@ void DirectlyConnectedDevice::onNonResponseReceived(BasicHeader header)
     if (header.isFlagSet(BasicHeader::NTF) || header.msgType() == BasicHeader::MsgMonitoringData)
         processNotification(header);
     else
-        qDebug().noquote() << "Ignoring non-response non-notification from" << name() << ":"
-                           << hexWithBase(header.msgType());
+        qCDebug(Zan::lcDevices).noquote() << "Ignoring non-response non-notification from" << name() << ":"
+                                          << hexWithBase(header.msgType());
 }
 
 void DirectlyConnectedDevice::onActionGlitch(BasicHeader header)
@@ -178,8 +179,8 @@ void DirectlyConnectedDevice::onActionGlitch(BasicHeader header)
 
 void DirectlyConnectedDevice::processAncillaryNotification(const BasicHeader &header)
 {
-    qDebug().noquote() << "Received ancillary notification from" << technicalName() << ":"
-                       << hexWithBase(header.msgType());
+    qCDebug(Zan::lcDevices).noquote() << "Received ancillary notification from" << technicalName() << ":"
+                                      << hexWithBase(header.msgType());
     processNotification(header);
 }
 
@@ -189,7 +190,7 @@ void DirectlyConnectedDevice::processNotification(const BasicHeader &header)
     case BasicHeader::MsgLiveCommand: {
         const LiveCmdGroup group = liveCmdGroupFromByteArray(header.msgData());
         if (group.isEmpty()) {
-            qDebug().noquote() << "Ignoring unsupported live cmd from" << name();
+            qCDebug(Zan::lcDevices).noquote() << "Ignoring unsupported live cmd from" << name();
             return;
         }
         // A live change edits the active preset: the syncer marks it dirty before anyone reacts.
@@ -200,12 +201,12 @@ void DirectlyConnectedDevice::processNotification(const BasicHeader &header)
     }
     case BasicHeader::MsgDeviceData:
         if (!m_notificationProcessor) {
-            qDebug() << "Ignoring MsgDeviceData notification: no processor installed";
+            qCDebug(Zan::lcDevices) << "Ignoring MsgDeviceData notification: no processor installed";
         } else if (m_notificationProcessor->applyDeviceDataNotification(header.msgData(), m_deviceData,
                                                                        m_extension)) {
             emit deviceDataChanged(this);
         } else {
-            qDebug().noquote() << "Ignoring unsupported Zan::DeviceData notification from" << name();
+            qCDebug(Zan::lcDevices).noquote() << "Ignoring unsupported Zan::DeviceData notification from" << name();
         }
         return;
     case BasicHeader::MsgPresetRecall:
@@ -220,8 +221,8 @@ void DirectlyConnectedDevice::processNotification(const BasicHeader &header)
         return;
     }
     default:
-        qDebug().noquote() << "Ignoring unsupported notification from" << name() << ":"
-                           << hexWithBase(header.msgType());
+        qCDebug(Zan::lcDevices).noquote() << "Ignoring unsupported notification from" << name() << ":"
+                                          << hexWithBase(header.msgType());
     }
 }
 

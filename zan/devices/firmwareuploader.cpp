@@ -1,6 +1,7 @@
 #include "zan/devices/firmwareuploader.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/common/savefile.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/firmwareuploadstrategies.h"
@@ -246,7 +247,7 @@ QByteArray FirmwareUploader::readFwBinary() const
 
 void FirmwareUploader::uploadFirmware()
 {
-    qDebug() << "Starting upload of firmware file" << m_firmwareFile;
+    qCDebug(Zan::lcDevices) << "Starting upload of firmware file" << m_firmwareFile;
     m_phase = Uploading;
     AbstractUploadStrategy *next = nullptr;
     if (!m_device || m_device->protocolVersion() != 1)
@@ -304,7 +305,7 @@ void FirmwareUploader::finishUpdate()
         return;
     }
     if (m_device && m_device->isOnline()) {
-        qDebug() << "Device is already online, finishing update immediately.";
+        qCDebug(Zan::lcDevices) << "Device is already online, finishing update immediately.";
         onDeviceBackOnline();
         return;
     }
@@ -318,7 +319,7 @@ void FirmwareUploader::finishUpdate()
 
 void FirmwareUploader::onDeviceDataChangedWhileWaiting()
 {
-    qDebug() << "Device is back online, finishing update.";
+    qCDebug(Zan::lcDevices) << "Device is back online, finishing update.";
     // A change while the device is still off-line only shows that it is reachable again; the
     // time-out keeps running, so the wait stays bounded if nothing further comes.
     if (!m_device || !m_device->isOnline())
@@ -333,7 +334,7 @@ void FirmwareUploader::onDeviceNotComingBack()
     dropWaitConnection();
     if (m_phase != Finishing)
         return;
-    qDebug() << m_deviceName << "is not coming back. Giving up waiting.";
+    qCDebug(Zan::lcDevices) << m_deviceName << "is not coming back. Giving up waiting.";
     if (m_presetsSaved)
         emitLog(tr("<b>Error:</b> Presets on device cannot be restored. The firmware update seems to have worked, but "
                    "the device cannot be found back on the network."),

@@ -1,5 +1,6 @@
 #include "zan/devices/firmwareuploadstrategies.h"
 
+#include "zan/common/logging.h"
 #include "zan/common/savefile.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/firmwareuploadrequest.h"
@@ -152,12 +153,12 @@ QString FirmwareUploader::V1UploadStrategy::dropFirmwareToServerDir()
     QFile::remove(target);
     switch (m_uploader->firmwareType()) {
     case Sfwu:
-        qDebug() << "Copying SFWU file without header to" << target;
+        qCDebug(Zan::lcDevices) << "Copying SFWU file without header to" << target;
         return dropSfwuFirmwareTo(m_uploader->m_firmwareFile, target) ? target : QString();
     case EncryptedSfwu: {
         // The bootloader takes the plain image only: decrypt (which also checks the image) and
         // serve it without its header, as a plain file would be.
-        qDebug() << "Copying decrypted SFWU file without header to" << target;
+        qCDebug(Zan::lcDevices) << "Copying decrypted SFWU file without header to" << target;
         const QByteArray plain = m_uploader->readFwBinary();
         if (plain.size() <= SfwuHeaderSize)
             return QString();
@@ -167,7 +168,7 @@ QString FirmwareUploader::V1UploadStrategy::dropFirmwareToServerDir()
     case Unidentified:
         break;
     }
-    qDebug() << "Copying FWU file to" << target;
+    qCDebug(Zan::lcDevices) << "Copying FWU file to" << target;
     return QFile::copy(m_uploader->m_firmwareFile, target) ? target : QString();
 }
 
@@ -200,7 +201,7 @@ void FirmwareUploader::V1UploadStrategy::failToStart(const QString &warning, con
 
 void FirmwareUploader::V1UploadStrategy::onServerStarted()
 {
-    qDebug() << "Switching device to bootloader mode...";
+    qCDebug(Zan::lcDevices) << "Switching device to bootloader mode...";
     m_uploader->emitLog(tr("The firmware upload server is running, now switching device to bootloader mode..."),
                         tr("Preparing..."));
     if (!m_bootloaderRequest)
@@ -230,7 +231,7 @@ void FirmwareUploader::V1UploadStrategy::onTransferStarted(const QHostAddress &d
     }
     m_transferRunning = true;
     m_initTimer.stop();
-    qDebug() << "Upload of firmware has started...";
+    qCDebug(Zan::lcDevices) << "Upload of firmware has started...";
     m_uploader->emitLog(tr("Uploading firmware to device..."), tr("Uploading..."));
 }
 
@@ -240,7 +241,7 @@ void FirmwareUploader::V1UploadStrategy::onTransferFinished(const QHostAddress &
         return;
     m_uploader->setStatus(Success);
     stopServer();
-    qDebug() << "The firmware upload is complete. Shutting down the server...";
+    qCDebug(Zan::lcDevices) << "The firmware upload is complete. Shutting down the server...";
     m_uploader->emitLog(tr("The firmware upload is finished."), tr("Upload Complete"));
 }
 
@@ -340,8 +341,8 @@ void FirmwareUploader::V2UploadStrategy::checkBootloaders(const FirmwareVersionR
             errorReport(tr("No bootloader available for firmware %1.").arg(device->firmwareVersion().toString()));
             return;
         }
-        qDebug() << "Starting upload of bootloader" << file << "to component #" << i << "(current is"
-                 << current.toString() << ")";
+        qCDebug(Zan::lcDevices) << "Starting upload of bootloader" << file << "to component #" << i << "(current is"
+                                << current.toString() << ")";
         auto *upload = track(FirmwareUploadRequest::fromFnam(device, file, FirmwareUploadRequest::Bootloader, quint8(i)));
         m_uploader->emitLog(tr("Updating the bootloader..."), tr("Updating BL..."));
         connect(upload, &AbstractRequest::finished, this, [this, stage] { clearingStep(stage); });
@@ -414,12 +415,12 @@ void FirmwareUploader::V2UploadStrategy::onOnlineStateChanged()
     if (!device)
         return;
     if (device->isOnline()) {
-        qDebug() << "Device is back online, continuing v2 update procedure.";
+        qCDebug(Zan::lcDevices) << "Device is back online, continuing v2 update procedure.";
         m_uploader->dropWaitConnection();
         requestVersions(Stage::AfterUpdate);
         return;
     }
-    qDebug() << "Device detected going offline...";
+    qCDebug(Zan::lcDevices) << "Device detected going offline...";
     m_uploader->emitLog(tr("%1 is updating itself, waiting for it to come back online...").arg(m_uploader->deviceName()),
                         tr("Processing..."));
 }
@@ -471,7 +472,7 @@ void FirmwareUploader::V2toV1DowngradeStrategy::uploadFirmware()
         errorReport(tr("No downgrade compatible bootloader available."));
         return;
     }
-    qDebug() << "Starting upload of bootloader" << file;
+    qCDebug(Zan::lcDevices) << "Starting upload of bootloader" << file;
     auto *upload = track(FirmwareUploadRequest::fromFnam(device, file, FirmwareUploadRequest::Bootloader,
                                                          FirmwareUploadRequest::AllComponents));
     m_uploader->emitLog(tr("Downgrading the bootloader..."), tr("Downgrading BL..."));

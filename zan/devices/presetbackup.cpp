@@ -1,5 +1,6 @@
 #include "zan/devices/presetbackup.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/devices/presetlistsyncer.h"
 #include "zan/devices/retrievepresetrequest.h"
@@ -119,7 +120,7 @@ void PresetBackup::restoreInternal(PresetListSyncer *syncer, bool inPlace)
     m_tasksLeft = m_totalTasks;
     followUpload(syncer->submitActivePreset(m_activePreset, false));
     const int entries = syncer->presetList().componentCount() == 0 ? -1 : syncer->presetList().sizeOnComponent(0);
-    qDebug() << "Before restore:" << entries << "Presets in device library.";
+    qCDebug(Zan::lcDevices) << "Before restore:" << entries << "Presets in device library.";
     for (int i = 0; i < m_storedPresets.size() && m_tasksLeft >= 0; ++i) {
         const DPreset *preset = m_storedPresets.at(i);
         try {
@@ -136,7 +137,7 @@ void PresetBackup::onUpload()
 {
     m_pendingUploads.removeAll(qobject_cast<AbstractRequest *>(sender()));
     if (m_tasksLeft == -1) {
-        qDebug() << "One preset has been restored, but another operation had already failed.";
+        qCDebug(Zan::lcDevices) << "One preset has been restored, but another operation had already failed.";
         return;
     }
     --m_tasksLeft;
@@ -147,7 +148,7 @@ void PresetBackup::onUpload()
 
 void PresetBackup::onUploadFailed(AbstractRequest::FailureReason reason)
 {
-    qDebug() << "Preset upload failed. Reason" << int(reason) << ", tasks left" << m_tasksLeft;
+    qCDebug(Zan::lcDevices) << "Preset upload failed. Reason" << int(reason) << ", tasks left" << m_tasksLeft;
     if (m_tasksLeft == -1)
         return;
     m_tasksLeft = -1;

@@ -2,6 +2,7 @@
 
 #include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/preset/abstractpresetpreprocessor.h"
 #include "zan/preset/dpreset.h"
@@ -63,8 +64,9 @@ bool RetrievePresetRequest::importPart(const QByteArray &bytes)
         if (!converter)
             throw TreeImportFailure(QStringLiteral("the device has no binary converter"));
         std::unique_ptr<DPreset> part = converter->buildPresetFromBinary(bytes);
-        qDebug().noquote() << "Received preset: type=" << QStringLiteral("PTI%1").arg(int(part->presetTypeId()))
-                           << ", part" << m_received + 1 << "of" << sentCommandCount();
+        qCDebug(Zan::lcDevices).noquote() << "Received preset: type="
+                                          << QStringLiteral("PTI%1").arg(int(part->presetTypeId())) << ", part"
+                                          << m_received + 1 << "of" << sentCommandCount();
         part->setParent(this);
         m_partPresets << part.release();
         return true;

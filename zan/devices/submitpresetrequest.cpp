@@ -1,5 +1,6 @@
 #include "zan/devices/submitpresetrequest.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -45,7 +46,7 @@ double SubmitPresetRequest::totalProgress(double cmdProgress) const
 void SubmitPresetRequest::processResponse(QSharedPointer<AbstractHeader>, const QByteArray &)
 {
     if (--m_membersLeft > 0) {
-        qDebug() << m_membersLeft << "members left to answer...";
+        qCDebug(Zan::lcDevices) << m_membersLeft << "members left to answer...";
         return;
     }
     if (++m_currentPart == m_parts.size())

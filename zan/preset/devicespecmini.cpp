@@ -1,6 +1,7 @@
 #include "zan/preset/devicespecmini.h"
 
 #include "zan/common/lebytes.h"
+#include "zan/common/logging.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
 
@@ -69,7 +70,8 @@ DeviceSpecMini deviceSpecMini(const DeviceData &data, const DeviceDataExtension 
 QVector<quint16> componentModelIds(const DeviceData &data, const DeviceDataExtension &extension)
 {
     if (data.typeId() >= FirstConfigurableSystemType && data.nComponentsClaimed() != extension.size()) {
-        qDebug() << "DDEs incomplete:" << data.nComponentsClaimed() << "claimed, " << extension.size() << "received";
+        qCDebug(Zan::lcPreset) << "DDEs incomplete:" << data.nComponentsClaimed() << "claimed, " << extension.size()
+                               << "received";
         return {};
     }
     QVector<quint16> ids;

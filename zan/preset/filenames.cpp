@@ -1,5 +1,7 @@
 #include "zan/preset/filenames.h"
 
+#include "zan/common/logging.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -37,13 +39,13 @@ bool createMail(const QString &recipient, const QString &subject, const QString 
     query.addQueryItem(QStringLiteral("subject"), subject);
     query.addQueryItem(QStringLiteral("body"), body);
     url.setQuery(query);
-    qDebug("Opening mailto-URL: \"%s\" ...", qUtf8Printable(url.toString()));
+    qCDebug(Zan::lcPreset, "Opening mailto-URL: \"%s\" ...", qUtf8Printable(url.toString()));
     return QDesktopServices::openUrl(url);
 }
 
 bool createMailWithAttachment(const QString &, const QString &, const QString &, const QFileInfo &)
 {
-    qDebug("createMailWithAttachment is currently only supported on windows systems.");
+    qCDebug(Zan::lcPreset, "createMailWithAttachment is currently only supported on windows systems.");
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "zan/preset/presetdescriptionxmlreader.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitemdescription.h"
@@ -309,7 +310,7 @@ void PresetDescriptionXmlReader::addBaseFile(const QString &fileName)
 
 void PresetDescriptionXmlReader::readDescription(const QString &fileName, PresetDescription *description) const
 {
-    qDebug() << "Reading" << fileName << "...";
+    qCDebug(Zan::lcPreset) << "Reading" << fileName << "...";
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw PresetDescriptionError(fileName, QStringLiteral("Could not open"));

@@ -1,5 +1,6 @@
 #include "zan/preset/presetxmlwriter.h"
 
+#include "zan/common/logging.h"
 #include "zan/common/savefile.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
@@ -70,7 +71,7 @@ void PresetXmlWriter::write(QIODevice *device)
 void PresetXmlWriter::writeSubTree(QIODevice *device, const TreeItem *item)
 {
     if (!device->open(QIODevice::ReadWrite)) {
-        qDebug() << "Error while opening device for writing:" << device->errorString();
+        qCDebug(Zan::lcPreset) << "Error while opening device for writing:" << device->errorString();
         return;
     }
     m_xml.setDevice(device);
@@ -98,7 +99,7 @@ bool PresetXmlWriter::writeFile(const QString &fileName, const TreeItem *item)
 
     QString error;
     if (!saveWholeFile(fileName, buffer.data(), &error)) {
-        qDebug().noquote() << QStringLiteral("Error while creating file %1: %2").arg(fileName, error);
+        qCDebug(Zan::lcPreset).noquote() << QStringLiteral("Error while creating file %1: %2").arg(fileName, error);
         return false;
     }
     return true;

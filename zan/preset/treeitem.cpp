@@ -1,6 +1,7 @@
 #include "zan/preset/treeitem.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -370,8 +371,8 @@ void TreeItem::correctStructure()
             qWarning() << "Too many children of type " << tag << ", found:" << count
                        << ", allowed:" << connection.maxElements << "Ignoring.";
         } else if (count < connection.minElements) {
-            qDebug() << "Not enough children of type " << tag << ", found: " << count
-                     << ", required:" << connection.minElements << "Correcting.";
+            qCDebug(Zan::lcPreset) << "Not enough children of type " << tag << ", found: " << count << ", required:"
+                                   << connection.minElements << "Correcting.";
             NewItems added;
             for (int i = count; i < connection.minElements; ++i)
                 added.emplace_back(new TreeItem(connection.child, true, nullptr));

@@ -1,6 +1,7 @@
 #include "zan/preset/treeitemdescription.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/floatvector.h"
 
 #include <QColor>
@@ -161,7 +162,8 @@ bool TreeItemDescription::isLegalValue(const QVariant &value) const
     if (value.isNull() && m_qType == QMetaType::Void)
         return true;
     if (!value.canConvert(internalQType())) {
-        qDebug() << "Wrong type:" << m_xmlTag << "(expected" << QMetaType::typeName(internalQType()) << ")";
+        qCDebug(Zan::lcPreset) << "Wrong type:" << m_xmlTag << "(expected" << QMetaType::typeName(internalQType())
+                               << ")";
         return false;
     }
     if (isEnumeration()) {
@@ -170,7 +172,7 @@ bool TreeItemDescription::isLegalValue(const QVariant &value) const
         return ok && position >= 0 && position < m_valueList.size();
     }
     if (hasValueList() && !m_valueList.contains(value.toString())) {
-        qDebug() << "Missing value:" << m_xmlTag;
+        qCDebug(Zan::lcPreset) << "Missing value:" << m_xmlTag;
         return false;
     }
     if (isNumeric()) {
@@ -178,11 +180,11 @@ bool TreeItemDescription::isLegalValue(const QVariant &value) const
         const double number = value.toDouble(&ok);
         // NaN passes every comparison with the limits, yet has no binary value.
         if (!ok || std::isnan(number)) {
-            qDebug() << value << "is not a number (in" << m_xmlTag << ")";
+            qCDebug(Zan::lcPreset) << value << "is not a number (in" << m_xmlTag << ")";
             return false;
         }
         if (number > m_max || number < m_min) {
-            qDebug() << "Out of range:" << m_xmlTag;
+            qCDebug(Zan::lcPreset) << "Out of range:" << m_xmlTag;
             return false;
         }
         return true;
@@ -190,11 +192,11 @@ bool TreeItemDescription::isLegalValue(const QVariant &value) const
     if (m_qType == QMetaType::QString) {
         const QString text = value.toString();
         if (hasIllegalCharacters(text)) {
-            qDebug() << "Illegal characters in" << m_xmlTag << ":" << text;
+            qCDebug(Zan::lcPreset) << "Illegal characters in" << m_xmlTag << ":" << text;
             return false;
         }
         if (text.size() > m_max) {
-            qDebug() << "String too long for" << m_xmlTag << ":" << text.size() << ">" << m_max;
+            qCDebug(Zan::lcPreset) << "String too long for" << m_xmlTag << ":" << text.size() << ">" << m_max;
             return false;
         }
     }
@@ -212,7 +214,7 @@ QVariant TreeItemDescription::cleanData(const QVariant &value) const
             if (alternative != m_altValues.constEnd() && alternative.value() >= 0
                 && alternative.value() < m_valueList.size()) {
                 const QString patched = m_valueList.at(alternative.value());
-                qDebug() << "Patching old value" << text << "->" << patched;
+                qCDebug(Zan::lcPreset) << "Patching old value" << text << "->" << patched;
                 return patched;
             }
             return value;

@@ -1,6 +1,7 @@
 #include "zan/protocol/abstractdeprotocol.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/protocol/abstractdataexchanger.h"
 
 #include <QDebug>
@@ -75,18 +76,19 @@ void AbstractDEProtocol::cancelCmd(const DeviceCommand &cmd)
     const int index = m_queue.indexOf(cmd);
     if (index >= 0) {
         const DeviceCommand removed = m_queue.takeAt(index);
-        qDebug() << "Cancelled cmd seqNumber:"
-                 << (removed.header ? QStringLiteral("0x%1").arg(removed.header->seqNo(), 0, 16) : QStringLiteral("-1"));
+        qCDebug(Zan::lcProtocol) << "Cancelled cmd seqNumber:"
+                                 << (removed.header ? QStringLiteral("0x%1").arg(removed.header->seqNo(), 0, 16)
+                                                    : QStringLiteral("-1"));
         return;
     }
     // A command that has already ended is past cancelling.
     if (!isBusy() || !(cmd == m_currentCmd))
         return;
     if (abortCmdInProgress()) {
-        qDebug() << "Successfully aborted" << deviceCommandToString(m_currentCmd);
+        qCDebug(Zan::lcProtocol) << "Successfully aborted" << deviceCommandToString(m_currentCmd);
         endCurrentCmd();
     } else {
-        qDebug().noquote() << deviceCommandToString(m_currentCmd) << "could not be aborted.";
+        qCDebug(Zan::lcProtocol).noquote() << deviceCommandToString(m_currentCmd) << "could not be aborted.";
         m_tryCount = MaxTries;
     }
 }
@@ -175,7 +177,8 @@ void AbstractDEProtocol::sendCmd(const DeviceCommand &cmd)
 
 void AbstractDEProtocol::onCmdTimeout()
 {
-    qDebug().noquote() << deviceCommandToString(m_currentCmd) << "timed out after" << m_cmdTimer.interval() << "ms.";
+    qCDebug(Zan::lcProtocol).noquote() << deviceCommandToString(m_currentCmd) << "timed out after"
+                                       << m_cmdTimer.interval() << "ms.";
     const int tries = m_tryCount++;
     if (tries >= MaxTries) {
         m_dataExchanger->notifyTimeout(m_currentCmd);
@@ -187,7 +190,7 @@ void AbstractDEProtocol::onCmdTimeout()
 
 void AbstractDEProtocol::onConnectionTimeout()
 {
-    qDebug() << "Connection to" << hexId(m_uniqueId) << "timed out";
+    qCDebug(Zan::lcProtocol) << "Connection to" << hexId(m_uniqueId) << "timed out";
     if (m_cmdTimer.isActive())
         m_dataExchanger->notifyTimeout(m_currentCmd);
     timeOutAllPending();
@@ -223,7 +226,7 @@ void AbstractDEProtocol::proceedToNextCmd()
     const int timeoutMs = currentTimeout_ms();
     m_cmdTimer.start(timeoutMs);
     if (timeoutMs > m_connectionTimeoutMs && m_connectionTimeoutEnabled) {
-        qDebug() << "Extending connection timeout to" << timeoutMs / 1000 << "seconds";
+        qCDebug(Zan::lcProtocol) << "Extending connection timeout to" << timeoutMs / 1000 << "seconds";
         m_connectionTimer.start(timeoutMs);
     }
 }
@@ -244,8 +247,8 @@ void AbstractDEProtocol::resendLastPackage()
             return;
         }
     }
-    qDebug().noquote() << "Resend" << deviceCommandToString(m_currentCmd) << "(try #" << m_tryCount
-                       << (blockResent ? "blk" : "cmd") << ")";
+    qCDebug(Zan::lcProtocol).noquote() << "Resend" << deviceCommandToString(m_currentCmd) << "(try #" << m_tryCount
+                                       << (blockResent ? "blk" : "cmd") << ")";
     if (!blockResent)
         sendCmd(m_currentCmd);
     m_cmdTimer.start(currentTimeout_ms());
@@ -254,12 +257,12 @@ void AbstractDEProtocol::resendLastPackage()
 void AbstractDEProtocol::reportResponse(const QSharedPointer<AbstractHeader> &header)
 {
     if (m_currentCmd.header && m_currentCmd.header->seqNo() == header->seqNo()) {
-        qDebug().noquote() << "Reporting response:" << header->toString();
+        qCDebug(Zan::lcProtocol).noquote() << "Reporting response:" << header->toString();
         const QByteArray data = blockTransferData(header->seqNo());
         emit receivedResponse(m_currentCmd, header, data);
         endCurrentCmd();
     } else if (header->msgType() != 0) {
-        qDebug().noquote() << "Reporting unasked response:" << header->toString();
+        qCDebug(Zan::lcProtocol).noquote() << "Reporting unasked response:" << header->toString();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "zan/protocol/firmwarerepository.h"
 
+#include "zan/common/logging.h"
 #include "zan/device/devicedata.h"
 #include "zan/protocol/firmwarefilerules.h"
 
@@ -56,8 +57,8 @@ void FirmwareRepository::addToIndex(const QFileInfo &file)
     }
 
     if (bootloader) {
-        qDebug() << "Indexing bootloader file" << file.fileName() << "(Version:" << version.toString()
-                 << ", typeId:" << typeId << ")";
+        qCDebug(Zan::lcProtocol) << "Indexing bootloader file" << file.fileName() << "(Version:" << version.toString()
+                                 << ", typeId:" << typeId << ")";
         blFilenames.insert(qMakePair(typeId, version), file.absoluteFilePath());
         blVersions.insert(typeId, version);
         return;
@@ -68,8 +69,8 @@ void FirmwareRepository::addToIndex(const QFileInfo &file)
         if (fwVersions.value(typeId) > version)
             return;
     }
-    qDebug() << "Indexing firmware file" << file.fileName() << "(Version:" << version.toString()
-             << ", typeId:" << typeId << ")";
+    qCDebug(Zan::lcProtocol) << "Indexing firmware file" << file.fileName() << "(Version:" << version.toString()
+                             << ", typeId:" << typeId << ")";
     fwFilenames.insert(typeId, file.absoluteFilePath());
     fwVersions.insert(typeId, version);
 }

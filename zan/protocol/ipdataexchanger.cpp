@@ -1,5 +1,6 @@
 #include "zan/protocol/ipdataexchanger.h"
 
+#include "zan/common/logging.h"
 #include "zan/protocol/abstractdeprotocol.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/dataexchangerprotocol.h"
@@ -44,7 +45,7 @@ IpDataExchanger::IpDataExchanger(const QHostAddress &interfaceAddress,
     , m_interfaceAddress(interfaceAddress)
     , m_defaultVersion(defaultVersion)
 {
-    qDebug() << "New DataExchanger listening on" << m_interfaceAddress;
+    qCDebug(Zan::lcProtocol) << "New DataExchanger listening on" << m_interfaceAddress;
 }
 
 IpDataExchanger::~IpDataExchanger()
@@ -110,7 +111,7 @@ void IpDataExchanger::stopSendingPing()
 
 void IpDataExchanger::setWatchlist(QList<QHostAddress> watchlist)
 {
-    qDebug() << "Setting IP watchlist:" << watchlist;
+    qCDebug(Zan::lcProtocol) << "Setting IP watchlist:" << watchlist;
     m_watchlist = watchlist;
 }
 
@@ -122,9 +123,9 @@ void IpDataExchanger::updateSockets()
         const QAbstractSocket::SocketError error = socket->error();
         if (valid && error != QAbstractSocket::NetworkError && error != QAbstractSocket::SocketAddressNotAvailableError)
             continue;
-        qDebug() << "Removing socket" << socket->localAddress() << ":" << socket->localPort() << "("
-                 << m_sockets.at(i).entry.ip() << ")"
-                 << "due to" << error << ", valid:" << (valid ? "true" : "false");
+        qCDebug(Zan::lcProtocol) << "Removing socket" << socket->localAddress() << ":" << socket->localPort() << "("
+                                 << m_sockets.at(i).entry.ip() << ")" << "due to" << error << ", valid:"
+                                 << (valid ? "true" : "false");
         m_sockets.removeAt(i);
         socket->deleteLater();
     }
@@ -143,8 +144,8 @@ void IpDataExchanger::updateSockets()
                 continue;
             auto *socket = new QUdpSocket(this);
             if (socket->bind(entry.ip(), 0)) {
-                qDebug() << "Inserting socket for ip" << entry.ip() << itf.humanReadableName() << ", broadcast:"
-                         << entry.broadcast();
+                qCDebug(Zan::lcProtocol) << "Inserting socket for ip" << entry.ip() << itf.humanReadableName()
+                                         << ", broadcast:" << entry.broadcast();
                 insertSocket(entry, socket);
             } else {
                 qWarning() << "Failed binding to socket" << entry.ip() << itf.humanReadableName() << ":"
@@ -157,8 +158,8 @@ void IpDataExchanger::updateSockets()
     if (!extraSocket()) {
         auto *socket = new QUdpSocket(this);
         socket->bind(m_interfaceAddress, 0);
-        qDebug() << "Inserting extra socket bound to" << socket->localAddress() << "(" << m_interfaceAddress
-                 << ") :" << socket->localPort();
+        qCDebug(Zan::lcProtocol) << "Inserting extra socket bound to" << socket->localAddress() << "("
+                                 << m_interfaceAddress << ") :" << socket->localPort();
         insertSocket(QNetworkAddressEntry(), socket);
     }
 }
@@ -277,7 +278,7 @@ void IpDataExchanger::notifyResponseOnSocket(QUdpSocket *socket, const QHostAddr
         it->first = seqNo;
         return;
     }
-    qDebug() << "Best socket for" << sender << "->" << socket->localAddress() << "#" << seqNo;
+    qCDebug(Zan::lcProtocol) << "Best socket for" << sender << "->" << socket->localAddress() << "#" << seqNo;
     m_bestSockets.insert(sender, qMakePair(seqNo, QPointer<QUdpSocket>(socket)));
 }
 
@@ -285,8 +286,8 @@ void IpDataExchanger::processIncomingData(const IncomingEssentials &essentials, 
 {
     AbstractDEProtocol *protocol = getProtocol(essentials.sender, essentials.version);
     if (!protocol) {
-        qDebug() << "No protocol for msg (" << datagram.size() << "bytes) from" << essentials.sender << ":"
-                 << datagram.left(LoggedBytes).toHex();
+        qCDebug(Zan::lcProtocol) << "No protocol for msg (" << datagram.size() << "bytes) from" << essentials.sender
+                                 << ":" << datagram.left(LoggedBytes).toHex();
         return;
     }
     if (essentials.isPing) {
@@ -329,9 +330,9 @@ AbstractDEProtocol *IpDataExchanger::getProtocol(const QHostAddress &ip, int ver
     const QSharedPointer<AbstractDEProtocol> existing = m_protocols.value(ip);
     if (!existing || existing->protocolVersion() != version) {
         if (version == AbstractHeader::V1)
-            qDebug() << "Creating v1 protocol for IP" << ip;
+            qCDebug(Zan::lcProtocol) << "Creating v1 protocol for IP" << ip;
         else if (version == AbstractHeader::V2)
-            qDebug() << "Creating v2 protocol for IP" << ip;
+            qCDebug(Zan::lcProtocol) << "Creating v2 protocol for IP" << ip;
         AbstractDEProtocol *created =
             (version == AbstractHeader::V1 || version == AbstractHeader::V2) ? createProtocol(version) : nullptr;
         if (!created) {
@@ -397,13 +398,14 @@ QHostAddress IpDataExchanger::localIpForIpAddr(QHostAddress addr)
 void IpDataExchanger::lockIp(QHostAddress ip)
 {
     QUdpSocket *socket = m_bestSockets.value(ip).second.data();
-    qDebug() << "Locking socket for" << ip << "to" << (socket ? socket->localAddress() : QHostAddress());
+    qCDebug(Zan::lcProtocol) << "Locking socket for" << ip << "to"
+                             << (socket ? socket->localAddress() : QHostAddress());
     m_locks.insert(ip, socket);
 }
 
 void IpDataExchanger::unlockIp(QHostAddress ip)
 {
-    qDebug() << "Unlocking socket for" << ip;
+    qCDebug(Zan::lcProtocol) << "Unlocking socket for" << ip;
     m_locks.remove(ip);
 }
 

@@ -1,5 +1,6 @@
 #include "zan/protocol/slipdataexchanger.h"
 
+#include "zan/common/logging.h"
 #include "zan/protocol/abstractdeprotocol.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/slipport.h"
@@ -60,7 +61,7 @@ bool SlipDataExchanger::updatePort(const QSerialPortInfo &port)
 
 void SlipDataExchanger::notifyConnectionLost(const QSerialPortInfo &port)
 {
-    qDebug() << "Lost connection to" << port.portName();
+    qCDebug(Zan::lcProtocol) << "Lost connection to" << port.portName();
     const PortKey key{port};
     m_ports.remove(key);
     m_protocols.remove(key);
@@ -125,11 +126,11 @@ void SlipDataExchanger::queueCmd(DeviceCommand cmd)
     QSharedPointer<AbstractDEProtocol> protocol = m_protocols.value(key);
     if (!protocol) {
         if (!updatePort(port)) {
-            qDebug() << "Unable to connect to" << port.portName();
+            qCDebug(Zan::lcProtocol) << "Unable to connect to" << port.portName();
             emit cmdTimedOut(cmd);
             return;
         }
-        qDebug() << "Creating protocol for port" << port.portName();
+        qCDebug(Zan::lcProtocol) << "Creating protocol for port" << port.portName();
         auto *created = new V2DataExchangerProtocol(this, this);
         created->disableConnectionTimeout();
         connect(created, &AbstractDEProtocol::cmdProgressed, this, &DeviceCommunicator::cmdProgressed);
@@ -169,7 +170,7 @@ void SlipDataExchanger::onPacketReceived(const QByteArray &data)
         return;
     }
     if (!hasBasicHeader(data)) {
-        qDebug() << "Received packet (size=" << data.size() << ") has no BasicHeader. Ignoring.";
+        qCDebug(Zan::lcProtocol) << "Received packet (size=" << data.size() << ") has no BasicHeader. Ignoring.";
         return;
     }
     const BasicHeader header(data);

@@ -1,5 +1,6 @@
 #include "zan/protocol/slipudpport.h"
 
+#include "zan/common/logging.h"
 #include "zan/protocol/slipport.h"
 
 #include <QDebug>
@@ -81,23 +82,25 @@ void SlipUdpPort::sendPacket(QByteArray data, unsigned short destinationPort)
 void SlipUdpPort::onSlipPacketReceived(const QByteArray &frame)
 {
     if (frame.size() < HeaderSize) {
-        qDebug() << "Ignoring packet shorter than a UDP header:" << frame.size() << "bytes";
+        qCDebug(Zan::lcProtocol) << "Ignoring packet shorter than a UDP header:" << frame.size() << "bytes";
         return;
     }
     const quint16 destination = readBigEndian16(frame, DestinationPortOffset);
     if (destination != m_localPort) {
-        qDebug() << "Ignoring packet on port" << destination;
+        qCDebug(Zan::lcProtocol) << "Ignoring packet on port" << destination;
         return;
     }
     const quint16 length = readBigEndian16(frame, LengthOffset);
     if (length != frame.size()) {
-        qDebug() << "Ignoring packet with wrong length header:" << length << ", actual size is" << frame.size();
+        qCDebug(Zan::lcProtocol) << "Ignoring packet with wrong length header:" << length << ", actual size is"
+                                 << frame.size();
         return;
     }
     if (readBigEndian16(frame, ChecksumOffset) != 0) {
         const quint16 sum = onesComplementSum(frame);
         if (sum != 0xFFFF && sum != 0) {
-            qDebug().noquote() << "Bad UDP checksum (" << QString::number(qbswap(sum), 16) << "), dropping packet.";
+            qCDebug(Zan::lcProtocol).noquote() << "Bad UDP checksum (" << QString::number(qbswap(sum), 16)
+                                               << "), dropping packet.";
             return;
         }
     }

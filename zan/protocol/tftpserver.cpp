@@ -1,5 +1,6 @@
 #include "zan/protocol/tftpserver.h"
 
+#include "zan/common/logging.h"
 #include "zan/protocol/tftpserverprotocol.h"
 
 #include <QDebug>
@@ -58,7 +59,7 @@ void TftpServer::start()
         emit startFailed();
         return;
     }
-    qDebug() << "Starting server on" << m_bindAddress << "...";
+    qCDebug(Zan::lcProtocol) << "Starting server on" << m_bindAddress << "...";
     if (!m_socket->bind(m_bindAddress, m_port)) {
         qWarning() << "Failed to bind TFTP socket on port" << m_port << ":" << m_socket->errorString();
         emit startFailed();
@@ -84,7 +85,7 @@ void TftpServer::processIncomingRequest()
         const qint64 n = m_socket->readDatagram(buffer, RequestBufferSize, &sender, &senderPort);
         if (n < 0)
             return;
-        qDebug() << "Received request from" << sender << ":" << senderPort;
+        qCDebug(Zan::lcProtocol) << "Received request from" << sender << ":" << senderPort;
         handleRequest(QByteArray(buffer, int(n)), sender, senderPort);
     }
 }
@@ -116,7 +117,7 @@ void TftpServer::handleRequest(const QByteArray &datagram, const QHostAddress &s
         return;
     const QString &name = request->fileName;
     const QString &mode = request->mode;
-    qDebug() << "Received RRQ, filename:" << name << ", mode:" << mode;
+    qCDebug(Zan::lcProtocol) << "Received RRQ, filename:" << name << ", mode:" << mode;
     if (mode.toLower() != QLatin1String("octet")) {
         qWarning() << "Unsupported transfer mode, ignoring:" << mode;
         return;

@@ -1,5 +1,7 @@
 #include "zan/protocol/tftpserverprotocol.h"
 
+#include "zan/common/logging.h"
+
 #include <QDebug>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -28,7 +30,7 @@ TftpServerProtocol::TftpServerProtocol(const QHostAddress &receiver, quint16 rec
 {
     // The server refuses files whose last block number would not fit 16 bits.
     Q_ASSERT(m_blockCount <= 0xFFFF);
-    qDebug() << "Started TftpServerProtocol, preparing to send" << m_blockCount << "blocks.";
+    qCDebug(Zan::lcProtocol) << "Started TftpServerProtocol, preparing to send" << m_blockCount << "blocks.";
     m_socket->bind(bindAddress, 0);
     m_resendTimer.setSingleShot(false);
     sendNewBlock();
@@ -70,7 +72,7 @@ void TftpServerProtocol::handleAck(const QByteArray &bytes)
     }
     const quint16 block = qFromBigEndian<quint16>(bytes.constData() + 2);
     if (block <= m_lastAcked) {
-        qDebug() << "Received repeated ack for block #" << block << ". Ignoring.";
+        qCDebug(Zan::lcProtocol) << "Received repeated ack for block #" << block << ". Ignoring.";
         return;
     }
     if (block > m_lastAcked + 1) {
@@ -82,7 +84,7 @@ void TftpServerProtocol::handleAck(const QByteArray &bytes)
     if (block < m_blockCount) {
         sendNewBlock();
     } else {
-        qDebug() << "Transfer finished.";
+        qCDebug(Zan::lcProtocol) << "Transfer finished.";
         m_resendTimer.stop();
         emit finished(this);
     }

@@ -1,5 +1,6 @@
 #include "zan/protocol/v2dataexchangerprotocol.h"
 
+#include "zan/common/logging.h"
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/wirefield.h"
 
@@ -163,8 +164,8 @@ QSharedPointer<AbstractHeader> V2DataExchangerProtocol::processIncomingDataInter
             // A device that repeats its BLS before sending any block lost our acknowledgement; without
             // a second one the download could only end in a time-out.
             if (m_state == m_receiving.get() && m_currentBlock == 0 && m_blockData.isEmpty()) {
-                qDebug().noquote() << "Received StartBlockTx (BLS) again from" << hostText()
-                                   << "before any block. Repeating the acknowledgement.";
+                qCDebug(Zan::lcProtocol).noquote() << "Received StartBlockTx (BLS) again from" << hostText()
+                                                   << "before any block. Repeating the acknowledgement.";
                 sendAck();
                 return header;
             }
@@ -191,11 +192,11 @@ void V2DataExchangerProtocol::onWait(const QByteArray &payload)
     }
     const auto flags = quint8(payload.at(0));
     if (flags != 0) {
-        qDebug() << "Received WAI packet with unsupported flags" << flags;
+        qCDebug(Zan::lcProtocol) << "Received WAI packet with unsupported flags" << flags;
         return;
     }
     m_currentTimeoutMs = readWireFieldOrZero<quint16>(payload, 2) * WaitUnitMs;
-    qDebug() << "WAI packet: Setting timeout to" << m_currentTimeoutMs << "ms";
+    qCDebug(Zan::lcProtocol) << "WAI packet: Setting timeout to" << m_currentTimeoutMs << "ms";
     reportProgress(transferProgress());
 }
 
@@ -214,8 +215,7 @@ void V2DataExchangerProtocol::onBlockStart(const BasicHeader &header, const QByt
     }
     if (size == 0)
         m_blockCount = 0;
-    qDebug().noquote() << "Expecting transfer of" << size << "bytes"
-                       << "from" << header.toString();
+    qCDebug(Zan::lcProtocol).noquote() << "Expecting transfer of" << size << "bytes" << "from" << header.toString();
     sendAck();
     enterState(m_receiving.get());
 }
@@ -229,8 +229,8 @@ void V2DataExchangerProtocol::requestBlock(const QByteArray &payload)
     }
     const int requested = request->blockNo;
     if (requested != m_currentBlock + 1) {
-        qDebug().noquote() << "Received block request from" << hostText() << "for blockNo" << requested
-                           << ", but we are at" << m_currentBlock << "Ignoring.";
+        qCDebug(Zan::lcProtocol).noquote() << "Received block request from" << hostText() << "for blockNo" << requested
+                                           << ", but we are at" << m_currentBlock << "Ignoring.";
         return;
     }
     m_currentBlock = requested;
@@ -255,15 +255,16 @@ void V2DataExchangerProtocol::receiveBlock(const QByteArray &payload)
             return;
         }
         if (m_blockCount >= 0 && m_blockCount != block->blockCount)
-            qDebug().noquote() << "nBlocks changed during block transfer from" << hostText() << ":" << m_blockCount
-                               << "->" << block->blockCount;
+            qCDebug(Zan::lcProtocol).noquote() << "nBlocks changed during block transfer from" << hostText() << ":"
+                                               << m_blockCount << "->" << block->blockCount;
         m_blockCount = block->blockCount;
         m_blockData.append(payload.constData() + tV2BlockMsg::Size, dataSize);
         m_currentBlock = block->blockNo + 1;
         reportProgress(transferProgress());
     } else {
-        qDebug().noquote() << "Received tBlock from" << hostText() << "indexed as blockNo" << block->blockNo
-                           << ", but I need blockNo" << m_currentBlock << ". Repeating request.";
+        qCDebug(Zan::lcProtocol).noquote() << "Received tBlock from" << hostText() << "indexed as blockNo"
+                                           << block->blockNo << ", but I need blockNo" << m_currentBlock
+                                           << ". Repeating request.";
     }
     sendAck();
 }
@@ -274,9 +275,9 @@ void V2DataExchangerProtocol::repeatAck(const QByteArray &payload)
         qWarning().noquote() << "tBlock Request missing in message from" << hostText();
         return;
     }
-    qDebug().noquote() << "Received tBlock from" << hostText() << "indexed as blockNo"
-                       << readWireFieldOrZero<quint16>(payload, 0)
-                       << ", although transfer is finished. Repeating last ACK.";
+    qCDebug(Zan::lcProtocol).noquote() << "Received tBlock from" << hostText() << "indexed as blockNo"
+                                       << readWireFieldOrZero<quint16>(payload, 0)
+                                       << ", although transfer is finished. Repeating last ACK.";
     sendAck();
 }
 
@@ -327,9 +328,9 @@ bool V2DataExchangerProtocol::notifyActionNo(const BasicHeader &header)
     const int received = header.actionNo();
     if (received == m_expectedActionNo)
         return true;
-    qDebug().noquote() << "Action glitch detected in msg of type" << hex(header.msgType())
-                       << ", seqNo:" << hex(header.seqNo()) << ", actionNo:" << hex(m_expectedActionNo) << "->"
-                       << hex(received);
+    qCDebug(Zan::lcProtocol).noquote() << "Action glitch detected in msg of type" << hex(header.msgType()) << ", seqNo:"
+                                       << hex(header.seqNo()) << ", actionNo:" << hex(m_expectedActionNo) << "->"
+                                       << hex(received);
     m_expectedActionNo = received;
     return false;
 }
@@ -366,7 +367,7 @@ void V2DataExchangerProtocol::sendCancel()
     header.clearPayload();
     header.clearFlags();
     header.setFlag(BasicHeader::RES, true);
-    qDebug().noquote() << "Sending cancel request to" << hostText();
+    qCDebug(Zan::lcProtocol).noquote() << "Sending cancel request to" << hostText();
     sendData(header.data());
 }
 

@@ -4,11 +4,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
 
 class SaveWholeFileTest : public ::testing::Test
 {
@@ -16,16 +29,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("previous content");
+        ASSERT_TRUE(writeFile(path, "previous content"));
     }
 
-    QByteArray contents() const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray contents() const { return contentOf(path); }
 
     QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files); }
 
@@ -67,6 +74,49 @@ TEST_F(SaveWholeFileTest, PathThatCannotBeCreatedIsReported)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(Zan::saveWholeFile(m_dir.path(), "new")); // a folder is not replaced by a file
     EXPECT_EQ(contents(), QByteArray("previous content"));
+}
+
+// rename(2) replaces an existing target, which QFile::rename refuses, and puts no file in a folder's place.
+TEST(RenameOver, ReplacesTheTargetInOneStepOrLeavesItAndDropsTheFinishedFile)
+{
+    const struct {
+        const char *name;
+        bool finishedExists;
+        const char *target;
+        bool renamed;
+        const char *targetAfter; // nullptr: the folder that was there
+    } cases[] = {
+        {"over an existing file", true, "saved", true, "new"},
+        {"to a new name", true, "fresh", true, "new"},
+        {"over a folder", true, "folder", false, nullptr},
+        {"without a finished file", false, "saved", false, "previous content"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString saved = dir.filePath(QStringLiteral("saved"));
+        ASSERT_TRUE(writeFile(saved, "previous content"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder/inside")));
+        const QString finished = dir.filePath(QStringLiteral("saved~new"));
+        if (c.finishedExists) {
+            ASSERT_TRUE(writeFile(finished, "new"));
+        }
+        const QString target = dir.filePath(QString::fromLatin1(c.target));
+
+        QString error;
+        EXPECT_EQ(Zan::renameOver(finished, target, &error), c.renamed);
+        EXPECT_EQ(error.isEmpty(), c.renamed) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(finished));
+        if (c.targetAfter) {
+            EXPECT_EQ(contentOf(target), QByteArray(c.targetAfter));
+        } else {
+            EXPECT_TRUE(QFileInfo(target + QStringLiteral("/inside")).isDir());
+        }
+        if (target != saved) {
+            EXPECT_EQ(contentOf(saved), QByteArray("previous content"));
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "zan/binary/jov/jovmappingutils.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/partialcrc.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
@@ -280,7 +281,7 @@ void writeInput(const TreeItem *input, InputBlock &block, int nSlots)
             continue;
         }
         if (!writeInputField(child, block))
-            qDebug() << "Ignoring item with tag" << tag << "(child of input)";
+            qCDebug(Zan::lcBinary) << "Ignoring item with tag" << tag << "(child of input)";
     }
     for (const TreeItem *eq : input->childrenByXmlTag(EqTag)) {
         if (!flagOf(eq, IsSpecialTag))
@@ -482,7 +483,7 @@ void PresetBinaryFileMapper::writeJovOutput(const TreeItem *output, OutputBlock 
         } else {
             const auto writer = outputWriters().constFind(tag);
             if (writer == outputWriters().constEnd())
-                qDebug() << "Ignoring item with tag" << tag << "(child of output)";
+                qCDebug(Zan::lcBinary) << "Ignoring item with tag" << tag << "(child of output)";
             else
                 (*writer)(child, block);
         }

@@ -3,6 +3,7 @@
 #include "zan/binary/blockcodecs.h"
 #include "zan/binary/jov/jovmappingutils.h"
 #include "zan/binary/mappertreehelpers.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tibaddr.h"
@@ -190,7 +191,7 @@ void UserPresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, Jov
                     continue;
                 }
                 if (!writeInputField(item, input))
-                    qDebug() << "Ignoring item with tag" << item->xmlTag() << "(child of input)";
+                    qCDebug(Zan::lcBinary) << "Ignoring item with tag" << item->xmlTag() << "(child of input)";
             }
         } else if (tag == OutputTag) {
             OutputBlock output = record.output(nOutput);
@@ -231,7 +232,7 @@ void UserPresetBinaryFileMapper::writeJovOutput(const Zan::DPreset *preset, cons
         } else {
             const auto writer = outputWriters().constFind(tag);
             if (writer == outputWriters().constEnd())
-                qDebug() << "Ignoring item with tag" << tag << "(child of output)";
+                qCDebug(Zan::lcBinary) << "Ignoring item with tag" << tag << "(child of output)";
             else
                 (*writer)(child, block);
         }

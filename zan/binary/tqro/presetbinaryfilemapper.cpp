@@ -6,6 +6,7 @@
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/partialcrc.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
@@ -173,7 +174,7 @@ void writeChannelField(const QHash<QString, FieldWriter<Block>> &writers, const 
     else if (child->xmlTag() == FirTag)
         writeFir(child, block);
     else
-        qDebug() << "Ignoring item with tag" << child->xmlTag() << where;
+        qCDebug(Zan::lcBinary) << "Ignoring item with tag" << child->xmlTag() << where;
 }
 
 template <typename Block>

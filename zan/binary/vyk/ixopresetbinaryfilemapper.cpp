@@ -3,6 +3,7 @@
 #include "zan/binary/blockcodecs.h"
 #include "zan/binary/vyk/vykmappingutils.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
@@ -105,7 +106,7 @@ void IxoPresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const VykF
 
 TreeItem *IxoPresetBinaryFileMapper::buildTreeFromFile(const Zan::FileBlock &header, const DeviceBlock &record) const
 {
-    qDebug() << "Reading binary file version" << header.fileVersion() << "...";
+    qCDebug(Zan::lcBinary) << "Reading binary file version" << header.fileVersion() << "...";
     std::unique_ptr<TreeItem> device(newDeviceItem(description()));
     if (!device)
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
@@ -65,7 +66,7 @@ QList<Zan::DPreset *> PresetPreprocessor::process(const Zan::DPreset *preset, co
 
 void PresetPreprocessor::flipOutputs(Zan::DPreset *preset) const
 {
-    qDebug() << "Flipping outputs...";
+    qCDebug(Zan::lcBinary) << "Flipping outputs...";
     QVector<int> reversed(nOutputs(preset));
     std::iota(reversed.rbegin(), reversed.rend(), 0);
     preset->deviceItem()->reorderChildrenOfTag(Zan::OutputTag, reversed);
@@ -86,7 +87,8 @@ QList<Zan::DPreset *> PresetPreprocessor::split(const Zan::DPreset *preset, int 
                 if (copy->hasChild(Zan::NrTag))
                     copy->setChildData(Zan::NrTag, i + 1);
                 device->addChild(copy);
-                qDebug() << "part" << p << ", output:" << i + 1 << ", delay:" << copy->childData(QStringLiteral("delay"), 0);
+                qCDebug(Zan::lcBinary) << "part" << p << ", output:" << i + 1 << ", delay:"
+                                       << copy->childData(QStringLiteral("delay"), 0);
             } else {
                 device->createChild(Zan::OutputTag)->setChildData(Zan::MuteTag, true);
             }

@@ -2,6 +2,7 @@
 
 #include "zan/binary/vyk/vykmappingutils.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
@@ -51,7 +52,7 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const VykFile
 
 TreeItem *PresetBinaryFileMapper::buildTreeFromFile(const Zan::FileBlock &header, const DeviceBlock &record) const
 {
-    qDebug() << "Reading binary file version" << header.fileVersion() << "...";
+    qCDebug(Zan::lcBinary) << "Reading binary file version" << header.fileVersion() << "...";
     std::unique_ptr<TreeItem> device(newDeviceItem(description()));
     if (!device)
         return nullptr;

@@ -3,6 +3,7 @@
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/vyk/presetcontext.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
@@ -59,7 +60,7 @@ QList<Zan::DPreset *> PresetPreprocessor::process(const Zan::DPreset *preset, co
 QList<Zan::DPreset *> PresetPreprocessor::split(const Zan::DPreset *preset) const
 {
     const QVector<int> division = preset->readValue(OutDivisionAddress).value<QVector<int>>();
-    qDebug() << "split Out Division:" << division;
+    qCDebug(Zan::lcBinary) << "split Out Division:" << division;
     std::vector<std::unique_ptr<Zan::DPreset>> parts;
     int first = 0;
     for (int k = 0; k < division.size(); ++k) {
@@ -70,7 +71,8 @@ QList<Zan::DPreset *> PresetPreprocessor::split(const Zan::DPreset *preset) cons
         for (int j = 0; j < division.at(k); ++j) {
             Zan::TreeItem *copy = preset->itemForAddress(Zan::outputItemAddress(first + j))->clone();
             device->addChild(copy);
-            qDebug() << "part" << k << ", output:" << j + 1 << ", delay:" << copy->childData(QStringLiteral("delay"), 0);
+            qCDebug(Zan::lcBinary) << "part" << k << ", output:" << j + 1 << ", delay:"
+                                   << copy->childData(QStringLiteral("delay"), 0);
         }
         part->setPresetTypeId(preset->presetTypeId());
         parts.push_back(std::move(part));

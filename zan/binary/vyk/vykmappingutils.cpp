@@ -6,6 +6,7 @@
 #include "zan/binary/vyk/inputblock.h"
 #include "zan/binary/vyk/outputblock.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
@@ -172,7 +173,7 @@ void writeOutputItem(const TreeItem *item, OutputBlock &block, int nBiquads, con
         if (tag == NameTag)
             block.setName(child->data().toString());
         else if (!writeCommonChild(tag, child, block, slot, outputCodes(), outputBits()) && !callback(tag, child))
-            qDebug() << "Ignoring item with tag" << tag << "(child of output)";
+            qCDebug(Zan::lcBinary) << "Ignoring item with tag" << tag << "(child of output)";
     }
 }
 
@@ -382,7 +383,7 @@ void writeDeviceItem(const Zan::DPreset *preset, VykFile &file, const QString &i
         } else if (tag == PowerLimiterTag) {
             Zan::Bin::writeLimiter(child, record.rawLimiter());
         } else if (!callback(tag, child)) {
-            qDebug() << "Ignoring item with tag" << tag << "(child of device)";
+            qCDebug(Zan::lcBinary) << "Ignoring item with tag" << tag << "(child of device)";
         }
     }
     header.setFlags(quint16(header.flags() | Zan::FileBlock::FlagComplete));

@@ -1,6 +1,7 @@
-#include "support/sqltestconnection.h"
+#include "zan/sql/databasefile.h"
 
-#include "qel/project/databasefile.h"
+#include "support/filesizelimit.h"
+#include "support/sqltestconnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include <csignal>
 
 namespace {
 
@@ -45,31 +43,6 @@ private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2]{};
     bool m_reduced = false;
-};
-
-// While it lives, no file of this process grows beyond the limit: writes fail as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN); // EFBIG instead of the end of the process
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = SIG_DFL;
 };
 
 QByteArray contentOf(const QString &fileName)
@@ -136,7 +109,7 @@ protected:
 TEST_F(WriteDatabaseToFileTest, WritesAnAbsentTarget)
 {
     const QString target = dir.filePath(QStringLiteral("project.jovp"));
-    EXPECT_TRUE(Qel::writeDatabaseToFile(source.db(), target));
+    EXPECT_TRUE(Zan::writeDatabaseToFile(source.db(), target));
     EXPECT_TRUE(leftovers(dir.path()).isEmpty());
     expectCompleteCopy(target);
 }
@@ -147,7 +120,7 @@ TEST_F(WriteDatabaseToFileTest, ReplacesAPresentTargetBesideATakenSiblingName)
     ASSERT_TRUE(writeFile(target, "old project"));
     ASSERT_TRUE(writeFile(target + QStringLiteral("~new"), "someone else's file"));
 
-    EXPECT_TRUE(Qel::writeDatabaseToFile(source.db(), target));
+    EXPECT_TRUE(Zan::writeDatabaseToFile(source.db(), target));
     EXPECT_EQ(contentOf(target + QStringLiteral("~new")), QByteArray("someone else's file"));
     EXPECT_EQ(leftovers(dir.path()), QStringList{QStringLiteral("project.jovp~new")});
     expectCompleteCopy(target);
@@ -160,7 +133,7 @@ TEST_F(WriteDatabaseToFileTest, WritesToAPathWithDoubleQuotes)
     const QString target = folder + QStringLiteral("/say \"hi\".jovp");
     ASSERT_TRUE(writeFile(target, "old project"));
 
-    EXPECT_TRUE(Qel::writeDatabaseToFile(source.db(), target));
+    EXPECT_TRUE(Zan::writeDatabaseToFile(source.db(), target));
     EXPECT_TRUE(leftovers(folder).isEmpty());
     expectCompleteCopy(target);
 }
@@ -172,7 +145,7 @@ TEST_F(WriteDatabaseToFileTest, WritesWhileAQueryModelIsStillFetching)
     ASSERT_TRUE(model.canFetchMore()); // its statement stays active on the connection
 
     const QString target = dir.filePath(QStringLiteral("project.jovp"));
-    EXPECT_TRUE(Qel::writeDatabaseToFile(source.db(), target));
+    EXPECT_TRUE(Zan::writeDatabaseToFile(source.db(), target));
 
     while (model.canFetchMore())
         model.fetchMore();
@@ -187,7 +160,7 @@ TEST_F(WriteDatabaseToFileTest, WritesAnInMemoryDatabase)
     ASSERT_TRUE(memory.exec(QStringLiteral("INSERT INTO data VALUES (1, 'a')")));
 
     const QString target = dir.filePath(QStringLiteral("memory.jovp"));
-    EXPECT_TRUE(Qel::writeDatabaseToFile(memory.db(), target));
+    EXPECT_TRUE(Zan::writeDatabaseToFile(memory.db(), target));
     SqlTestConnection copy(target, QStringLiteral("QSQLITE_OPEN_READONLY"));
     EXPECT_EQ(copy.value(QStringLiteral("SELECT count(*) FROM data")).toInt(), 1);
 }
@@ -208,7 +181,7 @@ TEST_F(WriteDatabaseToFileTest, UnwritableFolderLeavesTheOldFile)
         QFile probe(folder + QStringLiteral("/probe"));
         folderWritable = probe.open(QIODevice::WriteOnly);
         if (!folderWritable)
-            written = Qel::writeDatabaseToFile(source.db(), target);
+            written = Zan::writeDatabaseToFile(source.db(), target);
         else
             probe.remove();
     }
@@ -225,8 +198,9 @@ TEST_F(WriteDatabaseToFileTest, CopyFailingMidwayLeavesNoPartialFile)
     ASSERT_TRUE(writeFile(target, "old project"));
     bool written = true;
     {
-        FileSizeLimit diskFull(16 * 1024); // the source holds about 80 KiB
-        written = Qel::writeDatabaseToFile(source.db(), target);
+        const FileSizeLimit diskFull(16 * 1024); // the source holds about 80 KiB
+        ASSERT_TRUE(diskFull.isActive());
+        written = Zan::writeDatabaseToFile(source.db(), target);
     }
     EXPECT_FALSE(written);
     expectUntouched(target, "old project");
@@ -238,7 +212,7 @@ TEST_F(WriteDatabaseToFileTest, TargetThatCannotBeReplacedStaysAndTheCopyGoes)
     const QString target = dir.filePath(QStringLiteral("project.jovp"));
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
 
-    EXPECT_FALSE(Qel::writeDatabaseToFile(source.db(), target));
+    EXPECT_FALSE(Zan::writeDatabaseToFile(source.db(), target));
     EXPECT_TRUE(QFileInfo(target + QStringLiteral("/inside")).isDir());
     EXPECT_TRUE(leftovers(dir.path()).isEmpty()) << leftovers(dir.path()).join(' ').toStdString();
 }

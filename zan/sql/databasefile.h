@@ -3,9 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-#include <functional>
-
-namespace Qel {
+namespace Zan {
 
 // Writes a complete copy of the open database to fileName. The copy is made under a free sibling name
 // and renamed over fileName in one step, so fileName holds either its old content or the whole copy;
@@ -16,12 +14,4 @@ bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName);
 // db is a file. Empty on success, else the error; a partial copy is left to the caller.
 QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName);
 
-// Runs work in one transaction of db: all of it or nothing. False, with everything rolled back, when
-// the transaction cannot begin, work answers false or the commit fails.
-bool inTransaction(QSqlDatabase db, const std::function<bool()> &work);
-
-// Renames source over target in one step (rename(2)): target keeps its old content until then. Empty
-// on success, else the reason.
-QString replaceFile(const QString &source, const QString &target);
-
-} // namespace Qel
+} // namespace Zan

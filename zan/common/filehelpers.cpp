@@ -1,11 +1,11 @@
-#include "qel/project/filehelpers.h"
+#include "zan/common/filehelpers.h"
 
 #include <QFileInfo>
 
 #include <sstream>
 #include <string>
 
-namespace Qel {
+namespace Zan {
 
 QString firstFreeFileName(const QString &base, const QString &suffix, const QString &pattern)
 {
@@ -21,4 +21,4 @@ std::unique_ptr<std::istream> istreamFromByteArray(const QByteArray &bytes)
                                                 std::ios::in | std::ios::binary);
 }
 
-} // namespace Qel
+} // namespace Zan

@@ -1,4 +1,4 @@
-#include "qel/project/filehelpers.h"
+#include "zan/common/filehelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ TEST(FirstFreeFileName, TakesTheSuffixThenTheFirstFreeNumber)
         if (c.created) {
             ASSERT_TRUE(QFile(dir.filePath(QString::fromLatin1(c.created))).open(QIODevice::WriteOnly));
         }
-        EXPECT_EQ(Qel::firstFreeFileName(base, QStringLiteral("~new"), QStringLiteral("~new%1")),
+        EXPECT_EQ(Zan::firstFreeFileName(base, QStringLiteral("~new"), QStringLiteral("~new%1")),
                   dir.filePath(QString::fromLatin1(c.expected)));
     }
 }
@@ -34,7 +34,7 @@ TEST(IstreamFromByteArray, GivesBackEveryByteUntranslatedFromItsOwnCopy)
 {
     const char raw[] = "a\r\nb\0c\x1a\xff\n";
     QByteArray bytes(raw, int(sizeof raw - 1));
-    const auto stream = Qel::istreamFromByteArray(bytes);
+    const auto stream = Zan::istreamFromByteArray(bytes);
     bytes.fill('x');
 
     const std::string read{std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>()};

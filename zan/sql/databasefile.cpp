@@ -1,6 +1,7 @@
-#include "qel/project/databasefile.h"
+#include "zan/sql/databasefile.h"
 
-#include "qel/project/filehelpers.h"
+#include "zan/common/filehelpers.h"
+#include "zan/common/savefile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -8,10 +9,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include <cerrno>
-#include <cstdio>
-
-namespace Qel {
+namespace Zan {
 
 namespace {
 
@@ -53,26 +51,6 @@ QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
     return error;
 }
 
-bool inTransaction(QSqlDatabase db, const std::function<bool()> &work)
-{
-    if (!db.transaction()) {
-        qWarning() << "Cannot begin a transaction:" << db.lastError().text();
-        return false;
-    }
-    if (work() && db.commit())
-        return true;
-    db.rollback();
-    return false;
-}
-
-QString replaceFile(const QString &source, const QString &target)
-{
-    // QFile::rename refuses an existing target.
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        return qt_error_string(errno);
-    return {};
-}
-
 bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName)
 {
     const QString copy = firstFreeFileName(fileName, QStringLiteral("~new"), QStringLiteral("~new%1"));
@@ -82,13 +60,12 @@ bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName)
         QFile::remove(copy);
         return false;
     }
-    const QString reason = replaceFile(copy, fileName);
-    if (!reason.isEmpty()) {
+    QString reason;
+    if (!renameOver(copy, fileName, &reason)) {
         qCritical() << "Failed renaming file to" << fileName << ":" << reason;
-        QFile::remove(copy);
         return false;
     }
     return true;
 }
 
-} // namespace Qel
+} // namespace Zan
