@@ -11,7 +11,7 @@
 const QSize ColourButton::IconSize(23, 23);
 
 ColourButton::ColourButton(QWidget *parent)
-    : AbstractPresetValueEditor(parent)
+    : ZanGui::AbstractPresetValueEditor(parent)
     , m_button(new QPushButton(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -69,5 +69,5 @@ bool ColourButton::event(QEvent *e)
         m_button->setProperty(name.constData(), property(name.constData()));
         ZanGui::forceStyleUpdate(m_button);
     }
-    return AbstractPresetValueEditor::event(e);
+    return ZanGui::AbstractPresetValueEditor::event(e);
 }

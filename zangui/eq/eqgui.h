@@ -14,7 +14,6 @@
 #include <memory>
 
 class EqGuiPlotPicker;
-class EqMarker;
 class QAbstractItemModel;
 class QAction;
 class QualityMover;
@@ -23,6 +22,10 @@ class ZanPalette;
 namespace Zan {
 class Filter;
 }
+
+namespace ZanGui {
+
+class EqMarker;
 
 // The graphical parametric EQ over a model laid out like EqTableModel: the summed response of the
 // active bands (and optionally its phase), a draggable marker per active band and the single-band curve
@@ -154,3 +157,5 @@ private:
     bool m_takeCurveOwnership = false;
     bool m_updatingModel = false;
 };
+
+} // namespace ZanGui

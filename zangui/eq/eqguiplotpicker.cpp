@@ -6,7 +6,7 @@
 
 #include <qwt_plot_canvas.h>
 
-EqGuiPlotPicker::EqGuiPlotPicker(EqGui *gui)
+EqGuiPlotPicker::EqGuiPlotPicker(ZanGui::EqGui *gui)
     : StylablePlotPicker(gui->canvas()), m_gui(gui)
 {
     gui->setPicker(this);
@@ -15,7 +15,7 @@ EqGuiPlotPicker::EqGuiPlotPicker(EqGui *gui)
 QwtText EqGuiPlotPicker::trackerTextF(const QPointF &pos) const
 {
     QwtText text = StylablePlotPicker::trackerTextF(pos);
-    if (const EqMarker *marker = m_gui->highlightedMarker()) {
+    if (const ZanGui::EqMarker *marker = m_gui->highlightedMarker()) {
         const auto cell = [this, marker](int column) {
             return m_gui->modelValue(marker->id(), column, Qt::EditRole).toDouble();
         };

@@ -2,7 +2,9 @@
 
 #include "zangui/plot/stylableplotpicker.h"
 
+namespace ZanGui {
 class EqGui;
+}
 
 // The graphical EQ's tracker: over a band's marker it shows that band's text; elsewhere the plot's
 // own point text. Each plot supplies both texts.
@@ -14,13 +16,13 @@ public:
     QwtText trackerTextF(const QPointF &pos) const override;
 
 protected:
-    explicit EqGuiPlotPicker(EqGui *gui);
+    explicit EqGuiPlotPicker(ZanGui::EqGui *gui);
 
     // Rich text for the hovered band.
     virtual QString eqPointTrackerText(int eqType, double frequencyHz, double gainDb) const = 0;
 
-    EqGui *gui() const { return m_gui; }
+    ZanGui::EqGui *gui() const { return m_gui; }
 
 private:
-    EqGui *m_gui;
+    ZanGui::EqGui *m_gui;
 };

@@ -2,14 +2,16 @@
 
 #include <QPoint>
 
+namespace ZanGui {
 class EqMarker;
+}
 
 // Turns vertical mouse travel during a control-drag into a band quality: 50 px upwards multiply the
 // start quality by e. Holds the vertical-size cursor and the marker's highlight while it lives.
 class QualityMover
 {
 public:
-    QualityMover(EqMarker *marker, double q);
+    QualityMover(ZanGui::EqMarker *marker, double q);
     ~QualityMover();
     QualityMover(const QualityMover &) = delete;
     QualityMover &operator=(const QualityMover &) = delete;
@@ -21,7 +23,7 @@ public:
     int id() const;
 
 private:
-    EqMarker *m_marker;
+    ZanGui::EqMarker *m_marker;
     double m_startLogQ;
     double m_logQ;
 };

@@ -22,7 +22,7 @@ TEST(WidgetKitSheetTest, PropertiesReachTheirWidgets)
     auto *layout = new QVBoxLayout(&window);
     auto *slider = new ZanGui::FancySlider;
     auto *icon = new ClickableIcon(QImage(4, 4, QImage::Format_ARGB32));
-    auto *eq = new EqGui;
+    auto *eq = new ZanGui::EqGui;
     auto *meter = new LevelMeter;
     for (QWidget *widget : std::initializer_list<QWidget *>{slider, icon, eq, meter})
         layout->addWidget(widget);
