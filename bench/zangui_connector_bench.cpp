@@ -1,8 +1,9 @@
 // The preset connector under a window's load: 300 spin boxes bound to the gain, frequency and
 // quality of 100 EQ bands, and 100 checkers that each read the type and switch of one band. Measured:
-// one onValueChanged for a bound address (its boxes are found by a hash lookup; only the checkers'
-// dependencies are scanned), and a burst of 500 preset writes as a live edit or a preset recall makes
-// them. The counter frame_fraction is the time against the budget of one 60 Hz frame (16.7 ms).
+// the connector's answer to one change signal of the preset for a bound address (its boxes are found
+// by a hash lookup; only the checkers' dependencies are scanned), and a burst of 500 preset writes as
+// a live edit or a preset recall makes them. The counter frame_fraction is the time against the budget
+// of one 60 Hz frame (16.7 ms).
 
 #include "guibench.h"
 
@@ -22,6 +23,7 @@
 namespace {
 
 using Zan::TIAddr;
+using ZanGui::UiPresetConnector;
 
 constexpr int Inputs = 5;
 constexpr int EqsPerInput = 20;
@@ -94,7 +96,8 @@ void BM_OnValueChangedOneAddress(benchmark::State &state)
     std::size_t i = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        w.connector->onValueChanged(w.addresses[i]);
+        // The signal alone, without a write: what is measured is the connector's part of a change.
+        emit w.preset->valueChanged(w.addresses[i]);
         i = (i + 1) % w.addresses.size();
     }
     state.SetItemsProcessed(state.iterations());

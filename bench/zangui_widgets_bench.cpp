@@ -42,7 +42,7 @@ void ensureApplication()
 }
 
 // An editor whose extra filter is a 20-band chain, as the control-panel plot adds controller bands.
-class ExtraFilterEqGui : public EqGui
+class ExtraFilterEqGui : public ZanGui::EqGui
 {
 protected:
     std::unique_ptr<Zan::Filter> buildExtraFilter() override
@@ -76,7 +76,7 @@ void BM_EqGuiLiveMouseMove(benchmark::State &state)
     gui.liveModelUpdate = true;
     QApplication::processEvents();
 
-    EqMarker *marker = gui.markers()[10];
+    ZanGui::EqMarker *marker = gui.markers()[10];
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(marker, &enter);
     const QPoint start = marker->pos() + marker->relativeCentre();

@@ -196,7 +196,7 @@ void eqPictures(const Zan::PresetDescription *description)
         EqTableModel model;
         model.setAddress(&preset, Output);
         fill(model, picture.bands);
-        EqGui gui;
+        ZanGui::EqGui gui;
         gui.setEqModel(&model);
         gui.setGainScale(-20, 20);
         gui.setPhaseVisible(picture.phase);

@@ -1,8 +1,9 @@
 #include "zangui/connector/uipresetconnector.h"
 
-#include "zangui/connector/abstractpresetvalueeditor.h"
+#include "zangui/editors/abstractpresetvalueeditor.h"
 #include "zangui/editors/presetitemhelpers.h"
 #include "zangui/input/lineedit.h"
+#include "zangui/logging.h"
 #include "zangui/scaling/widgethelpers.h"
 
 #include "zan/common/exception.h"
@@ -15,7 +16,6 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -24,6 +24,8 @@
 #include <QSpinBox>
 
 #include <algorithm>
+
+namespace ZanGui {
 
 namespace {
 
@@ -50,6 +52,161 @@ bool coversAddress(const Zan::TIBAddr &patterns, const Zan::TIAddr &addr)
                                      && (patternStep.second == -1 || patternStep.second == step.second);
                           });
     });
+}
+
+// Whether the value was taken. The preset refuses a value by throwing; inside a widget's slot that
+// must not reach the event loop, so the refusal is logged here.
+bool tryWrite(Zan::DPreset *preset, const Zan::TIAddr &addr, const QVariant &value)
+{
+    try {
+        preset->writeValue(addr, value, false);
+        return true;
+    } catch (const Zan::Exception &error) {
+        qCDebug(lcWidgets) << "Fail writing" << addr.toString() << "to preset: restoring" << error.message();
+        return false;
+    }
+}
+
+bool isDirty(const Zan::DPreset *preset, const Zan::TIAddr &addr, const QVariant &value)
+{
+    const Zan::TreeItem *item = preset ? preset->itemForAddressOrNull(addr) : nullptr;
+    return !(item && item->valueEquals(value));
+}
+
+// How a bound widget reports to the connector.
+struct EditHooks {
+    QObject *context;
+    // The user set a new value.
+    std::function<void(const QVariant &)> edited;
+    // The user dropped an edit; the widget shows the preset again.
+    std::function<void()> cancelled;
+    // Whether a text edit's text may be written (it may be repaired in place instead).
+    std::function<bool(QPlainTextEdit *, const QString &)> acceptsText;
+};
+
+// What the connector does with one kind of widget. A null operation: the kind has none (no value
+// of its own to read, no range).
+struct WidgetKind {
+    bool (*is)(const QObject *widget);
+    void (*connect)(QWidget *widget, const EditHooks &hooks);
+    QVariant (*read)(const QWidget *widget);
+    void (*write)(QObject *widget, const QVariant &value);
+    void (*setRange)(QWidget *widget, double min, double max);
+};
+
+template <typename W>
+bool isA(const QObject *widget)
+{
+    return qobject_cast<const W *>(widget) != nullptr;
+}
+
+// Only called on a widget its entry's isA has accepted.
+template <typename W, typename O>
+W *as(O *widget)
+{
+    return static_cast<W *>(widget);
+}
+
+void writeText(QObject *line, const QVariant &value)
+{
+    as<QLineEdit>(line)->setText(value.toString());
+}
+
+// Tried in order, the first whose test accepts decides: a subclass stands before its base
+// (QCheckBox before QAbstractButton, LineEdit before QLineEdit).
+const WidgetKind WidgetKinds[] = {
+    {isA<AbstractPresetValueEditor>,
+     [](QWidget *w, const EditHooks &h) {
+         QObject::connect(as<AbstractPresetValueEditor>(w), &AbstractPresetValueEditor::valueChanged, h.context,
+                          h.edited);
+     },
+     [](const QWidget *w) { return QVariant(as<const AbstractPresetValueEditor>(w)->numericalValue()); },
+     [](QObject *w, const QVariant &v) { as<AbstractPresetValueEditor>(w)->setValue(v); },
+     [](QWidget *w, double min, double max) { as<AbstractPresetValueEditor>(w)->setRange(min, max); }},
+    {isA<QCheckBox>,
+     [](QWidget *w, const EditHooks &h) { QObject::connect(as<QCheckBox>(w), &QCheckBox::toggled, h.context, h.edited); },
+     [](const QWidget *w) { return QVariant(as<const QCheckBox>(w)->isChecked()); },
+     [](QObject *w, const QVariant &v) { as<QCheckBox>(w)->setChecked(v.toBool()); }, nullptr},
+    {isA<QDoubleSpinBox>,
+     [](QWidget *w, const EditHooks &h) {
+         QObject::connect(as<QDoubleSpinBox>(w), QOverload<double>::of(&QDoubleSpinBox::valueChanged), h.context,
+                          h.edited);
+     },
+     [](const QWidget *w) { return QVariant(as<const QDoubleSpinBox>(w)->value()); },
+     [](QObject *w, const QVariant &v) { as<QDoubleSpinBox>(w)->setValue(v.toDouble()); },
+     [](QWidget *w, double min, double max) { as<QDoubleSpinBox>(w)->setRange(min, max); }},
+    {isA<QSpinBox>,
+     [](QWidget *w, const EditHooks &h) {
+         QObject::connect(as<QSpinBox>(w), QOverload<int>::of(&QSpinBox::valueChanged), h.context, h.edited);
+     },
+     [](const QWidget *w) { return QVariant(as<const QSpinBox>(w)->value()); },
+     [](QObject *w, const QVariant &v) { as<QSpinBox>(w)->setValue(v.toInt()); },
+     [](QWidget *w, double min, double max) {
+         as<QSpinBox>(w)->setRange(truncatedToInt(min), truncatedToInt(max));
+     }},
+    {isA<QGroupBox>,
+     [](QWidget *w, const EditHooks &h) { QObject::connect(as<QGroupBox>(w), &QGroupBox::toggled, h.context, h.edited); },
+     nullptr, [](QObject *w, const QVariant &v) { as<QGroupBox>(w)->setChecked(v.toBool()); }, nullptr},
+    {isA<QAbstractButton>,
+     [](QWidget *w, const EditHooks &h) {
+         QObject::connect(as<QAbstractButton>(w), &QAbstractButton::toggled, h.context, h.edited);
+     },
+     nullptr, [](QObject *w, const QVariant &v) { as<QAbstractButton>(w)->setChecked(v.toBool()); }, nullptr},
+    {isA<QAbstractSlider>,
+     [](QWidget *w, const EditHooks &h) {
+         QObject::connect(as<QAbstractSlider>(w), &QAbstractSlider::valueChanged, h.context, h.edited);
+     },
+     [](const QWidget *w) { return QVariant(as<const QAbstractSlider>(w)->value()); },
+     [](QObject *w, const QVariant &v) { as<QAbstractSlider>(w)->setValue(v.toInt()); },
+     [](QWidget *w, double min, double max) {
+         as<QAbstractSlider>(w)->setRange(truncatedToInt(min), truncatedToInt(max));
+     }},
+    {isA<QComboBox>,
+     [](QWidget *w, const EditHooks &h) {
+         QObject::connect(as<QComboBox>(w), QOverload<int>::of(&QComboBox::currentIndexChanged), h.context, h.edited);
+     },
+     nullptr,
+     [](QObject *w, const QVariant &v) {
+         auto *combo = as<QComboBox>(w);
+         combo->setCurrentIndex(combo->property(UseDataProperty).toBool()
+                                    ? combo->findData(v, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive)
+                                    : v.toInt());
+     },
+     nullptr},
+    {isA<QPlainTextEdit>,
+     [](QWidget *w, const EditHooks &h) {
+         auto *plain = as<QPlainTextEdit>(w);
+         QObject::connect(plain, &QPlainTextEdit::textChanged, h.context, [plain, h] {
+             const QString text = plain->toPlainText();
+             if (h.acceptsText(plain, text))
+                 h.edited(text);
+         });
+     },
+     nullptr, [](QObject *w, const QVariant &v) { as<QPlainTextEdit>(w)->setPlainText(v.toString()); }, nullptr},
+    // Writes only when editing ends, and Escape gives the preset's value back.
+    {isA<LineEdit>,
+     [](QWidget *w, const EditHooks &h) {
+         auto *line = as<LineEdit>(w);
+         QObject::connect(line, &QLineEdit::editingFinished, h.context, [line, h] { h.edited(line->text()); });
+         QObject::connect(line, &LineEdit::editingCancelled, h.context, h.cancelled);
+     },
+     nullptr, writeText, nullptr},
+    {isA<QLineEdit>,
+     [](QWidget *w, const EditHooks &h) { QObject::connect(as<QLineEdit>(w), &QLineEdit::textChanged, h.context, h.edited); },
+     nullptr, writeText, nullptr},
+};
+
+// Null for a widget of no known kind.
+const WidgetKind *kindOf(const QObject *widget)
+{
+    const auto found = std::find_if(std::begin(WidgetKinds), std::end(WidgetKinds),
+                                    [widget](const WidgetKind &kind) { return kind.is(widget); });
+    return found == std::end(WidgetKinds) ? nullptr : found;
+}
+
+const char *classNameOf(const QObject *widget)
+{
+    return widget->metaObject()->className();
 }
 
 } // namespace
@@ -80,7 +237,7 @@ QVariantList UiPresetConnector::PresetProxy::readBatch(const Zan::TIBAddr &addrs
     return preset ? Zan::TreeItemAddressHelper::readList(preset, addrs) : QVariantList();
 }
 
-bool UiPresetConnector::PresetProxy::hasAddressDescripton(const Zan::TIAddr &addr) const
+bool UiPresetConnector::PresetProxy::hasAddressDescription(const Zan::TIAddr &addr) const
 {
     const Zan::DPreset *preset = m_connector->preset();
     return preset && preset->presetDescription()->hasAddress(addr);
@@ -133,9 +290,19 @@ void UiPresetConnector::addPassiveBox(QWidget *box, const Zan::TIAddr &addr)
 
 void UiPresetConnector::bind(QList<QWidget *> &list, QWidget *box, const Zan::TIAddr &addr)
 {
+    const WidgetKind *kind = kindOf(box);
+    if (!kind) {
+        qCWarning(lcWidgets) << "Cannot bind a" << classNameOf(box) << "to" << addr.toString()
+                             << ": no such kind of editor";
+        return;
+    }
     list.append(box);
     setRelativeBoxAddr(box, addr);
-    connectBox(box);
+    kind->connect(box, EditHooks{this, [this, box](const QVariant &value) { boxChanged(box, value); },
+                                 [this, box] { resetValueForBox(box); },
+                                 [this](QPlainTextEdit *edit, const QString &text) {
+                                     return checkPlaintextValidity(edit, text);
+                                 }});
     watch(box);
 }
 
@@ -149,12 +316,16 @@ void UiPresetConnector::addChecker(QWidget *widget, Checker checker)
 {
     m_checkers[widget] = std::move(checker);
     watch(widget);
-    const QScopedValueRollback<bool> registering(m_registeringChecker, true);
     updateStateForBox(widget);
 }
 
 void UiPresetConnector::initBoxRange(QWidget *box)
 {
+    const WidgetKind *kind = kindOf(box);
+    if (!kind || !kind->setRange) {
+        qCWarning(lcWidgets) << "Cannot follow the range of a" << classNameOf(box) << ": it has none";
+        return;
+    }
     m_rangeBoxes.append(box);
     watch(box);
     const QScopedValueRollback<bool> updating(m_updatingWidgets, true);
@@ -195,39 +366,6 @@ void UiPresetConnector::setButtons(QAbstractButton *apply, QAbstractButton *reve
     updateButtonsState();
 }
 
-void UiPresetConnector::connectBox(QWidget *box)
-{
-    auto changed = [this, box](auto value) { boxChanged(box, QVariant(value)); };
-    if (auto *editor = qobject_cast<AbstractPresetValueEditor *>(box)) {
-        connect(editor, &AbstractPresetValueEditor::valueChanged, this, changed);
-    } else if (auto *check = qobject_cast<QCheckBox *>(box)) {
-        connect(check, &QCheckBox::toggled, this, changed);
-    } else if (auto *doubleSpin = qobject_cast<QDoubleSpinBox *>(box)) {
-        connect(doubleSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, changed);
-    } else if (auto *spin = qobject_cast<QSpinBox *>(box)) {
-        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, changed);
-    } else if (auto *group = qobject_cast<QGroupBox *>(box)) {
-        connect(group, &QGroupBox::toggled, this, changed);
-    } else if (auto *button = qobject_cast<QAbstractButton *>(box)) {
-        connect(button, &QAbstractButton::toggled, this, changed);
-    } else if (auto *slider = qobject_cast<QAbstractSlider *>(box)) {
-        connect(slider, &QAbstractSlider::valueChanged, this, changed);
-    } else if (auto *combo = qobject_cast<QComboBox *>(box)) {
-        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
-    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(box)) {
-        connect(plain, &QPlainTextEdit::textChanged, this, [this, plain] {
-            const QString text = plain->toPlainText();
-            if (checkPlaintextValidity(plain, text))
-                boxChanged(plain, text);
-        });
-    } else if (auto *guarded = qobject_cast<ZanGui::LineEdit *>(box)) {
-        connect(guarded, &QLineEdit::editingFinished, this, [this, guarded] { boxChanged(guarded, guarded->text()); });
-        connect(guarded, &ZanGui::LineEdit::editingCancelled, this, [this, guarded] { resetValueForBox(guarded); });
-    } else if (auto *line = qobject_cast<QLineEdit *>(box)) {
-        connect(line, &QLineEdit::textChanged, this, changed);
-    }
-}
-
 void UiPresetConnector::watch(QWidget *widget)
 {
     connect(widget, &QObject::destroyed, this, &UiPresetConnector::forget, Qt::UniqueConnection);
@@ -265,23 +403,8 @@ Zan::TIAddr UiPresetConnector::addrForBox(const QObject *box) const
 
 QVariant UiPresetConnector::valueForBox(const QWidget *box) const
 {
-    QVariant value;
-    if (auto *doubleSpin = qobject_cast<const QDoubleSpinBox *>(box))
-        value = doubleSpin->value();
-    else if (auto *spin = qobject_cast<const QSpinBox *>(box))
-        value = spin->value();
-    else if (auto *check = qobject_cast<const QCheckBox *>(box))
-        value = check->isChecked();
-    else if (auto *editor = qobject_cast<const AbstractPresetValueEditor *>(box))
-        value = editor->numericalValue();
-    else if (auto *slider = qobject_cast<const QAbstractSlider *>(box))
-        value = slider->value();
-    return ui2Preset(value, box);
-}
-
-double UiPresetConnector::numericalValueForBox(const QWidget *box) const
-{
-    return valueForBox(box).toDouble();
+    const WidgetKind *kind = kindOf(box);
+    return ui2Preset(kind && kind->read ? kind->read(box) : QVariant(), box);
 }
 
 QVariant UiPresetConnector::ui2Preset(QVariant value, const QWidget *box) const
@@ -336,12 +459,6 @@ QList<QWidget *> UiPresetConnector::boxesAffectedByAddr(const Zan::TIAddr &addr)
 
 // --- widget to preset ------------------------------------------------------------------------
 
-void UiPresetConnector::onBoxChanged(const QVariant &value)
-{
-    if (auto *box = qobject_cast<QWidget *>(sender()))
-        boxChanged(box, value);
-}
-
 void UiPresetConnector::boxChanged(QWidget *box, const QVariant &value)
 {
     if (!m_preset)
@@ -355,7 +472,7 @@ void UiPresetConnector::boxChanged(QWidget *box, const QVariant &value)
     const QVariant presetValue = combo && box->property(UseDataProperty).toBool() ? combo->currentData(Qt::UserRole)
                                                                                   : ui2Preset(value, box);
     if (m_passiveBoxes.contains(box)) {
-        ZanGui::setStyleProperty(box, "dirty", isDirty(addr, presetValue));
+        setStyleProperty(box, "dirty", isDirty(m_preset, addr, presetValue));
         updateButtonsState();
     }
     if (m_updatingWidgets || !m_activeBoxes.contains(box))
@@ -365,30 +482,12 @@ void UiPresetConnector::boxChanged(QWidget *box, const QVariant &value)
     bool written = false;
     {
         const QScopedValueRollback<bool> writing(m_writingFromWidget, true);
-        written = tryWrite(addr, presetValue);
+        written = tryWrite(m_preset, addr, presetValue);
     }
     if (written || !alive)
         return;
     const QScopedValueRollback<bool> updating(m_updatingWidgets, true);
     resetValueForBox(box);
-}
-
-bool UiPresetConnector::tryWrite(const Zan::TIAddr &addr, const QVariant &value)
-{
-    // The preset refuses a value by throwing; inside a widget's slot that must not reach the event loop.
-    try {
-        m_preset->writeValue(addr, value, false);
-        return true;
-    } catch (const Zan::Exception &error) {
-        qDebug() << "Fail writing" << addr.toString() << "to preset: restoring" << error.message();
-        return false;
-    }
-}
-
-bool UiPresetConnector::isDirty(const Zan::TIAddr &addr, const QVariant &value) const
-{
-    const Zan::TreeItem *item = m_preset ? m_preset->itemForAddressOrNull(addr) : nullptr;
-    return !(item && item->valueEquals(value));
 }
 
 // --- preset to widgets -----------------------------------------------------------------------
@@ -413,13 +512,13 @@ void UiPresetConnector::onValueChanged(const Zan::TIAddr &addr)
             // The edit in progress must not be overwritten by its own echo.
             if (!box || (m_writingFromWidget && box->hasFocus()))
                 continue;
-            ZanGui::setDataOnBox(box, presetToUi(box, value));
+            setDataOnBox(box, presetToUi(box, value));
         }
     }
 
     const QVector<QWidget *> passive = findBoxes(addr, m_passiveBoxes);
     for (QWidget *box : passive)
-        ZanGui::setStyleProperty(box, "dirty", isDirty(addr, valueForBox(box)));
+        setStyleProperty(box, "dirty", isDirty(m_preset, addr, valueForBox(box)));
     if (!passive.isEmpty())
         updateButtonsState();
 }
@@ -429,7 +528,7 @@ void UiPresetConnector::resetValueForBox(QWidget *box)
     const Zan::TIAddr addr = addrForBox(box);
     if (!m_preset || !m_preset->hasAddress(addr))
         return;
-    ZanGui::setDataOnBox(box, presetToUi(box, m_preset->readValue(addr)));
+    setDataOnBox(box, presetToUi(box, m_preset->readValue(addr)));
 }
 
 QVariant UiPresetConnector::presetToUi(QWidget *box, const QVariant &value) const
@@ -470,12 +569,12 @@ void UiPresetConnector::submitPassiveBoxValues()
             continue;
         const Zan::TIAddr addr = addrForBox(box);
         const QVariant value = valueForBox(box);
-        if (tryWrite(addr, value))
+        if (tryWrite(m_preset, addr, value))
             continue;
         // A refused box keeps its edit and its mark, so the user sees what was not applied.
         allTaken = false;
         if (box)
-            ZanGui::setStyleProperty(box, "dirty", isDirty(addr, value));
+            setStyleProperty(box, "dirty", isDirty(m_preset, addr, value));
     }
     updateButtonsState();
     if (allTaken)
@@ -544,7 +643,7 @@ void UiPresetConnector::updateStyleForBox(QWidget *box)
         return;
     const Zan::DPreset::Range range = m_preset->recommendedRange(addrForBox(box));
     const double x = valueForBox(box).toDouble();
-    ZanGui::setStyleProperty(box, "isRangeViolated", !(range.first <= x && x <= range.second));
+    setStyleProperty(box, "isRangeViolated", !(range.first <= x && x <= range.second));
 }
 
 void UiPresetConnector::adaptBoxRange(QWidget *box)
@@ -560,16 +659,8 @@ void UiPresetConnector::adaptBoxRange(QWidget *box)
         if (range.first > range.second)
             std::swap(range.first, range.second);
     }
-    if (auto *editor = qobject_cast<AbstractPresetValueEditor *>(box))
-        editor->setRange(range.first, range.second);
-    else if (auto *doubleSpin = qobject_cast<QDoubleSpinBox *>(box))
-        doubleSpin->setRange(range.first, range.second);
-    else if (auto *spin = qobject_cast<QSpinBox *>(box))
-        spin->setRange(ZanGui::truncatedToInt(range.first), ZanGui::truncatedToInt(range.second));
-    else if (auto *slider = qobject_cast<QAbstractSlider *>(box))
-        slider->setRange(ZanGui::truncatedToInt(range.first), ZanGui::truncatedToInt(range.second));
-    else
-        qFatal("initBoxRange not implemented for this type!");
+    // initBoxRange takes only kinds with a range.
+    kindOf(box)->setRange(box, range.first, range.second);
 }
 
 void UiPresetConnector::onRangeChanged(const Zan::TIAddr &addr)
@@ -588,7 +679,7 @@ bool UiPresetConnector::checkPlaintextValidity(QPlainTextEdit *edit, const QStri
         return false;
     QString repaired;
     if (double(text.size()) > description->max())
-        repaired = text.left(ZanGui::truncatedToInt(std::max(0.0, description->max())));
+        repaired = text.left(truncatedToInt(std::max(0.0, description->max())));
     else if (description->isLegalValue(text))
         return true;
     else
@@ -604,34 +695,11 @@ bool UiPresetConnector::checkPlaintextValidity(QPlainTextEdit *edit, const QStri
     return false;
 }
 
-// ---------------------------------------------------------------------------------------------
-
-namespace ZanGui {
-
 void setDataOnBox(QObject *box, const QVariant &value)
 {
-    if (auto *editor = qobject_cast<AbstractPresetValueEditor *>(box))
-        editor->setValue(value);
-    else if (auto *check = qobject_cast<QCheckBox *>(box))
-        check->setChecked(value.toBool());
-    else if (auto *doubleSpin = qobject_cast<QDoubleSpinBox *>(box))
-        doubleSpin->setValue(value.toDouble());
-    else if (auto *spin = qobject_cast<QSpinBox *>(box))
-        spin->setValue(value.toInt());
-    else if (auto *group = qobject_cast<QGroupBox *>(box))
-        group->setChecked(value.toBool());
-    else if (auto *button = qobject_cast<QAbstractButton *>(box))
-        button->setChecked(value.toBool());
-    else if (auto *slider = qobject_cast<QAbstractSlider *>(box))
-        slider->setValue(value.toInt());
-    else if (auto *line = qobject_cast<QLineEdit *>(box))
-        line->setText(value.toString());
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
-        plain->setPlainText(value.toString());
-    else if (auto *combo = qobject_cast<QComboBox *>(box))
-        combo->setCurrentIndex(combo->property(UseDataProperty).toBool()
-                                   ? combo->findData(value, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive)
-                                   : value.toInt());
+    const WidgetKind *kind = kindOf(box);
+    if (kind && kind->write)
+        kind->write(box, value);
 }
 
 QComboBox *dataBox(QComboBox *box)

@@ -20,14 +20,16 @@ class QComboBox;
 class QPlainTextEdit;
 class QWidget;
 
+namespace ZanGui {
 
 // Binds the editor widgets of a window to addresses of one preset and keeps both in step: edits of
 // active boxes are written at once, passive boxes wait for the apply button, ranges follow the
 // preset, values outside the recommended range are marked, and checkers decide from preset values
 // whether a widget is hidden, disabled or enabled.
 //
-// Widgets destroyed before the connector are dropped from every list. A write the preset refuses
-// (it throws) restores the widget from the preset.
+// A widget of a kind the connector does not know (or one without a range, for initBoxRange) is
+// not bound, with a warning. Widgets destroyed before the connector are dropped from every list.
+// A write the preset refuses (it throws) restores the widget from the preset.
 class UiPresetConnector : public QObject
 {
     Q_OBJECT
@@ -45,7 +47,7 @@ public:
         // Invalid when the preset lacks the address.
         QVariant read(const Zan::TIAddr &addr) const;
         QVariantList readBatch(const Zan::TIBAddr &addrs) const;
-        bool hasAddressDescripton(const Zan::TIAddr &addr) const;
+        bool hasAddressDescription(const Zan::TIAddr &addr) const;
         Zan::TIAddr myAddress() const;
 
     private:
@@ -63,6 +65,7 @@ public:
 
     // Moves the binding to another preset; the caller refreshes with updateUiFromPreset.
     void resetPreset(Zan::DPreset *preset, bool makeChild);
+    Zan::DPreset *preset() const { return m_preset.data(); }
 
     void addBox(QWidget *box, const Zan::TIAddr &addr);
     void addPassiveBox(QWidget *box, const Zan::TIAddr &addr);
@@ -75,8 +78,8 @@ public:
     void setButtons(QAbstractButton *apply, QAbstractButton *revert);
 
     Zan::TIAddr addrForBox(const QObject *box) const;
+    // The box's value in preset units; invalid for a kind that shows no value of its own.
     QVariant valueForBox(const QWidget *box) const;
-    double numericalValueForBox(const QWidget *box) const;
     QVariant ui2Preset(QVariant value, const QWidget *box) const;
     QVector<QWidget *> findBoxes(const Zan::TIAddr &addr, const QList<QWidget *> &boxes) const;
     QList<QWidget *> boxesAffectedByAddr(const Zan::TIAddr &addr) const;
@@ -85,36 +88,31 @@ public:
     // Writes every passive box; a box the preset refuses stays dirty, and submittedChangesToPreset
     // is emitted only when every write was taken.
     void submitPassiveBoxValues();
-    void updateButtonsState();
-    void resetValueForBox(QWidget *box);
-    void updateStateForBox(QWidget *widget);
-    void setEnabledOrCheckable(QWidget *widget, bool on);
     void updateStyleForBox(QWidget *box);
-    void adaptBoxRange(QWidget *box);
-    bool checkPlaintextValidity(QPlainTextEdit *edit, const QString &text);
-
-    void onValueChanged(const Zan::TIAddr &addr);
-    void onRangeChanged(const Zan::TIAddr &addr);
-    // The edited widget is the signal's sender.
-    void onBoxChanged(const QVariant &value);
-
-    Zan::DPreset *preset() const { return m_preset.data(); }
 
 signals:
     void submittedChangesToPreset();
 
 private:
+    void onValueChanged(const Zan::TIAddr &addr);
+    void onRangeChanged(const Zan::TIAddr &addr);
+    void boxChanged(QWidget *box, const QVariant &value);
+
+    // A widget of no known kind is left unbound, with a warning.
     void bind(QList<QWidget *> &list, QWidget *box, const Zan::TIAddr &addr);
-    void connectBox(QWidget *box);
     void watch(QWidget *widget);
     void forget(QObject *object);
-    void boxChanged(QWidget *box, const QVariant &value);
     void recordDependency(QWidget *widget, const Zan::TIBAddr &addrs);
-    // Whether the value was taken; a refusal is logged.
-    bool tryWrite(const Zan::TIAddr &addr, const QVariant &value);
-    bool isDirty(const Zan::TIAddr &addr, const QVariant &value) const;
     // The value as the box shows it: through the box's preset-to-widget conversion, if it has one.
     QVariant presetToUi(QWidget *box, const QVariant &value) const;
+    void resetValueForBox(QWidget *box);
+    void updateStateForBox(QWidget *widget);
+    void setEnabledOrCheckable(QWidget *widget, bool on);
+    void adaptBoxRange(QWidget *box);
+    void updateButtonsState();
+    // Whether the edit's text may be written; a text the item does not allow is repaired in place
+    // (which comes back as a new edit) and refused.
+    bool checkPlaintextValidity(QPlainTextEdit *edit, const QString &text);
 
     QList<QWidget *> m_activeBoxes;
     QList<QWidget *> m_passiveBoxes;
@@ -137,10 +135,8 @@ private:
     QMultiHash<Zan::TIAddr, QWidget *> m_boxesByRelativeAddr;
 };
 
-namespace ZanGui {
-
 // Puts a value into a widget by its kind (editor, check box, spin boxes, buttons, slider, text
-// fields, combo box by index or, when marked with dataBox, by item data).
+// fields, combo box by index or, when marked with dataBox, by item data); nothing for another kind.
 void setDataOnBox(QObject *box, const QVariant &value);
 // Marks a combo box whose value is the current item's data rather than its index.
 QComboBox *dataBox(QComboBox *box);

@@ -13,7 +13,7 @@ namespace ZanGui {
 const QSize ColourButton::IconSize(23, 23);
 
 ColourButton::ColourButton(QWidget *parent)
-    : AbstractPresetValueEditor(parent)
+    : ZanGui::AbstractPresetValueEditor(parent)
     , m_button(new QPushButton(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -71,7 +71,7 @@ bool ColourButton::event(QEvent *e)
         m_button->setProperty(name.constData(), property(name.constData()));
         ZanGui::forceStyleUpdate(m_button);
     }
-    return AbstractPresetValueEditor::event(e);
+    return ZanGui::AbstractPresetValueEditor::event(e);
 }
 
 } // namespace ZanGui

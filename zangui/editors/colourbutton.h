@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zangui/connector/abstractpresetvalueeditor.h"
+#include "zangui/editors/abstractpresetvalueeditor.h"
 
 #include <QColor>
 #include <QSize>
@@ -10,7 +10,7 @@ class QPushButton;
 namespace ZanGui {
 
 // A colour value: a push button showing the colour as a square icon; a click opens the colour dialog.
-class ColourButton : public AbstractPresetValueEditor
+class ColourButton : public ZanGui::AbstractPresetValueEditor
 {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zangui/connector/abstractpresetvalueeditor.h"
+#include "zangui/editors/abstractpresetvalueeditor.h"
 #include "zangui/editors/d192unitselectormodel.h"
 
 #include "zan/response/delaytime.h"

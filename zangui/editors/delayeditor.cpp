@@ -38,7 +38,7 @@ CautiousDoubleSpinBox *makeDistanceField(QWidget *parent, const char *objectName
 } // namespace
 
 DelayEditor::DelayEditor(QWidget *parent)
-    : AbstractPresetValueEditor(parent)
+    : ZanGui::AbstractPresetValueEditor(parent)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("DelayEditor"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zangui/connector/abstractpresetvalueeditor.h"
+#include "zangui/editors/abstractpresetvalueeditor.h"
 
 #include "zan/response/delaytime.h"
 
@@ -12,7 +12,7 @@ class CautiousSpinBox;
 // A delay stored as a whole number of samples, shown at once in samples, milliseconds, millimetres,
 // metres and feet of sound travel. Unless odd values are allowed, the sample count stays even, also
 // for typed values.
-class DelayEditor : public AbstractPresetValueEditor
+class DelayEditor : public ZanGui::AbstractPresetValueEditor
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include "zan/filters/biquadfilter.h"
 #include "zan/preset/presetfilters.h"
 #include "zan/response/bypassfilter.h"
+#include "zan/response/samplingmetadata.h"
 #include "zangui/eq/eqguiplotpicker.h"
 #include "zangui/eq/eqmarker.h"
 #include "zangui/eq/eqtypetraits.h"
@@ -48,6 +49,8 @@ void changePen(QwtPlotCurve *curve, Change change)
 
 } // namespace
 
+namespace ZanGui {
+
 EqGui::EqGui(QWidget *parent)
     : CurvePlot(parent, tr("frequency [Hz]"), tr("gain [dB]"))
     , m_mainCurvePen(curvePen(Qt::white, 2))
@@ -60,12 +63,12 @@ EqGui::EqGui(QWidget *parent)
     m_highlightCurve->setBrush(QBrush(QColor::fromHsv(232, 163, 200, 50)));
     m_highlightCurve->setItemAttribute(QwtPlotItem::Legend, false);
 
-    ZanGui::setCanvasMargin(this, 0);
+    setCanvasMargin(this, 0);
     canvas()->setCursor(Qt::ArrowCursor);
     setAxisScaleEngine(xBottom, new QwtLogScaleEngine(10));
     setAxisScale(xBottom, 20.0, 20000.0);
-    setAxisScaleDiv(xBottom, ZanGui::makeFrequencyScaleDiv());
-    setAxisScaleDraw(xBottom, new ZanGui::FrequencyScaleDraw);
+    setAxisScaleDiv(xBottom, makeFrequencyScaleDiv());
+    setAxisScaleDraw(xBottom, new FrequencyScaleDraw);
     setAxisTitle(yRight, tr("phase [°]"));
     initMarkers(ZanPalette::instance());
 }
@@ -83,7 +86,15 @@ EqGui::~EqGui()
 void EqGui::initMarkers(const ZanPalette &palette)
 {
     for (int i = 0; i < palette.icons.size(); ++i) {
-        auto *marker = new EqMarker(i, palette, this);
+        EqMarker::ScaleMaps maps{[this] { return canvasMap(xBottom); }, [this] { return canvasMap(m_yAxis); }};
+        auto *marker = new EqMarker(i, palette, canvas(), std::move(maps));
+        connect(marker, &EqMarker::typeChosen, this, &EqGui::updateEqType);
+        connect(marker, &EqMarker::hoverChanged, this, [this](bool hovered) {
+            updateHighlightCurve();
+            if (hovered)
+                forceUpdateTracker();
+        });
+        connect(marker, &EqMarker::menuRequested, this, &EqGui::updateActions);
         marker->initActions();
         marker->hide();
         m_markers.append(marker);
@@ -160,7 +171,7 @@ void EqGui::setYAxis(int axis)
 void EqGui::setYAxisPhase(int axis)
 {
     m_phaseCurve->setYAxis(axis);
-    setAxisScaleDiv(axis, ZanGui::makeAngleScaleDiv());
+    setAxisScaleDiv(axis, makeAngleScaleDiv());
 }
 
 void EqGui::setPhaseVisible(bool visible)
@@ -285,7 +296,7 @@ void EqGui::updateMainCurves()
         for (int row = 0; row < rows; ++row) {
             if (!modelValue(row, EqTableModel::ActiveColumn).toBool())
                 continue;
-            if (const std::unique_ptr<Zan::Filter> filter = ZanGui::buildFilterForEqRow(m_model, row))
+            if (const std::unique_ptr<Zan::Filter> filter = buildFilterForEqRow(m_model, row))
                 multiply(*filter);
         }
     }
@@ -310,7 +321,7 @@ void EqGui::updateMainCurves()
 
 std::unique_ptr<Zan::Filter> EqGui::buildExtraFilter()
 {
-    return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(48000.0, Zan::StandardGridBins));
+    return std::make_unique<Zan::BypassFilter>(Zan::StandardGrid);
 }
 
 void EqGui::updateMainCurveStyle()
@@ -392,7 +403,7 @@ void EqGui::updateEqFromMarkerPosition(int id)
         m_model->setData(m_model->index(id, EqTableModel::FrequencyColumn), marker->freq(), Qt::EditRole);
         // A pass or allpass marker's height means nothing: its nominal gain must not replace the
         // band's stored one.
-        if (!ZanGui::eqTypeTraits(marker->type()).fixedHeight)
+        if (!eqTypeTraits(marker->type()).fixedHeight)
             m_model->setData(m_model->index(id, EqTableModel::GainColumn), marker->gain(), Qt::EditRole);
     });
 }
@@ -428,7 +439,7 @@ void EqGui::mousePressEvent(QMouseEvent *event)
     if (!marker)
         return;
     if (event->modifiers() == Qt::ControlModifier) {
-        if (ZanGui::eqTypeTraits(marker->type()).qualityDrag) {
+        if (eqTypeTraits(marker->type()).qualityDrag) {
             m_qualityMover.reset(); // the old mover gives its cursor back first
             m_qualityMover = std::make_unique<QualityMover>(
                 marker, modelValue(marker->id(), EqTableModel::QualityColumn).toDouble());
@@ -537,3 +548,5 @@ void EqGui::setHighlightCurveBrush(const QBrush &brush)
 {
     m_highlightCurve->setBrush(brush);
 }
+
+} // namespace ZanGui

@@ -13,12 +13,12 @@
 
 #include <memory>
 
-class EqMarker;
 class QAbstractItemModel;
 class QAction;
 
 namespace ZanGui {
 class EqGuiPlotPicker;
+class EqMarker;
 class QualityMover;
 class ZanPalette;
 }
@@ -26,6 +26,10 @@ class ZanPalette;
 namespace Zan {
 class Filter;
 }
+
+namespace ZanGui {
+
+class EqMarker;
 
 // The graphical parametric EQ over a model laid out like EqTableModel: the summed response of the
 // active bands (and optionally its phase), a draggable marker per active band and the single-band curve
@@ -157,3 +161,5 @@ private:
     bool m_takeCurveOwnership = false;
     bool m_updatingModel = false;
 };
+
+} // namespace ZanGui

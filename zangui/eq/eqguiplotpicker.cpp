@@ -17,7 +17,7 @@ EqGuiPlotPicker::EqGuiPlotPicker(EqGui *gui)
 QwtText EqGuiPlotPicker::trackerTextF(const QPointF &pos) const
 {
     QwtText text = StylablePlotPicker::trackerTextF(pos);
-    if (const EqMarker *marker = m_gui->highlightedMarker()) {
+    if (const ZanGui::EqMarker *marker = m_gui->highlightedMarker()) {
         const auto cell = [this, marker](int column) {
             return m_gui->modelValue(marker->id(), column, Qt::EditRole).toDouble();
         };

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "zangui/eq/eqgui.h"
 #include "zangui/plot/stylableplotpicker.h"
 
 namespace ZanGui {
+
+class EqGui;
 
 // The graphical EQ's tracker: over a band's marker it shows that band's text; elsewhere the plot's
 // own point text. Each plot supplies both texts.

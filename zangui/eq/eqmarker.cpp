@@ -1,6 +1,5 @@
 #include "zangui/eq/eqmarker.h"
 
-#include "zangui/eq/eqgui.h"
 #include "zangui/eq/eqtypetraits.h"
 #include "zangui/style/zanpalette.h"
 
@@ -9,8 +8,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-
-#include <qwt_scale_map.h>
 
 #include <cmath>
 
@@ -25,8 +22,10 @@ int halfRounded(int length)
 
 } // namespace
 
-EqMarker::EqMarker(int id, const ZanPalette &palette, EqGui *gui)
-    : QLabel(gui->canvas()), m_id(id), m_gui(gui), m_icon(palette.icons.value(id)), m_palette(palette)
+namespace ZanGui {
+
+EqMarker::EqMarker(int id, const ZanPalette &palette, QWidget *canvas, ScaleMaps maps)
+    : QLabel(canvas), m_id(id), m_maps(std::move(maps)), m_icon(palette.icons.value(id)), m_palette(palette)
 {
     updatePixmap();
 }
@@ -43,11 +42,11 @@ void EqMarker::setType(Zan::Eqtype type)
 
 void EqMarker::setValue(double frequencyHz, double gainDb)
 {
-    const ZanGui::EqTypeTraits traits = ZanGui::eqTypeTraits(m_type);
+    const EqTypeTraits traits = eqTypeTraits(m_type);
     if (traits.fixedHeight)
         gainDb = traits.drawGainDb;
-    const int x = int(m_gui->canvasMap(QwtPlot::xBottom).transform(frequencyHz));
-    const int y = int(m_gui->canvasMap(m_gui->yAxis()).transform(gainDb));
+    const int x = int(m_maps.frequency().transform(frequencyHz));
+    const int y = int(m_maps.gain().transform(gainDb));
     moveCentre(QPoint(x, y));
 }
 
@@ -64,14 +63,14 @@ QPoint EqMarker::relativeCentre() const
 
 double EqMarker::freq() const
 {
-    return std::round(m_gui->canvasMap(QwtPlot::xBottom).invTransform(x() + relativeCentre().x()));
+    return std::round(m_maps.frequency().invTransform(x() + relativeCentre().x()));
 }
 
 double EqMarker::gain() const
 {
-    const ZanGui::EqTypeTraits traits = ZanGui::eqTypeTraits(m_type);
-    const double gainDb = traits.fixedHeight ? traits.reportGainDb
-                                             : m_gui->canvasMap(m_gui->yAxis()).invTransform(y() + relativeCentre().y());
+    const EqTypeTraits traits = eqTypeTraits(m_type);
+    const double gainDb =
+        traits.fixedHeight ? traits.reportGainDb : m_maps.gain().invTransform(y() + relativeCentre().y());
     return std::round(gainDb * 10.0) / 10.0;
 }
 
@@ -117,7 +116,7 @@ void EqMarker::initActions()
         action->setProperty("typeId", QVariant::fromValue(Zan::Eqtype(type)));
     }
     connect(m_typeActions, &QActionGroup::triggered, this, [this](QAction *action) {
-        m_gui->updateEqType(m_id, action->property("typeId").value<Zan::Eqtype>());
+        emit typeChosen(m_id, action->property("typeId").value<Zan::Eqtype>());
     });
     setType(m_type);
 }
@@ -127,8 +126,7 @@ void EqMarker::enterEvent(QEvent *event)
     QLabel::enterEvent(event);
     m_hovered = true;
     updatePixmap();
-    m_gui->updateHighlightCurve();
-    m_gui->forceUpdateTracker();
+    emit hoverChanged(true);
 }
 
 void EqMarker::leaveEvent(QEvent *event)
@@ -136,12 +134,12 @@ void EqMarker::leaveEvent(QEvent *event)
     QLabel::leaveEvent(event);
     m_hovered = false;
     updatePixmap();
-    m_gui->updateHighlightCurve();
+    emit hoverChanged(false);
 }
 
 void EqMarker::contextMenuEvent(QContextMenuEvent *event)
 {
-    m_gui->updateActions();
+    emit menuRequested();
     QMenu menu(this);
     if (m_eqAction)
         menu.addAction(m_eqAction);
@@ -159,3 +157,5 @@ void EqMarker::changeEvent(QEvent *event)
     updatePixmap();
     finishMoving();
 }
+
+} // namespace ZanGui

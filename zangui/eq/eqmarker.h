@@ -6,21 +6,32 @@
 #include <QLabel>
 #include <QPoint>
 
-class EqGui;
+#include <qwt_scale_map.h>
+
+#include <functional>
+
 class QAction;
 class QActionGroup;
 
 namespace ZanGui {
-class ZanPalette;
-}
 
-// The draggable badge of one EQ band on the graphical EQ's canvas, with the band's type menu.
+class ZanPalette;
+
+// The draggable badge of one EQ band on a plot's canvas, with the band's type menu. It reports what
+// the user did through its signals and knows the plot only through the canvas's scale maps.
 class EqMarker : public QLabel
 {
     Q_OBJECT
 
 public:
-    EqMarker(int id, const ZanGui::ZanPalette &palette, EqGui *gui);
+    // The canvas's frequency (x) and gain (y) scale maps as they stand when asked: axes rescale and
+    // the gain may move to another axis.
+    struct ScaleMaps {
+        std::function<QwtScaleMap()> frequency;
+        std::function<QwtScaleMap()> gain;
+    };
+
+    EqMarker(int id, const ZanPalette &palette, QWidget *canvas, ScaleMaps maps);
 
     int id() const { return m_id; }
     Zan::Eqtype type() const { return m_type; }
@@ -47,6 +58,14 @@ public:
     QAction *eqAction() const { return m_eqAction; }
     QActionGroup *typeActions() const { return m_typeActions; }
 
+signals:
+    // The user picked a type in the marker's menu.
+    void typeChosen(int id, Zan::Eqtype type);
+    // The mouse entered or left the marker.
+    void hoverChanged(bool hovered);
+    // The marker's menu is about to be built; its actions should be brought up to date now.
+    void menuRequested();
+
 protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -59,9 +78,11 @@ private:
     bool m_hovered = false;
     bool m_highlighted = false;
     bool m_moving = false;
-    EqGui *m_gui;
+    ScaleMaps m_maps;
     QActionGroup *m_typeActions = nullptr;
     QAction *m_eqAction = nullptr;
     QIcon m_icon;
     const ZanGui::ZanPalette &m_palette;
 };
+
+} // namespace ZanGui

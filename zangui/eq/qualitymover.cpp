@@ -17,7 +17,7 @@ constexpr double LogQPerPixel = 0.02;
 
 } // namespace
 
-QualityMover::QualityMover(EqMarker *marker, double q)
+QualityMover::QualityMover(ZanGui::EqMarker *marker, double q)
     : m_marker(marker), m_startLogQ(std::log(q)), m_logQ(m_startLogQ)
 {
     QApplication::setOverrideCursor(Qt::SizeVerCursor);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "zangui/eq/eqmarker.h"
-
 #include <QPoint>
 
 namespace ZanGui {
+
+class EqMarker;
 
 // Turns vertical mouse travel during a control-drag into a band quality: 50 px upwards multiply the
 // start quality by e. Holds the vertical-size cursor and the marker's highlight while it lives.

@@ -1,30 +1,50 @@
 #include "zangui/models/eqrowfilter.h"
 
+#include "zan/common/exception.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/preset/presetfilters.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 #include "zan/response/bypassfilter.h"
-#include "zangui/models/eqtablemodel.h"
+#include "zangui/models/abstracttreetablemodel.h"
 
-#include <QAbstractItemModel>
+#include <QAbstractProxyModel>
 
 namespace ZanGui {
 
+namespace {
+
+// The tree-table model beneath a chain of proxies and the row there; no model when the chain ends
+// in another kind of model or the proxies hide the row.
+std::pair<const AbstractTreeTableModel *, int> treeModelRow(const QAbstractItemModel *model, int row)
+{
+    QModelIndex index = model->index(row, 0);
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model)) {
+        index = proxy->mapToSource(index);
+        model = proxy->sourceModel();
+    }
+    if (!index.isValid())
+        return {nullptr, -1};
+    return {qobject_cast<const AbstractTreeTableModel *>(model), index.row()};
+}
+
+} // namespace
+
 std::unique_ptr<Zan::Filter> buildFilterForEqRow(const QAbstractItemModel *model, int row)
 {
-    const auto cell = [model, row](int column) {
-        return model->data(model->index(row, column), AbstractTreeTableModel::RawValueRole);
-    };
-    if (!cell(EqTableModel::ActiveColumn).toBool())
-        return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(48000.0, Zan::StandardGridBins));
-    const int type = cell(EqTableModel::TypeColumn).toInt();
-    if (type < Zan::EqLowPass6 || type > Zan::EqAllpass12)
+    const auto [treeModel, treeRow] = treeModelRow(model, row);
+    const Zan::TreeItem *eqItem = treeModel ? treeModel->itemByRow(treeRow) : nullptr;
+    if (!eqItem)
         return nullptr;
-    const double sampleRate =
-        model->data(model->index(row, EqTableModel::ActiveColumn), AbstractTreeTableModel::SampleRateRole).toDouble();
-    return std::make_unique<Zan::BiquadFilter>(cell(EqTableModel::FrequencyColumn).toDouble(), Zan::Eqtype(type),
-                                               cell(EqTableModel::QualityColumn).toDouble(),
-                                               cell(EqTableModel::GainColumn).toDouble(),
-                                               Zan::SamplingMetaData(sampleRate, Zan::StandardGridBins));
+    const double sampleRateHz = Zan::readSamplerate(treeModel->preset());
+    if (!eqItem->childData(Zan::ActiveTag, 0).toBool())
+        return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(sampleRateHz, Zan::StandardGridBins));
+    // A band the door refuses draws no curve; the error must not reach the paint that asked.
+    try {
+        return Zan::buildFilterFromEqItem(eqItem, sampleRateHz);
+    } catch (const Zan::Exception &) {
+        return nullptr;
+    }
 }
 
 } // namespace ZanGui

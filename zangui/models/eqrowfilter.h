@@ -10,9 +10,11 @@ class Filter;
 
 namespace ZanGui {
 
-// The filter of one row of a model laid out like EqTableModel, read by column number with the raw
-// value role: a bypass (48 kHz grid) for an inactive row, the row's biquad on the row's sample rate
-// for an active one, null for an EQ type outside 0 to 10.
+// The filter of one row of an EQ table model (or of proxies over one): the band's "eq" item through
+// the preset's own filter door at the preset's sample rate, so that the curve drawn is the curve the
+// signal flow computes. A bypass on that rate for an inactive row; null for a row the preset tree
+// does not hold and for a band the door refuses (an EQ type outside 0 to 10, a frequency not below
+// half the rate).
 std::unique_ptr<Zan::Filter> buildFilterForEqRow(const QAbstractItemModel *model, int row);
 
 } // namespace ZanGui

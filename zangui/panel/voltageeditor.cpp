@@ -30,7 +30,7 @@ QDoubleSpinBox *levelBox(QWidget *parent, const char *name, double min, const QS
 } // namespace
 
 VoltageEditor::VoltageEditor(QWidget *parent)
-    : AbstractPresetValueEditor(parent)
+    : ZanGui::AbstractPresetValueEditor(parent)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("VoltageEditor"));

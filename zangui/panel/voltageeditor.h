@@ -1,13 +1,13 @@
 #pragma once
 
-#include "zangui/connector/abstractpresetvalueeditor.h"
+#include "zangui/editors/abstractpresetvalueeditor.h"
 
 class QDoubleSpinBox;
 
 namespace ZanGui {
 
 // A voltage in volts with read-only companions in dBu and dBV.
-class VoltageEditor : public AbstractPresetValueEditor
+class VoltageEditor : public ZanGui::AbstractPresetValueEditor
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "zan/preset/presetfilters.h"
 
 #include "support/logcapture.h"
+#include "support/loosefamily.h"
 #include "support/testrepository.h"
 #include "zan/common/exception.h"
 #include "zan/filters/armautils.h"
@@ -10,13 +11,10 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
-#include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/response/samplingmetadata.h"
-
-#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -136,81 +134,12 @@ TEST(PresetFiltersSamplerate, ReadsHzAndDefaultsTo48000)
     EXPECT_EQ(readSamplerate(user.get()), 48000.0);
 }
 
-// A family whose values are plain integers and texts, without value lists or limits, so that
-// anything a device image or a hand-edited file may carry reaches the bridge unchanged (texts hold
-// the decimal values, which plain doubles would round to their binary step).
-const char LooseFamily[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<configuration name="loose">
-  <root-item>configuration</root-item>
-  <routing-matrix>false</routing-matrix>
-  <tree-item-properties><name>C</name><xml-tag>configuration</xml-tag><type>void</type></tree-item-properties>
-  <tree-item-properties><name>D</name><xml-tag>device</xml-tag><type>void</type></tree-item-properties>
-  <tree-item-properties><name>O</name><xml-tag>output</xml-tag><type>void</type></tree-item-properties>
-  <tree-item-properties><name>F</name><xml-tag>filter</xml-tag><type>void</type></tree-item-properties>
-  <tree-item-properties><name>E</name><xml-tag>eq</xml-tag><type>void</type></tree-item-properties>
-  <tree-item-properties><name>X</name><xml-tag>crossover-fir</xml-tag><type>void</type></tree-item-properties>
-  <tree-item-properties><name>R</name><xml-tag>samplerate</xml-tag><type>QString</type></tree-item-properties>
-  <tree-item-properties><name>FT</name><xml-tag>filtertype</xml-tag><type>int</type></tree-item-properties>
-  <tree-item-properties><name>CH</name><xml-tag>characteristic</xml-tag><type>int</type></tree-item-properties>
-  <tree-item-properties><name>OR</name><xml-tag>order</xml-tag><type>int</type></tree-item-properties>
-  <tree-item-properties><name>ET</name><xml-tag>eqtype</xml-tag><type>int</type></tree-item-properties>
-  <tree-item-properties><name>FR</name><xml-tag>frequency</xml-tag><type>QString</type></tree-item-properties>
-  <tree-item-properties><name>G</name><xml-tag>gain</xml-tag><type>QString</type></tree-item-properties>
-  <tree-item-properties><name>Q</name><xml-tag>quality</xml-tag><type>QString</type></tree-item-properties>
-  <tree-item-properties><name>A</name><xml-tag>active</xml-tag><type>bool</type></tree-item-properties>
-  <tree-item-properties><name>IW</name><xml-tag>ir-windowing</xml-tag><type>int</type></tree-item-properties>
-  <tree-item-properties><name>T</name><xml-tag>taps</xml-tag><type>int</type></tree-item-properties>
-  <tree-item-properties><name>S</name><xml-tag>smoothing-oct-fraction</xml-tag><type>int</type></tree-item-properties>
-  <tree-item-properties><name>TD</name><xml-tag>target-delay</xml-tag><type>double</type></tree-item-properties>
-  <tree-item-properties><name>TS</name><xml-tag>target-spl</xml-tag><type>double</type></tree-item-properties>
-  <tree-item-properties><name>EM</name><xml-tag>equalize-measurement</xml-tag><type>bool</type></tree-item-properties>
-  <tree-item-properties><name>LP</name><xml-tag>low-pass-only</xml-tag><type>bool</type></tree-item-properties>
-  <tree-item-properties><name>UO</name><xml-tag>use-optimizer</xml-tag><type>bool</type></tree-item-properties>
-  <family><parent>configuration</parent><child><xml-tag>device</xml-tag></child></family>
-  <family><parent>device</parent>
-    <child><xml-tag>samplerate</xml-tag></child>
-    <child><xml-tag>output</xml-tag></child>
-  </family>
-  <family><parent>output</parent>
-    <child><xml-tag>filter</xml-tag></child>
-    <child><xml-tag>eq</xml-tag></child>
-    <child><xml-tag>crossover-fir</xml-tag></child>
-  </family>
-  <family><parent>filter</parent>
-    <child><xml-tag>frequency</xml-tag></child>
-    <child><xml-tag>filtertype</xml-tag></child>
-    <child><xml-tag>characteristic</xml-tag></child>
-    <child><xml-tag>order</xml-tag></child>
-    <child><xml-tag>active</xml-tag></child>
-  </family>
-  <family><parent>eq</parent>
-    <child><xml-tag>eqtype</xml-tag></child>
-    <child><xml-tag>frequency</xml-tag></child>
-    <child><xml-tag>gain</xml-tag></child>
-    <child><xml-tag>quality</xml-tag></child>
-    <child><xml-tag>active</xml-tag></child>
-  </family>
-  <family><parent>crossover-fir</parent>
-    <child><xml-tag>ir-windowing</xml-tag></child>
-    <child><xml-tag>taps</xml-tag></child>
-    <child><xml-tag>smoothing-oct-fraction</xml-tag></child>
-    <child><xml-tag>target-delay</xml-tag></child>
-    <child><xml-tag>target-spl</xml-tag></child>
-    <child><xml-tag>equalize-measurement</xml-tag></child>
-    <child><xml-tag>low-pass-only</xml-tag></child>
-    <child><xml-tag>use-optimizer</xml-tag></child>
-  </family>
-</configuration>)";
-
 class LoosePresetTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        QBuffer buffer;
-        buffer.setData(LooseFamily);
-        buffer.open(QIODevice::ReadOnly);
-        PresetDescriptionXmlReader().read(&buffer, &description);
+        readLooseFamily(&description);
         reset();
     }
 

@@ -45,7 +45,7 @@ TEST(DelayEditorTest, KeepsSampleCountsEvenUnlessOddIsAllowed)
 {
     DelayEditor editor;
     editor.setRange(-1000, 1000);
-    QSignalSpy changed(&editor, &AbstractPresetValueEditor::valueChanged);
+    QSignalSpy changed(&editor, &ZanGui::AbstractPresetValueEditor::valueChanged);
     editor.setValue(7);
     EXPECT_EQ(samplesField(editor)->value(), 6);
     editor.setValue(-5);
@@ -80,7 +80,7 @@ TEST(DelayEditorTest, ShowsTimeAndDistanceOfTheSamples)
     EXPECT_DOUBLE_EQ(field(editor, "delayMmBox")->value(), 3432);
     EXPECT_DOUBLE_EQ(field(editor, "delayFtBox")->value(), 11.26);
 
-    QSignalSpy changed(&editor, &AbstractPresetValueEditor::valueChanged);
+    QSignalSpy changed(&editor, &ZanGui::AbstractPresetValueEditor::valueChanged);
     editor.setTemperature(0.0); // slower sound: shorter distances, same samples
     EXPECT_DOUBLE_EQ(field(editor, "delayMmBox")->value(), 3313);
     EXPECT_EQ(samplesField(editor)->value(), 480);
@@ -93,7 +93,7 @@ TEST(DelayEditorTest, DistanceEditsBecomeSamples)
     editor.setRange(0, 48000);
     editor.setAltElementsReadOnly(false);
     EXPECT_FALSE(field(editor, "delayMsBox")->isReadOnly());
-    QSignalSpy changed(&editor, &AbstractPresetValueEditor::valueChanged);
+    QSignalSpy changed(&editor, &ZanGui::AbstractPresetValueEditor::valueChanged);
     field(editor, "delayMsBox")->setValue(5.0);
     EXPECT_EQ(samplesField(editor)->value(), 240);
     EXPECT_EQ(emitted(changed), (QList<int>{240}));
@@ -137,7 +137,7 @@ TEST(Delay192EditorTest, SamplesOfTheCurrentRate)
     Delay192Fixture f(D192UnitSelectorModel::SamplesCurrent);
     f.editor.setValue(1000u);
     EXPECT_DOUBLE_EQ(f.spin->value(), 250.0);
-    QSignalSpy changed(&f.editor, &AbstractPresetValueEditor::valueChanged);
+    QSignalSpy changed(&f.editor, &ZanGui::AbstractPresetValueEditor::valueChanged);
     f.spin->setValue(251.0);
     EXPECT_EQ(f.editor.numericalValue(), 1004.0);
     f.spin->setValue(250.0);
@@ -148,7 +148,7 @@ TEST(Delay192EditorTest, SamplesOfTheCurrentRate)
 TEST(Delay192EditorTest, ShowingAValueNeitherChangesNorReportsIt)
 {
     Delay192Fixture f(D192UnitSelectorModel::Ms);
-    QSignalSpy changed(&f.editor, &AbstractPresetValueEditor::valueChanged);
+    QSignalSpy changed(&f.editor, &ZanGui::AbstractPresetValueEditor::valueChanged);
     f.editor.setValue(1u);
     EXPECT_DOUBLE_EQ(f.spin->value(), 0.01);
     EXPECT_EQ(f.editor.numericalValue(), 1.0);
@@ -185,7 +185,7 @@ TEST(Delay192EditorTest, FilledPassiveBoxStaysClean)
     auto *editor = new Delay192Editor(&window);
     editor->setRange(0, 65534);
     auto *apply = new QPushButton(&window);
-    UiPresetConnector connector(preset.get(), nullptr);
+    ZanGui::UiPresetConnector connector(preset.get(), nullptr);
     connector.addPassiveBox(editor, delay);
     connector.setButtons(apply, nullptr);
     connector.updateUiFromPreset();
@@ -221,7 +221,7 @@ TEST(ColourButtonTest, ValuesAndDialog)
     EXPECT_EQ(button.numericalValue(), 1.0);
 
     button.setColour(Qt::green);
-    QSignalSpy changed(&button, &AbstractPresetValueEditor::valueChanged);
+    QSignalSpy changed(&button, &ZanGui::AbstractPresetValueEditor::valueChanged);
     auto *push = button.findChild<QPushButton *>();
     answerColourDialog(QColor());
     push->click();

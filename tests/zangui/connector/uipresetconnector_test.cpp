@@ -1,4 +1,3 @@
-#include "zangui/connector/abstractpresetvalueeditor.h"
 #include "zangui/connector/uipresetconnector.h"
 
 #include "support/logcapture.h"
@@ -11,6 +10,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,12 +25,20 @@
 namespace {
 
 using Zan::TIAddr;
+using namespace ZanGui;
 
 const TIAddr Gain = TIAddr::fromString("/device/input[0]/gain");     // double -80..20, 0.1 dB steps
 const TIAddr Gain1 = TIAddr::fromString("/device/input[1]/gain");
 const TIAddr Mute = TIAddr::fromString("/device/input[0]/mute");     // bool
 const TIAddr Delay = TIAddr::fromString("/device/input[0]/delay");   // int 0..65534
 const TIAddr Name = TIAddr::fromString("/device/name");              // text of at most 22 characters
+
+// The widget kit's debug messages are off unless the logging rules ask for them.
+struct WidgetsDebugOn
+{
+    WidgetsDebugOn() { QLoggingCategory::setFilterRules(QStringLiteral("corvana.widgets.debug=true")); }
+    ~WidgetsDebugOn() { QLoggingCategory::setFilterRules(QString()); }
+};
 
 // A window with a preset and its connector; widgets are children of the window.
 struct ConnectorFixture
@@ -95,6 +104,7 @@ TEST(UiPresetConnectorTest, ReentrancyCases)
              QDoubleSpinBox *box = f.gainBox();
              f.connector->addBox(box, Gain);
              f.preset->writeValue(Gain, -3.0, false);
+             const WidgetsDebugOn debug;
              LogCapture log;
              box->setValue(150.0); // beyond the item's range: the preset throws
              EXPECT_DOUBLE_EQ(f.presetGain(), -3.0);
@@ -329,6 +339,58 @@ TEST(UiPresetConnectorTest, RangeBoxMarksValuesOutsideTheRecommendedRange)
     EXPECT_FALSE(box->property("isRangeViolated").toBool());
     f.connector->updateStyleForBox(box);
     EXPECT_FALSE(box->property("isRangeViolated").toBool());
+}
+
+// A widget the connector cannot serve is left alone with a warning instead of ending the program,
+// and the preset goes on without it.
+TEST(UiPresetConnectorTest, UnknownWidgetKindsAreNotBound)
+{
+    const struct {
+        const char *name;
+        std::function<QWidget *(ConnectorFixture &)> bind;
+    } cases[] = {
+        {"an active box of no known kind",
+         [](ConnectorFixture &f) {
+             auto *label = f.make<QLabel>();
+             f.connector->addBox(label, Gain);
+             return label;
+         }},
+        {"a passive box of no known kind",
+         [](ConnectorFixture &f) {
+             auto *label = f.make<QLabel>();
+             f.connector->addPassiveBox(label, Gain);
+             return label;
+         }},
+        {"a range for a kind without one",
+         [](ConnectorFixture &f) {
+             auto *check = f.make<QCheckBox>();
+             f.connector->addBox(check, Mute);
+             f.connector->initBoxRange(check);
+             return check;
+         }},
+        {"a range for a widget of no known kind",
+         [](ConnectorFixture &f) {
+             auto *label = f.make<QLabel>();
+             f.connector->initBoxRange(label);
+             return label;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectorFixture f;
+        QDoubleSpinBox *bound = f.gainBox();
+        f.connector->addBox(bound, Gain);
+        LogCapture log;
+        QWidget *refused = c.bind(f);
+        EXPECT_EQ(log.messages({QtWarningMsg}).size(), 1) << log.text().toStdString();
+        f.preset->writeValue(Gain, -5.0, false);
+        f.connector->updateUiFromPreset();
+        EXPECT_DOUBLE_EQ(bound->value(), -5.0);
+        if (qobject_cast<QLabel *>(refused)) {
+            EXPECT_TRUE(f.connector->findBoxes(Gain, {refused}).isEmpty());
+            EXPECT_FALSE(refused->property("addr").isValid());
+        }
+    }
 }
 
 } // namespace

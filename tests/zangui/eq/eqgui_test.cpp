@@ -29,6 +29,7 @@
 using namespace ZanGui;
 
 using Zan::TIAddr;
+using namespace ZanGui;
 
 namespace {
 
@@ -382,6 +383,50 @@ TEST_F(EqGuiTest, TrackerShowsTheHoveredBand)
     text = picker->trackerTextF(QPointF(123, 0));
     EXPECT_EQ(text.text(), QStringLiteral("<b>4</b> 500 3"));
     EXPECT_EQ(text.color(), QColor(Qt::yellow));
+}
+
+// The marker knows its plot only through the scale maps it is given, asked afresh each time, and
+// reports hover and type choices as signals.
+TEST(EqMarkerTest, PlacesThroughItsScaleMapsAndReportsTheUser)
+{
+    ensureMarkerIcons();
+    qRegisterMetaType<Zan::Eqtype>();
+    QWidget canvas;
+    canvas.resize(400, 300);
+    QwtScaleMap frequency; // 10 Hz a pixel
+    frequency.setPaintInterval(0, 400);
+    frequency.setScaleInterval(0, 4000);
+    QwtScaleMap gain; // 10 pixels a dB, upwards
+    gain.setPaintInterval(300, 0);
+    gain.setScaleInterval(-15, 15);
+    EqMarker marker(3, ZanPalette::instance(), &canvas, {[&] { return frequency; }, [&] { return gain; }});
+    EXPECT_EQ(marker.parentWidget(), &canvas);
+    marker.setType(Zan::EqBell);
+    marker.setValue(1000, 3);
+    EXPECT_EQ(marker.pos() + marker.relativeCentre(), QPoint(100, 120));
+    EXPECT_EQ(marker.freq(), 1000.0);
+    EXPECT_EQ(marker.gain(), 3.0);
+    gain.setScaleInterval(-30, 30);
+    EXPECT_EQ(marker.gain(), 6.0);
+
+    QSignalSpy hovered(&marker, &EqMarker::hoverChanged);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&marker, &enter);
+    EXPECT_TRUE(marker.isHovered());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&marker, &leave);
+    ASSERT_EQ(hovered.count(), 2);
+    EXPECT_TRUE(hovered.at(0).at(0).toBool());
+    EXPECT_FALSE(hovered.at(1).at(0).toBool());
+
+    marker.initActions();
+    QSignalSpy chosen(&marker, &EqMarker::typeChosen);
+    marker.typeActions()->actions()[Zan::EqLowShelf6]->trigger();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(chosen.at(0).at(1).value<Zan::Eqtype>(), Zan::EqLowShelf6);
+    // The marker only reports: its type follows the band when the plot writes it back.
+    EXPECT_EQ(marker.type(), Zan::EqBell);
 }
 
 TEST(QualityMoverTest, FiftyPixelsUpMultiplyByE)

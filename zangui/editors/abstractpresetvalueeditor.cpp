@@ -1,4 +1,6 @@
-#include "zangui/connector/abstractpresetvalueeditor.h"
+#include "zangui/editors/abstractpresetvalueeditor.h"
+
+namespace ZanGui {
 
 AbstractPresetValueEditor::AbstractPresetValueEditor(QWidget *parent)
     : QWidget(parent)
@@ -10,3 +12,5 @@ AbstractPresetValueEditor::~AbstractPresetValueEditor() = default;
 void AbstractPresetValueEditor::setRange(double, double)
 {
 }
+
+} // namespace ZanGui

@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <QWidget>
 
+namespace ZanGui {
+
 // A compound editor of one preset value (delay, voltage, colour) that a UiPresetConnector binds
 // like a spin box. Values are in preset units.
 class AbstractPresetValueEditor : public QWidget
@@ -23,3 +25,5 @@ signals:
     // The user changed the value.
     void valueChanged(const QVariant &value);
 };
+
+} // namespace ZanGui
