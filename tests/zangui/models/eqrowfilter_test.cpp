@@ -23,6 +23,8 @@
 namespace {
 
 using Zan::TIAddr;
+using ZanGui::AbstractTreeTableModel;
+using ZanGui::EqTableModel;
 
 const TIAddr Output = TIAddr::fromString(QStringLiteral("/device/output[0]"));
 
