@@ -14,6 +14,7 @@
 #include "zan/acoustics/pistonradiator.h"
 #include "zan/optim/randomsource.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>
@@ -27,7 +28,7 @@
 
 namespace {
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 constexpr int Channels = 24;
 constexpr int Points = 1200;
 

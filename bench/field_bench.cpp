@@ -14,6 +14,7 @@
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/measurement/measuredfilter.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -30,7 +31,7 @@
 
 namespace {
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 constexpr int Speakers = 8;
 constexpr int RadiatorsPerSpeaker = 4;
 constexpr int BatchPoints = 4096;

@@ -4,6 +4,7 @@
 #include "zan/filters/crossovertarget.h"
 #include "zan/filters/firfilter.h"
 #include "zan/filters/iirfilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 
 // A 4th-order Linkwitz-Riley low pass at 1.5 kHz, as the low way of a two-way crossover.
 class LowWayTarget : public Zan::CrossoverTarget

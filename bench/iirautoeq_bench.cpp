@@ -3,6 +3,7 @@
 // response at the 481 grid frequencies from the section coefficients, in dB, weighted squared
 // error). The counters give each pass in ms and as a number of such plain ratings.
 #include "zan/autoeq/iirautoeq.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const Zan::SamplingMetaData grid48k(48000.0, 8193);
+const Zan::SamplingMetaData grid48k = Zan::StandardGrid;
 
 std::vector<double> modelCurve()
 {

@@ -22,6 +22,7 @@
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
+#include "zan/response/samplingmetadata.h"
 #include "zan/response/serialfilter.h"
 
 #include <QCoreApplication>
@@ -157,7 +158,7 @@ const QList<QList<int>> &kindSets()
 // One 20-band EQ chain of the preset evaluated on 8193 bins on this thread; ms per evaluation.
 double oneChainMs(const Zan::DPreset &preset)
 {
-    const Zan::SamplingMetaData grid(48000.0, 8193);
+    const Zan::SamplingMetaData grid = Zan::StandardGrid;
     Zan::SerialFilter chain(grid);
     for (const Zan::TreeItem *eq : preset.itemForAddress(TIAddr::fromString("/device/input[0]"))->childrenByXmlTag(QStringLiteral("eq")))
         chain.addFilter(Zan::buildFilterFromItem(eq, 48000.0));
@@ -209,7 +210,7 @@ void firsAfterEdit(benchmark::State &state)
     const Zan::TreeItem *crossoverFir = preset->itemForAddress(TIAddr::fromString("/device/output[0]/crossover-fir"));
     const Zan::CrossoverConfig config = Zan::crossoverConfigFromItem(crossoverFir);
     const Zan::ChannelCrossoverTarget target = Qel::Dev::buildChannelCrossoverTarget(preset.get(), 0);
-    const Zan::SamplingMetaData grid(48000.0, 8193);
+    const Zan::SamplingMetaData grid = Zan::StandardGrid;
     const std::vector<std::complex<float>> flat(8193, std::complex<float>(1.0f, 0.0f));
     double singleMs = 0.0;
     for (int run = 0; run < 3; ++run) {
@@ -252,7 +253,7 @@ void customCurves(benchmark::State &state)
             ids << FullCurveId(Qel::Iir, 1, o) << FullCurveId(Qel::Fir, 1, o) << FullCurveId(Qel::NetFilter, 1, o)
                 << FullCurveId(Qel::Net, 1, o);
     }
-    const Zan::SamplingMetaData grid(48000.0, 8193);
+    const Zan::SamplingMetaData grid = Zan::StandardGrid;
     double longestMs = 0.0;
     double sumMs = 0.0;
     for (auto _ : state) {

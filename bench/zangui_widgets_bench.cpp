@@ -6,6 +6,7 @@
 
 #include "zan/filters/biquadfilter.h"
 #include "zan/preset/dpreset.h"
+#include "zan/response/samplingmetadata.h"
 #include "zan/response/serialfilter.h"
 #include "zangui/eq/eqgui.h"
 #include "zangui/eq/eqmarker.h"
@@ -47,7 +48,7 @@ class ExtraFilterEqGui : public ZanGui::EqGui
 protected:
     std::unique_ptr<Zan::Filter> buildExtraFilter() override
     {
-        const Zan::SamplingMetaData grid(48000.0, 8193);
+        const Zan::SamplingMetaData grid = Zan::StandardGrid;
         auto chain = std::make_unique<Zan::SerialFilter>(grid);
         for (int i = 0; i < 20; ++i)
             chain->addFilter(std::make_shared<Zan::BiquadFilter>(30.0 * std::pow(1.4, i), Zan::EqBell, 2.0,

@@ -3,6 +3,7 @@
 // tap count within the device limit.
 #include "qel/project/textfilefirimporter.h"
 #include "zan/filters/firfilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         file.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
     }
     static const char separators[] = {'\n', ',', ';', '\t', ' '};
-    Qel::TextFileFirImporter importer(fileName, Zan::SamplingMetaData(48000.0, 8193));
+    Qel::TextFileFirImporter importer(fileName, Zan::StandardGrid);
     check(importer);
     importer.setSeparator(QLatin1Char(separators[data[0] % sizeof separators]));
     check(importer);

@@ -2,18 +2,13 @@
 
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QtGlobal>
 
 namespace Zan {
 
 const QString RoutingMatrix::Tag = QStringLiteral("matrix");
-
-namespace {
-// Functions rather than QString globals: usable from any static initialiser.
-QString inputTag() { return QStringLiteral("input"); }
-QString outputTag() { return QStringLiteral("output"); }
-} // namespace
 
 RoutingMatrix::RoutingMatrix(QObject *parent) : QObject(parent) {}
 
@@ -117,18 +112,18 @@ void RoutingMatrix::adaptDimensionsToDeviceItem(const TreeItem *deviceItem)
 {
     Q_ASSERT(deviceItem);
     if (deviceItem)
-        setDimensions(deviceItem->childCountByXmlTag(inputTag()), deviceItem->childCountByXmlTag(outputTag()));
+        setDimensions(deviceItem->childCountByXmlTag(InputTag), deviceItem->childCountByXmlTag(OutputTag));
 }
 
 TIAddr RoutingMatrix::addressForItem(int input, int output)
 {
-    return TIAddr{Tag, inputTag(), input, outputTag(), output, Tag};
+    return TIAddr{Tag, InputTag, input, OutputTag, output, Tag};
 }
 
 bool RoutingMatrix::cellIndices(const TIAddr &address, int *input, int *output)
 {
-    const int inputLevel = address.positionOf(inputTag());
-    const int outputLevel = address.positionOf(outputTag());
+    const int inputLevel = address.positionOf(InputTag);
+    const int outputLevel = address.positionOf(OutputTag);
     if (inputLevel < 0 || outputLevel < 0)
         return false;
     *input = address.at(inputLevel).second;

@@ -27,8 +27,6 @@
 #include <complex>
 #include <limits>
 
-using namespace ZanGui;
-
 namespace {
 
 constexpr double SmallestNormal = std::numeric_limits<double>::min(); // 2.2250738585072014e-308

@@ -11,8 +11,6 @@
 
 #include <cmath>
 
-using namespace ZanGui;
-
 namespace {
 
 int halfRounded(int length)

@@ -5,6 +5,7 @@
 #include "zan/filters/firfilter.h"
 #include "zan/filters/iirfilter.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ using Qel::ChannelFilterStack;
 
 namespace {
 
-const Zan::SamplingMetaData kGrid(48000.0, 8193);
+const Zan::SamplingMetaData kGrid = Zan::StandardGrid;
 constexpr double kPi = 3.141592653589793;
 
 std::shared_ptr<Zan::FirFilter> bypassFir(std::size_t taps)

@@ -4,12 +4,13 @@
 #include "zan/acoustics/compositeradiator.h"
 #include "zan/acoustics/pistonradiator.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 namespace BeamTest {
 
 namespace {
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 
 std::shared_ptr<Zan::Radiator> element(double z, double tilt, double radius)
 {

@@ -4,6 +4,7 @@
 #include "zan/common/dspenums.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/firfilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using Qel::ChannelFilterStack;
 
 namespace {
 
-const Zan::SamplingMetaData kGrid(48000.0, 8193);
+const Zan::SamplingMetaData kGrid = Zan::StandardGrid;
 constexpr double kPi = 3.141592653589793;
 
 std::shared_ptr<const ChannelFilterStack> stackWith(double gain_dB, double delaySamples, bool inverted)

@@ -3,6 +3,7 @@
 #include "qel/beam/momtypes.h"
 #include "qel/beam/optimizerparamsarchive.h"
 #include "support/testdata.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <cereal/archives/json.hpp>
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST(BeamRecordsTest, AreaRolesAreKnownByName)
 
 TEST(BeamRecordsTest, ConstViewKeepsEveryChannelInOrder)
 {
-    const Zan::SamplingMetaData grid(48000.0, 8193);
+    const Zan::SamplingMetaData grid = Zan::StandardGrid;
     std::vector<CfsPtrPlus> channels;
     for (int i = 0; i < 4; ++i)
         channels.push_back({std::make_shared<Qel::ChannelFilterStack>(grid), i == 1, i == 3});

@@ -1,6 +1,7 @@
 #include "projectfiletest.h"
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectdbcontext.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QSqlQuery>
 #include <QVector>
@@ -101,7 +102,7 @@ TEST_F(ProjectDbContextTest, AnnouncesAddedAndRemovedMeasurements)
 
     changes.clear();
     const int row = measurements.addMeasurement(QStringLiteral("new"), Qel::MeasurementCurve(
-        QVector<std::complex<float>>(8193, 1.0f), Zan::SamplingMetaData(48000.0, 8193)));
+        QVector<std::complex<float>>(8193, 1.0f), Zan::StandardGrid));
     ASSERT_GE(row, 0);
     const int added = measurements.data(measurements.index(row, 0)).toInt();
     EXPECT_TRUE(changes.contains({delayAddress(added), true}));

@@ -1,6 +1,7 @@
 #include "qel/project/textfilefirimporter.h"
 #include "support/logcapture.h"
 #include "zan/filters/firfilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -15,7 +16,7 @@ namespace {
 
 using Status = Qel::TextFileFirImporter::Status;
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 
 QString writeFile(const QTemporaryDir &dir, const QByteArray &content)
 {

@@ -6,6 +6,7 @@
 #include "zan/measurement/spkwriter.h"
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/logfrequencyset.h"
+#include "zan/response/samplingmetadata.h"
 #include "zan/response/serialfilter.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 using Zan::AudioSystem;
 using Field = std::vector<std::complex<double>>;
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 constexpr double Threshold = 1570.7963267948965;
 
 // A field that depends on the local point so placement shows: value * (1 + x) + i * y.

@@ -7,6 +7,7 @@
 #include "zan/measurement/spkreader.h"
 #include "zan/measurement/spkwriter.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QVector>
 #include <QtConcurrent>
@@ -20,7 +21,7 @@ namespace {
 
 using Zan::AudioSystem;
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 constexpr double Floor = -3076.526555685888;
 
 std::shared_ptr<const Zan::Filter> gdp(double gain, double delay, double phase = 0.0)

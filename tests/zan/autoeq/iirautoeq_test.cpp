@@ -2,6 +2,7 @@
 #include "zan/autoeq/iirautoeq.h"
 
 #include "support/testdata.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <gtest/gtest.h>
 #include <QFutureWatcher>
@@ -14,7 +15,7 @@ namespace {
 
 using Zan::BiquadBank;
 
-const Zan::SamplingMetaData grid48k(48000.0, 8193);
+const Zan::SamplingMetaData grid48k = Zan::StandardGrid;
 
 // The model curve the reference script makes (linear gains on the 48 kHz grid).
 std::vector<double> referenceCurve()

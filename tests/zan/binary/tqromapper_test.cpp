@@ -11,6 +11,7 @@
 #include "zan/preset/floatvector.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treefunctions.h"
+#include "zan/preset/treetags.h"
 
 #include <QtEndian>
 
@@ -22,17 +23,17 @@ using namespace TqroBin;
 using namespace TestTrees;
 using namespace TqroTestSupport;
 using Zan::DPreset;
+using Zan::BandPeakLimiterTag;
+using Zan::BandRmsLimiterTag;
 using Zan::EqTag;
+using Zan::FilterTag;
+using Zan::FirTag;
 using Zan::TreeItem;
 
 namespace {
 
 constexpr Zan::PresetTypeId TqroType = 252;
 const Zan::TIAddr Device{QStringLiteral("device")};
-const QString FilterTag = QStringLiteral("filter");
-const QString FirTag = QStringLiteral("fir");
-const QString PeakTag = QStringLiteral("band-peaklimiter");
-const QString RmsTag = QStringLiteral("band-rmslimiter");
 
 TreeItem *outputOf(const DPreset *p, int o)
 {
@@ -75,7 +76,7 @@ std::unique_ptr<DPreset> fullPreset(int nOutputs)
         setEqs(out, 6);
         setFilters(out, {2, 3, 4});
         int n = 1;
-        for (const QString &tag : {PeakTag, RmsTag}) {
+        for (const QString &tag : {BandPeakLimiterTag, BandRmsLimiterTag}) {
             for (TreeItem *limiter : out->childrenByXmlTag(tag))
                 setEqs(limiter, n++);
         }
@@ -230,7 +231,7 @@ TEST(TqroMapper, OffOutputStoresOnlyMuteAndInputType)
     // With band limiter EQs the image would reserve biquads it never fills: refused.
     EXPECT_EQ(failureOf<Zan::TreeExportFailure>([&] { imageOf<PresetBinaryFileMapper>(p.get()); }),
               QStringLiteral("Output 1 is off but its band-peaklimiter 0 has 1 EQs"));
-    for (const QString &tag : {PeakTag, RmsTag}) {
+    for (const QString &tag : {BandPeakLimiterTag, BandRmsLimiterTag}) {
         for (TreeItem *limiter : off->childrenByXmlTag(tag))
             setEqs(limiter, 0);
     }
@@ -349,15 +350,15 @@ TEST(TqroMapper, OlderFileVersionsReadFewerFields)
         EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
         // Version 1 knows one EQ per band limiter.
         const TreeItem *out = outputOf(back.get(), 0);
-        EXPECT_EQ(out->child(PeakTag, 1)->childCountByXmlTag(EqTag), c.limiterCounts ? 2 : 1);
-        EXPECT_EQ(out->child(RmsTag, 1)->childCountByXmlTag(EqTag), c.limiterCounts ? 4 : 1);
+        EXPECT_EQ(out->child(BandPeakLimiterTag, 1)->childCountByXmlTag(EqTag), c.limiterCounts ? 2 : 1);
+        EXPECT_EQ(out->child(BandRmsLimiterTag, 1)->childCountByXmlTag(EqTag), c.limiterCounts ? 4 : 1);
     }
 }
 
 TEST(TqroMapper, RmsLimiterEqsKeepTheirOrder)
 {
     std::unique_ptr<DPreset> p = outputWith(0, {});
-    TreeItem *limiter = outputOf(p.get(), 0)->child(RmsTag, 0);
+    TreeItem *limiter = outputOf(p.get(), 0)->child(BandRmsLimiterTag, 0);
     setEqs(limiter, 3);
     for (int m = 0; m < 3; ++m)
         setChild(limiter->child(EqTag, m), QStringLiteral("frequency"), 100.0 * (m + 1));
@@ -365,7 +366,7 @@ TEST(TqroMapper, RmsLimiterEqsKeepTheirOrder)
     const int rms0 = int(u32(image, outputRecord(image, 0) + 16));
     EXPECT_EQ(quint8(image.at(rms0 + 11)), 3);
     const std::unique_ptr<DPreset> back = presetOf(image);
-    const TreeItem *read = outputOf(back.get(), 0)->child(RmsTag, 0);
+    const TreeItem *read = outputOf(back.get(), 0)->child(BandRmsLimiterTag, 0);
     ASSERT_EQ(read->childCountByXmlTag(EqTag), 3);
     for (int m = 0; m < 3; ++m)
         EXPECT_DOUBLE_EQ(read->child(EqTag, m)->childData(QStringLiteral("frequency"), 0).toDouble(), 100.0 * (m + 1));
@@ -419,7 +420,7 @@ TEST(TqroMapper, PresetsTheFormatCannotCarryAreRefusedBeforeWriting)
              forceChild(outputOf(p, 0), FilterTag);
          },
          QStringLiteral("Output 0 has 4 filters but its record has 3")},
-        {"limiters", [](DPreset *p) { forceChild(outputOf(p, 0), PeakTag); },
+        {"limiters", [](DPreset *p) { forceChild(outputOf(p, 0), BandPeakLimiterTag); },
          QStringLiteral("Output 0 has 3 band-peaklimiter but its record has 2")},
         {"model ids",
          [](DPreset *p) {
@@ -511,7 +512,7 @@ TEST(TqroMapper, RenamingKeepsAValidCrc)
     std::unique_ptr<DPreset> p = fullPreset(2);
     // An "Off" output reads back without its reserved coefficients: the image is not laid out again.
     setChild(outputOf(p.get(), 1), QStringLiteral("inputtype"), PresetBinaryFileMapper::InputtypeOff);
-    for (const QString &tag : {PeakTag, RmsTag}) {
+    for (const QString &tag : {BandPeakLimiterTag, BandRmsLimiterTag}) {
         for (TreeItem *limiter : outputOf(p.get(), 1)->childrenByXmlTag(tag))
             setEqs(limiter, 0);
     }

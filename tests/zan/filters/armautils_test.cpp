@@ -309,7 +309,7 @@ arma::cx_vec delayResponse(const Zan::SamplingMetaData &grid, double tau, double
 
 TEST(ArmaUtilsTest, GroupDelayOfAPureDelay)
 {
-    const Zan::SamplingMetaData grids[] = {{48000.0, 8193}, {44100.0, 1025}, {96000.0, 17}};
+    const Zan::SamplingMetaData grids[] = {Zan::StandardGrid, {44100.0, 1025}, {96000.0, 17}};
     for (const auto &grid : grids) {
         // Phase steps from small to beyond pi/2 (wrapped once per bin).
         for (const double step : {0.01, 1.0, 2.9, -2.9}) {
@@ -322,7 +322,7 @@ TEST(ArmaUtilsTest, GroupDelayOfAPureDelay)
         const arma::vec g = Zan::groupDelay(delayResponse(grid, 0.0, 0.5), grid);
         EXPECT_DOUBLE_EQ(g[0], -0.5 / grid.omegaStep());
     }
-    EXPECT_EQ(Zan::groupDelay(arma::cx_vec(), Zan::SamplingMetaData(48000.0, 8193)).n_elem, 0u);
+    EXPECT_EQ(Zan::groupDelay(arma::cx_vec(), Zan::StandardGrid).n_elem, 0u);
 }
 
 TEST(ArmaUtilsTest, TransitionIndex)

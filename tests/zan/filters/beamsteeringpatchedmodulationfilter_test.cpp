@@ -3,6 +3,7 @@
 #include "zan/filters/filterdesignerror.h"
 #include "zan/filters/multigaindelayphasefilter.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include "filtertestutil.h"
 
@@ -17,7 +18,7 @@ using namespace FilterTestUtil;
 using Zan::BeamsteeringPatchedModulationFilter;
 using Zan::Interpolation;
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 
 // The frequency whose log angular frequency is logOmega.
 double freqAtLogOmega(double logOmega) { return std::exp(logOmega) / (2.0 * Pi); }

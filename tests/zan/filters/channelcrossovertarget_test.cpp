@@ -2,6 +2,7 @@
 
 #include "filtertestutil.h"
 #include "zan/filters/iirfilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 std::shared_ptr<const Filter> butterworth2(Filtertype type)
 {
-    return std::make_shared<IirFilter>(1000.0, type, CharButterworth, 2, SamplingMetaData(48000.0, 8193));
+    return std::make_shared<IirFilter>(1000.0, type, CharButterworth, 2, Zan::StandardGrid);
 }
 
 const double EvalHz[] = {20.0, 300.0, 700.0, 990.0, 1010.0, 1500.0, 4000.0, 20000.0};

@@ -1,12 +1,13 @@
 #include "zan/common/exception.h"
 #include "zan/filters/fastfirfactory.h"
 #include "zan/filters/firfilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 
 TEST(FastFirFactoryTest, BuildsOnItsGridWithTheDelayGivenAndCopiesTheTaps)
 {

@@ -4,6 +4,7 @@
 #include "zan/filters/filterdesignerror.h"
 #include "zan/filters/firfilter.h"
 #include "zan/filters/iirfilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include "filtertestutil.h"
 
@@ -16,7 +17,7 @@ namespace {
 using namespace FilterTestUtil;
 using Zan::FirFilter;
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 const std::vector<std::complex<float>> NoMeasurement;
 // The level at which a measurement of 1 Pa needs no gain: 2e-5 Pa * 10^(dB / 20) = 1.00237 Pa.
 constexpr double Spl94 = 94.0;

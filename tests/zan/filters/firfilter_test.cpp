@@ -7,6 +7,7 @@
 #include "zan/filters/targetresponse.h"
 #include "zan/measurement/spkreader.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include "filtertestutil.h"
 
@@ -24,7 +25,7 @@ namespace {
 using namespace FilterTestUtil;
 using Zan::FirFilter;
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 // 32 time samples: small enough to write spectra by hand.
 const Zan::SamplingMetaData SmallGrid(48000.0, 17);
 

@@ -3,6 +3,7 @@
 #include "zan/filters/filterdesignerror.h"
 #include "zan/filters/iirfilter.h"
 #include "zan/filters/targetresponse.h"
+#include "zan/response/samplingmetadata.h"
 
 #include "filtertestutil.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using namespace FilterTestUtil;
 
-const Zan::SamplingMetaData Grid(48000.0, 8193);
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 
 // No cut-offs, no bands, no tilt: the target is 1.
 Zan::AutoEqConfig flatConfig()

@@ -4,6 +4,7 @@
 
 #include "measurementbytes.h"
 #include "support/filesizelimit.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,7 @@ TEST(SpkWriterTest, FileRoundTripIsBitExact)
     values[2] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     values[3] = {nanWithPayload, 1.0f / 3.0f};
     {
-        Zan::SpkWriter writer(path, Zan::SamplingMetaData(48000.0, 8193), 1);
+        Zan::SpkWriter writer(path, Zan::StandardGrid, 1);
         writer.write(values);
         writer.commit();
     }

@@ -370,7 +370,7 @@ struct StoredTapsCase
 
 TEST(PresetFiltersFirCoeffs, TapsAreStoredLastFirstAndSurviveReadingBack)
 {
-    const SamplingMetaData grid(48000.0, 8193);
+    const SamplingMetaData grid = Zan::StandardGrid;
     const StoredTapsCase cases[] = {
         {{0.25f, 0.5f, 1.0f, -0.125f}, {-0.125f, 1.0f, 0.5f, 0.25f}, {0.25f, 0.5f, 1.0f, -0.125f}},
         {{1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}},
@@ -427,7 +427,7 @@ TEST(PresetFiltersWriters, WrittenFiltersReadBackActiveAndUnchanged)
     const BiquadParam bands[] = {{250.0, EqLowShelf12, 0.7, -4.5}, {8000.0, EqHighPass12, 2.0, 0.0}};
     for (const BiquadParam &band : bands) {
         eqItem->setChildData(QStringLiteral("active"), false);
-        writeBiquadFilterToItem(BiquadFilter(band, SamplingMetaData(48000.0, 8193)), eqItem);
+        writeBiquadFilterToItem(BiquadFilter(band, Zan::StandardGrid), eqItem);
         EXPECT_TRUE(eqItem->childData(QStringLiteral("active"), 0).toBool());
         const BiquadParam back = buildFilterFromEqItem(eqItem, 48000.0)->param();
         EXPECT_EQ(back.type, band.type);

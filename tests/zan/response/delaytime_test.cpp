@@ -1,5 +1,6 @@
 #include "zan/response/bypassfilter.h"
 #include "zan/response/delaytime.h"
+#include "zan/response/samplingmetadata.h"
 #include "zan/response/speedofsound.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(DelayTimeTest, KeepsSecondsFirstAndRefusesUnknownUnits)
 
 TEST(BypassFilterTest, IsOneEverywhere)
 {
-    const Zan::BypassFilter bypass(Zan::SamplingMetaData(48000.0, 8193));
+    const Zan::BypassFilter bypass(Zan::StandardGrid);
     for (double omega : {0.0, 1.0, 2.0 * M_PI * 1000.0, 1e9})
         EXPECT_EQ(bypass.valueAt(omega), std::complex<double>(1.0, 0.0));
     EXPECT_EQ(bypass.nominalDelay(), 0.0);

@@ -1,5 +1,6 @@
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/parallelfilter.h"
+#include "zan/response/samplingmetadata.h"
 #include "zan/response/serialfilter.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-const Zan::SamplingMetaData Grid48k(48000.0, 8193);
+const Zan::SamplingMetaData Grid48k = Zan::StandardGrid;
 
 // A response that depends on omega in a way the tests can recompute: value + omega * slope.
 class LinearFilter : public Zan::Filter

@@ -2,6 +2,7 @@
 #include "zan/response/plottable.h"
 
 #include "support/testdata.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -111,8 +112,8 @@ TEST(Plottable, DegenerateGridsGiveEmptyResults)
     const SampledCurve degenerate[] = {
         {{one}, SamplingMetaData(48000.0, 1)},          // one bin: no spacing
         {{one, one}, SamplingMetaData(48000.0, 1)},     // a grid of one bin under two values
-        {{}, SamplingMetaData(48000.0, 8193)},          // no values on a full grid
-        {{one}, SamplingMetaData(48000.0, 8193)},
+        {{}, Zan::StandardGrid},          // no values on a full grid
+        {{one}, Zan::StandardGrid},
         {{one, one}, SamplingMetaData(0.0, 8193)},      // no rate
     };
     for (const SampledCurve &curve : degenerate) {
