@@ -50,7 +50,8 @@ Zan::CusConValueCoding &coding()
         static int argc = 1;
         static char name[] = "cusconvalues_fuzz";
         static char *argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
+        if (!QCoreApplication::instance()) // the test runner of committed inputs has made one
+            new QCoreApplication(argc, argv);
         qInstallMessageHandler(quiet);
         return new Zan::CusConValueCoding(new VmRepository);
     }();

@@ -23,7 +23,8 @@ QTemporaryDir &folder()
         static int argc = 1;
         static char name[] = "firtext_fuzz";
         static char *argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
+        if (!QCoreApplication::instance()) // the test runner of committed inputs has made one
+            new QCoreApplication(argc, argv);
         qInstallMessageHandler(quiet);
         return new QTemporaryDir;
     }();

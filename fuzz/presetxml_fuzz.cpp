@@ -42,7 +42,8 @@ const Families &families()
         static int argc = 1;
         static char name[] = "presetxml_fuzz";
         static char *argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv); // deferred deletion needs an application object
+        if (!QCoreApplication::instance()) // deferred deletion needs one; the test runner has its own
+            new QCoreApplication(argc, argv);
         qInstallMessageHandler(quiet);
         auto *f = new Families;
         f->repo = std::make_unique<Qel::DCRUniversal>(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());

@@ -31,7 +31,8 @@ Environment &environment()
         static int argc = 1;
         static char name[] = "projectdb_fuzz";
         static char *argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
+        if (!QCoreApplication::instance()) // the test runner of committed inputs has made one
+            new QCoreApplication(argc, argv);
         qInstallMessageHandler(quiet);
         auto *e = new Environment;
         e->repository = new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());

@@ -62,7 +62,8 @@ Received receive(const QByteArray &line, const QByteArray *then)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    new QCoreApplication(*argc, *argv); // lives until exit
+    if (!QCoreApplication::instance()) // the test runner of committed inputs has made one
+        new QCoreApplication(*argc, *argv); // lives until exit
     qInstallMessageHandler(dropMessages);
     return 0;
 }

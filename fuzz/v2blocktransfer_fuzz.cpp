@@ -55,7 +55,8 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // The engine's timers need an event dispatcher; its log lines would drown the fuzzer's output.
-    static QCoreApplication app(*argc, *argv);
+    if (!QCoreApplication::instance()) // the test runner of committed inputs has made one
+        static QCoreApplication app(*argc, *argv);
     qInstallMessageHandler(quiet);
     return 0;
 }
