@@ -15,12 +15,7 @@ namespace Amp2 {
 
 namespace {
 
-using Zan::BypassEqTag;
-using Zan::DeviceTag;
-using Zan::EqTag;
-using Zan::InputTag;
-using Zan::OutputTag;
-using Zan::SpeakerPresetRefTag;
+using namespace Zan::Tags;
 using Zan::TIAddr;
 
 const TIAddr Device{DeviceTag};

@@ -19,17 +19,7 @@ namespace Dev {
 
 namespace {
 
-using Zan::AmplifierCharacteristicTag;
-using Zan::ContextTag;
-using Zan::DeviceTag;
-using Zan::DeviceTypeIdTag;
-using Zan::ExtGainTag;
-using Zan::HardwareOutputTag;
-using Zan::MaxVTag;
-using Zan::OutputMapTag;
-using Zan::OutputTag;
-using Zan::PhaseInversionTag;
-using Zan::RequiredHwFeaturesTag;
+using namespace Zan::Tags;
 using Zan::TIAddr;
 
 constexpr double ZeroDbuV = 0.7746;

@@ -17,15 +17,7 @@ namespace Qel {
 
 namespace {
 
-using Zan::AmplifierCharacteristicTag;
-using Zan::ContextTag;
-using Zan::DeviceTag;
-using Zan::ExtGainTag;
-using Zan::HardwareOutputTag;
-using Zan::ImpedanceTag;
-using Zan::MaxVTag;
-using Zan::MaxWTag;
-using Zan::OutputTag;
+using namespace Zan::Tags;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 

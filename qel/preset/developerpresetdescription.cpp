@@ -27,41 +27,9 @@ namespace Qel {
 namespace {
 
 namespace Helper = Zan::TreeItemAddressHelper;
-using Zan::ActiveTag;
-using Zan::AlgorithmIdTag;
-using Zan::AutoPreDelayTag;
-using Zan::BandPeakLimiterTag;
-using Zan::BandRmsLimiterTag;
-using Zan::CharacteristicTag;
-using Zan::CrossoverFirTag;
-using Zan::DelayLockedTag;
-using Zan::DelayTag;
-using Zan::DeviceTag;
-using Zan::EqTag;
-using Zan::EqTypeTag;
-using Zan::EqualizeMeasurementTag;
-using Zan::FilterTag;
-using Zan::FirLatencyTag;
-using Zan::IirsConfigurableTag;
-using Zan::InputTag;
-using Zan::InputTypeTag;
-using Zan::IrWindowingTag;
-using Zan::IsSpecialTag;
-using Zan::LimiterConfigurableTag;
-using Zan::LimiterTypeTag;
-using Zan::MaxOrderTag;
-using Zan::MeasurementIdTag;
-using Zan::NameTag;
-using Zan::OrderTag;
-using Zan::OutputTag;
-using Zan::PostFirDelayTag;
-using Zan::PreFirDelayTag;
-using Zan::SampleRateTag;
-using Zan::SplLockedTag;
+using namespace Zan::Tags;
 using Zan::TIAddr;
 using Zan::TIBAddr;
-using Zan::TapsTag;
-using Zan::XoverTypeTag;
 
 const TIAddr DeviceAddress{DeviceTag};
 const TIAddr AutoPreDelayAddress{DeviceTag, AutoPreDelayTag};

@@ -14,24 +14,9 @@ namespace Qel {
 
 namespace {
 
-using Zan::ActiveTag;
-using Zan::AutoPreDelayTag;
-using Zan::ContextTag;
-using Zan::CrossoverFirTag;
-using Zan::DelayLockedTag;
-using Zan::DelayTag;
-using Zan::DeviceTag;
-using Zan::EqualizeMeasurementTag;
-using Zan::MeasurementDelayTag;
-using Zan::MeasurementIdTag;
-using Zan::MeasurementMicDistanceTag;
-using Zan::OutputTag;
-using Zan::PostFirDelayTag;
-using Zan::PreFirDelayTag;
+using namespace Zan::Tags;
 using Zan::TIAddr;
 using Zan::TIBAddr;
-using Zan::TapsTag;
-using Zan::TargetDelayTag;
 
 TIAddr targetDelayAddress(int output)
 {

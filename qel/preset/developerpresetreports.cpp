@@ -21,20 +21,10 @@ namespace Qel {
 
 namespace {
 
-using Zan::ActiveTag;
-using Zan::CrossoverFirTag;
-using Zan::DelayLockedTag;
-using Zan::DeviceTag;
-using Zan::EqualizeMeasurementTag;
-using Zan::FilterTag;
-using Zan::IirsConfigurableTag;
-using Zan::OutputTag;
+using namespace Zan::Tags;
 using Zan::PresetErrorReport;
-using Zan::SpeakerMetaTag;
-using Zan::SplLockedTag;
 using Zan::TIAddr;
 using Zan::TreeItem;
-using Zan::XoverTypeTag;
 
 bool childFlag(const TreeItem *item, const QString &tag)
 {

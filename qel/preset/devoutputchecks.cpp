@@ -16,23 +16,7 @@ namespace Qel {
 
 namespace {
 
-using Zan::ActiveTag;
-using Zan::BandPeakLimiterTag;
-using Zan::BandRmsLimiterTag;
-using Zan::ContextTag;
-using Zan::DelayTag;
-using Zan::DeviceTag;
-using Zan::EqTag;
-using Zan::FilterTag;
-using Zan::FirLatencyTag;
-using Zan::IirsConfigurableTag;
-using Zan::IsSpecialTag;
-using Zan::LimiterTypeTag;
-using Zan::MaxOrderTag;
-using Zan::MeasurementDelayTag;
-using Zan::MeasurementIdTag;
-using Zan::OrderTag;
-using Zan::OutputTag;
+using namespace Zan::Tags;
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 using Zan::TIBAddr;

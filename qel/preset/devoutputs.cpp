@@ -23,16 +23,8 @@ namespace Dev {
 
 namespace {
 
-using Zan::AvailableInputsTag;
-using Zan::ContextTag;
-using Zan::DeviceTag;
-using Zan::FirLatencyTag;
-using Zan::InputTag;
-using Zan::InputTypeTag;
-using Zan::OutputTag;
+using namespace Zan::Tags;
 using Zan::TIAddr;
-using Zan::VirtualTag;
-using Zan::XoverTypeTag;
 
 const TIAddr DeviceAddress{DeviceTag};
 

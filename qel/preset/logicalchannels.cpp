@@ -17,16 +17,7 @@ namespace Amp2 {
 
 namespace {
 
-using Zan::AmpChannelTag;
-using Zan::AmpRefTag;
-using Zan::AmpTag;
-using Zan::ContextTag;
-using Zan::DeviceTag;
-using Zan::InputRefTag;
-using Zan::InputTag;
-using Zan::NameTag;
-using Zan::OutputTag;
-using Zan::SpeakerComponentChannelIdTag;
+using namespace Zan::Tags;
 using Zan::TIAddr;
 using Zan::TIBAddr;
 

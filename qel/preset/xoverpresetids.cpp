@@ -62,19 +62,7 @@ int checkIdValidity(const QString &id, IdType kind)
 
 namespace {
 
-using Zan::DeviceTag;
-using Zan::InputTag;
-using Zan::NameTag;
-using Zan::NominalBandTag;
-using Zan::OutputTag;
-using Zan::PresetIdTag;
-using Zan::ProductLineIdTag;
-using Zan::SampleRateTag;
-using Zan::SpeakerChannelCategoryTag;
-using Zan::SpeakerChannelMetaTag;
-using Zan::SpeakerComponentIdTag;
-using Zan::SpeakerMetaTag;
-using Zan::SpeakerPresetRefTag;
+using namespace Zan::Tags;
 using Zan::TIAddr;
 using Zan::TreeItem;
 

@@ -5,11 +5,13 @@
 // that names a tag takes it from here instead of keeping a copy of its own.
 //
 // Inline variables: a namespace-scope constant built from them in another file is initialised after
-// them, which a tag defined in a .cpp could not promise.
+// them, which a tag defined in a .cpp could not promise. They stand in an inline namespace, so that code
+// outside namespace Zan takes them all with `using namespace Zan::Tags;`.
 
 #include <QString>
 
 namespace Zan {
+inline namespace Tags {
 
 inline const QString ActiveTag = QStringLiteral("active");
 inline const QString AesGainTag = QStringLiteral("aes-gain");
@@ -163,4 +165,5 @@ inline const QString XHardwareInputTag = QStringLiteral("xhardwareinput");
 inline const QString XoverLockTag = QStringLiteral("xover-lock");
 inline const QString XoverTypeTag = QStringLiteral("xover-type");
 
+} // namespace Tags
 } // namespace Zan

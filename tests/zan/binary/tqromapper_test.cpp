@@ -23,11 +23,7 @@ using namespace TqroBin;
 using namespace TestTrees;
 using namespace TqroTestSupport;
 using Zan::DPreset;
-using Zan::BandPeakLimiterTag;
-using Zan::BandRmsLimiterTag;
-using Zan::EqTag;
-using Zan::FilterTag;
-using Zan::FirTag;
+using namespace Zan::Tags;
 using Zan::TreeItem;
 
 namespace {

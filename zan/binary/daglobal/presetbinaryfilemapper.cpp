@@ -17,35 +17,8 @@
 
 namespace DAGlobalBin {
 
-using Zan::AesGainTag;
-using Zan::AmpChannelTag;
-using Zan::AmpIdTag;
-using Zan::AmpRefTag;
-using Zan::AmpTag;
-using Zan::AnalogGainTag;
-using Zan::BypassDelayTag;
-using Zan::BypassEqTag;
-using Zan::ColourTag;
-using Zan::Delay192Tag;
-using Zan::DeviceTag;
-using Zan::EqTag;
-using Zan::FallbackToAesTag;
-using Zan::FallbackToAnalogTag;
-using Zan::GainTag;
-using Zan::InputRefTag;
-using Zan::InputTag;
-using Zan::InputTypeTag;
-using Zan::MuteTag;
-using Zan::NameTag;
-using Zan::OpModeTag;
-using Zan::OutputTag;
-using Zan::PhaseInversionTag;
-using Zan::SampleRateTag;
-using Zan::SoloTag;
-using Zan::SpeakerComponentChannelIdTag;
-using Zan::SpeakerPresetRefTag;
+using namespace Zan::Tags;
 using Zan::TreeItem;
-using Zan::UltimoGainTag;
 
 namespace {
 

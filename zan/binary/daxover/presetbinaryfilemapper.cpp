@@ -23,45 +23,8 @@
 
 namespace DAXoverBin {
 
-using Zan::ActiveTag;
-using Zan::AttackRateTag;
-using Zan::AutoPreDelayTag;
-using Zan::BandPeakLimiterTag;
-using Zan::BandRmsLimiterTag;
-using Zan::CrossoverFirTag;
-using Zan::DelayTag;
-using Zan::DeviceTag;
-using Zan::EqTag;
-using Zan::ExtGainTag;
-using Zan::FilterTag;
-using Zan::FirLatencyTag;
-using Zan::FirTag;
-using Zan::FrequencyTag;
-using Zan::GainTag;
-using Zan::HoldTimeTag;
-using Zan::ImpedanceTag;
-using Zan::IsEqPreFirTag;
-using Zan::LimiterTypeTag;
-using Zan::LookaheadTag;
-using Zan::MeasurementIdTag;
-using Zan::MuteTag;
-using Zan::NameTag;
-using Zan::NominalBandTag;
-using Zan::OrderTag;
-using Zan::OutputTag;
-using Zan::PhaseInversionTag;
-using Zan::PostFirDelayTag;
-using Zan::PowerThresholdTag;
-using Zan::PreFirDelayTag;
-using Zan::QualityTag;
-using Zan::ReleaseRateTag;
-using Zan::SampleRateTag;
-using Zan::SpeakerChannelCategoryTag;
-using Zan::SpeakerChannelMetaTag;
-using Zan::SpeakerMetaTag;
-using Zan::TimeConstantTag;
+using namespace Zan::Tags;
 using Zan::TreeItem;
-using Zan::XoverTypeTag;
 
 namespace {
 

@@ -19,60 +19,8 @@
 
 namespace JovBin {
 
-using Zan::ActiveTag;
-using Zan::AlgorithmIdTag;
-using Zan::AttackRateTag;
-using Zan::BandPeakLimiterTag;
-using Zan::BandRmsLimiterTag;
-using Zan::CharacteristicTag;
-using Zan::CrossoverFirTag;
-using Zan::DelayTag;
-using Zan::DeviceTag;
-using Zan::EqTag;
-using Zan::EqualizeMeasurementTag;
-using Zan::ExtGainTag;
-using Zan::FilterTag;
-using Zan::FirTag;
-using Zan::FrequencyTag;
-using Zan::GainTag;
-using Zan::HardwareOutputTag;
-using Zan::IgnoredByPowerLimiterTag;
-using Zan::IirsConfigurableTag;
-using Zan::ImpedanceTag;
-using Zan::InputTag;
-using Zan::InputTypeTag;
-using Zan::IrWindowingTag;
-using Zan::IsSpecialTag;
-using Zan::LimiterConfigurableTag;
-using Zan::LimiterTypeTag;
-using Zan::LookaheadTag;
-using Zan::LowPassOnlyTag;
-using Zan::MaxOrderTag;
-using Zan::MaxVTag;
-using Zan::MaxWTag;
-using Zan::MeasurementIdTag;
-using Zan::MuteTag;
-using Zan::NameTag;
-using Zan::OrderTag;
-using Zan::OutputMapTag;
-using Zan::OutputTag;
-using Zan::PhaseInversionTag;
-using Zan::PostFirDelayTag;
-using Zan::PowerThresholdTag;
-using Zan::PreFirDelayTag;
-using Zan::ReleaseRateTag;
-using Zan::SampleRateTag;
-using Zan::SmoothingOctFractionTag;
-using Zan::TapsTag;
-using Zan::TargetDelayTag;
-using Zan::TargetSplTag;
-using Zan::TimeConstantTag;
+using namespace Zan::Tags;
 using Zan::TreeItem;
-using Zan::UseOptimizerTag;
-using Zan::VirtualTag;
-using Zan::WindowParameterTag;
-using Zan::WindowTypeTag;
-using Zan::XoverTypeTag;
 using namespace Detail;
 
 namespace {

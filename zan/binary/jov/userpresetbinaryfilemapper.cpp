@@ -16,34 +16,7 @@
 
 namespace JovBin {
 
-using Zan::ActiveTag;
-using Zan::BasePresetTag;
-using Zan::BaseTag;
-using Zan::ContextTag;
-using Zan::DelayTag;
-using Zan::DeviceTag;
-using Zan::EqTag;
-using Zan::ExtGainTag;
-using Zan::FilterTag;
-using Zan::GainTag;
-using Zan::HardwareOutputTag;
-using Zan::ImpedanceTag;
-using Zan::InputTag;
-using Zan::InputTypeTag;
-using Zan::IsSpecialTag;
-using Zan::MaxOrderTag;
-using Zan::MaxWTag;
-using Zan::MuteTag;
-using Zan::NameTag;
-using Zan::OutputTag;
-using Zan::PeakLimiterTag;
-using Zan::PhaseInversionTag;
-using Zan::PostFirDelayTag;
-using Zan::PowerThresholdTag;
-using Zan::PresetIdxTag;
-using Zan::ReleaseRateTag;
-using Zan::RmsLimiterTag;
-using Zan::TimeConstantTag;
+using namespace Zan::Tags;
 using Zan::TreeItem;
 using namespace Detail;
 

@@ -22,48 +22,8 @@
 
 namespace TqroBin {
 
-using Zan::ActiveTag;
-using Zan::AesGainTag;
-using Zan::AlgorithmIdTag;
-using Zan::AlgorithmVersionTag;
-using Zan::AnalogGainTag;
-using Zan::BandPeakLimiterTag;
-using Zan::BandRmsLimiterTag;
-using Zan::BeamBlobTag;
-using Zan::ComponentIdxTag;
-using Zan::ComponentSpecMiniTag;
-using Zan::DelayTag;
-using Zan::DeviceTag;
-using Zan::DeviceTypeIdTag;
-using Zan::EqTag;
-using Zan::ExtGainTag;
-using Zan::FallbackToAesTag;
-using Zan::FallbackToAnalogTag;
-using Zan::FilterTag;
-using Zan::FiltersetIdTag;
-using Zan::FirTag;
-using Zan::GainTag;
-using Zan::IgnoredByPowerLimiterTag;
-using Zan::ImpedanceTag;
-using Zan::InputTag;
-using Zan::InputTypeTag;
-using Zan::MaxVTag;
-using Zan::MaxWTag;
-using Zan::ModelIdTag;
-using Zan::MuteTag;
-using Zan::NameTag;
-using Zan::OrderTag;
-using Zan::OutputTag;
-using Zan::PeakLimiterTag;
-using Zan::PhaseInversionTag;
-using Zan::PowerThresholdTag;
-using Zan::ReleaseRateTag;
-using Zan::RmsLimiterTag;
-using Zan::SampleRateTag;
-using Zan::TimeConstantTag;
+using namespace Zan::Tags;
 using Zan::TreeItem;
-using Zan::UltimoGainTag;
-using Zan::VendorIdTag;
 
 namespace {
 

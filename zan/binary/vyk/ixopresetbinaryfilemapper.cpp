@@ -14,25 +14,7 @@
 
 namespace VykBin {
 
-using Zan::AlgorithmIdTag;
-using Zan::AlgorithmVersionTag;
-using Zan::BeamAcTag;
-using Zan::BeamFocusTag;
-using Zan::BeamParameterTag;
-using Zan::BeamReciprocalFocusTag;
-using Zan::BeamTiltTag;
-using Zan::BeamWidthTag;
-using Zan::GainTag;
-using Zan::InputTypeTag;
-using Zan::MountAngleTag;
-using Zan::MuteTag;
-using Zan::NUnitsTag;
-using Zan::NameTag;
-using Zan::NrTag;
-using Zan::OutputTag;
-using Zan::PowerLimiterTag;
-using Zan::SampleRateTag;
-using Zan::SlsTag;
+using namespace Zan::Tags;
 using Zan::TreeItem;
 
 namespace {

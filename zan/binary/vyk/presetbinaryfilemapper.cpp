@@ -13,15 +13,8 @@
 
 namespace VykBin {
 
-using Zan::AlgorithmIdTag;
-using Zan::AlgorithmVersionTag;
-using Zan::BeamBlobTag;
-using Zan::NameTag;
-using Zan::OutputTag;
-using Zan::PowerLimiterTag;
-using Zan::SampleRateTag;
+using namespace Zan::Tags;
 using Zan::TreeItem;
-using Zan::VykInputTypeTag;
 
 PresetBinaryFileMapper::PresetBinaryFileMapper(const Zan::PresetDescription *description)
     : Zan::BinaryMapperBase(description)

@@ -20,41 +20,8 @@
 
 namespace VykBin {
 
-using Zan::ActiveTag;
-using Zan::AesSpdifSwitchTag;
-using Zan::AlgorithmIdTag;
-using Zan::AlgorithmVersionTag;
-using Zan::AttenuateTag;
-using Zan::BandPeakLimiterTag;
-using Zan::BandRmsLimiterTag;
-using Zan::DelayTag;
-using Zan::DeviceTag;
-using Zan::EqTag;
-using Zan::ExtGainTag;
-using Zan::FirTag;
-using Zan::GainTag;
-using Zan::HighpassTag;
-using Zan::IgnoredByPowerLimiterTag;
-using Zan::ImpedanceTag;
-using Zan::InputTag;
-using Zan::MaxVTag;
-using Zan::MaxWTag;
-using Zan::MuteTag;
-using Zan::NameTag;
-using Zan::NrTag;
-using Zan::OutputTag;
-using Zan::PeakLimiterTag;
-using Zan::PhantomPowerTag;
-using Zan::PhaseInversionTag;
-using Zan::PilotActiveTag;
-using Zan::PilotFrequencyTag;
-using Zan::PilotThresholdTag;
-using Zan::PowerLimiterTag;
-using Zan::RmsLimiterTag;
-using Zan::SampleRateTag;
-using Zan::StereoChannelTag;
+using namespace Zan::Tags;
 using Zan::TreeItem;
-using Zan::XHardwareInputTag;
 
 namespace {
 
