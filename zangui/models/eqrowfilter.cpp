@@ -36,7 +36,7 @@ std::unique_ptr<Zan::Filter> buildFilterForEqRow(const QAbstractItemModel *model
     const Zan::TreeItem *eqItem = treeModel ? treeModel->itemByRow(treeRow) : nullptr;
     if (!eqItem)
         return nullptr;
-    const double sampleRateHz = Zan::readSamplerate(treeModel->preset());
+    const double sampleRateHz = treeModel->samplerate();
     if (!eqItem->childData(Zan::ActiveTag, 0).toBool())
         return std::make_unique<Zan::BypassFilter>(Zan::SamplingMetaData(sampleRateHz, Zan::StandardGridBins));
     // A band the door refuses draws no curve; the error must not reach the paint that asked.
