@@ -3,6 +3,7 @@
 #include "zan/common/exception.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QStringBuilder>
 

@@ -6,7 +6,6 @@
 
 #include "zan/common/dspenums.h"
 #include "zan/filters/biquadparam.h"
-#include "zan/preset/treetags.h"
 
 #include <QList>
 #include <QPair>
