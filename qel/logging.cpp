@@ -9,5 +9,6 @@ Q_LOGGING_CATEGORY(lcFirmware, "corvana.firmware", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcProject, "corvana.project", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSignalFlow, "corvana.signalflow", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcScenario, "corvana.scenario", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcVirtualDevices, "corvana.virtualdevices", QtInfoMsg)
 
 } // namespace Qel
