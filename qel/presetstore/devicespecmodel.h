@@ -1,0 +1,39 @@
+#pragma once
+
+#include "qel/store/abstractpersistentobjectsmodel.h"
+
+class QSqlQuery;
+
+namespace Qel {
+
+class DeviceSpecObject;
+class DeviceSpecSource;
+class DspLibrary;
+struct DeviceSpec;
+
+// The table model over "preset_device_spec": the specifications the scenario's presets are made for.
+class DeviceSpecModel : public AbstractPersistentObjectsModel
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceSpecModel(ScenarioDbManager *dbManager);
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
+    QString tableName() const override;
+    QStringList basicColumns() const override;
+
+    // Null for a row outside the model.
+    DeviceSpecObject *deviceSpecObject(int row) const;
+    const DspLibrary *dspLibrary() const;
+    // The specifications of the scenario's DSP devices, when a source is registered with the manager.
+    const DeviceSpecSource *deviceSpecSource() const;
+
+    // The id of the stored specification equal to spec, looked up in the database so that rows
+    // inserted earlier in the running transaction count; inserts it (with its components, in order)
+    // when there is none. Failing statements throw Zan::DbTransactionFailed.
+    int sqlIdForSpecObject(QSqlQuery &query, const DeviceSpec &spec);
+};
+
+} // namespace Qel

@@ -1,0 +1,85 @@
+#include "qel/presetstore/devicespecobject.h"
+
+#include "qel/logging.h"
+#include "qel/presetstore/devicespecmodel.h"
+#include "qel/presetstore/devicespecrows_p.h"
+#include "qel/presetstore/devicespecsource.h"
+#include "qel/presetstore/todevicespecmini.h"
+#include "qel/store/sqlfunctions.h"
+#include "zan/preset/devicespecmini.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace Qel {
+
+DeviceSpecObject::DeviceSpecObject(DeviceSpecModel *model, const QSqlRecord &record)
+    : AbstractPersistentObject(model, record), m_model(model), m_spec(readSpec())
+{
+}
+
+DeviceSpec DeviceSpecObject::readSpec()
+{
+    DeviceSpec spec = DeviceSpecRows::fromRecord(recordForTable(QString()));
+    spec.components = DeviceSpecRows::components(db(), myId());
+    return spec;
+}
+
+Zan::DeviceSpecMini DeviceSpecObject::deviceSpecMini() const
+{
+    return toDeviceSpecMini(m_spec);
+}
+
+bool DeviceSpecObject::hasCorrespondingDevice() const
+{
+    if (m_spec.deviceTypeId == 0 && m_spec.systemType.isEmpty())
+        return false;
+    const DeviceSpecSource *source = m_model->deviceSpecSource();
+    if (!source)
+        return false;
+    const QVector<DeviceSpec> specs = source->dspDeviceSpecs();
+    return std::find(specs.cbegin(), specs.cend(), m_spec) != specs.cend();
+}
+
+QStringList DeviceSpecObject::columns()
+{
+    static const QStringList list{QStringLiteral("id"),        QStringLiteral("category"),
+                                  QStringLiteral("vendor_id"), QStringLiteral("device_type_id"),
+                                  QStringLiteral("model_id"),  QStringLiteral("system_type"),
+                                  QStringLiteral("cluster_setup")};
+    return list;
+}
+
+void DeviceSpecObject::removeFromDb()
+{
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("DELETE FROM preset_device_spec_component WHERE device_spec_id=?;"));
+    query.addBindValue(myId());
+    execOrThrow(query);
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE id=?;").arg(m_model->tableName()));
+    query.addBindValue(myId());
+    execOrThrow(query);
+}
+
+void DeviceSpecObject::save()
+{
+    // Nothing sets values on a specification, so reaching this is a fault of our own code; writing
+    // would change the specification of every preset that shares the row.
+    qCCritical(lcPresetStore) << "save() on immutable DeviceSpecObject";
+    Q_ASSERT_X(false, "DeviceSpecObject::save", "save() on immutable DeviceSpecObject");
+}
+
+QSqlRecord DeviceSpecObject::selectRecord(const QString &table) const
+{
+    if (!table.isEmpty())
+        return {};
+    return sqlSelectRecord(db(), m_model->tableName(), columns(), myId());
+}
+
+QStringList DeviceSpecObject::fieldsAffectedBy(const QString &) const
+{
+    return {};
+}
+
+} // namespace Qel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "qel/store/abstractpersistentobject.h"
+#include "qel/store/devicespec.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Zan {
+struct DeviceSpecMini;
+}
+
+namespace Qel {
+
+class DeviceSpecModel;
+
+// One row of "preset_device_spec" with its components: the kind of device the scenario's presets of
+// that row are made for. Immutable: rows are inserted by the preset store and deleted when no preset
+// refers to them any more.
+class DeviceSpecObject : public AbstractPersistentObject
+{
+    Q_OBJECT
+
+public:
+    DeviceSpecObject(DeviceSpecModel *model, const QSqlRecord &record);
+
+    const DeviceSpec &spec() const { return m_spec; }
+    Zan::DeviceSpecMini deviceSpecMini() const;
+    // Whether a DSP device of the scenario has an equal specification; never for a specification
+    // without device type and system.
+    bool hasCorrespondingDevice() const;
+
+    // "id", "category", "vendor_id", "device_type_id", "model_id", "system_type", "cluster_setup".
+    static QStringList columns();
+
+    void removeFromDb() override;
+    // Never reached: nothing sets values on a specification.
+    void save() override;
+    QSqlRecord selectRecord(const QString &table) const override;
+    QStringList fieldsAffectedBy(const QString &key) const override;
+
+private:
+    DeviceSpec readSpec();
+
+    DeviceSpecModel *m_model;
+    const DeviceSpec m_spec;
+};
+
+} // namespace Qel

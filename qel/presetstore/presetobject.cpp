@@ -1,0 +1,172 @@
+#include "qel/presetstore/presetobject.h"
+
+#include "qel/errors.h"
+#include "qel/logging.h"
+#include "qel/preset/decryptxmlifneeded.h"
+#include "qel/presetstore/devicespecmodel.h"
+#include "qel/presetstore/devicespecobject.h"
+#include "qel/presetstore/presetssystemmodel.h"
+#include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenarioschema.h"
+#include "qel/store/sqlfunctions.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetxmlreader.h"
+#include "zan/preset/tiaddr.h"
+#include "zan/preset/treeitemaddresshelper.h"
+
+#include <QBuffer>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <boost/crc.hpp>
+
+namespace Qel {
+
+namespace {
+
+constexpr int SyncDelayMs = 100;
+
+const Zan::TIAddr &nameAddr()
+{
+    static const Zan::TIAddr a{"device", "name"};
+    return a;
+}
+
+} // namespace
+
+PresetObject::PresetObject(PresetsSystemModel *model, const QSqlRecord &record)
+    : AbstractPersistentObject(model, record), m_model(model), m_syncTimer(new QTimer(this))
+{
+    QByteArray xml = decryptXmlIfNeeded(record.value(2).toByteArray());
+    QBuffer buffer(&xml);
+    m_preset = Zan::PresetXmlReader::buildPreset(&buffer, model->repo(), this);
+    m_syncTimer->setSingleShot(true);
+    m_syncTimer->setInterval(SyncDelayMs);
+    if (!m_preset)
+        throw ScenarioDataInconsistency(QStringLiteral("Preset %1 invalid").arg(name()));
+    initPresetContext();
+
+    const auto restart = [this] { m_syncTimer->start(); };
+    connect(m_preset, &Zan::DPreset::presetChanged, m_syncTimer, restart);
+    connect(m_preset, &Zan::DPreset::structureChanged, m_syncTimer, restart);
+    connect(m_preset, &Zan::DPreset::valueChanged, m_syncTimer, restart);
+    connect(m_preset, &Zan::DPreset::presetAboutToChange, m_syncTimer, &QTimer::stop);
+    connect(m_syncTimer, &QTimer::timeout, this, &PresetObject::syncToDb);
+}
+
+PresetObject::~PresetObject() = default;
+
+QString PresetObject::name() const
+{
+    return getByColId(1).toString();
+}
+
+DeviceSpecObject *PresetObject::deviceSpecObj() const
+{
+    const QVariant id = getByColId(3);
+    const DeviceSpecModel *specs = m_model->deviceSpecModel();
+    if (id.isNull() || !id.isValid() || !specs)
+        return nullptr;
+    return specs->deviceSpecObject(specs->rowById(id.toInt()));
+}
+
+quint32 PresetObject::xmlChecksum() const
+{
+    const QByteArray xml = decryptXmlIfNeeded(getByColId(2).toByteArray());
+    boost::crc_32_type crc;
+    crc.process_bytes(xml.constData(), size_t(xml.size()));
+    return crc.checksum();
+}
+
+bool PresetObject::validate() const
+{
+    const DeviceSpecObject *specObject = deviceSpecObj();
+    if (!specObject)
+        return true;
+    switch (specObject->spec().category) {
+    case Kep::DeviceCategory::Amplifier:
+        // Checking against the base preset needs its DSP definition; a preset without one is not
+        // broken, there is just nothing to compare it with.
+        qCDebug(lcPresetStore) << "Preset" << myId() << "not checked against a base preset";
+        return true;
+    case Kep::DeviceCategory::Amplifier2:
+        return m_preset->presetTypeId() == 4001;
+    default:
+        return false;
+    }
+}
+
+void PresetObject::initPresetContext()
+{
+    // The contexts of amplifier and speaker-system presets are built from their specification's
+    // DSP definition and speaker library; until those are reachable the context stays as read.
+}
+
+void PresetObject::syncToDb()
+{
+    m_syncTimer->stop();
+    set(QStringLiteral("xml"), PresetsSystemModel::storedXml(m_preset));
+}
+
+QStringList PresetObject::columns(int fileVersion)
+{
+    return scenarioColumnsForVersion(QStringLiteral("preset"), fileVersion);
+}
+
+void PresetObject::prepareForSaving()
+{
+    if (m_syncTimer->isActive())
+        syncToDb();
+}
+
+void PresetObject::removeFromDb()
+{
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("UPDATE dsp SET local_preset_id=NULL WHERE local_preset_id=?;"));
+    query.addBindValue(myId());
+    execOrThrow(query);
+    query.prepare(QStringLiteral("DELETE FROM preset WHERE id=?;"));
+    query.addBindValue(myId());
+    execOrThrow(query);
+    // NOT IN over a list holding NULL (the virtual matrix has no specification) matches nothing.
+    query.prepare(QStringLiteral("DELETE FROM preset_device_spec_component WHERE device_spec_id NOT IN "
+                                 "(SELECT device_spec_id FROM preset WHERE device_spec_id IS NOT NULL);"));
+    execOrThrow(query);
+    query.prepare(QStringLiteral("DELETE FROM preset_device_spec WHERE id NOT IN "
+                                 "(SELECT device_spec_id FROM preset WHERE device_spec_id IS NOT NULL);"));
+    execOrThrow(query);
+}
+
+void PresetObject::save()
+{
+    sqlUpdateRecord(db(), recordForTable(QString()), QStringLiteral("preset"));
+}
+
+QSqlRecord PresetObject::selectRecord(const QString &table) const
+{
+    if (!table.isEmpty())
+        return {};
+    return sqlSelectRecord(db(), QStringLiteral("preset"), columns(fileVersion()), myId());
+}
+
+QStringList PresetObject::fieldsAffectedBy(const QString &) const
+{
+    return {};
+}
+
+void PresetObject::prepareSetting(const QString &key, const QVariant &value)
+{
+    if (key == QLatin1String("name")) {
+        // The name lives in the row and in the XML; both go out in the same save.
+        Zan::TreeItemAddressHelper::tryWrite(m_preset, nameAddr(), value);
+        syncToDb();
+    }
+    m_syncTimer->stop();
+}
+
+void PresetObject::finishRemove()
+{
+    dbManager()->notifyPresetRemoved(this);
+}
+
+} // namespace Qel

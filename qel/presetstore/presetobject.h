@@ -1,0 +1,63 @@
+#pragma once
+
+#include "qel/store/abstractpersistentobject.h"
+
+#include <QString>
+#include <QStringList>
+
+class QTimer;
+
+namespace Zan {
+class DPreset;
+}
+
+namespace Qel {
+
+class DeviceSpecObject;
+class PresetsSystemModel;
+
+// One row of table "preset": a preset of the scenario's library with its live preset tree. Edits of
+// the tree are written back into "xml" 100 ms after the last one (restartable), on top of the
+// object's own deferred save, so that a burst of edits costs one serialisation and one write.
+class PresetObject : public AbstractPersistentObject
+{
+    Q_OBJECT
+
+public:
+    // Throws ScenarioDataInconsistency ("Preset %1 invalid") when the stored XML gives no preset.
+    PresetObject(PresetsSystemModel *model, const QSqlRecord &record);
+    ~PresetObject() override;
+
+    QString name() const;
+    Zan::DPreset *preset() const { return m_preset; }
+    // Null when the row has no specification or names none the specification model holds.
+    DeviceSpecObject *deviceSpecObj() const;
+    // CRC-32 (zlib's) of the stored XML after decryption; 0 for empty XML.
+    quint32 xmlChecksum() const;
+    bool validate() const;
+    // (Re)builds the preset's context for the device its specification names.
+    void initPresetContext();
+    // Writes the preset into "xml" now.
+    void syncToDb();
+
+    // "id", "name", "xml" and, from file version 12 on, "device_spec_id".
+    static QStringList columns(int fileVersion);
+
+    void prepareForSaving() override;
+    void removeFromDb() override;
+    void save() override;
+    QSqlRecord selectRecord(const QString &table) const override;
+    QStringList fieldsAffectedBy(const QString &key) const override;
+    void prepareSetting(const QString &key, const QVariant &value) override;
+    void finishRemove() override;
+
+protected:
+    PresetsSystemModel *presetsModel() const { return m_model; }
+
+private:
+    PresetsSystemModel *m_model;
+    Zan::DPreset *m_preset = nullptr;
+    QTimer *m_syncTimer;
+};
+
+} // namespace Qel

@@ -1,0 +1,24 @@
+#include "qel/presetstore/todevicespecmini.h"
+
+#include "qel/store/devicespec.h"
+#include "zan/preset/devicespecmini.h"
+
+namespace Qel {
+
+Zan::DeviceSpecMini toDeviceSpecMini(const DeviceSpec &spec)
+{
+    Zan::DeviceSpecMini mini;
+    switch (spec.category) {
+    case Kep::DeviceCategory::Amplifier:
+    case Kep::DeviceCategory::Amplifier2:
+        mini.vendorId = spec.vendorId;
+        mini.deviceTypeId = spec.deviceTypeId;
+        mini.modelIds = {spec.modelId};
+        break;
+    default:
+        break;
+    }
+    return mini;
+}
+
+} // namespace Qel
