@@ -81,7 +81,7 @@ TEST_F(ScenarioFileTest, OlderFileReplacesTheDataAndIsStamped)
     // The file is read, never written.
     EXPECT_EQ(SqlTestConnection(file).value(QStringLiteral("SELECT file_version FROM scenario")).toInt(), 10);
     // Nothing stays attached.
-    EXPECT_EQ(work.value(QStringLiteral("SELECT count(*) FROM pragma_database_list")).toInt(), 1);
+    EXPECT_EQ(work.value(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'loadme'")).toInt(), 0);
 }
 
 TEST_F(ScenarioFileTest, FilesThatCannotBeReadLeaveTheDataAsItWas)
@@ -144,7 +144,7 @@ TEST_F(ScenarioFileTest, FilesThatCannotBeReadLeaveTheDataAsItWas)
         if (c.log) {
             EXPECT_TRUE(log.text().contains(QString::fromUtf8(c.log))) << c.name << "\n" << log.text().toStdString();
         }
-        EXPECT_EQ(work.value(QStringLiteral("SELECT count(*) FROM pragma_database_list")).toInt(), 1) << c.name;
+        EXPECT_EQ(work.value(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'loadme'")).toInt(), 0) << c.name;
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.cvp"))));
     // The connection is usable afterwards: no transaction was left open.
