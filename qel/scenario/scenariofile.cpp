@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/store/scenarioschema.h"
+#include "qel/stylehooks.h"
 #include "zan/common/exception.h"
 
 #include <QCoreApplication>
@@ -72,7 +73,7 @@ ScenarioFixtureValues defaultScenarioFixtureValues(const DCRUniversal *repositor
     if (repository)
         values.vmPresetXml = QString::fromUtf8(repository->createEmptyXmlPreset(VirtualMatrixPresetType));
     values.autoEqName = QCoreApplication::translate("Qel::ScenarioDbManager", "Main System");
-    values.autoEqColour = QColor(Qt::white);
+    values.autoEqColour = styleHooks().primaryCurveColour();
     return values;
 }
 

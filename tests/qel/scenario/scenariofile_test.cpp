@@ -1,6 +1,8 @@
 #include "qel/scenario/scenariofile.h"
 #include "qel/store/scenarioschema.h"
+#include "qel/stylehooks.h"
 #include "support/logcapture.h"
+#include "support/projecttestsupport.h"
 #include "support/sqltestconnection.h"
 #include "support/testdata.h"
 
@@ -184,6 +186,21 @@ TEST_F(ScenarioFileTest, FailuresPartWayRollBack)
         EXPECT_TRUE(log.has(QtWarningMsg, {"Failed to read project:", "kept"})) << log.text().toStdString();
     }
     EXPECT_EQ(dump(work.db()), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScenarioFixtureValues, ProgramDefaults)
+{
+    const Qel::ScenarioFixtureValues values = Qel::defaultScenarioFixtureValues(nullptr);
+    EXPECT_EQ(values.autoEqName, QStringLiteral("Main System"));
+    EXPECT_EQ(values.autoEqColour, Qel::styleHooks().primaryCurveColour());
+    EXPECT_TRUE(values.vmPresetXml.isEmpty());
+    const QString xml = Qel::defaultScenarioFixtureValues(projectTestRepository()).vmPresetXml;
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<?xml"))) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("6502"))) << xml.left(400).toStdString();
 }
 
 } // namespace
