@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
 #include <QVariant>
 
 #include <algorithm>
@@ -346,6 +347,50 @@ bool hasScenarioColumns(const QSqlDatabase &db, const QString &table, const QStr
         return true;
     qCDebug(lcScenario) << "Missing columns in" << table << ":" << missing;
     return false;
+}
+
+ScenarioDbManager::FileState verifyApplicationDatabase(const QSqlDatabase &db)
+{
+    using State = ScenarioDbManager::FileState;
+    if (!db.isOpen())
+        return State::NotOpen;
+
+    QSet<QString> missing = {QStringLiteral("scenario"), QStringLiteral("auto_eq"), QStringLiteral("routing"),
+                             QStringLiteral("listener_object_geometry"), QStringLiteral("listener_object"),
+                             QStringLiteral("line_array_component"), QStringLiteral("dsp"),
+                             QStringLiteral("device"), QStringLiteral("device_loudspeaker_system")};
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
+        while (query.next())
+            missing.remove(query.value(0).toString());
+    }
+    query.finish();
+    if (!missing.isEmpty()) {
+        qCDebug(lcScenario) << "Missing tables:" << missing;
+        return State::NotAScenario;
+    }
+
+    // A scenario without its row is none: it has no version to be read by.
+    const std::optional<int> version = storedFileVersion(db);
+    if (!version) {
+        qCDebug(lcScenario) << "Missing scenario row";
+        return State::NotAScenario;
+    }
+    const int v = *version;
+    if (v < 0) {
+        qCDebug(lcScenario) << "Unsupported file version (negative)" << v;
+        return State::NotAScenario;
+    }
+    if (v > ScenarioFileVersion) {
+        qCDebug(lcScenario) << "Unsupported file version (too new)" << v;
+        return State::TooNew;
+    }
+    for (const char *table : {"device_loudspeaker_system", "dsp", "auto_eq", "scenario"}) {
+        const QString name = QLatin1String(table);
+        if (!hasScenarioColumns(db, name, scenarioColumnsForVersion(name, v)))
+            return State::Inconsistent;
+    }
+    return v < 5 ? State::Legacy : State::Okay;
 }
 
 void createScenarioSchema(QSqlDatabase db)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qel/store/scenariodbmanager.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -56,6 +58,11 @@ QStringList scenarioBasicColumns();
 
 // True when the table has every required column; extra columns are allowed. Logs the missing ones.
 bool hasScenarioColumns(const QSqlDatabase &db, const QString &table, const QStringList &required);
+
+// What the tables, the file version and the version columns of an open database say: NotOpen,
+// NotAScenario (a required table or the scenario row missing, a negative version), TooNew, Inconsistent
+// (a column of its version missing), Legacy (below version 5) or Okay. Reads only; never throws.
+ScenarioDbManager::FileState verifyApplicationDatabase(const QSqlDatabase &db);
 
 // Creates the missing tables, drops the obsolete one, checks the scenario row's basic columns and
 // inserts the first scenario row into an empty scenario table. Tables that exist keep their columns.

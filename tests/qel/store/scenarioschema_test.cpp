@@ -429,3 +429,54 @@ TEST(ScenarioSchema, ResetKeepsTheListenerColourIndex)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScenarioSchema, DatabaseCheck)
+{
+    using State = Qel::ScenarioDbManager::FileState;
+    struct Case
+    {
+        const char *name;
+        int fixtureVersion; // -1: a fresh scenario
+        const char *edit;   // statements run on the copy first, or none
+        State expected;
+    };
+    const Case cases[] = {
+        {"fresh", -1, nullptr, State::Okay},
+        {"version 17 file", 17, nullptr, State::Okay},
+        {"no routing table", 17, "DROP TABLE routing", State::NotAScenario},
+        {"no device_loudspeaker_system table", 5, "DROP TABLE device_loudspeaker_system", State::NotAScenario},
+        {"version -1", 17, "UPDATE scenario SET file_version = -1", State::NotAScenario},
+        {"empty scenario table", 17, "DELETE FROM scenario", State::NotAScenario},
+        {"version 18", 17, "UPDATE scenario SET file_version = 18", State::TooNew},
+        {"version 4", 4, nullptr, State::Legacy},
+        {"version 4 without master_gain", 4, "ALTER TABLE dsp DROP COLUMN master_gain", State::Inconsistent},
+        {"version 3 without master_gain", 4,
+         "ALTER TABLE dsp DROP COLUMN master_gain; ALTER TABLE dsp DROP COLUMN user_input; "
+         "UPDATE scenario SET file_version = 3",
+         State::Legacy},
+        {"version 2", 2, nullptr, State::Legacy},
+        {"version 10", 10, nullptr, State::Okay},
+        {"version 13 lacking humidity", 10, "UPDATE scenario SET file_version = 13", State::Inconsistent},
+        {"version 5 lacking the auto-EQ of its systems", 4, "UPDATE scenario SET file_version = 5",
+         State::Inconsistent},
+        // The check does not look at the columns of presets or listener objects.
+        {"version 12 preset without its spec column", 12, "ALTER TABLE preset DROP COLUMN device_spec_id",
+         State::Okay},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString fileName = c.fixtureVersion < 0 ? freshScenario(dir) : copyOfFixture(dir, c.fixtureVersion);
+        SqlTestConnection db(fileName);
+        if (c.edit) {
+            for (const QString &statement : QString::fromUtf8(c.edit).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                ASSERT_TRUE(db.exec(statement)) << c.name << ": " << statement.toStdString();
+        }
+        EXPECT_EQ(Qel::verifyApplicationDatabase(db.db()), c.expected) << c.name;
+    }
+    QSqlDatabase closed;
+    EXPECT_EQ(Qel::verifyApplicationDatabase(closed), State::NotOpen);
+}
+
+} // namespace

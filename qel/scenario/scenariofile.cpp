@@ -1,0 +1,129 @@
+#include "qel/scenario/scenariofile.h"
+
+#include "qel/logging.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/store/scenarioschema.h"
+#include "qel/stylehooks.h"
+#include "zan/common/exception.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Qel {
+
+namespace {
+
+constexpr Zan::PresetTypeId VirtualMatrixPresetType = 6502;
+const QString AttachedSchema = QStringLiteral("loadme");
+
+int attachedFileVersion(QSqlQuery &query)
+{
+    const QString statement = QStringLiteral("SELECT file_version FROM %1.scenario;").arg(AttachedSchema);
+    if (!query.exec(statement))
+        throw Zan::DbSelectFailed(statement + QStringLiteral(" -> ") + query.lastError().text());
+    if (!query.next())
+        throw Zan::DbSelectFailed(QStringLiteral("Failed to read file version."));
+    const QVariant stored = query.value(0);
+    query.finish();
+    bool ok = false;
+    const int version = stored.toInt(&ok);
+    // A negative or unreadable version is no scenario; its tables would copy as nothing.
+    if (!ok || version < 0)
+        throw Zan::DbSelectFailed(QStringLiteral("File version %1 is no scenario's.").arg(stored.toString()));
+    if (version > ScenarioFileVersion) {
+        throw Zan::DbTransactionFailed(
+            QStringLiteral("Attempting to load file of version %1, ours is %2").arg(version).arg(ScenarioFileVersion));
+    }
+    return version;
+}
+
+// Runs work in one transaction; any failure of ours rolls it back and is logged under what.
+template <class Work>
+bool inScenarioTransaction(QSqlDatabase db, const char *what, QtMsgType level, Work work)
+{
+    if (!db.transaction()) {
+        qCWarning(lcScenario) << what << db.lastError().text();
+        return false;
+    }
+    try {
+        work();
+    } catch (const Zan::Exception &error) {
+        if (level == QtCriticalMsg)
+            qCCritical(lcScenario) << what << error.message();
+        else
+            qCWarning(lcScenario) << what << error.message();
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        qCWarning(lcScenario) << "Commit failed:" << db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ScenarioFixtureValues defaultScenarioFixtureValues(const DCRUniversal *repository)
+{
+    ScenarioFixtureValues values;
+    if (repository)
+        values.vmPresetXml = QString::fromUtf8(repository->createEmptyXmlPreset(VirtualMatrixPresetType));
+    values.autoEqName = QCoreApplication::translate("Qel::ScenarioDbManager", "Main System");
+    values.autoEqColour = styleHooks().primaryCurveColour();
+    return values;
+}
+
+void insertScenarioFixtures(QSqlQuery &query, const ScenarioFixtureValues &fixtures)
+{
+    insertVirtualMatrixRows(query, fixtures.vmPresetXml);
+    insertAutoEqIfEmpty(query, fixtures.autoEqName, fixtures.autoEqColour);
+}
+
+bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFixtureValues &fixtures)
+{
+    // ATTACH makes an empty database of a name that does not exist.
+    if (!QFileInfo(fileName).isFile()) {
+        qCCritical(lcScenario) << "Failed attach:" << fileName << "is no file";
+        return false;
+    }
+    QSqlQuery query(db);
+    // The name is bound: quotes in it are part of the name, not of the statement.
+    if (!query.prepare(QStringLiteral("ATTACH DATABASE ? AS %1;").arg(AttachedSchema))) {
+        qCCritical(lcScenario) << "Failed attach:" << query.lastError().text();
+        return false;
+    }
+    query.addBindValue(fileName);
+    if (!query.exec()) {
+        qCCritical(lcScenario) << "Failed attach:" << query.lastError().text();
+        return false;
+    }
+    query.finish();
+
+    const bool result = inScenarioTransaction(db, "Failed to read project:", QtWarningMsg, [&] {
+        clearScenarioTables(query);
+        copyScenarioTables(query, AttachedSchema, attachedFileVersion(query));
+        insertScenarioFixtures(query, fixtures);
+        stampScenarioRow(query);
+    });
+    query.finish();
+    if (!query.exec(QStringLiteral("DETACH DATABASE %1;").arg(AttachedSchema)))
+        qCCritical(lcScenario) << "Failed to detach db:" << query.lastError().text();
+    return result;
+}
+
+bool clearScenarioData(QSqlDatabase db, const ScenarioFixtureValues &fixtures)
+{
+    qCDebug(lcScenario) << "clearProject called...";
+    return inScenarioTransaction(db, "Failed clearing DB:", QtCriticalMsg, [&] {
+        QSqlQuery query(db);
+        clearScenarioTables(query);
+        resetScenarioRow(query);
+        insertScenarioFixtures(query, fixtures);
+    });
+}
+
+} // namespace Qel

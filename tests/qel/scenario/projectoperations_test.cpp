@@ -1,0 +1,168 @@
+#include "qel/scenario/projectoperations.h"
+#include "qel/store/scenario.h"
+#include "support/logcapture.h"
+#include "support/projecttestsupport.h"
+#include "support/sqltestconnection.h"
+#include "support/testdata.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using State = Qel::ScenarioDbManager::FileState;
+
+QString fixtureCopy(const QTemporaryDir &dir, int version, const QString &name)
+{
+    const QString target = dir.filePath(name);
+    EXPECT_TRUE(QFile::copy(TestData::path(QStringLiteral("scenario/v%1.cvp").arg(version, 2, 10, QLatin1Char('0'))), target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+QString toolDump(const QString &fileName)
+{
+    return sqliteTool(fileName, QStringLiteral(".dump"));
+}
+
+TEST(ProjectOperations, SummaryTexts)
+{
+    struct Case
+    {
+        const char *name;
+        int counts[4];
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"My System Setup", {0, 0, 0, 0}, "<h3>My System Setup</h3>(Empty)"},
+        {"Show", {2, 0, 1, 0}, "<h3>Show</h3>2&nbsp;Speaker&nbsp;System(s), 1&nbsp;Audience&nbsp;Area(s)"},
+        {"Show", {0, 3, 0, 7}, "<h3>Show</h3>3&nbsp;DSP&nbsp;Amp(s), 7&nbsp;Preset(s)"},
+        {"<b>Tom & \"Jerry\"</b>", {0, 0, 0, 0}, "<h3>&lt;b&gt;Tom &amp; &quot;Jerry&quot;&lt;/b&gt;</h3>(Empty)"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Qel::summaryHtml(QString::fromUtf8(c.name), c.counts[0], c.counts[1], c.counts[2], c.counts[3]),
+                  QString::fromUtf8(c.expected))
+            << c.name;
+    }
+}
+
+TEST(ProjectOperations, FirstStartMakesTheWorkingDatabase)
+{
+    const QString fnam = Qel::ScenarioDbManager::standardProjectFnam();
+    QFile::remove(fnam);
+    {
+        const auto manager = Qel::makeProjectDbManager(projectTestRepository(), nullptr);
+        EXPECT_EQ(manager->connectionName(), QStringLiteral("scenario"));
+        EXPECT_EQ(Qel::fileState(*manager), State::Okay);
+        EXPECT_EQ(Qel::compileHtmlSummary(*manager), QStringLiteral("<h3>My System Setup</h3>(Empty)"));
+    }
+    ASSERT_TRUE(QFile::exists(fnam));
+    SqlTestConnection db(fnam);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT name || ',' || file_version FROM scenario")).toString(),
+              QStringLiteral("My System Setup,17"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT count(*) FROM device WHERE id = 1")).toInt(), 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT count(*) FROM preset WHERE id = 1")).toInt(), 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT name FROM auto_eq")).toString(), QStringLiteral("Main System"));
+}
+
+TEST(ProjectOperations, ReadonlyManagersAreNumberedAndReportTheirFile)
+{
+    QTemporaryDir dir;
+    const QString tooNew = fixtureCopy(dir, 17, QStringLiteral("new.cvp"));
+    ASSERT_TRUE(SqlTestConnection(tooNew).exec(QStringLiteral("UPDATE scenario SET file_version = 18")));
+    const QString noRouting = fixtureCopy(dir, 17, QStringLiteral("norouting.cvp"));
+    ASSERT_TRUE(SqlTestConnection(noRouting).exec(QStringLiteral("DROP TABLE routing")));
+
+    struct Case
+    {
+        const char *name;
+        QString file;
+        State expected;
+        const char *scenarioName; // the row the manager offers, or none
+    };
+    const Case cases[] = {
+        {"version 17", fixtureCopy(dir, 17, QStringLiteral("v17.cvp")), State::Okay, "Old Show"},
+        {"version 4", fixtureCopy(dir, 4, QStringLiteral("v4.cvp")), State::Legacy, "Old Show"},
+        {"version 18", tooNew, State::TooNew, "Old Show"},
+        {"missing table", noRouting, State::Inconsistent, nullptr},
+        {"unreadable path", dir.filePath(QStringLiteral("none/x.cvp")), State::NotOpen, nullptr},
+    };
+    int previous = -1;
+    for (const Case &c : cases) {
+        const auto manager = Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, c.file);
+        const QString name = manager->connectionName();
+        ASSERT_TRUE(name.startsWith(QStringLiteral("readonly_scenario_"))) << c.name;
+        const int number = name.mid(18).toInt();
+        if (previous >= 0) {
+            EXPECT_EQ(number, previous + 1) << c.name;
+        }
+        previous = number;
+        EXPECT_EQ(Qel::fileState(*manager), c.expected) << c.name;
+        if (c.scenarioName) {
+            ASSERT_TRUE(manager->scenario()) << c.name;
+            EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QString::fromUtf8(c.scenarioName));
+        }
+    }
+    // A read-only manager writes nothing, version included.
+    EXPECT_EQ(SqlTestConnection(dir.filePath(QStringLiteral("v4.cvp"))).value(QStringLiteral("SELECT file_version FROM scenario")).toInt(), 4);
+}
+
+TEST(ProjectOperations, WrittenProjectReadsBackIdentically)
+{
+    if (sqliteTool(QStringLiteral(":memory:"), QStringLiteral("SELECT 1")).isNull())
+        GTEST_SKIP() << "the sqlite3 command-line tool is not installed";
+    QTemporaryDir dir;
+    const auto source = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    ASSERT_EQ(Qel::fileState(*source), State::Okay);
+    EXPECT_TRUE(source->connectionName().startsWith(QStringLiteral("tmp_scenario_")));
+    // Fill it from an old project, then edit it.
+    ASSERT_TRUE(Qel::readProject(*source, fixtureCopy(dir, 16, QStringLiteral("old.cvp"))));
+    ASSERT_TRUE(source->scenario()->set(QStringLiteral("name"), QStringLiteral("Round \"trip\"")));
+
+    const QString written = dir.filePath(QStringLiteral("it's \"saved\".cvp"));
+    ASSERT_TRUE(Qel::writeProject(*source, written));
+    EXPECT_EQ(sqliteTool(written, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(sqliteTool(written, QStringLiteral("PRAGMA foreign_key_check")), QString());
+
+    const auto target = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    QSignalSpy reloaded(target.get(), &Qel::ScenarioDbManager::modelsReloaded);
+    ASSERT_TRUE(Qel::readProject(*target, written));
+    EXPECT_EQ(reloaded.count(), 1);
+    EXPECT_EQ(target->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Round \"trip\""));
+    EXPECT_EQ(toolDump(target->database().databaseName()), toolDump(written));
+    EXPECT_EQ(Qel::fileState(*target), State::Okay);
+}
+
+TEST(ProjectOperations, FailedReadKeepsTheDataAndStillReloads)
+{
+    QTemporaryDir dir;
+    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    ASSERT_TRUE(Qel::readProject(*manager, fixtureCopy(dir, 17, QStringLiteral("base.cvp"))));
+    const QString before = toolDump(manager->database().databaseName());
+    const QString tooNew = fixtureCopy(dir, 17, QStringLiteral("new.cvp"));
+    ASSERT_TRUE(SqlTestConnection(tooNew).exec(QStringLiteral("UPDATE scenario SET file_version = 18, name = 'New'")));
+
+    QSignalSpy reloaded(manager.get(), &Qel::ScenarioDbManager::modelsReloaded);
+    QSignalSpy summary(manager.get(), &Qel::ScenarioDbManager::summaryChanged);
+    EXPECT_FALSE(Qel::readProject(*manager, tooNew));
+    EXPECT_EQ(reloaded.count(), 1);
+    EXPECT_GE(summary.count(), 1);
+    EXPECT_EQ(toolDump(manager->database().databaseName()), before);
+    EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Old Show"));
+}
+
+TEST(ProjectOperations, ClearKeepsTheListenerColourIndex)
+{
+    QTemporaryDir dir;
+    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    ASSERT_TRUE(Qel::readProject(*manager, fixtureCopy(dir, 17, QStringLiteral("base.cvp"))));
+    ASSERT_TRUE(Qel::clearProject(*manager));
+    EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("My System Setup"));
+    EXPECT_EQ(manager->scenario()->get(QStringLiteral("listener_colour_index")).toInt(), 3);
+    EXPECT_EQ(Qel::compileHtmlSummary(*manager), QStringLiteral("<h3>My System Setup</h3>(Empty)"));
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "qel/scenario/scenariofile.h"
+#include "qel/store/scenarioschema.h"
+#include "qel/stylehooks.h"
+#include "support/logcapture.h"
+#include "support/projecttestsupport.h"
+#include "support/sqltestconnection.h"
+#include "support/testdata.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const Qel::ScenarioFixtureValues Fixtures{QStringLiteral("<?xml version=\"1.0\"?><preset type=\"6502\"/>"),
+                                          QStringLiteral("Main System"), QColor(Qt::yellow)};
+
+// Every row of every scenario table as text.
+QStringList dump(const QSqlDatabase &db)
+{
+    QStringList rows;
+    for (const Qel::ScenarioTable &table : Qel::scenarioTables()) {
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table.name)));
+        while (query.next()) {
+            QStringList values{table.name};
+            for (int i = 0; i < query.record().count(); ++i)
+                values << query.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+class ScenarioFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(work.exec(QStringLiteral("PRAGMA foreign_keys=ON;")));
+        ASSERT_TRUE(work.exec(QStringLiteral("PRAGMA synchronous=OFF;")));
+        Qel::createScenarioSchema(work.db());
+        QSqlQuery query(work.db());
+        Qel::insertScenarioFixtures(query, Fixtures);
+        // Data of the working scenario that a failed read must leave as it is.
+        ASSERT_TRUE(work.exec(QStringLiteral("INSERT INTO dsp (id, device_type_id, unique_id) VALUES (1, 65, 77)")));
+        ASSERT_TRUE(work.exec(QStringLiteral("INSERT INTO device VALUES (2, 0, 'Working amp', 1)")));
+        ASSERT_TRUE(work.exec(QStringLiteral("INSERT INTO routing VALUES (1, 1, 'vm.direct', 2, 'hwi.3', 'unknown')")));
+        ASSERT_TRUE(work.exec(QStringLiteral("UPDATE scenario SET name = 'Working', listener_colour_index = 5")));
+    }
+
+    QString fixture(int version, const QString &name)
+    {
+        const QString target = dir.filePath(name);
+        EXPECT_TRUE(QFile::copy(TestData::path(QStringLiteral("scenario/v%1.cvp").arg(version, 2, 10, QLatin1Char('0'))),
+                                target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    QTemporaryDir dir;
+    SqlTestConnection work{dir.filePath(QStringLiteral("scenario"))};
+};
+
+TEST_F(ScenarioFileTest, OlderFileReplacesTheDataAndIsStamped)
+{
+    const QString file = fixture(10, QStringLiteral("it's \"quoted\".cvp"));
+    ASSERT_TRUE(Qel::readScenarioFile(work.db(), file, Fixtures));
+
+    for (const char *table : {"preset_device_spec", "preset_device_spec_component", "device_group_devices",
+                              "auto_eq_biquad", "listener_object_average"}) {
+        EXPECT_EQ(work.value(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt(), 0) << table;
+    }
+    EXPECT_EQ(work.value(QStringLiteral("SELECT group_concat(name) FROM device")).toString(),
+              QStringLiteral("Virtual Matrix,Amp 1,Left,Right,Amp 2"));
+    EXPECT_EQ(work.value(QStringLiteral("SELECT file_version || ',' || file_vendor_id || ',' || name || ',' || "
+                                        "humidity || ',' || spectrum_splrange_lo FROM scenario"))
+                  .toString(),
+              QStringLiteral("17,49,Old Show,60.0,55.0"));
+    // The file is read, never written.
+    EXPECT_EQ(SqlTestConnection(file).value(QStringLiteral("SELECT file_version FROM scenario")).toInt(), 10);
+    // Nothing stays attached.
+    EXPECT_EQ(work.value(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'loadme'")).toInt(), 0);
+}
+
+TEST_F(ScenarioFileTest, FilesThatCannotBeReadLeaveTheDataAsItWas)
+{
+    const QStringList before = dump(work.db());
+
+    const QString tooNew = fixture(17, QStringLiteral("new.cvp"));
+    ASSERT_TRUE(SqlTestConnection(tooNew).exec(QStringLiteral("UPDATE scenario SET file_version = 18")));
+    const QString negative = fixture(17, QStringLiteral("negative.cvp"));
+    ASSERT_TRUE(SqlTestConnection(negative).exec(QStringLiteral("UPDATE scenario SET file_version = -1")));
+    const QString noRow = fixture(17, QStringLiteral("norow.cvp"));
+    ASSERT_TRUE(SqlTestConnection(noRow).exec(QStringLiteral("DELETE FROM scenario")));
+    const QString noScenario = fixture(17, QStringLiteral("noscenario.cvp"));
+    ASSERT_TRUE(SqlTestConnection(noScenario).exec(QStringLiteral("DROP TABLE scenario")));
+    const QString lacking = fixture(12, QStringLiteral("lacking.cvp"));
+    {
+        SqlTestConnection db(lacking);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE scenario SET file_version = 13")));
+    }
+    const QString dangling = fixture(17, QStringLiteral("dangling.cvp"));
+    ASSERT_TRUE(SqlTestConnection(dangling).exec(QStringLiteral("INSERT INTO routing VALUES (9, 1, 'vm.direct', 99, 'hwi.3', 0)")));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.cvp"));
+    {
+        QByteArray bytes = TestData::read(QStringLiteral("scenario/v17.cvp"));
+        bytes.truncate(bytes.size() / 3);
+        for (int i = 1024; i < bytes.size(); i += 97)
+            bytes[i] = char(bytes[i] ^ 0x5a);
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const QString text = dir.filePath(QStringLiteral("text.cvp"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a database at all");
+    }
+
+    struct Case
+    {
+        const char *name;
+        QString file;
+        const char *log;
+    };
+    const Case cases[] = {
+        {"version 18", tooNew, "Attempting to load file of version 18, ours is 17"},
+        {"version -1", negative, "Failed to read project:"},
+        {"no scenario row", noRow, "Failed to read file version."},
+        {"no scenario table", noScenario, "Failed to read project:"},
+        {"column of its version missing", lacking, "Failed to read project:"},
+        {"routing into a device that is not there", dangling, "Failed to read project:"},
+        {"damaged", damaged, nullptr},
+        {"no database", text, nullptr},
+        {"missing", dir.filePath(QStringLiteral("missing.cvp")), "Failed attach:"},
+    };
+    for (const Case &c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(Qel::readScenarioFile(work.db(), c.file, Fixtures)) << c.name;
+        EXPECT_EQ(dump(work.db()), before) << c.name;
+        if (c.log) {
+            EXPECT_TRUE(log.text().contains(QString::fromUtf8(c.log))) << c.name << "\n" << log.text().toStdString();
+        }
+        EXPECT_EQ(work.value(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'loadme'")).toInt(), 0) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.cvp"))));
+    // The connection is usable afterwards: no transaction was left open.
+    EXPECT_TRUE(work.db().transaction());
+    EXPECT_TRUE(work.db().rollback());
+}
+
+TEST_F(ScenarioFileTest, ClearKeepsTheListenerColourIndexAndTheFixtures)
+{
+    ASSERT_TRUE(work.exec(QStringLiteral("DELETE FROM auto_eq")));
+    ASSERT_TRUE(Qel::clearScenarioData(work.db(), Fixtures));
+    EXPECT_EQ(work.value(QStringLiteral("SELECT name || ',' || listener_colour_index || ',' || file_version FROM scenario"))
+                  .toString(),
+              QStringLiteral("My System Setup,5,17"));
+    EXPECT_EQ(work.value(QStringLiteral("SELECT group_concat(id || ':' || name) FROM device")).toString(),
+              QStringLiteral("1:Virtual Matrix"));
+    EXPECT_EQ(work.value(QStringLiteral("SELECT group_concat(name) FROM preset")).toString(),
+              QStringLiteral("Virtual Matrix Preset"));
+    EXPECT_EQ(work.value(QStringLiteral("SELECT name || colour FROM auto_eq")).toString(), QStringLiteral("Main System#ffff00"));
+    EXPECT_EQ(work.value(QStringLiteral("SELECT count(*) FROM routing")).toInt() + work.value(QStringLiteral("SELECT count(*) FROM dsp")).toInt(), 0);
+}
+
+TEST_F(ScenarioFileTest, FailuresPartWayRollBack)
+{
+    const QStringList before = dump(work.db());
+    // Deleting the routing fails part-way through both operations.
+    ASSERT_TRUE(work.exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON routing BEGIN SELECT RAISE(ABORT, 'kept'); END")));
+    {
+        LogCapture log;
+        EXPECT_FALSE(Qel::clearScenarioData(work.db(), Fixtures));
+        EXPECT_TRUE(log.has(QtCriticalMsg, {"Failed clearing DB:", "kept"})) << log.text().toStdString();
+    }
+    EXPECT_EQ(dump(work.db()), before);
+    {
+        LogCapture log;
+        EXPECT_FALSE(Qel::readScenarioFile(work.db(), fixture(17, QStringLiteral("good.cvp")), Fixtures));
+        EXPECT_TRUE(log.has(QtWarningMsg, {"Failed to read project:", "kept"})) << log.text().toStdString();
+    }
+    EXPECT_EQ(dump(work.db()), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScenarioFixtureValues, ProgramDefaults)
+{
+    const Qel::ScenarioFixtureValues values = Qel::defaultScenarioFixtureValues(nullptr);
+    EXPECT_EQ(values.autoEqName, QStringLiteral("Main System"));
+    EXPECT_EQ(values.autoEqColour, Qel::styleHooks().primaryCurveColour());
+    EXPECT_TRUE(values.vmPresetXml.isEmpty());
+    const QString xml = Qel::defaultScenarioFixtureValues(projectTestRepository()).vmPresetXml;
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<?xml"))) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("6502"))) << xml.left(400).toStdString();
+}
+
+} // namespace
