@@ -2,6 +2,7 @@
 
 #include "qel/logging.h"
 
+#include <QLineF>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTransform>
@@ -67,14 +68,76 @@ QPainterPath sectorArcPath(const QPointF &centre, double radiusM, double dirPhiD
     return path;
 }
 
+namespace {
+
+// One piece of a path as QPainterPath measures it: a cubic (lines as cubics with control points at the
+// thirds) and its length.
+struct Piece
+{
+    QPointF p0, p1, p2, p3;
+    double length;
+
+    QPointF at(double t) const
+    {
+        const double u = 1.0 - t;
+        return u * u * u * p0 + 3.0 * u * u * t * p1 + 3.0 * u * t * t * p2 + t * t * t * p3;
+    }
+};
+
+double measured(const QPointF &from, const QPointF &c1, const QPointF &c2, const QPointF &to)
+{
+    QPainterPath piece(from);
+    piece.cubicTo(c1, c2, to);
+    return piece.length();
+}
+
+QVector<Piece> piecesOf(const QPainterPath &path)
+{
+    QVector<Piece> pieces;
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF from = path.elementAt(i - 1);
+        if (e.isLineTo()) {
+            const QPointF to = e;
+            const QPointF delta = to - from;
+            pieces.append({from, from + delta / 3, from + 2 * delta / 3, to, QLineF(from, to).length()});
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPointF c1 = e;
+            const QPointF c2 = path.elementAt(i + 1);
+            const QPointF to = path.elementAt(i + 2);
+            pieces.append({from, c1, c2, to, measured(from, c1, c2, to)});
+            i += 2;
+        }
+    }
+    return pieces;
+}
+
+} // namespace
+
 void appendPointsAlongPath(QVector<QPointF> &points, const QPainterPath &path, double resolution)
 {
-    const double count = std::ceil(path.length() * resolution);
+    const double total = path.length();
+    const double count = std::ceil(total * resolution);
     if (!(count > 0.0) || count > MaxAreaSamples)
         return;
     const int m = int(count);
-    for (int j = 0; j < m; ++j)
-        points.append(path.pointAtPercent((j + 0.5) / m));
+    // The points QPainterPath::pointAtPercent gives at (j + 0.5)/m, found in one walk along the pieces
+    // instead of one walk per point: the piece is the first whose end reaches the fraction, the place
+    // on it the remaining length over its own length, as a cubic parameter.
+    const QVector<Piece> pieces = piecesOf(path);
+    if (pieces.isEmpty())
+        return;
+    int piece = 0;
+    double before = 0.0;
+    for (int j = 0; j < m; ++j) {
+        const double t = (j + 0.5) / m;
+        while (piece + 1 < pieces.size() && (before + pieces[piece].length) / total < t) {
+            before += pieces[piece].length;
+            ++piece;
+        }
+        const double realT = (total * t - before) / pieces[piece].length;
+        points.append(pieces[piece].at(qBound(0.0, realT, 1.0)));
+    }
 }
 
 QVector<QPointF> fanArcPoints(const QPointF &centre, double innerM, double widthM, double slopeLengthM,

@@ -57,14 +57,26 @@ double QuadShape::totalLengthM() const
     return std::sqrt(riseM * riseM + lengthM * lengthM);
 }
 
+QuadShape::Plane::Plane(const QuadShape &shape)
+    : m_origin(shape.frontLeft())
+    , m_direction(QVector2D(shape.frontRight() - shape.frontLeft()).normalized())
+    , m_posZM(shape.placement.posZM)
+    , m_slope(shape.riseM / shape.lengthM)
+    , m_level(!(shape.lengthM > 0.0))
+{
+}
+
+double QuadShape::Plane::zAt(const QPointF &point) const
+{
+    if (m_level)
+        return m_posZM;
+    const float distance = QVector2D(point).distanceToLine(m_origin, m_direction);
+    return m_posZM + double(distance) * m_slope;
+}
+
 double QuadShape::zAtPoint(const QPointF &point) const
 {
-    if (!(lengthM > 0.0))
-        return placement.posZM;
-    const QPointF fl = frontLeft();
-    const QVector2D direction = QVector2D(frontRight() - fl).normalized();
-    const float distance = QVector2D(point).distanceToLine(QVector2D(fl), direction);
-    return placement.posZM + double(distance) * (riseM / lengthM);
+    return Plane(*this).zAt(point);
 }
 
 QPointF QuadShape::centrePoint() const
@@ -105,6 +117,7 @@ QVector<QVector3D> QuadShape::rowSamples(double resolution, RowCount count, cons
     const long rows = nL + 3;
     const QPointF d = axis();
     const QPointF n = leftNormal();
+    const Plane plane(*this);
     QVector<QVector3D> points;
     for (long i = 0; i < rows; ++i) {
         const double f = (i + 0.5) / rows;
@@ -120,7 +133,7 @@ QVector<QVector3D> QuadShape::rowSamples(double resolution, RowCount count, cons
             continue;
         for (int j = 0; j < int(m); ++j) {
             const QPointF p = e1 + ((j + 0.5) / m) * span;
-            points.append(QVector3D(float(p.x()), float(p.y()), float(zAtPoint(p))));
+            points.append(QVector3D(float(p.x()), float(p.y()), float(plane.zAt(p))));
         }
     }
     return points;

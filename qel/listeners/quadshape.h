@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QVector>
+#include <QVector2D>
 #include <QVector3D>
 
 namespace Qel {
@@ -46,6 +47,21 @@ public:
     double area() const;
     // K, FL, FR, BR, BL, P, the middle of the right side, K, the middle of the left side.
     QVector<QPointF> handles() const;
+
+    // zAtPoint with what it needs computed once, for many points.
+    class Plane
+    {
+    public:
+        explicit Plane(const QuadShape &shape);
+        double zAt(const QPointF &point) const;
+
+    private:
+        QVector2D m_origin;
+        QVector2D m_direction;
+        double m_posZM;
+        double m_slope;
+        bool m_level;
+    };
 
     // How many points a row across the shape gets from its width times the resolution.
     enum class RowCount { Ceiling, Nearest };

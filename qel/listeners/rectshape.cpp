@@ -147,13 +147,14 @@ QVector<QVector3D> RectShape::positionSamples(double resolution) const
     const long columns = nW + 3;
     const long rows = nL + 3;
     const QPointF along = lengthM * q.axis();
+    const QuadShape::Plane plane(q);
     QVector<QVector3D> points;
     points.reserve(int(columns * rows));
     for (long i = 0; i < columns; ++i) {
         const QPointF columnStart = fr + ((i + 0.5) / columns) * across;
         for (long j = 0; j < rows; ++j) {
             const QPointF p = columnStart + ((j + 0.5) / rows) * along;
-            points.append(QVector3D(float(p.x()), float(p.y()), float(q.zAtPoint(p))));
+            points.append(QVector3D(float(p.x()), float(p.y()), float(plane.zAt(p))));
         }
     }
     return points;
