@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cmath>
+#include <random>
 
 using Qel::AnnularSectorShape;
 using Qel::SectorShape;
@@ -289,6 +290,29 @@ TEST(AnnularSectorShape, SamplesLieOnRingsBetweenTheArcs)
         EXPECT_NEAR(std::hypot(samples[i].x(), samples[i].y()), 9.6875, 5e-3) << i;
     EXPECT_LT(std::hypot(samples[samples.size() - 17].x(), samples[samples.size() - 17].y()), 9.5);
     EXPECT_TRUE(AnnularSectorShape().positionSamples(0.0).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The sampling walks the path's pieces once; its points must be those QPainterPath gives for each
+// fraction on its own.
+TEST(PointsAlongPath, AreThePointsOfPointAtPercent)
+{
+    std::mt19937 engine(11);
+    std::uniform_real_distribution<double> angle(-400, 400), radius(0.01, 60), resolution(0.05, 4);
+    for (int round = 0; round < 300; ++round) {
+        const QPainterPath path =
+            Qel::sectorArcPath(QPointF(angle(engine) / 10, angle(engine) / 10), radius(engine), angle(engine), angle(engine));
+        const double r = resolution(engine);
+        QVector<QPointF> points;
+        Qel::appendPointsAlongPath(points, path, r);
+        const int m = int(std::ceil(path.length() * r));
+        ASSERT_EQ(points.size(), m) << round;
+        for (int j = 0; j < m; ++j)
+            ASSERT_TRUE(pointNear(points[j], path.pointAtPercent((j + 0.5) / m), 1e-9)) << round << " " << j;
+    }
 }
 
 } // namespace
