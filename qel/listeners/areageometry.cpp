@@ -116,6 +116,9 @@ QVector<Piece> piecesOf(const QPainterPath &path)
 
 void appendPointsAlongPath(QVector<QPointF> &points, const QPainterPath &path, double resolution)
 {
+    const QRectF extent = path.controlPointRect();
+    if (!(extent.width() <= 2.0 * MaxArcRadiusM && extent.height() <= 2.0 * MaxArcRadiusM))
+        return;
     const double total = path.length();
     const double count = std::ceil(total * resolution);
     if (!(count > 0.0) || count > MaxAreaSamples)
@@ -154,6 +157,11 @@ QVector<QPointF> fanArcPoints(const QPointF &centre, double innerM, double width
     }
     if (ringSteps < -3.0)
         return {};
+    if (std::abs(innerM) + std::abs(widthM) > MaxArcRadiusM) {
+        qCWarning(lcListeners) << "No samples for the" << kind << "area: its arcs reach" << std::abs(innerM) + std::abs(widthM)
+                               << "m";
+        return {};
+    }
     if (!sampleCountAllowed((std::max(ringSteps, 0.0) + 4.0) * (arcSteps + 2.0), kind))
         return {};
     const long n = std::lround(ringSteps);
@@ -164,6 +172,8 @@ QVector<QPointF> fanArcPoints(const QPointF &centre, double innerM, double width
     for (long i = 0; i < rings; ++i) {
         const double radius = (i + 0.5) * widthM / rings + innerM;
         appendPointsAlongPath(points, sectorArcPath(centre, radius, dirPhiDeg, thetaDeg), resolution);
+        if (!sampleCountAllowed(points.size(), kind))
+            return {};
     }
     return points;
 }

@@ -14,6 +14,9 @@ namespace Qel {
 constexpr double RadPerDeg = 0.017453292519943295;
 // Every editing path keeps lengths, widths and radii at this size or more.
 constexpr double MinAreaSizeM = 0.01;
+// Arcs larger than this are not sampled: Qt measures a curve by halving it until each piece is within
+// 0.01 of its chord, which for an arc of astronomic radius never ends in practice.
+constexpr double MaxArcRadiusM = 1.0e6;
 // More sample points than this are refused: a stored size from a file could ask for any number.
 constexpr double MaxAreaSamples = 1.0e6;
 
@@ -49,12 +52,12 @@ QPolygonF flattenedPolygon(const QPainterPath &path);
 QPainterPath sectorArcPath(const QPointF &centre, double radiusM, double dirPhiDeg, double thetaDeg);
 
 // Appends ceil(length · resolution) points spread evenly along the path, each in the middle of its
-// stretch; nothing when that count is not positive.
+// stretch; nothing when that count is not positive or the path is larger than arcs may be.
 void appendPointsAlongPath(QVector<QPointF> &points, const QPainterPath &path, double resolution);
 
 // The sample points of a fan: N = round(slopeLengthM · resolution) + 3 arcs (none when that round is
 // below −2) at the radii innerM + (i + 0.5) · widthM / N, from the inside out, each with the points of
-// appendPointsAlongPath; kind names the area in a warning about too many points.
+// appendPointsAlongPath; kind names the area in a warning about too many points or too large arcs.
 QVector<QPointF> fanArcPoints(const QPointF &centre, double innerM, double widthM, double slopeLengthM,
                               double dirPhiDeg, double thetaDeg, double resolution, const char *kind);
 

@@ -131,6 +131,9 @@ QVector<QVector3D> QuadShape::rowSamples(double resolution, RowCount count, cons
         const double m = count == RowCount::Ceiling ? std::ceil(steps) : std::round(steps);
         if (!(m > 0.0))
             continue;
+        // Rows measured from points far out in the plan may come out longer than the sizes promised.
+        if (!sampleCountAllowed(points.size() + m, kind))
+            return {};
         for (int j = 0; j < int(m); ++j) {
             const QPointF p = e1 + ((j + 0.5) / m) * span;
             points.append(QVector3D(float(p.x()), float(p.y()), float(plane.zAt(p))));

@@ -316,3 +316,23 @@ TEST(PointsAlongPath, AreThePointsOfPointAtPercent)
 }
 
 } // namespace
+
+namespace {
+
+// Qt measures arc lengths by halving curves until they are flat to 0.01 m: an arc of astronomic radius
+// (a fuzzed file) would never finish, so it gives no samples.
+TEST(SectorShape, ArcsOfAstronomicRadiusGiveNoSamples)
+{
+    SectorShape s;
+    s.radiusM = 3.96e30;
+    s.thetaDeg = 1e6;
+    EXPECT_TRUE(s.positionSamples(2.4e-212).isEmpty());
+    AnnularSectorShape a;
+    a.outerRadiusM = 2e6;
+    EXPECT_TRUE(a.positionSamples(1e-9).isEmpty());
+    QVector<QPointF> points;
+    Qel::appendPointsAlongPath(points, Qel::sectorArcPath({0, 0}, 5e6, 0, 90), 1e-9);
+    EXPECT_TRUE(points.isEmpty());
+}
+
+} // namespace

@@ -219,4 +219,13 @@ TEST(TrapeziumShape, LowNegativeAndImpossibleResolutionsGiveNoSamples)
     }
 }
 
+TEST(TrapeziumShape, RowsFarOutInThePlanNeverAskForUnboundedCounts)
+{
+    // Row widths measured between points near 1e300 overflow although the stored widths are small.
+    TrapeziumShape t = newTrapezium(Form::Symmetric);
+    t.placement.pos = {1e300, -1e300};
+    t.placement.dirPhiDeg = 45;
+    EXPECT_LE(t.positionSamples(1.0).size(), 1000000);
+}
+
 } // namespace
