@@ -6,6 +6,7 @@ namespace Qel {
 Q_LOGGING_CATEGORY(lcBeam, "corvana.beam", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcCusCon, "corvana.cuscon", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcFirmware, "corvana.firmware", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcListeners, "corvana.listeners", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcProject, "corvana.project", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcPresetStore, "corvana.presetstore", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSignalFlow, "corvana.signalflow", QtInfoMsg)

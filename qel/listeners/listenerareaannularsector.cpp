@@ -1,0 +1,168 @@
+#include "qel/listeners/listenerareaannularsector.h"
+
+#include "qel/listeners/listenericons.h"
+#include "qel/store/sqlfunctions.h"
+
+#include <QSqlQuery>
+
+namespace Qel {
+
+ListenerAreaAnnularSector::ListenerAreaAnnularSector(ListenerObjectsModel *model, const QSqlRecord &record)
+    : ListenerAreaObject(model, record)
+    , m_affected({{QStringLiteral("geom.pos_x"), {QStringLiteral("calc.l_total")}},
+                  {QStringLiteral("geom2.pos_x"), {QStringLiteral("calc.l_total")}},
+                  {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}})
+{
+    setIconColour(colour());
+}
+
+QVariant ListenerAreaAnnularSector::getBySectorColId(SectorColId id) const
+{
+    if (id == OuterRadius)
+        return keptRecord(QStringLiteral("geom2")).value(0);
+    return keptRecord(QStringLiteral("geom")).value(int(id));
+}
+
+void ListenerAreaAnnularSector::setIconColour(const QColor &fill)
+{
+    m_icon = paintedIcon(annularSectorPixmap, fill);
+}
+
+void ListenerAreaAnnularSector::saveVertices()
+{
+    updateVertexRow(keptRecord(QStringLiteral("geom")), 0);
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("UPDATE listener_object_geometry SET pos_x = ? WHERE listener_object_id=? AND vertex_no=1;"));
+    query.addBindValue(getBySectorColId(OuterRadius));
+    query.addBindValue(myId());
+    execOrThrow(query);
+}
+
+AnnularSectorShape ListenerAreaAnnularSector::shape() const
+{
+    AnnularSectorShape s;
+    s.placement = placement();
+    s.innerRadiusM = getBySectorColId(InnerRadius).toDouble();
+    s.thetaDeg = getBySectorColId(Theta).toDouble();
+    s.riseM = getBySectorColId(Height).toDouble();
+    s.outerRadiusM = getBySectorColId(OuterRadius).toDouble();
+    return s;
+}
+
+void ListenerAreaAnnularSector::save()
+{
+    saveVertices();
+    ListenerObject::save();
+}
+
+QSqlRecord ListenerAreaAnnularSector::selectRecord(const QString &prefix) const
+{
+    if (!prefix.startsWith(QLatin1String("geom")))
+        return ListenerObject::selectRecord(prefix);
+    if (prefix == QLatin1String("geom"))
+        return selectVertexRow(GeometryColumns, 0);
+    return selectVertexRow({QStringLiteral("pos_x")}, 1);
+}
+
+QStringList ListenerAreaAnnularSector::fieldsAffectedBy(const QString &key) const
+{
+    return m_affected.value(key);
+}
+
+void ListenerAreaAnnularSector::clean(const QString &key, QVariant &value)
+{
+    value = shape().cleaned(key, value);
+}
+
+void ListenerAreaAnnularSector::prepareSetting(const QString &key, const QVariant &value)
+{
+    if (key == QLatin1String("colour"))
+        setIconColour(QColor(value.toString()));
+}
+
+QVariant ListenerAreaAnnularSector::getCalculated(const QString &name) const
+{
+    const QVariant value = shape().calculated(name);
+    return value.isValid() ? value : ListenerAreaObject::getCalculated(name);
+}
+
+std::pair<QSet<QString>, QVariant> ListenerAreaAnnularSector::cleanAndSetCalculated(const QString &name,
+                                                                                    const QVariant &value)
+{
+    const auto next = shape().withCalculated(name, value.toDouble());
+    return {setInternal(QStringLiteral("geom2.pos_x"), next.first.outerRadiusM), next.second};
+}
+
+QVector<QSqlRecord> ListenerAreaAnnularSector::geometryRecords() const
+{
+    return {keptRecord(QStringLiteral("geom")), keptRecord(QStringLiteral("geom2"))};
+}
+
+QIcon ListenerAreaAnnularSector::icon() const
+{
+    return m_icon;
+}
+
+double ListenerAreaAnnularSector::zAtPoint(const QPointF &point) const
+{
+    return shape().zAtPoint(point);
+}
+
+QPointF ListenerAreaAnnularSector::centrePoint() const
+{
+    return shape().centrePoint();
+}
+
+bool ListenerAreaAnnularSector::hasStraightEdges() const
+{
+    return false;
+}
+
+double ListenerAreaAnnularSector::area() const
+{
+    return shape().area();
+}
+
+QVector<QPointF> ListenerAreaAnnularSector::handles() const
+{
+    return shape().handles();
+}
+
+QPainterPath ListenerAreaAnnularSector::xyPainterPath() const
+{
+    return shape().xyPainterPath();
+}
+
+QSet<QString> ListenerAreaAnnularSector::setHandlePosInternal(int index, const QPointF &point)
+{
+    if (index == 0)
+        return ListenerAreaObject::setHandlePosInternal(index, point);
+    if (index < 1 || index > 8)
+        return {};
+    // Per handle from 1: the radius it sets (if any), and whether it swings an edge.
+    static const struct
+    {
+        const char *radiusKey;
+        bool swings;
+    } writes[] = {{"geom2.pos_x", true}, {"geom2.pos_x", true}, {"geom.pos_x", true}, {"geom.pos_x", true},
+                  {"geom.pos_x", false}, {"geom2.pos_x", false}, {nullptr, true}, {nullptr, true}};
+    const AnnularSectorShape next = shape().withHandleAt(index, point);
+    const auto &w = writes[index - 1];
+    QVector<QPair<QString, double>> values;
+    if (w.radiusKey) {
+        const QString key = QString::fromLatin1(w.radiusKey);
+        values.append({key, key == QLatin1String("geom.pos_x") ? next.innerRadiusM : next.outerRadiusM});
+    }
+    if (w.swings) {
+        values.append({QStringLiteral("dir_phi"), next.placement.dirPhiDeg});
+        values.append({QStringLiteral("geom.pos_y"), next.thetaDeg});
+    }
+    return writeAll(values);
+}
+
+QVector<QVector3D> ListenerAreaAnnularSector::positionSamples(double resolution) const
+{
+    return shape().positionSamples(resolution);
+}
+
+} // namespace Qel

@@ -1,0 +1,160 @@
+#include "qel/listeners/listenerareaobject.h"
+
+#include "qel/listeners/areageometry.h"
+#include "qel/listeners/listenericons.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/logging.h"
+#include "qel/store/sqlfunctions.h"
+#include "qel/stylehooks.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace Qel {
+
+const QStringList ListenerAreaObject::GeometryColumns = {QStringLiteral("pos_x"), QStringLiteral("pos_y"),
+                                                         QStringLiteral("pos_z")};
+
+ListenerAreaObject::ListenerAreaObject(ListenerObjectsModel *model, const QSqlRecord &record)
+    : ListenerObject(model, record)
+{
+}
+
+QVector<QVector3D> ListenerAreaObject::rawVertices() const
+{
+    QVector<QVector3D> vertices;
+    for (const QSqlRecord &record : geometryRecords())
+        vertices.append(QVector3D(record.value(QStringLiteral("pos_x")).toFloat(),
+                                  record.value(QStringLiteral("pos_y")).toFloat(),
+                                  record.value(QStringLiteral("pos_z")).toFloat()));
+    return vertices;
+}
+
+bool ListenerAreaObject::affectsGeometry(const QString &key)
+{
+    static const QSet<QString> appearance = {QStringLiteral("name"), QStringLiteral("colour"),
+                                             QStringLiteral("is_computed")};
+    return !appearance.contains(key);
+}
+
+bool ListenerAreaObject::validate() const
+{
+    const QVector<QSqlRecord> records = geometryRecords();
+    return std::none_of(records.begin(), records.end(), [](const QSqlRecord &r) { return r.isEmpty(); });
+}
+
+void ListenerAreaObject::setHandlePos(int index, const QPointF &point)
+{
+    for (const QString &key : setHandlePosInternal(index, point))
+        emit somethingChanged(key);
+}
+
+int ListenerAreaObject::zIndex() const
+{
+    QVector<ListenerAreaObject *> areas = listenerModel()->listenerAreas();
+    std::stable_sort(areas.begin(), areas.end(), [](const ListenerAreaObject *a, const ListenerAreaObject *b) {
+        return a->getByColId(5).toDouble() < b->getByColId(5).toDouble();
+    });
+    const auto found = std::find(areas.begin(), areas.end(), this);
+    return found == areas.end() ? -1 : int(found - areas.begin());
+}
+
+void ListenerAreaObject::removeFromDb()
+{
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("DELETE FROM listener_object_geometry WHERE listener_object_id=?;"));
+    query.addBindValue(myId());
+    execOrThrow(query);
+    ListenerObject::removeFromDb();
+}
+
+WeightedSamples ListenerAreaObject::weightedPositionSamples(double resolution) const
+{
+    return equallyWeighted(positionSamples(resolution));
+}
+
+QRectF ListenerAreaObject::boundingRect() const
+{
+    return xyPolygon().boundingRect();
+}
+
+QPolygonF ListenerAreaObject::xyPolygon() const
+{
+    return flattenedPolygon(xyPainterPath());
+}
+
+QPainterPath ListenerAreaObject::xyPainterPath() const
+{
+    QPainterPath path;
+    path.addPolygon(xyPolygon());
+    return path;
+}
+
+QSet<QString> ListenerAreaObject::setHandlePosInternal(int, const QPointF &point)
+{
+    return setInternal(QStringLiteral("dir_phi"), rotationDirPhiDeg(placement().pos, point));
+}
+
+AreaPlacement ListenerAreaObject::placement() const
+{
+    AreaPlacement p;
+    p.pos = QPointF(number(QStringLiteral("pos_x")), number(QStringLiteral("pos_y")));
+    p.posZM = number(QStringLiteral("pos_z"));
+    p.dirPhiDeg = number(QStringLiteral("dir_phi"));
+    return p;
+}
+
+double ListenerAreaObject::number(const QString &key) const
+{
+    return get(key).toDouble();
+}
+
+QSet<QString> ListenerAreaObject::writeAll(const QVector<QPair<QString, double>> &values)
+{
+    QSet<QString> changed;
+    for (const auto &value : values)
+        changed.unite(setInternal(value.first, value.second));
+    return changed;
+}
+
+QSqlRecord ListenerAreaObject::selectVertexRow(const QStringList &columns, int vertexNo) const
+{
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("SELECT %1 FROM listener_object_geometry WHERE listener_object_id=? AND vertex_no=%2;")
+                      .arg(columns.join(QStringLiteral(", ")))
+                      .arg(vertexNo));
+    query.addBindValue(myId());
+    if (!query.exec()) {
+        qCCritical(lcListeners) << "SELECT geometry failed for id" << myId() << query.lastError().text();
+        return QSqlRecord();
+    }
+    if (!query.next()) {
+        qCWarning(lcListeners) << "id" << myId() << "not found in" << "listener_object";
+        return QSqlRecord();
+    }
+    return query.record();
+}
+
+void ListenerAreaObject::updateVertexRow(const QSqlRecord &record, int vertexNo)
+{
+    QStringList assignments;
+    for (int i = 0; i < record.count(); ++i)
+        assignments.append(record.fieldName(i) + QStringLiteral(" = ?"));
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("UPDATE listener_object_geometry SET %1 WHERE listener_object_id=? AND vertex_no=%2;")
+                      .arg(assignments.join(QStringLiteral(", ")))
+                      .arg(vertexNo));
+    for (int i = 0; i < record.count(); ++i)
+        query.addBindValue(record.value(i));
+    query.addBindValue(myId());
+    execOrThrow(query);
+}
+
+QIcon ListenerAreaObject::paintedIcon(QPixmap (*paint)(const QColor &, const QColor &), const QColor &fill)
+{
+    return listenerObjectIcon(paint, fill, styleHooks().listenerObjectBorder(), styleHooks().listenerObjectBorderActive());
+}
+
+} // namespace Qel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "qel/listeners/areaplacement.h"
+#include "qel/listeners/listenerobject.h"
+
+#include <QPainterPath>
+#include <QPair>
+#include <QPolygonF>
+#include <QSet>
+#include <QVector>
+
+namespace Qel {
+
+// The base of the five kinds of listener area: vertex rows in "listener_object_geometry", outline,
+// heights, handles and samples, each kind computing them through its value type.
+class ListenerAreaObject : public ListenerObject
+{
+    Q_OBJECT
+
+public:
+    static const QStringList GeometryColumns;
+
+    ListenerAreaObject(ListenerObjectsModel *model, const QSqlRecord &record);
+
+    // One point per vertex record: its pos_x, pos_y, pos_z as floats, 0 where the record lacks one.
+    QVector<QVector3D> rawVertices() const;
+    // False for "name", "colour" and "is_computed".
+    static bool affectsGeometry(const QString &key);
+    // False when a vertex row is missing.
+    bool validate() const;
+    // Moves the handle and reports every key that changed.
+    void setHandlePos(int index, const QPointF &point);
+    // The place of this area among the model's areas sorted stably by pos_z.
+    int zIndex() const;
+
+    void removeFromDb() override;
+    WeightedSamples weightedPositionSamples(double resolution) const override;
+    QRectF boundingRect() const override;
+
+    virtual QPolygonF xyPolygon() const;
+    virtual double zAtPoint(const QPointF &point) const = 0;
+    virtual QPointF centrePoint() const = 0;
+    virtual bool hasStraightEdges() const = 0;
+    virtual double area() const = 0;
+    virtual QVector<QPointF> handles() const = 0;
+    virtual QPainterPath xyPainterPath() const;
+    // The base body is the rotation handle.
+    virtual QSet<QString> setHandlePosInternal(int index, const QPointF &point);
+    virtual QVector<QVector3D> positionSamples(double resolution) const = 0;
+
+protected:
+    AreaPlacement placement() const;
+    double number(const QString &key) const;
+    // Writes the values through setInternal in the given order; the union of the changed keys.
+    QSet<QString> writeAll(const QVector<QPair<QString, double>> &values);
+    // The columns of vertex row vertexNo; an empty record (logged) when it is missing or the select fails.
+    QSqlRecord selectVertexRow(const QStringList &columns, int vertexNo) const;
+    // Writes the record's fields into vertex row vertexNo. Throws Zan::DbTransactionFailed.
+    void updateVertexRow(const QSqlRecord &record, int vertexNo);
+    // Normal pixmap in the listener border, active one in the active border, filled with the colour.
+    static QIcon paintedIcon(QPixmap (*paint)(const QColor &, const QColor &), const QColor &fill);
+};
+
+} // namespace Qel

@@ -1,0 +1,148 @@
+#include "qel/listeners/listenerareasector.h"
+
+#include "qel/listeners/listenericons.h"
+
+namespace Qel {
+
+ListenerAreaSector::ListenerAreaSector(ListenerObjectsModel *model, const QSqlRecord &record)
+    : ListenerAreaObject(model, record)
+    , m_affected({{QStringLiteral("geom.pos_x"), {QStringLiteral("calc.l_total")}},
+                  {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}})
+{
+    setIconColour(colour());
+}
+
+QVariant ListenerAreaSector::getBySectorColId(SectorColId id) const
+{
+    return keptRecord(QStringLiteral("geom")).value(int(id));
+}
+
+QRectF ListenerAreaSector::circleRect() const
+{
+    return shape().circleRect();
+}
+
+void ListenerAreaSector::setIconColour(const QColor &fill)
+{
+    m_icon = paintedIcon(circularSectorPixmap, fill);
+}
+
+void ListenerAreaSector::saveVertex()
+{
+    updateVertexRow(keptRecord(QStringLiteral("geom")), 0);
+}
+
+SectorShape ListenerAreaSector::shape() const
+{
+    SectorShape s;
+    s.placement = placement();
+    s.radiusM = getBySectorColId(Radius).toDouble();
+    s.thetaDeg = getBySectorColId(Theta).toDouble();
+    s.riseM = getBySectorColId(Height).toDouble();
+    return s;
+}
+
+void ListenerAreaSector::save()
+{
+    saveVertex();
+    ListenerObject::save();
+}
+
+QSqlRecord ListenerAreaSector::selectRecord(const QString &prefix) const
+{
+    if (prefix != QLatin1String("geom"))
+        return ListenerObject::selectRecord(prefix);
+    return selectVertexRow(GeometryColumns, 0);
+}
+
+QStringList ListenerAreaSector::fieldsAffectedBy(const QString &key) const
+{
+    return m_affected.value(key);
+}
+
+void ListenerAreaSector::clean(const QString &key, QVariant &value)
+{
+    value = shape().cleaned(key, value);
+}
+
+void ListenerAreaSector::prepareSetting(const QString &key, const QVariant &value)
+{
+    if (key == QLatin1String("colour"))
+        setIconColour(QColor(value.toString()));
+}
+
+QVariant ListenerAreaSector::getCalculated(const QString &name) const
+{
+    const QVariant value = shape().calculated(name);
+    return value.isValid() ? value : ListenerAreaObject::getCalculated(name);
+}
+
+std::pair<QSet<QString>, QVariant> ListenerAreaSector::cleanAndSetCalculated(const QString &name, const QVariant &value)
+{
+    const auto next = shape().withCalculated(name, value.toDouble());
+    return {setInternal(QStringLiteral("geom.pos_x"), next.first.radiusM), next.second};
+}
+
+QVector<QSqlRecord> ListenerAreaSector::geometryRecords() const
+{
+    return {keptRecord(QStringLiteral("geom"))};
+}
+
+QIcon ListenerAreaSector::icon() const
+{
+    return m_icon;
+}
+
+double ListenerAreaSector::zAtPoint(const QPointF &point) const
+{
+    return shape().zAtPoint(point);
+}
+
+QPointF ListenerAreaSector::centrePoint() const
+{
+    return shape().centrePoint();
+}
+
+bool ListenerAreaSector::hasStraightEdges() const
+{
+    return false;
+}
+
+double ListenerAreaSector::area() const
+{
+    return shape().area();
+}
+
+QVector<QPointF> ListenerAreaSector::handles() const
+{
+    return shape().handles();
+}
+
+QPainterPath ListenerAreaSector::xyPainterPath() const
+{
+    return shape().xyPainterPath();
+}
+
+QSet<QString> ListenerAreaSector::setHandlePosInternal(int index, const QPointF &point)
+{
+    if (index == 0)
+        return ListenerAreaObject::setHandlePosInternal(index, point);
+    const SectorShape now = shape();
+    const SectorShape next = now.withHandleAt(index, point);
+    // Only the values the handle moves are written, the radius first.
+    QVector<QPair<QString, double>> writes;
+    if (index >= 1 && index <= 3)
+        writes.append({QStringLiteral("geom.pos_x"), next.radiusM});
+    if (index == 1 || index == 2 || index == 4 || index == 5) {
+        writes.append({QStringLiteral("dir_phi"), next.placement.dirPhiDeg});
+        writes.append({QStringLiteral("geom.pos_y"), next.thetaDeg});
+    }
+    return writeAll(writes);
+}
+
+QVector<QVector3D> ListenerAreaSector::positionSamples(double resolution) const
+{
+    return shape().positionSamples(resolution);
+}
+
+} // namespace Qel

@@ -1,0 +1,202 @@
+#include "qel/listeners/listeneraverage.h"
+
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/logging.h"
+#include "qel/store/sqlfunctions.h"
+#include "qel/stylehooks.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace Qel {
+
+namespace {
+
+const QString Members = QStringLiteral("members");
+
+} // namespace
+
+ListenerAverage::ListenerAverage(ListenerObjectsModel *model, const QSqlRecord &record)
+    : ListenerObject(model, record)
+{
+    connect(model, &AbstractPersistentObjectsModel::objectChanged, this, &ListenerAverage::onObjChanged);
+}
+
+QVector<QSqlRecord> ListenerAverage::memberRecords() const
+{
+    return const_cast<ListenerAverage *>(this)->m2mRecords(Members);
+}
+
+QVector<QPair<ListenerObject *, double>> ListenerAverage::members() const
+{
+    QVector<QPair<ListenerObject *, double>> result;
+    for (const QSqlRecord &record : memberRecords()) {
+        ListenerObject *object = listenerModel()->listenerObject(
+            listenerModel()->rowById(record.value(QStringLiteral("member_id")).toInt()));
+        result.append({object, record.value(QStringLiteral("weight")).toDouble()});
+    }
+    return result;
+}
+
+QPair<ListenerObject *, double> ListenerAverage::member(int n) const
+{
+    return members().value(n);
+}
+
+QVector<int> ListenerAverage::memberIds() const
+{
+    QVector<int> ids;
+    for (const QSqlRecord &record : memberRecords())
+        ids.append(record.value(QStringLiteral("member_id")).toInt());
+    return ids;
+}
+
+int ListenerAverage::nMembers() const
+{
+    return memberRecords().size();
+}
+
+bool ListenerAverage::refusedAsMember(const ListenerObject *object)
+{
+    if (!object) {
+        qCWarning(lcListeners) << "No object to make a group member";
+        return true;
+    }
+    if (qobject_cast<const ListenerAverage *>(object)) {
+        qCWarning(lcListeners) << "An averaging group cannot be a member of a group:" << object;
+        return true;
+    }
+    return false;
+}
+
+void ListenerAverage::addMember(const ListenerObject *object, double weight)
+{
+    if (refusedAsMember(object))
+        return;
+    QSqlRecord record;
+    record.append(QSqlField(QStringLiteral("member_id"), QVariant::Int));
+    record.append(QSqlField(QStringLiteral("weight"), QVariant::Double));
+    record.setValue(0, object->myId());
+    record.setValue(1, weight);
+    addM2mRecord(Members, record);
+}
+
+void ListenerAverage::removeMember(int n)
+{
+    removeM2mRecord(Members, n);
+}
+
+void ListenerAverage::setMember(int n, ListenerObject *object)
+{
+    if (refusedAsMember(object))
+        return;
+    set(QStringLiteral("m2m.members.%1.member_id").arg(n), object->myId());
+}
+
+void ListenerAverage::setMemberWeight(int n, double weight)
+{
+    set(QStringLiteral("m2m.members.%1.weight").arg(n), weight);
+}
+
+void ListenerAverage::notifyObjRemoved(const ListenerObject *object)
+{
+    if (object && memberIds().contains(object->myId()))
+        clearM2mCache(Members);
+}
+
+void ListenerAverage::removeAvgLinesInternal()
+{
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("DELETE FROM listener_object_average\n\t\tWHERE average_id=?;"));
+    query.addBindValue(myId());
+    execOrThrow(query);
+}
+
+QStringList ListenerAverage::m2mFieldNames(const QString &) const
+{
+    return {QStringLiteral("member_id"), QStringLiteral("weight")};
+}
+
+QSqlQuery ListenerAverage::selectM2m(const QString &relation) const
+{
+    if (relation != Members)
+        return ListenerObject::selectM2m(relation);
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("SELECT %1\n\t\tFROM listener_object_average WHERE average_id=?;")
+                      .arg(m2mFieldNames(relation).join(QStringLiteral(", "))));
+    query.addBindValue(myId());
+    if (!query.exec()) {
+        qCCritical(lcListeners) << "SELECT average-members failed for id" << myId() << query.lastError().text();
+        return QSqlQuery();
+    }
+    return query;
+}
+
+void ListenerAverage::save()
+{
+    ListenerObject::save();
+    removeAvgLinesInternal();
+    for (QSqlRecord record : memberRecords()) {
+        QSqlField average(QStringLiteral("average_id"), QVariant::Int);
+        average.setValue(myId());
+        average.setGenerated(true);
+        record.append(average);
+        sqlInsertRecord(db(), record, QStringLiteral("listener_object_average"));
+    }
+}
+
+void ListenerAverage::removeFromDb()
+{
+    removeAvgLinesInternal();
+    ListenerObject::removeFromDb();
+}
+
+WeightedSamples ListenerAverage::weightedPositionSamples(double resolution) const
+{
+    QVector<GroupMemberSamples> parts;
+    for (const auto &m : members()) {
+        // A member line whose object is gone counts for nothing.
+        if (m.first)
+            parts.append({m.first->weightedPositionSamples(resolution), m.second});
+    }
+    return groupSamples(parts);
+}
+
+QVector<QSqlRecord> ListenerAverage::geometryRecords() const
+{
+    return {};
+}
+
+QRectF ListenerAverage::boundingRect() const
+{
+    QVector<QRectF> rects;
+    for (const auto &m : members()) {
+        if (m.first)
+            rects.append(m.first->boundingRect());
+    }
+    return groupBoundingRect(rects);
+}
+
+QIcon ListenerAverage::icon() const
+{
+    return styleHooks().icon(QStringLiteral("objgroup32"), Zan::IconColourScheme(0), QString());
+}
+
+bool ListenerAverage::hasSamples() const
+{
+    QVector<QPair<bool, double>> parts;
+    for (const auto &m : members()) {
+        if (m.first)
+            parts.append({m.first->hasSamples(), m.second});
+    }
+    return groupHasSamples(parts);
+}
+
+void ListenerAverage::onObjChanged(int row, const QString &key)
+{
+    if (memberIds().contains(listenerModel()->idByRow(row)))
+        emit somethingChangedOnMember(key);
+}
+
+} // namespace Qel

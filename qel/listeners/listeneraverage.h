@@ -1,0 +1,51 @@
+#pragma once
+
+#include "qel/listeners/listenerobject.h"
+
+#include <QPair>
+#include <QVector>
+
+namespace Qel {
+
+// An averaging group: weighted members (positions and areas, never groups) in "listener_object_average";
+// its samples are theirs, each member scaled by its share of the total weight.
+class ListenerAverage : public ListenerObject
+{
+    Q_OBJECT
+
+public:
+    ListenerAverage(ListenerObjectsModel *model, const QSqlRecord &record);
+
+    // Each member line: the model's object of that id (null when no row has it) and the weight.
+    QVector<QPair<ListenerObject *, double>> members() const;
+    QPair<ListenerObject *, double> member(int n) const;
+    QVector<int> memberIds() const;
+    int nMembers() const;
+    // Groups are refused with a warning: a group holds positions and areas only.
+    void addMember(const ListenerObject *object, double weight);
+    void removeMember(int n);
+    void setMember(int n, ListenerObject *object);
+    void setMemberWeight(int n, double weight);
+    // Drops the cached member lines when the removed object was a member.
+    void notifyObjRemoved(const ListenerObject *object);
+    void removeAvgLinesInternal();
+
+    QStringList m2mFieldNames(const QString &relation) const override;
+    QSqlQuery selectM2m(const QString &relation) const override;
+    void save() override;
+    void removeFromDb() override;
+    WeightedSamples weightedPositionSamples(double resolution) const override;
+    QVector<QSqlRecord> geometryRecords() const override;
+    QRectF boundingRect() const override;
+    QIcon icon() const override;
+    bool hasSamples() const override;
+
+public slots:
+    void onObjChanged(int row, const QString &key);
+
+private:
+    QVector<QSqlRecord> memberRecords() const;
+    static bool refusedAsMember(const ListenerObject *object);
+};
+
+} // namespace Qel

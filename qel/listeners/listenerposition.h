@@ -1,0 +1,61 @@
+#pragma once
+
+#include "qel/listeners/listenerobject.h"
+
+#include <QFutureWatcher>
+#include <QLineF>
+#include <QPointF>
+#include <QVector>
+
+#include <optional>
+
+class QTimer;
+
+namespace Qel {
+
+// A single listener position with a direction; it keeps its broadband level from the simulation as
+// "calc.spl_total", recomputed a short delay after the acoustic system was rebuilt or it moved.
+class ListenerPosition : public ListenerObject
+{
+    Q_OBJECT
+
+public:
+    ListenerPosition(ListenerObjectsModel *model, const QSqlRecord &record);
+    ~ListenerPosition() override;
+
+    // The delay between a trigger and the computation (10 ms); tests may change it for positions made
+    // afterwards.
+    static int levelDelayMs();
+    static void setLevelDelayMs(int ms);
+
+    double dirPhi_deg() const;
+    QLineF aimLine(double length) const;
+    void setIconColour(const QColor &fill);
+    // Follows the model's level source: its rebuild news trigger a new level. Called again when the
+    // model's source changes.
+    void connectLevelSource();
+
+    WeightedSamples weightedPositionSamples(double resolution) const override;
+    QVector<QSqlRecord> geometryRecords() const override;
+    QRectF boundingRect() const override;
+    QIcon icon() const override;
+    QVariant getCalculated(const QString &name) const override;
+    void prepareSetting(const QString &key, const QVariant &value) override;
+    void finishSetting(const QString &key, const QVariant &value) override;
+
+public slots:
+    void triggerSplUpdate();
+    void actuallyUpdateSpl();
+    void onSplWatcherFinished();
+
+private:
+    void dropLevel();
+
+    QIcon m_icon;
+    QTimer *m_levelTimer;
+    QFutureWatcher<QVector<QPointF>> *m_levelWatcher;
+    std::optional<double> m_level;
+    QMetaObject::Connection m_sourceConnection;
+};
+
+} // namespace Qel

@@ -1,0 +1,61 @@
+#include "qel/listeners/weightedsamples.h"
+
+#include <cmath>
+
+namespace Qel {
+
+namespace {
+
+bool usableTotal(double total)
+{
+    return std::isfinite(total) && total > 0.0;
+}
+
+} // namespace
+
+WeightedSamples equallyWeighted(const QVector<QVector3D> &points)
+{
+    WeightedSamples samples;
+    samples.reserve(points.size());
+    const double weight = 1.0 / points.size();
+    for (const QVector3D &point : points)
+        samples.append({point, weight});
+    return samples;
+}
+
+WeightedSamples groupSamples(const QVector<GroupMemberSamples> &members)
+{
+    double total = 0.0;
+    for (const GroupMemberSamples &member : members)
+        total += member.weight;
+    if (!usableTotal(total))
+        return {};
+    WeightedSamples samples;
+    for (const GroupMemberSamples &member : members) {
+        const double scale = member.weight / total;
+        for (const auto &sample : member.samples)
+            samples.append({sample.first, sample.second * scale});
+    }
+    return samples;
+}
+
+bool groupHasSamples(const QVector<QPair<bool, double>> &memberHasSamplesAndWeight)
+{
+    double total = 0.0;
+    bool anyWeighted = false;
+    for (const auto &member : memberHasSamplesAndWeight) {
+        total += member.second;
+        anyWeighted = anyWeighted || (member.first && member.second > 0.0);
+    }
+    return anyWeighted && usableTotal(total);
+}
+
+QRectF groupBoundingRect(const QVector<QRectF> &memberRects)
+{
+    QRectF rect(0.0, 0.0, 0.0, 0.0);
+    for (const QRectF &member : memberRects)
+        rect = rect.width() > 0.0 && rect.height() > 0.0 ? rect.united(member) : member;
+    return rect;
+}
+
+} // namespace Qel
