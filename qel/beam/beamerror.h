@@ -9,3 +9,10 @@ namespace Qel {
 ZAN_PLAIN_EXCEPTION(BeamArrayError, Zan::Exception)
 
 } // namespace Qel
+
+namespace Qel {
+
+// A stored beam record that cannot be read.
+ZAN_PLAIN_EXCEPTION(BeamRecordError, Zan::Exception)
+
+} // namespace Qel

@@ -79,7 +79,7 @@ TEST_F(PersistentObject, AFullRowOrJoinedRowIsSelectedOnceAndThenServedFromTheCa
     EXPECT_EQ(item->get("dsp.missing"), QVariant());
     EXPECT_EQ(item->selects, 2);
     EXPECT_EQ(item->getByColId(4), 7); // dsp_id by position
-    EXPECT_EQ(item->getByColId(5), QVariant());
+    EXPECT_EQ(item->getByColId(int(StoreTest::ItemColumns.size())), QVariant());
     EXPECT_EQ(item->selects, 2);
 }
 

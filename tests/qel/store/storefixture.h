@@ -20,7 +20,7 @@
 
 namespace StoreTest {
 
-const QStringList ItemColumns = {"id", "name", "gain", "note", "dsp_id"};
+const QStringList ItemColumns = {"id", "name", "gain", "note", "dsp_id", "category", "is_mute"};
 const QStringList DspColumns = {"id", "user_preset", "level"};
 
 class ItemObject : public Qel::AbstractPersistentObject
@@ -183,7 +183,7 @@ public:
                  "PRAGMA synchronous=OFF;",
                  "CREATE TABLE dsp(id INTEGER PRIMARY KEY, user_preset TEXT, level REAL DEFAULT 0);",
                  "CREATE TABLE item(id INTEGER PRIMARY KEY, name TEXT, gain REAL DEFAULT 0, note TEXT DEFAULT '',"
-                 " dsp_id INTEGER REFERENCES dsp(id));",
+                 " dsp_id INTEGER REFERENCES dsp(id), category INTEGER DEFAULT 0, is_mute INTEGER DEFAULT 0);",
                  "CREATE TABLE item_member(item_id INTEGER REFERENCES item(id) ON DELETE CASCADE, member_id INTEGER,"
                  " weight REAL);",
                  "CREATE TABLE seq(id, label TEXT);",

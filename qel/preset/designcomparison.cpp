@@ -1,0 +1,135 @@
+#include "qel/preset/designcomparison.h"
+
+#include "qel/preset/devoutputs.h"
+#include "qel/preset/logicalchannels.h"
+#include "qel/preset/presettypeids.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/tibaddr.h"
+#include "zan/preset/treeitemaddresshelper.h"
+
+#include <memory>
+
+namespace Qel::Kep {
+
+namespace {
+
+namespace Tih = Zan::TreeItemAddressHelper;
+
+// Presets of the beam-steering loudspeakers; only these have outputs that must match to stand in
+// for each other.
+constexpr Zan::PresetTypeId BeamSpeakerPreset = 251;
+constexpr Zan::PresetTypeId BeamAmplifierPreset = 252;
+
+bool isBeamPreset(Zan::PresetTypeId id)
+{
+    return id == BeamSpeakerPreset || id == BeamAmplifierPreset;
+}
+
+const Zan::TIBAddr &compatibilityAddrs()
+{
+    static const Zan::TIBAddr addrs = Zan::TIBAddr::fromString(QStringLiteral(
+        "/device/output[*]/eq[*], /device/output[*]/filter[*], /device/output[*]/extgain,"
+        "/device/output[*]/maxv, /device/output[*]/maxw, /device/output[*]/impedance,"
+        "/device/output[*]/band-rmslimiter[*], /device/output[*]/band-peaklimiter[*]"));
+    return addrs;
+}
+
+const Zan::TIBAddr &eqAddrs()
+{
+    static const Zan::TIBAddr addrs =
+        Zan::TIBAddr::fromString(QStringLiteral("/device/input[*]/eq[*], /device/output[*]/eq[*]"));
+    return addrs;
+}
+
+const Zan::TIBAddr &levelAddrs()
+{
+    static const Zan::TIBAddr addrs = Zan::TIBAddr::fromString(QStringLiteral(
+        "/device/input[*]/gain, /device/output[*]/gain, /device/input[*]/mute, /device/output[*]/mute,"
+        "/device/input[*]/delay, /device/output[*]/delay"));
+    return addrs;
+}
+
+const Zan::TIBAddr &beamIdentityAddrs()
+{
+    static const Zan::TIBAddr addrs = [] {
+        Zan::TIBAddr a = compatibilityAddrs();
+        a << Zan::TIBAddr::fromString(QStringLiteral(
+            "/device/input/eq[*], /device/input/gain, /device/input/fir, /device/input/mute,"
+            "/device/input/phase-inversion, /device/input/delay, /device/output[*]/fir,"
+            "/device/output[*]/delay, /device/algorithm-id, /device/algorithm-version, /device/beam-blob,"
+            "/device/filterset-id"));
+        return a;
+    }();
+    return addrs;
+}
+
+const Zan::TIBAddr &wholeDeviceAddrs()
+{
+    static const Zan::TIBAddr addrs = Zan::TIBAddr::fromString(QStringLiteral("/device"));
+    return addrs;
+}
+
+const Zan::TIBAddr &userPresetIdentityAddrs()
+{
+    static const Zan::TIBAddr addrs = [] {
+        Zan::TIBAddr a = Zan::TIBAddr::fromString(QStringLiteral("/device/base/preset-idx"));
+        a << eqAddrs() << levelAddrs();
+        return a;
+    }();
+    return addrs;
+}
+
+const Zan::TIBAddr &identityAddrs(Zan::PresetTypeId id)
+{
+    if (isBeamPreset(id))
+        return beamIdentityAddrs();
+    if (id == Pti::GlobalPreset)
+        return wholeDeviceAddrs();
+    return userPresetIdentityAddrs();
+}
+
+bool agreeAt(const Zan::DPreset *a, const Zan::DPreset *b, const Zan::TIBAddr &addrs)
+{
+    return addrs.isEmpty() || Tih::isIdWithRespectToAddrs(a, b, addrs);
+}
+
+bool sameType(const Zan::DPreset *a, const Zan::DPreset *b)
+{
+    return a && b && a->presetTypeId() == b->presetTypeId();
+}
+
+} // namespace
+
+bool isIdenticalWithRespectToKep(const Zan::DPreset *a, const Zan::DPreset *b)
+{
+    return sameType(a, b) && agreeAt(a, b, identityAddrs(a->presetTypeId()));
+}
+
+bool isCompatibleWithRespectToKep(const Zan::DPreset *a, const Zan::DPreset *b)
+{
+    if (!sameType(a, b))
+        return false;
+    return !isBeamPreset(a->presetTypeId()) || agreeAt(a, b, compatibilityAddrs());
+}
+
+bool copyRelevantChanges(const Zan::DPreset *src, Zan::DPreset *dst)
+{
+    if (!src || !dst)
+        return false;
+    const std::unique_ptr<Zan::DPreset> copy(dst->clone());
+    Tih::copyItemsB(src, copy.get(), eqAddrs());
+    Tih::copyValuesB(src, copy.get(), levelAddrs());
+    if (isIdenticalWithRespectToKep(copy.get(), dst))
+        return false;
+    dst->copyStateFrom(copy.get(), false);
+    return true;
+}
+
+QString fullChannelName(const Zan::DPreset *preset, const Zan::TIAddr &channel)
+{
+    if (preset && preset->presetTypeId() == Pti::GlobalPreset)
+        return Amp2::fullChannelName(preset, channel);
+    return Dev::nameForChannel(preset, channel);
+}
+
+} // namespace Qel::Kep
