@@ -4,9 +4,8 @@
 #include "zan/binary/cusconvaluecoding.h"
 #include "zan/common/exception.h"
 #include "zan/cuscon/cusconvalue.h"
-#include "zan/preset/deviceconfigrepo.h"
-#include "zan/preset/presetdescription.h"
-#include "zan/preset/presetdescriptionxmlreader.h"
+
+#include "vmrepository.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -14,35 +13,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace {
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-// The virtual-matrix description, whose items scale controller values.
-class VmRepository : public Zan::DeviceConfigRepo
-{
-public:
-    VmRepository()
-    {
-        Zan::PresetDescriptionXmlReader reader;
-        reader.addBaseFile(QStringLiteral(":/fax/system_base.fax"));
-        reader.readDescription(QStringLiteral(":/fax/virtual_matrix.fax"), &m_vm);
-    }
-    const Zan::PresetDescription *configByPresetTypeId(Zan::PresetTypeId id) const override
-    {
-        return id == 6502 ? &m_vm : nullptr;
-    }
-    std::unique_ptr<Zan::PresetBinaryFileMapperInterface> buildBinaryMapperForPresetTypeId(Zan::PresetTypeId) const override
-    {
-        return nullptr;
-    }
-    const Zan::AbstractPresetPreprocessor *presetPreprocessor(Zan::DeviceTypeId) const override { return nullptr; }
-
-private:
-    Zan::PresetDescription m_vm;
-};
 
 Zan::CusConValueCoding &coding()
 {

@@ -57,6 +57,30 @@ QPixmap StyleHooks::padPixmapToSize(const QPixmap &pixmap, const QSize &size) co
     return padded;
 }
 
+QColor StyleHooks::alertFontColour() const
+{
+    return QColor(Qt::red);
+}
+
+QColor StyleHooks::semiAlertFontColour() const
+{
+    return QColor(0xE0, 0x80, 0x00);
+}
+
+QColor StyleHooks::tableFontColourWeak() const
+{
+    return QColor(Qt::gray);
+}
+
+QSize StyleHooks::tableCellSizeForTextOfLength(int n) const
+{
+    // About an average character of the default 10-pixel font, plus the cell margins.
+    constexpr int CharWidthPx = 7;
+    constexpr int MarginPx = 8;
+    constexpr int RowHeightPx = 22;
+    return QSize(n * CharWidthPx + MarginPx, RowHeightPx);
+}
+
 const StyleHooks &styleHooks()
 {
     static const StyleHooks defaults;

@@ -32,6 +32,12 @@ public:
     virtual QColor eqCurveColourForListener(const QColor &listenerColour) const;
     // A transparent pixmap of the size with the pixmap drawn centred on it.
     virtual QPixmap padPixmapToSize(const QPixmap &pixmap, const QSize &size) const;
+    // Text colours of table cells: an alert, a warning short of an alert, and a weak (inactive) one.
+    virtual QColor alertFontColour() const;
+    virtual QColor semiAlertFontColour() const;
+    virtual QColor tableFontColourWeak() const;
+    // The size of a table cell that shows n characters.
+    virtual QSize tableCellSizeForTextOfLength(int n) const;
 };
 
 // The registered hooks, or the defaults when none are registered.
