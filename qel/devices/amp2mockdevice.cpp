@@ -384,14 +384,8 @@ void Amp2MockDevice::updatePresetList()
 
 QByteArray Amp2MockDevice::responsePresetList(bool form2, bool withLibVersion) const
 {
-    QByteArray answer(4, '\0');
-    answer[0] = char((form2 ? 16 : 0) + (withLibVersion ? 64 : 0));
-    answer[2] = char(quint8(d->presetInfoList.listValue()));
-    if (withLibVersion) {
-        const char version[4] = {4, char(d->presetLibVersion), 0, 0};
-        answer.append(version, 4);
-    }
-    return answer + (form2 ? d->presetInfoList.toBinary2() : d->presetInfoList.toBinary());
+    return mockPresetListHead(form2, withLibVersion, d->presetInfoList.listValue(), d->presetLibVersion)
+           + (form2 ? d->presetInfoList.toBinary2() : d->presetInfoList.toBinary());
 }
 
 QByteArray Amp2MockDevice::buildXoverInfos() const

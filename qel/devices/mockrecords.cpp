@@ -51,6 +51,18 @@ bool mockChildOutOfRange(const Zan::TreeItem *item, const QString &tag)
     return child && !child->hasLegalValue();
 }
 
+QByteArray mockPresetListHead(bool form2, bool withLibVersion, int listValue, quint8 libVersion)
+{
+    QByteArray head(4, '\0');
+    head[0] = char((form2 ? 16 : 0) + (withLibVersion ? 64 : 0));
+    head[2] = char(quint8(listValue));
+    if (withLibVersion) {
+        const char version[4] = {4, char(libVersion), 0, 0};
+        head.append(version, 4);
+    }
+    return head;
+}
+
 void appendFloatLe(QByteArray &bytes, float value)
 {
     quint32 raw = 0;

@@ -24,6 +24,9 @@ QByteArray mockResourceStateRecord(const std::array<quint64, 8> &sets);
 quint64 mockItemBitSet(const QList<Zan::TreeItem *> &items, const std::function<bool(const Zan::TreeItem *)> &test);
 // Whether the item's child of that tag exists and holds a value outside its legal range.
 bool mockChildOutOfRange(const Zan::TreeItem *item, const QString &tag);
+// The head of a preset-list answer: form and library-version flags, the list's value, then (when asked
+// for) the library-version record 4, version, 0, 0.
+QByteArray mockPresetListHead(bool form2, bool withLibVersion, int listValue, quint8 libVersion);
 // A 32-bit little-endian IEEE float appended.
 void appendFloatLe(QByteArray &bytes, float value);
 
