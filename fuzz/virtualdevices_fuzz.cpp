@@ -1,9 +1,10 @@
 // Fuzzes the virtual devices' command handling: the input is a sequence of commands, each of them
-// a device selector, message type, header flags, message data and block data, all handed to the
+// a device selector (logical-channel, beam-steering, Jov module), message type, header flags, message data and block data, all handed to the
 // selected device's executeCmd. Only an answer, a Zan::MockDeviceError or a Zan::Exception may come
 // out, and each device must still answer a device-data read afterwards.
 #include "qel/devices/amp2mockdevice.h"
 #include "qel/devices/bsamockdevice.h"
+#include "qel/devices/jovmockdevice.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/logicalchannels.h"
 #include "zan/binary/daglobal/familyconstants.h"
@@ -95,7 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const std::unique_ptr<Zan::DPreset> bsaLive(repo.createEmptyPreset(252));
         Qel::BsaMockDevice bsa(record(273), &repo, 0xFFFF0001);
         bsa.setLivePreset(bsaLive.get());
-        Zan::MockDevice *devices[] = {&amp2, &bsa};
+        const std::unique_ptr<Zan::DPreset> jovLive(repo.createEmptyPreset(6500));
+        Qel::JovMockDevice jov(record(132), &repo, 0xFFFF0002);
+        jov.setLivePreset(jovLive.get());
+        Zan::MockDevice *devices[] = {&amp2, &bsa, &jov};
 
         int commands = 0;
         while (size >= 4 && commands++ < 16) {
@@ -109,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const size_t payloadLength = size >= 2 ? size_t(data[0]) | (size_t(data[1]) << 8) : 0;
             take(data, size, 2);
             const QByteArray payload = take(data, size, payloadLength);
-            Zan::MockDevice &device = *devices[selector % 2];
+            Zan::MockDevice &device = *devices[selector % 3];
             run(device, command(type, flags, msgData, payload));
             // Still usable: the device data read is always answered.
             const auto answer = device.executeCmd(command(Zan::BasicHeader::MsgDeviceData, 0x01, QByteArray(4, '\0'), {}));

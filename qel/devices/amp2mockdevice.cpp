@@ -642,7 +642,7 @@ void Amp2MockDevice::sendMonitoringPacket()
     const QList<Zan::TreeItem *> inputs =
         d->livePreset ? d->livePreset->deviceItem()->childrenByXmlTag(InputTag) : QList<Zan::TreeItem *>();
     for (int i = 0; i < InputTypeBytes; ++i)
-        summary[8 + i] = char(i < inputs.size() ? quint8(inputs.at(i)->childData(InputTypeTag, 0).toInt())
+        summary[8 + i] = char(i < inputs.size() ? quint8(mockChildValue(inputs.at(i), InputTypeTag).toInt())
                                                 : MissingInputType);
     packet += summary;
     for (float level : levels)

@@ -273,10 +273,10 @@ QVector<float> BsaMockDevice::outputGains() const
     if (!d->livePreset)
         return gains;
     for (const Zan::TreeItem *output : d->livePreset->deviceItem()->childrenByXmlTag(OutputTag)) {
-        if (output->childData(MuteTag, 0).toBool())
+        if (mockChildValue(output, MuteTag).toBool())
             gains.append(0.0f);
         else
-            gains.append(float(std::exp(output->childData(GainTag, 0).toDouble() * 0.115129255)));
+            gains.append(float(std::exp(mockChildValue(output, GainTag).toDouble() * 0.115129255)));
     }
     return gains;
 }
@@ -314,7 +314,7 @@ void BsaMockDevice::setPreset(Index index, const QByteArray &image)
         const Zan::TreeItem *specItem =
             preset->itemForAddressOrNull(Zan::TIAddr::fromString(QStringLiteral("/device/component-spec-mini")));
         entry.spec = Zan::deviceSpecMiniFromItem(specItem);
-        entry.componentIdx = specItem ? specItem->childData(QStringLiteral("component-idx"), 0).toInt() : 0;
+        entry.componentIdx = specItem ? mockChildValue(specItem, QStringLiteral("component-idx")).toInt() : 0;
         d->entries[index] = entry;
     }
     d->presetStore[index] = image;

@@ -45,6 +45,12 @@ quint64 mockItemBitSet(const QList<Zan::TreeItem *> &items, const std::function<
     return bits;
 }
 
+QVariant mockChildValue(const Zan::TreeItem *item, const QString &tag)
+{
+    const Zan::TreeItem *child = item->childOrNull(tag, 0);
+    return child ? child->data() : QVariant();
+}
+
 bool mockChildOutOfRange(const Zan::TreeItem *item, const QString &tag)
 {
     const Zan::TreeItem *child = item->childOrNull(tag, 0);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -22,6 +23,8 @@ QByteArray mockDeviceDataAnswer(const Zan::DeviceData &data, const Zan::DeviceDa
 QByteArray mockResourceStateRecord(const std::array<quint64, 8> &sets);
 // Bit i set for each of the first 64 items the test picks.
 quint64 mockItemBitSet(const QList<Zan::TreeItem *> &items, const std::function<bool(const Zan::TreeItem *)> &test);
+// The value of the item's first child of that tag; invalid when the item has none (families differ).
+QVariant mockChildValue(const Zan::TreeItem *item, const QString &tag);
 // Whether the item's child of that tag exists and holds a value outside its legal range.
 bool mockChildOutOfRange(const Zan::TreeItem *item, const QString &tag);
 // The head of a preset-list answer: form and library-version flags, the list's value, then (when asked
