@@ -2,7 +2,8 @@
 #include "qel/devices/correctedhardwarefeatures.h"
 #include "qel/devices/presetdeviceincompatibilitylist.h"
 
-#include "../project/projectfiletest.h"
+#include "qel/project/projectschema.h"
+#include "support/sqltestconnection.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
@@ -12,6 +13,7 @@
 #include "zan/preset/presetxmlwriter.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QSerialPortInfo>
 #include <gtest/gtest.h>
 
@@ -64,9 +66,16 @@ TEST(ConnectionStringTest, offlineVirtualOrWhereItIsReached)
 
 namespace {
 
-class IncompatibilityTest : public ProjectFileTest
+// A fresh project file with the connection under test and a second one that writes the rows.
+class IncompatibilityTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(Qel::createOrMigrateProjectSchema(file.db()));
+    }
+
     void insert(const QString &name, const QString &xml, int pos)
     {
         QSqlQuery query(observer.db());
@@ -81,6 +90,10 @@ protected:
         const std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(type));
         return QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(preset.get()));
     }
+
+    QTemporaryDir dir;
+    SqlTestConnection file{dir.filePath(QStringLiteral("project.jovp"))};
+    SqlTestConnection observer{dir.filePath(QStringLiteral("project.jovp"))};
 };
 
 } // namespace
