@@ -1,0 +1,114 @@
+#include "qel/devices/mockdevicefactory.h"
+
+#include "qel/devices/extensionrecords.h"
+#include "qel/devices/jovmockdevice.h"
+#include "qel/project/dbmanager.h"
+#include "support/logcapture.h"
+#include "support/projecttestsupport.h"
+#include "support/sqltestconnection.h"
+#include "support/waitfor.h"
+#include "zan/device/devicedataextension.h"
+#include "zan/device/firmwareversionnumber.h"
+#include "zan/devices/presetlistsyncer.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetxmlwriter.h"
+#include "zan/preset/tiaddr.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString presetXml(const QString &name)
+{
+    const std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(6500));
+    preset->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")), name, true);
+    return QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(preset.get()));
+}
+
+// A project file of that device type and vendor, a demo device row and the given presets.
+class ProjectFile
+{
+public:
+    ProjectFile(int deviceType, int vendor, const QStringList &presets, const QString &xmlOfBroken = QString())
+    {
+        Qel::DbManager::makeProjectDbManager(projectTestRepository(), fileName());
+        SqlTestConnection sql(fileName());
+        exec(sql, QStringLiteral("UPDATE project_settings SET device_type_id = %1, vendor_id = %2, model_id = 7, "
+                                 "model_name = 'Stage 7'")
+                      .arg(deviceType)
+                      .arg(vendor));
+        exec(sql, QStringLiteral("UPDATE demo_device SET name = 'Front Fill', has_aes = 1"));
+        int pos = 0;
+        for (const QString &name : presets)
+            insert(sql, name, presetXml(name), pos++);
+        if (!xmlOfBroken.isNull())
+            insert(sql, QStringLiteral("Broken"), xmlOfBroken, pos++);
+    }
+
+    QString fileName() const { return m_dir.filePath(QStringLiteral("project.jovp")); }
+
+private:
+    static void exec(SqlTestConnection &sql, const QString &statement)
+    {
+        QSqlQuery query(sql.db());
+        ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+    }
+    static void insert(SqlTestConnection &sql, const QString &name, const QString &xml, int pos)
+    {
+        QSqlQuery query(sql.db());
+        ASSERT_TRUE(query.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES (?, ?, ?)")));
+        query.addBindValue(name);
+        query.addBindValue(xml);
+        query.addBindValue(pos);
+        ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(MockDeviceFactoryProjectTest, recordFollowsTheProject)
+{
+    struct Case
+    {
+        int type;
+        int vendor;
+        Zan::FirmwareVersionNumber firmware;
+        int expectedVendor;
+    };
+    const Case cases[] = {
+        {154, 7, Zan::FirmwareVersionNumber(0, 103, 0, 0), 7},
+        {130, 300, Zan::FirmwareVersionNumber(1, 0, 6, 0), 255},
+        {64, -1, Zan::FirmwareVersionNumber(1, 0, 0, 0), 255},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        ProjectFile project(c.type, c.vendor, {});
+        const auto db = Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), project.fileName());
+        Qel::MockDeviceFactory factory(projectTestRepository());
+        const auto device = factory.buildDeviceFromDb(db.get());
+        const Zan::DeviceData data = device->deviceData();
+        EXPECT_EQ(data.typeId(), c.type);
+        EXPECT_EQ(data.firmwareVersion(), c.firmware);
+        EXPECT_EQ(quint8(data.vendorId()), c.expectedVendor);
+        EXPECT_EQ(data.name(), "Front Fill");
+        EXPECT_EQ(data.hardwareFeatures(), 0x08u | 0x02u) << "bit 3 and has_aes";
+        // The factory keeps the record for later builds.
+        EXPECT_EQ(factory.deviceData().typeId(), c.type);
+    }
+}
+
+TEST(MockDeviceFactoryProjectTest, brokenPresetsInstallNothing)
+{
+    ProjectFile project(130, 7, {QStringLiteral("Speech")}, QStringLiteral("<not a preset"));
+    LogCapture log;
+    const auto db = Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), project.fileName());
+    Qel::MockDeviceFactory factory(projectTestRepository());
+    const auto device = factory.buildDeviceFromDb(db.get());
+    EXPECT_TRUE(device->presetInfoList().names().isEmpty());
+    EXPECT_TRUE(log.has(QtCriticalMsg, {"Project file used for MockDevice", "contains broken presets. Ignoring."}));
+}
