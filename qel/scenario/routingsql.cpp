@@ -1,5 +1,6 @@
 #include "qel/scenario/routingsql.h"
 
+#include "qel/store/sqlfunctions.h"
 #include "zan/common/exception.h"
 
 #include <QSqlError>
@@ -15,14 +16,11 @@ namespace {
 void run(QSqlDatabase db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery query(db);
-    bool ok = query.prepare(statement);
-    if (ok) {
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        ok = query.exec();
-    }
-    if (!ok)
+    if (!query.prepare(statement))
         throw Zan::DbTransactionFailed(statement + QStringLiteral(" -> ") + query.lastError().text());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    execOrThrow(query);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "qel/errors.h"
 #include "qel/logging.h"
+#include "qel/store/sqlfunctions.h"
 #include "zan/common/exception.h"
 #include "zan/sql/sql.h"
 
@@ -206,14 +207,11 @@ QVector<ScenarioTable> buildTables()
 // Runs the statement with the values bound in order; throws with the statement and the driver's text.
 void execOrThrow(QSqlQuery &query, const QString &statement, const QVariantList &values = {})
 {
-    bool ok = query.prepare(statement);
-    if (ok) {
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        ok = query.exec();
-    }
-    if (!ok)
+    if (!query.prepare(statement))
         throw Zan::DbTransactionFailed(statement + QStringLiteral(" -> ") + query.lastError().text());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    Qel::execOrThrow(query);
     query.finish();
 }
 
