@@ -1,13 +1,13 @@
 #include "qel/speakers/speakerlibrary_p.h"
 
-#include <QSettings>
+#include "qel/preset/fileencryptionpw.h"
 
 namespace Qel {
 
 QByteArray dsdFileKey()
 {
-    // Until the program-wide file key lands: the same setting.
-    return QSettings().value(QStringLiteral("files/encryptionPassword"), QStringLiteral("corvana-dev-files")).toByteArray();
+    // The cipher only obscures definition files; the key is the program's file key.
+    return FileEncryptionPw::value();
 }
 
 } // namespace Qel

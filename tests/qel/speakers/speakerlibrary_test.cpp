@@ -1,5 +1,6 @@
 #include "dsdtestfile.h"
 
+#include "qel/preset/fileencryptionpw.h"
 #include "qel/speakers/speakerlibrary_p.h"
 #include "support/testdata.h"
 
@@ -387,13 +388,13 @@ TEST_F(SpeakerLibraryTest, aDescriptionUnderAnotherKeyFailsAsJson)
 {
     const QString file = folder.path(QStringLiteral("otherkey.cvsd"));
     QSettings settings;
-    const QVariant saved = settings.value(QStringLiteral("files/encryptionPassword"));
-    settings.setValue(QStringLiteral("files/encryptionPassword"), QByteArray("another password"));
+    const QVariant saved = settings.value(QString::fromLatin1(Qel::FileEncryptionPw::SettingsKey));
+    settings.setValue(QString::fromLatin1(Qel::FileEncryptionPw::SettingsKey), QByteArray("another password"));
     Qel::writeDsdFile(file, QJsonDocument(DsdTest::top()).toJson(), {});
     if (saved.isValid())
-        settings.setValue(QStringLiteral("files/encryptionPassword"), saved);
+        settings.setValue(QString::fromLatin1(Qel::FileEncryptionPw::SettingsKey), saved);
     else
-        settings.remove(QStringLiteral("files/encryptionPassword"));
+        settings.remove(QString::fromLatin1(Qel::FileEncryptionPw::SettingsKey));
     const QString error = DsdTest::parseError(library, file);
     EXPECT_TRUE(error.contains(QStringLiteral("Failed parsing JSON:\n"))) << error.toStdString();
 }
