@@ -41,10 +41,9 @@ Amp2GlobalPresetLib::Amp2GlobalPresetLib(const Zan::JsonObjWithPath &json, const
     for (const QString &fnam : m_metaIndex->presetFnams()) {
         const QString member = memberPath(fnam);
         qCDebug(lcSpeakers).noquote() << "Opening" << dsdFnam + QLatin1Char(':') + member;
+        // The reader opens the member itself; a missing member gives no preset.
         QuaZipFile file(dsdFnam, member, QuaZip::csSensitive);
-        std::unique_ptr<Zan::DPreset> preset;
-        if (file.open(QIODevice::ReadOnly))
-            preset = Zan::PresetXmlReader::buildPresetUP(&file, repository);
+        std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(&file, repository);
         if (!preset)
             throw Zan::ConfigurationError(QStringLiteral("extra_preset_lib::preset"), member + QStringLiteral(" could not be read"));
         m_presets.push_back(std::move(preset));

@@ -99,7 +99,7 @@ GainDelay parseGainDelay(const Zan::JsonObjWithPath &json)
 std::shared_ptr<Zan::IirFilter> makeIir(const IirParams &p, const Zan::JsonObjWithPath &json)
 {
     try {
-        return makeIir(p, json);
+        return std::make_shared<Zan::IirFilter>(p.freq, p.type, p.characteristic, p.order, Zan::StandardGrid);
     } catch (const Zan::FilterDesignError &e) {
         throw Zan::ConfigurationErrorJP(json.path().cd(QStringLiteral("order")).toString(), e.message());
     }

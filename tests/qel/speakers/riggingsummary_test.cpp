@@ -1,4 +1,5 @@
 #include "qel/speakers/filtersetruledescription.h"
+#include "qel/speakers/filterstatetext.h"
 #include "qel/speakers/riggingsummary.h"
 #include "zan/common/exception.h"
 #include "zan/device/jsonobjwithpath.h"
@@ -142,4 +143,23 @@ TEST(FiltersetRuleTest, rulesPickByPartCounts)
     // A fraction counts as 0 parts: always met.
     EXPECT_TRUE(rule(QStringLiteral("acme.C"), QJsonObject{{QStringLiteral("acme.y"), 1.5}}).appliesToRigging(summary(3, {})));
     EXPECT_THROW(rule(QStringLiteral("acme.D"), QJsonObject{{QStringLiteral("acme.x"), QStringLiteral("2")}}), Zan::ConfigurationErrorJP);
+}
+
+TEST(FilterStateTextTest, everyStateHasItsText)
+{
+    using Qel::Kep::FilterState;
+    struct Case { int value; const char *text; };
+    const Case cases[] = {
+        {-1, "Beam filters not initialized"},
+        {0, "Beam filters off"},
+        {1, "Beam filters computed for this scenario"},
+        {2, "Scenario changed since beam filters computed"},
+        {3, "Beam filters active, not based on scenario"},
+        {100, "Beam filters active, computed by an older version"},
+        {101, "Beam filters active, computed by a newer version"},
+        {42, "Beam filters in unknown state"},
+        {4, "Beam filters in unknown state"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Qel::Kep::filterStateToDisplayString(FilterState(c.value)), QString::fromLatin1(c.text)) << c.value;
 }

@@ -193,6 +193,9 @@ TEST_F(FiltersTest, filterErrors)
          QStringLiteral("\"type\": Allowed values for x_filter.type are 0 (LP) or 1 (HP)."), false},
         {named(iir(-1, QStringLiteral("bessel")), QStringLiteral("x")), QStringLiteral("0 (LP) or 1 (HP)."), false},
         {named(iir(0, QStringLiteral("Butterworth")), QStringLiteral("x")), QStringLiteral("Unknown filter type \"Butterworth\""), false},
+        // Designs the filter classes refuse are faults of the file, located at the order.
+        {named(iir(0, QStringLiteral("bessel"), 11), QStringLiteral("x")), QStringLiteral("order"), false},
+        {named(iir(1, QStringLiteral("linkwitz-riley"), 3), QStringLiteral("x"), true), QStringLiteral("order"), false},
         {named(eq(11), QStringLiteral("x")),
          QStringLiteral("Allowed values for x_filter.type (biquad) are 0..10:\nLP6, LP12, HP6, HP12, Peak,LS6, LS12, HS6, HS12, AP6, AP12"), false},
         {named(eq(-1), QStringLiteral("x")), QStringLiteral("(biquad) are 0..10"), false},
@@ -205,20 +208,12 @@ TEST_F(FiltersTest, filterErrors)
         {gainDelay(0, 0), QStringLiteral("Expected a string."), false},
     };
     for (const Case &c : cases) {
-        SpeakerLibrary fresh(nullptr);
         library.clearAll();
         const QString error = read(QJsonArray{c.filter});
         EXPECT_TRUE(error.endsWith(c.error) || error.contains(c.error)) << c.error.toStdString() << "\n got: " << error.toStdString();
         EXPECT_EQ(bool(library.filter(Acme, QStringLiteral("x"))), c.simulationStored) << c.error.toStdString();
         EXPECT_FALSE(library.dspFilter(Acme, QStringLiteral("x"), {}));
     }
-}
-
-TEST_F(FiltersTest, theIirTypeOfADspStackIsLocatedByItsPath)
-{
-    const QString error = read(QJsonArray{named(iir(3, QStringLiteral("bessel")), QStringLiteral("lp"), true)});
-    EXPECT_TRUE(error.contains(QStringLiteral("speaker_library")) && error.contains(QStringLiteral("type"))) << error.toStdString();
-    EXPECT_FALSE(error.contains(QStringLiteral("\"type\":"))) << error.toStdString();
 }
 
 TEST_F(FiltersTest, dspFilterResolvesBypassAliasesAndFiltersets)

@@ -209,6 +209,7 @@ TEST_F(MeasurementTest, concurrentRequestsShareOneLoad)
     first = QFuture<SpeakerLibrary::MeasurementPtr>();
     second = first;
     again = first;
+    QTest::qWait(20); // lets the finished load's watcher go
     auto fresh = library.measurement(Acme, MeasurementId(QStringLiteral("ax")), false);
     EXPECT_EQ(started.count(), 2);
     ASSERT_TRUE(waitFor([&] { return fresh.isFinished() && finished.count() == 2; }));
