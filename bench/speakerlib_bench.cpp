@@ -12,7 +12,7 @@
 // (target: time_ratio <= 2).
 #include "qel/speakers/dsdfilewriter.h"
 #include "qel/speakers/speakerlibrary.h"
-#include "qel/speakers/speakerlibrary_p.h"
+#include "qel/preset/fileencryptionpw.h"
 #include "zan/common/aescrypt.h"
 #include "zan/common/filehelpers.h"
 #include "zan/measurement/radiatormeasurement.h"
@@ -256,7 +256,7 @@ void read_file(benchmark::State &state)
     constexpr int PlainRuns = 5;
     for (int i = 0; i < PlainRuns; ++i) {
         const QByteArray plainJson = Zan::AesCrypt::decrypt(Qel::SpeakerLibrary::dataFromZip(file, QStringLiteral("speaker_library")),
-                                                            Qel::dsdFileKey());
+                                                            Qel::FileEncryptionPw::value());
         benchmark::DoNotOptimize(QJsonDocument::fromJson(plainJson).object().size());
     }
     const double plainSeconds = plain.nsecsElapsed() / 1e9 / PlainRuns;
