@@ -29,4 +29,10 @@ ValidationResult validateGlobalId(const QString &id, const QString &prefix)
     return Okay;
 }
 
+QString joinPresetId(const std::tuple<IdType<ProductLinePhantom>, IdType<CompShortPhantom>, IdType<PresetPhantom>> &id)
+{
+    return std::get<0>(id).toString() + QLatin1Char('.') + std::get<1>(id).toString() + QLatin1Char('.')
+        + std::get<2>(id).toString();
+}
+
 } // namespace DsdId

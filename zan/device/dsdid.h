@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <tuple>
+
 // Typed identifiers of speaker-library items: one distinct type per kind, so ids of different kinds
 // cannot be mixed up.
 namespace DsdId {
@@ -51,6 +53,12 @@ enum ValidationResult {
     MissingPrefix = 7,
 };
 Q_ENUM_NS(ValidationResult)
+
+// A filter reference of a definition file: a filter id, "bypass", or "$" and a filterset alias.
+using Filter = QString;
+
+// "product line.component.preset" of a crossover preset's id triple.
+QString joinPresetId(const std::tuple<IdType<ProductLinePhantom>, IdType<CompShortPhantom>, IdType<PresetPhantom>> &id);
 
 // Checks a dotted global id "brand.section..." and, with a non-empty prefix, that it starts with
 // prefix + ".". The first failing rule decides.

@@ -1,0 +1,1 @@
+{"edges": [[[0, 0, 0]]], "format_version": 1}

@@ -1,0 +1,1 @@
+{"edges": [], "format_version": 1}

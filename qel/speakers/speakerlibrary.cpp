@@ -1,0 +1,272 @@
+#include "qel/speakers/speakerlibrary.h"
+
+#include "qel/logging.h"
+#include "qel/project/dbmanager.h"
+#include "qel/project/xovpresetlibdescription.h"
+#include "qel/speakers/speakerlibrary_p.h"
+#include "qel/speakers/systemcomponentgeometry.h"
+#include "zan/common/aescrypt.h"
+#include "zan/common/exception.h"
+#include "zan/device/globalid.h"
+
+#include <QDir>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace Qel {
+
+namespace {
+
+constexpr int SupportedFormatVersion = 3;
+
+// The bytes of one member of an open archive; nothing when it is not there.
+std::optional<QByteArray> readMember(QuaZip &zip, const QString &member)
+{
+    if (!zip.setCurrentFile(member, QuaZip::csSensitive))
+        return std::nullopt;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    file.close();
+    if (file.getZipError() != UNZ_OK)
+        return std::nullopt;
+    return data;
+}
+
+} // namespace
+
+SpeakerLibraryPrivate::SpeakerLibraryPrivate(const DCRUniversal *repo)
+    : tmpDir(QDir::tempPath() + QStringLiteral("/speakerlib-"))
+    , repository(repo)
+{
+}
+
+SpeakerLibrary::SpeakerLibrary(const DCRUniversal *repository, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<SpeakerLibraryPrivate>(repository))
+{
+}
+
+SpeakerLibrary::~SpeakerLibrary() = default;
+
+const DCRUniversal *SpeakerLibrary::repository() const
+{
+    return d->repository;
+}
+
+QByteArray SpeakerLibrary::dataFromZip(const QString &zipFnam, const QString &memberName)
+{
+    QuaZip zip(zipFnam);
+    std::optional<QByteArray> data;
+    if (zip.open(QuaZip::mdUnzip)) {
+        data = readMember(zip, memberName);
+        zip.close();
+    }
+    if (!data)
+        throw Zan::ConfigurationError(memberName, QStringLiteral("cannot be opened"));
+    return *data;
+}
+
+Zan::JsonObjWithPath SpeakerLibrary::extractJsonFromDsd(const QString &fnam) const
+{
+    QuaZip zip(fnam);
+    std::optional<QByteArray> encrypted;
+    if (zip.open(QuaZip::mdUnzip)) {
+        encrypted = readMember(zip, QStringLiteral("speaker_library"));
+        zip.close();
+    }
+    if (!encrypted)
+        throw Zan::ConfigFileNotFoundError(fnam);
+    // The cipher only obscures the description: what it yields is outside input all the same.
+    return Zan::JsonObjWithPath::fromData(Zan::AesCrypt::decrypt(*encrypted, dsdFileKey()),
+                                          QStringLiteral("speaker_library"));
+}
+
+QPair<SpeakerLibrary::DsdKey, Zan::VendorId> SpeakerLibrary::parseDsdFile(const QString &fnam)
+{
+    qCDebug(lcSpeakers) << "reading speaker definition" << fnam;
+    const Zan::JsonObjWithPath top = extractJsonFromDsd(fnam);
+    const QVector<Zan::JsonObjWithPath> components =
+        top.parseArray(QStringLiteral("speaker_components")).asObjVector();
+    const QVector<Zan::JsonObjWithPath> systems = top.parseArray(QStringLiteral("speaker_systems")).asObjVector();
+    const QVector<Zan::JsonObjWithPath> frames = top.parseArrayOrEmpty(QStringLiteral("frames")).asObjVector();
+    const DsdKey dsdId(top.parseString(QStringLiteral("dsd_id")));
+    const int formatVersion = top.tryParseInt(QStringLiteral("format_version"), -1);
+
+    DsdEntry entry;
+    entry.fileName = fnam;
+    entry.description = DsdDescription(top, components, frames, systems, this);
+    d->files.insert(dsdId, entry);
+
+    if (formatVersion > SupportedFormatVersion)
+        throw Zan::UnsupportedFormatVersion(formatVersion, SupportedFormatVersion);
+
+    const bool dontCheckIds = top.tryParseBoolean(QStringLiteral("dont_check_ids"), formatVersion < 3);
+    const bool checkIds = !dontCheckIds;
+    const Zan::JsonArrWithPath filters = top.parseArray(QStringLiteral("filters"));
+    addMeasurementsFromJson(top, dsdId);
+    addFiltersFromJson(filters, dsdId);
+    if (top.object().contains(QStringLiteral("limiters")))
+        addLimitersFromJson(top.parseArray(QStringLiteral("limiters")), dsdId);
+    if (top.object().contains(QStringLiteral("filtersets")))
+        addFiltersetsFromJson(top.parseArray(QStringLiteral("filtersets")), dsdId);
+    addComponentsFromJson(components, dsdId, checkIds);
+    addFramesFromJson(frames, dsdId, checkIds);
+    addSystemsFromJson(systems, dsdId, checkIds);
+
+    if (top.object().contains(QStringLiteral("xov_preset_lib")))
+        d->files[dsdId].xovPresetLib =
+            std::make_shared<XovPresetLibDescription>(top.parseObject(QStringLiteral("xov_preset_lib")));
+    if (d->repository) {
+        addPresetDbIfAvailable(dsdId);
+        if (top.object().contains(QStringLiteral("extra_preset_libs")))
+            addExtraPresetLibs(top.parseArray(QStringLiteral("extra_preset_libs")), dsdId);
+    }
+    d->files[dsdId].description.loadComplete = true;
+    return qMakePair(dsdId, top.parseVid(QStringLiteral("vendor_id")));
+}
+
+void SpeakerLibrary::clearAll()
+{
+    d->measurementEntries.clear();
+    d->measurementCache.clear();
+    d->loads.clear();
+    d->curveCache.clear();
+    d->filters.clear();
+    d->dspFilters.clear();
+    d->limiters.clear();
+    d->components.clear();
+    d->frames.clear();
+    d->systems.clear();
+    d->filtersets.clear();
+    d->files.clear();
+}
+
+void SpeakerLibrary::addMeasurementsFromJson(const Zan::JsonObjWithPath &top, const DsdKey &dsdId)
+{
+    for (const Zan::JsonObjWithPath &m : top.parseArray(QStringLiteral("measurements")).asObjVector())
+        d->measurementEntries.insert({dsdId, MeasurementId(m.parseString(QStringLiteral("measurement_id")))}, m);
+}
+
+void SpeakerLibrary::addComponentsFromJson(const QVector<Zan::JsonObjWithPath> &components, const DsdKey &dsdId,
+                                           bool checkIds)
+{
+    const QString fnam = fnamForDsdId(dsdId);
+    for (const Zan::JsonObjWithPath &c : components) {
+        const ComponentId id = DsdId::parseGlobalId<DsdId::ComponentPhantom>(
+            c, QStringLiteral("component_id"), dsdId, checkIds ? DsdId::CheckRulesAndOrigin : DsdId::NoCheck);
+        d->components.insert(id, SpeakerComponentDescription(c, dsdId, id, fnam, this));
+    }
+}
+
+void SpeakerLibrary::addFramesFromJson(const QVector<Zan::JsonObjWithPath> &frames, const DsdKey &dsdId,
+                                       bool checkIds)
+{
+    const QString fnam = fnamForDsdId(dsdId);
+    for (const Zan::JsonObjWithPath &f : frames) {
+        const ComponentId id = DsdId::parseGlobalId<DsdId::ComponentPhantom>(
+            f, QStringLiteral("component_id"), dsdId, checkIds ? DsdId::CheckRulesAndOrigin : DsdId::NoCheck);
+        d->frames.insert(id, FrameDescription(f, dsdId, id, fnam));
+    }
+}
+
+void SpeakerLibrary::addSystemsFromJson(const QVector<Zan::JsonObjWithPath> &systems, const DsdKey &dsdId,
+                                        bool checkIds)
+{
+    for (const Zan::JsonObjWithPath &s : systems) {
+        const SystemId id = DsdId::parseGlobalId<DsdId::SystemPhantom>(
+            s, QStringLiteral("speaker_system_id"), dsdId, checkIds ? DsdId::CheckRulesAndOrigin : DsdId::NoCheck);
+        d->systems.insert(id, SpeakerSystemDescription(s, dsdId, id, this));
+    }
+}
+
+QString SpeakerLibrary::fnamForDsdId(const DsdKey &dsdId) const
+{
+    return d->files.value(dsdId).fileName;
+}
+
+DsdDescription SpeakerLibrary::dsdDescriptionByKey(const DsdKey &dsdId) const
+{
+    return d->files.value(dsdId).description;
+}
+
+SpeakerComponentDescription SpeakerLibrary::componentForId(const ComponentId &id) const
+{
+    return d->components.value(id);
+}
+
+FrameDescription SpeakerLibrary::frameDescriptionByKey(const ComponentId &id) const
+{
+    return d->frames.value(id);
+}
+
+SpeakerSystemDescription SpeakerLibrary::systemForId(const SystemId &id) const
+{
+    return d->systems.value(id);
+}
+
+FiltersetDescription SpeakerLibrary::filtersetForId(const FiltersetId &id) const
+{
+    return d->filtersets.value(id);
+}
+
+SystemComponentGeometry SpeakerLibrary::geometryForId(const ComponentId &id) const
+{
+    const auto it = d->components.constFind(id);
+    if (it != d->components.constEnd())
+        return it->geometry;
+    return frameDescriptionByKey(id).geometry;
+}
+
+bool SpeakerLibrary::containsSystemsForDspType(Zan::VendorId vendorId, Zan::DeviceTypeId deviceTypeId) const
+{
+    for (const SpeakerSystemDescription &system : d->systems) {
+        if (quint8(system.vendorId()) == quint8(vendorId) && system.dspTypeId == deviceTypeId)
+            return true;
+    }
+    return false;
+}
+
+bool SpeakerLibrary::containsComponent(const ComponentId &id) const
+{
+    return d->components.contains(id);
+}
+
+bool SpeakerLibrary::containsFrame(const ComponentId &id) const
+{
+    return d->frames.contains(id);
+}
+
+bool SpeakerLibrary::containsFilterset(const FiltersetId &id) const
+{
+    return d->filtersets.contains(id);
+}
+
+QList<SpeakerLibrary::DsdKey> SpeakerLibrary::dsdIds() const
+{
+    return d->files.keys();
+}
+
+QList<SpeakerLibrary::ComponentId> SpeakerLibrary::componentIds() const
+{
+    return d->components.keys();
+}
+
+QList<SpeakerLibrary::ComponentId> SpeakerLibrary::frameIds() const
+{
+    return d->frames.keys();
+}
+
+QList<SpeakerLibrary::SystemId> SpeakerLibrary::systemIds() const
+{
+    return d->systems.keys();
+}
+
+QList<SpeakerLibrary::FiltersetId> SpeakerLibrary::filtersetIds() const
+{
+    return d->filtersets.keys();
+}
+
+} // namespace Qel

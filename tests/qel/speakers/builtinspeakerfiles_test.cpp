@@ -1,0 +1,102 @@
+#include "qel/speakers/amp2globalpresetlib.h"
+#include "qel/speakers/amp2presetlibmetaindex.h"
+#include "qel/speakers/speakercomponentdescription.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/speakers/speakerlibrary_p.h"
+#include "qel/speakers/speakersystemdescription.h"
+#include "support/projecttestsupport.h"
+#include "support/testdata.h"
+#include "zan/common/exception.h"
+#include "zan/device/jsonobjwithpath.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using Qel::SpeakerLibrary;
+
+namespace {
+
+const QString BuiltIn = QStringLiteral(":/vendor/speaker_library");
+
+const QStringList Files{QStringLiteral("General.cvsd"), QStringLiteral("m-range.cvsd"), QStringLiteral("preset-lib.cvsd"),
+                        QStringLiteral("r-range.cvsd"), QStringLiteral("rk-range.cvsd"), QStringLiteral("s-range.cvsd")};
+
+// The resource copied to a real file, for the tools outside the program.
+QString onDisk(const QTemporaryDir &dir, const QString &name)
+{
+    const QString target = dir.filePath(name);
+    QFile::remove(target);
+    EXPECT_TRUE(QFile::copy(BuiltIn + QLatin1Char('/') + name, target));
+    return target;
+}
+
+} // namespace
+
+TEST(BuiltInSpeakerFilesTest, allSixReadCompletely)
+{
+    ASSERT_EQ(QDir(BuiltIn).entryList(QDir::Files, QDir::Name), Files);
+    SpeakerLibrary library(projectTestRepository());
+    for (const QString &name : Files) {
+        try {
+            const auto read = library.parseDsdFile(BuiltIn + QLatin1Char('/') + name);
+            EXPECT_EQ(int(read.second), 49) << name.toStdString();
+            EXPECT_TRUE(library.dsdDescriptionByKey(read.first).loadComplete) << name.toStdString();
+            EXPECT_TRUE(library.presetDbForDsd(read.first)) << name.toStdString();
+        } catch (const Zan::Exception &e) {
+            ADD_FAILURE() << name.toStdString() << ": " << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(library.dsdIds().size(), 6);
+    EXPECT_TRUE(library.validateExtraPresetLibs());
+    const auto libs = library.amp2GlobalPresetLibs(SpeakerLibrary::DsdKey(QStringLiteral("generic.preset_lib")));
+    ASSERT_EQ(libs.size(), 1);
+    EXPECT_EQ(libs.first()->version(), 3);
+    EXPECT_EQ(libs.first()->changesPerVersion().keys(), (QList<int>{1, 2, 3}));
+    EXPECT_TRUE(library.xovPresetLib(SpeakerLibrary::DsdKey(QStringLiteral("generic.preset_lib"))));
+
+    const auto array = library.systemForId(SpeakerLibrary::SystemId(QStringLiteral("zelvo.r.array")));
+    EXPECT_EQ(array.systemCategory, 3);
+    EXPECT_EQ(array.filtersetIds.size(), 2);
+    const auto cluster = library.systemForId(SpeakerLibrary::SystemId(QStringLiteral("zelvo.m.cluster_bs")));
+    EXPECT_EQ(cluster.clusterSetupIdsComplete().size(), 2);
+    EXPECT_TRUE(library.containsSystemsForDspType(Zan::VendorId(49), 176));
+}
+
+TEST(BuiltInSpeakerFilesTest, outsideToolsAcceptThem)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(python) || QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "python3, openssl or unzip missing";
+    QTemporaryDir dir;
+    for (const QString &name : Files) {
+        const QString file = onDisk(dir, name);
+        EXPECT_EQ(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tq"), file}), 0) << name.toStdString();
+        QProcess check;
+        check.start(python, {TestData::path(QStringLiteral("speakers/check_dsd.py")), file, QString::fromUtf8(Qel::dsdFileKey())});
+        ASSERT_TRUE(check.waitForFinished(60000));
+        EXPECT_EQ(check.exitCode(), 0) << name.toStdString() << check.readAllStandardError().toStdString();
+        const QList<QByteArray> lines = check.readAllStandardOutput().trimmed().split('\n');
+        EXPECT_TRUE(lines.contains("presets.ddd")) << name.toStdString();
+    }
+    // The factory library's members have the MD5 sums its index lists.
+    const QString lib = onDisk(dir, QStringLiteral("preset-lib.cvsd"));
+    const QByteArray index = SpeakerLibrary::dataFromZip(lib, QStringLiteral("channel_presets/index.json"));
+    const Qel::Amp2PresetLibMetaIndex meta(Zan::JsonObjWithPath::fromData(index, QStringLiteral("index.json")));
+    ASSERT_FALSE(meta.currentIndex().isEmpty());
+    QTemporaryDir unpacked;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), lib, QStringLiteral("-d"), unpacked.path()}), 0);
+    for (const auto &entry : meta.currentIndex()) {
+        QProcess md5sum;
+        md5sum.start(QStringLiteral("md5sum"), {unpacked.filePath(QStringLiteral("channel_presets/") + entry.fnam)});
+        ASSERT_TRUE(md5sum.waitForFinished());
+        EXPECT_EQ(QString::fromLatin1(md5sum.readAllStandardOutput().left(32)), entry.checksum) << entry.fnam.toStdString();
+    }
+    // The extracted preset database is an intact SQLite file.
+    EXPECT_EQ(sqliteTool(unpacked.filePath(QStringLiteral("presets.ddd")), QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}

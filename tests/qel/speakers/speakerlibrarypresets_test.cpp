@@ -1,0 +1,299 @@
+#include "dsdtestfile.h"
+
+#include "qel/project/dbmanager.h"
+#include "qel/project/xovpresetlibdescription.h"
+#include "qel/speakers/amp2globalpresetlib.h"
+#include "qel/speakers/amp2presetlibmetaindex.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "support/logcapture.h"
+#include "support/projecttestsupport.h"
+#include "support/testdata.h"
+#include "support/testrepository.h"
+#include "zan/common/exception.h"
+#include "zan/device/jsonobjwithpath.h"
+#include "zan/device/xoverpresetinfolist.h"
+#include "zan/preset/devicespecmini.h"
+#include "zan/preset/presetxmlwriter.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <gtest/gtest.h>
+
+using Qel::Amp2PresetLibMetaIndex;
+using Qel::SpeakerLibrary;
+using DsdKey = SpeakerLibrary::DsdKey;
+
+namespace {
+
+QJsonObject change(const QString &fnam, const QString &type, const QString &id, const QString &newId = QString())
+{
+    QJsonObject e{{QStringLiteral("fnam"), fnam},
+                  {QStringLiteral("change"), type},
+                  {QStringLiteral("checksum"), QStringLiteral("sum-") + fnam},
+                  {QStringLiteral("id"), id}};
+    if (!newId.isEmpty())
+        e.insert(QStringLiteral("new_id"), newId);
+    return e;
+}
+
+QJsonObject changeset(int version, const QJsonArray &presets, const QStringList &notes = {})
+{
+    QJsonObject c{{QStringLiteral("lib_version"), version}, {QStringLiteral("presets"), presets}};
+    if (!notes.isEmpty())
+        c.insert(QStringLiteral("description"), QJsonArray::fromStringList(notes));
+    return c;
+}
+
+Zan::JsonObjWithPath indexJson(const QJsonArray &changelog)
+{
+    return Zan::JsonObjWithPath(QJsonObject{{QStringLiteral("changelog"), changelog}}, Zan::JsonPath(QStringLiteral("index.json")));
+}
+
+QString indexError(const QJsonArray &changelog)
+{
+    try {
+        Amp2PresetLibMetaIndex index(indexJson(changelog));
+    } catch (const Zan::ConfigurationError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QByteArray presetXml()
+{
+    const std::unique_ptr<Zan::DPreset> preset = emptyPreset(4001);
+    return Zan::PresetXmlWriter::presetToXml(preset.get());
+}
+
+QString md5(const QByteArray &data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
+}
+
+} // namespace
+
+TEST(Amp2PresetLibMetaIndexTest, compressesTheChangelog)
+{
+    const Amp2PresetLibMetaIndex index(indexJson(QJsonArray{
+        changeset(0, QJsonArray{change(QStringLiteral("a.xml"), QStringLiteral("add"), QStringLiteral("a")),
+                                change(QStringLiteral("b.xml"), QStringLiteral("add"), QStringLiteral("b"))},
+                  {QStringLiteral("first")}),
+        changeset(2, QJsonArray{change(QStringLiteral("a2.xml"), QStringLiteral("replace"), QStringLiteral("a"), QStringLiteral("c"))}),
+        changeset(5, QJsonArray{change(QStringLiteral("b.xml"), QStringLiteral("remove"), QStringLiteral("b"))},
+                  {QStringLiteral("one"), QStringLiteral("two")})}));
+    ASSERT_EQ(index.currentIndex().size(), 1);
+    EXPECT_EQ(index.currentIndex()[0].id, QStringLiteral("c"));
+    EXPECT_EQ(index.currentIndex()[0].fnam, QStringLiteral("a2.xml"));
+    EXPECT_EQ(index.currentIndex()[0].checksum, QStringLiteral("sum-a2.xml"));
+    EXPECT_EQ(index.finalVersion(), 5);
+    EXPECT_EQ(index.changesPerVersion().keys(), (QList<int>{0, 2, 5}));
+    EXPECT_EQ(index.changesPerVersion().value(5), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_TRUE(index.changesPerVersion().value(2).isEmpty());
+    EXPECT_EQ(index.presetFnams(), QStringList{QStringLiteral("a2.xml")});
+}
+
+TEST(Amp2PresetLibMetaIndexTest, duplicateAddsAndRemovesTakeTheFirst)
+{
+    const Amp2PresetLibMetaIndex index(indexJson(QJsonArray{
+        changeset(1, QJsonArray{change(QStringLiteral("x1.xml"), QStringLiteral("add"), QStringLiteral("x")),
+                                change(QStringLiteral("y.xml"), QStringLiteral("add"), QStringLiteral("y")),
+                                change(QStringLiteral("x2.xml"), QStringLiteral("add"), QStringLiteral("x")),
+                                change(QStringLiteral("x1.xml"), QStringLiteral("remove"), QStringLiteral("x")),
+                                change(QStringLiteral("y2.xml"), QStringLiteral("replace"), QStringLiteral("y"))})}));
+    EXPECT_EQ(index.presetFnams(), (QStringList{QStringLiteral("y2.xml"), QStringLiteral("x2.xml")}));
+}
+
+TEST(Amp2PresetLibMetaIndexTest, changelogErrors)
+{
+    const QJsonArray addA{change(QStringLiteral("a.xml"), QStringLiteral("add"), QStringLiteral("a"))};
+    struct Case { QJsonArray changelog; QString error; };
+    const Case cases[] = {
+        {QJsonArray(), QStringLiteral("\"extra_preset_lib_index:changelog\": Empty changelog.")},
+        {QJsonArray{changeset(1, addA), changeset(1, QJsonArray())},
+         QStringLiteral("\"extra_preset_lib_index\": Versions in changelog need to be ascending and positive: 1 < 1")},
+        {QJsonArray{changeset(-1, addA)}, QStringLiteral("ascending and positive: -1 < -1")},
+        {QJsonArray{changeset(0, addA), changeset(1, QJsonArray{change(QStringLiteral("a.xml"), QStringLiteral("remove"), QStringLiteral("a"))}),
+                    changeset(2, QJsonArray{change(QStringLiteral("a.xml"), QStringLiteral("remove"), QStringLiteral("a"))})},
+         QStringLiteral("\"extra_preset_lib_index\": remove refers to unknown preset: a")},
+        {QJsonArray{changeset(0, addA), changeset(1, QJsonArray{change(QStringLiteral("a.xml"), QStringLiteral("replace"), QStringLiteral("a"), QStringLiteral("b"))}),
+                    changeset(2, QJsonArray{change(QStringLiteral("a.xml"), QStringLiteral("remove"), QStringLiteral("a"))})},
+         QStringLiteral("remove refers to unknown preset: a")},
+        {QJsonArray{changeset(0, QJsonArray{change(QStringLiteral("a.xml"), QStringLiteral("replace"), QStringLiteral("a"))})},
+         QStringLiteral("replace refers to unknown preset: a")},
+        {QJsonArray{changeset(0, QJsonArray{change(QStringLiteral("a.xml"), QStringLiteral("Add"), QStringLiteral("a"))})},
+         QStringLiteral("Unknown change type: Add")},
+        {QJsonArray{QJsonObject{{QStringLiteral("presets"), QJsonArray()}}}, QStringLiteral("Expected an integer.")},
+    };
+    for (const Case &c : cases) {
+        const QString error = indexError(c.changelog);
+        EXPECT_TRUE(error.endsWith(c.error)) << c.error.toStdString() << "\n got: " << error.toStdString();
+    }
+}
+
+class PresetLibTest : public ::testing::Test
+{
+protected:
+    QJsonObject libJson(const QJsonArray &modelIds, const QString &indexFile = QStringLiteral("lib/index.json"))
+    {
+        return QJsonObject{{QStringLiteral("dsp_type_id"), 176}, {QStringLiteral("model_ids"), modelIds}, {QStringLiteral("index_file"), indexFile}};
+    }
+
+    // A file carrying a library of two presets; checksums as given (default: their MD5 sums).
+    QString file(const QString &folder, const QString &checksumA = QString(), int version = 1)
+    {
+        const QByteArray xml = presetXml();
+        const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
+        QJsonObject a = change(QStringLiteral("a.xml"), QStringLiteral("add"), QStringLiteral("a"));
+        a.insert(QStringLiteral("checksum"), checksumA.isNull() ? md5(xml) : checksumA);
+        QJsonObject b = change(QStringLiteral("b.xml"), QStringLiteral("add"), QStringLiteral("b"));
+        b.insert(QStringLiteral("checksum"), md5(xml));
+        const QJsonObject index{{QStringLiteral("changelog"), QJsonArray{changeset(version, QJsonArray{a, b})}}};
+        return folderOnDisk.write(QStringLiteral("p%1.cvsd").arg(++counter), DsdTest::top(),
+                                  {{prefix + QStringLiteral("index.json"), QJsonDocument(index).toJson()},
+                                   {prefix + QStringLiteral("a.xml"), xml},
+                                   {prefix + QStringLiteral("b.xml"), xml}});
+    }
+
+    DsdTest::Folder folderOnDisk;
+    int counter = 0;
+};
+
+TEST_F(PresetLibTest, readsPresetsAndChecksTheirSums)
+{
+    TestRepository::initResources();
+    const Qel::Amp2GlobalPresetLib lib(Zan::JsonObjWithPath(libJson(QJsonArray{5, 1.5, QStringLiteral("x")}), Zan::JsonPath(QStringLiteral("l"))),
+                                       file(QStringLiteral("lib")), &testRepository());
+    EXPECT_EQ(lib.dspTypeId, 176);
+    EXPECT_EQ(lib.modelIds, (QSet<quint16>{5, 0}));
+    EXPECT_EQ(lib.presets().size(), 2);
+    EXPECT_EQ(lib.version(), 1);
+    EXPECT_TRUE(lib.verifyHashes());
+
+    // An index at the top of the archive names its presets without a folder.
+    const Qel::Amp2GlobalPresetLib top(Zan::JsonObjWithPath(libJson(QJsonArray{5}, QStringLiteral("index.json")), Zan::JsonPath(QStringLiteral("l"))),
+                                       file(QString()), &testRepository());
+    EXPECT_EQ(top.presets().size(), 2);
+    EXPECT_TRUE(top.verifyHashes());
+
+    // Upper-case hex is the same sum; another sum is not.
+    const Qel::Amp2GlobalPresetLib upper(Zan::JsonObjWithPath(libJson(QJsonArray{5}), Zan::JsonPath(QStringLiteral("l"))),
+                                         file(QStringLiteral("lib"), md5(presetXml()).toUpper()), &testRepository());
+    EXPECT_TRUE(upper.verifyHashes());
+    LogCapture log;
+    const Qel::Amp2GlobalPresetLib wrong(Zan::JsonObjWithPath(libJson(QJsonArray{5}), Zan::JsonPath(QStringLiteral("l"))),
+                                         file(QStringLiteral("lib"), QString(32, QLatin1Char('0'))), &testRepository());
+    EXPECT_FALSE(wrong.verifyHashes());
+    EXPECT_TRUE(log.has(QtDebugMsg, {"Hash mismatch for", "a.xml", "should be", "00000000"})) << log.text().toStdString();
+}
+
+TEST_F(PresetLibTest, refusesBadModelIdsAndMissingMembers)
+{
+    TestRepository::initResources();
+    struct Case { QJsonObject lib; QString error; };
+    const Case cases[] = {
+        {libJson(QJsonArray{70000}), QStringLiteral("Value 70000 outside allowed range.")},
+        {libJson(QJsonArray{-1}), QStringLiteral("Value -1 outside allowed range.")},
+        {libJson(QJsonArray{1}, QStringLiteral("lib/none.json")), QStringLiteral("\"lib/none.json\": cannot be opened")},
+        {libJson(QJsonArray{1}, QStringLiteral("lib/a.xml")), QStringLiteral("Failed parsing JSON")},
+        {QJsonObject{{QStringLiteral("model_ids"), QJsonArray()}, {QStringLiteral("index_file"), QStringLiteral("x")}}, QStringLiteral("Expected an integer.")},
+    };
+    const QString dsd = file(QStringLiteral("lib"));
+    for (const Case &c : cases) {
+        try {
+            Qel::Amp2GlobalPresetLib(Zan::JsonObjWithPath(c.lib, Zan::JsonPath(QStringLiteral("l"))), dsd, &testRepository());
+            ADD_FAILURE() << c.error.toStdString();
+        } catch (const Zan::ConfigurationError &e) {
+            EXPECT_TRUE(e.message().contains(c.error)) << c.error.toStdString() << "\n got: " << e.message().toStdString();
+        }
+    }
+    // A listed preset missing from the archive.
+    const QJsonObject index{{QStringLiteral("changelog"),
+                             QJsonArray{changeset(0, QJsonArray{change(QStringLiteral("gone.xml"), QStringLiteral("add"), QStringLiteral("g"))})}}};
+    const QString broken = folderOnDisk.write(QStringLiteral("broken.cvsd"), DsdTest::top(),
+                                              {{QStringLiteral("lib/index.json"), QJsonDocument(index).toJson()}});
+    try {
+        Qel::Amp2GlobalPresetLib(Zan::JsonObjWithPath(libJson(QJsonArray{1}), Zan::JsonPath(QStringLiteral("l"))), broken, &testRepository());
+        ADD_FAILURE();
+    } catch (const Zan::ConfigurationError &e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("\"extra_preset_lib::preset\": lib/gone.xml could not be read"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(PresetLibTest, theLibraryReadsFactoryLibrariesOnlyWithARepository)
+{
+    QJsonObject top = DsdTest::top(QStringLiteral("acme.line"), 10);
+    top.insert(QStringLiteral("xov_preset_lib"), QJsonObject{{QStringLiteral("id"), QStringLiteral("acme")},
+                                                             {QStringLiteral("name"), QStringLiteral("Acme")},
+                                                             {QStringLiteral("ddd_signatures"), QJsonArray()},
+                                                             {QStringLiteral("manufacturers"), QJsonArray()}});
+    top.insert(QStringLiteral("extra_preset_libs"), QJsonArray{libJson(QJsonArray{0x1234})});
+    const QByteArray xml = presetXml();
+    QJsonObject a = change(QStringLiteral("a.xml"), QStringLiteral("add"), QStringLiteral("a"));
+    a.insert(QStringLiteral("checksum"), md5(xml));
+    const QJsonObject index{{QStringLiteral("changelog"), QJsonArray{changeset(1, QJsonArray{a})}}};
+    const QString dsdFile = folderOnDisk.write(QStringLiteral("db.cvsd"), top,
+                                               DsdTest::baseMembers() + QVector<Qel::DsdMember>{{QStringLiteral("lib/index.json"), QJsonDocument(index).toJson()},
+                                                                                                {QStringLiteral("lib/a.xml"), xml}});
+    const DsdKey key(QStringLiteral("acme.line"));
+    {
+        SpeakerLibrary bare(nullptr);
+        bare.parseDsdFile(dsdFile);
+        EXPECT_FALSE(bare.presetDbForDsd(key));
+        EXPECT_TRUE(bare.amp2GlobalPresetLibs(key).isEmpty());
+        EXPECT_TRUE(bare.xovPresetLib(key));
+        EXPECT_EQ(bare.xovPresetLibOwnership(key).get(), bare.xovPresetLib(key));
+    }
+    SpeakerLibrary library(projectTestRepository());
+    library.parseDsdFile(dsdFile);
+    EXPECT_FALSE(library.presetDbForDsd(key));
+    ASSERT_EQ(library.amp2GlobalPresetLibs(key).size(), 1);
+    EXPECT_TRUE(library.validateExtraPresetLibs());
+
+    Zan::DeviceSpecMini spec;
+    spec.vendorId = Zan::VendorId(10);
+    spec.deviceTypeId = 176;
+    spec.modelIds = {0x1234};
+    EXPECT_EQ(library.amp2GlobalPresetLib(key, spec), library.amp2GlobalPresetLibs(key).first());
+    spec.modelIds = {0x1234, 0x1234};
+    EXPECT_FALSE(library.amp2GlobalPresetLib(key, spec));
+    spec.modelIds = {0x1235};
+    EXPECT_FALSE(library.amp2GlobalPresetLib(key, spec));
+    spec.modelIds = {0x1234};
+    spec.vendorId = Zan::VendorId(11);
+    EXPECT_FALSE(library.amp2GlobalPresetLib(key, spec));
+}
+
+TEST_F(PresetLibTest, presetDatabaseRefusals)
+{
+    // The committed signed fixture holds presets that are no readable presets: its file state is not Okay.
+    const QByteArray ddd = TestData::read(QStringLiteral("project/signed.ddd"));
+    struct Case { QString dsdId; int vendor; QByteArray ddd; QString error; };
+    const Case cases[] = {
+        {QStringLiteral("acme.line"), 10, ddd, QStringLiteral("\"presets.ddd\": FileState 3")},
+        {QStringLiteral("acme.line"), 10, QByteArray("not a database"), QStringLiteral("\"presets.ddd\": FileState")},
+        // The copy is named after the id: no id that could leave the folder names it.
+        {QStringLiteral("../escape"), 10, ddd, QStringLiteral("\"dsd_id\": Id \"../escape\" contains illegal characters")},
+        {QStringLiteral("a..b"), 10, ddd, QStringLiteral("\"dsd_id\": Id \"a..b\" contains empty section(s)")},
+        {QString(), 10, ddd, QStringLiteral("\"dsd_id\": Id must not be empty")},
+    };
+    for (const Case &c : cases) {
+        QJsonObject top = DsdTest::top(c.dsdId, c.vendor, 2);
+        const QString dsdFile = folderOnDisk.write(QStringLiteral("r%1.cvsd").arg(++counter), top,
+                                                   {{QStringLiteral("presets.ddd"), c.ddd}});
+        SpeakerLibrary library(projectTestRepository());
+        try {
+            library.parseDsdFile(dsdFile);
+            ADD_FAILURE() << c.error.toStdString();
+        } catch (const Zan::ConfigurationError &e) {
+            EXPECT_TRUE(e.message().contains(c.error)) << c.error.toStdString() << "\n got: " << e.message().toStdString();
+        }
+        EXPECT_FALSE(library.presetDbForDsd(DsdKey(c.dsdId)));
+    }
+    // No member, no database, no error.
+    SpeakerLibrary library(projectTestRepository());
+    LogCapture log;
+    library.parseDsdFile(folderOnDisk.write(QStringLiteral("none.cvsd"), DsdTest::top(), {}));
+    EXPECT_FALSE(library.presetDbForDsd(DsdKey(QStringLiteral("acme.line"))));
+    EXPECT_TRUE(library.buildXoverPresetInfoLists().isEmpty());
+    EXPECT_TRUE(log.has(QtDebugMsg, {"presets.ddd", "does not exist in", "DsdId(\"acme.line\")"})) << log.text().toStdString();
+}
