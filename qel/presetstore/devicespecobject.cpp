@@ -2,6 +2,7 @@
 
 #include "qel/logging.h"
 #include "qel/presetstore/devicespecmodel.h"
+#include "qel/project/dsplibrary.h"
 #include "qel/presetstore/devicespecrows_p.h"
 #include "qel/presetstore/devicespecsource.h"
 #include "qel/presetstore/todevicespecmini.h"
@@ -29,6 +30,15 @@ DeviceSpec DeviceSpecObject::readSpec()
 Zan::DeviceSpecMini DeviceSpecObject::deviceSpecMini() const
 {
     return toDeviceSpecMini(m_spec);
+}
+
+DbManager *DeviceSpecObject::dspDefinition() const
+{
+    const DspLibrary *library = m_model->dspLibrary();
+    if (!library)
+        return nullptr;
+    const int row = library->rowForModelId(m_spec.fullModelId());
+    return row < 0 ? nullptr : library->dbManager(row);
 }
 
 bool DeviceSpecObject::hasCorrespondingDevice() const

@@ -12,6 +12,7 @@ struct DeviceSpecMini;
 
 namespace Qel {
 
+class DbManager;
 class DeviceSpecModel;
 
 // One row of "preset_device_spec" with its components: the kind of device the scenario's presets of
@@ -26,6 +27,8 @@ public:
 
     const DeviceSpec &spec() const { return m_spec; }
     Zan::DeviceSpecMini deviceSpecMini() const;
+    // The installed DSP definition of the specification's amplifier model; null when there is none.
+    DbManager *dspDefinition() const;
     // Whether a DSP device of the scenario has an equal specification; never for a specification
     // without device type and system.
     bool hasCorrespondingDevice() const;

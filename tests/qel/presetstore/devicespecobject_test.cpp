@@ -2,6 +2,11 @@
 
 #include "fakedevicespecsource.h"
 #include "presetstorefixture.h"
+#include "qel/project/dsplibrary.h"
+#include "support/projecttestsupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 #include "qel/presetstore/devicespecsource.h"
 #include "qel/presetstore/presetobject.h"
 #include "qel/presetstore/todevicespecmini.h"
@@ -80,6 +85,38 @@ TEST_F(PresetStoreTest, CorrespondingDeviceNeedsAnEqualSpecAndAnIdentity)
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->hasCorrespondingDevice(), c.expected);
     }
+}
+
+TEST_F(PresetStoreTest, NoDefinitionWithoutALibrary)
+{
+    const auto preset = userPreset(QStringLiteral("A"));
+    const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, 176));
+    EXPECT_EQ(presets->presetObject(presets->rowById(id))->deviceSpecObj()->dspDefinition(), nullptr);
+}
+
+// A library without the specification's model.
+class PresetStoreWithLibraryTest : public PresetStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("demo"))));
+        library = std::make_unique<Qel::DspLibrary>(projectTestRepository(), QDir(dir.filePath(QStringLiteral("demo"))),
+                                                    QDir(dir.path()));
+        setUpWith(library.get());
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Qel::DspLibrary> library;
+};
+
+TEST_F(PresetStoreWithLibraryTest, NoDefinitionForAModelNotInstalled)
+{
+    ASSERT_EQ(library->rowCount(), 0);
+    const auto preset = userPreset(QStringLiteral("A"));
+    const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, 176));
+    EXPECT_EQ(presets->presetObject(presets->rowById(id))->deviceSpecObj()->dspDefinition(), nullptr);
 }
 
 } // namespace

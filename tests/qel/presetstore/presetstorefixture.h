@@ -24,11 +24,14 @@
 class PresetStoreTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { setUpWith(nullptr); }
+
+    // The scenario with that DSP definition library (not owned).
+    void setUpWith(const Qel::DspLibrary *library)
     {
         Qel::AbstractPersistentObject::setSaveDelayMs(20);
-        manager = Qel::ScenarioDbManager::own(
-            new Qel::ScenarioDbManager(Qel::ScenarioDbManager::nextTemporaryConnectionName()));
+        manager = Qel::ScenarioDbManager::own(new Qel::ScenarioDbManager(
+            Qel::ScenarioDbManager::nextTemporaryConnectionName(), nullptr, library));
         ASSERT_TRUE(manager->openTmpDb());
         manager->configureDb(Qel::ScenarioDbManager::DbOperationMode::TemporaryDb);
         Qel::createScenarioSchema(manager->database());
