@@ -7,5 +7,6 @@ Q_LOGGING_CATEGORY(lcBeam, "corvana.beam", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcFirmware, "corvana.firmware", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcProject, "corvana.project", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSignalFlow, "corvana.signalflow", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSync, "corvana.sync", QtInfoMsg)
 
 } // namespace Qel

@@ -2,7 +2,7 @@
 
 #include "zan/protocol/ipdataexchanger.h"
 
-#include "quickexchanger.h"
+#include "support/quickexchanger.h"
 
 #include "support/scriptedudpdevice.h"
 #include "support/testdevice.h"

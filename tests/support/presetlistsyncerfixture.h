@@ -7,7 +7,7 @@
 #include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/basicheader.h"
 
-#include "v2answer.h"
+#include "support/v2answer.h"
 
 #include "support/serialtestports.h"
 #include "support/testdevice.h"

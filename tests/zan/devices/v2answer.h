@@ -1,0 +1,4 @@
+#pragma once
+
+// Moved to tests/support, where the tests of other folders reach it too.
+#include "support/v2answer.h"
