@@ -3,6 +3,9 @@
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/sync/deviceresourcestate.h"
+#include "qel/sync/syncmanageramp.h"
+#include "qel/sync/syncmanageramp2.h"
+#include "qel/sync/syncmanagerspeaker.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/presetlistsynceramp2.h"
@@ -169,10 +172,38 @@ void DeviceManager::notifyDeviceFound(Zan::Device *device)
 
 AbstractSyncManager *DeviceManager::makeSyncManager(Zan::Device *device)
 {
-    // The family managers join this table as they are built.
-    switch (DCRUniversal::developerPresetIdByDeviceId(device->typeId())) {
+    if (!m_repository)
+        return nullptr;
+    const Zan::PresetTypeId family = DCRUniversal::developerPresetIdByDeviceId(device->typeId());
+    const auto emptyPreset = [this](Zan::PresetTypeId type) { return m_repository->createEmptyPreset(type, this); };
+    AbstractSyncManager *manager = nullptr;
+    Zan::DPreset *preset = nullptr;
+    switch (family) {
+    case 6500: {
+        preset = emptyPreset(6501);
+        auto *amp = new SyncManagerAmp(preset, device, this);
+        connect(amp, &SyncManagerAmp::syncFailed, this,
+                [this, device](SyncFail code, Zan::AbstractRequest::FailureReason reason) {
+                    emit syncFailed(device, code, reason);
+                });
+        manager = amp;
+        break;
+    }
+    case 251:
+    case 252:
+        preset = emptyPreset(family);
+        manager = new SyncManagerSpeaker(preset, device, this);
+        break;
+    case 4000:
+        preset = emptyPreset(4001);
+        manager = new SyncManagerAmp2(preset, device, m_repository->modelConfigRepo(), this);
+        break;
     default: return nullptr;
     }
+    // The preset goes with its manager when a destroyed device is dropped.
+    if (preset)
+        preset->setParent(manager);
+    return manager;
 }
 
 void DeviceManager::forgetDevice(QObject *object)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qel/sync/abstractsyncmanager.h"
+#include "qel/sync/syncfail.h"
 #include "zan/devices/abstractrequest.h"
 
 #include <QHash>
@@ -104,6 +105,8 @@ public:
 signals:
     // Every announcement, also of a device announced before.
     void deviceFound(Zan::Device *device);
+    // A Jov sync manager's failure, with its device.
+    void syncFailed(Zan::Device *device, Qel::SyncFail code, Zan::AbstractRequest::FailureReason reason);
     void activeSerialPortsChanged();
     void deviceInitFailed(const QSerialPortInfo &port);
     void portBusyStateChanged(const QSerialPortInfo &port);
