@@ -1,5 +1,10 @@
 #include "qel/preset/inputtypes.h"
 
+#include "zan/common/logging.h"
+
+#include <algorithm>
+#include <array>
+
 namespace Qel {
 
 QVector<Zan::Inputtype> expandItype(Zan::Inputtype type)
@@ -13,6 +18,30 @@ QVector<Zan::Inputtype> expandItype(Zan::Inputtype type)
         {InputOff, {}},
     };
     return sums.value(type, {type});
+}
+
+Zan::Inputtype effectiveItype(Zan::Inputtype type, Zan::UserInputType setting)
+{
+    using namespace Zan;
+    // The "User" types in one order, and what each setting makes of them in the same order.
+    static const std::array<Inputtype, 6> users = {InputUser1, InputUser2, InputUserSum,
+                                                   InputUser3, InputUser4, InputUserSum34};
+    static const QMap<UserInputType, std::array<Inputtype, 6>> selected = {
+        {UserInputType::Analog,
+         {InputAnalog1, InputAnalog2, InputAnalogSum, InputAnalog3, InputAnalog4, InputAnalogSum34}},
+        {UserInputType::Aes, {InputAes1, InputAes2, InputAesSum, InputAes3, InputAes4, InputAesSum34}},
+        {UserInputType::Dante,
+         {InputUltimo1, InputUltimo2, InputUltimoSum12, InputUltimo3, InputUltimo4, InputUltimoSum34}},
+    };
+    const auto user = std::find(users.begin(), users.end(), type);
+    if (user == users.end())
+        return type;
+    const auto it = selected.constFind(setting);
+    if (it == selected.constEnd()) {
+        qCWarning(lcPreset) << "Unsupported userinput" << static_cast<int>(setting);
+        return InputOff;
+    }
+    return (*it)[std::distance(users.begin(), user)];
 }
 
 const QMap<Zan::Inputtype, QString> NameForHwInput = {

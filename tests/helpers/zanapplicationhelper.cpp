@@ -11,6 +11,9 @@
 //   file-open <organisation> <application> <file>
 //     sends the application a document-open event; prints "requested <file>" for the signal and
 //     "handled <0|1>" for the event's result.
+//   last-window <organisation> <application>
+//     shows two windows and closes them one after the other; prints "shutting-down <0|1>" before the first
+//     closes, after it and after the last, then ends.
 #include "zangui/application/singleinstance.h"
 #include "zangui/application/zanapplication.h"
 #include "zan/common/exception.h"
@@ -20,6 +23,7 @@
 #include <QMessageBox>
 #include <QTextStream>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -89,6 +93,25 @@ int playFileOpen(ZanGui::ZanApplication &app, const QString &file)
     return 0;
 }
 
+int playLastWindow(ZanGui::ZanApplication &app)
+{
+    // The application reports its last window only from inside its event loop.
+    auto report = [&app] { say(QStringLiteral("shutting-down %1").arg(app.isShuttingDown() ? 1 : 0)); };
+    QWidget first;
+    QWidget second;
+    first.show();
+    second.show();
+    QTimer::singleShot(0, &app, [&] {
+        report();
+        first.close();
+        report();
+        second.close();
+    });
+    const int code = app.exec();
+    report();
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,6 +132,8 @@ int main(int argc, char *argv[])
         return playInstance(app, rest);
     if (part == QLatin1String("throw-exception") || part == QLatin1String("throw-text"))
         return playThrow(app, part == QLatin1String("throw-exception"));
+    if (part == QLatin1String("last-window"))
+        return playLastWindow(app);
     if (part == QLatin1String("file-open") && !rest.isEmpty())
         return playFileOpen(app, rest.first());
     QTextStream(stderr) << "unknown part " << part << '\n';

@@ -16,6 +16,7 @@ ZanApplication::ZanApplication(const QString &organisation, const QString &appli
 {
     setOrganizationName(organisation);
     setApplicationName(application);
+    connect(this, &QGuiApplication::lastWindowClosed, this, [this] { m_shuttingDown = true; });
     m_segment = ZanGui::claimInstance(m_key, this);
     if (m_segment)
         m_server = ZanGui::startMessageServer(m_key, this,

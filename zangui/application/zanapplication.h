@@ -19,6 +19,8 @@ public:
     ZanApplication(const QString &organisation, const QString &application, int &argc, char **argv);
 
     bool isSecondary() const { return m_server == nullptr; }
+    // True once the last window has closed: the program is on its way out, so closing questions offer no Cancel.
+    bool isShuttingDown() const { return m_shuttingDown; }
     QString key() const { return m_key; }
     // Blocks for at most twice the time-out.
     bool sendMessage(const QByteArray &message, int timeoutMs);
@@ -38,6 +40,7 @@ private:
     QString m_key;
     QSharedMemory *m_segment = nullptr;
     QLocalServer *m_server = nullptr;
+    bool m_shuttingDown = false;
 };
 
 } // namespace ZanGui

@@ -163,3 +163,12 @@ TEST(ZanApplicationProcess, ADocumentOpenRequestBecomesASignalAndIsHandled)
     EXPECT_EQ(helper.nextLine(), "handled 1");
     EXPECT_EQ(helper.exitCode(), 0);
 }
+
+TEST(ZanApplicationProcess, ClosingTheLastWindowMarksTheApplicationShuttingDown)
+{
+    Helper helper(QStringLiteral("last-window"), uniqueApplication());
+    EXPECT_EQ(helper.nextLine(), "shutting-down 0");
+    EXPECT_EQ(helper.nextLine(), "shutting-down 0") << "another window is still open";
+    EXPECT_EQ(helper.nextLine(), "shutting-down 1");
+    EXPECT_EQ(helper.exitCode(), 0);
+}

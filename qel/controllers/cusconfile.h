@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace Zan {
+class CusConDefinition;
+struct CusConValues;
+} // namespace Zan
+
+namespace Qel::Cus {
+
+// What a controller file holds: both null when the file cannot be used, values null when it holds none
+// that fit the definition's controls.
+struct CusConFileContents
+{
+    std::unique_ptr<Zan::CusConDefinition> definition;
+    std::unique_ptr<Zan::CusConValues> values;
+};
+
+// Writes the definition and, unless values is null, the values as a JSON document (UTF-8, four-space
+// indentation; names converted from Latin-1). Throws Zan::IllegalCusConValue for a value of unknown
+// type before anything is written; false when the file cannot be written (the old file then stays).
+bool saveCusConFile(const Zan::CusConDefinition &definition, const Zan::CusConValues *values,
+                    const QString &fileName);
+
+// Never throws; logs why a file or its values could not be used. Files that are not valid UTF-8 (older
+// files held raw Latin-1 names) are read as Latin-1.
+CusConFileContents loadCusConFile(const QString &fileName);
+
+} // namespace Qel::Cus

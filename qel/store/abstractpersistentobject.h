@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QTimer;
+
+namespace Qel {
+
+class AbstractPersistentObjectsModel;
+class ScenarioDbManager;
+
+// One row of a scenario table (and the rows joined to it), read and written through dotted keys:
+//   "column"               a column of the object's own row
+//   "table.column"         a column of a joined row the class selects under that table key
+//   "m2m.relation"         the ids of the rows linked through a many-to-many relation
+//   "m2m.relation.i.col"   a column of the i-th linked record (reads answer the id list)
+//   "calc.name"            a calculated value, never stored by the base
+// Reads come from a cache filled on first use; writes go into the cache at once, are reported
+// through somethingChanged and are saved a short delay after the last one, in one transaction.
+// Created and dropped only by its model, which is its parent.
+class AbstractPersistentObject : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Deleter = void (*)(AbstractPersistentObject *);
+    using UP = std::unique_ptr<AbstractPersistentObject, Deleter>;
+
+    AbstractPersistentObject(AbstractPersistentObjectsModel *model, const QSqlRecord &record);
+    ~AbstractPersistentObject() override;
+
+    // The owning pointer of a new object of class T: its deleter saves a change still waiting for
+    // the timer (when the object was not removed), marks the object removed and deletes it later on
+    // the event loop.
+    template <class T, class... Args>
+    static std::unique_ptr<T, Deleter> makeUP(Args &&...args)
+    {
+        return std::unique_ptr<T, Deleter>(new T(std::forward<Args>(args)...), &release);
+    }
+
+    // The delay between the last change and its save; tests shorten it. Objects made afterwards
+    // take the new value.
+    static int saveDelayMs();
+    static void setSaveDelayMs(int ms);
+
+    // 1 to 16: the operations a class overrides.
+    virtual bool isLocked() const;
+    virtual bool isRemovable() const;
+    virtual void prepareForSaving();
+    virtual void removeFromDb() = 0;
+    virtual void save() = 0;
+    virtual QSqlRecord selectRecord(const QString &table) const = 0;
+    virtual QSqlQuery selectM2m(const QString &relation) const;
+    virtual QStringList fieldsAffectedBy(const QString &key) const = 0;
+    virtual QStringList m2mFieldNames(const QString &relation) const;
+    virtual void clean(const QString &key, QVariant &value);
+    virtual void prepareSetting(const QString &key, const QVariant &value);
+    virtual void finishSetting(const QString &key, const QVariant &value);
+    virtual void finishRemove();
+    virtual QVariant getCalculated(const QString &name) const;
+    virtual QSet<QString> setCalculated(const QString &name, const QVariant &value);
+    virtual std::pair<QSet<QString>, QVariant> cleanAndSetCalculated(const QString &name, const QVariant &value);
+
+    // Reading.
+    int myId() const;
+    QVariant get(const QString &key) const;
+    QVariant getByColId(int position) const;
+    QSqlRecord &recordForTable(const QString &table);
+    QVector<QSqlRecord> &m2mRecords(const QString &relation);
+    QVector<int> idsForM2mRelation(const QString &relation) const;
+    AbstractPersistentObjectsModel *model() const { return m_model; }
+    ScenarioDbManager *dbManager() const;
+
+    // Writing.
+    QVariant set(const QString &key, const QVariant &value);
+    std::pair<QSet<QString>, QVariant> cleanAndSetValue(const QString &key, QVariant value);
+    QSet<QString> setInternal(const QString &key, const QVariant &value);
+    void setInCache(const QString &key, const QVariant &value);
+    void updateMainRecord(const QSqlRecord &record);
+    // Reading the relation first: a list never read counts as the stored one, never as empty.
+    void addM2mRecord(const QString &relation, const QSqlRecord &record);
+    void removeM2mRecord(const QString &relation, int position);
+    void clearM2mCache(const QString &relation);
+
+    // Persistence.
+    void triggerSaveTimer();
+    // True while a change waits to be saved (the timer runs, or the last save failed).
+    bool hasPendingChanges() const { return m_dirty; }
+    // Saves pending changes now, inside the caller's transaction.
+    void forceSave();
+    // Pending changes and the work in one transaction; false (rolled back) when either fails.
+    bool carryOutSqlNow(const std::function<void()> &work);
+    // Deletes the rows in a transaction and updates the model.
+    void remove();
+    // Forgets unsaved changes without writing them: for callers that replace the data under the
+    // object (reading or clearing a project). The cached values stay until the next read.
+    void discardPendingChanges();
+
+    bool isRemoved() const { return m_removed; }
+
+public slots:
+    void saveTransaction();
+
+signals:
+    void somethingChanged(const QString &column);
+
+protected:
+    QSqlDatabase db() const;
+    int fileVersion() const;
+    QString tableName() const;
+
+private:
+    struct Entry
+    {
+        QSqlRecord record;
+        bool complete = false;
+    };
+
+    static void release(AbstractPersistentObject *object);
+    // A full-row read that keeps the values set since the last save.
+    void refill(Entry &entry, const QString &table) const;
+    void markSaved();
+    void reportSaveFailed();
+
+    AbstractPersistentObjectsModel *m_model;
+    QTimer *m_saveTimer;
+    mutable QMap<QString, Entry> m_records;
+    mutable QMap<QString, QVector<QSqlRecord>> m_m2m;
+    bool m_removed = false;
+    bool m_dirty = false;
+    // Columns written into the cache since the last save, by table key.
+    QHash<QString, QSet<QString>> m_unsaved;
+};
+
+namespace ApoHelper {
+// True for an object that is neither null nor removed (a removed object lives on until its deferred
+// deletion).
+bool isAlive(const AbstractPersistentObject *object);
+} // namespace ApoHelper
+
+} // namespace Qel
+
+Q_DECLARE_METATYPE(const Qel::AbstractPersistentObject *)

@@ -1,0 +1,284 @@
+#include "qel/store/abstractpersistentobjectsmodel.h"
+
+#include "qel/logging.h"
+#include "qel/store/matchingblocks_p.h"
+#include "qel/store/scenariodbmanager.h"
+#include "zan/common/exception.h"
+#include "zan/sql/sql.h"
+
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Qel {
+
+AbstractPersistentObjectsModel::AbstractPersistentObjectsModel(ScenarioDbManager *manager)
+    : QAbstractTableModel(manager)
+    , m_manager(manager)
+{
+}
+
+AbstractPersistentObjectsModel::~AbstractPersistentObjectsModel()
+{
+    releaseObjects(0, int(m_objects.size()));
+}
+
+int AbstractPersistentObjectsModel::rowCount(const QModelIndex &) const
+{
+    return int(m_objects.size());
+}
+
+QVariant AbstractPersistentObjectsModel::data(const QModelIndex &index, int role) const
+{
+    AbstractPersistentObject *rowObject = object(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (!rowObject) {
+            qCWarning(lcScenario) << "Failed finding data for index" << index << ", role" << role;
+            return QVariant();
+        }
+        return rowObject->getByColId(index.column());
+    case IdRole:
+        return rowObject ? rowObject->myId() : -1;
+    case ObjectRole:
+        return QVariant::fromValue(rowObject);
+    default:
+        return QVariant();
+    }
+}
+
+void AbstractPersistentObjectsModel::postReloadInitHook() {}
+
+QSqlQuery AbstractPersistentObjectsModel::selectRows() const
+{
+    const QStringList columns = basicColumns();
+    Q_ASSERT(!columns.isEmpty() && Zan::Sql::isPlainIdentifier(tableName()));
+    QSqlQuery query(db());
+    if (!query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3;")
+                        .arg(columns.join(QStringLiteral(", ")), tableName(), columns.first())))
+        throw Zan::DbSelectFailed(query.lastQuery() + QStringLiteral(" -> ") + query.lastError().text());
+    return query;
+}
+
+void AbstractPersistentObjectsModel::releaseObjects(int first, int count)
+{
+    // Last to first, through the deleters.
+    for (int k = count - 1; k >= 0; --k)
+        m_objects[size_t(first + k)].reset();
+    m_objects.erase(m_objects.begin() + first, m_objects.begin() + first + count);
+    m_rowOfIdStale = true;
+}
+
+void AbstractPersistentObjectsModel::savePendingChanges()
+{
+    for (const auto &o : m_objects)
+        if (o->hasPendingChanges())
+            o->saveTransaction();
+}
+
+void AbstractPersistentObjectsModel::reload()
+{
+    savePendingChanges();
+    QSqlQuery query = selectRows();
+    beginResetModel();
+    try {
+        releaseObjects(0, int(m_objects.size()));
+        while (query.next())
+            m_objects.push_back(createAndConnectObject(query.record()));
+        m_rowOfIdStale = true;
+        postReloadInitHook();
+    } catch (...) {
+        m_rowOfIdStale = true;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void AbstractPersistentObjectsModel::updateCache()
+{
+    savePendingChanges();
+    QSqlQuery query = selectRows();
+    QVector<int> newIds;
+    QHash<int, QSqlRecord> newRecords;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        const int id = record.value(0).toInt();
+        newIds.append(id);
+        newRecords.insert(id, record);
+    }
+    QVector<int> oldIds;
+    oldIds.reserve(int(m_objects.size()));
+    for (const auto &o : m_objects)
+        oldIds.append(o->myId());
+
+    int oldReached = 0;
+    int newReached = 0;
+    int rowReached = 0;
+    for (const MatchingBlock &block : matchingBlocks(oldIds, newIds)) {
+        if (block.oldStart > oldReached)
+            removeObjectsFromCache(rowReached, block.oldStart - oldReached);
+        int inserted = 0;
+        if (block.newStart > newReached) {
+            inserted = block.newStart - newReached;
+            insertObjectsIntoCache(query, rowReached, newReached, inserted);
+        }
+        rowReached += inserted + block.length;
+        newReached = block.newStart + block.length;
+        oldReached = block.oldStart + block.length;
+    }
+
+    for (int id : qAsConst(oldIds)) {
+        const auto found = newRecords.constFind(id);
+        if (found == newRecords.cend())
+            continue;
+        if (AbstractPersistentObject *o = object(rowById(id)))
+            o->updateMainRecord(*found);
+    }
+}
+
+int AbstractPersistentObjectsModel::addObjectTransaction(const std::function<int(QSqlQuery &)> &insert,
+                                                         const std::function<void(AbstractPersistentObject *)> &onObject,
+                                                         const std::function<void(int)> &onId)
+{
+    QSqlDatabase database = db();
+    if (!database.transaction()) {
+        qCCritical(lcScenario) << "Add op failed:" << database.lastError().text();
+        return -1;
+    }
+    ScenarioDbManager::TransitionLock lock(m_manager);
+    // Changes flushed into a transaction that is then rolled back are pending again afterwards.
+    std::vector<QPointer<AbstractPersistentObject>> flushed;
+    for (const auto &o : m_objects)
+        if (o->hasPendingChanges())
+            flushed.emplace_back(o.get());
+    const auto pendAgain = [&flushed] {
+        for (const auto &o : flushed)
+            if (ApoHelper::isAlive(o))
+                o->triggerSaveTimer();
+    };
+    int newId = -1;
+    try {
+        forceSaveAllObjects();
+        QSqlQuery query(database);
+        newId = insert(query);
+    } catch (const Zan::Exception &e) {
+        qCCritical(lcScenario) << "Add op failed:" << e.what();
+        database.rollback();
+        pendAgain();
+        return -1;
+    } catch (...) {
+        database.rollback();
+        pendAgain();
+        throw;
+    }
+    if (!database.commit()) {
+        qCCritical(lcScenario) << "Add obj commit failed:" << database.lastError().text();
+        database.rollback();
+        pendAgain();
+        return -1;
+    }
+    if (onId)
+        onId(newId);
+    updateCache();
+    AbstractPersistentObject *added = object(rowById(newId));
+    if (onObject)
+        onObject(added);
+    return newId;
+}
+
+AbstractPersistentObject::UP AbstractPersistentObjectsModel::createAndConnectObject(const QSqlRecord &record)
+{
+    AbstractPersistentObject::UP created = createObject(record);
+    AbstractPersistentObject *o = created.get();
+    const int id = o->myId();
+    connect(o, &AbstractPersistentObject::somethingChanged, this, [this, o, id](const QString &key) {
+        const int row = rowById(id);
+        // An object whose row left the model (or was made again) speaks for no row.
+        if (row < 0 || object(row) != o)
+            return;
+        emit objectChanged(row, key);
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    return created;
+}
+
+void AbstractPersistentObjectsModel::insertObjectsIntoCache(QSqlQuery &query, int row, int queryPosition, int count)
+{
+    if (count <= 0)
+        return;
+    // Made before the insertion begins, so that a factory that throws leaves the model as it was.
+    std::vector<AbstractPersistentObject::UP> made;
+    made.reserve(size_t(count));
+    query.seek(queryPosition);
+    for (int k = 0; k < count; ++k) {
+        made.push_back(createAndConnectObject(query.record()));
+        query.next();
+    }
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    m_objects.insert(m_objects.begin() + row, std::make_move_iterator(made.begin()),
+                     std::make_move_iterator(made.end()));
+    m_rowOfIdStale = true;
+    endInsertRows();
+}
+
+void AbstractPersistentObjectsModel::removeObjectsFromCache(int row, int count)
+{
+    if (count <= 0)
+        return;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    releaseObjects(row, count);
+    endRemoveRows();
+}
+
+void AbstractPersistentObjectsModel::forceSaveAllObjects()
+{
+    for (const auto &o : m_objects)
+        o->forceSave();
+}
+
+void AbstractPersistentObjectsModel::discardPendingChanges()
+{
+    for (const auto &o : m_objects)
+        o->discardPendingChanges();
+}
+
+AbstractPersistentObject *AbstractPersistentObjectsModel::object(int row) const
+{
+    if (row < 0 || row >= int(m_objects.size()))
+        return nullptr;
+    return m_objects[size_t(row)].get();
+}
+
+int AbstractPersistentObjectsModel::idByRow(int row) const
+{
+    const AbstractPersistentObject *o = object(row);
+    return o ? o->myId() : -1;
+}
+
+int AbstractPersistentObjectsModel::rowById(int id) const
+{
+    if (m_rowOfIdStale) {
+        m_rowOfId.clear();
+        m_rowOfId.reserve(int(m_objects.size()));
+        // The first row of an id wins, as a search from the top would find it.
+        for (int row = int(m_objects.size()) - 1; row >= 0; --row)
+            m_rowOfId.insert(m_objects[size_t(row)]->myId(), row);
+        m_rowOfIdStale = false;
+    }
+    return m_rowOfId.value(id, -1);
+}
+
+QSqlDatabase AbstractPersistentObjectsModel::db() const
+{
+    return m_manager ? m_manager->database() : QSqlDatabase();
+}
+
+int AbstractPersistentObjectsModel::fileVersion() const
+{
+    return m_manager ? m_manager->getFileVersion() : 0;
+}
+
+} // namespace Qel

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "qel/store/abstractpersistentobject.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QSqlQuery;
+class QSqlRecord;
+
+namespace Qel {
+
+class ScenarioDbManager;
+
+// The table model over one scenario table: one persistent object per row, in the order of the first
+// basic column, created and dropped only here. Relays the objects' changes as objectChanged and
+// dataChanged.
+class AbstractPersistentObjectsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole,
+        ObjectRole = Qt::UserRole + 1,
+    };
+
+    explicit AbstractPersistentObjectsModel(ScenarioDbManager *manager);
+    ~AbstractPersistentObjectsModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    virtual AbstractPersistentObject::UP createObject(const QSqlRecord &record) = 0;
+    virtual QString tableName() const = 0;
+    virtual QStringList basicColumns() const = 0;
+    virtual void postReloadInitHook();
+
+    // Both save pending changes of the objects first; a failing row query throws
+    // Zan::DbSelectFailed before any row changes.
+    void reload();
+    void updateCache();
+    // Adds a row in a transaction: insert prepares and runs the statements and answers the new id;
+    // onId runs before the model holds the row, onObject with its object after. -1 on failure.
+    int addObjectTransaction(const std::function<int(QSqlQuery &)> &insert,
+                             const std::function<void(AbstractPersistentObject *)> &onObject = {},
+                             const std::function<void(int)> &onId = {});
+    AbstractPersistentObject::UP createAndConnectObject(const QSqlRecord &record);
+    void insertObjectsIntoCache(QSqlQuery &query, int row, int queryPosition, int count);
+    void removeObjectsFromCache(int row, int count);
+    void forceSaveAllObjects();
+    // Each object forgets its unsaved changes (see AbstractPersistentObject).
+    void discardPendingChanges();
+
+    AbstractPersistentObject *object(int row) const;
+    int idByRow(int row) const;
+    int rowById(int id) const;
+    QSqlDatabase db() const;
+    int fileVersion() const;
+    ScenarioDbManager *dbManager() const { return m_manager; }
+
+    // The object of the index as class T; null when the index has none or one of another class.
+    template <class T>
+    static T *fromIdx(const QModelIndex &index)
+    {
+        return qobject_cast<T *>(index.data(ObjectRole).value<AbstractPersistentObject *>());
+    }
+
+signals:
+    void objectChanged(int row, const QString &field);
+
+private:
+    QSqlQuery selectRows() const;
+    void releaseObjects(int first, int count);
+    // Saves what the objects still hold unsaved, so that rereading the rows loses nothing.
+    void savePendingChanges();
+    void relayChange(int id, const QString &key);
+
+    ScenarioDbManager *m_manager;
+    std::vector<AbstractPersistentObject::UP> m_objects;
+    // Id to row, rebuilt on the next lookup after rows came or went.
+    mutable QHash<int, int> m_rowOfId;
+    mutable bool m_rowOfIdStale = true;
+};
+
+} // namespace Qel
+

@@ -1,0 +1,71 @@
+#include "qel/stylehooks.h"
+
+#include <QPainter>
+
+namespace Qel {
+
+namespace {
+
+// The defaults: a blue primary curve and a colour series stepping round the hue circle.
+constexpr int SeriesBaseHue = 210;
+constexpr int SeriesHueStepDeg = 47;
+
+const StyleHooks *registeredHooks = nullptr;
+
+} // namespace
+
+StyleHooks::~StyleHooks() = default;
+
+QIcon StyleHooks::icon(const QString &, Zan::IconColourScheme, const QString &) const
+{
+    return QIcon();
+}
+
+QColor StyleHooks::primaryCurveColour() const
+{
+    return QColor::fromHsv(SeriesBaseHue, 200, 220);
+}
+
+QColor StyleHooks::listenerColour(int k) const
+{
+    // Wrapped into 0..359 for negative k too.
+    const int hue = ((SeriesBaseHue + k % 360 * SeriesHueStepDeg) % 360 + 360) % 360;
+    return QColor::fromHsv(hue, 200, 220);
+}
+
+QColor StyleHooks::listenerObjectBorder() const
+{
+    return QColor(Qt::darkGray);
+}
+
+QColor StyleHooks::listenerObjectBorderActive() const
+{
+    return QColor(Qt::black);
+}
+
+QColor StyleHooks::eqCurveColourForListener(const QColor &listenerColour) const
+{
+    return listenerColour;
+}
+
+QPixmap StyleHooks::padPixmapToSize(const QPixmap &pixmap, const QSize &size) const
+{
+    QPixmap padded(size);
+    padded.fill(Qt::transparent);
+    QPainter painter(&padded);
+    painter.drawPixmap((size.width() - pixmap.width()) / 2, (size.height() - pixmap.height()) / 2, pixmap);
+    return padded;
+}
+
+const StyleHooks &styleHooks()
+{
+    static const StyleHooks defaults;
+    return registeredHooks ? *registeredHooks : defaults;
+}
+
+void setStyleHooks(const StyleHooks *hooks)
+{
+    registeredHooks = hooks;
+}
+
+} // namespace Qel

@@ -1,0 +1,42 @@
+#pragma once
+
+// The colours, icons and pixmap helpers that qel's models show. qel stands below the widget kit, so
+// it asks through this interface; the kit registers its style object at start-up, and until then
+// (and in tests) the plain defaults below answer.
+
+#include "zan/common/iconcolourscheme.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+namespace Qel {
+
+class StyleHooks
+{
+public:
+    virtual ~StyleHooks();
+
+    // The themed icon of that name; the defaults have no icons and answer a null icon.
+    virtual QIcon icon(const QString &name, Zan::IconColourScheme scheme, const QString &extra) const;
+    // The colour of primary curves (the auto-EQ every new scenario gets).
+    virtual QColor primaryCurveColour() const;
+    // Colour k of the series new listener objects take, one after the other.
+    virtual QColor listenerColour(int k) const;
+    // The outline of listener-object icons, normal and active (selected).
+    virtual QColor listenerObjectBorder() const;
+    virtual QColor listenerObjectBorderActive() const;
+    // The EQ curve colour of a subsystem made for a listener object of that colour.
+    virtual QColor eqCurveColourForListener(const QColor &listenerColour) const;
+    // A transparent pixmap of the size with the pixmap drawn centred on it.
+    virtual QPixmap padPixmapToSize(const QPixmap &pixmap, const QSize &size) const;
+};
+
+// The registered hooks, or the defaults when none are registered.
+const StyleHooks &styleHooks();
+// Registers hooks that outlive every caller (not owned); null goes back to the defaults.
+void setStyleHooks(const StyleHooks *hooks);
+
+} // namespace Qel

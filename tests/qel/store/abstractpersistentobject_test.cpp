@@ -1,0 +1,345 @@
+#include "storefixture.h"
+
+#include "qel/store/scenariodbmanager.h"
+#include "support/logcapture.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using StoreTest::ItemObject;
+using StoreTest::ItemsModel;
+using StoreTest::StoreDb;
+
+namespace {
+
+class PersistentObject : public ::testing::Test
+{
+protected:
+    explicit PersistentObject(int saveDelayMs = 20) : store(saveDelayMs)
+    {
+        store.exec("INSERT INTO dsp(id, user_preset, level) VALUES(7, '<preset/>', -3);");
+        store.exec("INSERT INTO item(id, name, gain, note, dsp_id) VALUES(1, 'first', 1.5, 'n1', 7);");
+        store.exec("INSERT INTO item(id, name, gain, note) VALUES(2, 'second', 0, 'n2');");
+        store.exec("INSERT INTO item_member(item_id, member_id, weight) VALUES(1, 10, 0.5), (1, 11, 1.0);");
+        model = new ItemsModel(store.manager());
+        store.manager()->addModel(model);
+        model->reload();
+        item = model->item(0);
+    }
+
+    StoreDb store;
+    ItemsModel *model = nullptr;
+    ItemObject *item = nullptr;
+};
+
+TEST_F(PersistentObject, KeysReadTheirColumnsRowsAndRelations)
+{
+    const struct
+    {
+        const char *key;
+        QVariant expected;
+    } cases[] = {
+        {"name", "first"},
+        {"gain", 1.5},
+        {"dsp.user_preset", "<preset/>"},
+        {"dsp.level", -3.0},
+        // Parts after the column are ignored.
+        {"dsp.level.extra", -3.0},
+        // An empty first part names the object's own row.
+        {".note", "n1"},
+        {"m2m.members", QVariant::fromValue(QVector<int>{10, 11})},
+        // A position and column after a relation still read the id list.
+        {"m2m.members.1.weight", QVariant::fromValue(QVector<int>{10, 11})},
+        {"m2m.unknown", QVariant::fromValue(QVector<int>{})},
+        {"calc.double_gain", 3.0},
+        {"calc.unknown", QVariant()},
+        {"no_such_column", QVariant()},
+        {"dsp.no_such_column", QVariant()},
+        {"unknown_table.name", QVariant()},
+        {"", QVariant()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(item->get(c.key), c.expected);
+    }
+}
+
+TEST_F(PersistentObject, AFullRowOrJoinedRowIsSelectedOnceAndThenServedFromTheCache)
+{
+    item->selects = 0;
+    EXPECT_EQ(item->get("name"), "first"); // a basic column
+    EXPECT_EQ(item->selects, 0);
+    EXPECT_EQ(item->get("note"), "n1"); // outside the basic columns: the full row
+    EXPECT_EQ(item->selects, 1);
+    EXPECT_EQ(item->get("gain"), 1.5);
+    EXPECT_EQ(item->get("missing"), QVariant()); // complete: not selected again
+    EXPECT_EQ(item->selects, 1);
+    EXPECT_EQ(item->get("dsp.user_preset"), "<preset/>");
+    EXPECT_EQ(item->get("dsp.missing"), QVariant());
+    EXPECT_EQ(item->selects, 2);
+    EXPECT_EQ(item->getByColId(4), 7); // dsp_id by position
+    EXPECT_EQ(item->getByColId(5), QVariant());
+    EXPECT_EQ(item->selects, 2);
+}
+
+TEST_F(PersistentObject, WritesReportTheirKeysAndWhatDependsOnThem)
+{
+    const struct
+    {
+        const char *key;
+        QVariant value;
+        QStringList reported;
+        const char *readBack;
+        QVariant expected;
+    } cases[] = {
+        {"name", "renamed", {"name"}, "name", "renamed"},
+        {"gain", 4.0, {"gain", "calc.double_gain"}, "calc.double_gain", 8.0},
+        {"calc.double_gain", 5.0, {"calc.double_gain", "gain"}, "gain", 2.5},
+        {"dsp.level", -6.0, {"dsp.level"}, "dsp.level", -6.0},
+        {"m2m.members", QVariant::fromValue(QVector<int>{12}), {"m2m.members"}, "m2m.members",
+         QVariant::fromValue(QVector<int>{12})},
+        // Unchanged values report nothing.
+        {"name", "renamed", {}, "name", "renamed"},
+        {"m2m.members", QVariant::fromValue(QVector<int>{12}), {}, "m2m.members",
+         QVariant::fromValue(QVector<int>{12})},
+        {"calc.double_gain", 5.0, {}, "gain", 2.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        QSignalSpy changes(item, &Qel::AbstractPersistentObject::somethingChanged);
+        const int prepared = item->prepared;
+        const int finished = item->finished;
+        item->set(c.key, c.value);
+        QStringList reported;
+        for (const auto &args : changes)
+            reported << args.at(0).toString();
+        reported.sort();
+        QStringList expected = c.reported;
+        expected.sort();
+        EXPECT_EQ(reported, expected);
+        EXPECT_EQ(item->get(c.readBack), c.expected);
+        // Both hooks run, changed or not.
+        EXPECT_EQ(item->prepared, prepared + 1);
+        EXPECT_EQ(item->finished, finished + 1);
+    }
+}
+
+TEST_F(PersistentObject, AnUnchangedValueStartsNoSave)
+{
+    item->set("name", "first");
+    EXPECT_FALSE(item->hasPendingChanges());
+    item->set("name", "other");
+    EXPECT_TRUE(item->hasPendingChanges());
+}
+
+TEST_F(PersistentObject, RelationKeysOutsideTheListAreIgnoredWithAWarning)
+{
+    for (const char *key : {"m2m.members.2.weight", "m2m.members.x.weight", "m2m.members.-1.weight", "m2m.members.1"}) {
+        SCOPED_TRACE(key);
+        LogCapture log;
+        item->setInCache(key, 9.0);
+        EXPECT_TRUE(log.has(QtWarningMsg, {}));
+        EXPECT_EQ(item->m2mRecords("members").size(), 2);
+    }
+    item->setInCache("m2m.members.1.weight", 9.0);
+    EXPECT_EQ(item->m2mRecords("members")[1].value("weight"), 9.0);
+}
+
+TEST_F(PersistentObject, AddingToAnUnreadRelationKeepsTheStoredLinks)
+{
+    QSqlRecord member;
+    member.append(QSqlField("member_id", QVariant::Int));
+    member.append(QSqlField("weight", QVariant::Double));
+    member.setValue(0, 12);
+    member.setValue(1, 0.25);
+    item->addM2mRecord("members", member);
+    item->forceSave();
+    EXPECT_EQ(store.stored("SELECT member_id, weight FROM item_member WHERE item_id=1 ORDER BY rowid;"),
+              "10|0.5\n11|1.0\n12|0.25");
+    item->removeM2mRecord("members", 0);
+    item->removeM2mRecord("members", 5); // no such position: nothing happens
+    item->forceSave();
+    EXPECT_EQ(store.stored("SELECT member_id FROM item_member WHERE item_id=1 ORDER BY rowid;"), "11\n12");
+}
+
+TEST_F(PersistentObject, AFullRowReadKeepsValuesNotSavedYet)
+{
+    item->set("name", "pending");
+    store.exec("UPDATE item SET note = 'changed elsewhere' WHERE id = 1;");
+    EXPECT_EQ(item->get("note"), "changed elsewhere"); // the full row is read now
+    EXPECT_EQ(item->get("name"), "pending");
+    item->forceSave();
+    EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=1;"), "pending");
+}
+
+TEST_F(PersistentObject, ForceSaveSavesOnlyPendingChangesButAlwaysPrepares)
+{
+    item->forceSave();
+    EXPECT_EQ(item->preparedForSaving, 1);
+    EXPECT_EQ(item->saves, 0);
+    item->set("gain", 2.0);
+    item->forceSave();
+    EXPECT_EQ(item->saves, 1);
+    EXPECT_FALSE(item->hasPendingChanges());
+    EXPECT_EQ(store.stored("SELECT gain FROM item WHERE id=1;"), "2.0");
+}
+
+TEST_F(PersistentObject, UpdateMainRecordTakesChangedStoredValuesButNotUnsavedOnes)
+{
+    QSignalSpy changes(item, &Qel::AbstractPersistentObject::somethingChanged);
+    QSqlRecord same = model->db().record("item");
+    QSqlRecord record;
+    record.append(QSqlField("id", QVariant::Int));
+    record.append(QSqlField("name", QVariant::String));
+    record.setValue(0, 1);
+    record.setValue(1, "first");
+    const int finished = item->finished;
+    item->updateMainRecord(record);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(item->finished, finished);
+
+    record.setValue(1, "stored");
+    item->updateMainRecord(record);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0), "name");
+    EXPECT_EQ(item->get("name"), "stored");
+    EXPECT_FALSE(item->hasPendingChanges());
+
+    item->set("name", "mine");
+    record.setValue(1, "theirs");
+    item->updateMainRecord(record);
+    EXPECT_EQ(item->get("name"), "mine");
+}
+
+class DelayedSave : public PersistentObject
+{
+protected:
+    DelayedSave() : PersistentObject(100) {}
+};
+
+TEST_F(DelayedSave, TenWritesTenMillisecondsApartMakeOneSave)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= 10; ++i) {
+        item->set("gain", double(i));
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(item->saves, 0);
+    const qint64 lastWriteMs = clock.elapsed() - 10;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->saves > 0; }, 2000));
+    EXPECT_GE(clock.elapsed() - lastWriteMs, 90);
+    QTest::qWait(150);
+    EXPECT_EQ(item->saves, 1);
+    EXPECT_EQ(store.stored("SELECT gain FROM item WHERE id=1;"), "10.0");
+}
+
+TEST_F(PersistentObject, ASaveThatFailsForRealKeepsTheChangeAndTheNextSaveStoresIt)
+{
+    QProcess locker;
+    locker.start("/usr/bin/python3",
+                 {"-c", "import sqlite3, sys\n"
+                        "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                        "c.execute('BEGIN EXCLUSIVE')\n"
+                        "print('locked', flush=True)\n"
+                        "sys.stdin.read()\n",
+                  store.fileName()});
+    ASSERT_TRUE(locker.waitForReadyRead(10000));
+    ASSERT_EQ(locker.readAllStandardOutput().trimmed(), "locked");
+
+    QSignalSpy failures(store.manager(), &Qel::ScenarioDbManager::saveFailed);
+    {
+        LogCapture log;
+        item->set("name", "while locked");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return failures.count() > 0; }, 2000));
+        EXPECT_TRUE(log.has(QtCriticalMsg, {"locked"}));
+    }
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_EQ(failures.at(0).at(0), "item");
+    EXPECT_EQ(failures.at(0).at(1), 1);
+    EXPECT_TRUE(item->hasPendingChanges());
+    EXPECT_EQ(item->get("name"), "while locked");
+
+    locker.closeWriteChannel();
+    ASSERT_TRUE(locker.waitForFinished(10000));
+    item->saveTransaction();
+    EXPECT_FALSE(item->hasPendingChanges());
+    EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=1;"), "while locked");
+}
+
+TEST_F(PersistentObject, DroppingAnObjectSavesItsPendingChange)
+{
+    item->set("name", "last words");
+    model->removeObjectsFromCache(0, 1);
+    EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=1;"), "last words");
+}
+
+TEST_F(PersistentObject, DiscardedChangesAreNotWritten)
+{
+    item->set("name", "discarded");
+    store.manager()->discardPendingChanges();
+    EXPECT_FALSE(item->hasPendingChanges());
+    model->reload();
+    EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=1;"), "first");
+}
+
+TEST_F(PersistentObject, RemovalDeletesTheRowUpdatesTheModelAndMarksTheObjectDead)
+{
+    QPointer<ItemObject> removed = item;
+    QSignalSpy finished(store.manager(), &Qel::ScenarioDbManager::transitionFinished);
+    item->remove();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_FALSE(Qel::ApoHelper::isAlive(removed));
+    EXPECT_FALSE(removed.isNull()); // deleted later, on the event loop
+    EXPECT_EQ(store.stored("SELECT count(*) FROM item;"), "1");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(removed.isNull());
+}
+
+TEST_F(PersistentObject, AFailedRemovalLeavesObjectAndRow)
+{
+    item->failRemoval = true;
+    LogCapture log;
+    item->remove();
+    EXPECT_TRUE(log.has(QtCriticalMsg, {"removal refused"}));
+    EXPECT_TRUE(Qel::ApoHelper::isAlive(item));
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(store.stored("SELECT count(*) FROM item;"), "2");
+}
+
+TEST_F(PersistentObject, ARemovedObjectNeverWritesAgain)
+{
+    ItemObject *second = model->item(1);
+    second->remove();
+    store.exec("INSERT INTO item(id, name) VALUES(2, 'new row under the old id');");
+    second->set("name", "late write");
+    second->saveTransaction();
+    second->forceSave();
+    EXPECT_EQ(second->saves, 0);
+    EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=2;"), "new row under the old id");
+}
+
+TEST_F(PersistentObject, CarryOutSqlNowSavesAndWorksInOneTransaction)
+{
+    item->set("name", "with work");
+    EXPECT_TRUE(item->carryOutSqlNow([&] { store.exec("UPDATE item SET note = 'worked' WHERE id = 2;"); }));
+    EXPECT_EQ(store.stored("SELECT name, (SELECT note FROM item WHERE id=2) FROM item WHERE id=1;"), "with work|worked");
+
+    item->set("name", "undone");
+    LogCapture log;
+    EXPECT_FALSE(item->carryOutSqlNow([&] {
+        store.exec("UPDATE item SET note = 'undone' WHERE id = 2;");
+        throw Zan::DbTransactionFailed("work failed");
+    }));
+    EXPECT_EQ(store.stored("SELECT name, (SELECT note FROM item WHERE id=2) FROM item WHERE id=1;"), "with work|worked");
+    EXPECT_TRUE(item->hasPendingChanges());
+}
+
+TEST(ApoHelper, NullIsNotAlive)
+{
+    EXPECT_FALSE(Qel::ApoHelper::isAlive(nullptr));
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "zan/preset/tiaddr.h"
+
+#include <QtGlobal>
+
+namespace Zan {
+
+// The link of a control to one channel of one device; device id 0 stands for a device not chosen yet.
+struct CusConConnection
+{
+    quint32 deviceUniqueId = 0;
+    TIAddr address;
+};
+
+bool operator==(const CusConConnection &a, const CusConConnection &b);
+inline bool operator!=(const CusConConnection &a, const CusConConnection &b)
+{
+    return !(a == b);
+}
+// By device id, then by address.
+bool operator<(const CusConConnection &a, const CusConConnection &b);
+
+} // namespace Zan

@@ -1,0 +1,12 @@
+#include "zan/cuscondef/cusconctldefinition.h"
+
+#include <algorithm>
+
+namespace Zan {
+
+int CusConCtlDefinition::nConnectionsTo(quint32 deviceUniqueId, const TIAddr &address) const
+{
+    return int(std::count(connections.begin(), connections.end(), CusConConnection{deviceUniqueId, address}));
+}
+
+} // namespace Zan
