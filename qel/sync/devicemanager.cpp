@@ -2,6 +2,7 @@
 
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/sync/devicenotificationprocuniversal.h"
 #include "qel/sync/deviceresourcestate.h"
 #include "qel/sync/syncmanageramp.h"
 #include "qel/sync/syncmanageramp2.h"
@@ -456,6 +457,7 @@ Zan::PresetListSyncer *DeviceManager::buildPresetListSyncer(Zan::DirectlyConnect
 
 void DeviceManager::initNewDevice(Zan::DirectlyConnectedDevice *device)
 {
+    device->setDeviceNotificationProcessor(std::make_unique<DeviceNotificationProcUniversal>());
     notifyDeviceFound(device);
 }
 
