@@ -72,6 +72,7 @@ DeviceManager::DeviceManager(DCRUniversal *repository, Zan::IpDataExchanger *ipE
     , m_serialPollTimer(new QTimer(this))
     , m_serialPortLister(&DeviceManager::pollSerialPorts)
 {
+    qRegisterMetaType<Zan::Device *>();
     m_slipExchanger->setParent(this);
     m_ipExchanger->setParent(this);
 }

@@ -42,6 +42,8 @@ enum SpecialValue : quint32 { RemoveChild = 0, AppendChild = 1, ResyncPreset = 2
 LiveSyncer::LiveSyncer(Zan::DPreset *preset, Zan::Device *device, QObject *parent)
     : QObject(parent), m_preset(preset), m_device(device), m_batchTimer(new QTimer(this))
 {
+    qRegisterMetaType<Qel::LiveSyncer::State>();
+    qRegisterMetaType<Qel::LiveSyncer::Reason>();
     m_batchTimer->setSingleShot(true);
     m_batchTimer->setInterval(DefaultBatchInterval);
     connect(preset, &Zan::DPreset::valueChanged, this, &LiveSyncer::onPresetValueChanged);

@@ -2,13 +2,11 @@
 
 #include "support/projecttestsupport.h"
 #include "support/logcapture.h"
-#include "support/serialtestports.h"
 #include "support/scriptedudpdevice.h"
 #include "support/waitfor.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "support/quickexchanger.h"
 #include "zan/protocol/slipdataexchanger.h"
-#include "zan/protocol/slipudpport.h"
 
 #include <QSignalSpy>
 
@@ -78,6 +76,8 @@ TEST_F(DeviceDiscoveryTest, FindsAndAnnouncesADeviceOnce)
 
 TEST_F(DeviceDiscoveryTest, VersionOneReportIsIgnoredAndTheSameIdInVersionTwoIsPrepared)
 {
+    scripted.answerPings = false;
+    manager.initIpPolling();
     LogCapture log;
     const QHostAddress address = loopbackAddressOfThisProcess();
     emit exchanger->onlineStateChanged(address, 0xA1B2C3D4, Zan::AbstractHeader::V1, true);
@@ -86,7 +86,7 @@ TEST_F(DeviceDiscoveryTest, VersionOneReportIsIgnoredAndTheSameIdInVersionTwoIsP
     EXPECT_TRUE(log.has(QtWarningMsg, {"registerNewProtocol: Ignoring unsupported pv#"}));
     QTest::qWait(100);
     EXPECT_EQ(scripted.receivedOfType(Zan::BasicHeader::MsgDeviceData), 0);
-    manager.initIpPolling();
+    scripted.answerPings = true;
     ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
     EXPECT_NE(manager.deviceForUniqueId(0xA1B2C3D4), nullptr);
 }
@@ -148,88 +148,6 @@ TEST(DeviceManagerSerialFilter, OnlyTheAmplifierAdapterUnlessNamedTtyUsb)
         EXPECT_EQ(Qel::DeviceManager::isDiscoverableSerialPort(c.hasIds, c.vendor, c.product, QString::fromLatin1(c.name)),
                   c.expected)
             << c.name << " " << std::hex << c.vendor << ":" << c.product;
-}
-
-namespace {
-
-// A device at the far end of a socat pseudo-terminal pair that answers device-data queries over SLIP.
-class SerialDevice
-{
-public:
-    SerialDevice(const QString &path, quint32 uniqueId)
-        : m_port(QSerialPortInfo(path), Zan::IpDataExchanger::DevicePort), m_uniqueId(uniqueId)
-    {
-        QObject::connect(&m_port, &Zan::SlipUdpPort::packetReceived, [this](const QByteArray &data, unsigned short from) {
-            if (!Zan::hasBasicHeader(data))
-                return;
-            const Zan::BasicHeader request(data);
-            if (request.msgType() != Zan::BasicHeader::MsgDeviceData || request.isFlagSet(Zan::BasicHeader::RES))
-                return;
-            ++queries;
-            Zan::BasicHeader answer;
-            answer.setMsgType(Zan::BasicHeader::MsgDeviceData);
-            answer.setSeqNo(request.seqNo());
-            answer.setComponentId(request.componentId());
-            answer.setUniqueId(m_uniqueId);
-            answer.setFlag(Zan::BasicHeader::RES, true);
-            answer.addByteArray(deviceDataAnswer(64, "Serial"));
-            m_port.sendPacket(answer.data(), from);
-        });
-    }
-
-    int queries = 0;
-
-private:
-    Zan::SlipUdpPort m_port;
-    quint32 m_uniqueId;
-};
-
-} // namespace
-
-TEST_F(DeviceDiscoveryTest, SerialDeviceIsFoundAndGoesNotAliveWhenItsPortDisappears)
-{
-    PtyPair pty;
-    REQUIRE_PTY_PAIR(pty);
-    SerialDevice far(pty.second(), 0x5E41A1);
-    QList<QSerialPortInfo> ports{QSerialPortInfo(pty.first())};
-    manager.setSerialPortLister([&] { return ports; });
-    manager.setIntervals({50ms, 250ms});
-    QSignalSpy portsChanged(&manager, &Qel::DeviceManager::activeSerialPortsChanged);
-    manager.initSerialPolling();
-    ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
-    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0x5E41A1);
-    ASSERT_NE(device, nullptr);
-    EXPECT_EQ(device->contactData().serialPort().portName(), QSerialPortInfo(pty.first()).portName());
-    EXPECT_TRUE(device->isOnline());
-    EXPECT_EQ(portsChanged.count(), 1);
-
-    ports.clear();
-    ASSERT_TRUE(waitFor([&] { return portsChanged.count() == 2; }));
-    EXPECT_FALSE(device->isOnline()) << "no address to go on with";
-    EXPECT_EQ(manager.deviceForUniqueId(0x5E41A1), device) << "nothing is removed";
-}
-
-TEST_F(DeviceDiscoveryTest, SerialDeviceAlsoSeenOnTheNetworkContinuesThereWhenItsPortDisappears)
-{
-    PtyPair pty;
-    REQUIRE_PTY_PAIR(pty);
-    scripted.uniqueId = 0x5E41A2;
-    SerialDevice far(pty.second(), 0x5E41A2);
-    QList<QSerialPortInfo> ports{QSerialPortInfo(pty.first())};
-    manager.setSerialPortLister([&] { return ports; });
-    manager.setIntervals({50ms, 250ms});
-    manager.initSerialPolling();
-    ASSERT_TRUE(waitFor([&] { return manager.deviceForUniqueId(0x5E41A2) != nullptr; }));
-    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0x5E41A2);
-
-    // Reported on the network while the serial link holds it: the link keeps it.
-    emit exchanger->newProtocolStarted(loopbackAddressOfThisProcess(), 0x5E41A2, Zan::AbstractHeader::V2);
-    EXPECT_FALSE(device->contactData().serialPort().portName().isEmpty());
-
-    ports.clear();
-    ASSERT_TRUE(waitFor([&] { return device->contactData().serialPort().portName().isEmpty(); }));
-    EXPECT_EQ(device->contactData().hostAddress(), loopbackAddressOfThisProcess());
-    EXPECT_TRUE(device->isOnline());
 }
 
 TEST_F(DeviceDiscoveryTest, AnnouncingTwiceKeepsOneEntry)

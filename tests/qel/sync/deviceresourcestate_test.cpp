@@ -50,22 +50,19 @@ TEST(DeviceResourceState, EachTestReadsItsOwnSetOfItsSide)
     {
         const char *name;
         std::function<bool(const Zan::TIAddr &)> test;
-        Zan::TIAddr trueAt;
+        int inputBit;
+        int outputBit;
     };
     const std::vector<Case> cases = {
-        {"input controllable", [&](const Zan::TIAddr &a) { return state.isControllable(a); }, input(0)},
-        {"input gain", [&](const Zan::TIAddr &a) { return state.hasGainOverflow(a); }, input(1)},
-        {"input delay", [&](const Zan::TIAddr &a) { return state.hasDelayOverflow(a); }, input(2)},
-        {"input biquad", [&](const Zan::TIAddr &a) { return state.hasBiquadConflict(a); }, input(3)},
-        {"output controllable", [&](const Zan::TIAddr &a) { return state.isControllable(a); }, output(40)},
-        {"output gain", [&](const Zan::TIAddr &a) { return state.hasGainOverflow(a); }, output(5)},
-        {"output delay", [&](const Zan::TIAddr &a) { return state.hasDelayOverflow(a); }, output(6)},
-        {"output biquad", [&](const Zan::TIAddr &a) { return state.hasBiquadConflict(a); }, output(63)},
+        {"controllable", [&](const Zan::TIAddr &a) { return state.isControllable(a); }, 0, 40},
+        {"gain overflow", [&](const Zan::TIAddr &a) { return state.hasGainOverflow(a); }, 1, 5},
+        {"delay overflow", [&](const Zan::TIAddr &a) { return state.hasDelayOverflow(a); }, 2, 6},
+        {"biquad conflict", [&](const Zan::TIAddr &a) { return state.hasBiquadConflict(a); }, 3, 63},
     };
     for (const Case &c : cases) {
         for (int i = 0; i < 64; ++i) {
-            EXPECT_EQ(c.test(input(i)), c.trueAt == input(i)) << c.name << " input " << i;
-            EXPECT_EQ(c.test(output(i)), c.trueAt == output(i)) << c.name << " output " << i;
+            EXPECT_EQ(c.test(input(i)), i == c.inputBit) << c.name << " input " << i;
+            EXPECT_EQ(c.test(output(i)), i == c.outputBit) << c.name << " output " << i;
         }
         // No bit exists past 63: false, never a shift of 64 or more.
         EXPECT_FALSE(c.test(output(64))) << c.name;

@@ -90,7 +90,7 @@ TEST_F(LiveSyncerTest, SingleCommandsTravelInGroupsOfAtMostTen)
         scripted.received.clear();
         syncer->setActive(true);
         for (int n = 0; n < count; ++n)
-            write(inputLeaf(n), n % 3 == 0 ? QVariant(-double(n)) : QVariant(n % 2 == 1));
+            write(inputLeaf(n), n % 3 == 0 ? QVariant(-double(n + 1)) : QVariant(true));
         EXPECT_EQ(syncer->state(), LiveSyncer::Syncing);
         ASSERT_TRUE(settlesInSync());
         QVector<int> sizes;
@@ -156,10 +156,10 @@ TEST_F(LiveSyncerTest, GoingInactiveDropsTheQueueAndOnlySetActiveLiftsIt)
 
 TEST_F(LiveSyncerTest, RequestFinishingAfterDeactivationLeavesTheSyncerInactive)
 {
-    syncer->setBatchInterval(1ms);
     syncer->setActive(true);
     write(QStringLiteral("/device/input[0]/gain"), -1.0);
-    ASSERT_TRUE(waitFor([&] { return syncer->pendingRequestCount() == 1; }));
+    syncer->syncAllDirtyAddrs();
+    ASSERT_EQ(syncer->pendingRequestCount(), 1);
     syncer->setActive(false);
     ASSERT_TRUE(waitFor([&] { return syncer->pendingRequestCount() == 0; }));
     EXPECT_EQ(syncer->state(), LiveSyncer::Inactive);
@@ -225,7 +225,8 @@ TEST_F(LiveSyncerTest, NotificationsThatCannotBeAppliedEndLiveMode)
          LiveSyncer::ResyncRequired},
         {"unsupported special value",
          *Zan::buildV2LiveCmdFromValue(addr(QStringLiteral("/device/input[1]/eq[0]")), 7, false), LiveSyncer::Failure},
-        {"illegal value", *Zan::buildV2LiveCmdFromValue(addr(QStringLiteral("/device/input[0]/inputtype")), 9999, false),
+        {"address the preset lacks",
+         *Zan::buildV2LiveCmdFromValue(addr(QStringLiteral("/device/input[3]/eq[20]/gain")), 1, false),
          LiveSyncer::Failure},
     };
     for (const Case &c : cases) {

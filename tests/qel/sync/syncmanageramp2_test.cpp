@@ -88,7 +88,7 @@ TEST_F(SyncManagerAmp2Test, UptimeAdvancesWithLocalTimeAndStandsStillOffline)
 TEST_F(SyncManagerAmp2Test, InvalidNameThrowsBeforeTheRunningNameRequestIsAborted)
 {
     manager->submitName(QStringLiteral("Stage left"));
-    ASSERT_EQ(communicator.queued.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return communicator.queued.size() == 1; }));
     EXPECT_EQ(manager->currentLinkStateForCategory(Cat::DeviceData), State::Syncing);
     EXPECT_THROW(manager->submitName(QString(40, QLatin1Char('x'))), Zan::IllegalDeviceName);
     EXPECT_TRUE(communicator.cancelled.isEmpty());

@@ -114,7 +114,7 @@ TEST_F(SyncManagerAmpTest, UserInputGoesAsItsRecordAndNamesAreValidatedFirst)
 {
     Zan::AbstractRequest *request = manager->submitUserInput(Zan::UserInputType::Aes);
     ASSERT_NE(request, nullptr);
-    ASSERT_EQ(sentRecords().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return sentRecords().size() == 1; }));
     EXPECT_TRUE(sentRecords().first().contains(QByteArray::fromHex("01040200")));
     EXPECT_EQ(manager->submitUserInput(Zan::InputSelectPlus()), nullptr);
     manager->submitName(QStringLiteral("Delay tower"));

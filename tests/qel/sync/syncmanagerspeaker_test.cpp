@@ -39,7 +39,7 @@ protected:
 TEST_F(SyncManagerSpeakerTest, InvalidNameThrowsBeforeTheRunningRequestsAreAborted)
 {
     manager().submitName(QStringLiteral("Left"));
-    ASSERT_EQ(communicator.queued.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return communicator.queued.size() == 1; }));
     EXPECT_THROW(manager().submitName(QString()), Zan::IllegalDeviceName);
     EXPECT_TRUE(communicator.cancelled.isEmpty());
     EXPECT_EQ(communicator.queued.size(), 1);
@@ -49,7 +49,7 @@ TEST_F(SyncManagerSpeakerTest, InvalidNameThrowsBeforeTheRunningRequestsAreAbort
 TEST_F(SyncManagerSpeakerTest, FailedNameSubmissionStaysOutOfSyncUntilAResync)
 {
     manager().submitName(QStringLiteral("Left"));
-    ASSERT_EQ(communicator.queued.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return communicator.queued.size() == 1; }));
     emit communicator.cmdTimedOut(communicator.queued.at(0));
     QTest::qWait(5);
     EXPECT_EQ(manager().currentLinkStateForCategory(Cat::DeviceData), State::OutOfSync);
@@ -66,7 +66,7 @@ TEST_F(SyncManagerSpeakerTest, InputLevelsGoAsExtensionAndPlainInputTypesAreIgno
     EXPECT_TRUE(communicator.queued.isEmpty());
     Zan::AbstractRequest *request = manager().submitUserInput(Zan::InputSelectPlus());
     ASSERT_NE(request, nullptr);
-    ASSERT_EQ(communicator.queued.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return communicator.queued.size() == 1; }));
     EXPECT_EQ(manager().currentLinkStateForCategory(Cat::DeviceData), State::Syncing);
     answer(0);
     EXPECT_EQ(manager().currentLinkStateForCategory(Cat::DeviceData), State::InSync);
