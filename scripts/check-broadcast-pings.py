@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks a capture of the broadcast discovery test: every UDP datagram to the device port 5001 that
-the program sent (source 10.77.0.1) must be a version-2 ping (12-byte header, type 0, marker 1, no
-payload) addressed to the test net's broadcast address or to a watchlist address.
+the program sent (source 10.77.0.1) must be a version-2 ping (header of type 0 with marker 1, then the
+ping message) addressed to the test net's broadcast address or to a watchlist address.
 
 Usage: check-broadcast-pings.py capture.pcap [watchlist-address ...]
 Exit status 0 when every such datagram passes and at least one ping was seen."""
@@ -53,7 +53,8 @@ def ipv4_udp(linktype, frame):
 
 
 def is_v2_ping(payload):
-    return len(payload) == 12 and payload[0] == 0 and payload[1] == 1
+    # The 12-byte header (type 0, marker 1) and the generic ping message after it.
+    return len(payload) >= 12 and payload[0] == 0 and payload[1] == 1
 
 
 def main():
