@@ -36,7 +36,8 @@ protected:
         preset->setNChildren(addr(QStringLiteral("/device")), QStringLiteral("input"), 4);
         preset->setNChildren(addr(QStringLiteral("/device/input[1]")), QStringLiteral("eq"), 4);
         syncer = std::make_unique<LiveSyncer>(preset.get(), &device);
-        states = std::make_unique<QSignalSpy>(syncer.get(), &LiveSyncer::syncStateChanged);
+        QObject::connect(syncer.get(), &LiveSyncer::syncStateChanged,
+                         [this](LiveSyncer::State state, LiveSyncer::Reason reason) { states << qMakePair(state, reason); });
     }
 
     // The commands of every live message the device received, one group per message.
@@ -71,7 +72,8 @@ protected:
     TestRepository repo;
     std::unique_ptr<Zan::DPreset> preset;
     std::unique_ptr<LiveSyncer> syncer;
-    std::unique_ptr<QSignalSpy> states;
+    // Every state change with its reason, in order.
+    QList<QPair<LiveSyncer::State, LiveSyncer::Reason>> states;
 };
 
 const QStringList InputLeaves = {QStringLiteral("gain"), QStringLiteral("mute"), QStringLiteral("solo")};
@@ -122,7 +124,7 @@ TEST_F(LiveSyncerTest, InactiveSyncerIgnoresEdits)
 {
     write(QStringLiteral("/device/input[0]/gain"), -3.0);
     EXPECT_TRUE(syncer->dirtyAddrs().isEmpty());
-    EXPECT_EQ(states->count(), 0);
+    EXPECT_EQ(states.size(), 0);
     QTest::qWait(200);
     EXPECT_TRUE(sentGroups().isEmpty());
 }
@@ -232,11 +234,11 @@ TEST_F(LiveSyncerTest, NotificationsThatCannotBeAppliedEndLiveMode)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         syncer->setActive(true);
-        states->clear();
+        states.clear();
         syncer->onLiveCmdGroupReceived({c.cmd});
-        ASSERT_EQ(states->count(), 1);
-        EXPECT_EQ(states->first().at(0).value<LiveSyncer::State>(), LiveSyncer::Inactive);
-        EXPECT_EQ(states->first().at(1).value<LiveSyncer::Reason>(), c.reason);
+        ASSERT_EQ(states.size(), 1);
+        EXPECT_EQ(states.first().first, LiveSyncer::Inactive);
+        EXPECT_EQ(states.first().second, c.reason);
     }
 }
 
@@ -247,11 +249,11 @@ TEST_F(LiveSyncerTest, ResyncRequestWithRequestsOutstandingEndsInFailure)
     write(QStringLiteral("/device/input[0]/gain"), -1.0);
     syncer->syncAllDirtyAddrs();
     ASSERT_EQ(syncer->pendingRequestCount(), 1);
-    states->clear();
+    states.clear();
     syncer->onLiveCmdGroupReceived(
         {*Zan::buildV2LiveCmdFromValue(addr(QStringLiteral("/device/input[1]/eq[0]")), 2, false)});
     EXPECT_EQ(syncer->state(), LiveSyncer::Inactive);
-    ASSERT_FALSE(states->isEmpty());
-    EXPECT_EQ(states->last().at(1).value<LiveSyncer::Reason>(), LiveSyncer::Failure);
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.last().second, LiveSyncer::Failure);
     EXPECT_EQ(syncer->pendingRequestCount(), 0);
 }
