@@ -12,7 +12,7 @@ packages=(
   libboost-dev libboost-math-dev libarmadillo-dev libcereal-dev rapidjson-dev libssl-dev
   # tests, benchmarks, fixtures
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
-  socat sqlite3 tftp-hpa xvfb xauth iproute2 util-linux
+  socat sqlite3 tftp-hpa xvfb xauth iproute2 util-linux tcpdump
   python3-numpy python3-scipy
 )
 

@@ -11,11 +11,34 @@ cmake --build --preset test
 jobs=$(nproc)
 ctest_cmd=(ctest --preset test -j "$jobs" "$@")
 
-# A private namespace has only 'lo', and that starts down.
-isolated() { unshare "$@" sh -c 'ip link set lo up && exec "$0" "$@"' "${ctest_cmd[@]}"; }
+# A private namespace has only 'lo', and that starts down. Inside it, and only there, a veth pair on
+# 10.77.0.0/24 serves the one test of discovery by broadcast (it skips wherever the pair is missing).
+# As real root, tcpdump records the datagrams on the pair and a reader checks that each is a version-2
+# ping to the pair's broadcast address; under 'unshare -rn' tcpdump cannot switch to its capture user.
+capture="$PWD/build/test/broadcast-pings.pcap"
+in_namespace='
+ip link set lo up
+if ip link add cvtest0 type veth peer name cvtest1 2>/dev/null; then
+  ip addr add 10.77.0.1/24 dev cvtest0 && ip addr add 10.77.0.2/24 dev cvtest1 &&
+    ip link set cvtest0 up && ip link set cvtest1 up && export CORVANA_TEST_VETH_NET=10.77.0.0/24
+fi
+dump=
+if [ -n "$CORVANA_CAPTURE" ] && [ -n "$CORVANA_TEST_VETH_NET" ] && command -v tcpdump >/dev/null; then
+  rm -f "$CORVANA_CAPTURE"
+  tcpdump -i cvtest0 -U -w "$CORVANA_CAPTURE" udp port 5001 2>/dev/null &
+  dump=$!
+  sleep 1
+fi
+"$@"; rc=$?
+if [ -n "$dump" ]; then
+  sleep 1; kill "$dump"; wait "$dump" 2>/dev/null
+  /usr/bin/python3 scripts/check-broadcast-pings.py "$CORVANA_CAPTURE" || rc=1
+fi
+exit $rc'
+isolated() { unshare "$@" sh -c "$in_namespace" sh "${ctest_cmd[@]}"; }
 
 if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
-  isolated -n
+  CORVANA_CAPTURE="$capture" isolated -n
 elif unshare -rn true 2>/dev/null; then
   isolated -rn
 else

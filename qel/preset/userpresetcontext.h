@@ -23,6 +23,10 @@ public:
     void setBasePreset(std::unique_ptr<Zan::DPreset> basePreset);
     Zan::DPreset *basePreset() const { return m_basePreset.get(); }
 
+    // The identity of the device the user preset belongs to.
+    void setDeviceSpecMini(const Zan::DeviceSpecMini &spec) { m_spec = spec; }
+    Zan::DeviceSpecMini deviceSpecMini() const override { return m_spec; }
+
     QVariant readValue(const Zan::TIAddr &address) const override;
     bool hasAddress(const Zan::TIAddr &address) const override;
 
@@ -30,6 +34,7 @@ public:
 
 private:
     std::unique_ptr<Zan::DPreset> m_basePreset;
+    Zan::DeviceSpecMini m_spec;
 };
 
 } // namespace Qel

@@ -1,0 +1,43 @@
+#pragma once
+
+// User presets of the Jov family are patches over a developer preset that the device keeps (the base
+// preset): these operations tie the two together. A user preset that does not fit its base raises
+// Qel::Pup::UserPresetError (qel/errors.h); a missing tree item surfaces as Zan::ChildNotFoundError.
+
+#include "zan/device/presetinfolist.h"
+
+#include <QString>
+
+namespace Zan {
+class DeviceConfigRepo;
+class DPreset;
+} // namespace Zan
+
+namespace Qel::Pup {
+
+// The slot of the base preset named at /device/base/preset-idx: that position, factory bank 0.
+Zan::PresetInfoList::Index basePresetIndex(const Zan::DPreset *userPreset);
+// Stores the base preset's name and slot position under /device/base.
+void setPresetReference(Zan::DPreset *userPreset, const QString &baseName, int position);
+
+// Every structural difference between the user preset and what its base lets the user change, one
+// line each; empty when they fit.
+QString verifyStructureCompatible(const Zan::DPreset *userPreset, const Zan::DPreset *basePreset);
+// Whether user presets made for the installed base preset fit the new one as well.
+bool isCompatibleWithRespectToUserPresets(const Zan::DPreset *installedBase, const Zan::DPreset *newBase);
+
+// Resizes the user preset's channels, EQs, filters and limiters to what the base lets the user change.
+void adaptStructureToBasePreset(Zan::DPreset *userPreset, const Zan::DPreset *basePreset);
+// Overwrites the user preset's values with those of the items they patch in source.
+void restoreDefaultValues(Zan::DPreset *userPreset, const Zan::DPreset *source);
+// Writes the user preset's values over the items of the base preset they patch. Nothing is written
+// when the structures do not fit.
+void applyToBasePreset(const Zan::DPreset *userPreset, Zan::DPreset *basePreset);
+// Makes the user-controllable flags of the base's output EQs and filters follow their output's
+// "iirs-configurable" flag, as the device reads them.
+void prepareBasePresetForPatching(Zan::DPreset *basePreset, const Zan::DeviceConfigRepo *repository);
+
+// "Preset yy-MM-dd HH:mm" with the current local time.
+QString dateTimeBasedPresetNamingSuggestion();
+
+} // namespace Qel::Pup

@@ -1,0 +1,7 @@
+#include "qel/sync/presetprovider.h"
+
+namespace Qel {
+
+PresetProvider::~PresetProvider() = default;
+
+} // namespace Qel

@@ -1,0 +1,326 @@
+#include "qel/sync/syncmanagerspeaker.h"
+
+#include "qel/logging.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/preset/pup.h"
+#include "qel/sync/requestguards_p.h"
+#include "zan/devices/deviceidentity.h"
+#include "zan/devices/directlyconnecteddevice.h"
+#include "zan/devices/presetlistsyncer.h"
+#include "zan/devices/retrievedevicedatarequest.h"
+#include "zan/devices/retrievepresetrequest.h"
+#include "zan/devices/simplecommandrequest.h"
+#include "zan/devices/submitdevicedatarequest.h"
+#include "zan/devices/submitpresetrequest.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
+
+namespace Qel {
+
+namespace {
+
+using RequestGuards::drop;
+using RequestGuards::isRunning;
+using RequestGuards::stateName;
+
+constexpr quint8 AllComponents = 255;
+
+const Zan::TIAddr &deviceNameAddress()
+{
+    static const Zan::TIAddr address{Zan::DeviceTag, Zan::NameTag};
+    return address;
+}
+
+} // namespace
+
+SyncManagerSpeaker::SyncManagerSpeaker(Zan::DPreset *preset, Zan::Device *device, QObject *parent)
+    : SyncManagerBase(device, parent)
+    , m_device(device)
+    , m_syncer(device->presetListSyncer())
+    , m_preset(preset)
+    , m_spec(Zan::deviceSpecMini(device->deviceData(), device->deviceDataExtension()))
+{
+    connect(preset, &Zan::DPreset::valueChanged, this, [this](const Zan::TIAddr &addr) {
+        // An edit makes the mirrored preset differ from the device; the name alone does not.
+        if (addr != deviceNameAddress())
+            setLinkState(ActivePreset, LinkState::OutOfSync);
+    });
+    connect(device, &Zan::Device::deviceDataChanged, this, &SyncManagerSpeaker::onDeviceDataChanged);
+    if (m_syncer) {
+        connect(m_syncer, &Zan::PresetListSyncer::activePresetChanged, this,
+                &SyncManagerSpeaker::notifyCurrentPresetChange);
+        connect(m_syncer, &Zan::PresetListSyncer::presetListRetrievalFailed, this,
+                [this] { setLinkState(PresetList, LinkState::OutOfSync); });
+        connect(m_syncer, &Zan::PresetListSyncer::retrievedPresetList, this,
+                [this] { setLinkState(PresetList, LinkState::InSync); });
+    }
+}
+
+SyncManagerSpeaker::~SyncManagerSpeaker() = default;
+
+const Zan::PresetDescription *SyncManagerSpeaker::userPresetDescription() const
+{
+    return m_preset->presetDescription();
+}
+
+QVector<AbstractSyncManager::LinkCategory> SyncManagerSpeaker::supportedCategories() const
+{
+    return {Connection, DeviceData, PresetList, ActivePreset, Monitoring};
+}
+
+QString SyncManagerSpeaker::presetNamingSuggestion() const
+{
+    return Pup::dateTimeBasedPresetNamingSuggestion();
+}
+
+// --- device data ---
+
+void SyncManagerSpeaker::onDeviceDataChanged()
+{
+    const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(m_device->deviceData(), m_device->deviceDataExtension());
+    if (!(spec == m_spec)) {
+        m_spec = spec;
+        const auto *waiting = qobject_cast<const Zan::BasicRequest *>(m_presetListRequest.data());
+        const bool notYetSent = waiting && !waiting->isFinished()
+            && (waiting->state() == Zan::BasicRequest::Init || waiting->state() == Zan::BasicRequest::Queued);
+        if (!notYetSent)
+            resyncPresetList();
+    }
+    maybeSetDevDataLinkStateInSync();
+}
+
+void SyncManagerSpeaker::maybeSetDevDataLinkStateInSync()
+{
+    if (currentLinkStateForCategory(DeviceData) == LinkState::OutOfSync)
+        return;
+    if (isRunning(m_nameRequest) || isRunning(m_inputRequest) || isRunning(m_reloadRequest))
+        return;
+    setLinkState(DeviceData, LinkState::InSync);
+}
+
+void SyncManagerSpeaker::submitName(const QString &name)
+{
+    // Validated first: a refused name must leave the running requests alone.
+    Zan::DeviceData data = m_device->deviceData();
+    data.setName(name);
+    drop(m_nameRequest, this);
+    drop(m_reloadRequest, this);
+    Zan::SubmitDeviceDataRequest *request = m_device->submitDeviceData(data, AllComponents);
+    setLinkState(DeviceData, LinkState::Syncing);
+    m_nameRequest = request;
+    if (!request)
+        return;
+    connect(request, &Zan::AbstractRequest::finished, this, [this, request] {
+        if (Zan::BasicRequest *verification = request->followUpRequest()) {
+            connect(verification, &Zan::AbstractRequest::failed, this,
+                    [this](Zan::AbstractRequest::FailureReason reason) {
+                        qCDebug(lcSync) << "submitName verification failed:"
+                                        << Zan::AbstractRequest::reasonToString(reason);
+                        setLinkState(DeviceData, LinkState::OutOfSync);
+                    });
+        } else {
+            maybeSetDevDataLinkStateInSync();
+        }
+    });
+    connect(request, &Zan::AbstractRequest::failed, this, [this](Zan::AbstractRequest::FailureReason reason) {
+        qCDebug(lcSync) << "submitName failed:" << Zan::AbstractRequest::reasonToString(reason);
+        setLinkState(DeviceData, LinkState::OutOfSync);
+    });
+}
+
+Zan::AbstractRequest *SyncManagerSpeaker::submitUserInput(std::variant<Zan::UserInputType, Zan::InputSelectPlus> input)
+{
+    const Zan::InputSelectPlus *levels = std::get_if<Zan::InputSelectPlus>(&input);
+    if (!levels)
+        return nullptr;
+    drop(m_inputRequest, this);
+    Zan::SubmitDeviceDataRequest *request = m_device->submitDeviceDataExtension(levels->buildDeviceDataExt(), AllComponents);
+    m_inputRequest = request;
+    setLinkState(DeviceData, LinkState::Syncing);
+    if (!request)
+        return nullptr;
+    connect(request, &Zan::AbstractRequest::finished, this, [this] { maybeSetDevDataLinkStateInSync(); });
+    connect(request, &Zan::AbstractRequest::failed, this, [this](Zan::AbstractRequest::FailureReason reason) {
+        qCDebug(lcSync) << "submitUserInput failed:" << Zan::AbstractRequest::reasonToString(reason);
+        setLinkState(DeviceData, LinkState::OutOfSync);
+    });
+    return request;
+}
+
+void SyncManagerSpeaker::resyncDeviceData()
+{
+    auto *direct = qobject_cast<Zan::DirectlyConnectedDevice *>(m_device);
+    if (!direct) {
+        qCDebug(lcSync) << "Omitting device data reload for" << m_device->name();
+        setLinkState(DeviceData, LinkState::InSync);
+        return;
+    }
+    if (currentLinkStateForCategory(DeviceData) == LinkState::Syncing) {
+        qCDebug(lcSync) << "Ignoring resyncDeviceData sync is ongoing:" << m_reloadRequest.data()
+                        << m_nameRequest.data() << m_inputRequest.data();
+        return;
+    }
+    setLinkState(DeviceData, LinkState::Syncing);
+    m_reloadRequest = direct->reloadDeviceData();
+    if (m_reloadRequest)
+        connect(m_reloadRequest, &Zan::AbstractRequest::failed, this,
+                [this] { setLinkState(DeviceData, LinkState::OutOfSync); });
+}
+
+// --- preset list ---
+
+void SyncManagerSpeaker::resyncPresetList()
+{
+    drop(m_presetListRequest, this);
+    setLinkState(PresetList, LinkState::Syncing);
+    if (!m_syncer)
+        return;
+    m_presetListRequest = m_syncer->resyncPresetList();
+    if (!m_presetListRequest)
+        return;
+    connect(m_presetListRequest, &Zan::AbstractRequest::finished, this,
+            [this] { setLinkState(PresetList, LinkState::InSync); });
+    connect(m_presetListRequest, &Zan::AbstractRequest::failed, this,
+            [this] { setLinkState(PresetList, LinkState::OutOfSync); });
+}
+
+Zan::AbstractRequest *SyncManagerSpeaker::submitNewPreset(std::unique_ptr<Zan::DPreset> preset)
+{
+    if (!m_syncer)
+        return nullptr;
+    setLinkState(PresetList, LinkState::Syncing);
+    Zan::SubmitPresetRequest *request = m_syncer->submitNewPreset(preset.get(), false, false);
+    prRegisterRequest(request, 1.0);
+    return request;
+}
+
+Zan::AbstractRequest *SyncManagerSpeaker::submitNewRawPreset(const QVector<QByteArray> &blocks, bool flag)
+{
+    if (!m_syncer)
+        return nullptr;
+    setLinkState(PresetList, LinkState::Syncing);
+    Zan::SubmitPresetRequest *request = m_syncer->submitNewRawPreset(blocks, flag);
+    prRegisterRequest(request, 1.0);
+    return request;
+}
+
+Zan::AbstractRequest *SyncManagerSpeaker::submitCurrentAsNewPreset(const QString &name)
+{
+    if (!m_syncer)
+        return nullptr;
+    setLinkState(PresetList, LinkState::Syncing);
+    m_preset->writeValue(deviceNameAddress(), name, false);
+    Zan::SubmitPresetRequest *request = m_syncer->submitNewPreset(m_preset, false, false);
+    m_recallAfterSubmit = true;
+    connect(request, &Zan::AbstractRequest::finished, this, [this, request] {
+        if (m_recallAfterSubmit && m_syncer)
+            m_syncer->recallPresetByIdx(request->slot(), Zan::PresetRecallQuiet);
+    });
+    connect(request, &Zan::AbstractRequest::failed, this, [this](Zan::AbstractRequest::FailureReason reason) {
+        qCDebug(lcSync) << "Failed uploading preset to" << m_device->technicalName() << ":" << int(reason);
+        setLinkState(ActivePreset, LinkState::OutOfSync);
+    });
+    prRegisterRequest(request, 1.0);
+    return request;
+}
+
+// --- active preset ---
+
+void SyncManagerSpeaker::notifyCurrentPresetChange()
+{
+    m_recallAfterSubmit = false;
+    cancelOngoingPresetSync();
+    if (interestCount(ActivePreset) > 0)
+        resyncPreset([] {}, [] {});
+    else
+        setLinkState(ActivePreset, LinkState::OutOfSync);
+}
+
+void SyncManagerSpeaker::cancelOngoingPresetSync()
+{
+    drop(m_presetSubmitRequest, this);
+    drop(m_presetRetrieveRequest, this);
+}
+
+Zan::AbstractRequest *SyncManagerSpeaker::syncPresetToDevice()
+{
+    cancelOngoingPresetSync();
+    if (!m_syncer)
+        return nullptr;
+    Zan::SubmitPresetRequest *request = m_syncer->submitActivePreset(m_preset, false);
+    setLinkState(ActivePreset, LinkState::Syncing);
+    connect(request, &Zan::AbstractRequest::finished, this, [this] {
+        // An edit made meanwhile has set OutOfSync, which stays.
+        if (currentLinkStateForCategory(ActivePreset) == LinkState::Syncing)
+            setLinkState(ActivePreset, LinkState::InSync);
+    });
+    connect(request, &Zan::AbstractRequest::failed, this, [this] { setLinkState(ActivePreset, LinkState::OutOfSync); });
+    prRegisterRequest(request, 1.0);
+    m_presetSubmitRequest = request;
+    return request;
+}
+
+void SyncManagerSpeaker::resyncPreset(std::function<void()> onSuccess, std::function<void()> onFailure)
+{
+    if (isRunning(m_presetRetrieveRequest)) {
+        qCDebug(lcSync) << "resyncPreset is ongoing in state" << stateName(m_presetRetrieveRequest);
+        connect(m_presetRetrieveRequest, &Zan::AbstractRequest::finished, this, [this, onSuccess, onFailure] {
+            if (currentLinkStateForCategory(ActivePreset) == LinkState::InSync)
+                onSuccess();
+            else
+                onFailure();
+        });
+        connect(m_presetRetrieveRequest, &Zan::AbstractRequest::failed, this, onFailure);
+        return;
+    }
+    if (isRunning(m_presetSubmitRequest)) {
+        qCDebug(lcSync) << "presetSubmit is ongoing in state" << stateName(m_presetSubmitRequest);
+        connect(m_presetSubmitRequest, &Zan::AbstractRequest::finished, this, onSuccess);
+        connect(m_presetSubmitRequest, &Zan::AbstractRequest::failed, this, onFailure);
+        return;
+    }
+    if (!m_syncer) {
+        setLinkState(ActivePreset, LinkState::OutOfSync);
+        onFailure();
+        return;
+    }
+    setLinkState(ActivePreset, LinkState::Syncing);
+    Zan::RetrievePresetRequest *request = m_syncer->retrieveActiveMultiPreset();
+    connect(request, &Zan::AbstractRequest::finished, this, [this, request, onSuccess, onFailure] {
+        if (const Zan::DPreset *received = request->preset())
+            m_preset->copyStateFrom(received, false);
+        const Zan::PresetTypeId expected = DCRUniversal::kepPresetIdByDeviceId(m_device->typeId());
+        if (request->preset() && m_preset->presetTypeId() == expected) {
+            setLinkState(ActivePreset, LinkState::InSync);
+            onSuccess();
+            return;
+        }
+        qCDebug(lcSync) << "Got Preset PTI" << m_preset->presetTypeId() << ", expected" << expected;
+        setLinkState(ActivePreset, LinkState::Unreadable);
+        onFailure();
+    });
+    connect(request, &Zan::AbstractRequest::failed, this,
+            [this, request, onFailure](Zan::AbstractRequest::FailureReason reason) {
+                const Zan::DeviceError error = request->error();
+                qCDebug(lcSync) << "Failed resync, reason:" << int(reason) << error.toString();
+                const bool unreadable =
+                    (reason == Zan::AbstractRequest::Rejected && error.code() == Zan::DeviceError::UnknownResource)
+                    || reason == Zan::AbstractRequest::ProcessingError;
+                setLinkState(ActivePreset, unreadable ? LinkState::Unreadable : LinkState::OutOfSync);
+                onFailure();
+            });
+    prRegisterRequest(request, 1.0);
+    m_presetRetrieveRequest = request;
+}
+
+Zan::AbstractRequest *SyncManagerSpeaker::selectPresetInternal(Zan::PresetInfoList::Index idx)
+{
+    if (!m_syncer)
+        return nullptr;
+    setLinkState(ActivePreset, LinkState::Syncing);
+    Zan::SimpleCommandRequest *recall = m_syncer->recallPresetByIdx(idx, {});
+    connect(recall, &Zan::AbstractRequest::failed, this, [this] { setLinkState(ActivePreset, LinkState::OutOfSync); });
+    return recall;
+}
+
+} // namespace Qel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "qel/sync/syncmanagerbase.h"
+#include "zan/preset/devicespecmini.h"
+
+#include <QPointer>
+
+namespace Zan {
+class PresetListSyncer;
+} // namespace Zan
+
+namespace Qel {
+
+// The sync manager of loudspeakers with built-in DSP: mirrors the device's active preset, keeps the
+// name, the input priority levels and the preset list in sync, stores and recalls presets and writes
+// the mirrored preset back. No crossover catalogue, live syncer or master gain.
+class SyncManagerSpeaker : public SyncManagerBase
+{
+    Q_OBJECT
+
+public:
+    SyncManagerSpeaker(Zan::DPreset *preset, Zan::Device *device, QObject *parent = nullptr);
+    ~SyncManagerSpeaker() override;
+
+    void resyncPreset(std::function<void()> onSuccess, std::function<void()> onFailure) override;
+    const Zan::PresetDescription *userPresetDescription() const override;
+    QVector<LinkCategory> supportedCategories() const override;
+    QString presetNamingSuggestion() const override;
+    Zan::AbstractRequest *submitCurrentAsNewPreset(const QString &name) override;
+    Zan::AbstractRequest *submitNewPreset(std::unique_ptr<Zan::DPreset> preset) override;
+    Zan::AbstractRequest *submitNewRawPreset(const QVector<QByteArray> &blocks, bool flag) override;
+    // Only the input priority levels are sent; a plain input type sends nothing (null).
+    Zan::AbstractRequest *submitUserInput(std::variant<Zan::UserInputType, Zan::InputSelectPlus> input) override;
+    Zan::AbstractRequest *selectPresetInternal(Zan::PresetInfoList::Index idx) override;
+    void resyncPresetList() override;
+    void resyncDeviceData() override;
+
+    Zan::AbstractRequest *syncPresetToDevice();
+    // Throws Zan::IllegalDeviceName before anything is aborted or sent.
+    void submitName(const QString &name);
+    void cancelOngoingPresetSync();
+    Zan::DPreset *preset() const { return m_preset; }
+
+public slots:
+    void onDeviceDataChanged();
+    void notifyCurrentPresetChange();
+
+private:
+    void maybeSetDevDataLinkStateInSync();
+
+    Zan::Device *m_device;
+    Zan::PresetListSyncer *m_syncer;
+    Zan::DPreset *m_preset;
+    Zan::DeviceSpecMini m_spec;
+    QPointer<Zan::AbstractRequest> m_nameRequest;
+    QPointer<Zan::AbstractRequest> m_reloadRequest;
+    QPointer<Zan::AbstractRequest> m_inputRequest;
+    QPointer<Zan::AbstractRequest> m_presetSubmitRequest;
+    QPointer<Zan::AbstractRequest> m_presetRetrieveRequest;
+    QPointer<Zan::AbstractRequest> m_presetListRequest;
+    bool m_recallAfterSubmit = false;
+};
+
+} // namespace Qel

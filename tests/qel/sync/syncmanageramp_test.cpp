@@ -1,0 +1,128 @@
+#include "qel/sync/syncmanageramp.h"
+
+#include "queueddevice.h"
+#include "support/testrepository.h"
+#include "zan/devices/presetlistsynceruserbase.h"
+#include "zan/preset/dpreset.h"
+
+#include <QSignalSpy>
+#include <QtEndian>
+
+#include <cmath>
+
+using Cat = Qel::AbstractSyncManager::LinkCategory;
+using State = Qel::AbstractSyncManager::LinkState;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SyncManagerAmpTest : public ::testing::Test
+{
+protected:
+    SyncManagerAmpTest()
+    {
+        TestRepository::initResources();
+        device.setPresetListSyncer(syncer);
+        manager = std::make_unique<Qel::SyncManagerAmp>(preset.get(), &device);
+        manager->setMasterGainInterval(40ms);
+    }
+
+    // The extension records the device received, in order.
+    QList<QByteArray> sentRecords() const
+    {
+        QList<QByteArray> records;
+        for (const Zan::DeviceCommand &cmd : communicator.queued) {
+            if (cmd.header->msgType() == Zan::BasicHeader::MsgDeviceData)
+                records << cmd.header->msgData();
+        }
+        return records;
+    }
+
+    static quint16 gainCodeIn(const QByteArray &msg)
+    {
+        const int at = msg.indexOf(QByteArray::fromHex("0306"));
+        return at < 0 ? 0xFFFF : qFromLittleEndian<quint16>(msg.constData() + at + 2);
+    }
+
+    FakeCommunicator communicator;
+    QueuedDevice device{&communicator, 150};
+    Zan::PresetListSyncerUserBase *syncer = new Zan::PresetListSyncerUserBase(&device);
+    std::unique_ptr<Zan::DPreset> preset = emptyPreset(6501);
+    std::unique_ptr<Qel::SyncManagerAmp> manager;
+};
+
+} // namespace
+
+TEST_F(SyncManagerAmpTest, MasterGainCallsInOneWindowSendOneRecordWithTheLastValues)
+{
+    QSignalSpy changed(manager.get(), &Qel::SyncManagerAmp::masterGainChanged);
+    manager->submitMasterGainMute(-10.0, false);
+    manager->submitMasterGainMute(-5.0, true);
+    manager->submitMasterGainMute(-3.0, false);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::DeviceData), State::Syncing);
+    EXPECT_TRUE(sentRecords().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return sentRecords().size() == 1; }));
+    QTest::qWait(60);
+    ASSERT_EQ(sentRecords().size(), 1);
+    EXPECT_EQ(gainCodeIn(sentRecords().first()), 770); // -3 dB
+    EXPECT_EQ(changed.count(), 0) << "only the device's acknowledgement tells";
+    acknowledge(communicator, 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toDouble(), -3.0);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::DeviceData), State::InSync);
+}
+
+// The code travels in 16 bits: a gain outside the item's range is brought into it first instead of
+// wrapping round (-81 dB would have gone out as 65526, a loud value).
+TEST_F(SyncManagerAmpTest, MasterGainOutsideTheRangeIsClampedBeforeCoding)
+{
+    const QPair<double, quint16> cases[] = {{-81.0, 0}, {-1000.0, 0}, {25.0, 1000}, {std::nan(""), 0}, {0.0, 800}};
+    for (const auto &c : cases) {
+        communicator.queued.clear();
+        manager->submitMasterGainMute(c.first, false);
+        ASSERT_TRUE(waitFor([&] { return sentRecords().size() == 1; })) << c.first;
+        EXPECT_EQ(gainCodeIn(sentRecords().first()), c.second) << c.first;
+        acknowledge(communicator, 0);
+    }
+}
+
+TEST_F(SyncManagerAmpTest, FailedMasterGainReportsAndStaysOutOfSync)
+{
+    QSignalSpy failed(manager.get(), &Qel::SyncManagerAmp::syncFailed);
+    manager->submitMasterGainMute(-6.0, false);
+    ASSERT_TRUE(waitFor([&] { return sentRecords().size() == 1; }));
+    emit communicator.cmdTimedOut(communicator.queued.at(0));
+    QTest::qWait(5);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().at(0).value<Qel::SyncFail>(), Qel::SyncFail::MasterGain);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::DeviceData), State::OutOfSync);
+    emit device.deviceDataChanged(&device);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::DeviceData), State::OutOfSync);
+}
+
+TEST_F(SyncManagerAmpTest, ReportsDuringASendDoNotOverwriteTheValuesBeingSent)
+{
+    QSignalSpy changed(manager.get(), &Qel::SyncManagerAmp::masterGainChanged);
+    manager->submitMasterGainMute(-12.0, false);
+    device.extension = Zan::DeviceDataExtension({QByteArray::fromHex("030620030000")}); // 0 dB
+    emit device.deviceDataChanged(&device);
+    EXPECT_EQ(manager->masterGainDb(), -12.0);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(SyncManagerAmpTest, UserInputGoesAsItsRecordAndNamesAreValidatedFirst)
+{
+    Zan::AbstractRequest *request = manager->submitUserInput(Zan::UserInputType::Aes);
+    ASSERT_NE(request, nullptr);
+    ASSERT_TRUE(waitFor([&] { return sentRecords().size() == 1; }));
+    EXPECT_TRUE(sentRecords().first().contains(QByteArray::fromHex("01040200")));
+    EXPECT_EQ(manager->submitUserInput(Zan::InputSelectPlus()), nullptr);
+    manager->submitName(QStringLiteral("Delay tower"));
+    EXPECT_THROW(manager->submitName(QString(50, QLatin1Char('n'))), Zan::IllegalDeviceName);
+    EXPECT_TRUE(communicator.cancelled.isEmpty());
+}
+
+TEST_F(SyncManagerAmpTest, NamingSuggestionFallsBackToPresetAndIsMadeSafe)
+{
+    EXPECT_EQ(manager->presetNamingSuggestion(), QStringLiteral("My Preset"));
+}
