@@ -13,7 +13,7 @@ namespace Qel {
 
 DeviceSpecModel::DeviceSpecModel(ScenarioDbManager *dbManager) : AbstractPersistentObjectsModel(dbManager)
 {
-    // A removed preset may have taken the last reference to a specification with it.
+    // A removed preset may have taken the last reference to a device spec with it.
     connect(dbManager, &ScenarioDbManager::presetRemoved, this, [this] { updateCache(); });
 }
 

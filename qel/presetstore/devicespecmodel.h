@@ -11,7 +11,7 @@ class DeviceSpecSource;
 class DspLibrary;
 struct DeviceSpec;
 
-// The table model over "preset_device_spec": the specifications the scenario's presets are made for.
+// The table model over "preset_device_spec": the device specs the scenario's presets are made for.
 class DeviceSpecModel : public AbstractPersistentObjectsModel
 {
     Q_OBJECT
@@ -27,10 +27,10 @@ public:
     // Null for a row outside the model.
     DeviceSpecObject *deviceSpecObject(int row) const;
     const DspLibrary *dspLibrary() const;
-    // The specifications of the scenario's DSP devices, when a source is registered with the manager.
+    // The device specs of the scenario's DSP devices, when a source is registered with the manager.
     const DeviceSpecSource *deviceSpecSource() const;
 
-    // The id of the stored specification equal to spec, looked up in the database so that rows
+    // The id of the stored device spec equal to spec, looked up in the database so that rows
     // inserted earlier in the running transaction count; inserts it (with its components, in order)
     // when there is none. Failing statements throw Zan::DbTransactionFailed.
     int sqlIdForSpecObject(QSqlQuery &query, const DeviceSpec &spec);

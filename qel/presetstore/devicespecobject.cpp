@@ -74,8 +74,8 @@ void DeviceSpecObject::removeFromDb()
 
 void DeviceSpecObject::save()
 {
-    // Nothing sets values on a specification, so reaching this is a fault of our own code; writing
-    // would change the specification of every preset that shares the row.
+    // Nothing sets values on a device spec, so reaching this is a fault of our own code; writing
+    // would change the device spec of every preset that shares the row.
     qCCritical(lcPresetStore) << "save() on immutable DeviceSpecObject";
     Q_ASSERT_X(false, "DeviceSpecObject::save", "save() on immutable DeviceSpecObject");
 }

@@ -27,9 +27,9 @@ public:
 
     const DeviceSpec &spec() const { return m_spec; }
     Zan::DeviceSpecMini deviceSpecMini() const;
-    // The installed DSP definition of the specification's amplifier model; null when there is none.
+    // The installed DSP definition of the device spec's amplifier model; null when there is none.
     DbManager *dspDefinition() const;
-    // Whether a DSP device of the scenario has an equal specification; never for a specification
+    // Whether a DSP device of the scenario has an equal device spec; never for a device spec
     // without device type and system.
     bool hasCorrespondingDevice() const;
 
@@ -37,7 +37,7 @@ public:
     static QStringList columns();
 
     void removeFromDb() override;
-    // Never reached: nothing sets values on a specification.
+    // Never reached: nothing sets values on a device spec.
     void save() override;
     QSqlRecord selectRecord(const QString &table) const override;
     QStringList fieldsAffectedBy(const QString &key) const override;

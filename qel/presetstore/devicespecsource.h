@@ -7,9 +7,9 @@
 
 namespace Qel {
 
-// The specifications of the scenario's DSP devices, in the order of those devices. The devices model
+// The device specs of the scenario's DSP devices, in the order of those devices. The devices model
 // answers it and registers itself with the scenario manager; the preset store asks it whether a
-// stored specification has a device in the scenario.
+// stored device spec has a device in the scenario.
 class DeviceSpecSource
 {
 public:

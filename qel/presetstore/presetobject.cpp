@@ -98,7 +98,7 @@ bool PresetObject::validate() const
 
 void PresetObject::initPresetContext()
 {
-    // The contexts of amplifier and speaker-system presets are built from their specification's
+    // The contexts of amplifier and speaker-system presets are built from their device spec's
     // DSP definition and speaker library; until those are reachable the context stays as read.
 }
 
@@ -128,7 +128,7 @@ void PresetObject::removeFromDb()
     query.prepare(QStringLiteral("DELETE FROM preset WHERE id=?;"));
     query.addBindValue(myId());
     execOrThrow(query);
-    // NOT IN over a list holding NULL (the virtual matrix has no specification) matches nothing.
+    // NOT IN over a list holding NULL (the virtual matrix has no device spec) matches nothing.
     query.prepare(QStringLiteral("DELETE FROM preset_device_spec_component WHERE device_spec_id NOT IN "
                                  "(SELECT device_spec_id FROM preset WHERE device_spec_id IS NOT NULL);"));
     execOrThrow(query);

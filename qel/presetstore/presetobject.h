@@ -30,12 +30,12 @@ public:
 
     QString name() const;
     Zan::DPreset *preset() const { return m_preset; }
-    // Null when the row has no specification or names none the specification model holds.
+    // Null when the row has no device spec or names none the device spec model holds.
     DeviceSpecObject *deviceSpecObj() const;
     // CRC-32 (zlib's) of the stored XML after decryption; 0 for empty XML.
     quint32 xmlChecksum() const;
     bool validate() const;
-    // (Re)builds the preset's context for the device its specification names.
+    // (Re)builds the preset's context for the device its spec names.
     void initPresetContext();
     // Writes the preset into "xml" now.
     void syncToDb();

@@ -178,7 +178,7 @@ int PresetsSystemModel::sqlAddPreset(QSqlQuery &query, const Zan::DPreset *prese
 {
     DeviceSpecModel *specs = deviceSpecModel();
     if (!specs)
-        throw Zan::DbTransactionFailed(QStringLiteral("no device specification model"));
+        throw Zan::DbTransactionFailed(QStringLiteral("no device spec model"));
     const int specId = specs->sqlIdForSpecObject(query, spec);
     query.prepare(QStringLiteral("INSERT INTO preset(name, xml, device_spec_id) VALUES(?, ?, ?);"));
     query.addBindValue(Zan::deviceName(preset));

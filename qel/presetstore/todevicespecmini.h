@@ -8,7 +8,7 @@ namespace Qel {
 
 struct DeviceSpec;
 
-// The compact device identity of a specification: amplifiers (both generations) give their vendor,
+// The compact device identity of a device spec: amplifiers (both generations) give their vendor,
 // device type and model id; other categories the identity of an unknown device.
 Zan::DeviceSpecMini toDeviceSpecMini(const DeviceSpec &spec);
 

@@ -94,7 +94,7 @@ TEST_F(PresetStoreTest, NoDefinitionWithoutALibrary)
     EXPECT_EQ(presets->presetObject(presets->rowById(id))->deviceSpecObj()->dspDefinition(), nullptr);
 }
 
-// A library without the specification's model.
+// A library without the device spec's model.
 class PresetStoreWithLibraryTest : public PresetStoreTest
 {
 protected:

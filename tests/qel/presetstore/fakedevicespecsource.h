@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-// The devices model's side of the seam, with the specifications a test gives it.
+// The devices model's side of the seam, with the device specs a test gives it.
 class FakeDeviceSpecSource : public QObject, public Qel::DeviceSpecSource
 {
     Q_OBJECT

@@ -48,7 +48,7 @@ TEST_F(PresetStoreTest, FreshScenarioHoldsOnlyTheVirtualMatrixPreset)
     EXPECT_TRUE(presets->validatePresets());
 }
 
-TEST_F(PresetStoreTest, SpecificationRowsAreSharedOnlyByEqualSpecs)
+TEST_F(PresetStoreTest, SpecRowsAreSharedOnlyByEqualSpecs)
 {
     struct Step
     {
@@ -115,7 +115,7 @@ TEST_F(PresetStoreTest, AddOrFindRenamesOnlyWhatDiffers)
         {"different content", "Show", -3.0, amplifierSpec(), "Show 1", true},
         {"again different", "Show", -6.0, amplifierSpec(), "Show 2", true},
         {"same as the suffixed one", "Show", -3.0, amplifierSpec(), "Show 1", false},
-        {"other specification", "Show", -9.0, amplifierSpec(7), "Show", true},
+        {"other device spec", "Show", -9.0, amplifierSpec(7), "Show", true},
         {"long name", name22, 0.0, amplifierSpec(), name22, true},
         {"long name differs", name22, -1.0, amplifierSpec(), "ABCDEFGHIJKLMNOPQRST 1", true},
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-// A temporary scenario database with the schema, the virtual-matrix rows, the specification model and
+// A temporary scenario database with the schema, the virtual-matrix rows, the device spec model and
 // the preset model registered with its manager, and the sqlite3 tool to look at the stored rows.
 
 #include "qel/presetstore/devicespecmodel.h"
