@@ -373,23 +373,8 @@ void SyncManagerAmp2::cancelOngoingPresetSync()
 
 void SyncManagerAmp2::resyncPreset(std::function<void()> onSuccess, std::function<void()> onFailure)
 {
-    if (isRunning(m_presetRetrieveRequest)) {
-        qCDebug(lcSync) << "resyncPreset is ongoing in state" << stateName(m_presetRetrieveRequest);
-        connect(m_presetRetrieveRequest, &Zan::AbstractRequest::finished, this, [this, onSuccess, onFailure] {
-            if (currentLinkStateForCategory(ActivePreset) == LinkState::InSync)
-                onSuccess();
-            else
-                onFailure();
-        });
-        connect(m_presetRetrieveRequest, &Zan::AbstractRequest::failed, this, onFailure);
+    if (joinRunningPresetTransfer(m_presetRetrieveRequest, m_presetSubmitRequest, onSuccess, onFailure))
         return;
-    }
-    if (isRunning(m_presetSubmitRequest)) {
-        qCDebug(lcSync) << "presetSubmit is ongoing in state" << stateName(m_presetSubmitRequest);
-        connect(m_presetSubmitRequest, &Zan::AbstractRequest::finished, this, onSuccess);
-        connect(m_presetSubmitRequest, &Zan::AbstractRequest::failed, this, onFailure);
-        return;
-    }
     Zan::PresetListSyncer *syncer = presetListSyncer();
     if (!syncer) {
         notifyPresetSyncFail(false);

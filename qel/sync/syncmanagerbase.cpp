@@ -1,5 +1,7 @@
 #include "qel/sync/syncmanagerbase.h"
 
+#include "qel/logging.h"
+#include "qel/sync/requestguards_p.h"
 #include "zan/devices/device.h"
 #include "zan/devices/simplecommandrequest.h"
 
@@ -87,6 +89,32 @@ void SyncManagerBase::updateMonitoringLinkState()
         setLinkState(Monitoring, currentLinkStateForCategory(Connection));
     else
         setLinkState(Monitoring, LinkState::OutOfSync);
+}
+
+bool SyncManagerBase::joinRunningPresetTransfer(Zan::AbstractRequest *retrieval, Zan::AbstractRequest *submission,
+                                                const std::function<void()> &onSuccess,
+                                                const std::function<void()> &onFailure)
+{
+    using RequestGuards::isRunning;
+    using RequestGuards::stateName;
+    if (isRunning(retrieval)) {
+        qCDebug(lcSync) << "resyncPreset is ongoing in state" << stateName(retrieval);
+        connect(retrieval, &Zan::AbstractRequest::finished, this, [this, onSuccess, onFailure] {
+            if (currentLinkStateForCategory(ActivePreset) == LinkState::InSync)
+                onSuccess();
+            else
+                onFailure();
+        });
+        connect(retrieval, &Zan::AbstractRequest::failed, this, onFailure);
+        return true;
+    }
+    if (isRunning(submission)) {
+        qCDebug(lcSync) << "presetSubmit is ongoing in state" << stateName(submission);
+        connect(submission, &Zan::AbstractRequest::finished, this, onSuccess);
+        connect(submission, &Zan::AbstractRequest::failed, this, onFailure);
+        return true;
+    }
+    return false;
 }
 
 } // namespace Qel

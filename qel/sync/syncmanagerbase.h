@@ -5,6 +5,7 @@
 #include "zan/devices/connectionpulser.h"
 
 #include <chrono>
+#include <functional>
 
 namespace Qel {
 
@@ -48,6 +49,11 @@ protected:
     void updatePulserLinkState(Zan::ConnectionPulser::ConnectionState state);
     void resyncPulser();
     void updateMonitoringLinkState();
+    // Lets a preset resync join a preset transfer already under way instead of starting another: the
+    // callbacks follow a running retrieval (success only when the active preset ends in sync) or else a
+    // running submission. False when neither runs.
+    bool joinRunningPresetTransfer(Zan::AbstractRequest *retrieval, Zan::AbstractRequest *submission,
+                                   const std::function<void()> &onSuccess, const std::function<void()> &onFailure);
 
 private:
     Zan::Device *m_device;

@@ -262,23 +262,8 @@ Zan::AbstractRequest *SyncManagerSpeaker::syncPresetToDevice()
 
 void SyncManagerSpeaker::resyncPreset(std::function<void()> onSuccess, std::function<void()> onFailure)
 {
-    if (isRunning(m_presetRetrieveRequest)) {
-        qCDebug(lcSync) << "resyncPreset is ongoing in state" << stateName(m_presetRetrieveRequest);
-        connect(m_presetRetrieveRequest, &Zan::AbstractRequest::finished, this, [this, onSuccess, onFailure] {
-            if (currentLinkStateForCategory(ActivePreset) == LinkState::InSync)
-                onSuccess();
-            else
-                onFailure();
-        });
-        connect(m_presetRetrieveRequest, &Zan::AbstractRequest::failed, this, onFailure);
+    if (joinRunningPresetTransfer(m_presetRetrieveRequest, m_presetSubmitRequest, onSuccess, onFailure))
         return;
-    }
-    if (isRunning(m_presetSubmitRequest)) {
-        qCDebug(lcSync) << "presetSubmit is ongoing in state" << stateName(m_presetSubmitRequest);
-        connect(m_presetSubmitRequest, &Zan::AbstractRequest::finished, this, onSuccess);
-        connect(m_presetSubmitRequest, &Zan::AbstractRequest::failed, this, onFailure);
-        return;
-    }
     if (!m_syncer) {
         setLinkState(ActivePreset, LinkState::OutOfSync);
         onFailure();
