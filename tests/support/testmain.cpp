@@ -1,8 +1,9 @@
 // The main of every test executable: a Qt application object on the offscreen platform and
-// QStandardPaths in test mode, so no test touches the user's real folders or needs a display.
+// QStandardPaths in test mode and settings of its own, so no test touches the user's real folders or needs a display.
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -37,6 +38,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
     QStandardPaths::setTestModeEnabled(true);
+    // Test mode puts every test process's settings in one shared file; suites run in parallel, so a
+    // setting one of them changes for a while (a password, a developer switch) would reach the others.
+    QTemporaryDir settingsDir;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
 
     QApplication app(argc, argv);
     size_t kept = 0;
