@@ -2,12 +2,16 @@
 
 #include "qel/logging.h"
 #include "qel/presetstore/devicespecmodel.h"
+#include "qel/preset/userpresetcontext.h"
+#include "qel/project/dbmanager.h"
 #include "qel/project/dsplibrary.h"
+#include "qel/project/presetlistsqlmodel.h"
 #include "qel/presetstore/devicespecrows_p.h"
 #include "qel/presetstore/devicespecsource.h"
 #include "qel/presetstore/todevicespecmini.h"
 #include "qel/store/sqlfunctions.h"
 #include "zan/preset/devicespecmini.h"
+#include "zan/preset/dpreset.h"
 
 #include <QSqlQuery>
 
@@ -39,6 +43,22 @@ DbManager *DeviceSpecObject::dspDefinition() const
         return nullptr;
     const int row = library->rowForModelId(m_spec.fullModelId());
     return row < 0 ? nullptr : library->dbManager(row);
+}
+
+std::unique_ptr<UserPresetContext> DeviceSpecObject::buildAmpCtx(Zan::PresetInfoList::Index baseIndex) const
+{
+    auto context = std::make_unique<UserPresetContext>();
+    context->setDeviceSpecMini(deviceSpecMini());
+    const DbManager *definition = dspDefinition();
+    if (!definition)
+        return context;
+    const PresetListSqlModel *list = definition->presetListModel();
+    const int row = baseIndex.position;
+    if (list->presetRef(row))
+        context->setBasePreset(list->preset(row, true));
+    else
+        qCWarning(lcPresetStore) << "No base preset at position" << row << "of" << m_spec.fullModelId();
+    return context;
 }
 
 bool DeviceSpecObject::hasCorrespondingDevice() const
