@@ -51,7 +51,7 @@ TEST(ToDeviceSpecMini, ByCategory)
         {DeviceCategory::SpeakerGroup, 255, 0, {}},
     };
     for (const Case &c : cases) {
-        const Zan::DeviceSpecMini mini = Qel::toDeviceSpecMini(spec(c.category, 176));
+        const Zan::DeviceSpecMini mini = Qel::toDeviceSpecMini(spec(c.category, 176), nullptr);
         EXPECT_EQ(int(mini.vendorId), c.vendor) << int(c.category);
         EXPECT_EQ(int(mini.deviceTypeId), c.type) << int(c.category);
         EXPECT_EQ(mini.modelIds, c.models) << int(c.category);
@@ -97,7 +97,14 @@ TEST_F(PresetStoreTest, NoDefinitionWithoutALibrary)
 {
     const auto preset = userPreset(QStringLiteral("A"));
     const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, 176));
-    EXPECT_EQ(presets->presetObject(presets->rowById(id))->deviceSpecObj()->dspDefinition(), nullptr);
+    const Qel::DeviceSpecObject *object = presets->presetObject(presets->rowById(id))->deviceSpecObj();
+    EXPECT_EQ(object->dspDefinition(), nullptr);
+    EXPECT_EQ(object->title(), QStringLiteral("Unknown Amplifier (0x31:00b0:0021)"));
+    EXPECT_EQ(object->shortTitle(), QStringLiteral("Unknown"));
+
+    const auto logical = emptyPreset(4001);
+    const int id2 = presets->addPresetWithSpecInternal(logical.get(), spec(DeviceCategory::Amplifier2, 176));
+    EXPECT_EQ(presets->presetObject(presets->rowById(id2))->deviceSpecObj()->title(), QStringLiteral("?"));
 }
 
 // A library without the device spec's model.
@@ -187,6 +194,8 @@ TEST_F(PresetStoreWithDefinitionTest, UserPresetsFindTheirBaseInTheInstalledDefi
     ASSERT_NE(fitting->basePresetRef(), nullptr);
     EXPECT_EQ(fitting->basePresetRef(), library->presetListModel(0)->presetRef(1)) << "the list keeps its preset";
     EXPECT_TRUE(fitting->validate());
+    EXPECT_EQ(fitting->deviceSpecObj()->title(), QStringLiteral("Amp (0x31:0084:0021)"));
+    EXPECT_EQ(fitting->deviceSpecObj()->shortTitle(), QStringLiteral("Amp"));
     EXPECT_EQ(fitting->preset()->readValue(contextName).toString(), QStringLiteral("P1")) << "context built on load";
 
     LogCapture log;
