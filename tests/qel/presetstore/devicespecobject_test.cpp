@@ -1,7 +1,6 @@
 #include "qel/presetstore/devicespecobject.h"
 
-#include "../preset/developerpresets.h"
-#include "../project/dspdefinitionfile.h"
+#include "support/dspdefinitionfile.h"
 #include "fakedevicespecsource.h"
 #include "presetstorefixture.h"
 #include "qel/project/dsplibrary.h"
@@ -18,6 +17,7 @@
 #include "support/logcapture.h"
 #include "qel/store/devicespec.h"
 #include "zan/preset/devicespecmini.h"
+#include "zan/preset/treeitem.h"
 
 namespace {
 
@@ -160,9 +160,9 @@ protected:
 
     static void shapeBase(Zan::DPreset *preset)
     {
-        DeveloperPresets::resizeRaw(preset, QStringLiteral("/device/input[0]"), QStringLiteral("eq"), 2);
-        DeveloperPresets::setRaw(preset, QStringLiteral("/device/input[0]/eq[0]/is-special"), true);
-        DeveloperPresets::setRaw(preset, QStringLiteral("/device/input[0]/eq[1]/is-special"), true);
+        preset->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")), QStringLiteral("eq"), 2);
+        for (const char *eq : {"/device/input[0]/eq[0]/is-special", "/device/input[0]/eq[1]/is-special"})
+            preset->itemForAddress(Zan::TIAddr::fromString(QString::fromLatin1(eq)))->setData(true);
     }
 
     // A stored user preset for the amplifier naming that base position; adapted to P1's shape or not.

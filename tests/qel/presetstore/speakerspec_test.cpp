@@ -1,5 +1,4 @@
-#include "../preset/developerpresets.h"
-#include "../speakers/dsdtestfile.h"
+#include "support/dsdtestfile.h"
 #include "presetstorefixture.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/dspvector.h"
@@ -106,7 +105,7 @@ protected:
     Qel::PresetObject *stored(const DeviceSpec &spec, int nOutputs)
     {
         auto preset = emptyPreset(6501);
-        DeveloperPresets::resizeRaw(preset.get(), QStringLiteral("/device"), QStringLiteral("output"), nOutputs);
+        preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), nOutputs);
         const int id = presets->addPresetWithSpecInternal(preset.get(), spec);
         return presets->presetObject(presets->rowById(id));
     }

@@ -1,5 +1,5 @@
-#include "../project/dspdefinitionfile.h"
-#include "dsdtestfile.h"
+#include "support/dspdefinitionfile.h"
+#include "support/dsdtestfile.h"
 #include "support/sqltestconnection.h"
 
 #include "qel/project/dbmanager.h"
