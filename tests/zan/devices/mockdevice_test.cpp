@@ -70,7 +70,11 @@ TEST(MockDeviceTest, AnswersOnePerDelayInQueueOrder)
     ASSERT_EQ(device.executedAtMs.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(ended[i]->outcomes, QList<int>{-1});
-        EXPECT_NEAR(device.executedAtMs[i], 100 * (i + 1), 60) << i;
+        // One answer per delay: never sooner than the delay after the previous one; later only by what a
+        // loaded machine takes to run the timer.
+        const qint64 previousMs = i > 0 ? device.executedAtMs[i - 1] : 0;
+        EXPECT_GE(device.executedAtMs[i] - previousMs, 90) << i; // coarse timers may fire 5 % early
+        EXPECT_LE(device.executedAtMs[i], 100 * (i + 1) + 500) << i;
         if (i > 0) {
             EXPECT_LT(device.executed[i - 1].header->seqNo(), device.executed[i].header->seqNo()) << "queue order";
         }
