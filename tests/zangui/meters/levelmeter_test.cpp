@@ -39,12 +39,36 @@ protected:
         LevelMeter::RedrawInterval = m_savedInterval;
     }
 
-    // Moves the clock and lets the redraw timer run a few times.
+    // Moves the clock and lets the redraw timer run: a meter that should redraw gets two timer events
+    // however long a loaded machine takes to deliver them; one that should not gets the same short
+    // stretch of event loop in which a timer that wrongly kept running would show.
     void advance(qint64 ms)
     {
         nowMs += ms;
-        runEventLoop(10 * LevelMeter::RedrawInterval);
+        if (!meter->isVisible() || !meter->isEnabled()) {
+            runEventLoop(10 * LevelMeter::RedrawInterval);
+            return;
+        }
+        TimerEventCounter counter(meter.get());
+        QElapsedTimer spent;
+        spent.start();
+        while (counter.count < 2 && spent.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     }
+    struct TimerEventCounter : QObject
+    {
+        explicit TimerEventCounter(QObject *watched) : m_watched(watched) { watched->installEventFilter(this); }
+        ~TimerEventCounter() override { m_watched->removeEventFilter(this); }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Timer ? 1 : 0;
+            return false;
+        }
+        int count = 0;
+
+    private:
+        QObject *m_watched;
+    };
     static void runEventLoop(int ms)
     {
         QElapsedTimer spent;
