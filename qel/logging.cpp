@@ -12,6 +12,7 @@ Q_LOGGING_CATEGORY(lcPresetStore, "corvana.presetstore", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSignalFlow, "corvana.signalflow", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSync, "corvana.sync", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcScenario, "corvana.scenario", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSimulation, "corvana.simulation", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcVirtualDevices, "corvana.virtualdevices", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSpeakers, "corvana.speakers", QtInfoMsg)
 

@@ -68,6 +68,8 @@ public:
             double normalizeGain = 1.0;
         };
 
+        // No radiators, so no inputs: the speaker of a loudspeaker system that is not built.
+        Speaker() : Speaker(std::vector<std::shared_ptr<Radiator>>{}) {}
         explicit Speaker(std::vector<std::shared_ptr<Radiator>> radiators);
 
         void setPosition(Point position);

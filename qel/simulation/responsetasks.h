@@ -1,0 +1,42 @@
+#pragma once
+
+// Responses of an acoustic system at a point, and averaged over weighted points: the bodies the
+// simulation starts on the global thread pool. Curves hold x in Hz and y in dB SPL re 20 uPa. Every
+// failure ends the returned future with a Zan::Exception (SimulationError for the model's own errors).
+
+#include "zan/acoustics/audiosystem.h"
+#include "zan/measurement/din.h"
+
+#include <QFuture>
+#include <QPair>
+#include <QPointF>
+#include <QVector3D>
+#include <QVector>
+
+#include <memory>
+
+namespace Qel {
+
+struct BandCaches;
+
+using WeightedPoints = QVector<QPair<QVector3D, double>>;
+
+// One point per band of the sweep: the exact midband and the band level.
+QVector<QPointF> responseForBands(const Zan::AudioSystem &system, const Zan::Point &point, Zan::Din::BandType type);
+// One point per frequency, in the order given (duplicates kept).
+QVector<QPointF> responseAtFrequencies(const Zan::AudioSystem &system, const Zan::Point &point,
+                                       const QVector<double> &frequenciesHz);
+
+// The two above as one pool task each, on the task's own copy of the system.
+QFuture<QVector<QPointF>> runResponseForBands(Zan::AudioSystem system, const QVector3D &point, Zan::Din::BandType type);
+QFuture<QVector<QPointF>> runResponseAtFrequencies(Zan::AudioSystem system, const QVector3D &point,
+                                                   QVector<double> frequenciesHz);
+
+// The weighted sum of the points' curves (not normalised: weights summing to 1 give the mean of the dB
+// levels), as a map over the points and a sequential reduction in arrival order. An empty point list
+// gives one empty curve.
+QFuture<QVector<QPointF>> mapAveragedResponseForBands(std::shared_ptr<const BandCaches> caches, const WeightedPoints &points);
+QFuture<QVector<QPointF>> mapAveragedResponseAtFrequencies(Zan::AudioSystem system, QVector<double> frequenciesHz,
+                                                           const WeightedPoints &points);
+
+} // namespace Qel

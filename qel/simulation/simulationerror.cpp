@@ -1,0 +1,10 @@
+#include "qel/simulation/simulationerror.h"
+
+namespace Qel {
+
+SimulationError::SimulationError(const QString &message)
+    : Zan::Exception(message)
+{
+}
+
+} // namespace Qel
