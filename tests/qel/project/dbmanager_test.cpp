@@ -4,6 +4,7 @@
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/projectsignature.h"
+#include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/sqltestconnection.h"
 #include "support/testdata.h"
@@ -19,6 +20,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -175,6 +178,11 @@ TEST(DbManagerFileState, EveryStateFromAFixture)
         {"version 9", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 9)"),
                        QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', 'no xml', 0)")},
          State::NewerVersion, 9},
+        // A version beyond int's range reads as the largest int, never as a truncated number.
+        {"version 2^31", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 2147483648)")},
+         State::NewerVersion, std::numeric_limits<int>::max()},
+        {"version 2^40", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 1099511627776)")},
+         State::NewerVersion, std::numeric_limits<int>::max()},
         {"bad preset", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 8)"), goodPreset,
                         QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', 'no xml', 1)")},
          State::InvalidPresets, 8},
@@ -341,6 +349,31 @@ TEST_F(DbManagerTest, ReadsAnOlderFileByColumnPresence)
     EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("-"));
     SqlTestConnection observer(path(QStringLiteral("work")));
     EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM presets WHERE id = 5")).toString(), QStringLiteral("p"));
+}
+
+// What a read cannot keep is named in the log, and presets it cannot build show in the file state.
+TEST_F(DbManagerTest, ReadNamesWhatItDropsAndReportsInvalidPresets)
+{
+    fillProject();
+    const QString sound = path(QStringLiteral("sound.jovp"));
+    const QString file = path(QStringLiteral("extra.jovp"));
+    ASSERT_TRUE(project->writeProject(sound));
+    ASSERT_TRUE(project->writeProject(file));
+    {
+        SqlTestConnection db(file);
+        for (const char *statement : {"CREATE TABLE later_table (id INTEGER)", "ALTER TABLE presets ADD COLUMN later_column TEXT",
+                                      "INSERT INTO presets (name, xml, pos) VALUES ('broken', 'no xml', 99)"})
+            ASSERT_TRUE(db.exec(QLatin1String(statement))) << statement;
+    }
+    LogCapture log;
+    ASSERT_TRUE(project->readProject(file));
+    EXPECT_TRUE(log.has(QtWarningMsg, {"leaves out table", "later_table"})) << log.text().toStdString();
+    EXPECT_TRUE(log.has(QtWarningMsg, {"leaves out column", "presets", "later_column"})) << log.text().toStdString();
+    EXPECT_FALSE(log.has(QtWarningMsg, {"leaves out", "sqlite_"})) << log.text().toStdString();
+    EXPECT_EQ(project->fileState(), State::InvalidPresets);
+    // A sound file read afterwards clears the state.
+    ASSERT_TRUE(project->readProject(sound));
+    EXPECT_EQ(project->fileState(), State::Okay);
 }
 
 TEST_F(DbManagerTest, ClearDbEmptiesTheListsAndResetsTheSingleRows)
