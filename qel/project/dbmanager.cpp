@@ -450,6 +450,8 @@ bool DbManager::readProject(const QString &path)
         qWarning() << "Cannot read project" << path << ": no such file";
         return false;
     }
+    // Copies that killed saves of this file left beside it.
+    Zan::removeStaleCopies(path);
     QSqlDatabase db = database();
     {
         QSqlQuery attach(db);

@@ -351,6 +351,21 @@ TEST_F(DbManagerTest, ReadsAnOlderFileByColumnPresence)
     EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM presets WHERE id = 5")).toString(), QStringLiteral("p"));
 }
 
+// Opening a project clears what killed saves of it left behind, and only that.
+TEST_F(DbManagerTest, ReadRemovesCopiesThatInterruptedSavesLeft)
+{
+    fillProject();
+    const QString file = path(QStringLiteral("saved.jovp"));
+    ASSERT_TRUE(project->writeProject(file));
+    for (const char *name : {"saved.jovp~new", "saved.jovp~new2", "saved.jovp~new2-journal", "saved.jovp.bak"}) {
+        QFile leftover(path(QLatin1String(name)));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly)) << name;
+    }
+    ASSERT_TRUE(project->readProject(file));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("saved.jovp*")}, QDir::Files),
+              (QStringList{QStringLiteral("saved.jovp"), QStringLiteral("saved.jovp.bak")}));
+}
+
 // What a read cannot keep is named in the log, and presets it cannot build show in the file state.
 TEST_F(DbManagerTest, ReadNamesWhatItDropsAndReportsInvalidPresets)
 {
