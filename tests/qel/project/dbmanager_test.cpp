@@ -260,6 +260,43 @@ TEST(DbManagerMigration, OlderWorkingProjectIsBroughtToVersion8KeepingItsRows)
     EXPECT_EQ(observer.value(QStringLiteral("SELECT measurement_voltage FROM measurements WHERE id = 3")).toDouble(), 2.83);
 }
 
+// A migrated older project never hands a deleted id to a new row: a preset that still names a deleted
+// measurement must not come to point at another one.
+TEST(DbManagerMigration, MigratedListsNeverReuseADeletedId)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("project/working_v5.db")), fileName));
+    QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        const auto manager = Qel::DbManager::makeProjectDbManager(nullptr, fileName);
+        ASSERT_EQ(manager->fileState(), State::Okay);
+    }
+    SqlTestConnection db(fileName);
+    const struct
+    {
+        const char *table;
+        const char *insert;
+    } lists[] = {
+        {"presets", "INSERT INTO presets (name, xml, pos) VALUES ('new', '', 9)"},
+        {"binary_presets", "INSERT INTO binary_presets (name, data, pos) VALUES ('new', X'', 9)"},
+        {"measurements", "INSERT INTO measurements (name, spk) VALUES ('new', X'')"},
+        {"extra_measurements", "INSERT INTO extra_measurements (name, spk) VALUES ('new', X'')"},
+    };
+    for (const auto &list : lists) {
+        const QString t = QLatin1String(list.table);
+        // The rows keep their ids and values.
+        EXPECT_EQ(db.value(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM %1 ORDER BY id)").arg(t)).toString(),
+                  QStringLiteral("1,2,5"))
+            << list.table;
+        EXPECT_TRUE(db.value(QStringLiteral("SELECT name FROM %1 WHERE id = 2").arg(t)).toString().endsWith(QLatin1String(" 2")))
+            << list.table;
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM %1 WHERE id = 5").arg(t))) << list.table;
+        ASSERT_TRUE(db.exec(QLatin1String(list.insert))) << list.table;
+        EXPECT_EQ(db.value(QStringLiteral("SELECT id FROM %1 WHERE name = 'new'").arg(t)).toInt(), 6) << list.table;
+    }
+}
+
 TEST(DbManagerMigration, NewerWorkingProjectIsLeftAlone)
 {
     QTemporaryDir dir;
