@@ -10,10 +10,10 @@
 #include "zan/protocol/tftpserver.h"
 
 #include <QDebug>
-#include <QPair>
-#include <QVector>
 #include <QDir>
 #include <QFile>
+#include <QPair>
+#include <QVector>
 
 namespace Zan {
 

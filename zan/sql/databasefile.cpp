@@ -6,12 +6,12 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlDriver>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -46,7 +46,7 @@ QString vacuumInto(const QSqlDatabase &db, const QString &fileName)
     query.addBindValue(fileName);
     if (query.exec())
         return {};
-    // SQLite says "disk I/O error" or "unable to open database"; why the system refused it keeps apart.
+    // SQLite's text says what failed ("disk I/O error"); the system's error number says why.
     const int systemError = systemErrorOf(db);
     const QString text = query.lastError().text();
     return systemError == 0 ? text : QStringLiteral("%1 (%2)").arg(text, qt_error_string(systemError));
