@@ -10,6 +10,8 @@ set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qt_
 find_package(Boost 1.74 REQUIRED)
 find_package(Armadillo REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+# The library under Qt's SQLite driver, for what the driver does not pass on (the system error).
+find_package(SQLite3 REQUIRED)
 find_package(QuaZip-Qt5 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QWT REQUIRED IMPORTED_TARGET Qt5Qwt6)

@@ -17,6 +17,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Real libraries are a few KiB; beyond this, Qt's parser would grow with the input and end long runs
+    // in an out-of-memory stop that says nothing about the reader.
+    constexpr size_t MaxInputBytes = 64 * 1024;
+    if (size > MaxInputBytes)
+        return 0;
     // Qt's JSON parser itself loses the values of repeated keys (`{"a": [1], "a": [2]}`); what it
     // allocates is not ours to check, what the reader allocates is.
     __lsan_disable();

@@ -26,9 +26,28 @@ if [ ! -x "$target" ]; then
   exit 2
 fi
 
+# Input length and memory per target, by what its format holds: wire records are a packet, images and
+# descriptions a few times their largest real file. Without a bound, libFuzzer grows inputs until a
+# parser's own memory use (Qt's JSON and XML readers) ends the run as a false out-of-memory finding.
+# Options given on the command line come later and win.
+case $name in
+  tftprequest|v2header|v1classifier|livecmdgroup|monitoring|devicenotification|devicerecords|devicelistanswers|cusconvalues|aescrypt)
+    limits=(-max_len=4096 -rss_limit_mb=1024) ;;
+  v1blocktransfer|v2blocktransfer|fwdecrypt|beamblob|imagecontainer)
+    limits=(-max_len=16384 -rss_limit_mb=1024) ;;
+  jovmapper|daxovermapper|daglobalmapper|tqromapper|frq|crp|mls|dat|spk|geomjson|listenerareas|cusconlist|cuscondefinition|cusconfile|dsddescription|xovpresetlib|faxreader)
+    limits=(-max_len=65536 -rss_limit_mb=2048) ;;
+  vykmapper|slipdecoder|projectdb|scenariofile|persistentobject|presetlibindex|virtualdevices)
+    limits=(-max_len=131072 -rss_limit_mb=2048) ;;
+  presetxml|firtext)
+    limits=(-max_len=262144 -rss_limit_mb=2048) ;;
+  *)
+    limits=(-max_len=65536 -rss_limit_mb=2048) ;;
+esac
+
 work=build/fuzz/corpus/$name
 findings=build/fuzz/findings/$name
 mkdir -p "$work" "$findings"
 cp "$seeds"/* "$work"/
 exec "$target" -max_total_time="$seconds" -print_final_stats=1 \
-  -artifact_prefix="$findings/" "$@" "$work"
+  -artifact_prefix="$findings/" "${limits[@]}" "$@" "$work"

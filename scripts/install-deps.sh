@@ -9,7 +9,7 @@ packages=(
   # program libraries
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5svg5-dev libqt5sql5-sqlite
   libqt5opengl5-dev libqwt-qt5-dev libquazip1-qt5-dev
-  libboost-dev libboost-math-dev libarmadillo-dev libcereal-dev rapidjson-dev libssl-dev
+  libboost-dev libboost-math-dev libarmadillo-dev libcereal-dev rapidjson-dev libssl-dev libsqlite3-dev
   # tests, benchmarks, fixtures
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   socat sqlite3 tftp-hpa xvfb xauth iproute2 util-linux tcpdump

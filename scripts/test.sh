@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
 # Builds and runs every test: installs missing packages, builds the 'test' preset (ASan+UBSan)
 # and runs CTest inside a private network namespace, so that no test can reach beyond loopback.
+# With --release first, the tests are built into the program's own build (the 'default' preset,
+# optimised, no sanitizers) and run there: the shipped code's rounding and timing get tested too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+preset=test
+configure=(cmake --preset test)
+if [ "${1:-}" = "--release" ]; then
+  shift
+  preset=default
+  # The program's preset leaves the suites out; scripts/run.sh turns them off again, which keeps
+  # every object and only drops the test targets from its build.
+  configure=(cmake --preset default -DCORVANA_BUILD_TESTS=ON)
+fi
+
 bash scripts/install-deps.sh
-cmake --preset test >/dev/null
-cmake --build --preset test
+"${configure[@]}" >/dev/null
+cmake --build --preset "$preset"
 
 jobs=$(nproc)
-ctest_cmd=(ctest --preset test -j "$jobs" "$@")
+ctest_cmd=(ctest --preset "$preset" -j "$jobs" "$@")
 
 # A private namespace has only 'lo', and that starts down. Inside it, and only there, a veth pair on
 # 10.77.0.0/24 serves the one test of discovery by broadcast (it skips wherever the pair is missing).
 # As real root, tcpdump records the datagrams on the pair and a reader checks that each is a version-2
 # ping to the pair's broadcast address; under 'unshare -rn' tcpdump cannot switch to its capture user.
-capture="$PWD/build/test/broadcast-pings.pcap"
+capture="$PWD/build/$preset/broadcast-pings.pcap"
 in_namespace='
 ip link set lo up
 if ip link add cvtest0 type veth peer name cvtest1 2>/dev/null; then

@@ -1,5 +1,6 @@
 #include "qel/project/dbmanager.h"
 
+#include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/binarypresetlistsqlmodel.h"
 #include "qel/project/demodevicesingletontable.h"
@@ -28,6 +29,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace Qel {
@@ -83,6 +86,28 @@ DbManager::FileState structuralState(const QSqlDatabase &db, const QString &sche
     if (!isNumber || version < 1)
         return DbManager::OldOrDemoVersion;
     return version > ProjectFileVersion ? DbManager::NewerVersion : DbManager::Okay;
+}
+
+// Tables and columns of an attached file that a read does not copy, one warning each: data of a newer
+// program that this one drops.
+void logLeftOut(const QSqlDatabase &db, const QStringList &attachedTables, const QString &path)
+{
+    for (const QString &table : attachedTables) {
+        if (table.startsWith(QLatin1String("sqlite_")))
+            continue; // SQLite's own, such as the AUTOINCREMENT counters
+        const auto known = std::find_if(projectTables().begin(), projectTables().end(),
+                                        [&](const ProjectTable &t) { return t.name == table; });
+        if (known == projectTables().end()) {
+            qCWarning(lcProject) << "Reading" << path << "leaves out table" << table;
+            continue;
+        }
+        for (const QString &column : columnsOf(db, AttachedSchema, table)) {
+            const bool copied = std::any_of(known->columns.begin(), known->columns.end(),
+                                            [&](const ProjectColumn &c) { return c.name == column; });
+            if (!copied)
+                qCWarning(lcProject) << "Reading" << path << "leaves out column" << table << "." << column;
+        }
+    }
 }
 
 // The presets' part of the file state, from the list that has just built every stored preset (so
@@ -347,7 +372,11 @@ QString DbManager::statusAsText(FileState state)
 
 int DbManager::getFileVersion() const
 {
-    return m_settings ? m_settings->get(QStringLiteral("file_version")).toInt() : 0;
+    if (!m_settings)
+        return 0;
+    // toInt() would give 0 or a wrapped number for a version beyond int's range.
+    const qint64 version = m_settings->get(QStringLiteral("file_version")).toLongLong();
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), version, std::numeric_limits<int>::max()));
 }
 
 QSqlDatabase DbManager::database() const
@@ -421,6 +450,8 @@ bool DbManager::readProject(const QString &path)
         qWarning() << "Cannot read project" << path << ": no such file";
         return false;
     }
+    // Copies that killed saves of this file left beside it.
+    Zan::removeStaleCopies(path);
     QSqlDatabase db = database();
     {
         QSqlQuery attach(db);
@@ -441,6 +472,7 @@ bool DbManager::readProject(const QString &path)
     } else if (db.transaction()) {
         {
             const QStringList attachedTables = tablesIn(db, AttachedSchema);
+            logLeftOut(db, attachedTables, path);
             QSqlQuery query(db);
             ok = true;
             for (const ProjectTable &table : projectTables()) {
@@ -485,6 +517,12 @@ bool DbManager::readProject(const QString &path)
             qWarning() << "Cannot detach" << path << ":" << detach.lastError().text();
     }
     reloadModels();
+    if (ok) {
+        // The caller learns of presets the file holds but this program cannot build.
+        m_fileState = presetState(m_presets);
+        if (m_fileState != Okay)
+            qCWarning(lcProject) << "Read project" << path << ":" << statusAsText(m_fileState);
+    }
     return ok;
 }
 

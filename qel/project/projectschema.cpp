@@ -4,8 +4,11 @@
 #include "zan/sql/transaction.h"
 
 #include <QDebug>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace Qel {
 
@@ -89,6 +92,39 @@ bool exec(QSqlQuery &query, const QString &statement)
     return false;
 }
 
+// Whether the table in the main schema was created with AUTOINCREMENT.
+bool hasAutoincrement(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?;"));
+    query.addBindValue(table);
+    return query.exec() && query.next()
+        && query.value(0).toString().contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
+}
+
+// Rebuilds a table of older files, whose ids lack AUTOINCREMENT, with the current declaration. SQLite
+// would give the next row the highest id again once that row is deleted, so a preset that still names a
+// deleted measurement would come to name a new one. The rows keep their ids, and the counter starts at
+// the highest of them. The table has every current column but the id (added before).
+bool rebuildWithAutoincrement(QSqlQuery &query, const QSqlDatabase &db, const ProjectTable &table)
+{
+    ProjectTable rebuilt = table;
+    rebuilt.name = table.name + QStringLiteral("_rebuilt");
+    const QStringList present = columnsOf(db, QStringLiteral("main"), table.name);
+    QStringList targets, sources;
+    for (const ProjectColumn &column : table.columns) {
+        targets << column.name;
+        // A table without an id column numbers its rows by rowid.
+        sources << (present.contains(column.name) ? column.name : QStringLiteral("rowid"));
+    }
+    return exec(query, createTableStatement(rebuilt))
+        && exec(query, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid;")
+                           .arg(rebuilt.name, targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")),
+                                table.name))
+        && exec(query, QStringLiteral("DROP TABLE %1;").arg(table.name))
+        && exec(query, QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(rebuilt.name, table.name));
+}
+
 bool migrate(QSqlDatabase &db)
 {
     const QStringList present = tablesIn(db, QStringLiteral("main"));
@@ -107,6 +143,11 @@ bool migrate(QSqlDatabase &db)
                                      .arg(table.name, column.name, column.addedDeclaration)))
                     return false;
             }
+            const bool wantsAutoincrement = std::any_of(table.columns.begin(), table.columns.end(), [](const ProjectColumn &c) {
+                return c.declaration.contains(QStringLiteral("AUTOINCREMENT"));
+            });
+            if (wantsAutoincrement && !hasAutoincrement(db, table.name) && !rebuildWithAutoincrement(query, db, table))
+                return false;
         }
         if (table.singleton) {
             const QString insert = table.name == QStringLiteral("project_settings")

@@ -19,8 +19,9 @@ TextFileFirImporter::TextFileFirImporter(const QString &fileName, Zan::SamplingM
         m_status = FileNotOpened;
         return;
     }
-    // One byte more than allowed tells a file that is too large from one that just fits.
-    m_content = file.read(MaxFileBytes + 1);
+    // One byte more than allowed tells a file that is too large from one that just fits. Read by the
+    // file's size: read(n) allocates all n bytes first, however short the file.
+    m_content = file.read(qMin<qint64>(file.size(), MaxFileBytes) + 1);
     if (file.error() != QFileDevice::NoError || m_content.size() > MaxFileBytes) {
         qWarning() << "FIR text file" << fileName << "not read:" << (m_content.size() > MaxFileBytes ? "too large" : file.errorString());
         m_content.clear();

@@ -87,15 +87,16 @@ void applyActiveFilterItems(QVector<std::complex<float>> &curve, const QVector<d
         if (item->childData(Zan::ActiveTag, 0).toBool())
             filters.push_back(Zan::buildFilterFromItem(item, sampleRateHz));
     }
-    if (filters.empty())
-        return;
     const int n = std::min(curve.size(), freqsHz.size());
     for (int k = 0; k < n; ++k) {
         const double freqHz = freqsHz.at(k);
+        // The preset passes nothing at or above half its sample rate, filters or not.
         if (!(freqHz < sampleRateHz / 2.0)) {
             curve[k] = 0.0f;
             continue;
         }
+        if (filters.empty())
+            continue;
         std::complex<double> response(1.0, 0.0);
         for (const std::unique_ptr<Zan::Filter> &filter : filters)
             response *= filter->valueAt(2.0 * M_PI * freqHz);

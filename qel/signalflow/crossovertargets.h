@@ -29,8 +29,8 @@ Zan::ChannelCrossoverTarget buildChannelCrossoverTarget(const Zan::DPreset *pres
 } // namespace Dev
 
 // Multiplies curve, whose bins lie at freqsHz, by the response of every "eq" or "filter" item whose
-// "active" child is true, each designed at sampleRateHz. Those filters end at half the sample rate:
-// bins at or above it become 0 once any item applies.
+// "active" child is true, each designed at sampleRateHz. The preset ends at half the sample rate:
+// bins at or above it become 0, whether or not any item applies.
 void applyActiveFilterItems(QVector<std::complex<float>> &curve, const QVector<double> &freqsHz,
                             const QList<Zan::TreeItem *> &items, double sampleRateHz);
 

@@ -85,7 +85,7 @@ void SignalFlowSimPrivate::onInputChanged(int input, const Zan::TIAddr &relative
             invalidateStage({Stage::MasterEq, input});
             invalidateStage({Stage::RoomEq, input});
         }
-    } else if (tag == Zan::GainTag || tag == Zan::DelayTag || tag == Zan::PhaseInversionTag) {
+    } else if (tag == Zan::GainTag || tag == Zan::DelayTag || tag == Zan::PhaseInversionTag || tag == Zan::MuteTag) {
         invalidateStage({Stage::InputChain, input});
     } else if (tag == Zan::InputTypeTag) {
         rebuild(true);

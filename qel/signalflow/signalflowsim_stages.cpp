@@ -68,6 +68,9 @@ std::shared_ptr<const FlowStage> SignalFlowSimPrivate::buildStage(const StageKey
             return chainOf(inputItem(c), Zan::EqTag, [room](const Zan::TreeItem *band) { return flagOf(band, Zan::IsSpecialTag) == room; });
         }
         case Stage::InputChain:
+            // A muted input passes nothing on to the outputs it feeds.
+            if (flagOf(inputItem(c), Zan::MuteTag))
+                return stageOf(std::make_shared<Zan::GainDelayPhaseFilter>(grid, 0.0, 0.0, 0.0));
             return gainDelayPolarity(inputItem(c), Zan::GainTag, Zan::DelayTag, true);
         case Stage::Iir:
             return chainOf(outputItem(c), Zan::FilterTag, [](const Zan::TreeItem *) { return true; });

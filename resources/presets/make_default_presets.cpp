@@ -100,6 +100,12 @@ TIAddr crossover(int k, const char *tag, int index = 0)
     return TIAddr{"device", "output", k, "crossover-fir", QString::fromLatin1(tag), index};
 }
 
+// "algorithm-id" of coefficients the current algorithm designed (0 marks them invalid).
+constexpr int CurrentFirAlgorithmId = 3;
+// The n-way presets serve every device without a preset of its own; the others are made for one
+// device and carry its hardware output routing.
+constexpr Zan::DeviceTypeId NWayDevice = 150;
+
 void designFir(Zan::DPreset *preset, int k)
 {
     const Zan::SamplingMetaData grid(48000.0, 8193);
@@ -112,6 +118,8 @@ void designFir(Zan::DPreset *preset, int k)
     const auto fir = Zan::FirFilter::buildCrossover({}, grid, config, target, grid);
     const std::vector<float> &taps = fir->getFirCoeffs();
     write(preset, output(k, "fir"), Zan::variantFromFloatVector(FloatVector(taps.begin(), taps.end())));
+    // Coefficients of the current design algorithm: used as they are, never designed again.
+    write(preset, crossover(k, "algorithm-id"), CurrentFirAlgorithmId);
 }
 
 std::unique_ptr<Zan::DPreset> build(const Qel::DCRUniversal &repo, const Spec &spec)
@@ -156,6 +164,8 @@ std::unique_ptr<Zan::DPreset> build(const Qel::DCRUniversal &repo, const Spec &s
     for (const TIAddr &lock : preset->compileAddrs(CrossoverLocks))
         write(preset.get(), lock, spec.locked);
 
+    if (spec.dti != NWayDevice)
+        Qel::Dev::configureHardwareOutputs(preset.get());
     if (spec.type == 2000)
         Qel::Dev::generateDefaultKt5ChannelMapping(preset.get());
     for (int k = 0; k < nOutputs; ++k) {

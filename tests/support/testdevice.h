@@ -107,17 +107,20 @@ public slots:
     QHostAddress localIpForIpAddr(QHostAddress) { return localIp; }
 };
 
-// How one request ended: -1 for finished, else the failure reason; the device error it kept.
+// How one request ended: -1 for finished, else the failure reason; the device error it kept. The
+// connections end with the recorder, so a test that stops early leaves no dangling receiver behind.
 struct Ended
 {
     explicit Ended(Zan::AbstractRequest *r) : request(r)
     {
-        QObject::connect(r, &Zan::AbstractRequest::finished, [this] { outcomes << -1; });
-        QObject::connect(r, &Zan::AbstractRequest::failed, [this, r](Zan::AbstractRequest::FailureReason reason) {
-            outcomes << int(reason);
-            errorCode = r->error().code();
-        });
+        QObject::connect(r, &Zan::AbstractRequest::finished, &context, [this] { outcomes << -1; });
+        QObject::connect(r, &Zan::AbstractRequest::failed, &context,
+                         [this, r](Zan::AbstractRequest::FailureReason reason) {
+                             outcomes << int(reason);
+                             errorCode = r->error().code();
+                         });
     }
+    QObject context;
     QPointer<Zan::AbstractRequest> request;
     QList<int> outcomes;
     quint16 errorCode = 0;

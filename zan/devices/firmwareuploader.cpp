@@ -8,6 +8,7 @@
 #include "zan/devices/presetbackup.h"
 #include "zan/devices/presetlistsyncer.h"
 #include "zan/protocol/abstractbootloaderrepository.h"
+#include "zan/protocol/firmwaremanifest.h"
 
 #include <QDebug>
 #include <QFile>
@@ -146,11 +147,39 @@ void FirmwareUploader::performUpdateProcedure(DirectlyConnectedDevice *device, P
         endWith(InitFailed);
         return;
     }
+    m_unlistedWarned = false;
+    if (!imageMayBeSent(m_firmwareFile)) {
+        endWith(InitFailed);
+        return;
+    }
     if (!m_backup) {
         uploadFirmware();
         return;
     }
     startBackup();
+}
+
+bool FirmwareUploader::imageMayBeSent(const QString &path)
+{
+    switch (checkAgainstManifest(path)) {
+    case ManifestVerdict::Matches:
+        return true;
+    case ManifestVerdict::Unlisted:
+        if (!m_unlistedWarned) {
+            m_unlistedWarned = true;
+            qCWarning(lcDevices).noquote() << "Firmware image" << path << "is not listed in the" << FirmwareManifestName
+                                           << "of its folder; it is sent unchecked.";
+        }
+        return true;
+    case ManifestVerdict::Mismatch:
+        break;
+    }
+    qCCritical(lcDevices).noquote() << "Firmware image" << path << "does not match its digest in" << FirmwareManifestName;
+    emitLog(tr("<b>Error:</b> The firmware file %1 does not match its checksum in %2: it is damaged or not the "
+               "released file.")
+                .arg(QFileInfo(path).fileName(), QLatin1String(FirmwareManifestName)),
+            tr("Init Fail"));
+    return false;
 }
 
 void FirmwareUploader::startBackup()

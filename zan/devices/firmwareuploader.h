@@ -93,6 +93,10 @@ public:
     bool dropWaitConnection();
     // Ends a failed procedure: phase Idle and finished(status).
     void endWith(Status status);
+    // Checks an image against the checksum list of its folder (firmwaremanifest.h). False, with the
+    // file named in the log, when the list gives another digest; an image it does not list passes with
+    // one warning per update.
+    bool imageMayBeSent(const QString &path);
 
 public slots:
     void reportUploadFinished();
@@ -115,6 +119,7 @@ private:
     void startBackup();
     void startRestore();
 
+    bool m_unlistedWarned = false;
     std::chrono::milliseconds m_timeout = DefaultTimeout;
     std::chrono::milliseconds m_v1StartTimeout = DefaultV1StartTimeout;
     quint16 m_tftpPort = DefaultTftpPort;

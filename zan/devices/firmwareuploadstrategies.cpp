@@ -12,6 +12,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QPair>
+#include <QVector>
 
 namespace Zan {
 
@@ -58,6 +60,14 @@ void FirmwareUploader::AbstractUploadStrategy::failOn(AbstractRequest *request, 
         qWarning() << what << "failed, reason =" << int(reason);
         errorReport(message);
     });
+}
+
+void FirmwareUploader::AbstractUploadStrategy::failBeforeSending()
+{
+    if (m_failed || m_shutDown)
+        return;
+    m_failed = true;
+    m_uploader->endWith(InitFailed);
 }
 
 void FirmwareUploader::AbstractUploadStrategy::errorReport(const QString &message, const QString &title)
@@ -326,14 +336,13 @@ void FirmwareUploader::V2UploadStrategy::checkBootloaders(const FirmwareVersionR
         clearingStep(stage);
         return;
     }
-    m_toClear = n;
-    for (int i = 0; i < n && !m_failed; ++i) {
+    // Every bootloader file is found and checked before the first one is sent.
+    QVector<QPair<int, QString>> files;
+    for (int i = 0; i < n; ++i) {
         const FirmwareVersionNumber required = versions->requiredBootloaderVersion(i);
         const FirmwareVersionNumber current = versions->currentBootloaderVersion(i);
-        if (!repo || !repo->blUpdateRequired(device->deviceData(), required, current)) {
-            clearingStep(stage);
+        if (!repo || !repo->blUpdateRequired(device->deviceData(), required, current))
             continue;
-        }
         const QString file = repo->blFilename(device->deviceData(), required);
         if (file.isEmpty()) {
             qWarning() << "No appropriate bootloader available: Current is" << current.toString() << ", we require"
@@ -341,8 +350,19 @@ void FirmwareUploader::V2UploadStrategy::checkBootloaders(const FirmwareVersionR
             errorReport(tr("No bootloader available for firmware %1.").arg(device->firmwareVersion().toString()));
             return;
         }
-        qCDebug(Zan::lcDevices) << "Starting upload of bootloader" << file << "to component #" << i << "(current is"
-                                << current.toString() << ")";
+        if (!m_uploader->imageMayBeSent(file)) {
+            failBeforeSending();
+            return;
+        }
+        files.append({i, file});
+    }
+    m_toClear = n;
+    for (int unchanged = n - files.size(); unchanged > 0; --unchanged)
+        clearingStep(stage);
+    for (const auto &[i, file] : files) {
+        if (m_failed)
+            return;
+        qCDebug(Zan::lcDevices) << "Starting upload of bootloader" << file << "to component #" << i;
         auto *upload = track(FirmwareUploadRequest::fromFnam(device, file, FirmwareUploadRequest::Bootloader, quint8(i)));
         m_uploader->emitLog(tr("Updating the bootloader..."), tr("Updating BL..."));
         connect(upload, &AbstractRequest::finished, this, [this, stage] { clearingStep(stage); });
@@ -470,6 +490,10 @@ void FirmwareUploader::V2toV1DowngradeStrategy::uploadFirmware()
     if (file.isEmpty()) {
         qWarning() << "No v1 compatible bootloader available.";
         errorReport(tr("No downgrade compatible bootloader available."));
+        return;
+    }
+    if (!m_uploader->imageMayBeSent(file)) {
+        failBeforeSending();
         return;
     }
     qCDebug(Zan::lcDevices) << "Starting upload of bootloader" << file;

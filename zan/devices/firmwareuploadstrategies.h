@@ -41,6 +41,8 @@ protected:
     // Ends the procedure with UploadFailed and "<b>Error:</b> message" for the user (version 2 and
     // downgrade); only the first report counts.
     void errorReport(const QString &message, const QString &title = QStringLiteral("Failed"));
+    // Ends with InitFailed after imageMayBeSent() refused an image, which said why.
+    void failBeforeSending();
     // A failure of the request is logged as "<what> failed" with its reason and ends the procedure
     // through errorReport(message).
     void failOn(AbstractRequest *request, const char *what, const QString &message);

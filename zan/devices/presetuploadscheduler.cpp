@@ -59,7 +59,8 @@ PresetInfoList::Index PresetUploadSchedulerXover::findIdx(bool) const
     for (int bank = 0; bank <= 255; ++bank) {
         for (int pos = 0; pos <= 255; ++pos) {
             const PresetInfoList::Index slot(quint8(pos), false, quint8(bank));
-            if (!used.contains(slot) && !isScheduled(slot))
+            // The live preset's address is no catalogue slot.
+            if (slot != PresetInfoList::ActiveIndex && !used.contains(slot) && !isScheduled(slot))
                 return slot;
         }
     }

@@ -46,7 +46,8 @@ public:
 };
 
 // A free index in the crossover catalogue of a logical-channel amplifier: banks 0..255, positions
-// 0..255 within each, always factory slots (the user flag is not used).
+// 0..255 within each, always factory slots (the user flag is not used); never position 255 of bank 0,
+// the live preset's address.
 class PresetUploadSchedulerXover : public PresetUploadScheduler
 {
 public:

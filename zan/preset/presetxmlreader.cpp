@@ -15,8 +15,11 @@
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
+#include <QSettings>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace Zan {
@@ -120,6 +123,53 @@ bool assign(Field &field, const std::optional<Value> &value)
     return value.has_value();
 }
 
+qint64 maxXmlBytes()
+{
+    const qint64 limit = QSettings().value(QLatin1String(PresetXmlReader::MaxXmlBytesSettingsKey)).toLongLong();
+    return limit > 0 ? limit : PresetXmlReader::DefaultMaxXmlBytes;
+}
+
+// The largest number of attributes on one element, counted in one pass without parsing: each '=' inside
+// a tag and outside a quoted value. Comments, CDATA sections, declarations and processing instructions
+// are passed over. Malformed text gives some count; the XML reader refuses it later anyway.
+int mostAttributesOnOneElement(const QByteArray &xml)
+{
+    // Where a construct that is no tag ends, for the text after its '<'.
+    static const std::pair<QByteArray, QByteArray> Skipped[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}};
+    int most = 0;
+    for (int at = xml.indexOf('<'); at >= 0; at = xml.indexOf('<', at)) {
+        const auto skipped = std::find_if(std::begin(Skipped), std::end(Skipped), [&](const auto &s) {
+            return xml.size() - at >= s.first.size()
+                && std::memcmp(xml.constData() + at, s.first.constData(), size_t(s.first.size())) == 0;
+        });
+        if (skipped != std::end(Skipped)) {
+            const int close = xml.indexOf(skipped->second, at + skipped->first.size());
+            if (close < 0)
+                break;
+            at = close + skipped->second.size();
+            continue;
+        }
+        int count = 0;
+        char quote = 0;
+        for (++at; at < xml.size(); ++at) {
+            const char c = xml.at(at);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                ++count;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        most = std::max(most, count);
+    }
+    return most;
+}
+
 } // namespace
 
 // The fields of a routing connection by element name.
@@ -148,7 +198,21 @@ PresetXmlReader::PresetXmlReader(QIODevice *device)
     m_presetTypeId = PresetTypeIdNoDocument;
     if (!device->isSequential())
         device->reset();
-    m_xml.setDevice(device);
+    const qint64 limit = maxXmlBytes();
+    // One byte more than allowed tells a document that is too large; read(n) allocates n bytes first, so
+    // a file is read by its size.
+    const QByteArray content =
+        device->read((device->isSequential() ? limit : qMin(device->bytesAvailable(), limit)) + 1);
+    if (content.size() > limit) {
+        m_refusal = QStringLiteral("Preset XML larger than %1 bytes").arg(limit);
+    } else if (mostAttributesOnOneElement(content) > MaxAttributesPerElement) {
+        m_refusal = QStringLiteral("Preset XML with more than %1 attributes on one element").arg(MaxAttributesPerElement);
+    }
+    if (!m_refusal.isEmpty()) {
+        qWarning().noquote() << m_refusal;
+        return;
+    }
+    m_xml.addData(content);
     readOpeningTag();
 }
 
@@ -199,9 +263,14 @@ std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *des
 {
     std::unique_ptr<TreeItem> tree;
     try {
+        if (!m_refusal.isEmpty())
+            throw TreeImportFailure(m_refusal);
         tree = read(description);
     } catch (const TreeItemError &e) {
         qWarning() << "Failed to readSubTree (Zan::TreeItemError):" << e.what();
+        return {};
+    } catch (const TreeImportFailure &e) {
+        qWarning() << "Failed to readSubTree (Zan::TreeImportFailure):" << e.what();
         return {};
     }
     if (m_xml.hasError()) {

@@ -24,10 +24,18 @@ class TreeItem;
 // Malformed item values are logged and leave their items as they were; anything else that is
 // wrong (XML syntax, unknown top-level elements, counts the description does not allow, texts
 // outside a value list, a routing number that does not convert) makes the read give no tree, and
-// the preset keeps its previous content.
+// the preset keeps its previous content. So do documents beyond the reader's bounds: more bytes than
+// the setting MaxXmlBytesSettingsKey allows, or an element with more than MaxAttributesPerElement
+// attributes (the format uses one; Qt's reader takes quadratic time in their number).
 class PresetXmlReader
 {
 public:
+    // The size limit of a document in bytes, a setting; DefaultMaxXmlBytes (about twenty times the
+    // largest built-in preset, room for FIR-laden presets of many outputs) when absent or not positive.
+    static constexpr char MaxXmlBytesSettingsKey[] = "presets/maxXmlBytes";
+    static constexpr qint64 DefaultMaxXmlBytes = 1024 * 1024;
+    static constexpr int MaxAttributesPerElement = 16;
+
     // Opens the device (read-only; callers hand over a device that is not open yet) and positions
     // the reader on the document element "configuration" or "subtree".
     explicit PresetXmlReader(QIODevice *device);
@@ -76,6 +84,7 @@ private:
 
     QIODevice *m_device; // not owned; opened here
     QXmlStreamReader m_xml;
+    QString m_refusal; // why the document is beyond the bounds; empty when it is not
     PresetTypeId m_presetTypeId = PresetTypeIdNotSet;
     QList<RoutingConnection> m_connections;
 };

@@ -1,13 +1,20 @@
 #include "zan/sql/databasefile.h"
 
 #include "zan/common/filehelpers.h"
+#include "zan/common/logging.h"
 #include "zan/common/savefile.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 namespace Zan {
 
@@ -20,22 +27,63 @@ QString mainDatabaseFile(const QSqlDatabase &db)
     return query.next() ? query.value(0).toString() : QString();
 }
 
+// The system's error number behind the connection's last failed file operation; 0 when there is none.
+int systemErrorOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return 0;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    return connection ? sqlite3_system_errno(connection) : 0;
+}
+
 // Empty on success, else the error.
 QString vacuumInto(const QSqlDatabase &db, const QString &fileName)
 {
     QSqlQuery query(db);
-    if (query.prepare(QStringLiteral("VACUUM INTO ?;"))) {
-        query.addBindValue(fileName);
-        if (query.exec())
-            return {};
-    }
-    return query.lastError().text();
+    if (!query.prepare(QStringLiteral("VACUUM INTO ?;")))
+        return query.lastError().text();
+    query.addBindValue(fileName);
+    if (query.exec())
+        return {};
+    // SQLite's text says what failed ("disk I/O error"); the system's error number says why.
+    const int systemError = systemErrorOf(db);
+    const QString text = query.lastError().text();
+    return systemError == 0 ? text : QStringLiteral("%1 (%2)").arg(text, qt_error_string(systemError));
 }
 
 } // namespace
 
+int removeStaleCopies(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    // The names firstFreeFileName gives below: "~new", then "~new1", "~new2" ...
+    const QRegularExpression copyName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(file.fileName()) + QStringLiteral("~new([1-9][0-9]*)?(-journal|-wal|-shm)?")));
+    const QDir folder = file.absoluteDir();
+    int removed = 0;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!copyName.match(name).hasMatch())
+            continue;
+        if (QFile::remove(folder.filePath(name))) {
+            ++removed;
+            qCInfo(lcSql) << "Removed" << name << "left by an interrupted save";
+        } else {
+            qCWarning(lcSql) << "Cannot remove" << name << "left by an interrupted save";
+        }
+    }
+    return removed;
+}
+
 QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
 {
+    // SQLite copies into an empty file as well. Made here, a file that cannot be made says why: SQLite,
+    // which retries read-only, would report that it does not exist.
+    {
+        QFile target(fileName);
+        if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return target.errorString();
+    }
     // VACUUM fails while any statement of its connection is active (a query model still fetching,
     // say), so a file database is copied through a connection of its own. An in-memory one has no other.
     if (mainDatabaseFile(db).isEmpty())

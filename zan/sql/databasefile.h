@@ -10,6 +10,11 @@ namespace Zan {
 // on failure the sibling is deleted and false returned. Statements active on db do not hinder it.
 bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName);
 
+// Removes what writes to fileName left beside it when they were cut off (a crash, a kill): the sibling
+// copies named as writeDatabaseToFile names them, with SQLite's journals; no other file. Call it where
+// no write to fileName can be under way. Returns the number of files removed.
+int removeStaleCopies(const QString &fileName);
+
 // Copies the open database into fileName, which must not exist, through a connection of its own when
 // db is a file. Empty on success, else the error; a partial copy is left to the caller.
 QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName);

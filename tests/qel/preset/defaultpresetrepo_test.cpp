@@ -108,6 +108,8 @@ TEST_F(DefaultPresets, SlotTable)
                 EXPECT_EQ(value(p, out + QStringLiteral("crossover-fir/taps")).toInt(), row.activeFirTaps.at(k)) << k;
                 EXPECT_EQ(Zan::variantToFloatVector(value(p, out + QStringLiteral("fir"))).size(), row.activeFirTaps.at(k))
                     << k;
+                // Designed by the current algorithm: the simulation uses them as they are.
+                EXPECT_EQ(value(p, out + QStringLiteral("crossover-fir/algorithm-id")).toInt(), 3) << k;
             }
         }
     }
@@ -151,7 +153,13 @@ TEST_F(DefaultPresets, ConsistentForTheirDevices)
     for (const SlotRow &row : Slots) {
         SCOPED_TRACE(row.slot);
         std::unique_ptr<Zan::DPreset> p(presets->defaultPresetForDevice(row.dti, row.nOutputs)->clone());
-        p->setContext(deviceContext(row.dti));
+        const std::shared_ptr<SettablePresetContext> context = deviceContext(row.dti);
+        // A preset of a slot of its own is checked against its device's amplifier as well.
+        const Zan::AmplifierCharacteristic amplifier(row.dti);
+        if (row.slot >= DefaultPresetRepo::Dti154)
+            context->setValue(TIAddr{"context", "amplifier-characteristic"},
+                              QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&amplifier)));
+        p->setContext(context);
         EXPECT_EQ(p->errorReports(), QList<Zan::PresetErrorReport>{}) << DeveloperPresets::describe(p->errorReports());
         // Values the rules would rewrite show up as a change.
         const QByteArray before = Zan::PresetXmlWriter::presetToXml(p.get());

@@ -71,6 +71,13 @@ TEST(DevAmplifierChecks, ComparesPresetWithTheAmplifier)
              setRaw(f.preset.get(), output(1, "maxw"), f.characteristic.power(1, loadOhm));
          },
          {inconsistency(output(1, "impedance"))}},
+        // No power is rated for no load: only the load is reported, whatever "maxw" holds.
+        {"load of 0 ohm",
+         [](Fitted &f) {
+             setRaw(f.preset.get(), output(1, "impedance"), 0.0);
+             setRaw(f.preset.get(), output(1, "maxw"), 123.0);
+         },
+         {inconsistency(output(1, "impedance"))}},
         {"power of another load",
          [](Fitted &f) { setRaw(f.preset.get(), output(1, "maxw"), f.characteristic.power(1, 100.0)); },
          {inconsistency(output(1, "maxw"))}},

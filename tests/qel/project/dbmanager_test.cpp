@@ -4,6 +4,7 @@
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/projectsignature.h"
+#include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/sqltestconnection.h"
 #include "support/testdata.h"
@@ -19,6 +20,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -175,6 +178,11 @@ TEST(DbManagerFileState, EveryStateFromAFixture)
         {"version 9", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 9)"),
                        QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', 'no xml', 0)")},
          State::NewerVersion, 9},
+        // A version beyond int's range reads as the largest int, never as a truncated number.
+        {"version 2^31", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 2147483648)")},
+         State::NewerVersion, std::numeric_limits<int>::max()},
+        {"version 2^40", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 1099511627776)")},
+         State::NewerVersion, std::numeric_limits<int>::max()},
         {"bad preset", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 8)"), goodPreset,
                         QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', 'no xml', 1)")},
          State::InvalidPresets, 8},
@@ -250,6 +258,43 @@ TEST(DbManagerMigration, OlderWorkingProjectIsBroughtToVersion8KeepingItsRows)
     SqlTestConnection observer(fileName);
     EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM presets WHERE id = 4")).toString(), QStringLiteral("kept"));
     EXPECT_EQ(observer.value(QStringLiteral("SELECT measurement_voltage FROM measurements WHERE id = 3")).toDouble(), 2.83);
+}
+
+// A migrated older project never hands a deleted id to a new row: a preset that still names a deleted
+// measurement must not come to point at another one.
+TEST(DbManagerMigration, MigratedListsNeverReuseADeletedId)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("project/working_v5.db")), fileName));
+    QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        const auto manager = Qel::DbManager::makeProjectDbManager(nullptr, fileName);
+        ASSERT_EQ(manager->fileState(), State::Okay);
+    }
+    SqlTestConnection db(fileName);
+    const struct
+    {
+        const char *table;
+        const char *insert;
+    } lists[] = {
+        {"presets", "INSERT INTO presets (name, xml, pos) VALUES ('new', '', 9)"},
+        {"binary_presets", "INSERT INTO binary_presets (name, data, pos) VALUES ('new', X'', 9)"},
+        {"measurements", "INSERT INTO measurements (name, spk) VALUES ('new', X'')"},
+        {"extra_measurements", "INSERT INTO extra_measurements (name, spk) VALUES ('new', X'')"},
+    };
+    for (const auto &list : lists) {
+        const QString t = QLatin1String(list.table);
+        // The rows keep their ids and values.
+        EXPECT_EQ(db.value(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM %1 ORDER BY id)").arg(t)).toString(),
+                  QStringLiteral("1,2,5"))
+            << list.table;
+        EXPECT_TRUE(db.value(QStringLiteral("SELECT name FROM %1 WHERE id = 2").arg(t)).toString().endsWith(QLatin1String(" 2")))
+            << list.table;
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM %1 WHERE id = 5").arg(t))) << list.table;
+        ASSERT_TRUE(db.exec(QLatin1String(list.insert))) << list.table;
+        EXPECT_EQ(db.value(QStringLiteral("SELECT id FROM %1 WHERE name = 'new'").arg(t)).toInt(), 6) << list.table;
+    }
 }
 
 TEST(DbManagerMigration, NewerWorkingProjectIsLeftAlone)
@@ -341,6 +386,46 @@ TEST_F(DbManagerTest, ReadsAnOlderFileByColumnPresence)
     EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("-"));
     SqlTestConnection observer(path(QStringLiteral("work")));
     EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM presets WHERE id = 5")).toString(), QStringLiteral("p"));
+}
+
+// Opening a project clears what killed saves of it left behind, and only that.
+TEST_F(DbManagerTest, ReadRemovesCopiesThatInterruptedSavesLeft)
+{
+    fillProject();
+    const QString file = path(QStringLiteral("saved.jovp"));
+    ASSERT_TRUE(project->writeProject(file));
+    for (const char *name : {"saved.jovp~new", "saved.jovp~new2", "saved.jovp~new2-journal", "saved.jovp.bak"}) {
+        QFile leftover(path(QLatin1String(name)));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly)) << name;
+    }
+    ASSERT_TRUE(project->readProject(file));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("saved.jovp*")}, QDir::Files),
+              (QStringList{QStringLiteral("saved.jovp"), QStringLiteral("saved.jovp.bak")}));
+}
+
+// What a read cannot keep is named in the log, and presets it cannot build show in the file state.
+TEST_F(DbManagerTest, ReadNamesWhatItDropsAndReportsInvalidPresets)
+{
+    fillProject();
+    const QString sound = path(QStringLiteral("sound.jovp"));
+    const QString file = path(QStringLiteral("extra.jovp"));
+    ASSERT_TRUE(project->writeProject(sound));
+    ASSERT_TRUE(project->writeProject(file));
+    {
+        SqlTestConnection db(file);
+        for (const char *statement : {"CREATE TABLE later_table (id INTEGER)", "ALTER TABLE presets ADD COLUMN later_column TEXT",
+                                      "INSERT INTO presets (name, xml, pos) VALUES ('broken', 'no xml', 99)"})
+            ASSERT_TRUE(db.exec(QLatin1String(statement))) << statement;
+    }
+    LogCapture log;
+    ASSERT_TRUE(project->readProject(file));
+    EXPECT_TRUE(log.has(QtWarningMsg, {"leaves out table", "later_table"})) << log.text().toStdString();
+    EXPECT_TRUE(log.has(QtWarningMsg, {"leaves out column", "presets", "later_column"})) << log.text().toStdString();
+    EXPECT_FALSE(log.has(QtWarningMsg, {"leaves out", "sqlite_"})) << log.text().toStdString();
+    EXPECT_EQ(project->fileState(), State::InvalidPresets);
+    // A sound file read afterwards clears the state.
+    ASSERT_TRUE(project->readProject(sound));
+    EXPECT_EQ(project->fileState(), State::Okay);
 }
 
 TEST_F(DbManagerTest, ClearDbEmptiesTheListsAndResetsTheSingleRows)

@@ -192,10 +192,15 @@ TEST(ApplyActiveFilterItems, MultipliesByActiveItemsAndEndsQuietlyAtHalfTheRate)
     for (int k = reference.size(); k < curve.size(); ++k)
         EXPECT_EQ(curve[k], std::complex<float>(0.0f, 0.0f)) << freqsHz[k] << " Hz";
 
-    // Nothing active: nothing applies, up to the end of the grid.
-    QVector<std::complex<float>> untouched(freqsHz.size(), level);
-    Qel::applyActiveFilterItems(untouched, freqsHz, {inactive}, 44100.0);
-    EXPECT_EQ(untouched, QVector<std::complex<float>>(freqsHz.size(), level));
+    // Nothing active, or no items at all: the curve stays as it was below the preset's Nyquist frequency
+    // and the preset passes nothing above it all the same.
+    for (const QList<TreeItem *> &items : {QList<TreeItem *>{inactive}, QList<TreeItem *>{}}) {
+        QVector<std::complex<float>> untouched(freqsHz.size(), level);
+        Qel::applyActiveFilterItems(untouched, freqsHz, items, 44100.0);
+        QVector<std::complex<float>> expected(reference.size(), level);
+        expected.resize(freqsHz.size());
+        EXPECT_EQ(untouched, expected) << items.size() << " items";
+    }
 }
 
 } // namespace

@@ -280,6 +280,25 @@ TEST_F(SignalFlowSimTest, UnknownIdsAnswerEmptyAndRecomputeNothing)
     EXPECT_EQ(sim->getFirFilter(FullCurveId(5, 1, 0)), nullptr);
 }
 
+// A muted input passes nothing to any output; unmuted, its sums come back.
+TEST_F(SignalFlowSimTest, MutedInputSumsToSilence)
+{
+    addCrossover();
+    set("/device/input[0]/mute", true);
+    startSim();
+    const FullCurveId net(Qel::Net, Qel::InputSide, 0), sum(Qel::Sum, Qel::InputSide, 0);
+    ASSERT_TRUE(compute({net, sum}));
+    for (const FullCurveId &id : {net, sum}) {
+        const auto curve = sim->getCurve(id);
+        ASSERT_EQ(curve.first.size(), 8193);
+        for (int k = 0; k < curve.first.size(); ++k)
+            ASSERT_EQ(curve.first.at(k), std::complex<float>(0.0f, 0.0f)) << id.toString().toStdString() << " bin " << k;
+    }
+    set("/device/input[0]/mute", false);
+    ASSERT_TRUE(compute({net}));
+    EXPECT_NEAR(std::abs(sim->getCurve(net).first.at(100)), 1.0, 1e-6);
+}
+
 TEST_F(SignalFlowSimTest, LinkwitzRileyWaysSumFlatAndCancelWhenOneIsInverted)
 {
     addCrossover();
@@ -407,6 +426,7 @@ TEST_F(SignalFlowSimTest, EditsInvalidateExactlyTheCurvesThatDependOnThem)
         {"measurement", false, [](SignalFlowSimTest &t) { t.set("/device/output[0]/measurement-id", 7); },
          {{0, 1, 0}, {1, 1, 0}, {4, 1, 0}, in4, in6}},
         {"mute", false, [](SignalFlowSimTest &t) { t.set("/device/output[1]/mute", true); }, {in4, in6}},
+        {"input mute", false, [](SignalFlowSimTest &t) { t.set("/device/input[0]/mute", true); }, {in4, in6}},
         {"limiter", false, [](SignalFlowSimTest &t) { t.set("/device/output[1]/limiter-type", 1); }, {}},
         {"output EQ removed", false, [](SignalFlowSimTest &t) { t.setCount("/device/output[0]", "eq", 1); },
          {{2, 1, 0}, {5, 1, 0}, {4, 1, 0}, in4, in6}},

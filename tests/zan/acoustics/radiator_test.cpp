@@ -11,7 +11,9 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -204,11 +206,15 @@ TEST(PistonRadiatorTest, FieldVectorMatchesSingleFrequenciesAndFollowsChanges)
     // evaluation leaves its inline kernels for the library functions.
     const Zan::Point points[] = {{1.0, 0.0, 0.0},    {2.0, 1.5, -0.5},    {0.3, 4.0, 2.0},  {-1.0, 0.2, 0.0},
                                  {25.0, -3.0, 7.0},  {0.0, 0.0, 0.0},     {3000.0, 2.0, 0.0}, {15000.0, 0.0, 40.0}};
-    // Rounding may differ (the list evaluation may use fused multiply-adds); at the origin the parts are
-    // infinite or NaN, and those must agree exactly.
-    const auto close = [](std::complex<double> a, std::complex<double> b) {
+    // Rounding may differ (the list evaluation may use fused multiply-adds, the optimised build orders
+    // operations its own way): the phase k r may then be off by a unit in its last place, which moves the
+    // value by that much relative to its size, so the bound is a few units in the last place of the phase.
+    // At the origin the parts are infinite or NaN, and those must agree exactly.
+    const auto close = [&env](std::complex<double> a, std::complex<double> b, double omega, const Zan::Point &p) {
+        const double phaseRad = std::abs(omega) / env->speedOfSound() * std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        const double bound = std::max(1e-14, 4.0 * std::numeric_limits<double>::epsilon() * phaseRad);
         if (std::isfinite(b.real()) && std::isfinite(b.imag()))
-            return std::abs(a - b) <= 1e-14 * std::abs(b);
+            return std::abs(a - b) <= bound * std::abs(b);
         const auto same = [](double x, double y) { return (std::isnan(x) && std::isnan(y)) || x == y; };
         return same(a.real(), b.real()) && same(a.imag(), b.imag());
     };
@@ -220,7 +226,7 @@ TEST(PistonRadiatorTest, FieldVectorMatchesSingleFrequenciesAndFollowsChanges)
             ASSERT_EQ(v.size(), omegas.size());
             for (std::size_t k = 0; k < omegas.size(); ++k) {
                 const std::complex<double> single = piston->fieldInMyCoords(omegas[k], p);
-                EXPECT_TRUE(close(v[k], single)) << p.x << " " << p.y << " " << k << " " << v[k] << " " << single;
+                EXPECT_TRUE(close(v[k], single, omegas[k], p)) << p.x << " " << p.y << " " << k << " " << v[k] << " " << single;
             }
             const std::string err = testing::internal::GetCapturedStderr();
             // Each evaluation warns once for each of the two frequencies out of range.

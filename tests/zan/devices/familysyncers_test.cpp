@@ -153,15 +153,30 @@ TEST_F(Amp2Test, SlotsByKind)
     EXPECT_EQ(family.scheduleNewIdx(false), Index(1, false, 0));
     EXPECT_EQ(family.startupIdx(Zan::DeviceData()).up, true);
 
-    QList<Index> bank0;
-    for (int pos = 0; pos < 256; ++pos)
-        bank0 << Index(quint8(pos), false, 0);
-    family.resyncXoverList();
-    waitQueued(1);
-    answer(0, v2Answer(), catalogueAnswer(bank0));
-    ASSERT_EQ(family.xoverPresetInfoList().nPresets(), 256);
-    Zan::PresetUploadSchedulerXover scheduler(&family);
-    EXPECT_EQ(scheduler.findIdx(true), Index(0, false, 1));
+    // Position 255 of bank 0 addresses the live preset: a crossover preset never gets it.
+    struct Case
+    {
+        const char *name;
+        int takenInBank0;
+        Index expected;
+    };
+    const Case cases[] = {
+        {"bank 0 full", 256, Index(0, false, 1)},
+        {"positions 0-254 of bank 0 taken", 255, Index(0, false, 1)},
+        {"positions 0-253 of bank 0 taken", 254, Index(254, false, 0)},
+    };
+    for (const Case &c : cases) {
+        QList<Index> bank0;
+        for (int pos = 0; pos < c.takenInBank0; ++pos)
+            bank0 << Index(quint8(pos), false, 0);
+        communicator.queued.clear();
+        family.resyncXoverList();
+        waitQueued(1);
+        answer(0, v2Answer(), catalogueAnswer(bank0));
+        ASSERT_EQ(family.xoverPresetInfoList().nPresets(), c.takenInBank0) << c.name;
+        Zan::PresetUploadSchedulerXover scheduler(&family);
+        EXPECT_EQ(scheduler.findIdx(true), c.expected) << c.name;
+    }
 }
 
 // The sync state follows resyncs, uploads and erases of crossover slots as auto sync says.

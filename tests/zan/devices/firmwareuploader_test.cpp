@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -272,6 +273,65 @@ struct V2Device
 };
 
 } // namespace
+
+// With a checksum list in the folder, an image it lists that differs from the listed digest is refused
+// before anything reaches the device, whatever its kind; one it does not list is used with a warning.
+TEST_F(FirmwareUploaderTest, ImagesAreCheckedAgainstTheFoldersChecksumList)
+{
+    repo.decrypted = [](const QByteArray &bytes) { return ")JOV)FWU" + bytes.mid(8); };
+    const QByteArray kinds[] = {")JOV)FWE" + pattern(4096), ")JOV)FWU" + pattern(4096), rawImage(false) + pattern(4000)};
+    for (const QByteArray &image : kinds) {
+        SCOPED_TRACE(image.left(8).toHex().toStdString());
+        QByteArray flipped = image;
+        flipped[image.size() / 2] = char(flipped.at(image.size() / 2) ^ 0x10);
+        writeFile(QStringLiteral("SHA256SUMS"),
+                  QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex() + "  image.sfwu\n");
+        ends.clear();
+        auto device = makeDevice(1);
+        const int before = comm.queued.size();
+        LogCapture log;
+        auto u = makeUploader(flipped);
+        u->performUpdateProcedure(device.get(), nullptr, true);
+        ASSERT_TRUE(waitEnd());
+        EXPECT_EQ(ends, QList<int>{FirmwareUploader::InitFailed});
+        EXPECT_TRUE(u->logText().contains(QStringLiteral("image.sfwu"))) << u->logText().toStdString();
+        QTest::qWait(20);
+        EXPECT_EQ(comm.queued.size(), before) << "nothing is sent";
+    }
+
+    // Not listed: used, with one warning for the update.
+    writeFile(QStringLiteral("SHA256SUMS"), QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex() + "  other.sfwu\n");
+    ends.clear();
+    auto device = makeDevice(1);
+    V2Device scripted(comm);
+    LogCapture log;
+    auto u = makeUploader(")JOV)FWU" + pattern(300));
+    u->performUpdateProcedure(device.get(), nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return scripted.order.contains(QStringLiteral("switch")); }));
+    EXPECT_EQ(log.messages({QtWarningMsg}).filter(QStringLiteral("not listed")).size(), 1) << log.text().toStdString();
+}
+
+// A bootloader the list gives another digest for is refused before any image goes out.
+TEST_F(FirmwareUploaderTest, DamagedBootloaderStopsTheUpdateBeforeAnyUpload)
+{
+    auto device = makeDevice(1, 2);
+    V2Device scripted(comm);
+    scripted.versionsBefore = {{0x01000000, 0x00010000, 0x00020000}, {0x01000000, 0x00010000, 0x00020000}};
+    repo.files[QStringLiteral("0.2.0.0")] = writeFile(QStringLiteral("bl.sfwu"), pattern(700, 3));
+    const QByteArray image = ")JOV)FWU" + pattern(300);
+    writeFile(QStringLiteral("SHA256SUMS"), QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex()
+                                                + "  image.sfwu\n"
+                                                + QCryptographicHash::hash(pattern(700, 4), QCryptographicHash::Sha256).toHex()
+                                                + "  bl.sfwu\n");
+    auto u = makeUploader(image);
+    u->performUpdateProcedure(device.get(), nullptr, true);
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::InitFailed});
+    EXPECT_TRUE(u->logText().contains(QStringLiteral("bl.sfwu"))) << u->logText().toStdString();
+    QTest::qWait(20);
+    EXPECT_TRUE(comm.queuedOfType(MsgUpload).isEmpty());
+    EXPECT_TRUE(scripted.order.isEmpty());
+}
 
 // The image goes in-band, the switch with the flag cleared triggers the install; the device goes
 // off-line and comes back, its versions are read again and the update ends in Success.

@@ -188,3 +188,17 @@ TEST(SimpleSequentialRequestTest, EmptySetFinishesOnTheNextTurn)
     ASSERT_TRUE(waitFor([&] { return guard.isNull(); }));
     EXPECT_EQ(ended.outcomes, QList<int>{-1});
 }
+
+// A test that stops early (a failed ASSERT) leaves its recorder behind while the request lives on; the
+// request ending later must not reach the recorder's memory.
+TEST(EndedRecorder, OutlivedByItsRequestStaysUntouched)
+{
+    QPointer<StepRequest> finishing = new StepRequest, failing = new StepRequest;
+    {
+        Ended first(finishing);
+        Ended second(failing);
+    }
+    finishing->finish();
+    failing->fail(AbstractRequest::TimedOut);
+    ASSERT_TRUE(waitFor([&] { return finishing.isNull() && failing.isNull(); }));
+}

@@ -20,6 +20,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -527,10 +528,25 @@ TEST(PresetXmlReaderTest, MalformedItemValuesAreLoggedAndKeepTheirValues)
     }
 }
 
+// An element with this many attributes, each a few bytes.
+QByteArray nameWithAttributes(int count)
+{
+    QByteArray attributes;
+    for (int i = 0; i < count; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    return document(("<name" + attributes + ">x</name>").constData());
+}
+
 TEST(PresetXmlReaderTest, DocumentsThatGiveNoTreeLeaveThePresetUntouched)
 {
     struct Case { const char *what; QByteArray xml; const char *warning; };
     const Case cases[] = {
+        // Qt's reader compares every attribute with every other one: 80k of them would take half a minute.
+        {"an element with 80k attributes", nameWithAttributes(80000), "Failed to readSubTree (Zan::TreeImportFailure):"},
+        {"an element with 17 attributes", nameWithAttributes(17), "Failed to readSubTree (Zan::TreeImportFailure):"},
+        {"a document above the size limit",
+         document("<name>x</name>").replace("<device>", "<device><!--" + QByteArray(PresetXmlReader::DefaultMaxXmlBytes, '-') + "-->"),
+         "Failed to readSubTree (Zan::TreeImportFailure):"},
         {"enumeration text outside its list", document("<input><eq><eqtype>Shelf</eqtype></eq></input>"),
          "Failed to readSubTree (Zan::TreeItemError):"},
         {"more eqs than allowed",
@@ -569,6 +585,26 @@ TEST(PresetXmlReaderTest, DocumentsThatGiveNoTreeLeaveThePresetUntouched)
         expectSameValues(before->rootItem(), preset.rootItem());
         expectSameRouting(before.get(), &preset);
     }
+}
+
+// The size limit is a setting; attributes inside comments, values and declarations do not count.
+TEST(PresetXmlReaderTest, BoundsFollowTheSettingAndCountOnlyRealAttributes)
+{
+    const QByteArray fits = nameWithAttributes(16).replace(
+        "<device>", "<!-- <a b=1 c=2 d=3 e=4 f=5 g=6 h=7 i=8 j=9 k=10 l=11 m=12 n=13 o=14 p=15 q=16 r=17> -->"
+                    "<device><![CDATA[]]>");
+    DPreset preset(family(), nullptr);
+    ASSERT_TRUE(readInto(&preset, fits));
+    ASSERT_TRUE(readInto(&preset, nameWithAttributes(16).replace("a3=\"\"", "a3=\"x=1 y=2 z=3 w=4\"")));
+
+    LogCapture log;
+    QSettings settings;
+    settings.setValue(QLatin1String(PresetXmlReader::MaxXmlBytesSettingsKey), fits.size());
+    EXPECT_TRUE(readInto(&preset, fits));
+    settings.setValue(QLatin1String(PresetXmlReader::MaxXmlBytesSettingsKey), fits.size() - 1);
+    EXPECT_FALSE(readInto(&preset, fits));
+    settings.remove(QLatin1String(PresetXmlReader::MaxXmlBytesSettingsKey));
+    EXPECT_TRUE(readInto(&preset, fits));
 }
 
 TEST(PresetXmlReaderTest, UnknownTagsAndRoutingOddities)

@@ -1,9 +1,11 @@
 #include "zan/sql/databasefile.h"
 
 #include "support/filesizelimit.h"
+#include "support/logcapture.h"
 #include "support/sqltestconnection.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQueryModel>
@@ -176,6 +178,7 @@ TEST_F(WriteDatabaseToFileTest, UnwritableFolderLeavesTheOldFile)
 
     bool written = false;
     bool folderWritable = false;
+    LogCapture log;
     {
         WithoutPermissionOverride unprivileged;
         QFile probe(folder + QStringLiteral("/probe"));
@@ -190,6 +193,8 @@ TEST_F(WriteDatabaseToFileTest, UnwritableFolderLeavesTheOldFile)
         GTEST_SKIP() << "this process may write into read-only folders, so none is unwritable to it";
     EXPECT_FALSE(written);
     expectUntouched(target, "old project");
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Failed saving db:", qPrintable(qt_error_string(EACCES))}))
+        << log.text().toStdString();
 }
 
 TEST_F(WriteDatabaseToFileTest, CopyFailingMidwayLeavesNoPartialFile)
@@ -197,6 +202,7 @@ TEST_F(WriteDatabaseToFileTest, CopyFailingMidwayLeavesNoPartialFile)
     const QString target = dir.filePath(QStringLiteral("project.jovp"));
     ASSERT_TRUE(writeFile(target, "old project"));
     bool written = true;
+    LogCapture log;
     {
         const FileSizeLimit diskFull(16 * 1024); // the source holds about 80 KiB
         ASSERT_TRUE(diskFull.isActive());
@@ -204,6 +210,30 @@ TEST_F(WriteDatabaseToFileTest, CopyFailingMidwayLeavesNoPartialFile)
     }
     EXPECT_FALSE(written);
     expectUntouched(target, "old project");
+    // The system's reason, not only SQLite's "disk I/O error".
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Failed saving db:", qPrintable(qt_error_string(EFBIG))}))
+        << log.text().toStdString();
+}
+
+// Copies that a killed save left behind go when the file is opened again; only names the save itself
+// would have chosen, with their journals.
+TEST_F(WriteDatabaseToFileTest, StaleCopiesOfAFileAreRemovedByTheirNamingRule)
+{
+    const QString target = dir.filePath(QStringLiteral("pro[j]ect.jovp"));
+    ASSERT_TRUE(writeFile(target, "project"));
+    const QStringList stale = {QStringLiteral("pro[j]ect.jovp~new"), QStringLiteral("pro[j]ect.jovp~new3"),
+                               QStringLiteral("pro[j]ect.jovp~new3-journal"), QStringLiteral("pro[j]ect.jovp~new12-wal")};
+    const QStringList kept = {QStringLiteral("pro[j]ect.jovp"),      QStringLiteral("pro[j]ect.jovp~newer"),
+                              QStringLiteral("pro[j]ect.jovp~new0"), QStringLiteral("pro[j]ect.jovp~new3.bak"),
+                              QStringLiteral("other.jovp~new"),      QStringLiteral("xpro[j]ect.jovp~new")};
+    for (const QString &name : stale + kept)
+        ASSERT_TRUE(name == kept.first() || writeFile(dir.filePath(name), "x")) << name.toStdString();
+    EXPECT_EQ(Zan::removeStaleCopies(target), stale.size());
+    QStringList left = QDir(dir.path()).entryList({QStringLiteral("*.jovp*")}, QDir::Files);
+    QStringList expected = kept;
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(WriteDatabaseToFileTest, TargetThatCannotBeReplacedStaysAndTheCopyGoes)
