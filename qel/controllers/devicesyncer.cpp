@@ -71,11 +71,6 @@ bool isValueCmdType(Zan::CusConCtlType type)
            || type == Zan::CusConCtlType::EqParametric;
 }
 
-bool sameValue(const Zan::CusConValue &a, const Zan::CusConValue &b)
-{
-    return a.type == b.type && a.value == b.value && a.isBypass == b.isBypass;
-}
-
 Zan::CusConMuteValue muteOf(const QVariant &value)
 {
     if (value.userType() == qMetaTypeId<Zan::CusConMuteValue>())
@@ -253,7 +248,7 @@ bool DeviceSyncer::scanForConflicts()
             if (!isValueCmdType(local.type))
                 continue;
             const Zan::CusConValue &there = onDevice.ctlValues.at(pos);
-            if (sameValue(local, there))
+            if (local == there)
                 continue;
             qCDebug(lcCusCon).noquote() << "dev" << device->technicalName() << "has conflict:"
                                         << cusConValueToDisplayString(local) << "vs"
@@ -837,16 +832,14 @@ void DeviceSyncer::triggerInterDeviceSync(const Zan::Device *srcDev)
         if (device == srcDev)
             continue;
         const Zan::CusConValues there = m_valuesOnDevice.value(device);
-        const bool equal = there.isBypass == m_values.isBypass && there.ctlValues.size() == m_values.ctlValues.size()
-                           && std::equal(there.ctlValues.begin(), there.ctlValues.end(), m_values.ctlValues.begin(),
-                                         sameValue);
+        const bool equal = there.isBypass == m_values.isBypass && there.ctlValues == m_values.ctlValues;
         if (equal)
             continue;
         for (int pos = 0; pos < m_values.ctlValues.size(); ++pos) {
             const Zan::CusConValue &local = m_values.ctlValues.at(pos);
             if (!isValueCmdType(local.type))
                 continue;
-            if (pos < there.ctlValues.size() && sameValue(there.ctlValues.at(pos), local))
+            if (pos < there.ctlValues.size() && there.ctlValues.at(pos) == local)
                 continue;
             sendCmdToDevice(pos, device);
             ++sent;

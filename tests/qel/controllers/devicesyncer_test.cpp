@@ -9,8 +9,11 @@
 #include "support/logcapture.h"
 #include "support/waitfor.h"
 
+#include "qel/devices/extensionrecords.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/deviceresourcestate.h"
+#include "zan/common/lebytes.h"
+#include "zan/device/devicedataextension.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -59,6 +62,20 @@ Zan::CusConValues withGain(Zan::CusConValues values, double dB)
 {
     values.ctlValues[0].value = QVariant::fromValue(qMakePair(false, dB));
     return values;
+}
+
+// The device's resource-state record (tag 5) with the eight sets in record order: inputs controllable,
+// gain overflow, delay overflow, biquad conflict, then the same for the outputs.
+QByteArray resourceRecord(const std::array<quint64, 8> &sets)
+{
+    QByteArray r(66, '\0');
+    r[0] = 5;
+    r[1] = 66;
+    for (int i = 0; i < 8; ++i) {
+        Zan::LeBytes::writeU32(r, 2 + 8 * i, quint32(sets[size_t(i)]));
+        Zan::LeBytes::writeU32(r, 6 + 8 * i, quint32(sets[size_t(i)] >> 32));
+    }
+    return r;
 }
 
 double gainOf(const Zan::CusConValues &values)
@@ -401,6 +418,57 @@ TEST_F(DeviceSyncerTest, SabotageNeedsTheDeveloperSetting)
     syncer->sabotage();
     QTest::qWait(10);
     EXPECT_TRUE(valueCmds(a.peer).isEmpty() && valueCmds(b.peer).isEmpty());
+}
+
+TEST_F(DeviceSyncerTest, OverflowPerControlFollowsTheResourceRecords)
+{
+    Qel::DeviceManager devices(nullptr, QHostAddress(QStringLiteral("127.0.0.1")));
+    for (FakeCusConDevice *device : {&a, &b}) {
+        device->extension = Zan::DeviceDataExtension({resourceRecord({})});
+        devices.injectDevice(device);
+    }
+    DeviceSyncer overflowing(Zan::tCusConInfoWithName(def.infoStruct(), def.displayNameLatin1()), &devices, nullptr);
+    QSignalSpy overflowChanged(&overflowing, &DeviceSyncer::overflowStateChanged);
+    overflowing.addDevice(&a);
+    ASSERT_TRUE(waitFor([&] { return !overflowing.isBusy(); }));
+    const auto setRecord = [&](FakeCusConDevice &device, const std::array<quint64, 8> &sets) {
+        Qel::replaceResourceStateBlock(device.extension, resourceRecord(sets), 0);
+        emit device.deviceDataChanged(&device);
+    };
+    // Reported only once the definition is complete.
+    setRecord(a, {0, 0, 0, 0, 0, 1u << 0, 0, 0});
+    EXPECT_EQ(overflowChanged.count(), 0);
+    overflowing.addDevice(&b);
+    ASSERT_TRUE(waitFor([&] { return overflowing.definitionState() == DefinitionState::Complete; }));
+
+    // Each control sits on output n of device 7 and input n of device 9 (n = its position).
+    constexpr quint64 All = ~quint64(0);
+    struct Case {
+        const char *what;
+        std::array<quint64, 8> onA;
+        std::array<quint64, 8> onB;
+        std::array<QSet<Zan::Device *>, 4> expected; // gain, delay, mute, EQ
+    } cases[] = {
+        {"gain overflow on the gain's output", {0, 0, 0, 0, 0, 1u << 0, 0, 0}, {}, {{{&a}, {}, {}, {}}}},
+        {"gain overflow on another output", {0, 0, 0, 0, 0, 1u << 1, 0, 0}, {}, {}},
+        {"delay overflow on the delay's input", {}, {0, 0, 1u << 1, 0, 0, 0, 0, 0}, {{{}, {&b}, {}, {}}}},
+        {"overflow on the input side of device 7 only", {0, 1u << 0, 1u << 1, 1u << 3, 0, 0, 0, 0}, {}, {}},
+        {"biquad conflict on the EQ's channels", {0, 0, 0, 0, 0, 0, 0, 1u << 3}, {0, 0, 0, 1u << 3, 0, 0, 0, 0},
+         {{{}, {}, {}, {&a, &b}}}},
+        {"every bit set: the mute is never reported", {All, All, All, All, All, All, All, All},
+         {All, All, All, All, All, All, All, All}, {{{&a, &b}, {&a, &b}, {}, {&a, &b}}}},
+    };
+    for (const Case &c : cases) {
+        setRecord(a, {});
+        setRecord(b, {});
+        const int before = overflowChanged.count();
+        setRecord(a, c.onA);
+        setRecord(b, c.onB);
+        EXPECT_GE(overflowChanged.count(), before + 1) << c.what;
+        for (int pos = 0; pos < 4; ++pos)
+            EXPECT_EQ(overflowing.devicesWithOverflowForControl(pos), c.expected[size_t(pos)])
+                << c.what << ", control " << pos;
+    }
 }
 
 } // namespace
