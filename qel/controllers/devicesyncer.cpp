@@ -3,7 +3,10 @@
 #include "qel/controllers/cusconhelpers.h"
 #include "qel/logging.h"
 #include "qel/sync/devicemanager.h"
+#include "qel/preset/logicalchannels.h"
+#include "qel/preset/mutestates.h"
 #include "qel/sync/deviceresourcestate.h"
+#include "qel/sync/syncmanageramp2.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
 #include "zan/cuscon/tcusconctlvalueheader.h"
@@ -13,6 +16,8 @@
 #include "zan/devices/retrievecusconvaluesrequest.h"
 #include "zan/devices/simplecommandrequest.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/tiaddr.h"
+#include "zan/preset/treetags.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 
@@ -510,9 +515,8 @@ void DeviceSyncer::removeDevice(Zan::Device *device)
 {
     abortPendingCmds();
     abortDisconnectAndClear(m_valueReads);
-    if (Zan::DPreset *preset = presetForDevice(device))
-        disconnect(preset, nullptr, this, nullptr);
     disconnect(device, nullptr, this, nullptr);
+    disconnectDevicePreset(device);
     m_devices.remove(device);
     m_valueStates.remove(device);
     m_valuesOnDevice.remove(device);
@@ -543,6 +547,7 @@ void DeviceSyncer::forgetDevice(QObject *object)
         queue->erase(std::remove_if(queue->begin(), queue->end(), [](Zan::DeviceRequest *r) { return !r->device(); }),
                      queue->end());
     }
+    disconnectDevicePreset(device);
     m_devices.remove(device);
     m_valueStates.remove(device);
     m_valuesOnDevice.remove(device);
@@ -898,11 +903,12 @@ void DeviceSyncer::sabotage()
 
 // ---- mute values from presets ----
 
-Zan::DPreset *DeviceSyncer::presetForDevice(const Zan::Device * /*device*/) const
+Zan::DPreset *DeviceSyncer::presetForDevice(const Zan::Device *device) const
 {
-    // Preset access comes with the logical-channel family's sync manager; until it is there no device has it
-    // and mutes travel by value command.
-    return nullptr;
+    if (!m_deviceManager)
+        return nullptr;
+    const auto *manager = qobject_cast<const SyncManagerAmp2 *>(m_deviceManager->syncerForDevice(device));
+    return manager ? manager->preset() : nullptr;
 }
 
 void DeviceSyncer::connectDevicePreset(Zan::Device *device)
@@ -912,6 +918,29 @@ void DeviceSyncer::connectDevicePreset(Zan::Device *device)
         qCWarning(lcCusCon).noquote() << "Can't connect preset for" << device->technicalName();
         return;
     }
+    // Every definition read connects anew; one reaction per change is enough.
+    disconnectDevicePreset(device);
+    QVector<QMetaObject::Connection> &connections = m_presetConnections[device];
+    connections << connect(preset, &Zan::DPreset::presetChanged, this, [this, device] { updateAbsValuesForDevice(device); });
+    connections << connect(preset, &Zan::DPreset::structureChanged, this,
+            [this, device](const Zan::TIAddr &parent, Zan::ChangeType, const Zan::TIAddr &) {
+                if (parent == Zan::TIAddr{Zan::DeviceTag})
+                    updateAbsValuesForDevice(device);
+            });
+    connections << connect(preset, &Zan::DPreset::valueChanged, this, [this, device](const Zan::TIAddr &address) {
+        if (address.isEmpty())
+            return;
+        const QString &tag = address.last().first;
+        if (tag == Zan::MuteTag || tag == Zan::InputRefTag)
+            updateAbsValuesForDevice(device);
+    });
+}
+
+void DeviceSyncer::disconnectDevicePreset(const Zan::Device *device)
+{
+    // Kept per device: the device may be gone, and with it the device manager's way to its preset.
+    for (const QMetaObject::Connection &connection : m_presetConnections.take(device))
+        disconnect(connection);
 }
 
 void DeviceSyncer::patchValueOnPreset(int pos)
@@ -921,16 +950,48 @@ void DeviceSyncer::patchValueOnPreset(int pos)
         qCWarning(lcCusCon) << "Trying to patch non-standard mute value" << mute;
         return;
     }
+    if (pos >= int(m_definition.controls.size()))
+        return;
+    const bool muted = mute == Zan::CusConMuteValue::Muted;
+    for (const Zan::CusConConnection &connection : m_definition.controls[std::size_t(pos)].connections) {
+        const Zan::Device *device = deviceForUid(connection.deviceUniqueId);
+        Zan::DPreset *preset = device ? presetForDevice(device) : nullptr;
+        if (!preset)
+            continue;
+        const QMap<int, Zan::TIAddr> outputs = Amp2::outputMapForLogicalChannel(preset, connection.address);
+        for (const Zan::TIAddr &output : outputs)
+            preset->writeValue(output.child(Zan::MuteTag), muted, false);
+    }
 }
 
-void DeviceSyncer::patchValueFromPreset(Zan::CusConValue & /*value*/, const Zan::Device *device,
-                                        const Zan::CusConCtlDefinition & /*ctl*/) const
+void DeviceSyncer::patchValueFromPreset(Zan::CusConValue &value, const Zan::Device *device,
+                                        const Zan::CusConCtlDefinition &ctl) const
 {
-    if (!presetForDevice(device)) {
+    const Zan::DPreset *preset = presetForDevice(device);
+    if (!preset) {
         qCWarning(lcCusCon).noquote() << "Can't patch cuscon" << device->technicalName()
                                       << " - no preset access implemented for this type";
         return;
     }
+    QList<Zan::CusConMuteValue> entries;
+    for (const Zan::CusConConnection &connection : ctl.connections) {
+        if (connection.deviceUniqueId != device->uniqueId())
+            continue;
+        if (!preset->hasAddress(connection.address)) {
+            entries << Zan::CusConMuteValue::NoState;
+            continue;
+        }
+        const Amp2::MuteStates states = Amp2::muteStatesForChannel(preset, connection.address);
+        if (states.outputMuted.isEmpty())
+            entries << Zan::CusConMuteValue::NoState;
+        else if (states.areAllOutputsMuted())
+            entries << Zan::CusConMuteValue::Muted;
+        else if (states.outputMuted.contains(char(1)))
+            entries << Zan::CusConMuteValue::PartiallyMuted;
+        else
+            entries << Zan::CusConMuteValue::NotMuted;
+    }
+    value.value = QVariant::fromValue(muteAggregate(entries));
 }
 
 void DeviceSyncer::patchAbsValuesFromPreset(Zan::CusConValues &values, const Zan::Device *device) const

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QVector>
 
 #include <functional>
 #include <vector>
@@ -152,6 +153,7 @@ private:
 
     // Mute values from presets.
     void connectDevicePreset(Zan::Device *device);
+    void disconnectDevicePreset(const Zan::Device *device);
     void patchValueOnPreset(int pos);
     void patchValueFromPreset(Zan::CusConValue &value, const Zan::Device *device,
                               const Zan::CusConCtlDefinition &ctl) const;
@@ -184,6 +186,7 @@ private:
     // Erasing: devices that still carry the controller and wait to come online.
     bool m_eraseTriggered = false;
     QSet<const Zan::Device *> m_pendingErases;
+    QHash<const Zan::Device *, QVector<QMetaObject::Connection>> m_presetConnections;
 };
 
 } // namespace Qel::Cus
