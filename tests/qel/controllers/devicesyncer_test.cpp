@@ -48,16 +48,6 @@ Zan::CusConDefinition stage()
     return def;
 }
 
-// Installs the definition and its neutral values on the device's peer, as the submission would.
-void install(FakeCusConDevice &device, const Zan::CusConDefinition &def, const Zan::CusConValues &values)
-{
-    FakeCusConPeer::Stored stored;
-    stored.info = def.infoStruct();
-    stored.share = def.dataForDevice(device.uid, *device.binaryConverter());
-    stored.values = device.binaryConverter()->convertCusConValuesToBinaryPlusHeader(values);
-    device.peer.controllers.insert(def.id(), stored);
-}
-
 Zan::CusConValues withGain(Zan::CusConValues values, double dB)
 {
     values.ctlValues[0].value = QVariant::fromValue(qMakePair(false, dB));

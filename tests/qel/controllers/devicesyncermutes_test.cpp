@@ -52,15 +52,6 @@ Zan::CusConDefinition controller(const std::vector<Ctl> &controls)
     return def;
 }
 
-void install(FakeCusConDevice &device, const Zan::CusConDefinition &def, const Zan::CusConValues &values)
-{
-    FakeCusConPeer::Stored stored;
-    stored.info = def.infoStruct();
-    stored.share = def.dataForDevice(device.uid, *device.binaryConverter());
-    stored.values = device.binaryConverter()->convertCusConValuesToBinaryPlusHeader(values);
-    device.peer.controllers.insert(def.id(), stored);
-}
-
 CusConMuteValue muteAt(const Zan::CusConValues &values, int pos)
 {
     return values.ctlValues.value(pos).value.value<CusConMuteValue>();
@@ -93,7 +84,7 @@ protected:
         syncer->setBatchIntervalMs(10);
         for (FakeCusConDevice *device : carriers) {
             if (!device->peer.controllers.contains(def.id()))
-                install(*device, def, def.buildZeroValues());
+                install(*device, def);
             syncer->addDevice(device);
         }
         ASSERT_TRUE(waitFor([&] { return !syncer->isBusy(); }));

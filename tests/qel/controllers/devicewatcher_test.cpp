@@ -47,15 +47,6 @@ Zan::CusConDefinition controller(const char *name, const std::vector<Ctl> &contr
     return def;
 }
 
-void install(FakeCusConDevice &device, const Zan::CusConDefinition &def, const Zan::CusConValues &values)
-{
-    FakeCusConPeer::Stored stored;
-    stored.info = def.infoStruct();
-    stored.share = def.dataForDevice(device.uid, *device.binaryConverter());
-    stored.values = device.binaryConverter()->convertCusConValuesToBinaryPlusHeader(values);
-    device.peer.controllers.insert(def.id(), stored);
-}
-
 Zan::CusConEqValue activeBands(int n)
 {
     auto bands = std::make_unique<Zan::CusConEqValue::Bands>();

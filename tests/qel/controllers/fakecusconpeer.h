@@ -3,6 +3,7 @@
 #include "zan/binary/binaryconverter.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscon/tcusconinfo.h"
+#include "zan/cuscondef/cuscondefinition.h"
 #include "zan/cuscondef/tcusconinfowithname.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/deviceerror.h"
@@ -204,3 +205,18 @@ public:
 private:
     Zan::BinaryConverter m_converter;
 };
+
+// Puts the controller on the device with these values (its neutral ones by default), as a submission would.
+inline void install(FakeCusConDevice &device, const Zan::CusConDefinition &def, const Zan::CusConValues &values)
+{
+    FakeCusConPeer::Stored stored;
+    stored.info = def.infoStruct();
+    stored.share = def.dataForDevice(device.uid, *device.binaryConverter());
+    stored.values = device.binaryConverter()->convertCusConValuesToBinaryPlusHeader(values);
+    device.peer.controllers.insert(def.id(), stored);
+}
+
+inline void install(FakeCusConDevice &device, const Zan::CusConDefinition &def)
+{
+    install(device, def, def.buildZeroValues());
+}

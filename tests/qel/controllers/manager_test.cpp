@@ -29,15 +29,6 @@ Zan::CusConDefinition controller(const char *name)
     return def;
 }
 
-void install(FakeCusConDevice &device, const Zan::CusConDefinition &def)
-{
-    FakeCusConPeer::Stored stored;
-    stored.info = def.infoStruct();
-    stored.share = def.dataForDevice(device.uid, *device.binaryConverter());
-    stored.values = device.binaryConverter()->convertCusConValuesToBinaryPlusHeader(def.buildZeroValues());
-    device.peer.controllers.insert(def.id(), stored);
-}
-
 class ManagerTest : public ::testing::Test
 {
 protected:

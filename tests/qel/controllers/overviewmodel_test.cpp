@@ -33,15 +33,6 @@ Zan::CusConDefinition controller(const char *name, std::vector<quint32> devices)
     return def;
 }
 
-void install(FakeCusConDevice &device, const Zan::CusConDefinition &def)
-{
-    FakeCusConPeer::Stored stored;
-    stored.info = def.infoStruct();
-    stored.share = def.dataForDevice(device.uid, *device.binaryConverter());
-    stored.values = device.binaryConverter()->convertCusConValuesToBinaryPlusHeader(def.buildZeroValues());
-    device.peer.controllers.insert(def.id(), stored);
-}
-
 class OverviewModelTest : public ::testing::Test
 {
 protected:
