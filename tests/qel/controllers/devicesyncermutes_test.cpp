@@ -96,10 +96,11 @@ protected:
     void muteOutput(int k, bool muted) { livePreset->writeValue(outputMute(k), muted, false); }
 
     LogCapture log;
-    Qel::DeviceManager devices{const_cast<Qel::DCRUniversal *>(projectTestRepository()),
-                               QHostAddress(QStringLiteral("127.0.0.1"))};
+    // Outlive the device manager, whose sync manager still speaks to them when it goes.
     FakeCusConDevice amp{7};
     FakeCusConDevice other{9};
+    Qel::DeviceManager devices{const_cast<Qel::DCRUniversal *>(projectTestRepository()),
+                               QHostAddress(QStringLiteral("127.0.0.1"))};
     Zan::DPreset *livePreset = nullptr;
     Zan::CusConDefinition def;
     std::unique_ptr<DeviceSyncer> syncer;

@@ -178,13 +178,21 @@ private:
     Zan::BinaryConverter m_converter;
 };
 
+// Holds the peer of a fake device; a base listed before the device's own, so the peer is made first and goes
+// last, after everything the device keeps running (requests, connection pulser) is gone.
+struct FakeCusConPeerHolder
+{
+    explicit FakeCusConPeerHolder(quint32 uniqueId) : peer(uniqueId) {}
+    FakeCusConPeer peer;
+};
+
 // A device of the test repository's family with custom-controller support, answered by its own peer.
-class FakeCusConDevice : public TestDevice
+class FakeCusConDevice : public FakeCusConPeerHolder, public TestDevice
 {
 public:
     FakeCusConDevice(quint32 uniqueId, Zan::DeviceTypeId typeId = 176)
-        : TestDevice(&peer)
-        , peer(uniqueId)
+        : FakeCusConPeerHolder(uniqueId)
+        , TestDevice(&peer)
         , m_converter(&testRepository())
     {
         uid = uniqueId;
@@ -199,8 +207,6 @@ public:
         status = QBitArray(1, online);
         emit onlineStateChanged(this);
     }
-
-    FakeCusConPeer peer;
 
 private:
     Zan::BinaryConverter m_converter;
