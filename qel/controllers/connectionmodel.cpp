@@ -221,7 +221,9 @@ std::optional<int> ConnectionModel::nEqsAvailable(const Zan::CusConConnection &c
     if (!helper || !helper->isAddressAvailable(connection.address))
         return std::nullopt;
     const Zan::Device *device = syncManager->device();
-    int n = helper->nFreeEqs(connection.address) - nCusConEqsOnDeviceChannel(m_manager, device, connection.address);
+    int n = helper->nFreeEqs(connection.address);
+    if (m_manager)
+        n -= nCusConEqsOnDeviceChannel(m_manager, device, connection.address);
     // An installed controller's bands, this control's included, are among those counted above.
     if (!isEstablishedCusCon()) {
         n -= nCusConEqsOnDeviceChannelInDefs(m_previousCtls, device, connection.address);

@@ -26,6 +26,7 @@ public:
 
     const DeviceManager *deviceManager() const { return m_deviceManager; }
     Zan::Device *deviceForUniqueId(unsigned int uid) const;
+    const std::vector<Zan::Device *> &devices() const { return m_devices; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
