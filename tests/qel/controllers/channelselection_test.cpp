@@ -9,6 +9,7 @@
 #include "qel/sync/syncmanageramp2.h"
 #include "zan/preset/dpreset.h"
 
+#include "channeladdresses.h"
 #include "fakecusconpeer.h"
 
 #include "support/projecttestsupport.h"
@@ -24,15 +25,6 @@ using Zan::CusConCtlType;
 using Zan::TIAddr;
 
 namespace {
-
-TIAddr input(int n)
-{
-    return TIAddr{"device", "input", n};
-}
-TIAddr output(int n)
-{
-    return TIAddr{"device", "output", n};
-}
 
 Zan::CusConCtlDefinition control(CusConCtlType type)
 {

@@ -11,6 +11,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
 
+#include "channeladdresses.h"
 #include "fakecusconpeer.h"
 
 #include "support/projecttestsupport.h"
@@ -27,11 +28,6 @@ using Zan::CusConCtlType;
 using Zan::TIAddr;
 
 namespace {
-
-TIAddr input(int n)
-{
-    return TIAddr{"device", "input", n};
-}
 
 Zan::CusConCtlDefinition control(CusConCtlType type, std::vector<Zan::CusConConnection> connections, int nBands = 0)
 {

@@ -9,6 +9,7 @@
 #include "zan/preset/treeitem.h"
 
 #include "../sync/queueddevice.h"
+#include "channeladdresses.h"
 
 #include "support/testrepository.h"
 
@@ -18,15 +19,6 @@ using Qel::Cus::getDevicePresetHelper;
 using Zan::TIAddr;
 
 namespace {
-
-TIAddr input(int n)
-{
-    return TIAddr{"device", "input", n};
-}
-TIAddr output(int n)
-{
-    return TIAddr{"device", "output", n};
-}
 
 class PresetHelperTest : public ::testing::Test
 {
