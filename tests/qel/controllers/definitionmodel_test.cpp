@@ -3,6 +3,7 @@
 #include "qel/controllers/connectionmodel.h"
 #include "qel/controllers/devicescontainedindescmodel.h"
 #include "qel/controllers/manager.h"
+#include "qel/controllers/namevalidatorctl.h"
 #include "qel/stylehooks.h"
 #include "qel/sync/devicemanager.h"
 #include "zan/cuscondef/cuscondefinition.h"
@@ -176,6 +177,45 @@ TEST_F(DefinitionModelTest, TheControlCountStopsWhereValueCommandsCanAddressIt)
         ASSERT_EQ(model.addControl(control("g", CusConCtlType::Gain)), n);
     EXPECT_EQ(model.addControl(control("g", CusConCtlType::Gain)), -1);
     EXPECT_EQ(model.rowCount(), 255);
+}
+
+TEST_F(DefinitionModelTest, ControlNameValidator)
+{
+    model.addControl(control("Main", CusConCtlType::Gain));
+    model.addControl(control("Kill", CusConCtlType::Mute));
+    NameValidatorCtl validator(&model);
+    QSignalSpy changed(&validator, &QValidator::changed);
+    const auto state = [&](QString input) {
+        int pos = 0;
+        return validator.validate(input, pos);
+    };
+    // Without a type only the general rule holds.
+    EXPECT_EQ(state(QStringLiteral("Main")), QValidator::Acceptable);
+    validator.setType(CusConCtlType::Gain);
+    EXPECT_EQ(changed.count(), 1);
+    const struct {
+        QString name;
+        QValidator::State state;
+    } cases[] = {
+        {QString(), QValidator::Intermediate},
+        {QStringLiteral("Main"), QValidator::Intermediate},
+        {QStringLiteral("main"), QValidator::Acceptable},
+        {QStringLiteral("Kill"), QValidator::Acceptable},
+        {QString(23, QLatin1Char('x')), QValidator::Acceptable},
+        {QString(24, QLatin1Char('x')), QValidator::Invalid},
+        {QStringLiteral("Stage \u20ac"), QValidator::Invalid},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(state(c.name), c.state) << c.name.toStdString();
+
+    // A renamed control frees its old name.
+    model.setData(model.index(0, 0), QStringLiteral("Front"), Qt::EditRole);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(state(QStringLiteral("Main")), QValidator::Acceptable);
+
+    QString pasted = QStringLiteral("  A   very\tlong   name   that goes on \u20ac ");
+    validator.fixup(pasted);
+    EXPECT_EQ(pasted, QStringLiteral("A very long name that g"));
 }
 
 } // namespace
