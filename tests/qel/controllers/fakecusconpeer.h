@@ -19,9 +19,9 @@
 // A device that keeps custom controllers the way a device does and answers their messages on the next turn
 // of the event loop: list, definition share, values, value commands, erase. Busy answers and silence can be
 // scripted per message type.
+// No signals or slots of its own, so it needs no moc run (benchmarks include it as well).
 class FakeCusConPeer : public Zan::DeviceCommunicator
 {
-    Q_OBJECT
 public:
     struct Stored
     {
@@ -30,7 +30,9 @@ public:
         QByteArray values; // with header, as the device sends them
     };
 
-    explicit FakeCusConPeer(quint32 uid) : m_uid(uid), m_converter(&testRepository()) {}
+    explicit FakeCusConPeer(quint32 uid) : FakeCusConPeer(uid, &testRepository()) {}
+    // Values coded with the given repository (benchmarks have no test repository).
+    FakeCusConPeer(quint32 uid, const Zan::DeviceConfigRepo *repository) : m_uid(uid), m_converter(repository) {}
 
     QMap<QByteArray, Stored> controllers;
     // Per message type: how many of the next commands are answered BUSY, or left unanswered.
@@ -56,7 +58,6 @@ public:
         return m_converter.buildCusConValuesFromBinaryPlusHeader(controllers.value(id).values).value_or(Zan::CusConValues{});
     }
 
-public slots:
     void queueCmd(Zan::DeviceCommand cmd) override
     {
         received << cmd;
