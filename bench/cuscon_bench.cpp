@@ -17,7 +17,7 @@
 #include "qel/sync/devicemanager.h"
 #include "zan/protocol/devicecommunicator.h"
 
-#include "qel/controllers/fakecusconpeer.h"
+#include "support/fakecusconpeer.h"
 #include "support/testdevice.h"
 
 #include <benchmark/benchmark.h>

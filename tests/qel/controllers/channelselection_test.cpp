@@ -4,13 +4,13 @@
 #include "qel/controllers/connectionmodel.h"
 #include "qel/controllers/cusconhelpers.h"
 #include "qel/controllers/deviceselectionmodel.h"
-#include "qel/preset/globalpresets.h"
+#include "support/globalpresets.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanageramp2.h"
 #include "zan/preset/dpreset.h"
 
 #include "channeladdresses.h"
-#include "fakecusconpeer.h"
+#include "support/fakecusconpeer.h"
 
 #include "support/projecttestsupport.h"
 

@@ -4,7 +4,7 @@
 #include "qel/controllers/deviceselectionmodel.h"
 #include "qel/controllers/devicesyncer.h"
 #include "qel/controllers/manager.h"
-#include "qel/preset/globalpresets.h"
+#include "support/globalpresets.h"
 #include "qel/stylehooks.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanageramp2.h"
@@ -12,7 +12,7 @@
 #include "zan/preset/treeitem.h"
 
 #include "channeladdresses.h"
-#include "fakecusconpeer.h"
+#include "support/fakecusconpeer.h"
 
 #include "support/projecttestsupport.h"
 #include "support/waitfor.h"

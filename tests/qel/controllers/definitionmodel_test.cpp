@@ -9,7 +9,7 @@
 #include "zan/cuscondef/cuscondefinition.h"
 
 #include "channeladdresses.h"
-#include "fakecusconpeer.h"
+#include "support/fakecusconpeer.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

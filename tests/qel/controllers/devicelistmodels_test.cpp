@@ -8,7 +8,7 @@
 #include "qel/sync/devicemanager.h"
 #include "zan/cuscondef/tcusconinfowithname.h"
 
-#include "fakecusconpeer.h"
+#include "support/fakecusconpeer.h"
 
 #include "support/waitfor.h"
 

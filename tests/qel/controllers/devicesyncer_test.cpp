@@ -4,7 +4,7 @@
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/cuscondef/tcusconinfowithname.h"
 
-#include "fakecusconpeer.h"
+#include "support/fakecusconpeer.h"
 
 #include "support/logcapture.h"
 #include "support/waitfor.h"

@@ -1,13 +1,13 @@
 #include "qel/controllers/devicesyncer.h"
 
-#include "qel/preset/globalpresets.h"
+#include "support/globalpresets.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanageramp2.h"
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/cuscondef/tcusconinfowithname.h"
 #include "zan/preset/dpreset.h"
 
-#include "fakecusconpeer.h"
+#include "support/fakecusconpeer.h"
 
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"

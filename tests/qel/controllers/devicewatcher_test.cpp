@@ -7,7 +7,7 @@
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/response/serialfilter.h"
 
-#include "fakecusconpeer.h"
+#include "support/fakecusconpeer.h"
 
 #include "support/logcapture.h"
 #include "support/waitfor.h"

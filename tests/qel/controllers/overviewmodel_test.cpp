@@ -6,7 +6,7 @@
 #include "qel/sync/devicemanager.h"
 #include "zan/cuscondef/cuscondefinition.h"
 
-#include "fakecusconpeer.h"
+#include "support/fakecusconpeer.h"
 
 #include "support/logcapture.h"
 #include "support/waitfor.h"

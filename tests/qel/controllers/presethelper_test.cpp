@@ -1,6 +1,6 @@
 #include "qel/controllers/presethelper.h"
 
-#include "qel/preset/globalpresets.h"
+#include "support/globalpresets.h"
 #include "qel/sync/syncmanageramp.h"
 #include "qel/sync/syncmanageramp2.h"
 #include "qel/sync/syncmanagerspeaker.h"
@@ -8,8 +8,9 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 
-#include "../sync/queueddevice.h"
 #include "channeladdresses.h"
+
+#include "support/fakecusconpeer.h"
 
 #include "support/testrepository.h"
 
@@ -25,13 +26,12 @@ class PresetHelperTest : public ::testing::Test
 protected:
     PresetHelperTest() { TestRepository::initResources(); }
 
-    FakeCommunicator communicator;
     QObject context;
 };
 
 TEST_F(PresetHelperTest, OnlyTheTwoAmplifierFamiliesHaveHelpers)
 {
-    QueuedDevice speakerDevice{&communicator, 134};
+    FakeCusConDevice speakerDevice{3, 134};
     auto speakerPreset = emptyPreset(251);
     Qel::SyncManagerSpeaker speaker(speakerPreset.get(), &speakerDevice);
     EXPECT_EQ(getDevicePresetHelper(nullptr), nullptr);
@@ -40,7 +40,7 @@ TEST_F(PresetHelperTest, OnlyTheTwoAmplifierFamiliesHaveHelpers)
 
 TEST_F(PresetHelperTest, JovChannelsAndBasePresetChanges)
 {
-    QueuedDevice device{&communicator, 150};
+    FakeCusConDevice device{5, 150};
     auto preset = emptyPreset(6501);
     preset->deviceItem()->resizeChildArray(QStringLiteral("output"), 3);
     preset->itemForAddress(output(1).child("active"))->setData(true);
@@ -82,7 +82,7 @@ TEST_F(PresetHelperTest, JovChannelsAndBasePresetChanges)
 
 TEST_F(PresetHelperTest, Amp2LogicalChannels)
 {
-    QueuedDevice device{&communicator, 176};
+    FakeCusConDevice device{7, 176};
     // Channel 0 on outputs 0 and 1, channel 1 on output 2; channels 2 and 3 feed nothing.
     auto preset = GlobalPresets::make({0, 0, 1}, {0, 1, 0});
     preset->itemForAddress(input(0))->resizeChildArray(QStringLiteral("eq"), 2);

@@ -1,6 +1,6 @@
 #include "qel/preset/designcomparison.h"
 
-#include "qel/preset/globalpresets.h"
+#include "support/globalpresets.h"
 #include "support/testrepository.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
