@@ -24,4 +24,13 @@ struct CusConValues
     QVector<CusConValue> ctlValues;
 };
 
+// Equal type, bypass and payload, compared by what the type holds. QVariant's own comparison of a
+// gain pair falls back to comparing raw bytes (padding included) unless a comparator happens to be
+// registered in the process, so it cannot decide whether two devices agree.
+bool operator==(const CusConValue &a, const CusConValue &b);
+inline bool operator!=(const CusConValue &a, const CusConValue &b)
+{
+    return !(a == b);
+}
+
 } // namespace Zan

@@ -1,6 +1,6 @@
 #include "qel/preset/channelconsistency.h"
 
-#include "qel/preset/globalpresets.h"
+#include "support/globalpresets.h"
 #include "qel/preset/logicalchannels.h"
 #include "zan/device/xoverpresetinfolist.h"
 #include "zan/preset/dpreset.h"

@@ -1,9 +1,9 @@
 #include "qel/preset/designcomparison.h"
 
 #include "qel/preset/developerpresets.h"
-#include "qel/preset/globalpresets.h"
 #include "qel/preset/pup.h"
 #include "qel/preset/userpresetcontext.h"
+#include "support/globalpresets.h"
 #include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "zan/preset/dpreset.h"

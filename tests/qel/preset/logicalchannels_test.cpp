@@ -1,6 +1,6 @@
 #include "qel/preset/logicalchannels.h"
 
-#include "qel/preset/globalpresets.h"
+#include "support/globalpresets.h"
 #include "support/testrepository.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"

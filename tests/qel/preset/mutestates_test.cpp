@@ -1,6 +1,6 @@
 #include "qel/preset/mutestates.h"
 
-#include "qel/preset/globalpresets.h"
+#include "support/globalpresets.h"
 #include "zan/protocol/monitoringdata.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"

@@ -1,7 +1,7 @@
 #include "qel/preset/xoverpresetids.h"
 
 #include "qel/preset/developerpresets.h"
-#include "qel/preset/globalpresets.h"
+#include "support/globalpresets.h"
 #include "support/testrepository.h"
 #include "zan/common/lebytes.h"
 #include "zan/device/xoverpresetinfolist.h"

@@ -1,4 +1,4 @@
-#include "qel/preset/globalpresets.h"
+#include "support/globalpresets.h"
 
 #include "qel/preset/xoverpresetids.h"
 #include "support/testrepository.h"

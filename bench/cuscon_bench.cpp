@@ -1,0 +1,212 @@
+// Value batching of an installed controller: 8 in-process devices (answering on the next turn of the event
+// loop), 16 gain controls on all of them, 10 edits of every control inside one 140 ms batch window.
+// Counters: requests_per_position_device, value commands sent per (edited position x online device);
+// target 1.0 exactly; settle_ms, from the last edit until the total value state is in sync again.
+//
+// The connection model of the controller creator, painted whole: a table of 32 connections on Amp2 channels
+// (an EQ control, so that every cell of the free-EQ column does the full arithmetic) in which a view asks
+// every role it paints of every cell. Each cell builds its preset helper and the connection list anew (no
+// caching, by design). Counter: frame_share, the time of one full repaint over one 60 Hz frame; target at
+// most 0.25.
+#include "qel/controllers/connectionmodel.h"
+#include "qel/controllers/devicesyncer.h"
+#include "zan/cuscondef/tcusconinfowithname.h"
+#include "qel/controllers/deviceselectionmodel.h"
+#include "qel/controllers/manager.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/sync/devicemanager.h"
+#include "zan/protocol/devicecommunicator.h"
+
+#include "support/fakecusconpeer.h"
+#include "support/testdevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr double FrameSeconds = 1.0 / 60.0;
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "cuscon_bench";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = [] {
+        qInstallMessageHandler(quiet);
+        return new QCoreApplication(argc, argv);
+    }();
+    Q_UNUSED(app)
+}
+
+Qel::DCRUniversal *repo()
+{
+    static Qel::DCRUniversal *r = [] {
+        ensureApplication();
+        return new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+    }();
+    return r;
+}
+
+// A link that takes every command and never answers: the sync managers stay waiting, as a device that is
+// being read does.
+class SilentLink : public Zan::DeviceCommunicator
+{
+public:
+    void queueCmd(Zan::DeviceCommand) override {}
+    void cancelCmd(Zan::DeviceCommand) override {}
+};
+
+// The roles a table view asks of each cell when it paints it.
+constexpr int PaintedRoles[] = {Qt::DisplayRole,         Qt::DecorationRole,    Qt::ToolTipRole,
+                                Qt::ForegroundRole,      Qt::BackgroundRole,    Qt::FontRole,
+                                Qt::TextAlignmentRole,   Qt::CheckStateRole,    Qt::SizeHintRole,
+                                Qel::Cus::ConnectionModel::BusyRole, Qel::Cus::ConnectionModel::CellKindRole};
+
+void BM_ConnectionModelRepaint(benchmark::State &state)
+{
+    ensureApplication();
+    constexpr int NDevices = 8;
+    constexpr int NRows = 32;
+    SilentLink link;
+    std::vector<std::unique_ptr<TestDevice>> amps;
+    Qel::DeviceManager devices(repo(), QHostAddress(QStringLiteral("127.0.0.1")));
+    for (int n = 0; n < NDevices; ++n) {
+        auto device = std::make_unique<TestDevice>(&link);
+        device->uid = quint32(100 + n);
+        Zan::tDeviceData record{};
+        record.typeId = 176;
+        device->data = Zan::DeviceData(record);
+        device->status = QBitArray(1, true);
+        devices.injectDevice(device.get());
+        amps.push_back(std::move(device));
+    }
+    Qel::Cus::DeviceSelectionModel selection(&devices);
+    Qel::Cus::Manager manager(&devices, nullptr);
+    Zan::CusConCtlDefinition eq;
+    eq.type = Zan::CusConCtlType::EqParametric;
+    eq.defaultValueEq = Zan::CusConEqValue::buildZeroEq(4);
+    for (int row = 0; row < NRows; ++row)
+        eq.connections.push_back({quint32(100 + row % NDevices), Zan::TIAddr{"device", "input", row / NDevices}});
+    Qel::Cus::ConnectionModel model(eq, &selection, &manager, {});
+
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                for (int role : PaintedRoles)
+                    benchmark::DoNotOptimize(model.index(row, column).data(role));
+    }
+    const double seconds = double(timer.nsecsElapsed()) * 1e-9;
+    state.counters["frame_share"] =
+        benchmark::Counter(seconds / FrameSeconds, benchmark::Counter::kAvgIterations);
+    amps.clear();
+}
+BENCHMARK(BM_ConnectionModelRepaint)->Unit(benchmark::kMillisecond);
+
+// A device of the Amp2 family answered by its own in-process peer.
+class BatchDevice : public TestDevice
+{
+public:
+    explicit BatchDevice(quint32 uniqueId)
+        : TestDevice(&m_peer)
+        , m_peer(uniqueId, repo())
+        , m_converter(repo())
+    {
+        uid = uniqueId;
+        Zan::tDeviceData record{};
+        record.typeId = 176;
+        data = Zan::DeviceData(record);
+        status = QBitArray(1, true);
+        setBinaryConverter(&m_converter);
+    }
+    FakeCusConPeer &peer() { return m_peer; }
+
+private:
+    FakeCusConPeer m_peer;
+    Zan::BinaryConverter m_converter;
+};
+
+bool runUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void BM_ValueBatching(benchmark::State &state)
+{
+    ensureApplication();
+    constexpr int NDevices = 8;
+    constexpr int NControls = 16;
+    constexpr int NEditsPerControl = 10;
+    std::vector<std::unique_ptr<BatchDevice>> devices;
+    Zan::CusConDefinition def(QStringLiteral("Batch"), Qt::red);
+    for (int c = 0; c < NControls; ++c) {
+        Zan::CusConCtlDefinition gain;
+        gain.name = "g" + QByteArray::number(c);
+        gain.type = Zan::CusConCtlType::Gain;
+        for (int d = 0; d < NDevices; ++d)
+            gain.connections.push_back({quint32(100 + d), Zan::TIAddr{"device", "input", c % 4}});
+        def.addControl(gain);
+    }
+    for (int d = 0; d < NDevices; ++d) {
+        auto device = std::make_unique<BatchDevice>(quint32(100 + d));
+        FakeCusConPeer::Stored stored;
+        stored.info = def.infoStruct();
+        stored.share = def.dataForDevice(device->uid, *device->binaryConverter());
+        stored.values = device->binaryConverter()->convertCusConValuesToBinaryPlusHeader(def.buildZeroValues());
+        device->peer().controllers.insert(def.id(), stored);
+        devices.push_back(std::move(device));
+    }
+    Qel::Cus::DeviceSyncer syncer(Zan::tCusConInfoWithName(def.infoStruct(), def.displayNameLatin1()), nullptr,
+                                  nullptr);
+    for (const auto &device : devices)
+        syncer.addDevice(device.get());
+    syncer.registerInterest();
+    if (!runUntil([&] { return syncer.valueState() == Qel::Cus::ValueState::InSync && !syncer.isBusy(); })) {
+        state.SkipWithError("controller never in sync");
+        return;
+    }
+    const auto valueCmds = [&] {
+        int n = 0;
+        for (const auto &device : devices)
+            n += device->peer().count(Zan::BasicHeader::MsgCusConValue);
+        return n;
+    };
+
+    double settleMs = 0.0;
+    double ratio = 0.0;
+    int round = 0;
+    for (auto _ : state) {
+        const int before = valueCmds();
+        ++round;
+        for (int e = 0; e < NEditsPerControl; ++e)
+            for (int c = 0; c < NControls; ++c)
+                syncer.setValue(c, QVariant::fromValue(qMakePair(false, -0.5 * (round % 40) - 0.1 * e)));
+        QElapsedTimer settle;
+        settle.start();
+        if (!runUntil([&] { return syncer.valueState() == Qel::Cus::ValueState::InSync && !syncer.isBusy(); })) {
+            state.SkipWithError("edits never settled");
+            return;
+        }
+        settleMs += double(settle.nsecsElapsed()) * 1e-6;
+        ratio += double(valueCmds() - before) / double(NControls * NDevices);
+    }
+    state.counters["requests_per_position_device"] = benchmark::Counter(ratio, benchmark::Counter::kAvgIterations);
+    state.counters["settle_ms"] = benchmark::Counter(settleMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ValueBatching)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

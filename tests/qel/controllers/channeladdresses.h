@@ -1,0 +1,14 @@
+#pragma once
+
+#include "zan/preset/tiaddr.h"
+
+// Channel addresses the controller tests connect controls to.
+inline Zan::TIAddr input(int n)
+{
+    return Zan::TIAddr{"device", "input", n};
+}
+
+inline Zan::TIAddr output(int n)
+{
+    return Zan::TIAddr{"device", "output", n};
+}
