@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 using namespace ZanGui;
 
@@ -139,10 +140,18 @@ void BM_EqGuiLiveMouseMove(benchmark::State &state)
     QMouseEvent release(QEvent::MouseButtonRelease, marker->mapFrom(gui.canvas(), start), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(marker, &release);
-    if (paintsPerStep < 1.0)
-        state.SkipWithError("the drag steps did not paint: the measure would leave the paint out");
-    else if (seconds / std::max<int64_t>(1, state.iterations()) > DragStepFrameShareTarget * bench::FrameSeconds)
-        state.SkipWithError("a drag step takes more than a quarter of a frame");
+    // The run fails, with its numbers, when the measure misses the paint or the step misses its target.
+    const double frameShare = seconds / std::max<int64_t>(1, state.iterations()) / bench::FrameSeconds;
+    static std::string failure;
+    if (paintsPerStep < 1.0 || frameShare > DragStepFrameShareTarget) {
+        failure = QStringLiteral("scale %1: %2 paints per step, %3 of a frame (target: at least 1 paint, at most %4)")
+                      .arg(factor)
+                      .arg(paintsPerStep)
+                      .arg(frameShare, 0, 'f', 3)
+                      .arg(DragStepFrameShareTarget)
+                      .toStdString();
+        state.SkipWithError(failure.c_str());
+    }
 }
 
 void BM_Paint81Meters(benchmark::State &state)

@@ -63,7 +63,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QStringListModel>
 #include <QStyleFactory>
 #include <QTableView>
 #include <QTextStream>
@@ -564,7 +563,14 @@ void delegatePictures()
     QAction apply(QStringLiteral("Apply"));
     QAction rename(QStringLiteral("Rename"));
     QAction remove(QStringLiteral("Remove"));
-    QStringListModel shapes({QStringLiteral("Bell"), QStringLiteral("Shelf"), QStringLiteral("Pass")});
+    // A list model whose items carry their value in the user role, as the delegate looks them up.
+    QStandardItemModel shapes;
+    for (const QString &shape : {QStringLiteral("Bell"), QStringLiteral("Shelf"), QStringLiteral("Pass")}) {
+        auto *item = new QStandardItem(shape);
+        item->setData(shapes.rowCount(), Qt::UserRole);
+        shapes.appendRow(item);
+    }
+    const QIcon stop = GlobalStyleParams::instance()->icon(QStringLiteral("stop32"), Zan::IconColourScheme::Table);
     for (int row = 0; row < 2; ++row) {
         kinds.setData(kinds.index(row, 0), QStringLiteral("valuelist"), ZanGui::EditorTypeRole);
         kinds.setData(kinds.index(row, 0), QStringList{QStringLiteral("Bessel"), QStringLiteral("Butterworth")},
@@ -588,6 +594,7 @@ void delegatePictures()
         kinds.setData(kinds.index(row, 4), QStringLiteral("button"), ZanGui::EditorTypeRole);
         kinds.setData(kinds.index(row, 4), QStringLiteral("Apply"));
         kinds.setData(kinds.index(row, 4), QVariant::fromValue(&apply), ZanGui::ButtonActionRole);
+        kinds.setData(kinds.index(row, 4), stop, Qt::DecorationRole);
     }
     QTableView fancy;
     fancy.setModel(&kinds);

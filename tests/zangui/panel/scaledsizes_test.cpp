@@ -4,7 +4,10 @@
 #include "zangui/panel/jcoutputmeterwidget.h"
 #include "zangui/panel/scalelevelmeter.h"
 #include "zangui/panel/voltageeditor.h"
+#include "zangui/plot/curveplot.h"
+#include "zangui/plot/hideablelegend.h"
 #include "zangui/scaling/scaler.h"
+#include "zangui/widgets/clickableicon.h"
 
 #include "support/scaledlook.h"
 
@@ -96,6 +99,9 @@ TEST(ScaledSizesTest, SwatchesLampsAndBarsGrowWithTheScale)
         EXPECT_EQ(meter.minimumWidth(), scaler.px(12)) << factor;
         meter.setOrientation(Qt::Horizontal);
         EXPECT_EQ(meter.minimumHeight(), scaler.px(12)) << factor;
+        CurvePlot plot(nullptr, QString(), QString());
+        const HideableLegend legend(&plot, true);
+        EXPECT_EQ(legend.showIcon()->sizeHint(), scaler.size(QSize(16, 16))) << factor;
     }
 }
 
