@@ -1,7 +1,8 @@
-// Widget costs against the budget of one 60 Hz frame (16.7 ms): a mouse move on the graphical EQ with
+// Widget costs against the budget of one 60 Hz frame (16.7 ms): a mouse drag on the graphical EQ with
 // live model updates (20 bands in the preset, a 20-band extra filter, 1000 frequencies, two preset
-// writes, markers, both curves and the replot), and one repaint of 81 level meters. The counter
-// frame_share is the measured time per operation divided by the frame budget.
+// writes, markers, both curves, the replot and the paint it asks for), at scale 1 and 2, and one
+// repaint of 81 level meters. The counter frame_share is the measured time per operation divided by
+// the frame budget; paints_per_step counts the canvas paints of each drag step.
 #include "guibench.h"
 
 #include "zan/filters/biquadfilter.h"
@@ -14,6 +15,8 @@
 #include "zangui/models/eqtablemodel.h"
 #include "zangui/style/zanpalette.h"
 
+#include "support/scaledlook.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -24,8 +27,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 using namespace ZanGui;
 
@@ -57,9 +62,33 @@ protected:
     }
 };
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A drag step may take this share of a frame, paint included, so that the rest of the window keeps up.
+constexpr double DragStepFrameShareTarget = 0.25;
+
+// Argument: the scale factor (1 or 2).
 void BM_EqGuiLiveMouseMove(benchmark::State &state)
 {
     ensureApplication();
+    const double factor = state.range(0);
+    const ScaledLook look(factor);
+    const Scaler scaler;
+    ZanPalette::instance().setEqMarkerSize(scaler.px(24));
+    ZanPalette::instance().setEqMarkerSizeHover(scaler.px(24));
     const std::unique_ptr<Zan::PresetDescription> description = bench::dspDescription();
     Zan::DPreset preset(description.get());
     EqTableModel model;
@@ -70,12 +99,14 @@ void BM_EqGuiLiveMouseMove(benchmark::State &state)
         model.setData(model.index(row, EqTableModel::GainColumn), i % 3 - 1.0);
     }
     ExtraFilterEqGui gui;
-    gui.resize(800, 400);
+    gui.resize(scaler.size(QSize(800, 400)));
     gui.show();
     gui.setEqModel(&model);
     gui.setGainScale(-20, 20);
     gui.liveModelUpdate = true;
     QApplication::processEvents();
+    PaintCounter counter;
+    gui.canvas()->installEventFilter(&counter);
 
     ZanGui::EqMarker *marker = gui.markers()[10];
     QEvent enter(QEvent::Enter);
@@ -84,22 +115,43 @@ void BM_EqGuiLiveMouseMove(benchmark::State &state)
     QMouseEvent press(QEvent::MouseButtonPress, marker->mapFrom(gui.canvas(), start), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(marker, &press);
+    QApplication::processEvents();
+    counter.paints = 0;
 
     int step = 0;
+    const int offsetPx = scaler.px(6);
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state) {
         // Up and down by a few pixels, so that every move changes frequency and gain.
-        const int offset = (step++ % 2) ? 6 : -6;
+        const int offset = (step++ % 2) ? offsetPx : -offsetPx;
         const QPoint to = start + QPoint(offset, offset);
         QMouseEvent move(QEvent::MouseMove, marker->mapFrom(gui.canvas(), to), Qt::LeftButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(marker, &move);
+        // The replot only asks for a paint; the step is over once the window has painted it.
+        QApplication::processEvents();
     }
-    bench::reportFrameShare(state, timer.nsecsElapsed() * 1e-9, "frame_share");
+    const double seconds = timer.nsecsElapsed() * 1e-9;
+    bench::reportFrameShare(state, seconds, "frame_share");
+    const double paintsPerStep = double(counter.paints) / std::max<int64_t>(1, state.iterations());
+    state.counters["paints_per_step"] = paintsPerStep;
+    state.counters["scale"] = factor;
     QMouseEvent release(QEvent::MouseButtonRelease, marker->mapFrom(gui.canvas(), start), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(marker, &release);
+    // The run fails, with its numbers, when the measure misses the paint or the step misses its target.
+    const double frameShare = seconds / std::max<int64_t>(1, state.iterations()) / bench::FrameSeconds;
+    static std::string failure;
+    if (paintsPerStep < 1.0 || frameShare > DragStepFrameShareTarget) {
+        failure = QStringLiteral("scale %1: %2 paints per step, %3 of a frame (target: at least 1 paint, at most %4)")
+                      .arg(factor)
+                      .arg(paintsPerStep)
+                      .arg(frameShare, 0, 'f', 3)
+                      .arg(DragStepFrameShareTarget)
+                      .toStdString();
+        state.SkipWithError(failure.c_str());
+    }
 }
 
 void BM_Paint81Meters(benchmark::State &state)
@@ -132,5 +184,5 @@ void BM_Paint81Meters(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_EqGuiLiveMouseMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EqGuiLiveMouseMove)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint81Meters)->Unit(benchmark::kMillisecond);

@@ -1,17 +1,22 @@
 // zangui_gallery <folder>: renders the widget kit's widgets in typical states and saves one PNG per
 // picture into the folder. Run it under Xvfb (scripts/screenshots.sh) for real fonts; it also runs on
-// the offscreen platform.
+// the offscreen platform. The look is built as the program's start-up builds it: the kit's style
+// sheet, a dark palette with its disabled colours, the scale factor from the screen (QT_FONT_DPI=192
+// gives scale 2) and a font of 10 design pixels. Every size below is in design pixels.
 
 #include "zan/common/dspenums.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/protocol/monitoringdata.h"
+#include "zangui/delegates/eqtabledelegate.h"
 #include "zangui/delegates/fancytabledelegate.h"
 #include "zangui/delegates/htmldelegate.h"
 #include "zangui/delegates/progressbardelegate.h"
 #include "zangui/delegates/radiobuttondelegate.h"
 #include "zangui/delegates/readonlydelegate.h"
+#include "zangui/delegates/rowwisehoverdelegatedecorator.h"
+#include "zangui/delegates/rowwisehovertableview.h"
 #include "zangui/delegates/itemroles.h"
 #include "zangui/delegates/styledeqtabledelegate.h"
 #include "zangui/editors/colourbutton.h"
@@ -32,23 +37,31 @@
 #include "zangui/panel/jcoutputmeterwidget.h"
 #include "zangui/panel/scalelevelmeter.h"
 #include "zangui/panel/voltageeditor.h"
+#include "zangui/plot/axisadjuster.h"
 #include "zangui/plot/curveplot.h"
+#include "zangui/plot/frequencyscale.h"
 #include "zangui/plot/gappedqwtplotcurve.h"
 #include "zangui/plot/hideablelegend.h"
 #include "zangui/plot/pieplot.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/style/zanpalette.h"
 #include "zangui/widgets/fancyslider.h"
+#include "zangui/widgets/glassoverlay.h"
+#include "zangui/widgets/progressanimation.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTableView>
@@ -56,8 +69,10 @@
 #include <QVBoxLayout>
 
 #include <qwt_plot_canvas.h>
+#include <qwt_scale_engine.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -67,22 +82,35 @@ namespace {
 
 QDir outputFolder;
 
-// A round badge with the band number, as the start-up style configuration draws them.
+// Design pixels to screen pixels with the factor the start-up has set.
+int px(int n)
+{
+    return Scaler().px(n);
+}
+
+QSize px(int width, int height)
+{
+    return Scaler().size(QSize(width, height));
+}
+
+// A round badge with the band number, as the start-up style configuration draws them: 24 design
+// pixels, the number in a font of 12.
 QIcon badge(int number, bool checkedLook)
 {
     QIcon icon;
+    const int size = px(24);
     for (bool on : {false, true}) {
-        QPixmap pixmap(28, 28);
+        QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor colour = QColor::fromHsv((number * 37) % 360, 170, 230);
         painter.setBrush(on || !checkedLook ? colour : colour.darker(250));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(1, 1, 26, 26);
+        painter.setPen(QPen(QColor(151, 149, 255), Scaler().pxF(1)));
+        painter.drawEllipse(QRectF(pixmap.rect()).adjusted(1, 1, -1, -1));
         painter.setPen(Qt::black);
         QFont font = painter.font();
-        font.setPixelSize(14);
+        font.setPixelSize(px(12));
         font.setBold(true);
         painter.setFont(font);
         painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::number(number + 1));
@@ -124,9 +152,10 @@ public:
     QIcon eqTableIcon(int kind, bool flag) override { return badge(kind, flag); }
 };
 
-void save(QWidget *widget, const QString &name, const QSize &size)
+// Saves the widget at a size given in design pixels.
+void save(QWidget *widget, const QString &name, const QSize &designSize)
 {
-    widget->resize(size);
+    widget->resize(Scaler().size(designSize));
     widget->show();
     QApplication::processEvents();
     if (auto *plot = qobject_cast<QwtPlot *>(widget))
@@ -181,15 +210,23 @@ void eqPictures(const Zan::PresetDescription *description)
         QVector<Band> bands;
         int highlight;
         bool phase;
+        bool enabled;
     } pictures[] = {
-        {"eq-bell", {{Zan::EqBell, 1000, 6, 1.4}}, -1, false},
-        {"eq-shelves", {{Zan::EqLowShelf12, 120, 5, 0.7}, {Zan::EqHighShelf6, 6000, -4, 0.7}}, -1, false},
-        {"eq-passes", {{Zan::EqHighPass12, 60, 0, 0.7}, {Zan::EqLowPass12, 12000, 0, 0.7}}, -1, false},
+        {"eq-bell", {{Zan::EqBell, 1000, 6, 1.4}}, -1, false, true},
+        {"eq-shelves", {{Zan::EqLowShelf12, 120, 5, 0.7}, {Zan::EqHighShelf6, 6000, -4, 0.7}}, -1, false, true},
+        {"eq-passes", {{Zan::EqHighPass12, 60, 0, 0.7}, {Zan::EqLowPass12, 12000, 0, 0.7}}, -1, false, true},
         {"eq-highlighted",
          {{Zan::EqBell, 250, -5, 2}, {Zan::EqBell, 2500, 4, 1.2}, {Zan::EqHighShelf12, 9000, -3, 0.7}},
          1,
-         false},
-        {"eq-phase", {{Zan::EqHighPass12, 80, 0, 0.7}, {Zan::EqBell, 3000, 6, 2}}, -1, true},
+         false,
+         true},
+        {"eq-phase", {{Zan::EqHighPass12, 80, 0, 0.7}, {Zan::EqBell, 3000, 6, 2}}, -1, true, true},
+        {"eq-inactive-band",
+         {{Zan::EqBell, 250, -5, 2}, {Zan::EqBell, 2500, 6, 1.2, false}, {Zan::EqLowPass12, 14000, 0, 0.7}},
+         -1,
+         false,
+         true},
+        {"eq-disabled", {{Zan::EqBell, 400, -6, 1.4}, {Zan::EqHighShelf12, 8000, 3, 0.7}}, -1, false, false},
     };
     for (const auto &picture : pictures) {
         Zan::DPreset preset(description);
@@ -200,42 +237,81 @@ void eqPictures(const Zan::PresetDescription *description)
         gui.setEqModel(&model);
         gui.setGainScale(-20, 20);
         gui.setPhaseVisible(picture.phase);
-        gui.resize(640, 360);
+        gui.resize(px(640, 360));
         gui.show();
         gui.setGainScale(-20, 20); // markers placed on the shown canvas
         if (picture.highlight >= 0)
             gui.setHighlightEq(picture.highlight);
+        gui.setEnabled(picture.enabled);
         save(&gui, QString::fromLatin1(picture.name), QSize(640, 360));
     }
+}
+
+// A plot over the audio band on the logarithmic frequency axis the program draws every frequency on.
+void setFrequencyAxis(QwtPlot *plot)
+{
+    plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+    plot->setAxisScaleDiv(QwtPlot::xBottom, makeFrequencyScaleDiv());
+    plot->setAxisScaleDraw(QwtPlot::xBottom, new FrequencyScaleDraw);
+}
+
+// Legend texts white on a dark, translucent field, as the plots set them.
+void styleLegend(HideableLegend *legend)
+{
+    legend->setTextPen(QPen(Qt::white));
+    legend->setBackgroundBrush(QColor(3, 21, 27, 178));
 }
 
 void curvePlotPictures()
 {
     for (bool legendShown : {true, false}) {
         CurvePlot plot(nullptr, QStringLiteral("frequency [Hz]"), QStringLiteral("level [dB]"));
-        plot.setAxisScale(QwtPlot::xBottom, 0, 100);
-        plot.setAxisScale(QwtPlot::yLeft, -1.5, 1.5);
+        setFrequencyAxis(&plot);
+        plot.setAxisScale(QwtPlot::yLeft, -15, 15);
+        const QVector<double> &hz = CurvePlot::DefaultFrequencyVector;
         auto *gapped = new GappedQwtPlotCurve(QStringLiteral("measured (gaps)"));
-        gapped->setPen(QPen(QColor(255, 170, 0), 2));
+        gapped->setPen(QPen(QColor(255, 170, 0), Scaler().pxF(2)));
         gapped->setLegendAttribute(QwtPlotCurve::LegendShowLine);
         QVector<QPointF> samples;
-        for (int i = 0; i <= 100; ++i) {
-            const bool gap = (i > 30 && i < 45) || (i > 70 && i < 75);
-            samples.append(QPointF(i, gap ? std::numeric_limits<double>::quiet_NaN() : std::sin(i / 8.0)));
+        for (int i = 0; i < hz.size(); ++i) {
+            const bool gap = (i > 300 && i < 420) || (i > 700 && i < 740);
+            const double db = 8 * std::sin(std::log10(hz[i]) * 4.0);
+            samples.append(QPointF(hz[i], gap ? std::numeric_limits<double>::quiet_NaN() : db));
         }
         gapped->setGappedSamples(samples);
         gapped->attach(&plot);
-        QwtPlotCurve *model = plot.createCurve(QPen(QColor(120, 200, 255), 1), QStringLiteral("model"));
+        QwtPlotCurve *model = plot.createCurve(QPen(QColor(120, 200, 255), Scaler().pxF(1)), QStringLiteral("model"));
         QVector<QPointF> line;
-        for (int i = 0; i <= 100; ++i)
-            line.append(QPointF(i, 0.8 * std::cos(i / 10.0)));
+        for (double f : hz)
+            line.append(QPointF(f, 6 * std::cos(std::log10(f) * 3.0)));
         model->setSamples(line);
         auto *legend = new HideableLegend(&plot, false);
+        styleLegend(legend);
         if (!legendShown)
             legend->hideLegend();
         save(&plot, legendShown ? QStringLiteral("curveplot-gapped-legend") : QStringLiteral("curveplot-legend-hidden"),
              QSize(560, 320));
     }
+}
+
+// A plot whose level axis the user is editing: the two limit boxes on the axis.
+void axisAdjusterPicture()
+{
+    CurvePlot plot(nullptr, QStringLiteral("frequency [Hz]"), QStringLiteral("level [dB]"));
+    setFrequencyAxis(&plot);
+    plot.setAxisScale(QwtPlot::yLeft, -30, 10);
+    QwtPlotCurve *curve = plot.createCurve(QPen(Qt::white, Scaler().pxF(1)), QStringLiteral("response"));
+    QVector<QPointF> line;
+    for (double f : CurvePlot::DefaultFrequencyVector)
+        line.append(QPointF(f, -10 * std::exp(-std::pow(std::log10(f / 1000.0) * 2.0, 2))));
+    curve->setSamples(line);
+    AxisAdjuster adjuster(QwtPlot::yLeft, -60, 20, 1, &plot);
+    adjuster.setInterval(QwtInterval(-30, 10));
+    plot.resize(px(560, 320));
+    plot.show();
+    QApplication::processEvents();
+    adjuster.setCmapLimitBoxesShown(true);
+    save(&plot, QStringLiteral("axis-adjuster"), QSize(560, 320));
 }
 
 void meterPictures()
@@ -255,6 +331,13 @@ void meterPictures()
     muted->setWidth(12);
     muted->setLevel(0.6);
     row->addWidget(muted);
+    auto *disabled = new LevelMeter;
+    ZanGui::setLevelMeterDefaultScheme(disabled, false);
+    disabled->setWidth(12);
+    disabled->setLevel(0.6);
+    disabled->setInlineText(QStringLiteral("off"));
+    disabled->setEnabled(false);
+    row->addWidget(disabled);
     auto *scaled = new ScaleLevelMeter;
     scaled->setRange(-60, 0, 7);
     ZanGui::setLevelMeterDefaultScheme(scaled, false);
@@ -284,9 +367,9 @@ void meterPictures()
     output->setData(0.3, block);
     row->addWidget(output);
     auto *line = new ConnectionLine;
-    line->setFixedSize(60, 30);
+    line->setFixedSize(px(60, 30));
     row->addWidget(line);
-    save(&panel, QStringLiteral("meters"), QSize(900, 280));
+    save(&panel, QStringLiteral("meters"), QSize(960, 300));
 }
 
 void piePicture()
@@ -304,37 +387,64 @@ void sliderAndEditorPictures()
 {
     QWidget sliders;
     auto *column = new QVBoxLayout(&sliders);
-    for (bool enabled : {true, false}) {
+    const struct {
+        bool enabled;
+        bool extraFancy;
+    } states[] = {{true, false}, {false, false}, {true, true}};
+    for (const auto &state : states) {
         auto *slider = new ZanGui::FancySlider;
         slider->setOrientation(Qt::Horizontal);
         slider->setRange(-80, 10);
         slider->setValue(-12);
         slider->setMarkerValue(-20);
-        slider->setEnabled(enabled);
+        slider->setExtraFancy(state.extraFancy);
+        slider->setEnabled(state.enabled);
         column->addWidget(slider);
     }
-    save(&sliders, QStringLiteral("slider"), QSize(320, 90));
+    save(&sliders, QStringLiteral("slider"), QSize(320, 130));
 
+    // Each editor enabled and, in the second column, disabled.
     QWidget editors;
     auto *form = new QGridLayout(&editors);
-    auto *delay = new DelayEditor;
-    delay->setRange(0, 48000);
-    delay->setValue(480);
-    auto *delay192 = new ZanGui::Delay192Editor;
-    delay192->setValue(1920);
-    auto *voltage = new VoltageEditor;
-    voltage->setValue(2.83);
-    auto *colour = new ColourButton;
-    colour->setColour(QColor(200, 120, 40));
-    const QPair<QString, QWidget *> rows[] = {{QStringLiteral("delay"), delay},
-                                             {QStringLiteral("delay 1/192 ms"), delay192},
-                                             {QStringLiteral("voltage"), voltage},
-                                             {QStringLiteral("colour"), colour}};
-    for (int i = 0; i < 4; ++i) {
-        form->addWidget(new QLabel(rows[i].first), i, 0);
-        form->addWidget(rows[i].second, i, 1);
+    const std::function<QWidget *()> makers[] = {
+        [] {
+            auto *delay = new DelayEditor;
+            delay->setRange(0, 48000);
+            delay->setValue(480);
+            return delay;
+        },
+        [] {
+            auto *delay192 = new ZanGui::Delay192Editor;
+            delay192->setValue(1920);
+            return delay192;
+        },
+        [] {
+            auto *delay192 = new ZanGui::Delay192Editor;
+            delay192->setValue(1920);
+            delay192->setSumValue(2880);
+            return delay192;
+        },
+        [] {
+            auto *voltage = new VoltageEditor;
+            voltage->setValue(2.83);
+            return voltage;
+        },
+        [] {
+            auto *colour = new ColourButton;
+            colour->setColour(QColor(200, 120, 40));
+            return colour;
+        },
+    };
+    const QString labels[] = {QStringLiteral("delay"), QStringLiteral("delay 1/192 ms"),
+                              QStringLiteral("delay with sum"), QStringLiteral("voltage"), QStringLiteral("colour")};
+    for (int i = 0; i < 5; ++i) {
+        form->addWidget(new QLabel(labels[i]), i, 0);
+        form->addWidget(makers[i](), i, 1);
+        QWidget *disabled = makers[i]();
+        disabled->setEnabled(false);
+        form->addWidget(disabled, i, 2);
     }
-    save(&editors, QStringLiteral("editors"), QSize(520, 170));
+    save(&editors, QStringLiteral("editors"), QSize(880, 200));
 }
 
 void tablePictures(const Zan::PresetDescription *description)
@@ -343,7 +453,7 @@ void tablePictures(const Zan::PresetDescription *description)
     const QVector<Band> bands{{Zan::EqBell, 250, -5, 2},
                               {Zan::EqHighShelf12, 9000, -3, 0.7},
                               {Zan::EqLowPass6, 16000, 0, 0.7, false}};
-    {
+    for (bool enabled : {true, false}) {
         DynamicEqTableModel model;
         model.setAddress(&preset, Output);
         fill(model, bands);
@@ -351,7 +461,18 @@ void tablePictures(const Zan::PresetDescription *description)
         view.setModel(&model);
         view.setItemDelegate(new StyledEqTableDelegate(&view));
         view.resizeColumnsToContents();
-        save(&view, QStringLiteral("eq-table"), QSize(460, 150));
+        view.setEnabled(enabled);
+        save(&view, enabled ? QStringLiteral("eq-table") : QStringLiteral("eq-table-disabled"), QSize(520, 150));
+    }
+    {
+        EqTableModel model;
+        model.setAddress(&preset, Output);
+        fill(model, {{Zan::EqBell, 250, -5, 2}, {Zan::EqBell, 2500, 4, 1.2, false}, {Zan::EqLowPass12, 14000, 0, 0.7}});
+        QTableView view;
+        view.setModel(&model);
+        view.setItemDelegate(new EqTableDelegate(&view));
+        view.resizeColumnsToContents();
+        save(&view, QStringLiteral("eq-table-plain-delegate"), QSize(520, 150));
     }
     {
         EqTableModel model;
@@ -378,17 +499,19 @@ void tablePictures(const Zan::PresetDescription *description)
         view.setModel(&filters);
         view.setItemDelegate(new StyledEqTableDelegate(&view));
         view.resizeColumnsToContents();
-        save(&view, QStringLiteral("filter-table"), QSize(420, 110));
+        save(&view, QStringLiteral("filter-table"), QSize(460, 110));
     }
 }
 
+// Rows of the general delegates: a normal row, a selected one and a disabled one.
 void delegatePictures()
 {
     QStandardItemModel model(3, 5);
     model.setHorizontalHeaderLabels({QStringLiteral("read-only"), QStringLiteral("progress"), QStringLiteral("radio"),
                                      QStringLiteral("html"), QStringLiteral("busy device")});
+    const QString states[] = {QStringLiteral("normal"), QStringLiteral("selected"), QStringLiteral("disabled")};
     for (int row = 0; row < 3; ++row) {
-        model.setData(model.index(row, 0), QStringLiteral("Amplifier %1").arg(row + 1));
+        model.setData(model.index(row, 0), QStringLiteral("Amplifier %1 (%2)").arg(row + 1).arg(states[row]));
         model.setData(model.index(row, 1), QStringLiteral("uploading"));
         model.setData(model.index(row, 1), 0.3 * (row + 1), ZanGui::ProgressRole);
         model.setData(model.index(row, 2), row == 1);
@@ -396,6 +519,8 @@ void delegatePictures()
         model.setData(model.index(row, 4), QStringLiteral("Device %1").arg(row + 1));
         model.setData(model.index(row, 4), row != 1, Qt::UserRole);
     }
+    for (int column = 0; column < 5; ++column)
+        model.item(2, column)->setEnabled(false);
     QTableView view;
     view.setModel(&model);
     view.setItemDelegateForColumn(0, new ZanGui::ReadOnlyDelegate(&view));
@@ -404,56 +529,163 @@ void delegatePictures()
     view.setItemDelegateForColumn(3, new HtmlDelegate(&view));
     view.setItemDelegateForColumn(4, new BusyDeviceDelegate(&view));
     view.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    save(&view, QStringLiteral("delegates"), QSize(640, 140));
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.selectRow(1);
+    save(&view, QStringLiteral("delegates"), QSize(720, 140));
 
-    // The kit's general table delegate, one editor kind per column, editors open.
-    QStandardItemModel kinds(2, 3);
-    kinds.setHorizontalHeaderLabels({QStringLiteral("value list"), QStringLiteral("scalar"), QStringLiteral("button")});
-    QAction action(QStringLiteral("Apply"));
+    // A table whose whole row lights up under the mouse, with the alert colour on the selected row.
+    QStandardItemModel hoverModel(3, 2);
+    for (int row = 0; row < 3; ++row) {
+        hoverModel.setData(hoverModel.index(row, 0), QStringLiteral("Measurement %1").arg(row + 1));
+        hoverModel.setData(hoverModel.index(row, 1), row == 2 ? QStringLiteral("problem") : QStringLiteral("ok"));
+        hoverModel.setData(hoverModel.index(row, 0), row == 2, ZanGui::AlertRole);
+        hoverModel.setData(hoverModel.index(row, 1), row == 2, ZanGui::AlertRole);
+    }
+    RowWiseHoverTableView hoverView;
+    hoverView.setModel(&hoverModel);
+    auto *wrapped = new QStyledItemDelegate(&hoverView);
+    hoverView.setItemDelegate(new RowWiseHoverDelegateDecorator(wrapped, &hoverView));
+    hoverView.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    hoverView.setSelectionBehavior(QAbstractItemView::SelectRows);
+    hoverView.selectRow(2);
+    hoverView.resize(px(420, 120));
+    hoverView.show();
+    QApplication::processEvents();
+    QMouseEvent move(QEvent::MouseMove, hoverView.visualRect(hoverModel.index(0, 0)).center(), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(hoverView.viewport(), &move);
+    save(&hoverView, QStringLiteral("delegates-row-hover"), QSize(420, 120));
+
+    // The kit's general table delegate, one editor kind per column, editors open in the first row.
+    QStandardItemModel kinds(2, 5);
+    kinds.setHorizontalHeaderLabels({QStringLiteral("value list"), QStringLiteral("list model"),
+                                     QStringLiteral("scalar"), QStringLiteral("menu"), QStringLiteral("button")});
+    QAction apply(QStringLiteral("Apply"));
+    QAction rename(QStringLiteral("Rename"));
+    QAction remove(QStringLiteral("Remove"));
+    // A list model whose items carry their value in the user role, as the delegate looks them up.
+    QStandardItemModel shapes;
+    for (const QString &shape : {QStringLiteral("Bell"), QStringLiteral("Shelf"), QStringLiteral("Pass")}) {
+        auto *item = new QStandardItem(shape);
+        item->setData(shapes.rowCount(), Qt::UserRole);
+        shapes.appendRow(item);
+    }
+    const QIcon stop = GlobalStyleParams::instance()->icon(QStringLiteral("stop32"), Zan::IconColourScheme::Table);
     for (int row = 0; row < 2; ++row) {
         kinds.setData(kinds.index(row, 0), QStringLiteral("valuelist"), ZanGui::EditorTypeRole);
         kinds.setData(kinds.index(row, 0), QStringList{QStringLiteral("Bessel"), QStringLiteral("Butterworth")},
                       ZanGui::ValueListRole);
         kinds.setData(kinds.index(row, 0), QVariantList{0, 1}, ZanGui::ValueListDataRole);
         kinds.setData(kinds.index(row, 0), row);
-        kinds.setData(kinds.index(row, 1), QStringLiteral("scalar"), ZanGui::EditorTypeRole);
-        kinds.setData(kinds.index(row, 1), -12.5 + 6 * row);
-        kinds.setData(kinds.index(row, 1), -80.0, ZanGui::MinimumRole);
-        kinds.setData(kinds.index(row, 1), 20.0, ZanGui::MaximumRole);
-        kinds.setData(kinds.index(row, 1), 0.1, ZanGui::ResolutionRole);
-        kinds.setData(kinds.index(row, 1), QStringLiteral(" dB"), ZanGui::UnitRole);
-        kinds.setData(kinds.index(row, 2), QStringLiteral("button"), ZanGui::EditorTypeRole);
-        kinds.setData(kinds.index(row, 2), QStringLiteral("Apply"));
-        kinds.setData(kinds.index(row, 2), QVariant::fromValue(&action), ZanGui::ButtonActionRole);
+        kinds.setData(kinds.index(row, 1), QStringLiteral("listmodel"), ZanGui::EditorTypeRole);
+        kinds.setData(kinds.index(row, 1), QVariant::fromValue<QObject *>(&shapes),
+                      ZanGui::ValueListRole);
+        kinds.setData(kinds.index(row, 1), row);
+        kinds.setData(kinds.index(row, 2), QStringLiteral("scalar"), ZanGui::EditorTypeRole);
+        kinds.setData(kinds.index(row, 2), -12.5 + 6 * row);
+        kinds.setData(kinds.index(row, 2), -80.0, ZanGui::MinimumRole);
+        kinds.setData(kinds.index(row, 2), 20.0, ZanGui::MaximumRole);
+        kinds.setData(kinds.index(row, 2), 0.1, ZanGui::ResolutionRole);
+        kinds.setData(kinds.index(row, 2), QStringLiteral(" dB"), ZanGui::UnitRole);
+        kinds.setData(kinds.index(row, 3), QStringLiteral("menu"), ZanGui::EditorTypeRole);
+        kinds.setData(kinds.index(row, 3), QStringLiteral("Actions"));
+        kinds.setData(kinds.index(row, 3), QVariant::fromValue(QList<QAction *>{&rename, &remove}),
+                      ZanGui::ValueListRole);
+        kinds.setData(kinds.index(row, 4), QStringLiteral("button"), ZanGui::EditorTypeRole);
+        kinds.setData(kinds.index(row, 4), QStringLiteral("Apply"));
+        kinds.setData(kinds.index(row, 4), QVariant::fromValue(&apply), ZanGui::ButtonActionRole);
+        kinds.setData(kinds.index(row, 4), stop, Qt::DecorationRole);
     }
     QTableView fancy;
     fancy.setModel(&kinds);
     fancy.setItemDelegate(new ZanGui::FancyTableDelegate(&fancy));
     fancy.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    fancy.openPersistentEditor(kinds.index(0, 0));
-    fancy.openPersistentEditor(kinds.index(0, 1));
-    save(&fancy, QStringLiteral("delegate-editors"), QSize(480, 110));
+    for (int column = 0; column < 5; ++column)
+        fancy.openPersistentEditor(kinds.index(0, column));
+    save(&fancy, QStringLiteral("delegate-editors"), QSize(720, 110));
 }
 
-void applyDarkLook(QApplication &app)
+// The overlays a window lays over a busy or locked part: the glass overlay with its text and the
+// progress animation.
+void overlayPictures()
+{
+    CurvePlot plot(nullptr, QStringLiteral("frequency [Hz]"), QStringLiteral("level [dB]"));
+    setFrequencyAxis(&plot);
+    plot.setAxisScale(QwtPlot::yLeft, -20, 20);
+    plot.resize(px(480, 280));
+    plot.show();
+    auto *glass = new GlassOverlay(&plot);
+    auto *column = new QVBoxLayout(glass);
+    column->addStretch();
+    auto *text = new QLabel(QStringLiteral("Device not synchronised"));
+    QFont font = text->font();
+    font.setPixelSize(px(20));
+    text->setFont(font);
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    auto *button = new QPushButton(QStringLiteral("Synchronize"));
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    column->addStretch();
+    glass->setActive(true);
+    save(&plot, QStringLiteral("overlay-glass"), QSize(480, 280));
+
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *progress = new ProgressAnimation;
+    progress->setExplanation(QStringLiteral("Uploading preset ..."));
+    progress->setProgress(0.4);
+    progress->setBusy(true);
+    layout->addWidget(progress);
+    save(&host, QStringLiteral("overlay-progress"), QSize(360, 200));
+}
+
+// The look of the program's start-up: style sheet and icons, a dark palette with disabled colours,
+// the scale factor and a font of 10 design pixels, and the EQ markers at 24.
+void applyProgramLook(QApplication &app)
 {
     app.setStyle(QStyleFactory::create(QStringLiteral("fusion")));
     QPalette palette;
-    palette.setColor(QPalette::Window, QColor(45, 45, 45));
-    palette.setColor(QPalette::WindowText, QColor(220, 220, 220));
-    palette.setColor(QPalette::Base, QColor(30, 30, 30));
-    palette.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
-    palette.setColor(QPalette::Text, QColor(220, 220, 220));
-    palette.setColor(QPalette::Button, QColor(55, 55, 55));
-    palette.setColor(QPalette::ButtonText, QColor(220, 220, 220));
-    palette.setColor(QPalette::Highlight, QColor(2, 137, 183));
+    const struct {
+        QPalette::ColorRole role;
+        QColor normal;
+        QColor disabled;
+    } colours[] = {
+        {QPalette::Window, QColor(45, 45, 45), QColor(45, 45, 45)},
+        {QPalette::WindowText, QColor(220, 220, 220), QColor(120, 120, 120)},
+        {QPalette::Base, QColor(30, 30, 30), QColor(38, 38, 38)},
+        {QPalette::AlternateBase, QColor(40, 40, 40), QColor(40, 40, 40)},
+        {QPalette::Text, QColor(220, 220, 220), QColor(120, 120, 120)},
+        {QPalette::Button, QColor(55, 55, 55), QColor(48, 48, 48)},
+        {QPalette::ButtonText, QColor(220, 220, 220), QColor(120, 120, 120)},
+        {QPalette::Highlight, QColor(2, 137, 183), QColor(80, 80, 80)},
+        {QPalette::HighlightedText, QColor(Qt::white), QColor(170, 170, 170)},
+        {QPalette::ToolTipBase, QColor(255, 255, 220), QColor(255, 255, 220)},
+        {QPalette::ToolTipText, QColor(Qt::black), QColor(Qt::black)},
+    };
+    for (const auto &c : colours) {
+        palette.setColor(QPalette::Active, c.role, c.normal);
+        palette.setColor(QPalette::Inactive, c.role, c.normal);
+        palette.setColor(QPalette::Disabled, c.role, c.disabled);
+    }
     app.setPalette(palette);
+
     QFile sheet(QStringLiteral(":/style/widgetkit.qss"));
     const QString styleSheet = sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
     GlobalStyleParams::init(styleSheet, QString(), std::make_unique<GalleryIcons>());
+    // The reference font of the scale, so that a 96-DPI screen gives the factor 1 and QT_FONT_DPI=192 the
+    // factor 2 whatever font the X server offers; then the sheet's font of 10 design pixels.
+    QFont font = app.font();
+    font.setPointSizeF(8.25);
+    app.setFont(font);
+    Scaler::init(10.0);
+    font.setPixelSize(px(10));
+    app.setFont(font);
     app.setStyleSheet(styleSheet);
+    ZanPalette &zanPalette = ZanPalette::instance();
+    zanPalette.setEqMarkerSize(px(24));
+    zanPalette.setEqMarkerSizeHover(px(24));
     for (int i = 0; i < 99; ++i)
-        ZanPalette::instance().icons.append(badge(i, false));
+        zanPalette.icons.append(badge(i, false));
 }
 
 } // namespace
@@ -470,14 +702,17 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "cannot create " << outputFolder.path() << '\n';
         return 1;
     }
-    applyDarkLook(app);
+    applyProgramLook(app);
+    QTextStream(stdout) << "scale factor " << Scaler::factor << '\n';
     const Descriptions descriptions;
     eqPictures(descriptions.get());
     curvePlotPictures();
+    axisAdjusterPicture();
     meterPictures();
     piePicture();
     sliderAndEditorPictures();
     tablePictures(descriptions.get());
     delegatePictures();
+    overlayPictures();
     return 0;
 }

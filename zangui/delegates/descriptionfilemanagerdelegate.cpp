@@ -1,6 +1,7 @@
 #include "zangui/delegates/descriptionfilemanagerdelegate.h"
 
 #include "zangui/delegates/readonlydelegate.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QAbstractItemView>
@@ -33,7 +34,7 @@ QPushButton *DescriptionFileManagerDelegate::createUninstallButton(const QString
 {
     auto *button = new QPushButton;
     button->setIcon(GlobalStyleParams::instance()->icon(QStringLiteral("stop32"), Zan::IconColourScheme::Table));
-    button->setIconSize(QSize(32, 32));
+    button->setIconSize(Scaler(button).size(QSize(32, 32)));
     connect(button, &QPushButton::clicked, this, [this, id] {
         emit const_cast<DescriptionFileManagerDelegate *>(this)->uninstallRequested(id);
     });

@@ -16,19 +16,33 @@ void HtmlDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
+    QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    // Asked while the option still has its text: without one the style lays out an empty text box,
+    // a sliver at the top of the cell.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    const QRect textRect =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(margin, 0, -margin, 0);
     QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(opt.font);
     document.setHtml(opt.text);
     opt.text.clear();
-    QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    // Plain cells centre their text in the text box and take the colours of the row's state.
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : !(opt.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                             : QPalette::Normal;
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = opt.palette;
+    context.palette.setColor(QPalette::Text, opt.palette.color(group, opt.state & QStyle::State_Selected
+                                                                          ? QPalette::HighlightedText
+                                                                          : QPalette::Text));
+    const QPointF origin(textRect.left(), textRect.top() + (textRect.height() - document.size().height()) / 2.0);
     painter->save();
-    painter->translate(textRect.topLeft());
-    painter->setClipRect(textRect.translated(-textRect.topLeft()));
-    context.clip = QRectF(0, 0, textRect.width(), textRect.height());
+    painter->setClipRect(textRect);
+    painter->translate(origin);
+    context.clip = QRectF(textRect).translated(-origin);
     document.documentLayout()->draw(painter, context);
     painter->restore();
 }

@@ -1,5 +1,6 @@
 #include "zangui/editors/colourbutton.h"
 
+#include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 
 #include <QColorDialog>
@@ -44,9 +45,10 @@ void ColourButton::setValue(const QVariant &value)
 void ColourButton::setColour(const QColor &colour)
 {
     m_colour = colour;
-    QPixmap swatch(IconSize);
+    const QSize chip = Scaler(this).size(IconSize);
+    QPixmap swatch(chip);
     swatch.fill(colour);
-    m_button->setIconSize(IconSize);
+    m_button->setIconSize(chip);
     m_button->setIcon(QIcon(swatch));
 }
 

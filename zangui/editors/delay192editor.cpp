@@ -1,5 +1,6 @@
 #include "zangui/editors/delay192editor.h"
 
+#include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 
 #include "zan/response/speedofsound.h"
@@ -39,8 +40,11 @@ Delay192Editor::Delay192Editor(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_spinBox);
     layout->addWidget(m_unitSelector);
-    layout->addSpacing(3);
+    layout->addSpacing(Scaler(this).px(3));
     layout->addWidget(m_sumLabel);
+    // The unit selector keeps the width of its longest unit; free room goes after the editor.
+    layout->addStretch();
+    m_unitSelector->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_sumLabel->hide();
 
     setStyleProperty(m_spinBox, "blockPos", QStringLiteral("left"));
@@ -48,7 +52,7 @@ Delay192Editor::Delay192Editor(QWidget *parent)
     m_spinBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_spinBox->setKeyboardTracking(false);
     const QFontMetricsF metrics(QApplication::font("QDoubleSpinBox"));
-    m_spinBox->setFixedWidth(qRound(metrics.horizontalAdvance(QStringLiteral("999999,9")) + 30));
+    m_spinBox->setFixedWidth(qRound(metrics.horizontalAdvance(QStringLiteral("999999,9")) + Scaler(this).px(30)));
 
     setAvailableUnits(AllUnits);
     connect(m_spinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &Delay192Editor::onSpinBoxChanged);

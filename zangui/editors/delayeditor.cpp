@@ -2,6 +2,7 @@
 
 #include "zangui/editors/presetitemhelpers.h"
 #include "zangui/input/cautiousboxes.h"
+#include "zangui/scaling/scaler.h"
 
 #include "zan/response/speedofsound.h"
 
@@ -51,7 +52,7 @@ DelayEditor::DelayEditor(QWidget *parent)
 
     m_samples = makeField<CautiousSpinBox>(this, "delaySamplesBox", tr(" smp"));
     m_samples->setSingleStep(2);
-    m_samples->setMinimumWidth(70);
+    m_samples->setMinimumWidth(Scaler(m_samples).px(70));
     m_samples->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_ms = makeDistanceField(this, "delayMsBox", tr(" ms"), 2, 0.1);
     m_mm = makeDistanceField(this, "delayMmBox", tr(" mm"), 0, 1);

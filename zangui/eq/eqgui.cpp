@@ -60,6 +60,8 @@ EqGui::EqGui(QWidget *parent)
 {
     m_highlightCurve->setBrush(QBrush(QColor::fromHsv(232, 163, 200, 50)));
     m_highlightCurve->setItemAttribute(QwtPlotItem::Legend, false);
+    // The band's fill lies under the summed curve, which would otherwise vanish inside it.
+    m_highlightCurve->setZ(m_mainCurve->z() - 1);
 
     setCanvasMargin(this, 0);
     canvas()->setCursor(Qt::ArrowCursor);
@@ -67,7 +69,8 @@ EqGui::EqGui(QWidget *parent)
     setAxisScale(xBottom, 20.0, 20000.0);
     setAxisScaleDiv(xBottom, makeFrequencyScaleDiv());
     setAxisScaleDraw(xBottom, new FrequencyScaleDraw);
-    setAxisTitle(yRight, tr("phase [°]"));
+    // A QwtText of its own, as the other axes have: the plain string would keep the plot's bold default title font.
+    setAxisTitle(yRight, QwtText(tr("phase [°]"), QwtText::PlainText));
     initMarkers(ZanPalette::instance());
 }
 

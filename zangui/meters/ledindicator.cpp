@@ -1,5 +1,7 @@
 #include "zangui/meters/ledindicator.h"
 
+#include "zangui/scaling/scaler.h"
+
 #include <QPainter>
 #include <QPropertyAnimation>
 
@@ -15,6 +17,11 @@ LedIndicator::LedIndicator(QWidget *parent)
         m_animation->setEndValue(start);
         m_animation->start();
     });
+}
+
+QSize LedIndicator::sizeHint() const
+{
+    return Scaler(this).size(m_size);
 }
 
 void LedIndicator::setColor(const QColor &colour)
@@ -64,7 +71,7 @@ void LedIndicator::paintEvent(QPaintEvent *)
         painter.drawRect(contentsRect());
         return;
     }
-    QRect ellipse(QPoint(), m_size);
+    QRect ellipse(QPoint(), sizeHint());
     ellipse.moveCenter(rect().center());
     painter.drawEllipse(ellipse);
 }

@@ -18,8 +18,9 @@ class LedIndicator : public QWidget
 public:
     explicit LedIndicator(QWidget *parent = nullptr);
 
-    QSize sizeHint() const override { return m_size; }
-    QSize minimumSizeHint() const override { return m_size; }
+    // The LED's size in design pixels, grown with the scale factor.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     QColor color() const { return m_brush.color(); }
     void setColor(const QColor &colour);

@@ -1,5 +1,7 @@
 #include "zangui/meters/levelmeter.h"
 
+#include "zangui/scaling/scaler.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLinearGradient>
@@ -125,10 +127,10 @@ void LevelMeter::setOrientation(Qt::Orientation orientation)
 void LevelMeter::applySizePolicy()
 {
     if (m_orientation == Qt::Vertical) {
-        setMinimumWidth(m_width);
+        setMinimumWidth(Scaler(this).px(m_width));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
     } else {
-        setMinimumHeight(m_width);
+        setMinimumHeight(Scaler(this).px(m_width));
         setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     }
 }
@@ -228,6 +230,8 @@ void LevelMeter::paintEvent(QPaintEvent *event)
     painter.fillRect(event->rect(), palette().window());
 
     const QRect r = contentsRect();
+    const Scaler scaler(this);
+    const int markerPx = scaler.px(PeakMarkerPixels);
     const bool vertical = m_orientation == Qt::Vertical;
     // The half of a rectangle whose corners leftSideUnrounded squares off.
     const auto squaredHalf = [vertical](const QRect &rect) {
@@ -269,12 +273,12 @@ void LevelMeter::paintEvent(QPaintEvent *event)
             const double fromFull = std::max(0.0, 1.0 - m_peakLevel);
             if (!m_inverted) {
                 const int y = roundToInt(r.top() + r.height() * fromFull);
-                marker = QRect(QPoint(r.left(), y), QPoint(r.right(), std::min(y + PeakMarkerPixels - 1, r.bottom())));
+                marker = QRect(QPoint(r.left(), y), QPoint(r.right(), std::min(y + markerPx - 1, r.bottom())));
                 const int top = roundToInt(r.top() + r.height() * (1.0 - m_displayedLevel));
                 bar = QRect(QPoint(r.left(), top), r.bottomRight());
             } else {
                 const int y = roundToInt(r.bottom() - r.height() * fromFull);
-                marker = QRect(QPoint(r.left(), std::max(y - PeakMarkerPixels + 1, r.top())), QPoint(r.right(), y));
+                marker = QRect(QPoint(r.left(), std::max(y - markerPx + 1, r.top())), QPoint(r.right(), y));
                 const int end = roundToInt(r.top() + r.height() * m_displayedLevel);
                 bar = QRect(r.left(), r.top(), r.width(), end - r.top());
             }
@@ -282,12 +286,12 @@ void LevelMeter::paintEvent(QPaintEvent *event)
             const double peak = std::min(1.0, m_peakLevel);
             if (!m_inverted) {
                 const int x = roundToInt(r.left() + r.width() * peak);
-                marker = QRect(x - PeakMarkerPixels, r.top(), PeakMarkerPixels, r.height());
+                marker = QRect(x - markerPx, r.top(), markerPx, r.height());
                 const int end = roundToInt(r.left() + r.width() * m_displayedLevel);
                 bar = QRect(r.left(), r.top(), end - r.left(), r.height());
             } else {
                 const int x = roundToInt(r.left() + r.width() * (1.0 - peak));
-                marker = QRect(x, r.top(), PeakMarkerPixels, r.height());
+                marker = QRect(x, r.top(), markerPx, r.height());
                 const int start = roundToInt(r.left() + r.width() * (1.0 - m_displayedLevel));
                 bar = QRect(QPoint(start, r.top()), r.bottomRight());
             }
@@ -306,7 +310,8 @@ void LevelMeter::paintEvent(QPaintEvent *event)
         painter.rotate(270);
         painter.setPen(m_textColour);
         painter.setBrush(m_textColour);
-        painter.drawText(QRect(m_textPadding, 0, r.height() - m_textPadding, r.width()),
+        const int padding = scaler.px(m_textPadding);
+        painter.drawText(QRect(padding, 0, r.height() - padding, r.width()),
                          Qt::AlignLeft | Qt::AlignVCenter, m_inlineText);
     }
 }

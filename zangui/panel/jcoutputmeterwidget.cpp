@@ -5,6 +5,7 @@
 #include "zangui/panel/jchelper.h"
 #include "zangui/panel/meterscaledraws.h"
 #include "zangui/panel/scalelevelmeter.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QGridLayout>
@@ -28,15 +29,17 @@ ScaleLevelMeter *meter(QWidget *parent, const char *name, const QString &toolTip
     return m;
 }
 
+// Height and margins in design pixels.
 LedIndicator *lamp(QWidget *parent, const char *name, int height, int leftMargin, int topMargin,
                    const QString &toolTip)
 {
+    const Scaler scaler(parent);
     auto *led = new LedIndicator(parent);
     led->setObjectName(QString::fromLatin1(name));
     led->setRectangular(true);
     led->repaint();
-    led->setFixedHeight(height);
-    led->setContentsMargins(leftMargin, topMargin, 0, 0);
+    led->setFixedHeight(scaler.px(height));
+    led->setContentsMargins(scaler.px(leftMargin), scaler.px(topMargin), 0, 0);
     led->setToolTip(toolTip);
     return led;
 }
@@ -48,7 +51,8 @@ JcOutputMeterWidget::JcOutputMeterWidget(QWidget *parent)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("JcOutputMeterWidget"));
-    resize(210, 262);
+    const Scaler scaler(this);
+    resize(scaler.size(QSize(210, 262)));
     setWindowTitle(QStringLiteral("Form"));
     const GlobalStyleParams *style = GlobalStyleParams::instance();
 
@@ -56,14 +60,14 @@ JcOutputMeterWidget::JcOutputMeterWidget(QWidget *parent)
     m_rmsLed = lamp(this, "rmsLimLed", 10, 26, 0, tr("RMS Limiter"));
 
     m_outLevel = meter(this, "outLevelMeter", tr("Output level"));
-    m_outLevel->setMinimumHeight(150);
+    m_outLevel->setMinimumHeight(scaler.px(150));
     m_outLevel->setRange(-60, 0, 7);
     m_outLevel->setColorScheme(style->meterLevelLow(), style->meterLevelMid(), style->meterLevelLimit(), 0.67);
     m_outLevel->setScaleDraw(new ZanGui::DecibelScaleDraw);
     m_outLevel->setBarWidth(12);
 
     m_limiter = meter(this, "limiterMeter", tr("Gain Reduction"));
-    m_limiter->setMinimumHeight(100);
+    m_limiter->setMinimumHeight(scaler.px(100));
     m_limiter->setRange(-12, 0, 8);
     m_limiter->setColorScheme(style->meterLevelLimiterLow(), style->meterLevelLimiterMid(), style->meterLevelLimit(),
                               0.5);
@@ -71,10 +75,10 @@ JcOutputMeterWidget::JcOutputMeterWidget(QWidget *parent)
     m_limiter->setScaleDiv(JcHelper::makeLinearScaleDiv(-12, 0, 6, 1, 2));
     m_limiter->setBarWidth(7);
     m_limiter->setInverted(true);
-    m_limiter->setContentsMargins(1, 0, 0, 0);
+    m_limiter->setContentsMargins(scaler.px(1), 0, 0, 0);
 
     m_temp = meter(this, "tempMeter", tr("RMS"));
-    m_temp->setMinimumHeight(50);
+    m_temp->setMinimumHeight(scaler.px(50));
     m_temp->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_temp->setRange(0, 255, 8);
     m_temp->setColorScheme(style->meterLevelLow(), style->meterLevelMid(), style->meterLevelLimit(), 0.5);
@@ -82,11 +86,11 @@ JcOutputMeterWidget::JcOutputMeterWidget(QWidget *parent)
     m_temp->setScaleDiv(JcHelper::makeLinearScaleDiv(0, 100, 100, 1, 1));
     m_temp->setBarWidth(7);
     m_temp->setPeakHold(LevelMeter::PeakHoldOff);
-    m_temp->setFixedHeight(60);
+    m_temp->setFixedHeight(scaler.px(60));
 
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setHorizontalSpacing(3);
+    grid->setHorizontalSpacing(scaler.px(3));
     grid->setVerticalSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(m_peakLed, 0, 0, 1, 1);

@@ -1,7 +1,11 @@
 #include "zangui/panel/scalelevelmeter.h"
 
+#include "zangui/scaling/scaler.h"
+
 #include <QBoxLayout>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 #include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
@@ -121,28 +125,43 @@ void ScaleLevelMeter::updateBasicLayout()
 {
     m_bar->setOrientation(m_orientation);
     delete layout();
+    const Scaler scaler(this);
     QBoxLayout *box = nullptr;
     if (m_orientation == Qt::Vertical) {
         box = new QHBoxLayout(this);
         m_scale->setAlignment(QwtScaleDraw::LeftScale);
-        m_bar->setContentsMargins(0, 8, 0, 6);
     } else {
         box = new QVBoxLayout(this);
         m_scale->setAlignment(QwtScaleDraw::TopScale);
-        m_bar->setContentsMargins(8, 0, 15, 0);
     }
+    m_bar->setContentsMargins(barMargins());
     box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(m_spacing);
+    box->setSpacing(scaler.px(m_spacing));
     if (m_tight)
         box->addStretch();
     box->addWidget(m_scale);
     box->addWidget(m_bar);
-    if (m_tight)
-        box->addStretch();
+    // Scale and bar are both fixed across the bar; without a stretch after them the layout would
+    // spread a larger slot's free room between them and part the scale from its bar.
+    box->addStretch();
+}
+
+QMargins ScaleLevelMeter::barMargins() const
+{
+    const Scaler scaler(this);
+    // The scale needs room beyond its end ticks for half of each end label; the bar keeps at least as
+    // much at its ends, or the scale would move its end ticks inwards, away from the bar's ends.
+    int startLabel = 0;
+    int endLabel = 0;
+    m_scale->getBorderDistHint(startLabel, endLabel);
+    if (m_orientation == Qt::Vertical)
+        return QMargins(0, std::max(scaler.px(8), startLabel), 0, std::max(scaler.px(6), endLabel));
+    return QMargins(std::max(scaler.px(8), startLabel), 0, std::max(scaler.px(15), endLabel), 0);
 }
 
 void ScaleLevelMeter::adjustScaleBorders()
 {
+    m_bar->setContentsMargins(barMargins());
     const QRect bar = m_bar->contentsRect().translated(m_bar->pos());
     const QRect scale = m_scale->contentsRect().translated(m_scale->pos());
     if (m_orientation == Qt::Vertical) {

@@ -62,6 +62,8 @@ protected:
 
 private:
     void updateBasicLayout();
+    // The bar's margins at its ends: the design margins, or more where the scale's end labels need it.
+    QMargins barMargins() const;
     void adjustScaleBorders();
 
     QwtScaleWidget *m_scale;

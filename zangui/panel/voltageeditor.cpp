@@ -1,5 +1,7 @@
 #include "zangui/panel/voltageeditor.h"
 
+#include "zangui/scaling/scaler.h"
+
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 
@@ -17,7 +19,7 @@ QDoubleSpinBox *levelBox(QWidget *parent, const char *name, double min, const QS
     auto *box = new QDoubleSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    box->setMaximumWidth(70);
+    box->setMaximumWidth(Scaler(box).px(70));
     box->setReadOnly(true);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setDecimals(1);
@@ -34,7 +36,7 @@ VoltageEditor::VoltageEditor(QWidget *parent)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("VoltageEditor"));
-    resize(311, 28);
+    resize(Scaler(this).size(QSize(311, 28)));
     setWindowTitle(tr("Form"));
     auto *layout = new QHBoxLayout(this);
     layout->setObjectName(QStringLiteral("horizontalLayout_2"));

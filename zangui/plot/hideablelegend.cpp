@@ -1,5 +1,6 @@
 #include "zangui/plot/hideablelegend.h"
 
+#include "zangui/scaling/scaler.h"
 #include "zangui/widgets/clickableicon.h"
 
 #include <QEvent>
@@ -32,6 +33,13 @@ private:
     QwtPlotLegendItem **m_slot;
 };
 
+// The 16-pixel icon at the size the scale asks for.
+QImage iconImage()
+{
+    const QImage image(QStringLiteral(":/legendicon.png"));
+    return image.scaled(Scaler().size(image.size()), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 HideableLegend::HideableLegend(QwtPlot *plot, bool ownsLegendItem)
@@ -39,7 +47,7 @@ HideableLegend::HideableLegend(QwtPlot *plot, bool ownsLegendItem)
     , m_plot(plot)
     , m_canvas(plot->canvas())
     , m_legendItem(new TrackedLegendItem(&m_legendItem))
-    , m_showIcon(new ClickableIcon(QImage(QStringLiteral(":/legendicon.png")), plot->canvas()))
+    , m_showIcon(new ClickableIcon(iconImage(), plot->canvas()))
     , m_ownsLegendItem(ownsLegendItem)
 {
     m_showIcon->setToolTip(tr("Show Legend"));
@@ -55,7 +63,8 @@ HideableLegend::HideableLegend(QwtPlot *plot, bool ownsLegendItem)
 
 void HideableLegend::placeShowIcon()
 {
-    m_showIcon->move(10, m_canvas->height() - m_showIcon->sizeHint().height() - 10);
+    const int marginPx = Scaler(m_canvas).px(10);
+    m_showIcon->move(marginPx, m_canvas->height() - m_showIcon->sizeHint().height() - marginPx);
 }
 
 HideableLegend::~HideableLegend()

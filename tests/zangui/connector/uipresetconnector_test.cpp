@@ -5,6 +5,7 @@
 #include "support/waitfor.h"
 
 #include "zan/preset/dpreset.h"
+#include "zan/preset/presetdescription.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,24 +112,6 @@ TEST(UiPresetConnectorTest, ReentrancyCases)
              EXPECT_DOUBLE_EQ(box->value(), -3.0);
              EXPECT_TRUE(log.has(QtDebugMsg, {"Fail writing", "input[0]/gain", "to preset: restoring"}))
                  << log.text().toStdString();
-         }},
-        {"a widget destroyed before the preset is forgotten",
-         [](ConnectorFixture &f) {
-             auto *box = f.gainBox();
-             auto *checked = f.make<QCheckBox>();
-             f.connector->addBox(box, Gain);
-             f.connector->initBoxRange(box);
-             f.connector->addPassiveBox(f.gainBox(), Gain1);
-             f.connector->setUiTransformationsForBox(box, [](QVariant v) { return v; }, [](QVariant v) { return v; });
-             f.connector->addChecker(checked, [](UiPresetConnector::PresetProxy p) {
-                 return p.read(Gain).toDouble() < 0 ? UiPresetConnector::Disabled : UiPresetConnector::Enabled;
-             });
-             delete box;
-             delete checked;
-             f.preset->writeValue(Gain, -6.0, false);
-             f.connector->updateUiFromPreset();
-             EXPECT_TRUE(f.connector->boxesAffectedByAddr(Gain).isEmpty());
-             EXPECT_TRUE(f.connector->findBoxes(Gain, {}).isEmpty());
          }},
         {"a checker runs again for every address it has read, also on later runs",
          [](ConnectorFixture &f) {
@@ -328,17 +311,141 @@ TEST(UiPresetConnectorTest, BaseAddressPrefixesAndLimitsWhatIsFilled)
     EXPECT_EQ(f.connector->findBoxes(TIAddr::fromString("/device/input[1]/mute"), {box}), QVector<QWidget *>{box});
 }
 
+// A widget destroyed before the connector leaves nothing behind: every path that walks the connector's
+// widgets runs after the delete, so a pointer kept in any list is used after free (the address
+// sanitizer of the test build stops there) or shows up in the lookups.
+TEST(UiPresetConnectorTest, DestroyedWidgetsLeaveNoPointerBehind)
+{
+    const struct {
+        const char *role;
+        std::function<QWidget *(ConnectorFixture &)> bind;
+    } roles[] = {
+        {"active box",
+         [](ConnectorFixture &f) {
+             QDoubleSpinBox *box = f.gainBox();
+             f.connector->addBox(box, Gain);
+             return box;
+         }},
+        {"passive box, edited",
+         [](ConnectorFixture &f) {
+             QDoubleSpinBox *box = f.gainBox();
+             f.connector->addPassiveBox(box, Gain1);
+             box->setValue(-7.0);
+             return box;
+         }},
+        {"range box",
+         [](ConnectorFixture &f) {
+             QDoubleSpinBox *box = f.gainBox();
+             f.connector->addBox(box, Gain);
+             f.connector->initBoxRange(box);
+             return box;
+         }},
+        {"box with conversions",
+         [](ConnectorFixture &f) {
+             QDoubleSpinBox *box = f.gainBox();
+             f.connector->addBox(box, Gain);
+             f.connector->setUiTransformationsForBox(box, [](QVariant v) { return v; }, [](QVariant v) { return v; });
+             return box;
+         }},
+        {"box moved to another address",
+         [](ConnectorFixture &f) {
+             QDoubleSpinBox *box = f.gainBox();
+             f.connector->addBox(box, Gain);
+             f.connector->setRelativeBoxAddr(box, Gain1);
+             return box;
+         }},
+        {"checked widget",
+         [](ConnectorFixture &f) {
+             auto *check = f.make<QCheckBox>();
+             f.connector->addChecker(check, [](UiPresetConnector::PresetProxy p) {
+                 return p.read(Gain).toDouble() < 0 && p.read(Mute).toBool() ? UiPresetConnector::Disabled
+                                                                            : UiPresetConnector::Enabled;
+             });
+             return check;
+         }},
+        {"box with a checker",
+         [](ConnectorFixture &f) {
+             QDoubleSpinBox *box = f.gainBox();
+             f.connector->addBoxWithChecker(box, Gain1, [](UiPresetConnector::PresetProxy p) {
+                 return p.read(Gain).toDouble() < -1 ? UiPresetConnector::Hidden : UiPresetConnector::Enabled;
+             });
+             return box;
+         }},
+    };
+    for (const auto &role : roles) {
+        ConnectorFixture f;
+        auto *apply = f.make<QPushButton>();
+        f.connector->setButtons(apply, nullptr);
+        QWidget *widget = role.bind(f);
+        // Only compared by address from here on, never used.
+        const QList<QWidget *> gone{widget};
+        delete widget;
+
+        for (const TIAddr &addr : {Gain, Gain1, Mute}) {
+            f.preset->writeValue(addr, addr == Mute ? QVariant(true) : QVariant(-9.0), false);
+            emit f.preset->recommendedRangeChanged(addr);
+        }
+        f.connector->updateUiFromPreset();
+        f.connector->submitPassiveBoxValues();
+        f.connector->setBaseAddr(TIAddr());
+        for (const TIAddr &addr : {Gain, Gain1, Mute}) {
+            EXPECT_TRUE(f.connector->boxesAffectedByAddr(addr).isEmpty()) << role.role;
+            EXPECT_TRUE(f.connector->findBoxes(addr, gone).isEmpty()) << role.role;
+        }
+    }
+}
+
+// The default family with a recommended gain narrower than what the device takes (-80 to 20 dB).
+class NarrowGainDescription : public Zan::PresetDescription
+{
+public:
+    static constexpr double LowDb = -20.0;
+    static constexpr double HighDb = 6.0;
+
+    explicit NarrowGainDescription(const Zan::PresetDescription *base)
+    {
+        setName(base->name());
+        inheritFrom(base);
+    }
+    Range recommendedRange(const Zan::DPreset *preset, const TIAddr &address) const override
+    {
+        if (!address.isEmpty() && address.last().first == QStringLiteral("gain"))
+            return Range(LowDb, HighDb);
+        return Zan::PresetDescription::recommendedRange(preset, address);
+    }
+};
+
+// A value the device takes but the recommended range does not is marked, whether the user typed it or
+// the preset brought it, and the mark goes once the value is back inside.
 TEST(UiPresetConnectorTest, RangeBoxMarksValuesOutsideTheRecommendedRange)
 {
+    const NarrowGainDescription description(testRepository().configByPresetTypeId(6500));
     ConnectorFixture f;
+    f.preset = std::make_unique<Zan::DPreset>(&description);
+    f.preset->setNChildren(TIAddr::fromString("/device"), "input", 2);
+    f.connector = new UiPresetConnector(f.preset.get());
     QDoubleSpinBox *box = f.gainBox();
     f.connector->addBox(box, Gain);
     f.connector->initBoxRange(box);
-    const Zan::DPreset::Range recommended = f.preset->recommendedRange(Gain);
-    box->setValue(recommended.second);
-    EXPECT_FALSE(box->property("isRangeViolated").toBool());
-    f.connector->updateStyleForBox(box);
-    EXPECT_FALSE(box->property("isRangeViolated").toBool());
+    EXPECT_EQ(box->maximum(), 20.0) << "the box takes the device's range";
+
+    const struct {
+        const char *how;
+        double db;
+        bool violated;
+    } steps[] = {
+        {"typed", NarrowGainDescription::HighDb, false}, {"typed", 10.0, true},  {"typed", 0.0, false},
+        {"typed", -50.0, true},                          {"typed", -20.0, false}, {"preset", 12.0, true},
+        {"preset", 3.0, false},                          {"preset", -60.0, true}, {"typed", -6.0, false},
+    };
+    for (const auto &step : steps) {
+        if (QByteArray(step.how) == "typed")
+            box->setValue(step.db);
+        else
+            f.preset->writeValue(Gain, step.db, false);
+        EXPECT_DOUBLE_EQ(f.presetGain(), step.db) << step.how << " " << step.db;
+        EXPECT_EQ(box->property("isRangeViolated").toBool(), step.violated) << step.how << " " << step.db;
+    }
 }
 
 // A widget the connector cannot serve is left alone with a warning instead of ending the program,

@@ -14,8 +14,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -406,6 +409,54 @@ TEST(HtmlDelegateTest, SizeFollowsTheRenderedTextNotTheMarkup)
     EXPECT_NEAR(delegate.sizeHint(option, model.index(0, 0)).width(), one.width(), 3);
     model.setData(model.index(0, 0), "&lt;b&gt;a&lt;/b&gt;");
     EXPECT_GT(delegate.sizeHint(option, model.index(0, 0)).width(), one.width() + 10);
+}
+
+// The first and last row of a cell where its text leaves dark ink; (-1, -1) without any.
+QPair<int, int> inkRows(const QImage &image, const QRect &cell)
+{
+    QPair<int, int> rows(-1, -1);
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (rows.first < 0)
+                    rows.first = y;
+                rows.second = y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// Rich text stands where the view puts plain text: the same height and the same centre line in a
+// tall row, not a sliver at the top of the cell.
+TEST(HtmlDelegateTest, TextSitsWhereAPlainCellPutsIt)
+{
+    QStandardItemModel model(1, 2);
+    model.setData(model.index(0, 0), QStringLiteral("Preset 12"));
+    model.setData(model.index(0, 1), QStringLiteral("Preset 12"));
+    QTableView view;
+    view.setModel(&model);
+    view.setItemDelegateForColumn(1, new HtmlDelegate(&view));
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    view.setPalette(palette);
+    view.setShowGrid(false);
+    view.horizontalHeader()->setDefaultSectionSize(160);
+    for (int rowHeight : {24, 48}) {
+        view.verticalHeader()->setDefaultSectionSize(rowHeight);
+        view.resize(420, 140);
+        view.show();
+        QApplication::processEvents();
+        const QImage image = view.viewport()->grab().toImage();
+        const QPair<int, int> plain = inkRows(image, view.visualRect(model.index(0, 0)));
+        const QPair<int, int> rich = inkRows(image, view.visualRect(model.index(0, 1)));
+        ASSERT_GE(plain.first, 0) << rowHeight;
+        ASSERT_GE(rich.first, 0) << rowHeight;
+        EXPECT_NEAR(rich.second - rich.first, plain.second - plain.first, 1) << rowHeight;
+        EXPECT_NEAR(rich.first + rich.second, plain.first + plain.second, 2) << rowHeight << " (twice the centre line)";
+    }
 }
 
 TEST(MatrixTableViewTest, ReportsFocus)

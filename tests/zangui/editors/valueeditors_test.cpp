@@ -175,6 +175,24 @@ TEST(Delay192EditorTest, SumLineInTheUnitShown)
     EXPECT_EQ(label->text(), QString::fromUtf8("Σ 1.50 ms"));
 }
 
+// The unit selector is as wide as its longest unit in any slot, with and without the sum line; the
+// room left over stays beside the editor instead of widening the selector.
+TEST(Delay192EditorTest, UnitSelectorKeepsItsOwnWidth)
+{
+    for (int width : {200, 400, 800}) {
+        for (bool withSum : {false, true}) {
+            Delay192Fixture f(D192UnitSelectorModel::Ms);
+            if (withSum)
+                f.editor.setSumValue(288);
+            f.editor.resize(width, f.editor.sizeHint().height());
+            f.editor.show();
+            QApplication::processEvents();
+            EXPECT_EQ(f.combo->width(), f.combo->sizeHint().width()) << width << " " << withSum;
+            EXPECT_EQ(f.combo->geometry().left(), f.spin->geometry().right() + 1) << width << " " << withSum;
+        }
+    }
+}
+
 // A passive delay box filled from the preset must not count as edited.
 TEST(Delay192EditorTest, FilledPassiveBoxStaysClean)
 {

@@ -13,6 +13,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
@@ -22,7 +25,9 @@
 #include <qwt_plot_curve.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -353,6 +358,51 @@ TEST_F(EqGuiTest, PhaseAxisShowsWhileThePhaseOrItsPermanenceIsOn)
     EXPECT_FALSE(gui->phaseCurve()->isVisible());
     gui->setPhaseAxisPermanent(false);
     EXPECT_FALSE(gui->axisEnabled(QwtPlot::yRight));
+}
+
+// All axis titles are set in one font; the phase title once kept the plot's bold default.
+TEST_F(EqGuiTest, AxisTitlesShareOneFont)
+{
+    gui->setPhaseVisible(true);
+    QApplication::processEvents();
+    const auto titleFont = [this](int axis) {
+        const QwtScaleWidget *scale = gui->axisWidget(axis);
+        return scale->title().usedFont(scale->font());
+    };
+    const QFont gain = titleFont(QwtPlot::yLeft);
+    for (int axis : {int(QwtPlot::xBottom), int(QwtPlot::yRight)}) {
+        const QFont title = titleFont(axis);
+        EXPECT_EQ(QFontInfo(title).bold(), QFontInfo(gain).bold()) << axis;
+        EXPECT_EQ(QFontMetrics(title).height(), QFontMetrics(gain).height()) << axis;
+    }
+}
+
+// The highlighted band's fill lies under the summed curve: where both run, the curve keeps its own
+// colour instead of being tinted by the fill and covered by the band's outline.
+TEST_F(EqGuiTest, HighlightFillLeavesTheSummedCurveOnTop)
+{
+    addBand(Zan::EqBell, 1000, 12, 1.0);
+    gui->setMainCurveColor(Qt::white);
+    gui->setMainCurveWidth(4);
+    gui->setHighlightEq(0);
+    gui->replot();
+    QApplication::processEvents();
+    ASSERT_TRUE(gui->highlightCurve()->isVisible());
+
+    // An octave above the band, clear of its marker, where the fill reaches up to the curve.
+    const QVector<double> &hz = CurvePlot::DefaultFrequencyVector;
+    const int i = int(std::lower_bound(hz.begin(), hz.end(), 2000.0) - hz.begin());
+    ASSERT_GT(gui->mainCurveDb()[i], 3.0);
+    const int x = qRound(xMap().transform(hz[i]));
+    const int y = qRound(yMap().transform(gui->mainCurveDb()[i]));
+    const QImage canvas = gui->canvas()->grab().toImage();
+    // The curve's centre row, where the band's outline runs too, and the row below it inside the fill;
+    // the 4-pixel line covers both wholly.
+    for (int row : {y, y + 1}) {
+        const QColor pixel = canvas.pixelColor(x, row);
+        EXPECT_GE(std::min({pixel.red(), pixel.green(), pixel.blue()}), 250)
+            << "row " << row - y << ": " << pixel.name().toStdString();
+    }
 }
 
 // The texts a plot would give; they show which of the two the tracker asked for.

@@ -5,8 +5,10 @@
 #include "zangui/models/eqtablemodel.h"
 #include "zangui/models/transposingproxymodel.h"
 #include "zangui/panel/jchelper.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
+#include "support/scaledlook.h"
 #include "support/testrepository.h"
 #include "zan/preset/dpreset.h"
 
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -126,6 +129,41 @@ TEST_F(JcEqTableDelegateTest, HoveredBandGetsABorderDownToTheLastRow)
     EXPECT_EQ(at(QPoint(last.center().x(), last.bottom())), border);
     const QRect other = view.visualRect(cell(2, 3));
     EXPECT_NE(at(QPoint(other.right(), other.center().y())), border);
+}
+
+// The parameter names down the left of a controller EQ table fit their header in the program's font,
+// at scale 1 and 2.
+TEST(JcEqTableLayoutTest, ParameterNamesAreNotClipped)
+{
+    for (double factor : {1.0, 2.0}) {
+        const ScaledLook look(factor);
+        const std::unique_ptr<Zan::DPreset> preset = emptyPreset(6500);
+        EqTableModel model;
+        model.setAddress(preset.get(), Zan::TIAddr::fromString(QStringLiteral("/device/output[0]")));
+        for (int i = 0; i < 3; ++i)
+            model.addElement();
+        TransposingProxyModel transposed;
+        transposed.setSourceModel(&model);
+        CenteringProxyModel centred;
+        centred.setSourceModel(&transposed);
+        QTableView view;
+        view.setModel(&centred);
+        view.setItemDelegate(new JcEqTableDelegate(&view));
+        JcHelper::setEqTableJovControllerLayout(&view);
+        view.resize(Scaler().size(QSize(360, 190)));
+        view.show();
+        QApplication::processEvents();
+
+        const QHeaderView *names = view.verticalHeader();
+        const int margin = names->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, names);
+        ASSERT_GT(centred.rowCount(), 0);
+        for (int row = 0; row < centred.rowCount(); ++row) {
+            const QString name = centred.headerData(row, Qt::Vertical, Qt::DisplayRole).toString();
+            const int needed = names->fontMetrics().horizontalAdvance(name) + 2 * margin;
+            EXPECT_LE(needed, names->width()) << "factor " << factor << ": " << name.toStdString();
+            EXPECT_GE(names->sectionSize(row), names->fontMetrics().height()) << "factor " << factor << " row " << row;
+        }
+    }
 }
 
 TEST(JcEqTableDelegatePaintTest, ReadOnlyCellsGetNoBorder)

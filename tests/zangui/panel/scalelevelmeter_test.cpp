@@ -3,10 +3,14 @@
 
 #include <QBoxLayout>
 #include <QDoubleSpinBox>
+#include <QImage>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <qwt_scale_draw.h>
+#include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
 
 using namespace ZanGui;
@@ -43,16 +47,95 @@ TEST(ScaleLevelMeterTest, ScaleStandsBesideOrAboveTheBar)
     EXPECT_NE(box->itemAt(3)->spacerItem(), nullptr);
 }
 
-TEST(ScaleLevelMeterTest, EndTicksLineUpWithTheBarEnds)
+// Where the bar's colour ends, along its length, in the meter's coordinates: the first and last
+// coloured pixel on the bar's centre line.
+QPair<int, int> barExtent(ScaleLevelMeter &meter)
 {
-    ScaleLevelMeter meter;
-    meter.setRange(-12, 0, 4);
-    meter.resize(80, 200);
-    meter.show();
+    const QImage image = meter.grab().toImage();
     const QRect bar = meter.bar()->contentsRect().translated(meter.bar()->pos());
-    const QRect scale = meter.scaleWidget()->contentsRect().translated(meter.scaleWidget()->pos());
-    EXPECT_EQ(meter.scaleWidget()->startBorderDist(), bar.top() - scale.top());
-    EXPECT_EQ(meter.scaleWidget()->endBorderDist(), scale.bottom() - bar.bottom() + 1);
+    const bool vertical = meter.orientation() == Qt::Vertical;
+    QPair<int, int> extent(-1, -1);
+    const int from = vertical ? bar.top() : bar.left();
+    const int to = vertical ? bar.bottom() : bar.right();
+    for (int i = from; i <= to; ++i) {
+        const QColor pixel = vertical ? image.pixelColor(bar.center().x(), i) : image.pixelColor(i, bar.center().y());
+        if (pixel.red() > 128) {
+            if (extent.first < 0)
+                extent.first = i;
+            extent.second = i;
+        }
+    }
+    return extent;
+}
+
+// The level the bar draws ends at the scale's tick for that level, in both orientations, inverted or
+// not, and a full bar runs from tick to tick.
+TEST(ScaleLevelMeterTest, DrawnLevelEndsAtItsTick)
+{
+    const struct {
+        Qt::Orientation orientation;
+        bool inverted;
+        double lo, hi, level;
+    } cases[] = {
+        {Qt::Vertical, false, -60, 0, -30},  {Qt::Vertical, false, -60, 0, 0},     {Qt::Vertical, false, -60, 0, -12},
+        {Qt::Vertical, true, -12, 0, -6},    {Qt::Vertical, true, -12, 0, -12},    {Qt::Horizontal, false, -40, 0, -10},
+        {Qt::Horizontal, false, -40, 0, 0},
+    };
+    for (const auto &c : cases) {
+        ScaleLevelMeter meter;
+        meter.setOrientation(c.orientation);
+        meter.setRange(c.lo, c.hi, 4);
+        meter.setInverted(c.inverted);
+        meter.setPeakHold(LevelMeter::PeakHoldOff);
+        meter.setColorScheme(Qt::red, Qt::red, Qt::red, 0.5);
+        meter.resize(c.orientation == Qt::Vertical ? QSize(80, 240) : QSize(260, 60));
+        meter.show();
+        QApplication::processEvents();
+        meter.setLevel(c.level);
+        const QwtScaleWidget *scale = meter.scaleWidget();
+        const auto tick = [&](double value) {
+            const int along = qRound(scale->scaleDraw()->scaleMap().transform(value));
+            return along + (c.orientation == Qt::Vertical ? scale->pos().y() : scale->pos().x());
+        };
+        const QPair<int, int> drawn = barExtent(meter);
+        ASSERT_GE(drawn.first, 0) << c.level;
+        // The bar grows from its empty end; its other end is where the level stands.
+        const bool growsTowardsLowerCoordinates = (c.orientation == Qt::Vertical) != c.inverted;
+        const int levelEdge = growsTowardsLowerCoordinates ? drawn.first : drawn.second;
+        const int emptyEdge = growsTowardsLowerCoordinates ? drawn.second : drawn.first;
+        const double emptyValue = c.inverted ? c.hi : c.lo;
+        EXPECT_NEAR(levelEdge, tick(c.level), 1) << c.orientation << " inverted " << c.inverted << " at " << c.level;
+        EXPECT_NEAR(emptyEdge, tick(emptyValue), 1) << c.orientation << " inverted " << c.inverted << " at " << c.level;
+    }
+}
+
+// Scale and bar stay together whatever room the slot gives: the gap between them is the spacing,
+// never a share of the free room.
+TEST(ScaleLevelMeterTest, ScaleKeepsToItsBarInALargerSlot)
+{
+    const struct {
+        Qt::Orientation orientation;
+        QSize slot;
+        int spacing;
+    } cases[] = {
+        {Qt::Horizontal, {240, 40}, 0},  {Qt::Horizontal, {240, 160}, 0}, {Qt::Horizontal, {240, 160}, 4},
+        {Qt::Vertical, {60, 200}, 0},    {Qt::Vertical, {200, 200}, 0},   {Qt::Vertical, {200, 200}, 4},
+    };
+    for (const auto &c : cases) {
+        ScaleLevelMeter meter;
+        meter.setOrientation(c.orientation);
+        meter.setRange(-40, 0, 4);
+        if (c.spacing)
+            meter.setSpacing(c.spacing);
+        meter.resize(c.slot);
+        meter.show();
+        QApplication::processEvents();
+        const QRect scale = meter.scaleWidget()->geometry();
+        const QRect bar = meter.bar()->geometry();
+        const int gap = c.orientation == Qt::Horizontal ? bar.top() - scale.bottom() - 1
+                                                        : bar.left() - scale.right() - 1;
+        EXPECT_EQ(gap, c.spacing) << c.orientation << " " << c.slot.width() << "x" << c.slot.height();
+    }
 }
 
 TEST(ScaleLevelMeterTest, LeftClickIsReportedOnRelease)

@@ -1,6 +1,7 @@
 #include "zangui/eq/eqgui.h"
 #include "zangui/meters/levelmeter.h"
 #include "zangui/plot/curveplot.h"
+#include "zangui/plot/hideablelegend.h"
 #include "zangui/widgets/accordeonwidget.h"
 #include "zangui/widgets/clickableicon.h"
 #include "zangui/widgets/fancyslider.h"
@@ -8,13 +9,19 @@
 
 #include "support/logcapture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <qwt_plot_canvas.h>
+
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace ZanGui;
@@ -120,6 +127,57 @@ TEST(WidgetKitSheetTest, ClassSelectorsReachTheirWidgets)
         for (QWidget *child : window.findChildren<QWidget *>())
             child->ensurePolished();
         EXPECT_EQ(c.read(widget), c.expected) << c.rule;
+    }
+}
+
+// Relative luminance of an opaque colour as the contrast rules of web accessibility define it.
+double luminance(QRgb colour)
+{
+    const auto linear = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+// The icon that brings a hidden legend back stands out from the plot it sits on (at least 4.5:1, the
+// contrast asked of normal text), on the panels' dark greys.
+TEST(WidgetKitSheetTest, LegendIconStandsOutOnThePlot)
+{
+    for (const QColor &background : {QColor(45, 45, 45), QColor(30, 30, 30), QColor(13, 13, 13)}) {
+        // The program's panels take their grey from the application palette.
+        const QPalette saved = QApplication::palette();
+        QPalette palette = saved;
+        palette.setColor(QPalette::Window, background);
+        QApplication::setPalette(palette);
+        const auto restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
+        QWidget window;
+        window.setStyleSheet(widgetKitSheet());
+        auto *layout = new QVBoxLayout(&window);
+        auto *plot = new CurvePlot(nullptr, QStringLiteral("frequency [Hz]"), QStringLiteral("level [dB]"));
+        layout->addWidget(plot);
+        auto *legend = new HideableLegend(plot, false);
+        legend->hideLegend();
+        window.resize(400, 300);
+        window.show();
+        QApplication::processEvents();
+        auto *icon = plot->canvas()->findChild<ClickableIcon *>();
+        ASSERT_NE(icon, nullptr);
+        ASSERT_TRUE(icon->isVisible());
+
+        // The icon's lines against the canvas between them.
+        const QImage canvas = plot->canvas()->grab().toImage();
+        double darkest = 1.0;
+        double brightest = 0.0;
+        const QRect area = icon->geometry();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const double l = luminance(canvas.pixel(x, y));
+                darkest = std::min(darkest, l);
+                brightest = std::max(brightest, l);
+            }
+        }
+        EXPECT_GE((brightest + 0.05) / (darkest + 0.05), 4.5) << background.name().toStdString();
     }
 }
 
