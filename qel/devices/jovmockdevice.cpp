@@ -7,6 +7,7 @@
 #include "qel/devices/mockpresetstore.h"
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/preset/pup.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
 #include "zan/common/lebytes.h"
@@ -55,18 +56,6 @@ QByteArray initialExtensionBlock()
     QByteArray block = QByteArray::fromHex("01040000") + QByteArray::fromHex("030620030000");
     block += buildModelIdentBlock(QStringLiteral("Virtual Device"), 0xFFFF, quint16(42), QString());
     return block + mockResourceStateRecord({15, 0, 0, 0, 15, 0, 0, 0}); // inputs and outputs 0-3 controllable
-}
-
-// User presets are patches over a base preset the device keeps; the patching rules come with the
-// user-preset operations of the preset folder.
-Index basePresetIndexOf(const Zan::DPreset *)
-{
-    throw Zan::Exception(QStringLiteral("User presets on the virtual device are not supported yet."));
-}
-
-void applyUserPreset(const Zan::DPreset *, Zan::DPreset *)
-{
-    throw Zan::Exception(QStringLiteral("User presets on the virtual device are not supported yet."));
 }
 
 } // namespace
@@ -351,7 +340,7 @@ void JovMockDevice::deletePreset(Index index)
         throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
     }
     if (index.up && index == d->activeIndex) {
-        d->activeIndex = basePresetIndexOf(buildCurrentPreset().get());
+        d->activeIndex = Pup::basePresetIndex(buildCurrentPreset().get());
         d->liveModified = true;
     }
     d->presetStore.erase(index);
@@ -386,12 +375,12 @@ void JovMockDevice::updateActivePreset()
     if (d->activeIndex.up) {
         ++d->decodeCount;
         const std::unique_ptr<Zan::DPreset> user = binaryConverter()->buildPresetFromBinary(stored(d->activeIndex));
-        base = basePresetIndexOf(user.get());
+        base = Pup::basePresetIndex(user.get());
         ++d->decodeCount;
         const std::unique_ptr<Zan::DPreset> basePreset = binaryConverter()->buildPresetFromBinary(stored(base));
         qCDebug(lcVirtualDevices) << "Updating base preset" << basePreset->readValue(Zan::TIAddr{DeviceTag, NameTag})
                                   << "with user preset" << user->readValue(Zan::TIAddr{DeviceTag, NameTag});
-        applyUserPreset(user.get(), basePreset.get());
+        Pup::applyToBasePreset(user.get(), basePreset.get());
         liveImage = binaryConverter()->convertPresetToBinary(basePreset.get());
     } else {
         liveImage = stored(d->activeIndex);

@@ -3,6 +3,7 @@
 #include "jovdevicefixture.h"
 #include "mockcommands.h"
 #include "qel/devices/extensionrecords.h"
+#include "qel/preset/pup.h"
 #include "support/hexbytes.h"
 #include "support/logcapture.h"
 #include "zan/device/devicedataextension.h"
@@ -164,6 +165,36 @@ TEST(JovMockDeviceTest, recallPutsTheSlotLiveAndLiveCommandsMarkItModified)
     ASSERT_EQ(refusal(*dev, command(BasicHeader::MsgPresetRecall, false, word(0, 0x08, 0, 0))), 0);
     EXPECT_EQ(activePreset(*dev), hex("00040000"));
     EXPECT_FALSE(dev->getLivePresetClone()->readValue(Zan::TIAddr::fromString("/device/output[0]/mute")).toBool());
+}
+
+// A user preset plays as its base preset patched with the user's values; erasing it while it plays
+// leaves the patched preset live as a modified base preset.
+TEST(JovMockDeviceTest, userPresetRecallPatchesItsBaseAndEraseFallsBackToTheBase)
+{
+    auto dev = device();
+    const auto base = factoryPreset(QStringLiteral("Alpha"));
+    const std::unique_ptr<Zan::DPreset> user(projectTestRepository()->createEmptyPreset(6501));
+    Qel::Pup::adaptStructureToBasePreset(user.get(), base.get());
+    Qel::Pup::setPresetReference(user.get(), QStringLiteral("Alpha"), 0);
+    const auto gain = Zan::TIAddr::fromString(QStringLiteral("/device/input[0]/gain"));
+    user->writeValue(gain, -6.0, true);
+    dev->addPreset(base.get(), false);
+    dev->addPreset(user.get(), true);
+
+    ASSERT_EQ(refusal(*dev, command(BasicHeader::MsgPresetRecall, false, word(0, 0x0A, 0, 0))), 0);
+    EXPECT_EQ(activePreset(*dev), hex("00060000")) << "user slot 0 over base slot 0";
+    EXPECT_DOUBLE_EQ(dev->getLivePresetClone()->readValue(gain).toDouble(), -6.0);
+
+    ASSERT_EQ(refusal(*dev, command(BasicHeader::MsgErasePreset, false, word(0x01, 0, 0, 0))), 0);
+    EXPECT_EQ(activePreset(*dev), hex("00050000")) << "the base, modified";
+    EXPECT_DOUBLE_EQ(dev->getLivePresetClone()->readValue(gain).toDouble(), -6.0) << "what plays stays";
+
+    // A user preset naming a base slot that holds nothing is refused and changes nothing.
+    Qel::Pup::setPresetReference(user.get(), QStringLiteral("Gone"), 7);
+    dev->addPreset(user.get(), true);
+    LogCapture quiet;
+    EXPECT_NE(refusal(*dev, command(BasicHeader::MsgPresetRecall, false, word(0, 0x0A, 0, 0))), 0);
+    EXPECT_EQ(activePreset(*dev), hex("00050000"));
 }
 
 TEST(JovMockDeviceTest, liveCommandMessageTakesWholeRecordsOnly)

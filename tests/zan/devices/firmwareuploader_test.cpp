@@ -320,7 +320,9 @@ TEST_F(FirmwareUploaderTest, BootloaderOfOneComponentGoesBeforeTheFirmware)
     repo.files[QStringLiteral("0.2.0.0")] = writeFile(QStringLiteral("bl.sfwu"), bl);
     auto u = makeUploader(")JOV)FWU" + pattern(300));
     u->performUpdateProcedure(device.get(), nullptr, true);
-    ASSERT_TRUE(waitFor([&] { return scripted.order.contains(QStringLiteral("switch")); }));
+    // The switch command being sent is not yet its answer being handled: going off-line before that
+    // is a device lost in the middle of the update.
+    ASSERT_TRUE(waitFor([&] { return logs.contains(QStringLiteral("Amp is initiating the update...")); }));
     EXPECT_EQ(scripted.order, QStringList({"bl:1", "fw:0", "fw:1", "switch"}));
     EXPECT_EQ(comm.queuedOfType(MsgUpload).at(0).payload, bl);
     scripted.afterUpdate = true;
