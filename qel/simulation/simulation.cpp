@@ -70,6 +70,9 @@ struct Simulation::Private
     // The chain the watcher watches until the timer fires, and the build it then follows.
     QSharedPointer<AsyncFuture::Private::DeferredFuture<ExtendedSystem>> chain;
     bool chainFired = false;
+    // From a chain's start until its end reached onAudioSystemFinished: the watcher stops running a
+    // moment before its finished signal arrives, and the system is adopted only then.
+    bool awaitingAdoption = false;
     QFuture<ExtendedSystem> build;
     // Futures handed out whose chains may still be pending; cancelled when the simulation goes.
     mutable QList<QFuture<void>> requests;
@@ -127,7 +130,7 @@ void Simulation::setRebuildTimer(RebuildTimer *timer)
 
 QFuture<Zan::AudioSystem> Simulation::getAudioSystem() const
 {
-    if (d->rebuildWatcher->isRunning())
+    if (d->awaitingAdoption || d->rebuildWatcher->isRunning())
         return finishedCancelled<Zan::AudioSystem>();
     return finishedWith(d->extendedSystem.system);
 }
@@ -165,6 +168,7 @@ void Simulation::triggerRebuildAudioSystem()
     d->chain.reset();
     d->build.cancel();
     d->extendedSystem = ExtendedSystem();
+    d->awaitingAdoption = false;
     if (!d->active)
         return;
     if (d->dbManager && d->dbManager->isInTransition()) {
@@ -175,6 +179,7 @@ void Simulation::triggerRebuildAudioSystem()
     d->rebuildTimer->restart();
     d->chain = AsyncFuture::makeDeferredFuture<ExtendedSystem>();
     d->chainFired = false;
+    d->awaitingAdoption = true;
     d->rebuildWatcher->setFuture(d->chain->future());
 }
 
@@ -198,6 +203,7 @@ void Simulation::onRebuildTimerFired()
 void Simulation::onAudioSystemFinished()
 {
     const QFuture<ExtendedSystem> f = d->rebuildWatcher->future();
+    d->awaitingAdoption = false;
     if (f.isCanceled() || f.resultCount() == 0) {
         qCDebug(lcSimulation) << "Audio system is cancelled... toss it!";
         return;
@@ -226,7 +232,8 @@ void Simulation::updateInputSignal()
 
 bool Simulation::isReady() const
 {
-    return d->active && !(d->dbManager && d->dbManager->isInTransition()) && !d->rebuildWatcher->isRunning();
+    return d->active && !(d->dbManager && d->dbManager->isInTransition()) && !d->awaitingAdoption
+           && !d->rebuildWatcher->isRunning();
 }
 
 bool Simulation::isConflictCausedByLss(const LoudspeakerSystemObject *system) const
