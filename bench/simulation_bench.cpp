@@ -1,0 +1,280 @@
+// The simulation's computations on 8 speakers of 4 pistons behind a DSP, at the points of a 100 m x 50 m
+// area sampled every 0.5 m (201 x 101 = 20301 points). Each benchmark measures its yardstick in the same
+// run and reports "time_ratio" = ours / yardstick:
+//  - FieldRequest: the whole field request (cached band system built, points mapped over the pool)
+//    against a plain mapped loop over an already cached system, third octave and broadband, 1-8 threads.
+//  - BandCaches: the time the 236 cached band systems of a 1/24-octave averaged response take to build
+//    on the calling thread ("build_ms") and a count of the responses they hold ("cached_bytes").
+//  - ModelCurveSamples: the auto-EQ sum over weighted samples on 8193 bins against a plain loop of
+//    dBVectorCachedBand plus the sum on one thread; "samples_per_s" at 1-8 threads.
+//  - ArrivalTime: the delay task against a plain complex field plus inverse transform and threshold.
+//  - RebuildTriggers: 1000 rebuild triggers 1 ms apart on the real 5 ms debounce; "builds" counts the
+//    builder's calls (one per quiet 5 ms window is the aim: here 1).
+#include "qel/simulation/bandcaches.h"
+#include "qel/simulation/fieldtasks.h"
+#include "qel/simulation/gridomegas.h"
+#include "qel/simulation/modelcurvetasks.h"
+#include "qel/simulation/simulation.h"
+#include "qel/simulation/widenedpoint.h"
+
+#include "zan/acoustics/cachedaudiosystem.h"
+#include "zan/acoustics/cachedaudiosystemlfs.h"
+#include "zan/acoustics/pistonradiator.h"
+#include "zan/acoustics/radiatorenvironment.h"
+#include "zan/measurement/measuredfilter.h"
+#include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <armadillo>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+const Zan::SamplingMetaData Grid = Zan::StandardGrid;
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "simulation_bench";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    Q_UNUSED(app)
+}
+
+std::shared_ptr<const Zan::Filter> gdp(double gain, double delay)
+{
+    return std::make_shared<Zan::GainDelayPhaseFilter>(Grid, delay, gain, 0.0);
+}
+
+std::shared_ptr<Zan::Radiator> piston(double radius, double tilt, double z)
+{
+    std::vector<std::complex<float>> bins(Grid.nSamples());
+    for (std::size_t k = 0; k < bins.size(); ++k)
+        bins[k] = std::polar(static_cast<float>(1.0 + tilt * static_cast<double>(k) / 8192.0), 0.1f);
+    auto p = std::make_shared<Zan::PistonRadiator>(radius);
+    p->setFrequencyResponse(std::make_shared<Zan::MeasuredFilter>(std::make_pair(bins, Grid)));
+    p->setTransformation(Zan::AffineTransformation(-0.05 * z, 0.0, 0.0, {0.0, 0.0, z}, false));
+    return p;
+}
+
+Zan::AudioSystem buildSystem()
+{
+    Zan::AudioSystem system;
+    Zan::AudioSystem::DSP::FilterList outs;
+    std::vector<std::vector<std::size_t>> routing;
+    for (int r = 0; r < 4; ++r) {
+        outs.push_back(gdp(1.0 / (1 + r), 0.0002 * r));
+        routing.push_back({0});
+    }
+    Zan::AudioSystem::DSP dsp({gdp(0.9, 0.0)}, outs, routing);
+    system.addDsp(dsp);
+    for (int s = 0; s < 8; ++s) {
+        std::vector<std::shared_ptr<Zan::Radiator>> radiators;
+        for (int r = 0; r < 4; ++r)
+            radiators.push_back(piston(r == 0 ? 0.19 : 0.05 / r, 0.3 * r - 0.5, 0.25 * r));
+        Zan::AudioSystem::Speaker speaker(radiators);
+        speaker.setPosition({0.0, 1.5 * s - 5.25, 3.0});
+        speaker.setPhi(0.05 * (s - 3.5));
+        system.addSpeaker(speaker);
+        for (int r = 0; r < 4; ++r)
+            system.connections[speaker.input(static_cast<std::size_t>(r))] = dsp.output(static_cast<std::size_t>(r));
+    }
+    system.environment()->setAirAbsorption(true);
+    return system;
+}
+
+const Zan::AudioSystem &sharedSystem()
+{
+    static const Zan::AudioSystem system = buildSystem();
+    return system;
+}
+
+const QVector<QVector3D> &area()
+{
+    static const QVector<QVector3D> points = [] {
+        QVector<QVector3D> p;
+        for (int i = 0; i <= 200; ++i)
+            for (int j = 0; j <= 100; ++j)
+                p.append(QVector3D(2.0f + 0.5f * i, -25.0f + 0.5f * j, 1.2f));
+        return p;
+    }();
+    return points;
+}
+
+Zan::LogFrequencySet bandOf(int kind)
+{
+    return kind == 0 ? Zan::LogFrequencySet(9, -8, 24) : Zan::LogFrequencySet(241, -132, 24);
+}
+
+double seconds(const std::function<void()> &run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_FieldRequest(benchmark::State &state)
+{
+    ensureApplication();
+    QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(1)));
+    const Zan::LogFrequencySet band = bandOf(static_cast<int>(state.range(0)));
+    const Zan::CachedAudioSystemLFS cached(sharedSystem(), band);
+    double ours = 0.0;
+    double reference = 0.0;
+    for (auto _ : state) {
+        ours += seconds([&] {
+            QFuture<double> f = Qel::mapFieldForBand(sharedSystem(), band, area());
+            f.waitForFinished();
+            benchmark::DoNotOptimize(f.resultAt(0));
+        });
+        reference += seconds([&] {
+            const QVector<double> levels = QtConcurrent::blockingMapped<QVector<double>>(
+                area(), std::function<double(const QVector3D &)>([&](const QVector3D &p) {
+                    return cached.dBAtCachedBand(Qel::widened(p));
+                }));
+            benchmark::DoNotOptimize(levels.front());
+        });
+    }
+    state.counters["time_ratio"] = ours / reference;
+    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(area().size()) * state.iterations() / ours);
+    state.counters["threads"] = state.range(1);
+}
+BENCHMARK(BM_FieldRequest)
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
+    ->ArgNames({"broadband", "threads"})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_BandCaches(benchmark::State &state)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(8);
+    double buildMs = 0.0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const Qel::BandCaches caches = Qel::buildBandCaches(sharedSystem(), Zan::Din::Octave1_24);
+        buildMs += t.nsecsElapsed() / 1e6;
+        // Per band: one complex response per speaker input and frequency.
+        bytes = 0;
+        for (const Zan::CachedAudioSystemLFS &c : caches.systems)
+            bytes += c.frequencySet().omegas.size() * 32 * sizeof(std::complex<double>);
+        benchmark::DoNotOptimize(caches.systems.size());
+    }
+    state.counters["build_ms"] = buildMs / static_cast<double>(state.iterations());
+    state.counters["cached_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BandCaches)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ModelCurveSamples(benchmark::State &state)
+{
+    ensureApplication();
+    const int threads = static_cast<int>(state.range(0));
+    const int n = static_cast<int>(state.range(1));
+    QVector<QPair<Zan::Point, double>> samples;
+    for (int i = 0; i < n; ++i)
+        samples.append({Qel::widened(area()[(i * 7919) % area().size()]), 1.0 / n});
+    const std::vector<double> omegas = Qel::gridOmegas(Grid);
+    double ours = 0.0;
+    double reference = 0.0;
+    for (auto _ : state) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        ours += seconds([&] {
+            benchmark::DoNotOptimize(
+                Qel::threadedComputeModelCurveFromWeightedSamples(samples, sharedSystem(), Grid, Zan::AutoEqConfig()).result());
+        });
+        if (threads == 1)
+            reference += seconds([&] {
+                const Zan::CachedAudioSystem cached(sharedSystem(), omegas);
+                std::vector<double> sum(omegas.size(), 0.0);
+                for (const auto &s : samples) {
+                    const std::vector<double> levels = cached.dBVectorCachedBand(s.first);
+                    for (std::size_t i = 0; i < sum.size(); ++i)
+                        sum[i] += levels[i] * s.second;
+                }
+                benchmark::DoNotOptimize(sum.front());
+            });
+    }
+    if (threads == 1)
+        state.counters["time_ratio"] = ours / reference;
+    state.counters["samples_per_s"] = static_cast<double>(n) * state.iterations() / ours;
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_ModelCurveSamples)
+    ->ArgsProduct({{1, 2, 4, 8}, {400}})
+    ->ArgNames({"threads", "samples"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ArrivalTime(benchmark::State &state)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(8);
+    const Zan::AudioSystem &system = sharedSystem();
+    const Zan::AudioSystem::Speaker &speaker = system.speakers()[3];
+    const Zan::Point p{20.0, 3.0, 1.2};
+    const double preShift = Qel::arrivalPreShift(0.0002, 20.0 / 343.0);
+    double ours = 0.0;
+    double reference = 0.0;
+    for (auto _ : state) {
+        ours += seconds([&] { benchmark::DoNotOptimize(Qel::runArrivalTime(system, speaker, p, 0.0002, 20.0 / 343.0).result()); });
+        reference += seconds([&] {
+            const auto field = Qel::complexSpeakerField(system, speaker, p, Grid);
+            arma::cx_vec full(16384);
+            for (std::size_t k = 0; k < field.size(); ++k) {
+                const std::complex<double> v = field[k] * std::exp(std::complex<double>(0.0, -static_cast<double>(k) * Grid.omegaStep() * preShift));
+                full[k] = v;
+                if (k > 0 && k < 8192)
+                    full[16384 - k] = std::conj(v);
+            }
+            const arma::vec energy = arma::square(arma::real(arma::ifft(full)));
+            const double threshold = energy.max() * 0.01;
+            arma::uword s = 0;
+            while (s < energy.n_elem && !(energy[s] > threshold))
+                ++s;
+            benchmark::DoNotOptimize(s);
+        });
+    }
+    state.counters["time_ratio"] = ours / reference;
+}
+BENCHMARK(BM_ArrivalTime)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RebuildTriggers(benchmark::State &state)
+{
+    ensureApplication();
+    int builds = 0;
+    for (auto _ : state) {
+        Qel::Simulation simulation(nullptr);
+        simulation.setSystemBuilder([&builds] {
+            ++builds;
+            QFutureInterface<Qel::Simulation::ExtendedSystem> fi;
+            fi.reportStarted();
+            fi.reportResult(Qel::Simulation::ExtendedSystem());
+            fi.reportFinished();
+            return fi.future();
+        });
+        simulation.setActive(true);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 1; i < 1000; ++i) {
+            while (clock.nsecsElapsed() < i * 1000000LL)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            simulation.triggerRebuildAudioSystem();
+        }
+        while (clock.elapsed() < 1030)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    state.counters["builds"] = static_cast<double>(builds) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RebuildTriggers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

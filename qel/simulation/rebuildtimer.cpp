@@ -1,0 +1,7 @@
+#include "qel/simulation/rebuildtimer.h"
+
+namespace Qel {
+
+RebuildTimer::~RebuildTimer() = default;
+
+} // namespace Qel

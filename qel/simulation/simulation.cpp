@@ -1,0 +1,358 @@
+#include "qel/simulation/simulation.h"
+
+#include "qel/logging.h"
+#include "qel/simulation/bandcaches.h"
+#include "qel/simulation/fieldtasks.h"
+#include "qel/simulation/frequencysetdebug.h"
+#include "qel/simulation/simulationerror.h"
+#include "qel/simulation/singleshotrebuildtimer.h"
+#include "qel/store/audiochangeinfo.h"
+#include "qel/store/scenario.h"
+#include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenariosignalfilter.h"
+
+#include "zan/futures/futurehelpers.h"
+#include "zan/futures/observable.h"
+
+#include <QFutureInterface>
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
+#include <cmath>
+
+namespace Qel {
+
+namespace {
+
+constexpr double NepersPerDb = 0.1151292546497023; // ln 10 / 20
+
+template <typename T>
+QFuture<T> finishedWith(const T &value)
+{
+    QFutureInterface<T> fi;
+    fi.reportStarted();
+    fi.reportResult(value);
+    fi.reportFinished();
+    return fi.future();
+}
+
+template <typename T>
+QFuture<T> finishedCancelled()
+{
+    QFutureInterface<T> fi;
+    fi.reportStarted();
+    fi.reportCanceled();
+    fi.reportFinished();
+    return fi.future();
+}
+
+Zan::LogFrequencySet noBand()
+{
+    Zan::LogFrequencySet band(0, 0, 1);
+    band.b = 0;
+    return band;
+}
+
+} // namespace
+
+struct Simulation::Private
+{
+    ScenarioDbManager *dbManager;
+    bool rebuildDeferred = false;
+    const Zan::ExcitationSpectrum *inputSignal = nullptr;
+    RebuildTimer *rebuildTimer = nullptr;
+    QFutureWatcher<ExtendedSystem> *rebuildWatcher = nullptr;
+    ExtendedSystem extendedSystem;
+    bool active = false;
+    Zan::LogFrequencySet freqBand = noBand();
+
+    SystemBuilder builder = [] { return finishedWith(ExtendedSystem()); };
+    // The chain the watcher watches until the timer fires, and the build it then follows.
+    QSharedPointer<AsyncFuture::Private::DeferredFuture<ExtendedSystem>> chain;
+    bool chainFired = false;
+    // From a chain's start until its end reached onAudioSystemFinished: the watcher stops running a
+    // moment before its finished signal arrives, and the system is adopted only then.
+    bool awaitingAdoption = false;
+    QFuture<ExtendedSystem> build;
+    // Futures handed out whose chains may still be pending; cancelled when the simulation goes.
+    mutable QList<QFuture<void>> requests;
+};
+
+Simulation::Simulation(ScenarioDbManager *dbManager, QObject *parent)
+    : AudioSystemStatus(parent)
+    , d(std::make_unique<Private>())
+{
+    d->dbManager = dbManager;
+    d->rebuildWatcher = new QFutureWatcher<ExtendedSystem>(this);
+    setRebuildTimer(new SingleShotRebuildTimer(5));
+    connect(d->rebuildWatcher, &QFutureWatcherBase::finished, this, &Simulation::onAudioSystemFinished);
+    if (dbManager) {
+        dbManager->addPart(this);
+        if (ScenarioSignalFilter *filter = dbManager->part<ScenarioSignalFilter>()) {
+            connect(filter, &ScenarioSignalFilter::audioRelevantChange, this, [this](const AudioChangeInfo &info) {
+                // 17.120's flag: the excitation spectrum or the system input voltage changed. No build
+                // reads the voltage, so only another spectrum rebuilds.
+                if (info.inputSignalOnly)
+                    updateInputSignal();
+                else
+                    triggerRebuildAudioSystem();
+            });
+        } else {
+            qCDebug(lcSimulation) << "No scenario signal filter: the simulation follows no scenario changes";
+        }
+        connect(dbManager, &ScenarioDbManager::transitionFinished, this, &Simulation::onTransitionFinished);
+    }
+    updateInputSignal();
+}
+
+Simulation::~Simulation()
+{
+    // Chains still waiting for their continuation would run it on a dead object: end them all.
+    for (QFuture<void> &request : d->requests)
+        request.cancel();
+    if (d->chain)
+        d->chain->cancel();
+    d->build.cancel();
+}
+
+void Simulation::setSystemBuilder(SystemBuilder builder)
+{
+    d->builder = std::move(builder);
+}
+
+void Simulation::setRebuildTimer(RebuildTimer *timer)
+{
+    delete d->rebuildTimer;
+    d->rebuildTimer = timer;
+    timer->setParent(this);
+    connect(timer, &RebuildTimer::fired, this, &Simulation::onRebuildTimerFired);
+}
+
+QFuture<Zan::AudioSystem> Simulation::getAudioSystem() const
+{
+    if (d->awaitingAdoption || d->rebuildWatcher->isRunning())
+        return finishedCancelled<Zan::AudioSystem>();
+    return finishedWith(d->extendedSystem.system);
+}
+
+bool Simulation::isActive() const
+{
+    return d->active;
+}
+
+void Simulation::setActive(bool active)
+{
+    if (active == d->active)
+        return;
+    d->active = active;
+    triggerRebuildAudioSystem();
+    emit inputSignalChanged();
+}
+
+const Zan::LogFrequencySet &Simulation::freqBand() const
+{
+    return d->freqBand;
+}
+
+void Simulation::setFreqBand(Zan::LogFrequencySet band)
+{
+    qCDebug(lcSimulation) << "Setting" << band;
+    d->freqBand = std::move(band);
+    emit frequencyBandChanged();
+}
+
+void Simulation::triggerRebuildAudioSystem()
+{
+    if (d->chain)
+        d->chain->cancel();
+    d->chain.reset();
+    d->build.cancel();
+    d->extendedSystem = ExtendedSystem();
+    d->awaitingAdoption = false;
+    if (!d->active)
+        return;
+    if (d->dbManager && d->dbManager->isInTransition()) {
+        d->rebuildDeferred = true;
+        return;
+    }
+    d->rebuildDeferred = false;
+    d->rebuildTimer->restart();
+    d->chain = AsyncFuture::makeDeferredFuture<ExtendedSystem>();
+    d->chainFired = false;
+    d->awaitingAdoption = true;
+    d->rebuildWatcher->setFuture(d->chain->future());
+}
+
+void Simulation::onRebuildTimerFired()
+{
+    if (!d->chain || d->chainFired)
+        return;
+    d->chainFired = true;
+    try {
+        d->build = d->builder();
+    } catch (const QException &e) {
+        d->chain->reportException(e);
+        return;
+    } catch (const std::exception &e) {
+        d->chain->reportException(SimulationError(QString::fromUtf8(e.what())));
+        return;
+    }
+    d->chain->complete(d->build);
+}
+
+void Simulation::onAudioSystemFinished()
+{
+    const QFuture<ExtendedSystem> f = d->rebuildWatcher->future();
+    d->awaitingAdoption = false;
+    if (f.isCanceled() || f.resultCount() == 0) {
+        qCDebug(lcSimulation) << "Audio system is cancelled... toss it!";
+        return;
+    }
+    d->extendedSystem = f.result();
+    d->chain.reset();
+    emit audioSystemChanged();
+}
+
+void Simulation::onTransitionFinished()
+{
+    if (d->rebuildDeferred)
+        triggerRebuildAudioSystem();
+}
+
+void Simulation::updateInputSignal()
+{
+    const Scenario *scenario = d->dbManager ? d->dbManager->scenario() : nullptr;
+    const Zan::ExcitationSpectrum *spectrum = scenario ? scenario->excitationSpectrum() : nullptr;
+    if (spectrum == d->inputSignal)
+        return;
+    d->inputSignal = spectrum;
+    triggerRebuildAudioSystem();
+    emit inputSignalChanged();
+}
+
+bool Simulation::isReady() const
+{
+    return d->active && !(d->dbManager && d->dbManager->isInTransition()) && !d->awaitingAdoption
+           && !d->rebuildWatcher->isRunning();
+}
+
+bool Simulation::isConflictCausedByLss(const LoudspeakerSystemObject *system) const
+{
+    return d->extendedSystem.conflictingSystems.contains(system);
+}
+
+std::optional<AudioSystemRoutingBuilder::HeadroomInfo> Simulation::headroomForLss(const LoudspeakerSystemObject *system) const
+{
+    const auto found = d->extendedSystem.headrooms.constFind(system);
+    if (found == d->extendedSystem.headrooms.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<double> Simulation::analogInputVoltage(int subsystem) const
+{
+    const auto &levels = d->extendedSystem.analogInputLevels;
+    if (subsystem < 0 || subsystem >= levels.size() || !levels[subsystem])
+        return std::nullopt;
+    return std::exp(*levels[subsystem] * NepersPerDb);
+}
+
+std::optional<double> Simulation::digitalInput_dBFS(int subsystem) const
+{
+    const auto &levels = d->extendedSystem.digitalInputLevels;
+    if (subsystem < 0 || subsystem >= levels.size())
+        return std::nullopt;
+    return levels[subsystem];
+}
+
+template <typename Result, typename Body>
+QFuture<Result> Simulation::chainOnAudioSystem(Body body) const
+{
+    struct State
+    {
+        QFuture<Result> inner; // a default future is finished and cancelled
+        bool cancelled = false;
+    };
+    auto state = std::make_shared<State>();
+    const QFuture<Zan::AudioSystem> input = getAudioSystem();
+    // The simulation is the context: once it is gone the continuation never runs and the output ends
+    // cancelled.
+    QFuture<Result> output = AsyncFuture::observeFuture(
+        input, const_cast<Simulation *>(this), [state, body = std::move(body)](const Zan::AudioSystem &system) mutable {
+            if (!state->cancelled)
+                state->inner = body(Zan::AudioSystem(system));
+            return state->inner;
+        });
+    AsyncFuture::observe(output).attach([] {},
+                                        [state] {
+                                            state->cancelled = true;
+                                            state->inner.cancel();
+                                        });
+    d->requests.erase(std::remove_if(d->requests.begin(), d->requests.end(),
+                                     [](const QFuture<void> &f) { return f.isFinished(); }),
+                      d->requests.end());
+    d->requests.append(QFuture<void>(output));
+    return output;
+}
+
+QFuture<double> Simulation::computeFieldForSelectedBand(const QVector<QVector3D> &points) const
+{
+    if (!d->active) {
+        const std::function<double(const QVector3D &)> zero = [](const QVector3D &) { return 0.0; };
+        return QtConcurrent::mapped(points, zero);
+    }
+    return chainOnAudioSystem<double>([this, points](Zan::AudioSystem &&system) {
+        return mapFieldForBand(std::move(system), d->freqBand, points);
+    });
+}
+
+QFuture<QVector<QPointF>> Simulation::computeFrequencyResponseForBands(const QVector3D &point, Zan::Din::BandType type) const
+{
+    if (!d->active)
+        return QtConcurrent::run([] { return QVector<QPointF>(); });
+    return chainOnAudioSystem<QVector<QPointF>>([point, type](Zan::AudioSystem &&system) {
+        return runResponseForBands(std::move(system), point, type);
+    });
+}
+
+QFuture<QVector<QPointF>> Simulation::computeFrequencyResponseForBands(const QVector3D &point, Zan::Din::BandType type)
+{
+    return static_cast<const Simulation *>(this)->computeFrequencyResponseForBands(point, type);
+}
+
+QObject *Simulation::audioSystemNotifier()
+{
+    return this;
+}
+
+QFuture<QVector<QPointF>> Simulation::computeFrequencyResponse(const QVector3D &point, const QVector<double> &frequenciesHz) const
+{
+    if (!d->active)
+        return QtConcurrent::run([] { return QVector<QPointF>(); });
+    return chainOnAudioSystem<QVector<QPointF>>([point, frequenciesHz](Zan::AudioSystem &&system) {
+        return runResponseAtFrequencies(std::move(system), point, frequenciesHz);
+    });
+}
+
+QFuture<QVector<QPointF>> Simulation::computeAveragedFrequencyResponseForBands(const WeightedPoints &points,
+                                                                               Zan::Din::BandType type) const
+{
+    if (!d->active)
+        return QtConcurrent::run([] { return QVector<QPointF>(); });
+    return chainOnAudioSystem<QVector<QPointF>>([points, type](Zan::AudioSystem &&system) {
+        auto caches = std::make_shared<const BandCaches>(buildBandCaches(system, type));
+        return mapAveragedResponseForBands(std::move(caches), points);
+    });
+}
+
+QFuture<QVector<QPointF>> Simulation::computeAveragedFrequencyResponse(const WeightedPoints &points,
+                                                                       const QVector<double> &frequenciesHz) const
+{
+    if (!d->active)
+        return QtConcurrent::run([] { return QVector<QPointF>(); });
+    return chainOnAudioSystem<QVector<QPointF>>([points, frequenciesHz](Zan::AudioSystem &&system) {
+        return mapAveragedResponseAtFrequencies(std::move(system), frequenciesHz, points);
+    });
+}
+
+} // namespace Qel

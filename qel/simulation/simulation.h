@@ -1,0 +1,92 @@
+#pragma once
+
+#include "qel/listeners/listenerlevelsource.h"
+#include "qel/scenario/audiosystemstatus.h"
+#include "qel/simulation/audiosystemroutingbuilder.h"
+#include "qel/simulation/responsetasks.h"
+
+#include "zan/response/logfrequencyset.h"
+
+#include <QFuture>
+#include <QVector3D>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Qel {
+
+class RebuildTimer;
+class ScenarioDbManager;
+
+// The simulated acoustic system of the open scenario and the computations on it. Rebuilds are debounced
+// and run as futures; while one is pending the system is empty and computations end cancelled (callers
+// ask again on audioSystemChanged). Every computation takes a copy of the system, continues on the GUI
+// thread with the simulation as context and runs on the global thread pool; the futures it hands out
+// end cancelled when it is destroyed before their continuation ran. Lives on the GUI thread.
+class Simulation : public AudioSystemStatus, public ListenerLevelSource
+{
+    Q_OBJECT
+
+public:
+    using ExtendedSystem = AudioSystemRoutingBuilder::ExtendedSystem;
+    // Builds the system of the scenario; the default finishes at once with an empty system.
+    using SystemBuilder = std::function<QFuture<ExtendedSystem>()>;
+
+    // Registers itself with the manager (addPart) and follows its signal filter and transitions.
+    explicit Simulation(ScenarioDbManager *dbManager, QObject *parent = nullptr);
+    ~Simulation() override;
+
+    void setSystemBuilder(SystemBuilder builder);
+    // Takes ownership; replaces the 5 ms single-shot debounce.
+    void setRebuildTimer(RebuildTimer *timer);
+
+    // Finished at once: a copy of the current system, or cancelled without result while a rebuild is
+    // pending.
+    QFuture<Zan::AudioSystem> getAudioSystem() const;
+
+    bool isActive() const;
+    void setActive(bool active);
+    const Zan::LogFrequencySet &freqBand() const;
+    void setFreqBand(Zan::LogFrequencySet band);
+    void triggerRebuildAudioSystem();
+    void updateInputSignal();
+    bool isReady() const;
+
+    bool isConflictCausedByLss(const LoudspeakerSystemObject *system) const override;
+    std::optional<AudioSystemRoutingBuilder::HeadroomInfo> headroomForLss(const LoudspeakerSystemObject *system) const;
+    // Volts of the subsystem's analog input level; none for an index out of range or an unset level.
+    std::optional<double> analogInputVoltage(int subsystem) const;
+    std::optional<double> digitalInput_dBFS(int subsystem) const;
+
+    // One level per point over the selected band (zeros while inactive).
+    QFuture<double> computeFieldForSelectedBand(const QVector<QVector3D> &points) const;
+    // Curves of (Hz, dB); an inactive simulation answers one empty curve.
+    QFuture<QVector<QPointF>> computeFrequencyResponseForBands(const QVector3D &point, Zan::Din::BandType type) const;
+    QFuture<QVector<QPointF>> computeFrequencyResponse(const QVector3D &point, const QVector<double> &frequenciesHz) const;
+    QFuture<QVector<QPointF>> computeAveragedFrequencyResponseForBands(const WeightedPoints &points,
+                                                                       Zan::Din::BandType type) const;
+    QFuture<QVector<QPointF>> computeAveragedFrequencyResponse(const WeightedPoints &points,
+                                                               const QVector<double> &frequenciesHz) const;
+
+    // ListenerLevelSource
+    QFuture<QVector<QPointF>> computeFrequencyResponseForBands(const QVector3D &point, Zan::Din::BandType type) override;
+    QObject *audioSystemNotifier() override;
+
+signals:
+    void frequencyBandChanged();
+    void inputSignalChanged();
+
+private:
+    void onAudioSystemFinished();
+    void onRebuildTimerFired();
+    void onTransitionFinished();
+    template <typename Result, typename Body>
+    QFuture<Result> chainOnAudioSystem(Body body) const;
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace Qel

@@ -1,0 +1,298 @@
+#include "qel/simulation/fieldtasks.h"
+#include "qel/simulation/simulation.h"
+#include "qel/simulation/widenedpoint.h"
+#include "qel/store/scenario.h"
+#include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenariosignalfilter.h"
+
+#include "pistonsystem.h"
+#include "virtualrebuildtimer.h"
+#include "support/logcapture.h"
+#include "support/waitfor.h"
+
+#include "zan/futures/futurehelpers.h"
+
+#include <QPointer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ExtendedSystem = Qel::AudioSystemRoutingBuilder::ExtendedSystem;
+using PistonSystem::twoByTwo;
+
+const Qel::LoudspeakerSystemObject *const SystemA = reinterpret_cast<const Qel::LoudspeakerSystemObject *>(0x10);
+
+template <typename T>
+bool settled(const QFuture<T> &f)
+{
+    return waitFor([&] { return f.isFinished(); });
+}
+
+class SimulationTest : public ::testing::Test
+{
+protected:
+    SimulationTest()
+        : owner(Qel::ScenarioDbManager::own(
+              new Qel::ScenarioDbManager(QStringLiteral("simulation_test_%1").arg(++connections()))))
+    {
+        manager = owner.get();
+        QSqlDatabase db = manager->database();
+        db.setDatabaseName(dir.filePath(QStringLiteral("scenario.db")));
+        EXPECT_TRUE(db.open());
+        for (const char *statement :
+             {"CREATE TABLE scenario(id INTEGER PRIMARY KEY, file_version INTEGER, name TEXT, description TEXT,"
+              " temperature REAL, coherent_threshold INTEGER, excitation_spectrum INTEGER, system_input_voltage REAL,"
+              " listener_colour_index INTEGER, humidity REAL, air_absorption INTEGER);",
+              "INSERT INTO scenario VALUES(1, 17, 'S', '', 20.0, 50, 0, 2.45, 0, 60.0, 0);"})
+            EXPECT_TRUE(QSqlQuery(db).exec(QString::fromLatin1(statement))) << statement;
+        manager->makeScenario()->reload();
+        filter = new Qel::ScenarioSignalFilter(manager);
+        manager->addPart(filter);
+        sim = new Qel::Simulation(manager, manager);
+        timer = new VirtualRebuildTimer();
+        sim->setRebuildTimer(timer);
+        sim->setSystemBuilder([this] {
+            ++builds;
+            if (nextBuild)
+                return std::exchange(nextBuild, {})->future();
+            ExtendedSystem built;
+            built.system = twoByTwo();
+            built.analogInputLevels = {0.0, 20.0, std::nullopt};
+            built.digitalInputLevels = {-6.0};
+            built.headrooms.insert(SystemA, {3.5, 1});
+            return AsyncFuture::makeReadyFuture(built);
+        });
+    }
+
+    // Active and built: the state every computation test starts from.
+    void makeReady()
+    {
+        sim->setActive(true);
+        timer->advance(5);
+        ASSERT_TRUE(waitFor([&] { return sim->isReady(); }));
+    }
+
+    static int &connections()
+    {
+        static int n = 0;
+        return n;
+    }
+
+    QTemporaryDir dir;
+    Qel::ScenarioDbManager::Ptr owner;
+    Qel::ScenarioDbManager *manager = nullptr;
+    Qel::ScenarioSignalFilter *filter = nullptr;
+    QPointer<Qel::Simulation> sim;
+    VirtualRebuildTimer *timer = nullptr;
+    int builds = 0;
+    QSharedPointer<AsyncFuture::Private::DeferredFuture<ExtendedSystem>> nextBuild;
+};
+
+TEST_F(SimulationTest, TriggersWithinTheQuietTimeLeadToOneBuild)
+{
+    QSignalSpy changed(sim.data(), &Qel::AudioSystemStatus::audioSystemChanged);
+    sim->setActive(true);
+    timer->advance(1);
+    sim->triggerRebuildAudioSystem();
+    timer->advance(4);
+    EXPECT_EQ(builds, 0);
+    EXPECT_TRUE(sim->getAudioSystem().isCanceled());
+    timer->advance(1);
+    EXPECT_EQ(builds, 1);
+    ASSERT_TRUE(waitFor([&] { return changed.count() == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(changed.count(), 1);
+    const QFuture<Zan::AudioSystem> system = sim->getAudioSystem();
+    ASSERT_EQ(system.resultCount(), 1);
+    EXPECT_EQ(system.result().speakers().size(), 2u);
+}
+
+TEST_F(SimulationTest, StateTable)
+{
+    QSignalSpy inputSignal(sim.data(), &Qel::Simulation::inputSignalChanged);
+    // inactive: a trigger empties and builds nothing
+    sim->triggerRebuildAudioSystem();
+    timer->advance(10);
+    EXPECT_EQ(builds, 0);
+    EXPECT_FALSE(sim->isReady());
+    EXPECT_EQ(sim->getAudioSystem().resultCount(), 1);
+
+    // setActive twice: the second does nothing
+    sim->setActive(true);
+    sim->setActive(true);
+    EXPECT_EQ(inputSignal.count(), 1);
+    EXPECT_FALSE(sim->isReady()); // the watcher waits for the timer
+    timer->advance(5);
+    ASSERT_TRUE(waitFor([&] { return sim->isReady(); }));
+    EXPECT_EQ(builds, 1);
+
+    // held during a transition, built after it
+    {
+        Qel::ScenarioDbManager::TransitionLock lock(manager);
+        sim->triggerRebuildAudioSystem();
+        EXPECT_FALSE(timer->isActive());
+        EXPECT_FALSE(sim->isReady());
+        EXPECT_EQ(sim->getAudioSystem().result().speakers().size(), 0u);
+    }
+    EXPECT_TRUE(timer->isActive());
+    timer->advance(5);
+    ASSERT_TRUE(waitFor([&] { return sim->isReady(); }));
+    EXPECT_EQ(builds, 2);
+
+    // transitionFinished without a pending rebuild does nothing
+    { Qel::ScenarioDbManager::TransitionLock lock(manager); }
+    EXPECT_FALSE(timer->isActive());
+
+    // off: empties and says so
+    sim->setActive(false);
+    EXPECT_EQ(inputSignal.count(), 2);
+    EXPECT_EQ(sim->getAudioSystem().result().speakers().size(), 0u);
+    EXPECT_FALSE(sim->isReady());
+}
+
+TEST_F(SimulationTest, AudioChangesRebuildUnlessOnlyTheSameInputSignalChanged)
+{
+    makeReady();
+    QSignalSpy inputSignal(sim.data(), &Qel::Simulation::inputSignalChanged);
+    emit filter->audioRelevantChange(Qel::AudioChangeInfo{true, false, nullptr});
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(inputSignal.count(), 0);
+    emit filter->audioRelevantChange(Qel::AudioChangeInfo{false, true, nullptr});
+    EXPECT_TRUE(timer->isActive());
+}
+
+TEST_F(SimulationTest, FreqBandIsStoredAndAnnouncedEveryTime)
+{
+    QSignalSpy band(sim.data(), &Qel::Simulation::frequencyBandChanged);
+    LogCapture log;
+    sim->setFreqBand(Zan::LogFrequencySet(9, -16, 24));
+    sim->setFreqBand(Zan::LogFrequencySet(9, -16, 24));
+    EXPECT_EQ(band.count(), 2);
+    EXPECT_EQ(sim->freqBand().omegas.size(), 9u);
+    EXPECT_TRUE(log.has(QtDebugMsg, {"Setting", "LFS(-16..-8 / 24 -> "})) << log.text().toStdString();
+    EXPECT_EQ(builds, 0);
+}
+
+TEST_F(SimulationTest, QueriesOfTheLastBuild)
+{
+    EXPECT_FALSE(sim->analogInputVoltage(0));
+    makeReady();
+    EXPECT_DOUBLE_EQ(*sim->analogInputVoltage(0), 1.0);
+    EXPECT_NEAR(*sim->analogInputVoltage(1), 10.0, 1e-12);
+    EXPECT_FALSE(sim->analogInputVoltage(2)); // no level set
+    EXPECT_FALSE(sim->analogInputVoltage(3)); // as many as subsystems
+    EXPECT_FALSE(sim->analogInputVoltage(-1));
+    EXPECT_DOUBLE_EQ(*sim->digitalInput_dBFS(0), -6.0);
+    EXPECT_FALSE(sim->digitalInput_dBFS(1));
+    EXPECT_DOUBLE_EQ(sim->headroomForLss(SystemA)->headroom_dB, 3.5);
+    EXPECT_FALSE(sim->headroomForLss(nullptr));
+    EXPECT_FALSE(sim->isConflictCausedByLss(SystemA));
+    EXPECT_EQ(manager->part<Qel::AudioSystemStatus>(), sim.data());
+}
+
+TEST_F(SimulationTest, GetAudioSystemIsCancelledWhileBuilding)
+{
+    nextBuild = AsyncFuture::makeDeferredFuture<ExtendedSystem>();
+    auto pending = nextBuild;
+    sim->setActive(true);
+    timer->advance(5);
+    EXPECT_EQ(builds, 1);
+    QTest::qWait(5);
+    EXPECT_TRUE(sim->getAudioSystem().isCanceled());
+    EXPECT_EQ(sim->getAudioSystem().resultCount(), 0);
+    const QFuture<QVector<QPointF>> response = sim->computeFrequencyResponse({1, 2, 3}, {100.0});
+    ExtendedSystem built;
+    built.system = twoByTwo();
+    pending->complete(built);
+    ASSERT_TRUE(waitFor([&] { return sim->isReady(); }));
+    ASSERT_TRUE(settled(response));
+    EXPECT_TRUE(response.isCanceled());
+    EXPECT_EQ(sim->getAudioSystem().result().speakers().size(), 2u);
+}
+
+TEST_F(SimulationTest, InactiveComputationsAnswerZerosOrEmptyCurves)
+{
+    const QFuture<double> field = sim->computeFieldForSelectedBand(QVector<QVector3D>(1000));
+    const QFuture<QVector<QPointF>> curves[] = {
+        sim->computeFrequencyResponseForBands({}, Zan::Din::Octave), sim->computeFrequencyResponse({}, {100.0}),
+        sim->computeAveragedFrequencyResponseForBands({{{}, 1.0}}, Zan::Din::Third),
+        sim->computeAveragedFrequencyResponse({{{}, 1.0}}, {100.0})};
+    ASSERT_TRUE(settled(field));
+    EXPECT_EQ(field.results(), QList<double>::fromVector(QVector<double>(1000, 0.0)));
+    for (const auto &curve : curves) {
+        ASSERT_TRUE(settled(curve));
+        EXPECT_FALSE(curve.isCanceled());
+        ASSERT_EQ(curve.resultCount(), 1);
+        EXPECT_TRUE(curve.result().isEmpty());
+    }
+}
+
+TEST_F(SimulationTest, FieldResultsInPointOrderWithTheBandOfTheContinuation)
+{
+    makeReady();
+    QVector<QVector3D> points;
+    for (int i = 0; i < 500; ++i)
+        points.append(QVector3D(1.0f + 0.05f * i, 0.3f * (i % 7), 1.0f));
+    const QFuture<double> field = sim->computeFieldForSelectedBand(points);
+    const Zan::LogFrequencySet band(9, -24, 24);
+    sim->setFreqBand(band); // before the continuation ran: it takes this band
+    ASSERT_TRUE(settled(field));
+    ASSERT_EQ(field.resultCount(), points.size());
+    const Zan::AudioSystem system = sim->getAudioSystem().result();
+    for (int i = 0; i < points.size(); i += 49)
+        EXPECT_DOUBLE_EQ(field.resultAt(i), system.dBAtFreqBand(band.omegas, Qel::widened(points[i]))) << i;
+}
+
+TEST_F(SimulationTest, CancellationBeforeAndAfterTheContinuation)
+{
+    makeReady();
+    QFuture<QVector<QPointF>> early = sim->computeAveragedFrequencyResponseForBands({{{5, 0, 1}, 1.0}}, Zan::Din::Octave1_24);
+    early.cancel();
+    ASSERT_TRUE(settled(early));
+    EXPECT_TRUE(early.isCanceled());
+    EXPECT_EQ(early.resultCount(), 0);
+
+    QVector<QVector3D> many(20000, QVector3D(5.0f, 1.0f, 1.0f));
+    QFuture<double> late = sim->computeFieldForSelectedBand(many);
+    ASSERT_TRUE(waitFor([&] { return late.isStarted() && late.progressValue() > 0; }));
+    late.cancel();
+    ASSERT_TRUE(settled(late));
+    EXPECT_TRUE(late.isCanceled());
+    EXPECT_LT(late.resultCount(), many.size());
+}
+
+TEST_F(SimulationTest, AThrowingPoolTaskCancelsTheWholeRequest)
+{
+    sim->setSystemBuilder([] {
+        ExtendedSystem built;
+        built.system = PistonSystem::failingBehind();
+        return AsyncFuture::makeReadyFuture(built);
+    });
+    sim->setFreqBand(Zan::LogFrequencySet(9, -16, 24));
+    makeReady();
+    QVector<QVector3D> points(300, QVector3D(2.0f, 0.0f, 0.0f));
+    points[123] = QVector3D(-1.0f, 0.0f, 0.0f);
+    const QFuture<double> field = sim->computeFieldForSelectedBand(points);
+    ASSERT_TRUE(settled(field));
+    EXPECT_TRUE(field.isCanceled());
+    EXPECT_EQ(field.resultCount(), 0); // the levels computed before the failure are dropped
+}
+
+TEST_F(SimulationTest, DestroyedWithRequestsPendingTheirFuturesEndCancelled)
+{
+    makeReady();
+    const QFuture<QVector<QPointF>> response = sim->computeFrequencyResponseForBands({5, 0, 1}, Zan::Din::Third);
+    const QFuture<double> field = sim->computeFieldForSelectedBand({{5, 0, 1}});
+    delete sim.data();
+    ASSERT_TRUE(settled(response));
+    ASSERT_TRUE(settled(field));
+    EXPECT_TRUE(response.isCanceled());
+    EXPECT_TRUE(field.isCanceled());
+    EXPECT_EQ(manager->part<Qel::AudioSystemStatus>(), nullptr);
+}
+
+} // namespace
