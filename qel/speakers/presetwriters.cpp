@@ -4,13 +4,18 @@
 #include "qel/beam/channelfilterstack.h"
 #include "qel/beam/firize.h"
 #include "qel/logging.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/speakers/speakerlimiter.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/common/exception.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/firfilter.h"
 #include "zan/filters/iirfilter.h"
+#include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetfilters.h"
+#include "zan/preset/tibaddr.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
 #include "zan/response/samplingmetadata.h"
@@ -74,6 +79,14 @@ bool needsFirForm(const ChannelFilterStack &stack)
     return needed;
 }
 
+// The band's EQs into the first "eq" children of a limiter band, the others switched off.
+void writeBandEqs(const QVector<std::shared_ptr<Zan::BiquadFilter>> &eqs, Zan::TreeItem *bandItem)
+{
+    Zan::setNActiveChildItems(bandItem, EqTag, eqs.size());
+    for (int j = 0; j < eqs.size(); ++j)
+        Zan::writeBiquadFilterToItem(*eqs.at(j), bandItem->child(EqTag, j));
+}
+
 } // namespace
 
 void syncChannelFilterStackToVykOutputItem(const ChannelFilterStack *stack, Zan::TreeItem *outputItem)
@@ -129,6 +142,47 @@ void syncChannelFilterStackToVykOutputItem(const ChannelFilterStack *stack, Zan:
     outputItem->setChildData(MaxVTag, stack->dacOut_V());
 }
 
+void syncLimiterToVykOutputItem(const SpeakerComponentDescription::Limiter *limiter, Zan::TreeItem *outputItem)
+{
+    Q_ASSERT(limiter && outputItem);
+    outputItem->setChildData(ImpedanceTag, limiter->speakerImpedance);
+    outputItem->setChildData(MaxWTag, limiter->ampMaxPower);
+
+    const int maxPeak = outputItem->description()->connectionTo(BandPeakLimiterTag).maxElements;
+    if (limiter->bands.size() > maxPeak)
+        qCWarning(lcSpeakers) << "DSD defines too many peak limiters:" << limiter->bands.size() << "defined" << maxPeak
+                              << "allowed";
+    const int maxRms = outputItem->description()->connectionTo(BandRmsLimiterTag).maxElements;
+    if (limiter->rmsBands.size() > maxRms)
+        qCWarning(lcSpeakers) << "DSD defines too many RMS limiters:" << limiter->rmsBands.size() << "defined" << maxRms
+                              << "allowed";
+
+    const QList<Zan::TreeItem *> peakItems = outputItem->childrenByXmlTag(BandPeakLimiterTag);
+    for (int k = 0; k < peakItems.size(); ++k) {
+        if (k < limiter->bands.size()) {
+            const SpeakerLimiter::Band &band = limiter->bands.at(k);
+            writeBandEqs(band.eqs, peakItems[k]);
+            peakItems[k]->setChildData(ActiveTag, true);
+            peakItems[k]->setChildData(PowerThresholdTag, band.powerThreshold);
+        } else {
+            peakItems[k]->setChildData(ActiveTag, false);
+        }
+    }
+    const QList<Zan::TreeItem *> rmsItems = outputItem->childrenByXmlTag(BandRmsLimiterTag);
+    for (int k = 0; k < rmsItems.size(); ++k) {
+        if (k < limiter->rmsBands.size()) {
+            const SpeakerLimiter::RmsBand &band = limiter->rmsBands.at(k);
+            writeBandEqs(band.eqs, rmsItems[k]);
+            rmsItems[k]->setChildData(ActiveTag, true);
+            rmsItems[k]->setChildData(PowerThresholdTag, band.powerThreshold);
+            rmsItems[k]->setChildData(ReleaseRateTag, band.releaseRate);
+            rmsItems[k]->setChildData(TimeConstantTag, band.timeConstant);
+        } else {
+            rmsItems[k]->setChildData(ActiveTag, false);
+        }
+    }
+}
+
 void writeDefaultInputParametersToPreset(Zan::DPreset *preset)
 {
     Q_ASSERT(preset);
@@ -165,6 +219,34 @@ void saveBeamFiltersToPreset(const BeamsteeringArray *array, Zan::DPreset *prese
             syncChannelFilterStackToVykOutputItem(firize({stacks[i]}).front().get(), output);
         else
             syncChannelFilterStackToVykOutputItem(stacks[i].get(), output);
+    }
+}
+
+void testBuildDummyPresetForDsp(const SpeakerComponentDescription::Dsp &dsp, const Zan::DeviceConfigRepo *repo,
+                                const SpeakerLibrary *library, const DsdId::IdType<DsdId::FiltersetPhantom> &filtersetId,
+                                Zan::PresetTypeId presetType)
+{
+    Q_ASSERT(repo && library);
+    const std::unique_ptr<Zan::DPreset> preset(repo->createEmptyPreset(presetType));
+    writeDefaultInputParametersToPreset(preset.get());
+    const QVector<DsdId::Filter> filterIds = dsp.filterIds();
+    const Zan::TIAddr device{DeviceTag};
+    if (!filtersetId.isEmpty())
+        preset->writeValue(device.child(FiltersetIdTag), filtersetId.toString(), false);
+    preset->setNChildren(device, OutputTag, filterIds.size());
+    const QList<Zan::TreeItem *> outputs = preset->itemsForAddress(Zan::TIBAddr{DeviceTag, OutputTag, Zan::TIBAddr::Wildcard{}});
+    for (int i = 0; i < filterIds.size(); ++i) {
+        const std::shared_ptr<const ChannelFilterStack> stack = library->dspFilter(dsp.dsdId, filterIds.at(i), filtersetId);
+        if (!stack)
+            throw Zan::ConfigurationError(QStringLiteral("filter"),
+                                          QStringLiteral("Referenced filter %1 is undefined in %2 for filterset %3")
+                                              .arg(filterIds.at(i), dsp.dsdId.toString(), filtersetId.toString()));
+        syncChannelFilterStackToVykOutputItem(stack.get(), outputs.at(i));
+        const SpeakerComponentDescription::Limiter *limiter = dsp.channels.at(i).limiter.get();
+        if (!limiter)
+            throw Zan::ConfigurationError(QStringLiteral("limiter"),
+                                          QStringLiteral("DSP channel %1 of %2 has no limiter").arg(i).arg(dsp.dsdId.toString()));
+        syncLimiterToVykOutputItem(limiter, outputs.at(i));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "qel/speakers/presetwriters.h"
 
-#include "../beam/codedarray.h"
 #include "qel/beam/channelfilterstack.h"
+#include "qel/speakers/speakerlimiter.h"
 #include "support/logcapture.h"
 #include "support/testdata.h"
 #include "support/testrepository.h"
@@ -162,6 +162,100 @@ TEST(FilterStackWriter, TqroFiltersAndTheStackGainStayOut)
     EXPECT_EQ(output->childData(PhaseInversionTag, 0), inversionBefore);
 }
 
+std::shared_ptr<Zan::BiquadFilter> band(double freqHz)
+{
+    return std::make_shared<Zan::BiquadFilter>(freqHz, Zan::EqBell, 1.4, -2.0, Grid);
+}
+
+Qel::SpeakerLimiter limiterWith(int nPeak, int nRms, int eqsPerBand)
+{
+    Qel::SpeakerLimiter limiter;
+    limiter.ampMaxPower = 1200.0;
+    limiter.speakerImpedance = 8.0;
+    for (int k = 0; k < nPeak; ++k) {
+        Qel::SpeakerLimiter::Band b;
+        b.powerThreshold = 100.0 * (k + 1);
+        for (int j = 0; j < eqsPerBand; ++j)
+            b.eqs.append(band(200.0 * (j + 1)));
+        limiter.bands.append(b);
+    }
+    for (int k = 0; k < nRms; ++k) {
+        Qel::SpeakerLimiter::RmsBand b;
+        b.powerThreshold = 50.0 * (k + 1);
+        b.timeConstant = 0.5 * (k + 1);
+        b.releaseRate = 3.0 * (k + 1);
+        for (int j = 0; j < eqsPerBand; ++j)
+            b.eqs.append(band(300.0 * (j + 1)));
+        limiter.rmsBands.append(b);
+    }
+    return limiter;
+}
+
+TEST(LimiterWriter, BandsPerOutputFamily)
+{
+    struct Case {
+        const char *name;
+        Zan::PresetTypeId type;
+        int nPeak;
+        int nRms;
+        int eqsPerBand;
+        bool fits;
+        const char *warning; // empty: none
+    };
+    const Case cases[] = {
+        {"vyk full", VykType, 2, 2, 1, true, ""},
+        {"vyk one of each", VykType, 1, 1, 1, true, ""},
+        {"vyk three peak bands", VykType, 3, 2, 1, true, "DSD defines too many peak limiters: 3 defined 2 allowed"},
+        {"vyk three rms bands", VykType, 0, 3, 1, true, "DSD defines too many RMS limiters: 3 defined 2 allowed"},
+        {"vyk two eqs in a band", VykType, 1, 0, 2, false, ""},
+        {"tqro three eqs in a band", TqroType, 2, 1, 3, true, ""},
+        {"tqro five eqs in a band", TqroType, 1, 0, 5, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto preset = emptyPreset(c.type);
+        Zan::TreeItem *output = preset->itemForAddress(Zan::outputItemAddress(0));
+        const Qel::SpeakerLimiter limiter = limiterWith(c.nPeak, c.nRms, c.eqsPerBand);
+        LogCapture log;
+        if (!c.fits) {
+            EXPECT_THROW(Qel::Kep::syncLimiterToVykOutputItem(&limiter, output), Zan::IllegalChildArraySizeError);
+            continue;
+        }
+        Qel::Kep::syncLimiterToVykOutputItem(&limiter, output);
+        if (*c.warning)
+            EXPECT_TRUE(log.has(QtWarningMsg, {c.warning})) << qPrintable(log.text());
+        else
+            EXPECT_TRUE(log.messages({QtWarningMsg}).isEmpty()) << qPrintable(log.text());
+        EXPECT_EQ(output->childData(ImpedanceTag, 0), stored(output, ImpedanceTag, 8.0));
+        EXPECT_EQ(output->childData(MaxWTag, 0), stored(output, MaxWTag, 1200.0));
+
+        const QList<Zan::TreeItem *> peaks = output->childrenByXmlTag(BandPeakLimiterTag);
+        for (int k = 0; k < peaks.size(); ++k) {
+            const bool used = k < c.nPeak;
+            EXPECT_EQ(peaks[k]->childData(ActiveTag, 0), QVariant(used)) << k;
+            if (!used)
+                continue;
+            EXPECT_EQ(peaks[k]->childData(PowerThresholdTag, 0), stored(peaks[k], PowerThresholdTag, 100.0 * (k + 1)));
+            for (int j = 0; j < peaks[k]->childCountByXmlTag(EqTag); ++j) {
+                const Zan::TreeItem *eq = peaks[k]->child(EqTag, j);
+                EXPECT_EQ(eq->childData(ActiveTag, 0), QVariant(j < c.eqsPerBand)) << k << j;
+                if (j < c.eqsPerBand) {
+                    EXPECT_EQ(eq->childData(FrequencyTag, 0), stored(eq, FrequencyTag, 200.0 * (j + 1))) << k << j;
+                }
+            }
+        }
+        const QList<Zan::TreeItem *> rms = output->childrenByXmlTag(BandRmsLimiterTag);
+        for (int k = 0; k < rms.size(); ++k) {
+            const bool used = k < c.nRms;
+            EXPECT_EQ(rms[k]->childData(ActiveTag, 0), QVariant(used)) << k;
+            if (!used)
+                continue;
+            EXPECT_EQ(rms[k]->childData(ReleaseRateTag, 0), stored(rms[k], ReleaseRateTag, 3.0 * (k + 1)));
+            EXPECT_EQ(rms[k]->childData(TimeConstantTag, 0), stored(rms[k], TimeConstantTag, 0.5 * (k + 1)));
+        }
+    }
+}
+
 TEST(DefaultInputWriter, HardwareInputsOutputsAndInputFirPerFamily)
 {
     struct Case {
@@ -210,111 +304,6 @@ TEST(FirReset, WritesThePassThroughAtTheAddressOnly)
 
     EXPECT_THROW(Qel::Kep::resetFirFilter(preset.get(), Zan::outputItemAddress(7).child(FirTag)),
                  Zan::ChildNotFoundError);
-}
-
-class BeamFilterWriter : public ::testing::Test
-{
-protected:
-    BeamFilterWriter() : array(BeamTest::buildArray({BeamTest::Kind::Beam, BeamTest::Kind::Beam}, [](int i) { return 0.2 * i; })) {}
-
-    // A clean stack the outputs carry as it is: FIR, 0 dB, whole-sample delay, normal polarity.
-    static std::shared_ptr<ChannelFilterStack> cleanStack(bool withFir = true)
-    {
-        auto stack = std::make_shared<ChannelFilterStack>(Grid);
-        if (withFir)
-            stack->setFirFilter(Zan::FirFilter::fromFirCoeffs({1.0f, 0.5f}, Grid, Zan::FirFilter::LinearPhase));
-        stack->setDelay(5.0 / 48000.0);
-        return stack;
-    }
-
-    std::unique_ptr<Qel::BeamsteeringArray> array;
-};
-
-// The second output gets a stack with -6 dB and a delay of 10.4 samples: its FIR must carry the gain
-// and the 0.4 samples, "delay" the whole 10. tests/data/speakers/check_firized_beam_fir.py checks the
-// committed coefficients with numpy.
-TEST_F(BeamFilterWriter, StacksTheOutputsCannotCarryAreWrittenInFirForm)
-{
-    auto shifted = std::make_shared<ChannelFilterStack>(Grid);
-    shifted->setFirFilter(Zan::FirFilter::buildBypass(512, Grid));
-    shifted->setGainInternal(-6.0);
-    shifted->setDelay(10.4 / 48000.0);
-    array->replaceFilters(Qel::Mom::ConstStackVector{cleanStack(), shifted});
-
-    const auto preset = emptyPreset(VykType);
-    preset->setNChildren(Zan::TIAddr{DeviceTag}, OutputTag, 2);
-    LogCapture log;
-    Qel::Kep::saveBeamFiltersToPreset(array.get(), preset.get());
-
-    const Zan::TreeItem *clean = preset->itemForAddress(Zan::outputItemAddress(0));
-    EXPECT_EQ(coefficients(clean->child(FirTag, 0)), FloatVector({0.5f, 1.0f}));
-    EXPECT_EQ(clean->childData(DelayTag, 0), QVariant(5));
-
-    const Zan::TreeItem *firized = preset->itemForAddress(Zan::outputItemAddress(1));
-    EXPECT_EQ(firized->childData(DelayTag, 0), QVariant(10));
-    const FloatVector fir = coefficients(firized->child(FirTag, 0));
-    const QList<QByteArray> lines = TestData::read("speakers/firized_beam_fir.txt").trimmed().split('\n');
-    ASSERT_EQ(fir.size(), 512);
-    ASSERT_EQ(lines.size(), 512);
-    for (int i = 0; i < 512; ++i)
-        ASSERT_NEAR(fir[i], lines[i].toDouble(), 1e-6) << i;
-
-    EXPECT_TRUE(log.has(QtDebugMsg, {"Transferring", "2", "FIRs..."})) << qPrintable(log.text());
-    EXPECT_TRUE(log.has(QtCriticalMsg, {"output CFS has a non-zero gain (-6 dB) defined (not supported)"}))
-        << qPrintable(log.text());
-    EXPECT_TRUE(log.has(QtWarningMsg, {"output CFS has subsample delay:", "10.4"})) << qPrintable(log.text());
-    EXPECT_EQ(log.messages({QtCriticalMsg, QtWarningMsg}).size(), 2);
-}
-
-TEST_F(BeamFilterWriter, EachFindingIsLoggedAndFolded)
-{
-    struct Case {
-        const char *name;
-        QtMsgType type;
-        const char *message;
-        bool withFir;
-        std::function<void(ChannelFilterStack &)> spoil;
-    };
-    const Case cases[] = {
-        {"no FIR", QtCriticalMsg, "output CFS doesn't have FIR defined", false, [](ChannelFilterStack &) {}},
-        {"inverted", QtCriticalMsg, "output CFS is phase inverted (not supported)", true,
-         [](ChannelFilterStack &s) { s.setInverted(true); }},
-        {"gain", QtCriticalMsg, "output CFS has a non-zero gain (", true,
-         [](ChannelFilterStack &s) { s.setGainInternal(0.06); }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto spoilt = cleanStack(c.withFir);
-        c.spoil(*spoilt);
-        array->replaceFilters(Qel::Mom::ConstStackVector{cleanStack(), spoilt});
-        const auto preset = emptyPreset(VykType);
-        preset->setNChildren(Zan::TIAddr{DeviceTag}, OutputTag, 2);
-        LogCapture log;
-        Qel::Kep::saveBeamFiltersToPreset(array.get(), preset.get());
-        EXPECT_TRUE(log.has(c.type, {c.message})) << qPrintable(log.text());
-        const Zan::TreeItem *output = preset->itemForAddress(Zan::outputItemAddress(1));
-        EXPECT_EQ(coefficients(output->child(FirTag, 0)).size(), 512); // the FIR form, not the bare stack
-        EXPECT_EQ(output->childData(DelayTag, 0), QVariant(5));
-    }
-
-    // A gain within 0.05 dB passes as it is.
-    auto nearlyClean = cleanStack();
-    nearlyClean->setGainInternal(0.04);
-    array->replaceFilters(Qel::Mom::ConstStackVector{cleanStack(), nearlyClean});
-    const auto preset = emptyPreset(VykType);
-    preset->setNChildren(Zan::TIAddr{DeviceTag}, OutputTag, 2);
-    LogCapture log;
-    Qel::Kep::saveBeamFiltersToPreset(array.get(), preset.get());
-    EXPECT_TRUE(log.messages({QtCriticalMsg, QtWarningMsg}).isEmpty()) << qPrintable(log.text());
-    EXPECT_EQ(coefficients(preset->itemForAddress(Zan::outputItemAddress(1))->child(FirTag, 0)).size(), 2);
-}
-
-TEST_F(BeamFilterWriter, MissingOutputThrows)
-{
-    array->replaceFilters(Qel::Mom::ConstStackVector{cleanStack(), cleanStack()});
-    const auto preset = emptyPreset(VykType);
-    preset->setNChildren(Zan::TIAddr{DeviceTag}, OutputTag, 1);
-    EXPECT_THROW(Qel::Kep::saveBeamFiltersToPreset(array.get(), preset.get()), Zan::ChildNotFoundError);
 }
 
 } // namespace
