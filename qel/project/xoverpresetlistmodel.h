@@ -46,6 +46,7 @@ public:
     void setXoverPresetListLib(QMap<DefinitionId, Zan::XoverPresetInfoList> lists);
     // Where the presets of the own catalogue are read from; items can be dragged once it is set.
     void setSourceDbManager(std::shared_ptr<const AbstractPresetDb> db);
+    const std::shared_ptr<const AbstractPresetDb> &sourceDbManager() const { return m_sourceDb; }
 
     // The own catalogue's entry first, then the first definition's (in ascending id); empty when none.
     Info infoById(const FullId &id) const override;

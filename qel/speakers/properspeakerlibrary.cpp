@@ -1,0 +1,115 @@
+#include "qel/speakers/properspeakerlibrary.h"
+
+#include "qel/logging.h"
+#include "zan/common/exception.h"
+#include "zan/device/jsonobjwithpath.h"
+#include "zan/measurement/measurementerrors.h"
+
+#include <QFileInfo>
+
+namespace Qel {
+
+namespace {
+
+const QString InstalledFolderName = QStringLiteral("speaker_library");
+constexpr int VendorIdNotSet = 255;
+
+QStringList plainFiles(const QDir &dir)
+{
+    QStringList files;
+    // QDir::Name sorts case-sensitively by character code unless QDir::IgnoreCase is given.
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files, QDir::Name))
+        files.append(info.absoluteFilePath());
+    return files;
+}
+
+bool liesIn(const QString &fnam, const std::optional<QDir> &dir)
+{
+    return dir && !fnam.isEmpty() && QFileInfo(fnam).canonicalPath() == dir->canonicalPath();
+}
+
+} // namespace
+
+ProperSpeakerLibrary::ProperSpeakerLibrary(const QDir &parentDir, const DCRUniversal *repository, QObject *parent)
+    : SpeakerLibrary(repository, parent)
+    , m_installedDir(parentDir)
+{
+    if (m_installedDir.cd(InstalledFolderName))
+        return;
+    qCDebug(lcSpeakers) << "Creating speaker_lib dir...";
+    m_installedDir = parentDir;
+    // A folder that cannot be made leaves the built-in files: the program still runs without the user's.
+    if (!m_installedDir.mkpath(InstalledFolderName) || !m_installedDir.cd(InstalledFolderName)) {
+        qCWarning(lcSpeakers) << "Failed to create speaker_lib directory." << parentDir.filePath(InstalledFolderName);
+        m_installedDir = QDir(parentDir.filePath(InstalledFolderName));
+    }
+}
+
+ProperSpeakerLibrary::~ProperSpeakerLibrary() = default;
+
+void ProperSpeakerLibrary::checkedRescan()
+{
+    clearAll();
+    for (const QString &fnam : findCandidateFnams())
+        tryParseDsdFile(fnam);
+}
+
+QStringList ProperSpeakerLibrary::findCandidateFnams() const
+{
+    QStringList candidates;
+    if (QFileInfo(m_installedDir.path()).isDir())
+        candidates = plainFiles(m_installedDir);
+    if (const std::optional<QDir> fixtures = fixtureDir())
+        candidates += plainFiles(*fixtures);
+    return candidates;
+}
+
+void ProperSpeakerLibrary::tryParseDsdFile(const QString &fnam)
+{
+    qCDebug(lcSpeakers) << "Try parse" << fnam;
+    try {
+        const Zan::JsonObjWithPath top = extractJsonFromDsd(fnam);
+        if (int(top.parseVid(QStringLiteral("vendor_id"))) == VendorIdNotSet) {
+            qCWarning(lcSpeakers) << "DSDs with vendorId NOT_SET are unsupported";
+            return;
+        }
+        const DsdKey dsdId(top.parseString(QStringLiteral("dsd_id")));
+        if (dsdId != DsdIdPresetLib) {
+            if (!fnamForDsdId(dsdId).isEmpty()) {
+                qCDebug(lcSpeakers).nospace() << "Skipping duplicate DSD " << fnam << " (id=" << dsdId.toString() << ")";
+                return;
+            }
+            qCDebug(lcSpeakers) << "Adding DSD" << fnam << "...";
+            parseDsdFile(fnam);
+        } else if (liesIn(fnam, fixtureDir())) {
+            qCDebug(lcSpeakers) << "Adding Preset Lib" << fnam << "...";
+            parseDsdFile(fnam);
+        } else {
+            qCWarning(lcSpeakers) << "Skipping user provided preset lib" << fnam;
+        }
+    } catch (const Zan::ConfigurationError &e) {
+        qCWarning(lcSpeakers) << "Error in" << fnam << ":" << e.message();
+    } catch (const Zan::SpkReadError &e) {
+        qCWarning(lcSpeakers) << "Error reading measurement in" << fnam << ":" << e.what();
+    }
+}
+
+std::optional<QDir> ProperSpeakerLibrary::fixtureDir()
+{
+    QDir dir(QStringLiteral(":/vendor"));
+    if (!dir.cd(InstalledFolderName))
+        return std::nullopt;
+    return dir;
+}
+
+bool ProperSpeakerLibrary::hasFixtureDir() const
+{
+    return fixtureDir().has_value();
+}
+
+bool ProperSpeakerLibrary::isFixture(const DsdKey &dsdId) const
+{
+    return liesIn(fnamForDsdId(dsdId), fixtureDir());
+}
+
+} // namespace Qel

@@ -1,0 +1,185 @@
+#include "qel/speakers/speakersystemsetup.h"
+
+#include "qel/beam/channelfilterstack.h"
+#include "qel/beam/firize.h"
+#include "qel/logging.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/speakers/presetwriters.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/store/devicespec.h"
+#include "zan/binary/amplifiercharacteristic.h"
+#include "zan/binary/vyk/presetcontext.h"
+#include "zan/common/exception.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/treefunctions.h"
+#include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
+
+#include <cmath>
+
+using namespace Zan::Tags;
+
+namespace Qel {
+
+namespace {
+
+constexpr double DbuReferenceV = 0.7746;
+
+} // namespace
+
+SpeakerSystemSetup::SpeakerSystemSetup(const SpeakerLibrary *library, const DCRUniversal *repo, const DeviceSpec &spec)
+    : SpeakerSystemSetup(library, repo, library->systemForId(DsdId::IdType<DsdId::SystemPhantom>(spec.systemType)),
+                         library->systemForId(DsdId::IdType<DsdId::SystemPhantom>(spec.systemType))
+                             .clusterSetup(DsdId::IdType<DsdId::ClusterSetupPhantom>(spec.clusterSetup)))
+{
+}
+
+SpeakerSystemSetup::SpeakerSystemSetup(const SpeakerLibrary *library, const DCRUniversal *repo,
+                                       SpeakerSystemDescription system, ClusterSetupDescription setup)
+    : library(library)
+    , deviceConfigRepo(repo)
+    , system(std::move(system))
+    , clusterSetup(std::move(setup))
+{
+    Q_ASSERT(library && repo);
+    dspDescriptions = buildDspDescriptions();
+    flatOutFilters = buildFlatOutFilters();
+}
+
+int SpeakerSystemSetup::nComponents() const
+{
+    return clusterSetup.elements.size();
+}
+
+Zan::DeviceTypeId SpeakerSystemSetup::deviceTypeId() const
+{
+    return system.dspTypeId;
+}
+
+SpeakerComponentDescription SpeakerSystemSetup::componentDesc(int index) const
+{
+    Q_ASSERT(index >= 0 && index < nComponents());
+    return library->componentForId(clusterSetup.elements.at(index).componentId);
+}
+
+QVector<DsdId::IdType<DsdId::ComponentPhantom>> SpeakerSystemSetup::componentIds() const
+{
+    QVector<DsdId::IdType<DsdId::ComponentPhantom>> ids;
+    for (const ClusterSetupDescription::Element &element : clusterSetup.elements)
+        ids.append(element.componentId);
+    return ids;
+}
+
+QVector<QPair<SpeakerComponentDescription, int>> SpeakerSystemSetup::componentsWithChannelIdx() const
+{
+    QVector<QPair<SpeakerComponentDescription, int>> result;
+    int channel = 0;
+    for (const auto &id : componentIds()) {
+        const SpeakerComponentDescription component = library->componentForId(id);
+        result.append({component, channel});
+        channel += component.nRadiators;
+    }
+    return result;
+}
+
+QVector<SpeakerComponentDescription::Dsp> SpeakerSystemSetup::buildDspDescriptions() const
+{
+    QVector<SpeakerComponentDescription::Dsp> dsps;
+    for (const auto &id : componentIds())
+        dsps += library->componentForId(id).dsps;
+    return dsps;
+}
+
+double SpeakerSystemSetup::dspLatencyForChannel(int channel) const
+{
+    if (dspDescriptions.isEmpty() || channel >= dspDescriptions.first().channels.size())
+        return 0.0;
+    return DCRUniversal::latencyShiftFirstComponent(system.dspTypeId);
+}
+
+DsdId::IdType<DsdId::FiltersetPhantom> SpeakerSystemSetup::filtersetId() const
+{
+    // Aliases ("$...") resolve only through a filterset: the setup's own, else the system's default.
+    return clusterSetup.filtersetId.isEmpty() ? system.defaultFiltersetId() : clusterSetup.filtersetId;
+}
+
+std::vector<Mom::CfsPtrPlus> SpeakerSystemSetup::buildFlatOutFilters() const
+{
+    const Zan::PresetDescription *description = deviceConfigRepo->defaultDescriptionByDeviceId(system.dspTypeId);
+    const Zan::TreeItemDescription *extGain = description ? description->itemDescriptionByXmlTag(ExtGainTag) : nullptr;
+    const Zan::TreeItemDescription *maxV = description ? description->itemDescriptionByXmlTag(MaxVTag) : nullptr;
+    Zan::AmplifierCharacteristic amplifier(system.dspTypeId);
+    amplifier.setModuleType(system.dspTypeId, Zan::BridgingNone);
+    const auto rounded = [](double value, const Zan::TreeItemDescription *item) {
+        return item ? Zan::roundToItemAccuracy(value, item) : value;
+    };
+
+    std::vector<Mom::CfsPtrPlus> result;
+    const auto filterset = filtersetId();
+    for (const SpeakerComponentDescription::Dsp &dsp : dspDescriptions) {
+        for (const SpeakerComponentDescription::DspChannel &channel : dsp.channels) {
+            const auto source = library->dspFilter(dsp.dsdId, channel.filter, filterset);
+            if (!source)
+                throw Zan::ConfigurationError(QStringLiteral("filter"),
+                                              QStringLiteral("Referenced filter %1 is undefined in %2 for filterset %3")
+                                                  .arg(channel.filter, dsp.dsdId.toString(), filterset.toString()));
+            auto stack = std::make_shared<ChannelFilterStack>(*source);
+            const double latency = dspLatencyForChannel(static_cast<int>(result.size()));
+            stack->setDelay(stack->delay() - latency);
+            stack->setLatency(latency);
+            const double dacV = rounded(std::exp(channel.dacOutDbu * 0.1151292546497023) * DbuReferenceV, maxV);
+            stack->setDacOut(20.0 * std::log10(dacV / DbuReferenceV));
+            stack->setAdcIn(dsp.adcInDbu ? *dsp.adcInDbu : amplifier.adcInDefault_dBu());
+            stack->setAmpGain(rounded(channel.ampGain, extGain));
+            result.push_back({stack, false, false});
+        }
+    }
+    return result;
+}
+
+std::unique_ptr<Zan::DPreset> SpeakerSystemSetup::buildDefaultPreset() const
+{
+    std::unique_ptr<Zan::DPreset> preset(
+        deviceConfigRepo->createEmptyPreset(DCRUniversal::kepPresetIdByDeviceId(system.dspTypeId)));
+    auto context = std::make_shared<VykBin::PresetContext>(system.dspTypeId);
+    for (const SpeakerComponentDescription::Dsp &dsp : dspDescriptions)
+        context->outDivision.append(dsp.channels.size());
+    if (!dspDescriptions.isEmpty())
+        context->adcInDbu = dspDescriptions.first().adcInDbu;
+    preset->setContext(context);
+    adaptAndResetPreset(preset.get());
+    return preset;
+}
+
+void SpeakerSystemSetup::adaptAndResetPreset(Zan::DPreset *preset) const
+{
+    Q_ASSERT(preset);
+    const int nChannels = static_cast<int>(flatOutFilters.size());
+    const Zan::TreeItemConnection outputs =
+        preset->itemDescriptionByTag(DeviceTag)->connectionTo(OutputTag);
+    if (nChannels < outputs.minElements || nChannels > outputs.maxElements)
+        throw Zan::ConfigurationError(QStringLiteral("output"),
+                                      QStringLiteral("%1 channels do not fit %2 to %3 outputs")
+                                          .arg(nChannels)
+                                          .arg(outputs.minElements)
+                                          .arg(outputs.maxElements));
+
+    Kep::writeDefaultInputParametersToPreset(preset);
+    const Kep::StackVector filters = Kep::firize(Mom::toCfsConstVector(flatOutFilters));
+    QVector<SpeakerComponentDescription::DspChannel> channels;
+    for (const SpeakerComponentDescription::Dsp &dsp : dspDescriptions)
+        channels += dsp.channels;
+    qCDebug(lcSpeakers).noquote() << "Reset preset outputs (" << filters.size() << ") on"
+                                  << '"' + (system.name.isEmpty() ? QStringLiteral("-- unknown --") : system.name) + '"';
+    const Zan::TIAddr device{DeviceTag};
+    preset->setNChildren(device, OutputTag, nChannels);
+    const QList<Zan::TreeItem *> items = preset->itemsForAddress(Zan::TIBAddr{DeviceTag, OutputTag, Zan::TIBAddr::Wildcard{}});
+    for (int n = 0; n < nChannels; ++n) {
+        Kep::syncChannelFilterStackToVykOutputItem(filters.at(n).get(), items.at(n));
+        if (const auto &limiter = channels.at(n).limiter)
+            Kep::syncLimiterToVykOutputItem(limiter.get(), items.at(n));
+    }
+}
+
+} // namespace Qel

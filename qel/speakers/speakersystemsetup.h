@@ -1,0 +1,61 @@
+#pragma once
+
+#include "qel/beam/momtypes.h"
+#include "qel/speakers/clustersetupdescription.h"
+#include "qel/speakers/speakercomponentdescription.h"
+#include "qel/speakers/speakersystemdescription.h"
+
+#include <QPair>
+
+#include <memory>
+#include <vector>
+
+namespace Zan {
+class DPreset;
+}
+
+namespace Qel {
+
+class DCRUniversal;
+class SpeakerLibrary;
+struct DeviceSpec;
+
+// One speaker system in one cluster setup: its components in element order, all their DSP descriptions,
+// one flat output stack per DSP channel (channels numbered through the DSPs in order) and the default
+// preset of the system's DSP type. A value; the library and the repository are not owned and must
+// outlive it. Throws Zan::ConfigurationError at construction when a channel's filter does not resolve.
+class SpeakerSystemSetup
+{
+public:
+    SpeakerSystemSetup(const SpeakerLibrary *library, const DCRUniversal *repo, const DeviceSpec &spec);
+    SpeakerSystemSetup(const SpeakerLibrary *library, const DCRUniversal *repo, SpeakerSystemDescription system,
+                       ClusterSetupDescription setup);
+
+    int nComponents() const;
+    Zan::DeviceTypeId deviceTypeId() const;
+    SpeakerComponentDescription componentDesc(int index) const;
+    QVector<DsdId::IdType<DsdId::ComponentPhantom>> componentIds() const;
+    QVector<QPair<SpeakerComponentDescription, int>> componentsWithChannelIdx() const;
+    bool isDspOrderInverted() const { return false; }
+    QVector<SpeakerComponentDescription::Dsp> buildDspDescriptions() const;
+    std::vector<Mom::CfsPtrPlus> buildFlatOutFilters() const;
+    // In s; the device's latency shift on the channels of the first DSP, else 0 (also without DSPs).
+    double dspLatencyForChannel(int channel) const;
+    std::unique_ptr<Zan::DPreset> buildDefaultPreset() const;
+
+    // Writes the default inputs and the firized outputs with their limiters. Throws
+    // Zan::ConfigurationError, before writing, when the preset allows fewer outputs than the channels.
+    void adaptAndResetPreset(Zan::DPreset *preset) const;
+
+    const SpeakerLibrary *library;
+    const DCRUniversal *deviceConfigRepo;
+    SpeakerSystemDescription system;
+    ClusterSetupDescription clusterSetup;
+    QVector<SpeakerComponentDescription::Dsp> dspDescriptions;
+    std::vector<Mom::CfsPtrPlus> flatOutFilters;
+
+private:
+    DsdId::IdType<DsdId::FiltersetPhantom> filtersetId() const;
+};
+
+} // namespace Qel

@@ -1,0 +1,132 @@
+#include "qel/speakers/speakersystemsetup.h"
+
+#include "dsdtestfile.h"
+#include "qel/beam/channelfilterstack.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/store/devicespec.h"
+#include "support/projecttestsupport.h"
+#include "zan/common/exception.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
+
+#include <gtest/gtest.h>
+
+using namespace Zan::Tags;
+using Qel::SpeakerSystemSetup;
+
+namespace {
+
+QJsonObject channelJson(const QString &filter)
+{
+    return QJsonObject{{QStringLiteral("filter"), filter},        {QStringLiteral("limiter"), QStringLiteral("lim")},
+                       {QStringLiteral("route"), 0},              {QStringLiteral("dac_out_dbu"), 0},
+                       {QStringLiteral("amp_gain"), 20}};
+}
+
+// Component ~.four: one DSP (model 1) of four channels; ~.one: one DSP (model 2) of one channel through
+// the alias "$lf", which only the filterset ~.fs maps.
+QJsonObject definition(int dspType)
+{
+    QJsonObject top = DsdTest::top();
+    top.insert(QStringLiteral("limiters"), QJsonArray{QJsonObject{{QStringLiteral("limiter_id"), QStringLiteral("lim")},
+                                                                  {QStringLiteral("amp_max_power"), 500},
+                                                                  {QStringLiteral("speaker_impedance"), 8},
+                                                                  {QStringLiteral("bands"), QJsonArray()}}});
+    top.insert(QStringLiteral("filtersets"),
+               QJsonArray{QJsonObject{{QStringLiteral("filterset_id"), QStringLiteral("~.fs")},
+                                      {QStringLiteral("name"), QStringLiteral("fs")},
+                                      {QStringLiteral("filtermap"), QJsonObject{{QStringLiteral("lf"), QStringLiteral("bypass")}}}}});
+    QJsonObject four = DsdTest::component(QStringLiteral("~.four"), DsdTest::piston());
+    const QJsonObject bypass = channelJson(QStringLiteral("bypass"));
+    four.insert(QStringLiteral("dsps"), QJsonArray{QJsonObject{{QStringLiteral("model_id"), 1},
+                                                               {QStringLiteral("channels"), QJsonArray{bypass, bypass, bypass, bypass}}}});
+    QJsonObject one = DsdTest::component(QStringLiteral("~.one"), DsdTest::piston());
+    one.insert(QStringLiteral("dsps"), QJsonArray{QJsonObject{{QStringLiteral("model_id"), 2},
+                                                              {QStringLiteral("channels"), QJsonArray{channelJson(QStringLiteral("$lf"))}}}});
+    top.insert(QStringLiteral("speaker_components"), QJsonArray{four, one});
+    auto setup = [](const QString &id, const QStringList &components) {
+        QJsonArray elements;
+        for (const QString &c : components)
+            elements.append(QJsonObject{{QStringLiteral("direction"), QJsonArray{0, 90, 0}},
+                                        {QStringLiteral("component_id"), c},
+                                        {QStringLiteral("position"), QJsonArray{0, 0, 1}}});
+        return QJsonObject{{QStringLiteral("setup_id"), id}, {QStringLiteral("name"), id}, {QStringLiteral("elements"), elements},
+                           {QStringLiteral("filterset"), QStringLiteral("~.fs")}};
+    };
+    top.insert(QStringLiteral("speaker_systems"),
+               QJsonArray{QJsonObject{{QStringLiteral("speaker_system_id"), QStringLiteral("~.sys")},
+                                      {QStringLiteral("name"), QStringLiteral("Sys")},
+                                      {QStringLiteral("manufacturer"), QStringLiteral("Acme")},
+                                      {QStringLiteral("system_category"), 4},
+                                      {QStringLiteral("dsp_type_id"), dspType},
+                                      {QStringLiteral("setups"),
+                                       QJsonArray{setup(QStringLiteral("fo"), {QStringLiteral("~.four"), QStringLiteral("~.one")}),
+                                                  setup(QStringLiteral("oo"), {QStringLiteral("~.one"), QStringLiteral("~.one")})}}}});
+    return top;
+}
+
+Qel::DeviceSpec specOf(const QString &setup)
+{
+    Qel::DeviceSpec spec;
+    spec.systemType = QStringLiteral("acme.line.sys");
+    spec.clusterSetup = setup;
+    return spec;
+}
+
+TEST(SpeakerSystemSetup, LatencyPerDspTypeAndChannels)
+{
+    struct Case {
+        int dspType;
+        double firstLatencyS;
+    };
+    for (const Case &c : {Case{257, -1.04e-5}, Case{176, 0.0}}) {
+        SCOPED_TRACE(c.dspType);
+        DsdTest::Folder folder;
+        Qel::SpeakerLibrary library(projectTestRepository());
+        const QString error = DsdTest::parseError(library, folder.write(QStringLiteral("s.cvsd"), definition(c.dspType)));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const SpeakerSystemSetup setup(&library, projectTestRepository(), specOf(QStringLiteral("fo")));
+        ASSERT_EQ(setup.nComponents(), 2);
+        ASSERT_EQ(setup.flatOutFilters.size(), 5u);
+        for (int n = 0; n < 5; ++n) {
+            const double latency = n < 4 ? c.firstLatencyS : 0.0;
+            EXPECT_DOUBLE_EQ(setup.dspLatencyForChannel(n), latency) << n;
+            const Qel::ChannelFilterStack &stack = *setup.flatOutFilters.at(n).cfs;
+            EXPECT_DOUBLE_EQ(stack.latency(), latency) << n;
+            EXPECT_NEAR(stack.delay() + stack.latency(), 0.0, 1e-15) << n;
+            EXPECT_NEAR(stack.dacOut_V(), 0.77, 1e-9) << n; // 0 dBu, rounded to the "maxv" step
+        }
+        const auto withIdx = setup.componentsWithChannelIdx();
+        ASSERT_EQ(withIdx.size(), 2);
+        EXPECT_EQ(withIdx.at(1).second, withIdx.at(0).first.nRadiators);
+        EXPECT_FALSE(setup.isDspOrderInverted());
+    }
+}
+
+TEST(SpeakerSystemSetup, ComponentNamedTwiceDoublesTheOutputsAndAliasesResolveThroughTheSetup)
+{
+    DsdTest::Folder folder;
+    Qel::SpeakerLibrary library(projectTestRepository());
+    ASSERT_TRUE(DsdTest::parseError(library, folder.write(QStringLiteral("s.cvsd"), definition(257))).isEmpty());
+    const SpeakerSystemSetup setup(&library, projectTestRepository(), specOf(QStringLiteral("oo")));
+    EXPECT_EQ(setup.dspDescriptions.size(), 2);
+    EXPECT_EQ(setup.flatOutFilters.size(), 2u);
+
+    const auto preset = setup.buildDefaultPreset();
+    ASSERT_TRUE(preset);
+    EXPECT_EQ(preset->nChildren(Zan::TIAddr{DeviceTag}, OutputTag), 2);
+    EXPECT_EQ(preset->readValue(Zan::TIAddr{DeviceTag}.child(OutputTag, 1).child(ExtGainTag)).toDouble(), 20.0);
+    EXPECT_EQ(preset->readValue(Zan::TIAddr{DeviceTag}.child(OutputTag, 1).child(ImpedanceTag)).toDouble(), 8.0);
+}
+
+TEST(SpeakerSystemSetup, WithoutDspDescriptionsLatencyIsZero)
+{
+    Qel::SpeakerLibrary library(projectTestRepository());
+    const SpeakerSystemSetup setup(&library, projectTestRepository(), Qel::SpeakerSystemDescription(),
+                                   Qel::ClusterSetupDescription());
+    EXPECT_EQ(setup.dspLatencyForChannel(0), 0.0);
+    EXPECT_TRUE(setup.flatOutFilters.empty());
+}
+
+} // namespace
