@@ -1,4 +1,7 @@
 #include "qel/scenario/projectoperations.h"
+#include "qel/scenario/amplifier2object.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/routingmodel.h"
 #include "qel/store/scenario.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
@@ -9,11 +12,17 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include "zan/preset/dpreset.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using State = Qel::ScenarioDbManager::FileState;
+
+// For the file-level behaviour: the fixtures hold placeholder presets and loudspeaker systems that the
+// object models do not read, so the managers over them make the scenario row only.
+const Qel::ScenarioModelBuilder scenarioRowOnly = [](Qel::ScenarioDbManager &manager) { manager.makeScenario(); };
 
 QString fixtureCopy(const QTemporaryDir &dir, int version, const QString &name)
 {
@@ -92,7 +101,7 @@ TEST(ProjectOperations, ReadonlyManagersAreNumberedAndReportTheirFile)
     };
     int previous = -1;
     for (const Case &c : cases) {
-        const auto manager = Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, c.file);
+        const auto manager = Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, c.file, scenarioRowOnly);
         const QString name = manager->connectionName();
         ASSERT_TRUE(name.startsWith(QStringLiteral("readonly_scenario_"))) << c.name;
         const int number = name.mid(18).toInt();
@@ -115,7 +124,7 @@ TEST(ProjectOperations, WrittenProjectReadsBackIdentically)
     if (sqliteTool(QStringLiteral(":memory:"), QStringLiteral("SELECT 1")).isNull())
         GTEST_SKIP() << "the sqlite3 command-line tool is not installed";
     QTemporaryDir dir;
-    const auto source = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    const auto source = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, scenarioRowOnly);
     ASSERT_EQ(Qel::fileState(*source), State::Okay);
     EXPECT_TRUE(source->connectionName().startsWith(QStringLiteral("tmp_scenario_")));
     // Fill it from an old project, then edit it.
@@ -127,7 +136,7 @@ TEST(ProjectOperations, WrittenProjectReadsBackIdentically)
     EXPECT_EQ(sqliteTool(written, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     EXPECT_EQ(sqliteTool(written, QStringLiteral("PRAGMA foreign_key_check")), QString());
 
-    const auto target = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    const auto target = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, scenarioRowOnly);
     QSignalSpy reloaded(target.get(), &Qel::ScenarioDbManager::modelsReloaded);
     ASSERT_TRUE(Qel::readProject(*target, written));
     EXPECT_EQ(reloaded.count(), 1);
@@ -139,7 +148,7 @@ TEST(ProjectOperations, WrittenProjectReadsBackIdentically)
 TEST(ProjectOperations, FailedReadKeepsTheDataAndStillReloads)
 {
     QTemporaryDir dir;
-    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, scenarioRowOnly);
     ASSERT_TRUE(Qel::readProject(*manager, fixtureCopy(dir, 17, QStringLiteral("base.cvp"))));
     const QString before = toolDump(manager->database().databaseName());
     const QString tooNew = fixtureCopy(dir, 17, QStringLiteral("new.cvp"));
@@ -157,12 +166,43 @@ TEST(ProjectOperations, FailedReadKeepsTheDataAndStillReloads)
 TEST(ProjectOperations, ClearKeepsTheListenerColourIndex)
 {
     QTemporaryDir dir;
-    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, scenarioRowOnly);
     ASSERT_TRUE(Qel::readProject(*manager, fixtureCopy(dir, 17, QStringLiteral("base.cvp"))));
     ASSERT_TRUE(Qel::clearProject(*manager));
     EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("My System Setup"));
     EXPECT_EQ(manager->scenario()->get(QStringLiteral("listener_colour_index")).toInt(), 3);
     EXPECT_EQ(Qel::compileHtmlSummary(*manager), QStringLiteral("<h3>My System Setup</h3>(Empty)"));
+}
+
+TEST(ProjectOperations, ScenarioWithDevicesRoundTripsThroughTheModels)
+{
+    QTemporaryDir dir;
+    const auto source = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    auto *devices = source->part<Qel::DevicesModel>();
+    ASSERT_NE(devices, nullptr);
+    const int amp = devices->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {});
+    ASSERT_GT(amp, 1);
+    // Still waiting in the write-back timer when the project is written.
+    devices->amplifier2s().first()->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Live"), false);
+    EXPECT_EQ(Qel::fileState(*source), State::Okay);
+    EXPECT_EQ(Qel::compileHtmlSummary(*source), QStringLiteral("<h3>My System Setup</h3>(Empty)"));
+
+    const QString written = dir.filePath(QStringLiteral("show.cvp"));
+    ASSERT_TRUE(Qel::writeProject(*source, written));
+    const auto target = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    ASSERT_TRUE(Qel::readProject(*target, written));
+    EXPECT_EQ(toolDump(target->database().databaseName()), toolDump(written));
+    EXPECT_EQ(Qel::fileState(*target), State::Okay);
+    const auto *read = target->part<Qel::DevicesModel>();
+    ASSERT_EQ(read->amplifier2s().size(), 1);
+    EXPECT_EQ(read->amplifier2s().first()->preset()->readValue(Zan::TIAddr{"device", "name"}).toString(),
+              QStringLiteral("Live"));
+    EXPECT_EQ(target->part<Qel::RoutingModel>()->rowCount(), source->part<Qel::RoutingModel>()->rowCount());
+
+    // A routing row removed makes an input go without connection.
+    EXPECT_EQ(Qel::fileState(*Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written)), State::Okay);
+    ASSERT_TRUE(SqlTestConnection(written).exec(QStringLiteral("DELETE FROM routing WHERE id = (SELECT min(id) FROM routing)")));
+    EXPECT_EQ(Qel::fileState(*Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written)), State::RoutingDefective);
 }
 
 } // namespace
