@@ -106,8 +106,7 @@ void initPossiblyEmptyDb(ScenarioDbManager &manager, const ScenarioModelBuilder 
     query.finish();
     manager.setStage(1);
     manager.reloadModels();
-    if (PresetsSystemModel *presets = manager.part<PresetsSystemModel>())
-        presets->restoreConsistencyWithSubsystems();
+    fixHighLevelConsistency(manager);
     manager.setStage(2);
 }
 
@@ -210,6 +209,12 @@ bool clearProject(ScenarioDbManager &manager)
     const bool result = clearScenarioData(manager.database(), fixturesOf(manager));
     reloadAfterReplacing(manager);
     return result;
+}
+
+void fixHighLevelConsistency(ScenarioDbManager &manager)
+{
+    if (PresetsSystemModel *presets = manager.part<PresetsSystemModel>())
+        presets->restoreConsistencyWithSubsystems();
 }
 
 ScenarioDbManager::FileState fileState(const ScenarioDbManager &manager)

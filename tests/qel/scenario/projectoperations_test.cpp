@@ -1,18 +1,25 @@
 #include "qel/scenario/projectoperations.h"
+
+#include "../project/dspdefinitionfile.h"
+#include "qel/presetstore/presetssystemmodel.h"
+#include "qel/project/dsplibrary.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/routingmodel.h"
 #include "qel/store/scenario.h"
+#include "qel/store/scenarioschema.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/sqltestconnection.h"
 #include "support/testdata.h"
+#include "zan/preset/dpreset.h"
 
+#include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include "zan/preset/dpreset.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +210,51 @@ TEST(ProjectOperations, ScenarioWithDevicesRoundTripsThroughTheModels)
     EXPECT_EQ(Qel::fileState(*Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written)), State::Okay);
     ASSERT_TRUE(SqlTestConnection(written).exec(QStringLiteral("DELETE FROM routing WHERE id = (SELECT min(id) FROM routing)")));
     EXPECT_EQ(Qel::fileState(*Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written)), State::RoutingDefective);
+}
+
+TEST(ProjectOperations, InstalledDefinitionInUseByTheWorkingScenarioCannotBeUninstalled)
+{
+    QTemporaryDir dir;
+    const QString installed = dir.filePath(QStringLiteral("base/amp_library"));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("fixtures"))));
+    DspDefinitionFile::Definition definition;
+    definition.deviceType = 154;
+    definition.presetType = 6500;
+    DspDefinitionFile::write(installed + QStringLiteral("/0x31_009a_0002"), dir.filePath(QStringLiteral("work")), definition);
+    Qel::DspLibrary library(projectTestRepository(), QDir(dir.filePath(QStringLiteral("fixtures"))),
+                            QDir(dir.filePath(QStringLiteral("base"))));
+    ASSERT_EQ(library.rowCount(), 1);
+    EXPECT_TRUE(library.canBeUninstalled(0));
+
+    QFile::remove(Qel::ScenarioDbManager::standardProjectFnam());
+    {
+        const auto manager = Qel::makeProjectDbManager(projectTestRepository(), &library);
+        EXPECT_TRUE(library.canBeUninstalled(0));
+        auto *devices = manager->part<Qel::DevicesModel>();
+        ASSERT_GT(devices->addDspAmplifier(154, 0, 2, Zan::VendorId(0x31), QStringLiteral("Jov"), {}), 1);
+        EXPECT_FALSE(library.canBeUninstalled(0));
+        // A scenario of the device uses the definition's base preset: consistent as it stands.
+        EXPECT_EQ(Qel::fileState(*manager), State::Okay);
+        ASSERT_TRUE(manager->forceSaveAllPendingChanges());
+    }
+    // The manager is gone: nothing uses the definition any more.
+    EXPECT_TRUE(library.canBeUninstalled(0));
+    QFile::remove(Qel::ScenarioDbManager::standardProjectFnam());
+}
+
+TEST(ProjectOperations, HighLevelConsistencyGivesTheMatrixOneOutputPerSubsystem)
+{
+    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    QSqlQuery query(manager->database());
+    Qel::sqlAddEq(query, QStringLiteral("Delays"), QVariant(), QColor(Qt::blue));
+    query.finish();
+    auto *presets = manager->part<Qel::PresetsSystemModel>();
+    EXPECT_FALSE(presets->validateVMPreset());
+    EXPECT_EQ(Qel::fileState(*manager), State::VirtualMatrixPresetInvalid);
+    Qel::fixHighLevelConsistency(*manager);
+    EXPECT_TRUE(presets->validateVMPreset());
+    EXPECT_EQ(Qel::fileState(*manager), State::Okay);
 }
 
 } // namespace
