@@ -16,7 +16,7 @@
 #include <QIcon>
 #include <QSqlRecord>
 
-class TestDevice : public Qel::DeviceObject
+class StandInDevice : public Qel::DeviceObject
 {
 public:
     using DeviceObject::DeviceObject;
@@ -31,7 +31,7 @@ public:
     {
         const int category = record.value(QStringLiteral("category")).toInt();
         if (category == int(Qel::Kep::DeviceCategory::SpeakerSystem) || category == int(Qel::Kep::DeviceCategory::SpeakerGroup))
-            return Qel::AbstractPersistentObject::makeUP<TestDevice>(this, record);
+            return Qel::AbstractPersistentObject::makeUP<StandInDevice>(this, record);
         return DevicesModel::createObject(record);
     }
 };
