@@ -9,6 +9,10 @@
 
 #include <memory>
 
+namespace VykBin {
+class PresetContext;
+}
+
 namespace Zan {
 struct DeviceSpecMini;
 }
@@ -17,6 +21,7 @@ namespace Qel {
 
 class DbManager;
 class DeviceSpecModel;
+class SpeakerSystemDescription;
 class UserPresetContext;
 
 // One row of "preset_device_spec" with its components: the kind of device the scenario's presets of
@@ -36,6 +41,17 @@ public:
     // Whether a DSP device of the scenario has an equal device spec; never for a device spec
     // without device type and system.
     bool hasCorrespondingDevice() const;
+    // The speaker library's system of the spec's system type; empty when unknown.
+    SpeakerSystemDescription speakerSystemDescription() const;
+    // Display texts: the amplifier's model name and full model id, or the speaker system's name and
+    // cluster setup; "?" for other categories.
+    QString title() const;
+    QString shortTitle() const;
+    // The DSP channels of the spec's components; 0 without components or library.
+    int nDspChannels() const;
+    // The context of presets made for this speaker system: outputs per DSP and the first DSP's ADC
+    // input level.
+    std::unique_ptr<VykBin::PresetContext> buildSpeakerCtx() const;
     // The context of a user preset made for this amplifier over the base preset at baseIndex's
     // position of the installed DSP definition; without a definition, or when that position holds
     // no preset, the context has no base preset.

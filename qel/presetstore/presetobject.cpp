@@ -5,6 +5,7 @@
 #include "qel/preset/decryptxmlifneeded.h"
 #include "qel/preset/pup.h"
 #include "qel/preset/userpresetcontext.h"
+#include "zan/binary/vyk/presetcontext.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/presetstore/devicespecmodel.h"
@@ -137,6 +138,8 @@ bool PresetObject::validate() const
         qCWarning(lcPresetStore) << "Error while validating preset" << mismatch;
         return false;
     }
+    case Kep::DeviceCategory::SpeakerSystem:
+        return Zan::TreeItemAddressHelper::nOutputs(m_preset) == specObject->nDspChannels();
     case Kep::DeviceCategory::Amplifier2:
         return m_preset->presetTypeId() == 4001;
     default:
@@ -149,10 +152,19 @@ void PresetObject::initPresetContext()
     const DeviceSpecObject *specObject = deviceSpecObj();
     if (!specObject)
         return;
-    // A preset that names no base preset keeps the context it was read with. The context of
-    // speaker-system presets comes with the speaker library's descriptions of the system.
-    if (specObject->spec().category == Kep::DeviceCategory::Amplifier && m_preset->hasAddress(basePresetIndexAddr()))
-        m_preset->setContext(std::shared_ptr<Zan::PresetContext>(specObject->buildAmpCtx(Pup::basePresetIndex(m_preset))));
+    switch (specObject->spec().category) {
+    case Kep::DeviceCategory::SpeakerSystem:
+        m_preset->setContext(std::shared_ptr<Zan::PresetContext>(specObject->buildSpeakerCtx()));
+        break;
+    case Kep::DeviceCategory::Amplifier:
+        // A preset that names no base preset keeps the context it was read with.
+        if (m_preset->hasAddress(basePresetIndexAddr()))
+            m_preset->setContext(
+                std::shared_ptr<Zan::PresetContext>(specObject->buildAmpCtx(Pup::basePresetIndex(m_preset))));
+        break;
+    default:
+        break;
+    }
 }
 
 void PresetObject::syncToDb()

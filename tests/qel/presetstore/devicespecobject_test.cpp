@@ -1,7 +1,6 @@
 #include "qel/presetstore/devicespecobject.h"
 
-#include "../preset/developerpresets.h"
-#include "../project/dspdefinitionfile.h"
+#include "support/dspdefinitionfile.h"
 #include "fakedevicespecsource.h"
 #include "presetstorefixture.h"
 #include "qel/project/dsplibrary.h"
@@ -18,6 +17,7 @@
 #include "support/logcapture.h"
 #include "qel/store/devicespec.h"
 #include "zan/preset/devicespecmini.h"
+#include "zan/preset/treeitem.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(ToDeviceSpecMini, ByCategory)
         {DeviceCategory::SpeakerGroup, 255, 0, {}},
     };
     for (const Case &c : cases) {
-        const Zan::DeviceSpecMini mini = Qel::toDeviceSpecMini(spec(c.category, 176));
+        const Zan::DeviceSpecMini mini = Qel::toDeviceSpecMini(spec(c.category, 176), nullptr);
         EXPECT_EQ(int(mini.vendorId), c.vendor) << int(c.category);
         EXPECT_EQ(int(mini.deviceTypeId), c.type) << int(c.category);
         EXPECT_EQ(mini.modelIds, c.models) << int(c.category);
@@ -97,7 +97,14 @@ TEST_F(PresetStoreTest, NoDefinitionWithoutALibrary)
 {
     const auto preset = userPreset(QStringLiteral("A"));
     const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, 176));
-    EXPECT_EQ(presets->presetObject(presets->rowById(id))->deviceSpecObj()->dspDefinition(), nullptr);
+    const Qel::DeviceSpecObject *object = presets->presetObject(presets->rowById(id))->deviceSpecObj();
+    EXPECT_EQ(object->dspDefinition(), nullptr);
+    EXPECT_EQ(object->title(), QStringLiteral("Unknown Amplifier (0x31:00b0:0021)"));
+    EXPECT_EQ(object->shortTitle(), QStringLiteral("Unknown"));
+
+    const auto logical = emptyPreset(4001);
+    const int id2 = presets->addPresetWithSpecInternal(logical.get(), spec(DeviceCategory::Amplifier2, 176));
+    EXPECT_EQ(presets->presetObject(presets->rowById(id2))->deviceSpecObj()->title(), QStringLiteral("?"));
 }
 
 // A library without the device spec's model.
@@ -153,9 +160,9 @@ protected:
 
     static void shapeBase(Zan::DPreset *preset)
     {
-        DeveloperPresets::resizeRaw(preset, QStringLiteral("/device/input[0]"), QStringLiteral("eq"), 2);
-        DeveloperPresets::setRaw(preset, QStringLiteral("/device/input[0]/eq[0]/is-special"), true);
-        DeveloperPresets::setRaw(preset, QStringLiteral("/device/input[0]/eq[1]/is-special"), true);
+        preset->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")), QStringLiteral("eq"), 2);
+        for (const char *eq : {"/device/input[0]/eq[0]/is-special", "/device/input[0]/eq[1]/is-special"})
+            preset->itemForAddress(Zan::TIAddr::fromString(QString::fromLatin1(eq)))->setData(true);
     }
 
     // A stored user preset for the amplifier naming that base position; adapted to P1's shape or not.
@@ -187,6 +194,8 @@ TEST_F(PresetStoreWithDefinitionTest, UserPresetsFindTheirBaseInTheInstalledDefi
     ASSERT_NE(fitting->basePresetRef(), nullptr);
     EXPECT_EQ(fitting->basePresetRef(), library->presetListModel(0)->presetRef(1)) << "the list keeps its preset";
     EXPECT_TRUE(fitting->validate());
+    EXPECT_EQ(fitting->deviceSpecObj()->title(), QStringLiteral("Amp (0x31:0084:0021)"));
+    EXPECT_EQ(fitting->deviceSpecObj()->shortTitle(), QStringLiteral("Amp"));
     EXPECT_EQ(fitting->preset()->readValue(contextName).toString(), QStringLiteral("P1")) << "context built on load";
 
     LogCapture log;

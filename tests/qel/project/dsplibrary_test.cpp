@@ -1,4 +1,4 @@
-#include "dspdefinitionfile.h"
+#include "support/dspdefinitionfile.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/dsplibrary.h"
 #include "qel/project/projectsettings.h"

@@ -1,4 +1,4 @@
-#include "dsdtestfile.h"
+#include "support/dsdtestfile.h"
 
 #include "qel/preset/fileencryptionpw.h"
 #include "qel/speakers/speakerlibrary_p.h"

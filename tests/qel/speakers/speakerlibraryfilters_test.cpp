@@ -1,4 +1,4 @@
-#include "dsdtestfile.h"
+#include "support/dsdtestfile.h"
 
 #include "qel/beam/channelfilterstack.h"
 #include "qel/speakers/filtersetdescription.h"

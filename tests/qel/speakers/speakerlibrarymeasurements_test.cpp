@@ -1,4 +1,4 @@
-#include "dsdtestfile.h"
+#include "support/dsdtestfile.h"
 
 #include "qel/speakers/speakerlibrary.h"
 #include "support/logcapture.h"

@@ -1,6 +1,9 @@
-#include "dsdtestfile.h"
+#include "support/dspdefinitionfile.h"
+#include "support/dsdtestfile.h"
+#include "support/sqltestconnection.h"
 
 #include "qel/project/dbmanager.h"
+#include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/xovpresetlibdescription.h"
 #include "qel/speakers/amp2globalpresetlib.h"
 #include "qel/speakers/amp2presetlibmetaindex.h"
@@ -296,4 +299,66 @@ TEST_F(PresetLibTest, presetDatabaseRefusals)
     EXPECT_FALSE(library.presetDbForDsd(DsdKey(QStringLiteral("acme.line"))));
     EXPECT_TRUE(library.buildXoverPresetInfoLists().isEmpty());
     EXPECT_TRUE(log.has(QtDebugMsg, {"presets.ddd", "does not exist in", "DsdId(\"acme.line\")"})) << log.text().toStdString();
+}
+
+// Signed preset databases made by the project's own export: one that fits is registered; the others
+// are refused with the reason, and the file's other contents stay readable up to the refusal.
+TEST_F(PresetLibTest, presetDatabasesAreCheckedBeforeTheyAreRegistered)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    int n = 0;
+    const auto made = [&](int vendor, int deviceType, const std::function<void(const QString &)> &edit = {}) {
+        DspDefinitionFile::Definition d;
+        d.vendor = vendor;
+        d.deviceType = deviceType;
+        d.presets = 2;
+        d.presetType = 250;
+        const QString path = work.filePath(QStringLiteral("p%1.ddd").arg(++n));
+        DspDefinitionFile::write(path, work.filePath(QStringLiteral("w%1").arg(n)), d);
+        if (edit)
+            edit(path);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const auto renamed = [](const QString &path) {
+        SqlTestConnection db(path);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE presets SET name = 'edited'")));
+    };
+    struct Case
+    {
+        const char *what;
+        QByteArray ddd;
+        QString error; // empty: registered
+    };
+    const Case cases[] = {
+        {"fits", made(10, 176), QString()},
+        {"another device type", made(10, 141), QStringLiteral("\"presets.ddd\": Unsupported dti 141")},
+        {"another vendor", made(11, 176), QStringLiteral("\"presets.ddd\": VendorId mismatch")},
+        {"edited after signing", made(10, 176, renamed), QStringLiteral("\"presets.ddd\": Invalid signature")},
+    };
+    for (const Case &c : cases) {
+        const QString dsdFile = folderOnDisk.write(QStringLiteral("d%1.cvsd").arg(++counter),
+                                                   DsdTest::top(QStringLiteral("acme.line"), 10, 2),
+                                                   {{QStringLiteral("presets.ddd"), c.ddd}});
+        SpeakerLibrary library(projectTestRepository());
+        LogCapture log;
+        QString error;
+        try {
+            library.parseDsdFile(dsdFile);
+        } catch (const Zan::ConfigurationError &e) {
+            error = e.message();
+        }
+        const DsdKey key(QStringLiteral("acme.line"));
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(error, QString()) << c.what;
+            ASSERT_TRUE(library.presetDbForDsd(key)) << c.what;
+            EXPECT_EQ(library.presetDbForDsd(key)->presetListModel()->rowCount(), 2) << c.what;
+            EXPECT_TRUE(log.has(QtDebugMsg, {"Registering presets for DSD"})) << c.what;
+        } else {
+            EXPECT_TRUE(error.contains(c.error)) << c.what << "\n got: " << error.toStdString();
+            EXPECT_FALSE(library.presetDbForDsd(key)) << c.what;
+        }
+    }
 }

@@ -1,4 +1,4 @@
-#include "dsdtestfile.h"
+#include "support/dsdtestfile.h"
 
 #include "qel/speakers/clustersetupdescription.h"
 #include "qel/speakers/filtersetdescription.h"

@@ -1,14 +1,55 @@
-#include "dsdtestfile.h"
+#pragma once
 
+// Small definition files for the tests of the speaker library and what reads it, written with the
+// program's own writer. Header only: the shared test library does not link qel.
+
+#include "qel/speakers/dsdfilewriter.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "zan/common/exception.h"
 #include "zan/measurement/spkwriter.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <complex>
 #include <sstream>
+#include <vector>
 
 namespace DsdTest {
 
-QJsonObject top(const QString &dsdId, int vendorId, int formatVersion)
+// The least description that reads: no components, systems, filters or measurements.
+inline QJsonObject top(const QString &dsdId = QStringLiteral("acme.line"), int vendorId = 7, int formatVersion = 3);
+
+// A .spk member: nChannels channels of nBins bins at 48 kHz; channel c holds value (c + 1) * (1 + i).
+inline QByteArray spk(int nChannels, int nBins = 5);
+
+inline QByteArray emptyGeom();
+
+// A piston element with one "bypass" filter per setting.
+inline QJsonObject piston(int nSettings = 1, const QString &spkMember = QStringLiteral("flat.spk"));
+// A single-radiator component with the keys a component needs; its element is given.
+inline QJsonObject component(const QString &id, const QJsonObject &element, int nSettings = 1);
+
+// The members every file here carries: "flat.spk" (one channel) and "empty.geom".
+inline QVector<Qel::DsdMember> baseMembers();
+
+// Reads the file into the library; the text of the Zan::ConfigurationError it throws, "" when it reads.
+inline QString parseError(Qel::SpeakerLibrary &library, const QString &file);
+
+class Folder
+{
+public:
+    // Writes the file and returns its path.
+    QString write(const QString &name, const QJsonObject &top, const QVector<Qel::DsdMember> &members = baseMembers());
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+inline QJsonObject top(const QString &dsdId, int vendorId, int formatVersion)
 {
     return QJsonObject{
         {QStringLiteral("dsd_id"), dsdId},
@@ -22,7 +63,7 @@ QJsonObject top(const QString &dsdId, int vendorId, int formatVersion)
     };
 }
 
-QByteArray spk(int nChannels, int nBins)
+inline QByteArray spk(int nChannels, int nBins)
 {
     auto stream = std::make_shared<std::ostringstream>();
     {
@@ -35,12 +76,12 @@ QByteArray spk(int nChannels, int nBins)
     return QByteArray(bytes.data(), int(bytes.size()));
 }
 
-QByteArray emptyGeom()
+inline QByteArray emptyGeom()
 {
     return QByteArrayLiteral(R"({"format_version": 1, "edges": []})");
 }
 
-QJsonObject piston(int nSettings, const QString &spkMember)
+inline QJsonObject piston(int nSettings, const QString &spkMember)
 {
     QJsonArray filters;
     for (int i = 0; i < nSettings; ++i)
@@ -55,7 +96,7 @@ QJsonObject piston(int nSettings, const QString &spkMember)
     };
 }
 
-QJsonObject component(const QString &id, const QJsonObject &element, int nSettings)
+inline QJsonObject component(const QString &id, const QJsonObject &element, int nSettings)
 {
     QJsonArray settings;
     for (int i = 0; i < nSettings; ++i)
@@ -74,12 +115,12 @@ QJsonObject component(const QString &id, const QJsonObject &element, int nSettin
     };
 }
 
-QVector<Qel::DsdMember> baseMembers()
+inline QVector<Qel::DsdMember> baseMembers()
 {
     return {{QStringLiteral("flat.spk"), spk(1)}, {QStringLiteral("empty.geom"), emptyGeom()}};
 }
 
-QString parseError(Qel::SpeakerLibrary &library, const QString &file)
+inline QString parseError(Qel::SpeakerLibrary &library, const QString &file)
 {
     try {
         library.parseDsdFile(file);
@@ -89,7 +130,7 @@ QString parseError(Qel::SpeakerLibrary &library, const QString &file)
     return QString();
 }
 
-QString Folder::write(const QString &name, const QJsonObject &description, const QVector<Qel::DsdMember> &members)
+inline QString Folder::write(const QString &name, const QJsonObject &description, const QVector<Qel::DsdMember> &members)
 {
     const QString file = m_dir.filePath(name);
     Qel::writeDsdFile(file, QJsonDocument(description).toJson(QJsonDocument::Compact), members);
