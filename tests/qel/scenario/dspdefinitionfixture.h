@@ -3,7 +3,7 @@
 // A DSP definition library holding one definition file, for amplifier objects that need the
 // definition of their model.
 
-#include "../project/dspdefinitionfile.h"
+#include "support/dspdefinitionfile.h"
 #include "qel/project/dsplibrary.h"
 
 #include <QDir>

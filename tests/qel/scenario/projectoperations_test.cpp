@@ -1,6 +1,6 @@
 #include "qel/scenario/projectoperations.h"
 
-#include "../project/dspdefinitionfile.h"
+#include "support/dspdefinitionfile.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/project/dsplibrary.h"
 #include "qel/scenario/amplifier2object.h"
