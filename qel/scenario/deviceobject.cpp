@@ -272,7 +272,7 @@ QString DeviceObject::dspFullModelId() const
 
 Zan::DeviceSpecMini DeviceObject::deviceSpecMini() const
 {
-    return toDeviceSpecMini(deviceSpec());
+    return toDeviceSpecMini(deviceSpec(), m_devicesModel->speakerLib());
 }
 
 PresetObject *DeviceObject::localPresetObj() const
