@@ -1,6 +1,16 @@
 #include "qel/scenario/projectoperations.h"
 
 #include "qel/logging.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/presetstore/devicespecmodel.h"
+#include "qel/presetstore/presetobject.h"
+#include "qel/presetstore/presetssystemmodel.h"
+#include "qel/project/dsplibrary.h"
+#include "qel/scenario/deviceobject.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/routingcheck.h"
+#include "qel/scenario/routingmodel.h"
 #include "qel/scenario/scenariofile.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenarioschema.h"
@@ -8,6 +18,7 @@
 #include "zan/sql/databasefile.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSqlQuery>
 
 namespace Qel {
@@ -47,8 +58,41 @@ void reloadAfterReplacing(ScenarioDbManager &manager)
 
 void buildScenarioModels(ScenarioDbManager &manager)
 {
-    // The scenario row; the object models register themselves here as they come.
-    manager.makeScenario();
+    Scenario *scenario = manager.makeScenario();
+    // Each model has the manager as parent and dies with it.
+    ScenarioDbManager *m = &manager;
+    auto *specs = new DeviceSpecModel(m);
+    auto *presets = new PresetsSystemModel(manager.deviceConfigRepo(), m);
+    auto *devices = new DevicesModel(m);
+    auto *listeners = new ListenerObjectsModel(scenario, m);
+    auto *routing = new RoutingModel(devices, m);
+    // Reload order: the device specs (from the file version that has them), the presets the
+    // devices link to, the listener objects, the devices, the routing between them.
+    manager.addModel(specs, 12);
+    manager.addModel(presets);
+    manager.addModel(listeners);
+    manager.addModel(devices);
+    manager.addModel(routing);
+    devices->init(routing, listeners);
+
+    manager.connectModel(specs);
+    manager.connectModel(presets);
+    // Changes of speaker groups alone are no changes of the user's scenario.
+    manager.connectModel(devices, [](const AbstractPersistentObject *object) {
+        const auto *device = qobject_cast<const DeviceObject *>(object);
+        return !device || device->category() != int(Kep::DeviceCategory::SpeakerGroup);
+    });
+    manager.connectModel(listeners);
+    manager.connectModel(routing);
+    const QAbstractItemModel *counted[] = {listeners, devices, presets};
+    for (const QAbstractItemModel *model : counted) {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, m, &ScenarioDbManager::summaryChanged);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, m, &ScenarioDbManager::summaryChanged);
+    }
+    QObject::connect(m, &ScenarioDbManager::deviceRemoved, routing, &RoutingModel::reload);
+    QObject::connect(m, &ScenarioDbManager::presetRemoved, devices, [devices](const AbstractPersistentObject *preset) {
+        devices->informPresetRemoved(qobject_cast<const PresetObject *>(preset));
+    });
 }
 
 void initPossiblyEmptyDb(ScenarioDbManager &manager, const ScenarioModelBuilder &buildModels)
@@ -62,6 +106,7 @@ void initPossiblyEmptyDb(ScenarioDbManager &manager, const ScenarioModelBuilder 
     query.finish();
     manager.setStage(1);
     manager.reloadModels();
+    fixHighLevelConsistency(manager);
     manager.setStage(2);
 }
 
@@ -75,6 +120,12 @@ ScenarioDbManager::Ptr makeProjectDbManager(const DCRUniversal *repository, DspL
             return manager;
         manager->configureDb(ScenarioDbManager::DbOperationMode::ApplicationDb);
         initPossiblyEmptyDb(*manager, buildModels);
+        if (dspLibrary) {
+            // The library outlives the manager; once the devices are gone nothing uses a definition.
+            QPointer<DevicesModel> devices = manager->part<DevicesModel>();
+            dspLibrary->setInUseCheck(
+                [devices](const QString &fullModelId) { return devices && devices->isDspInUse(fullModelId); });
+        }
     } catch (const Zan::Exception &error) {
         qCWarning(lcScenario) << "Failed to make project db:" << error.message();
     }
@@ -160,6 +211,12 @@ bool clearProject(ScenarioDbManager &manager)
     return result;
 }
 
+void fixHighLevelConsistency(ScenarioDbManager &manager)
+{
+    if (PresetsSystemModel *presets = manager.part<PresetsSystemModel>())
+        presets->restoreConsistencyWithSubsystems();
+}
+
 ScenarioDbManager::FileState fileState(const ScenarioDbManager &manager)
 {
     using State = ScenarioDbManager::FileState;
@@ -167,8 +224,32 @@ ScenarioDbManager::FileState fileState(const ScenarioDbManager &manager)
         return State::NotOpen;
     if (manager.stage() != 2)
         return State::Inconsistent;
-    // The checks of definitions, devices, presets and routing come with their models.
-    return verifyApplicationDatabase(manager.database());
+    const State stored = verifyApplicationDatabase(manager.database());
+    if (stored != State::Okay && stored != State::Legacy)
+        return stored;
+    const auto *devices = manager.part<DevicesModel>();
+    const auto *listeners = manager.part<ListenerObjectsModel>();
+    const auto *presets = manager.part<PresetsSystemModel>();
+    const auto *routing = manager.part<RoutingModel>();
+    if (devices && devices->areDddsMissing())
+        return State::DefinitionsMissing;
+    if ((devices && !devices->validateDevices()) || (listeners && !listeners->validateAreas()))
+        return State::Inconsistent;
+    if (presets && !presets->validateVMPreset())
+        return State::VirtualMatrixPresetInvalid;
+    if (devices && !devices->validatePresetCompat())
+        return State::DefinitionsIncompatible;
+    switch (routing ? routing->validateRouting() : 0) {
+    case int(RoutingCheck::Inconsistent):
+        return State::Inconsistent;
+    case int(RoutingCheck::Incomplete):
+        return State::RoutingDefective;
+    default:
+        break;
+    }
+    if (presets && !presets->validatePresets())
+        return State::PresetsBroken;
+    return stored;
 }
 
 QString summaryHtml(const QString &name, int nSpeakerSystems, int nDspAmps, int nAudienceAreas, int nPresets)
@@ -190,7 +271,12 @@ QString summaryHtml(const QString &name, int nSpeakerSystems, int nDspAmps, int 
 QString compileHtmlSummary(const ScenarioDbManager &manager)
 {
     const QString name = manager.scenario() ? manager.scenario()->get(QStringLiteral("name")).toString() : QString();
-    return summaryHtml(name, 0, 0, 0, 0);
+    const auto *devices = manager.part<DevicesModel>();
+    const auto *listeners = manager.part<ListenerObjectsModel>();
+    const auto *presets = manager.part<PresetsSystemModel>();
+    // Loudspeaker systems are counted once the devices model makes them.
+    return summaryHtml(name, 0, devices ? devices->nDspAmps() : 0, listeners ? listeners->listenerAreas().size() : 0,
+                       presets ? presets->nNonVirtualPresets() : 0);
 }
 
 } // namespace Qel

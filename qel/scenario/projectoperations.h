@@ -45,6 +45,9 @@ bool writeProject(ScenarioDbManager &manager, const QString &fnam);
 // An empty scenario with the new settings, the listener colour index kept. Models reloaded always.
 bool clearProject(ScenarioDbManager &manager);
 
+// The virtual-matrix preset brought back in line with the subsystems (one output each).
+void fixHighLevelConsistency(ScenarioDbManager &manager);
+
 ScenarioDbManager::FileState fileState(const ScenarioDbManager &manager);
 
 // The scenario's name as a heading and what it holds; the counts come from the models.

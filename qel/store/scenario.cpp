@@ -2,6 +2,7 @@
 
 #include "qel/logging.h"
 #include "qel/store/excitationspectrumrepo.h"
+#include "qel/store/scenarioschema.h"
 
 namespace Qel {
 
@@ -22,31 +23,12 @@ void Scenario::reload()
 
 QStringList Scenario::basicColumns()
 {
-    return {QStringLiteral("file_version"),      QStringLiteral("name"),
-            QStringLiteral("description"),       QStringLiteral("temperature"),
-            QStringLiteral("coherent_threshold"), QStringLiteral("excitation_spectrum"),
-            QStringLiteral("system_input_voltage"), QStringLiteral("listener_colour_index")};
+    return scenarioBasicColumns();
 }
 
 QStringList Scenario::columnsForVersion(int fileVersion)
 {
-    // Columns added with a version, by the first version that has them.
-    static const struct
-    {
-        int fromVersion;
-        const char *columns[4];
-    } added[] = {
-        {10, {"spectrum_splrange_lo", "spectrum_splrange_hi", "mapping_splrange_lo", "mapping_splrange_hi"}},
-        {13, {"humidity", "air_absorption", nullptr, nullptr}},
-        {17, {"file_vendor_id", nullptr, nullptr, nullptr}},
-    };
-    QStringList columns = QStringList{QStringLiteral("id")} + basicColumns();
-    for (const auto &step : added)
-        if (fileVersion >= step.fromVersion)
-            for (const char *column : step.columns)
-                if (column)
-                    columns << QLatin1String(column);
-    return columns;
+    return scenarioColumnsForVersion(QStringLiteral("scenario"), fileVersion);
 }
 
 const Zan::ExcitationSpectrum *Scenario::excitationSpectrum() const

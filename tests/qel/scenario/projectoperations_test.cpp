@@ -1,19 +1,35 @@
 #include "qel/scenario/projectoperations.h"
+
+#include "support/dspdefinitionfile.h"
+#include "qel/presetstore/presetssystemmodel.h"
+#include "qel/project/dsplibrary.h"
+#include "qel/scenario/amplifier2object.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/routingmodel.h"
 #include "qel/store/scenario.h"
+#include "qel/store/scenarioschema.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/sqltestconnection.h"
 #include "support/testdata.h"
+#include "zan/preset/dpreset.h"
 
+#include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using State = Qel::ScenarioDbManager::FileState;
+
+// For the file-level behaviour: the fixtures hold placeholder presets and loudspeaker systems that the
+// object models do not read, so the managers over them make the scenario row only.
+const Qel::ScenarioModelBuilder scenarioRowOnly = [](Qel::ScenarioDbManager &manager) { manager.makeScenario(); };
 
 QString fixtureCopy(const QTemporaryDir &dir, int version, const QString &name)
 {
@@ -92,7 +108,7 @@ TEST(ProjectOperations, ReadonlyManagersAreNumberedAndReportTheirFile)
     };
     int previous = -1;
     for (const Case &c : cases) {
-        const auto manager = Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, c.file);
+        const auto manager = Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, c.file, scenarioRowOnly);
         const QString name = manager->connectionName();
         ASSERT_TRUE(name.startsWith(QStringLiteral("readonly_scenario_"))) << c.name;
         const int number = name.mid(18).toInt();
@@ -115,7 +131,7 @@ TEST(ProjectOperations, WrittenProjectReadsBackIdentically)
     if (sqliteTool(QStringLiteral(":memory:"), QStringLiteral("SELECT 1")).isNull())
         GTEST_SKIP() << "the sqlite3 command-line tool is not installed";
     QTemporaryDir dir;
-    const auto source = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    const auto source = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, scenarioRowOnly);
     ASSERT_EQ(Qel::fileState(*source), State::Okay);
     EXPECT_TRUE(source->connectionName().startsWith(QStringLiteral("tmp_scenario_")));
     // Fill it from an old project, then edit it.
@@ -127,7 +143,7 @@ TEST(ProjectOperations, WrittenProjectReadsBackIdentically)
     EXPECT_EQ(sqliteTool(written, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     EXPECT_EQ(sqliteTool(written, QStringLiteral("PRAGMA foreign_key_check")), QString());
 
-    const auto target = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    const auto target = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, scenarioRowOnly);
     QSignalSpy reloaded(target.get(), &Qel::ScenarioDbManager::modelsReloaded);
     ASSERT_TRUE(Qel::readProject(*target, written));
     EXPECT_EQ(reloaded.count(), 1);
@@ -139,7 +155,7 @@ TEST(ProjectOperations, WrittenProjectReadsBackIdentically)
 TEST(ProjectOperations, FailedReadKeepsTheDataAndStillReloads)
 {
     QTemporaryDir dir;
-    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, scenarioRowOnly);
     ASSERT_TRUE(Qel::readProject(*manager, fixtureCopy(dir, 17, QStringLiteral("base.cvp"))));
     const QString before = toolDump(manager->database().databaseName());
     const QString tooNew = fixtureCopy(dir, 17, QStringLiteral("new.cvp"));
@@ -157,12 +173,88 @@ TEST(ProjectOperations, FailedReadKeepsTheDataAndStillReloads)
 TEST(ProjectOperations, ClearKeepsTheListenerColourIndex)
 {
     QTemporaryDir dir;
-    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, scenarioRowOnly);
     ASSERT_TRUE(Qel::readProject(*manager, fixtureCopy(dir, 17, QStringLiteral("base.cvp"))));
     ASSERT_TRUE(Qel::clearProject(*manager));
     EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("My System Setup"));
     EXPECT_EQ(manager->scenario()->get(QStringLiteral("listener_colour_index")).toInt(), 3);
     EXPECT_EQ(Qel::compileHtmlSummary(*manager), QStringLiteral("<h3>My System Setup</h3>(Empty)"));
+}
+
+TEST(ProjectOperations, ScenarioWithDevicesRoundTripsThroughTheModels)
+{
+    QTemporaryDir dir;
+    const auto source = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    auto *devices = source->part<Qel::DevicesModel>();
+    ASSERT_NE(devices, nullptr);
+    const int amp = devices->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {});
+    ASSERT_GT(amp, 1);
+    // Still waiting in the write-back timer when the project is written.
+    devices->amplifier2s().first()->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Live"), false);
+    EXPECT_EQ(Qel::fileState(*source), State::Okay);
+    EXPECT_EQ(Qel::compileHtmlSummary(*source), QStringLiteral("<h3>My System Setup</h3>(Empty)"));
+
+    const QString written = dir.filePath(QStringLiteral("show.cvp"));
+    ASSERT_TRUE(Qel::writeProject(*source, written));
+    const auto target = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    ASSERT_TRUE(Qel::readProject(*target, written));
+    EXPECT_EQ(toolDump(target->database().databaseName()), toolDump(written));
+    EXPECT_EQ(Qel::fileState(*target), State::Okay);
+    const auto *read = target->part<Qel::DevicesModel>();
+    ASSERT_EQ(read->amplifier2s().size(), 1);
+    EXPECT_EQ(read->amplifier2s().first()->preset()->readValue(Zan::TIAddr{"device", "name"}).toString(),
+              QStringLiteral("Live"));
+    EXPECT_EQ(target->part<Qel::RoutingModel>()->rowCount(), source->part<Qel::RoutingModel>()->rowCount());
+
+    // A routing row removed makes an input go without connection.
+    EXPECT_EQ(Qel::fileState(*Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written)), State::Okay);
+    ASSERT_TRUE(SqlTestConnection(written).exec(QStringLiteral("DELETE FROM routing WHERE id = (SELECT min(id) FROM routing)")));
+    EXPECT_EQ(Qel::fileState(*Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written)), State::RoutingDefective);
+}
+
+TEST(ProjectOperations, InstalledDefinitionInUseByTheWorkingScenarioCannotBeUninstalled)
+{
+    QTemporaryDir dir;
+    const QString installed = dir.filePath(QStringLiteral("base/amp_library"));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("fixtures"))));
+    DspDefinitionFile::Definition definition;
+    definition.deviceType = 154;
+    definition.presetType = 6500;
+    DspDefinitionFile::write(installed + QStringLiteral("/0x31_009a_0002"), dir.filePath(QStringLiteral("work")), definition);
+    Qel::DspLibrary library(projectTestRepository(), QDir(dir.filePath(QStringLiteral("fixtures"))),
+                            QDir(dir.filePath(QStringLiteral("base"))));
+    ASSERT_EQ(library.rowCount(), 1);
+    EXPECT_TRUE(library.canBeUninstalled(0));
+
+    QFile::remove(Qel::ScenarioDbManager::standardProjectFnam());
+    {
+        const auto manager = Qel::makeProjectDbManager(projectTestRepository(), &library);
+        EXPECT_TRUE(library.canBeUninstalled(0));
+        auto *devices = manager->part<Qel::DevicesModel>();
+        ASSERT_GT(devices->addDspAmplifier(154, 0, 2, Zan::VendorId(0x31), QStringLiteral("Jov"), {}), 1);
+        EXPECT_FALSE(library.canBeUninstalled(0));
+        // A scenario of the device uses the definition's base preset: consistent as it stands.
+        EXPECT_EQ(Qel::fileState(*manager), State::Okay);
+        ASSERT_TRUE(manager->forceSaveAllPendingChanges());
+    }
+    // The manager is gone: nothing uses the definition any more.
+    EXPECT_TRUE(library.canBeUninstalled(0));
+    QFile::remove(Qel::ScenarioDbManager::standardProjectFnam());
+}
+
+TEST(ProjectOperations, HighLevelConsistencyGivesTheMatrixOneOutputPerSubsystem)
+{
+    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+    QSqlQuery query(manager->database());
+    Qel::sqlAddEq(query, QStringLiteral("Delays"), QVariant(), QColor(Qt::blue));
+    query.finish();
+    auto *presets = manager->part<Qel::PresetsSystemModel>();
+    EXPECT_FALSE(presets->validateVMPreset());
+    EXPECT_EQ(Qel::fileState(*manager), State::VirtualMatrixPresetInvalid);
+    Qel::fixHighLevelConsistency(*manager);
+    EXPECT_TRUE(presets->validateVMPreset());
+    EXPECT_EQ(Qel::fileState(*manager), State::Okay);
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+// Fuzzes opening a project file read-only with the scenario's object models, and reading it into a
+// working scenario that has them: any bytes must give one of the file states, the read must answer
+// true or false, and the working database must stay sound (integrity check, no dangling reference).
+#include "qel/preset/dcruniversal.h"
+#include "qel/scenario/projectoperations.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+struct Environment
+{
+    QTemporaryDir dir;
+    const Qel::DCRUniversal *repository = nullptr;
+    Qel::ScenarioDbManager::Ptr work{nullptr, nullptr};
+};
+
+Environment &environment()
+{
+    static Environment *instance = [] {
+        static int argc = 1;
+        static char name[] = "scenariomanager_fuzz";
+        static char *argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) // the test runner of committed inputs has made one
+            new QCoreApplication(argc, argv);
+        qInstallMessageHandler(quiet);
+        auto *e = new Environment;
+        e->repository = new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+        e->work = Qel::makeTemporaryDbManager(e->repository, nullptr);
+        if (e->work->stage() != 2)
+            std::abort();
+        return e;
+    }();
+    return *instance;
+}
+
+QString firstValue(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        std::abort();
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Environment &env = environment();
+    const QString fileName = env.dir.filePath(QStringLiteral("input.cvp"));
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    {
+        const auto readonly = Qel::makeReadonlyDbManager(env.repository, nullptr, fileName);
+        const int state = int(Qel::fileState(*readonly));
+        if (state < 0 || state > int(Qel::ScenarioDbManager::FileState::TooNew))
+            std::abort();
+        Qel::compileHtmlSummary(*readonly);
+    }
+    Qel::readProject(*env.work, fileName);
+    const QSqlDatabase db = env.work->database();
+    if (firstValue(db, QStringLiteral("PRAGMA integrity_check")) != QLatin1String("ok"))
+        std::abort();
+    if (!firstValue(db, QStringLiteral("PRAGMA foreign_key_check")).isEmpty())
+        std::abort();
+    Qel::fileState(*env.work);
+    return 0;
+}

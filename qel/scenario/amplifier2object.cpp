@@ -1,0 +1,121 @@
+#include "qel/scenario/amplifier2object.h"
+
+#include "qel/logging.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/preset/globalpresetcontext.h"
+#include "qel/preset/inputtypes.h"
+#include "qel/scenario/amplifierpreset_p.h"
+#include "qel/scenario/connectpresettoobjectdeferred.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/portids.h"
+#include "zan/binary/amplifiercharacteristic.h"
+#include "zan/preset/devicespecmini.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/treeitemaddresshelper.h"
+
+#include <QIcon>
+#include <QTimer>
+
+namespace Qel {
+
+Amplifier2Object::Amplifier2Object(DevicesModel *model, const QSqlRecord &record)
+    : AmplifierGenericObject(model, record)
+{
+    if (dspId() >= 0)
+        initPreset();
+}
+
+Amplifier2Object::~Amplifier2Object() = default;
+
+void Amplifier2Object::initPreset()
+{
+    const DCRUniversal *repository = devicesModel()->deviceConfigRepo();
+    m_preset = loadStoredDevicePreset(this, repository);
+    m_context = std::make_shared<GlobalPresetContext>(repository->modelConfigRepo());
+    m_preset->setContext(m_context);
+    m_context->setDeviceSpecMini(deviceSpecMini());
+    m_writeBackTimer = connectPresetToObjectDeferred(this, m_preset);
+    updatePresetModifiedState();
+}
+
+void Amplifier2Object::prepareForSaving()
+{
+    if (m_writeBackTimer && m_writeBackTimer->isActive()) {
+        m_writeBackTimer->stop();
+        syncPresetToDb();
+    }
+}
+
+QStringList Amplifier2Object::availableOutputs() const
+{
+    QStringList ids;
+    const int n = m_preset ? Zan::TreeItemAddressHelper::nOutputs(m_preset) : 0;
+    for (int i = 0; i < n; ++i)
+        ids << Kep::defaultLogicalOutputId(i);
+    return ids;
+}
+
+QStringList Amplifier2Object::availableInputs() const
+{
+    QStringList ids;
+    for (Zan::Inputtype type : Zan::AmplifierCharacteristic(deviceTypeId()).availablePhysicalInputs())
+        ids << Kep::defaultHardwareInputId(type);
+    return ids;
+}
+
+QIcon Amplifier2Object::icon() const
+{
+    return QIcon(QStringLiteral(":/systemamp.png"));
+}
+
+bool Amplifier2Object::isCloneable() const
+{
+    return true;
+}
+
+Zan::DPreset *Amplifier2Object::preset() const
+{
+    return m_preset;
+}
+
+const Zan::DPreset *Amplifier2Object::itypePreset() const
+{
+    return m_preset;
+}
+
+QVector<AmplifierGenericObject::Source> Amplifier2Object::srcInputsForOutPort(const QString &outPortId) const
+{
+    QString kind;
+    int number = 0;
+    if (!splitOutPortId(outPortId, &kind, &number) || kind != QLatin1String("amp")) {
+        qCWarning(lcScenario) << "Unsupported port type for Amplifier2Object:" << name() << "/" << outPortId
+                              << " - not implemented!";
+        return {};
+    }
+    const Zan::TIAddr refAddr{"device", "output", number, "input-ref"};
+    const int input = m_preset && number >= 0 && m_preset->hasAddress(refAddr) ? m_preset->readValue(refAddr).toInt() : -1;
+    if (input < 0)
+        return {};
+    const Zan::TIAddr inputAddr{"device", "input", input};
+    const Zan::TIAddr typeAddr = inputAddr.child(QStringLiteral("inputtype"));
+    const auto type = m_preset->hasAddress(typeAddr) ? static_cast<Zan::Inputtype>(m_preset->readValue(typeAddr).toInt())
+                                                     : Zan::InputOff;
+    QVector<Source> sources;
+    for (Zan::Inputtype single : expandItype(type))
+        sources.append({inputAddr, single});
+    return sources;
+}
+
+void Amplifier2Object::updateContextSpec()
+{
+    if (m_context)
+        m_context->setDeviceSpecMini(deviceSpecMini());
+}
+
+void Amplifier2Object::syncPresetToDb()
+{
+    if (m_preset)
+        writeDevicePreset(this, m_preset);
+}
+
+} // namespace Qel

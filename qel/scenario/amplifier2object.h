@@ -1,0 +1,46 @@
+#pragma once
+
+#include "qel/scenario/amplifiergenericobject.h"
+
+#include <memory>
+
+class QTimer;
+
+namespace Qel {
+
+class GlobalPresetContext;
+
+// A DSP amplifier of the generation with logical channels. Its stored preset is complete in itself,
+// and each output names the input that feeds it.
+class Amplifier2Object : public AmplifierGenericObject
+{
+    Q_OBJECT
+
+public:
+    // Throws ScenarioDataInconsistency for a stored preset that cannot be read or does not suit
+    // the device type.
+    Amplifier2Object(DevicesModel *model, const QSqlRecord &record);
+    ~Amplifier2Object() override;
+
+    void prepareForSaving() override;
+    QStringList availableOutputs() const override;
+    QStringList availableInputs() const override;
+    QIcon icon() const override;
+    bool isCloneable() const override;
+    Zan::DPreset *preset() const override;
+    QVector<Source> srcInputsForOutPort(const QString &outPortId) const override;
+    const Zan::DPreset *itypePreset() const override;
+
+    // Hands the context the device's current identity again.
+    void updateContextSpec();
+    void syncPresetToDb();
+
+private:
+    void initPreset();
+
+    Zan::DPreset *m_preset = nullptr;
+    QTimer *m_writeBackTimer = nullptr;
+    std::shared_ptr<GlobalPresetContext> m_context;
+};
+
+} // namespace Qel

@@ -1,0 +1,49 @@
+#include "qel/scenario/amplifierpreset_p.h"
+
+#include "qel/errors.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/preset/decryptxmlifneeded.h"
+#include "qel/presetstore/presetssystemmodel.h"
+#include "qel/scenario/deviceobject.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetxmlreader.h"
+
+#include <QBuffer>
+#include <QStringList>
+
+namespace Qel {
+
+Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *repository)
+{
+    QByteArray xml = decryptXmlIfNeeded(device->get(QStringLiteral("dsp.user_preset")).toByteArray());
+    QBuffer buffer(&xml);
+    Zan::DPreset *preset = repository ? Zan::PresetXmlReader::buildPreset(&buffer, repository, device) : nullptr;
+    if (!preset)
+        throw ScenarioDataInconsistency(QStringLiteral("DSP Preset %1 invalid").arg(device->name()));
+    const Zan::PresetTypeId expected = DCRUniversal::kepPresetIdByDeviceId(device->deviceTypeId());
+    if (preset->presetTypeId() != expected) {
+        const Zan::PresetTypeId found = preset->presetTypeId();
+        delete preset;
+        throw ScenarioDataInconsistency(
+            QStringLiteral("Unexpected Preset Type %1 in %2").arg(found).arg(device->name()));
+    }
+    return preset;
+}
+
+void writeDevicePreset(DeviceObject *device, const Zan::DPreset *preset)
+{
+    device->set(QStringLiteral("dsp.user_preset"), PresetsSystemModel::storedXml(preset));
+}
+
+bool splitOutPortId(const QString &portId, QString *kind, int *number)
+{
+    const QStringList parts = portId.split(QLatin1Char('.'));
+    *kind = parts.first();
+    if (parts.size() < 2)
+        return false;
+    bool ok = false;
+    *number = parts.at(1).toInt(&ok, 10);
+    return ok;
+}
+
+} // namespace Qel

@@ -1,0 +1,28 @@
+#pragma once
+
+// Folder-internal: what both amplifier generations do alike with their stored preset and port ids.
+
+#include <QString>
+
+namespace Zan {
+class DPreset;
+}
+
+namespace Qel {
+
+class DeviceObject;
+class DCRUniversal;
+
+// Builds the preset stored in the device's "dsp.user_preset" (plain or encrypted XML) as a child of
+// the device. Throws ScenarioDataInconsistency when no preset results or its type does not suit the
+// device type.
+Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *repository);
+
+// The stored form of the preset under the key "dsp.user_preset".
+void writeDevicePreset(DeviceObject *device, const Zan::DPreset *preset);
+
+// An output port id split into its kind ("amp", "hwo", ...) and number; false when the number
+// after the first dot is missing or no decimal integer.
+bool splitOutPortId(const QString &portId, QString *kind, int *number);
+
+} // namespace Qel

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "qel/store/abstractpersistentobject.h"
+#include "qel/store/kepenums.h"
+#include "zan/device/vendorid.h"
+
+#include <QPair>
+#include <QVector>
+
+#include <optional>
+
+class QIcon;
+
+namespace Zan {
+class DPreset;
+struct DeviceSpecMini;
+} // namespace Zan
+
+namespace Qel {
+
+class DevicesModel;
+class PresetObject;
+struct DeviceSpec;
+
+// One row of table "device", joined with its row of "dsp" when the device has a DSP of its own.
+// The base of every device of a scenario; the devices model picks the class from the row and is the
+// only one to construct device objects. Removing a device takes its routing and group rows along.
+class DeviceObject : public AbstractPersistentObject
+{
+    Q_OBJECT
+
+public:
+    // Positions of the dsp record (its columns of the newest file version).
+    enum DspColId {
+        DspIdCol = 0,
+        DeviceTypeIdCol = 1,
+        ActivePresetIdCol = 2,
+        UniqueIdCol = 3,
+        ModelIdCol = 4,
+        VendorIdCol = 5,
+        UserPresetCol = 6,
+        MasterGainCol = 7,
+        UserInputCol = 8,
+        FilterStateCol = 9,
+        LocalPresetIdCol = 10,
+    };
+
+    using Warning = QPair<Kep::WarningLevel, QString>;
+    using Warnings = QVector<Warning>;
+
+    DeviceObject(DevicesModel *model, const QSqlRecord &record);
+    ~DeviceObject() override;
+
+    // Operations of the persistent-object base.
+    void removeFromDb() override;
+    void save() override;
+    QSqlRecord selectRecord(const QString &table) const override;
+    QStringList fieldsAffectedBy(const QString &key) const override;
+    void prepareSetting(const QString &key, const QVariant &value) override;
+    void finishRemove() override;
+    QVariant getCalculated(const QString &name) const override;
+
+    // What every device answers; the defaults suit a device without ports, preset or warnings.
+    virtual int filterStateEff() const;
+    virtual DeviceSpec deviceSpec() const;
+    virtual Warnings warnings() const;
+    virtual QStringList availableOutputs() const;
+    virtual QStringList availableInputs() const;
+    virtual QIcon icon() const = 0;
+    virtual bool isCloneable() const;
+    virtual bool isPresetDsdCompatible() const;
+    virtual bool hasXglcExport() const;
+    virtual Zan::DPreset *preset() const;
+    virtual QVector<quint16> multiComponentModelIds() const;
+    // Why the preset cannot be applied to this device; empty when it can.
+    virtual QString verifyPreset(const Zan::DPreset *preset) const;
+    // The device's preset took over a library preset.
+    virtual void notifyPresetChange();
+
+    DevicesModel *devicesModel() const { return m_devicesModel; }
+
+    int category() const;
+    QString name() const;
+    // -1 for a device without dsp row.
+    int dspId() const;
+    QSqlRecord &deviceRecord();
+    QSqlRecord &dspRecord();
+    // Invalid when the open file's dsp table lacks the column.
+    QVariant getByDspColId(DspColId position) const;
+    Zan::DeviceTypeId deviceTypeId() const;
+    std::optional<quint32> uniqueId() const;
+    double dspMasterGain() const;
+    // 0, with a warning, for a stored value outside 0 to 255.
+    quint8 dspUserInput() const;
+    int filterStateDb() const;
+    // "0xvv:tttt:mmmm"; "0x??:????:????" without dsp row.
+    QString dspFullModelId() const;
+    Zan::DeviceSpecMini deviceSpecMini() const;
+    // The linked preset of the scenario's preset library; null when none is linked.
+    PresetObject *localPresetObj() const;
+    bool isPresetModfied() const { return m_presetModified; }
+
+    void setFilterState(Kep::FilterState state);
+    // The device's preset takes over the library preset's state and is linked to it. Throws
+    // PresetVerificationError (nothing changed) when the device refuses the preset.
+    void setLocalPreset(const PresetObject *libraryPreset);
+    // Forgets the link to that preset, in the cache only: the next save of the dsp row writes it.
+    void notifyPresetRemoved(const PresetObject *preset);
+    void updatePresetModifiedState();
+    bool computePresetModifiedState() const;
+
+    static QStringList columns();
+    static QStringList dspColumns(int fileVersion);
+
+signals:
+    void presetDsdCompatibilityChanged(bool compatible);
+
+private:
+    bool hasDspRow() const { return dspId() >= 0; }
+
+    DevicesModel *m_devicesModel;
+    bool m_presetModified = true;
+};
+
+} // namespace Qel

@@ -1,0 +1,398 @@
+#include "qel/scenario/devicesmodel.h"
+
+#include "qel/errors.h"
+#include "qel/logging.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/preset/logicalchannels.h"
+#include "qel/presetstore/presetssystemmodel.h"
+#include "qel/project/dsplibrary.h"
+#include "qel/scenario/amplifier2object.h"
+#include "qel/scenario/amplifierobject.h"
+#include "qel/scenario/portids.h"
+#include "qel/scenario/routingmodel.h"
+#include "qel/scenario/routingsql.h"
+#include "qel/scenario/virtualmatrixobject.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/store/devicespec.h"
+#include "qel/store/scenariodbmanager.h"
+#include "qel/store/sqlfunctions.h"
+#include "qel/stylehooks.h"
+#include "zan/binary/amplifiercharacteristic.h"
+#include "zan/binary/daglobal/familyconstants.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetxmlreader.h"
+
+#include <QBuffer>
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace Qel {
+
+namespace {
+
+// Connections the devices model makes from the virtual matrix into amplifier and system inputs.
+const QString UnknownConnection = QStringLiteral("unknown");
+
+template <class T>
+AbstractPersistentObject::UP make(DevicesModel *model, const QSqlRecord &record)
+{
+    return AbstractPersistentObject::makeUP<T>(model, record);
+}
+
+} // namespace
+
+DevicesModel::DevicesModel(ScenarioDbManager *manager)
+    : AbstractPersistentObjectsModel(manager)
+{
+}
+
+DevicesModel::~DevicesModel() = default;
+
+void DevicesModel::init(RoutingModel *routing, ListenerObjectsModel *listeners)
+{
+    m_routing = routing;
+    m_listeners = listeners;
+}
+
+int DevicesModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : basicColumns().size();
+}
+
+QVariant DevicesModel::data(const QModelIndex &index, int role) const
+{
+    DeviceObject *device = deviceObject(index.row());
+    if (role == DeviceObjectRole)
+        return device ? QVariant::fromValue(device) : QVariant();
+    if (device && index.column() == 2 && role == Qt::DecorationRole) {
+        const QSize size(18, 18);
+        return styleHooks().padPixmapToSize(device->icon().pixmap(size, QIcon::Normal, QIcon::Off), size);
+    }
+    return AbstractPersistentObjectsModel::data(index, role);
+}
+
+AbstractPersistentObject::UP DevicesModel::createObject(const QSqlRecord &record)
+{
+    const int category = record.value(QStringLiteral("category")).toInt();
+    switch (static_cast<Kep::DeviceCategory>(category)) {
+    case Kep::DeviceCategory::Amplifier:
+        return make<AmplifierObject>(this, record);
+    case Kep::DeviceCategory::Amplifier2:
+        return make<Amplifier2Object>(this, record);
+    case Kep::DeviceCategory::VirtualMatrix: {
+        auto object = AbstractPersistentObject::makeUP<VirtualMatrixObject>(this, record);
+        const int id = record.value(0).toInt();
+        connect(object.get(), &VirtualMatrixObject::somethingChangedOnPreset, this,
+                [this, id](const QString &key) { relayPresetChange(id, key); });
+        return object;
+    }
+    case Kep::DeviceCategory::SpeakerSystem:
+    case Kep::DeviceCategory::SpeakerGroup:
+        throw ScenarioDataInconsistency(QStringLiteral("Device category %1 not supported yet").arg(category));
+    }
+    throw ScenarioDataInconsistency(QStringLiteral("Unknown device category %1").arg(category));
+}
+
+void DevicesModel::relayPresetChange(int id, const QString &key)
+{
+    const int row = rowById(id);
+    if (row >= 0)
+        emit objectChanged(row, QStringLiteral("preset.%1").arg(key));
+}
+
+QString DevicesModel::tableName() const
+{
+    return QStringLiteral("device");
+}
+
+QStringList DevicesModel::basicColumns() const
+{
+    return DeviceObject::columns();
+}
+
+const DCRUniversal *DevicesModel::deviceConfigRepo() const
+{
+    return dbManager()->deviceConfigRepo();
+}
+
+const DspLibrary *DevicesModel::dspLibrary() const
+{
+    return dbManager()->dspLibrary();
+}
+
+const SpeakerLibrary *DevicesModel::speakerLib() const
+{
+    return dbManager()->part<SpeakerLibrary>();
+}
+
+PresetsSystemModel *DevicesModel::presetsModel() const
+{
+    return dbManager()->part<PresetsSystemModel>();
+}
+
+DeviceObject *DevicesModel::deviceObject(int row) const
+{
+    return qobject_cast<DeviceObject *>(object(row));
+}
+
+VirtualMatrixObject *DevicesModel::virtualMatrix() const
+{
+    return qobject_cast<VirtualMatrixObject *>(object(rowById(VirtualMatrixId)));
+}
+
+template <class T>
+QVector<T *> DevicesModel::devicesOfClass() const
+{
+    QVector<T *> found;
+    for (int row = 0; row < rowCount(); ++row)
+        if (T *device = qobject_cast<T *>(object(row)))
+            found << device;
+    return found;
+}
+
+QVector<AmplifierObject *> DevicesModel::amplifiers() const
+{
+    return devicesOfClass<AmplifierObject>();
+}
+
+QVector<Amplifier2Object *> DevicesModel::amplifier2s() const
+{
+    return devicesOfClass<Amplifier2Object>();
+}
+
+QVector<DeviceObject *> DevicesModel::dspDevices() const
+{
+    QVector<DeviceObject *> found;
+    for (DeviceObject *device : devicesOfClass<DeviceObject>())
+        if (device->dspId() >= 0)
+            found << device;
+    return found;
+}
+
+int DevicesModel::nDspAmps() const
+{
+    return amplifiers().size();
+}
+
+QVector<DeviceSpec> DevicesModel::dspDeviceSpecs() const
+{
+    QVector<DeviceSpec> specs;
+    for (const DeviceObject *device : dspDevices())
+        specs << device->deviceSpec();
+    return specs;
+}
+
+bool DevicesModel::validateDevices() const
+{
+    QSet<int> dspIds;
+    for (const DeviceObject *device : dspDevices()) {
+        if (dspIds.contains(device->dspId()))
+            return false;
+        dspIds.insert(device->dspId());
+    }
+    const DeviceObject *vm = deviceObject(rowById(VirtualMatrixId));
+    return vm && vm->category() == int(Kep::DeviceCategory::VirtualMatrix);
+}
+
+bool DevicesModel::validatePresetCompat() const
+{
+    for (const AmplifierObject *amplifier : amplifiers())
+        if (!amplifier->validatePresetCompat())
+            return false;
+    return true;
+}
+
+bool DevicesModel::areDddsMissing() const
+{
+    const DspLibrary *library = dspLibrary();
+    for (const AmplifierObject *amplifier : amplifiers()) {
+        if (amplifier->dspId() < 0)
+            continue;
+        if (!library || library->rowForModelId(amplifier->dspFullModelId()) < 0)
+            return true;
+    }
+    return false;
+}
+
+bool DevicesModel::isDspInUse(const QString &fullModelId) const
+{
+    for (const DeviceObject *device : devicesOfClass<DeviceObject>())
+        if (device->dspFullModelId() == fullModelId)
+            return true;
+    return false;
+}
+
+DeviceObject *DevicesModel::getOrCreateSpeakerSelection()
+{
+    for (DeviceObject *device : devicesOfClass<DeviceObject>())
+        if (device->category() == int(Kep::DeviceCategory::SpeakerGroup))
+            return device;
+    const int id = addObjectTransaction([](QSqlQuery &query) {
+        query.prepare(QStringLiteral("INSERT INTO device(category, name, dsp_id) VALUES (3, ?, NULL);"));
+        query.addBindValue(QCoreApplication::translate("Qel::DevicesModel", "Selection"));
+        execOrThrow(query);
+        return query.lastInsertId().toInt();
+    });
+    return id < 0 ? nullptr : deviceObject(rowById(id));
+}
+
+void DevicesModel::dropTransientSelection()
+{
+    for (DeviceObject *device : devicesOfClass<DeviceObject>()) {
+        if (device->category() != int(Kep::DeviceCategory::SpeakerGroup))
+            continue;
+        if (ApoHelper::isAlive(device)) {
+            qCDebug(lcScenario) << "Dropping Selection:" << device->myId();
+            device->remove();
+        }
+        return;
+    }
+}
+
+void DevicesModel::informPresetRemoved(const PresetObject *preset)
+{
+    for (DeviceObject *device : dspDevices())
+        device->notifyPresetRemoved(preset);
+}
+
+void DevicesModel::triggerRoutingUpdate()
+{
+    if (m_routing)
+        m_routing->updateCache();
+}
+
+void DevicesModel::addSpeakerComponentConnectionFromVM(int deviceId, const QString &inPortId)
+{
+    sqlAddHilevelConnection(db(), VirtualMatrixId, VirtualMatrixObject::DirectOutId, deviceId, inPortId);
+}
+
+void DevicesModel::addSpeakerSystemConnectionFromVM(int deviceId)
+{
+    sqlAddConnection(db(), VirtualMatrixId, VirtualMatrixObject::DirectOutId, deviceId, Kep::defaultSystemInputId(),
+                     UnknownConnection);
+}
+
+void DevicesModel::addAmpConnectionsFromVirtualMatrix(int deviceId, Zan::DeviceTypeId type)
+{
+    for (Zan::Inputtype input : Zan::AmplifierCharacteristic(type).availablePhysicalInputs())
+        sqlAddConnection(db(), VirtualMatrixId, VirtualMatrixObject::DirectOutId, deviceId,
+                         Kep::defaultHardwareInputId(input), UnknownConnection);
+}
+
+void DevicesModel::sqlRemoveAllConnectionsToInput(const DeviceObject *device, const QString &portId)
+{
+    Qel::sqlRemoveAllConnectionsToInput(db(), device->myId(), portId);
+}
+
+void DevicesModel::sqlRemoveAllConnectionsToComponent(const DeviceObject *device, int component)
+{
+    Qel::sqlRemoveAllConnectionsToComponent(db(), device->myId(), component);
+}
+
+void DevicesModel::sqlRemoveAllConnectionsToDevice(const DeviceObject *device)
+{
+    sqlRemoveAllConnectionsToDeviceId(db(), device->myId());
+}
+
+int DevicesModel::sqlInsertDsp(QSqlQuery &query, Zan::DeviceTypeId type, unsigned uniqueId, quint16 modelId,
+                               Zan::VendorId vendor, Zan::PresetInfoList::Index activePreset,
+                               const QByteArray &presetBlob, std::optional<int> filterState)
+{
+    query.prepare(QStringLiteral("INSERT INTO dsp(device_type_id, active_preset_id, unique_id, model_id, vendor_id, "
+                                 "user_preset, filter_state) VALUES (?, ?, ?, ?, ?, ?, ?);"));
+    query.addBindValue(int(type));
+    // The stored slot: its position, and bit 16 for a factory slot; the bank is not stored.
+    query.addBindValue(int(activePreset.position) + (activePreset.up ? 0 : 0x10000));
+    query.addBindValue(uniqueId == 0 ? QVariant(QVariant::UInt) : QVariant(uniqueId));
+    query.addBindValue(int(modelId));
+    query.addBindValue(int(quint8(vendor)));
+    query.addBindValue(presetBlob);
+    query.addBindValue(filterState ? QVariant(*filterState) : QVariant(QVariant::Int));
+    execOrThrow(query);
+    return query.lastInsertId().toInt();
+}
+
+int DevicesModel::addAmplifierInternal(Kep::DeviceCategory category, Zan::DeviceTypeId type, unsigned uniqueId,
+                                       quint16 modelId, Zan::VendorId vendor, const QString &name,
+                                       Zan::PresetInfoList::Index activePreset, const QByteArray &presetBlob)
+{
+    const auto insert = [=](QSqlQuery &query) {
+        const int dsp = sqlInsertDsp(query, type, uniqueId, modelId, vendor, activePreset, presetBlob);
+        query.prepare(QStringLiteral("INSERT INTO device(category, name, dsp_id) VALUES (?, ?, ?);"));
+        query.addBindValue(int(category));
+        query.addBindValue(name);
+        query.addBindValue(dsp);
+        execOrThrow(query);
+        const int id = query.lastInsertId().toInt();
+        addAmpConnectionsFromVirtualMatrix(id, type);
+        return id;
+    };
+    const auto finish = [this, activePreset](AbstractPersistentObject *object) {
+        triggerRoutingUpdate();
+        if (auto *amplifier = qobject_cast<AmplifierObject *>(object))
+            amplifier->setActiveBasePresetInternal(activePreset);
+    };
+    return addObjectTransaction(insert, finish);
+}
+
+int DevicesModel::addDspAmplifier(Zan::DeviceTypeId type, unsigned uniqueId, unsigned short modelId,
+                                  Zan::VendorId vendor, const QString &name, Zan::PresetInfoList::Index activePreset)
+{
+    const DCRUniversal *repository = deviceConfigRepo();
+    if (!repository)
+        return -1;
+    // Every first-generation amplifier starts from the empty user preset of the family.
+    QByteArray xml = repository->createEmptyXmlPreset(6501);
+    QBuffer buffer(&xml);
+    const std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(&buffer, repository);
+    if (!preset)
+        return -1;
+    return addAmplifierInternal(Kep::DeviceCategory::Amplifier, type, uniqueId, modelId, vendor, name, activePreset,
+                                PresetsSystemModel::storedXml(preset.get()));
+}
+
+int DevicesModel::addAmplifier2(Zan::DeviceTypeId type, unsigned uniqueId, unsigned short modelId,
+                                Zan::VendorId vendor, const QString &name, Zan::PresetInfoList::Index activePreset)
+{
+    const DCRUniversal *repository = deviceConfigRepo();
+    if (!repository)
+        return -1;
+    // The empty preset is that of the one model the family's presets are made for.
+    const std::unique_ptr<Zan::DPreset> preset(Amp2::buildEmptyPreset(repository, DAGlobalBin::SpecVYK260K));
+    if (!preset)
+        return -1;
+    return addAmplifierInternal(Kep::DeviceCategory::Amplifier2, type, uniqueId, modelId, vendor, name, activePreset,
+                                PresetsSystemModel::storedXml(preset.get()));
+}
+
+QString DevicesModel::nameOfClone(const QString &name)
+{
+    return QCoreApplication::translate("Qel::DevicesModel", "Clone of \"%1\"").arg(name);
+}
+
+int DevicesModel::cloneDevice(const DeviceObject *device)
+{
+    const auto insert = [this, device](QSqlQuery &) {
+        QVariant dspId(QVariant::Int);
+        if (device->dspId() >= 0) {
+            // The stored rows are current: the transaction saved every pending change first.
+            QSqlRecord dsp = device->selectRecord(QStringLiteral("dsp"));
+            dsp.setGenerated(QStringLiteral("id"), false);
+            dsp.setGenerated(QStringLiteral("unique_id"), false);
+            dspId = sqlInsertRecord(db(), dsp, QStringLiteral("dsp"));
+        }
+        QSqlRecord main = device->selectRecord(QString());
+        main.setGenerated(0, false);
+        main.setValue(2, nameOfClone(device->name()));
+        main.setValue(3, dspId);
+        const int id = sqlInsertRecord(db(), main, tableName());
+        addAmpConnectionsFromVirtualMatrix(id, device->deviceTypeId());
+        return id;
+    };
+    return addObjectTransaction(insert, [this](AbstractPersistentObject *) { triggerRoutingUpdate(); });
+}
+
+} // namespace Qel

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "qel/presetstore/devicespecsource.h"
+#include "qel/store/abstractpersistentobjectsmodel.h"
+#include "zan/device/presetinfolist.h"
+#include "zan/device/vendorid.h"
+
+#include <optional>
+
+#include <QVector>
+
+namespace Qel {
+
+class AmplifierObject;
+class Amplifier2Object;
+class DCRUniversal;
+class DeviceObject;
+class DspLibrary;
+class ListenerObjectsModel;
+class PresetObject;
+class PresetsSystemModel;
+class RoutingModel;
+class SpeakerLibrary;
+class VirtualMatrixObject;
+
+// The table model over "device": one device object per row, of the class its category calls for.
+// Lists the devices by kind, checks them against the installed definitions, keeps the transient
+// "Selection" speaker group and makes the routing rows of devices as they come and go.
+class DevicesModel : public AbstractPersistentObjectsModel, public DeviceSpecSource
+{
+    Q_OBJECT
+    Q_INTERFACES(Qel::DeviceSpecSource)
+
+public:
+    // The role under which data() answers the row's DeviceObject*.
+    enum { DeviceObjectRole = Qt::UserRole + 2 };
+
+    // The device with this id is the virtual matrix.
+    static constexpr int VirtualMatrixId = 1;
+
+    explicit DevicesModel(ScenarioDbManager *manager);
+    ~DevicesModel() override;
+
+    // The routing and listener models exist after this model; neither is owned.
+    void init(RoutingModel *routing, ListenerObjectsModel *listeners);
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Throws ScenarioDataInconsistency for a category without class.
+    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
+    QString tableName() const override;
+    QStringList basicColumns() const override;
+
+    // The libraries and models of the scenario; each may be null (a manager made without it).
+    const DCRUniversal *deviceConfigRepo() const;
+    const DspLibrary *dspLibrary() const;
+    // The speaker library registered with the manager (ScenarioDbManager::addPart).
+    const SpeakerLibrary *speakerLib() const;
+    PresetsSystemModel *presetsModel() const;
+    RoutingModel *routingModel() const { return m_routing; }
+    ListenerObjectsModel *listenerObjectsModel() const { return m_listeners; }
+
+    // Null for a row out of range.
+    DeviceObject *deviceObject(int row) const;
+    // The device with id 1 when it is a virtual matrix, else null.
+    VirtualMatrixObject *virtualMatrix() const;
+    QVector<AmplifierObject *> amplifiers() const;
+    QVector<Amplifier2Object *> amplifier2s() const;
+    // The devices with a dsp row.
+    QVector<DeviceObject *> dspDevices() const;
+    int nDspAmps() const;
+
+    // The device specs of dspDevices(), in their order.
+    QVector<DeviceSpec> dspDeviceSpecs() const override;
+
+    // Checks of the scenario's devices (see the file state of a project).
+    bool validateDevices() const;
+    bool validatePresetCompat() const;
+    bool areDddsMissing() const;
+    bool isDspInUse(const QString &fullModelId) const;
+
+    // The first speaker group, made (as "Selection") when there is none; null when making it failed.
+    DeviceObject *getOrCreateSpeakerSelection();
+    void dropTransientSelection();
+
+    // Every device with a dsp row forgets its link to the preset.
+    void informPresetRemoved(const PresetObject *preset);
+
+    // Routing rows of devices; the sql… ones run in the caller's transaction and throw
+    // Zan::DbTransactionFailed.
+    void triggerRoutingUpdate();
+    void addSpeakerComponentConnectionFromVM(int deviceId, const QString &inPortId);
+    void addSpeakerSystemConnectionFromVM(int deviceId);
+    // One connection from the virtual matrix into each physical input of the amplifier model.
+    void addAmpConnectionsFromVirtualMatrix(int deviceId, Zan::DeviceTypeId type);
+    void sqlRemoveAllConnectionsToInput(const DeviceObject *device, const QString &portId);
+    void sqlRemoveAllConnectionsToComponent(const DeviceObject *device, int component);
+    void sqlRemoveAllConnectionsToDevice(const DeviceObject *device);
+
+    // Adding devices: each in one transaction with its dsp row and its connections from the virtual
+    // matrix; the new device id, -1 when nothing was added.
+    int addDspAmplifier(Zan::DeviceTypeId type, unsigned uniqueId, unsigned short modelId, Zan::VendorId vendor,
+                        const QString &name, Zan::PresetInfoList::Index activePreset);
+    int addAmplifier2(Zan::DeviceTypeId type, unsigned uniqueId, unsigned short modelId, Zan::VendorId vendor,
+                      const QString &name, Zan::PresetInfoList::Index activePreset);
+    // A copy that is mapped to no physical device and fed only by the virtual matrix.
+    int cloneDevice(const DeviceObject *device);
+    static QString nameOfClone(const QString &name);
+    // The new dsp row's id; a unique id of 0 is stored as NULL. Throws Zan::DbTransactionFailed.
+    static int sqlInsertDsp(QSqlQuery &query, Zan::DeviceTypeId type, unsigned uniqueId, quint16 modelId,
+                            Zan::VendorId vendor, Zan::PresetInfoList::Index activePreset, const QByteArray &presetBlob,
+                            std::optional<int> filterState = std::nullopt);
+
+private:
+    int addAmplifierInternal(Kep::DeviceCategory category, Zan::DeviceTypeId type, unsigned uniqueId,
+                             quint16 modelId, Zan::VendorId vendor, const QString &name,
+                             Zan::PresetInfoList::Index activePreset, const QByteArray &presetBlob);
+    template <class T>
+    QVector<T *> devicesOfClass() const;
+    void relayPresetChange(int id, const QString &key);
+
+    RoutingModel *m_routing = nullptr;
+    ListenerObjectsModel *m_listeners = nullptr;
+};
+
+} // namespace Qel

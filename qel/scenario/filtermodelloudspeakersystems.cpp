@@ -1,0 +1,22 @@
+#include "qel/scenario/filtermodelloudspeakersystems.h"
+
+#include "qel/scenario/deviceobject.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/store/kepenums.h"
+
+namespace Qel {
+
+FilterModelLoudspeakerSystems::FilterModelLoudspeakerSystems(DevicesModel *source, QObject *parent)
+    : QSortFilterProxyModel(parent)
+    , m_source(source)
+{
+    setSourceModel(source);
+}
+
+bool FilterModelLoudspeakerSystems::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    const auto *object = m_source->deviceObject(sourceRow);
+    return object && object->category() == int(Kep::DeviceCategory::SpeakerSystem);
+}
+
+} // namespace Qel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSortFilterProxyModel>
+
+namespace Qel {
+
+class DevicesModel;
+
+// The loudspeaker systems of the devices model.
+class FilterModelLoudspeakerSystems : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit FilterModelLoudspeakerSystems(DevicesModel *source, QObject *parent = nullptr);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    DevicesModel *m_source;
+};
+
+} // namespace Qel

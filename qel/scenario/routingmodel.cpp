@@ -1,0 +1,202 @@
+#include "qel/scenario/routingmodel.h"
+
+#include "qel/scenario/deviceobject.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/routingcheck.h"
+#include "qel/scenario/routingobject.h"
+#include "qel/scenario/routingsql.h"
+
+
+namespace Qel {
+
+namespace {
+
+enum Column { OutDeviceColumn = 1, OutPortColumn = 2, InDeviceColumn = 3, InPortColumn = 4, ButtonColumn = 6 };
+
+} // namespace
+
+RoutingModel::RoutingModel(DevicesModel *devices, ScenarioDbManager *manager)
+    : AbstractPersistentObjectsModel(manager)
+    , m_devices(devices)
+{
+    // Rows naming a removed device are reread at once.
+    connect(devices, &QAbstractItemModel::rowsRemoved, this, &RoutingModel::updateCache);
+}
+
+RoutingModel::~RoutingModel() = default;
+
+int RoutingModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 7;
+}
+
+QVariant RoutingModel::data(const QModelIndex &index, int role) const
+{
+    const int column = index.column();
+    if (column == ButtonColumn)
+        return role == EditorKindRole ? QVariant(QStringLiteral("button")) : QVariant();
+    if (column == OutPortColumn || column == InPortColumn) {
+        if (role == EditorKindRole)
+            return QStringLiteral("valuelist");
+        if (role == ValueListTextsRole || role == ValueListValuesRole) {
+            const DeviceObject *device = column == OutPortColumn ? outDevice(index.row()) : inDevice(index.row());
+            if (!device)
+                return QVariant();
+            return column == OutPortColumn ? device->availableOutputs() : device->availableInputs();
+        }
+    }
+    if ((column == OutDeviceColumn || column == InDeviceColumn) && role == Qt::DisplayRole) {
+        const DeviceObject *device = column == OutDeviceColumn ? outDevice(index.row()) : inDevice(index.row());
+        return device ? QVariant(device->name()) : QVariant();
+    }
+    return AbstractPersistentObjectsModel::data(index, role);
+}
+
+bool RoutingModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    RoutingObject *routing = routingObject(index.row());
+    if (!routing)
+        return false;
+    if (index.column() == OutPortColumn)
+        routing->set(QStringLiteral("out_port_id"), value);
+    else if (index.column() == InPortColumn)
+        routing->set(QStringLiteral("in_port_id"), value);
+    else
+        return false;
+    return true;
+}
+
+QVariant RoutingModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        switch (section) {
+        case OutDeviceColumn:
+        case InDeviceColumn:
+            return tr("Device");
+        case OutPortColumn:
+            return tr("Output");
+        case InPortColumn:
+            return tr("Input");
+        case ButtonColumn:
+            return QVariant();
+        default:
+            break;
+        }
+    }
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
+bool RoutingModel::removeRows(int row, int count, const QModelIndex &)
+{
+    // Each removal rereads the model, so the next row to go moves up to row.
+    for (int i = 0; i < count; ++i)
+        if (RoutingObject *routing = routingObject(row))
+            routing->remove();
+    return true;
+}
+
+Qt::ItemFlags RoutingModel::flags(const QModelIndex &index) const
+{
+    if (index.column() == OutPortColumn || index.column() == InPortColumn)
+        return Qt::ItemIsEnabled | Qt::ItemIsEditable;
+    return Qt::ItemIsEnabled;
+}
+
+AbstractPersistentObject::UP RoutingModel::createObject(const QSqlRecord &record)
+{
+    return AbstractPersistentObject::makeUP<RoutingObject>(this, m_devices, record);
+}
+
+QString RoutingModel::tableName() const
+{
+    return QStringLiteral("routing");
+}
+
+QStringList RoutingModel::basicColumns() const
+{
+    return {QStringLiteral("id"),          QStringLiteral("out_device_id"), QStringLiteral("out_port_id"),
+            QStringLiteral("in_device_id"), QStringLiteral("in_port_id"),   QStringLiteral("connection_type")};
+}
+
+RoutingObject *RoutingModel::routingObject(int row) const
+{
+    return qobject_cast<RoutingObject *>(object(row));
+}
+
+DeviceObject *RoutingModel::outDevice(int row) const
+{
+    const RoutingObject *routing = routingObject(row);
+    return routing ? routing->outDevice() : nullptr;
+}
+
+DeviceObject *RoutingModel::inDevice(int row) const
+{
+    const RoutingObject *routing = routingObject(row);
+    return routing ? routing->inDevice() : nullptr;
+}
+
+RoutingObject *RoutingModel::routingObjectByInput(const DeviceObject *device, const QString &inPortId) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        RoutingObject *routing = routingObject(row);
+        if (routing && routing->inDevice() == device && routing->inPortId() == inPortId)
+            return routing;
+    }
+    return nullptr;
+}
+
+void RoutingModel::addConnection(const DeviceObject *outDevice, const QString &outPortId, const DeviceObject *inDevice,
+                                 const QString &inPortId)
+{
+    sqlAddHilevelConnection(outDevice->myId(), outPortId, inDevice->myId(), inPortId);
+    updateCache();
+}
+
+void RoutingModel::sqlAddHilevelConnection(int outDeviceId, const QString &outPortId, int inDeviceId,
+                                           const QString &inPortId)
+{
+    Qel::sqlAddHilevelConnection(db(), outDeviceId, outPortId, inDeviceId, inPortId);
+}
+
+void RoutingModel::sqlAddConnection(int outDeviceId, const QString &outPortId, int inDeviceId, const QString &inPortId,
+                                    const QString &connectionType)
+{
+    Qel::sqlAddConnection(db(), outDeviceId, outPortId, inDeviceId, inPortId, connectionType);
+}
+
+void RoutingModel::sqlRemoveAllConnectionsToDeviceId(int deviceId)
+{
+    Qel::sqlRemoveAllConnectionsToDeviceId(db(), deviceId);
+}
+
+void RoutingModel::sqlRemoveAllConnectionsToInput(int deviceId, const QString &inPortId)
+{
+    Qel::sqlRemoveAllConnectionsToInput(db(), deviceId, inPortId);
+}
+
+void RoutingModel::sqlRemoveAllConnectionsToComponent(int deviceId, int component)
+{
+    Qel::sqlRemoveAllConnectionsToComponent(db(), deviceId, component);
+}
+
+int RoutingModel::validateRouting() const
+{
+    QVector<RoutingCheckRow> rows;
+    rows.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row) {
+        const AbstractPersistentObject *routing = object(row);
+        rows.append({routing->get(QStringLiteral("out_device_id")).toInt(), routing->get(QStringLiteral("out_port_id")).toString(),
+                     routing->get(QStringLiteral("in_device_id")).toInt(), routing->get(QStringLiteral("in_port_id")).toString()});
+    }
+    QVector<RoutingCheckDevice> devices;
+    for (int row = 0; row < m_devices->rowCount(); ++row) {
+        const DeviceObject *device = m_devices->deviceObject(row);
+        if (device)
+            devices.append({device->myId(), device->name(), device->availableInputs(), device->availableOutputs()});
+    }
+    return int(checkRouting(rows, devices));
+}
+
+} // namespace Qel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QVector>
+
+#include <memory>
+
+class QAbstractItemModel;
+class QModelIndex;
+
+namespace Qel {
+
+class AbstractPersistentObject;
+
+// Keeps the item maps of a view in step with a model of persistent objects: every object is offered
+// to every map when the map is adopted, on a model reset and when its row is inserted; the objects a
+// map took report their key changes to all maps, and leave them when they are destroyed. Row
+// removals are not followed: a persistent object goes when it is destroyed after its removal.
+class Synchronizer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the synchroniser needs of a map; SynchronizedMap implements it for one object class.
+    class Map
+    {
+    public:
+        virtual ~Map() = default;
+        // True when the map took the object.
+        virtual bool addObject(AbstractPersistentObject *object) = 0;
+        // The number of entries removed for the object at that address.
+        virtual int removeObject(const QObject *object) = 0;
+        virtual void clearObjects() = 0;
+        virtual void objectKeyChanged(AbstractPersistentObject *object, const QString &key) = 0;
+        // The synchroniser finished a pass over the map.
+        virtual void refresh(bool force) = 0;
+    };
+
+    // The model yields its objects in AbstractPersistentObjectsModel::ObjectRole of column 0; not owned.
+    explicit Synchronizer(QAbstractItemModel *model, QObject *parent = nullptr);
+
+    // Fills the map at once and keeps it filled.
+    void adoptMap(const std::shared_ptr<Map> &map);
+    void resync();
+    void resyncMap(Map &map);
+
+    AbstractPersistentObject *getObjForRow(int row) const;
+
+private:
+    void onObjectAdded(const QModelIndex &parent, int first, int last);
+    void connectObject(AbstractPersistentObject *object);
+    void onObjectDestroyed(QObject *object);
+    void onObjectChanged(const QString &key);
+
+    QAbstractItemModel *m_model;
+    QVector<std::shared_ptr<Map>> m_maps;
+};
+
+} // namespace Qel

@@ -1,0 +1,159 @@
+#include "qel/scenario/amplifier2object.h"
+
+#include "qel/preset/fileencryptionpw.h"
+#include "scenariomodelsfixture.h"
+#include "support/logcapture.h"
+#include "support/waitfor.h"
+#include "zan/binary/amplifiercharacteristic.h"
+#include "zan/common/aescrypt.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetxmlreader.h"
+#include "zan/preset/presetxmlwriter.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+
+namespace {
+
+using Qel::Kep::DeviceCategory;
+using Source = Qel::AmplifierGenericObject::Source;
+
+// A preset of the second generation: inputs of the given types, outputs fed by the given inputs
+// (-1: no "input-ref" item value written, the default stays).
+QByteArray amp2Preset(const QVector<Zan::Inputtype> &inputTypes, const QVector<int> &inputRefs)
+{
+    QByteArray xml = projectTestRepository()->createEmptyXmlPreset(4001);
+    QBuffer buffer(&xml);
+    std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(&buffer, projectTestRepository());
+    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), inputTypes.size());
+    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), inputRefs.size());
+    for (int i = 0; i < inputTypes.size(); ++i)
+        preset->writeValue(Zan::TIAddr{"device", "input", i, "inputtype"}, int(inputTypes.at(i)), false);
+    for (int o = 0; o < inputRefs.size(); ++o)
+        if (inputRefs.at(o) >= 0)
+            preset->writeValue(Zan::TIAddr{"device", "output", o, "input-ref"}, inputRefs.at(o), false);
+    return Zan::PresetXmlWriter::presetToXml(preset.get());
+}
+
+class Amplifier2ObjectTest : public ScenarioModelsTest
+{
+protected:
+    Qel::Amplifier2Object *addAmp(const QByteArray &stored)
+    {
+        const int id = addDspDevice(DeviceCategory::Amplifier2, QStringLiteral("Krel"), 176, stored);
+        manager->reloadModels();
+        return device<Qel::Amplifier2Object>(id);
+    }
+
+    QByteArray storedPreset() const
+    {
+        return QByteArray::fromHex(sql(QStringLiteral("SELECT hex(user_preset) FROM dsp")).toLatin1());
+    }
+};
+
+TEST_F(Amplifier2ObjectTest, SourcesOfOutputs)
+{
+    Qel::Amplifier2Object *amp =
+        addAmp(amp2Preset({Zan::InputAnalog1, Zan::InputAnalog2, Zan::InputAesSum}, {2, 0, 255}));
+    ASSERT_NE(amp, nullptr);
+    const Zan::TIAddr input0{"device", "input", 0};
+    const Zan::TIAddr input2{"device", "input", 2};
+    const struct
+    {
+        const char *port;
+        QVector<Source> sources;
+        bool warned;
+    } cases[] = {
+        {"amp.0", {{input2, Zan::InputAes1}, {input2, Zan::InputAes2}}, false},
+        {"amp.1", {{input0, Zan::InputAnalog1}}, false},
+        {"amp.2", {}, false}, // an input the preset lacks: its type counts as Off
+        {"amp.7", {}, false}, // no such output
+        {"hwo.0", {}, true},
+        {"amp", {}, true},
+        {"amp.x", {}, true},
+        {"vm.direct", {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.port);
+        LogCapture log;
+        EXPECT_EQ(amp->srcInputsForOutPort(QString::fromLatin1(c.port)), c.sources);
+        EXPECT_EQ(log.has(QtWarningMsg, {"Unsupported port type for Amplifier2Object:", "Krel", "/", c.port,
+                                         " - not implemented!"}),
+                  c.warned)
+            << log.text().toStdString();
+    }
+    EXPECT_EQ(amp->srcHwisForOutPort(QStringLiteral("amp.0")), (QSet<Zan::Inputtype>{Zan::InputAes1, Zan::InputAes2}));
+    EXPECT_EQ(amp->itypePreset(), amp->preset());
+
+    EXPECT_EQ(amp->availableOutputs(), (QStringList{"amp.0", "amp.1", "amp.2"}));
+    QStringList inputs;
+    for (Zan::Inputtype type : Zan::AmplifierCharacteristic(176).availablePhysicalInputs())
+        inputs << QStringLiteral("hwi.%1").arg(int(type));
+    EXPECT_EQ(amp->availableInputs(), inputs);
+    EXPECT_TRUE(amp->isCloneable());
+    EXPECT_FALSE(amp->icon().isNull());
+}
+
+TEST_F(Amplifier2ObjectTest, OutputsFollowThePresetStructure)
+{
+    Qel::Amplifier2Object *amp = addAmp(amp2Preset({Zan::InputAnalog1}, {0}));
+    EXPECT_EQ(amp->availableOutputs(), QStringList{QStringLiteral("amp.0")});
+    amp->preset()->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 2);
+    EXPECT_EQ(amp->availableOutputs(), (QStringList{"amp.0", "amp.1"}));
+    amp->prepareForSaving();
+    amp->forceSave();
+}
+
+TEST_F(Amplifier2ObjectTest, PlainStoredPresetIsWrittenBackEncryptedOnceAfterTheLastEdit)
+{
+    const QByteArray plain = amp2Preset({Zan::InputAnalog1}, {0});
+    ASSERT_TRUE(plain.startsWith("<?xml version=\"1.0\""));
+    Qel::Amplifier2Object *amp = addAmp(plain);
+    ASSERT_NE(amp, nullptr);
+    QSignalSpy changes(amp, &Qel::AbstractPersistentObject::somethingChanged);
+    const auto count = [&changes](const char *key) {
+        int n = 0;
+        for (const QList<QVariant> &args : changes)
+            n += args.at(0).toString() == QLatin1String(key);
+        return n;
+    };
+
+    for (int i = 0; i < 10; ++i) {
+        amp->preset()->writeValue(Zan::TIAddr{"device", "input", 0, "gain"}, -double(i + 1), false);
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(count("dsp.user_preset"), 0);
+    ASSERT_TRUE(waitFor([&] { return count("dsp.user_preset") > 0; }));
+    ASSERT_TRUE(waitFor([&] { return !amp->hasPendingChanges(); }));
+    QTest::qWait(150);
+    EXPECT_EQ(count("dsp.user_preset"), 1);
+    EXPECT_EQ(count("calc.preset_audio"), 10);
+
+    const QByteArray stored = storedPreset();
+    EXPECT_FALSE(stored.startsWith("<?xml"));
+    const QByteArray decrypted = Zan::AesCrypt::decrypt(stored, Qel::FileEncryptionPw::value());
+    EXPECT_TRUE(decrypted.startsWith("<?xml version=\"1.0\""));
+
+    // Renaming is written without being announced as a change of the sound.
+    changes.clear();
+    amp->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Renamed"), false);
+    ASSERT_TRUE(waitFor([&] { return count("dsp.user_preset") == 1; }));
+    EXPECT_EQ(count("calc.preset_audio"), 0);
+
+    // The encrypted form reads back like the plain one.
+    manager->reloadModels();
+    Qel::Amplifier2Object *reread = devices->amplifier2s().value(0);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->preset()->readValue(Zan::TIAddr{"device", "name"}).toString(), QStringLiteral("Renamed"));
+}
+
+TEST_F(Amplifier2ObjectTest, PendingPresetEditIsPartOfAnImmediateSave)
+{
+    Qel::Amplifier2Object *amp = addAmp(amp2Preset({Zan::InputAnalog1}, {0}));
+    amp->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Now"), false);
+    ASSERT_TRUE(manager->forceSaveAllPendingChanges());
+    const QByteArray xml = Zan::AesCrypt::decrypt(storedPreset(), Qel::FileEncryptionPw::value());
+    EXPECT_TRUE(xml.contains("Now")) << xml.constData();
+}
+
+} // namespace
