@@ -1,6 +1,6 @@
 #include "qel/speakers/devicetypeguessing.h"
 
-#include "dsdtestfile.h"
+#include "support/dsdtestfile.h"
 #include "qel/speakers/devicetypeexpert.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"

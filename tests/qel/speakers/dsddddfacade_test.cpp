@@ -1,6 +1,6 @@
 #include "qel/speakers/dsddddfacade.h"
 
-#include "dsdtestfile.h"
+#include "support/dsdtestfile.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/xoverpresetlistmodel.h"

@@ -1,6 +1,6 @@
 #include "qel/speakers/properspeakerlibrary.h"
 
-#include "dsdtestfile.h"
+#include "support/dsdtestfile.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 

@@ -1,6 +1,6 @@
 #include "qel/speakers/speakerlibrarymodel.h"
 
-#include "dsdtestfile.h"
+#include "support/dsdtestfile.h"
 #include "qel/speakers/properspeakerlibrary.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/speakers/speakersystemdescription.h"

@@ -1,6 +1,6 @@
 #include "qel/speakers/speakersystemsetup.h"
 
-#include "dsdtestfile.h"
+#include "support/dsdtestfile.h"
 #include "qel/beam/channelfilterstack.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/speakers/speakerlibrary.h"
