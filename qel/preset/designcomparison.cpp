@@ -1,11 +1,17 @@
 #include "qel/preset/designcomparison.h"
 
+#include "qel/errors.h"
 #include "qel/preset/devoutputs.h"
 #include "qel/preset/logicalchannels.h"
 #include "qel/preset/presettypeids.h"
+#include "qel/preset/pup.h"
+#include "qel/preset/userpresetcontext.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
+
+#include <QObject>
 
 #include <memory>
 
@@ -123,6 +129,28 @@ bool copyRelevantChanges(const Zan::DPreset *src, Zan::DPreset *dst)
         return false;
     dst->copyStateFrom(copy.get(), false);
     return true;
+}
+
+QString audioDescription(const Zan::DPreset *preset)
+{
+    if (!preset)
+        return QObject::tr("UNAVAILABLE");
+    const Zan::TIAddr baseAddress = UserPresetContext::basePresetAddress();
+    const Zan::TIAddr baseName = baseAddress.descendant(Zan::TIAddr{"device", "name"});
+    QString text = preset->hasAddress(baseName) ? preset->readValue(baseName).toString() : QObject::tr("NO BASE PRESET");
+    const Zan::DPreset *base =
+        preset->hasAddress(baseAddress) ? preset->readValue(baseAddress).value<Zan::DPreset *>() : nullptr;
+    if (!base)
+        return text;
+    bool modified = true;
+    try {
+        const std::unique_ptr<Zan::DPreset> defaults(preset->clone());
+        Pup::restoreDefaultValues(defaults.get(), base);
+        modified = !isIdenticalWithRespectToKep(defaults.get(), preset);
+    } catch (const Zan::Exception &e) {
+        qCWarning(Zan::lcPreset) << "Trying to check dirty state, but device is inconsistent:" << e.message();
+    }
+    return modified ? text + QLatin1Char('*') : text;
 }
 
 QString fullChannelName(const Zan::DPreset *preset, const Zan::TIAddr &channel)

@@ -22,6 +22,10 @@ bool isCompatibleWithRespectToKep(const Zan::DPreset *a, const Zan::DPreset *b);
 // Makes dst take over the EQ bands and the gains, mutes and delays of src in one bracketed change;
 // true when dst changed. A missing preset changes nothing.
 bool copyRelevantChanges(const Zan::DPreset *src, Zan::DPreset *dst);
+// The base preset's name, "*" appended when the preset's values are not its base preset's defaults;
+// "NO BASE PRESET" without a base preset, "UNAVAILABLE" without a preset. Never throws: a preset that
+// does not fit its base counts as changed.
+QString audioDescription(const Zan::DPreset *preset);
 // The channel's display name: with logical channels "3/4: name", else the input or output name.
 QString fullChannelName(const Zan::DPreset *preset, const Zan::TIAddr &channel);
 

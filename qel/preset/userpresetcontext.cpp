@@ -24,14 +24,21 @@ void UserPresetContext::setBasePreset(std::unique_ptr<Zan::DPreset> basePreset)
 
 QVariant UserPresetContext::readValue(const Zan::TIAddr &address) const
 {
-    if (address == basePresetAddress())
+    const Zan::TIAddr base = basePresetAddress();
+    if (address == base)
         return QVariant::fromValue(m_basePreset.get());
+    if (m_basePreset && address.isDescendantOf(base))
+        return m_basePreset->readValue(address.relativeFromLevel(base.level()));
     return QVariant();
 }
 
 bool UserPresetContext::hasAddress(const Zan::TIAddr &address) const
 {
-    return address == basePresetAddress();
+    const Zan::TIAddr base = basePresetAddress();
+    if (address == base)
+        return true;
+    return m_basePreset && address.isDescendantOf(base)
+           && m_basePreset->hasAddress(address.relativeFromLevel(base.level()));
 }
 
 } // namespace Qel

@@ -11,7 +11,8 @@ class DPreset;
 namespace Qel {
 
 // The context of a user preset: owns the factory preset the user preset patches and shows it under
-// the context address "base-preset" (a Zan::DPreset pointer, null while none is set).
+// the context address "base-preset" (a Zan::DPreset pointer, null while none is set); the addresses
+// below it are the base preset's own, so /context/base-preset/device/name is the base preset's name.
 class UserPresetContext : public Zan::PresetContext
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/devicespecrows_p.h"
 #include "qel/presetstore/devicespecsource.h"
+#include "qel/speakers/speakerlibrary.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/sqlfunctions.h"
 
@@ -45,6 +46,11 @@ DeviceSpecObject *DeviceSpecModel::deviceSpecObject(int row) const
 const DspLibrary *DeviceSpecModel::dspLibrary() const
 {
     return dbManager()->dspLibrary();
+}
+
+const SpeakerLibrary *DeviceSpecModel::speakerLibrary() const
+{
+    return dbManager()->part<SpeakerLibrary>();
 }
 
 const DeviceSpecSource *DeviceSpecModel::deviceSpecSource() const

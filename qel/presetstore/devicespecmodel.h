@@ -9,6 +9,7 @@ namespace Qel {
 class DeviceSpecObject;
 class DeviceSpecSource;
 class DspLibrary;
+class SpeakerLibrary;
 struct DeviceSpec;
 
 // The table model over "preset_device_spec": the device specs the scenario's presets are made for.
@@ -27,6 +28,8 @@ public:
     // Null for a row outside the model.
     DeviceSpecObject *deviceSpecObject(int row) const;
     const DspLibrary *dspLibrary() const;
+    // The speaker library registered with the scenario manager as a part; null without one.
+    const SpeakerLibrary *speakerLibrary() const;
     // The device specs of the scenario's DSP devices, when a source is registered with the manager.
     const DeviceSpecSource *deviceSpecSource() const;
 

@@ -3,6 +3,11 @@
 #include "qel/errors.h"
 #include "qel/logging.h"
 #include "qel/preset/decryptxmlifneeded.h"
+#include "qel/preset/pup.h"
+#include "qel/preset/userpresetcontext.h"
+#include "zan/binary/vyk/presetcontext.h"
+#include "qel/project/dbmanager.h"
+#include "qel/project/presetlistsqlmodel.h"
 #include "qel/presetstore/devicespecmodel.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/presetssystemmodel.h"
@@ -12,6 +17,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treetags.h"
 #include "zan/preset/treeitemaddresshelper.h"
 
 #include <QBuffer>
@@ -25,6 +31,12 @@ namespace Qel {
 namespace {
 
 constexpr int SyncDelayMs = 100;
+
+const Zan::TIAddr &basePresetIndexAddr()
+{
+    static const Zan::TIAddr address{Zan::DeviceTag, Zan::BaseTag, Zan::PresetIdxTag};
+    return address;
+}
 
 const Zan::TIAddr &nameAddr()
 {
@@ -78,17 +90,56 @@ quint32 PresetObject::xmlChecksum() const
     return crc.checksum();
 }
 
+const Zan::DPreset *PresetObject::basePresetRef() const
+{
+    const PresetListSqlModel *list = nullptr;
+    const int row = basePresetRow(&list);
+    return list ? list->presetRef(row) : nullptr;
+}
+
+QString PresetObject::basePresetName() const
+{
+    const PresetListSqlModel *list = nullptr;
+    const int row = basePresetRow(&list);
+    return list ? list->presetName(row) : QString();
+}
+
+// The row of the base preset in the preset list of the device spec's installed definition; *list
+// stays null when the preset names no base or no definition is installed.
+int PresetObject::basePresetRow(const PresetListSqlModel **list) const
+{
+    const DeviceSpecObject *specObject = deviceSpecObj();
+    if (!specObject || !m_preset->hasAddress(basePresetIndexAddr()))
+        return -1;
+    const DbManager *definition = specObject->dspDefinition();
+    if (!definition)
+        return -1;
+    *list = definition->presetListModel();
+    return Pup::basePresetIndex(m_preset).position;
+}
+
 bool PresetObject::validate() const
 {
     const DeviceSpecObject *specObject = deviceSpecObj();
     if (!specObject)
         return true;
     switch (specObject->spec().category) {
-    case Kep::DeviceCategory::Amplifier:
-        // Checking against the base preset needs its DSP definition; a preset without one is not
-        // broken, there is just nothing to compare it with.
-        qCDebug(lcPresetStore) << "Preset" << myId() << "not checked against a base preset";
-        return true;
+    case Kep::DeviceCategory::Amplifier: {
+        const Zan::DPreset *base = basePresetRef();
+        if (!base) {
+            // Without its DSP definition there is nothing to compare the preset with; it is not
+            // broken for that.
+            qCDebug(lcPresetStore) << "Preset" << myId() << "not checked against a base preset";
+            return true;
+        }
+        const QString mismatch = Pup::verifyStructureCompatible(m_preset, base);
+        if (mismatch.isEmpty())
+            return true;
+        qCWarning(lcPresetStore) << "Error while validating preset" << mismatch;
+        return false;
+    }
+    case Kep::DeviceCategory::SpeakerSystem:
+        return Zan::TreeItemAddressHelper::nOutputs(m_preset) == specObject->nDspChannels();
     case Kep::DeviceCategory::Amplifier2:
         return m_preset->presetTypeId() == 4001;
     default:
@@ -98,8 +149,22 @@ bool PresetObject::validate() const
 
 void PresetObject::initPresetContext()
 {
-    // The contexts of amplifier and speaker-system presets are built from their device spec's
-    // DSP definition and speaker library; until those are reachable the context stays as read.
+    const DeviceSpecObject *specObject = deviceSpecObj();
+    if (!specObject)
+        return;
+    switch (specObject->spec().category) {
+    case Kep::DeviceCategory::SpeakerSystem:
+        m_preset->setContext(std::shared_ptr<Zan::PresetContext>(specObject->buildSpeakerCtx()));
+        break;
+    case Kep::DeviceCategory::Amplifier:
+        // A preset that names no base preset keeps the context it was read with.
+        if (m_preset->hasAddress(basePresetIndexAddr()))
+            m_preset->setContext(
+                std::shared_ptr<Zan::PresetContext>(specObject->buildAmpCtx(Pup::basePresetIndex(m_preset))));
+        break;
+    default:
+        break;
+    }
 }
 
 void PresetObject::syncToDb()

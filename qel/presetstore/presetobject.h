@@ -14,6 +14,7 @@ class DPreset;
 namespace Qel {
 
 class DeviceSpecObject;
+class PresetListSqlModel;
 class PresetsSystemModel;
 
 // One row of table "preset": a preset of the scenario's library with its live preset tree. Edits of
@@ -34,6 +35,13 @@ public:
     DeviceSpecObject *deviceSpecObj() const;
     // CRC-32 (zlib's) of the stored XML after decryption; 0 for empty XML.
     quint32 xmlChecksum() const;
+    // The name and the preset of the base preset a user preset for an amplifier names, from the
+    // installed DSP definition of its device spec; empty and null when there is none. The preset
+    // stays owned by the definition's preset list.
+    QString basePresetName() const;
+    const Zan::DPreset *basePresetRef() const;
+    // Amplifier presets must fit their base preset (always valid without one to compare with);
+    // Amplifier2 presets must be logical-channel presets; presets without a device spec are valid.
     bool validate() const;
     // (Re)builds the preset's context for the device its spec names.
     void initPresetContext();
@@ -55,6 +63,8 @@ protected:
     PresetsSystemModel *presetsModel() const { return m_model; }
 
 private:
+    int basePresetRow(const PresetListSqlModel **list) const;
+
     PresetsSystemModel *m_model;
     Zan::DPreset *m_preset = nullptr;
     QTimer *m_syncTimer;

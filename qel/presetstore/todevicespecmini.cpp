@@ -1,11 +1,12 @@
 #include "qel/presetstore/todevicespecmini.h"
 
+#include "qel/presetstore/dspvector.h"
 #include "qel/store/devicespec.h"
 #include "zan/preset/devicespecmini.h"
 
 namespace Qel {
 
-Zan::DeviceSpecMini toDeviceSpecMini(const DeviceSpec &spec)
+Zan::DeviceSpecMini toDeviceSpecMini(const DeviceSpec &spec, const SpeakerLibrary *library)
 {
     Zan::DeviceSpecMini mini;
     switch (spec.category) {
@@ -14,6 +15,12 @@ Zan::DeviceSpecMini toDeviceSpecMini(const DeviceSpec &spec)
         mini.vendorId = spec.vendorId;
         mini.deviceTypeId = spec.deviceTypeId;
         mini.modelIds = {spec.modelId};
+        break;
+    case Kep::DeviceCategory::SpeakerSystem:
+        mini.vendorId = spec.vendorId;
+        mini.deviceTypeId = spec.deviceTypeId;
+        for (const SpeakerComponentDescription::Dsp &dsp : getDspVector(spec, library))
+            mini.modelIds.append(dsp.modelId);
         break;
     default:
         break;

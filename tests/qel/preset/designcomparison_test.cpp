@@ -1,6 +1,10 @@
 #include "qel/preset/designcomparison.h"
 
+#include "qel/preset/developerpresets.h"
 #include "qel/preset/globalpresets.h"
+#include "qel/preset/pup.h"
+#include "qel/preset/userpresetcontext.h"
+#include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
@@ -14,6 +18,7 @@
 
 namespace {
 
+using Qel::Kep::audioDescription;
 using Qel::Kep::copyRelevantChanges;
 using Qel::Kep::fullChannelName;
 using Qel::Kep::isCompatibleWithRespectToKep;
@@ -207,6 +212,45 @@ TEST(DesignComparison, ChannelNamesFollowThePresetKind)
     };
     for (const NameCase &c : cases)
         EXPECT_EQ(fullChannelName(c.preset, c.channel), QString::fromLatin1(c.name));
+}
+
+// A user preset over a Jov developer preset named "Factory 3" whose first input has two EQs the user
+// may change, at the base's defaults; its context holds that base.
+std::unique_ptr<DPreset> userOverBase(bool fitting = true)
+{
+    auto base = DeveloperPresets::preset(QStringLiteral("dsp.fax"), 1);
+    DeveloperPresets::resizeRaw(base.get(), QStringLiteral("/device/input[0]"), QStringLiteral("eq"), 2);
+    DeveloperPresets::setRaw(base.get(), QStringLiteral("/device/input[0]/eq[0]/is-special"), true);
+    DeveloperPresets::setRaw(base.get(), QStringLiteral("/device/input[0]/eq[1]/is-special"), true);
+    DeveloperPresets::setRaw(base.get(), QStringLiteral("/device/input[0]/gain"), -2.0);
+    DeveloperPresets::setRaw(base.get(), QStringLiteral("/device/name"), QStringLiteral("Factory 3"));
+    auto user = emptyPreset(6501);
+    if (fitting) {
+        Qel::Pup::adaptStructureToBasePreset(user.get(), base.get());
+        Qel::Pup::restoreDefaultValues(user.get(), base.get());
+    }
+    auto context = std::make_shared<Qel::UserPresetContext>();
+    context->setBasePreset(std::move(base));
+    user->setContext(context);
+    return user;
+}
+
+TEST(DesignComparison, AudioDescriptionNamesTheBaseAndMarksChanges)
+{
+    EXPECT_EQ(audioDescription(nullptr), QStringLiteral("UNAVAILABLE"));
+    EXPECT_EQ(audioDescription(emptyPreset(6501).get()), QStringLiteral("NO BASE PRESET"));
+
+    const auto user = userOverBase();
+    EXPECT_EQ(audioDescription(user.get()), QStringLiteral("Factory 3"));
+    DeveloperPresets::setRaw(user.get(), QStringLiteral("/device/input[0]/gain"), -6.0);
+    EXPECT_EQ(audioDescription(user.get()), QStringLiteral("Factory 3*"));
+    DeveloperPresets::setRaw(user.get(), QStringLiteral("/device/input[0]/gain"), -2.0);
+    EXPECT_EQ(audioDescription(user.get()), QStringLiteral("Factory 3")) << "back at the default";
+
+    // A user preset that does not fit its base counts as changed, with a warning, and nothing throws.
+    LogCapture log;
+    EXPECT_EQ(audioDescription(userOverBase(false).get()), QStringLiteral("Factory 3*"));
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Trying to check dirty state, but device is inconsistent:"})) << qPrintable(log.text());
 }
 
 } // namespace

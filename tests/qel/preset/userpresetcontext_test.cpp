@@ -25,3 +25,20 @@ TEST(UserPresetContextBase, AnswersTheBasePresetAddress)
     EXPECT_EQ(context.readValue(address).value<Zan::DPreset *>(), raw);
     EXPECT_FALSE(context.readValue(Zan::TIAddr{QStringLiteral("context"), QStringLiteral("other")}).isValid());
 }
+
+// Below "base-preset" the context answers with the base preset's own items, and only while it has one.
+TEST(UserPresetContextBase, AnswersTheBasePresetsItemsBelowIt)
+{
+    Qel::UserPresetContext context;
+    const Zan::TIAddr name = Zan::TIAddr::fromString(QStringLiteral("/context/base-preset/device/name"));
+    const Zan::TIAddr missing = Zan::TIAddr::fromString(QStringLiteral("/context/base-preset/device/nothing"));
+    EXPECT_FALSE(context.hasAddress(name));
+    EXPECT_FALSE(context.readValue(name).isValid());
+
+    std::unique_ptr<Zan::DPreset> base = emptyPreset(6500);
+    base->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")), QStringLiteral("Factory 3"), true);
+    context.setBasePreset(std::move(base));
+    EXPECT_TRUE(context.hasAddress(name));
+    EXPECT_EQ(context.readValue(name).toString(), QStringLiteral("Factory 3"));
+    EXPECT_FALSE(context.hasAddress(missing));
+}

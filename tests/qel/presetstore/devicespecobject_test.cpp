@@ -1,8 +1,11 @@
 #include "qel/presetstore/devicespecobject.h"
 
+#include "../preset/developerpresets.h"
+#include "../project/dspdefinitionfile.h"
 #include "fakedevicespecsource.h"
 #include "presetstorefixture.h"
 #include "qel/project/dsplibrary.h"
+#include "qel/project/presetlistsqlmodel.h"
 #include "support/projecttestsupport.h"
 
 #include <QDir>
@@ -10,6 +13,9 @@
 #include "qel/presetstore/devicespecsource.h"
 #include "qel/presetstore/presetobject.h"
 #include "qel/presetstore/todevicespecmini.h"
+#include "qel/preset/designcomparison.h"
+#include "qel/preset/pup.h"
+#include "support/logcapture.h"
 #include "qel/store/devicespec.h"
 #include "zan/preset/devicespecmini.h"
 
@@ -45,7 +51,7 @@ TEST(ToDeviceSpecMini, ByCategory)
         {DeviceCategory::SpeakerGroup, 255, 0, {}},
     };
     for (const Case &c : cases) {
-        const Zan::DeviceSpecMini mini = Qel::toDeviceSpecMini(spec(c.category, 176));
+        const Zan::DeviceSpecMini mini = Qel::toDeviceSpecMini(spec(c.category, 176), nullptr);
         EXPECT_EQ(int(mini.vendorId), c.vendor) << int(c.category);
         EXPECT_EQ(int(mini.deviceTypeId), c.type) << int(c.category);
         EXPECT_EQ(mini.modelIds, c.models) << int(c.category);
@@ -91,7 +97,14 @@ TEST_F(PresetStoreTest, NoDefinitionWithoutALibrary)
 {
     const auto preset = userPreset(QStringLiteral("A"));
     const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, 176));
-    EXPECT_EQ(presets->presetObject(presets->rowById(id))->deviceSpecObj()->dspDefinition(), nullptr);
+    const Qel::DeviceSpecObject *object = presets->presetObject(presets->rowById(id))->deviceSpecObj();
+    EXPECT_EQ(object->dspDefinition(), nullptr);
+    EXPECT_EQ(object->title(), QStringLiteral("Unknown Amplifier (0x31:00b0:0021)"));
+    EXPECT_EQ(object->shortTitle(), QStringLiteral("Unknown"));
+
+    const auto logical = emptyPreset(4001);
+    const int id2 = presets->addPresetWithSpecInternal(logical.get(), spec(DeviceCategory::Amplifier2, 176));
+    EXPECT_EQ(presets->presetObject(presets->rowById(id2))->deviceSpecObj()->title(), QStringLiteral("?"));
 }
 
 // A library without the device spec's model.
@@ -117,6 +130,87 @@ TEST_F(PresetStoreWithLibraryTest, NoDefinitionForAModelNotInstalled)
     const auto preset = userPreset(QStringLiteral("A"));
     const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, 176));
     EXPECT_EQ(presets->presetObject(presets->rowById(id))->deviceSpecObj()->dspDefinition(), nullptr);
+}
+
+// An installed Jov definition of the device spec's model (vendor 49, type 132, model 0x21) with base
+// presets P0, P1, P2; P1 lets the user change two EQs of its first input.
+class PresetStoreWithDefinitionTest : public PresetStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString fixtures = dir.filePath(QStringLiteral("demo"));
+        ASSERT_TRUE(QDir().mkpath(fixtures));
+        DspDefinitionFile::Definition definition;
+        definition.vendor = 49;
+        definition.deviceType = 132;
+        definition.model = 0x21;
+        definition.presets = 3;
+        definition.presetType = 6500;
+        definition.shape = [](Zan::DPreset *preset, int position) {
+            if (position == 1)
+                shapeBase(preset);
+        };
+        DspDefinitionFile::write(fixtures + QStringLiteral("/jov.ddd"), dir.filePath(QStringLiteral("work")), definition);
+        library = std::make_unique<Qel::DspLibrary>(projectTestRepository(), QDir(fixtures), QDir(dir.path()));
+        ASSERT_EQ(library->rowForModelId(QStringLiteral("0x31:0084:0021")), 0);
+        setUpWith(library.get());
+    }
+
+    static void shapeBase(Zan::DPreset *preset)
+    {
+        DeveloperPresets::resizeRaw(preset, QStringLiteral("/device/input[0]"), QStringLiteral("eq"), 2);
+        DeveloperPresets::setRaw(preset, QStringLiteral("/device/input[0]/eq[0]/is-special"), true);
+        DeveloperPresets::setRaw(preset, QStringLiteral("/device/input[0]/eq[1]/is-special"), true);
+    }
+
+    // A stored user preset for the amplifier naming that base position; adapted to P1's shape or not.
+    Qel::PresetObject *stored(const QString &name, int basePosition, bool adapted)
+    {
+        auto preset = userPreset(name);
+        if (adapted) {
+            const auto shape = projectTestRepository()->createEmptyPreset(6500);
+            shapeBase(shape);
+            Qel::Pup::adaptStructureToBasePreset(preset.get(), shape);
+            delete shape;
+        }
+        Qel::Pup::setPresetReference(preset.get(), QStringLiteral("P%1").arg(basePosition), basePosition);
+        const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, 132));
+        return presets->presetObject(presets->rowById(id));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Qel::DspLibrary> library;
+};
+
+TEST_F(PresetStoreWithDefinitionTest, UserPresetsFindTheirBaseInTheInstalledDefinition)
+{
+    const Zan::TIAddr contextName = Zan::TIAddr::fromString(QStringLiteral("/context/base-preset/device/name"));
+
+    Qel::PresetObject *fitting = stored(QStringLiteral("A"), 1, true);
+    ASSERT_NE(fitting, nullptr);
+    EXPECT_EQ(fitting->basePresetName(), QStringLiteral("P1"));
+    ASSERT_NE(fitting->basePresetRef(), nullptr);
+    EXPECT_EQ(fitting->basePresetRef(), library->presetListModel(0)->presetRef(1)) << "the list keeps its preset";
+    EXPECT_TRUE(fitting->validate());
+    EXPECT_EQ(fitting->deviceSpecObj()->title(), QStringLiteral("Amp (0x31:0084:0021)"));
+    EXPECT_EQ(fitting->deviceSpecObj()->shortTitle(), QStringLiteral("Amp"));
+    EXPECT_EQ(fitting->preset()->readValue(contextName).toString(), QStringLiteral("P1")) << "context built on load";
+
+    LogCapture log;
+    Qel::PresetObject *misfit = stored(QStringLiteral("B"), 1, false);
+    EXPECT_FALSE(misfit->validate());
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Error while validating preset"})) << qPrintable(log.text());
+    EXPECT_EQ(Qel::Kep::audioDescription(misfit->preset()), QStringLiteral("P1*"));
+
+    // A position the definition does not have: no base, nothing to check against, no base in the context.
+    Qel::PresetObject *orphan = stored(QStringLiteral("C"), 7, true);
+    EXPECT_EQ(orphan->basePresetName(), QString());
+    EXPECT_EQ(orphan->basePresetRef(), nullptr);
+    EXPECT_TRUE(orphan->validate());
+    EXPECT_FALSE(orphan->preset()->hasAddress(contextName));
+    EXPECT_TRUE(log.has(QtWarningMsg, {"No base preset at position", "7"})) << qPrintable(log.text());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "dspdefinitionfile.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/dsplibrary.h"
 #include "qel/project/projectsettings.h"
@@ -17,16 +18,7 @@ namespace {
 
 using Status = Qel::DspLibrary::VerifyStatus;
 
-struct Definition
-{
-    int vendor = 0x31;
-    int deviceType = 141;
-    int model = 2;
-    int revision = 1;
-    bool standalone = true;
-    int presets = 1;
-    QString modelName = QStringLiteral("Amp");
-};
+using DspDefinitionFile::Definition;
 
 class DspLibraryTest : public ::testing::Test
 {
@@ -43,30 +35,9 @@ protected:
     QString base() const { return path(QStringLiteral("base")); }
     QString library() const { return path(QStringLiteral("base/amp_library")); }
 
-    // A signed definition file made by the project's own export.
     QString makeDdd(const QString &target, const Definition &d)
     {
-        const QString work = path(QStringLiteral("work-%1").arg(++m_works));
-        auto project = Qel::DbManager::makeProjectDbManager(projectTestRepository(), work);
-        EXPECT_EQ(project->fileState(), Qel::DbManager::Okay);
-        Qel::ProjectSettings *settings = project->projectSettings();
-        EXPECT_TRUE(settings->set(QStringLiteral("vendor_id"), d.vendor));
-        EXPECT_TRUE(settings->setModelId(quint16(d.model)));
-        EXPECT_TRUE(settings->setModelName(d.modelName));
-        EXPECT_TRUE(settings->set(QStringLiteral("revision"), d.revision));
-        EXPECT_TRUE(settings->set(QStringLiteral("is_standalone"), d.standalone ? 1 : 0));
-        EXPECT_TRUE(project->setDeviceTypeId(Zan::DeviceTypeId(d.deviceType)));
-        QSqlQuery query(project->database());
-        for (int i = 0; i < d.presets; ++i) {
-            EXPECT_TRUE(query.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES (?, ?, ?)")));
-            query.addBindValue(QStringLiteral("P%1").arg(i));
-            query.addBindValue(QString::fromUtf8(projectTestRepository()->createEmptyXmlPreset(4000)));
-            query.addBindValue(i);
-            EXPECT_TRUE(query.exec());
-        }
-        query.finish();
-        EXPECT_EQ(project->exportProject(target, false, true), Qel::ExportErrorCode::Success);
-        return target;
+        return DspDefinitionFile::write(target, path(QStringLiteral("work-%1").arg(++m_works)), d);
     }
 
     std::unique_ptr<Qel::DspLibrary> makeLibrary()
