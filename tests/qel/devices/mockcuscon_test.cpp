@@ -259,7 +259,7 @@ TEST(JovMockDeviceCusConTest, controllersCountInTheResourceStateAndLandInTheLive
         controller("mix", QStringLiteral("Mix"),
                    {control("Level", CusConCtlType::Gain, JovUid, {QStringLiteral("/device/input[0]")}),
                     control("Time", CusConCtlType::Delay, JovUid,
-                            {QStringLiteral("/device/input[1]"), QStringLiteral("/device/output[0]")})});
+                            {QStringLiteral("/device/input[0]"), QStringLiteral("/device/output[0]")})});
     ASSERT_EQ(refusal(*dev, install(def, JovUid)), 0);
     ASSERT_EQ(refusal(*dev, transfer("mix", 0, CusConCtlType::Gain, valueBytes(CusConCtlType::Gain, gain(false, 15.0)))), 0);
     ASSERT_EQ(refusal(*dev, transfer("mix", 1, CusConCtlType::Delay, valueBytes(CusConCtlType::Delay, QVariant(10)))), 0);
@@ -270,7 +270,7 @@ TEST(JovMockDeviceCusConTest, controllersCountInTheResourceStateAndLandInTheLive
     const std::unique_ptr<Zan::DPreset> patched = dev->buildCusConPatchedPreset();
     EXPECT_DOUBLE_EQ(valueAt(patched.get(), "/device/input[0]/gain").toDouble(), 25.0);
     // A delay of 10 at 192 kHz is 2 samples here; outputs take it before and after the FIR.
-    EXPECT_EQ(valueAt(patched.get(), "/device/input[1]/delay").toInt(), 2);
+    EXPECT_EQ(valueAt(patched.get(), "/device/input[0]/delay").toInt(), 2);
     EXPECT_EQ(valueAt(patched.get(), "/device/output[0]/delay").toInt(), 2);
     EXPECT_EQ(valueAt(patched.get(), "/device/output[0]/post-fir-delay").toInt(), 2);
 
@@ -299,12 +299,14 @@ TEST(JovMockDeviceCusConTest, onlyAMutedControlMutes)
         {CusConMuteValue::PartiallyMuted, false},
         {CusConMuteValue::NoState, false},
     };
+    const Zan::CusConDefinition kill = controller(
+        "kill", QStringLiteral("Kill"), {control("Kill", CusConCtlType::Mute, JovUid, {QStringLiteral("/device/input[0]")})});
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.value));
         auto dev = JovDeviceFixture::device(JovUid);
-        ASSERT_EQ(refusal(*dev, install(stage(JovUid), JovUid)), 0);
-        ASSERT_EQ(refusal(*dev, transfer("stage", 2, CusConCtlType::Mute, valueBytes(CusConCtlType::Mute, mute(c.value)))), 0);
-        EXPECT_EQ(valueAt(dev->buildCusConPatchedPreset().get(), "/device/input[1]/mute").toBool(), c.muted);
+        ASSERT_EQ(refusal(*dev, install(kill, JovUid)), 0);
+        ASSERT_EQ(refusal(*dev, transfer("kill", 0, CusConCtlType::Mute, valueBytes(CusConCtlType::Mute, mute(c.value)))), 0);
+        EXPECT_EQ(valueAt(dev->buildCusConPatchedPreset().get(), "/device/input[0]/mute").toBool(), c.muted);
     }
 }
 
