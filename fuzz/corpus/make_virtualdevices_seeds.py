@@ -18,6 +18,25 @@ def word(crt, second, position, bank):
     return bytes([crt, second, position, bank])
 
 
+def controller_info(cid):
+    return bytes([1]) + bytes(6) + cid.ljust(23, b"\x00") + struct.pack("<H", 36)
+
+
+def controller_seed(device):
+    """Installs a one-gain controller on input 0, moves the gain, bypasses it, reads and erases it."""
+    cid = b"fz"
+    info = controller_info(cid)
+    control = b"g".ljust(24, b"\x00") + bytes([0, 1, 0, 0]) + bytes([1, 0, 0, 0, 0, 0, 0, 0])
+    definition = control + b"Fuzz".ljust(32, b"\x00") + struct.pack("<I", 0xFF123456)
+    transfer = bytes([0, 0]) + cid.ljust(23, b"\x00") + bytes([0, 0])
+    return (cmd(device, 13, 2, struct.pack("<I", len(definition)) + bytes(2) + info, definition)
+            + cmd(device, 14, 0, transfer + b"\x00" + struct.pack("<H", 860))
+            + cmd(device, 14, 0, bytes([2]) + transfer[1:] + b"\x01")
+            + cmd(device, 3, 1, word(2, 0, 0, 0))
+            + cmd(device, 16, 1, bytes(2) + info)
+            + cmd(device, 15, 0, bytes(2) + info))
+
+
 live_mute = bytes([0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0]) + struct.pack("<I", 1)
 seeds = {
     "amp2_reads": cmd(0, 2, 1, word(0, 0, 0, 0)) + cmd(0, 3, 1, word(0, 3, 0, 0)) + cmd(0, 4, 1, word(0, 0, 0, 0))
@@ -33,6 +52,8 @@ seeds = {
     "jov_reads": cmd(2, 2, 1, word(0, 0, 0, 0)) + cmd(2, 3, 1, word(2, 0, 0, 0)) + cmd(2, 4, 1, word(0, 0, 0, 0)),
     "jov_device_data": cmd(2, 2, 0, b"\x01\x00" + b"\x01\x04\x02\x00" + b"\x03\x06\x10\x02\x00\x00")
     + cmd(2, 9, 0, bytes([0, 0, 0x2c, 1, 0, 0, 0, 0])) + cmd(2, 1, 0, live_mute),
+    "amp2_controllers": controller_seed(0),
+    "jov_controllers": controller_seed(2),
     "bsa_recall": cmd(1, 4, 0, word(0, 0, 255, 0)) + cmd(1, 6, 1, word(0, 0, 255, 0)),
 }
 out = os.path.join(HERE, "virtualdevices")

@@ -2,11 +2,13 @@
 
 #include "qel/devices/extensionrecords.h"
 #include "qel/devices/mockcommandframe.h"
+#include "qel/devices/mockcusconstore.h"
 #include "qel/devices/mocklivemode.h"
 #include "qel/devices/mockpresetstore.h"
 #include "qel/devices/mockrecords.h"
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/preset/logicalchannels.h"
 #include "qel/preset/xoverpresetids.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/binary/daglobal/familyconstants.h"
@@ -21,6 +23,7 @@
 #include "zan/live/livecommand.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
@@ -54,8 +57,7 @@ constexpr int MonitoringInputs = 12;
 constexpr int MonitoringOutputs = 4;
 constexpr int InputTypeBytes = 8;
 constexpr quint8 MissingInputType = 16;
-const QString InputTypeTag = QStringLiteral("inputtype");
-const QString Delay192Tag = QStringLiteral("delay192");
+constexpr int MaskBits = 64;
 
 std::mt19937 &levelGenerator()
 {
@@ -118,6 +120,7 @@ struct Amp2MockDevice::Private
     Ext extension;
     Zan::PresetInfoList presetInfoList;
     MockPresetStore presetStore;
+    MockCusConStore cusConStore;
     // The list entry of every user slot, made when its image was stored: a write decodes once.
     std::map<Index, Zan::tPresetInfo2> listEntries;
     quint8 presetLibVersion = 255;
@@ -126,6 +129,7 @@ struct Amp2MockDevice::Private
     std::unique_ptr<Zan::DPreset> livePreset;
     bool liveModified = false;
     mutable int decodeCount = 0;
+    int encodeCount = 0;
 
     std::unique_ptr<Zan::DPreset> decode(const Zan::BinaryConverter *converter, const QByteArray &image) const
     {
@@ -221,8 +225,7 @@ bool Amp2MockDevice::dispatch(MockCommandFrame &frame)
         } else if (frame.crtFlag(1) && frame.crtFlag(5)) {
             throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
         } else if (frame.crtFlag(1)) {
-            // Custom controllers come with their own store.
-            throw Zan::MockDeviceError(Zan::DeviceError::Internal);
+            frame.answerPayload() = responseCusConList();
         } else if (frame.crtFlag(5)) {
             frame.answerPayload() = d->useXoverFixture ? responseXoverInfoFixture() : buildXoverInfos();
         } else {
@@ -263,6 +266,26 @@ bool Amp2MockDevice::dispatch(MockCommandFrame &frame)
             throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
         processConnectionPulse(frame.messageData());
         return true;
+    case B::MsgCusConDefinition:
+        if (frame.isRead())
+            d->cusConStore.answerDefinition(frame, d->uniqueId, *binaryConverter());
+        else
+            processCusConDefinition(frame.messageData(), frame.requestPayload());
+        return true;
+    case B::MsgCusConValue:
+        processCusConCmd(frame.messageData());
+        return true;
+    case B::MsgEraseCusCon:
+        deleteCusCon(MockCusConStore::requestId(frame.messageData()));
+        return true;
+    case B::MsgCusConValues: {
+        const QByteArray id = MockCusConStore::requestId(frame.messageData());
+        if (frame.isRead())
+            frame.answerPayload() = responseCusConValues(id);
+        else
+            setCusConValues(id, frame.requestPayload());
+        return true;
+    }
     default:
         return false;
     }
@@ -366,6 +389,7 @@ void Amp2MockDevice::resetDevice()
     for (auto it = d->presetStore.begin(); it != d->presetStore.end();)
         it = it->first == LiveSlot ? std::next(it) : d->presetStore.erase(it);
     d->listEntries.clear();
+    d->cusConStore.clear();
     resetLivePreset();
     updatePresetList();
 }
@@ -472,6 +496,7 @@ void Amp2MockDevice::processEraseFlashCmd(quint32 word)
         updatePresetList();
     } else if (word & 0x04) {
         qCDebug(lcVirtualDevices) << "Erasing CusCons...";
+        d->cusConStore.clear();
         updateResourceState();
     } else if (word & 0x02) {
         resetLivePreset();
@@ -541,8 +566,15 @@ std::unique_ptr<Zan::DPreset> Amp2MockDevice::getLivePresetClone() const
     return d->livePreset ? std::unique_ptr<Zan::DPreset>(d->livePreset->clone()) : nullptr;
 }
 
+void Amp2MockDevice::storeLivePreset()
+{
+    ++d->encodeCount;
+    d->presetStore[LiveSlot] = binaryConverter()->convertPresetToBinary(d->livePreset.get());
+}
+
 void Amp2MockDevice::setLivePreset(const Zan::DPreset *preset)
 {
+    ++d->encodeCount;
     d->presetStore[LiveSlot] = binaryConverter()->convertPresetToBinary(preset);
     updateLivePreset();
     updateResourceState();
@@ -565,42 +597,202 @@ void Amp2MockDevice::updateLivePreset()
 
 bool Amp2MockDevice::processLiveCmd(QByteArray data)
 {
-    while (data.size() >= LiveCommandBytes) {
-        const Zan::tV2LiveCommandMsg record = Zan::tV2LiveCommandMsg::fromBytes(data, 0);
-        data.remove(0, LiveCommandBytes);
-        const Zan::TIAddr address = Zan::addressFromMsg(record);
-        if (!d->livePreset || address.isEmpty())
-            return false;
-        const Zan::TreeItemDescription *kind = d->livePreset->itemDescriptionByTag(address.last().first);
-        if (kind && !kind->children().isEmpty()) {
-            Zan::TreeItem *parent = d->livePreset->itemForAddress(address.parent());
-            if (record.value == 1) {
-                parent->createChild(address.last().first);
-            } else if (record.value == 0) {
-                parent->removeChild(parent->child(address.last().first, address.last().second));
-            } else {
-                qCWarning(lcVirtualDevices) << "Unsupported value" << record.value << "for addr" << address.toString();
+    // The live slot takes the live preset once per group: after the last applied command, also when
+    // a later one stops the group or throws.
+    bool changed = false;
+    const auto storeIfChanged = [&] {
+        if (changed)
+            storeLivePreset();
+    };
+    try {
+        while (data.size() >= LiveCommandBytes) {
+            const Zan::tV2LiveCommandMsg record = Zan::tV2LiveCommandMsg::fromBytes(data, 0);
+            data.remove(0, LiveCommandBytes);
+            const Zan::TIAddr address = Zan::addressFromMsg(record);
+            if (!d->livePreset || address.isEmpty()) {
+                storeIfChanged();
                 return false;
             }
-        } else {
-            if (!d->livePreset->hasAddress(address)) {
-                qCWarning(lcVirtualDevices) << "Ignoring cmd for addr" << address.toString();
-                return false;
-            }
-            Zan::TreeItem *item = d->livePreset->itemForAddress(address);
-            if (record.carriesString()) {
-                const QByteArray text = data.left(int(qMin<quint32>(record.value, quint32(data.size()))));
-                data.remove(0, text.size());
-                const int nul = text.indexOf('\0');
-                item->setData(QString::fromLatin1(nul < 0 ? text : text.left(nul)));
+            const Zan::TreeItemDescription *kind = d->livePreset->itemDescriptionByTag(address.last().first);
+            if (kind && !kind->children().isEmpty()) {
+                Zan::TreeItem *parent = d->livePreset->itemForAddress(address.parent());
+                if (record.value == 1) {
+                    parent->createChild(address.last().first);
+                } else if (record.value == 0) {
+                    parent->removeChild(parent->child(address.last().first, address.last().second));
+                } else {
+                    qCWarning(lcVirtualDevices) << "Unsupported value" << record.value << "for addr"
+                                                << address.toString();
+                    storeIfChanged();
+                    return false;
+                }
             } else {
-                item->setDataFromBinaryImported(qint32(record.value));
+                if (!d->livePreset->hasAddress(address)) {
+                    qCWarning(lcVirtualDevices) << "Ignoring cmd for addr" << address.toString();
+                    storeIfChanged();
+                    return false;
+                }
+                Zan::TreeItem *item = d->livePreset->itemForAddress(address);
+                if (record.carriesString()) {
+                    const QByteArray text = data.left(int(qMin<quint32>(record.value, quint32(data.size()))));
+                    data.remove(0, text.size());
+                    const int nul = text.indexOf('\0');
+                    item->setData(QString::fromLatin1(nul < 0 ? text : text.left(nul)));
+                } else {
+                    item->setDataFromBinaryImported(qint32(record.value));
+                }
             }
+            changed = true;
         }
-        d->presetStore[LiveSlot] = binaryConverter()->convertPresetToBinary(d->livePreset.get());
+    } catch (...) {
+        storeIfChanged();
+        throw;
     }
+    storeIfChanged();
     updateResourceState();
     return true;
+}
+
+void Amp2MockDevice::processCusConDefinition(const QByteArray &messageData, const QByteArray &payload)
+{
+    d->cusConStore.install(messageData, payload, d->uniqueId, *binaryConverter());
+    updateResourceState();
+}
+
+QByteArray Amp2MockDevice::responseCusConList() const
+{
+    return d->cusConStore.listAnswer();
+}
+
+QByteArray Amp2MockDevice::responseCusConValues(const QByteArray &id) const
+{
+    return d->cusConStore.valuesAnswer(id, *binaryConverter());
+}
+
+void Amp2MockDevice::setCusConValues(const QByteArray &id, const QByteArray &data)
+{
+    d->cusConStore.setValues(id, data, *binaryConverter());
+    updateResourceState();
+}
+
+void Amp2MockDevice::processCusConCmd(const QByteArray &data)
+{
+    const std::optional<MockCusConStore::ControlChange> change = d->cusConStore.valueTransfer(data, *binaryConverter());
+    if (change) {
+        const Zan::CusConCtlDefinition &control = change->entry->definition.controls[size_t(change->position)];
+        Zan::CusConValue &value = change->entry->values.ctlValues[change->position];
+        const QByteArray &id = change->entry->definition.id();
+        switch (control.type) {
+        case Zan::CusConCtlType::Gain:
+        case Zan::CusConCtlType::Delay:
+        case Zan::CusConCtlType::EqParametric:
+            qCDebug(lcVirtualDevices) << "Setting" << control.type << "on" << id << "@" << change->position << ":"
+                                      << value.value << (value.isBypass ? "BYPASS" : "-") << "-->" << change->value
+                                      << (change->bypass ? "BYPASS" : "-");
+            value.value = change->value;
+            value.isBypass = change->bypass;
+            break;
+        case Zan::CusConCtlType::Mute: {
+            qCDebug(lcVirtualDevices) << "Setting absolute" << control.type << "on" << id << "@" << change->position
+                                      << ":" << value.value << "-->" << change->value;
+            const Zan::CusConMuteValue mute = mockMuteValue(change->value).value_or(Zan::CusConMuteValue::NotMuted);
+            if (mute != Zan::CusConMuteValue::NotMuted && mute != Zan::CusConMuteValue::Muted)
+                throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
+            if (d->livePreset) {
+                // The mute lives in the outputs of the live preset, not in the controller's values.
+                try {
+                    for (const Zan::CusConConnection &connection : control.connections) {
+                        const QMap<int, Zan::TIAddr> outputs =
+                            Amp2::outputMapForLogicalChannel(d->livePreset.get(), connection.address);
+                        for (const Zan::TIAddr &output : outputs)
+                            d->livePreset->itemForAddress(output)->setChildData(MuteTag,
+                                                                                mute == Zan::CusConMuteValue::Muted);
+                    }
+                } catch (...) {
+                    storeLivePreset();
+                    throw;
+                }
+                storeLivePreset();
+            }
+            break;
+        }
+        default:
+            qCWarning(lcVirtualDevices) << "FAIL: unsupported ctlCategory";
+            throw Zan::MockDeviceError(Zan::DeviceError::UnknownResource);
+        }
+    }
+    updateResourceState();
+}
+
+void Amp2MockDevice::deleteCusCon(const QByteArray &id)
+{
+    const MockCusConStore::Entry entry = d->cusConStore.take(id);
+    if (d->livePreset) {
+        applyCusConToPreset(entry.definition, entry.values, d->livePreset.get());
+        Zan::repairRangeViolations(d->livePreset->deviceItem());
+        storeLivePreset();
+    }
+    updateResourceState();
+}
+
+quint64 Amp2MockDevice::applyCusConToPreset(const Zan::CusConDefinition &definition,
+                                            const Zan::CusConValues &values, Zan::DPreset *preset) const
+{
+    quint64 mask = 0;
+    if (values.isBypass)
+        return mask;
+    const int n = qMin(values.ctlValues.size(), int(definition.controls.size()));
+    for (int i = 0; i < n; ++i) {
+        const Zan::CusConValue &value = values.ctlValues.at(i);
+        const Zan::CusConCtlDefinition &control = definition.controls[size_t(i)];
+        if (value.isBypass || control.type == Zan::CusConCtlType::Mute
+            || control.type == Zan::CusConCtlType::LevelMeter)
+            continue;
+        for (const Zan::CusConConnection &connection : control.connections) {
+            if (!preset->hasAddress(connection.address))
+                continue;
+            Zan::TreeItem *item = preset->itemForAddress(connection.address);
+            switch (control.type) {
+            case Zan::CusConCtlType::EqParametric:
+                for (int band = 0; band < control.defaultValueEq.nBands(); ++band) {
+                    if (!item->mayAdd(EqTag)) {
+                        const int index = connection.address.last().second;
+                        if (index >= 0 && index < MaskBits)
+                            mask |= quint64(1) << index;
+                        break;
+                    }
+                    item->createChild(EqTag);
+                }
+                break;
+            case Zan::CusConCtlType::Delay:
+                mockAddToChild(item, Delay192Tag, value.value.toInt());
+                break;
+            case Zan::CusConCtlType::Gain:
+                mockApplyGainOffset(item, value.value.value<QPair<bool, double>>());
+                break;
+            default:
+                qCWarning(lcVirtualDevices) << "Unrecognized CusConCtlType" << control.type;
+                break;
+            }
+        }
+    }
+    return mask;
+}
+
+std::pair<std::unique_ptr<Zan::DPreset>, quint64> Amp2MockDevice::buildCusConPatchedPreset() const
+{
+    std::pair<std::unique_ptr<Zan::DPreset>, quint64> patched(nullptr, 0);
+    if (!d->livePreset)
+        return patched;
+    patched.first.reset(d->livePreset->clone());
+    for (const auto &[id, entry] : d->cusConStore.entries())
+        patched.second |= applyCusConToPreset(entry.definition, entry.values, patched.first.get());
+    return patched;
+}
+
+const MockCusConStore &Amp2MockDevice::cusConStore() const
+{
+    return d->cusConStore;
 }
 
 void Amp2MockDevice::processConnectionPulse(const QByteArray &data)
@@ -652,10 +844,9 @@ void Amp2MockDevice::sendMonitoringPacket()
 
 void Amp2MockDevice::updateResourceState()
 {
-    if (!d->livePreset)
+    const auto [patched, controllerMask] = buildCusConPatchedPreset();
+    if (!patched)
         return;
-    const std::unique_ptr<Zan::DPreset> patched(d->livePreset->clone());
-    const quint64 controllerMask = 0; // EQ bands the stored controllers could not place
     const QList<Zan::TreeItem *> inputs = patched->deviceItem()->childrenByXmlTag(InputTag);
     const std::array<quint64, 8> sets = {
         mockItemBitSet(inputs, [](const Zan::TreeItem *) { return true; }),
@@ -694,6 +885,11 @@ const Zan::PresetInfoList &Amp2MockDevice::presetInfoList() const
 int Amp2MockDevice::presetDecodeCount() const
 {
     return d->decodeCount;
+}
+
+int Amp2MockDevice::presetEncodeCount() const
+{
+    return d->encodeCount;
 }
 
 void Amp2MockDevice::resetMonitoringGenerator()

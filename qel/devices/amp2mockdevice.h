@@ -3,15 +3,19 @@
 #include "zan/devices/mockdevice.h"
 
 #include <memory>
+#include <utility>
 
 namespace Zan {
+class CusConDefinition;
 class DPreset;
-}
+struct CusConValues;
+} // namespace Zan
 
 namespace Qel {
 
 class DCRUniversal;
 class MockCommandFrame;
+class MockCusConStore;
 
 // An in-memory amplifier of the logical-channel family (device type 176) answering the version-2
 // protocol: device data and extension records, the user preset list, binary presets per slot, the
@@ -49,6 +53,21 @@ public:
     std::unique_ptr<Zan::DPreset> buildCurrentPreset() const;
     std::unique_ptr<Zan::DPreset> getLivePresetClone() const;
 
+    // Custom controllers. A controller changes the live preset only when it is erased (mutes excepted:
+    // a mute transfer writes the mapped outputs); until then its offsets count in the resource state.
+    void processCusConDefinition(const QByteArray &messageData, const QByteArray &payload);
+    QByteArray responseCusConList() const;
+    QByteArray responseCusConValues(const QByteArray &id) const;
+    void setCusConValues(const QByteArray &id, const QByteArray &data);
+    void processCusConCmd(const QByteArray &data);
+    void deleteCusCon(const QByteArray &id);
+    // Bit n of the result: EQ bands ran out at an item whose last address index is n (n < 64).
+    quint64 applyCusConToPreset(const Zan::CusConDefinition &definition, const Zan::CusConValues &values,
+                                Zan::DPreset *preset) const;
+    // A clone of the live preset with every stored controller applied in id order, and the OR of the masks.
+    std::pair<std::unique_ptr<Zan::DPreset>, quint64> buildCusConPatchedPreset() const;
+    const MockCusConStore &cusConStore() const;
+
     void setLivePreset(const Zan::DPreset *preset);
     void resetLivePreset();
     void updateLivePreset();
@@ -61,6 +80,8 @@ public:
     QByteArray pinHash() const;
     const Zan::PresetInfoList &presetInfoList() const;
     int presetDecodeCount() const;
+    // How many preset images the device has encoded since it was built.
+    int presetEncodeCount() const;
 
     // The level generator all Amp2 virtual devices share, back to its default seed (for tests).
     static void resetMonitoringGenerator();
@@ -75,6 +96,7 @@ private:
     void recall(MockCommandFrame &frame);
     void updatePresetList();
     void updateActivePreset();
+    void storeLivePreset();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -18,6 +18,7 @@ constexpr int ModelIdentSize = 50;
 constexpr int ResourceStateSize = 66;
 constexpr int InputSelectPlusSize = 66;
 constexpr int LockStateSize = 14;
+constexpr int IdentitySize = 18;
 
 constexpr int ModelNameOffset = 2;
 constexpr int ModelNameLength = 24;
@@ -123,6 +124,18 @@ QByteArray buildModelIdentBlock(const QString &modelName, int modelId, std::opti
         Zan::LeBytes::writeU16(block, ShortSerialOffset, *shortVendorSerial);
     }
     Zan::LeBytes::writeLatin1Field(block.data() + SerialTextOffset, SerialTextLength, serialText);
+    return block;
+}
+
+QByteArray buildIdentityBlock(quint32 hardwareFeatures, quint16 deviceTypeId, quint16 serial, quint8 vendorId)
+{
+    QByteArray block(IdentitySize, '\0');
+    block[0] = char(Ext::TagVendorData);
+    block[1] = char(IdentitySize);
+    Zan::LeBytes::writeU32(block, 2, hardwareFeatures);
+    Zan::LeBytes::writeU16(block, 6, deviceTypeId);
+    Zan::LeBytes::writeU16(block, 8, serial);
+    Zan::LeBytes::writeU8(block, 10, vendorId);
     return block;
 }
 

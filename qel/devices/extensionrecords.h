@@ -31,6 +31,9 @@ void replaceExtensionRecord(Zan::DeviceDataExtension &extension, int component, 
 QByteArray buildModelIdentBlock(const QString &modelName, int modelId, std::optional<quint16> shortVendorSerial,
                                 const QString &serialText);
 
+// The 18-byte identity record (tag 2): hardware feature bits, device type id, serial number and vendor id.
+QByteArray buildIdentityBlock(quint32 hardwareFeatures, quint16 deviceTypeId, quint16 serial, quint8 vendorId);
+
 void replaceExtensionInput(Zan::DeviceDataExtension &extension, const QByteArray &record, int component);
 void replaceExtensionMasterGain(Zan::DeviceDataExtension &extension, const QByteArray &record, int component);
 void replaceModelIdentBlock(Zan::DeviceDataExtension &extension, const QByteArray &record, int component);

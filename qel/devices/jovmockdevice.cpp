@@ -2,6 +2,7 @@
 
 #include "qel/devices/extensionrecords.h"
 #include "qel/devices/mockcommandframe.h"
+#include "qel/devices/mockcusconstore.h"
 #include "qel/devices/mocklivemode.h"
 #include "qel/devices/mockrecords.h"
 #include "qel/devices/mockpresetstore.h"
@@ -18,6 +19,7 @@
 #include "zan/devices/presetlistsynceruserbase.h"
 #include "zan/live/livecommand.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treefunctions.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
@@ -70,6 +72,7 @@ struct JovMockDevice::Private
     Ext extension;
     Zan::PresetInfoList presetInfoList;
     MockPresetStore presetStore;
+    MockCusConStore cusConStore;
     // The list entry of every listed slot, made when its image was stored, so a write decodes once.
     std::map<Index, Zan::tPresetInfo> listEntries;
     MockLiveMode *liveMode = nullptr;
@@ -158,7 +161,7 @@ bool JovMockDevice::dispatch(MockCommandFrame &frame)
             qCWarning(lcVirtualDevices) << "Preset reordering not implemented.";
             frame.answerHeader().setFlag(Zan::BasicHeader::ERR, true);
         } else if (frame.crtFlag(1)) {
-            frame.answerPayload() = QByteArray::fromHex("02000000"); // controllers come with their own store
+            frame.answerPayload() = responseCusConList();
         } else {
             frame.answerPayload() = responsePresetList();
         }
@@ -203,6 +206,26 @@ bool JovMockDevice::dispatch(MockCommandFrame &frame)
             throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
         processConnectionPulse(frame.messageData());
         return true;
+    case Zan::BasicHeader::MsgCusConDefinition:
+        if (frame.isRead())
+            d->cusConStore.answerDefinition(frame, d->uniqueId, *binaryConverter());
+        else
+            processControllerDefinition(frame.messageData(), frame.requestPayload());
+        return true;
+    case Zan::BasicHeader::MsgCusConValue:
+        processCusConCmd(frame.messageData());
+        return true;
+    case Zan::BasicHeader::MsgEraseCusCon:
+        deleteCusCon(MockCusConStore::requestId(frame.messageData()));
+        return true;
+    case Zan::BasicHeader::MsgCusConValues: {
+        const QByteArray id = MockCusConStore::requestId(frame.messageData());
+        if (frame.isRead())
+            frame.answerPayload() = responseCusConValues(id);
+        else
+            setCusConValues(id, frame.requestPayload());
+        return true;
+    }
     default:
         return false;
     }
@@ -426,6 +449,7 @@ std::unique_ptr<Zan::DPreset> JovMockDevice::buildCurrentPreset() const
 void JovMockDevice::resetDevice()
 {
     d->presetStore.clear();
+    d->cusConStore.clear();
     d->listEntries.clear();
     if (d->livePreset) {
         Zan::DPreset empty(d->livePreset->presetDescription());
@@ -433,6 +457,106 @@ void JovMockDevice::resetDevice()
         setLivePreset(&empty);
     }
     updatePresetList();
+}
+
+void JovMockDevice::processControllerDefinition(const QByteArray &messageData, const QByteArray &payload)
+{
+    d->cusConStore.install(messageData, payload, d->uniqueId, *binaryConverter());
+    updateResourceState();
+}
+
+QByteArray JovMockDevice::responseCusConList() const
+{
+    return d->cusConStore.listAnswer();
+}
+
+QByteArray JovMockDevice::responseCusConValues(const QByteArray &id) const
+{
+    return d->cusConStore.valuesAnswer(id, *binaryConverter());
+}
+
+void JovMockDevice::setCusConValues(const QByteArray &id, const QByteArray &data)
+{
+    d->cusConStore.setValues(id, data, *binaryConverter());
+    updateResourceState();
+}
+
+void JovMockDevice::processCusConCmd(const QByteArray &data)
+{
+    const std::optional<MockCusConStore::ControlChange> change = d->cusConStore.valueTransfer(data, *binaryConverter());
+    if (change) {
+        Zan::CusConValue &value = change->entry->values.ctlValues[change->position];
+        qCDebug(lcVirtualDevices) << "Setting ctl-type" << value.type << "on" << change->entry->definition.id() << "@"
+                                  << change->position << "from value" << value.value << "to" << change->value;
+        value.value = change->value;
+        value.isBypass = change->bypass;
+    }
+    updateResourceState();
+}
+
+void JovMockDevice::deleteCusCon(const QByteArray &id)
+{
+    const MockCusConStore::Entry entry = d->cusConStore.take(id);
+    if (d->livePreset) {
+        applyCusConToPreset(entry.definition, entry.values, d->livePreset.get());
+        Zan::repairRangeViolations(d->livePreset->deviceItem());
+        d->presetStore[LiveSlot] = binaryConverter()->convertPresetToBinary(d->livePreset.get());
+    }
+    updateResourceState();
+}
+
+void JovMockDevice::applyCusConToPreset(const Zan::CusConDefinition &definition, const Zan::CusConValues &values,
+                                        Zan::DPreset *preset) const
+{
+    if (values.isBypass)
+        return;
+    const int n = qMin(values.ctlValues.size(), int(definition.controls.size()));
+    for (int i = 0; i < n; ++i) {
+        const Zan::CusConValue &value = values.ctlValues.at(i);
+        const Zan::CusConCtlDefinition &control = definition.controls[size_t(i)];
+        if (value.isBypass || control.type == Zan::CusConCtlType::LevelMeter)
+            continue;
+        for (const Zan::CusConConnection &connection : control.connections) {
+            if (!preset->hasAddress(connection.address))
+                continue;
+            Zan::TreeItem *item = preset->itemForAddress(connection.address);
+            switch (control.type) {
+            case Zan::CusConCtlType::Gain:
+                mockApplyGainOffset(item, value.value.value<QPair<bool, double>>());
+                break;
+            case Zan::CusConCtlType::Delay: {
+                // Controllers count delay at 192 kHz, the module at 48 kHz.
+                const int samples = value.value.toInt() / 4;
+                mockAddToChild(item, DelayTag, samples);
+                if (connection.address.last().first == OutputTag)
+                    mockAddToChild(item, PostFirDelayTag, samples);
+                break;
+            }
+            case Zan::CusConCtlType::Mute:
+                // Only a muted control mutes: partly muted and no state leave the channel as it is.
+                if (mockMuteValue(value.value) == Zan::CusConMuteValue::Muted)
+                    mockSetChild(item, MuteTag, true);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+std::unique_ptr<Zan::DPreset> JovMockDevice::buildCusConPatchedPreset() const
+{
+    if (!d->livePreset)
+        return nullptr;
+    std::unique_ptr<Zan::DPreset> patched(d->livePreset->clone());
+    for (const auto &[id, entry] : d->cusConStore.entries())
+        applyCusConToPreset(entry.definition, entry.values, patched.get());
+    return patched;
+}
+
+const MockCusConStore &JovMockDevice::cusConStore() const
+{
+    return d->cusConStore;
 }
 
 void JovMockDevice::processLiveCmd(QByteArray data)
@@ -499,9 +623,9 @@ QVector<float> JovMockDevice::outputGains() const
 
 void JovMockDevice::updateResourceState()
 {
-    if (!d->livePreset)
+    const std::unique_ptr<Zan::DPreset> patched = buildCusConPatchedPreset();
+    if (!patched)
         return;
-    const std::unique_ptr<Zan::DPreset> patched(d->livePreset->clone());
     const QList<Zan::TreeItem *> inputs = patched->deviceItem()->childrenByXmlTag(InputTag);
     const QList<Zan::TreeItem *> outputs = patched->deviceItem()->childrenByXmlTag(OutputTag);
     const std::array<quint64, 8> sets = {

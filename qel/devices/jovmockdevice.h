@@ -5,13 +5,16 @@
 #include <memory>
 
 namespace Zan {
+class CusConDefinition;
 class DPreset;
-}
+struct CusConValues;
+} // namespace Zan
 
 namespace Qel {
 
 class DCRUniversal;
 class MockCommandFrame;
+class MockCusConStore;
 
 // An in-memory DSP module of the Jov family answering the version-2 protocol: device data and
 // extension records, the preset list, binary presets per slot, user presets over a base preset, the
@@ -49,6 +52,19 @@ public:
     std::unique_ptr<Zan::DPreset> getLivePresetClone() const;
     std::unique_ptr<Zan::DPreset> buildCurrentPreset() const;
     void resetDevice();
+
+    // Custom controllers. A controller changes the live preset only when it is erased; until then its
+    // values count in the resource state.
+    void processControllerDefinition(const QByteArray &messageData, const QByteArray &payload);
+    QByteArray responseCusConList() const;
+    QByteArray responseCusConValues(const QByteArray &id) const;
+    void setCusConValues(const QByteArray &id, const QByteArray &data);
+    void processCusConCmd(const QByteArray &data);
+    void deleteCusCon(const QByteArray &id);
+    void applyCusConToPreset(const Zan::CusConDefinition &definition, const Zan::CusConValues &values,
+                             Zan::DPreset *preset) const;
+    std::unique_ptr<Zan::DPreset> buildCusConPatchedPreset() const;
+    const MockCusConStore &cusConStore() const;
 
     void processLiveCmd(QByteArray data);
     void processConnectionPulse(const QByteArray &data);

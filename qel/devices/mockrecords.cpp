@@ -4,6 +4,7 @@
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <cstring>
 
@@ -55,6 +56,28 @@ bool mockChildOutOfRange(const Zan::TreeItem *item, const QString &tag)
 {
     const Zan::TreeItem *child = item->childOrNull(tag, 0);
     return child && !child->hasLegalValue();
+}
+
+void mockAddToChild(Zan::TreeItem *item, const QString &tag, double delta)
+{
+    Zan::TreeItem *child = item->childOrNull(tag, 0);
+    if (!child)
+        return;
+    // Not clamped: a value the channel cannot take shows in the resource state.
+    child->setData(child->data().toDouble() + delta);
+}
+
+void mockSetChild(Zan::TreeItem *item, const QString &tag, const QVariant &value)
+{
+    if (Zan::TreeItem *child = item->childOrNull(tag, 0))
+        child->setData(value);
+}
+
+void mockApplyGainOffset(Zan::TreeItem *item, const QPair<bool, double> &value)
+{
+    mockAddToChild(item, Zan::Tags::GainTag, value.second);
+    if (value.first)
+        mockSetChild(item, Zan::Tags::MuteTag, true);
 }
 
 QByteArray mockPresetListHead(bool form2, bool withLibVersion, int listValue, quint8 libVersion)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QVariant>
 
 #include <array>
@@ -27,6 +28,12 @@ quint64 mockItemBitSet(const QList<Zan::TreeItem *> &items, const std::function<
 QVariant mockChildValue(const Zan::TreeItem *item, const QString &tag);
 // Whether the item's child of that tag exists and holds a value outside its legal range.
 bool mockChildOutOfRange(const Zan::TreeItem *item, const QString &tag);
+// Adds to the value of the item's child of that tag; nothing when the item has no such child.
+void mockAddToChild(Zan::TreeItem *item, const QString &tag, double delta);
+void mockSetChild(Zan::TreeItem *item, const QString &tag, const QVariant &value);
+// A gain control's value (muted, offset in dB) on a channel: gain raised by the offset, muted when
+// either the channel or the value is.
+void mockApplyGainOffset(Zan::TreeItem *item, const QPair<bool, double> &value);
 // The head of a preset-list answer: form and library-version flags, the list's value, then (when asked
 // for) the library-version record 4, version, 0, 0.
 QByteArray mockPresetListHead(bool form2, bool withLibVersion, int listValue, quint8 libVersion);

@@ -237,6 +237,44 @@ TEST(Amp2MockDeviceTest, liveCommands)
               projectTestRepository()->binaryConverter()->convertPresetToBinary(dev->getLivePresetClone().get()));
 }
 
+TEST(Amp2MockDeviceTest, liveGroupStoresTheLivePresetOnceAlsoWhenItStops)
+{
+    const QByteArray mute0 = liveCommand("/device/input[0]/mute", 1);
+    const QByteArray mute1 = liveCommand("/device/input[1]/mute", 1);
+    const QByteArray missing = liveCommand("/device/input[40]/mute", 1);
+    // A binary code outside the input-type list throws out of the group.
+    const QByteArray illegal = liveCommand("/device/input[2]/inputtype", 200);
+    ASSERT_FALSE(illegal.isEmpty());
+    struct Case
+    {
+        const char *name;
+        QByteArray group;
+        int code;
+        bool err;
+    };
+    const Case cases[] = {
+        {"ten commands", mute0.repeated(5) + mute1.repeated(5), 0, false},
+        {"stopped by a missing address", mute0 + mute1 + missing + mute0, 0, true},
+        {"stopped by an exception", mute0 + mute1 + illegal + mute0, 5, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dev = device();
+        const int encodes = dev->presetEncodeCount();
+        LogCapture quiet;
+        const auto cmd = command(BasicHeader::MsgLiveCommand, false, c.group);
+        EXPECT_EQ(refusal(*dev, cmd), c.code);
+        EXPECT_EQ(dev->presetEncodeCount(), encodes + 1);
+        const std::unique_ptr<Zan::DPreset> live = dev->getLivePresetClone();
+        EXPECT_TRUE(live->readValue(Zan::TIAddr::fromString("/device/input[1]/mute")).toBool());
+        EXPECT_EQ(dev->responsePreset(PresetInfoList::ActiveIndex),
+                  projectTestRepository()->binaryConverter()->convertPresetToBinary(live.get()));
+        if (c.code == 0) {
+            EXPECT_EQ(answer(*dev, cmd).header.isFlagSet(BasicHeader::ERR), c.err);
+        }
+    }
+}
+
 TEST(Amp2MockDeviceTest, eraseFlashBranchesByPriority)
 {
     struct Case
