@@ -27,10 +27,10 @@ int attachedFileVersion(QSqlQuery &query)
         throw Zan::DbSelectFailed(QStringLiteral("Failed to read file version."));
     const QVariant stored = query.value(0);
     query.finish();
-    bool ok = false;
-    const int version = stored.toInt(&ok);
+    const std::optional<int> read = fileVersionFromStored(stored);
+    const int version = read.value_or(-1);
     // A negative or unreadable version is no scenario; its tables would copy as nothing.
-    if (!ok || version < 0)
+    if (!read || version < 0)
         throw Zan::DbSelectFailed(QStringLiteral("File version %1 is no scenario's.").arg(stored.toString()));
     if (version > ScenarioFileVersion) {
         throw Zan::DbTransactionFailed(

@@ -1,4 +1,5 @@
 #include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenarioschema.h"
 
 #include "qel/logging.h"
 #include "qel/store/abstractpersistentobjectsmodel.h"
@@ -193,7 +194,7 @@ Scenario *ScenarioDbManager::makeScenario()
 
 int ScenarioDbManager::getFileVersion() const
 {
-    return m_scenario ? m_scenario->get(QStringLiteral("file_version")).toInt() : 0;
+    return m_scenario ? fileVersionFromStored(m_scenario->get(QStringLiteral("file_version"))).value_or(0) : 0;
 }
 
 void ScenarioDbManager::addPart(QObject *part)

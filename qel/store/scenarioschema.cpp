@@ -9,6 +9,9 @@
 #include <QColor>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVariant>
+
+#include <limits>
 #include <QSqlRecord>
 #include <QSet>
 #include <QVariant>
@@ -221,9 +224,7 @@ std::optional<int> storedFileVersion(const QSqlDatabase &db)
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT file_version FROM scenario ORDER BY rowid LIMIT 1;")) || !query.next())
         return std::nullopt;
-    bool ok = false;
-    const int version = query.value(0).toInt(&ok);
-    return ok ? std::optional<int>(version) : std::nullopt;
+    return fileVersionFromStored(query.value(0));
 }
 
 QStringList existingColumns(const QSqlDatabase &db, const QString &table)
@@ -528,6 +529,15 @@ void sqlAddEq(QSqlQuery &query, const QString &name, const QVariant &listenerObj
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
                 {name, listenerObjectId.isNull() ? QVariant(QVariant::LongLong) : listenerObjectId, 2, 100.0, 4, 2,
                  20000.0, 4, 0.0, 10.0, 20.0, colour.name()});
+}
+
+std::optional<int> fileVersionFromStored(const QVariant &stored)
+{
+    bool ok = false;
+    const qlonglong version = stored.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return int(qBound<qlonglong>(std::numeric_limits<int>::min(), version, std::numeric_limits<int>::max()));
 }
 
 } // namespace Qel

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
+class QVariant;
+
 class QColor;
 class QSqlQuery;
 class QVariant;
@@ -53,6 +57,10 @@ QString createScenarioTableStatement(const ScenarioTable &table);
 // The object classes publish these lists as their own (the scenario row, dsp rows, loudspeaker
 // systems, auto-EQs, presets, listener objects); this is their only copy.
 QStringList scenarioColumnsForVersion(const QString &table, int fileVersion);
+
+// A stored "file_version" as an int: none when the value is no integer; values beyond int's range
+// clamp to its ends (the low bits alone could read as a version we know).
+std::optional<int> fileVersionFromStored(const QVariant &stored);
 // The columns of the scenario row that every version has, without "id".
 QStringList scenarioBasicColumns();
 

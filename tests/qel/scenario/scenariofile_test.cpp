@@ -92,6 +92,9 @@ TEST_F(ScenarioFileTest, FilesThatCannotBeReadLeaveTheDataAsItWas)
 
     const QString tooNew = fixture(17, QStringLiteral("new.cvp"));
     ASSERT_TRUE(SqlTestConnection(tooNew).exec(QStringLiteral("UPDATE scenario SET file_version = 18")));
+    // 2^32 + 17: the low 32 bits alone would read as the current version.
+    const QString farFuture = fixture(17, QStringLiteral("farfuture.cvp"));
+    ASSERT_TRUE(SqlTestConnection(farFuture).exec(QStringLiteral("UPDATE scenario SET file_version = 4294967313")));
     const QString negative = fixture(17, QStringLiteral("negative.cvp"));
     ASSERT_TRUE(SqlTestConnection(negative).exec(QStringLiteral("UPDATE scenario SET file_version = -1")));
     const QString noRow = fixture(17, QStringLiteral("norow.cvp"));
@@ -130,6 +133,7 @@ TEST_F(ScenarioFileTest, FilesThatCannotBeReadLeaveTheDataAsItWas)
     };
     const Case cases[] = {
         {"version 18", tooNew, "Attempting to load file of version 18, ours is 17"},
+        {"version 2^32 + 17", farFuture, "Attempting to load file of version 2147483647, ours is 17"},
         {"version -1", negative, "Failed to read project:"},
         {"no scenario row", noRow, "Failed to read file version."},
         {"no scenario table", noScenario, "Failed to read project:"},
