@@ -1,6 +1,6 @@
 #include "qel/devices/jovmockdevice.h"
 
-#include "jovdevicefixture.h"
+#include "support/jovdevicefixture.h"
 #include "mockcommands.h"
 #include "qel/devices/extensionrecords.h"
 #include "qel/preset/pup.h"

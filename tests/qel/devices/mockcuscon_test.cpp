@@ -2,7 +2,7 @@
 #include "qel/devices/jovmockdevice.h"
 
 #include "cusconcommands.h"
-#include "jovdevicefixture.h"
+#include "support/jovdevicefixture.h"
 #include "qel/devices/extensionrecords.h"
 #include "qel/preset/logicalchannels.h"
 #include "support/hexbytes.h"

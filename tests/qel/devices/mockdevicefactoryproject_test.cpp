@@ -1,6 +1,6 @@
 #include "qel/devices/mockdevicefactory.h"
 
-#include "projectfile.h"
+#include "support/projectfile.h"
 
 #include "qel/devices/extensionrecords.h"
 #include "qel/devices/jovmockdevice.h"

@@ -1,0 +1,81 @@
+#pragma once
+
+// Virtual devices that refuse chosen commands with a device error, as a busy or faulty device would,
+// and count what they were sent; everything else they answer as usual.
+
+#include "support/jovdevicefixture.h"
+#include "qel/devices/amp2mockdevice.h"
+#include "qel/preset/logicalchannels.h"
+#include "zan/binary/daglobal/familyconstants.h"
+#include "zan/devices/mockdeviceerror.h"
+#include "zan/preset/devicespecmini.h"
+#include "zan/protocol/devicecommand.h"
+
+#include <QList>
+#include <QMap>
+
+template <class Base>
+class RefusingDevice : public Base
+{
+public:
+    using Base::Base;
+
+    struct Refusal
+    {
+        Zan::BasicHeader::MsgType type;
+        // Which command of that type (0 the first) is refused.
+        int occurrence;
+        Zan::DeviceError::ErrCode code;
+    };
+
+    QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> executeCmd(const Zan::DeviceCommand &cmd) override
+    {
+        const Zan::BasicHeader header(cmd.header->data());
+        const int seen = counts.value(header.msgTypeEnum(), 0);
+        counts[header.msgTypeEnum()] = seen + 1;
+        const QByteArray data = header.msgData();
+        if (header.msgTypeEnum() == Zan::BasicHeader::MsgPreset && !header.isFlagSet(Zan::BasicHeader::REQ)
+            && data.size() >= 8)
+            presetWrites.append(Zan::PresetInfoList::Index(quint8(data.at(6)), data.at(4) & 1, quint8(data.at(7))));
+        for (const Refusal &r : refusals) {
+            if (r.type == header.msgTypeEnum() && r.occurrence == seen)
+                throw Zan::MockDeviceError(r.code);
+        }
+        return Base::executeCmd(cmd);
+    }
+
+    QList<Refusal> refusals;
+    QMap<Zan::BasicHeader::MsgType, int> counts;
+    // Slots of the preset writes, in order.
+    QList<Zan::PresetInfoList::Index> presetWrites;
+};
+
+using RefusingJovDevice = RefusingDevice<Qel::JovMockDevice>;
+using RefusingAmp2Device = RefusingDevice<Qel::Amp2MockDevice>;
+
+// A device of the fixture's record with the empty developer preset live.
+inline std::unique_ptr<RefusingJovDevice> refusingJovDevice(const Zan::tDeviceData &record = JovDeviceFixture::record())
+{
+    const Qel::DCRUniversal *repo = projectTestRepository();
+    auto made = std::make_unique<RefusingJovDevice>(Zan::DeviceData(record), repo, 0xFFFF0000);
+    const std::unique_ptr<Zan::DPreset> live(repo->createEmptyPreset(6500));
+    made->setLivePreset(live.get());
+    return made;
+}
+
+// A logical-channel amplifier with its empty global preset live.
+inline std::unique_ptr<RefusingAmp2Device> refusingAmp2Device()
+{
+    Zan::tDeviceData r;
+    r.typeId = 176;
+    r.firmwareVersion = 0x00090A00;
+    r.serial = 4321;
+    r.vendorId = Zan::VendorId(1);
+    const QByteArray name("Amp Two");
+    std::copy(name.begin(), name.end(), r.name.begin());
+    auto made = std::make_unique<RefusingAmp2Device>(Zan::DeviceData(r), projectTestRepository(), 0xFFFF0001, false);
+    const std::unique_ptr<Zan::DPreset> live(
+        Qel::Amp2::buildEmptyPreset(projectTestRepository(), DAGlobalBin::SpecVYK260K));
+    made->setLivePreset(live.get());
+    return made;
+}
