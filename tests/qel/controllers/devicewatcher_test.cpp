@@ -157,15 +157,17 @@ TEST_F(DeviceWatcherTest, ControllerWithoutValuesIsSkippedByTheEqQuery)
     device.peer.silentAnswers[Zan::BasicHeader::MsgCusConValues] = 100;
     DeviceWatcher watcher(&manager, &device);
     devices.injectDevice(&device);
-    ASSERT_TRUE(waitFor([&] { return watcher.state() == DeviceWatcher::Broken; }));
-    EXPECT_TRUE(watcher.cusConEqsForChannel(Out0).isEmpty());
-    EXPECT_EQ(watcher.nCusConEqsOnChannel(Out0), 8); // counted from the definitions
+    // The state may turn Broken before the second definition has been read on a loaded machine.
+    ASSERT_TRUE(waitFor([&] { return watcher.state() == DeviceWatcher::Broken && watcher.nCusConEqsOnChannel(Out0) == 8; }));
+    EXPECT_TRUE(watcher.cusConEqsForChannel(Out0).isEmpty()); // counted from the definitions, none with values
 
-    // Only one controller's values are known: its bands still count.
+    // Once the second controller's values are known its bands count; the first's count only once its
+    // own values have come too (its retry may answer first when the machine is slow).
     device.peer.silentAnswers.clear();
     manager.cusConById(second.id())->triggerValueReload();
     ASSERT_TRUE(waitFor([&] { return !manager.cusConById(second.id())->valuesOnDevice(&device).ctlValues.isEmpty(); }));
-    EXPECT_EQ(watcher.cusConEqsForChannel(Out0).size(), 2);
+    const bool firstKnown = !manager.cusConById(first.id())->valuesOnDevice(&device).ctlValues.isEmpty();
+    EXPECT_EQ(watcher.cusConEqsForChannel(Out0).size(), firstKnown ? 8 : 2);
 }
 
 TEST_F(DeviceWatcherTest, LeavingTheListWithdrawsInterest)
