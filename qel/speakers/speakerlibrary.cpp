@@ -10,6 +10,7 @@
 #include "zan/device/globalid.h"
 
 #include <QDir>
+#include <QSettings>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -21,6 +22,8 @@ namespace {
 constexpr int SupportedFormatVersion = 3;
 
 // The bytes of one member of an open archive; nothing when it is not there.
+// Members are read in chunks up to the setting's bound: a definition file is outside input, and a small
+// archive can announce or inflate to any size.
 std::optional<QByteArray> readMember(QuaZip &zip, const QString &member)
 {
     if (!zip.setCurrentFile(member, QuaZip::csSensitive))
@@ -28,7 +31,20 @@ std::optional<QByteArray> readMember(QuaZip &zip, const QString &member)
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray data = file.readAll();
+    const qint64 limit = QSettings()
+                             .value(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey),
+                                    SpeakerLibrary::DefaultMaxMemberBytes)
+                             .toLongLong();
+    QByteArray data;
+    constexpr qint64 ChunkBytes = 1 << 20;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(ChunkBytes);
+        if (chunk.isEmpty())
+            break;
+        if (data.size() + chunk.size() > limit)
+            throw Zan::ConfigurationError(member, QStringLiteral("is larger than %1 bytes").arg(limit));
+        data += chunk;
+    }
     file.close();
     if (file.getZipError() != UNZ_OK)
         return std::nullopt;

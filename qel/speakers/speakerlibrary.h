@@ -68,6 +68,11 @@ public:
         std::shared_ptr<XovPresetLibDescription> xovPresetLib;
     };
 
+    // The largest member of a definition file read whole (the description, preset databases, drawings);
+    // a larger one is a Zan::ConfigurationError naming the member.
+    static constexpr char MaxMemberBytesSettingsKey[] = "speakers/maxMemberBytes";
+    static constexpr qint64 DefaultMaxMemberBytes = qint64(512) * 1024 * 1024;
+
     // repository: not owned, may be null; without one no preset database or factory library is read.
     explicit SpeakerLibrary(const DCRUniversal *repository, QObject *parent = nullptr);
     ~SpeakerLibrary() override;

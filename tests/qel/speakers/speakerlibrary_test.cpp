@@ -14,6 +14,7 @@
 #include "zan/device/jsonobjwithpath.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QProcess>
@@ -266,6 +267,28 @@ TEST_F(SpeakerLibraryTest, dataFromZipReadsWholeMembersCaseSensitively)
         EXPECT_EQ(e.message(), QStringLiteral("ConfigurationError: Couldn't parse \"dir/member.bin\": cannot be opened"));
     }
     EXPECT_THROW(SpeakerLibrary::dataFromZip(file + QStringLiteral("x"), QStringLiteral("dir/Member.bin")), Zan::ConfigurationError);
+}
+
+// A member larger than the setting's bound is refused, naming it, whatever the archive announces; one at the
+// bound is read.
+TEST_F(SpeakerLibraryTest, membersBeyondTheSizeBoundAreRefused)
+{
+    const QString file = folder.write(QStringLiteral("big.cvsd"), DsdTest::top(),
+                                      {{QStringLiteral("big.bin"), QByteArray(4096, 'x')},
+                                       {QStringLiteral("fits.bin"), QByteArray(1024, 'y')}});
+    QSettings().setValue(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey), 1024);
+    const auto restore = qScopeGuard([] { QSettings().remove(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey)); });
+    EXPECT_EQ(SpeakerLibrary::dataFromZip(file, QStringLiteral("fits.bin")).size(), 1024);
+    try {
+        SpeakerLibrary::dataFromZip(file, QStringLiteral("big.bin"));
+        FAIL();
+    } catch (const Zan::ConfigurationError &e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("\"big.bin\": is larger than 1024 bytes"))) << e.message().toStdString();
+    }
+    // The description itself is bounded too.
+    QSettings().setValue(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey), 16);
+    SpeakerLibrary library(nullptr);
+    EXPECT_THROW(library.parseDsdFile(file), Zan::ConfigurationError);
 }
 
 TEST_F(SpeakerLibraryTest, aLaterFileReplacesTheRecordAndRedefinedItemsOnly)
