@@ -4,6 +4,8 @@
 #include "qel/scenario/scenariofile.h"
 #include "qel/store/scenarioschema.h"
 
+#include "scenariofuzz.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
@@ -53,35 +55,18 @@ Environment &environment()
     return *instance;
 }
 
-QString firstValue(const QSqlDatabase &db, const QString &statement)
-{
-    QSqlQuery query(db);
-    if (!query.exec(statement))
-        std::abort();
-    return query.next() ? query.value(0).toString() : QString();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Environment &env = environment();
-    const QString fileName = env.dir.filePath(QStringLiteral("input.cvp"));
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString fileName = ScenarioFuzz::writeInput(QDir(env.dir.path()), data, size);
     Qel::readScenarioFile(env.work, fileName, Fixtures);
-    if (firstValue(env.work, QStringLiteral("PRAGMA integrity_check")) != QLatin1String("ok"))
-        std::abort();
-    if (!firstValue(env.work, QStringLiteral("PRAGMA foreign_key_check")).isEmpty())
-        std::abort();
-    if (firstValue(env.work, QStringLiteral("SELECT file_version FROM scenario")) != QLatin1String("17"))
+    ScenarioFuzz::abortUnlessSound(env.work);
+    if (ScenarioFuzz::firstValue(env.work, QStringLiteral("SELECT file_version FROM scenario")) != QLatin1String("17"))
         std::abort();
     // Nothing stays attached.
-    if (firstValue(env.work, QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'loadme'")) != QLatin1String("0"))
+    if (ScenarioFuzz::firstValue(env.work, QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'loadme'")) != QLatin1String("0"))
         std::abort();
     return 0;
 }

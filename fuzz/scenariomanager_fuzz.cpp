@@ -4,6 +4,8 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/projectoperations.h"
 
+#include "scenariofuzz.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -45,26 +47,12 @@ Environment &environment()
     return *instance;
 }
 
-QString firstValue(const QSqlDatabase &db, const QString &statement)
-{
-    QSqlQuery query(db);
-    if (!query.exec(statement))
-        std::abort();
-    return query.next() ? query.value(0).toString() : QString();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Environment &env = environment();
-    const QString fileName = env.dir.filePath(QStringLiteral("input.cvp"));
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString fileName = ScenarioFuzz::writeInput(QDir(env.dir.path()), data, size);
     {
         const auto readonly = Qel::makeReadonlyDbManager(env.repository, nullptr, fileName);
         const int state = int(Qel::fileState(*readonly));
@@ -74,10 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     Qel::readProject(*env.work, fileName);
     const QSqlDatabase db = env.work->database();
-    if (firstValue(db, QStringLiteral("PRAGMA integrity_check")) != QLatin1String("ok"))
-        std::abort();
-    if (!firstValue(db, QStringLiteral("PRAGMA foreign_key_check")).isEmpty())
-        std::abort();
+    ScenarioFuzz::abortUnlessSound(db);
     Qel::fileState(*env.work);
     return 0;
 }
