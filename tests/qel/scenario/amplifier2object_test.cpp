@@ -1,5 +1,6 @@
 #include "qel/scenario/amplifier2object.h"
 
+#include "amp2preset.h"
 #include "qel/preset/fileencryptionpw.h"
 #include "scenariomodelsfixture.h"
 #include "support/logcapture.h"
@@ -17,23 +18,6 @@ namespace {
 
 using Qel::Kep::DeviceCategory;
 using Source = Qel::AmplifierGenericObject::Source;
-
-// A preset of the second generation: inputs of the given types, outputs fed by the given inputs
-// (-1: no "input-ref" item value written, the default stays).
-QByteArray amp2Preset(const QVector<Zan::Inputtype> &inputTypes, const QVector<int> &inputRefs)
-{
-    QByteArray xml = projectTestRepository()->createEmptyXmlPreset(4001);
-    QBuffer buffer(&xml);
-    std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(&buffer, projectTestRepository());
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), inputTypes.size());
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), inputRefs.size());
-    for (int i = 0; i < inputTypes.size(); ++i)
-        preset->writeValue(Zan::TIAddr{"device", "input", i, "inputtype"}, int(inputTypes.at(i)), false);
-    for (int o = 0; o < inputRefs.size(); ++o)
-        if (inputRefs.at(o) >= 0)
-            preset->writeValue(Zan::TIAddr{"device", "output", o, "input-ref"}, inputRefs.at(o), false);
-    return Zan::PresetXmlWriter::presetToXml(preset.get());
-}
 
 class Amplifier2ObjectTest : public ScenarioModelsTest
 {
