@@ -3,6 +3,9 @@
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/presetstore/virtualmatrixpresetobject.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/scenario/signalsources.h"
+#include "qel/scenario/subsystemsourcecheck.h"
 
 #include <QIcon>
 
@@ -16,6 +19,16 @@ VirtualMatrixObject::VirtualMatrixObject(DevicesModel *model, const QSqlRecord &
     if (VirtualMatrixPresetObject *presetObject = this->presetObject())
         connect(presetObject, &AbstractPersistentObject::somethingChanged, this,
                 &VirtualMatrixObject::somethingChangedOnPreset);
+}
+
+DeviceObject::Warnings VirtualMatrixObject::warnings() const
+{
+    QVector<SubsystemSource> systems;
+    for (const LoudspeakerSystemObject *system : devicesModel()->speakerSystems())
+        systems.append({system->vmOutNumber(), Kep::inputClassForSpeaker(system)});
+    const VirtualMatrixPresetObject *names = presetObject();
+    return subsystemSourceWarnings(systems,
+                                   [names](int output) { return names ? names->nameForOutput(output) : QString(); });
 }
 
 QStringList VirtualMatrixObject::availableOutputs() const

@@ -3,6 +3,7 @@
 #include "amp2preset.h"
 #include "loudspeakerfixture.h"
 #include "qel/scenario/amplifier2object.h"
+#include "qel/presetstore/virtualmatrixpresetobject.h"
 #include "qel/scenario/amplifierobject.h"
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/scenario/routingobject.h"
@@ -118,6 +119,32 @@ TEST_F(SignalSourcesTest, AnAmplifierWithoutInputTypePresetCountsAsOther)
     EXPECT_EQ(Qel::Kep::inputClassForDspChannel(amplifier, Zan::TIAddr{"device", "input", 0}), InputClass::Other);
     EXPECT_TRUE(log.has(QtWarningMsg, {"Preset for", "Jov", "misses itypepreset - can't determine InputClass"}))
         << log.text().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SignalSourcesTest, TheVirtualMatrixWarnsOfASubsystemFedFromBothKinds)
+{
+    const int amp = addAmp(1, true);
+    const int first = addSystem(QStringLiteral("acme.rig.line"));
+    const int second = addSystem(QStringLiteral("acme.rig.line"));
+    feed(first, amp, {"amp.0", "amp.0", "amp.0"});
+    feed(second, amp, {"amp.1", "amp.1", "amp.1"});
+    const int output = system(first)->vmOutNumber();
+    ASSERT_EQ(system(second)->vmOutNumber(), output);
+    Qel::VirtualMatrixObject *vm = devices->virtualMatrix();
+    const Qel::DeviceObject::Warnings warnings = vm->warnings();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.first().first, Qel::Kep::WarningLevel::Warning);
+    EXPECT_TRUE(warnings.first().second.startsWith(
+        QStringLiteral("Subsystem(s) \"%1\"<br/>contain both analog and digital sources.")
+            .arg(vm->presetObject()->nameForOutput(output))))
+        << warnings.first().second.toStdString();
+
+    feed(second, amp, {"amp.0", "amp.0", "amp.0"});
+    EXPECT_TRUE(devices->virtualMatrix()->warnings().isEmpty());
 }
 
 } // namespace
