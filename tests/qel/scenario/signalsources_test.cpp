@@ -148,3 +148,15 @@ TEST_F(SignalSourcesTest, TheVirtualMatrixWarnsOfASubsystemFedFromBothKinds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SignalSourcesTest, TheSummaryCountsLoudspeakerSystems)
+{
+    addSystem(QStringLiteral("acme.rig.line"));
+    addSystem(QStringLiteral("acme.rig.single"));
+    manager->reloadModels();
+    EXPECT_EQ(Qel::compileHtmlSummary(*manager), QStringLiteral("<h3>My System Setup</h3>2&nbsp;Speaker&nbsp;System(s)"));
+}
+
+} // namespace
