@@ -167,6 +167,23 @@ TEST_F(LoudspeakerChainTest, DestroyedComponentsSaveWhatStaysAndWriteNothingForD
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM line_array_component")), QStringLiteral("0"));
 }
 
+TEST_F(LoudspeakerChainTest, DiscardedChangesOfComponentsNeverReachReplacedRows)
+{
+    const int id = addSystem(QStringLiteral("acme.rig.line"));
+    LoudspeakerSystemObject *s = system(id);
+    ASSERT_TRUE(s);
+    const int row = s->component(2)->myId();
+    s->component(2)->set(QStringLiteral("gain"), -9.0);
+    // What a project read does: drop what waits, replace the rows, reload.
+    manager->discardPendingChanges();
+    exec(QStringLiteral("UPDATE line_array_component SET gain = 3.0 WHERE id = ?"), {row});
+    manager->reloadModels();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(50);
+    EXPECT_EQ(sql(QStringLiteral("SELECT gain FROM line_array_component WHERE id = %1").arg(row)), QStringLiteral("3.0"));
+    EXPECT_DOUBLE_EQ(system(id)->component(2)->gain(), 3.0);
+}
+
 TEST_F(LoudspeakerChainTest, AnotherBaseFrameRebuildsTheArrayBelowIt)
 {
     const int id = addSystem(QStringLiteral("acme.rig.line"));
