@@ -316,3 +316,21 @@ TEST_F(LoudspeakerChainTest, RemovalTakesEveryRowAlong)
     EXPECT_EQ(devices->nSpeakerSystems(), 1);
     EXPECT_EQ(foreignKeyCheck(), QString());
 }
+
+TEST_F(LoudspeakerChainTest, SteeredSummaryTakesTypesAndAnglesButNoGains)
+{
+    LoudspeakerSystemObject *a = system(addSystem(QStringLiteral("acme.rig.line")));
+    LoudspeakerSystemObject *b = system(addSystem(QStringLiteral("acme.rig.line")));
+    ASSERT_TRUE(a && b);
+    a->component(2)->set(QStringLiteral("gain"), -6.0);
+    a->component(2)->set(QStringLiteral("filter_setting"), 1);
+    a->component(3)->set(QStringLiteral("component_type"), CabB);
+    a->component(3)->setMountAngle(5.0);
+    Qel::RiggingSummary steered = a->riggingSummary();
+    steered.systemDescription.systemCategory = 3; // a beam-steered line array
+    b->setRiggingSummary(steered);
+    EXPECT_EQ(b->component(3)->componentTypeId(), CabB);
+    EXPECT_DOUBLE_EQ(b->component(3)->mountAngle(), 5.0);
+    EXPECT_DOUBLE_EQ(b->component(2)->gain(), 0.0);
+    EXPECT_EQ(b->component(2)->filterSetting(), 0);
+}

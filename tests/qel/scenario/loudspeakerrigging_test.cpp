@@ -206,3 +206,16 @@ TEST_F(LoudspeakerRiggingTest, PlacementOfASetupFromTheLibrary)
     EXPECT_TRUE(Qel::Kep::componentTrafosForRigging(orphan).isEmpty());
     EXPECT_TRUE(log.has(QtCriticalMsg, {"ClusterSetup for", "\"Cluster\"", "couldn't be identified"})) << log.text().toStdString();
 }
+
+TEST_F(LoudspeakerRiggingTest, DefaultPositionsFollowThePivotsOfTheChain)
+{
+    LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.line")));
+    ASSERT_TRUE(s);
+    // Pivots to themselves: frame (0, 0, -0.1), cabA (0, 0, -0.4).
+    EXPECT_EQ(s->defaultRelPosOfComponent(-1), QVector3D());
+    EXPECT_EQ(s->defaultRelPosOfComponent(0), QVector3D(0, 0, -0.05f));
+    EXPECT_EQ(s->defaultRelPosOfComponent(2), QVector3D(0, 0, -1.0f));
+    // Standing on the ground frame (pivot (0, 0, -0.5)), half of a component's own pivot points up.
+    s->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
+    EXPECT_EQ(s->defaultRelPosOfComponent(0), QVector3D(0, 0, 0.25f));
+}
