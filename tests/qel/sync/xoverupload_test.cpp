@@ -2,7 +2,7 @@
 
 #include "support/projectfile.h"
 #include "recordingprompter.h"
-#include "refusingjovdevice.h"
+#include "support/refusingdevice.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
 #include "zan/devices/presetlistsynceramp2.h"
