@@ -28,6 +28,7 @@
 #include "zan/devices/submitcuscondefinitionrequest.h"
 #include "zan/protocol/slipdataexchanger.h"
 
+#include "quietapplication.h"
 #include "support/fakecusconpeer.h"
 #include "support/loopback.h"
 #include "support/quickexchanger.h"
@@ -44,27 +45,15 @@ namespace {
 
 constexpr double FrameSeconds = 1.0 / 60.0;
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "cuscon_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = [] {
-        qInstallMessageHandler(quiet);
-        return new QCoreApplication(argc, argv);
-    }();
-    Q_UNUSED(app)
+    ensureQuietApplication<QCoreApplication>();
 }
 
 Qel::DCRUniversal *repo()
 {
-    static Qel::DCRUniversal *r = [] {
-        ensureApplication();
-        return new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    }();
-    return r;
+    ensureApplication();
+    return faxRepository();
 }
 
 // A link that takes every command and never answers: the sync managers stay waiting, as a device that is
@@ -146,18 +135,6 @@ private:
     FakeCusConPeer m_peer;
     Zan::BinaryConverter m_converter;
 };
-
-bool runUntil(const std::function<bool()> &done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // The batch controller: 16 gain controls, each on input c mod 4 of every device.
 Zan::CusConDefinition batchController(const std::vector<quint32> &uids, int nControls)
