@@ -5,6 +5,7 @@
 
 #include "support/jovdevicefixture.h"
 #include "support/logcapture.h"
+#include "support/loopback.h"
 #include "support/serialtestports.h"
 #include "support/virtualdevicepeer.h"
 #include "support/waitfor.h"
@@ -97,4 +98,30 @@ TEST_F(SerialDiscoveryTest, DeviceOnTheLineIsFoundOnceAndGoesNotAliveWhenItsPort
     ASSERT_TRUE(waitFor([&] { return !device->isOnline(); }, 3000));
     EXPECT_TRUE(manager->activeSerialPorts().isEmpty());
     EXPECT_EQ(manager->deviceForUniqueId(0xFFFF0042), device) << "the object stays for a later return";
+}
+
+TEST_F(SerialDiscoveryTest, DeviceKnownOnTheNetworkContinuesThereWhenItsPortDisappears)
+{
+    // The same device also answers on this process's loopback address.
+    VirtualDevicePeer udp(jov.get(), loopbackAddressOfThisProcess());
+    manager->ipDataExchanger()->setPollIntervalMs(50);
+    manager->ipDataExchanger()->setWatchlist({loopbackAddressOfThisProcess()});
+    manager->initIpPolling();
+    ASSERT_TRUE(waitFor([&] { return manager->deviceForUniqueId(0xFFFF0042) != nullptr; }, 10000))
+        << log.text().toStdString();
+    Zan::DirectlyConnectedDevice *device = manager->deviceForUniqueId(0xFFFF0042);
+    EXPECT_EQ(device->contactData().hostAddress(), loopbackAddressOfThisProcess());
+
+    // Plugged in: the serial line takes over the same object.
+    manager->initSerialPolling();
+    ASSERT_TRUE(waitFor([&] { return device->communicator() == exchanger; }, 10000)) << log.text().toStdString();
+    EXPECT_TRUE(device->contactData().hostAddress().isNull());
+    EXPECT_EQ(manager->devices().size(), 1);
+
+    // Unplugged: back on its network address, still alive.
+    ports.clear();
+    ASSERT_TRUE(waitFor([&] { return device->contactData().hostAddress() == loopbackAddressOfThisProcess(); }, 3000));
+    EXPECT_EQ(device->communicator(), manager->ipDataExchanger());
+    EXPECT_TRUE(device->isOnline());
+    manager->ipDataExchanger()->stopSendingPing();
 }
