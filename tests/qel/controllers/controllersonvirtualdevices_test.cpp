@@ -5,6 +5,7 @@
 #include "qel/controllers/manager.h"
 #include "qel/controllers/submissionmodel.h"
 #include "qel/devices/mockcusconstore.h"
+#include "qel/devices/mockdevicelistmodel.h"
 #include "qel/preset/devicetypeexpert.h"
 #include "qel/preset/logicalchannels.h"
 #include "qel/sync/devicemanager.h"
@@ -429,4 +430,44 @@ TEST(ControllersOnVirtualDevices, BusyDeviceIsRetriedByTheBacklog)
     EXPECT_EQ(amp2.listRequests, 10);
     EXPECT_EQ(rig.manager.backlogCount(&amp2), 0);
     EXPECT_NE(rig.manager.cusConById(def->id()), nullptr);
+}
+
+TEST(ControllersOnVirtualDevices, ListModelDestroyedBeforeTheManagersLeavesNothingBehind)
+{
+    Qel::DeviceManager devices{repository(), QHostAddress(QStringLiteral("127.0.0.1"))};
+    ControllerRig rig(&devices);
+    // The virtual devices belong to their list model, which goes first.
+    auto list = std::make_unique<Qel::MockDeviceListModel>();
+    auto jov = refusingJovDevice();
+    auto amp2 = mappedAmp2Device();
+    jov->setAnswerDelay(1ms);
+    amp2->setAnswerDelay(1ms);
+    rig.jovDevice = jov.get();
+    rig.amp2Device = amp2.get();
+    list->addDevice(std::move(jov));
+    list->addDevice(std::move(amp2));
+    devices.injectDevice(rig.jovDevice);
+    devices.injectDevice(rig.amp2Device);
+    Zan::CusConValues first = rig.definition->buildZeroValues();
+    first.ctlValues[MutePos].value = mute(CusConMuteValue::NoState);
+    DeviceSyncer *syncer = rig.install(first);
+    ASSERT_NE(syncer, nullptr) << rig.log.text().toStdString();
+    SubmissionModel rows(&rig.manager, std::make_shared<NoTypes>());
+    QSignalSpy ended(&rows, &SubmissionModel::submissionFailed);
+    rows.submitToDevices(rig.targets(), rig.definition); // already there: refused, rows stay
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1 && !syncer->isBusy(); }));
+    ASSERT_EQ(rows.rowCount(), 2);
+
+    const QPointer<DeviceSyncer> guarded(syncer);
+    list.reset();
+    EXPECT_TRUE(devices.devices().isEmpty());
+    EXPECT_EQ(devices.syncerForDevice(rig.amp2Device), nullptr);
+    EXPECT_EQ(rows.rowCount(), 0);
+    // A syncer left without devices either ends or holds none of them.
+    if (guarded) {
+        EXPECT_TRUE(guarded->devices().isEmpty());
+        guarded->setValue(GainPos, gain(-1.0));
+    }
+    // Timers and late answers find nothing of the devices.
+    QTest::qWait(150);
 }
