@@ -77,10 +77,10 @@ QVector<quint16> modelIds(const QVector<DspPlus> &dsps)
     return ids;
 }
 
-DspChannels dspChannels(const QVector<DspPlus> &dsps, const SpeakerLibrary &library, const FiltersetId &filterset,
+DspChannels dspChannels(const QVector<DspPlus> &dsps, const SpeakerLibrary *library, const FiltersetId &filterset,
                         const QString &systemName)
 {
-    if (dsps.isEmpty())
+    if (dsps.isEmpty() || !library)
         throw ScenarioDataInconsistency(QStringLiteral("No DSP description for BSA system %1").arg(systemName));
     DspChannels result;
     result.adcInDbu = dsps.first().dsp.adcInDbu;
@@ -88,7 +88,7 @@ DspChannels dspChannels(const QVector<DspPlus> &dsps, const SpeakerLibrary &libr
     for (const DspPlus &d : dsps)
         for (const SpeakerComponentDescription::DspChannel &c : d.dsp.channels)
             result.channels.append({c.route, c.filter, c.dacOutDbu, c.ampGain, c.limiter,
-                                    library.dspFilter(d.dsp.dsdId, c.filter, filterset), d.isSub});
+                                    library->dspFilter(d.dsp.dsdId, c.filter, filterset), d.isSub});
     return result;
 }
 

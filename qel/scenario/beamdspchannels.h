@@ -80,8 +80,9 @@ QVector<DspPlus> dspDescriptions(const QVector<SpeakerComponentDescription> &com
 int nDspChannels(const QVector<DspPlus> &dsps);
 QVector<quint16> modelIds(const QVector<DspPlus> &dsps);
 
-// Throws ScenarioDataInconsistency ("No DSP description for BSA system <name>") for an empty list.
-DspChannels dspChannels(const QVector<DspPlus> &dsps, const SpeakerLibrary &library, const FiltersetId &filterset,
+// Throws ScenarioDataInconsistency ("No DSP description for BSA system <name>") for an empty list or
+// without library.
+DspChannels dspChannels(const QVector<DspPlus> &dsps, const SpeakerLibrary *library, const FiltersetId &filterset,
                         const QString &systemName);
 
 // The latency correction of channel i: the DSP type's shift for the channels of the first DSP, else 0.

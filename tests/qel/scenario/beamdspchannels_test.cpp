@@ -144,7 +144,7 @@ protected:
 
 TEST_F(BeamDspChannelsTest, ChannelsResolveTheirFiltersInTheCurrentFilterset)
 {
-    const DspChannels result = dspChannels(twoDsps(), library, Fs, QStringLiteral("Left"));
+    const DspChannels result = dspChannels(twoDsps(), &library, Fs, QStringLiteral("Left"));
     EXPECT_EQ(result.adcInDbu, std::optional<double>(6.5));
     ASSERT_EQ(result.channels.size(), 4);
     const auto direct = library.dspFilter(Acme, QStringLiteral("dsp1"), {});
@@ -159,15 +159,16 @@ TEST_F(BeamDspChannelsTest, ChannelsResolveTheirFiltersInTheCurrentFilterset)
     EXPECT_EQ(result.channels[2].route, 2);
 
     // Another filterset does not know the alias.
-    EXPECT_FALSE(dspChannels(twoDsps(), library, FiltersetId(QStringLiteral("acme.line.other")), {}).channels[0].cfs);
-    EXPECT_FALSE(dspChannels(twoDsps(std::nullopt), library, Fs, {}).adcInDbu);
+    EXPECT_FALSE(dspChannels(twoDsps(), &library, FiltersetId(QStringLiteral("acme.line.other")), {}).channels[0].cfs);
+    EXPECT_FALSE(dspChannels(twoDsps(std::nullopt), &library, Fs, {}).adcInDbu);
 
     try {
-        dspChannels({}, library, Fs, QStringLiteral("Left"));
+        dspChannels({}, &library, Fs, QStringLiteral("Left"));
         FAIL() << "no exception";
     } catch (const Qel::ScenarioDataInconsistency &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Found inconsistent project data: No DSP description for BSA system Left"));
     }
+    EXPECT_THROW(dspChannels(twoDsps(), nullptr, Fs, {}), Qel::ScenarioDataInconsistency);
 }
 
 TEST_F(BeamDspChannelsTest, FlatFiltersCarryLatencyLevelsOnTheItemGridAndPlaceholders)
@@ -180,7 +181,7 @@ TEST_F(BeamDspChannelsTest, FlatFiltersCarryLatencyLevelsOnTheItemGridAndPlaceho
     for (const std::optional<double> adc : {std::optional<double>(6.5), std::optional<double>()}) {
         SCOPED_TRACE(adc ? "adc given" : "adc default");
         const QVector<DspPlus> dsps = twoDsps(adc);
-        const auto stacks = buildFlatOutFilters(dspChannels(dsps, library, Fs, {}), dsps, Qel::Dti::Vyk257, grid, amplifier);
+        const auto stacks = buildFlatOutFilters(dspChannels(dsps, &library, Fs, {}), dsps, Qel::Dti::Vyk257, grid, amplifier);
         ASSERT_EQ(stacks.size(), 4u);
         const auto source = library.dspFilter(Acme, QStringLiteral("dsp1"), {});
 
@@ -218,7 +219,7 @@ TEST_F(BeamDspChannelsTest, DefaultsGiveOneOutputPerChannelWithFilterAndLimiter)
     const auto preset = emptyPreset(BeamPresetType);
     const OutputItemGrid grid{preset->itemDescriptionByTag(ExtGainTag), preset->itemDescriptionByTag(MaxVTag)};
     const QVector<DspPlus> dsps = twoDsps();
-    const DspChannels channels = dspChannels(dsps, library, Fs, {});
+    const DspChannels channels = dspChannels(dsps, &library, Fs, {});
     const auto stacks = buildFlatOutFilters(channels, dsps, Qel::Dti::Vyk257, grid, Zan::AmplifierCharacteristic(Qel::Dti::Vyk257));
 
     for (const bool firize : {false, true}) {
