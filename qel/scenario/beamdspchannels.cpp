@@ -15,6 +15,8 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -165,13 +167,21 @@ void writeDsdDefaultsToPreset(Zan::DPreset *preset, const std::vector<Mom::CfsPt
             Zan::setDeviceSpecMiniOnItem(*identity, item);
     preset->setNChildren(device, OutputTag, int(written.size()));
     const QList<Zan::TreeItem *> outputs = preset->itemsForAddress(Zan::TIBAddr{DeviceTag, OutputTag, Zan::TIBAddr::Wildcard{}});
-    for (int i = 0; i < outputs.size(); ++i) {
-        syncChannelFilterStackToVykOutputItem(written.at(std::size_t(i)).get(), outputs.at(i));
-        if (const SpeakerComponentDescription::Limiter *limiter = channels.at(i).limiter.get())
-            syncLimiterToVykOutputItem(limiter, outputs.at(i));
-        else
-            switchOffLimiters(outputs.at(i));
+    // An item's change notice walks its siblings to name its address: over hundreds of outputs, item by
+    // item, that grows with the square of their number. The outputs' values are announced once, as a
+    // change of the whole preset.
+    emit preset->presetAboutToChange();
+    {
+        const QSignalBlocker quiet(preset->rootItem());
+        for (int i = 0; i < outputs.size(); ++i) {
+            syncChannelFilterStackToVykOutputItem(written.at(std::size_t(i)).get(), outputs.at(i));
+            if (const SpeakerComponentDescription::Limiter *limiter = channels.at(i).limiter.get())
+                syncLimiterToVykOutputItem(limiter, outputs.at(i));
+            else
+                switchOffLimiters(outputs.at(i));
+        }
     }
+    emit preset->presetChanged();
 }
 
 void updateCtxFromDspDescriptions(VykBin::PresetContext &context, const QVector<DspPlus> &dsps)

@@ -7,6 +7,7 @@
 #include "qel/beam/momtypes.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "zan/device/dsdid.h"
+#include "zan/preset/devicespecmini.h"
 
 #include <QVector>
 
@@ -18,7 +19,6 @@ namespace Zan {
 class AmplifierCharacteristic;
 class DPreset;
 class TreeItemDescription;
-struct DeviceSpecMini;
 } // namespace Zan
 
 namespace VykBin {

@@ -16,6 +16,8 @@
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treetags.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -224,7 +226,10 @@ TEST_F(BeamDspChannelsTest, DefaultsGiveOneOutputPerChannelWithFilterAndLimiter)
 
     for (const bool firize : {false, true}) {
         SCOPED_TRACE(firize ? "FIR realised" : "as designed");
+        // The outputs' rewrite is announced once, as a change of the whole preset.
+        QSignalSpy wholeChanges(preset.get(), &Zan::DPreset::presetChanged);
         writeDsdDefaultsToPreset(preset.get(), stacks, channels.channels, firize, std::nullopt);
+        EXPECT_EQ(wholeChanges.count(), 1);
         ASSERT_EQ(Zan::TreeItemAddressHelper::nOutputs(preset.get()), 4);
         const Zan::TreeItem *first = preset->itemForAddress(Zan::outputItemAddress(0));
         EXPECT_EQ(first->childData(ImpedanceTag, 0).toDouble(), 8.0);
