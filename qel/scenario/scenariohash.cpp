@@ -2,6 +2,7 @@
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/speakers/riggingsummary.h"
 
 #include <QBuffer>
@@ -48,6 +49,12 @@ std::string scenarioHash(const QVector3D &systemPos, double dirPhiDeg, const Rig
 
     const QByteArray digest = QCryptographicHash::hash(buffer.data(), QCryptographicHash::Md5);
     return digest.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals).toStdString();
+}
+
+std::string scenarioHash(const LoudspeakerSystemObject &system, const QMap<int, AreaType> &areaTypes,
+                         const ListenerObjectsModel &listeners)
+{
+    return scenarioHash(system.pos(), system.dirPhi_deg(), system.riggingSummary(), areaTypes, listeners);
 }
 
 } // namespace Qel::Mom

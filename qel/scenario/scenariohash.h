@@ -22,6 +22,9 @@ namespace Mom {
 // of their MD5 digest, 22 characters.
 std::string scenarioHash(const QVector3D &systemPos, double dirPhiDeg, const RiggingSummary &rigging,
                          const QMap<int, AreaType> &areaTypes, const ListenerObjectsModel &listeners);
+// Of the system's position, aim and rigging summary.
+std::string scenarioHash(const LoudspeakerSystemObject &system, const QMap<int, AreaType> &areaTypes,
+                         const ListenerObjectsModel &listeners);
 
 } // namespace Mom
 } // namespace Qel
