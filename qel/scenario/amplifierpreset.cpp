@@ -13,13 +13,13 @@
 
 namespace Qel {
 
-Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *repository)
+Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *repository, const QString &kind)
 {
     QByteArray xml = decryptXmlIfNeeded(device->get(QStringLiteral("dsp.user_preset")).toByteArray());
     QBuffer buffer(&xml);
     Zan::DPreset *preset = repository ? Zan::PresetXmlReader::buildPreset(&buffer, repository, device) : nullptr;
     if (!preset)
-        throw ScenarioDataInconsistency(QStringLiteral("DSP Preset %1 invalid").arg(device->name()));
+        throw ScenarioDataInconsistency(QStringLiteral("%1 Preset %2 invalid").arg(kind, device->name()));
     const Zan::PresetTypeId expected = DCRUniversal::kepPresetIdByDeviceId(device->deviceTypeId());
     if (preset->presetTypeId() != expected) {
         const Zan::PresetTypeId found = preset->presetTypeId();

@@ -15,8 +15,9 @@ class DCRUniversal;
 
 // Builds the preset stored in the device's "dsp.user_preset" (plain or encrypted XML) as a child of
 // the device. Throws ScenarioDataInconsistency when no preset results or its type does not suit the
-// device type.
-Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *repository);
+// device type; kind names the preset in the message ("<kind> Preset <device> invalid").
+Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *repository,
+                                     const QString &kind = QStringLiteral("DSP"));
 
 // The stored form of the preset under the key "dsp.user_preset".
 void writeDevicePreset(DeviceObject *device, const Zan::DPreset *preset);

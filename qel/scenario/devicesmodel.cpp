@@ -8,18 +8,24 @@
 #include "qel/project/dsplibrary.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/amplifierobject.h"
+#include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/scenario/audiosystemstatus.h"
+#include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/portids.h"
 #include "qel/scenario/routingmodel.h"
 #include "qel/scenario/routingsql.h"
+#include "qel/scenario/speakergroupobject.h"
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/preset/fileencryptionpw.h"
 #include "qel/speakers/clustersetupdescription.h"
 #include "qel/speakers/framedescription.h"
 #include "qel/speakers/speakercomponentdescription.h"
+#include "qel/speakers/dsddescription.h"
 #include "qel/speakers/speakerlibrary.h"
+#include "qel/speakers/speakerlibrarymodel.h"
 #include "qel/speakers/speakersystemdescription.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/scenariodbmanager.h"
@@ -68,6 +74,39 @@ void DevicesModel::init(RoutingModel *routing, ListenerObjectsModel *listeners)
 {
     m_routing = routing;
     m_listeners = listeners;
+    if (listeners)
+        connect(listeners, &AbstractPersistentObjectsModel::objectChanged, this, &DevicesModel::onListenerObjectChanged);
+    if (ScenarioDbManager *manager = dbManager()) {
+        // A removed area reaches the arrays as well: filters computed with it can no longer be reproduced.
+        connect(manager, &ScenarioDbManager::listenerObjectRemoved, this, [this](const AbstractPersistentObject *object) {
+            if (const auto *area = qobject_cast<const ListenerAreaObject *>(object))
+                informBeamsteeringArraysOfAreaChange(area);
+        });
+        if (const SpeakerLibraryModel *libraries = manager->part<SpeakerLibraryModel>())
+            connect(libraries, &SpeakerLibraryModel::dsdChanged, this, &DevicesModel::onDsdChanged);
+    }
+}
+
+void DevicesModel::onListenerObjectChanged(int row, const QString &key)
+{
+    const auto *area = qobject_cast<const ListenerAreaObject *>(m_listeners ? m_listeners->listenerObject(row) : nullptr);
+    if (area && ListenerAreaObject::affectsGeometry(key))
+        informBeamsteeringArraysOfAreaChange(area);
+}
+
+void DevicesModel::informBeamsteeringArraysOfAreaChange(const ListenerAreaObject *area)
+{
+    for (BeamLoudspeakerSystemObject *array : beamArrays())
+        array->notifyAreaChange(area);
+}
+
+void DevicesModel::onDsdChanged(const DsdId::IdType<DsdId::DsdPhantom> &dsdId)
+{
+    const SpeakerLibrary *library = speakerLib();
+    const QList<DsdId::IdType<DsdId::ComponentPhantom>> components =
+        library ? library->dsdDescriptionByKey(dsdId).componentIds : QList<DsdId::IdType<DsdId::ComponentPhantom>>();
+    for (BeamLoudspeakerSystemObject *array : beamArrays())
+        array->notifyDsdChange(components);
 }
 
 int DevicesModel::columnCount(const QModelIndex &parent) const
@@ -105,10 +144,10 @@ AbstractPersistentObject::UP DevicesModel::createObject(const QSqlRecord &record
     case Kep::DeviceCategory::SpeakerSystem:
         // A loudspeaker system with a DSP row of its own is beam-steered.
         if (!record.value(QStringLiteral("dsp_id")).isNull())
-            throw ScenarioDataInconsistency(QStringLiteral("Beam-steered loudspeaker systems not supported yet"));
+            return adoptSpeakerSystem(AbstractPersistentObject::makeUP<BeamLoudspeakerSystemObject>(this, record));
         return adoptSpeakerSystem(AbstractPersistentObject::makeUP<LoudspeakerSystemObject>(this, record));
     case Kep::DeviceCategory::SpeakerGroup:
-        throw ScenarioDataInconsistency(QStringLiteral("Device category %1 not supported yet").arg(category));
+        return make<SpeakerGroupObject>(this, record);
     }
     throw ScenarioDataInconsistency(QStringLiteral("Unknown device category %1").arg(category));
 }
@@ -130,7 +169,11 @@ void DevicesModel::relayComponentChange(int id, int index, const QString &key)
         emit objectChanged(row, QStringLiteral("comp.%1.%2").arg(index).arg(key));
 }
 
-void DevicesModel::postReloadInitHook() {}
+void DevicesModel::postReloadInitHook()
+{
+    for (SpeakerGroupObject *group : speakerGroups())
+        group->init();
+}
 
 void DevicesModel::setAudioSystemStatus(AudioSystemStatus *status)
 {
@@ -263,6 +306,16 @@ QVector<DeviceObject *> DevicesModel::dspDevices() const
 int DevicesModel::nDspAmps() const
 {
     return amplifiers().size();
+}
+
+QVector<BeamLoudspeakerSystemObject *> DevicesModel::beamArrays() const
+{
+    return devicesOfClass<BeamLoudspeakerSystemObject>();
+}
+
+QVector<SpeakerGroupObject *> DevicesModel::speakerGroups() const
+{
+    return devicesOfClass<SpeakerGroupObject>();
 }
 
 QVector<LoudspeakerSystemObject *> DevicesModel::speakerSystems() const

@@ -15,6 +15,9 @@ namespace Qel {
 
 class AmplifierObject;
 class AudioSystemStatus;
+class BeamLoudspeakerSystemObject;
+class ListenerAreaObject;
+class SpeakerGroupObject;
 class ClusterSetupDescription;
 class FrameDescription;
 class LoudspeakerSystemObject;
@@ -80,6 +83,13 @@ public:
     // Every loudspeaker system, beam-steered ones included.
     QVector<LoudspeakerSystemObject *> speakerSystems() const;
     int nSpeakerSystems() const;
+    QVector<BeamLoudspeakerSystemObject *> beamArrays() const;
+    QVector<SpeakerGroupObject *> speakerGroups() const;
+
+    // Notices for the beam-steered arrays: a listener area changed its geometry or went away; a
+    // speaker definition was installed, replaced or removed.
+    void informBeamsteeringArraysOfAreaChange(const ListenerAreaObject *area);
+    void onDsdChanged(const DsdId::IdType<DsdId::DsdPhantom> &dsdId);
     // How many loudspeaker systems are soloed in the simulation.
     int nSoloedSpeakerSystems() const { return m_nSoloedSystems; }
 
@@ -160,6 +170,7 @@ private:
     // The loudspeaker row, the component rows and the default connections of a copy.
     void cloneSpeakerSystemRows(const LoudspeakerSystemObject *system, int newId);
     void relayComponentChange(int id, int index, const QString &key);
+    void onListenerObjectChanged(int row, const QString &key);
     // Keeps the soloed count and tells the systems whose effective mute it changes.
     void onMuteOrSoloChanged(int row, const QString &key);
     void refreshEffectiveMutes();

@@ -6,6 +6,7 @@
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/fileencryptionpw.h"
+#include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/portids.h"
@@ -141,6 +142,9 @@ int DevicesModel::addSpeakerSystemInternal(const DsdId::IdType<DsdId::SystemPhan
 
 void DevicesModel::finishNewSpeakerSystem(LoudspeakerSystemObject *system)
 {
+    // A new beam-steered system's outputs come from its definition.
+    if (auto *beam = qobject_cast<BeamLoudspeakerSystemObject *>(system))
+        beam->resetToDefaultFilterset(true);
     const int category = system->systemCategory();
     if ((category == LineArray || category == BeamLineArray) && !system->baseFrameDescription().pinPoints.isEmpty())
         system->updatePinpoint();
