@@ -2,6 +2,7 @@
 
 #include "qel/presetstore/devicespecsource.h"
 #include "qel/store/abstractpersistentobjectsmodel.h"
+#include "zan/device/dsdid.h"
 #include "zan/device/presetinfolist.h"
 #include "zan/device/vendorid.h"
 
@@ -78,6 +79,7 @@ public:
     bool validatePresetCompat() const;
     bool areDddsMissing() const;
     bool isDspInUse(const QString &fullModelId) const;
+    bool isAnyXovPresetInUseFrom(const DsdId::IdType<DsdId::DsdPhantom> &dsdId) const; // devicesmodel_xovuse.cpp
 
     // The first speaker group, made (as "Selection") when there is none; null when making it failed.
     DeviceObject *getOrCreateSpeakerSelection();
