@@ -106,6 +106,7 @@ public:
     bool validatePresetCompat() const;
     bool areDddsMissing() const;
     bool isDspInUse(const QString &fullModelId) const;
+    bool isAnyXovPresetInUseFrom(const DsdId::IdType<DsdId::DsdPhantom> &dsdId) const; // devicesmodel_xovuse.cpp
 
     // The first speaker group, made (as "Selection") when there is none; null when making it failed.
     DeviceObject *getOrCreateSpeakerSelection();
