@@ -251,24 +251,30 @@ void read_file(benchmark::State &state)
 {
     application();
     const QString &file = componentsFile();
-    QElapsedTimer plain;
-    plain.start();
-    constexpr int PlainRuns = 5;
-    for (int i = 0; i < PlainRuns; ++i) {
+    // The yardstick and the parse alternate, and their medians are compared: on a shared machine a
+    // reference measured once, apart, moved the ratio by a factor of four between runs.
+    std::vector<double> plainSeconds;
+    std::vector<double> parseSeconds;
+    for (auto _ : state) {
+        QElapsedTimer plain;
+        plain.start();
         const QByteArray plainJson = Zan::AesCrypt::decrypt(Qel::SpeakerLibrary::dataFromZip(file, QStringLiteral("speaker_library")),
                                                             Qel::FileEncryptionPw::value());
         benchmark::DoNotOptimize(QJsonDocument::fromJson(plainJson).object().size());
-    }
-    const double plainSeconds = plain.nsecsElapsed() / 1e9 / PlainRuns;
-    double seconds = 0.0;
-    for (auto _ : state) {
+        plainSeconds.push_back(plain.nsecsElapsed() / 1e9);
+
         Qel::SpeakerLibrary library(nullptr);
         QElapsedTimer t;
         t.start();
         library.parseDsdFile(file);
-        seconds += t.nsecsElapsed() / 1e9;
+        parseSeconds.push_back(t.nsecsElapsed() / 1e9);
     }
-    state.counters["time_ratio"] = seconds / double(state.iterations()) / plainSeconds;
+    const auto median = [](std::vector<double> &v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["time_ratio"] = median(parseSeconds) / median(plainSeconds);
+    state.counters["parse_ms"] = median(parseSeconds) * 1e3;
 }
 BENCHMARK(read_file)->Unit(benchmark::kMillisecond);
 

@@ -8,11 +8,19 @@
 #include "qel/project/dsplibrary.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/amplifierobject.h"
+#include "qel/scenario/audiosystemstatus.h"
+#include "qel/scenario/loudspeakercomponentobject.h"
+#include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/portids.h"
 #include "qel/scenario/routingmodel.h"
 #include "qel/scenario/routingsql.h"
 #include "qel/scenario/virtualmatrixobject.h"
+#include "qel/preset/fileencryptionpw.h"
+#include "qel/speakers/clustersetupdescription.h"
+#include "qel/speakers/framedescription.h"
+#include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"
+#include "qel/speakers/speakersystemdescription.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/sqlfunctions.h"
@@ -47,6 +55,11 @@ AbstractPersistentObject::UP make(DevicesModel *model, const QSqlRecord &record)
 DevicesModel::DevicesModel(ScenarioDbManager *manager)
     : AbstractPersistentObjectsModel(manager)
 {
+    connect(this, &AbstractPersistentObjectsModel::objectChanged, this, &DevicesModel::onMuteOrSoloChanged);
+    // A soloed system that comes or goes changes the others' effective mute.
+    connect(this, &QAbstractItemModel::rowsInserted, this, &DevicesModel::refreshEffectiveMutes);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &DevicesModel::refreshEffectiveMutes);
+    connect(this, &QAbstractItemModel::modelReset, this, &DevicesModel::refreshEffectiveMutes);
 }
 
 DevicesModel::~DevicesModel() = default;
@@ -90,10 +103,85 @@ AbstractPersistentObject::UP DevicesModel::createObject(const QSqlRecord &record
         return object;
     }
     case Kep::DeviceCategory::SpeakerSystem:
+        // A loudspeaker system with a DSP row of its own is beam-steered.
+        if (!record.value(QStringLiteral("dsp_id")).isNull())
+            throw ScenarioDataInconsistency(QStringLiteral("Beam-steered loudspeaker systems not supported yet"));
+        return adoptSpeakerSystem(AbstractPersistentObject::makeUP<LoudspeakerSystemObject>(this, record));
     case Kep::DeviceCategory::SpeakerGroup:
         throw ScenarioDataInconsistency(QStringLiteral("Device category %1 not supported yet").arg(category));
     }
     throw ScenarioDataInconsistency(QStringLiteral("Unknown device category %1").arg(category));
+}
+
+AbstractPersistentObject::UP
+DevicesModel::adoptSpeakerSystem(std::unique_ptr<LoudspeakerSystemObject, AbstractPersistentObject::Deleter> system)
+{
+    const int id = system->myId();
+    connect(system.get(), &RiggableDeviceObject::somethingChangedOnComponent, this,
+            [this, id](const QString &key, int index) { relayComponentChange(id, index, key); });
+    system->setAudioSystemStatus(audioSystemStatus());
+    return AbstractPersistentObject::UP(system.release(), system.get_deleter());
+}
+
+void DevicesModel::relayComponentChange(int id, int index, const QString &key)
+{
+    const int row = rowById(id);
+    if (row >= 0)
+        emit objectChanged(row, QStringLiteral("comp.%1.%2").arg(index).arg(key));
+}
+
+void DevicesModel::postReloadInitHook() {}
+
+void DevicesModel::setAudioSystemStatus(AudioSystemStatus *status)
+{
+    m_audioSystemStatus = status;
+    for (LoudspeakerSystemObject *system : speakerSystems())
+        system->setAudioSystemStatus(status);
+}
+
+AudioSystemStatus *DevicesModel::audioSystemStatus() const
+{
+    if (m_audioSystemStatus)
+        return m_audioSystemStatus;
+    return dbManager() ? dbManager()->part<AudioSystemStatus>() : nullptr;
+}
+
+int DevicesModel::countSoloedSystems() const
+{
+    int n = 0;
+    for (const LoudspeakerSystemObject *system : speakerSystems())
+        n += system->isSolo() ? 1 : 0;
+    return n;
+}
+
+void DevicesModel::refreshEffectiveMutes()
+{
+    m_nSoloedSystems = countSoloedSystems();
+    for (LoudspeakerSystemObject *system : speakerSystems())
+        system->updateEffMute();
+}
+
+void DevicesModel::onMuteOrSoloChanged(int row, const QString &key)
+{
+    const bool mute = key == QLatin1String("ls.is_mute");
+    if (!mute && key != QLatin1String("ls.is_solo"))
+        return;
+    auto *changed = qobject_cast<LoudspeakerSystemObject *>(object(row));
+    if (!changed)
+        return;
+    if (mute) {
+        changed->updateEffMute();
+        return;
+    }
+    // Only the first solo and the last one's end change the other systems.
+    const int before = m_nSoloedSystems;
+    m_nSoloedSystems = std::max(0, before + (changed->isSolo() ? 1 : -1));
+    if ((before == 0) != (m_nSoloedSystems == 0)) {
+        for (LoudspeakerSystemObject *system : speakerSystems())
+            system->updateEffMute();
+    } else {
+        changed->updateEffMute();
+    }
 }
 
 void DevicesModel::relayPresetChange(int id, const QString &key)
@@ -177,6 +265,16 @@ int DevicesModel::nDspAmps() const
     return amplifiers().size();
 }
 
+QVector<LoudspeakerSystemObject *> DevicesModel::speakerSystems() const
+{
+    return devicesOfClass<LoudspeakerSystemObject>();
+}
+
+int DevicesModel::nSpeakerSystems() const
+{
+    return speakerSystems().size();
+}
+
 QVector<DeviceSpec> DevicesModel::dspDeviceSpecs() const
 {
     QVector<DeviceSpec> specs;
@@ -194,7 +292,12 @@ bool DevicesModel::validateDevices() const
         dspIds.insert(device->dspId());
     }
     const DeviceObject *vm = deviceObject(rowById(VirtualMatrixId));
-    return vm && vm->category() == int(Kep::DeviceCategory::VirtualMatrix);
+    if (!vm || vm->category() != int(Kep::DeviceCategory::VirtualMatrix))
+        return false;
+    for (const LoudspeakerSystemObject *system : speakerSystems())
+        if (!system->validate())
+            return false;
+    return true;
 }
 
 bool DevicesModel::validatePresetCompat() const
@@ -389,7 +492,10 @@ int DevicesModel::cloneDevice(const DeviceObject *device)
         main.setValue(2, nameOfClone(device->name()));
         main.setValue(3, dspId);
         const int id = sqlInsertRecord(db(), main, tableName());
-        addAmpConnectionsFromVirtualMatrix(id, device->deviceTypeId());
+        if (const auto *system = qobject_cast<const LoudspeakerSystemObject *>(device))
+            cloneSpeakerSystemRows(system, id);
+        else
+            addAmpConnectionsFromVirtualMatrix(id, device->deviceTypeId());
         return id;
     };
     return addObjectTransaction(insert, [this](AbstractPersistentObject *) { triggerRoutingUpdate(); });

@@ -8,11 +8,17 @@
 
 #include <optional>
 
+#include <QPointer>
 #include <QVector>
 
 namespace Qel {
 
 class AmplifierObject;
+class AudioSystemStatus;
+class ClusterSetupDescription;
+class FrameDescription;
+class LoudspeakerSystemObject;
+class SpeakerSystemDescription;
 class Amplifier2Object;
 class DCRUniversal;
 class DeviceObject;
@@ -51,6 +57,7 @@ public:
     AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
     QString tableName() const override;
     QStringList basicColumns() const override;
+    void postReloadInitHook() override;
 
     // The libraries and models of the scenario; each may be null (a manager made without it).
     const DCRUniversal *deviceConfigRepo() const;
@@ -70,6 +77,16 @@ public:
     // The devices with a dsp row.
     QVector<DeviceObject *> dspDevices() const;
     int nDspAmps() const;
+    // Every loudspeaker system, beam-steered ones included.
+    QVector<LoudspeakerSystemObject *> speakerSystems() const;
+    int nSpeakerSystems() const;
+    // How many loudspeaker systems are soloed in the simulation.
+    int nSoloedSpeakerSystems() const { return m_nSoloedSystems; }
+
+    // The simulation's answers on conflicts, handed to every loudspeaker system; the one registered
+    // with the manager when none was set. Not owned.
+    void setAudioSystemStatus(AudioSystemStatus *status);
+    AudioSystemStatus *audioSystemStatus() const;
 
     // The device specs of dspDevices(), in their order.
     QVector<DeviceSpec> dspDeviceSpecs() const override;
@@ -105,6 +122,15 @@ public:
                         const QString &name, Zan::PresetInfoList::Index activePreset);
     int addAmplifier2(Zan::DeviceTypeId type, unsigned uniqueId, unsigned short modelId, Zan::VendorId vendor,
                       const QString &name, Zan::PresetInfoList::Index activePreset);
+    // A loudspeaker system with its default components; -1 for a system the library does not know,
+    // a setup id the system lacks, or a description the components cannot be built from.
+    int addSpeakerSystem(const DsdId::IdType<DsdId::SystemPhantom> &system, const QString &name);
+    int addSpeakerSystemCluster(const DsdId::IdType<DsdId::SystemPhantom> &system,
+                                const DsdId::IdType<DsdId::ClusterSetupPhantom> &setup, const QString &name,
+                                unsigned uniqueId);
+    int addSpeakerSystemInternal(const DsdId::IdType<DsdId::SystemPhantom> &system,
+                                 const DsdId::IdType<DsdId::ClusterSetupPhantom> &setup, const QString &name,
+                                 unsigned uniqueId);
     // A copy that is mapped to no physical device and fed only by the virtual matrix.
     int cloneDevice(const DeviceObject *device);
     static QString nameOfClone(const QString &name);
@@ -112,8 +138,34 @@ public:
     static int sqlInsertDsp(QSqlQuery &query, Zan::DeviceTypeId type, unsigned uniqueId, quint16 modelId,
                             Zan::VendorId vendor, Zan::PresetInfoList::Index activePreset, const QByteArray &presetBlob,
                             std::optional<int> filterState = std::nullopt);
+    // Component rows in the caller's transaction; they throw ScenarioDataInconsistency or
+    // Zan::DbTransactionFailed.
+    static void sqlInsertComponent(QSqlQuery &query, int deviceId, const DsdId::IdType<DsdId::ComponentPhantom> &component,
+                                   const QVariant &mountAngle);
+    // The base frame and the default number of components, each the first allowed successor of the one
+    // above it.
+    void sqlBuildDefaultLineArrayComponents(const SpeakerSystemDescription &system, const FrameDescription &frame,
+                                            int deviceId);
+    void sqlBuildClusterComponents(const SpeakerSystemDescription &system, const ClusterSetupDescription &setup,
+                                   int deviceId);
+    void sqlBuildDefaultSingleComponent(const SpeakerSystemDescription &system, int deviceId);
+
+protected:
+    // Wires a new loudspeaker system (of any class) into the model: component changes, the audio
+    // system status.
+    AbstractPersistentObject::UP adoptSpeakerSystem(std::unique_ptr<LoudspeakerSystemObject, AbstractPersistentObject::Deleter> system);
 
 private:
+    // Finishes a system added by addSpeakerSystemInternal.
+    void finishNewSpeakerSystem(LoudspeakerSystemObject *system);
+    // The loudspeaker row, the component rows and the default connections of a copy.
+    void cloneSpeakerSystemRows(const LoudspeakerSystemObject *system, int newId);
+    void relayComponentChange(int id, int index, const QString &key);
+    // Keeps the soloed count and tells the systems whose effective mute it changes.
+    void onMuteOrSoloChanged(int row, const QString &key);
+    void refreshEffectiveMutes();
+    int countSoloedSystems() const;
+    int firstAutoEqId() const;
     int addAmplifierInternal(Kep::DeviceCategory category, Zan::DeviceTypeId type, unsigned uniqueId,
                              quint16 modelId, Zan::VendorId vendor, const QString &name,
                              Zan::PresetInfoList::Index activePreset, const QByteArray &presetBlob);
@@ -123,6 +175,8 @@ private:
 
     RoutingModel *m_routing = nullptr;
     ListenerObjectsModel *m_listeners = nullptr;
+    QPointer<AudioSystemStatus> m_audioSystemStatus;
+    int m_nSoloedSystems = 0;
 };
 
 } // namespace Qel

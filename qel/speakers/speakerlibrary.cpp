@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/xovpresetlibdescription.h"
+#include "qel/speakers/dsdarchivesession_p.h"
 #include "qel/speakers/speakerlibrary_p.h"
 #include "qel/speakers/systemcomponentgeometry.h"
 #include "zan/common/aescrypt.h"
@@ -10,7 +11,6 @@
 #include "zan/device/globalid.h"
 
 #include <QDir>
-#include <QSettings>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -20,36 +20,6 @@ namespace Qel {
 namespace {
 
 constexpr int SupportedFormatVersion = 3;
-
-// The bytes of one member of an open archive; nothing when it is not there.
-// Members are read in chunks up to the setting's bound: a definition file is outside input, and a small
-// archive can announce or inflate to any size.
-std::optional<QByteArray> readMember(QuaZip &zip, const QString &member)
-{
-    if (!zip.setCurrentFile(member, QuaZip::csSensitive))
-        return std::nullopt;
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const qint64 limit = QSettings()
-                             .value(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey),
-                                    SpeakerLibrary::DefaultMaxMemberBytes)
-                             .toLongLong();
-    QByteArray data;
-    constexpr qint64 ChunkBytes = 1 << 20;
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(ChunkBytes);
-        if (chunk.isEmpty())
-            break;
-        if (data.size() + chunk.size() > limit)
-            throw Zan::ConfigurationError(member, QStringLiteral("is larger than %1 bytes").arg(limit));
-        data += chunk;
-    }
-    file.close();
-    if (file.getZipError() != UNZ_OK)
-        return std::nullopt;
-    return data;
-}
 
 } // namespace
 
@@ -74,11 +44,15 @@ const DCRUniversal *SpeakerLibrary::repository() const
 
 QByteArray SpeakerLibrary::dataFromZip(const QString &zipFnam, const QString &memberName)
 {
-    QuaZip zip(zipFnam);
     std::optional<QByteArray> data;
-    if (zip.open(QuaZip::mdUnzip)) {
-        data = readMember(zip, memberName);
-        zip.close();
+    if (DsdArchiveSession *session = DsdArchiveSession::current(zipFnam)) {
+        data = session->member(memberName);
+    } else {
+        QuaZip zip(zipFnam);
+        if (zip.open(QuaZip::mdUnzip)) {
+            data = readDsdMember(zip, memberName);
+            zip.close();
+        }
     }
     if (!data)
         throw Zan::ConfigurationError(memberName, QStringLiteral("cannot be opened"));
@@ -87,11 +61,15 @@ QByteArray SpeakerLibrary::dataFromZip(const QString &zipFnam, const QString &me
 
 Zan::JsonObjWithPath SpeakerLibrary::extractJsonFromDsd(const QString &fnam) const
 {
-    QuaZip zip(fnam);
     std::optional<QByteArray> encrypted;
-    if (zip.open(QuaZip::mdUnzip)) {
-        encrypted = readMember(zip, QStringLiteral("speaker_library"));
-        zip.close();
+    if (DsdArchiveSession *session = DsdArchiveSession::current(fnam)) {
+        encrypted = session->member(QStringLiteral("speaker_library"));
+    } else {
+        QuaZip zip(fnam);
+        if (zip.open(QuaZip::mdUnzip)) {
+            encrypted = readDsdMember(zip, QStringLiteral("speaker_library"));
+            zip.close();
+        }
     }
     if (!encrypted)
         throw Zan::ConfigFileNotFoundError(fnam);
@@ -103,6 +81,7 @@ Zan::JsonObjWithPath SpeakerLibrary::extractJsonFromDsd(const QString &fnam) con
 QPair<SpeakerLibrary::DsdKey, Zan::VendorId> SpeakerLibrary::parseDsdFile(const QString &fnam)
 {
     qCDebug(lcSpeakers) << "reading speaker definition" << fnam;
+    const DsdArchiveSession session(fnam);
     const Zan::JsonObjWithPath top = extractJsonFromDsd(fnam);
     const QVector<Zan::JsonObjWithPath> components =
         top.parseArray(QStringLiteral("speaker_components")).asObjVector();

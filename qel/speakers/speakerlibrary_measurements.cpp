@@ -4,6 +4,7 @@
 #include "qel/speakers/speakerlibrary.h"
 
 #include "qel/logging.h"
+#include "qel/speakers/dsdarchivesession_p.h"
 #include "qel/speakers/speakerlibrary_p.h"
 #include "zan/common/exception.h"
 #include "zan/common/filehelpers.h"
@@ -323,6 +324,8 @@ std::shared_ptr<const Zan::MeasuredFilter> SpeakerLibrary::spkChannel(const DsdK
     const Zan::SamplingMetaData grid(reader.meta().sampleRate(), reader.meta().nSamples(), 0.0);
     auto filter = std::make_shared<const Zan::MeasuredFilter>(std::make_pair(reader.readNextChannel(), grid));
     d->curveCache[key] = filter;
+    if (DsdArchiveSession *session = DsdArchiveSession::current(fnam))
+        session->keepAlive(filter);
     return filter;
 }
 

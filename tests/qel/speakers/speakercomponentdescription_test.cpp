@@ -1,5 +1,7 @@
 #include "support/dsdtestfile.h"
 
+#include "support/csvtable.h"
+
 #include "qel/speakers/speakercomponentdescription.h"
 #include "support/waitfor.h"
 #include "zan/acoustics/compositeradiator.h"
@@ -10,6 +12,8 @@
 #include "zan/common/exception.h"
 
 #include <gtest/gtest.h>
+
+#include <QMap>
 
 #include <cmath>
 
@@ -357,6 +361,53 @@ TEST_F(ComponentTest, buildPlacesRepeatedAndNestedElements)
     EXPECT_EQ(second->radiators()[0]->internalFilter(), library.filter(cab().dsdId, QStringLiteral("sim")));
     EXPECT_EQ(built->amplifierGain(), 1.0);
     EXPECT_EQ(built->normalizeGain(), 1.0);
+}
+
+// Two copies of a turned piston against their placement worked out apart
+// (tests/data/speakers/make_turned_pistons.py): the built composite's field at each point is the sum of
+// one piston's field at the distance and the distance along the axis the script gives per copy.
+TEST_F(ComponentTest, repeatedTurnedPistonsMatchTheirPlacementWorkedOutApart)
+{
+    QJsonObject element = DsdTest::piston();
+    element.insert(QStringLiteral("position"), QJsonArray{0.2, 0.1, -0.3});
+    element.insert(QStringLiteral("direction"), QJsonArray{30, -10, 15});
+    element.insert(QStringLiteral("repeat"), QJsonObject{{QStringLiteral("count"), 2}, {QStringLiteral("shift"), QJsonArray{0, 0.05, 0.4}}});
+    QJsonObject c = threeWay();
+    c.insert(QStringLiteral("elements"), QJsonArray{element});
+    ASSERT_TRUE(read(c).isEmpty()) << read(c).toStdString();
+    const auto built = finish(cab().buildRadiator(0));
+    ASSERT_TRUE(built);
+    ASSERT_EQ(built->radiators().size(), 2u);
+    const auto *first = dynamic_cast<const Zan::PistonRadiator *>(built->radiators()[0].get());
+    ASSERT_TRUE(first);
+    Zan::PistonRadiator alone(first->radius());
+    alone.setFrequencyResponse(first->frequencyResponse());
+
+    // Inside the measured band of "flat.spk", where the correction interpolates between bins.
+    const std::vector<double> omegas{2 * M_PI * 700.0, 2 * M_PI * 3100.0, 2 * M_PI * 9000.0, 2 * M_PI * 17000.0};
+    QMap<int, QVector<QVector<double>>> rowsByPoint;
+    for (const QVector<double> &row : TestData::readCsvNumbers(QStringLiteral("speakers/turned_pistons.csv"), 7))
+        rowsByPoint[int(row[0])].append(row);
+    ASSERT_EQ(rowsByPoint.size(), 5);
+    for (auto it = rowsByPoint.cbegin(); it != rowsByPoint.cend(); ++it) {
+        const QVector<double> &head = it->front();
+        const Zan::Point p{head[1], head[2], head[3]};
+        std::vector<std::complex<double>> expected(omegas.size());
+        for (const QVector<double> &copy : *it) {
+            const double r = copy[5];
+            const double axial = copy[6];
+            const Zan::Point local{axial, std::sqrt(std::max(0.0, r * r - axial * axial)), 0.0};
+            const std::vector<std::complex<double>> one = alone.fieldVectorInMyCoords(omegas, local);
+            for (std::size_t k = 0; k < omegas.size(); ++k)
+                expected[k] += one[k];
+        }
+        const std::vector<std::complex<double>> actual = built->fieldVectorInMyCoords(omegas, p);
+        for (std::size_t k = 0; k < omegas.size(); ++k) {
+            ASSERT_GT(std::abs(expected[k]), 0.0) << "point " << it.key() << " omega " << omegas[k];
+            EXPECT_LT(std::abs(actual[k] - expected[k]), 1e-9 * std::abs(expected[k]))
+                << "point " << it.key() << " omega " << omegas[k] << ": " << actual[k] << " vs " << expected[k];
+        }
+    }
 }
 
 TEST_F(ComponentTest, measuredElementsWaitForTheirMeasurement)

@@ -1,0 +1,267 @@
+#include "qel/scenario/loudspeakercomponentobject.h"
+
+#include "qel/logging.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/scenario/portids.h"
+#include "qel/speakers/framedescription.h"
+#include "qel/speakers/riggingcomponent.h"
+#include "qel/speakers/speakercomponentdescription.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/store/sqlfunctions.h"
+#include "zan/acoustics/compositeradiator.h"
+#include "zan/common/exception.h"
+
+#include <QFutureWatcher>
+
+namespace Qel {
+
+namespace {
+
+using ComponentId = DsdId::IdType<DsdId::ComponentPhantom>;
+
+const QString ComponentTable = QStringLiteral("line_array_component");
+const QString TypeKey = QStringLiteral("component_type");
+const QString AngleKey = QStringLiteral("mount_angle");
+const QString FilterSettingKey = QStringLiteral("filter_setting");
+
+enum Column { IdCol = 0, TypeCol = 1, AngleCol = 2, GainCol = 3, FilterSettingCol = 4 };
+
+QFuture<Zan::CompositeRadiator> buildWithLibrary(const SpeakerComponentDescription &description, int filterSetting)
+{
+    return description.buildRadiator(filterSetting);
+}
+
+LoudspeakerComponentObject::RadiatorBuilder &radiatorBuilder()
+{
+    static LoudspeakerComponentObject::RadiatorBuilder builder = buildWithLibrary;
+    return builder;
+}
+
+bool exists(const SpeakerComponentDescription &description)
+{
+    return !description.geometry.id.isEmpty();
+}
+
+} // namespace
+
+QStringList LoudspeakerComponentObject::columns()
+{
+    return {QStringLiteral("id"), TypeKey, AngleKey, QStringLiteral("gain"), FilterSettingKey};
+}
+
+LoudspeakerComponentObject::LoudspeakerComponentObject(LoudspeakerSystemObject *system, const QSqlRecord &record)
+    : AbstractPersistentObject(system->devicesModel(), record)
+    , m_system(system)
+    , m_radiator(std::make_shared<Zan::CompositeRadiator>())
+{
+    // Dies with its system, never after it.
+    setParent(system);
+    updateCache();
+}
+
+LoudspeakerComponentObject::~LoudspeakerComponentObject() = default;
+
+void LoudspeakerComponentObject::setRadiatorBuilder(RadiatorBuilder builder)
+{
+    radiatorBuilder() = std::move(builder);
+}
+
+void LoudspeakerComponentObject::resetRadiatorBuilder()
+{
+    radiatorBuilder() = buildWithLibrary;
+}
+
+void LoudspeakerComponentObject::removeFromDb()
+{
+    // The system deletes its component rows itself.
+}
+
+void LoudspeakerComponentObject::save()
+{
+    sqlUpdateRecord(db(), recordForTable(QString()), ComponentTable);
+}
+
+QSqlRecord LoudspeakerComponentObject::selectRecord(const QString &) const
+{
+    // The whole row is handed in at construction; no table is joined.
+    return QSqlRecord();
+}
+
+QStringList LoudspeakerComponentObject::fieldsAffectedBy(const QString &) const
+{
+    return {};
+}
+
+void LoudspeakerComponentObject::prepareSetting(const QString &key, const QVariant &)
+{
+    // A filter setting belongs to the type it was chosen for.
+    if (key == TypeKey)
+        set(FilterSettingKey, 0);
+}
+
+void LoudspeakerComponentObject::finishSetting(const QString &key, const QVariant &)
+{
+    if (key == TypeKey) {
+        m_system->finishComponentTypeChange(this);
+        updateCache();
+    } else if (key == AngleKey) {
+        m_system->notifyAngleChanged();
+    }
+}
+
+QVariant LoudspeakerComponentObject::getCalculated(const QString &name) const
+{
+    if (name == QLatin1String("component_type_string"))
+        return geometry().name;
+    return AbstractPersistentObject::getCalculated(name);
+}
+
+const SpeakerLibrary *LoudspeakerComponentObject::speakerLib() const
+{
+    return m_system->speakerLib();
+}
+
+QString LoudspeakerComponentObject::componentTypeId() const
+{
+    return getByColId(TypeCol).toString();
+}
+
+int LoudspeakerComponentObject::category() const
+{
+    const SpeakerLibrary *library = speakerLib();
+    const ComponentId id(componentTypeId());
+    if (library && library->containsComponent(id))
+        return 0;
+    if (library && library->containsFrame(id))
+        return 1;
+    return 2;
+}
+
+SpeakerComponentDescription LoudspeakerComponentObject::speakerDescription() const
+{
+    const SpeakerLibrary *library = speakerLib();
+    return library ? library->componentForId(ComponentId(componentTypeId())) : SpeakerComponentDescription();
+}
+
+FrameDescription LoudspeakerComponentObject::frameDescription() const
+{
+    const SpeakerLibrary *library = speakerLib();
+    return library ? library->frameDescriptionByKey(ComponentId(componentTypeId())) : FrameDescription();
+}
+
+SystemComponentGeometry LoudspeakerComponentObject::geometry() const
+{
+    switch (category()) {
+    case 0:
+        return speakerDescription().geometry;
+    case 1:
+        return frameDescription().geometry;
+    default:
+        qCWarning(lcScenario) << "Geometry requested for unknown LCO category";
+        return SystemComponentGeometry();
+    }
+}
+
+double LoudspeakerComponentObject::weight() const
+{
+    return geometry().weight;
+}
+
+double LoudspeakerComponentObject::mountAngle() const
+{
+    return getByColId(AngleCol).toDouble();
+}
+
+double LoudspeakerComponentObject::gain() const
+{
+    return getByColId(GainCol).toDouble();
+}
+
+int LoudspeakerComponentObject::filterSetting() const
+{
+    return getByColId(FilterSettingCol).toInt();
+}
+
+QString LoudspeakerComponentObject::filterSettingName() const
+{
+    const QStringList names = speakerDescription().filterSettings;
+    const int i = filterSetting();
+    return i >= 0 && i < names.size() ? names.at(i) : QString();
+}
+
+bool LoudspeakerComponentObject::isFullrangeSpeaker() const
+{
+    const SpeakerComponentDescription description = speakerDescription();
+    return exists(description) && !description.isSub;
+}
+
+RiggingComponent LoudspeakerComponentObject::rigging() const
+{
+    RiggingComponent r;
+    const SpeakerComponentDescription description = speakerDescription();
+    r.mountAngle = mountAngle();
+    if (exists(description)) {
+        r.element = description;
+        r.gain = gain();
+        r.filterSetting = filterSetting();
+    } else {
+        r.element = frameDescription();
+        r.gain = 0.0;
+        r.filterSetting = -1;
+    }
+    return r;
+}
+
+int LoudspeakerComponentObject::positionInSystem() const
+{
+    return m_system->positionInSystem(this);
+}
+
+QSqlRecord LoudspeakerComponentObject::record() const
+{
+    return const_cast<LoudspeakerComponentObject *>(this)->recordForTable(QString());
+}
+
+QStringList LoudspeakerComponentObject::availableInputs() const
+{
+    if (category() != 0)
+        return {};
+    return Kep::defaultCompMultiInputIds(positionInSystem(), speakerDescription().inputs.size());
+}
+
+void LoudspeakerComponentObject::setMountAngle(double angleDeg)
+{
+    setInternal(AngleKey, angleDeg);
+    emit somethingChanged(AngleKey);
+}
+
+void LoudspeakerComponentObject::updateCache()
+{
+    const quint64 request = ++m_radiatorRequest;
+    const SpeakerComponentDescription description = speakerDescription();
+    if (!exists(description)) {
+        m_radiator = std::make_shared<Zan::CompositeRadiator>();
+        return;
+    }
+    QFuture<Zan::CompositeRadiator> future;
+    try {
+        future = radiatorBuilder()(description, 0);
+    } catch (const Zan::Exception &e) {
+        qCWarning(lcScenario) << "Radiator of" << componentTypeId() << "not built:" << e.what();
+        return;
+    }
+    // The watcher dies with the component: a build that finishes later is dropped.
+    auto *watcher = new QFutureWatcher<Zan::CompositeRadiator>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request]() {
+        watcher->deleteLater();
+        const QFuture<Zan::CompositeRadiator> done = watcher->future();
+        // Builds may finish in any order; an older type's radiator must not replace a newer one.
+        if (request != m_radiatorRequest || done.isCanceled() || done.resultCount() == 0)
+            return;
+        m_radiator = std::make_shared<Zan::CompositeRadiator>(done.result());
+    });
+    watcher->setFuture(future);
+}
+
+} // namespace Qel

@@ -1,0 +1,484 @@
+#include "qel/scenario/loudspeakersystemobject.h"
+
+#include "qel/logging.h"
+#include "qel/presetstore/presetssystemmodel.h"
+#include "qel/presetstore/subsystemlist.h"
+#include "qel/scenario/audiosystemstatus.h"
+#include "qel/scenario/componentindexerror.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/loudspeakercomponentobject.h"
+#include "qel/scenario/portids.h"
+#include "qel/speakers/clustersetupdescription.h"
+#include "qel/speakers/framedescription.h"
+#include "qel/speakers/riggingsummary.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/speakers/speakersystemdescription.h"
+#include "qel/store/apoactionmanager.h"
+#include "qel/store/devicespec.h"
+#include "qel/store/scenarioschema.h"
+#include "qel/store/sqlfunctions.h"
+
+#include <QAction>
+#include <QLineF>
+#include <QMatrix4x4>
+#include <QSqlQuery>
+#include <QVector3D>
+
+#include <cmath>
+
+namespace Qel {
+
+namespace {
+
+const QString LsTable = QStringLiteral("device_loudspeaker_system");
+const QString LsKey = QStringLiteral("ls");
+constexpr double RadPerDeg = 0.017453292519943295;
+
+// The device types of beam-steered systems' DSPs.
+bool isBeamDspType(Zan::DeviceTypeId type)
+{
+    return type == 257 || type == 1025 || type == 273;
+}
+
+} // namespace
+
+class LoudspeakerSystemObject::ComponentProxyImplementation : public RiggableDeviceObject::ComponentProxy
+{
+public:
+    explicit ComponentProxyImplementation(LoudspeakerComponentObject *component)
+        : m_component(component)
+    {
+    }
+
+    std::pair<AbstractPersistentObject *, QString> dbObjectWithPrefix() const override
+    {
+        return {m_component.data(), QString()};
+    }
+
+    RiggableDeviceObject *parentSystem() const override
+    {
+        return m_component ? m_component->system() : nullptr;
+    }
+
+private:
+    QPointer<LoudspeakerComponentObject> m_component;
+};
+
+LoudspeakerSystemObject::LoudspeakerSystemObject(DevicesModel *model, const QSqlRecord &record)
+    : RiggableDeviceObject(model, record)
+    , m_actions(new APOActionManager(this))
+    , m_icon(QStringLiteral(":/systemspeaker.png"))
+    , m_muteIcon(QStringLiteral(":/systemspeaker-mute.png"))
+    , m_modelGuard(model)
+{
+    m_icon.addFile(QStringLiteral(":/systemspeaker-active.png"), QSize(), QIcon::Active, QIcon::Off);
+    m_muteIcon.addFile(QStringLiteral(":/systemspeaker-mute-active.png"), QSize(), QIcon::Active, QIcon::Off);
+    m_actions->addAction(QStringLiteral("ls.is_mute"), tr("Mute in Simulation"));
+    m_actions->addAction(QStringLiteral("ls.is_solo"), tr("Solo in Simulation"));
+    m_effMute = calcEffMute();
+}
+
+LoudspeakerSystemObject::~LoudspeakerSystemObject()
+{
+    // Components are children of the system; while the model dies they cannot save through it.
+    if (!m_modelGuard) {
+        for (ComponentPtr &component : m_components)
+            component.release();
+    }
+}
+
+QStringList LoudspeakerSystemObject::lsColumns(int fileVersion)
+{
+    return scenarioColumnsForVersion(LsTable, fileVersion);
+}
+
+bool LoudspeakerSystemObject::affectsGeometry(const QString &key)
+{
+    static const QSet<QString> keys{QStringLiteral("ls.pos_x"), QStringLiteral("ls.pos_y"), QStringLiteral("ls.pos_z"),
+                                    QStringLiteral("ls.dir_phi")};
+    return keys.contains(key);
+}
+
+void LoudspeakerSystemObject::prepareForSaving()
+{
+    // Component rows are saved with the system when everything is saved at once.
+    for (const ComponentPtr &component : m_components)
+        component->forceSave();
+}
+
+void LoudspeakerSystemObject::removeFromDb()
+{
+    QSqlQuery query(db());
+    for (const QString &statement : {QStringLiteral("DELETE FROM device_loudspeaker_system WHERE device_id=?;"),
+                                     QStringLiteral("DELETE FROM line_array_component WHERE device_id=?;")}) {
+        query.prepare(statement);
+        query.addBindValue(myId());
+        execOrThrow(query);
+    }
+    DeviceObject::removeFromDb();
+}
+
+void LoudspeakerSystemObject::finishRemove()
+{
+    // The component rows are gone: nothing of theirs may be written any more.
+    dropComponents(0, true);
+    m_componentsLoaded = false;
+    DeviceObject::finishRemove();
+}
+
+void LoudspeakerSystemObject::save()
+{
+    sqlUpdateRecord(db(), recordForTable(LsKey), LsTable);
+    DeviceObject::save();
+}
+
+QSqlRecord LoudspeakerSystemObject::selectRecord(const QString &table) const
+{
+    if (table == LsKey)
+        return sqlSelectRecord(db(), LsTable, lsColumns(fileVersion()), myId());
+    return DeviceObject::selectRecord(table);
+}
+
+QVariant LoudspeakerSystemObject::getCalculated(const QString &name) const
+{
+    if (name == QLatin1String("system_type_name")) {
+        const QString n = description().name;
+        return n.isEmpty() ? QStringLiteral("-- unknown --") : n;
+    }
+    if (name == QLatin1String("n_components_wo_baseframe"))
+        return nComponents() - 1;
+    if (name == QLatin1String("base_setup"))
+        return baseSetupId();
+    if (name == QLatin1String("weight"))
+        return weightFromComponent(0);
+    if (name == QLatin1String("delta"))
+        return baseFrameDescription().pinPoints.isEmpty() ? 0.0 : calculateDelta();
+    if (name == QLatin1String("system_type"))
+        return getByLsColId(SystemTypeCol);
+    if (name == QLatin1String("is_eff_mute"))
+        return m_effMute;
+    return DeviceObject::getCalculated(name);
+}
+
+DeviceSpec LoudspeakerSystemObject::deviceSpec() const
+{
+    DeviceSpec spec = DeviceObject::deviceSpec();
+    spec.systemType = systemTypeId();
+    spec.clusterSetup = clusterSetupId();
+    for (const LoudspeakerComponentObject *component : components())
+        spec.components.append({component->componentTypeId(), component->mountAngle()});
+    return spec;
+}
+
+QStringList LoudspeakerSystemObject::availableInputs() const
+{
+    if (hasBeamsteering())
+        return {Kep::defaultSystemInputId()};
+    QStringList inputs;
+    for (const LoudspeakerComponentObject *component : components())
+        inputs << component->availableInputs();
+    return inputs;
+}
+
+QIcon LoudspeakerSystemObject::icon() const
+{
+    return m_effMute ? m_muteIcon : m_icon;
+}
+
+bool LoudspeakerSystemObject::isCloneable() const
+{
+    return true;
+}
+
+QString LoudspeakerSystemObject::dbKeyPrefix() const
+{
+    return QString();
+}
+
+SpeakerSystemDescription LoudspeakerSystemObject::description() const
+{
+    const SpeakerLibrary *library = speakerLib();
+    return library ? library->systemForId(SpeakerLibrary::SystemId(systemTypeId())) : SpeakerSystemDescription();
+}
+
+int LoudspeakerSystemObject::nComponents() const
+{
+    loadComponentsIfNeeded();
+    return int(m_components.size());
+}
+
+std::unique_ptr<RiggableDeviceObject::ComponentProxy> LoudspeakerSystemObject::componentProxy(int index)
+{
+    return std::make_unique<ComponentProxyImplementation>(component(index));
+}
+
+bool LoudspeakerSystemObject::isMapped() const
+{
+    return uniqueId().has_value();
+}
+
+void LoudspeakerSystemObject::adaptToComponentNumber()
+{
+    if (DevicesModel *model = devicesModel())
+        model->triggerRoutingUpdate();
+}
+
+bool LoudspeakerSystemObject::validateExtras() const
+{
+    return true;
+}
+
+void LoudspeakerSystemObject::notifyComponentChange(const QString &) {}
+
+QVariant LoudspeakerSystemObject::getByLsColId(LoudspeakerSystemField field) const
+{
+    const QString column = lsColumns(ScenarioFileVersion).value(field);
+    return column.isEmpty() ? QVariant() : get(LsKey + QLatin1Char('.') + column);
+}
+
+QSqlRecord LoudspeakerSystemObject::loudspeakerSystemRecord() const
+{
+    return const_cast<LoudspeakerSystemObject *>(this)->recordForTable(LsKey);
+}
+
+QString LoudspeakerSystemObject::systemTypeId() const
+{
+    return getByLsColId(SystemTypeCol).toString();
+}
+
+QString LoudspeakerSystemObject::clusterSetupId() const
+{
+    return getByLsColId(ClusterSetupCol).toString();
+}
+
+ClusterSetupDescription LoudspeakerSystemObject::clusterSetup() const
+{
+    return description().clusterSetup(DsdId::IdType<DsdId::ClusterSetupPhantom>(clusterSetupId()));
+}
+
+QVector3D LoudspeakerSystemObject::pos() const
+{
+    return QVector3D(getByLsColId(PosXCol).toFloat(), getByLsColId(PosYCol).toFloat(), getByLsColId(PosZCol).toFloat());
+}
+
+double LoudspeakerSystemObject::dirPhi_deg() const
+{
+    return double(getByLsColId(DirPhiCol).toFloat());
+}
+
+QLineF LoudspeakerSystemObject::aimLine(double length) const
+{
+    const QVector3D p = pos();
+    const double phi = getByLsColId(DirPhiCol).toDouble() * RadPerDeg;
+    return QLineF(double(p.x()), double(p.y()), double(p.x()) + std::cos(phi) * length,
+                  double(p.y()) - std::sin(phi) * length);
+}
+
+QMatrix4x4 LoudspeakerSystemObject::coordTrafo() const
+{
+    QMatrix4x4 m;
+    m.translate(pos());
+    m.rotate(float(dirPhi_deg()), 0.0f, 0.0f, 1.0f);
+    return m;
+}
+
+double LoudspeakerSystemObject::gain() const
+{
+    return getByLsColId(GainCol).toDouble();
+}
+
+int LoudspeakerSystemObject::pinpoint() const
+{
+    return getByLsColId(PinpointCol).toInt();
+}
+
+bool LoudspeakerSystemObject::isMute() const
+{
+    return getByLsColId(IsMuteCol).toBool();
+}
+
+bool LoudspeakerSystemObject::isSolo() const
+{
+    return getByLsColId(IsSoloCol).toBool();
+}
+
+int LoudspeakerSystemObject::autoEqId() const
+{
+    const QVariant id = getByLsColId(AutoEqIdCol);
+    return id.isNull() || !id.isValid() ? -1 : id.toInt();
+}
+
+int LoudspeakerSystemObject::vmOutNumber() const
+{
+    const DevicesModel *model = devicesModel();
+    const PresetsSystemModel *presets = model ? model->presetsModel() : nullptr;
+    if (!presets)
+        return -1;
+    return presets->subsystems()->rowById(autoEqId());
+}
+
+bool LoudspeakerSystemObject::calcEffMute() const
+{
+    if (isMute())
+        return true;
+    if (isSolo())
+        return false;
+    const DevicesModel *model = devicesModel();
+    return model && model->nSoloedSpeakerSystems() > 0;
+}
+
+void LoudspeakerSystemObject::updateEffMute()
+{
+    const bool mute = calcEffMute();
+    if (mute == m_effMute)
+        return;
+    m_effMute = mute;
+    emit somethingChanged(QStringLiteral("calc.is_eff_mute"));
+}
+
+void LoudspeakerSystemObject::setAudioSystemStatus(AudioSystemStatus *status)
+{
+    if (m_status == status)
+        return;
+    if (m_status)
+        disconnect(m_status, nullptr, this, nullptr);
+    m_status = status;
+    if (status)
+        connect(status, &AudioSystemStatus::audioSystemChanged, this, &LoudspeakerSystemObject::checkForSubsystemConflicts);
+}
+
+void LoudspeakerSystemObject::checkForSubsystemConflicts()
+{
+    const bool conflict = m_status && m_status->isConflictCausedByLss(this);
+    if (conflict == m_subsystemConflict)
+        return;
+    m_subsystemConflict = conflict;
+    emit somethingChanged(QStringLiteral("calc.warnings"));
+}
+
+QVector<QAction *> LoudspeakerSystemObject::actions() const
+{
+    return m_actions->actions() + m_extraActions;
+}
+
+void LoudspeakerSystemObject::setExtraActions(const QVector<QAction *> &actions)
+{
+    m_extraActions = actions;
+}
+
+QVector<LoudspeakerComponentObject *> LoudspeakerSystemObject::components() const
+{
+    loadComponentsIfNeeded();
+    QVector<LoudspeakerComponentObject *> list;
+    list.reserve(int(m_components.size()));
+    for (const ComponentPtr &component : m_components)
+        list.append(component.get());
+    return list;
+}
+
+LoudspeakerComponentObject *LoudspeakerSystemObject::component(int index) const
+{
+    const int n = nComponents();
+    if (index < 0 || index >= n)
+        throw ComponentIndexError(index, n);
+    return m_components[size_t(index)].get();
+}
+
+int LoudspeakerSystemObject::positionInSystem(const LoudspeakerComponentObject *component) const
+{
+    for (size_t i = 0; i < m_components.size(); ++i)
+        if (m_components[i].get() == component)
+            return int(i);
+    return -1;
+}
+
+QMap<QString, int> LoudspeakerSystemObject::componentCountByType() const
+{
+    QMap<QString, int> counts;
+    for (const ComponentPtr &component : m_components)
+        ++counts[component->componentTypeId()];
+    return counts;
+}
+
+void LoudspeakerSystemObject::loadComponentsIfNeeded() const
+{
+    if (m_componentsLoaded)
+        return;
+    dropComponents(0, false);
+    auto *self = const_cast<LoudspeakerSystemObject *>(this);
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("\n\t\t\tSELECT %1\n\t\t\tFROM line_array_component\n\t\t\tWHERE device_id=?\n\t\t\tORDER BY id;\n\t")
+                      .arg(LoudspeakerComponentObject::columns().join(QStringLiteral(", "))));
+    query.addBindValue(myId());
+    if (!query.exec())
+        qCCritical(lcScenario) << "Loading the components of" << name() << "failed:" << query.lastQuery();
+    while (query.next())
+        self->addComponentInternal(query.record());
+    m_componentsLoaded = true;
+    computePinpointDistanceOnLoad();
+}
+
+void LoudspeakerSystemObject::forgetComponents()
+{
+    dropComponents(0, false);
+    m_componentsLoaded = false;
+}
+
+void LoudspeakerSystemObject::dropComponents(int from, bool rowsDeleted) const
+{
+    while (int(m_components.size()) > from) {
+        if (rowsDeleted)
+            m_components.back()->discardPendingChanges();
+        m_components.pop_back();
+    }
+}
+
+LoudspeakerComponentObject *LoudspeakerSystemObject::addComponentInternal(const QSqlRecord &record)
+{
+    ComponentPtr component = AbstractPersistentObject::makeUP<LoudspeakerComponentObject>(this, record);
+    const int index = int(m_components.size());
+    LoudspeakerComponentObject *added = component.get();
+    connect(added, &AbstractPersistentObject::somethingChanged, this, [this, index](const QString &key) {
+        notifyComponentChange(key);
+        emit somethingChangedOnComponent(key, index);
+    });
+    m_components.push_back(std::move(component));
+    return added;
+}
+
+LoudspeakerComponentObject *LoudspeakerSystemObject::buildComponent(int rowId)
+{
+    const QSqlRecord record =
+        sqlSelectRecord(db(), QStringLiteral("line_array_component"), LoudspeakerComponentObject::columns(), rowId);
+    return addComponentInternal(record);
+}
+
+bool LoudspeakerSystemObject::validate() const
+{
+    if (hasBeamsteering()) {
+        const int state = filterStateDb();
+        if (dspId() < 0 || !isBeamDspType(deviceTypeId()) || state < -1 || state > 3)
+            return false;
+    }
+    const int category = systemCategory();
+    if (category < 0 || category > 4)
+        return false;
+    if (category == 1 || category == 4) {
+        const ClusterSetupDescription setup = clusterSetup();
+        const QVector<LoudspeakerComponentObject *> parts = components();
+        if (setup.setupId.isEmpty() || setup.elements.size() != parts.size())
+            return false;
+        for (int i = 0; i < parts.size(); ++i)
+            if (setup.elements.at(i).componentId.toString() != parts.at(i)->componentTypeId())
+                return false;
+    }
+    return validateExtras();
+}
+
+void LoudspeakerSystemObject::reportChanged(const QSet<QString> &keys)
+{
+    for (const QString &key : keys)
+        emit somethingChanged(key);
+}
+
+} // namespace Qel

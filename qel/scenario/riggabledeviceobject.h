@@ -1,0 +1,78 @@
+#pragma once
+
+#include "qel/scenario/deviceobject.h"
+
+#include <memory>
+#include <utility>
+
+namespace Qel {
+
+class FrameDescription;
+class SpeakerComponentDescription;
+class SpeakerLibrary;
+class SpeakerSystemDescription;
+class SystemComponentGeometry;
+
+// A device made of loudspeaker components that can be rigged, angled and steered: a loudspeaker
+// system (plain or beam-steered) or a speaker group standing for several. Editors and views reach the
+// components through short-lived proxies. Everything is read through the derived class or the
+// speaker library; nothing is cached here.
+class RiggableDeviceObject : public DeviceObject
+{
+    Q_OBJECT
+
+public:
+    // One view of one component. Keep it no longer than the editor line or computation that asked:
+    // once the object behind it is gone, dbObjectWithPrefix() answers null.
+    class ComponentProxy
+    {
+    public:
+        virtual ~ComponentProxy();
+        // The object holding the component's keys and the prefix to put before them.
+        virtual std::pair<AbstractPersistentObject *, QString> dbObjectWithPrefix() const = 0;
+        virtual RiggableDeviceObject *parentSystem() const = 0;
+
+        // An invalid value once the object is gone.
+        QVariant get(const QString &key) const;
+        SpeakerComponentDescription speakerDescription() const;
+        FrameDescription frameDescription() const;
+        SystemComponentGeometry geometry() const;
+        int filterSetting() const;
+        // 0 speaker component, 1 frame, 2 neither (a type the library does not know).
+        int category() const;
+
+    private:
+        QString typeId() const;
+        const SpeakerLibrary *library() const;
+    };
+
+    RiggableDeviceObject(DevicesModel *model, const QSqlRecord &record);
+    ~RiggableDeviceObject() override;
+
+    // Put before the device's own keys when this interface reads them.
+    virtual QString dbKeyPrefix() const = 0;
+    virtual SpeakerSystemDescription description() const = 0;
+    // The base frame included.
+    virtual int nComponents() const = 0;
+    virtual std::unique_ptr<ComponentProxy> componentProxy(int index) = 0;
+    // Stands for a physical device.
+    virtual bool isMapped() const = 0;
+    // Sets the allowed angle nearest to angle and answers it.
+    virtual double setComponentToClosestAngle(double angle, int index) = 0;
+
+    const SpeakerLibrary *speakerLib() const;
+    int systemCategory() const;
+    int nMaxComponents() const;
+    bool hasRigging() const;
+    bool hasBeamsteering() const;
+    // Of component 0; an empty one when the device gives no proxy.
+    FrameDescription baseFrameDescription() const;
+    // 1 stacked upwards (also without rigging), 0 hanging from the base frame.
+    int lineArrayDirection() const;
+    bool isManualPinpoint() const;
+
+signals:
+    void somethingChangedOnComponent(const QString &key, int index);
+};
+
+} // namespace Qel

@@ -1,0 +1,121 @@
+#include "qel/scenario/systemplacement.h"
+
+#include "qel/logging.h"
+#include "qel/scenario/loudspeakercomponentobject.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/speakers/clustersetupdescription.h"
+#include "qel/speakers/framedescription.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/speakers/speakersystemdescription.h"
+#include "qel/speakers/speakersystemsetup.h"
+
+namespace Qel::Kep {
+
+namespace {
+
+enum SystemCategory { LineArray = 0, Cluster = 1, Single = 2, BeamLineArray = 3, BeamCluster = 4 };
+
+QVector<ClusterPlacement> clusterPlacements(const ClusterSetupDescription &setup, const SpeakerLibrary *library)
+{
+    QVector<ClusterPlacement> elements;
+    for (const ClusterSetupDescription::Element &e : setup.elements) {
+        ClusterPlacement p;
+        p.placement = placementOf(library ? library->geometryForId(e.componentId) : SystemComponentGeometry());
+        p.position = e.position;
+        p.phiDeg = e.direction[0];
+        p.thetaDeg = e.direction[1];
+        p.psiDeg = e.direction[2];
+        elements.append(p);
+    }
+    return elements;
+}
+
+} // namespace
+
+ComponentChain componentChainOf(const LoudspeakerSystemObject *system)
+{
+    ComponentChain chain;
+    chain.systemCategory = system->systemCategory();
+    const QVector<LoudspeakerComponentObject *> components = system->components();
+    switch (chain.systemCategory) {
+    case LineArray:
+    case BeamLineArray: {
+        chain.stackedUpwards = system->lineArrayDirection() == 1;
+        const FrameDescription base = system->baseFrameDescription();
+        QVector<SystemComponentGeometry> geometries;
+        for (const LoudspeakerComponentObject *c : components)
+            geometries.append(c->geometry());
+        for (int i = 0; i < components.size(); ++i) {
+            ChainLink link;
+            link.placement = placementOf(geometries.at(i));
+            link.mountAngleDeg = components.at(i)->mountAngle();
+            if (i + 1 < components.size())
+                link.pivotToNext = geometries.at(i).pivotForConnectionTo(geometries.at(i + 1), base);
+            chain.links.append(link);
+        }
+        break;
+    }
+    case Cluster:
+    case BeamCluster: {
+        const ClusterSetupDescription setup = system->clusterSetup();
+        if (setup.setupId.isEmpty()) {
+            qCCritical(lcScenario) << "ClusterSetup for" << system->name() << "couldn't be identified";
+            break;
+        }
+        chain.elements = clusterPlacements(setup, system->speakerLib());
+        chain.clusterMountAngleDeg = components.isEmpty() ? 0.0 : components.first()->mountAngle();
+        break;
+    }
+    case Single:
+        if (!components.isEmpty()) {
+            ChainLink link;
+            link.placement = placementOf(components.first()->geometry());
+            link.mountAngleDeg = components.first()->mountAngle();
+            chain.links.append(link);
+        }
+        break;
+    default:
+        break;
+    }
+    return chain;
+}
+
+QVector<Zan::AffineTransformation> componentTrafos(const LoudspeakerSystemObject *system)
+{
+    return componentTrafos(componentChainOf(system));
+}
+
+QVector<Zan::AffineTransformation> componentTrafosForRigging(const SpeakerSystemSetup &setup)
+{
+    if (!setup.library) {
+        const QString name = setup.system.name.isEmpty() ? QStringLiteral("-- unknown --") : setup.system.name;
+        qCCritical(lcScenario) << "ClusterSetup for" << name << "couldn't be identified";
+        return {};
+    }
+    // No mount angle: the cluster formula with angle 0, which flips none of the tilts.
+    return clusterTrafos(clusterPlacements(setup.clusterSetup, setup.library), 0.0);
+}
+
+double maxTotalHeight(const LoudspeakerSystemObject *system)
+{
+    double height = 0.0;
+    for (const LoudspeakerComponentObject *c : system->components())
+        height += c->geometry().height();
+    return height;
+}
+
+double maxTotalHeight(const SpeakerSystemSetup &setup)
+{
+    double height = 0.0;
+    for (int i = 0; i < setup.nComponents(); ++i)
+        height += setup.componentDesc(i).geometry.height();
+    return height;
+}
+
+double highestZSpeaker(const LoudspeakerSystemObject *system)
+{
+    const double z = system->getByLsColId(LoudspeakerSystemObject::PosZCol).toDouble();
+    return system->lineArrayDirection() == 1 ? z + maxTotalHeight(system) : z;
+}
+
+} // namespace Qel::Kep

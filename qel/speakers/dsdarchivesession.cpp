@@ -1,0 +1,100 @@
+#include "qel/speakers/dsdarchivesession_p.h"
+
+#include "qel/speakers/speakerlibrary.h"
+#include "zan/common/exception.h"
+
+#include <QByteArray>
+#include <QSettings>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace Qel {
+
+namespace {
+
+thread_local DsdArchiveSession *currentSession = nullptr;
+
+// Members kept in memory are the small ones the parse reads again (cabinets, responses); large ones,
+// such as measurement data, are read once and not held.
+constexpr qint64 MaxKeptMemberBytes = 1 << 20;
+constexpr qint64 MaxKeptBytes = qint64(32) << 20;
+
+} // namespace
+
+// Members are read in chunks up to the setting's bound: a definition file is outside input, and a small
+// archive can announce or inflate to any size.
+std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member)
+{
+    if (!zip.setCurrentFile(member, QuaZip::csSensitive))
+        return std::nullopt;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 limit = QSettings()
+                             .value(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey),
+                                    SpeakerLibrary::DefaultMaxMemberBytes)
+                             .toLongLong();
+    QByteArray data;
+    constexpr qint64 ChunkBytes = 1 << 20;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(ChunkBytes);
+        if (chunk.isEmpty())
+            break;
+        if (data.size() + chunk.size() > limit)
+            throw Zan::ConfigurationError(member, QStringLiteral("is larger than %1 bytes").arg(limit));
+        data += chunk;
+    }
+    file.close();
+    if (file.getZipError() != UNZ_OK)
+        return std::nullopt;
+    return data;
+}
+
+DsdArchiveSession::DsdArchiveSession(const QString &fnam)
+    : m_fnam(fnam)
+    , m_zip(std::make_unique<QuaZip>(fnam))
+    , m_outer(currentSession)
+{
+    m_open = m_zip->open(QuaZip::mdUnzip);
+    currentSession = this;
+}
+
+DsdArchiveSession::~DsdArchiveSession()
+{
+    currentSession = m_outer;
+    if (m_open)
+        m_zip->close();
+}
+
+DsdArchiveSession *DsdArchiveSession::current(const QString &fnam)
+{
+    for (DsdArchiveSession *session = currentSession; session; session = session->m_outer) {
+        if (session->m_fnam == fnam)
+            return session;
+    }
+    return nullptr;
+}
+
+std::optional<QByteArray> DsdArchiveSession::member(const QString &name)
+{
+    const auto kept = m_members.constFind(name);
+    if (kept != m_members.constEnd())
+        return *kept;
+    if (!m_open)
+        return std::nullopt;
+    std::optional<QByteArray> data = readDsdMember(*m_zip, name);
+    const qint64 bytes = data ? data->size() : 0;
+    if (bytes <= MaxKeptMemberBytes && m_keptBytes + bytes <= MaxKeptBytes) {
+        m_members.insert(name, data);
+        m_keptBytes += bytes;
+    }
+    return data;
+}
+
+void DsdArchiveSession::keepAlive(std::shared_ptr<const void> object)
+{
+    m_kept.push_back(std::move(object));
+}
+
+} // namespace Qel

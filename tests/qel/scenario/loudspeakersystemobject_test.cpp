@@ -1,0 +1,345 @@
+#include "loudspeakerfixture.h"
+
+#include "qel/scenario/audiosystemstatus.h"
+#include "qel/scenario/componentindexerror.h"
+#include "qel/scenario/portids.h"
+#include "qel/speakers/framedescription.h"
+#include "qel/speakers/riggingsummary.h"
+#include "qel/speakers/speakersystemdescription.h"
+#include "qel/store/devicespec.h"
+#include "support/logcapture.h"
+
+#include <QLineF>
+#include <QMatrix4x4>
+#include <QSignalSpy>
+#include <QVector3D>
+
+#include <cmath>
+
+using Qel::LoudspeakerSystemObject;
+
+namespace {
+
+class FakeStatus : public Qel::AudioSystemStatus
+{
+public:
+    bool isConflictCausedByLss(const LoudspeakerSystemObject *system) const override { return system == conflicting; }
+    const LoudspeakerSystemObject *conflicting = nullptr;
+};
+
+QStringList typesOf(const LoudspeakerSystemObject *s)
+{
+    QStringList types;
+    for (const Qel::LoudspeakerComponentObject *c : s->components())
+        types << c->componentTypeId();
+    return types;
+}
+
+} // namespace
+
+TEST_F(LoudspeakerTest, SystemRowsBecomeLoudspeakerSystemsWithTheirComponents)
+{
+    const int line = addSystem(QStringLiteral("acme.rig.line"));
+    const int single = addSystem(QStringLiteral("acme.rig.single"));
+    ASSERT_GT(line, 0);
+    ASSERT_GT(single, 0);
+    manager->reloadModels();
+
+    ASSERT_EQ(devices->nSpeakerSystems(), 2);
+    EXPECT_EQ(devices->speakerSystems().first()->myId(), line);
+    LoudspeakerSystemObject *s = system(line);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(typesOf(s), (QStringList{"acme.rig.frame", "acme.rig.cabA", "acme.rig.cabA", "acme.rig.cabA"}));
+    EXPECT_EQ(s->get(QStringLiteral("calc.n_components_wo_baseframe")).toInt(), 3);
+    EXPECT_EQ(s->get(QStringLiteral("calc.system_type_name")).toString(), QStringLiteral("Line"));
+    EXPECT_DOUBLE_EQ(s->get(QStringLiteral("calc.weight")).toDouble(), 70.0);
+    EXPECT_EQ(s->component(0)->category(), 1);
+    EXPECT_EQ(s->component(1)->category(), 0);
+    EXPECT_EQ(s->positionInSystem(s->component(2)), 2);
+    EXPECT_EQ(s->componentCountByType(), (QMap<QString, int>{{"acme.rig.frame", 1}, {"acme.rig.cabA", 3}}));
+    EXPECT_TRUE(s->hasRigging());
+    EXPECT_FALSE(s->hasBeamsteering());
+    EXPECT_EQ(s->systemCategory(), 0);
+    EXPECT_EQ(s->nMaxComponents(), 8);
+    EXPECT_EQ(s->lineArrayDirection(), 0);
+    EXPECT_EQ(s->baseFrameDescription().pinPoints.size(), 3);
+    EXPECT_FALSE(s->isManualPinpoint());
+    EXPECT_FALSE(s->isMapped());
+    EXPECT_TRUE(s->isCloneable());
+    EXPECT_TRUE(s->validate());
+
+    LoudspeakerSystemObject *one = system(single);
+    EXPECT_EQ(typesOf(one), QStringList{"acme.rig.cabB"});
+    EXPECT_EQ(one->lineArrayDirection(), 1);
+    // Component 0 of a single speaker is a cabinet: no frame.
+    EXPECT_TRUE(one->baseFrameDescription().geometry.id.isEmpty());
+    EXPECT_TRUE(devices->validateDevices());
+}
+
+TEST_F(LoudspeakerTest, UnknownSystemTypeReadsAsUnknownAndItsComponentsAsNeither)
+{
+    const int id = addPlainDevice(1, QStringLiteral("Ghost"));
+    exec(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, pos_y, pos_z, dir_phi, gain) "
+                        "VALUES (?, 'gone.sys', 0, 0, 0, 0, 0)"),
+         {id});
+    exec(QStringLiteral("INSERT INTO line_array_component(device_id, component_type, mount_angle, gain, filter_setting) "
+                        "VALUES (?, 'gone.cab', 0, 0, 0)"),
+         {id});
+    manager->reloadModels();
+    LoudspeakerSystemObject *s = system(id);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->get(QStringLiteral("calc.system_type_name")).toString(), QStringLiteral("-- unknown --"));
+    LogCapture log;
+    EXPECT_EQ(s->component(0)->category(), 2);
+    EXPECT_DOUBLE_EQ(s->component(0)->weight(), 0.0);
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Geometry requested for unknown LCO category"})) << log.text().toStdString();
+    EXPECT_TRUE(s->availableInputs().isEmpty());
+    EXPECT_EQ(s->componentProxy(0)->category(), 2);
+}
+
+TEST_F(LoudspeakerTest, ComponentIndexOutsideTheChainIsAnError)
+{
+    LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.single")));
+    ASSERT_TRUE(s);
+    for (int index : {-1, 1, 7}) {
+        EXPECT_THROW(s->component(index), Qel::ComponentIndexError) << index;
+        EXPECT_THROW(s->componentProxy(index), Qel::ComponentIndexError) << index;
+    }
+    EXPECT_NO_THROW(s->component(0));
+}
+
+TEST_F(LoudspeakerTest, ProxiesReadTheirComponentUntilItIsGone)
+{
+    LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.line")));
+    ASSERT_TRUE(s);
+    std::unique_ptr<Qel::RiggableDeviceObject::ComponentProxy> frame = s->componentProxy(0);
+    std::unique_ptr<Qel::RiggableDeviceObject::ComponentProxy> cab = s->componentProxy(1);
+    EXPECT_EQ(frame->category(), 1);
+    EXPECT_EQ(frame->frameDescription().frameCategory, 0);
+    EXPECT_EQ(frame->geometry().name, QStringLiteral("Frame"));
+    EXPECT_EQ(cab->category(), 0);
+    EXPECT_EQ(cab->speakerDescription().filterSettings.size(), 2);
+    EXPECT_EQ(cab->get(QStringLiteral("component_type")).toString(), QStringLiteral("acme.rig.cabA"));
+    EXPECT_EQ(cab->dbObjectWithPrefix().second, QString());
+    EXPECT_EQ(cab->parentSystem(), s);
+
+    s->forgetComponents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(cab->dbObjectWithPrefix().first, nullptr);
+    EXPECT_FALSE(cab->get(QStringLiteral("component_type")).isValid());
+    EXPECT_EQ(cab->parentSystem(), nullptr);
+}
+
+TEST_F(LoudspeakerTest, PositionAimAndTransform)
+{
+    LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.single")));
+    ASSERT_TRUE(s);
+    // A new system stands at height 4 aimed at angle 0.
+    EXPECT_EQ(s->pos(), QVector3D(0, 0, 4));
+    s->set(QStringLiteral("ls.pos_x"), 2.0);
+    s->set(QStringLiteral("ls.pos_y"), 3.0);
+    s->set(QStringLiteral("ls.dir_phi"), 90.0);
+    EXPECT_EQ(s->pos(), QVector3D(2, 3, 4));
+    EXPECT_DOUBLE_EQ(s->dirPhi_deg(), 90.0);
+    const QLineF aim = s->aimLine(1.0);
+    EXPECT_NEAR(aim.x2(), 2.0, 1e-9);
+    EXPECT_NEAR(aim.y2(), 2.0, 1e-9);
+    // Translation first, then the turn about the vertical: (1, 0, 0) lands one metre along +y.
+    const QVector3D p = s->coordTrafo().map(QVector3D(1, 0, 0));
+    EXPECT_NEAR(p.x(), 2.0, 1e-5);
+    EXPECT_NEAR(p.y(), 4.0, 1e-5);
+    EXPECT_NEAR(p.z(), 4.0, 1e-5);
+    EXPECT_TRUE(LoudspeakerSystemObject::affectsGeometry(QStringLiteral("ls.dir_phi")));
+    EXPECT_FALSE(LoudspeakerSystemObject::affectsGeometry(QStringLiteral("ls.gain")));
+}
+
+TEST_F(LoudspeakerTest, EffectiveMuteFollowsMuteAndEverySolo)
+{
+    struct Case
+    {
+        const char *name;
+        bool aMute, aSolo, bSolo;
+        bool aEffMute, bEffMute;
+    };
+    const Case cases[] = {
+        {"nothing set", false, false, false, false, false},
+        {"a muted", true, false, false, true, false},
+        {"b soloed", false, false, true, true, false},
+        {"a soloed", false, true, false, false, true},
+        {"both soloed", false, true, true, false, false},
+        {"a muted and soloed", true, true, false, true, true},
+    };
+    LoudspeakerSystemObject *a = system(addSystem(QStringLiteral("acme.rig.single"), QString(), QStringLiteral("A")));
+    LoudspeakerSystemObject *b = system(addSystem(QStringLiteral("acme.rig.single"), QString(), QStringLiteral("B")));
+    ASSERT_TRUE(a && b);
+    for (const Case &c : cases) {
+        a->set(QStringLiteral("ls.is_mute"), c.aMute);
+        a->set(QStringLiteral("ls.is_solo"), c.aSolo);
+        b->set(QStringLiteral("ls.is_solo"), c.bSolo);
+        EXPECT_EQ(a->isEffMute(), c.aEffMute) << c.name;
+        EXPECT_EQ(b->isEffMute(), c.bEffMute) << c.name;
+        EXPECT_EQ(a->get(QStringLiteral("calc.is_eff_mute")).toBool(), c.aEffMute) << c.name;
+        EXPECT_EQ(a->calcEffMute(), c.aEffMute) << c.name;
+    }
+    // The flags survive a reload, and so does the soloed count.
+    manager->reloadModels();
+    a = devices->speakerSystems().at(0);
+    b = devices->speakerSystems().at(1);
+    EXPECT_TRUE(a->isEffMute());
+    EXPECT_TRUE(b->isEffMute());
+}
+
+TEST_F(LoudspeakerTest, UnsoloingTheOnlySoloedSystemReportsOnceAndSwapsTheIcon)
+{
+    LoudspeakerSystemObject *a = system(addSystem(QStringLiteral("acme.rig.single"), QString(), QStringLiteral("A")));
+    LoudspeakerSystemObject *b = system(addSystem(QStringLiteral("acme.rig.single"), QString(), QStringLiteral("B")));
+    ASSERT_TRUE(a && b);
+    b->set(QStringLiteral("ls.is_solo"), true);
+    ASSERT_TRUE(a->isEffMute());
+    EXPECT_FALSE(a->icon().pixmap(18, 18).isNull());
+    const qint64 muteIcon = a->icon().cacheKey();
+    QSignalSpy spy(a, &Qel::AbstractPersistentObject::somethingChanged);
+    b->set(QStringLiteral("ls.is_solo"), false);
+    EXPECT_FALSE(a->isEffMute());
+    int reports = 0;
+    for (const QList<QVariant> &args : spy)
+        reports += args.at(0).toString() == QLatin1String("calc.is_eff_mute") ? 1 : 0;
+    EXPECT_EQ(reports, 1);
+    EXPECT_NE(a->icon().cacheKey(), muteIcon);
+    EXPECT_EQ(a->actions().size(), 2);
+}
+
+TEST_F(LoudspeakerTest, InputsOfCabinetsInOrderAndNoneOfFrames)
+{
+    LoudspeakerSystemObject *line = system(addSystem(QStringLiteral("acme.rig.line")));
+    LoudspeakerSystemObject *cluster = system(addSystem(QStringLiteral("acme.rig.cluster")));
+    ASSERT_TRUE(line && cluster);
+    EXPECT_EQ(line->availableInputs(), (QStringList{"component.1.0", "component.2.0", "component.3.0"}));
+    EXPECT_TRUE(line->component(0)->availableInputs().isEmpty());
+    // cabA has one listed input, cabB none: the port of the whole component.
+    EXPECT_EQ(cluster->availableInputs(), (QStringList{"component.0.0", "component.1"}));
+}
+
+TEST_F(LoudspeakerTest, DeviceSpecNamesSystemSetupAndComponents)
+{
+    LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.cluster"), QStringLiteral("two")));
+    ASSERT_TRUE(s);
+    s->component(1)->set(QStringLiteral("mount_angle"), 7.5);
+    const Qel::DeviceSpec spec = s->deviceSpec();
+    EXPECT_EQ(spec.category, Qel::Kep::DeviceCategory::SpeakerSystem);
+    EXPECT_EQ(spec.systemType, QStringLiteral("acme.rig.cluster"));
+    EXPECT_EQ(spec.clusterSetup, QStringLiteral("two"));
+    ASSERT_EQ(spec.components.size(), 2);
+    EXPECT_EQ(spec.components.at(0).first, QStringLiteral("acme.rig.cabA"));
+    EXPECT_EQ(spec.components.at(1), qMakePair(QStringLiteral("acme.rig.cabB"), 7.5));
+}
+
+TEST_F(LoudspeakerTest, ClusterIsValidOnlyWithItsSetupsComponentsInOrder)
+{
+    struct Case
+    {
+        const char *name;
+        QString statement;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"as added", QStringLiteral("UPDATE device SET name = 'same' WHERE id = ?"), true},
+        {"swapped", QStringLiteral("UPDATE line_array_component SET component_type = CASE component_type WHEN "
+                                   "'acme.rig.cabA' THEN 'acme.rig.cabB' ELSE 'acme.rig.cabA' END WHERE device_id = ?"),
+         false},
+        {"one missing", QStringLiteral("DELETE FROM line_array_component WHERE id = (SELECT MAX(id) FROM "
+                                       "line_array_component WHERE device_id = ?)"),
+         false},
+        {"unknown setup", QStringLiteral("UPDATE device_loudspeaker_system SET cluster_setup = 'three' WHERE device_id = ?"),
+         false},
+    };
+    for (const Case &c : cases) {
+        const int id = addSystem(QStringLiteral("acme.rig.cluster"), QStringLiteral("two"));
+        ASSERT_GT(id, 0);
+        exec(c.statement, {id});
+        manager->reloadModels();
+        EXPECT_EQ(system(id)->validate(), c.valid) << c.name;
+        EXPECT_EQ(devices->validateDevices(), c.valid) << c.name;
+        system(id)->remove();
+    }
+}
+
+TEST_F(LoudspeakerTest, RecordColumnsOfOlderFiles)
+{
+    EXPECT_EQ(LoudspeakerSystemObject::lsColumns(4).size(), 11);
+    EXPECT_FALSE(LoudspeakerSystemObject::lsColumns(4).contains(QStringLiteral("auto_eq_id")));
+    EXPECT_FALSE(LoudspeakerSystemObject::lsColumns(8).contains(QStringLiteral("is_solo")));
+    EXPECT_EQ(LoudspeakerSystemObject::lsColumns(0).size(), 10);
+    EXPECT_EQ(LoudspeakerSystemObject::lsColumns(17).size(), 13);
+    EXPECT_EQ(LoudspeakerSystemObject::lsColumns(17).at(LoudspeakerSystemObject::IsSoloCol), QStringLiteral("is_solo"));
+}
+
+TEST_F(LoudspeakerTest, SubsystemOfTheSystemIsItsVirtualMatrixOutput)
+{
+    LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.single")));
+    ASSERT_TRUE(s);
+    // A new system belongs to the scenario's first subsystem.
+    EXPECT_EQ(s->vmOutNumber(), 0);
+    s->set(QStringLiteral("ls.auto_eq_id"), QVariant(QVariant::Int));
+    EXPECT_EQ(s->autoEqId(), -1);
+    EXPECT_EQ(s->vmOutNumber(), -1);
+}
+
+TEST_F(LoudspeakerTest, RiggingSummaryListsEveryComponent)
+{
+    LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.line")));
+    ASSERT_TRUE(s);
+    s->component(2)->set(QStringLiteral("gain"), -3.0);
+    s->component(2)->set(QStringLiteral("filter_setting"), 1);
+    const Qel::RiggingSummary summary = s->riggingSummary();
+    EXPECT_EQ(summary.systemDescription.id.toString(), QStringLiteral("acme.rig.line"));
+    EXPECT_FALSE(summary.isManualPinpoint);
+    EXPECT_EQ(summary.pinpoint, s->pinpoint());
+    ASSERT_EQ(summary.components.size(), 4);
+    EXPECT_FALSE(summary.components.at(0).isSpeaker());
+    EXPECT_EQ(summary.components.at(0).filterSetting, -1);
+    EXPECT_TRUE(summary.components.at(2).isSpeaker());
+    EXPECT_DOUBLE_EQ(summary.components.at(2).gain, -3.0);
+    EXPECT_EQ(summary.components.at(2).filterSetting, 1);
+}
+
+TEST_F(LoudspeakerTest, ComponentChangesReachTheModelAsComponentKeys)
+{
+    const int id = addSystem(QStringLiteral("acme.rig.line"));
+    LoudspeakerSystemObject *s = system(id);
+    ASSERT_TRUE(s);
+    QSignalSpy changed(devices, &Qel::AbstractPersistentObjectsModel::objectChanged);
+    QSignalSpy data(devices, &QAbstractItemModel::dataChanged);
+    s->component(3)->set(QStringLiteral("gain"), -2.0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), devices->rowById(id));
+    EXPECT_EQ(changed.at(0).at(1).toString(), QStringLiteral("comp.3.gain"));
+    EXPECT_TRUE(data.isEmpty());
+}
+
+TEST_F(LoudspeakerTest, ConflictOfTheSimulationIsAnErrorWarning)
+{
+    FakeStatus status;
+    manager->addPart(&status);
+    const int id = addSystem(QStringLiteral("acme.rig.single"));
+    LoudspeakerSystemObject *s = system(id);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->warnings().isEmpty());
+    QSignalSpy spy(s, &Qel::AbstractPersistentObject::somethingChanged);
+    status.conflicting = s;
+    emit status.audioSystemChanged();
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("calc.warnings"));
+    ASSERT_EQ(s->warnings().size(), 1);
+    EXPECT_EQ(s->warnings().at(0).first, Qel::Kep::WarningLevel::Error);
+    EXPECT_TRUE(s->warnings().at(0).second.startsWith(QStringLiteral("Speaker System gets signal from source")));
+    // The same answer again reports nothing.
+    emit status.audioSystemChanged();
+    EXPECT_EQ(spy.size(), 1);
+
+    // A status set on the model replaces the registered one for every system.
+    FakeStatus other;
+    devices->setAudioSystemStatus(&other);
+    emit other.audioSystemChanged();
+    EXPECT_TRUE(s->warnings().isEmpty());
+}
