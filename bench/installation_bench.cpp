@@ -19,6 +19,7 @@
 #include "support/dsdsystemfile.h"
 #include "support/dsdtestfile.h"
 #include "zan/common/aescrypt.h"
+#include "zan/common/exception.h"
 #include "zan/device/xoverpresetinfolist.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
@@ -101,6 +102,21 @@ void rescan(benchmark::State &state)
     state.counters["time_ratio"] = seconds / double(state.iterations()) / plainSeconds;
     state.counters["gui_block_ms"] = longest * 1e3;
     state.counters["files"] = files.size();
+    // Where the time goes: each file read alone, the built-in ones apart.
+    double builtInSeconds = 0.0, installedSeconds = 0.0;
+    for (const QString &file : files) {
+        Qel::SpeakerLibrary alone(repository());
+        QElapsedTimer t;
+        t.start();
+        try {
+            alone.parseDsdFile(file);
+        } catch (const Zan::Exception &) {
+        }
+        (file.startsWith(QLatin1Char(':')) ? builtInSeconds : installedSeconds) += t.nsecsElapsed() / 1e9;
+    }
+    state.counters["builtin_ms"] = builtInSeconds * 1e3;
+    state.counters["installed_ms"] = installedSeconds * 1e3;
+    state.counters["plain_ms"] = plainSeconds * 1e3;
 }
 BENCHMARK(rescan)->Unit(benchmark::kMillisecond)->Iterations(5);
 
