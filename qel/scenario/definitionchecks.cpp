@@ -8,13 +8,15 @@
 #include "zan/common/exception.h"
 #include "zan/futures/futurehelpers.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace Qel {
 
 namespace {
 
-ScenarioDsdVerifyResult answerFor(const SpeakerLibraryModel::VerifyResult &verified)
+ScenarioDsdVerifyResult answerFor(const SpeakerLibraryModel::VerifyResult &verified, const DevicesModel *devices)
 {
     ScenarioDsdVerifyResult answer;
     answer.fileState = verified.state;
@@ -25,8 +27,8 @@ ScenarioDsdVerifyResult answerFor(const SpeakerLibraryModel::VerifyResult &verif
     if (ids.isEmpty())
         return answer;
     answer.dsdId = *std::min_element(ids.cbegin(), ids.cend());
-    // What replacing the installed file would take from the scenario is asked here once the devices
-    // model answers for its loudspeaker systems; until then it is no conflict.
+    if (devices)
+        answer.scenarioConflict = devices->checkForConflicts(verified.speakerLib->dsdDescriptionByKey(answer.dsdId));
     return answer;
 }
 
@@ -41,7 +43,12 @@ QFuture<ScenarioDsdVerifyResult> verifyDsdFile(const ScenarioDbManager &manager,
         return failed->future();
     }
     auto *context = const_cast<ScenarioDbManager *>(&manager);
-    return AsyncFuture::observeFuture(model->verifyFile(fnam), context, &answerFor);
+    // The devices model may be gone by the time the check ends (a project read in between).
+    const QPointer<const DevicesModel> devices(manager.part<DevicesModel>());
+    return AsyncFuture::observeFuture(model->verifyFile(fnam), context,
+                                      [devices](const SpeakerLibraryModel::VerifyResult &verified) {
+                                          return answerFor(verified, devices.data());
+                                      });
 }
 
 DspLibrary::VerifyResult verifyDddFile(const ScenarioDbManager &manager, const QString &fnam)

@@ -2,6 +2,7 @@
 
 #include "qel/presetstore/devicespecsource.h"
 #include "qel/store/abstractpersistentobjectsmodel.h"
+#include "qel/store/kepenums.h"
 #include "zan/device/dsdid.h"
 #include "zan/device/presetinfolist.h"
 #include "zan/device/vendorid.h"
@@ -25,6 +26,7 @@ class SpeakerSystemDescription;
 class Amplifier2Object;
 class DCRUniversal;
 class DeviceObject;
+class DsdDescription;
 class DspLibrary;
 class ListenerObjectsModel;
 class PresetObject;
@@ -107,6 +109,13 @@ public:
     bool areDddsMissing() const;
     bool isDspInUse(const QString &fullModelId) const;
     bool isAnyXovPresetInUseFrom(const DsdId::IdType<DsdId::DsdPhantom> &dsdId) const; // devicesmodel_xovuse.cpp
+    // What the scenario takes from the installed speaker definitions (devicesmodel_dsduse.cpp).
+    bool areDsdsMissing() const;
+    bool isSystemInUse(const DsdId::IdType<DsdId::SystemPhantom> &systemId) const;
+    bool isComponentInUse(const DsdId::IdType<DsdId::ComponentPhantom> &componentId) const;
+    // Unfixable when installing the description in place of the installed file of its id takes away a
+    // system, component or frame a loudspeaker system uses; NoConflict otherwise.
+    Kep::DsdScenarioConflict checkForConflicts(const DsdDescription &description) const;
 
     // The first speaker group, made (as "Selection") when there is none; null when making it failed.
     DeviceObject *getOrCreateSpeakerSelection();

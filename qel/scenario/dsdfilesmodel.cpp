@@ -171,9 +171,13 @@ bool DsdFilesModel::isFixture(int row) const
 
 bool DsdFilesModel::isInUse(int row) const
 {
-    // The loudspeaker systems' use of the definition's systems and components is asked here too once
-    // the devices model answers for them.
-    return m_devicesModel->isAnyXovPresetInUseFrom(idOfRow(row));
+    if (m_devicesModel->isAnyXovPresetInUseFrom(idOfRow(row)))
+        return true;
+    const DsdDescription description = dsdDescription(row);
+    return std::any_of(description.systemIds.cbegin(), description.systemIds.cend(),
+                       [this](const auto &id) { return m_devicesModel->isSystemInUse(id); })
+           || std::any_of(description.componentIds.cbegin(), description.componentIds.cend(),
+                          [this](const auto &id) { return m_devicesModel->isComponentInUse(id); });
 }
 
 bool DsdFilesModel::isUninstallable(int row) const

@@ -231,7 +231,7 @@ ScenarioDbManager::FileState fileState(const ScenarioDbManager &manager)
     const auto *listeners = manager.part<ListenerObjectsModel>();
     const auto *presets = manager.part<PresetsSystemModel>();
     const auto *routing = manager.part<RoutingModel>();
-    if (devices && devices->areDddsMissing())
+    if (devices && (devices->areDsdsMissing() || devices->areDddsMissing()))
         return State::DefinitionsMissing;
     if ((devices && !devices->validateDevices()) || (listeners && !listeners->validateAreas()))
         return State::Inconsistent;

@@ -3,6 +3,7 @@
 // A stored preset of a second-generation amplifier with chosen input types and output sources.
 
 #include "support/projecttestsupport.h"
+#include "zan/common/dspenums.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
