@@ -83,6 +83,17 @@ TEST(BuiltInSpeakerFilesTest, outsideToolsAcceptThem)
         EXPECT_EQ(check.exitCode(), 0) << name.toStdString() << check.readAllStandardError().toStdString();
         const QList<QByteArray> lines = check.readAllStandardOutput().trimmed().split('\n');
         EXPECT_TRUE(lines.contains("presets.ddd")) << name.toStdString();
+        // Its preset database carries the signature a script computes from the database's tables.
+        QTemporaryDir database;
+        ASSERT_EQ(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), file, QStringLiteral("presets.ddd"),
+                                                              QStringLiteral("-d"), database.path()}),
+                  0);
+        QProcess signature;
+        signature.start(python, {TestData::path(QStringLiteral("project/ddd_signature.py")),
+                                 database.filePath(QStringLiteral("presets.ddd"))});
+        ASSERT_TRUE(signature.waitForFinished(60000));
+        EXPECT_EQ(signature.exitCode(), 0) << name.toStdString() << signature.readAllStandardOutput().toStdString()
+                                           << signature.readAllStandardError().toStdString();
     }
     // The factory library's members have the MD5 sums its index lists.
     const QString lib = onDisk(dir, QStringLiteral("preset-lib.cvsd"));
