@@ -231,7 +231,7 @@ ScenarioDbManager::FileState fileState(const ScenarioDbManager &manager)
     const auto *listeners = manager.part<ListenerObjectsModel>();
     const auto *presets = manager.part<PresetsSystemModel>();
     const auto *routing = manager.part<RoutingModel>();
-    if (devices && devices->areDddsMissing())
+    if (devices && (devices->areDsdsMissing() || devices->areDddsMissing()))
         return State::DefinitionsMissing;
     if ((devices && !devices->validateDevices()) || (listeners && !listeners->validateAreas()))
         return State::Inconsistent;
@@ -274,8 +274,7 @@ QString compileHtmlSummary(const ScenarioDbManager &manager)
     const auto *devices = manager.part<DevicesModel>();
     const auto *listeners = manager.part<ListenerObjectsModel>();
     const auto *presets = manager.part<PresetsSystemModel>();
-    // Loudspeaker systems are counted once the devices model makes them.
-    return summaryHtml(name, 0, devices ? devices->nDspAmps() : 0, listeners ? listeners->listenerAreas().size() : 0,
+    return summaryHtml(name, devices ? devices->nSpeakerSystems() : 0, devices ? devices->nDspAmps() : 0, listeners ? listeners->listenerAreas().size() : 0,
                        presets ? presets->nNonVirtualPresets() : 0);
 }
 
