@@ -3,6 +3,9 @@
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/presetstore/virtualmatrixpresetobject.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/scenario/signalsources.h"
+#include "qel/scenario/subsystemsourcecheck.h"
 
 #include <QIcon>
 
@@ -16,6 +19,15 @@ VirtualMatrixObject::VirtualMatrixObject(DevicesModel *model, const QSqlRecord &
     if (VirtualMatrixPresetObject *presetObject = this->presetObject())
         connect(presetObject, &AbstractPersistentObject::somethingChanged, this,
                 &VirtualMatrixObject::somethingChangedOnPreset);
+}
+
+DeviceObject::Warnings VirtualMatrixObject::warnings() const
+{
+    QVector<SubsystemSource> systems;
+    for (const LoudspeakerSystemObject *system : devicesModel()->speakerSystems())
+        systems.append({system->vmOutNumber(), Kep::inputClassForSpeaker(system)});
+    const VirtualMatrixPresetObject *object = presetObject();
+    return subsystemSourceWarnings(systems, [object](int output) { return object ? object->nameForOutput(output) : QString(); });
 }
 
 QStringList VirtualMatrixObject::availableOutputs() const

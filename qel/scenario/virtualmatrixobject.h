@@ -18,6 +18,8 @@ public:
 
     VirtualMatrixObject(DevicesModel *model, const QSqlRecord &record);
 
+    // One warning naming the subsystems whose loudspeaker systems mix analog and digital sources.
+    Warnings warnings() const override;
     QStringList availableOutputs() const override;
     QIcon icon() const override;
     Zan::DPreset *preset() const override;

@@ -3,6 +3,7 @@
 #include "loudspeakerscenariofixture.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/scenario/virtualmatrixobject.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
 
@@ -104,6 +105,40 @@ TEST_F(SignalSourcesTest, UserInputsCountAsTheTypeTheSettingSelects)
         amplifier->set(QStringLiteral("dsp.user_input"), c.setting);
         EXPECT_EQ(Qel::Kep::inputClassForDspChannel(amplifier, input), c.inputClass);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SignalSourcesTest, TheVirtualMatrixWarnsOfSubsystemsMixingAnalogAndDigital)
+{
+    const int amp = addDspDevice(Qel::Kep::DeviceCategory::Amplifier2, QStringLiteral("Krel"), 176, amplifierPreset());
+    const int digital = addSystem(QStringLiteral("A"), RkLine, {RkGrid, RkTop, RkTop});
+    const int analog = addSystem(QStringLiteral("B"), RkLine, {RkGrid, RkTop, RkTop});
+    exec(QStringLiteral("UPDATE device_loudspeaker_system SET auto_eq_id=(SELECT min(id) FROM auto_eq);"));
+    reload();
+    const QStringList inputs = device<Qel::LoudspeakerSystemObject>(digital)->availableInputs();
+    ASSERT_EQ(inputs.size(), 2);
+    for (const QString &input : inputs)
+        addRoute(amp, QStringLiteral("amp.0"), digital, input);
+    addRoute(amp, QStringLiteral("amp.1"), analog, inputs.at(0));
+    addRoute(amp, QStringLiteral("amp.2"), analog, inputs.at(1));
+    reload();
+    const QString subsystem = sql(QStringLiteral("SELECT name FROM auto_eq ORDER BY id LIMIT 1;"));
+    ASSERT_EQ(device<Qel::LoudspeakerSystemObject>(analog)->vmOutNumber(), 0);
+
+    const Qel::DeviceObject::Warnings warnings = devices->virtualMatrix()->warnings();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.first().first, Qel::Kep::WarningLevel::Warning);
+    EXPECT_EQ(warnings.first().second,
+              QStringLiteral("Subsystem(s) \"%1\"<br/>contain both analog and digital sources.<br/>Some functions won't work properly.")
+                  .arg(subsystem));
+
+    // Both digital: nothing to warn of.
+    exec(QStringLiteral("UPDATE routing SET out_port_id='amp.0' WHERE in_device_id=%1;").arg(analog));
+    reload();
+    EXPECT_TRUE(devices->virtualMatrix()->warnings().isEmpty());
 }
 
 } // namespace
