@@ -91,3 +91,19 @@ TEST_F(SpeakerChecksTest, AnUpdateThatTakesAwayWhatASystemUsesConflicts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpeakerChecksTest, CrossoverPresetsOfADefinitionWithoutThemAreNotInUse)
+{
+    addDspDevice(Qel::Kep::DeviceCategory::Amplifier2, QStringLiteral("Krel"), 176, projectTestRepository()->createEmptyXmlPreset(4001));
+    reload();
+    ASSERT_EQ(devices->amplifier2s().size(), 1);
+    // A definition that is not installed has no preset database; an installed one without crossover
+    // presets has an empty catalogue.
+    EXPECT_FALSE(devices->isAnyXovPresetInUseFrom(DsdId::IdType<DsdId::DsdPhantom>(QStringLiteral("acme.none"))));
+    ASSERT_TRUE(library->presetDbForDsd(DsdId::IdType<DsdId::DsdPhantom>(QStringLiteral("zelvo.rk"))));
+    EXPECT_FALSE(devices->isAnyXovPresetInUseFrom(DsdId::IdType<DsdId::DsdPhantom>(QStringLiteral("zelvo.rk"))));
+}
+
+} // namespace
