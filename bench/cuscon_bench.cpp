@@ -3,6 +3,10 @@
 // Counters: requests_per_position_device, value commands sent per (edited position x online device);
 // target 1.0 exactly; settle_ms, from the last edit until the total value state is in sync again.
 //
+// The same batching against 8 Amp2 virtual devices as UDP peers on loopback (127.3.0.0/16 and up, one
+// address each), found by the device manager on the real network transport with a watchlist: nothing is
+// broadcast. Same counters.
+//
 // The connection model of the controller creator, painted whole: a table of 32 connections on Amp2 channels
 // (an EQ control, so that every cell of the free-EQ column does the full arithmetic) in which a view asks
 // every role it paints of every cell. Each cell builds its preset helper and the connection list anew (no
@@ -17,8 +21,19 @@
 #include "qel/sync/devicemanager.h"
 #include "zan/protocol/devicecommunicator.h"
 
+#include "qel/devices/amp2mockdevice.h"
+#include "qel/preset/logicalchannels.h"
+#include "zan/binary/daglobal/familyconstants.h"
+#include "zan/devices/directlyconnecteddevice.h"
+#include "zan/devices/submitcuscondefinitionrequest.h"
+#include "zan/protocol/slipdataexchanger.h"
+
+#include "quietapplication.h"
 #include "support/fakecusconpeer.h"
+#include "support/loopback.h"
+#include "support/quickexchanger.h"
 #include "support/testdevice.h"
+#include "support/virtualdevicepeer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,27 +45,15 @@ namespace {
 
 constexpr double FrameSeconds = 1.0 / 60.0;
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "cuscon_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = [] {
-        qInstallMessageHandler(quiet);
-        return new QCoreApplication(argc, argv);
-    }();
-    Q_UNUSED(app)
+    ensureQuietApplication<QCoreApplication>();
 }
 
 Qel::DCRUniversal *repo()
 {
-    static Qel::DCRUniversal *r = [] {
-        ensureApplication();
-        return new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    }();
-    return r;
+    ensureApplication();
+    return faxRepository();
 }
 
 // A link that takes every command and never answers: the sync managers stay waiting, as a device that is
@@ -133,16 +136,52 @@ private:
     Zan::BinaryConverter m_converter;
 };
 
-bool runUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+// The batch controller: 16 gain controls, each on input c mod 4 of every device.
+Zan::CusConDefinition batchController(const std::vector<quint32> &uids, int nControls)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    Zan::CusConDefinition def(QStringLiteral("Batch"), Qt::red);
+    for (int c = 0; c < nControls; ++c) {
+        Zan::CusConCtlDefinition gain;
+        gain.name = "g" + QByteArray::number(c);
+        gain.type = Zan::CusConCtlType::Gain;
+        for (quint32 uid : uids)
+            gain.connections.push_back({uid, Zan::TIAddr{"device", "input", c % 4}});
+        def.addControl(gain);
     }
-    return true;
+    return def;
+}
+
+// Edits every control of the installed controller 10 times inside one batch window per iteration and
+// waits until the values are in sync again; valueCmds counts the value commands the devices received.
+void measureBatching(benchmark::State &state, Qel::Cus::DeviceSyncer &syncer, int nControls, int nDevices,
+                     const std::function<int()> &valueCmds)
+{
+    constexpr int NEditsPerControl = 10;
+    const auto inSync = [&] { return syncer.valueState() == Qel::Cus::ValueState::InSync && !syncer.isBusy(); };
+    if (!runUntil(inSync)) {
+        state.SkipWithError("controller never in sync");
+        return;
+    }
+    double settleMs = 0.0;
+    double ratio = 0.0;
+    int round = 0;
+    for (auto _ : state) {
+        const int before = valueCmds();
+        ++round;
+        for (int e = 0; e < NEditsPerControl; ++e)
+            for (int c = 0; c < nControls; ++c)
+                syncer.setValue(c, QVariant::fromValue(qMakePair(false, -0.5 * (round % 40) - 0.1 * e)));
+        QElapsedTimer settle;
+        settle.start();
+        if (!runUntil(inSync)) {
+            state.SkipWithError("edits never settled");
+            return;
+        }
+        settleMs += double(settle.nsecsElapsed()) * 1e-6;
+        ratio += double(valueCmds() - before) / double(nControls * nDevices);
+    }
+    state.counters["requests_per_position_device"] = benchmark::Counter(ratio, benchmark::Counter::kAvgIterations);
+    state.counters["settle_ms"] = benchmark::Counter(settleMs, benchmark::Counter::kAvgIterations);
 }
 
 void BM_ValueBatching(benchmark::State &state)
@@ -150,19 +189,13 @@ void BM_ValueBatching(benchmark::State &state)
     ensureApplication();
     constexpr int NDevices = 8;
     constexpr int NControls = 16;
-    constexpr int NEditsPerControl = 10;
     std::vector<std::unique_ptr<BatchDevice>> devices;
-    Zan::CusConDefinition def(QStringLiteral("Batch"), Qt::red);
-    for (int c = 0; c < NControls; ++c) {
-        Zan::CusConCtlDefinition gain;
-        gain.name = "g" + QByteArray::number(c);
-        gain.type = Zan::CusConCtlType::Gain;
-        for (int d = 0; d < NDevices; ++d)
-            gain.connections.push_back({quint32(100 + d), Zan::TIAddr{"device", "input", c % 4}});
-        def.addControl(gain);
-    }
-    for (int d = 0; d < NDevices; ++d) {
-        auto device = std::make_unique<BatchDevice>(quint32(100 + d));
+    std::vector<quint32> uids;
+    for (int d = 0; d < NDevices; ++d)
+        uids.push_back(quint32(100 + d));
+    const Zan::CusConDefinition def = batchController(uids, NControls);
+    for (quint32 uid : uids) {
+        auto device = std::make_unique<BatchDevice>(uid);
         FakeCusConPeer::Stored stored;
         stored.info = def.infoStruct();
         stored.share = def.dataForDevice(device->uid, *device->binaryConverter());
@@ -175,38 +208,80 @@ void BM_ValueBatching(benchmark::State &state)
     for (const auto &device : devices)
         syncer.addDevice(device.get());
     syncer.registerInterest();
-    if (!runUntil([&] { return syncer.valueState() == Qel::Cus::ValueState::InSync && !syncer.isBusy(); })) {
-        state.SkipWithError("controller never in sync");
-        return;
-    }
-    const auto valueCmds = [&] {
+    measureBatching(state, syncer, NControls, NDevices, [&] {
         int n = 0;
         for (const auto &device : devices)
             n += device->peer().count(Zan::BasicHeader::MsgCusConValue);
         return n;
-    };
-
-    double settleMs = 0.0;
-    double ratio = 0.0;
-    int round = 0;
-    for (auto _ : state) {
-        const int before = valueCmds();
-        ++round;
-        for (int e = 0; e < NEditsPerControl; ++e)
-            for (int c = 0; c < NControls; ++c)
-                syncer.setValue(c, QVariant::fromValue(qMakePair(false, -0.5 * (round % 40) - 0.1 * e)));
-        QElapsedTimer settle;
-        settle.start();
-        if (!runUntil([&] { return syncer.valueState() == Qel::Cus::ValueState::InSync && !syncer.isBusy(); })) {
-            state.SkipWithError("edits never settled");
-            return;
-        }
-        settleMs += double(settle.nsecsElapsed()) * 1e-6;
-        ratio += double(valueCmds() - before) / double(NControls * NDevices);
-    }
-    state.counters["requests_per_position_device"] = benchmark::Counter(ratio, benchmark::Counter::kAvgIterations);
-    state.counters["settle_ms"] = benchmark::Counter(settleMs, benchmark::Counter::kAvgIterations);
+    });
 }
 BENCHMARK(BM_ValueBatching)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ValueBatchingUdp(benchmark::State &state)
+{
+    ensureApplication();
+    constexpr int NDevices = 8;
+    constexpr int NControls = 16;
+    std::vector<quint32> uids;
+    std::vector<std::unique_ptr<Qel::Amp2MockDevice>> mocks;
+    std::vector<std::unique_ptr<VirtualDevicePeer>> peers;
+    QList<QHostAddress> watchlist;
+    int valueCmds = 0;
+    const std::unique_ptr<Zan::DPreset> live(Qel::Amp2::buildEmptyPreset(repo(), DAGlobalBin::SpecVYK260K));
+    for (int d = 0; d < NDevices; ++d) {
+        Zan::tDeviceData record;
+        record.typeId = 176;
+        record.firmwareVersion = 0x00090A00;
+        record.vendorId = Zan::VendorId(1);
+        const quint32 uid = 0xFFFF0100 + quint32(d);
+        uids.push_back(uid);
+        auto mock = std::make_unique<Qel::Amp2MockDevice>(Zan::DeviceData(record), repo(), uid, false);
+        mock->setLivePreset(live.get());
+        const QHostAddress address(loopbackAddressOfThisProcess().toIPv4Address() + (quint32(d + 1) << 16));
+        watchlist << address;
+        auto peer = std::make_unique<VirtualDevicePeer>(mock.get(), address);
+        QObject::connect(peer.get(), &VirtualDevicePeer::commandExecuted, [&valueCmds](int type) {
+            valueCmds += type == Zan::BasicHeader::MsgCusConValue;
+        });
+        mocks.push_back(std::move(mock));
+        peers.push_back(std::move(peer));
+    }
+    auto *exchanger = new QuickExchanger(QHostAddress(QStringLiteral("127.0.0.1")), Zan::AbstractHeader::V2);
+    exchanger->setPollIntervalMs(50);
+    exchanger->setWatchlist(watchlist);
+    Qel::DeviceManager devices(repo(), exchanger, new Zan::SlipDataExchanger);
+    devices.initIpPolling();
+    std::vector<Zan::Device *> found;
+    if (!runUntil([&] {
+            found.clear();
+            for (quint32 uid : uids)
+                if (Zan::Device *device = devices.deviceForUniqueId(uid))
+                    found.push_back(device);
+            return int(found.size()) == NDevices;
+        }, 20000)) {
+        state.SkipWithError("peers not found");
+        return;
+    }
+    exchanger->stopSendingPing();
+
+    const auto def = std::make_shared<const Zan::CusConDefinition>(batchController(uids, NControls));
+    int installed = 0;
+    for (Zan::Device *device : found) {
+        auto *request = new Zan::SubmitCusConDefinitionRequest(device, def);
+        QObject::connect(request, &Zan::AbstractRequest::finished, [&installed] { ++installed; });
+        request->send();
+    }
+    if (!runUntil([&] { return installed == NDevices; })) {
+        state.SkipWithError("definition not installed");
+        return;
+    }
+    Qel::Cus::DeviceSyncer syncer(Zan::tCusConInfoWithName(def->infoStruct(), def->displayNameLatin1()), &devices,
+                                  repo());
+    for (Zan::Device *device : found)
+        syncer.addDevice(device);
+    syncer.registerInterest();
+    measureBatching(state, syncer, NControls, NDevices, [&valueCmds] { return valueCmds; });
+}
+BENCHMARK(BM_ValueBatchingUdp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -663,12 +663,13 @@ void DeviceSyncer::setValue(int pos, QVariant value)
         enqueueCmdsIfNeeded(pos);
         return;
     }
-    patchValueOnPreset(pos);
-    // Devices without preset access take the mute by value command.
+    // Devices without preset access take the mute by value command. Queued before the presets are written,
+    // so that the mute derived from them while they change does not replace the edit.
     const bool anyWithoutPreset = std::any_of(m_devices.begin(), m_devices.end(),
                                               [this](const Zan::Device *d) { return !presetForDevice(d); });
     if (anyWithoutPreset)
         enqueueCmdsIfNeeded(pos);
+    patchValueOnPreset(pos);
 }
 
 void DeviceSyncer::setBypassCtl(int pos, bool bypass)
@@ -736,9 +737,16 @@ void DeviceSyncer::sendCmdToDevice(int pos, Zan::Device *device)
         setValueStateForDevice(ValueState::OutOfSync, device);
         return;
     }
-    // A mute reaches devices with preset access through their presets.
-    if (isMutePosition(pos) && presetForDevice(device))
+    // A mute reaches devices with preset access through their presets, written when the value was set; the
+    // preset's live syncer carries it, so no command of ours is left to wait for.
+    if (isMutePosition(pos) && presetForDevice(device)) {
+        Zan::CusConValues &onDevice = m_valuesOnDevice[device];
+        if (pos < onDevice.ctlValues.size() && pos < m_values.ctlValues.size())
+            onDevice.ctlValues[pos] = m_values.ctlValues.at(pos);
+        if (!anyCmdsQueuedForDevice(device))
+            setValueStateForDevice(ValueState::InSync, device);
         return;
+    }
     SentCmd sent;
     sent.pos = pos;
     sent.cusConBypass = m_values.isBypass;
@@ -794,6 +802,10 @@ void DeviceSyncer::onCmdFinished(Zan::Device *device, const SentCmd &sent, Zan::
         setValueStateForDevice(ValueState::OutOfSync, device);
     else if (m_dirtyPoss.isEmpty() && !othersPending)
         setValueStateForDevice(ValueState::InSync, device);
+    // A mute derived from presets meanwhile saw this device's old value: derive it again once every
+    // device has what was sent.
+    if (recorded && isMutePosition(sent.pos) && !m_presetConnections.isEmpty() && m_valueCmds.isEmpty())
+        updateScheduledAbsValues();
     if (m_valueCmds.isEmpty()) {
         perhapsEmitOverflowStateChange();
         perhapsEmitBusyStateChange();
@@ -1008,6 +1020,9 @@ void DeviceSyncer::updateScheduledAbsValues()
         if (m_definition.controls[b].type != Zan::CusConCtlType::Mute)
             continue;
         const int pos = int(b);
+        // An edit not yet sent wins over what the devices held before it.
+        if (m_dirtyPoss.contains(pos) || m_deferredPoss.contains(pos))
+            continue;
         QList<Zan::CusConMuteValue> states;
         for (const Zan::CusConValues &onDevice : m_valuesOnDevice)
             if (pos < onDevice.ctlValues.size())

@@ -7,8 +7,30 @@
 
 namespace Qel {
 
-// The file version this program writes; 9 and above come from a newer one.
-constexpr int ProjectFileVersion = 8;
+// The file version this program writes; 10 and above come from a newer one. Version 9 changed no
+// table; it marks files whose signature covers the measurements too.
+constexpr int ProjectFileVersion = 9;
+
+// The signature of a definition file (projectsignature.h, stored in project_settings.ddd_signature) is
+// HMAC-SHA-256 over these bytes. Every field is a u32 little-endian byte count and the value: integers
+// as int64 little-endian (8 bytes), reals as IEEE-754 double little-endian (8 bytes), text as UTF-8,
+// blobs as they are. A list is its row count (an integer field) and then its rows.
+// Files of version 8 and older:
+//   "CVDDD1" (6 bytes, no count);
+//   project_settings (first row by rowid): vendor_id, device_type_id, model_id, model_name (text),
+//     revision, is_standalone, required_hw_features, device_configuration (text);
+//   presets ordered by (pos, id): count, then per row pos, name (text), xml (text);
+//   binary_presets ordered by (pos, id): count, then per row pos, name (text), data (blob).
+// Files of version 9 and newer:
+//   "CVDDD2" (6 bytes, no count); file_version; then the project_settings fields, presets and
+//   binary_presets as above; then
+//   measurements ordered by id: count, then per row id, name (text), spk (blob), offset_ms (real),
+//     measurement_voltage (real);
+//   extra_measurements the same;
+//   demo_device ordered by id: count (0 or 1), then per row id, name (text), has_analog2, has_aes,
+//     has_dante.
+// Left out: the SPL and group-delay ranges and the signature itself.
+// tests/data/project/make_signed_fixture.py computes both layouts independently.
 
 struct ProjectColumn
 {

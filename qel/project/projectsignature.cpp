@@ -3,6 +3,7 @@
 #include <QMessageAuthenticationCode>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVector>
 #include <QtEndian>
 
@@ -13,9 +14,9 @@ namespace {
 class SignedFields
 {
 public:
-    explicit SignedFields(const QByteArray &key) : m_code(QCryptographicHash::Sha256, key)
+    SignedFields(const QByteArray &key, const QByteArray &magic) : m_code(QCryptographicHash::Sha256, key)
     {
-        m_code.addData(QByteArrayLiteral("CVDDD1"));
+        m_code.addData(magic);
     }
 
     void addBytes(const QByteArray &bytes)
@@ -32,6 +33,12 @@ public:
         addBytes(QByteArray(reinterpret_cast<const char *>(bytes), 8));
     }
     void addText(const QString &text) { addBytes(text.toUtf8()); }
+    void addReal(double value)
+    {
+        uchar bytes[8];
+        qToLittleEndian(value, bytes);
+        addBytes(QByteArray(reinterpret_cast<const char *>(bytes), 8));
+    }
 
     QByteArray result() const { return m_code.result(); }
 
@@ -62,28 +69,85 @@ bool addRows(SignedFields &fields, const QSqlDatabase &db, const QString &table,
     return true;
 }
 
+enum class Kind { Integer, Real, Text, Blob };
+
+// The rows of a table ordered by id, preceded by their number; each row's columns in the given
+// order. False when the table cannot be read.
+bool addTable(SignedFields &fields, const QSqlDatabase &db, const QString &table,
+              const QVector<QPair<QString, Kind>> &columns)
+{
+    QStringList names;
+    for (const auto &column : columns)
+        names << column.first;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY id;").arg(names.join(QStringLiteral(", ")), table)))
+        return false;
+    QVector<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns.size(); ++i)
+            row.append(query.value(i));
+        rows.append(row);
+    }
+    fields.addInteger(rows.size());
+    for (const QVariantList &row : rows) {
+        for (int i = 0; i < columns.size(); ++i) {
+            switch (columns.at(i).second) {
+            case Kind::Integer: fields.addInteger(row.at(i).toLongLong()); break;
+            case Kind::Real: fields.addReal(row.at(i).toDouble()); break;
+            case Kind::Text: fields.addText(row.at(i).toString()); break;
+            case Kind::Blob: fields.addBytes(row.at(i).toByteArray()); break;
+            }
+        }
+    }
+    return true;
+}
+
+// What version 9 adds: the measurements presets refer to by id, and the demo device.
+bool addVersion9Tables(SignedFields &fields, const QSqlDatabase &db)
+{
+    const QVector<QPair<QString, Kind>> measurement = {{QStringLiteral("id"), Kind::Integer},
+                                                       {QStringLiteral("name"), Kind::Text},
+                                                       {QStringLiteral("spk"), Kind::Blob},
+                                                       {QStringLiteral("offset_ms"), Kind::Real},
+                                                       {QStringLiteral("measurement_voltage"), Kind::Real}};
+    const QVector<QPair<QString, Kind>> demoDevice = {{QStringLiteral("id"), Kind::Integer},
+                                                      {QStringLiteral("name"), Kind::Text},
+                                                      {QStringLiteral("has_analog2"), Kind::Integer},
+                                                      {QStringLiteral("has_aes"), Kind::Integer},
+                                                      {QStringLiteral("has_dante"), Kind::Integer}};
+    return addTable(fields, db, QStringLiteral("measurements"), measurement)
+           && addTable(fields, db, QStringLiteral("extra_measurements"), measurement)
+           && addTable(fields, db, QStringLiteral("demo_device"), demoDevice);
+}
+
 } // namespace
 
 std::optional<QByteArray> computeProjectSignature(const QSqlDatabase &db, const QByteArray &key)
 {
-    SignedFields fields(key);
-    {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("SELECT vendor_id, device_type_id, model_id, model_name, revision, is_standalone, "
-                                       "required_hw_features, device_configuration FROM project_settings "
-                                       "ORDER BY rowid LIMIT 1;"))
-            || !query.next())
-            return std::nullopt;
-        for (int column : {0, 1, 2})
-            fields.addInteger(query.value(column).toLongLong());
-        fields.addText(query.value(3).toString());
-        for (int column : {4, 5, 6})
-            fields.addInteger(query.value(column).toLongLong());
-        fields.addText(query.value(7).toString());
-    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT vendor_id, device_type_id, model_id, model_name, revision, is_standalone, "
+                                   "required_hw_features, device_configuration, file_version FROM project_settings "
+                                   "ORDER BY rowid LIMIT 1;"))
+        || !query.next())
+        return std::nullopt;
+    const bool version9 = query.value(8).toLongLong() >= SignatureVersion9;
+    SignedFields fields(key, version9 ? QByteArrayLiteral("CVDDD2") : QByteArrayLiteral("CVDDD1"));
+    if (version9)
+        fields.addInteger(query.value(8).toLongLong());
+    for (int column : {0, 1, 2})
+        fields.addInteger(query.value(column).toLongLong());
+    fields.addText(query.value(3).toString());
+    for (int column : {4, 5, 6})
+        fields.addInteger(query.value(column).toLongLong());
+    fields.addText(query.value(7).toString());
+    query.finish();
     if (!addRows(fields, db, QStringLiteral("presets"), QStringLiteral("xml"), true)
         || !addRows(fields, db, QStringLiteral("binary_presets"), QStringLiteral("data"), false))
+        return std::nullopt;
+    if (version9 && !addVersion9Tables(fields, db))
         return std::nullopt;
     return fields.result();
 }

@@ -4,10 +4,12 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/globalpresetcontext.h"
 #include "qel/preset/inputtypes.h"
+#include "qel/preset/xoverpresetids.h"
 #include "qel/scenario/amplifierpreset_p.h"
 #include "qel/scenario/connectpresettoobjectdeferred.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/portids.h"
+#include "qel/speakers/speakerlibpresetsearchhelper.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
@@ -15,6 +17,8 @@
 
 #include <QIcon>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace Qel {
 
@@ -81,6 +85,19 @@ Zan::DPreset *Amplifier2Object::preset() const
 const Zan::DPreset *Amplifier2Object::itypePreset() const
 {
     return m_preset;
+}
+
+QString Amplifier2Object::verifyPreset(const Zan::DPreset *preset) const
+{
+    QVector<Amp2::FullId> ids = Amp2::xoverPresetIds(preset);
+    // A channel without a speaker preset refers to nothing that could be missing.
+    ids.erase(std::remove(ids.begin(), ids.end(), Amp2::FullId()), ids.end());
+    if (ids.isEmpty())
+        return QString();
+    const SpeakerLibrary *library = devicesModel()->speakerLib();
+    if (library && SpeakerLibPresetSearchHelper(library).containsAllPresets(ids))
+        return QString();
+    return tr("Missing speaker definition");
 }
 
 QVector<AmplifierGenericObject::Source> Amplifier2Object::srcInputsForOutPort(const QString &outPortId) const

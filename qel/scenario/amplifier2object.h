@@ -28,6 +28,9 @@ public:
     QIcon icon() const override;
     bool isCloneable() const override;
     Zan::DPreset *preset() const override;
+    // "Missing speaker definition" when a played channel refers to a speaker preset that no file of
+    // the devices model's speaker library holds.
+    QString verifyPreset(const Zan::DPreset *preset) const override;
     QVector<Source> srcInputsForOutPort(const QString &outPortId) const override;
     const Zan::DPreset *itypePreset() const override;
 

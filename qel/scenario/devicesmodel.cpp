@@ -5,10 +5,7 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/logicalchannels.h"
 #include "qel/presetstore/presetssystemmodel.h"
-#include "qel/preset/xoverpresetids.h"
-#include "qel/project/abstractpresetdb.h"
 #include "qel/project/dsplibrary.h"
-#include "qel/project/extractxoverpresetinfolist.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/amplifierobject.h"
 #include "qel/listeners/listenerareaobject.h"
@@ -449,20 +446,6 @@ Kep::DsdScenarioConflict DevicesModel::checkForConflicts(const DsdDescription &d
         }
     }
     return Kep::DsdScenarioConflict::NoConflict;
-}
-
-bool DevicesModel::isAnyXovPresetInUseFrom(const DsdId::IdType<DsdId::DsdPhantom> &dsdId) const
-{
-    const SpeakerLibrary *library = speakerLib();
-    const AbstractPresetDb *presetDb = library ? library->presetDbForDsd(dsdId) : nullptr;
-    if (!presetDb)
-        return false;
-    const Zan::XoverPresetInfoList catalogue = extractXoverPresetInfoList(presetDb->presetListModel());
-    for (const Amplifier2Object *amplifier : amplifier2s())
-        for (const Amp2::FullId &id : Amp2::xoverPresetIds(amplifier->preset()))
-            if (!catalogue.channelCategories(id).isEmpty())
-                return true;
-    return false;
 }
 
 bool DevicesModel::areDddsMissing() const

@@ -114,10 +114,8 @@ public:
     // Unfixable when installing the description in place of the installed file of its id would take a
     // system, component or frame away that a loudspeaker system uses.
     Kep::DsdScenarioConflict checkForConflicts(const DsdDescription &description) const;
-    // A second-generation amplifier's preset uses a crossover preset of that definition's preset
-    // database.
-    bool isAnyXovPresetInUseFrom(const DsdId::IdType<DsdId::DsdPhantom> &dsdId) const;
     bool isDspInUse(const QString &fullModelId) const;
+    bool isAnyXovPresetInUseFrom(const DsdId::IdType<DsdId::DsdPhantom> &dsdId) const; // devicesmodel_xovuse.cpp
 
     // The first speaker group, made (as "Selection") when there is none; null when making it failed.
     DeviceObject *getOrCreateSpeakerSelection();

@@ -4,6 +4,7 @@
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/portids.h"
+#include "qel/scenario/riggabledeviceobject.h"
 #include "qel/speakers/framedescription.h"
 #include "qel/speakers/riggingcomponent.h"
 #include "qel/speakers/speakercomponentdescription.h"
@@ -129,13 +130,7 @@ QString LoudspeakerComponentObject::componentTypeId() const
 
 int LoudspeakerComponentObject::category() const
 {
-    const SpeakerLibrary *library = speakerLib();
-    const ComponentId id(componentTypeId());
-    if (library && library->containsComponent(id))
-        return 0;
-    if (library && library->containsFrame(id))
-        return 1;
-    return 2;
+    return RiggableDeviceObject::componentCategory(speakerLib(), componentTypeId());
 }
 
 SpeakerComponentDescription LoudspeakerComponentObject::speakerDescription() const

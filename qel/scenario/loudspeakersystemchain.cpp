@@ -77,13 +77,16 @@ void LoudspeakerSystemObject::setNComponents(int n)
     ScenarioDbManager::TransitionLock lock(dbManager());
     loadComponentsIfNeeded();
     n = std::max(n, 0);
+    // The rows of these are deleted below: what they hold unsaved must not be written first, as the
+    // save that opens the work would.
+    for (int i = n; i < int(m_components.size()); ++i)
+        m_components[size_t(i)]->discardPendingChanges();
     carryOutSqlNow([&]() {
         const int c = int(m_components.size());
         if (n < c) {
             const int firstGone = components().at(n)->myId();
             for (int i = c - 1; i >= n; --i)
                 devicesModel()->sqlRemoveAllConnectionsToComponent(this, i);
-            // Their rows are deleted here: what they still held unsaved is dropped, not written.
             dropComponents(n, true);
             QSqlQuery query(db());
             query.prepare(QStringLiteral("DELETE FROM line_array_component WHERE device_id=? AND id>=?;"));

@@ -106,6 +106,14 @@ void LoudspeakerSystemObject::prepareForSaving()
         component->forceSave();
 }
 
+void LoudspeakerSystemObject::discardPendingChanges()
+{
+    // The rows under the components are being replaced: their changes must not reach the new rows.
+    for (const ComponentPtr &component : m_components)
+        component->discardPendingChanges();
+    RiggableDeviceObject::discardPendingChanges();
+}
+
 void LoudspeakerSystemObject::removeFromDb()
 {
     QSqlQuery query(db());

@@ -63,6 +63,7 @@ public:
 
     // Operations of the persistent-object base.
     void prepareForSaving() override;
+    void discardPendingChanges() override;
     void removeFromDb() override;
     void save() override;
     QSqlRecord selectRecord(const QString &table) const override;

@@ -58,11 +58,15 @@ int RiggableDeviceObject::ComponentProxy::filterSetting() const
 
 int RiggableDeviceObject::ComponentProxy::category() const
 {
-    const SpeakerLibrary *lib = library();
-    const ComponentId id(typeId());
-    if (lib && lib->containsComponent(id))
+    return componentCategory(library(), typeId());
+}
+
+int RiggableDeviceObject::componentCategory(const SpeakerLibrary *library, const QString &typeId)
+{
+    const ComponentId id(typeId);
+    if (library && library->containsComponent(id))
         return 0;
-    if (lib && lib->containsFrame(id))
+    if (library && library->containsFrame(id))
         return 1;
     return 2;
 }

@@ -46,6 +46,10 @@ public:
         const SpeakerLibrary *library() const;
     };
 
+    // 0 when the library holds a speaker component of that id, else 1 when it holds such a frame,
+    // else 2.
+    static int componentCategory(const SpeakerLibrary *library, const QString &typeId);
+
     RiggableDeviceObject(DevicesModel *model, const QSqlRecord &record);
     ~RiggableDeviceObject() override;
 

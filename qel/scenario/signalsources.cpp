@@ -2,36 +2,32 @@
 
 #include "qel/logging.h"
 #include "qel/preset/inputtypes.h"
+#include "qel/scenario/amplifiergenericobject.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/routingmodel.h"
 #include "qel/scenario/routingobject.h"
+#include "zan/common/userinputtype.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/treetags.h"
-
-#include <algorithm>
 
 namespace Qel::Kep {
 
 namespace {
 
-Zan::Inputtype effectiveFor(const AmplifierGenericObject *amplifier, Zan::Inputtype type)
-{
-    return effectiveItype(type, Zan::UserInputType(amplifier->dspUserInput()));
-}
+using SourceMap = QMultiHash<AmplifierGenericObject *, AmplifierGenericObject::Source>;
 
-} // namespace
-
-QMultiHash<AmplifierGenericObject *, AmplifierGenericObject::Source> sourcesForSpeaker(const LoudspeakerSystemObject *system)
+SourceMap sourceMap(const LoudspeakerSystemObject *system)
 {
-    QMultiHash<AmplifierGenericObject *, AmplifierGenericObject::Source> sources;
-    const RoutingModel *routing = system ? system->devicesModel()->routingModel() : nullptr;
+    const DevicesModel *devices = system->devicesModel();
+    const RoutingModel *routing = devices ? devices->routingModel() : nullptr;
     if (!routing)
-        return sources;
+        return {};
+    SourceMap sources;
     for (const QString &input : system->availableInputs()) {
         const RoutingObject *row = routing->routingObjectByInput(system, input);
-        auto *amplifier = row ? qobject_cast<AmplifierGenericObject *>(row->outDevice()) : nullptr;
-        // One input without an amplifier behind it: the system's sources are unknown, so it has none.
+        if (!row)
+            return {};
+        auto *amplifier = qobject_cast<AmplifierGenericObject *>(row->outDevice());
         if (!amplifier || amplifier->dspId() < 0)
             return {};
         for (const AmplifierGenericObject::Source &source : amplifier->srcInputsForOutPort(row->outPortId()))
@@ -40,10 +36,17 @@ QMultiHash<AmplifierGenericObject *, AmplifierGenericObject::Source> sourcesForS
     return sources;
 }
 
+Zan::UserInputType userInputOf(const AmplifierGenericObject *amplifier)
+{
+    return static_cast<Zan::UserInputType>(amplifier->dspUserInput());
+}
+
+} // namespace
+
 QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> dspInsForSpeaker(const LoudspeakerSystemObject *system)
 {
     QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> inputs;
-    const auto sources = sourcesForSpeaker(system);
+    const SourceMap sources = sourceMap(system);
     for (auto it = sources.cbegin(); it != sources.cend(); ++it)
         inputs.insert({it.key(), it.value().first});
     return inputs;
@@ -52,9 +55,9 @@ QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> dspInsForSpeaker(const Loudsp
 QMultiHash<AmplifierGenericObject *, Zan::Inputtype> dspHwInsForSpeaker(const LoudspeakerSystemObject *system)
 {
     QMultiHash<AmplifierGenericObject *, Zan::Inputtype> types;
-    const auto sources = sourcesForSpeaker(system);
+    const SourceMap sources = sourceMap(system);
     for (auto it = sources.cbegin(); it != sources.cend(); ++it)
-        types.insert(it.key(), effectiveFor(it.key(), it.value().second));
+        types.insert(it.key(), effectiveItype(it.value().second, userInputOf(it.key())));
     return types;
 }
 
@@ -65,20 +68,23 @@ InputClass inputClassForDspChannel(const AmplifierGenericObject *amplifier, cons
         qCWarning(lcScenario) << "Preset for" << amplifier->name() << "misses itypepreset - can't determine InputClass";
         return InputClass::Other;
     }
-    const Zan::TIAddr typeAddress = input.child(Zan::Tags::InputTypeTag);
-    const int type = preset->hasAddress(typeAddress) ? preset->readValue(typeAddress).toInt() : int(Zan::InputOff);
-    return inputClassForHwi(effectiveFor(amplifier, Zan::Inputtype(type)));
+    const Zan::TIAddr typeAddr = input.child(QStringLiteral("inputtype"));
+    const auto type = preset->hasAddress(typeAddr) ? static_cast<Zan::Inputtype>(preset->readValue(typeAddr).toInt())
+                                                   : Zan::InputOff;
+    return inputClassForHwi(effectiveItype(type, userInputOf(amplifier)));
 }
 
 InputClass inputClassForSpeaker(const LoudspeakerSystemObject *system)
 {
-    QVector<InputClass> classes;
-    for (const auto &input : dspInsForSpeaker(system))
-        classes << inputClassForDspChannel(input.first, input.second);
-    const auto aboveComponent = [](InputClass c) { return int(c) > int(InputClass::Component); };
-    if (std::none_of(classes.cbegin(), classes.cend(), aboveComponent))
+    bool anyAboveComponent = false;
+    bool allDigital = true;
+    for (const auto &input : dspInsForSpeaker(system)) {
+        const InputClass c = inputClassForDspChannel(input.first, input.second);
+        anyAboveComponent = anyAboveComponent || int(c) > int(InputClass::Component);
+        allDigital = allDigital && c == InputClass::Digital;
+    }
+    if (!anyAboveComponent)
         return InputClass::Analog;
-    const bool allDigital = std::all_of(classes.cbegin(), classes.cend(), [](InputClass c) { return c == InputClass::Digital; });
     return allDigital ? InputClass::Digital : InputClass::Other;
 }
 

@@ -1,32 +1,33 @@
 #pragma once
 
-// Which DSP inputs of which amplifiers finally feed a loudspeaker system, and whether they are
-// analog or digital: the routing walked backwards from each input of the system to the amplifier
-// output that feeds it and from there to the DSP inputs behind that output.
+// Which DSP inputs of which amplifiers finally feed a loudspeaker system, and whether they are analog
+// or digital: the routing walked back from each input of the system to the amplifier output that feeds
+// it, and from there to the DSP inputs behind that output.
 
-#include "qel/scenario/amplifiergenericobject.h"
 #include "qel/scenario/portids.h"
+#include "zan/common/dspenums.h"
+#include "zan/preset/tiaddr.h"
 
-#include <QMultiHash>
+#include <QHash>
 #include <QPair>
 #include <QSet>
 
 namespace Qel {
 
+class AmplifierGenericObject;
 class LoudspeakerSystemObject;
 
 namespace Kep {
 
-// Every DSP input feeding the system, per amplifier, duplicates kept. Empty as soon as one input of
-// the system is unconnected or fed by anything but an amplifier with a DSP row.
-QMultiHash<AmplifierGenericObject *, AmplifierGenericObject::Source> sourcesForSpeaker(const LoudspeakerSystemObject *system);
-
+// The distinct (amplifier, DSP input) pairs behind the system. Empty as soon as one input of the
+// system is unconnected or fed by anything but an amplifier with a DSP (the virtual matrix, say).
 QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> dspInsForSpeaker(const LoudspeakerSystemObject *system);
-// The hardware input type of every source under its amplifier's user input setting.
+// Every source with its input type made effective under its amplifier's user input setting,
+// duplicates included (a summed input gives two, an output feeding two inputs twice as many).
 QMultiHash<AmplifierGenericObject *, Zan::Inputtype> dspHwInsForSpeaker(const LoudspeakerSystemObject *system);
-// Other (with a warning) for an amplifier without the preset that carries the input types.
 InputClass inputClassForDspChannel(const AmplifierGenericObject *amplifier, const Zan::TIAddr &input);
-// Analog without digital sources (also without sources), Digital when all are, else Other.
+// Analog when nothing (or only component inputs) feeds the system, Digital when only digital
+// inputs do, Other for a mixture.
 InputClass inputClassForSpeaker(const LoudspeakerSystemObject *system);
 
 } // namespace Kep

@@ -9,6 +9,8 @@
 #include "qel/speakers/speakersystemdescription.h"
 #include "qel/speakers/speakersystemsetup.h"
 
+#include <vector>
+
 namespace Qel::Kep {
 
 namespace {
@@ -17,17 +19,19 @@ enum SystemCategory { LineArray = 0, Cluster = 1, Single = 2, BeamLineArray = 3,
 
 QVector<ClusterPlacement> clusterPlacements(const ClusterSetupDescription &setup, const SpeakerLibrary *library)
 {
-    QVector<ClusterPlacement> elements;
-    for (const ClusterSetupDescription::Element &e : setup.elements) {
-        ClusterPlacement p;
+    // Built in a std::vector: GCC's -O2 flow analysis takes QVector's shared empty block for the
+    // destination of these writes and warns of an overflow that cannot happen.
+    std::vector<ClusterPlacement> elements(std::size_t(setup.elements.size()));
+    for (int i = 0; i < setup.elements.size(); ++i) {
+        const ClusterSetupDescription::Element &e = setup.elements[i];
+        ClusterPlacement &p = elements[std::size_t(i)];
         p.placement = placementOf(library ? library->geometryForId(e.componentId) : SystemComponentGeometry());
         p.position = e.position;
         p.phiDeg = e.direction[0];
         p.thetaDeg = e.direction[1];
         p.psiDeg = e.direction[2];
-        elements.append(p);
     }
-    return elements;
+    return QVector<ClusterPlacement>(elements.begin(), elements.end());
 }
 
 } // namespace

@@ -26,8 +26,9 @@ DeviceObject::Warnings VirtualMatrixObject::warnings() const
     QVector<SubsystemSource> systems;
     for (const LoudspeakerSystemObject *system : devicesModel()->speakerSystems())
         systems.append({system->vmOutNumber(), Kep::inputClassForSpeaker(system)});
-    const VirtualMatrixPresetObject *object = presetObject();
-    return subsystemSourceWarnings(systems, [object](int output) { return object ? object->nameForOutput(output) : QString(); });
+    const VirtualMatrixPresetObject *names = presetObject();
+    return subsystemSourceWarnings(systems,
+                                   [names](int output) { return names ? names->nameForOutput(output) : QString(); });
 }
 
 QStringList VirtualMatrixObject::availableOutputs() const

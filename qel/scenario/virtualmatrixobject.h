@@ -18,7 +18,8 @@ public:
 
     VirtualMatrixObject(DevicesModel *model, const QSqlRecord &record);
 
-    // One warning naming the subsystems whose loudspeaker systems mix analog and digital sources.
+    // One warning naming the subsystems whose loudspeaker systems are fed from analog and digital
+    // inputs alike; empty when every subsystem keeps to one kind.
     Warnings warnings() const override;
     QStringList availableOutputs() const override;
     QIcon icon() const override;

@@ -108,9 +108,13 @@ QString modelNameOrType(const Zan::Device *device, const SpeakerLibrary *library
 {
     if (!device)
         return QStringLiteral("?");
-    const QString modelName = Zan::modelNameMulti(device->deviceDataExtension());
-    if (!modelName.isEmpty())
-        return modelName;
+    // Components without a model name would give " (x2)" and the like, which names nothing.
+    const Zan::DeviceDataExtension extension = device->deviceDataExtension();
+    if (!Zan::modelName(extension, 0).isEmpty()) {
+        const QString modelName = Zan::modelNameMulti(extension);
+        if (!modelName.isEmpty())
+            return modelName;
+    }
     const Zan::DeviceSpecMini identity = Zan::deviceSpecMini(device);
     if (library && Zan::DeviceConfigRepo::isDeviceTypeConfigurableSystem(identity.deviceTypeId)) {
         const QVector<DeviceSpec> specs = guessPossibleSpeakerSpecs(identity, library);

@@ -231,8 +231,11 @@ void testBuildDummyPresetForDsp(const SpeakerComponentDescription::Dsp &dsp, con
     writeDefaultInputParametersToPreset(preset.get());
     const QVector<DsdId::Filter> filterIds = dsp.filterIds();
     const Zan::TIAddr device{DeviceTag};
-    if (!filtersetId.isEmpty())
-        preset->writeValue(device.child(FiltersetIdTag), filtersetId.toString(), false);
+    // The system-design presets of some families carry no filterset id; the filters are resolved
+    // through the filterset all the same, so its absence must not fail the trial build.
+    const Zan::TIAddr filtersetAddress = device.child(FiltersetIdTag);
+    if (!filtersetId.isEmpty() && preset->hasAddress(filtersetAddress))
+        preset->writeValue(filtersetAddress, filtersetId.toString(), false);
     preset->setNChildren(device, OutputTag, filterIds.size());
     const QList<Zan::TreeItem *> outputs = preset->itemsForAddress(Zan::TIBAddr{DeviceTag, OutputTag, Zan::TIBAddr::Wildcard{}});
     for (int i = 0; i < filterIds.size(); ++i) {

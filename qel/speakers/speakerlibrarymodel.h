@@ -4,6 +4,7 @@
 #include "zan/device/dsdid.h"
 
 #include <QAbstractListModel>
+#include <QFuture>
 #include <QList>
 
 class QDir;
@@ -45,6 +46,12 @@ public:
     // another name is removed only after that. The file itself as source answers true and changes nothing.
     bool importDsd(const QString &sourceFnam, const Dsd &dsdId);
     bool uninstallDsd(const Dsd &dsdId);
+
+    // Reads the file into a library of its own and checks it: radiators, DSP settings, extra preset
+    // libraries, conflicts and the version against a loaded file of its id. Every failure is a state of
+    // the result, which comes at once or on the model's thread once the radiators are built; the
+    // future is cancelled only when the model goes first. Changes nothing.
+    QFuture<VerifyResult> verifyFile(const QString &fnam) const;
 
     // The crossover presets the new file shares with installed files other than the one of its own id:
     // by installed DSD id, then in the new file's preset order.

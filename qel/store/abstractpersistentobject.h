@@ -106,8 +106,9 @@ public:
     // Deletes the rows in a transaction and updates the model.
     void remove();
     // Forgets unsaved changes without writing them: for callers that replace the data under the
-    // object (reading or clearing a project). The cached values stay until the next read.
-    void discardPendingChanges();
+    // object (reading or clearing a project). The cached values stay until the next read. Objects
+    // that own further objects drop theirs too.
+    virtual void discardPendingChanges();
 
     bool isRemoved() const { return m_removed; }
 

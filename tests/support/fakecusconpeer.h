@@ -100,7 +100,10 @@ private:
             reply(cmd, {}, Zan::DeviceError(rejectionCode));
             return;
         }
-        const QByteArray msg = cmd.header->msgData();
+        // A command with payload carries the payload's size in front of its message data.
+        QByteArray msg = cmd.header->msgData();
+        if (cmd.header->isFlagSet(Zan::BasicHeader::BLS))
+            msg.remove(0, 4);
         switch (type) {
         case Zan::BasicHeader::MsgPresetList: {
             QByteArray data("\x02\0\0\0", 4);

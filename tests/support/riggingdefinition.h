@@ -15,6 +15,9 @@
 //   acme.rig.line     line array of cabA, cabB below frame or ground, 3 components by default
 //   acme.rig.cluster  cluster, setups "two" (cabA, cabB tilted 10 degrees) and "one" (cabB)
 //   acme.rig.single   single speaker cabB
+// and systems the devices model cannot build: acme.rig.noframe (a line array whose frame is unknown),
+// acme.rig.stuck (below the ground frame only cabA may hang, but the array allows only cabB) and
+// acme.rig.nocab (a single speaker of an unknown cabinet).
 
 #include "support/dsdtestfile.h"
 
@@ -94,10 +97,21 @@ inline QJsonObject riggingDefinition()
                              {QStringLiteral("system_category"), 2},
                              {QStringLiteral("component_ids"), QJsonArray{QStringLiteral("~.cabB")}}};
 
+    QJsonObject noframe = line;
+    noframe.insert(QStringLiteral("speaker_system_id"), QStringLiteral("~.noframe"));
+    noframe.insert(QStringLiteral("frame_ids"), QJsonArray{QStringLiteral("~.gone")});
+    QJsonObject stuck = line;
+    stuck.insert(QStringLiteral("speaker_system_id"), QStringLiteral("~.stuck"));
+    stuck.insert(QStringLiteral("component_ids"), QJsonArray{QStringLiteral("~.cabB")});
+    stuck.insert(QStringLiteral("frame_ids"), QJsonArray{QStringLiteral("~.ground")});
+    QJsonObject nocab = single;
+    nocab.insert(QStringLiteral("speaker_system_id"), QStringLiteral("~.nocab"));
+    nocab.insert(QStringLiteral("component_ids"), QJsonArray{QStringLiteral("~.gone")});
+
     QJsonObject t = top(QStringLiteral("acme.rig"));
     t.insert(QStringLiteral("speaker_components"), QJsonArray{cabA, cabB});
     t.insert(QStringLiteral("frames"), QJsonArray{frame, ground});
-    t.insert(QStringLiteral("speaker_systems"), QJsonArray{line, cluster, single});
+    t.insert(QStringLiteral("speaker_systems"), QJsonArray{line, cluster, single, noframe, stuck, nocab});
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include "zan/devices/mockdevice.h"
 #include "zan/devices/mockdeviceerror.h"
 #include "zan/protocol/devicecommand.h"
+#include "zan/protocol/slipudpport.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -56,11 +57,28 @@ VirtualDevicePeer::VirtualDevicePeer(Zan::MockDevice *device, const QHostAddress
     connect(m_socket, &QUdpSocket::readyRead, this, &VirtualDevicePeer::onReadyRead);
 }
 
+VirtualDevicePeer::VirtualDevicePeer(Zan::MockDevice *device, Zan::SlipUdpPort *line, QObject *parent)
+    : QObject(parent)
+    , m_device(device)
+    , m_line(line)
+{
+    m_line->setParent(this);
+    m_in = std::make_unique<FaultyDirection>(LinkFaults{}, 1, [this](const QByteArray &d) {
+        take(d, QHostAddress(), m_lastPort);
+    });
+    m_out = std::make_unique<FaultyDirection>(LinkFaults{}, 2, [this](const QByteArray &d) { sendNow(d); });
+    connect(m_line, &Zan::SlipUdpPort::packetReceived, this, [this](const QByteArray &data, unsigned short sourcePort) {
+        ++m_datagramsIn;
+        m_lastPort = sourcePort;
+        m_in->pass(data);
+    });
+}
+
 VirtualDevicePeer::~VirtualDevicePeer() = default;
 
 QHostAddress VirtualDevicePeer::address() const
 {
-    return m_socket->localAddress();
+    return m_socket ? m_socket->localAddress() : QHostAddress();
 }
 
 int VirtualDevicePeer::lostToDevice() const
@@ -204,7 +222,10 @@ void VirtualDevicePeer::sendNow(const QByteArray &datagram)
     if (m_programPort == 0)
         return;
     ++m_datagramsOut;
-    m_socket->writeDatagram(datagram, m_program, m_programPort);
+    if (m_line)
+        m_line->sendPacket(datagram, m_programPort);
+    else
+        m_socket->writeDatagram(datagram, m_program, m_programPort);
 }
 
 void VirtualDevicePeer::notify(quint8 msgType, const QByteArray &message)

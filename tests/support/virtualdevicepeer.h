@@ -4,7 +4,8 @@
 // answers pings with the device's unique id, takes block transfers (BlockTransferDevice) into whole
 // commands, hands each to the device's executeCmd and sends the answer back, its payload by block
 // transfer. It can also send device-data and live-command notifications to the program. Loss,
-// duplication and reordering of either direction are seeded (LinkFaults).
+// duplication and reordering of either direction are seeded (LinkFaults). The same device can sit at the
+// far end of a serial line instead (SLIP frames of UDP datagrams, as the amplifiers' USB port speaks).
 
 #include "support/blocktransferdevice.h"
 
@@ -19,7 +20,8 @@ class QUdpSocket;
 
 namespace Zan {
 class MockDevice;
-}
+class SlipUdpPort;
+} // namespace Zan
 
 class VirtualDevicePeer : public QObject
 {
@@ -31,6 +33,8 @@ public:
     // otherwise, and std::runtime_error when the port cannot be bound).
     VirtualDevicePeer(Zan::MockDevice *device, const QHostAddress &address, LinkFaults toDevice = {},
                       LinkFaults fromDevice = {}, unsigned seed = 1, QObject *parent = nullptr);
+    // On a serial line (port 5001 of the line's datagrams); takes the line over.
+    VirtualDevicePeer(Zan::MockDevice *device, Zan::SlipUdpPort *line, QObject *parent = nullptr);
     ~VirtualDevicePeer() override;
 
     QHostAddress address() const;
@@ -66,7 +70,8 @@ private:
     void notify(quint8 msgType, const QByteArray &message);
 
     Zan::MockDevice *m_device;
-    QUdpSocket *m_socket;
+    QUdpSocket *m_socket = nullptr;
+    Zan::SlipUdpPort *m_line = nullptr;
     std::unique_ptr<FaultyDirection> m_in;
     std::unique_ptr<FaultyDirection> m_out;
     QHostAddress m_program;

@@ -3,6 +3,7 @@
 #include "zan/binary/fileblock.h"
 #include "zan/binary/partialcrc.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetbinaryfilemapperinterface.h"
 
@@ -22,19 +23,24 @@ public:
     using File = F;
     using Schemer = typename F::AddressSchemer;
 
+    using PresetBinaryFileMapperInterface::binaryToPreset;
+
+    // The header is checked against the image before anything else (FileBlock::checkAgainstImage).
     // Tree errors while filling the tree become TreeImportFailure "Failed to build tree."; every other
-    // failure passes unchanged. No partly filled preset escapes.
-    std::unique_ptr<DPreset> binaryToPreset(const QByteArray &image) const override
+    // failure passes unchanged. A partial CRC that does not match is logged, and refused when check is
+    // Strict. No partly filled preset escapes.
+    std::unique_ptr<DPreset> binaryToPreset(const QByteArray &image, ImageCheck check) const override
     {
-        std::unique_ptr<DPreset> preset(createDevicePreset());
         const F file(image);
-        file.fileBlock(); // an image shorter than its header fails here, with its own message
+        file.fileBlock().checkAgainstImage(); // an image shorter than its header fails here, with its own message
+        std::unique_ptr<DPreset> preset(createDevicePreset());
         try {
             mapFileToPreset(preset.get(), file);
         } catch (const TreeItemError &e) {
             qWarning() << "Failed to read binary:" << e.what();
             throw TreeImportFailure(QStringLiteral("Failed to build tree."));
         }
+        checkPartialCrc(file, schemerForPreset(preset.get()).partialCrcLength(), check);
         return preset;
     }
 
@@ -80,6 +86,29 @@ protected:
     }
 
 private:
+    // Families without a partial CRC cover no bytes.
+    static void checkPartialCrc(const F &file, quint32 length, ImageCheck check)
+    {
+        if (length == 0)
+            return;
+        const FileBlock header = file.fileBlock();
+        const quint16 stored = header.partialCrc();
+        QByteArray covered = file.bytes().left(int(qMin<qint64>(length, file.bytes().size())));
+        if (covered.size() >= FileBlock::HeaderSize) {
+            covered[44] = '\0';
+            covered[45] = '\0';
+        }
+        const quint16 computed = partialCrc(covered.constData(), covered.size());
+        if (computed == stored && qint64(length) <= qint64(file.bytes().size()))
+            return;
+        const QString text = QStringLiteral("Partial CRC of the image is 0x%1, its header says 0x%2")
+                                 .arg(computed, 4, 16, QLatin1Char('0'))
+                                 .arg(stored, 4, 16, QLatin1Char('0'));
+        qCWarning(lcBinary).noquote() << text;
+        if (check == ImageCheck::Strict)
+            throw TreeImportFailure(text);
+    }
+
     // Throws when the schemer's range runs past the image.
     static quint16 crcOver(const F &file, quint32 length)
     {

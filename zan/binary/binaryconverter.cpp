@@ -50,13 +50,13 @@ QByteArray BinaryConverter::convertPresetToBinary(const DPreset *preset) const
     return mapper->presetToBinary(preset);
 }
 
-std::unique_ptr<DPreset> BinaryConverter::buildPresetFromBinary(const QByteArray &image) const
+std::unique_ptr<DPreset> BinaryConverter::buildPresetFromBinary(const QByteArray &image, ImageCheck check) const
 {
     const PresetTypeId id = presetTypeIdOfImage(image);
     const auto mapper = m_repository->buildBinaryMapperForPresetTypeId(id);
     if (!mapper)
         throw TreeImportFailure(QStringLiteral("Preset has unsupported type id: %1").arg(id));
-    return mapper->binaryToPreset(image);
+    return mapper->binaryToPreset(image, check);
 }
 
 QByteArray BinaryConverter::patchRawPresetName(const QByteArray &image, const QString &name) const

@@ -2,6 +2,7 @@
 
 #include "zan/common/presettypeid.h"
 #include "zan/cuscon/cusconctltype.h"
+#include "zan/preset/presetbinaryfilemapperinterface.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -35,7 +36,8 @@ public:
     ~BinaryConverter() override;
 
     QByteArray convertPresetToBinary(const DPreset *preset) const;
-    std::unique_ptr<DPreset> buildPresetFromBinary(const QByteArray &image) const;
+    // check: whether a stale partial CRC refuses the image (ImageCheck::Strict) or is only logged.
+    std::unique_ptr<DPreset> buildPresetFromBinary(const QByteArray &image, ImageCheck check = ImageCheck::Lenient) const;
     QByteArray patchRawPresetName(const QByteArray &image, const QString &name) const;
 
     // One image per part the preprocessor cuts the preset into (the preset itself when it cuts none).

@@ -67,6 +67,23 @@ bool FileBlock::isInRange(const char *p, int size) const
     return offset >= std::uintptr_t(HeaderSize) && size > 0 && offset < std::uintptr_t(size);
 }
 
+void FileBlock::checkAgainstImage() const
+{
+    const qint64 length = m_correction.length;
+    if (qint64(size()) + HeaderSize != length)
+        throw TreeImportFailure(
+            QStringLiteral("Image size %1 does not match its header (%2)").arg(length).arg(qint64(size()) + HeaderSize));
+    // A lookup that leaves the image fails with its own message first, as in validatePointers.
+    const auto behindHeader = [&](const char *p) { return p - m_correction.begin >= HeaderSize; };
+    for (const quint32 address : {deviceBlockAddress(), nameBlockAddress()}) {
+        if (!behindHeader(pointer<char>(address, 0)))
+            throw TreeImportFailure(QStringLiteral("Found erroneous pointers in struct tFile."));
+    }
+    if (nGroupItems() > 0 && !behindHeader(reinterpret_cast<const char *>(
+                                 arrayPointer<tGroupItem>(groupBlockAddress(), nGroupItems()))))
+        throw TreeImportFailure(QStringLiteral("Found erroneous pointers in struct tFile."));
+}
+
 void FileBlock::validatePointers(int size) const
 {
     for (const quint32 address : {deviceBlockAddress(), nameBlockAddress(), groupBlockAddress()}) {

@@ -68,6 +68,11 @@ public:
     // Throws unless the device, name and group block addresses lie behind the header and inside the
     // first size bytes.
     void validatePointers(int size) const;
+    // The read path's check of a whole image before any block is read: throws TreeImportFailure
+    // unless the size field is the image's size minus the header, the device and name blocks start
+    // behind the header inside the image, and the group items the header counts (none in the families
+    // we know, whose group address is 0) lie there too.
+    void checkAgainstImage() const;
 };
 
 } // namespace Zan

@@ -190,6 +190,26 @@ TEST_F(DeviceSyncerMutesTest, DevicesAreAggregatedAndThoseWithoutPresetTakeValue
     EXPECT_EQ(valueCmdsTo(amp), 0);
 }
 
+TEST_F(DeviceSyncerMutesTest, AnEditWinsOverTheMuteDerivedFromTheDevicesOldValues)
+{
+    // Writing the preset derives the mute again while device 9 still holds the old value; that must not
+    // replace the edit, and the device with preset access has no command to wait for.
+    const Zan::CusConDefinition both = controller({{CusConCtlType::Mute, {{7, channel(0)}, {9, channel(0)}}}});
+    Zan::CusConValues reported = both.buildZeroValues();
+    reported.ctlValues[0].value = QVariant::fromValue(CusConMuteValue::NotMuted);
+    install(other, both, reported);
+    start(both, {&amp, &other});
+    ASSERT_EQ(muteAt(syncer->values(), 0), CusConMuteValue::NotMuted);
+
+    syncer->setValue(0, QVariant::fromValue(CusConMuteValue::Muted));
+    EXPECT_EQ(muteAt(syncer->values(), 0), CusConMuteValue::Muted);
+    ASSERT_TRUE(waitFor([&] { return valueCmdsTo(other) == 1 && !syncer->isBusy(); }));
+    EXPECT_EQ(other.peer.valuesOf(def.id()).ctlValues[0].value.value<CusConMuteValue>(), CusConMuteValue::Muted);
+    ASSERT_TRUE(waitFor([&] { return syncer->valueState() == ValueState::InSync; })) << int(syncer->valueState());
+    EXPECT_EQ(syncer->valueStateForDevice(&amp), ValueState::InSync);
+    EXPECT_EQ(muteAt(syncer->values(), 0), CusConMuteValue::Muted);
+}
+
 TEST_F(DeviceSyncerMutesTest, WithoutInterestPresetChangesAreNotFollowed)
 {
     start(controller({{CusConCtlType::Mute, {{7, channel(0)}}}}), {&amp});

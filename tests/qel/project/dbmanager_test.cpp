@@ -131,9 +131,9 @@ protected:
 
 } // namespace
 
-TEST_F(DbManagerTest, NewWorkingProjectHasTheVersion8Schema)
+TEST_F(DbManagerTest, NewWorkingProjectHasTheCurrentSchema)
 {
-    EXPECT_EQ(project->getFileVersion(), 8);
+    EXPECT_EQ(project->getFileVersion(), Qel::ProjectFileVersion);
     ASSERT_NE(project->projectSettings(), nullptr);
     ASSERT_NE(project->demoDeviceTable(), nullptr);
     EXPECT_EQ(project->projectSettings()->deviceTypeId(), 141);
@@ -175,9 +175,9 @@ TEST(DbManagerFileState, EveryStateFromAFixture)
          State::OldOrDemoVersion, 0},
         {"version 0", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 0)")},
          State::OldOrDemoVersion, 0},
-        {"version 9", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 9)"),
-                       QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', 'no xml', 0)")},
-         State::NewerVersion, 9},
+        {"version 10", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 10)"),
+                        QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', 'no xml', 0)")},
+         State::NewerVersion, 10},
         // A version beyond int's range reads as the largest int, never as a truncated number.
         {"version 2^31", {settings, presets, QStringLiteral("INSERT INTO project_settings VALUES (1, 2147483648)")},
          State::NewerVersion, std::numeric_limits<int>::max()},
@@ -248,7 +248,7 @@ TEST(DbManagerMigration, OlderWorkingProjectIsBroughtToVersion8KeepingItsRows)
     }
     const auto manager = Qel::DbManager::makeProjectDbManager(nullptr, fileName);
     EXPECT_EQ(manager->fileState(), State::Okay);
-    EXPECT_EQ(manager->getFileVersion(), 8);
+    EXPECT_EQ(manager->getFileVersion(), Qel::ProjectFileVersion);
     const Qel::ProjectSettings *settings = manager->projectSettings();
     EXPECT_TRUE(settings->hasVendorColumns());
     EXPECT_EQ(settings->deviceTypeId(), 176);
@@ -304,7 +304,7 @@ TEST(DbManagerMigration, NewerWorkingProjectIsLeftAlone)
     {
         SqlTestConnection db(fileName);
         ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE project_settings (id INTEGER, file_version INTEGER)")));
-        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO project_settings VALUES (1, 9)")));
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO project_settings VALUES (1, 10)")));
         ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE presets (id INTEGER, name TEXT, xml TEXT, pos INTEGER)")));
     }
     const auto manager = Qel::DbManager::makeProjectDbManager(nullptr, fileName);
@@ -344,7 +344,7 @@ TEST_F(DbManagerTest, RefusedReadsLeaveTheWorkingProjectUnchanged)
         QStringList statements;
     };
     const Case cases[] = {
-        {"newer", {"UPDATE project_settings SET file_version = 9"}},
+        {"newer", {"UPDATE project_settings SET file_version = 10"}},
         {"no presets table", {"DROP TABLE presets"}},
         {"no settings row", {"DELETE FROM project_settings"}},
         // Fails inside the copy: NOT NULL in the working schema.
@@ -380,7 +380,7 @@ TEST_F(DbManagerTest, ReadsAnOlderFileByColumnPresence)
             ASSERT_TRUE(db.exec(QLatin1String(statement)));
     }
     ASSERT_TRUE(project->readProject(file));
-    EXPECT_EQ(project->getFileVersion(), 8);
+    EXPECT_EQ(project->getFileVersion(), Qel::ProjectFileVersion);
     EXPECT_EQ(project->projectSettings()->deviceTypeId(), 176);
     EXPECT_EQ(project->projectSettings()->modelId(), 0xFFFF);
     EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("-"));
@@ -536,7 +536,7 @@ TEST_F(DbManagerTest, VerifyFileReportsTheIdentity)
     EXPECT_EQ(result.vendorId, Zan::VendorId(10));
     EXPECT_EQ(result.deviceTypeId, 141);
     EXPECT_EQ(result.modelId, 7);
-    EXPECT_EQ(result.fileVersion, 8);
+    EXPECT_EQ(result.fileVersion, Qel::ProjectFileVersion);
     EXPECT_EQ(result.deviceName, QStringLiteral("Model"));
     EXPECT_EQ(result.presetCount, 2);
     EXPECT_EQ(result.toDeviceSpecMini().fullModelId(), QStringLiteral("0x0a:008d:0007"));
@@ -648,6 +648,49 @@ TEST_F(DbManagerExportTest, EditedDefinitionFileFailsItsSignatureCheck)
     EXPECT_FALSE(Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), target)->verifyDddSignature());
 }
 
+// Presets refer to measurements by id: an edited measurement changes what a preset means.
+TEST_F(DbManagerExportTest, EditedMeasurementsAndDemoDeviceFailTheSignatureCheck)
+{
+    addPresets({emptyPresetXml()});
+    {
+        QSqlQuery query(project->database());
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO extra_measurements (name, spk) VALUES ('e', X'02')")));
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT OR REPLACE INTO demo_device (id, name) VALUES (1, 'demo')")));
+    }
+    const QString target = path(QStringLiteral("signed.ddd"));
+    ASSERT_EQ(project->exportProject(target, false, true), Qel::ExportErrorCode::Success);
+    {
+        SqlTestConnection observer(target, QStringLiteral("QSQLITE_OPEN_READONLY"));
+        EXPECT_EQ(observer.value(QStringLiteral("SELECT file_version FROM project_settings")).toInt(),
+                  Qel::ProjectFileVersion);
+    }
+    ASSERT_TRUE(Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), target)->verifyDddSignature());
+    const char *edits[] = {
+        "UPDATE measurements SET name = 'x'",
+        "UPDATE measurements SET spk = X'03'",
+        "UPDATE measurements SET offset_ms = 0.5",
+        "UPDATE measurements SET measurement_voltage = 4.0",
+        "UPDATE measurements SET id = id + 1",
+        "INSERT INTO measurements (name, spk) VALUES ('new', X'')",
+        "UPDATE extra_measurements SET spk = X'0203'",
+        "DELETE FROM extra_measurements",
+        "UPDATE demo_device SET has_aes = 1",
+        "UPDATE demo_device SET name = 'other'",
+        "UPDATE project_settings SET file_version = 8",
+    };
+    for (const char *edit : edits) {
+        SCOPED_TRACE(edit);
+        const QString copy = path(QStringLiteral("edited.ddd"));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(target, copy));
+        {
+            SqlTestConnection db(copy);
+            ASSERT_TRUE(db.exec(QString::fromLatin1(edit)));
+        }
+        EXPECT_FALSE(Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), copy)->verifyDddSignature());
+    }
+}
+
 namespace {
 
 class ProjectSignatureTest : public ::testing::Test
@@ -680,6 +723,48 @@ protected:
 TEST_F(ProjectSignatureTest, EqualsTheIndependentlyComputedValue)
 {
     EXPECT_EQ(signatureOf(fixture).toHex(), TestData::read(QStringLiteral("project/signed.ddd.hmac")).trimmed());
+    const QString v9 = dir.filePath(QStringLiteral("signed_v9.ddd"));
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("project/signed_v9.ddd")), v9));
+    QFile::setPermissions(v9, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(signatureOf(v9).toHex(), TestData::read(QStringLiteral("project/signed_v9.ddd.hmac")).trimmed());
+}
+
+// Version 8 files keep their layout: measurements and the demo device are not signed there.
+TEST_F(ProjectSignatureTest, Version8LeavesMeasurementsOutVersion9SignsThem)
+{
+    const QString v9 = dir.filePath(QStringLiteral("signed_v9.ddd"));
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("project/signed_v9.ddd")), v9));
+    QFile::setPermissions(v9, QFile::ReadOwner | QFile::WriteOwner);
+    struct Case
+    {
+        const char *statement;
+        bool changesVersion8;
+        bool changesVersion9;
+    };
+    const Case cases[] = {
+        {"INSERT INTO measurements (name, spk) VALUES ('m', X'01')", false, true},
+        {"UPDATE measurements SET offset_ms = offset_ms + 1e-9", false, true},
+        {"UPDATE measurements SET measurement_voltage = 2.84 WHERE id = 1", false, true},
+        {"UPDATE extra_measurements SET name = 'x'", false, true},
+        {"INSERT OR REPLACE INTO demo_device (id, name, has_dante) VALUES (1, 'Demo 4', 0)", false, true},
+        {"UPDATE presets SET name = 'x' WHERE id = 2", true, true},
+        {"UPDATE project_settings SET spl_range_lo = 1", false, false},
+        {"UPDATE project_settings SET ddd_signature = X'01'", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement);
+        for (const auto &[file, changes] : {std::pair{fixture, c.changesVersion8}, std::pair{v9, c.changesVersion9}}) {
+            const QByteArray original = signatureOf(file);
+            const QString copy = dir.filePath(QStringLiteral("copy.ddd"));
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(file, copy));
+            {
+                SqlTestConnection db(copy);
+                ASSERT_TRUE(db.exec(QString::fromLatin1(c.statement)));
+            }
+            EXPECT_EQ(signatureOf(copy) != original, changes) << qPrintable(file);
+        }
+    }
 }
 
 TEST_F(ProjectSignatureTest, ConfiguredKeyReplacesTheBuiltInOne)

@@ -1,6 +1,10 @@
 #include "qel/scenario/amplifier2object.h"
 
+#include "amp2preset.h"
 #include "qel/preset/fileencryptionpw.h"
+#include "qel/preset/xoverpresetids.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "support/crossoverdefinition.h"
 #include "scenariomodelsfixture.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
@@ -17,23 +21,6 @@ namespace {
 
 using Qel::Kep::DeviceCategory;
 using Source = Qel::AmplifierGenericObject::Source;
-
-// A preset of the second generation: inputs of the given types, outputs fed by the given inputs
-// (-1: no "input-ref" item value written, the default stays).
-QByteArray amp2Preset(const QVector<Zan::Inputtype> &inputTypes, const QVector<int> &inputRefs)
-{
-    QByteArray xml = projectTestRepository()->createEmptyXmlPreset(4001);
-    QBuffer buffer(&xml);
-    std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(&buffer, projectTestRepository());
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), inputTypes.size());
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), inputRefs.size());
-    for (int i = 0; i < inputTypes.size(); ++i)
-        preset->writeValue(Zan::TIAddr{"device", "input", i, "inputtype"}, int(inputTypes.at(i)), false);
-    for (int o = 0; o < inputRefs.size(); ++o)
-        if (inputRefs.at(o) >= 0)
-            preset->writeValue(Zan::TIAddr{"device", "output", o, "input-ref"}, inputRefs.at(o), false);
-    return Zan::PresetXmlWriter::presetToXml(preset.get());
-}
 
 class Amplifier2ObjectTest : public ScenarioModelsTest
 {
@@ -154,6 +141,47 @@ TEST_F(Amplifier2ObjectTest, PendingPresetEditIsPartOfAnImmediateSave)
     ASSERT_TRUE(manager->forceSaveAllPendingChanges());
     const QByteArray xml = Zan::AesCrypt::decrypt(storedPreset(), Qel::FileEncryptionPw::value());
     EXPECT_TRUE(xml.contains("Now")) << xml.constData();
+}
+
+// A preset is refused when a played channel refers to a speaker preset no installed file holds; an
+// unplayed channel and a channel without reference do not count.
+TEST_F(Amplifier2ObjectTest, PresetsReferringToMissingSpeakerPresetsAreRefused)
+{
+    using CrossoverDefinition::fullId;
+    const auto p = [](const char *preset) { return fullId(QStringLiteral("acme.pl"), QStringLiteral("top"), QString::fromLatin1(preset)); };
+    Qel::Amplifier2Object *amp = addAmp(amp2Preset({Zan::InputAnalog1}, {0}));
+    ASSERT_NE(amp, nullptr);
+    // Inputs 0 and 1 are played, input 2 is not.
+    const auto preset = [](const QVector<CrossoverDefinition::FullId> &refs) {
+        QByteArray xml = amp2Preset({Zan::InputAnalog1, Zan::InputAnalog2, Zan::InputAnalog2}, {0, 1});
+        QBuffer buffer(&xml);
+        auto built = Zan::PresetXmlReader::buildPresetUP(&buffer, projectTestRepository());
+        for (int i = 0; i < refs.size(); ++i)
+            Qel::Amp2::writeFullId(built.get(), Zan::TIAddr{"device", "input", i, "speaker-preset-ref"}, refs.at(i));
+        return built;
+    };
+    const QString missing = QStringLiteral("Missing speaker definition");
+    EXPECT_EQ(amp->verifyPreset(preset({}).get()), QString());
+    EXPECT_EQ(amp->verifyPreset(preset({p("p1")}).get()), missing); // no speaker library at all
+
+    DsdTest::Folder folder;
+    Qel::SpeakerLibrary library(projectTestRepository());
+    library.parseDsdFile(CrossoverDefinition::write(folder, QStringLiteral("a.cvsd"), QStringLiteral("acme.a"),
+                                                    CrossoverDefinition::ddd({p("p1"), p("p2")})));
+    manager->addPart(&library);
+    struct Case {
+        const char *name;
+        QVector<CrossoverDefinition::FullId> refs;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"both played channels installed", {p("p1"), p("p2")}, QString()},
+        {"one played channel missing", {p("p1"), p("p9")}, missing},
+        {"missing only on the unplayed channel", {p("p1"), p("p2"), p("p9")}, QString()},
+        {"played channel without reference", {p("p1")}, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(amp->verifyPreset(preset(c.refs).get()), c.answer) << c.name;
 }
 
 } // namespace

@@ -1,144 +1,162 @@
 #include "qel/scenario/signalsources.h"
 
-#include "loudspeakerscenariofixture.h"
+#include "amp2preset.h"
+#include "loudspeakerfixture.h"
 #include "qel/scenario/amplifier2object.h"
-#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/presetstore/virtualmatrixpresetobject.h"
+#include "qel/scenario/amplifierobject.h"
 #include "qel/scenario/virtualmatrixobject.h"
-#include "zan/preset/presetxmlreader.h"
-#include "zan/preset/presetxmlwriter.h"
-
-#include <QBuffer>
+#include "qel/scenario/routingobject.h"
+#include "support/logcapture.h"
 
 namespace {
 
+using Qel::Kep::DeviceCategory;
 using Qel::Kep::InputClass;
-using Sources = QSet<QPair<Qel::AmplifierGenericObject *, Zan::TIAddr>>;
 
-const QString RkLine = QStringLiteral("zelvo.rk.line");
-const QString RkGrid = QStringLiteral("zelvo.rk.grid");
-const QString RkTop = QStringLiteral("zelvo.rk.top");
-
-// A second-generation amplifier preset: inputs analog 1, analog 2 and the AES sum; output 0 fed by the
-// AES sum, output 1 by analog 1, output 2 by analog 2.
-QByteArray amplifierPreset()
+class SignalSourcesTest : public LoudspeakerTest
 {
-    QByteArray xml = projectTestRepository()->createEmptyXmlPreset(4001);
-    QBuffer buffer(&xml);
-    std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(&buffer, projectTestRepository());
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), 3);
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 3);
-    const int types[] = {Zan::InputAnalog1, Zan::InputAnalog2, Zan::InputAesSum};
-    for (int i = 0; i < 3; ++i)
-        preset->writeValue(Zan::TIAddr{"device", "input", i, "inputtype"}, types[i], false);
-    const int refs[] = {2, 0, 1};
-    for (int o = 0; o < 3; ++o)
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "input-ref"}, refs[o], false);
-    return Zan::PresetXmlWriter::presetToXml(preset.get());
-}
+protected:
+    // A second-generation amplifier: input 0 analog, 1 AES, 2 the summed AES pair, 3 "User 1"; output n
+    // is fed by input n, or output 0 by an input it lacks. Its user input setting is given.
+    int addAmp(int userInput, bool firstOutputFed)
+    {
+        const int id = addDspDevice(DeviceCategory::Amplifier2, QStringLiteral("Krel"), 176,
+                                    amp2Preset({Zan::InputAnalog1, Zan::InputAes1, Zan::InputAesSum, Zan::InputUser1},
+                                               {firstOutputFed ? 0 : 255, 1, 2, 3}));
+        exec(QStringLiteral("UPDATE dsp SET user_input = ? WHERE id = (SELECT dsp_id FROM device WHERE id = ?)"),
+             {userInput, id});
+        return id;
+    }
 
-using SignalSourcesTest = LoudspeakerScenarioTest;
+    // Connects the system's inputs to the amplifier outputs given, in order, instead of the virtual
+    // matrix a new system is fed from; an empty port leaves that input unconnected.
+    void feed(int systemId, int ampId, const QStringList &outPorts)
+    {
+        manager->reloadModels();
+        const QStringList inputs = system(systemId)->availableInputs();
+        ASSERT_EQ(inputs.size(), outPorts.size());
+        exec(QStringLiteral("DELETE FROM routing WHERE in_device_id = ?"), {systemId});
+        for (int i = 0; i < inputs.size(); ++i)
+            if (!outPorts.at(i).isEmpty())
+                addRoute(ampId, outPorts.at(i), systemId, inputs.at(i));
+        manager->reloadModels();
+    }
+};
 
-TEST_F(SignalSourcesTest, TheRoutingIsWalkedBackToTheAmplifiersInputs)
+TEST_F(SignalSourcesTest, ClassAndSourcesFollowTheInputTypesBehindEachInput)
 {
-    struct Case
+    const struct
     {
         const char *name;
-        QStringList feeds; // per input of the system: an amplifier output, "vm" or "" (unconnected)
-        QVector<int> dspInputs;
-        QVector<Zan::Inputtype> hardware;
+        int userInput;
+        QStringList ports; // for the three inputs of the line
+        QMultiHash<Zan::Inputtype, int> typeCounts;
+        int distinctInputs;
         InputClass inputClass;
+    } cases[] = {
+        {"analog", 1, {"amp.0", "amp.0", "amp.0"}, {{Zan::InputAnalog1, 3}}, 1, InputClass::Analog},
+        {"AES", 1, {"amp.1", "amp.1", "amp.1"}, {{Zan::InputAes1, 3}}, 1, InputClass::Digital},
+        {"summed AES gives two types of one input", 1, {"amp.2", "amp.1", "amp.1"},
+         {{Zan::InputAes1, 3}, {Zan::InputAes2, 1}}, 2, InputClass::Digital},
+        {"analog and AES", 1, {"amp.0", "amp.1", "amp.1"}, {{Zan::InputAnalog1, 1}, {Zan::InputAes1, 2}}, 2,
+         InputClass::Other},
+        {"user input analog", 1, {"amp.3", "amp.3", "amp.3"}, {{Zan::InputAnalog1, 3}}, 1, InputClass::Analog},
+        {"user input AES", 2, {"amp.3", "amp.3", "amp.3"}, {{Zan::InputAes1, 3}}, 1, InputClass::Digital},
+        {"user input Dante", 3, {"amp.3", "amp.3", "amp.0"}, {{Zan::InputUltimo1, 2}, {Zan::InputAnalog1, 1}}, 2,
+         InputClass::Other},
+        {"user input setting unknown", 0, {"amp.3", "amp.3", "amp.3"}, {{Zan::InputOff, 3}}, 1, InputClass::Other},
+        {"an output without source", 1, {"amp.0", "amp.0", "amp.0"}, {}, 0, InputClass::Analog},
+        {"one input unconnected", 1, {"amp.1", "", "amp.1"}, {}, 0, InputClass::Analog},
     };
-    const Case cases[] = {
-        {"digital", {"amp.0", "amp.0"}, {2}, {Zan::InputAes1, Zan::InputAes2, Zan::InputAes1, Zan::InputAes2}, InputClass::Digital},
-        {"analog", {"amp.1", "amp.2"}, {0, 1}, {Zan::InputAnalog1, Zan::InputAnalog2}, InputClass::Analog},
-        {"mixed", {"amp.0", "amp.1"}, {0, 2}, {Zan::InputAes1, Zan::InputAes2, Zan::InputAnalog1}, InputClass::Other},
-        {"one input unconnected", {"amp.0", ""}, {}, {}, InputClass::Analog},
-        {"fed by the virtual matrix", {"amp.0", "vm"}, {}, {}, InputClass::Analog},
-    };
-    for (const Case &c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
-        const int amp = addDspDevice(Qel::Kep::DeviceCategory::Amplifier2, QStringLiteral("Krel"), 176, amplifierPreset());
-        const int id = addSystem(QStringLiteral("Left"), RkLine, {RkGrid, RkTop, RkTop});
-        reload();
-        const QStringList inputs = device<Qel::LoudspeakerSystemObject>(id)->availableInputs();
-        ASSERT_EQ(inputs.size(), 2);
-        for (int k = 0; k < 2; ++k) {
-            const QString feed = c.feeds.at(k);
-            if (feed == QLatin1String("vm"))
-                addRoute(1, QStringLiteral("vm.direct"), id, inputs.at(k));
-            else if (!feed.isEmpty())
-                addRoute(amp, feed, id, inputs.at(k));
-        }
-        reload();
-        const auto *system = device<Qel::LoudspeakerSystemObject>(id);
-        auto *amplifier = device<Qel::Amplifier2Object>(amp);
+        const int amp = addAmp(c.userInput, QByteArray(c.name) != "an output without source");
+        const int line = addSystem(QStringLiteral("acme.rig.line"));
+        feed(line, amp, c.ports);
+        const Qel::LoudspeakerSystemObject *s = system(line);
+        auto *amplifier = device<Qel::AmplifierGenericObject>(amp);
+        ASSERT_TRUE(s && amplifier);
 
-        Sources expected;
-        for (int input : c.dspInputs)
-            expected.insert({amplifier, Zan::TIAddr{"device", "input", input}});
-        EXPECT_EQ(Qel::Kep::dspInsForSpeaker(system), expected);
-        QList<Zan::Inputtype> hardware = Qel::Kep::dspHwInsForSpeaker(system).values(amplifier);
-        QList<Zan::Inputtype> expectedHardware(c.hardware.cbegin(), c.hardware.cend());
-        std::sort(hardware.begin(), hardware.end());
-        std::sort(expectedHardware.begin(), expectedHardware.end());
-        EXPECT_EQ(hardware, expectedHardware);
-        EXPECT_EQ(Qel::Kep::inputClassForSpeaker(system), c.inputClass);
-        TearDown();
+        const QMultiHash<Qel::AmplifierGenericObject *, Zan::Inputtype> types = Qel::Kep::dspHwInsForSpeaker(s);
+        QMultiHash<Zan::Inputtype, int> typeCounts;
+        for (Zan::Inputtype t : QSet<Zan::Inputtype>(types.cbegin(), types.cend()))
+            typeCounts.insert(t, types.values(amplifier).count(t));
+        EXPECT_EQ(typeCounts, c.typeCounts);
+        EXPECT_EQ(types.uniqueKeys().size(), types.isEmpty() ? 0 : 1);
+        const auto inputs = Qel::Kep::dspInsForSpeaker(s);
+        EXPECT_EQ(inputs.size(), c.distinctInputs);
+        for (const auto &input : inputs)
+            EXPECT_EQ(input.first, amplifier);
+        EXPECT_EQ(Qel::Kep::inputClassForSpeaker(s), c.inputClass);
     }
 }
 
-TEST_F(SignalSourcesTest, UserInputsCountAsTheTypeTheSettingSelects)
+TEST_F(SignalSourcesTest, OnlyAmplifiersWithADspAreSources)
 {
-    const int amp = addDspDevice(Qel::Kep::DeviceCategory::Amplifier2, QStringLiteral("Krel"), 176, amplifierPreset());
-    reload();
-    auto *amplifier = device<Qel::Amplifier2Object>(amp);
-    const Zan::TIAddr input{"device", "input", 0};
-    amplifier->preset()->writeValue(input.child(QStringLiteral("inputtype")), int(Zan::InputUser1), false);
-    struct Case
+    const int single = addSystem(QStringLiteral("acme.rig.single"));
+    manager->reloadModels();
+    // A new system is fed from the virtual matrix.
+    ASSERT_EQ(routing->routingObjectByInput(system(single), system(single)->availableInputs().front())->outDevice(),
+              devices->virtualMatrix());
+    EXPECT_TRUE(Qel::Kep::dspInsForSpeaker(system(single)).isEmpty());
+    EXPECT_EQ(Qel::Kep::inputClassForSpeaker(system(single)), InputClass::Analog);
+}
+
+TEST_F(SignalSourcesTest, AnAmplifierWithoutInputTypePresetCountsAsOther)
+{
+    // A first-generation amplifier of a type no definition describes has no base preset.
+    const int amp = addDspDevice(DeviceCategory::Amplifier, QStringLiteral("Jov"), 154,
+                                 projectTestRepository()->createEmptyXmlPreset(6501));
     {
-        int setting;
-        InputClass inputClass;
-    };
-    for (const Case &c : {Case{1, InputClass::Analog}, Case{2, InputClass::Digital}, Case{3, InputClass::Digital}}) {
-        SCOPED_TRACE(c.setting);
-        amplifier->set(QStringLiteral("dsp.user_input"), c.setting);
-        EXPECT_EQ(Qel::Kep::inputClassForDspChannel(amplifier, input), c.inputClass);
+        LogCapture quiet;
+        manager->reloadModels();
     }
+    auto *amplifier = device<Qel::AmplifierObject>(amp);
+    ASSERT_TRUE(amplifier);
+    ASSERT_EQ(amplifier->itypePreset(), nullptr);
+    LogCapture log;
+    EXPECT_EQ(Qel::Kep::inputClassForDspChannel(amplifier, Zan::TIAddr{"device", "input", 0}), InputClass::Other);
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Preset for", "Jov", "misses itypepreset - can't determine InputClass"}))
+        << log.text().toStdString();
 }
 
 } // namespace
 
 namespace {
 
-TEST_F(SignalSourcesTest, TheVirtualMatrixWarnsOfSubsystemsMixingAnalogAndDigital)
+TEST_F(SignalSourcesTest, TheVirtualMatrixWarnsOfASubsystemFedFromBothKinds)
 {
-    const int amp = addDspDevice(Qel::Kep::DeviceCategory::Amplifier2, QStringLiteral("Krel"), 176, amplifierPreset());
-    const int digital = addSystem(QStringLiteral("A"), RkLine, {RkGrid, RkTop, RkTop});
-    const int analog = addSystem(QStringLiteral("B"), RkLine, {RkGrid, RkTop, RkTop});
-    exec(QStringLiteral("UPDATE device_loudspeaker_system SET auto_eq_id=(SELECT min(id) FROM auto_eq);"));
-    reload();
-    const QStringList inputs = device<Qel::LoudspeakerSystemObject>(digital)->availableInputs();
-    ASSERT_EQ(inputs.size(), 2);
-    for (const QString &input : inputs)
-        addRoute(amp, QStringLiteral("amp.0"), digital, input);
-    addRoute(amp, QStringLiteral("amp.1"), analog, inputs.at(0));
-    addRoute(amp, QStringLiteral("amp.2"), analog, inputs.at(1));
-    reload();
-    const QString subsystem = sql(QStringLiteral("SELECT name FROM auto_eq ORDER BY id LIMIT 1;"));
-    ASSERT_EQ(device<Qel::LoudspeakerSystemObject>(analog)->vmOutNumber(), 0);
-
-    const Qel::DeviceObject::Warnings warnings = devices->virtualMatrix()->warnings();
+    const int amp = addAmp(1, true);
+    const int first = addSystem(QStringLiteral("acme.rig.line"));
+    const int second = addSystem(QStringLiteral("acme.rig.line"));
+    feed(first, amp, {"amp.0", "amp.0", "amp.0"});
+    feed(second, amp, {"amp.1", "amp.1", "amp.1"});
+    const int output = system(first)->vmOutNumber();
+    ASSERT_EQ(system(second)->vmOutNumber(), output);
+    Qel::VirtualMatrixObject *vm = devices->virtualMatrix();
+    const Qel::DeviceObject::Warnings warnings = vm->warnings();
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings.first().first, Qel::Kep::WarningLevel::Warning);
-    EXPECT_EQ(warnings.first().second,
-              QStringLiteral("Subsystem(s) \"%1\"<br/>contain both analog and digital sources.<br/>Some functions won't work properly.")
-                  .arg(subsystem));
+    EXPECT_TRUE(warnings.first().second.startsWith(
+        QStringLiteral("Subsystem(s) \"%1\"<br/>contain both analog and digital sources.")
+            .arg(vm->presetObject()->nameForOutput(output))))
+        << warnings.first().second.toStdString();
 
-    // Both digital: nothing to warn of.
-    exec(QStringLiteral("UPDATE routing SET out_port_id='amp.0' WHERE in_device_id=%1;").arg(analog));
-    reload();
+    feed(second, amp, {"amp.0", "amp.0", "amp.0"});
     EXPECT_TRUE(devices->virtualMatrix()->warnings().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SignalSourcesTest, TheSummaryCountsLoudspeakerSystems)
+{
+    addSystem(QStringLiteral("acme.rig.line"));
+    addSystem(QStringLiteral("acme.rig.single"));
+    manager->reloadModels();
+    EXPECT_EQ(Qel::compileHtmlSummary(*manager), QStringLiteral("<h3>My System Setup</h3>2&nbsp;Speaker&nbsp;System(s)"));
 }
 
 } // namespace

@@ -111,6 +111,31 @@ TEST_F(SimulationTest, TriggersWithinTheQuietTimeLeadToOneBuild)
     EXPECT_EQ(system.result().speakers().size(), 2u);
 }
 
+// The scenario of the fixture stores spectrum 0: the simulation takes it over when it is made, so
+// only another spectrum counts as a change, and being inactive it builds nothing.
+TEST_F(SimulationTest, ASpectrumPresentAtConstructionIsTakenOver)
+{
+    ASSERT_NE(manager->scenario()->excitationSpectrum(), nullptr);
+    QPointer<Qel::Simulation> fresh = new Qel::Simulation(manager, manager);
+    int freshBuilds = 0;
+    fresh->setSystemBuilder([&freshBuilds] {
+        ++freshBuilds;
+        return AsyncFuture::makeReadyFuture(ExtendedSystem());
+    });
+    QSignalSpy inputSignal(fresh.data(), &Qel::Simulation::inputSignalChanged);
+    fresh->updateInputSignal();
+    EXPECT_EQ(inputSignal.count(), 0);
+    EXPECT_FALSE(fresh->isReady());
+
+    ASSERT_TRUE(QSqlQuery(manager->database()).exec(QStringLiteral("UPDATE scenario SET excitation_spectrum = 4")));
+    manager->scenario()->reload();
+    fresh->updateInputSignal();
+    EXPECT_EQ(inputSignal.count(), 1);
+    QTest::qWait(20);
+    EXPECT_EQ(freshBuilds, 0);
+    delete fresh;
+}
+
 TEST_F(SimulationTest, StateTable)
 {
     QSignalSpy inputSignal(sim.data(), &Qel::Simulation::inputSignalChanged);

@@ -1,7 +1,11 @@
 #include "qel/speakers/devicetypeguessing.h"
 
 #include "support/dsdtestfile.h"
+#include "qel/preset/devicetypenames.h"
 #include "qel/speakers/devicetypeexpert.h"
+#include "support/testdevice.h"
+#include "zan/device/devicedata.h"
+#include "zan/device/devicedataextension.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "zan/preset/devicespecmini.h"
@@ -181,6 +185,69 @@ TEST(DeviceTypeGuessing, AmplifierSpecAndNullDevice)
     const Qel::Kep::DeviceTypeExpert expert(library.get());
     library.reset();
     EXPECT_EQ(expert.modelNameOrType(nullptr, false), QStringLiteral("?"));
+}
+
+// A model-identity extension record: name from byte 2, model id at byte 26.
+QByteArray modelRecord(const QByteArray &name, quint16 model)
+{
+    QByteArray r(50, '\0');
+    r[0] = 4;
+    r[1] = char(50);
+    r.replace(2, name.size(), name);
+    r[26] = char(model & 0xff);
+    r[27] = char(model >> 8);
+    return r;
+}
+
+// The name a device's own records give wins; a configurable system is named after the first system its
+// model ids match; then the type's name, the full model id or "unknown".
+TEST_F(GuessingTest, ModelNameOfARealDevice)
+{
+    // A second file whose unnamed system (type 301) is made of the first file's ~.a alone.
+    QJsonObject other = DsdTest::top(QStringLiteral("acme.other"));
+    other.insert(QStringLiteral("speaker_systems"),
+                 QJsonArray{systemJson(QStringLiteral("~.nameless"), QString(), 4, 301,
+                                       QJsonArray{setupJson(QStringLiteral("a"), {QStringLiteral("acme.line.a")})})});
+    ASSERT_TRUE(DsdTest::parseError(library, folder.write(QStringLiteral("o.cvsd"), other)).isEmpty());
+
+    struct Case {
+        const char *name;
+        int vendor;
+        int type;
+        QVector<QByteArray> names; // one extension block per component
+        QVector<quint16> models;
+        bool withLibrary;
+        bool fullIdIfUnknown;
+        QString expected;
+    };
+    const QString amp176 = Qel::deviceTypeName(176);
+    ASSERT_FALSE(amp176.isEmpty());
+    const Case cases[] = {
+        {"own model name", 7, 300, {"AMP-4"}, {10}, true, false, QStringLiteral("AMP-4")},
+        {"same name on every component", 7, 300, {"AMP-4", "AMP-4"}, {10, 11}, true, false, QStringLiteral("AMP-4 (x2)")},
+        {"guessed system", 7, 300, {"", ""}, {10, 11}, true, false, QStringLiteral("One")},
+        {"guessed system, elements swapped", 7, 300, {"", ""}, {11, 10}, true, false, QStringLiteral("One")},
+        {"guessed system without name", 7, 301, {""}, {10}, true, false, QStringLiteral("-- unknown --")},
+        {"no library", 7, 300, {"", ""}, {10, 11}, false, false, QStringLiteral("unknown")},
+        {"another vendor", 8, 300, {"", ""}, {10, 11}, true, true, identity(8, 300, {10, 11}).fullModelId()},
+        {"type with a name", 7, 176, {""}, {10}, true, true, amp176},
+    };
+    for (const Case &c : cases) {
+        TestDevice device;
+        Zan::tDeviceData record;
+        record.typeId = Zan::DeviceTypeId(c.type);
+        record.vendorId = Zan::VendorId(c.vendor);
+        record.nComponentsClaimed = quint8(c.models.size());
+        device.data = Zan::DeviceData(record);
+        QVector<QByteArray> blocks;
+        for (int i = 0; i < c.models.size(); ++i)
+            blocks.append(modelRecord(c.names.at(i), c.models.at(i)));
+        device.extension = Zan::DeviceDataExtension(blocks);
+        const QString name = Qel::Kep::modelNameOrType(&device, c.withLibrary ? &library : nullptr, c.fullIdIfUnknown);
+        EXPECT_EQ(name, c.expected) << c.name;
+        const Qel::Kep::DeviceTypeExpert expert(c.withLibrary ? &library : nullptr);
+        EXPECT_EQ(expert.modelNameOrType(&device, c.fullIdIfUnknown), name) << c.name;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "qel/speakers/speakerlibrarymodel.h"
 
+#include "support/crossoverdefinition.h"
 #include "support/dsdtestfile.h"
 #include "qel/speakers/properspeakerlibrary.h"
 #include "qel/speakers/speakerlibrary.h"
@@ -172,6 +173,41 @@ TEST_F(SpeakerLibraryModelTest, RowsAreSystemsByCodeUnitWithNamesAndIds)
     EXPECT_EQ(model.data(model.index(0), Qt::DisplayRole).toString(), model.systemDescription(0).name);
     EXPECT_FALSE(model.data(model.index(0), Qt::EditRole).isValid());
     Q_UNUSED(outside);
+}
+
+// Conflicts come per installed file in id order, then in the new file's preset order; the installed
+// file of the new file's own id never conflicts, and a new file without presets has none.
+TEST_F(SpeakerLibraryModelTest, ConflictsByInstalledIdThenPresetOrder)
+{
+    using CrossoverDefinition::fullId;
+    const auto p = [](const char *preset) { return fullId(QStringLiteral("acme.pl"), QStringLiteral("top"), QString::fromLatin1(preset)); };
+    SpeakerLibraryModel model(QDir(m_data.path()), projectTestRepository());
+    // Installed in the order b, a, so that the order is the ids' and not the installation's.
+    const Dsd a(QStringLiteral("acme.a")), b(QStringLiteral("acme.b")), c(QStringLiteral("acme.c"));
+    ASSERT_TRUE(model.importDsd(CrossoverDefinition::write(m_sources, QStringLiteral("b.cvsd"), b.toString(),
+                                                           CrossoverDefinition::ddd({p("p2"), p("p3")})), b));
+    ASSERT_TRUE(model.importDsd(CrossoverDefinition::write(m_sources, QStringLiteral("a.cvsd"), a.toString(),
+                                                           CrossoverDefinition::ddd({p("p1"), p("p2")})), a));
+    ASSERT_EQ(model.speakerLib()->buildXoverPresetInfoLists().value(a).infos().size(), 2);
+
+    Qel::SpeakerLibrary fresh(projectTestRepository());
+    fresh.parseDsdFile(CrossoverDefinition::write(m_sources, QStringLiteral("c.cvsd"), c.toString(),
+                                                  CrossoverDefinition::ddd({p("p3"), p("p9"), p("p2")})));
+    using Conflict = SpeakerLibraryModel::PresetConflict;
+    EXPECT_EQ(model.findConflicts(c, &fresh), (QVector<Conflict>{{0, QStringLiteral("acme.pl.top.p2"), a.toString()},
+                                                                 {0, QStringLiteral("acme.pl.top.p3"), b.toString()},
+                                                                 {0, QStringLiteral("acme.pl.top.p2"), b.toString()}}));
+
+    // The same presets under the id of an installed file: that file is left out.
+    Qel::SpeakerLibrary sameId(projectTestRepository());
+    sameId.parseDsdFile(CrossoverDefinition::write(m_sources, QStringLiteral("b2.cvsd"), b.toString(),
+                                                   CrossoverDefinition::ddd({p("p3"), p("p9"), p("p2")})));
+    EXPECT_EQ(model.findConflicts(b, &sameId), (QVector<Conflict>{{0, QStringLiteral("acme.pl.top.p2"), a.toString()}}));
+
+    Qel::SpeakerLibrary plain(projectTestRepository());
+    plain.parseDsdFile(source(QStringLiteral("plain.cvsd"), QStringLiteral("acme.plain")));
+    EXPECT_TRUE(model.findConflicts(Dsd(QStringLiteral("acme.plain")), &plain).isEmpty());
+    EXPECT_TRUE(model.findConflicts(c, nullptr).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "qel/speakers/speakersystemsetup.h"
 
-#include "support/dsdtestfile.h"
+#include "support/dsdsystemfile.h"
 #include "qel/beam/channelfilterstack.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/speakers/speakerlibrary.h"
@@ -16,55 +16,6 @@ using namespace Zan::Tags;
 using Qel::SpeakerSystemSetup;
 
 namespace {
-
-QJsonObject channelJson(const QString &filter)
-{
-    return QJsonObject{{QStringLiteral("filter"), filter},        {QStringLiteral("limiter"), QStringLiteral("lim")},
-                       {QStringLiteral("route"), 0},              {QStringLiteral("dac_out_dbu"), 0},
-                       {QStringLiteral("amp_gain"), 20}};
-}
-
-// Component ~.four: one DSP (model 1) of four channels; ~.one: one DSP (model 2) of one channel through
-// the alias "$lf", which only the filterset ~.fs maps.
-QJsonObject definition(int dspType)
-{
-    QJsonObject top = DsdTest::top();
-    top.insert(QStringLiteral("limiters"), QJsonArray{QJsonObject{{QStringLiteral("limiter_id"), QStringLiteral("lim")},
-                                                                  {QStringLiteral("amp_max_power"), 500},
-                                                                  {QStringLiteral("speaker_impedance"), 8},
-                                                                  {QStringLiteral("bands"), QJsonArray()}}});
-    top.insert(QStringLiteral("filtersets"),
-               QJsonArray{QJsonObject{{QStringLiteral("filterset_id"), QStringLiteral("~.fs")},
-                                      {QStringLiteral("name"), QStringLiteral("fs")},
-                                      {QStringLiteral("filtermap"), QJsonObject{{QStringLiteral("lf"), QStringLiteral("bypass")}}}}});
-    QJsonObject four = DsdTest::component(QStringLiteral("~.four"), DsdTest::piston());
-    const QJsonObject bypass = channelJson(QStringLiteral("bypass"));
-    four.insert(QStringLiteral("dsps"), QJsonArray{QJsonObject{{QStringLiteral("model_id"), 1},
-                                                               {QStringLiteral("channels"), QJsonArray{bypass, bypass, bypass, bypass}}}});
-    QJsonObject one = DsdTest::component(QStringLiteral("~.one"), DsdTest::piston());
-    one.insert(QStringLiteral("dsps"), QJsonArray{QJsonObject{{QStringLiteral("model_id"), 2},
-                                                              {QStringLiteral("channels"), QJsonArray{channelJson(QStringLiteral("$lf"))}}}});
-    top.insert(QStringLiteral("speaker_components"), QJsonArray{four, one});
-    auto setup = [](const QString &id, const QStringList &components) {
-        QJsonArray elements;
-        for (const QString &c : components)
-            elements.append(QJsonObject{{QStringLiteral("direction"), QJsonArray{0, 90, 0}},
-                                        {QStringLiteral("component_id"), c},
-                                        {QStringLiteral("position"), QJsonArray{0, 0, 1}}});
-        return QJsonObject{{QStringLiteral("setup_id"), id}, {QStringLiteral("name"), id}, {QStringLiteral("elements"), elements},
-                           {QStringLiteral("filterset"), QStringLiteral("~.fs")}};
-    };
-    top.insert(QStringLiteral("speaker_systems"),
-               QJsonArray{QJsonObject{{QStringLiteral("speaker_system_id"), QStringLiteral("~.sys")},
-                                      {QStringLiteral("name"), QStringLiteral("Sys")},
-                                      {QStringLiteral("manufacturer"), QStringLiteral("Acme")},
-                                      {QStringLiteral("system_category"), 4},
-                                      {QStringLiteral("dsp_type_id"), dspType},
-                                      {QStringLiteral("setups"),
-                                       QJsonArray{setup(QStringLiteral("fo"), {QStringLiteral("~.four"), QStringLiteral("~.one")}),
-                                                  setup(QStringLiteral("oo"), {QStringLiteral("~.one"), QStringLiteral("~.one")})}}}});
-    return top;
-}
 
 Qel::DeviceSpec specOf(const QString &setup)
 {
@@ -84,7 +35,7 @@ TEST(SpeakerSystemSetup, LatencyPerDspTypeAndChannels)
         SCOPED_TRACE(c.dspType);
         DsdTest::Folder folder;
         Qel::SpeakerLibrary library(projectTestRepository());
-        const QString error = DsdTest::parseError(library, folder.write(QStringLiteral("s.cvsd"), definition(c.dspType)));
+        const QString error = DsdTest::parseError(library, folder.write(QStringLiteral("s.cvsd"), DsdSystemFile::definition(c.dspType)));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         const SpeakerSystemSetup setup(&library, projectTestRepository(), specOf(QStringLiteral("fo")));
         ASSERT_EQ(setup.nComponents(), 2);
@@ -108,7 +59,7 @@ TEST(SpeakerSystemSetup, ComponentNamedTwiceDoublesTheOutputsAndAliasesResolveTh
 {
     DsdTest::Folder folder;
     Qel::SpeakerLibrary library(projectTestRepository());
-    ASSERT_TRUE(DsdTest::parseError(library, folder.write(QStringLiteral("s.cvsd"), definition(257))).isEmpty());
+    ASSERT_TRUE(DsdTest::parseError(library, folder.write(QStringLiteral("s.cvsd"), DsdSystemFile::definition(257))).isEmpty());
     const SpeakerSystemSetup setup(&library, projectTestRepository(), specOf(QStringLiteral("oo")));
     EXPECT_EQ(setup.dspDescriptions.size(), 2);
     EXPECT_EQ(setup.flatOutFilters.size(), 2u);

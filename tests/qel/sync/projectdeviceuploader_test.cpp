@@ -4,7 +4,7 @@
 #include "qel/devices/extensionrecords.h"
 #include "qel/preset/devicetypenames.h"
 #include "recordingprompter.h"
-#include "refusingjovdevice.h"
+#include "support/refusingdevice.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
 #include "zan/device/devicedata.h"

@@ -2,7 +2,7 @@
 
 #include "qel/devices/extensionrecords.h"
 #include "recordingprompter.h"
-#include "refusingjovdevice.h"
+#include "support/refusingdevice.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
 #include "zan/device/devicedata.h"

@@ -1,8 +1,9 @@
 #include "qel/sync/projectdeviceuploader.h"
 
 #include "support/projectfile.h"
+#include "xoverlibrary.h"
 #include "recordingprompter.h"
-#include "refusingjovdevice.h"
+#include "support/refusingdevice.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
 #include "zan/devices/presetlistsynceramp2.h"
@@ -17,39 +18,6 @@ using Index = Zan::PresetInfoList::Index;
 using Choice = RecordingPrompter::Choice;
 
 namespace {
-
-std::unique_ptr<Zan::DPreset> crossover(const QString &component, const QString &presetId)
-{
-    std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(4000));
-    const auto set = [&](const char *address, const QVariant &value) {
-        preset->itemForAddress(Zan::TIAddr::fromString(QString::fromLatin1(address)))->setData(value);
-    };
-    set("/device/speaker-meta/product-line-id", QStringLiteral("zel.line"));
-    set("/device/speaker-meta/speaker-component-id", component);
-    set("/device/speaker-meta/preset-id", presetId);
-    set("/device/name", component + QLatin1Char(' ') + presetId);
-    return preset;
-}
-
-QPair<QString, QString> row(const Zan::DPreset *preset)
-{
-    return {preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString(),
-            QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(preset))};
-}
-
-// A library of three crossover presets (rows 0-2) and, in row 3, a preset of another type.
-QVector<QPair<QString, QString>> library()
-{
-    const std::unique_ptr<Zan::DPreset> other(projectTestRepository()->createEmptyPreset(6500));
-    other->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")), QStringLiteral("Module"), true);
-    return {row(crossover("top", "a").get()), row(crossover("top", "b").get()), row(crossover("sub", "a").get()),
-            row(other.get())};
-}
-
-QByteArray image(const Zan::DPreset *preset)
-{
-    return projectTestRepository()->binaryConverter()->convertPresetToBinary(preset);
-}
 
 struct Upload
 {

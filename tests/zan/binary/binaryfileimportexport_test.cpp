@@ -33,7 +33,8 @@ class FixedImageMapper : public PresetBinaryFileMapperInterface
 {
 public:
     explicit FixedImageMapper(const DeviceConfigRepo *repository) : m_repository(repository) {}
-    std::unique_ptr<DPreset> binaryToPreset(const QByteArray &image) const override
+    using PresetBinaryFileMapperInterface::binaryToPreset;
+    std::unique_ptr<DPreset> binaryToPreset(const QByteArray &image, ImageCheck) const override
     {
         if (image != fixedImage())
             throw TreeImportFailure(QStringLiteral("unexpected image"));

@@ -26,6 +26,8 @@ public:
         // Which command of that type (0 the first) is refused.
         int occurrence;
         Zan::DeviceError::ErrCode code;
+        // Counts only the writes of that type (reads of it pass), for devices the program also reads from.
+        bool writesOnly = false;
     };
 
     QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> executeCmd(const Zan::DeviceCommand &cmd) override
@@ -33,12 +35,17 @@ public:
         const Zan::BasicHeader header(cmd.header->data());
         const int seen = counts.value(header.msgTypeEnum(), 0);
         counts[header.msgTypeEnum()] = seen + 1;
+        const bool write = !header.isFlagSet(Zan::BasicHeader::REQ);
+        const int seenWrites = writeCounts.value(header.msgTypeEnum(), 0);
+        if (write)
+            writeCounts[header.msgTypeEnum()] = seenWrites + 1;
         const QByteArray data = header.msgData();
         if (header.msgTypeEnum() == Zan::BasicHeader::MsgPreset && !header.isFlagSet(Zan::BasicHeader::REQ)
             && data.size() >= 8)
             presetWrites.append(Zan::PresetInfoList::Index(quint8(data.at(6)), data.at(4) & 1, quint8(data.at(7))));
         for (const Refusal &r : refusals) {
-            if (r.type == header.msgTypeEnum() && r.occurrence == seen)
+            const bool matches = r.writesOnly ? write && r.occurrence == seenWrites : r.occurrence == seen;
+            if (r.type == header.msgTypeEnum() && matches)
                 throw Zan::MockDeviceError(r.code);
         }
         return Base::executeCmd(cmd);
@@ -46,6 +53,7 @@ public:
 
     QList<Refusal> refusals;
     QMap<Zan::BasicHeader::MsgType, int> counts;
+    QMap<Zan::BasicHeader::MsgType, int> writeCounts;
     // Slots of the preset writes, in order.
     QList<Zan::PresetInfoList::Index> presetWrites;
 };

@@ -1,0 +1,291 @@
+#include "qel/speakers/speakerlibrarymodel.h"
+
+#include "qel/speakers/dsddescription.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "support/crossoverdefinition.h"
+#include "support/dsdsystemfile.h"
+#include "support/logcapture.h"
+#include "support/projecttestsupport.h"
+#include "support/waitfor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <memory>
+
+using Qel::SpeakerLibraryModel;
+using State = Qel::Kep::DsdFileState;
+using Dsd = SpeakerLibraryModel::Dsd;
+
+namespace {
+
+struct Outcome
+{
+    bool atOnce = false;
+    bool cancelled = false;
+    SpeakerLibraryModel::VerifyResult result;
+};
+
+Outcome verify(const SpeakerLibraryModel &model, const QString &file)
+{
+    Outcome outcome;
+    const QFuture<SpeakerLibraryModel::VerifyResult> future = model.verifyFile(file);
+    outcome.atOnce = future.isFinished();
+    EXPECT_TRUE(waitFor([&] { return future.isFinished(); }));
+    outcome.cancelled = future.isCanceled();
+    if (!outcome.cancelled && future.resultCount() == 1)
+        outcome.result = future.result();
+    return outcome;
+}
+
+// A component (~.cab, with one DSP of one channel) whose radiator waits for a measurement; the
+// measurement "broken" names a folder the file does not hold, so its load fails in the background.
+QJsonObject measuredDefinition(const QString &measurement)
+{
+    QJsonObject top = DsdSystemFile::definition(257);
+    QJsonObject element = DsdTest::piston();
+    element.insert(QStringLiteral("type"), QStringLiteral("measured"));
+    element.insert(QStringLiteral("measurement"), measurement);
+    QJsonObject cab = DsdTest::component(QStringLiteral("~.cab"), element);
+    cab.insert(QStringLiteral("dsps"), QJsonArray{QJsonObject{{QStringLiteral("model_id"), 3},
+                                                             {QStringLiteral("channels"), QJsonArray{DsdSystemFile::channel(QStringLiteral("bypass"))}}}});
+    top[QStringLiteral("speaker_components")] = QJsonArray{cab};
+    top.remove(QStringLiteral("speaker_systems"));
+    top.insert(QStringLiteral("speaker_systems"), QJsonArray());
+    const auto entry = [](const QString &id, const QString &dir) {
+        return QJsonObject{{QStringLiteral("measurement_id"), id}, {QStringLiteral("symmetry"), QStringLiteral("axial")},
+                           {QStringLiteral("spk_dir"), dir}, {QStringLiteral("measurement_voltage"), 1},
+                           {QStringLiteral("angle_step_h_deg"), 90}, {QStringLiteral("angle_v_deg"), 0}};
+    };
+    top.insert(QStringLiteral("measurements"), QJsonArray{entry(QStringLiteral("ax"), QStringLiteral("m")),
+                                                          entry(QStringLiteral("broken"), QStringLiteral("none"))});
+    return top;
+}
+
+QVector<Qel::DsdMember> measuredMembers()
+{
+    QVector<Qel::DsdMember> members = DsdTest::baseMembers();
+    for (int h = 0; h <= 180; h += 90)
+        members.append({QStringLiteral("m/V000H%1.spk").arg(h, 3, 10, QLatin1Char('0')), DsdTest::spk(1, 9)});
+    return members;
+}
+
+class VerifyFileTest : public ::testing::Test
+{
+protected:
+    QString write(const QString &name, const QJsonObject &top, const QVector<Qel::DsdMember> &members = DsdTest::baseMembers())
+    {
+        return sources.write(name, top, members);
+    }
+    QString versioned(const QString &name, const QString &dsdId, int version)
+    {
+        QJsonObject top = DsdTest::top(dsdId);
+        top[QStringLiteral("version")] = version;
+        return write(name, top);
+    }
+    // Puts a file into the installed folder, past the model's own checks, and rescans.
+    void install(const QString &file, const QString &name)
+    {
+        QDir(data.path()).mkpath(QStringLiteral("speaker_library"));
+        ASSERT_TRUE(QFile::copy(file, data.filePath(QStringLiteral("speaker_library/") + name)));
+        model->rescan();
+    }
+
+    QString noDescription()
+    {
+        const QString path = sources.path(QStringLiteral("nodescription.cvsd"));
+        QuaZip zip(path);
+        EXPECT_TRUE(zip.open(QuaZip::mdCreate));
+        QuaZipFile member(&zip);
+        EXPECT_TRUE(member.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("other.txt"))));
+        member.write("x");
+        member.close();
+        zip.close();
+        return path;
+    }
+    QString notAZip()
+    {
+        const QString path = sources.path(QStringLiteral("text.cvsd"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no archive");
+        return path;
+    }
+    // A file whose factory library lists a checksum its preset does not have.
+    QString badFactoryLibrary()
+    {
+        QJsonObject top = DsdTest::top();
+        top.insert(QStringLiteral("extra_preset_libs"),
+                   QJsonArray{QJsonObject{{QStringLiteral("dsp_type_id"), 176}, {QStringLiteral("model_ids"), QJsonArray{5}},
+                                          {QStringLiteral("index_file"), QStringLiteral("lib/index.json")}}});
+        const QJsonObject change{{QStringLiteral("fnam"), QStringLiteral("a.xml")}, {QStringLiteral("change"), QStringLiteral("add")},
+                                 {QStringLiteral("checksum"), QString(32, QLatin1Char('0'))}, {QStringLiteral("id"), QStringLiteral("a")}};
+        const QJsonObject index{{QStringLiteral("changelog"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("lib_version"), 1}, {QStringLiteral("presets"), QJsonArray{change}}}}}};
+        const std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(4001));
+        return write(QStringLiteral("badlib.cvsd"), top,
+                     DsdTest::baseMembers() + QVector<Qel::DsdMember>{{QStringLiteral("lib/index.json"), QJsonDocument(index).toJson()},
+                                                                      {QStringLiteral("lib/a.xml"), projectTestRepository()->createEmptyXmlPreset(4001)}});
+    }
+    // ~.one in a setup without filterset, in a system without default filterset: its alias resolves
+    // nowhere, which reading the file already refuses.
+    QString unresolvedAlias()
+    {
+        QJsonObject top = DsdSystemFile::definition(257);
+        QJsonObject setup = DsdSystemFile::setup(QStringLiteral("o"), {QStringLiteral("~.one")});
+        setup.remove(QStringLiteral("filterset"));
+        QJsonObject system = top[QStringLiteral("speaker_systems")].toArray().first().toObject();
+        system[QStringLiteral("setups")] = QJsonArray{setup};
+        top[QStringLiteral("speaker_systems")] = QJsonArray{system};
+        return write(QStringLiteral("alias.cvsd"), top);
+    }
+
+    QTemporaryDir data;
+    DsdTest::Folder sources;
+    std::unique_ptr<SpeakerLibraryModel> model = std::make_unique<SpeakerLibraryModel>(QDir(data.path()), projectTestRepository());
+};
+
+// Every way a file can fail, each with its state and whether the result carries the library.
+TEST_F(VerifyFileTest, FailuresAreStatesOfTheResult)
+{
+    struct Case {
+        const char *name;
+        QString file;
+        State state;
+        bool withLibrary;
+        bool atOnce;
+    };
+    QJsonObject format4 = DsdTest::top();
+    format4[QStringLiteral("format_version")] = 4;
+    const Case cases[] = {
+        {"missing file", sources.path(QStringLiteral("missing.cvsd")), State::FileNotFound, false, true},
+        {"no archive", notAZip(), State::FileNotFound, false, true},
+        {"archive without description", noDescription(), State::FileNotFound, false, true},
+        {"format 4", write(QStringLiteral("f4.cvsd"), format4), State::Incompatible, false, true},
+        {"vendor 255", write(QStringLiteral("v255.cvsd"), DsdTest::top(QStringLiteral("acme.line"), 255)), State::Incompatible, true, true},
+        {"DSP settings that do not fit the system's preset", write(QStringLiteral("fit.cvsd"), DsdSystemFile::definition(176)),
+         State::Incompatible, true, true},
+        {"filter alias that resolves nowhere", unresolvedAlias(), State::Unreadable, false, true},
+        {"bad factory library", badFactoryLibrary(), State::Unreadable, true, true},
+        {"radiator whose measurement fails to load", write(QStringLiteral("broken.cvsd"), measuredDefinition(QStringLiteral("broken")), measuredMembers()),
+         State::Unreadable, true, false},
+    };
+    const QStringList before = QDir(data.filePath(QStringLiteral("speaker_library"))).entryList(QDir::Files);
+    for (const Case &c : cases) {
+        LogCapture log;
+        const Outcome outcome = verify(*model, c.file);
+        EXPECT_FALSE(outcome.cancelled) << c.name;
+        EXPECT_EQ(outcome.result.state, c.state) << c.name << "\n" << log.text().toStdString();
+        EXPECT_EQ(bool(outcome.result.speakerLib), c.withLibrary) << c.name;
+        EXPECT_EQ(outcome.atOnce, c.atOnce) << c.name;
+        EXPECT_TRUE(outcome.result.conflicts.isEmpty()) << c.name;
+        const QByteArray file = c.file.toUtf8();
+        EXPECT_TRUE(log.has(QtDebugMsg, {"Verifying", file.constData()})) << c.name;
+    }
+    EXPECT_EQ(QDir(data.filePath(QStringLiteral("speaker_library"))).entryList(QDir::Files), before);
+}
+
+TEST_F(VerifyFileTest, VersionAgainstTheLoadedFileOfTheSameId)
+{
+    install(versioned(QStringLiteral("installed.cvsd"), QStringLiteral("acme.line"), 3), QStringLiteral("acme.line"));
+    struct Case {
+        QString dsdId;
+        int version;
+        State state;
+    };
+    const Case cases[] = {
+        {QStringLiteral("acme.line"), 4, State::ReplacesOlderVersion},
+        {QStringLiteral("acme.line"), 3, State::ReplacesEqualVersion},
+        {QStringLiteral("acme.line"), 2, State::ReplacesNewerVersion},
+        {QStringLiteral("acme.other"), 1, State::Okay},
+    };
+    for (const Case &c : cases) {
+        LogCapture log;
+        const Outcome outcome = verify(*model, versioned(QStringLiteral("new%1.cvsd").arg(c.version), c.dsdId, c.version));
+        // Without components nothing waits.
+        EXPECT_TRUE(outcome.atOnce) << c.version;
+        EXPECT_EQ(outcome.result.state, c.state) << c.version;
+        ASSERT_TRUE(outcome.result.speakerLib) << c.version;
+        EXPECT_EQ(outcome.result.speakerLib->dsdDescriptionByKey(Dsd(c.dsdId)).version, c.version);
+        if (c.dsdId == QStringLiteral("acme.line")) {
+            EXPECT_TRUE(log.has(QtDebugMsg, {"v 3 installed, new dsd v", QByteArray::number(c.version).constData()})) << log.text().toStdString();
+        }
+    }
+    // The model's own library is untouched.
+    EXPECT_EQ(model->speakerLib()->dsdDescriptionByKey(Dsd(QStringLiteral("acme.line"))).version, 3);
+    EXPECT_TRUE(model->speakerLib()->dsdDescriptionByKey(Dsd(QStringLiteral("acme.other"))).dsdId.isEmpty());
+}
+
+// A loaded file that stopped part-way is replaced by any version.
+TEST_F(VerifyFileTest, LoadedFileThatStoppedPartWayIsOlder)
+{
+    QJsonObject broken = DsdTest::top();
+    broken[QStringLiteral("version")] = 9;
+    broken[QStringLiteral("speaker_components")] = QJsonArray{QJsonObject{{QStringLiteral("component_id"), QStringLiteral("~.x")}}};
+    install(write(QStringLiteral("broken.cvsd"), broken), QStringLiteral("acme.line"));
+    const Qel::DsdDescription loaded = model->speakerLib()->dsdDescriptionByKey(Dsd(QStringLiteral("acme.line")));
+    ASSERT_FALSE(loaded.dsdId.isEmpty());
+    ASSERT_FALSE(loaded.loadComplete);
+    EXPECT_EQ(verify(*model, versioned(QStringLiteral("v2.cvsd"), QStringLiteral("acme.line"), 2)).result.state, State::ReplacesOlderVersion);
+}
+
+// The radiators are built before the result comes; a component that no system holds is not tested
+// for its DSP settings, with a warning per DSP entry.
+TEST_F(VerifyFileTest, ComponentsAreBuiltAndTheirDspsTried)
+{
+    const Outcome full = verify(*model, write(QStringLiteral("full.cvsd"), DsdSystemFile::definition(257)));
+    EXPECT_FALSE(full.cancelled);
+    EXPECT_EQ(full.result.state, State::Okay);
+    ASSERT_TRUE(full.result.speakerLib);
+    EXPECT_EQ(full.result.speakerLib->componentIds().size(), 2);
+
+    QJsonObject loose = DsdSystemFile::definition(257);
+    loose[QStringLiteral("speaker_systems")] = QJsonArray();
+    LogCapture log;
+    const Outcome outcome = verify(*model, write(QStringLiteral("loose.cvsd"), loose));
+    EXPECT_EQ(outcome.result.state, State::Okay);
+    EXPECT_EQ(log.messages({QtWarningMsg}).filter(QStringLiteral("Unable to test settings for DSP on")).size(), 2) << log.text().toStdString();
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Unable to test settings for DSP on", "acme.line.four", "as there's not Beamsteering system defined for the component"}));
+
+    const Outcome measured = verify(*model, write(QStringLiteral("ax.cvsd"), measuredDefinition(QStringLiteral("ax")), measuredMembers()));
+    EXPECT_FALSE(measured.atOnce);
+    EXPECT_EQ(measured.result.state, State::Okay);
+}
+
+// Conflicts name presets shared with other installed files, never with the file of the same id.
+TEST_F(VerifyFileTest, ConflictsWithOtherInstalledFiles)
+{
+    using CrossoverDefinition::fullId;
+    const auto p = [](const char *preset) { return fullId(QStringLiteral("acme.pl"), QStringLiteral("top"), QString::fromLatin1(preset)); };
+    install(CrossoverDefinition::write(sources, QStringLiteral("a.cvsd"), QStringLiteral("acme.a"), CrossoverDefinition::ddd({p("p1"), p("p2")})),
+            QStringLiteral("acme.a"));
+    install(CrossoverDefinition::write(sources, QStringLiteral("b.cvsd"), QStringLiteral("acme.b"), CrossoverDefinition::ddd({p("p2")})),
+            QStringLiteral("acme.b"));
+    const Outcome outcome = verify(*model, CrossoverDefinition::write(sources, QStringLiteral("b2.cvsd"), QStringLiteral("acme.b"),
+                                                                     CrossoverDefinition::ddd({p("p2")})));
+    EXPECT_EQ(outcome.result.state, State::ReplacesEqualVersion);
+    ASSERT_EQ(outcome.result.conflicts.size(), 1);
+    EXPECT_EQ(outcome.result.conflicts.first().presetId, QStringLiteral("acme.pl.top.p2"));
+    EXPECT_EQ(outcome.result.conflicts.first().dsdId, QStringLiteral("acme.a"));
+}
+
+// A model that goes before the radiators are built leaves a cancelled future; the result outlives
+// the model when it came first.
+TEST_F(VerifyFileTest, ModelGoneFirst)
+{
+    const QString file = write(QStringLiteral("ax.cvsd"), measuredDefinition(QStringLiteral("ax")), measuredMembers());
+    const QFuture<SpeakerLibraryModel::VerifyResult> pending = model->verifyFile(file);
+    ASSERT_FALSE(pending.isFinished());
+    model.reset();
+    ASSERT_TRUE(waitFor([&] { return pending.isFinished(); }));
+    EXPECT_TRUE(pending.isCanceled());
+}
+
+} // namespace
+
