@@ -4,6 +4,7 @@
 #include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/speakers/filterstatetext.h"
 #include "qel/speakers/riggingsummary.h"
 #include "support/logcapture.h"
 #include "zan/preset/tiaddr.h"
@@ -350,6 +351,41 @@ TEST_F(GroupPresetsTest, GainEqsAndBeamFiltersReachEveryMember)
         EXPECT_EQ(beam(a)->filterStateDb(), int(Qel::Kep::FilterState::UpToDate));
         EXPECT_TRUE(selection->computeSyncedBeamFirState());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GroupPresetsTest, TextsOfMembersValuesAndMapping)
+{
+    const int a = addSystem(QStringLiteral("A"), BeamArray, {BeamBox, BeamBox}, {0, 0, 2.5}, 0.0, true);
+    const int p = addSystem(QStringLiteral("P"), Point, {PointBox}, {0, 0, 2.5});
+    const int g = addGroup({a, p});
+    reload();
+    beam(a)->resetToDefaultFilterset(true);
+    SpeakerGroupObject *selection = group(g);
+    selection->set(QStringLiteral("calc.in.gain"), -4.0);
+
+    EXPECT_EQ(selection->displayValueForSpeaker(beam(a), QStringLiteral("in.gain")), QStringLiteral(" -4.0 dB"));
+    EXPECT_EQ(selection->displayValueForSpeaker(system(p), QStringLiteral("in.gain")), QStringLiteral("-"));
+    EXPECT_EQ(selection->displayValueForSpeaker(system(p), QStringLiteral("in.eq")), QStringLiteral("-"));
+    EXPECT_EQ(selection->displayValueForSpeaker(beam(a), QStringLiteral("in.eq")).split(QLatin1Char('\n')).size(),
+              selection->nSyncableEqsForSpeaker(beam(a)));
+    EXPECT_EQ(selection->displayValueForSpeaker(beam(a), QStringLiteral("beam")),
+              Qel::Kep::filterStateToDisplayString(Qel::Kep::FilterState::Off));
+    EXPECT_EQ(selection->displayValueForSpeaker(system(p), QStringLiteral("rigging")),
+              system(p)->riggingSummary().toDisplayString());
+    EXPECT_EQ(selection->displayValueForSpeaker(system(p), QStringLiteral("mbrs.ls.pos_z")), QStringLiteral("  2.50 m"));
+    EXPECT_EQ(selection->displayValueForSpeaker(system(p), QStringLiteral("mbrs.ls.gain")), QStringLiteral("?"));
+    EXPECT_EQ(selection->displayName(QStringLiteral("beam")), QStringLiteral("Beam Filters"));
+
+    // The group stands for a physical device as soon as one member does.
+    EXPECT_FALSE(selection->isMapped());
+    flush(); // the cached rows first, so that reloading keeps the stored unique id
+    exec(QStringLiteral("UPDATE dsp SET unique_id=4711 WHERE id=(SELECT dsp_id FROM device WHERE id=%1);").arg(a));
+    reload();
+    EXPECT_TRUE(group(g)->isMapped());
 }
 
 } // namespace
