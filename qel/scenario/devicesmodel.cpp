@@ -38,8 +38,6 @@
 
 #include <QBuffer>
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QIcon>
 #include <QSet>
@@ -361,91 +359,6 @@ bool DevicesModel::validatePresetCompat() const
         if (!amplifier->validatePresetCompat())
             return false;
     return true;
-}
-
-namespace {
-
-// The debug form of a Qt set of ids: QSet(DsdId(a), DsdId(b)), in id order.
-template <class Phantom>
-QString idSetText(const QSet<DsdId::IdType<Phantom>> &ids)
-{
-    QList<DsdId::IdType<Phantom>> sorted = ids.values();
-    std::sort(sorted.begin(), sorted.end());
-    QStringList texts;
-    for (const DsdId::IdType<Phantom> &id : sorted)
-        texts << QStringLiteral("DsdId(%1)").arg(id.toString());
-    return QStringLiteral("QSet(%1)").arg(texts.join(QStringLiteral(", ")));
-}
-
-template <class Phantom>
-QSet<DsdId::IdType<Phantom>> withoutIds(const QList<DsdId::IdType<Phantom>> &ids, const QList<DsdId::IdType<Phantom>> &removed)
-{
-    QSet<DsdId::IdType<Phantom>> left(ids.cbegin(), ids.cend());
-    for (const DsdId::IdType<Phantom> &id : removed)
-        left.remove(id);
-    return left;
-}
-
-} // namespace
-
-bool DevicesModel::areDsdsMissing() const
-{
-    const SpeakerLibrary *library = speakerLib();
-    const QList<SpeakerLibrary::SystemId> systemIds = library ? library->systemIds() : QList<SpeakerLibrary::SystemId>();
-    QList<SpeakerLibrary::ComponentId> partIds = library ? library->componentIds() : QList<SpeakerLibrary::ComponentId>();
-    if (library)
-        partIds << library->frameIds();
-    const QSet<SpeakerLibrary::ComponentId> parts(partIds.cbegin(), partIds.cend());
-    for (const LoudspeakerSystemObject *system : speakerSystems()) {
-        if (!systemIds.contains(SpeakerLibrary::SystemId(system->systemTypeId())))
-            return true;
-        for (const LoudspeakerComponentObject *component : system->components())
-            if (!parts.contains(SpeakerLibrary::ComponentId(component->componentTypeId())))
-                return true;
-    }
-    return false;
-}
-
-bool DevicesModel::isSystemInUse(const DsdId::IdType<DsdId::SystemPhantom> &systemId) const
-{
-    for (const LoudspeakerSystemObject *system : speakerSystems())
-        if (system->systemTypeId() == systemId.toString())
-            return true;
-    return false;
-}
-
-bool DevicesModel::isComponentInUse(const DsdId::IdType<DsdId::ComponentPhantom> &componentId) const
-{
-    for (const LoudspeakerSystemObject *system : speakerSystems())
-        for (const LoudspeakerComponentObject *component : system->components())
-            if (component->componentTypeId() == componentId.toString())
-                return true;
-    return false;
-}
-
-Kep::DsdScenarioConflict DevicesModel::checkForConflicts(const DsdDescription &description) const
-{
-    const SpeakerLibrary *library = speakerLib();
-    const DsdDescription installed = library ? library->dsdDescriptionByKey(description.dsdId) : DsdDescription();
-    if (installed.dsdId.isEmpty())
-        return Kep::DsdScenarioConflict::NoConflict;
-    const auto systems = withoutIds(installed.systemIds, description.systemIds);
-    const auto components = withoutIds(installed.componentIds, description.componentIds);
-    const auto frames = withoutIds(installed.frameIds, description.frameIds);
-    if (systems.isEmpty() && components.isEmpty() && frames.isEmpty())
-        return Kep::DsdScenarioConflict::NoConflict;
-    qCDebug(lcScenario).noquote() << "DSD update removes systemIds:" << idSetText(systems)
-                                  << ", componentIds:" << idSetText(components) << ", frameIds:" << idSetText(frames);
-    for (const LoudspeakerSystemObject *system : speakerSystems()) {
-        if (systems.contains(system->description().id))
-            return Kep::DsdScenarioConflict::Unfixable;
-        for (const LoudspeakerComponentObject *component : system->components()) {
-            const SpeakerLibrary::ComponentId id(component->componentTypeId());
-            if (components.contains(id) || frames.contains(id))
-                return Kep::DsdScenarioConflict::Unfixable;
-        }
-    }
-    return Kep::DsdScenarioConflict::NoConflict;
 }
 
 bool DevicesModel::areDddsMissing() const

@@ -107,14 +107,6 @@ public:
     bool validateDevices() const;
     bool validatePresetCompat() const;
     bool areDddsMissing() const;
-    // A loudspeaker system of a type, or with a component or frame, the installed speaker definitions
-    // lack. (Second-generation amplifiers' crossover presets are not looked at yet.)
-    bool areDsdsMissing() const;
-    bool isSystemInUse(const DsdId::IdType<DsdId::SystemPhantom> &systemId) const;
-    bool isComponentInUse(const DsdId::IdType<DsdId::ComponentPhantom> &componentId) const;
-    // Unfixable when installing the description in place of the installed file of its id would take a
-    // system, component or frame away that a loudspeaker system uses.
-    Kep::DsdScenarioConflict checkForConflicts(const DsdDescription &description) const;
     bool isDspInUse(const QString &fullModelId) const;
     bool isAnyXovPresetInUseFrom(const DsdId::IdType<DsdId::DsdPhantom> &dsdId) const; // devicesmodel_xovuse.cpp
     // What the scenario takes from the installed speaker definitions (devicesmodel_dsduse.cpp).

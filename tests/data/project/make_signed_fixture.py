@@ -9,7 +9,8 @@ import hashlib
 import hmac
 import os
 import sqlite3
-import struct
+
+from ddd_signature import field
 
 KEY = b"Zelvo Corvana definition file integrity 1"  # the built-in default key
 
@@ -23,16 +24,6 @@ BINARY_PRESETS = [(1, "Image", b"\x00\x01\xff\x00", 0), (2, "Empty", b"", 5)]
 MEASUREMENTS = [(1, "Top ü", b"\x01\x02\x03", 0.25, 2.83), (4, "Sub", b"", -1.5, 4.0)]
 EXTRA_MEASUREMENTS = [(2, "Near field", b"\xff" * 5, 0.0, 2.0)]
 DEMO_DEVICE = (1, "Demo 4", 1, 0, 1)  # id, name, has_analog2, has_aes, has_dante
-
-
-def field(value):
-    if isinstance(value, float):
-        value = struct.pack("<d", value)
-    elif isinstance(value, int):
-        value = struct.pack("<q", value)
-    elif isinstance(value, str):
-        value = value.encode("utf-8")
-    return struct.pack("<I", len(value)) + value
 
 
 def signed_bytes(version):
