@@ -114,9 +114,7 @@ QVector<AmplifierGenericObject::Source> Amplifier2Object::srcInputsForOutPort(co
     if (input < 0)
         return {};
     const Zan::TIAddr inputAddr{"device", "input", input};
-    const Zan::TIAddr typeAddr = inputAddr.child(QStringLiteral("inputtype"));
-    const auto type = m_preset->hasAddress(typeAddr) ? static_cast<Zan::Inputtype>(m_preset->readValue(typeAddr).toInt())
-                                                     : Zan::InputOff;
+    const Zan::Inputtype type = inputTypeAt(*m_preset, inputAddr);
     QVector<Source> sources;
     for (Zan::Inputtype single : expandItype(type))
         sources.append({inputAddr, single});

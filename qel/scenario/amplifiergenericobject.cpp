@@ -1,5 +1,7 @@
 #include "qel/scenario/amplifiergenericobject.h"
 
+#include "zan/preset/dpreset.h"
+
 namespace Qel {
 
 QSet<Zan::Inputtype> AmplifierGenericObject::srcHwisForOutPort(const QString &outPortId) const
@@ -8,6 +10,13 @@ QSet<Zan::Inputtype> AmplifierGenericObject::srcHwisForOutPort(const QString &ou
     for (const Source &source : srcInputsForOutPort(outPortId))
         types.insert(source.second);
     return types;
+}
+
+Zan::Inputtype AmplifierGenericObject::inputTypeAt(const Zan::DPreset &preset, const Zan::TIAddr &inputAddr)
+{
+    const Zan::TIAddr typeAddr = inputAddr.child(QStringLiteral("inputtype"));
+    return preset.hasAddress(typeAddr) ? static_cast<Zan::Inputtype>(preset.readValue(typeAddr).toInt())
+                                       : Zan::InputOff;
 }
 
 } // namespace Qel

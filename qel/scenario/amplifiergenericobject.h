@@ -26,6 +26,9 @@ public:
     virtual const Zan::DPreset *itypePreset() const = 0;
 
     QSet<Zan::Inputtype> srcHwisForOutPort(const QString &outPortId) const;
+
+    // The "inputtype" of an input item (/device/input[i]) of a preset; Off where the item has none.
+    static Zan::Inputtype inputTypeAt(const Zan::DPreset &preset, const Zan::TIAddr &inputAddr);
 };
 
 } // namespace Qel

@@ -27,13 +27,6 @@ namespace {
 
 const Zan::TIAddr deviceNameAddr{"device", "name"};
 
-Zan::Inputtype inputTypeAt(const Zan::DPreset *preset, const Zan::TIAddr &inputAddr)
-{
-    const Zan::TIAddr typeAddr = inputAddr.child(QStringLiteral("inputtype"));
-    return preset->hasAddress(typeAddr) ? static_cast<Zan::Inputtype>(preset->readValue(typeAddr).toInt())
-                                        : Zan::InputOff;
-}
-
 } // namespace
 
 const QStringList AmplifierObject::OutPortTypes = {QStringLiteral("amp"), QStringLiteral("hwo")};
@@ -163,7 +156,7 @@ QVector<AmplifierGenericObject::Source> AmplifierObject::srcInputsForOutPort(con
     QVector<Zan::Inputtype> inputTypes;
     const int nInputs = base->nChildren(Zan::TIAddr{"device"}, QStringLiteral("input"));
     for (int i = 0; i < nInputs; ++i)
-        inputTypes << inputTypeAt(base, Zan::TIAddr{"device", "input", i});
+        inputTypes << inputTypeAt(*base, Zan::TIAddr{"device", "input", i});
     QVector<Source> sources;
     for (Zan::Inputtype required : Dev::inputItypesRequiredByOutputItype(outType)) {
         const int i = inputTypes.indexOf(required);

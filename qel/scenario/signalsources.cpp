@@ -68,10 +68,8 @@ InputClass inputClassForDspChannel(const AmplifierGenericObject *amplifier, cons
         qCWarning(lcScenario) << "Preset for" << amplifier->name() << "misses itypepreset - can't determine InputClass";
         return InputClass::Other;
     }
-    const Zan::TIAddr typeAddr = input.child(QStringLiteral("inputtype"));
-    const auto type = preset->hasAddress(typeAddr) ? static_cast<Zan::Inputtype>(preset->readValue(typeAddr).toInt())
-                                                   : Zan::InputOff;
-    return inputClassForHwi(effectiveItype(type, userInputOf(amplifier)));
+    return inputClassForHwi(
+        effectiveItype(AmplifierGenericObject::inputTypeAt(*preset, input), userInputOf(amplifier)));
 }
 
 InputClass inputClassForSpeaker(const LoudspeakerSystemObject *system)
