@@ -1,19 +1,25 @@
 // Writes the six built-in speaker definition files (General, rk-range, r-range, m-range, s-range and
 // preset-lib, ".cvsd", beside this file) with the program's own definition-file writer. Everything in
 // them is invented for the program: parameters chosen here, responses computed with Zan::PistonRadiator,
-// preset databases exported signed by the project database (device type 176, vendor 49) and factory
-// presets built from the built-in preset descriptions. Fixed member order and time stamps: a second run
+// preset databases exported signed by the project database (device type 176, vendor 49) holding a
+// crossover preset per filter setting of each speaker component, shaped from the built-in preset
+// description and the component's own texts, and factory presets built from the built-in preset
+// descriptions. The preset library names those crossover presets and states the databases' signatures. Fixed member order and time stamps: a second run
 // writes the same bytes. Built on request only; run:
 //   make_speaker_library resources/speaker_library
 
 #include "qel/preset/dcruniversal.h"
+#include "qel/preset/presettypeids.h"
 #include "qel/project/dbmanager.h"
+#include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"
 #include "qel/speakers/dsdfilewriter.h"
 #include "zan/acoustics/pistonradiator.h"
 #include "zan/measurement/spkwriter.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
+#include "zan/preset/tiaddr.h"
+#include "zan/preset/treeitem.h"
 #include "zan/response/samplingmetadata.h"
 
 #include <QCoreApplication>
@@ -23,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -34,6 +41,7 @@ namespace {
 
 constexpr int Vendor = 49;
 constexpr int PresetDbDeviceType = 176;
+const QString PresetLibId = QStringLiteral("generic.preset_lib");
 constexpr int Bins = 65; // a coarse grid keeps the files small
 const Zan::SamplingMetaData Grid(48000.0, Bins);
 
@@ -166,8 +174,66 @@ QJsonObject simpleLimiter(const QString &id)
                        {QStringLiteral("bands"), QJsonArray{QJsonObject{{QStringLiteral("power_threshold"), 400}, {QStringLiteral("eq_active"), false}}}}};
 }
 
-// A signed, empty preset database of the amplifier family that definition files carry.
-QByteArray presetDatabase(const Qel::DCRUniversal *repository, QByteArray *signature)
+// One crossover preset: a filter setting of a speaker component, under the ids and names the amplifier's
+// catalogue shows.
+struct CrossoverPreset
+{
+    QString productLineId;
+    QString productLineName;
+    QString componentId;
+    QString componentName;
+    QString presetId;
+    QString displayName;
+    bool isSub = false;
+};
+
+// The crossover presets of a description: one per filter setting of each speaker component, in file order.
+QVector<CrossoverPreset> crossoverPresets(const QJsonObject &description)
+{
+    QVector<CrossoverPreset> presets;
+    for (const QJsonValue &value : description.value(QStringLiteral("speaker_components")).toArray()) {
+        const QJsonObject c = value.toObject();
+        for (const QJsonValue &setting : c.value(QStringLiteral("filter_settings")).toArray()) {
+            presets.append({description.value(QStringLiteral("dsd_id")).toString(), description.value(QStringLiteral("name")).toString(),
+                            c.value(QStringLiteral("component_id")).toString().section(QLatin1Char('.'), 1), // "~.x" -> "x"
+                            c.value(QStringLiteral("name")).toString(), setting.toString().toLower(), setting.toString(),
+                            c.value(QStringLiteral("is_sub")).toBool()});
+        }
+    }
+    return presets;
+}
+
+// Fills an empty crossover preset with what identifies it: the ids and names of its component, a
+// nominal band and a channel category on every output (a sub's band ends at its crossover).
+void shape(Zan::DPreset *preset, const CrossoverPreset &p)
+{
+    const auto set = [preset](const QString &address, const QVariant &value) {
+        Zan::TreeItem *item = preset->itemForAddress(Zan::TIAddr::fromString(address));
+        if (!item)
+            qFatal("the crossover preset has no %s", qPrintable(address));
+        item->setData(value);
+    };
+    constexpr int SubCategory = 2;       // "SUB"
+    constexpr int FullRangeCategory = 8; // "FR"
+    const QString meta = QStringLiteral("/device/speaker-meta/");
+    set(QStringLiteral("/device/name"), p.componentName + QLatin1Char(' ') + p.displayName);
+    set(meta + QStringLiteral("product-line-id"), p.productLineId);
+    set(meta + QStringLiteral("product-line-name"), p.productLineName);
+    set(meta + QStringLiteral("speaker-component-id"), p.componentId);
+    set(meta + QStringLiteral("speaker-component-name"), p.componentName);
+    set(meta + QStringLiteral("preset-id"), p.presetId);
+    set(meta + QStringLiteral("preset-display-name"), p.displayName);
+    set(meta + QStringLiteral("nominal-band[0]"), p.isSub ? 30 : 60);
+    set(meta + QStringLiteral("nominal-band[1]"), p.isSub ? 100 : 20000);
+    set(meta + QStringLiteral("description"), QStringLiteral("%1 %2, %3").arg(p.productLineName, p.componentName, p.displayName));
+    const int nOutputs = preset->nChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("output"));
+    for (int i = 0; i < nOutputs; ++i)
+        set(QStringLiteral("/device/output[%1]/speaker-channel-meta/speaker-channel-category").arg(i),
+            p.isSub ? SubCategory : FullRangeCategory);
+}
+
+// A signed preset database of the amplifier family that definition files carry, holding the presets.
+QByteArray presetDatabase(const Qel::DCRUniversal *repository, const QVector<CrossoverPreset> &presets, QByteArray *signature)
 {
     QTemporaryDir dir;
     const QString project = dir.filePath(QStringLiteral("project"));
@@ -175,12 +241,21 @@ QByteArray presetDatabase(const Qel::DCRUniversal *repository, QByteArray *signa
     {
         auto db = Qel::DbManager::makeProjectDbManager(repository, project);
         if (db->fileState() != Qel::DbManager::Okay || !db->setDeviceTypeId(PresetDbDeviceType)
-            || !db->projectSettings()->setVendorId(Zan::VendorId(Vendor))
-            || db->exportProject(exported, false, true) != Qel::ExportErrorCode::Success)
+            || !db->projectSettings()->setVendorId(Zan::VendorId(Vendor)))
+            qFatal("cannot make the preset database");
+        Qel::PresetListSqlModel *list = db->presetListModel();
+        for (const CrossoverPreset &p : presets) {
+            const std::unique_ptr<Zan::DPreset> preset(repository->createEmptyPreset(Qel::Pti::CrossoverPreset));
+            shape(preset.get(), p);
+            list->addNewRow();
+            if (!list->savePresetToNewRow(p.componentName + QLatin1Char(' ') + p.displayName, preset.get()))
+                qFatal("cannot store the crossover preset %s", qPrintable(p.presetId));
+        }
+        if (db->exportProject(exported, false, true) != Qel::ExportErrorCode::Success)
             qFatal("cannot export the preset database");
     }
     auto check = Qel::DbManager::makeReadonlyDbManager(repository, exported);
-    if (!check->verifyDddSignature())
+    if (!check->verifyDddSignature() || check->presetListModel()->rowCount() != presets.size())
         qFatal("the exported preset database does not verify");
     *signature = check->projectSettings()->dddSignature();
     check.reset();
@@ -380,20 +455,54 @@ QJsonObject change(const QString &fnam, const QString &type, const QString &id, 
     return QJsonObject{{QStringLiteral("fnam"), fnam}, {QStringLiteral("change"), type}, {QStringLiteral("checksum"), md5(data)}, {QStringLiteral("id"), id}};
 }
 
-QJsonObject presetLib(const Qel::DCRUniversal *repository, const QVector<QByteArray> &signatures, Members &members)
+// The crossover presets grouped by maker, product line (the part of its id after the maker's), component
+// and preset, each in order of first appearance.
+QJsonArray manufacturers(const QVector<CrossoverPreset> &presets)
+{
+    const auto once = [](QStringList &list, const QString &id) {
+        if (!list.contains(id))
+            list.append(id);
+    };
+    QStringList makers;
+    QMap<QString, QStringList> lines, components, presetIds;
+    for (const CrossoverPreset &p : presets) {
+        const QString maker = p.productLineId.section(QLatin1Char('.'), 0, 0);
+        once(makers, maker);
+        once(lines[maker], p.productLineId);
+        once(components[p.productLineId], p.componentId);
+        once(presetIds[p.productLineId + QLatin1Char('/') + p.componentId], p.presetId);
+    }
+    QJsonArray result;
+    for (const QString &maker : makers) {
+        if (maker != QLatin1String("zelvo"))
+            qFatal("no name for the maker %s", qPrintable(maker));
+        QJsonArray lineArray;
+        for (const QString &line : lines.value(maker)) {
+            QJsonArray componentArray;
+            for (const QString &component : components.value(line))
+                componentArray.append(QJsonObject{{QStringLiteral("id"), component},
+                                                  {QStringLiteral("preset_ids"),
+                                                   QJsonArray::fromStringList(presetIds.value(line + QLatin1Char('/') + component))}});
+            lineArray.append(QJsonObject{{QStringLiteral("id"), line.section(QLatin1Char('.'), 1)}, {QStringLiteral("components"), componentArray}});
+        }
+        result.append(QJsonObject{{QStringLiteral("id"), maker}, {QStringLiteral("name"), QStringLiteral("Zelvo")},
+                                  {QStringLiteral("product_lines"), lineArray}});
+    }
+    return result;
+}
+
+// signatures: those of every database of the six files, in ascending order of their DSD ids.
+QJsonObject presetLib(const Qel::DCRUniversal *repository, const QVector<QByteArray> &signatures,
+                      const QVector<CrossoverPreset> &crossover, Members &members)
 {
     constexpr int Version = 3;
-    QJsonObject t = top(QStringLiteral("generic.preset_lib"), QStringLiteral("Generic preset library"), Version);
+    QJsonObject t = top(PresetLibId, QStringLiteral("Generic preset library"), Version);
     QJsonArray signatureTexts;
     for (const QByteArray &s : signatures)
         signatureTexts.append(QString::fromLatin1(s.toBase64()));
-    const QJsonObject beam{{QStringLiteral("id"), QStringLiteral("beam")}, {QStringLiteral("preset_ids"), QJsonArray{QStringLiteral("std")}}};
-    const QJsonObject line{{QStringLiteral("id"), QStringLiteral("r")}, {QStringLiteral("components"), QJsonArray{beam}}};
-    const QJsonObject maker{{QStringLiteral("id"), QStringLiteral("zelvo")}, {QStringLiteral("name"), QStringLiteral("Zelvo")},
-                            {QStringLiteral("product_lines"), QJsonArray{line}}};
     t.insert(QStringLiteral("xov_preset_lib"),
              QJsonObject{{QStringLiteral("id"), QStringLiteral("generic")}, {QStringLiteral("name"), QStringLiteral("Generic")},
-                         {QStringLiteral("ddd_signatures"), signatureTexts}, {QStringLiteral("manufacturers"), QJsonArray{maker}}});
+                         {QStringLiteral("ddd_signatures"), signatureTexts}, {QStringLiteral("manufacturers"), manufacturers(crossover)}});
     // Three versions of a factory library: two presets, one replaced, one removed and a third added.
     std::unique_ptr<Zan::DPreset> preset(repository->createEmptyPreset(4001, nullptr));
     if (!preset)
@@ -437,21 +546,32 @@ int main(int argc, char **argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
 
-    QVector<QByteArray> signatures;
-    auto base = [&] {
-        QByteArray signature;
-        const Members members = common(presetDatabase(&repository, &signature));
-        signatures.append(signature);
-        return members;
+    struct Definition
+    {
+        QString file;
+        QJsonObject description;
+        Members measurements;
     };
-    write(out, QStringLiteral("General.cvsd"), general(), base());
-    write(out, QStringLiteral("rk-range.cvsd"), rkRange(), base());
-    write(out, QStringLiteral("r-range.cvsd"), rRange(), base() + pistonMeasurement(QStringLiteral("cell"), 0.08, 0, 90, 45, 45));
-    write(out, QStringLiteral("m-range.cvsd"), mRange(), base());
-    write(out, QStringLiteral("s-range.cvsd"), sRange(),
-          base() + pistonMeasurement(QStringLiteral("axial"), 0.1, 0, 0, 1, 15) + pistonMeasurement(QStringLiteral("quarter"), 0.12, 0, 90, 30, 30));
-    Members libMembers = base();
-    const QJsonObject lib = presetLib(&repository, signatures, libMembers);
+    const QVector<Definition> definitions{
+        {QStringLiteral("General.cvsd"), general(), {}},
+        {QStringLiteral("rk-range.cvsd"), rkRange(), {}},
+        {QStringLiteral("r-range.cvsd"), rRange(), pistonMeasurement(QStringLiteral("cell"), 0.08, 0, 90, 45, 45)},
+        {QStringLiteral("m-range.cvsd"), mRange(), {}},
+        {QStringLiteral("s-range.cvsd"), sRange(),
+         pistonMeasurement(QStringLiteral("axial"), 0.1, 0, 0, 1, 15) + pistonMeasurement(QStringLiteral("quarter"), 0.12, 0, 90, 30, 30)}};
+    // By DSD id, the order in which the preset library lists them.
+    QMap<QString, QByteArray> signatures;
+    QMap<QString, QVector<CrossoverPreset>> presets;
+    for (const Definition &d : definitions) {
+        const QString dsdId = d.description.value(QStringLiteral("dsd_id")).toString();
+        presets[dsdId] = crossoverPresets(d.description);
+        write(out, d.file, d.description, common(presetDatabase(&repository, presets[dsdId], &signatures[dsdId])) + d.measurements);
+    }
+    Members libMembers = common(presetDatabase(&repository, {}, &signatures[PresetLibId]));
+    QVector<CrossoverPreset> named;
+    for (const QVector<CrossoverPreset> &list : qAsConst(presets))
+        named += list;
+    const QJsonObject lib = presetLib(&repository, signatures.values().toVector(), named, libMembers);
     write(out, QStringLiteral("preset-lib.cvsd"), lib, libMembers);
     return 0;
 }

@@ -1,5 +1,10 @@
+#include "qel/project/abstractpresetdb.h"
+#include "qel/project/presetlistsqlmodel.h"
+#include "qel/project/projectsettings.h"
+#include "qel/project/xovpresetlibdescription.h"
 #include "qel/speakers/amp2globalpresetlib.h"
 #include "qel/speakers/amp2presetlibmetaindex.h"
+#include "qel/speakers/dsdpresetlibfacade.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/speakers/speakerlibrary_p.h"
@@ -8,6 +13,7 @@
 #include "support/testdata.h"
 #include "zan/common/exception.h"
 #include "zan/device/jsonobjwithpath.h"
+#include "zan/device/xoverpresetinfolist.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,11 +23,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 using Qel::SpeakerLibrary;
 
 namespace {
 
 const QString BuiltIn = QStringLiteral(":/vendor/speaker_library");
+const SpeakerLibrary::DsdKey PresetLib(QStringLiteral("generic.preset_lib"));
 
 const QStringList Files{QStringLiteral("General.cvsd"), QStringLiteral("m-range.cvsd"), QStringLiteral("preset-lib.cvsd"),
                         QStringLiteral("r-range.cvsd"), QStringLiteral("rk-range.cvsd"), QStringLiteral("s-range.cvsd")};
@@ -33,6 +43,12 @@ QString onDisk(const QTemporaryDir &dir, const QString &name)
     QFile::remove(target);
     EXPECT_TRUE(QFile::copy(BuiltIn + QLatin1Char('/') + name, target));
     return target;
+}
+
+void readAll(SpeakerLibrary &library)
+{
+    for (const QString &name : Files)
+        library.parseDsdFile(BuiltIn + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -67,6 +83,61 @@ TEST(BuiltInSpeakerFilesTest, allSixReadCompletely)
     EXPECT_TRUE(library.containsSystemsForDspType(Zan::VendorId(49), 176));
 }
 
+// The generic preset library names crossover presets by product line, component and preset: each must
+// lie in the database of the definition its product line names, load and check clean there, and come
+// from a database whose signature the library states; every stated signature must belong to a database.
+TEST(BuiltInSpeakerFilesTest, everyNamedPresetIsInItsDatabaseWithTheStatedSignature)
+{
+    SpeakerLibrary library(projectTestRepository());
+    readAll(library);
+    const Qel::XovPresetLibDescription *xov = library.xovPresetLib(PresetLib);
+    ASSERT_TRUE(xov);
+    ASSERT_FALSE(xov->presets().isEmpty());
+    const auto catalogues = library.buildXoverPresetInfoLists();
+    for (const auto &id : xov->presets()) {
+        const std::string text = DsdId::joinPresetId(id).toStdString();
+        const SpeakerLibrary::DsdKey named(std::get<0>(id).toString());
+        const Qel::AbstractPresetDb *db = library.presetDbForDsd(named);
+        ASSERT_TRUE(db && db->presetListModel() && db->projectSettings()) << text;
+        const Zan::XoverPresetInfoList &catalogue = catalogues[named];
+        const auto coord = catalogue.coordsForPreset(id);
+        ASSERT_TRUE(Zan::XoverPresetInfoList::isPresetCoord(coord)) << text;
+        const int row = std::get<int>(catalogue.infoByCoords(coord).location);
+        EXPECT_TRUE(db->presetListModel()->presetRef(row)) << text;
+        EXPECT_TRUE(db->presetListModel()->errorReportsForRow(row).isEmpty()) << text;
+        EXPECT_TRUE(xov->dddSignatures().contains(db->projectSettings()->dddSignature())) << text;
+    }
+    // The same through what an upload of the library reads.
+    const Qel::DsdPresetLibFacade facade(&library, PresetLib);
+    EXPECT_NO_THROW(EXPECT_EQ(facade.xovPresetRefs().size(), xov->presets().size()));
+    EXPECT_TRUE(facade.validateDddCompleteness());
+}
+
+// Each definition's database holds the crossover presets of its own components, one per filter setting
+// (a frame or a component without settings has none), and names nothing else.
+TEST(BuiltInSpeakerFilesTest, databasesHoldAPresetPerComponentSetting)
+{
+    SpeakerLibrary library(projectTestRepository());
+    readAll(library);
+    const auto catalogues = library.buildXoverPresetInfoLists();
+    std::set<std::string> expected;
+    for (const auto &componentId : library.componentIds()) {
+        const auto component = library.componentForId(componentId);
+        for (const QString &setting : component.filterSettings)
+            expected.insert((componentId.toString() + QLatin1Char('.') + setting.toLower()).toStdString());
+    }
+    std::set<std::string> held;
+    for (auto it = catalogues.cbegin(); it != catalogues.cend(); ++it) {
+        for (const auto &info : it.value().infos()) {
+            EXPECT_EQ(info.productLineId.toString(), it.key().toString()) << DsdId::joinPresetId(info.fullId()).toStdString();
+            EXPECT_FALSE(info.channelCategories.isEmpty());
+            held.insert(DsdId::joinPresetId(info.fullId()).toStdString());
+        }
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(held, expected);
+}
+
 TEST(BuiltInSpeakerFilesTest, outsideToolsAcceptThem)
 {
     const QString python = QStringLiteral("/usr/bin/python3");
@@ -74,6 +145,7 @@ TEST(BuiltInSpeakerFilesTest, outsideToolsAcceptThem)
         || QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
         GTEST_SKIP() << "python3, openssl or unzip missing";
     QTemporaryDir dir;
+    std::multiset<std::string> computed;
     for (const QString &name : Files) {
         const QString file = onDisk(dir, name);
         EXPECT_EQ(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tq"), file}), 0) << name.toStdString();
@@ -92,9 +164,19 @@ TEST(BuiltInSpeakerFilesTest, outsideToolsAcceptThem)
         signature.start(python, {TestData::path(QStringLiteral("project/ddd_signature.py")),
                                  database.filePath(QStringLiteral("presets.ddd"))});
         ASSERT_TRUE(signature.waitForFinished(60000));
-        EXPECT_EQ(signature.exitCode(), 0) << name.toStdString() << signature.readAllStandardOutput().toStdString()
+        const QByteArray printed = signature.readAllStandardOutput();
+        EXPECT_EQ(signature.exitCode(), 0) << name.toStdString() << printed.toStdString()
                                            << signature.readAllStandardError().toStdString();
+        computed.insert(printed.split('\n').first().trimmed().toStdString());
     }
+    // The preset library states exactly the signatures the script computes for the six databases.
+    SpeakerLibrary library(projectTestRepository());
+    library.parseDsdFile(BuiltIn + QStringLiteral("/preset-lib.cvsd"));
+    ASSERT_TRUE(library.xovPresetLib(PresetLib));
+    std::multiset<std::string> stated;
+    for (const QByteArray &s : library.xovPresetLib(PresetLib)->dddSignatures())
+        stated.insert(s.toHex().toStdString());
+    EXPECT_EQ(stated, computed);
     // The factory library's members have the MD5 sums its index lists.
     const QString lib = onDisk(dir, QStringLiteral("preset-lib.cvsd"));
     const QByteArray index = SpeakerLibrary::dataFromZip(lib, QStringLiteral("channel_presets/index.json"));
