@@ -1,6 +1,7 @@
 #include "qel/speakers/properspeakerlibrary.h"
 
 #include "qel/logging.h"
+#include "qel/speakers/dsdarchivesession_p.h"
 #include "zan/common/exception.h"
 #include "zan/device/jsonobjwithpath.h"
 #include "zan/measurement/measurementerrors.h"
@@ -68,22 +69,39 @@ void ProperSpeakerLibrary::tryParseDsdFile(const QString &fnam)
 {
     qCDebug(lcSpeakers) << "Try parse" << fnam;
     try {
-        const Zan::JsonObjWithPath top = extractJsonFromDsd(fnam);
-        if (int(top.parseVid(QStringLiteral("vendor_id"))) == VendorIdNotSet) {
+        // The built-in files never change while the program runs: after their first read the library
+        // keeps what they added, and a scan neither opens nor decrypts them again. Any other file is
+        // opened and its description decrypted and parsed once per scan.
+        const bool builtIn = liesIn(fnam, fixtureDir());
+        const std::optional<QPair<DsdKey, Zan::VendorId>> kept = builtIn ? keptDsdIds(fnam) : std::nullopt;
+        std::optional<DsdArchiveSession> session;
+        std::optional<Zan::JsonObjWithPath> top;
+        if (!kept) {
+            session.emplace(fnam);
+            top = extractJsonFromDsd(fnam);
+        }
+        const Zan::VendorId vendorId = kept ? kept->second : top->parseVid(QStringLiteral("vendor_id"));
+        if (int(vendorId) == VendorIdNotSet) {
             qCWarning(lcSpeakers) << "DSDs with vendorId NOT_SET are unsupported";
             return;
         }
-        const DsdKey dsdId(top.parseString(QStringLiteral("dsd_id")));
+        const DsdKey dsdId = kept ? kept->first : DsdKey(top->parseString(QStringLiteral("dsd_id")));
+        const auto read = [&] {
+            if (builtIn)
+                parseUnchangingDsdFile(fnam, top ? &*top : nullptr);
+            else
+                parseDsdFile(fnam, *top);
+        };
         if (dsdId != DsdIdPresetLib) {
             if (!fnamForDsdId(dsdId).isEmpty()) {
                 qCDebug(lcSpeakers).nospace() << "Skipping duplicate DSD " << fnam << " (id=" << dsdId.toString() << ")";
                 return;
             }
             qCDebug(lcSpeakers) << "Adding DSD" << fnam << "...";
-            parseDsdFile(fnam);
-        } else if (liesIn(fnam, fixtureDir())) {
+            read();
+        } else if (builtIn) {
             qCDebug(lcSpeakers) << "Adding Preset Lib" << fnam << "...";
-            parseDsdFile(fnam);
+            read();
         } else {
             qCWarning(lcSpeakers) << "Skipping user provided preset lib" << fnam;
         }

@@ -29,6 +29,34 @@ SpeakerLibraryPrivate::SpeakerLibraryPrivate(const DCRUniversal *repo)
 {
 }
 
+namespace {
+
+template <typename Map>
+void replaceFrom(Map &target, const Map &source)
+{
+    for (auto it = source.cbegin(); it != source.cend(); ++it)
+        target.insert(it.key(), it.value());
+}
+
+} // namespace
+
+void SpeakerLibraryTables::add(const SpeakerLibraryTables &other)
+{
+    replaceFrom(measurementEntries, other.measurementEntries);
+    replaceFrom(measurementCache, other.measurementCache);
+    replaceFrom(loads, other.loads);
+    for (const auto &entry : other.curveCache)
+        curveCache[entry.first] = entry.second;
+    replaceFrom(filters, other.filters);
+    replaceFrom(dspFilters, other.dspFilters);
+    replaceFrom(limiters, other.limiters);
+    replaceFrom(components, other.components);
+    replaceFrom(frames, other.frames);
+    replaceFrom(systems, other.systems);
+    replaceFrom(filtersets, other.filtersets);
+    replaceFrom(files, other.files);
+}
+
 SpeakerLibrary::SpeakerLibrary(const DCRUniversal *repository, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<SpeakerLibraryPrivate>(repository))
@@ -82,7 +110,15 @@ QPair<SpeakerLibrary::DsdKey, Zan::VendorId> SpeakerLibrary::parseDsdFile(const 
 {
     qCDebug(lcSpeakers) << "reading speaker definition" << fnam;
     const DsdArchiveSession session(fnam);
-    const Zan::JsonObjWithPath top = extractJsonFromDsd(fnam);
+    return parseDsdFile(fnam, extractJsonFromDsd(fnam));
+}
+
+QPair<SpeakerLibrary::DsdKey, Zan::VendorId> SpeakerLibrary::parseDsdFile(const QString &fnam,
+                                                                         const Zan::JsonObjWithPath &top)
+{
+    std::optional<DsdArchiveSession> ownSession;
+    if (!DsdArchiveSession::current(fnam))
+        ownSession.emplace(fnam);
     const QVector<Zan::JsonObjWithPath> components =
         top.parseArray(QStringLiteral("speaker_components")).asObjVector();
     const QVector<Zan::JsonObjWithPath> systems = top.parseArray(QStringLiteral("speaker_systems")).asObjVector();
@@ -93,7 +129,7 @@ QPair<SpeakerLibrary::DsdKey, Zan::VendorId> SpeakerLibrary::parseDsdFile(const 
     DsdEntry entry;
     entry.fileName = fnam;
     entry.description = DsdDescription(top, components, frames, systems, this);
-    d->files.insert(dsdId, entry);
+    d->tables.files.insert(dsdId, entry);
 
     if (formatVersion > SupportedFormatVersion)
         throw Zan::UnsupportedFormatVersion(formatVersion, SupportedFormatVersion);
@@ -112,37 +148,62 @@ QPair<SpeakerLibrary::DsdKey, Zan::VendorId> SpeakerLibrary::parseDsdFile(const 
     addSystemsFromJson(systems, dsdId, checkIds);
 
     if (top.object().contains(QStringLiteral("xov_preset_lib")))
-        d->files[dsdId].xovPresetLib =
+        d->tables.files[dsdId].xovPresetLib =
             std::make_shared<XovPresetLibDescription>(top.parseObject(QStringLiteral("xov_preset_lib")));
     if (d->repository) {
         addPresetDbIfAvailable(dsdId);
         if (top.object().contains(QStringLiteral("extra_preset_libs")))
             addExtraPresetLibs(top.parseArray(QStringLiteral("extra_preset_libs")), dsdId);
     }
-    d->files[dsdId].description.loadComplete = true;
+    d->tables.files[dsdId].description.loadComplete = true;
     return qMakePair(dsdId, top.parseVid(QStringLiteral("vendor_id")));
+}
+
+QPair<SpeakerLibrary::DsdKey, Zan::VendorId> SpeakerLibrary::parseUnchangingDsdFile(const QString &fnam,
+                                                                                   const Zan::JsonObjWithPath *top)
+{
+    if (const auto kept = d->keptFiles.value(fnam)) {
+        d->tables.add(kept->tables);
+        return qMakePair(kept->dsdId, kept->vendorId);
+    }
+    // Read into empty tables, so that what the file adds can be told apart and kept; its preset database
+    // gets a copy of its own, which a later file of the same id does not overwrite. A failed read is
+    // made again among the other files, so that it leaves what parseDsdFile leaves.
+    SpeakerLibraryTables others = std::move(d->tables);
+    d->tables = SpeakerLibraryTables();
+    d->readingApart = true;
+    QPair<DsdKey, Zan::VendorId> ids;
+    try {
+        ids = top ? parseDsdFile(fnam, *top) : parseDsdFile(fnam);
+    } catch (...) {
+        d->readingApart = false;
+        d->tables = std::move(others);
+        return top ? parseDsdFile(fnam, *top) : parseDsdFile(fnam);
+    }
+    d->readingApart = false;
+    auto kept = std::make_shared<SpeakerLibraryKeptFile>(SpeakerLibraryKeptFile{ids.first, ids.second, std::move(d->tables)});
+    d->tables = std::move(others);
+    d->tables.add(kept->tables);
+    d->keptFiles.insert(fnam, kept);
+    return ids;
+}
+
+std::optional<QPair<SpeakerLibrary::DsdKey, Zan::VendorId>> SpeakerLibrary::keptDsdIds(const QString &fnam) const
+{
+    if (const auto kept = d->keptFiles.value(fnam))
+        return qMakePair(kept->dsdId, kept->vendorId);
+    return std::nullopt;
 }
 
 void SpeakerLibrary::clearAll()
 {
-    d->measurementEntries.clear();
-    d->measurementCache.clear();
-    d->loads.clear();
-    d->curveCache.clear();
-    d->filters.clear();
-    d->dspFilters.clear();
-    d->limiters.clear();
-    d->components.clear();
-    d->frames.clear();
-    d->systems.clear();
-    d->filtersets.clear();
-    d->files.clear();
+    d->tables = SpeakerLibraryTables();
 }
 
 void SpeakerLibrary::addMeasurementsFromJson(const Zan::JsonObjWithPath &top, const DsdKey &dsdId)
 {
     for (const Zan::JsonObjWithPath &m : top.parseArray(QStringLiteral("measurements")).asObjVector())
-        d->measurementEntries.insert({dsdId, MeasurementId(m.parseString(QStringLiteral("measurement_id")))}, m);
+        d->tables.measurementEntries.insert({dsdId, MeasurementId(m.parseString(QStringLiteral("measurement_id")))}, m);
 }
 
 void SpeakerLibrary::addComponentsFromJson(const QVector<Zan::JsonObjWithPath> &components, const DsdKey &dsdId,
@@ -152,7 +213,7 @@ void SpeakerLibrary::addComponentsFromJson(const QVector<Zan::JsonObjWithPath> &
     for (const Zan::JsonObjWithPath &c : components) {
         const ComponentId id = DsdId::parseGlobalId<DsdId::ComponentPhantom>(
             c, QStringLiteral("component_id"), dsdId, checkIds ? DsdId::CheckRulesAndOrigin : DsdId::NoCheck);
-        d->components.insert(id, SpeakerComponentDescription(c, dsdId, id, fnam, this));
+        d->tables.components.insert(id, SpeakerComponentDescription(c, dsdId, id, fnam, this));
     }
 }
 
@@ -163,7 +224,7 @@ void SpeakerLibrary::addFramesFromJson(const QVector<Zan::JsonObjWithPath> &fram
     for (const Zan::JsonObjWithPath &f : frames) {
         const ComponentId id = DsdId::parseGlobalId<DsdId::ComponentPhantom>(
             f, QStringLiteral("component_id"), dsdId, checkIds ? DsdId::CheckRulesAndOrigin : DsdId::NoCheck);
-        d->frames.insert(id, FrameDescription(f, dsdId, id, fnam));
+        d->tables.frames.insert(id, FrameDescription(f, dsdId, id, fnam));
     }
 }
 
@@ -173,51 +234,51 @@ void SpeakerLibrary::addSystemsFromJson(const QVector<Zan::JsonObjWithPath> &sys
     for (const Zan::JsonObjWithPath &s : systems) {
         const SystemId id = DsdId::parseGlobalId<DsdId::SystemPhantom>(
             s, QStringLiteral("speaker_system_id"), dsdId, checkIds ? DsdId::CheckRulesAndOrigin : DsdId::NoCheck);
-        d->systems.insert(id, SpeakerSystemDescription(s, dsdId, id, this));
+        d->tables.systems.insert(id, SpeakerSystemDescription(s, dsdId, id, this));
     }
 }
 
 QString SpeakerLibrary::fnamForDsdId(const DsdKey &dsdId) const
 {
-    return d->files.value(dsdId).fileName;
+    return d->tables.files.value(dsdId).fileName;
 }
 
 DsdDescription SpeakerLibrary::dsdDescriptionByKey(const DsdKey &dsdId) const
 {
-    return d->files.value(dsdId).description;
+    return d->tables.files.value(dsdId).description;
 }
 
 SpeakerComponentDescription SpeakerLibrary::componentForId(const ComponentId &id) const
 {
-    return d->components.value(id);
+    return d->tables.components.value(id);
 }
 
 FrameDescription SpeakerLibrary::frameDescriptionByKey(const ComponentId &id) const
 {
-    return d->frames.value(id);
+    return d->tables.frames.value(id);
 }
 
 SpeakerSystemDescription SpeakerLibrary::systemForId(const SystemId &id) const
 {
-    return d->systems.value(id);
+    return d->tables.systems.value(id);
 }
 
 FiltersetDescription SpeakerLibrary::filtersetForId(const FiltersetId &id) const
 {
-    return d->filtersets.value(id);
+    return d->tables.filtersets.value(id);
 }
 
 SystemComponentGeometry SpeakerLibrary::geometryForId(const ComponentId &id) const
 {
-    const auto it = d->components.constFind(id);
-    if (it != d->components.constEnd())
+    const auto it = d->tables.components.constFind(id);
+    if (it != d->tables.components.constEnd())
         return it->geometry;
     return frameDescriptionByKey(id).geometry;
 }
 
 bool SpeakerLibrary::containsSystemsForDspType(Zan::VendorId vendorId, Zan::DeviceTypeId deviceTypeId) const
 {
-    for (const SpeakerSystemDescription &system : d->systems) {
+    for (const SpeakerSystemDescription &system : d->tables.systems) {
         if (quint8(system.vendorId()) == quint8(vendorId) && system.dspTypeId == deviceTypeId)
             return true;
     }
@@ -226,42 +287,42 @@ bool SpeakerLibrary::containsSystemsForDspType(Zan::VendorId vendorId, Zan::Devi
 
 bool SpeakerLibrary::containsComponent(const ComponentId &id) const
 {
-    return d->components.contains(id);
+    return d->tables.components.contains(id);
 }
 
 bool SpeakerLibrary::containsFrame(const ComponentId &id) const
 {
-    return d->frames.contains(id);
+    return d->tables.frames.contains(id);
 }
 
 bool SpeakerLibrary::containsFilterset(const FiltersetId &id) const
 {
-    return d->filtersets.contains(id);
+    return d->tables.filtersets.contains(id);
 }
 
 QList<SpeakerLibrary::DsdKey> SpeakerLibrary::dsdIds() const
 {
-    return d->files.keys();
+    return d->tables.files.keys();
 }
 
 QList<SpeakerLibrary::ComponentId> SpeakerLibrary::componentIds() const
 {
-    return d->components.keys();
+    return d->tables.components.keys();
 }
 
 QList<SpeakerLibrary::ComponentId> SpeakerLibrary::frameIds() const
 {
-    return d->frames.keys();
+    return d->tables.frames.keys();
 }
 
 QList<SpeakerLibrary::SystemId> SpeakerLibrary::systemIds() const
 {
-    return d->systems.keys();
+    return d->tables.systems.keys();
 }
 
 QList<SpeakerLibrary::FiltersetId> SpeakerLibrary::filtersetIds() const
 {
-    return d->filtersets.keys();
+    return d->tables.filtersets.keys();
 }
 
 } // namespace Qel

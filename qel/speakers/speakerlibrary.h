@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 class QByteArray;
 
@@ -148,6 +149,17 @@ signals:
 
 protected:
     const DCRUniversal *repository() const;
+
+    // parseDsdFile with the file's description already read (extractJsonFromDsd); an archive session of
+    // the caller's for the file is used.
+    QPair<DsdKey, Zan::VendorId> parseDsdFile(const QString &fnam, const Zan::JsonObjWithPath &top);
+    // For files that never change while the library lives (the built-in ones). The first successful read
+    // is made apart from the other files and what it added is kept by file name; clearAll leaves it, and
+    // a later call adds the kept entries again instead of reading. top: the description when the caller
+    // has read it, else null. Failures as parseDsdFile; a failed read is not kept.
+    QPair<DsdKey, Zan::VendorId> parseUnchangingDsdFile(const QString &fnam, const Zan::JsonObjWithPath *top);
+    // The dsd_id and vendor of a file kept by parseUnchangingDsdFile, or nothing.
+    std::optional<QPair<DsdKey, Zan::VendorId>> keptDsdIds(const QString &fnam) const;
 
 private:
     friend class SpeakerLibraryPrivate;

@@ -188,7 +188,7 @@ void SpeakerLibrary::addFiltersFromJson(const Zan::JsonArrWithPath &filters, con
 {
     for (const Zan::JsonObjWithPath &element : filters.asObjVector()) {
         const DsdId::Filter id = element.parseString(QStringLiteral("filter_id"));
-        d->filters.insert({dsdId, id}, buildFilter(*this, dsdId, element));
+        d->tables.filters.insert({dsdId, id}, buildFilter(*this, dsdId, element));
         if (element.tryParseString(QStringLiteral("class"), QStringLiteral("simulation")) != QLatin1String("dsp"))
             continue;
         const QString strategy = element.parseString(QStringLiteral("strategy"));
@@ -199,7 +199,7 @@ void SpeakerLibrary::addFiltersFromJson(const Zan::JsonArrWithPath &filters, con
             for (const Zan::JsonObjWithPath &inner : element.parseArray(QStringLiteral("filters")).asObjVector())
                 addFilterToStack(*stack, inner);
         }
-        d->dspFilters.insert({dsdId, id}, stack);
+        d->tables.dspFilters.insert({dsdId, id}, stack);
     }
 }
 
@@ -226,7 +226,7 @@ void SpeakerLibrary::addLimitersFromJson(const Zan::JsonArrWithPath &limiters, c
                 limiter->rmsBands.append(band);
             }
         }
-        d->limiters.insert({dsdId, id}, limiter);
+        d->tables.limiters.insert({dsdId, id}, limiter);
     }
 }
 
@@ -235,17 +235,17 @@ void SpeakerLibrary::addFiltersetsFromJson(const Zan::JsonArrWithPath &filterset
     for (const Zan::JsonObjWithPath &element : filtersets.asObjVector()) {
         const FiltersetId id =
             DsdId::parseGlobalId<DsdId::FiltersetPhantom>(element, QStringLiteral("filterset_id"), dsdId, DsdId::CheckRules);
-        const auto it = d->filtersets.find(id);
-        if (it != d->filtersets.end())
+        const auto it = d->tables.filtersets.find(id);
+        if (it != d->tables.filtersets.end())
             it->addFiltersFromJson(element);
         else
-            d->filtersets.insert(id, FiltersetDescription(element, dsdId));
+            d->tables.filtersets.insert(id, FiltersetDescription(element, dsdId));
     }
 }
 
 std::shared_ptr<const Zan::Filter> SpeakerLibrary::filter(const DsdKey &dsdId, const DsdId::Filter &filter) const
 {
-    return d->filters.value({dsdId, filter});
+    return d->tables.filters.value({dsdId, filter});
 }
 
 std::shared_ptr<const ChannelFilterStack> SpeakerLibrary::dspFilter(const DsdKey &dsdId, const DsdId::Filter &filter,
@@ -253,8 +253,8 @@ std::shared_ptr<const ChannelFilterStack> SpeakerLibrary::dspFilter(const DsdKey
 {
     QString filterId = filter;
     if (filter.startsWith(QLatin1Char('$'))) {
-        const auto set = d->filtersets.constFind(filtersetId);
-        if (set == d->filtersets.constEnd())
+        const auto set = d->tables.filtersets.constFind(filtersetId);
+        if (set == d->tables.filtersets.constEnd())
             return nullptr;
         const auto alias = set->filterMap.constFind(filter.mid(1));
         // A missing alias resolves to nothing, not to a filter that happens to have an empty id.
@@ -264,19 +264,19 @@ std::shared_ptr<const ChannelFilterStack> SpeakerLibrary::dspFilter(const DsdKey
     }
     if (filterId == QLatin1String("bypass"))
         return std::make_shared<ChannelFilterStack>(Zan::StandardGrid);
-    return d->dspFilters.value({dsdId, filterId});
+    return d->tables.dspFilters.value({dsdId, filterId});
 }
 
 bool SpeakerLibrary::isValidDspFilterId(const DsdKey &dsdId, const DsdId::Filter &filter) const
 {
     if (filter == QLatin1String("bypass") || filter.startsWith(QLatin1Char('$')))
         return true;
-    return d->dspFilters.contains({dsdId, filter});
+    return d->tables.dspFilters.contains({dsdId, filter});
 }
 
 std::shared_ptr<const SpeakerLimiter> SpeakerLibrary::limiter(const DsdKey &dsdId, const LimiterId &limiterId) const
 {
-    return d->limiters.value({dsdId, limiterId});
+    return d->tables.limiters.value({dsdId, limiterId});
 }
 
 } // namespace Qel

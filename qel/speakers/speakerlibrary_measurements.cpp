@@ -216,15 +216,15 @@ QFuture<MeasurementPtr> SpeakerLibrary::measurement(const DsdKey &dsdId, const M
                                                     bool jsonOnly) const
 {
     const SpeakerLibraryPrivate::MeasurementKey key(dsdId, measurementId);
-    const auto entryIt = d->measurementEntries.constFind(key);
-    if (entryIt == d->measurementEntries.constEnd())
+    const auto entryIt = d->tables.measurementEntries.constFind(key);
+    if (entryIt == d->tables.measurementEntries.constEnd())
         throw Zan::ConfigurationError(QStringLiteral("measurement::%1").arg(measurementId.toString()),
                                       QStringLiteral("Measurement is unknown"));
-    if (MeasurementPtr alive = d->measurementCache.value(key).lock())
+    if (MeasurementPtr alive = d->tables.measurementCache.value(key).lock())
         return AsyncFuture::makeReadyFuture(alive);
     auto deferred = AsyncFuture::makeDeferredFuture<MeasurementPtr>();
-    const auto loading = d->loads.constFind(key);
-    if (loading != d->loads.constEnd()) {
+    const auto loading = d->tables.loads.constFind(key);
+    if (loading != d->tables.loads.constEnd()) {
         deferred->complete(loading.value());
         return deferred->future();
     }
@@ -232,7 +232,7 @@ QFuture<MeasurementPtr> SpeakerLibrary::measurement(const DsdKey &dsdId, const M
     const Zan::JsonObjWithPath entry = entryIt.value();
     const QString fnam = fnamForDsdId(dsdId);
     const QString symmetry = entry.parseString(QStringLiteral("symmetry"));
-    const bool signalled = !jsonOnly && d->loads.isEmpty();
+    const bool signalled = !jsonOnly && d->tables.loads.isEmpty();
     if (signalled)
         emit startedLoadingSpeakers();
     EntrySpec spec;
@@ -240,7 +240,7 @@ QFuture<MeasurementPtr> SpeakerLibrary::measurement(const DsdKey &dsdId, const M
         spec = parseEntryKeys(entry, symmetry);
     } catch (...) {
         // A request that announced a load and then failed leaves no load under way either.
-        if (signalled && d->loads.isEmpty())
+        if (signalled && d->tables.loads.isEmpty())
             emit finishedLoadingSpeakers();
         throw;
     }
@@ -259,7 +259,7 @@ QFuture<MeasurementPtr> SpeakerLibrary::measurement(const DsdKey &dsdId, const M
                                 << "freqs per octave";
         const QString where = QStringLiteral("measurement::%1").arg(measurementId.toString());
         load = QtConcurrent::run(QThreadPool::globalInstance(), [spec, fnam, where] { return loadOnPool(spec, fnam, where); });
-        d->loads.insert(key, load);
+        d->tables.loads.insert(key, load);
     }
     deferred->complete(load);
 
@@ -270,11 +270,11 @@ QFuture<MeasurementPtr> SpeakerLibrary::measurement(const DsdKey &dsdId, const M
         MeasurementPtr result;
         if (!load.isCanceled() && load.resultCount() > 0)
             result = load.result();
-        d->measurementCache.insert(key, result);
-        const auto it = d->loads.constFind(key);
-        if (it != d->loads.constEnd() && it.value() == load)
-            d->loads.remove(key);
-        if (d->loads.isEmpty())
+        d->tables.measurementCache.insert(key, result);
+        const auto it = d->tables.loads.constFind(key);
+        if (it != d->tables.loads.constEnd() && it.value() == load)
+            d->tables.loads.remove(key);
+        if (d->tables.loads.isEmpty())
             emit finishedLoadingSpeakers();
     });
     watcher->setFuture(load);
@@ -283,13 +283,13 @@ QFuture<MeasurementPtr> SpeakerLibrary::measurement(const DsdKey &dsdId, const M
 
 bool SpeakerLibrary::isLoadingSpeakers() const
 {
-    return !d->loads.isEmpty();
+    return !d->tables.loads.isEmpty();
 }
 
 bool SpeakerLibrary::checkMeasurement(const DsdKey &dsdId, const MeasurementId &measurementId) const
 {
-    const auto entryIt = d->measurementEntries.constFind({dsdId, measurementId});
-    if (entryIt == d->measurementEntries.constEnd())
+    const auto entryIt = d->tables.measurementEntries.constFind({dsdId, measurementId});
+    if (entryIt == d->tables.measurementEntries.constEnd())
         throw Zan::ConfigurationError(QStringLiteral("measurement::%1").arg(measurementId.toString()),
                                       QStringLiteral("Measurement is unknown"));
     const EntrySpec spec = parseEntryKeys(*entryIt, entryIt->parseString(QStringLiteral("symmetry")));
@@ -308,8 +308,8 @@ std::shared_ptr<const Zan::MeasuredFilter> SpeakerLibrary::spkChannel(const DsdK
                                                                       int channel) const
 {
     const SpeakerLibraryPrivate::CurveKey key(dsdId, memberName, channel);
-    const auto cached = d->curveCache.find(key);
-    if (cached != d->curveCache.end()) {
+    const auto cached = d->tables.curveCache.find(key);
+    if (cached != d->tables.curveCache.end()) {
         if (auto alive = cached->second.lock())
             return alive;
     }
@@ -323,7 +323,7 @@ std::shared_ptr<const Zan::MeasuredFilter> SpeakerLibrary::spkChannel(const DsdK
         reader.readNextChannel();
     const Zan::SamplingMetaData grid(reader.meta().sampleRate(), reader.meta().nSamples(), 0.0);
     auto filter = std::make_shared<const Zan::MeasuredFilter>(std::make_pair(reader.readNextChannel(), grid));
-    d->curveCache[key] = filter;
+    d->tables.curveCache[key] = filter;
     if (DsdArchiveSession *session = DsdArchiveSession::current(fnam))
         session->keepAlive(filter);
     return filter;

@@ -8,8 +8,10 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/speakers/speakersystemdescription.h"
 #include "zan/device/jsonobjwithpath.h"
+#include "zan/device/vendorid.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QMap>
 #include <QPair>
 #include <QTemporaryDir>
@@ -28,9 +30,9 @@ namespace Qel {
 
 class ChannelFilterStack;
 
-// Declared in the order in which the library gives them back: members go in reverse, so the file
-// records (and their preset databases) go first and the temporary folder last.
-class SpeakerLibraryPrivate
+// The catalogues the files fill. Entries of one file are keyed by its DSD id or by global ids that
+// start with it.
+class SpeakerLibraryTables
 {
 public:
     using DsdKey = SpeakerLibrary::DsdKey;
@@ -39,10 +41,10 @@ public:
     using MeasurementKey = Key<SpeakerLibrary::MeasurementId>;
     using CurveKey = std::tuple<DsdKey, QString, int>;
 
-    explicit SpeakerLibraryPrivate(const DCRUniversal *repo);
+    // Adds the other tables' entries; one with a key already present replaces it, as reading that file
+    // after the others would have.
+    void add(const SpeakerLibraryTables &other);
 
-    QTemporaryDir tmpDir;
-    const DCRUniversal *repository;
     QMap<MeasurementKey, Zan::JsonObjWithPath> measurementEntries;
     QMap<MeasurementKey, std::weak_ptr<const Zan::RadiatorMeasurement>> measurementCache;
     QMap<MeasurementKey, QFuture<SpeakerLibrary::MeasurementPtr>> loads;
@@ -55,6 +57,34 @@ public:
     QMap<SpeakerLibrary::SystemId, SpeakerSystemDescription> systems;
     QMap<SpeakerLibrary::FiltersetId, FiltersetDescription> filtersets;
     QMap<DsdKey, SpeakerLibrary::DsdEntry> files;
+};
+
+// A file that never changes, read once: its ids and what it added, for the next scans.
+struct SpeakerLibraryKeptFile
+{
+    SpeakerLibrary::DsdKey dsdId;
+    Zan::VendorId vendorId;
+    SpeakerLibraryTables tables;
+};
+
+// Declared in the order in which the library gives them back: members go in reverse, so the tables and
+// the kept files (with their preset databases) go first and the temporary folder last.
+class SpeakerLibraryPrivate
+{
+public:
+    using DsdKey = SpeakerLibrary::DsdKey;
+    using MeasurementKey = SpeakerLibraryTables::MeasurementKey;
+    using CurveKey = SpeakerLibraryTables::CurveKey;
+
+    explicit SpeakerLibraryPrivate(const DCRUniversal *repo);
+
+    QTemporaryDir tmpDir;
+    const DCRUniversal *repository;
+    // By file name; clearAll leaves them.
+    QHash<QString, std::shared_ptr<const SpeakerLibraryKeptFile>> keptFiles;
+    // A file to be kept is being read: its preset database is copied to a subfolder of its own.
+    bool readingApart = false;
+    SpeakerLibraryTables tables;
 };
 
 // The password of the description member of definition files.

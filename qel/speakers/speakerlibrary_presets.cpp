@@ -15,6 +15,7 @@
 #include "zan/device/xoverpresetinfolist.h"
 #include "zan/preset/devicespecmini.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 namespace Qel {
@@ -23,6 +24,8 @@ namespace {
 
 // The device type of the amplifier family whose presets definition files carry.
 constexpr Zan::DeviceTypeId PresetDbDeviceType = 176;
+// The copies of kept files' databases; no DSD id names it ("#" is not allowed in one).
+const QString KeptFolder = QStringLiteral("#kept");
 
 QString debugId(const SpeakerLibrary::DsdKey &dsdId)
 {
@@ -63,7 +66,10 @@ void SpeakerLibrary::addPresetDbIfAvailable(const DsdKey &dsdId)
     const DsdId::ValidationResult status = DsdId::validateGlobalId(dsdId.toString(), QString());
     if (status == DsdId::IdEmpty || status == DsdId::IllegalChars || status == DsdId::SectionEmpty)
         throw Zan::ConfigurationError(QStringLiteral("dsd_id"), DsdId::validationMessage(status, dsdId.toString()));
-    const QString copy = d->tmpDir.filePath(dsdId.toString());
+    QDir folder(d->tmpDir.path());
+    if (d->readingApart && !(folder.mkpath(KeptFolder) && folder.cd(KeptFolder)))
+        failPresetDb(QStringLiteral("cannot be extracted"));
+    const QString copy = folder.filePath(dsdId.toString());
     QSaveFile out(copy);
     if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
         failPresetDb(QStringLiteral("cannot be extracted"));
@@ -79,10 +85,10 @@ void SpeakerLibrary::addPresetDbIfAvailable(const DsdKey &dsdId)
         failPresetDb(QStringLiteral("Unsupported dti %1").arg(dti));
     const Zan::VendorId vendor =
         settings && settings->isRowPresent() ? settings->vendorId() : Zan::VendorId(255);
-    if (vendor != d->files.value(dsdId).description.vendorId)
+    if (vendor != d->tables.files.value(dsdId).description.vendorId)
         failPresetDb(QStringLiteral("VendorId mismatch"));
     qCDebug(lcSpeakers).noquote() << "Registering presets for DSD" << debugId(dsdId);
-    d->files[dsdId].presetDb = db;
+    d->tables.files[dsdId].presetDb = db;
 }
 
 void SpeakerLibrary::addExtraPresetLibs(const Zan::JsonArrWithPath &libs, const DsdKey &dsdId)
@@ -90,24 +96,24 @@ void SpeakerLibrary::addExtraPresetLibs(const Zan::JsonArrWithPath &libs, const 
     const QString fnam = fnamForDsdId(dsdId);
     for (const Zan::JsonObjWithPath &element : libs.asObjVector()) {
         auto lib = std::make_shared<Amp2GlobalPresetLib>(element, fnam, d->repository);
-        d->files[dsdId].amp2PresetLibs.append(lib);
+        d->tables.files[dsdId].amp2PresetLibs.append(lib);
     }
 }
 
 AbstractPresetDb *SpeakerLibrary::presetDbForDsd(const DsdKey &dsdId) const
 {
-    return d->files.value(dsdId).presetDb.get();
+    return d->tables.files.value(dsdId).presetDb.get();
 }
 
 std::shared_ptr<DbManager> SpeakerLibrary::sharedPresetDbForDsd(const DsdKey &dsdId) const
 {
-    return d->files.value(dsdId).presetDb;
+    return d->tables.files.value(dsdId).presetDb;
 }
 
 QMap<SpeakerLibrary::DsdKey, Zan::XoverPresetInfoList> SpeakerLibrary::buildXoverPresetInfoLists() const
 {
     QMap<DsdKey, Zan::XoverPresetInfoList> lists;
-    for (auto it = d->files.constBegin(); it != d->files.constEnd(); ++it) {
+    for (auto it = d->tables.files.constBegin(); it != d->tables.files.constEnd(); ++it) {
         if (it->presetDb)
             lists.insert(it.key(), extractXoverPresetInfoList(it->presetDb->presetListModel()));
     }
@@ -117,14 +123,14 @@ QMap<SpeakerLibrary::DsdKey, Zan::XoverPresetInfoList> SpeakerLibrary::buildXove
 QVector<Amp2GlobalPresetLib *> SpeakerLibrary::amp2GlobalPresetLibs(const DsdKey &dsdId)
 {
     QVector<Amp2GlobalPresetLib *> libs;
-    for (const auto &lib : d->files.value(dsdId).amp2PresetLibs)
+    for (const auto &lib : d->tables.files.value(dsdId).amp2PresetLibs)
         libs.append(lib.get());
     return libs;
 }
 
 Amp2GlobalPresetLib *SpeakerLibrary::amp2GlobalPresetLib(const DsdKey &dsdId, const Zan::DeviceSpecMini &spec) const
 {
-    const DsdEntry entry = d->files.value(dsdId);
+    const DsdEntry entry = d->tables.files.value(dsdId);
     if (entry.description.vendorId != spec.vendorId || spec.modelIds.size() > 1)
         return nullptr;
     for (const auto &lib : entry.amp2PresetLibs) {
@@ -136,17 +142,17 @@ Amp2GlobalPresetLib *SpeakerLibrary::amp2GlobalPresetLib(const DsdKey &dsdId, co
 
 XovPresetLibDescription *SpeakerLibrary::xovPresetLib(const DsdKey &dsdId) const
 {
-    return d->files.value(dsdId).xovPresetLib.get();
+    return d->tables.files.value(dsdId).xovPresetLib.get();
 }
 
 std::shared_ptr<XovPresetLibDescription> SpeakerLibrary::xovPresetLibOwnership(const DsdKey &dsdId) const
 {
-    return d->files.value(dsdId).xovPresetLib;
+    return d->tables.files.value(dsdId).xovPresetLib;
 }
 
 bool SpeakerLibrary::validateExtraPresetLibs() const
 {
-    for (const DsdEntry &entry : qAsConst(d->files)) {
+    for (const DsdEntry &entry : qAsConst(d->tables.files)) {
         for (const auto &lib : entry.amp2PresetLibs) {
             if (!lib->verifyHashes()) {
                 qCDebug(lcSpeakers).noquote() << "Preset hash verification failed for lib for:"

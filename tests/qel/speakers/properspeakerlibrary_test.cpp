@@ -1,8 +1,13 @@
 #include "qel/speakers/properspeakerlibrary.h"
 
+#include "qel/project/abstractpresetdb.h"
+#include "qel/project/presetlistsqlmodel.h"
+#include "qel/speakers/speakercomponentdescription.h"
+#include "qel/speakers/speakersystemdescription.h"
 #include "support/dsdtestfile.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
+#include "zan/device/xoverpresetinfolist.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +112,73 @@ TEST(ProperSpeakerLibrary, WhatAScanLoadsAndWhatItSkips)
     QFile::remove(folder.path(QStringLiteral("b-second")));
     library.checkedRescan();
     EXPECT_TRUE(library.fnamForDsdId(Dsd(QStringLiteral("acme.twice"))).isEmpty());
+}
+
+// What a scan leaves in the library, as text: files with their origin and preset databases, every id
+// and what a few lookups give.
+QStringList content(const ProperSpeakerLibrary &library)
+{
+    QStringList lines;
+    for (const Dsd &dsd : library.dsdIds()) {
+        const Qel::AbstractPresetDb *db = library.presetDbForDsd(dsd);
+        lines << QStringLiteral("file %1 %2 fixture=%3 complete=%4 presets=%5 xov=%6")
+                     .arg(dsd.toString(), QFileInfo(library.fnamForDsdId(dsd)).fileName())
+                     .arg(library.isFixture(dsd))
+                     .arg(library.dsdDescriptionByKey(dsd).loadComplete)
+                     .arg(db && db->presetListModel() ? db->presetListModel()->rowCount() : -1)
+                     .arg(library.xovPresetLib(dsd) != nullptr);
+    }
+    for (const auto &id : library.componentIds())
+        lines << QStringLiteral("component %1 %2").arg(id.toString(), library.componentForId(id).filterSettings.join(QLatin1Char(',')));
+    for (const auto &id : library.frameIds())
+        lines << QStringLiteral("frame ") + id.toString();
+    for (const auto &id : library.systemIds())
+        lines << QStringLiteral("system %1 %2").arg(id.toString(), library.systemForId(id).name);
+    for (const auto &id : library.filtersetIds())
+        lines << QStringLiteral("filterset ") + id.toString();
+    const auto catalogues = library.buildXoverPresetInfoLists();
+    for (auto it = catalogues.cbegin(); it != catalogues.cend(); ++it)
+        for (const auto &info : it.value().infos())
+            lines << QStringLiteral("preset %1 %2").arg(it.key().toString(), DsdId::joinPresetId(info.fullId()));
+    return lines;
+}
+
+// The built-in files are read once; later scans add what they added then. A scan gives what a fresh
+// library's scan gives, also when an installed file hid a built-in one for a while.
+TEST(ProperSpeakerLibrary, LaterScansKeepTheBuiltInsAndGiveWhatAFreshScanGives)
+{
+    const Dsd builtIn = someBuiltInId();
+    InstalledFolder folder;
+    folder.write(QStringLiteral("acme.one"), DsdTest::top(QStringLiteral("acme.one")));
+    ProperSpeakerLibrary library(folder.dataDir(), projectTestRepository());
+    library.checkedRescan();
+    const QStringList first = content(library);
+    EXPECT_TRUE(first.contains(QStringLiteral("preset zelvo.general zelvo.general.point.std"))) << qPrintable(first.join('\n'));
+
+    LogCapture log;
+    library.checkedRescan();
+    EXPECT_EQ(content(library), first);
+    EXPECT_TRUE(log.has(QtDebugMsg, {"Adding DSD", "General.cvsd"})) << qPrintable(log.text());
+    EXPECT_FALSE(log.has(QtDebugMsg, {"Registering presets for DSD"})) << qPrintable(log.text());
+
+    // An installed file hides the built-in one, then goes again.
+    const struct
+    {
+        bool hidden;
+        const char *origin;
+    } steps[] = {{true, "hides"}, {false, "General.cvsd"}, {true, "hides"}, {false, "General.cvsd"}};
+    for (const auto &step : steps) {
+        if (step.hidden)
+            folder.write(QStringLiteral("hides"), DsdTest::top(builtIn.toString()));
+        else
+            QFile::remove(folder.path(QStringLiteral("hides")));
+        library.checkedRescan();
+        ProperSpeakerLibrary fresh(folder.dataDir(), projectTestRepository());
+        fresh.checkedRescan();
+        EXPECT_EQ(QFileInfo(library.fnamForDsdId(builtIn)).fileName(), QLatin1String(step.origin));
+        EXPECT_EQ(content(library), content(fresh)) << step.origin;
+    }
+    EXPECT_EQ(content(library), first);
 }
 
 // A regular file where the installed folder should be: the library still reads the built-in files.
