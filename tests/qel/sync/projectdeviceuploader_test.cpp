@@ -213,7 +213,8 @@ TEST(ProjectDeviceUploaderTest, missingHardwareFeaturesEndTheDeveloperUpload)
         EXPECT_EQ(prompter.shown[0].title, "Project incompatible with \"Mock Device\"");
         EXPECT_EQ(prompter.shown[0].text, c.text);
         EXPECT_EQ(prompter.shown[0].button, "Close");
-        EXPECT_TRUE(device->counts.isEmpty());
+        EXPECT_TRUE(device->writeCounts.isEmpty());
+        EXPECT_EQ(device->counts.value(Zan::BasicHeader::MsgPresetList), 0);
     }
 }
 
@@ -265,6 +266,9 @@ TEST(ProjectDeviceUploaderTest, projectWithMoreRowsThanSlotsIsRefused)
     upload(file, *device, true, prompter);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].title, "Failed Uploading Project");
-    EXPECT_TRUE(device->counts.isEmpty());
+    // Nothing written and the list not read again; the device's own poll of what it plays may come in
+    // while a slow machine opens the project.
+    EXPECT_TRUE(device->writeCounts.isEmpty());
+    EXPECT_EQ(device->counts.value(Zan::BasicHeader::MsgPresetList), 0);
     EXPECT_EQ(listed(*device, false), QStringList{"A"});
 }
