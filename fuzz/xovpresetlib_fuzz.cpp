@@ -9,11 +9,41 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+// The test suite also builds the targets without sanitizers (the program's own build); the leak
+// checker's switch exists only with them.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANA_HAS_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define CORVANA_HAS_LSAN 1
+#endif
+#endif
+#ifdef CORVANA_HAS_LSAN
 #include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+// Leak checks off for one scope (a no-op where there is no leak checker).
+struct LeakChecksPaused
+{
+#ifdef CORVANA_HAS_LSAN
+    LeakChecksPaused() { __lsan_disable(); }
+    ~LeakChecksPaused() { __lsan_enable(); }
+#endif
+};
+
+QJsonDocument parseUnchecked(const uint8_t *data, size_t size)
+{
+    [[maybe_unused]] const LeakChecksPaused paused;
+    return QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -24,9 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // Qt's JSON parser itself loses the values of repeated keys (`{"a": [1], "a": [2]}`); what it
     // allocates is not ours to check, what the reader allocates is.
-    __lsan_disable();
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    __lsan_enable();
+    const QJsonDocument document = parseUnchecked(data, size);
     if (!document.isObject())
         return 0;
     try {

@@ -38,6 +38,8 @@ struct PresetListSqlModel::Entry
     QList<Zan::PresetErrorReport> reports;
     bool exceedsResources = false;
     bool duplicateId = false;
+    // reports and exceedsResources are those of the cached preset.
+    bool checked = false;
 };
 
 namespace {
@@ -60,6 +62,8 @@ PresetListSqlModel::PresetListSqlModel(QSqlDatabase db, const Zan::DeviceConfigR
 {
     setEditStrategy(OnManualSubmit);
     setTable(QStringLiteral("presets"));
+    if (m_context)
+        connect(m_context.get(), &Zan::PresetContext::valueChanged, this, [this] { m_checksCurrent = false; });
     select();
 }
 
@@ -72,14 +76,22 @@ QString PresetListSqlModel::orderByClause() const
 
 bool PresetListSqlModel::select()
 {
+    return reselect(Recheck::EveryRow);
+}
+
+bool PresetListSqlModel::reselect(Recheck recheck)
+{
     m_pendingNewRow = false;
     const bool ok = QSqlTableModel::select();
     // A select left fetching would block VACUUM INTO and writes of other connections.
     while (canFetchMore())
         fetchMore();
     // Building from XML is the costly part and every single-row change selects again: a row whose
-    // stored text is unchanged keeps its preset. Reports and checks are made again, the context may
-    // have changed.
+    // stored text is unchanged keeps its preset. So does it keep its checks, when they were made from
+    // that preset in the context as it is now: they depend on nothing else, and checking every row at
+    // each single-row edit made filling a list quadratic.
+    const Zan::DeviceSpecMini spec = m_context ? m_context->deviceSpecMini() : Zan::DeviceSpecMini();
+    const bool keepChecks = recheck == Recheck::ChangedRows && m_checksCurrent && spec == m_checkedSpec;
     std::unordered_map<int, Entry> previous;
     for (Entry &entry : m_entries) {
         if (entry.preset)
@@ -98,6 +110,11 @@ bool PresetListSqlModel::select()
         const auto kept = previous.find(entry.id);
         if (kept != previous.end() && kept->second.xml == entry.xml) {
             entry.preset = std::move(kept->second.preset);
+            if (keepChecks && kept->second.checked) {
+                entry.reports = std::move(kept->second.reports);
+                entry.exceedsResources = kept->second.exceedsResources;
+                entry.checked = true;
+            }
         } else {
             QBuffer buffer;
             buffer.setData(entry.xml.toUtf8());
@@ -109,17 +126,17 @@ bool PresetListSqlModel::select()
             if (entry.preset)
                 entry.preset->setContext(m_context);
         }
-        if (entry.preset)
+        if (entry.preset && !entry.checked) {
             entry.reports = entry.preset->errorReports();
-    }
-    for (int row = 0; row < rowCount(); ++row) {
-        Entry &entry = m_entries[size_t(row)];
-        if (entry.preset)
             entry.exceedsResources = exceedsAny(ResourceChecker(entry.preset.get(), nullptr, row));
+            entry.checked = true;
+        }
     }
     const std::vector<bool> duplicates = rowsWithDuplicateIds();
     for (size_t row = 0; row < m_entries.size(); ++row)
         m_entries[row].duplicateId = duplicates[row];
+    m_checksCurrent = true;
+    m_checkedSpec = spec;
     return ok;
 }
 
@@ -177,7 +194,7 @@ bool PresetListSqlModel::removeRows(int row, int count, const QModelIndex &paren
             return execBound(QStringLiteral("DELETE FROM presets WHERE id = ?"), {id});
         });
     });
-    select();
+    reselect(Recheck::ChangedRows);
     return ok;
 }
 
@@ -255,7 +272,7 @@ bool PresetListSqlModel::savePresetToNewRow(const QString &name, const Zan::DPre
                                              "VALUES (?, ?, (SELECT coalesce(max(pos), -1) + 1 FROM presets))"),
                               {name, xml});
     const QSqlError error = lastError();
-    select();
+    reselect(Recheck::ChangedRows);
     if (!ok)
         setLastError(error);
     return ok;
@@ -268,7 +285,7 @@ bool PresetListSqlModel::savePresetToRow(int row, const Zan::DPreset *preset)
     const QString xml = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(preset));
     if (!execBound(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"), {xml, presetId(row)}))
         return false;
-    select();
+    reselect(Recheck::ChangedRows);
     return true;
 }
 
@@ -276,7 +293,7 @@ bool PresetListSqlModel::renamePresetInRow(int row, const QString &name)
 {
     if (!rowIsCached(row) || !execBound(QStringLiteral("UPDATE presets SET name = ? WHERE id = ?"), {name, presetId(row)}))
         return false;
-    select();
+    reselect(Recheck::ChangedRows);
     return true;
 }
 
@@ -290,7 +307,7 @@ bool PresetListSqlModel::swapPresets(int rowA, int rowB)
         return execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posB, presetId(rowA)})
             && execBound(QStringLiteral("UPDATE presets SET pos = ? WHERE id = ?"), {posA, presetId(rowB)});
     });
-    select();
+    reselect(Recheck::ChangedRows);
     return ok;
 }
 
@@ -300,6 +317,8 @@ bool PresetListSqlModel::checkPresetForRow(const Zan::DPreset *preset, int row)
         return false;
     const QList<Zan::PresetErrorReport> reports = preset ? preset->errorReports() : QList<Zan::PresetErrorReport>();
     const ResourceChecker checker(preset, this, row);
+    // The checks of another preset than the cached one are made again at the next edit of the list.
+    m_entries[size_t(row)].checked = preset && preset == presetRef(row);
     return storeChecks(row, reports, exceedsAny(checker), checker.hasDuplicateId());
 }
 
@@ -325,6 +344,7 @@ void PresetListSqlModel::recheckCachedPresets()
             const QList<Zan::PresetErrorReport> reports = cached->errorReports();
             const bool exceeds = exceedsAny(ResourceChecker(cached, nullptr, row));
             storeChecks(row, reports, exceeds, duplicates[size_t(row)]);
+            m_entries[size_t(row)].checked = true;
         }
     }
 }
@@ -356,7 +376,7 @@ QMultiMap<int, Zan::PresetErrorReport> PresetListSqlModel::tryRepairListedPreset
             repaired.insert(id, report);
     }
     if (!repaired.isEmpty())
-        select(); // builds and checks the stored presets again
+        reselect(Recheck::ChangedRows); // builds and checks the stored presets again
     return repaired;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/preset/devicespecmini.h"
 #include "zan/preset/preseterrorreport.h"
 
 #include <QList>
@@ -21,7 +22,8 @@ namespace Qel {
 
 // The presets of a project database ("presets": id, name, xml, pos), in stored order; column 1 is
 // the name. Each row's preset is built with the project's context when its stored text changes, and
-// checked at every select.
+// checked at every select. The list's own edits check the rows they change, and every row again when
+// the context has announced a change (or names another device) since the last check.
 // Rows whose preset does not load or has error reports show a tool tip that says why. Without a
 // repository no preset loads.
 class PresetListSqlModel : public QSqlTableModel
@@ -79,7 +81,11 @@ public:
 
 private:
     struct Entry;
+    enum class Recheck { EveryRow, ChangedRows };
 
+    // Reads the rows again, builds the presets whose stored text changed and checks them; recheck
+    // says whether rows with an unchanged preset are checked again as well.
+    bool reselect(Recheck recheck);
     // Runs a bound statement; false, with lastError set, when it fails.
     bool execBound(const QString &statement, const QVariantList &values);
     bool rowIsCached(int row) const;
@@ -97,6 +103,9 @@ private:
     std::shared_ptr<Zan::PresetContext> m_context;
     std::vector<Entry> m_entries;
     bool m_pendingNewRow = false;
+    // Whether the checks of the cached rows were made in the context as it is now.
+    bool m_checksCurrent = false;
+    Zan::DeviceSpecMini m_checkedSpec;
 };
 
 } // namespace Qel

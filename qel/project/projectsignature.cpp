@@ -1,30 +1,49 @@
 #include "qel/project/projectsignature.h"
 
-#include <QMessageAuthenticationCode>
+#include <QDebug>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVector>
 #include <QtEndian>
 
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+
 namespace Qel {
 
 namespace {
 
+// HMAC-SHA-256 through OpenSSL, whose SHA-256 uses the processor's hash instructions: Qt's ran at a
+// ninth of the speed, which was most of the time an export or a check of a file took.
 class SignedFields
 {
 public:
-    SignedFields(const QByteArray &key, const QByteArray &magic) : m_code(QCryptographicHash::Sha256, key)
+    SignedFields(const QByteArray &key, const QByteArray &magic)
     {
-        m_code.addData(magic);
+        EVP_MAC *hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+        m_ctx = hmac ? EVP_MAC_CTX_new(hmac) : nullptr;
+        EVP_MAC_free(hmac); // the context holds its own reference
+        char digest[] = "SHA256";
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                     OSSL_PARAM_construct_end()};
+        // A null key would mean "the key set before"; an empty one is a key all the same.
+        static const unsigned char emptyKey = 0;
+        const auto *keyBytes = key.isEmpty() ? &emptyKey : reinterpret_cast<const unsigned char *>(key.constData());
+        m_ok = m_ctx && EVP_MAC_init(m_ctx, keyBytes, size_t(key.size()), params) == 1;
+        add(magic.constData(), magic.size());
     }
+    ~SignedFields() { EVP_MAC_CTX_free(m_ctx); }
+    SignedFields(const SignedFields &) = delete;
+    SignedFields &operator=(const SignedFields &) = delete;
 
     void addBytes(const QByteArray &bytes)
     {
         uchar length[4];
         qToLittleEndian(quint32(bytes.size()), length);
-        m_code.addData(reinterpret_cast<const char *>(length), 4);
-        m_code.addData(bytes);
+        add(reinterpret_cast<const char *>(length), 4);
+        add(bytes.constData(), bytes.size());
     }
     void addInteger(qint64 value)
     {
@@ -40,10 +59,26 @@ public:
         addBytes(QByteArray(reinterpret_cast<const char *>(bytes), 8));
     }
 
-    QByteArray result() const { return m_code.result(); }
+    // Nothing when OpenSSL failed.
+    std::optional<QByteArray> result()
+    {
+        unsigned char code[EVP_MAX_MD_SIZE];
+        size_t length = 0;
+        if (!m_ok || EVP_MAC_final(m_ctx, code, &length, sizeof code) != 1) {
+            qWarning() << "Cannot compute the file signature: HMAC-SHA-256 failed in OpenSSL";
+            return std::nullopt;
+        }
+        return QByteArray(reinterpret_cast<const char *>(code), int(length));
+    }
 
 private:
-    QMessageAuthenticationCode m_code;
+    void add(const char *data, int size)
+    {
+        m_ok = m_ok && (size == 0 || EVP_MAC_update(m_ctx, reinterpret_cast<const unsigned char *>(data), size_t(size)) == 1);
+    }
+
+    EVP_MAC_CTX *m_ctx = nullptr;
+    bool m_ok = false;
 };
 
 // The rows of a list table as (pos, name, second), preceded by their number. False when the table

@@ -3,6 +3,7 @@
 #include "zan/measurement/measurementerrors.h"
 #include "zan/measurement/spkreader.h"
 
+#include <algorithm>
 #include <istream>
 
 namespace Zan::DirectivityGrid {
@@ -14,6 +15,33 @@ constexpr double TwoPi = 2.0 * Pi;
 constexpr int LastHAngleDeg = 180;
 
 } // namespace
+
+float phaseRad(std::complex<float> value)
+{
+    const float re = value.real();
+    const float im = value.imag();
+    if (!std::isfinite(re) || !std::isfinite(im))
+        return std::atan2(im, re);
+    // Octant reduction to t in [0, 1], then a second reduction about tan(pi/8) and an odd polynomial
+    // (minimax, Cephes), evaluated in double so that only the final rounding is seen in float.
+    const double ax = std::abs(double(re));
+    const double ay = std::abs(double(im));
+    const double hi = std::max(ax, ay);
+    const double t = hi == 0.0 ? 0.0 : std::min(ax, ay) / hi;
+    constexpr double TanPiBy8 = 0.41421356237309503;
+    const bool shifted = t > TanPiBy8;
+    const double x = shifted ? (t - 1.0) / (t + 1.0) : t;
+    const double z = x * x;
+    double r = (((8.05374449538e-2 * z - 1.38776856032e-1) * z + 1.99777106478e-1) * z - 3.33329491539e-1) * z * x
+               + x;
+    if (shifted)
+        r += Pi / 4;
+    if (ay > ax)
+        r = Pi / 2 - r;
+    if (std::signbit(re))
+        r = Pi - r;
+    return static_cast<float>(std::signbit(im) ? -r : r);
+}
 
 void requireStep(int stepDeg, int maxDeg, const char *which)
 {
@@ -49,8 +77,10 @@ void readPolarSeries(const SpkStreamFactory &streamFactory, int vAngleDeg, int h
         std::vector<float> rowPhases(n);
         std::vector<float> rowMagnitudes(n);
         for (std::size_t k = 0; k < n; ++k) {
-            rowPhases[k] = std::atan2(values[k].imag(), values[k].real());
-            rowMagnitudes[k] = std::hypot(values[k].real(), values[k].imag()) / scale;
+            rowPhases[k] = phaseRad(values[k]);
+            const double re = values[k].real();
+            const double im = values[k].imag();
+            rowMagnitudes[k] = static_cast<float>(std::sqrt(re * re + im * im)) / scale;
         }
         seriesPhases.push_back(std::move(rowPhases));
         seriesMagnitudes.push_back(std::move(rowMagnitudes));
@@ -64,16 +94,19 @@ void unwrapAlongH(MeasurementPlane &phases)
 {
     if (phases.empty())
         return;
+    // Row by row, one turn count per bin: the rows are contiguous, the bins of one h angle are not.
     const std::size_t bins = phases.front().size();
-    for (std::size_t k = 0; k < bins; ++k) {
-        int turns = 0;
-        for (std::size_t j = 1; j < phases.size(); ++j) {
-            const float d = static_cast<float>(turns * TwoPi) + phases[j][k] - phases[j - 1][k];
+    std::vector<int> turns(bins, 0);
+    for (std::size_t j = 1; j < phases.size(); ++j) {
+        const std::vector<float> &previous = phases[j - 1];
+        std::vector<float> &row = phases[j];
+        for (std::size_t k = 0; k < bins; ++k) {
+            const float d = static_cast<float>(turns[k] * TwoPi) + row[k] - previous[k];
             if (d > Pi)
-                --turns;
+                --turns[k];
             else if (d < -Pi)
-                ++turns;
-            phases[j][k] += static_cast<float>(turns * TwoPi);
+                ++turns[k];
+            row[k] += static_cast<float>(turns[k] * TwoPi);
         }
     }
 }

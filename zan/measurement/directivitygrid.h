@@ -3,6 +3,7 @@
 #include "zan/measurement/safeinterpolate.h"
 
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -66,6 +67,10 @@ struct SpkBinGrid
 void readPolarSeries(const SpkStreamFactory &streamFactory, int vAngleDeg, int hStepDeg, float scale,
                      SpkBinGrid &grid, const std::string &mismatchText, MeasurementVolume &phases,
                      MeasurementVolume &magnitudes);
+
+// The phase of value in radians, (-pi, pi], as std::atan2(imag, real) gives it (signed zeros and
+// quadrants alike) to within two units in the last place, at a fraction of its cost.
+float phaseRad(std::complex<float> value);
 
 // Unwraps each bin's phases along h: every step corrects by at most one turn, the axis value stays.
 void unwrapAlongH(MeasurementPlane &phases);

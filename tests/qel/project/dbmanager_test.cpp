@@ -774,6 +774,19 @@ TEST_F(ProjectSignatureTest, ConfiguredKeyReplacesTheBuiltInOne)
     EXPECT_NE(signatureOf(fixture), builtIn);
 }
 
+// HMAC pads its key with zero bytes: an empty key signs as a single zero byte does, and signs at all.
+TEST_F(ProjectSignatureTest, EmptyKeySignsAsAZeroByte)
+{
+    SqlTestConnection db(fixture);
+    const auto empty = Qel::computeProjectSignature(db.db(), QByteArray());
+    const auto zeroByte = Qel::computeProjectSignature(db.db(), QByteArray(1, '\0'));
+    ASSERT_TRUE(empty.has_value());
+    ASSERT_TRUE(zeroByte.has_value());
+    EXPECT_EQ(empty->size(), 32);
+    EXPECT_EQ(*empty, *zeroByte);
+    EXPECT_NE(*empty, *Qel::computeProjectSignature(db.db(), QByteArray("\x01")));
+}
+
 TEST_F(ProjectSignatureTest, ChangesWithEverySignedFieldAndNotWithTheRest)
 {
     const QByteArray original = signatureOf(fixture);

@@ -7,16 +7,21 @@
 #include "qel/project/projectschema.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
+#include "support/settablepresetcontext.h"
 #include "support/sqltestconnection.h"
+#include "zan/binary/amplifiercharacteristic.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -175,6 +180,53 @@ TEST_F(PresetListTest, CheckReportsOnlyChanges)
     list.recheckCachedPresets();
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(list.errorReportsForRow(0), preset->errorReports());
+}
+
+// An edit of one row keeps the checks of the others only while the context they were made in stands:
+// after a change of the context, the list answers for every row what a fresh read would.
+TEST_F(PresetListTest, EditsCheckEveryRowAgainAfterTheContextChanged)
+{
+    struct Edit
+    {
+        const char *name;
+        std::function<bool(Qel::PresetListSqlModel &)> apply;
+    };
+    const Edit edits[] = {
+        {"rename", [](Qel::PresetListSqlModel &list) { return list.renamePresetInRow(1, QStringLiteral("b2")); }},
+        {"save to a row", [](Qel::PresetListSqlModel &list) { return list.savePresetToRow(1, list.preset(1, true).get()); }},
+        {"swap", [](Qel::PresetListSqlModel &list) { return list.swapPresets(0, 1); }},
+        {"new row",
+         [](Qel::PresetListSqlModel &list) {
+             list.addNewRow();
+             return list.savePresetToNewRow(QStringLiteral("new"), list.preset(0, false).get());
+         }},
+        {"remove", [](Qel::PresetListSqlModel &list) { return list.removeRows(list.rowCount() - 1, 1); }},
+    };
+    insert(QStringLiteral("a"), xml(), 0);
+    insert(QStringLiteral("b"), xml(), 1);
+    const Zan::TIAddr characteristicAddress{Zan::ContextTag, Zan::AmplifierCharacteristicTag};
+    // An amplifier of another family than the presets': every preset reports the mismatch.
+    Zan::AmplifierCharacteristic otherFamily;
+    otherFamily.setModuleType(141, Zan::BridgingNone);
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const auto context = std::make_shared<SettablePresetContext>();
+        Qel::PresetListSqlModel list(file.db(), projectTestRepository(), context);
+        ASSERT_TRUE(list.allPresetsOkay());
+        context->setValue(characteristicAddress,
+                          QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&otherFamily)));
+        ASSERT_TRUE(edit.apply(list));
+        const Qel::PresetListSqlModel fresh(file.db(), projectTestRepository(), context);
+        ASSERT_EQ(list.rowCount(), fresh.rowCount());
+        for (int row = 0; row < fresh.rowCount(); ++row) {
+            EXPECT_FALSE(list.errorReportsForRow(row).isEmpty()) << row;
+            EXPECT_EQ(list.errorReportsForRow(row), fresh.errorReportsForRow(row)) << row;
+        }
+        // And back: the context's change is seen again at the next edit.
+        context->setValue(characteristicAddress, QVariant());
+        ASSERT_TRUE(list.renamePresetInRow(0, list.presetName(0)));
+        EXPECT_TRUE(list.allPresetsOkay());
+    }
 }
 
 TEST(BinaryPresetList, ImagesInStoredOrder)

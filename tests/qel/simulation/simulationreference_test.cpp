@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -91,10 +92,18 @@ void expectRows(const QString &name, const std::vector<FieldRow> &rows)
 {
     const auto stored = TestData::readCsvNumbers(QStringLiteral("simulation/") + name, 5);
     ASSERT_EQ(static_cast<std::size_t>(stored.size()), rows.size()) << name.toStdString();
+    const auto storedAt = [&stored](std::size_t i) {
+        return std::complex<double>(stored[static_cast<int>(i)][3], stored[static_cast<int>(i)][4]);
+    };
+    // Optimised and debug builds round the large phases apart by some 1e-12 of the field, so a value
+    // that nearly cancels is held to the file's largest value, not to itself.
+    double largest = 0.0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        largest = std::max(largest, std::abs(storedAt(i)));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::complex<double> v = std::get<3>(rows[i]);
-        const std::complex<double> s(stored[static_cast<int>(i)][3], stored[static_cast<int>(i)][4]);
-        ASSERT_LE(std::abs(v - s), 1e-12 * std::abs(s) + 1e-300) << name.toStdString() << " row " << i;
+        const std::complex<double> s = storedAt(i);
+        ASSERT_LE(std::abs(v - s), 1e-12 * (std::abs(s) + largest) + 1e-300) << name.toStdString() << " row " << i;
     }
 }
 

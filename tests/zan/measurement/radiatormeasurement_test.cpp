@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -480,3 +481,39 @@ TEST(RadiatorMeasurementDatTest, FullCoverageRepeatsMeridianZero)
 }
 
 } // namespace
+
+// The balloons read millions of bins, so their phases come from an own atan2; it must agree with the
+// library's to two units in the last place everywhere, and exactly where the quadrant rules decide.
+TEST(RadiatorMeasurementBalloonTest, PhaseOfABinAgreesWithAtan2)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::complex<float> edges[] = {
+        {0.0f, 0.0f},  {-0.0f, 0.0f},  {0.0f, -0.0f}, {-0.0f, -0.0f}, {1.0f, 0.0f},  {-1.0f, 0.0f},
+        {-1.0f, -0.0f}, {0.0f, 1.0f},   {0.0f, -1.0f}, {1.0f, 1.0f},   {-1.0f, -1.0f}, {1e-45f, 3e38f},
+        {3e38f, -1e-45f}, {inf, 1.0f},  {1.0f, -inf},  {-inf, inf},
+    };
+    for (const std::complex<float> &v : edges) {
+        SCOPED_TRACE(testing::Message() << v.real() << ", " << v.imag());
+        const float expected = std::atan2(v.imag(), v.real());
+        const float got = Zan::DirectivityGrid::phaseRad(v);
+        EXPECT_EQ(std::signbit(got), std::signbit(expected));
+        EXPECT_NEAR(got, expected, 2 * std::numeric_limits<float>::epsilon() * std::abs(expected));
+    }
+    EXPECT_TRUE(std::isnan(Zan::DirectivityGrid::phaseRad({std::nanf(""), 1.0f})));
+
+    // Every angle of a fine sweep, at small, unit and large magnitudes, against atan2 in double.
+    int worstUlps = 0;
+    for (const float magnitude : {1e-30f, 1.0f, 1e30f}) {
+        for (int i = -200000; i <= 200000; ++i) {
+            const double angle = Pi * i / 200000.0;
+            const std::complex<float> v(float(magnitude * std::cos(angle)), float(magnitude * std::sin(angle)));
+            const float expected = float(std::atan2(double(v.imag()), double(v.real())));
+            const float got = Zan::DirectivityGrid::phaseRad(v);
+            int ulps = 0;
+            for (float f = std::min(got, expected); f < std::max(got, expected) && ulps < 100; ++ulps)
+                f = std::nextafter(f, inf);
+            worstUlps = std::max(worstUlps, ulps);
+        }
+    }
+    EXPECT_LE(worstUlps, 2);
+}
