@@ -22,19 +22,27 @@ constexpr qint64 MaxKeptBytes = qint64(32) << 20;
 
 } // namespace
 
-// Members are read in chunks up to the setting's bound: a definition file is outside input, and a small
-// archive can announce or inflate to any size.
+qint64 maxDsdMemberBytes()
+{
+    return QSettings()
+        .value(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey), SpeakerLibrary::DefaultMaxMemberBytes)
+        .toLongLong();
+}
+
 std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member)
+{
+    return readDsdMember(zip, member, maxDsdMemberBytes());
+}
+
+// Members are read in chunks up to the bound: a definition file is outside input, and a small archive
+// can announce or inflate to any size.
+std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member, qint64 limit)
 {
     if (!zip.setCurrentFile(member, QuaZip::csSensitive))
         return std::nullopt;
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const qint64 limit = QSettings()
-                             .value(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey),
-                                    SpeakerLibrary::DefaultMaxMemberBytes)
-                             .toLongLong();
     QByteArray data;
     constexpr qint64 ChunkBytes = 1 << 20;
     while (!file.atEnd()) {
@@ -54,6 +62,7 @@ std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member)
 DsdArchiveSession::DsdArchiveSession(const QString &fnam)
     : m_fnam(fnam)
     , m_zip(std::make_unique<QuaZip>(fnam))
+    , m_maxMemberBytes(maxDsdMemberBytes())
     , m_outer(currentSession)
 {
     m_open = m_zip->open(QuaZip::mdUnzip);
@@ -83,7 +92,7 @@ std::optional<QByteArray> DsdArchiveSession::member(const QString &name)
         return *kept;
     if (!m_open)
         return std::nullopt;
-    std::optional<QByteArray> data = readDsdMember(*m_zip, name);
+    std::optional<QByteArray> data = readDsdMember(*m_zip, name, m_maxMemberBytes);
     const qint64 bytes = data ? data->size() : 0;
     if (bytes <= MaxKeptMemberBytes && m_keptBytes + bytes <= MaxKeptBytes) {
         m_members.insert(name, data);

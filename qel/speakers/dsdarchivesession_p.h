@@ -14,9 +14,12 @@ class QuaZip;
 
 namespace Qel {
 
-// The bytes of one member of an open archive, read up to the library's member bound; nothing when the
-// member is not there or cannot be read.
+// The library's member bound (setting SpeakerLibrary::MaxMemberBytesSettingsKey).
+qint64 maxDsdMemberBytes();
+// The bytes of one member of an open archive, read up to the library's member bound (or the given one);
+// nothing when the member is not there or cannot be read. A larger member throws Zan::ConfigurationError.
 std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member);
+std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member, qint64 limit);
 
 // While a definition file is parsed, each component reads its cabinet and the responses of its
 // elements, mostly the same few members: opening the archive for every read cost most of the parse.
@@ -42,6 +45,7 @@ private:
     QString m_fnam;
     std::unique_ptr<QuaZip> m_zip;
     bool m_open = false;
+    qint64 m_maxMemberBytes; // read once per session: a QSettings for every member read was a tenth of a scan
     QHash<QString, std::optional<QByteArray>> m_members;
     qint64 m_keptBytes = 0;
     std::vector<std::shared_ptr<const void>> m_kept;
