@@ -38,8 +38,10 @@ struct PresetListSqlModel::Entry
     QList<Zan::PresetErrorReport> reports;
     bool exceedsResources = false;
     bool duplicateId = false;
-    // reports and exceedsResources are those of the cached preset.
+    // reports and exceedsResources are made, and made from the cached preset (checkPresetForRow may
+    // store those of another).
     bool checked = false;
+    bool checksOfCachedPreset = false;
 };
 
 namespace {
@@ -89,7 +91,7 @@ bool PresetListSqlModel::reselect(Recheck recheck)
     // Building from XML is the costly part and every single-row change selects again: a row whose
     // stored text is unchanged keeps its preset. So does it keep its checks, when they were made from
     // that preset in the context as it is now: they depend on nothing else, and checking every row at
-    // each single-row edit made filling a list quadratic.
+    // each single-row edit made filling a list quadratic. Other rows are checked when first asked.
     const Zan::DeviceSpecMini spec = m_context ? m_context->deviceSpecMini() : Zan::DeviceSpecMini();
     const bool keepChecks = recheck == Recheck::ChangedRows && m_checksCurrent && spec == m_checkedSpec;
     std::unordered_map<int, Entry> previous;
@@ -110,10 +112,11 @@ bool PresetListSqlModel::reselect(Recheck recheck)
         const auto kept = previous.find(entry.id);
         if (kept != previous.end() && kept->second.xml == entry.xml) {
             entry.preset = std::move(kept->second.preset);
-            if (keepChecks && kept->second.checked) {
+            if (keepChecks && kept->second.checked && kept->second.checksOfCachedPreset) {
                 entry.reports = std::move(kept->second.reports);
                 entry.exceedsResources = kept->second.exceedsResources;
                 entry.checked = true;
+                entry.checksOfCachedPreset = true;
             }
         } else {
             QBuffer buffer;
@@ -126,11 +129,6 @@ bool PresetListSqlModel::reselect(Recheck recheck)
             if (entry.preset)
                 entry.preset->setContext(m_context);
         }
-        if (entry.preset && !entry.checked) {
-            entry.reports = entry.preset->errorReports();
-            entry.exceedsResources = exceedsAny(ResourceChecker(entry.preset.get(), nullptr, row));
-            entry.checked = true;
-        }
     }
     const std::vector<bool> duplicates = rowsWithDuplicateIds();
     for (size_t row = 0; row < m_entries.size(); ++row)
@@ -138,6 +136,19 @@ bool PresetListSqlModel::reselect(Recheck recheck)
     m_checksCurrent = true;
     m_checkedSpec = spec;
     return ok;
+}
+
+const PresetListSqlModel::Entry &PresetListSqlModel::checkedEntry(int row) const
+{
+    // Made when first asked for: opening a file for its catalogue or its state needs no checks.
+    Entry &entry = m_entries[size_t(row)];
+    if (entry.preset && !entry.checked) {
+        entry.reports = entry.preset->errorReports();
+        entry.exceedsResources = exceedsAny(ResourceChecker(entry.preset.get(), nullptr, row));
+        entry.checked = true;
+        entry.checksOfCachedPreset = true;
+    }
+    return entry;
 }
 
 std::vector<bool> PresetListSqlModel::rowsWithDuplicateIds() const
@@ -159,7 +170,7 @@ std::vector<bool> PresetListSqlModel::rowsWithDuplicateIds() const
 QVariant PresetListSqlModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::ToolTipRole && rowIsCached(index.row())) {
-        const Entry &entry = m_entries[size_t(index.row())];
+        const Entry &entry = checkedEntry(index.row());
         if (!entry.preset)
             return tr("The preset does not load.");
         QStringList lines;
@@ -317,14 +328,16 @@ bool PresetListSqlModel::checkPresetForRow(const Zan::DPreset *preset, int row)
         return false;
     const QList<Zan::PresetErrorReport> reports = preset ? preset->errorReports() : QList<Zan::PresetErrorReport>();
     const ResourceChecker checker(preset, this, row);
+    const bool changed = storeChecks(row, reports, exceedsAny(checker), checker.hasDuplicateId());
     // The checks of another preset than the cached one are made again at the next edit of the list.
-    m_entries[size_t(row)].checked = preset && preset == presetRef(row);
-    return storeChecks(row, reports, exceedsAny(checker), checker.hasDuplicateId());
+    m_entries[size_t(row)].checksOfCachedPreset = preset && preset == presetRef(row);
+    return changed;
 }
 
 bool PresetListSqlModel::storeChecks(int row, const QList<Zan::PresetErrorReport> &reports, bool exceeds,
                                      bool duplicateId)
 {
+    checkedEntry(row); // what was shown before
     Entry &entry = m_entries[size_t(row)];
     if (reports == entry.reports && exceeds == entry.exceedsResources && duplicateId == entry.duplicateId)
         return false;
@@ -340,26 +353,36 @@ void PresetListSqlModel::recheckCachedPresets()
     // The cached presets are the list, so their ids are counted once instead of per row.
     const std::vector<bool> duplicates = rowsWithDuplicateIds();
     for (int row = 0; rowIsCached(row); ++row) {
-        if (const Zan::DPreset *cached = presetRef(row)) {
-            const QList<Zan::PresetErrorReport> reports = cached->errorReports();
-            const bool exceeds = exceedsAny(ResourceChecker(cached, nullptr, row));
-            storeChecks(row, reports, exceeds, duplicates[size_t(row)]);
-            m_entries[size_t(row)].checked = true;
+        const Zan::DPreset *cached = presetRef(row);
+        if (!cached)
+            continue;
+        if (!m_entries[size_t(row)].checked) {
+            // Not asked for since the select: made now, and only the ids can have changed.
+            const Entry &entry = checkedEntry(row);
+            storeChecks(row, entry.reports, entry.exceedsResources, duplicates[size_t(row)]);
+            continue;
         }
+        const QList<Zan::PresetErrorReport> reports = cached->errorReports();
+        const bool exceeds = exceedsAny(ResourceChecker(cached, nullptr, row));
+        storeChecks(row, reports, exceeds, duplicates[size_t(row)]);
+        m_entries[size_t(row)].checksOfCachedPreset = true;
     }
 }
 
 bool PresetListSqlModel::allPresetsOkay() const
 {
-    return std::all_of(m_entries.begin(), m_entries.end(),
-                       [](const Entry &entry) { return entry.preset && entry.reports.isEmpty(); });
+    for (int row = 0; rowIsCached(row); ++row) {
+        if (!presetRef(row) || !checkedEntry(row).reports.isEmpty())
+            return false;
+    }
+    return true;
 }
 
 QMultiMap<int, Zan::PresetErrorReport> PresetListSqlModel::tryRepairListedPresetErrors()
 {
     QMultiMap<int, Zan::PresetErrorReport> repaired;
     for (int row = 0; rowIsCached(row); ++row) {
-        const Entry &entry = m_entries[size_t(row)];
+        const Entry &entry = checkedEntry(row);
         if (!entry.preset || entry.reports.isEmpty())
             continue;
         const std::unique_ptr<Zan::DPreset> copy(entry.preset->clone());
@@ -382,7 +405,7 @@ QMultiMap<int, Zan::PresetErrorReport> PresetListSqlModel::tryRepairListedPreset
 
 bool PresetListSqlModel::exceedsResources(int row) const
 {
-    return rowIsCached(row) && m_entries[size_t(row)].exceedsResources;
+    return rowIsCached(row) && checkedEntry(row).exceedsResources;
 }
 
 bool PresetListSqlModel::hasDuplicateId(int row) const
@@ -392,7 +415,7 @@ bool PresetListSqlModel::hasDuplicateId(int row) const
 
 QList<Zan::PresetErrorReport> PresetListSqlModel::errorReportsForRow(int row) const
 {
-    return rowIsCached(row) ? m_entries[size_t(row)].reports : QList<Zan::PresetErrorReport>();
+    return rowIsCached(row) ? checkedEntry(row).reports : QList<Zan::PresetErrorReport>();
 }
 
 } // namespace Qel

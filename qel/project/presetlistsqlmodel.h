@@ -21,9 +21,10 @@ class PresetContext;
 namespace Qel {
 
 // The presets of a project database ("presets": id, name, xml, pos), in stored order; column 1 is
-// the name. Each row's preset is built with the project's context when its stored text changes, and
-// checked at every select. The list's own edits check the rows they change, and every row again when
-// the context has announced a change (or names another device) since the last check.
+// the name. Each row's preset is built with the project's context when its stored text changes. Its
+// checks are made when first asked for after a select, which drops them all; the list's own edits drop
+// only those of the rows they change, and all when the context has announced a change (or names another
+// device) since the last select.
 // Rows whose preset does not load or has error reports show a tool tip that says why. Without a
 // repository no preset loads.
 class PresetListSqlModel : public QSqlTableModel
@@ -36,7 +37,7 @@ public:
     ~PresetListSqlModel() override;
 
     // Reads the rows again, ordered by position, rebuilds the cached presets whose stored text changed
-    // and checks every row again.
+    // and checks every row again (when its checks are first asked for).
     bool select() override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     // Deletes the stored rows at once, all or none.
@@ -83,12 +84,14 @@ private:
     struct Entry;
     enum class Recheck { EveryRow, ChangedRows };
 
-    // Reads the rows again, builds the presets whose stored text changed and checks them; recheck
-    // says whether rows with an unchanged preset are checked again as well.
+    // Reads the rows again and builds the presets whose stored text changed; recheck says whether rows
+    // with an unchanged preset keep their checks.
     bool reselect(Recheck recheck);
     // Runs a bound statement; false, with lastError set, when it fails.
     bool execBound(const QString &statement, const QVariantList &values);
     bool rowIsCached(int row) const;
+    // The cached row with its checks, made now when they are not yet.
+    const Entry &checkedEntry(int row) const;
     // Per cached row: another row has its crossover ids.
     std::vector<bool> rowsWithDuplicateIds() const;
     // Records the row's checks; true, with dataChanged, when any of them changed.
@@ -101,7 +104,7 @@ private:
 
     const Zan::DeviceConfigRepo *m_repository;
     std::shared_ptr<Zan::PresetContext> m_context;
-    std::vector<Entry> m_entries;
+    mutable std::vector<Entry> m_entries; // checks are filled in when asked for
     bool m_pendingNewRow = false;
     // Whether the checks of the cached rows were made in the context as it is now.
     bool m_checksCurrent = false;

@@ -229,6 +229,29 @@ TEST_F(PresetListTest, EditsCheckEveryRowAgainAfterTheContextChanged)
     }
 }
 
+// Checks a caller stored for another preset than the row's own (an editor's copy) give way to the
+// row's own at the next edit of the list, as at a select.
+TEST_F(PresetListTest, ChecksOfAnEditorsCopyLastUntilTheNextEdit)
+{
+    insert(QStringLiteral("a"), xml(), 0);
+    insert(QStringLiteral("b"), xml(), 1);
+    Qel::PresetListSqlModel list(file.db(), projectTestRepository(), nullptr);
+    Zan::AmplifierCharacteristic otherFamily;
+    otherFamily.setModuleType(141, Zan::BridgingNone);
+    const auto editorContext = std::make_shared<SettablePresetContext>();
+    editorContext->setValue({Zan::ContextTag, Zan::AmplifierCharacteristicTag},
+                            QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&otherFamily)));
+    const auto copy = list.preset(0, false);
+    copy->setContext(editorContext);
+    ASSERT_FALSE(copy->errorReports().isEmpty());
+
+    EXPECT_TRUE(list.checkPresetForRow(copy.get(), 0));
+    EXPECT_EQ(list.errorReportsForRow(0), copy->errorReports());
+    ASSERT_TRUE(list.renamePresetInRow(1, QStringLiteral("b2")));
+    EXPECT_TRUE(list.errorReportsForRow(0).isEmpty());
+    EXPECT_TRUE(list.allPresetsOkay());
+}
+
 TEST(BinaryPresetList, ImagesInStoredOrder)
 {
     QTemporaryDir dir;
