@@ -8,6 +8,8 @@
 // A family is one row of families(): its mapper, description file, record counts, FIR lengths and,
 // where its image depends on another preset (the user preset's base), a hook that attaches it.
 
+#include "quietapplication.h"
+
 #include "zan/binary/daglobal/presetbinaryfilemapper.h"
 #include "zan/binary/daxover/presetbinaryfilemapper.h"
 #include "zan/binary/jov/presetbinaryfilemapper.h"
@@ -31,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -230,6 +233,7 @@ const Prepared &prepared(const Family &family)
     static std::map<const Family *, Prepared> cache;
     Prepared &p = cache[&family];
     if (!p.mapper) {
+        ensureQuietApplication<QCoreApplication>(); // deferred deletions need an application
         qInstallMessageHandler(quiet); // the mappers log every item they pass over
         p.mapper = family.makeMapper(description(family.faxFile));
         p.preset = largestPreset(family);
@@ -260,11 +264,33 @@ void writeImage(benchmark::State &state, const Family *family)
     });
 }
 
+// The read, with the deletions of the items it replaced.
+void read(const Prepared &p)
+{
+    benchmark::DoNotOptimize(p.mapper->binaryToPreset(p.image));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void readImage(benchmark::State &state, const Family *family)
 {
-    runGuarded(state, family, [](const Prepared &p) {
-        benchmark::DoNotOptimize(p.mapper->binaryToPreset(p.image));
+    runGuarded(state, family, read);
+}
+
+void readToWrite(benchmark::State &state, const Family *family)
+{
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> reading{};
+    std::chrono::duration<double> writing{};
+    runGuarded(state, family, [&](const Prepared &p) {
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(p.mapper->presetToBinary(p.preset.get()));
+        const Clock::time_point written = Clock::now();
+        read(p);
+        writing += written - start;
+        reading += Clock::now() - written;
     });
+    if (writing.count() > 0)
+        state.counters["read_to_write"] = reading / writing;
 }
 
 const bool registered = [] {
@@ -272,6 +298,7 @@ const bool registered = [] {
         const std::string name = family.name;
         benchmark::RegisterBenchmark(("presetToBinary/" + name).c_str(), writeImage, &family)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("binaryToPreset/" + name).c_str(), readImage, &family)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("readToWrite/" + name).c_str(), readToWrite, &family)->Unit(benchmark::kMicrosecond);
     }
     return true;
 }();

@@ -1,6 +1,7 @@
 #include "zan/binary/blockcodecs.h"
 
 #include "zan/binary/bandlimiterblock.h"
+#include "zan/binary/mappertreehelpers.h"
 #include "zan/preset/routingitem.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
@@ -197,12 +198,10 @@ void readBandLimiter(TreeItem *limiter, BandLimiterBlock &block, int nBiquads)
     limiter->setChildDataFromBinaryImported(PowerThresholdTag, block.powerThreshold());
     limiter->setChildData(ActiveTag, bool((flags >> LimiterActiveBit) & 1U));
 
-    limiter->removeAllChildrenWithTag(EqTag);
-    for (int i = 0; i < nBiquads; ++i) {
-        const tBiquad *biquad = block.rawBiquad(i);
-        if (Rec::get<quint16, 4>(biquad) >= (EqValidBit | EqMarkBit))
-            readEQ(limiter->createChild(EqTag), biquad);
-    }
+    readIntoFreshChildren(
+        limiter, EqTag, nBiquads,
+        [&block](int i) { return Rec::get<quint16, 4>(block.rawBiquad(i)) >= (EqValidBit | EqMarkBit); },
+        [&block](TreeItem *eq, int i) { readEQ(eq, block.rawBiquad(i)); });
 }
 
 void writeCompressor(const TreeItem *compressor, tCompressor *record)

@@ -25,7 +25,8 @@ void readFilter(TreeItem *filter, const tFilter *record);
 void writeLimiter(const TreeItem *limiter, tLimiter *record);
 
 void writeBandLimiter(const TreeItem *limiter, BandLimiterBlock &block);
-// Rebuilds the item's "eq" children from the valid ones among the first nBiquads biquads.
+// Rebuilds the item's "eq" children from the valid ones among the first nBiquads biquads; the item is a
+// limiter the read has just created (its "eq" children are still its defaults, see readIntoFreshChildren).
 void readBandLimiter(TreeItem *limiter, BandLimiterBlock &block, int nBiquads);
 
 void writeCompressor(const TreeItem *compressor, tCompressor *record);

@@ -8,6 +8,7 @@
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
 
+#include <QMetaMethod>
 #include <QMetaType>
 
 #include <cmath>
@@ -282,16 +283,27 @@ QList<PresetErrorReport> DPreset::errorReports() const
 
 void DPreset::onItemChanged(const QList<TreeItem *> &chain)
 {
+    // Imports and rules set many values in a row; the addresses are only built for someone who listens.
+    static const QMetaMethod valueSignal = QMetaMethod::fromSignal(&DPreset::valueChanged);
+    static const QMetaMethod rangeSignal = QMetaMethod::fromSignal(&DPreset::recommendedRangeChanged);
+    const bool rangeObserved = isSignalConnected(rangeSignal);
+    if (!rangeObserved && !isSignalConnected(valueSignal))
+        return;
     TIAddr address;
     for (int i = chain.size() - 2; i >= 0; --i)
         address = address.child(chain.at(i)->xmlTag(), chain.at(i)->position());
     emit valueChanged(address);
+    if (!rangeObserved)
+        return;
     for (const TIAddr &affected : compileAddrs(m_description->affectedRanges(address)))
         emit recommendedRangeChanged(affected);
 }
 
 void DPreset::onStructureChanged(TreeItem *parent, ChangeType change, const QString &tag, int index)
 {
+    static const QMetaMethod structureSignal = QMetaMethod::fromSignal(&DPreset::structureChanged);
+    if (!isSignalConnected(structureSignal))
+        return;
     emit structureChanged(addressForItem(parent), change, TIAddr().child(tag, index));
 }
 

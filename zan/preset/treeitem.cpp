@@ -6,6 +6,7 @@
 #include "zan/preset/treeitemdescription.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 
 #include <algorithm>
 #include <memory>
@@ -30,6 +31,24 @@ void registerTreeItemMetaTypes()
 
 // Owns new items until they are handed to a tree, so a failure half-way leaves nothing behind.
 using NewItems = std::vector<std::unique_ptr<TreeItem>>;
+
+const QMetaMethod &itemChangedSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&TreeItem::itemChanged);
+    return signal;
+}
+
+const QMetaMethod &structureChangedSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&TreeItem::structureChanged);
+    return signal;
+}
+
+// Children are looked up by tag on every access; compared in place, not through a copy.
+bool hasTag(const TreeItem *item, const QString &tag)
+{
+    return item->description()->xmlTag() == tag;
+}
 
 } // namespace
 
@@ -81,7 +100,7 @@ TreeItem *TreeItem::clone() const
     return copy.release();
 }
 
-QString TreeItem::xmlTag() const
+const QString &TreeItem::xmlTag() const
 {
     return m_description->xmlTag();
 }
@@ -104,7 +123,7 @@ TreeItem *TreeItem::childOrNull(const QString &tag, int index) const
     if (index < 0)
         return nullptr;
     for (TreeItem *item : m_childItems) {
-        if (item->xmlTag() == tag && index-- == 0)
+        if (hasTag(item, tag) && index-- == 0)
             return item;
     }
     return nullptr;
@@ -119,7 +138,7 @@ QList<TreeItem *> TreeItem::childrenByXmlTag(const QString &tag) const
 {
     QList<TreeItem *> result;
     for (TreeItem *item : m_childItems) {
-        if (item->xmlTag() == tag)
+        if (hasTag(item, tag))
             result.append(item);
     }
     return result;
@@ -128,7 +147,7 @@ QList<TreeItem *> TreeItem::childrenByXmlTag(const QString &tag) const
 int TreeItem::childCountByXmlTag(const QString &tag) const
 {
     return static_cast<int>(std::count_if(m_childItems.cbegin(), m_childItems.cend(),
-                                          [&tag](const TreeItem *item) { return item->xmlTag() == tag; }));
+                                          [&tag](const TreeItem *item) { return hasTag(item, tag); }));
 }
 
 int TreeItem::childCountByItemDescription(const TreeItemDescription *description) const
@@ -147,12 +166,12 @@ int TreeItem::position() const
 // copied in from a tree of another description family.
 int TreeItem::indexOfTag(const TreeItem *child) const
 {
-    const QString tag = child->xmlTag();
+    const QString &tag = child->xmlTag();
     int index = 0;
     for (const TreeItem *item : m_childItems) {
         if (item == child)
             return index;
-        if (item->xmlTag() == tag)
+        if (hasTag(item, tag))
             ++index;
     }
     return -1;
@@ -201,7 +220,8 @@ TreeItem *TreeItem::createChild(const QString &childTag)
 TreeItem *TreeItem::createChild(const TreeItemDescription *childDescription)
 {
     TreeItem *item = createChildInternal(childDescription);
-    notifyStructureChange(this, ChangeType::Add, item->xmlTag(), item->position());
+    if (rootHasReceiverFor(structureChangedSignal()))
+        notifyStructureChange(this, ChangeType::Add, item->xmlTag(), item->position());
     return item;
 }
 
@@ -221,7 +241,8 @@ TreeItem *TreeItem::createChildInternal(const TreeItemDescription *childDescript
 void TreeItem::addChild(TreeItem *item)
 {
     addChildInternal(item);
-    notifyStructureChange(this, ChangeType::Add, item->xmlTag(), item->position());
+    if (rootHasReceiverFor(structureChangedSignal()))
+        notifyStructureChange(this, ChangeType::Add, item->xmlTag(), item->position());
 }
 
 void TreeItem::addChildInternal(TreeItem *item)
@@ -240,7 +261,8 @@ void TreeItem::insertChild(TreeItem *item, TreeItem *before)
         m_childItems.append(item);
     else
         m_childItems.insert(at, item);
-    notifyStructureChange(this, ChangeType::Other, item->xmlTag(), item->position());
+    if (rootHasReceiverFor(structureChangedSignal()))
+        notifyStructureChange(this, ChangeType::Other, item->xmlTag(), item->position());
 }
 
 void TreeItem::removeChild(TreeItem *child)
@@ -384,7 +406,8 @@ void TreeItem::correctStructure()
 
 void TreeItem::correctStructureRecursively()
 {
-    for (TreeItem *item : m_childItems)
+    // Read-only iteration: a non-const one would give every leaf its own copy of the empty list.
+    for (TreeItem *item : qAsConst(m_childItems))
         item->correctStructureRecursively();
     correctStructure();
 }
@@ -499,16 +522,24 @@ QString TreeItem::stringValue() const
 
 void TreeItem::notifyChange(QList<Zan::TreeItem *> chain)
 {
-    chain.append(this);
-    if (m_parentItem)
-        m_parentItem->notifyChange(std::move(chain));
-    else
-        emit itemChanged(chain);
+    // A tree being built on its own (an import) changes every value once; nobody listens yet.
+    if (!rootHasReceiverFor(itemChangedSignal()))
+        return;
+    TreeItem *root = this;
+    for (; root->m_parentItem; root = root->m_parentItem)
+        chain.append(root);
+    chain.append(root);
+    emit root->itemChanged(chain);
 }
 
 void TreeItem::notifyStructureChange(Zan::TreeItem *parent, Zan::ChangeType type, const QString &tag, int index)
 {
     emit rootItem()->structureChanged(parent, type, tag, index);
+}
+
+bool TreeItem::rootHasReceiverFor(const QMetaMethod &signal) const
+{
+    return rootItem()->isSignalConnected(signal);
 }
 
 } // namespace Zan

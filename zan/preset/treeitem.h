@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+class QMetaMethod;
+
 namespace Zan {
 
 class TreeItemDescription;
@@ -39,7 +41,8 @@ public:
     TreeItem *parentItem() const { return m_parentItem; }
     const QList<TreeItem *> &childItems() const { return m_childItems; }
 
-    QString xmlTag() const;
+    // The description's tag itself: lookups compare it for every child, so it is not copied.
+    const QString &xmlTag() const;
     QString descriptionName() const;
     // Throws ChildNotFoundError when there is no index-th child with that tag.
     TreeItem *child(const QString &tag, int index) const;
@@ -108,6 +111,9 @@ signals:
     void structureChanged(Zan::TreeItem *parent, Zan::ChangeType type, const QString &tag, int index);
 
 private:
+    // Whether the root has a receiver for the signal: without one, the chain, the addresses and the
+    // positions a notification carries are not worth computing.
+    bool rootHasReceiverFor(const QMetaMethod &signal) const;
     void takeOutAndDeleteLater(TreeItem *child);
     int indexOfTag(const TreeItem *child) const;
 

@@ -1,5 +1,6 @@
 // Damaged images of every family are refused before any block is read; a stale partial CRC is
-// logged, and refused on request. The images are the committed mapper inputs under tests/data/fuzz.
+// logged, and refused on request; an intact image is read without garbage left for later. The images
+// are the committed mapper inputs under tests/data/fuzz.
 #include "support/failureof.h"
 #include "support/logcapture.h"
 #include "support/testdata.h"
@@ -12,6 +13,8 @@
 #include "zan/binary/vyk/presetbinaryfilemapper.h"
 #include "zan/common/exception.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -61,6 +64,22 @@ quint32 u32(const QByteArray &image, int offset)
 {
     return qFromLittleEndian<quint32>(image.constData() + offset);
 }
+
+// Counts the deferred deletions the application delivers while it lives.
+class DeferredDeletionCounter : public QObject
+{
+public:
+    DeferredDeletionCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::DeferredDelete)
+            ++count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -139,5 +158,21 @@ TEST(ImageChecks, StalePartialCrcIsLoggedAndRefusedOnlyWhenStrict)
         }
         const QString strict = failureOf<Zan::TreeImportFailure>([&] { mapper->binaryToPreset(stale, Zan::ImageCheck::Strict); });
         EXPECT_EQ(strict.startsWith(QStringLiteral("Partial CRC")), family.hasPartialCrc) << qPrintable(strict);
+    }
+}
+
+// A read builds a tree nobody else has seen yet: the items it replaces while reading are deleted at once,
+// not one posted event each (for the largest images, that queue cost more than the read itself).
+TEST(ImageChecks, ReadsLeaveNoDeferredDeletionsBehind)
+{
+    for (const Family &family : families()) {
+        SCOPED_TRACE(family.name);
+        const auto mapper = family.make(testRepository().configByPresetTypeId(family.type));
+        const QByteArray image = TestData::read(QString::fromLatin1(family.image));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeferredDeletionCounter deletions;
+        ASSERT_NE(mapper->binaryToPreset(image), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(deletions.count, 0);
     }
 }

@@ -120,7 +120,7 @@ void readInput(TreeItem *item, const InputBlock &block, int nBiquads)
                           Zan::readZeroTerminatedName(
                               reinterpret_cast<const char *>(record->bytes + f * Zan::tSpeakerPresetRef::IdLength),
                               Zan::tSpeakerPresetRef::IdLength, true));
-    item->removeAllChildrenWithTag(EqTag);
+    Zan::deleteChildrenWithTag(item, EqTag);
     for (int s = 0; s < nBiquads; ++s) {
         const Zan::tBiquad *biquad = block.rawBiquad(s);
         if ((Zan::Rec::get<quint16, 4>(biquad) & (ValidBit | EqMarkBit)) == (ValidBit | EqMarkBit))

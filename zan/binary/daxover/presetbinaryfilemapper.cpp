@@ -213,7 +213,7 @@ template <typename Block>
 void readLimiterEqs(const Zan::PresetDescription *description, const QString &limiterTag, TreeItem *limiter,
                     const Block &block)
 {
-    limiter->removeAllChildrenWithTag(EqTag);
+    Zan::deleteChildrenWithTag(limiter, EqTag);
     const int n = qMin(description->nMaxChildren(limiterTag, EqTag), AddressSchemer::BiquadsPerBandLimiter);
     for (int s = 0; s < n; ++s) {
         const Zan::tBiquad *biquad = block.rawBiquad(s);
@@ -234,14 +234,14 @@ void readOutput(const Zan::PresetDescription *description, TreeItem *item, const
     item->setChildData(FirTag, Zan::variantFromFloatVector(fir));
     item->setChildDataFromBinaryImported(FirLatencyTag, block.firLatency());
 
-    item->removeAllChildrenWithTag(EqTag);
+    Zan::deleteChildrenWithTag(item, EqTag);
     for (int s = 0; s < nBiquads; ++s) {
         const Zan::tBiquad *biquad = block.rawBiquad(s);
         if ((Zan::Rec::get<quint16, 4>(biquad) & (ValidBit | EqMarkBit)) == (ValidBit | EqMarkBit))
             Zan::Bin::readEQ(item->createChild(EqTag), biquad);
     }
 
-    item->removeAllChildrenWithTag(FilterTag);
+    Zan::deleteChildrenWithTag(item, FilterTag);
     const int nFilters = description->nMaxChildren(OutputTag, FilterTag);
     for (int f = 0; f < nFilters; ++f) {
         const Zan::tFilter *record = block.rawFilter(f);

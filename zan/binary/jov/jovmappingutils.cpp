@@ -2,6 +2,7 @@
 
 #include "zan/binary/blockcodecs.h"
 #include "zan/binary/jov/deviceblock.h"
+#include "zan/binary/mappertreehelpers.h"
 #include "zan/common/exception.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/iirfilter.h"
@@ -62,7 +63,7 @@ void readStereoLinks(Zan::DPreset *preset, const DeviceBlock &device, int nInput
 
 void readEqSlots(Zan::TreeItem *channel, int nSlots, const BiquadSlot &slot)
 {
-    channel->removeAllChildrenWithTag(Zan::EqTag);
+    Zan::deleteChildrenWithTag(channel, Zan::EqTag);
     for (int s = 0; s < nSlots; ++s) {
         const Zan::tBiquad *biquad = slot(s);
         if (Zan::Rec::get<quint16, 4>(biquad) >= (ValidBit | EqMarkBit))
@@ -97,7 +98,7 @@ bool writeInputField(const Zan::TreeItem *child, InputBlock &block)
 
 void readFilterRecords(const Zan::PresetDescription *description, Zan::TreeItem *output, const OutputBlock &block)
 {
-    output->removeAllChildrenWithTag(Zan::FilterTag);
+    Zan::deleteChildrenWithTag(output, Zan::FilterTag);
     const int nFilters = description->nMaxChildren(Zan::OutputTag, Zan::FilterTag);
     for (int f = 0; f < nFilters; ++f) {
         const Zan::tFilter *record = block.rawFilter(f);

@@ -190,7 +190,7 @@ TreeItem *readLimiterEqs(Zan::DPreset *preset, const Zan::TIAddr &address, const
 
 void readFilters(const Zan::PresetDescription *description, TreeItem *output, const OutputBlock &block)
 {
-    output->removeAllChildrenWithTag(FilterTag);
+    Zan::deleteChildrenWithTag(output, FilterTag);
     const int n = maxChildren(description, OutputTag, FilterTag);
     for (int f = 0; f < n; ++f) {
         const Zan::tFilter *record = block.rawFilter(f);

@@ -1,6 +1,7 @@
 #include "zan/binary/vyk/ixopresetbinaryfilemapper.h"
 
 #include "zan/binary/blockcodecs.h"
+#include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/vyk/vykmappingutils.h"
 #include "zan/common/exception.h"
 #include "zan/common/logging.h"
@@ -30,7 +31,7 @@ const QString &focusTag(const TreeItem *beam)
 
 void readBeams(TreeItem *device, const DeviceBlock &record)
 {
-    device->removeAllChildrenWithTag(BeamParameterTag);
+    Zan::deleteChildrenWithTag(device, BeamParameterTag);
     for (int k = 0; k < record.nBeams(); ++k) {
         const Zan::tBeamParameter *beam = record.beamParameter(k);
         if (!Flags::get<0>(beam, BeamInUse))

@@ -3,6 +3,7 @@
 #include "zan/binary/bandlimiterblock.h"
 #include "zan/binary/blockcodecs.h"
 #include "zan/binary/fileblock.h"
+#include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/vyk/inputblock.h"
 #include "zan/binary/vyk/outputblock.h"
 #include "zan/common/exception.h"
@@ -110,12 +111,9 @@ bool writeCommonChild(const QString &tag, const TreeItem *child, Block &block, i
 template <typename Block>
 void readEqs(int count, const Block &block, TreeItem *item)
 {
-    item->removeAllChildrenWithTag(EqTag);
-    for (int i = 0; i < count; ++i) {
-        const Zan::tBiquad *biquad = block.rawBiquad(i);
-        if (Zan::Rec::get<quint16, 4>(biquad) >= ValidEq)
-            Zan::Bin::readEQ(item->createChild(EqTag), biquad);
-    }
+    Zan::readIntoFreshChildren(
+        item, EqTag, count, [&block](int i) { return Zan::Rec::get<quint16, 4>(block.rawBiquad(i)) >= ValidEq; },
+        [&block](TreeItem *eq, int i) { Zan::Bin::readEQ(eq, block.rawBiquad(i)); });
 }
 
 } // namespace
@@ -185,7 +183,7 @@ namespace {
 
 void readHardwareInputs(TreeItem *device, const DeviceBlock &record, const QString &inputTypeTag)
 {
-    device->removeAllChildrenWithTag(XHardwareInputTag);
+    Zan::deleteChildrenWithTag(device, XHardwareInputTag);
     for (int k = 0; k < record.nHardwareInputs(); ++k) {
         const Zan::tHardwareInput *hw = record.hardwareInput(k);
         TreeItem *item = device->createChild(XHardwareInputTag);
@@ -200,7 +198,7 @@ void readHardwareInputs(TreeItem *device, const DeviceBlock &record, const QStri
 
 void readInputs(TreeItem *device, const Zan::FileBlock &header, const DeviceBlock &record)
 {
-    device->removeAllChildrenWithTag(InputTag);
+    Zan::deleteChildrenWithTag(device, InputTag);
     for (int i = 0; i < header.nInputs(); ++i) {
         const InputBlock input = record.input(i);
         if (!input.flag(BitInUse))
@@ -242,7 +240,7 @@ void readBandLimiters(TreeItem *item, const OutputBlock &block, int nLimiters, i
 
 void readOutputs(TreeItem *device, const Zan::FileBlock &header, const DeviceBlock &record)
 {
-    device->removeAllChildrenWithTag(OutputTag);
+    Zan::deleteChildrenWithTag(device, OutputTag);
     for (int o = 0; o < header.nOutputs(); ++o) {
         const OutputBlock output = record.output(o);
         if (!output.flag(BitInUse))

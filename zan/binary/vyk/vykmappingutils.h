@@ -31,7 +31,8 @@ using TreeBuilder = std::function<Zan::TreeItem *(const Zan::FileBlock &header, 
 void writeInputItem(const Zan::TreeItem *item, InputBlock &block, int nBiquads, const ChildCallback &callback);
 void writeOutputItem(const Zan::TreeItem *item, OutputBlock &block, int nBiquads, const ChildCallback &callback);
 
-// Replaces the item's "eq" children by the valid EQ biquads among the first count slots.
+// Replaces the item's "eq" children by the valid EQ biquads among the first count slots. The item is a
+// channel the read has just created: its "eq" children are still its defaults.
 void readEqItems(int count, const InputBlock &block, Zan::TreeItem *item);
 void readEqItems(int count, const OutputBlock &block, Zan::TreeItem *item);
 
