@@ -16,31 +16,40 @@ constexpr int LastHAngleDeg = 180;
 
 } // namespace
 
+void phasesRad(const std::complex<float> *values, float *phases, std::size_t n)
+{
+    // Branch-free so that the compiler can vectorise it: octant reduction, a second reduction about
+    // tan(pi/8) folded into one division, an odd minimax polynomial (Cephes) evaluated in double so
+    // that only the final rounding is seen in float. Non-finite inputs are mended afterwards.
+    constexpr double TanPiBy8 = 0.41421356237309503;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double re = values[k].real();
+        const double im = values[k].imag();
+        const double ax = std::fabs(re);
+        const double ay = std::fabs(im);
+        const double hi = ax > ay ? ax : ay;
+        const double lo = ax > ay ? ay : ax;
+        const bool shifted = lo > TanPiBy8 * hi;
+        const double x = (shifted ? lo - hi : lo) / (shifted ? lo + hi : (hi == 0.0 ? 1.0 : hi));
+        const double z = x * x;
+        double r = (((8.05374449538e-2 * z - 1.38776856032e-1) * z + 1.99777106478e-1) * z - 3.33329491539e-1) * z * x
+                   + x;
+        r += shifted ? Pi / 4 : 0.0;
+        r = ay > ax ? Pi / 2 - r : r;
+        r = std::signbit(re) ? Pi - r : r;
+        phases[k] = static_cast<float>(std::signbit(im) ? -r : r);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!std::isfinite(values[k].real()) || !std::isfinite(values[k].imag()))
+            phases[k] = std::atan2(values[k].imag(), values[k].real());
+    }
+}
+
 float phaseRad(std::complex<float> value)
 {
-    const float re = value.real();
-    const float im = value.imag();
-    if (!std::isfinite(re) || !std::isfinite(im))
-        return std::atan2(im, re);
-    // Octant reduction to t in [0, 1], then a second reduction about tan(pi/8) and an odd polynomial
-    // (minimax, Cephes), evaluated in double so that only the final rounding is seen in float.
-    const double ax = std::abs(double(re));
-    const double ay = std::abs(double(im));
-    const double hi = std::max(ax, ay);
-    const double t = hi == 0.0 ? 0.0 : std::min(ax, ay) / hi;
-    constexpr double TanPiBy8 = 0.41421356237309503;
-    const bool shifted = t > TanPiBy8;
-    const double x = shifted ? (t - 1.0) / (t + 1.0) : t;
-    const double z = x * x;
-    double r = (((8.05374449538e-2 * z - 1.38776856032e-1) * z + 1.99777106478e-1) * z - 3.33329491539e-1) * z * x
-               + x;
-    if (shifted)
-        r += Pi / 4;
-    if (ay > ax)
-        r = Pi / 2 - r;
-    if (std::signbit(re))
-        r = Pi - r;
-    return static_cast<float>(std::signbit(im) ? -r : r);
+    float phase = 0.0f;
+    phasesRad(&value, &phase, 1);
+    return phase;
 }
 
 void requireStep(int stepDeg, int maxDeg, const char *which)
@@ -76,8 +85,8 @@ void readPolarSeries(const SpkStreamFactory &streamFactory, int vAngleDeg, int h
         const std::vector<std::complex<float>> values = reader.readNextChannel();
         std::vector<float> rowPhases(n);
         std::vector<float> rowMagnitudes(n);
+        phasesRad(values.data(), rowPhases.data(), n);
         for (std::size_t k = 0; k < n; ++k) {
-            rowPhases[k] = phaseRad(values[k]);
             const double re = values[k].real();
             const double im = values[k].imag();
             rowMagnitudes[k] = static_cast<float>(std::sqrt(re * re + im * im)) / scale;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -71,6 +72,8 @@ void readPolarSeries(const SpkStreamFactory &streamFactory, int vAngleDeg, int h
 // The phase of value in radians, (-pi, pi], as std::atan2(imag, real) gives it (signed zeros and
 // quadrants alike) to within two units in the last place, at a fraction of its cost.
 float phaseRad(std::complex<float> value);
+// phaseRad of each of n values into phases, for whole spectra at once.
+void phasesRad(const std::complex<float> *values, float *phases, std::size_t n);
 
 // Unwraps each bin's phases along h: every step corrects by at most one turn, the axis value stays.
 void unwrapAlongH(MeasurementPlane &phases);
