@@ -1,12 +1,12 @@
 // Fuzzes the FIR text importer: the first byte picks the separator and the decimal mark, the rest is
 // the file. Whatever the bytes, the importer must hold a FIR exactly when it is ready, with an even
 // tap count within the device limit.
+#include "fuzzinput.h"
 #include "qel/project/textfilefirimporter.h"
 #include "zan/filters/firfilter.h"
 #include "zan/response/samplingmetadata.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -48,13 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QString fileName = folder().filePath(QStringLiteral("taps.txt"));
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
-    }
+    const QString fileName = writeFuzzInput(QDir(folder().path()), QStringLiteral("taps.txt"), data + 1, size - 1);
     static const char separators[] = {'\n', ',', ';', '\t', ' '};
     Qel::TextFileFirImporter importer(fileName, Zan::StandardGrid);
     check(importer);

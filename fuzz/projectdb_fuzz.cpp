@@ -2,13 +2,13 @@
 // states, and the reads a caller makes next (version, signature check, identity) must not crash,
 // whatever the state. The file is opened through the program's repository, so preset XML in it is
 // loaded too.
+#include "fuzzinput.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/projectsettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -46,13 +46,7 @@ Environment &environment()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Environment &env = environment();
-    const QString fileName = env.dir.filePath(QStringLiteral("input.ddd"));
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString fileName = writeFuzzInput(QDir(env.dir.path()), QStringLiteral("input.ddd"), data, size);
     {
         const auto manager = Qel::DbManager::makeReadonlyDbManager(env.repository, fileName);
         const int state = manager->fileState();

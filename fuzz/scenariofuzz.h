@@ -3,6 +3,8 @@
 // What the scenario fuzz targets share: the input written as a file, and the checks that the working
 // database is still sound after it was read.
 
+#include "fuzzinput.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -28,12 +30,7 @@ inline QString firstValue(const QSqlDatabase &db, const QString &statement)
 // Writes the input to "input.cvp" in dir and returns its path.
 inline QString writeInput(const QDir &dir, const uint8_t *data, size_t size)
 {
-    const QString fileName = dir.filePath(QStringLiteral("input.cvp"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    file.write(reinterpret_cast<const char *>(data), qint64(size));
-    return fileName;
+    return writeFuzzInput(dir, QStringLiteral("input.cvp"), data, size);
 }
 
 // Aborts unless SQLite finds the database intact and every foreign key resolved.

@@ -3,13 +3,13 @@
 // future ends. It must end with exactly one result whose state is one of the seven; an error stored
 // in the future, a cancelled future or a hang stops the run. Seeds: copies of built-in definition files
 // (resources/speaker_library, written by its make_speaker_library.cpp) and one cut short.
+#include "fuzzinput.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/speakers/speakerlibrarymodel.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -49,13 +49,7 @@ Environment &environment()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Environment &env = environment();
-    const QString fileName = env.dir.filePath(QStringLiteral("input.cvsd"));
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString fileName = writeFuzzInput(QDir(env.dir.path()), QStringLiteral("input.cvsd"), data, size);
     const QFuture<Qel::SpeakerLibraryModel::VerifyResult> future = env.model->verifyFile(fileName);
     QElapsedTimer clock;
     clock.start();
