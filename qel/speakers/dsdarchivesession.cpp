@@ -29,11 +29,6 @@ qint64 maxDsdMemberBytes()
         .toLongLong();
 }
 
-std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member)
-{
-    return readDsdMember(zip, member, maxDsdMemberBytes());
-}
-
 // Members are read in chunks up to the bound: a definition file is outside input, and a small archive
 // can announce or inflate to any size.
 std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member, qint64 limit)

@@ -16,9 +16,9 @@ namespace Qel {
 
 // The library's member bound (setting SpeakerLibrary::MaxMemberBytesSettingsKey).
 qint64 maxDsdMemberBytes();
-// The bytes of one member of an open archive, read up to the library's member bound (or the given one);
-// nothing when the member is not there or cannot be read. A larger member throws Zan::ConfigurationError.
-std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member);
+// The bytes of one member of an open archive, read up to limit (the library's bound:
+// maxDsdMemberBytes()); nothing when the member is not there or cannot be read. A larger member throws
+// Zan::ConfigurationError.
 std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member, qint64 limit);
 
 // While a definition file is parsed, each component reads its cabinet and the responses of its

@@ -21,16 +21,6 @@ namespace {
 
 constexpr int SupportedFormatVersion = 3;
 
-} // namespace
-
-SpeakerLibraryPrivate::SpeakerLibraryPrivate(const DCRUniversal *repo)
-    : tmpDir(QDir::tempPath() + QStringLiteral("/speakerlib-"))
-    , repository(repo)
-{
-}
-
-namespace {
-
 template <typename Map>
 void replaceFrom(Map &target, const Map &source)
 {
@@ -38,7 +28,27 @@ void replaceFrom(Map &target, const Map &source)
         target.insert(it.key(), it.value());
 }
 
+// A member through the archive session of the file, when one is open, else through the archive opened
+// for this one read.
+std::optional<QByteArray> memberOf(const QString &zipFnam, const QString &memberName)
+{
+    if (DsdArchiveSession *session = DsdArchiveSession::current(zipFnam))
+        return session->member(memberName);
+    QuaZip zip(zipFnam);
+    if (!zip.open(QuaZip::mdUnzip))
+        return std::nullopt;
+    std::optional<QByteArray> data = readDsdMember(zip, memberName, maxDsdMemberBytes());
+    zip.close();
+    return data;
+}
+
 } // namespace
+
+SpeakerLibraryPrivate::SpeakerLibraryPrivate(const DCRUniversal *repo)
+    : tmpDir(QDir::tempPath() + QStringLiteral("/speakerlib-"))
+    , repository(repo)
+{
+}
 
 void SpeakerLibraryTables::add(const SpeakerLibraryTables &other)
 {
@@ -72,16 +82,7 @@ const DCRUniversal *SpeakerLibrary::repository() const
 
 QByteArray SpeakerLibrary::dataFromZip(const QString &zipFnam, const QString &memberName)
 {
-    std::optional<QByteArray> data;
-    if (DsdArchiveSession *session = DsdArchiveSession::current(zipFnam)) {
-        data = session->member(memberName);
-    } else {
-        QuaZip zip(zipFnam);
-        if (zip.open(QuaZip::mdUnzip)) {
-            data = readDsdMember(zip, memberName);
-            zip.close();
-        }
-    }
+    const std::optional<QByteArray> data = memberOf(zipFnam, memberName);
     if (!data)
         throw Zan::ConfigurationError(memberName, QStringLiteral("cannot be opened"));
     return *data;
@@ -89,16 +90,7 @@ QByteArray SpeakerLibrary::dataFromZip(const QString &zipFnam, const QString &me
 
 Zan::JsonObjWithPath SpeakerLibrary::extractJsonFromDsd(const QString &fnam) const
 {
-    std::optional<QByteArray> encrypted;
-    if (DsdArchiveSession *session = DsdArchiveSession::current(fnam)) {
-        encrypted = session->member(QStringLiteral("speaker_library"));
-    } else {
-        QuaZip zip(fnam);
-        if (zip.open(QuaZip::mdUnzip)) {
-            encrypted = readDsdMember(zip, QStringLiteral("speaker_library"));
-            zip.close();
-        }
-    }
+    const std::optional<QByteArray> encrypted = memberOf(fnam, QStringLiteral("speaker_library"));
     if (!encrypted)
         throw Zan::ConfigFileNotFoundError(fnam);
     // The cipher only obscures the description: what it yields is outside input all the same.
