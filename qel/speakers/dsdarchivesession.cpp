@@ -2,6 +2,7 @@
 
 #include "qel/speakers/speakerlibrary.h"
 #include "zan/common/exception.h"
+#include "zan/common/threadsettings.h"
 
 #include <QByteArray>
 #include <QSettings>
@@ -24,7 +25,7 @@ constexpr qint64 MaxKeptBytes = qint64(32) << 20;
 
 qint64 maxDsdMemberBytes()
 {
-    return QSettings()
+    return Zan::threadSettings()
         .value(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey), SpeakerLibrary::DefaultMaxMemberBytes)
         .toLongLong();
 }

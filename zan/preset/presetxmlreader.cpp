@@ -1,6 +1,7 @@
 #include "zan/preset/presetxmlreader.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/threadsettings.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
@@ -11,7 +12,6 @@
 #include "zan/preset/treetags.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QHash>
@@ -125,21 +125,9 @@ bool assign(Field &field, const std::optional<Value> &value)
     return value.has_value();
 }
 
-// Opening settings looks for their files on disk, which cost a tenth of opening a definition file of many
-// presets; one object per thread is kept instead. Objects of one process share what they hold, so a value
-// set elsewhere in the program is read at once; a new application or organisation name gets a new object.
-QSettings &threadSettings()
-{
-    thread_local std::unique_ptr<QSettings> settings;
-    if (!settings || settings->applicationName() != QCoreApplication::applicationName()
-        || settings->organizationName() != QCoreApplication::organizationName())
-        settings = std::make_unique<QSettings>();
-    return *settings;
-}
-
 qint64 maxXmlBytes()
 {
-    const qint64 limit = threadSettings().value(QLatin1String(PresetXmlReader::MaxXmlBytesSettingsKey)).toLongLong();
+    const qint64 limit = Zan::threadSettings().value(QLatin1String(PresetXmlReader::MaxXmlBytesSettingsKey)).toLongLong();
     return limit > 0 ? limit : PresetXmlReader::DefaultMaxXmlBytes;
 }
 
