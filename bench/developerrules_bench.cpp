@@ -16,6 +16,8 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/tibaddr.h"
 
+#include "quietapplication.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -29,19 +31,6 @@ namespace {
 
 using Zan::TIAddr;
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "developerrules_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = [] {
-        qInstallMessageHandler(quiet);
-        return new QCoreApplication(argc, argv);
-    }();
-    Q_UNUSED(app)
-}
 
 // The developer description, counting every write that reaches it: the caller's and the rules'.
 class CountingDescription : public Qel::DeveloperPresetDescription
@@ -59,7 +48,7 @@ template <typename Description>
 const Description &description()
 {
     static const Description *d = [] {
-        ensureApplication();
+        ensureQuietApplication<QCoreApplication>();
         Zan::PresetDescriptionXmlReader reader;
         reader.addBaseFile(QStringLiteral(":/fax/system_base.fax"));
         auto *read = new Description;
@@ -71,11 +60,8 @@ const Description &description()
 
 const Qel::DCRUniversal &repo()
 {
-    static const Qel::DCRUniversal *r = [] {
-        ensureApplication();
-        return new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    }();
-    return *r;
+    ensureQuietApplication<QCoreApplication>();
+    return *faxRepository();
 }
 
 // 8 inputs on Analog1..4 and Aes1..4, 6 outputs playing inputs 0 and 1 in two groups of three,

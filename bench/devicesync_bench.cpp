@@ -21,6 +21,8 @@
 #include "support/testdevice.h"
 #include "support/v2answer.h"
 
+#include "quietapplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -34,27 +36,11 @@
 
 namespace {
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "devicesync_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = [] {
-        qInstallMessageHandler(quiet);
-        return new QCoreApplication(argc, argv);
-    }();
-    Q_UNUSED(app)
-}
 
 const Qel::DCRUniversal &repo()
 {
-    static const Qel::DCRUniversal *r = [] {
-        ensureApplication();
-        return new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    }();
-    return *r;
+    ensureQuietApplication<QCoreApplication>();
+    return *faxRepository();
 }
 
 constexpr int RoundTripMs = 2;

@@ -69,7 +69,6 @@ struct Family
     std::function<void(DPreset *)> prepare;
 };
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 const Zan::PresetDescription *description(const char *faxFile)
 {
@@ -233,8 +232,8 @@ const Prepared &prepared(const Family &family)
     static std::map<const Family *, Prepared> cache;
     Prepared &p = cache[&family];
     if (!p.mapper) {
-        ensureQuietApplication<QCoreApplication>(); // deferred deletions need an application
-        qInstallMessageHandler(quiet); // the mappers log every item they pass over
+        // Deferred deletions need an application; the mappers log every item they pass over.
+        ensureQuietApplication<QCoreApplication>();
         p.mapper = family.makeMapper(description(family.faxFile));
         p.preset = largestPreset(family);
         p.image = p.mapper->presetToBinary(p.preset.get());

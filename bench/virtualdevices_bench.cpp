@@ -19,6 +19,8 @@
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/devicecommand.h"
 
+#include "quietapplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QColor>
@@ -36,19 +38,10 @@ constexpr int ControlsPerController = 16;
 constexpr double AnswerDelayMs = 500.0;
 constexpr int GroupSize = 10;
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 const Qel::DCRUniversal &repo()
 {
-    static int argc = 1;
-    static char name[] = "virtualdevices_bench";
-    static char *argv[] = {name, nullptr};
-    static const Qel::DCRUniversal *r = [] {
-        qInstallMessageHandler(quiet);
-        new QCoreApplication(argc, argv);
-        return new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    }();
-    return *r;
+    ensureQuietApplication<QCoreApplication>();
+    return *faxRepository();
 }
 
 Zan::DeviceCommand command(Zan::BasicHeader::MsgType type, const QByteArray &msgData,
