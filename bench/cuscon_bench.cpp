@@ -12,16 +12,16 @@
 // every role it paints of every cell. Each cell builds its preset helper and the connection list anew (no
 // caching, by design). Counter: frame_share, the time of one full repaint over one 60 Hz frame; target at
 // most 0.25.
-#include "qel/controllers/connectionmodel.h"
-#include "qel/controllers/devicesyncer.h"
+#include "qel/cuscon/connectionmodel.h"
+#include "qel/cuscon/devicesyncer.h"
 #include "zan/cuscondef/tcusconinfowithname.h"
-#include "qel/controllers/deviceselectionmodel.h"
-#include "qel/controllers/manager.h"
+#include "qel/cuscon/deviceselectionmodel.h"
+#include "qel/cuscon/manager.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/sync/devicemanager.h"
 #include "zan/protocol/devicecommunicator.h"
 
-#include "qel/devices/amp2mockdevice.h"
+#include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/preset/logicalchannels.h"
 #include "zan/binary/daglobal/familyconstants.h"
 #include "zan/devices/directlyconnecteddevice.h"

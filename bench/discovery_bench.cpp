@@ -3,8 +3,8 @@
 // Counters: announce_ms, from the start of polling until every device is announced; rtt_ms, the mean round trip
 // of a device-data query to one peer, measured afterwards in the same run; target_ms = 2 x (poll interval +
 // 64 x rtt) and target_ratio = announce_ms / target_ms (target at most 1).
-#include "qel/devices/jovmockdevice.h"
-#include "qel/devices/mockdevicefactory.h"
+#include "qel/virtualdevices/jovmockdevice.h"
+#include "qel/virtualdevices/mockdevicefactory.h"
 #include "qel/sync/devicemanager.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/mockdevice.h"

@@ -5,7 +5,7 @@
 // 1.0: the device keeps each slot's list entry instead of decoding every stored preset after each write);
 // over UDP also datagrams_in/out at the device and lost_to/from_device, the datagrams the link dropped
 // (each one is sent again by the protocol).
-#include "qel/devices/jovmockdevice.h"
+#include "qel/virtualdevices/jovmockdevice.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
 #include "qel/sync/abstractsyncmanager.h"

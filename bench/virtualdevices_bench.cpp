@@ -4,7 +4,7 @@
 // device waits before it answers: "time_ratio" is the handling time of one command over that delay (the
 // target is at most 0.1). "encodes_per_group" counts the live-preset image encodes per live group
 // (target: at most one).
-#include "qel/devices/amp2mockdevice.h"
+#include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/logicalchannels.h"
 #include "zan/binary/binaryconverter.h"

@@ -1,6 +1,6 @@
 // Fuzzes the loader of custom-controller files: any content must give a definition (with or without
 // values) or nothing, never throw or crash; a definition with values always fits its values.
-#include "qel/controllers/cusconfile.h"
+#include "qel/cuscon/cusconfile.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
 

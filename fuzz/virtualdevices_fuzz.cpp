@@ -2,9 +2,9 @@
 // a device selector (logical-channel, beam-steering, Jov module), message type, header flags, message data and block data, all handed to the
 // selected device's executeCmd. Only an answer, a Zan::MockDeviceError or a Zan::Exception may come
 // out, and each device must still answer a device-data read afterwards.
-#include "qel/devices/amp2mockdevice.h"
-#include "qel/devices/bsamockdevice.h"
-#include "qel/devices/jovmockdevice.h"
+#include "qel/virtualdevices/amp2mockdevice.h"
+#include "qel/virtualdevices/bsamockdevice.h"
+#include "qel/virtualdevices/jovmockdevice.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/logicalchannels.h"
 #include "zan/binary/daglobal/familyconstants.h"

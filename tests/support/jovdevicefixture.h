@@ -3,7 +3,7 @@
 // A Jov virtual device of type 132 with the empty developer preset live, as the factory leaves it
 // (without the answer delay: tests call executeCmd directly), and presets to store on it.
 
-#include "qel/devices/jovmockdevice.h"
+#include "qel/virtualdevices/jovmockdevice.h"
 #include "support/projecttestsupport.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/device/devicedata.h"

@@ -4,7 +4,7 @@
 // and count what they were sent; everything else they answer as usual.
 
 #include "support/jovdevicefixture.h"
-#include "qel/devices/amp2mockdevice.h"
+#include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/preset/logicalchannels.h"
 #include "zan/binary/daglobal/familyconstants.h"
 #include "zan/devices/mockdeviceerror.h"

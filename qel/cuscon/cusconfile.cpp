@@ -1,0 +1,512 @@
+#include "qel/cuscon/cusconfile.h"
+
+#include "qel/logging.h"
+#include "zan/common/exception.h"
+#include "zan/cuscon/cusconeqvalue.h"
+#include "zan/cuscon/cusconvalue.h"
+#include "zan/cuscondef/cuscondefinition.h"
+
+#include <QColor>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextCodec>
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace Qel::Cus {
+
+namespace {
+
+// The class versions the file carries, on the first object of each type only.
+enum class Kind { Definition, Control, Connection, EqValue, BiquadParam, Values, Value, Gain };
+const std::map<Kind, int> WrittenVersions = {
+    {Kind::Definition, 1}, {Kind::Control, 0}, {Kind::Connection, 0}, {Kind::EqValue, 0},
+    {Kind::BiquadParam, 0}, {Kind::Values, 0}, {Kind::Value, 0}, {Kind::Gain, 0},
+};
+
+const char VersionKey[] = "cereal_class_version";
+
+bool isKnownType(Zan::CusConCtlType type)
+{
+    return quint8(type) <= quint8(Zan::CusConCtlType::EqParametric);
+}
+
+Zan::IllegalCusConValue unknownType(unsigned type)
+{
+    return Zan::IllegalCusConValue(QStringLiteral("Unknown value type 0x%1").arg(type, 2, 16, QLatin1Char('0')));
+}
+
+class DocumentWriter
+{
+public:
+    DocumentWriter() : m_writer(m_buffer) {}
+
+    QByteArray write(const Zan::CusConDefinition &definition, const Zan::CusConValues *values)
+    {
+        m_writer.StartObject();
+        key("CusConDefinition");
+        writeDefinition(definition);
+        if (values) {
+            key("CusConValues");
+            writeValues(*values);
+        }
+        m_writer.EndObject();
+        return QByteArray(m_buffer.GetString(), int(m_buffer.GetSize()));
+    }
+
+private:
+    void key(const char *name) { m_writer.Key(name); }
+    void string(const QByteArray &utf8) { m_writer.String(utf8.constData(), rapidjson::SizeType(utf8.size())); }
+    void latin1(const QByteArray &bytes) { string(QString::fromLatin1(bytes).toUtf8()); }
+
+    void beginObject(Kind kind)
+    {
+        m_writer.StartObject();
+        if (m_versioned.insert(kind).second) {
+            key(VersionKey);
+            m_writer.Uint(unsigned(WrittenVersions.at(kind)));
+        }
+    }
+
+    void writeDefinition(const Zan::CusConDefinition &d)
+    {
+        beginObject(Kind::Definition);
+        key("id");
+        latin1(d.id());
+        key("controls");
+        m_writer.StartArray();
+        for (const Zan::CusConCtlDefinition &c : d.controls)
+            writeControl(c);
+        m_writer.EndArray();
+        key("displayName");
+        latin1(d.displayNameLatin1());
+        key("dataSources");
+        m_writer.StartArray();
+        for (quint32 uid : d.dataSources)
+            m_writer.Uint(uid);
+        m_writer.EndArray();
+        key("nDevicesInvolved");
+        m_writer.Int(d.nDevicesInvolved);
+        key("value0");
+        m_writer.Bool(d.isConsistent);
+        key("value1");
+        m_writer.Bool(d.hasDisplayName);
+        key("value2");
+        m_writer.Uint(d.colour.rgb());
+        m_writer.EndObject();
+    }
+
+    void writeControl(const Zan::CusConCtlDefinition &c)
+    {
+        beginObject(Kind::Control);
+        key("name");
+        latin1(c.name);
+        key("type");
+        m_writer.Uint(unsigned(c.type));
+        key("connections");
+        m_writer.StartArray();
+        for (const Zan::CusConConnection &connection : c.connections) {
+            beginObject(Kind::Connection);
+            key("deviceUniqueId");
+            m_writer.Uint(connection.deviceUniqueId);
+            key("address");
+            string(connection.address.toString().toUtf8());
+            m_writer.EndObject();
+        }
+        m_writer.EndArray();
+        key("defaultValueEq");
+        writeEq(c.defaultValueEq);
+        m_writer.EndObject();
+    }
+
+    void writeEq(const Zan::CusConEqValue &eq)
+    {
+        beginObject(Kind::EqValue);
+        key("value0");
+        m_writer.Bool(eq.bands != nullptr);
+        if (eq.bands) {
+            key("value1");
+            m_writer.StartArray();
+            for (const Zan::CusConEqValue::Band &band : *eq.bands) {
+                m_writer.StartObject();
+                key("first");
+                beginObject(Kind::BiquadParam);
+                key("freq");
+                m_writer.Double(band.first.freq);
+                key("type");
+                m_writer.Int(int(band.first.type));
+                key("q");
+                m_writer.Double(band.first.q);
+                key("gain");
+                m_writer.Double(band.first.gain);
+                m_writer.EndObject();
+                key("second");
+                m_writer.Bool(band.second);
+                m_writer.EndObject();
+            }
+            m_writer.EndArray();
+        }
+        m_writer.EndObject();
+    }
+
+    void writeValues(const Zan::CusConValues &values)
+    {
+        beginObject(Kind::Values);
+        key("isBypass");
+        m_writer.Bool(values.isBypass);
+        key("ctlValues");
+        m_writer.StartArray();
+        for (const Zan::CusConValue &v : values.ctlValues)
+            writeValue(v);
+        m_writer.EndArray();
+        m_writer.EndObject();
+    }
+
+    void writeValue(const Zan::CusConValue &v)
+    {
+        beginObject(Kind::Value);
+        key("type");
+        m_writer.Uint(unsigned(v.type));
+        switch (v.type) {
+        case Zan::CusConCtlType::Gain: {
+            const auto gain = v.value.value<QPair<bool, double>>();
+            key("value");
+            beginObject(Kind::Gain);
+            key("isMute");
+            m_writer.Bool(gain.first);
+            key("gain");
+            m_writer.Double(gain.second);
+            m_writer.EndObject();
+            break;
+        }
+        case Zan::CusConCtlType::Delay:
+            key("value");
+            m_writer.Int64(qRound64(v.value.toDouble()));
+            break;
+        case Zan::CusConCtlType::Mute:
+            key("value");
+            // Only a full mute is stored as muted; partial and unknown states read back as not muted.
+            m_writer.Bool(v.value.userType() == QMetaType::Bool
+                              ? v.value.toBool()
+                              : v.value.value<Zan::CusConMuteValue>() == Zan::CusConMuteValue::Muted);
+            break;
+        case Zan::CusConCtlType::EqParametric:
+            key("value");
+            writeEq(v.value.value<Zan::CusConEqValue>());
+            break;
+        default:
+            break;
+        }
+        key("isBypass");
+        m_writer.Bool(v.isBypass);
+        m_writer.EndObject();
+    }
+
+    rapidjson::StringBuffer m_buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> m_writer;
+    std::set<Kind> m_versioned;
+};
+
+// A missing member or a member of the wrong JSON type.
+class ArchiveError : public Zan::Exception
+{
+public:
+    using Zan::Exception::Exception;
+};
+
+using Value = rapidjson::Value;
+
+// Reads one object's members: named ones by key, unnamed ones by position after the member read last.
+class ObjectCursor
+{
+public:
+    explicit ObjectCursor(const Value &object, const char *what) : m_object(object)
+    {
+        if (!object.IsObject())
+            throw ArchiveError(QStringLiteral("%1 is not an object").arg(QLatin1String(what)));
+        m_next = object.MemberBegin();
+    }
+
+    const Value &named(const char *name)
+    {
+        for (auto it = m_object.MemberBegin(); it != m_object.MemberEnd(); ++it) {
+            if (std::strcmp(it->name.GetString(), name) == 0) {
+                m_next = it + 1;
+                return it->value;
+            }
+        }
+        throw ArchiveError(QStringLiteral("member \"%1\" missing").arg(QLatin1String(name)));
+    }
+    bool has(const char *name) const { return m_object.HasMember(name); }
+
+    const Value &next()
+    {
+        if (m_next == m_object.MemberEnd())
+            throw ArchiveError(QStringLiteral("unnamed member missing"));
+        return (m_next++)->value;
+    }
+
+private:
+    const Value &m_object;
+    Value::ConstMemberIterator m_next;
+};
+
+bool boolOf(const Value &v)
+{
+    if (!v.IsBool())
+        throw ArchiveError(QStringLiteral("boolean expected"));
+    return v.GetBool();
+}
+
+double doubleOf(const Value &v)
+{
+    if (!v.IsNumber())
+        throw ArchiveError(QStringLiteral("number expected"));
+    return v.GetDouble();
+}
+
+unsigned uintOf(const Value &v)
+{
+    if (!v.IsUint())
+        throw ArchiveError(QStringLiteral("unsigned number expected"));
+    return v.GetUint();
+}
+
+int intOf(const Value &v)
+{
+    if (!v.IsInt())
+        throw ArchiveError(QStringLiteral("integer expected"));
+    return v.GetInt();
+}
+
+const Value &arrayOf(const Value &v)
+{
+    if (!v.IsArray())
+        throw ArchiveError(QStringLiteral("array expected"));
+    return v;
+}
+
+class DocumentReader
+{
+public:
+    explicit DocumentReader(bool utf8) : m_utf8(utf8) {}
+
+    Zan::CusConDefinition readDefinition(const Value &object)
+    {
+        ObjectCursor o(object, "CusConDefinition");
+        const int version = versionOf(o, Kind::Definition);
+        Zan::CusConDefinition d;
+        d.setId(latin1(o.named("id")));
+        for (const Value &control : arrayOf(o.named("controls")).GetArray())
+            d.controls.push_back(readControl(control));
+        d.setDisplayNameLatin1(latin1(o.named("displayName")));
+        for (const Value &uid : arrayOf(o.named("dataSources")).GetArray())
+            d.dataSources.insert(uintOf(uid));
+        d.nDevicesInvolved = intOf(o.named("nDevicesInvolved"));
+        d.isConsistent = boolOf(o.next());
+        d.hasDisplayName = boolOf(o.next());
+        if (version != 0) {
+            QColor colour;
+            colour.setRgb(QRgb(uintOf(o.next())));
+            d.colour = colour;
+        }
+        return d;
+    }
+
+    Zan::CusConValues readValues(const Value &object)
+    {
+        ObjectCursor o(object, "CusConValues");
+        versionOf(o, Kind::Values);
+        Zan::CusConValues values;
+        values.isBypass = boolOf(o.named("isBypass"));
+        for (const Value &value : arrayOf(o.named("ctlValues")).GetArray())
+            values.ctlValues.append(readValue(value));
+        return values;
+    }
+
+private:
+    // The first object of a type fixes its version for the rest of the document.
+    int versionOf(ObjectCursor &o, Kind kind)
+    {
+        auto known = m_versions.find(kind);
+        if (known != m_versions.end())
+            return known->second;
+        const int version = o.has(VersionKey) ? int(uintOf(o.named(VersionKey))) : 0;
+        m_versions.emplace(kind, version);
+        return version;
+    }
+
+    QByteArray latin1(const Value &v) const
+    {
+        if (!v.IsString())
+            throw ArchiveError(QStringLiteral("string expected"));
+        const QByteArray raw(v.GetString(), int(v.GetStringLength()));
+        return m_utf8 ? QString::fromUtf8(raw).toLatin1() : raw;
+    }
+
+    Zan::CusConCtlDefinition readControl(const Value &object)
+    {
+        ObjectCursor o(object, "control");
+        versionOf(o, Kind::Control);
+        Zan::CusConCtlDefinition c;
+        c.name = latin1(o.named("name"));
+        const unsigned type = uintOf(o.named("type"));
+        if (type > 255)
+            throw ArchiveError(QStringLiteral("control type %1 out of range").arg(type));
+        c.type = Zan::CusConCtlType(type);
+        for (const Value &connection : arrayOf(o.named("connections")).GetArray()) {
+            ObjectCursor co(connection, "connection");
+            versionOf(co, Kind::Connection);
+            const quint32 uid = uintOf(co.named("deviceUniqueId"));
+            const Value &address = co.named("address");
+            if (!address.IsString())
+                throw ArchiveError(QStringLiteral("string expected"));
+            c.connections.push_back(
+                {uid, Zan::TIAddr::fromString(QString::fromUtf8(address.GetString(), int(address.GetStringLength())))});
+        }
+        c.defaultValueEq = readEq(o.named("defaultValueEq"));
+        return c;
+    }
+
+    Zan::CusConEqValue readEq(const Value &object)
+    {
+        ObjectCursor o(object, "EQ value");
+        versionOf(o, Kind::EqValue);
+        if (!boolOf(o.next()))
+            return Zan::CusConEqValue(nullptr);
+        auto bands = std::make_unique<Zan::CusConEqValue::Bands>();
+        for (const Value &band : arrayOf(o.next()).GetArray()) {
+            ObjectCursor bo(band, "band");
+            ObjectCursor po(bo.named("first"), "band parameters");
+            versionOf(po, Kind::BiquadParam);
+            Zan::BiquadParam p;
+            p.freq = doubleOf(po.named("freq"));
+            const int type = intOf(po.named("type"));
+            if (type < Zan::EqLowPass6 || type > Zan::EqAllpass12)
+                throw ArchiveError(QStringLiteral("EQ type %1 out of range").arg(type));
+            p.type = Zan::Eqtype(type);
+            p.q = doubleOf(po.named("q"));
+            p.gain = doubleOf(po.named("gain"));
+            bands->push_back({p, boolOf(bo.named("second"))});
+        }
+        return Zan::CusConEqValue(std::move(bands));
+    }
+
+    Zan::CusConValue readValue(const Value &object)
+    {
+        ObjectCursor o(object, "value");
+        versionOf(o, Kind::Value);
+        Zan::CusConValue v;
+        const unsigned type = uintOf(o.named("type"));
+        v.type = Zan::CusConCtlType(quint8(type));
+        if (type > 255 || !isKnownType(v.type))
+            throw unknownType(type);
+        switch (v.type) {
+        case Zan::CusConCtlType::Gain: {
+            ObjectCursor g(o.named("value"), "gain");
+            versionOf(g, Kind::Gain);
+            const bool isMute = boolOf(g.named("isMute"));
+            v.value = QVariant::fromValue(qMakePair(isMute, doubleOf(g.named("gain"))));
+            break;
+        }
+        case Zan::CusConCtlType::Delay: {
+            const Value &delay = o.named("value");
+            if (!delay.IsInt())
+                throw ArchiveError(QStringLiteral("integer expected"));
+            v.value = QVariant(delay.GetInt());
+            break;
+        }
+        case Zan::CusConCtlType::Mute:
+            v.value = QVariant::fromValue(boolOf(o.named("value")) ? Zan::CusConMuteValue::Muted
+                                                                   : Zan::CusConMuteValue::NotMuted);
+            break;
+        case Zan::CusConCtlType::EqParametric:
+            v.value = QVariant::fromValue(readEq(o.named("value")));
+            break;
+        default:
+            break;
+        }
+        v.isBypass = boolOf(o.named("isBypass"));
+        return v;
+    }
+
+    bool m_utf8;
+    std::map<Kind, int> m_versions;
+};
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0;
+}
+
+void checkValueTypes(const Zan::CusConValues &values)
+{
+    for (const Zan::CusConValue &v : values.ctlValues)
+        if (!isKnownType(v.type))
+            throw unknownType(unsigned(v.type));
+}
+
+} // namespace
+
+bool saveCusConFile(const Zan::CusConDefinition &definition, const Zan::CusConValues *values,
+                    const QString &fileName)
+{
+    if (values)
+        checkValueTypes(*values);
+    const QByteArray document = DocumentWriter().write(definition, values);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
+        qCWarning(lcCusCon).noquote() << "CusCon" << fileName << "not writable:" << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+CusConFileContents loadCusConFile(const QString &fileName)
+{
+    CusConFileContents contents;
+    try {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Zan::Exception(file.errorString());
+        const QByteArray bytes = file.readAll();
+        rapidjson::Document document;
+        document.Parse(bytes.constData(), std::size_t(bytes.size()));
+        if (document.HasParseError())
+            throw Zan::Exception(QStringLiteral("JSON parse error %1 at offset %2")
+                                     .arg(int(document.GetParseError()))
+                                     .arg(document.GetErrorOffset()));
+        if (!document.IsObject())
+            throw Zan::Exception(QStringLiteral("not a JSON object"));
+
+        DocumentReader reader(isValidUtf8(bytes));
+        ObjectCursor root(document, "document");
+        auto definition = std::make_unique<Zan::CusConDefinition>(reader.readDefinition(root.named("CusConDefinition")));
+        std::unique_ptr<Zan::CusConValues> values;
+        try {
+            values = std::make_unique<Zan::CusConValues>(reader.readValues(root.named("CusConValues")));
+        } catch (const ArchiveError &e) {
+            qCDebug(lcCusCon).noquote() << "No CusCon values in" << fileName << ":" << e.what();
+        }
+        if (values && !definition->isConsistentWith(*values)) {
+            qCWarning(lcCusCon).noquote() << "CusCon values inconsistent in" << fileName;
+            return {};
+        }
+        contents.definition = std::move(definition);
+        contents.values = std::move(values);
+    } catch (const Zan::Exception &e) {
+        qCWarning(lcCusCon).noquote() << "CusCon" << fileName << "not readable:" << e.what();
+        return {};
+    }
+    return contents;
+}
+
+} // namespace Qel::Cus

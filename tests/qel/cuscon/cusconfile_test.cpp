@@ -1,0 +1,356 @@
+#include "qel/cuscon/cusconfile.h"
+
+#include "zan/common/exception.h"
+#include "zan/cuscon/cusconeqvalue.h"
+#include "zan/cuscon/cusconvalue.h"
+#include "zan/cuscondef/cuscondefinition.h"
+
+#include "support/logcapture.h"
+#include "support/testdata.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Zan;
+using Qel::Cus::loadCusConFile;
+using Qel::Cus::saveCusConFile;
+
+namespace {
+
+using GainPair = QPair<bool, double>;
+
+TIAddr addr(const char *text)
+{
+    return TIAddr::fromString(QString::fromLatin1(text));
+}
+
+CusConEqValue bands(std::initializer_list<double> freqs)
+{
+    auto list = std::make_unique<CusConEqValue::Bands>();
+    for (double f : freqs)
+        list->push_back({BiquadParam{f, EqLowShelf12, 0.1 + 1.0 / 3.0, -2.25}, f > 500});
+    return CusConEqValue(std::move(list));
+}
+
+// A gain, a delay, a mute, a meter and an EQ, on two devices, with a name outside ASCII.
+CusConDefinition sample()
+{
+    CusConDefinition def(QStringLiteral("B\u00fchne"), QColor(10, 20, 30, 40));
+    auto add = [&def](const char *name, CusConCtlType type, std::vector<CusConConnection> connections,
+                      CusConEqValue eq = CusConEqValue()) {
+        CusConCtlDefinition c;
+        c.name = name;
+        c.type = type;
+        c.connections = std::move(connections);
+        c.defaultValueEq = eq;
+        def.addControl(c);
+    };
+    add("Main", CusConCtlType::Gain, {{7, addr("/device/input[1]")}, {9, addr("/device/output[0]")}});
+    add("Time", CusConCtlType::Delay, {{9, addr("/device/output[1]")}});
+    add("Kill", CusConCtlType::Mute, {{7, addr("/device/output[3]")}});
+    add("Level", CusConCtlType::LevelMeter, {{7, addr("/device/output[3]")}});
+    add("Tone", CusConCtlType::EqParametric, {{9, addr("/device/output[2]")}}, bands({100, 1000, 8000}));
+    def.isConsistent = false;
+    return def;
+}
+
+CusConValues sampleValues(const CusConDefinition &def)
+{
+    CusConValues values = def.buildZeroValues();
+    values.isBypass = true;
+    values.ctlValues[0].value = QVariant::fromValue(qMakePair(true, -6.5));
+    values.ctlValues[1].value = QVariant(480.0);
+    values.ctlValues[2].value = QVariant::fromValue(CusConMuteValue::Muted);
+    values.ctlValues[4].value = QVariant::fromValue(bands({200, 2000, 9000}));
+    values.ctlValues[4].isBypass = true;
+    return values;
+}
+
+QJsonObject jsonOf(const QString &fileName)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+class CusConFileTest : public ::testing::Test
+{
+protected:
+    QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    void writeRaw(const char *name, const QByteArray &bytes) const
+    {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    LogCapture log;
+};
+
+TEST_F(CusConFileTest, DefinitionRoundTripWithoutValues)
+{
+    const CusConDefinition def = sample();
+    ASSERT_TRUE(saveCusConFile(def, nullptr, file("a.cvcd")));
+    const auto read = loadCusConFile(file("a.cvcd"));
+    ASSERT_TRUE(read.definition);
+    EXPECT_FALSE(read.values);
+    EXPECT_TRUE(log.has(QtDebugMsg, {"No CusCon values in"})) << log.text().toStdString();
+
+    const CusConDefinition &back = *read.definition;
+    EXPECT_EQ(back.id(), def.id());
+    EXPECT_EQ(back.displayNameLatin1(), QByteArray("B\xfchne"));
+    EXPECT_EQ(back.dataSources, def.dataSources);
+    EXPECT_EQ(back.nDevicesInvolved, 2);
+    EXPECT_FALSE(back.isConsistent);
+    EXPECT_TRUE(back.hasDisplayName);
+    EXPECT_EQ(back.colour, QColor(10, 20, 30)); // alpha forced opaque
+    EXPECT_EQ(back.trailerSize, 36u);
+    ASSERT_EQ(back.controls.size(), def.controls.size());
+    for (std::size_t i = 0; i < def.controls.size(); ++i) {
+        EXPECT_EQ(back.controls[i].name, def.controls[i].name);
+        EXPECT_EQ(back.controls[i].type, def.controls[i].type);
+        EXPECT_EQ(back.controls[i].connections, def.controls[i].connections);
+        EXPECT_EQ(back.controls[i].defaultValueEq, def.controls[i].defaultValueEq) << i;
+        EXPECT_EQ(back.controls[i].defaultValueEq.bands == nullptr, def.controls[i].defaultValueEq.bands == nullptr);
+    }
+}
+
+TEST_F(CusConFileTest, ValuesRoundTrip)
+{
+    const CusConDefinition def = sample();
+    const CusConValues values = sampleValues(def);
+    ASSERT_TRUE(saveCusConFile(def, &values, file("v.cvcd")));
+    const auto read = loadCusConFile(file("v.cvcd"));
+    ASSERT_TRUE(read.values);
+    const CusConValues &back = *read.values;
+    EXPECT_TRUE(back.isBypass);
+    ASSERT_EQ(back.ctlValues.size(), 5);
+    EXPECT_EQ(back.ctlValues[0].value.value<GainPair>(), qMakePair(true, -6.5));
+    EXPECT_EQ(back.ctlValues[1].value.toInt(), 480);
+    EXPECT_EQ(back.ctlValues[2].value.value<CusConMuteValue>(), CusConMuteValue::Muted);
+    EXPECT_FALSE(back.ctlValues[3].value.isValid());
+    EXPECT_EQ(back.ctlValues[4].value.value<CusConEqValue>(), bands({200, 2000, 9000}));
+    EXPECT_TRUE(back.ctlValues[4].isBypass);
+    EXPECT_FALSE(back.ctlValues[0].isBypass);
+
+    const QJsonObject json = jsonOf(file("v.cvcd"));
+    const QJsonArray ctlValues = json["CusConValues"].toObject()["ctlValues"].toArray();
+    EXPECT_FALSE(ctlValues[3].toObject().contains("value")); // the meter has none
+    EXPECT_EQ(ctlValues[1].toObject()["value"], QJsonValue(480));
+    EXPECT_EQ(ctlValues[2].toObject()["value"], QJsonValue(true));
+}
+
+TEST_F(CusConFileTest, MuteStatesOtherThanMutedReadBackAsNotMuted)
+{
+    CusConDefinition def(QStringLiteral("m"), Qt::red);
+    CusConCtlDefinition mute;
+    mute.type = CusConCtlType::Mute;
+    def.addControl(mute);
+    for (CusConMuteValue state : {CusConMuteValue::NotMuted, CusConMuteValue::PartiallyMuted, CusConMuteValue::NoState}) {
+        CusConValues values = def.buildZeroValues();
+        values.ctlValues[0].value = QVariant::fromValue(state);
+        ASSERT_TRUE(saveCusConFile(def, &values, file("m.cvcd")));
+        const auto read = loadCusConFile(file("m.cvcd"));
+        ASSERT_TRUE(read.values);
+        EXPECT_EQ(read.values->ctlValues[0].value.value<CusConMuteValue>(), CusConMuteValue::NotMuted) << int(state);
+    }
+}
+
+TEST_F(CusConFileTest, EqWithoutAndWithEmptyBandList)
+{
+    CusConDefinition def(QStringLiteral("e"), Qt::red);
+    CusConCtlDefinition none;
+    none.type = CusConCtlType::Gain;
+    def.addControl(none);
+    CusConCtlDefinition empty;
+    empty.type = CusConCtlType::EqParametric;
+    empty.defaultValueEq = CusConEqValue::buildZeroEq(0);
+    def.addControl(empty);
+    ASSERT_TRUE(saveCusConFile(def, nullptr, file("e.cvcd")));
+    const QJsonArray controls = jsonOf(file("e.cvcd"))["CusConDefinition"].toObject()["controls"].toArray();
+    const QJsonObject nullEq = controls[0].toObject()["defaultValueEq"].toObject();
+    EXPECT_EQ(nullEq["value0"], QJsonValue(false));
+    EXPECT_FALSE(nullEq.contains("value1"));
+    const QJsonObject emptyEq = controls[1].toObject()["defaultValueEq"].toObject();
+    EXPECT_EQ(emptyEq["value0"], QJsonValue(true));
+    EXPECT_EQ(emptyEq["value1"], QJsonValue(QJsonArray()));
+
+    const auto read = loadCusConFile(file("e.cvcd"));
+    ASSERT_TRUE(read.definition);
+    EXPECT_EQ(read.definition->controls[0].defaultValueEq.bands, nullptr);
+    ASSERT_NE(read.definition->controls[1].defaultValueEq.bands, nullptr);
+    EXPECT_EQ(read.definition->controls[1].defaultValueEq.nBands(), 0);
+}
+
+TEST_F(CusConFileTest, UnknownValueTypeIsRefusedBeforeWriting)
+{
+    const CusConDefinition def = sample();
+    ASSERT_TRUE(saveCusConFile(def, nullptr, file("keep.cvcd")));
+    QFile saved(file("keep.cvcd"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    CusConValues values = sampleValues(def);
+    values.ctlValues[3].type = CusConCtlType::NOTSET;
+    try {
+        saveCusConFile(def, &values, file("keep.cvcd"));
+        FAIL() << "no error";
+    } catch (const IllegalCusConValue &e) {
+        EXPECT_STREQ(e.what(), "IllegalCusConValue: Unknown value type 0xff");
+    }
+    QFile f(file("keep.cvcd"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(CusConFileTest, UnwritableFileIsReported)
+{
+    EXPECT_FALSE(saveCusConFile(sample(), nullptr, file("missing/dir/x.cvcd")));
+}
+
+TEST_F(CusConFileTest, UnusableFiles)
+{
+    const CusConDefinition def = sample();
+    const CusConValues values = sampleValues(def);
+    ASSERT_TRUE(saveCusConFile(def, &values, file("good.cvcd")));
+    const QByteArray good = QJsonDocument(jsonOf(file("good.cvcd"))).toJson();
+    auto edited = [&](const std::function<void(QJsonObject &)> &edit) {
+        QJsonObject root = QJsonDocument::fromJson(good).object();
+        edit(root);
+        return QJsonDocument(root).toJson();
+    };
+    auto editValues = [&](const std::function<void(QJsonArray &)> &edit) {
+        return edited([&](QJsonObject &root) {
+            QJsonObject v = root["CusConValues"].toObject();
+            QJsonArray a = v["ctlValues"].toArray();
+            edit(a);
+            v["ctlValues"] = a;
+            root["CusConValues"] = v;
+        });
+    };
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool definition;
+        bool values;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"empty file", QByteArray(), false, false, "not readable:"},
+        {"array root", "[1, 2]", false, false, "not readable:"},
+        {"no definition", "{\"CusConValues\": {}}", false, false, "not readable:"},
+        {"one value less", editValues([](QJsonArray &a) { a.removeLast(); }), false, false,
+         "CusCon values inconsistent in"},
+        {"EQ with other band count", editValues([](QJsonArray &a) {
+             QJsonObject eq = a[4].toObject();
+             QJsonObject value = eq["value"].toObject();
+             QJsonArray list = value["value1"].toArray();
+             list.removeLast();
+             value["value1"] = list;
+             eq["value"] = value;
+             a[4] = eq;
+         }),
+         false, false, "CusCon values inconsistent in"},
+        {"value of unknown type", editValues([](QJsonArray &a) {
+             QJsonObject v = a[3].toObject();
+             v["type"] = 9;
+             a[3] = v;
+         }),
+         false, false, "IllegalCusConValue: Unknown value type 0x09"},
+        {"gain of wrong JSON type", editValues([](QJsonArray &a) {
+             QJsonObject v = a[0].toObject();
+             v["value"] = QStringLiteral("loud");
+             a[0] = v;
+         }),
+         true, false, "No CusCon values in"},
+        {"bad address", edited([](QJsonObject &root) {
+             QJsonObject d = root["CusConDefinition"].toObject();
+             QJsonArray controls = d["controls"].toArray();
+             QJsonObject c = controls[0].toObject();
+             QJsonArray connections = c["connections"].toArray();
+             QJsonObject first = connections[0].toObject();
+             first["address"] = QStringLiteral("device/x");
+             connections[0] = first;
+             c["connections"] = connections;
+             controls[0] = c;
+             d["controls"] = controls;
+             root["CusConDefinition"] = d;
+         }),
+         false, false, "not readable:"},
+    };
+    for (const Case &c : cases) {
+        writeRaw("case.cvcd", c.bytes);
+        const auto read = loadCusConFile(file("case.cvcd"));
+        EXPECT_EQ(bool(read.definition), c.definition) << c.name;
+        EXPECT_EQ(bool(read.values), c.values) << c.name;
+        EXPECT_TRUE(log.has(c.definition ? QtDebugMsg : QtWarningMsg, {c.message})) << c.name << "\n"
+                                                                                      << log.text().toStdString();
+    }
+    const auto missing = loadCusConFile(file("nothing-here.cvcd"));
+    EXPECT_FALSE(missing.definition);
+    EXPECT_TRUE(log.has(QtWarningMsg, {"CusCon", "nothing-here.cvcd", "not readable:"}));
+}
+
+TEST_F(CusConFileTest, FileNamesAreUsedAsGiven)
+{
+    // A composed "ü" must not turn into another (decomposed) file name.
+    const QString name = file("B\u00fchne.cvcd");
+    ASSERT_TRUE(saveCusConFile(sample(), nullptr, name));
+    EXPECT_TRUE(QFileInfo::exists(name));
+    EXPECT_TRUE(loadCusConFile(name).definition);
+}
+
+// Files from outside: written by hand with Python's json (version-0 definition, later objects without
+// class version), once in UTF-8 and once with raw Latin-1 names as older files hold them.
+TEST(CusConFileFromOutside, HandMadeFilesRead)
+{
+    for (const char *name : {"cuscon/handmade.cvcd", "cuscon/handmade-latin1.cvcd"}) {
+        const auto read = loadCusConFile(TestData::path(QString::fromLatin1(name)));
+        ASSERT_TRUE(read.definition) << name;
+        ASSERT_TRUE(read.values) << name;
+        const CusConDefinition &d = *read.definition;
+        EXPECT_EQ(d.displayNameLatin1(), QByteArray("B\xfchne S\xfc" "d")) << name;
+        EXPECT_FALSE(d.colour.isValid()) << name;
+        ASSERT_EQ(d.controls.size(), 3u);
+        EXPECT_EQ(d.controls[0].connections.size(), 2u);
+        EXPECT_EQ(d.controls[0].connections[1].address, addr("/device/output[0]"));
+        EXPECT_EQ(d.controls[1].defaultValueEq.nBands(), 2);
+        EXPECT_EQ(d.controls[1].defaultValueEq.bands->at(1).first.freq, 10000.0);
+        EXPECT_EQ(d.controls[2].defaultValueEq.bands, nullptr);
+        const CusConValues &v = *read.values;
+        const auto eq = v.ctlValues[1].value.value<CusConEqValue>();
+        ASSERT_EQ(eq.nBands(), 2);
+        EXPECT_EQ(eq.bands->at(1).first.type, EqHighShelf6);
+        EXPECT_FALSE(eq.bands->at(1).second);
+        EXPECT_TRUE(v.ctlValues[1].isBypass);
+        EXPECT_EQ(v.ctlValues[2].value.value<CusConMuteValue>(), CusConMuteValue::Muted);
+    }
+}
+
+TEST_F(CusConFileTest, LayoutCheckedByPython)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        GTEST_SKIP() << "no python3";
+    const CusConDefinition def = sample();
+    const CusConValues values = sampleValues(def);
+    ASSERT_TRUE(saveCusConFile(def, &values, file("py.cvcd")));
+    QProcess process;
+    process.start(python, {TestData::path(QStringLiteral("cuscon/cvcd_layout.py")), QStringLiteral("check"), file("py.cvcd")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString()
+                                     << process.readAllStandardError().toStdString();
+}
+
+} // namespace
