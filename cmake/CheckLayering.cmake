@@ -4,15 +4,21 @@
 #
 # LIBRARIES lists the libraries bottom up, separated by '|'; a library includes only from itself and the
 # libraries below it. <LIB>_FLOORS (ZAN_FLOORS, QEL_FLOORS, ...) lists that library's folders bottom up, floors
-# separated by '|' and folders on one floor by ','. A folder includes its own headers, the files at its
-# library's root and those of folders on lower floors; folders that share a floor never include each other,
-# and the root files include no folder. A folder missing from its library's floors is an error too, so that
-# a new folder gets its floor written down.
+# separated by '|' and folders on one floor by ','. An entry may name a sub-folder ("devices/firmware"): a file
+# belongs to the longest entry that prefixes its path, and folders below an entry belong to it. Where one entry
+# names a sub-folder of an area, every sub-folder of that area needs its own entry and the area keeps no files
+# of its own. A folder includes its own headers, the files at its library's root and those of folders on lower
+# floors; folders that share a floor never include each other, and the root files include no folder. Areas
+# (first-level folders) whose floors overlap stand side by side: nothing in one includes the other; an area
+# whose floors all lie below another's is included by it as a whole. A folder missing from its library's
+# floors is an error too, so that a new folder gets its floor written down.
 # The tests under tests/<library>/ include their library, those below it and tests/support; tests/support,
 # the other programs under tests/, bench/, fuzz/ and gallery/ stand above every library. No library includes
-# tests/support, and a relative include does not reach into another folder's tests or programs.
+# tests/support or anything else under tests/, bench/, fuzz/ or gallery/, however the path is spelled, and a
+# relative include does not reach into another folder's tests or programs.
 # A header named *_p.h belongs to its folder: only that folder and its tests (tests/<folder>/) include it.
 # "…" and <…> includes count alike; a relative "…" include is judged by the file it names.
+# CheckVocabulary.cmake, included at the end, adds the checks of the shared vocabulary.
 
 cmake_policy(VERSION 3.25)
 
@@ -33,14 +39,39 @@ foreach(_lib IN LISTS _libraries)
   set(_has_floors_${_lib} TRUE)
   string(REPLACE "|" ";" _floors "${${_upper}_FLOORS}")
   set(_floor 0)
+  set(_entries_${_lib})
   foreach(_folders IN LISTS _floors)
     string(REPLACE "," ";" _folders "${_folders}")
     foreach(_folder IN LISTS _folders)
       set(_floor_${_lib}_${_folder} ${_floor})
+      list(APPEND _entries_${_lib} "${_folder}")
+      # An area's floors run from its lowest entry to its highest.
+      string(REGEX MATCH "^[^/]+" _area "${_folder}")
+      if(NOT DEFINED _low_${_lib}_${_area})
+        set(_low_${_lib}_${_area} ${_floor})
+      endif()
+      set(_high_${_lib}_${_area} ${_floor})
+      if(_folder MATCHES "/")
+        set(_split_${_lib}_${_area} TRUE)
+      endif()
     endforeach()
     math(EXPR _floor "${_floor} + 1")
   endforeach()
 endforeach()
+
+# The entry a folder of a library belongs to: the longest declared entry that is the folder or one of its
+# parents; "" for the library's root and for a folder no entry covers.
+function(_entry_of lib dir out)
+  set(_best "")
+  foreach(_entry IN LISTS _entries_${lib})
+    string(LENGTH "${_entry}" _len)
+    string(LENGTH "${_best}" _best_len)
+    if(_len GREATER _best_len AND (dir STREQUAL _entry OR dir MATCHES "^${_entry}/"))
+      set(_best "${_entry}")
+    endif()
+  endforeach()
+  set(${out} "${_best}" PARENT_SCOPE)
+endfunction()
 
 set(_violations 0)
 macro(_report file line text)
@@ -53,10 +84,23 @@ foreach(_lib IN LISTS _libraries)
   if(NOT _has_floors_${_lib})
     continue()
   endif()
-  file(GLOB _entries LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/${_lib}" "${SOURCE_DIR}/${_lib}/*")
-  foreach(_entry IN LISTS _entries)
-    if(IS_DIRECTORY "${SOURCE_DIR}/${_lib}/${_entry}" AND NOT DEFINED _floor_${_lib}_${_entry})
-      _report("${_lib}/${_entry}" 0 "folder has no floor in ${_lib}/CMakeLists.txt")
+  file(GLOB_RECURSE _dirs LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/${_lib}" "${SOURCE_DIR}/${_lib}/*")
+  foreach(_dir IN LISTS _dirs)
+    if(NOT IS_DIRECTORY "${SOURCE_DIR}/${_lib}/${_dir}")
+      continue()
+    endif()
+    _entry_of(${_lib} "${_dir}" _entry)
+    string(REGEX MATCH "^[^/]+" _area "${_dir}")
+    if(NOT _entry STREQUAL "")
+      continue()
+    elseif(_split_${_lib}_${_area} AND _dir STREQUAL _area)
+      # An area split into sub-folders holds no sources of its own.
+      file(GLOB _own RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${_lib}/${_dir}/*.h" "${SOURCE_DIR}/${_lib}/${_dir}/*.cpp")
+      foreach(_f IN LISTS _own)
+        _report("${_f}" 0 "${_lib}/${_dir} is split into folders on floors: this file needs one of them")
+      endforeach()
+    else()
+      _report("${_lib}/${_dir}" 0 "folder has no floor in ${_lib}/CMakeLists.txt")
     endif()
   endforeach()
 endforeach()
@@ -78,6 +122,8 @@ foreach(_root IN LISTS _libraries ITEMS tests bench fuzz gallery)
   file(GLOB_RECURSE _found RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${_root}/*.h" "${SOURCE_DIR}/${_root}/*.cpp")
   list(APPEND _sources ${_found})
 endforeach()
+# Fixtures are data, among them the trees this check is tested on.
+list(FILTER _sources EXCLUDE REGEX "^tests/data/")
 
 foreach(_file IN LISTS _sources)
   # Who is including: a library's folder or root file, the tests of a library, or a program above them all.
@@ -93,8 +139,12 @@ foreach(_file IN LISTS _sources)
     set(_lib "${_first}")
     set(_rank ${_lib_rank_${_lib}})
     set(_who "${_lib}")
-    if(_file MATCHES "^${_lib}/([^/]+)/")
-      set(_folder "${CMAKE_MATCH_1}")
+    # Its entry; "?" for a folder without one (reported above, so its includes are not judged again).
+    if(_has_floors_${_lib} AND _file MATCHES "^${_lib}/(.+)/[^/]+$")
+      _entry_of(${_lib} "${CMAKE_MATCH_1}" _folder)
+      if(_folder STREQUAL "")
+        set(_folder "?")
+      endif()
     endif()
   else()
     set(_rank ${_above_all})
@@ -127,34 +177,52 @@ foreach(_file IN LISTS _sources)
       if(NOT EXISTS "${SOURCE_DIR}/${_target}" AND EXISTS "${SOURCE_DIR}/tests/${_target}")
         set(_path "tests/${_target}")
       endif()
+    elseif(_first MATCHES "^(tests|bench|fuzz|gallery)$" AND EXISTS "${SOURCE_DIR}/${_target}")
+      # Spelled from the source root, which is an include folder of every target.
+      set(_path "${_target}")
     else()
       continue()
     endif()
 
     string(REGEX MATCH "^[^/]+" _to_lib "${_path}")
     set(_fault "")
-    if(_path MATCHES "^tests/support/")
-      if(NOT _lib STREQUAL "")
+    if(NOT _lib STREQUAL "" AND _path MATCHES "^(tests|bench|fuzz|gallery)/")
+      if(_path MATCHES "^tests/support/")
         set(_fault "no library includes tests/support")
+      else()
+        set(_fault "no library includes ${_path}: tests, benchmarks, fuzz targets and galleries stand above them")
       endif()
+    elseif(_path MATCHES "^tests/support/")
     elseif(DEFINED _lib_rank_${_to_lib})
       set(_to_folder "")
-      if(_path MATCHES "^${_to_lib}/([^/]+)/")
-        set(_to_folder "${CMAKE_MATCH_1}")
+      if(_has_floors_${_to_lib} AND _path MATCHES "^${_to_lib}/(.+)/[^/]+$")
+        set(_to_dir "${CMAKE_MATCH_1}")
+        _entry_of(${_to_lib} "${_to_dir}" _to_folder)
+        if(_to_folder STREQUAL "")
+          set(_to_folder "${_to_dir}")
+        endif()
       endif()
       if(_lib_rank_${_to_lib} GREATER _rank)
         set(_fault "library ${_to_lib} stands above ${_who}")
       elseif(_to_lib STREQUAL _lib AND _has_floors_${_lib} AND NOT _to_folder STREQUAL ""
-             AND NOT _to_folder STREQUAL _folder)
+             AND NOT _to_folder STREQUAL _folder AND NOT _folder STREQUAL "?")
         set(_to_floor "${_floor_${_lib}_${_to_folder}}")
+        string(REGEX MATCH "^[^/]+" _from_area "${_folder}")
+        string(REGEX MATCH "^[^/]+" _to_area "${_to_folder}")
         if(_folder STREQUAL "")
           set(_fault "the files at ${_lib}'s root stand below its folders")
         elseif(_to_floor STREQUAL "")
           set(_fault "folder ${_lib}/${_to_folder} has no floor")
-        elseif(_to_floor GREATER _floor_${_lib}_${_folder})
-          set(_fault "${_lib}/${_to_folder} stands on a floor above ${_lib}/${_folder}")
-        elseif(_to_floor EQUAL _floor_${_lib}_${_folder})
-          set(_fault "${_lib}/${_to_folder} shares a floor with ${_lib}/${_folder}")
+        elseif(_from_area STREQUAL _to_area OR NOT (_split_${_lib}_${_from_area} OR _split_${_lib}_${_to_area}))
+          if(_to_floor GREATER _floor_${_lib}_${_folder})
+            set(_fault "${_lib}/${_to_folder} stands on a floor above ${_lib}/${_folder}")
+          elseif(_to_floor EQUAL _floor_${_lib}_${_folder})
+            set(_fault "${_lib}/${_to_folder} shares a floor with ${_lib}/${_folder}")
+          endif()
+        elseif(_low_${_lib}_${_to_area} GREATER _high_${_lib}_${_from_area})
+          set(_fault "${_lib}/${_to_area} stands on floors above ${_lib}/${_from_area}")
+        elseif(NOT _high_${_lib}_${_to_area} LESS _low_${_lib}_${_from_area})
+          set(_fault "${_lib}/${_to_area} and ${_lib}/${_from_area} stand side by side: neither includes the other")
         endif()
       endif()
     else()
@@ -183,6 +251,10 @@ foreach(_file IN LISTS _sources)
     endif()
   endforeach()
 endforeach()
+
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/CheckVocabulary.cmake")
+  include("${CMAKE_CURRENT_LIST_DIR}/CheckVocabulary.cmake")
+endif()
 
 if(_violations GREATER 0)
   message(FATAL_ERROR "${_violations} include(s) against the layering")

@@ -7,15 +7,20 @@ include(${CMAKE_CURRENT_LIST_DIR}/CorvanaTestSuites.cmake)
 set(CORVANA_PCH_QT   "${CMAKE_SOURCE_DIR}/cmake/pch/qt_pch.h")
 set(CORVANA_PCH_ARMA "${CMAKE_SOURCE_DIR}/cmake/pch/arma_pch.h")
 
-# corvana_add_library(<target> DIRS <dir>... [LINK <lib>...] [ARMADILLO])
-# A static library from every .cpp/.h below the given folders (relative to the current source dir).
+# corvana_add_library(<target> DIRS <dir>... [EXCLUDE <file>...] [LINK <lib>...] [ARMADILLO])
+# A static library from every .cpp/.h below the given folders (relative to the current source dir), but the
+# excluded files (a program's main, say).
 function(corvana_add_library target)
-  cmake_parse_arguments(ARG "ARMADILLO" "" "DIRS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "ARMADILLO" "" "DIRS;EXCLUDE;LINK" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
          "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
     list(APPEND sources ${found})
+  endforeach()
+  foreach(file IN LISTS ARG_EXCLUDE)
+    string(REPLACE "." "\\." file "${file}")
+    list(FILTER sources EXCLUDE REGEX "/${file}$")
   endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")

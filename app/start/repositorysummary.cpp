@@ -1,13 +1,10 @@
-// Until the start window exists, the program loads the built-in preset descriptions and the model
-// configuration through the device configuration repository and prints what it loaded.
+#include "app/start/repositorysummary.h"
+
 #include "qel/preset/dcruniversal.h"
-#include "zan/common/exception.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/modelconfigrepo.h"
 #include "zan/preset/presetdescription.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QSet>
 #include <QTextStream>
 
@@ -16,7 +13,9 @@ namespace {
 // Every preset type the repository knows a description for.
 constexpr int KnownPresetTypeIds[] = {250, 251, 252, 360, 2000, 4000, 4001, 4003, 6401, 6500, 6501, 6502, 6504};
 
-void printRepository(const Qel::DCRUniversal &repo, QTextStream &out)
+} // namespace
+
+void printRepositorySummary(const Qel::DCRUniversal &repo, QTextStream &out)
 {
     out << "Preset families:\n";
     QSet<QString> kinds;
@@ -39,31 +38,4 @@ void printRepository(const Qel::DCRUniversal &repo, QTextStream &out)
     out << "Models with hardware parameters: " << models.size() << '\n';
     for (const Zan::DeviceSpecMini &model : models)
         out << "  " << model.fullModelId() << '\n';
-}
-
-} // namespace
-
-int main(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Zelvo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Corvana"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANA_VERSION));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Corvana: networked DSP amplifier and loudspeaker system design"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(app);
-
-    QTextStream out(stdout);
-    out << "Corvana " << CORVANA_VERSION << '\n';
-    try {
-        const Qel::DCRUniversal repo(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-        printRepository(repo, out);
-    } catch (const Zan::Exception &e) {
-        QTextStream(stderr) << "Failed to load the built-in descriptions: " << e.what() << '\n';
-        return 1;
-    }
-    return 0;
 }

@@ -1,0 +1,3 @@
+#include "app/system/kit/connector.h"
+#include "app/system/views/topview.h"
+#include <QWidget>

@@ -1,0 +1,2 @@
+#include "app/start/main.h"
+#include "support/harness.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "zan/common/bytes.h"
+#include "zan/binary/family.h"

@@ -1,0 +1,1 @@
+#include "app/devices/firmware/update.h"

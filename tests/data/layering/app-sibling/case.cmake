@@ -1,0 +1,4 @@
+set(LIBRARIES "zan|app")
+set(ZAN_FLOORS "common|binary")
+set(APP_FLOORS "common|devices/firmware,designer/document|devices/krel,designer/widgets|system/kit|system/views|start")
+set(EXPECT "app/designer/widgets/curve.cpp:1: includes app/devices/firmware/update.h: app/devices and app/designer stand side by side")

@@ -1,0 +1,2 @@
+#pragma once
+#include "app/common/prompter.h"

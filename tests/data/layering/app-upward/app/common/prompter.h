@@ -1,0 +1,3 @@
+#pragma once
+#include "app/logging.h"
+#include "zan/binary/jov/image.h"

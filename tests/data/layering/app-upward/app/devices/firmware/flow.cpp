@@ -1,0 +1,2 @@
+#include "app/devices/firmware/update.h"
+#include "app/devices/krel/window_p.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "../../devices/firmware/update.h"

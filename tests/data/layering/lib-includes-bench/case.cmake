@@ -1,0 +1,4 @@
+set(LIBRARIES "zan|app")
+set(ZAN_FLOORS "common|binary")
+set(APP_FLOORS "common|devices/firmware,designer/document|devices/krel,designer/widgets|system/kit|system/views|start")
+set(EXPECT "app/common/timing.cpp:1: includes bench/quietapplication.h: no library includes bench/quietapplication.h")
