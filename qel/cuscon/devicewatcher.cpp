@@ -31,6 +31,31 @@ bool contributesValues(const DeviceSyncer *syncer)
     return state != DefinitionState::Empty && state != DefinitionState::Inconsistent;
 }
 
+// Calls visit(control, n, value) for every control of a matching type that drives the channel n > 0 times
+// with a value in effect on the device: neither the control nor its controller bypassed there.
+template <typename Visit>
+void forEachContribution(const QVector<DeviceSyncer *> &syncers, const Zan::Device *device, quint32 deviceUid,
+                         const Zan::TIAddr &addr, bool (*matches)(int type), Visit &&visit)
+{
+    for (const DeviceSyncer *syncer : syncers) {
+        if (!contributesValues(syncer))
+            continue;
+        const Zan::CusConValues values = syncer->valuesOnDevice(device);
+        if (values.isBypass || values.ctlValues.isEmpty())
+            continue;
+        const auto &controls = syncer->definition().controls;
+        for (int pos = 0; pos < syncer->nCtls() && pos < values.ctlValues.size(); ++pos) {
+            const Zan::CusConCtlDefinition &control = controls[std::size_t(pos)];
+            if (!matches(int(control.type)))
+                continue;
+            const int n = control.nConnectionsTo(deviceUid, addr);
+            const Zan::CusConValue &value = values.ctlValues.at(pos);
+            if (n > 0 && !value.isBypass)
+                visit(control, n, value);
+        }
+    }
+}
+
 } // namespace
 
 DeviceWatcher::ExtSyncer::ExtSyncer(DeviceSyncer *syncer)
@@ -214,34 +239,21 @@ QPair<bool, double> DeviceWatcher::cusConGainValueForChannel(const Zan::TIAddr &
 {
     bool muted = false;
     double gainDb = 0.0;
-    for (const DeviceSyncer *syncer : liveSyncers()) {
-        if (!contributesValues(syncer))
-            continue;
-        const Zan::CusConValues values = syncer->valuesOnDevice(m_device);
-        if (values.isBypass || values.ctlValues.isEmpty())
-            continue;
-        const auto &controls = syncer->definition().controls;
-        for (int pos = 0; pos < syncer->nCtls() && pos < values.ctlValues.size(); ++pos) {
-            const Zan::CusConCtlDefinition &control = controls[std::size_t(pos)];
-            if (control.type != Zan::CusConCtlType::Gain && control.type != Zan::CusConCtlType::Mute)
-                continue;
-            const int n = control.nConnectionsTo(m_deviceUid, addr);
-            const Zan::CusConValue &value = values.ctlValues.at(pos);
-            if (n == 0 || value.isBypass)
-                continue;
-            if (control.type == Zan::CusConCtlType::Mute) {
-                // Only a full mute mutes the channel; partial and unknown states do not.
-                const bool isMuted = value.value.userType() == QMetaType::Bool
-                                         ? value.value.toBool()
-                                         : value.value.value<Zan::CusConMuteValue>() == Zan::CusConMuteValue::Muted;
-                muted = muted || isMuted;
-            } else {
-                const auto gain = value.value.value<QPair<bool, double>>();
-                gainDb += n * gain.second;
-                muted = muted || gain.first;
-            }
-        }
-    }
+    forEachContribution(liveSyncers(), m_device, m_deviceUid, addr, isGainType,
+                        [&](const Zan::CusConCtlDefinition &control, int n, const Zan::CusConValue &value) {
+                            if (control.type == Zan::CusConCtlType::Mute) {
+                                // Only a full mute mutes the channel; partial and unknown states do not.
+                                const bool isMuted =
+                                    value.value.userType() == QMetaType::Bool
+                                        ? value.value.toBool()
+                                        : value.value.value<Zan::CusConMuteValue>() == Zan::CusConMuteValue::Muted;
+                                muted = muted || isMuted;
+                            } else {
+                                const auto gain = value.value.value<QPair<bool, double>>();
+                                gainDb += n * gain.second;
+                                muted = muted || gain.first;
+                            }
+                        });
     return {muted, gainDb};
 }
 
@@ -257,23 +269,10 @@ bool DeviceWatcher::hasDelayCtlOnChannel(const Zan::TIAddr &addr) const
 int DeviceWatcher::cusConDelay192ValueForChannel(const Zan::TIAddr &addr) const
 {
     int delay = 0;
-    for (const DeviceSyncer *syncer : liveSyncers()) {
-        if (!contributesValues(syncer))
-            continue;
-        const Zan::CusConValues values = syncer->valuesOnDevice(m_device);
-        if (values.isBypass || values.ctlValues.isEmpty())
-            continue;
-        const auto &controls = syncer->definition().controls;
-        for (int pos = 0; pos < syncer->nCtls() && pos < values.ctlValues.size(); ++pos) {
-            const Zan::CusConCtlDefinition &control = controls[std::size_t(pos)];
-            if (control.type != Zan::CusConCtlType::Delay)
-                continue;
-            const int n = control.nConnectionsTo(m_deviceUid, addr);
-            const Zan::CusConValue &value = values.ctlValues.at(pos);
-            if (n > 0 && !value.isBypass)
-                delay += n * value.value.toInt();
-        }
-    }
+    forEachContribution(liveSyncers(), m_device, m_deviceUid, addr, isDelayType,
+                        [&](const Zan::CusConCtlDefinition &, int n, const Zan::CusConValue &value) {
+                            delay += n * value.value.toInt();
+                        });
     return delay;
 }
 

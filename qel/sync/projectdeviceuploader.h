@@ -124,12 +124,6 @@ public:
     void trackWrite(Zan::AbstractRequest *request, ErrorFlag flag, UploadProjectStage stage, const QString &presetName);
 
 private:
-    // rows: the selection, or every crossover preset of the file when empty and whole is set.
-    static void uploadXovers(std::shared_ptr<const AbstractPresetDb> project, const QVector<int> &rows, bool whole,
-                             Zan::Device *device, QWidget *parent, UploadPrompter *prompter);
-    void writeEnded(ErrorFlag flag);
-    bool refuseTooManyRows();
-
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -80,10 +80,9 @@ bool sameIndex(const std::optional<Zan::PresetInfoList::Index> &a, const std::op
 } // namespace
 
 SyncManagerAmp::SyncManagerAmp(Zan::DPreset *preset, Zan::Device *device, QObject *parent)
-    : SyncManagerBase(device, parent)
+    : SyncManagerBase(device, preset, parent)
     , m_device(device)
     , m_syncer(device->presetListSyncer())
-    , m_preset(preset)
     , m_context(std::make_shared<UserPresetContext>())
     , m_liveSyncer(new LiveSyncer(preset, device, this))
     , m_masterGainTimer(new QTimer(this))
@@ -91,7 +90,7 @@ SyncManagerAmp::SyncManagerAmp(Zan::DPreset *preset, Zan::Device *device, QObjec
     updateBufferFromDeviceData();
     setLinkState(PresetList, LinkState::InSync);
     m_context->setDeviceSpecMini(Zan::deviceSpecMini(device));
-    m_preset->setContext(m_context);
+    preset->setContext(m_context);
     m_masterGainTimer->setSingleShot(true);
     m_masterGainTimer->setInterval(DefaultMasterGainInterval);
     connect(m_masterGainTimer, &QTimer::timeout, this, &SyncManagerAmp::sendMasterGainNow);
@@ -114,7 +113,7 @@ void SyncManagerAmp::setMasterGainInterval(std::chrono::milliseconds interval)
 
 const Zan::PresetDescription *SyncManagerAmp::userPresetDescription() const
 {
-    return m_preset->presetDescription();
+    return preset()->presetDescription();
 }
 
 QVector<AbstractSyncManager::LinkCategory> SyncManagerAmp::supportedCategories() const
@@ -125,7 +124,7 @@ QVector<AbstractSyncManager::LinkCategory> SyncManagerAmp::supportedCategories()
 QString SyncManagerAmp::presetNamingSuggestion() const
 {
     const QString base = currentLinkStateForCategory(ActivePreset) == LinkState::InSync
-                             ? m_preset->readValue(baseNameAddress()).toString()
+                             ? preset()->readValue(baseNameAddress()).toString()
                              : tr("Preset");
     return makeSafePresetName(tr("My %1").arg(base));
 }
@@ -203,7 +202,7 @@ void SyncManagerAmp::maybeSetDevDataLinkStateInSync()
 void SyncManagerAmp::updateBufferFromDeviceData()
 {
     if (!m_masterGainTimer->isActive() && !m_masterGainRequest) {
-        const auto [mute, gain] = gainAndMuteForDevice(m_device, m_preset->presetDescription());
+        const auto [mute, gain] = gainAndMuteForDevice(m_device, preset()->presetDescription());
         const bool gainDiffers = std::isnan(gain) || std::isnan(m_gainDb) || gain != m_gainDb;
         if (gainDiffers || mute != m_mute) {
             m_gainDb = gain;
@@ -235,7 +234,7 @@ void SyncManagerAmp::submitMasterGainMute(double gainDb, bool mute)
 void SyncManagerAmp::sendMasterGainNow()
 {
     drop(m_masterGainRequest, this);
-    const QByteArray record = masterGainRecord(m_preset->itemDescriptionByTag(Zan::GainTag), m_gainDb, m_mute);
+    const QByteArray record = masterGainRecord(preset()->itemDescriptionByTag(Zan::GainTag), m_gainDb, m_mute);
     Zan::SubmitDeviceDataRequest *request = m_device->submitDeviceDataExtension(record, AllComponents);
     m_masterGainRequest = request;
     setLinkState(DeviceData, LinkState::Syncing);
@@ -424,7 +423,7 @@ void SyncManagerAmp::updateBasePreset(std::unique_ptr<Zan::DPreset> basePreset, 
     m_liveSyncer->abortAllPendingCmds();
     qCDebug(lcSync) << "Updating from live preset, pti=" << livePreset->presetTypeId() << "...";
     if (livePreset->presetTypeId() == DeveloperType) {
-        std::unique_ptr<Zan::DPreset> clone(m_preset->clone());
+        std::unique_ptr<Zan::DPreset> clone(preset()->clone());
         if (baseIdx.up || baseIdx == Zan::PresetInfoList::ActiveIndex)
             qCWarning(lcSync) << "Illegal base preset:" << baseIdx;
         else
@@ -432,11 +431,11 @@ void SyncManagerAmp::updateBasePreset(std::unique_ptr<Zan::DPreset> basePreset, 
                                     baseIdx.position);
         Pup::adaptStructureToBasePreset(clone.get(), basePreset.get());
         Pup::restoreDefaultValues(clone.get(), livePreset);
-        m_preset->copyStateFrom(clone.get(), true);
+        preset()->copyStateFrom(clone.get(), true);
     } else if (livePreset->presetTypeId() == UserType) {
-        m_preset->copyStateFrom(livePreset, true);
-        m_preset->writeValue(baseNameAddress(), basePreset->readValue(deviceNameAddress()), false);
-        const QString problems = Pup::verifyStructureCompatible(m_preset, basePreset.get());
+        preset()->copyStateFrom(livePreset, true);
+        preset()->writeValue(baseNameAddress(), basePreset->readValue(deviceNameAddress()), false);
+        const QString problems = Pup::verifyStructureCompatible(preset(), basePreset.get());
         if (!problems.isEmpty())
             throw Pup::UserPresetError(problems);
     } else {
@@ -450,7 +449,7 @@ Zan::AbstractRequest *SyncManagerAmp::resyncPresetToDevice()
     if (!m_syncer)
         return nullptr;
     notifyPresetSyncBegin();
-    Zan::SubmitPresetRequest *request = m_syncer->submitActivePreset(m_preset, true);
+    Zan::SubmitPresetRequest *request = m_syncer->submitActivePreset(preset(), true);
     connect(request, &Zan::AbstractRequest::finished, this, &SyncManagerAmp::notifyPresetSyncFinish);
     connect(request, &Zan::AbstractRequest::failed, this, &SyncManagerAmp::notifyPresetSyncFail);
     prRegisterRequest(request, 1.0);
@@ -507,35 +506,12 @@ void SyncManagerAmp::submitNewPresetAndRecall(std::unique_ptr<Zan::DPreset> pres
     });
 }
 
-Zan::AbstractRequest *SyncManagerAmp::submitNewRawPreset(const QVector<QByteArray> &blocks, bool flag)
-{
-    if (!m_syncer)
-        return nullptr;
-    setLinkState(PresetList, LinkState::Syncing);
-    Zan::SubmitPresetRequest *request = m_syncer->submitNewRawPreset(blocks, flag);
-    prRegisterRequest(request, 1.0);
-    return request;
-}
-
-Zan::AbstractRequest *SyncManagerAmp::submitCurrentAsNewPreset(const QString &name)
-{
-    if (!m_syncer)
-        return nullptr;
-    notifyPresetSyncBegin();
-    setLinkState(PresetList, LinkState::Syncing);
-    m_preset->writeValue(deviceNameAddress(), name, false);
-    Zan::SubmitPresetRequest *request = m_syncer->submitNewPreset(m_preset, true, false);
-    connectToSilentRecall(request);
-    prRegisterRequest(request, 1.0);
-    return request;
-}
-
 void SyncManagerAmp::overwriteCurrentPreset()
 {
     if (!m_syncer || !m_syncer->activePreset())
         return;
     notifyPresetSyncBegin();
-    connectToSilentRecall(m_syncer->submitPresetToIdx(m_preset, *m_syncer->activePreset(), false));
+    connectToSilentRecall(m_syncer->submitPresetToIdx(preset(), *m_syncer->activePreset(), false));
 }
 
 void SyncManagerAmp::connectToSilentRecall(Zan::SubmitPresetRequest *request)

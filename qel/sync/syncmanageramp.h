@@ -38,9 +38,7 @@ public:
     const Zan::PresetDescription *userPresetDescription() const override;
     QVector<LinkCategory> supportedCategories() const override;
     QString presetNamingSuggestion() const override;
-    Zan::AbstractRequest *submitCurrentAsNewPreset(const QString &name) override;
     Zan::AbstractRequest *submitNewPreset(std::unique_ptr<Zan::DPreset> preset) override;
-    Zan::AbstractRequest *submitNewRawPreset(const QVector<QByteArray> &blocks, bool flag) override;
     // Only the user input type is sent; the input priority levels are not this family's (null).
     Zan::AbstractRequest *submitUserInput(std::variant<Zan::UserInputType, Zan::InputSelectPlus> input) override;
     Zan::AbstractRequest *selectPresetInternal(Zan::PresetInfoList::Index idx) override;
@@ -48,18 +46,18 @@ public:
     void resyncDeviceData() override;
 
     void submitMasterGainMute(double gainDb, bool mute);
-    // Throws Zan::IllegalDeviceName before anything is aborted or sent.
-    void submitName(const QString &name);
+    // Throws Zan::IllegalDeviceName before anything is aborted or sent. Unlike the other families the
+    // running reload stays, no verification is awaited and a failure is reported by syncFailed.
+    void submitName(const QString &name) override;
     Zan::AbstractRequest *resyncPresetToDevice();
     void submitNewPresetAndRecall(std::unique_ptr<Zan::DPreset> preset);
     void overwriteCurrentPreset();
-    void connectToSilentRecall(Zan::SubmitPresetRequest *request);
+    void connectToSilentRecall(Zan::SubmitPresetRequest *request) override;
     void updateBasePreset(std::unique_ptr<Zan::DPreset> basePreset, const Zan::DPreset *livePreset,
                           Zan::PresetInfoList::Index baseIdx);
     void updateContextMini();
     void sendBrokenMsg();
 
-    Zan::DPreset *preset() const { return m_preset; }
     LiveSyncer *liveSyncer() const { return m_liveSyncer; }
     double masterGainDb() const { return m_gainDb; }
     bool mute() const { return m_mute; }
@@ -76,7 +74,7 @@ public slots:
     void updatePresetIndex();
     void updatePresetSyncState();
     void notifyCurrentPresetChange();
-    void notifyPresetSyncBegin();
+    void notifyPresetSyncBegin() override;
     void notifyPresetSyncFinish();
     void notifyPresetSyncFail();
     void maybeSetDevDataLinkStateInSync();
@@ -88,7 +86,6 @@ private:
 
     Zan::Device *m_device;
     Zan::PresetListSyncer *m_syncer;
-    Zan::DPreset *m_preset;
     std::shared_ptr<UserPresetContext> m_context;
     LiveSyncer *m_liveSyncer;
     QTimer *m_masterGainTimer;
@@ -97,12 +94,10 @@ private:
     double m_gainDb = 0.0;
     bool m_mute = true;
     Zan::UserInputType m_userInput = Zan::UserInputType(0);
-    QPointer<Zan::AbstractRequest> m_nameRequest;
     QPointer<Zan::AbstractRequest> m_inputRequest;
     QPointer<Zan::AbstractRequest> m_masterGainRequest;
     QPointer<Zan::AbstractRequest> m_recallStateRequest;
     QPointer<Zan::AbstractRequest> m_presetListRequest;
-    QPointer<Zan::AbstractRequest> m_reloadRequest;
 };
 
 } // namespace Qel

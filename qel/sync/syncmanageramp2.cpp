@@ -45,17 +45,16 @@ qint64 monotonicMs()
 
 SyncManagerAmp2::SyncManagerAmp2(Zan::DPreset *preset, Zan::Device *device, const Zan::ModelConfigRepo *repo,
                                  QObject *parent)
-    : SyncManagerBase(device, parent)
+    : SyncManagerBase(device, preset, parent)
     , m_device(device)
     , m_syncer(qobject_cast<Zan::PresetListSyncerAmp2 *>(device->presetListSyncer()))
-    , m_preset(preset)
     , m_liveSyncer(new LiveSyncer(preset, device, this))
     , m_context(std::make_shared<GlobalPresetContext>(repo))
     , m_clock(&monotonicMs)
 {
     m_reportAtMs = now();
     m_context->setDeviceSpecMini(Zan::deviceSpecMini(device));
-    m_preset->setContext(m_context);
+    preset->setContext(m_context);
 
     connect(device, &Zan::Device::onlineStateChanged, this, &SyncManagerAmp2::onOnlineStateChanged);
     connect(device, &Zan::Device::deviceDataChanged, this, &SyncManagerAmp2::updateBufferFromDeviceData);
@@ -93,7 +92,7 @@ qint64 SyncManagerAmp2::now() const
 
 const Zan::PresetDescription *SyncManagerAmp2::userPresetDescription() const
 {
-    return m_preset->presetDescription();
+    return preset()->presetDescription();
 }
 
 QVector<AbstractSyncManager::LinkCategory> SyncManagerAmp2::supportedCategories() const
@@ -119,7 +118,7 @@ const Zan::XoverPresetInfoList &SyncManagerAmp2::xoverPresetInfoList() const
 
 const Zan::TreeItemDescription *SyncManagerAmp2::itemDescriptionByTag(const QString &tag) const
 {
-    return m_preset->itemDescriptionByTag(tag);
+    return preset()->itemDescriptionByTag(tag);
 }
 
 void SyncManagerAmp2::registerExternalSyncRequest(Zan::AbstractRequest *request, double weight)
@@ -192,36 +191,6 @@ void SyncManagerAmp2::resyncDeviceData()
     if (m_reloadRequest)
         connect(m_reloadRequest, &Zan::AbstractRequest::failed, this,
                 [this] { setLinkState(DeviceData, LinkState::OutOfSync); });
-}
-
-void SyncManagerAmp2::submitName(const QString &name)
-{
-    // Validated first: a refused name must leave the running requests alone.
-    Zan::DeviceData data = m_device->deviceData();
-    data.setName(name);
-    drop(m_nameRequest, this);
-    drop(m_reloadRequest, this);
-    Zan::SubmitDeviceDataRequest *request = m_device->submitDeviceData(data, DeviceComponent);
-    m_nameRequest = request;
-    setLinkState(DeviceData, LinkState::Syncing);
-    if (!request)
-        return;
-    connect(request, &Zan::AbstractRequest::finished, this, [this, request] {
-        if (Zan::BasicRequest *verification = request->followUpRequest()) {
-            connect(verification, &Zan::AbstractRequest::failed, this,
-                    [this](Zan::AbstractRequest::FailureReason reason) {
-                        qCDebug(lcSync) << "submitName verification failed:"
-                                        << Zan::AbstractRequest::reasonToString(reason);
-                        setLinkState(DeviceData, LinkState::OutOfSync);
-                    });
-        } else {
-            setLinkState(DeviceData, LinkState::InSync);
-        }
-    });
-    connect(request, &Zan::AbstractRequest::failed, this, [this](Zan::AbstractRequest::FailureReason reason) {
-        qCDebug(lcSync) << "submitName failed:" << Zan::AbstractRequest::reasonToString(reason);
-        setLinkState(DeviceData, LinkState::OutOfSync);
-    });
 }
 
 // --- lists ---
@@ -387,14 +356,14 @@ void SyncManagerAmp2::resyncPreset(std::function<void()> onSuccess, std::functio
     m_presetRetrieveRequest = request;
     connect(request, &Zan::AbstractRequest::finished, this, [this, request, onSuccess, onFailure] {
         if (const Zan::DPreset *received = request->preset())
-            m_preset->copyStateFrom(received, true);
+            preset()->copyStateFrom(received, true);
         const Zan::PresetTypeId expected = DCRUniversal::kepPresetIdByDeviceId(m_device->typeId());
-        if (request->preset() && m_preset->presetTypeId() == expected) {
+        if (request->preset() && preset()->presetTypeId() == expected) {
             notifyPresetSyncFinish();
             onSuccess();
             return;
         }
-        qCDebug(lcSync) << "Got Preset PTI" << m_preset->presetTypeId() << ", expected" << expected;
+        qCDebug(lcSync) << "Got Preset PTI" << preset()->presetTypeId() << ", expected" << expected;
         notifyPresetSyncFail(true);
         onFailure();
     });
@@ -416,7 +385,7 @@ Zan::AbstractRequest *SyncManagerAmp2::syncPresetToDevice()
     Zan::PresetListSyncer *syncer = presetListSyncer();
     if (!syncer)
         return nullptr;
-    Zan::SubmitPresetRequest *request = syncer->submitActivePreset(m_preset, true);
+    Zan::SubmitPresetRequest *request = syncer->submitActivePreset(preset(), true);
     notifyPresetSyncBegin();
     connect(request, &Zan::AbstractRequest::finished, this, [this] { notifyPresetSyncFinish(); });
     connect(request, &Zan::AbstractRequest::failed, this, [this] { plainTransferFailure(); });
@@ -425,18 +394,10 @@ Zan::AbstractRequest *SyncManagerAmp2::syncPresetToDevice()
     return request;
 }
 
-Zan::AbstractRequest *SyncManagerAmp2::submitCurrentAsNewPreset(const QString &name)
+AbstractSyncManager::LinkCategory SyncManagerAmp2::rawPresetCategory(bool userPreset) const
 {
-    Zan::PresetListSyncer *syncer = presetListSyncer();
-    if (!syncer)
-        return nullptr;
-    notifyPresetSyncBegin();
-    setLinkState(PresetList, LinkState::Syncing);
-    m_preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name, false);
-    Zan::SubmitPresetRequest *request = syncer->submitNewPreset(m_preset, true, false);
-    connectToSilentRecall(request);
-    prRegisterRequest(request, 1.0);
-    return request;
+    // Presets not for a user slot are crossover presets.
+    return userPreset ? PresetList : XoverPresetInfoList;
 }
 
 Zan::AbstractRequest *SyncManagerAmp2::submitNewPreset(std::unique_ptr<Zan::DPreset> preset)
@@ -451,17 +412,6 @@ Zan::AbstractRequest *SyncManagerAmp2::submitNewPresetInternal(std::unique_ptr<Z
         return nullptr;
     setLinkState(PresetList, LinkState::Syncing);
     Zan::SubmitPresetRequest *request = syncer->submitNewPreset(preset.get(), true, false);
-    prRegisterRequest(request, 1.0);
-    return request;
-}
-
-Zan::AbstractRequest *SyncManagerAmp2::submitNewRawPreset(const QVector<QByteArray> &blocks, bool userPreset)
-{
-    Zan::PresetListSyncer *syncer = presetListSyncer();
-    if (!syncer)
-        return nullptr;
-    setLinkState(userPreset ? PresetList : XoverPresetInfoList, LinkState::Syncing);
-    Zan::SubmitPresetRequest *request = syncer->submitNewRawPreset(blocks, userPreset);
     prRegisterRequest(request, 1.0);
     return request;
 }
@@ -488,7 +438,7 @@ void SyncManagerAmp2::overwriteCurrentPreset()
     if (!syncer || !syncer->activePreset())
         return;
     notifyPresetSyncBegin();
-    connectToSilentRecall(syncer->submitPresetToIdx(m_preset, *syncer->activePreset(), false));
+    connectToSilentRecall(syncer->submitPresetToIdx(preset(), *syncer->activePreset(), false));
 }
 
 void SyncManagerAmp2::connectToSilentRecall(Zan::SubmitPresetRequest *request)

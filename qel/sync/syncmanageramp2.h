@@ -50,9 +50,7 @@ public:
     const Zan::PresetDescription *userPresetDescription() const override;
     QVector<LinkCategory> supportedCategories() const override;
     QString presetNamingSuggestion() const override;
-    Zan::AbstractRequest *submitCurrentAsNewPreset(const QString &name) override;
     Zan::AbstractRequest *submitNewPreset(std::unique_ptr<Zan::DPreset> preset) override;
-    Zan::AbstractRequest *submitNewRawPreset(const QVector<QByteArray> &blocks, bool userPreset) override;
     // This family takes no input selection here: nothing is sent.
     Zan::AbstractRequest *submitUserInput(std::variant<Zan::UserInputType, Zan::InputSelectPlus> input) override;
     Zan::AbstractRequest *selectPresetInternal(Zan::PresetInfoList::Index idx) override;
@@ -65,23 +63,20 @@ public:
     void deleteXovers(const QVector<Zan::PresetInfoList::Index> &indices, std::function<void()> onSuccess,
                       std::function<void()> onFailure);
     Zan::AbstractRequest *syncPresetToDevice();
-    // Throws Zan::IllegalDeviceName before anything is aborted or sent.
-    void submitName(const QString &name);
     void submitNewPresetAndRecall(std::unique_ptr<Zan::DPreset> preset);
     void registerExternalSyncRequest(Zan::AbstractRequest *request, double weight);
     Uptime uptime() const;
     void overwriteCurrentPreset();
-    void connectToSilentRecall(Zan::SubmitPresetRequest *request);
+    void connectToSilentRecall(Zan::SubmitPresetRequest *request) override;
     const Zan::TreeItemDescription *itemDescriptionByTag(const QString &tag) const;
     void cancelOngoingPresetSync();
-    void notifyPresetSyncBegin();
+    void notifyPresetSyncBegin() override;
     void notifyPresetSyncFinish();
     void notifyPresetSyncFail(bool unreadable);
     void updatePresetSyncState();
     void updateContextMini();
     Zan::AbstractRequest *submitNewPresetInternal(std::unique_ptr<Zan::DPreset> preset);
 
-    Zan::DPreset *preset() const { return m_preset; }
     LiveSyncer *liveSyncer() const { return m_liveSyncer; }
     // Tests replace the monotonic clock the uptime reads.
     void setClock(Clock clock);
@@ -96,6 +91,9 @@ public slots:
     void updateXoverListSyncState();
     void onSyncerStateChanged(Qel::LiveSyncer::State state, Qel::LiveSyncer::Reason reason);
 
+protected:
+    LinkCategory rawPresetCategory(bool userPreset) const override;
+
 private:
     LinkState activePresetStateFromSyncer() const;
     void setActivePresetFromSyncer();
@@ -105,11 +103,8 @@ private:
 
     Zan::Device *m_device;
     Zan::PresetListSyncerAmp2 *m_syncer;
-    Zan::DPreset *m_preset;
     LiveSyncer *m_liveSyncer;
     std::shared_ptr<GlobalPresetContext> m_context;
-    QPointer<Zan::AbstractRequest> m_nameRequest;
-    QPointer<Zan::AbstractRequest> m_reloadRequest;
     QPointer<Zan::AbstractRequest> m_presetSubmitRequest;
     QPointer<Zan::AbstractRequest> m_presetRetrieveRequest;
     QVector<QPointer<Zan::AbstractRequest>> m_eraseRequests;

@@ -2,13 +2,26 @@
 
 #include "qel/logging.h"
 #include "qel/sync/requestguards_p.h"
+#include "zan/device/devicedata.h"
 #include "zan/devices/device.h"
+#include "zan/devices/presetlistsyncer.h"
 #include "zan/devices/simplecommandrequest.h"
+#include "zan/devices/submitdevicedatarequest.h"
+#include "zan/devices/submitpresetrequest.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/tiaddr.h"
+#include "zan/preset/treetags.h"
 
 namespace Qel {
 
-SyncManagerBase::SyncManagerBase(Zan::Device *device, QObject *parent)
-    : AbstractSyncManager(parent), m_device(device), m_pulser(new Zan::ConnectionPulser(device, device))
+namespace {
+
+constexpr quint8 AllComponents = 255;
+
+} // namespace
+
+SyncManagerBase::SyncManagerBase(Zan::Device *device, Zan::DPreset *preset, QObject *parent)
+    : AbstractSyncManager(parent), m_device(device), m_preset(preset), m_pulser(new Zan::ConnectionPulser(device, device))
 {
     connect(m_pulser, &Zan::ConnectionPulser::connectionStateChanged, this,
             [this](Zan::ConnectionPulser::ConnectionState state) { updatePulserLinkState(state); });
@@ -54,6 +67,80 @@ void SyncManagerBase::resyncCategory(LinkCategory category)
     case ActivePreset: resyncPreset([] {}, [] {}); break;
     case Monitoring: break; // follows Connection
     }
+}
+
+Zan::AbstractRequest *SyncManagerBase::submitCurrentAsNewPreset(const QString &name)
+{
+    Zan::PresetListSyncer *syncer = presetListSyncer();
+    if (!syncer)
+        return nullptr;
+    notifyPresetSyncBegin();
+    setLinkState(PresetList, LinkState::Syncing);
+    m_preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name, false);
+    Zan::SubmitPresetRequest *request = syncer->submitNewPreset(m_preset, storesUserPresets(), false);
+    connectToSilentRecall(request);
+    prRegisterRequest(request, 1.0);
+    return request;
+}
+
+Zan::AbstractRequest *SyncManagerBase::submitNewRawPreset(const QVector<QByteArray> &blocks, bool userPreset)
+{
+    Zan::PresetListSyncer *syncer = presetListSyncer();
+    if (!syncer)
+        return nullptr;
+    setLinkState(rawPresetCategory(userPreset), LinkState::Syncing);
+    Zan::SubmitPresetRequest *request = syncer->submitNewRawPreset(blocks, userPreset);
+    prRegisterRequest(request, 1.0);
+    return request;
+}
+
+void SyncManagerBase::submitName(const QString &name)
+{
+    // Validated first: a refused name must leave the running requests alone.
+    Zan::DeviceData data = m_device->deviceData();
+    data.setName(name);
+    RequestGuards::drop(m_nameRequest, this);
+    RequestGuards::drop(m_reloadRequest, this);
+    Zan::SubmitDeviceDataRequest *request = m_device->submitDeviceData(data, AllComponents);
+    m_nameRequest = request;
+    setLinkState(DeviceData, LinkState::Syncing);
+    if (!request)
+        return;
+    connect(request, &Zan::AbstractRequest::finished, this, [this, request] {
+        if (Zan::BasicRequest *verification = request->followUpRequest()) {
+            connect(verification, &Zan::AbstractRequest::failed, this,
+                    [this](Zan::AbstractRequest::FailureReason reason) {
+                        qCDebug(lcSync) << "submitName verification failed:"
+                                        << Zan::AbstractRequest::reasonToString(reason);
+                        setLinkState(DeviceData, LinkState::OutOfSync);
+                    });
+        } else {
+            onNameWritten();
+        }
+    });
+    connect(request, &Zan::AbstractRequest::failed, this, [this](Zan::AbstractRequest::FailureReason reason) {
+        qCDebug(lcSync) << "submitName failed:" << Zan::AbstractRequest::reasonToString(reason);
+        setLinkState(DeviceData, LinkState::OutOfSync);
+    });
+}
+
+void SyncManagerBase::notifyPresetSyncBegin() {}
+
+void SyncManagerBase::connectToSilentRecall(Zan::SubmitPresetRequest *) {}
+
+bool SyncManagerBase::storesUserPresets() const
+{
+    return true;
+}
+
+AbstractSyncManager::LinkCategory SyncManagerBase::rawPresetCategory(bool) const
+{
+    return PresetList;
+}
+
+void SyncManagerBase::onNameWritten()
+{
+    setLinkState(DeviceData, LinkState::InSync);
 }
 
 int SyncManagerBase::monitoringPeriod() const

@@ -4,14 +4,23 @@
 
 #include "zan/devices/connectionpulser.h"
 
+#include <QPointer>
+
 #include <chrono>
 #include <functional>
+
+namespace Zan {
+class DPreset;
+class SubmitPresetRequest;
+} // namespace Zan
 
 namespace Qel {
 
 // The common base of the family sync managers: binds a manager to its device and to a connection
 // pulser that keeps the device in live mode, owns the Connection and Monitoring categories and turns
-// a category resync into the family operation that serves it.
+// a category resync into the family operation that serves it. Storing the mirrored preset in a new
+// slot, sending raw presets and writing the device name work alike in every family; the families
+// supply their part through the virtual hooks below.
 class SyncManagerBase : public AbstractSyncManager
 {
     Q_OBJECT
@@ -22,7 +31,8 @@ public:
     // Units of 10 ms while somebody wants monitoring packets.
     static constexpr int MonitoringPeriodWanted = 10;
 
-    SyncManagerBase(Zan::Device *device, QObject *parent = nullptr);
+    // preset: the device's mirrored active preset (null for a manager without one).
+    SyncManagerBase(Zan::Device *device, Zan::DPreset *preset = nullptr, QObject *parent = nullptr);
     ~SyncManagerBase() override;
 
     // The slot order below is part of the interface: keep it.
@@ -37,6 +47,17 @@ public:
     void updateSyncLevel() override;
     Zan::AbstractRequest *takeOver() override;
     void resyncCategory(LinkCategory category) override;
+    // Names the mirrored preset, stores it in a new slot and recalls it from there.
+    Zan::AbstractRequest *submitCurrentAsNewPreset(const QString &name) override;
+    Zan::AbstractRequest *submitNewRawPreset(const QVector<QByteArray> &blocks, bool userPreset) override;
+    // Throws Zan::IllegalDeviceName before anything is aborted or sent.
+    virtual void submitName(const QString &name);
+    // The families' parts of storing the mirrored preset: what begins with it (nothing here) and what
+    // follows once it is stored (nothing here).
+    virtual void notifyPresetSyncBegin();
+    virtual void connectToSilentRecall(Zan::SubmitPresetRequest *request);
+
+    Zan::DPreset *preset() const { return m_preset; }
 
     // In units of 10 ms; 0 when no monitoring packets are asked for.
     int monitoringPeriod() const;
@@ -46,6 +67,13 @@ public:
     void setPulseTimings(std::chrono::milliseconds period, std::chrono::milliseconds connectionModeTimeout);
 
 protected:
+    // Whether presets made from the mirrored one go to user slots (yes here).
+    virtual bool storesUserPresets() const;
+    // The category a raw preset submission syncs (the preset list here).
+    virtual LinkCategory rawPresetCategory(bool userPreset) const;
+    // A name write the device needs no verification for ended: the device data are in sync here.
+    virtual void onNameWritten();
+
     void updatePulserLinkState(Zan::ConnectionPulser::ConnectionState state);
     void resyncPulser();
     void updateMonitoringLinkState();
@@ -55,8 +83,13 @@ protected:
     bool joinRunningPresetTransfer(Zan::AbstractRequest *retrieval, Zan::AbstractRequest *submission,
                                    const std::function<void()> &onSuccess, const std::function<void()> &onFailure);
 
+    // The device data requests every family watches.
+    QPointer<Zan::AbstractRequest> m_nameRequest;
+    QPointer<Zan::AbstractRequest> m_reloadRequest;
+
 private:
     Zan::Device *m_device;
+    Zan::DPreset *m_preset;
     Zan::ConnectionPulser *m_pulser;
     int m_monitoringPeriod = 0;
     std::chrono::milliseconds m_pulsePeriod = DefaultPulsePeriod;

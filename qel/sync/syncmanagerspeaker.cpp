@@ -34,10 +34,9 @@ const Zan::TIAddr &deviceNameAddress()
 } // namespace
 
 SyncManagerSpeaker::SyncManagerSpeaker(Zan::DPreset *preset, Zan::Device *device, QObject *parent)
-    : SyncManagerBase(device, parent)
+    : SyncManagerBase(device, preset, parent)
     , m_device(device)
     , m_syncer(device->presetListSyncer())
-    , m_preset(preset)
     , m_spec(Zan::deviceSpecMini(device->deviceData(), device->deviceDataExtension()))
 {
     connect(preset, &Zan::DPreset::valueChanged, this, [this](const Zan::TIAddr &addr) {
@@ -60,7 +59,7 @@ SyncManagerSpeaker::~SyncManagerSpeaker() = default;
 
 const Zan::PresetDescription *SyncManagerSpeaker::userPresetDescription() const
 {
-    return m_preset->presetDescription();
+    return preset()->presetDescription();
 }
 
 QVector<AbstractSyncManager::LinkCategory> SyncManagerSpeaker::supportedCategories() const
@@ -89,6 +88,11 @@ void SyncManagerSpeaker::onDeviceDataChanged()
     maybeSetDevDataLinkStateInSync();
 }
 
+void SyncManagerSpeaker::onNameWritten()
+{
+    maybeSetDevDataLinkStateInSync();
+}
+
 void SyncManagerSpeaker::maybeSetDevDataLinkStateInSync()
 {
     if (currentLinkStateForCategory(DeviceData) == LinkState::OutOfSync)
@@ -96,36 +100,6 @@ void SyncManagerSpeaker::maybeSetDevDataLinkStateInSync()
     if (isRunning(m_nameRequest) || isRunning(m_inputRequest) || isRunning(m_reloadRequest))
         return;
     setLinkState(DeviceData, LinkState::InSync);
-}
-
-void SyncManagerSpeaker::submitName(const QString &name)
-{
-    // Validated first: a refused name must leave the running requests alone.
-    Zan::DeviceData data = m_device->deviceData();
-    data.setName(name);
-    drop(m_nameRequest, this);
-    drop(m_reloadRequest, this);
-    Zan::SubmitDeviceDataRequest *request = m_device->submitDeviceData(data, AllComponents);
-    setLinkState(DeviceData, LinkState::Syncing);
-    m_nameRequest = request;
-    if (!request)
-        return;
-    connect(request, &Zan::AbstractRequest::finished, this, [this, request] {
-        if (Zan::BasicRequest *verification = request->followUpRequest()) {
-            connect(verification, &Zan::AbstractRequest::failed, this,
-                    [this](Zan::AbstractRequest::FailureReason reason) {
-                        qCDebug(lcSync) << "submitName verification failed:"
-                                        << Zan::AbstractRequest::reasonToString(reason);
-                        setLinkState(DeviceData, LinkState::OutOfSync);
-                    });
-        } else {
-            maybeSetDevDataLinkStateInSync();
-        }
-    });
-    connect(request, &Zan::AbstractRequest::failed, this, [this](Zan::AbstractRequest::FailureReason reason) {
-        qCDebug(lcSync) << "submitName failed:" << Zan::AbstractRequest::reasonToString(reason);
-        setLinkState(DeviceData, LinkState::OutOfSync);
-    });
 }
 
 Zan::AbstractRequest *SyncManagerSpeaker::submitUserInput(std::variant<Zan::UserInputType, Zan::InputSelectPlus> input)
@@ -194,23 +168,13 @@ Zan::AbstractRequest *SyncManagerSpeaker::submitNewPreset(std::unique_ptr<Zan::D
     return request;
 }
 
-Zan::AbstractRequest *SyncManagerSpeaker::submitNewRawPreset(const QVector<QByteArray> &blocks, bool flag)
+bool SyncManagerSpeaker::storesUserPresets() const
 {
-    if (!m_syncer)
-        return nullptr;
-    setLinkState(PresetList, LinkState::Syncing);
-    Zan::SubmitPresetRequest *request = m_syncer->submitNewRawPreset(blocks, flag);
-    prRegisterRequest(request, 1.0);
-    return request;
+    return false;
 }
 
-Zan::AbstractRequest *SyncManagerSpeaker::submitCurrentAsNewPreset(const QString &name)
+void SyncManagerSpeaker::connectToSilentRecall(Zan::SubmitPresetRequest *request)
 {
-    if (!m_syncer)
-        return nullptr;
-    setLinkState(PresetList, LinkState::Syncing);
-    m_preset->writeValue(deviceNameAddress(), name, false);
-    Zan::SubmitPresetRequest *request = m_syncer->submitNewPreset(m_preset, false, false);
     m_recallAfterSubmit = true;
     connect(request, &Zan::AbstractRequest::finished, this, [this, request] {
         if (m_recallAfterSubmit && m_syncer)
@@ -220,8 +184,6 @@ Zan::AbstractRequest *SyncManagerSpeaker::submitCurrentAsNewPreset(const QString
         qCDebug(lcSync) << "Failed uploading preset to" << m_device->technicalName() << ":" << int(reason);
         setLinkState(ActivePreset, LinkState::OutOfSync);
     });
-    prRegisterRequest(request, 1.0);
-    return request;
 }
 
 // --- active preset ---
@@ -247,7 +209,7 @@ Zan::AbstractRequest *SyncManagerSpeaker::syncPresetToDevice()
     cancelOngoingPresetSync();
     if (!m_syncer)
         return nullptr;
-    Zan::SubmitPresetRequest *request = m_syncer->submitActivePreset(m_preset, false);
+    Zan::SubmitPresetRequest *request = m_syncer->submitActivePreset(preset(), false);
     setLinkState(ActivePreset, LinkState::Syncing);
     connect(request, &Zan::AbstractRequest::finished, this, [this] {
         // An edit made meanwhile has set OutOfSync, which stays.
@@ -273,14 +235,14 @@ void SyncManagerSpeaker::resyncPreset(std::function<void()> onSuccess, std::func
     Zan::RetrievePresetRequest *request = m_syncer->retrieveActiveMultiPreset();
     connect(request, &Zan::AbstractRequest::finished, this, [this, request, onSuccess, onFailure] {
         if (const Zan::DPreset *received = request->preset())
-            m_preset->copyStateFrom(received, false);
+            preset()->copyStateFrom(received, false);
         const Zan::PresetTypeId expected = DCRUniversal::kepPresetIdByDeviceId(m_device->typeId());
-        if (request->preset() && m_preset->presetTypeId() == expected) {
+        if (request->preset() && preset()->presetTypeId() == expected) {
             setLinkState(ActivePreset, LinkState::InSync);
             onSuccess();
             return;
         }
-        qCDebug(lcSync) << "Got Preset PTI" << m_preset->presetTypeId() << ", expected" << expected;
+        qCDebug(lcSync) << "Got Preset PTI" << preset()->presetTypeId() << ", expected" << expected;
         setLinkState(ActivePreset, LinkState::Unreadable);
         onFailure();
     });

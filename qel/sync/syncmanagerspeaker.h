@@ -7,6 +7,7 @@
 
 namespace Zan {
 class PresetListSyncer;
+class SubmitPresetRequest;
 } // namespace Zan
 
 namespace Qel {
@@ -26,9 +27,7 @@ public:
     const Zan::PresetDescription *userPresetDescription() const override;
     QVector<LinkCategory> supportedCategories() const override;
     QString presetNamingSuggestion() const override;
-    Zan::AbstractRequest *submitCurrentAsNewPreset(const QString &name) override;
     Zan::AbstractRequest *submitNewPreset(std::unique_ptr<Zan::DPreset> preset) override;
-    Zan::AbstractRequest *submitNewRawPreset(const QVector<QByteArray> &blocks, bool flag) override;
     // Only the input priority levels are sent; a plain input type sends nothing (null).
     Zan::AbstractRequest *submitUserInput(std::variant<Zan::UserInputType, Zan::InputSelectPlus> input) override;
     Zan::AbstractRequest *selectPresetInternal(Zan::PresetInfoList::Index idx) override;
@@ -36,24 +35,25 @@ public:
     void resyncDeviceData() override;
 
     Zan::AbstractRequest *syncPresetToDevice();
-    // Throws Zan::IllegalDeviceName before anything is aborted or sent.
-    void submitName(const QString &name);
     void cancelOngoingPresetSync();
-    Zan::DPreset *preset() const { return m_preset; }
+    // Recalls a stored preset quietly unless the active preset changed meanwhile.
+    void connectToSilentRecall(Zan::SubmitPresetRequest *request) override;
 
 public slots:
     void onDeviceDataChanged();
     void notifyCurrentPresetChange();
+
+protected:
+    // New presets do not go to user slots.
+    bool storesUserPresets() const override;
+    void onNameWritten() override;
 
 private:
     void maybeSetDevDataLinkStateInSync();
 
     Zan::Device *m_device;
     Zan::PresetListSyncer *m_syncer;
-    Zan::DPreset *m_preset;
     Zan::DeviceSpecMini m_spec;
-    QPointer<Zan::AbstractRequest> m_nameRequest;
-    QPointer<Zan::AbstractRequest> m_reloadRequest;
     QPointer<Zan::AbstractRequest> m_inputRequest;
     QPointer<Zan::AbstractRequest> m_presetSubmitRequest;
     QPointer<Zan::AbstractRequest> m_presetRetrieveRequest;
