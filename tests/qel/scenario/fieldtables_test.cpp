@@ -57,8 +57,8 @@ TEST(FieldTables, EveryClassTableListsTheSchemaColumnsOfEveryFileVersion)
         for (const QString &table : c.tables) {
             for (int version = 0; version <= Qel::ScenarioFileVersion; ++version) {
                 SCOPED_TRACE(QStringLiteral("%1, %2, version %3").arg(QLatin1String(c.owner), table).arg(version).toStdString());
-                EXPECT_EQ(c.fields.columns(table.toLatin1().constData(), version, true),
-                          Qel::scenarioColumnsForVersion(table, version));
+                EXPECT_EQ(c.fields.columns(table.toLatin1().constData(), version, true).join(' ').toStdString(),
+                          Qel::scenarioColumnsForVersion(table, version).join(' ').toStdString());
             }
         }
     }
