@@ -28,6 +28,8 @@ class Item : public Qel::AbstractPersistentObject
 {
 public:
     using AbstractPersistentObject::AbstractPersistentObject;
+    // The fuzzer drives the cache step directly.
+    using AbstractPersistentObject::setInCache;
 
     void removeFromDb() override
     {
@@ -167,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QSqlQuery(db).exec(QLatin1String(statement));
     auto *model = new Items(manager.get());
     model->reload();
-    Qel::AbstractPersistentObject *item = model->object(0);
+    auto *item = static_cast<Item *>(model->object(0));
 
     const uint8_t *p = data;
     const uint8_t *end = data + size;

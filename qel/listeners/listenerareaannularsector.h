@@ -23,13 +23,6 @@ public:
     void saveVertices();
     AnnularSectorShape shape() const;
 
-    void save() override;
-    QSqlRecord selectRecord(const QString &prefix) const override;
-    QStringList fieldsAffectedBy(const QString &key) const override;
-    void clean(const QString &key, QVariant &value) override;
-    void prepareSetting(const QString &key, const QVariant &value) override;
-    QVariant getCalculated(const QString &name) const override;
-    std::pair<QSet<QString>, QVariant> cleanAndSetCalculated(const QString &name, const QVariant &value) override;
     QVector<QSqlRecord> geometryRecords() const override;
     QIcon icon() const override;
     double zAtPoint(const QPointF &point) const override;
@@ -40,6 +33,16 @@ public:
     QPainterPath xyPainterPath() const override;
     QSet<QString> setHandlePosInternal(int index, const QPointF &point) override;
     QVector<QVector3D> positionSamples(double resolution) const override;
+
+protected:
+    // Operations of the persistent-object base.
+    void save() override;
+    QSqlRecord selectRecord(const QString &prefix) const override;
+    QStringList fieldsAffectedBy(const QString &key) const override;
+    void clean(const QString &key, QVariant &value) override;
+    void prepareSetting(const QString &key, const QVariant &value) override;
+    QVariant getCalculated(const QString &name) const override;
+    std::pair<QSet<QString>, QVariant> cleanAndSetCalculated(const QString &name, const QVariant &value) override;
 
 private:
     QMap<QString, QStringList> m_affected;

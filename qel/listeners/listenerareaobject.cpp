@@ -4,6 +4,7 @@
 #include "qel/listeners/listenericons.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/logging.h"
+#include "qel/store/fieldspec.h"
 #include "qel/store/sqlfunctions.h"
 #include "qel/stylehooks.h"
 
@@ -14,8 +15,28 @@
 
 namespace Qel {
 
-const QStringList ListenerAreaObject::GeometryColumns = {QStringLiteral("pos_x"), QStringLiteral("pos_y"),
-                                                         QStringLiteral("pos_z")};
+namespace {
+
+constexpr char VertexTableName[] = "listener_object_geometry";
+
+// A vertex row; its keys are read under the record name each kind of area gives its vertex rows
+// ("rect.pos_x", "geom2.pos_x"). Every vertex field shapes the area.
+constexpr FieldSpec VertexFields[] = {
+    {"listener_object_id", VertexTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
+    {"vertex_no", VertexTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
+    {"pos_x", VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    {"pos_y", VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    {"pos_z", VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+};
+
+} // namespace
+
+const QStringList ListenerAreaObject::GeometryColumns = ListenerAreaObject::vertexFields().columns(VertexTableName, 0);
+
+FieldTable ListenerAreaObject::vertexFields()
+{
+    return VertexFields;
+}
 
 ListenerAreaObject::ListenerAreaObject(ListenerObjectsModel *model, const QSqlRecord &record)
     : ListenerObject(model, record)
@@ -34,9 +55,9 @@ QVector<QVector3D> ListenerAreaObject::rawVertices() const
 
 bool ListenerAreaObject::affectsGeometry(const QString &key)
 {
-    static const QSet<QString> appearance = {QStringLiteral("name"), QStringLiteral("colour"),
-                                             QStringLiteral("is_computed")};
-    return !appearance.contains(key);
+    // Vertex and calculated keys are outside the row's table: they shape the area too.
+    const FieldSpec *spec = fields().find(key);
+    return !spec || spec->has(GeometryField);
 }
 
 bool ListenerAreaObject::validate() const

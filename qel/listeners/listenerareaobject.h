@@ -18,6 +18,8 @@ class ListenerAreaObject : public ListenerObject
     Q_OBJECT
 
 public:
+    // The stored fields of a vertex row; GeometryColumns are those its records hold.
+    static FieldTable vertexFields();
     static const QStringList GeometryColumns;
 
     ListenerAreaObject(ListenerObjectsModel *model, const QSqlRecord &record);
@@ -33,7 +35,6 @@ public:
     // The place of this area among the model's areas sorted stably by pos_z.
     int zIndex() const;
 
-    void removeFromDb() override;
     WeightedSamples weightedPositionSamples(double resolution) const override;
     QRectF boundingRect() const override;
 
@@ -49,6 +50,9 @@ public:
     virtual QVector<QVector3D> positionSamples(double resolution) const = 0;
 
 protected:
+    // Operations of the persistent-object base.
+    void removeFromDb() override;
+
     AreaPlacement placement() const;
     double number(const QString &key) const;
     // Writes the values through setInternal in the given order; the union of the changed keys.

@@ -22,13 +22,6 @@ public:
     void saveVertex();
     RectShape shape() const;
 
-    void save() override;
-    QSqlRecord selectRecord(const QString &prefix) const override;
-    QStringList fieldsAffectedBy(const QString &key) const override;
-    void clean(const QString &key, QVariant &value) override;
-    void prepareSetting(const QString &key, const QVariant &value) override;
-    QVariant getCalculated(const QString &name) const override;
-    std::pair<QSet<QString>, QVariant> cleanAndSetCalculated(const QString &name, const QVariant &value) override;
     QVector<QSqlRecord> geometryRecords() const override;
     QIcon icon() const override;
     QPolygonF xyPolygon() const override;
@@ -39,6 +32,16 @@ public:
     QVector<QPointF> handles() const override;
     QSet<QString> setHandlePosInternal(int index, const QPointF &point) override;
     QVector<QVector3D> positionSamples(double resolution) const override;
+
+protected:
+    // Operations of the persistent-object base.
+    void save() override;
+    QSqlRecord selectRecord(const QString &prefix) const override;
+    QStringList fieldsAffectedBy(const QString &key) const override;
+    void clean(const QString &key, QVariant &value) override;
+    void prepareSetting(const QString &key, const QVariant &value) override;
+    QVariant getCalculated(const QString &name) const override;
+    std::pair<QSet<QString>, QVariant> cleanAndSetCalculated(const QString &name, const QVariant &value) override;
 
 private:
     // Writes position, length and width, in this order.

@@ -2,6 +2,8 @@
 
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/logging.h"
+#include "qel/store/fieldspec.h"
+#include "qel/store/scenarioschema.h"
 #include "qel/store/sqlfunctions.h"
 #include "qel/stylehooks.h"
 
@@ -14,6 +16,14 @@ namespace Qel {
 namespace {
 
 const QString Members = QStringLiteral("members");
+constexpr char MemberTableName[] = "listener_object_average";
+
+// A record of the relation "members": keys "m2m.members.<line>.<column>".
+constexpr FieldSpec MemberFields[] = {
+    {"average_id", MemberTableName, FieldType::Int, "", 16, OwnerLinkField, nullptr},
+    {"member_id", MemberTableName, FieldType::Int, "", 16, NoFieldFlag, nullptr},
+    {"weight", MemberTableName, FieldType::Real, "", 16, NoFieldFlag, nullptr},
+};
 
 } // namespace
 
@@ -113,9 +123,14 @@ void ListenerAverage::removeAvgLinesInternal()
     execOrThrow(query);
 }
 
+FieldTable ListenerAverage::memberFields()
+{
+    return MemberFields;
+}
+
 QStringList ListenerAverage::m2mFieldNames(const QString &) const
 {
-    return {QStringLiteral("member_id"), QStringLiteral("weight")};
+    return memberFields().columns(MemberTableName, ScenarioFileVersion);
 }
 
 QSqlQuery ListenerAverage::selectM2m(const QString &relation) const

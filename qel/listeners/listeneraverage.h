@@ -16,6 +16,9 @@ class ListenerAverage : public ListenerObject
 public:
     ListenerAverage(ListenerObjectsModel *model, const QSqlRecord &record);
 
+    // The stored fields of a member line.
+    static FieldTable memberFields();
+
     // Each member line: the model's object of that id (null when no row has it) and the weight.
     QVector<QPair<ListenerObject *, double>> members() const;
     QPair<ListenerObject *, double> member(int n) const;
@@ -30,10 +33,6 @@ public:
     void notifyObjRemoved(const ListenerObject *object);
     void removeAvgLinesInternal();
 
-    QStringList m2mFieldNames(const QString &relation) const override;
-    QSqlQuery selectM2m(const QString &relation) const override;
-    void save() override;
-    void removeFromDb() override;
     WeightedSamples weightedPositionSamples(double resolution) const override;
     QVector<QSqlRecord> geometryRecords() const override;
     QRectF boundingRect() const override;
@@ -42,6 +41,13 @@ public:
 
 public slots:
     void onObjChanged(int row, const QString &key);
+
+protected:
+    // Operations of the persistent-object base.
+    QStringList m2mFieldNames(const QString &relation) const override;
+    QSqlQuery selectM2m(const QString &relation) const override;
+    void save() override;
+    void removeFromDb() override;
 
 private:
     QVector<QSqlRecord> memberRecords() const;

@@ -1,7 +1,7 @@
 #include "qel/listeners/listenerobject.h"
 
 #include "qel/listeners/listenerobjectsmodel.h"
-#include "qel/store/scenarioschema.h"
+#include "qel/store/fieldspec.h"
 #include "qel/store/sqlfunctions.h"
 
 #include <QAction>
@@ -10,6 +10,36 @@
 #include <QSqlQuery>
 
 namespace Qel {
+
+namespace {
+
+constexpr char ListenerTableName[] = "listener_object";
+
+// In the order of the table's version column lists. Every field but the name, the colour and the
+// compute switch places the object (the areas of beam-steered arrays follow them).
+constexpr FieldSpec Fields[] = {
+    {"id", ListenerTableName, FieldType::Int, "", 0, GeometryField, nullptr},
+    {"object_type", ListenerTableName, FieldType::Int, "", 0, GeometryField, nullptr},
+    {"name", ListenerTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
+    {"pos_x", ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    {"pos_y", ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    {"pos_z", ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    {"dir_phi", ListenerTableName, FieldType::Real, "deg", 0, GeometryField, nullptr},
+    {"colour", ListenerTableName, FieldType::Colour, "", 0, NoFieldFlag, nullptr},
+    {"is_computed", ListenerTableName, FieldType::Bool, "", 8, NoFieldFlag, nullptr},
+};
+
+} // namespace
+
+FieldTable ListenerObject::fields()
+{
+    return Fields;
+}
+
+const FieldSpec *ListenerObject::fieldSpec(const QString &key) const
+{
+    return fields().find(key);
+}
 
 ListenerObject::ListenerObject(ListenerObjectsModel *model, const QSqlRecord &record)
     : AbstractPersistentObject(model, record)
@@ -68,7 +98,7 @@ QList<QAction *> ListenerObject::actions() const
 
 QStringList ListenerObject::columns(int fileVersion)
 {
-    return scenarioColumnsForVersion(QStringLiteral("listener_object"), fileVersion);
+    return fields().columns(ListenerTableName, fileVersion);
 }
 
 void ListenerObject::removeFromDb()

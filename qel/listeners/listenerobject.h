@@ -16,6 +16,7 @@ class QDebug;
 
 namespace Qel {
 
+class FieldTable;
 class ListenerObjectsModel;
 
 // One row of "listener_object": a position, an area or an averaging group of the scenario's audience.
@@ -37,14 +38,12 @@ public:
     QList<QAction *> actions() const;
     ListenerObjectsModel *listenerModel() const { return m_model; }
 
+    // The stored fields of the row.
+    static FieldTable fields();
+    const FieldSpec *fieldSpec(const QString &key) const override;
     // The columns of "listener_object" in a file of that version (is_computed from version 8 on).
     static QStringList columns(int fileVersion);
 
-    void removeFromDb() override;
-    void save() override;
-    QSqlRecord selectRecord(const QString &prefix) const override;
-    QStringList fieldsAffectedBy(const QString &key) const override;
-    void finishRemove() override;
 
     // Sample points weighing 1 in sum; resolution in samples per metre.
     virtual WeightedSamples weightedPositionSamples(double resolution) const = 0;
@@ -59,6 +58,13 @@ signals:
     void somethingChangedOnMember(const QString &key);
 
 protected:
+    // Operations of the persistent-object base.
+    void removeFromDb() override;
+    void save() override;
+    QSqlRecord selectRecord(const QString &prefix) const override;
+    QStringList fieldsAffectedBy(const QString &key) const override;
+    void finishRemove() override;
+
     // The kept record of that prefix (selected on first use).
     QSqlRecord keptRecord(const QString &prefix) const;
 

@@ -28,7 +28,6 @@ public:
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
     QString tableName() const override;
     QStringList basicColumns() const override;
 
@@ -48,6 +47,10 @@ public:
     // The simulation's level service; null until one is set, and then positions compute no level.
     ListenerLevelSource *simulation() const { return m_simulation; }
     void setSimulation(ListenerLevelSource *simulation);
+
+protected:
+    // Extension points of the objects model.
+    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
 
 private:
     template <class T>

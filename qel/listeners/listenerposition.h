@@ -39,14 +39,17 @@ public:
     QVector<QSqlRecord> geometryRecords() const override;
     QRectF boundingRect() const override;
     QIcon icon() const override;
-    QVariant getCalculated(const QString &name) const override;
-    void prepareSetting(const QString &key, const QVariant &value) override;
-    void finishSetting(const QString &key, const QVariant &value) override;
 
 public slots:
     void triggerSplUpdate();
     void actuallyUpdateSpl();
     void onSplWatcherFinished();
+
+protected:
+    // Operations of the persistent-object base.
+    QVariant getCalculated(const QString &name) const override;
+    void prepareSetting(const QString &key, const QVariant &value) override;
+    void finishSetting(const QString &key, const QVariant &value) override;
 
 private:
     void dropLevel();

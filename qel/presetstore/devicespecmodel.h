@@ -21,7 +21,6 @@ public:
     explicit DeviceSpecModel(ScenarioDbManager *dbManager);
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
     QString tableName() const override;
     QStringList basicColumns() const override;
 
@@ -37,6 +36,10 @@ public:
     // inserted earlier in the running transaction count; inserts it (with its components, in order)
     // when there is none. Failing statements throw Zan::DbTransactionFailed.
     int sqlIdForSpecObject(QSqlQuery &query, const DeviceSpec &spec);
+
+protected:
+    // Extension points of the objects model.
+    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
 };
 
 } // namespace Qel

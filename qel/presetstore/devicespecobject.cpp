@@ -15,6 +15,8 @@
 #include "qel/presetstore/devicespecrows_p.h"
 #include "qel/presetstore/devicespecsource.h"
 #include "qel/presetstore/todevicespecmini.h"
+#include "qel/store/fieldspec.h"
+#include "qel/store/scenarioschema.h"
 #include "qel/store/sqlfunctions.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
@@ -74,6 +76,19 @@ SpeakerSystemDescription DeviceSpecObject::speakerSystemDescription() const
 }
 
 namespace {
+
+// Shared by every preset of the same device spec, hence never written once stored.
+constexpr char SpecTableName[] = "preset_device_spec";
+constexpr FieldSpec Fields[] = {
+    {"id", SpecTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
+    {"category", SpecTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
+    {"vendor_id", SpecTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
+    {"device_type_id", SpecTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
+    {"model_id", SpecTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
+    {"system_type", SpecTableName, FieldType::Text, "", 12, NoFieldFlag, nullptr},
+    {"cluster_setup", SpecTableName, FieldType::Text, "", 12, NoFieldFlag, nullptr},
+};
+
 
 const QString UnknownSystemName = QStringLiteral("-- unknown --");
 
@@ -152,12 +167,19 @@ bool DeviceSpecObject::hasCorrespondingDevice() const
     return std::find(specs.cbegin(), specs.cend(), m_spec) != specs.cend();
 }
 
+FieldTable DeviceSpecObject::fields()
+{
+    return Fields;
+}
+
+const FieldSpec *DeviceSpecObject::fieldSpec(const QString &key) const
+{
+    return fields().find(key);
+}
+
 QStringList DeviceSpecObject::columns()
 {
-    static const QStringList list{QStringLiteral("id"),        QStringLiteral("category"),
-                                  QStringLiteral("vendor_id"), QStringLiteral("device_type_id"),
-                                  QStringLiteral("model_id"),  QStringLiteral("system_type"),
-                                  QStringLiteral("cluster_setup")};
+    static const QStringList list = fields().columns(SpecTableName, ScenarioFileVersion);
     return list;
 }
 

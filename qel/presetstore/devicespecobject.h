@@ -20,6 +20,7 @@ struct DeviceSpecMini;
 namespace Qel {
 
 class DbManager;
+class FieldTable;
 class DeviceSpecModel;
 class SpeakerSystemDescription;
 class UserPresetContext;
@@ -58,10 +59,16 @@ public:
     std::unique_ptr<UserPresetContext> buildAmpCtx(Zan::PresetInfoList::Index baseIndex) const;
 
     // "id", "category", "vendor_id", "device_type_id", "model_id", "system_type", "cluster_setup".
+    // The stored fields of the row.
+    static FieldTable fields();
+    const FieldSpec *fieldSpec(const QString &key) const override;
     static QStringList columns();
 
-    void removeFromDb() override;
     // Never reached: nothing sets values on a device spec.
+
+protected:
+    // Operations of the persistent-object base.
+    void removeFromDb() override;
     void save() override;
     QSqlRecord selectRecord(const QString &table) const override;
     QStringList fieldsAffectedBy(const QString &key) const override;

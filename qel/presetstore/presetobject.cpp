@@ -11,6 +11,7 @@
 #include "qel/presetstore/devicespecmodel.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/presetssystemmodel.h"
+#include "qel/store/fieldspec.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenarioschema.h"
 #include "qel/store/sqlfunctions.h"
@@ -31,6 +32,14 @@ namespace Qel {
 namespace {
 
 constexpr int SyncDelayMs = 100;
+
+constexpr char PresetTableName[] = "preset";
+constexpr FieldSpec Fields[] = {
+    {"id", PresetTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {"name", PresetTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
+    {"xml", PresetTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
+    {"device_spec_id", PresetTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
+};
 
 const Zan::TIAddr &basePresetIndexAddr()
 {
@@ -173,9 +182,19 @@ void PresetObject::syncToDb()
     set(QStringLiteral("xml"), PresetsSystemModel::storedXml(m_preset));
 }
 
+FieldTable PresetObject::fields()
+{
+    return Fields;
+}
+
+const FieldSpec *PresetObject::fieldSpec(const QString &key) const
+{
+    return fields().find(key);
+}
+
 QStringList PresetObject::columns(int fileVersion)
 {
-    return scenarioColumnsForVersion(QStringLiteral("preset"), fileVersion);
+    return fields().columns(PresetTableName, fileVersion);
 }
 
 void PresetObject::prepareForSaving()

@@ -14,6 +14,7 @@ class DPreset;
 namespace Qel {
 
 class DeviceSpecObject;
+class FieldTable;
 class PresetListSqlModel;
 class PresetsSystemModel;
 
@@ -49,8 +50,14 @@ public:
     void syncToDb();
 
     // "id", "name", "xml" and, from file version 12 on, "device_spec_id".
+    // The stored fields of the row.
+    static FieldTable fields();
+    const FieldSpec *fieldSpec(const QString &key) const override;
     static QStringList columns(int fileVersion);
 
+
+protected:
+    // Operations of the persistent-object base.
     void prepareForSaving() override;
     void removeFromDb() override;
     void save() override;
@@ -59,7 +66,6 @@ public:
     void prepareSetting(const QString &key, const QVariant &value) override;
     void finishRemove() override;
 
-protected:
     PresetsSystemModel *presetsModel() const { return m_model; }
 
 private:

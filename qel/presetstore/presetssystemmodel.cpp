@@ -32,7 +32,8 @@ constexpr int FirstVersionWithVmOutputs = 5;
 
 const QStringList &basicPresetColumns()
 {
-    static const QStringList list{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("xml")};
+    // The columns every file version has.
+    static const QStringList list = PresetObject::columns(0);
     return list;
 }
 

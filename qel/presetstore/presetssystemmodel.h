@@ -34,7 +34,6 @@ public:
     PresetsSystemModel(const Zan::DeviceConfigRepo *repo, ScenarioDbManager *dbManager);
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
     QString tableName() const override;
     QStringList basicColumns() const override;
 
@@ -74,6 +73,10 @@ public:
 
     // The stored form of a preset: its XML encrypted under the scenario password.
     static QByteArray storedXml(const Zan::DPreset *preset);
+
+protected:
+    // Extension points of the objects model.
+    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
 
 private:
     const Zan::DeviceConfigRepo *m_repo;

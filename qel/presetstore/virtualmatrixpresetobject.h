@@ -17,6 +17,9 @@ public:
     QString nameForOutput(int output) const;
 
     // Deletes nothing.
+
+protected:
+    // Operations of the persistent-object base.
     void removeFromDb() override;
 };
 

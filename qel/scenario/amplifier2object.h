@@ -22,7 +22,6 @@ public:
     Amplifier2Object(DevicesModel *model, const QSqlRecord &record);
     ~Amplifier2Object() override;
 
-    void prepareForSaving() override;
     QStringList availableOutputs() const override;
     QStringList availableInputs() const override;
     QIcon icon() const override;
@@ -37,6 +36,10 @@ public:
     // Hands the context the device's current identity again.
     void updateContextSpec();
     void syncPresetToDb();
+
+protected:
+    // Operations of the persistent-object base.
+    void prepareForSaving() override;
 
 private:
     void initPreset();

@@ -31,8 +31,6 @@ public:
     AmplifierObject(DevicesModel *model, const QSqlRecord &record);
     ~AmplifierObject() override;
 
-    void prepareForSaving() override;
-    QVariant getCalculated(const QString &name) const override;
     QStringList availableOutputs() const override;
     QStringList availableInputs() const override;
     QIcon icon() const override;
@@ -60,6 +58,11 @@ public:
     // The position of the type among the model's physical inputs; -1 when it has none such, 0
     // (with a warning) without definition.
     int inputPosByHwInput(Zan::Inputtype type) const;
+
+protected:
+    // Operations of the persistent-object base.
+    void prepareForSaving() override;
+    QVariant getCalculated(const QString &name) const override;
 
 private:
     void initPreset();

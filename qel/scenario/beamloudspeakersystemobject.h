@@ -35,10 +35,6 @@ public:
     BeamLoudspeakerSystemObject(DevicesModel *model, const QSqlRecord &record);
     ~BeamLoudspeakerSystemObject() override;
 
-    void prepareForSaving() override;
-    void prepareSetting(const QString &key, const QVariant &value) override;
-    QVariant getCalculated(const QString &name) const override;
-    QSet<QString> setCalculated(const QString &name, const QVariant &value) override;
     int filterStateEff() const override;
     bool isPresetDsdCompatible() const override;
     bool hasXglcExport() const override;
@@ -86,6 +82,13 @@ public:
     // The definition's defaults in the system's own preset; beam filters off.
     void adaptAndResetPresetOutputs();
     void updateCtxFromDspDescriptions(const QVector<DspPlus> &dsps);
+
+protected:
+    // Operations of the persistent-object base.
+    void prepareForSaving() override;
+    void prepareSetting(const QString &key, const QVariant &value) override;
+    QVariant getCalculated(const QString &name) const override;
+    QSet<QString> setCalculated(const QString &name, const QVariant &value) override;
 
 private:
     QVector<SpeakerComponentDescription> componentDescriptions() const;

@@ -8,6 +8,7 @@
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/store/devicespec.h"
+#include "qel/store/fieldspec.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenarioschema.h"
 #include "qel/store/sqlfunctions.h"
@@ -16,29 +17,61 @@
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
 
-#include <QHash>
 #include <QIcon>
 #include <QSqlQuery>
+
+#include <iterator>
 
 namespace Qel {
 
 namespace {
 
-const QString DspTable = QStringLiteral("dsp");
+constexpr char DeviceTableName[] = "device";
+constexpr char DspTableName[] = "dsp";
+const QString DspTable = QString::fromLatin1(DspTableName);
+
+// The device row, then the dsp record. Every stored field but the name, the unique id and the user
+// preset's text changes what the simulation computes.
+constexpr FieldSpec Fields[] = {
+    {"id", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {"category", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {"name", DeviceTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
+    {"dsp_id", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {"dsp.id", DspTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {"dsp.device_type_id", DspTableName, FieldType::Int, "", 0, AudioField, "calc.device_type"},
+    {"dsp.active_preset_id", DspTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {"dsp.unique_id", DspTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {"dsp.model_id", DspTableName, FieldType::Int, "", 2, AudioField, nullptr},
+    {"dsp.vendor_id", DspTableName, FieldType::Int, "", 2, AudioField, nullptr},
+    {"dsp.user_preset", DspTableName, FieldType::Text, "", 2, NoFieldFlag, "calc.filter_state_eff"},
+    {"dsp.master_gain", DspTableName, FieldType::Real, "dB", 4, AudioField, nullptr},
+    {"dsp.user_input", DspTableName, FieldType::Int, "", 4, AudioField, nullptr, 0, 255},
+    {"dsp.filter_state", DspTableName, FieldType::Int, "", 7, AudioField, "calc.filter_state_eff"},
+    {"dsp.local_preset_id", DspTableName, FieldType::Int, "", 12, AudioField, nullptr},
+};
+
+constexpr int DspFirst = fieldIndex(Fields, "dsp.id");
+constexpr int DspCount = int(std::size(Fields)) - DspFirst;
+
+constexpr bool dspPositionIs(DeviceObject::DspColId position, const char *key)
+{
+    return DspFirst + int(position) == fieldIndex(Fields, key);
+}
+static_assert(dspPositionIs(DeviceObject::DspIdCol, "dsp.id") && dspPositionIs(DeviceObject::DeviceTypeIdCol, "dsp.device_type_id")
+              && dspPositionIs(DeviceObject::ActivePresetIdCol, "dsp.active_preset_id")
+              && dspPositionIs(DeviceObject::UniqueIdCol, "dsp.unique_id")
+              && dspPositionIs(DeviceObject::ModelIdCol, "dsp.model_id")
+              && dspPositionIs(DeviceObject::VendorIdCol, "dsp.vendor_id")
+              && dspPositionIs(DeviceObject::UserPresetCol, "dsp.user_preset")
+              && dspPositionIs(DeviceObject::MasterGainCol, "dsp.master_gain")
+              && dspPositionIs(DeviceObject::UserInputCol, "dsp.user_input")
+              && dspPositionIs(DeviceObject::FilterStateCol, "dsp.filter_state")
+              && dspPositionIs(DeviceObject::LocalPresetIdCol, "dsp.local_preset_id"),
+              "the dsp column positions follow the field table");
 
 QString dspKey(const char *column)
 {
     return DspTable + QLatin1Char('.') + QLatin1String(column);
-}
-
-const QHash<QString, QStringList> &affectedKeys()
-{
-    static const QHash<QString, QStringList> keys = {
-        {dspKey("device_type_id"), {QStringLiteral("calc.device_type")}},
-        {dspKey("filter_state"), {QStringLiteral("calc.filter_state_eff")}},
-        {dspKey("user_preset"), {QStringLiteral("calc.filter_state_eff")}},
-    };
-    return keys;
 }
 
 void execWithIds(QSqlQuery &query, const QString &statement, const QVariantList &values)
@@ -59,14 +92,24 @@ DeviceObject::DeviceObject(DevicesModel *model, const QSqlRecord &record)
 
 DeviceObject::~DeviceObject() = default;
 
+FieldTable DeviceObject::fields()
+{
+    return Fields;
+}
+
+const FieldSpec *DeviceObject::fieldSpec(const QString &key) const
+{
+    return fields().find(key);
+}
+
 QStringList DeviceObject::columns()
 {
-    return scenarioColumnsForVersion(QStringLiteral("device"), ScenarioFileVersion);
+    return fields().columns(DeviceTableName, ScenarioFileVersion);
 }
 
 QStringList DeviceObject::dspColumns(int fileVersion)
 {
-    return scenarioColumnsForVersion(DspTable, fileVersion);
+    return fields().columns(DspTableName, fileVersion);
 }
 
 void DeviceObject::removeFromDb()
@@ -102,7 +145,8 @@ QSqlRecord DeviceObject::selectRecord(const QString &table) const
 
 QStringList DeviceObject::fieldsAffectedBy(const QString &key) const
 {
-    return affectedKeys().value(key);
+    const FieldSpec *spec = fieldSpec(key);
+    return spec && spec->affects ? QStringList{QLatin1String(spec->affects)} : QStringList();
 }
 
 void DeviceObject::prepareSetting(const QString &key, const QVariant &value)
@@ -222,10 +266,9 @@ QSqlRecord &DeviceObject::dspRecord()
 
 QVariant DeviceObject::getByDspColId(DspColId position) const
 {
-    const QString column = dspColumns(ScenarioFileVersion).value(position);
-    if (column.isEmpty())
+    if (position < 0 || position >= DspCount)
         return QVariant();
-    return get(DspTable + QLatin1Char('.') + column);
+    return get(Fields[DspFirst + position].keyString());
 }
 
 Zan::DeviceTypeId DeviceObject::deviceTypeId() const
@@ -249,7 +292,8 @@ double DeviceObject::dspMasterGain() const
 quint8 DeviceObject::dspUserInput() const
 {
     const int input = getByDspColId(UserInputCol).toInt();
-    if (input >= 0 && input <= 255)
+    const FieldSpec &spec = Fields[DspFirst + UserInputCol];
+    if (input >= spec.minimum && input <= spec.maximum)
         return quint8(input);
     qCWarning(lcScenario) << "Ignoring illegal UserInput" << input << "in" << name();
     return 0;

@@ -19,6 +19,7 @@ struct DeviceSpecMini;
 namespace Qel {
 
 class DevicesModel;
+class FieldTable;
 class PresetObject;
 struct DeviceSpec;
 
@@ -51,14 +52,6 @@ public:
     DeviceObject(DevicesModel *model, const QSqlRecord &record);
     ~DeviceObject() override;
 
-    // Operations of the persistent-object base.
-    void removeFromDb() override;
-    void save() override;
-    QSqlRecord selectRecord(const QString &table) const override;
-    QStringList fieldsAffectedBy(const QString &key) const override;
-    void prepareSetting(const QString &key, const QVariant &value) override;
-    void finishRemove() override;
-    QVariant getCalculated(const QString &name) const override;
 
     // What every device answers; the defaults suit a device without ports, preset or warnings.
     virtual int filterStateEff() const;
@@ -109,11 +102,27 @@ public:
     void updatePresetModifiedState();
     bool computePresetModifiedState() const;
 
+    // The stored fields of the device row and its dsp record.
+    static FieldTable fields();
+    const FieldSpec *fieldSpec(const QString &key) const override;
     static QStringList columns();
     static QStringList dspColumns(int fileVersion);
 
 signals:
     void presetDsdCompatibilityChanged(bool compatible);
+
+protected:
+    // The model clones a device from its stored rows.
+    friend class DevicesModel;
+
+    // Operations of the persistent-object base.
+    void removeFromDb() override;
+    void save() override;
+    QSqlRecord selectRecord(const QString &table) const override;
+    QStringList fieldsAffectedBy(const QString &key) const override;
+    void prepareSetting(const QString &key, const QVariant &value) override;
+    void finishRemove() override;
+    QVariant getCalculated(const QString &name) const override;
 
 private:
     bool hasDspRow() const { return dspId() >= 0; }

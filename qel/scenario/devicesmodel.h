@@ -58,11 +58,8 @@ public:
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    // Throws ScenarioDataInconsistency for a category without class.
-    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
     QString tableName() const override;
     QStringList basicColumns() const override;
-    void postReloadInitHook() override;
 
     // The libraries and models of the scenario; each may be null (a manager made without it).
     const DCRUniversal *deviceConfigRepo() const;
@@ -170,6 +167,11 @@ public:
     void sqlBuildDefaultSingleComponent(const SpeakerSystemDescription &system, int deviceId);
 
 protected:
+    // Extension points of the objects model. createObject throws ScenarioDataInconsistency for a
+    // category without class.
+    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
+    void postReloadInitHook() override;
+
     // Wires a new loudspeaker system (of any class) into the model: component changes, the audio
     // system status.
     AbstractPersistentObject::UP adoptSpeakerSystem(std::unique_ptr<LoudspeakerSystemObject, AbstractPersistentObject::Deleter> system);

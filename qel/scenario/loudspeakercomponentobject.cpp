@@ -9,6 +9,8 @@
 #include "qel/speakers/riggingcomponent.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"
+#include "qel/store/fieldspec.h"
+#include "qel/store/scenarioschema.h"
 #include "qel/store/sqlfunctions.h"
 #include "zan/acoustics/compositeradiator.h"
 #include "zan/common/exception.h"
@@ -21,12 +23,30 @@ namespace {
 
 using ComponentId = DsdId::IdType<DsdId::ComponentPhantom>;
 
-const QString ComponentTable = QStringLiteral("line_array_component");
+constexpr char ComponentTableName[] = "line_array_component";
+
+// One row of "line_array_component"; the system writes the link to itself.
+constexpr FieldSpec Fields[] = {
+    {"id", ComponentTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {"device_id", ComponentTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
+    {"component_type", ComponentTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
+    {"mount_angle", ComponentTableName, FieldType::Real, "deg", 0, NoFieldFlag, nullptr},
+    {"gain", ComponentTableName, FieldType::Real, "dB", 0, NoFieldFlag, nullptr},
+    {"filter_setting", ComponentTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+};
+
+enum Column {
+    IdCol = fieldIndex(Fields, "id"),
+    TypeCol = fieldIndex(Fields, "component_type"),
+    AngleCol = fieldIndex(Fields, "mount_angle"),
+    GainCol = fieldIndex(Fields, "gain"),
+    FilterSettingCol = fieldIndex(Fields, "filter_setting"),
+};
+
+const QString ComponentTable = QString::fromLatin1(ComponentTableName);
 const QString TypeKey = QStringLiteral("component_type");
 const QString AngleKey = QStringLiteral("mount_angle");
 const QString FilterSettingKey = QStringLiteral("filter_setting");
-
-enum Column { IdCol = 0, TypeCol = 1, AngleCol = 2, GainCol = 3, FilterSettingCol = 4 };
 
 QFuture<Zan::CompositeRadiator> buildWithLibrary(const SpeakerComponentDescription &description, int filterSetting)
 {
@@ -46,9 +66,19 @@ bool exists(const SpeakerComponentDescription &description)
 
 } // namespace
 
+FieldTable LoudspeakerComponentObject::fields()
+{
+    return Fields;
+}
+
+const FieldSpec *LoudspeakerComponentObject::fieldSpec(const QString &key) const
+{
+    return fields().find(key);
+}
+
 QStringList LoudspeakerComponentObject::columns()
 {
-    return {QStringLiteral("id"), TypeKey, AngleKey, QStringLiteral("gain"), FilterSettingKey};
+    return fields().columns(ComponentTableName, ScenarioFileVersion);
 }
 
 LoudspeakerComponentObject::LoudspeakerComponentObject(LoudspeakerSystemObject *system, const QSqlRecord &record)

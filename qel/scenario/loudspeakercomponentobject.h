@@ -13,6 +13,7 @@ class CompositeRadiator;
 
 namespace Qel {
 
+class FieldTable;
 class FrameDescription;
 class LoudspeakerSystemObject;
 class RiggingComponent;
@@ -32,19 +33,14 @@ public:
     // How the radiator of a component description is built; tests replace it.
     using RadiatorBuilder = std::function<QFuture<Zan::CompositeRadiator>(const SpeakerComponentDescription &, int)>;
 
+    // The stored fields of the row; columns() are those the object's record holds.
+    static FieldTable fields();
+    const FieldSpec *fieldSpec(const QString &key) const override;
     static QStringList columns();
 
     LoudspeakerComponentObject(LoudspeakerSystemObject *system, const QSqlRecord &record);
     ~LoudspeakerComponentObject() override;
 
-    // Operations of the persistent-object base.
-    void removeFromDb() override;
-    void save() override;
-    QSqlRecord selectRecord(const QString &table) const override;
-    QStringList fieldsAffectedBy(const QString &key) const override;
-    void prepareSetting(const QString &key, const QVariant &value) override;
-    void finishSetting(const QString &key, const QVariant &value) override;
-    QVariant getCalculated(const QString &name) const override;
 
     LoudspeakerSystemObject *system() const { return m_system; }
     const SpeakerLibrary *speakerLib() const;
@@ -80,6 +76,16 @@ public:
 
     static void setRadiatorBuilder(RadiatorBuilder builder);
     static void resetRadiatorBuilder();
+
+protected:
+    // Operations of the persistent-object base.
+    void removeFromDb() override;
+    void save() override;
+    QSqlRecord selectRecord(const QString &table) const override;
+    QStringList fieldsAffectedBy(const QString &key) const override;
+    void prepareSetting(const QString &key, const QVariant &value) override;
+    void finishSetting(const QString &key, const QVariant &value) override;
+    QVariant getCalculated(const QString &name) const override;
 
 private:
     LoudspeakerSystemObject *m_system;

@@ -15,7 +15,7 @@
 #include "qel/speakers/speakersystemdescription.h"
 #include "qel/store/apoactionmanager.h"
 #include "qel/store/devicespec.h"
-#include "qel/store/scenarioschema.h"
+#include "qel/store/fieldspec.h"
 #include "qel/store/sqlfunctions.h"
 
 #include <QAction>
@@ -25,13 +25,45 @@
 #include <QVector3D>
 
 #include <cmath>
+#include <iterator>
 
 namespace Qel {
 
 namespace {
 
-const QString LsTable = QStringLiteral("device_loudspeaker_system");
+constexpr char LsTableName[] = "device_loudspeaker_system";
+const QString LsTable = QString::fromLatin1(LsTableName);
 const QString LsKey = QStringLiteral("ls");
+
+// The "ls" record. Every field reaches the simulation (the filter names the system); position and
+// aim move it.
+constexpr FieldSpec Fields[] = {
+    {"ls.device_id", LsTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {"ls.system_type", LsTableName, FieldType::Text, "", 0, AudioField, nullptr},
+    {"ls.pos_x", LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
+    {"ls.pos_y", LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
+    {"ls.pos_z", LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
+    {"ls.dir_phi", LsTableName, FieldType::Real, "deg", 0, AudioField | GeometryField, nullptr},
+    {"ls.gain", LsTableName, FieldType::Real, "dB", 0, AudioField, nullptr},
+    {"ls.is_manual_pinpoint", LsTableName, FieldType::Bool, "", 0, AudioField, nullptr},
+    {"ls.pinpoint", LsTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {"ls.cluster_setup", LsTableName, FieldType::Text, "", 0, AudioField, nullptr},
+    {"ls.is_mute", LsTableName, FieldType::Bool, "", 1, AudioField, nullptr},
+    {"ls.auto_eq_id", LsTableName, FieldType::Int, "", 5, AudioField, nullptr},
+    {"ls.is_solo", LsTableName, FieldType::Bool, "", 9, AudioField, nullptr},
+};
+
+using Ls = LoudspeakerSystemObject;
+static_assert(Ls::DeviceIdCol == fieldIndex(Fields, "ls.device_id") && Ls::SystemTypeCol == fieldIndex(Fields, "ls.system_type")
+                  && Ls::PosXCol == fieldIndex(Fields, "ls.pos_x") && Ls::PosYCol == fieldIndex(Fields, "ls.pos_y")
+                  && Ls::PosZCol == fieldIndex(Fields, "ls.pos_z") && Ls::DirPhiCol == fieldIndex(Fields, "ls.dir_phi")
+                  && Ls::GainCol == fieldIndex(Fields, "ls.gain")
+                  && Ls::IsManualPinpointCol == fieldIndex(Fields, "ls.is_manual_pinpoint")
+                  && Ls::PinpointCol == fieldIndex(Fields, "ls.pinpoint")
+                  && Ls::ClusterSetupCol == fieldIndex(Fields, "ls.cluster_setup")
+                  && Ls::IsMuteCol == fieldIndex(Fields, "ls.is_mute") && Ls::AutoEqIdCol == fieldIndex(Fields, "ls.auto_eq_id")
+                  && Ls::IsSoloCol == fieldIndex(Fields, "ls.is_solo"),
+              "the ls column positions follow the field table");
 constexpr double RadPerDeg = 0.017453292519943295;
 
 // The device types of beam-steered systems' DSPs.
@@ -87,16 +119,26 @@ LoudspeakerSystemObject::~LoudspeakerSystemObject()
     }
 }
 
+FieldTable LoudspeakerSystemObject::fields()
+{
+    return Fields;
+}
+
+const FieldSpec *LoudspeakerSystemObject::fieldSpec(const QString &key) const
+{
+    const FieldSpec *spec = fields().find(key);
+    return spec ? spec : RiggableDeviceObject::fieldSpec(key);
+}
+
 QStringList LoudspeakerSystemObject::lsColumns(int fileVersion)
 {
-    return scenarioColumnsForVersion(LsTable, fileVersion);
+    return fields().columns(LsTableName, fileVersion);
 }
 
 bool LoudspeakerSystemObject::affectsGeometry(const QString &key)
 {
-    static const QSet<QString> keys{QStringLiteral("ls.pos_x"), QStringLiteral("ls.pos_y"), QStringLiteral("ls.pos_z"),
-                                    QStringLiteral("ls.dir_phi")};
-    return keys.contains(key);
+    const FieldSpec *spec = fields().find(key);
+    return spec && spec->has(GeometryField);
 }
 
 void LoudspeakerSystemObject::prepareForSaving()
@@ -240,8 +282,9 @@ void LoudspeakerSystemObject::notifyComponentChange(const QString &) {}
 
 QVariant LoudspeakerSystemObject::getByLsColId(LoudspeakerSystemField field) const
 {
-    const QString column = lsColumns(ScenarioFileVersion).value(field);
-    return column.isEmpty() ? QVariant() : get(LsKey + QLatin1Char('.') + column);
+    if (field < 0 || field >= int(std::size(Fields)))
+        return QVariant();
+    return get(Fields[field].keyString());
 }
 
 QSqlRecord LoudspeakerSystemObject::loudspeakerSystemRecord() const

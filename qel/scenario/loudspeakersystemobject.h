@@ -22,6 +22,7 @@ namespace Qel {
 class APOActionManager;
 class AudioSystemStatus;
 class ClusterSetupDescription;
+class FieldTable;
 class LoudspeakerComponentObject;
 class RiggingSummary;
 
@@ -56,21 +57,16 @@ public:
     LoudspeakerSystemObject(DevicesModel *model, const QSqlRecord &record);
     ~LoudspeakerSystemObject() override;
 
+    // The stored fields of the "ls" record, in the order of its columns.
+    static FieldTable fields();
+    const FieldSpec *fieldSpec(const QString &key) const override;
     // The columns of "device_loudspeaker_system" a file of that version has.
     static QStringList lsColumns(int fileVersion);
     // True for the keys that move or turn the system.
     static bool affectsGeometry(const QString &key);
 
     // Operations of the persistent-object base.
-    void prepareForSaving() override;
     void discardPendingChanges() override;
-    void removeFromDb() override;
-    void save() override;
-    QSqlRecord selectRecord(const QString &table) const override;
-    void finishSetting(const QString &key, const QVariant &value) override;
-    void finishRemove() override;
-    QVariant getCalculated(const QString &name) const override;
-    QSet<QString> setCalculated(const QString &name, const QVariant &value) override;
 
     // Operations of devices.
     DeviceSpec deviceSpec() const override;
@@ -178,6 +174,20 @@ public:
 
 public slots:
     void checkForSubsystemConflicts();
+
+protected:
+    // The model clones a device from its stored rows.
+    friend class DevicesModel;
+
+    // Operations of the persistent-object base.
+    void prepareForSaving() override;
+    void removeFromDb() override;
+    void save() override;
+    QSqlRecord selectRecord(const QString &table) const override;
+    void finishSetting(const QString &key, const QVariant &value) override;
+    void finishRemove() override;
+    QVariant getCalculated(const QString &name) const override;
+    QSet<QString> setCalculated(const QString &name, const QVariant &value) override;
 
 private:
     using ComponentPtr = std::unique_ptr<LoudspeakerComponentObject, AbstractPersistentObject::Deleter>;

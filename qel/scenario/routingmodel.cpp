@@ -5,6 +5,8 @@
 #include "qel/scenario/routingcheck.h"
 #include "qel/scenario/routingobject.h"
 #include "qel/scenario/routingsql.h"
+#include "qel/store/fieldspec.h"
+#include "qel/store/scenarioschema.h"
 
 
 namespace Qel {
@@ -116,8 +118,7 @@ QString RoutingModel::tableName() const
 
 QStringList RoutingModel::basicColumns() const
 {
-    return {QStringLiteral("id"),          QStringLiteral("out_device_id"), QStringLiteral("out_port_id"),
-            QStringLiteral("in_device_id"), QStringLiteral("in_port_id"),   QStringLiteral("connection_type")};
+    return RoutingObject::fields().columns("routing", ScenarioFileVersion);
 }
 
 RoutingObject *RoutingModel::routingObject(int row) const

@@ -28,7 +28,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
     QString tableName() const override;
     QStringList basicColumns() const override;
 
@@ -54,6 +53,10 @@ public:
     // 0 complete, 1 incomplete (a port missing, an input without connection), 2 inconsistent (a
     // device missing, an input with several connections).
     int validateRouting() const;
+
+protected:
+    // Extension points of the objects model.
+    AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
 
 private:
     DevicesModel *m_devices;

@@ -4,11 +4,38 @@
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/portids.h"
 #include "qel/scenario/routingmodel.h"
+#include "qel/store/fieldspec.h"
+#include "qel/store/scenarioschema.h"
 #include "qel/store/sqlfunctions.h"
 
 #include <QSqlQuery>
 
 namespace Qel {
+
+namespace {
+
+// Every change of a connection reaches the simulation (the signal filter watches the whole model).
+constexpr char RoutingTableName[] = "routing";
+constexpr FieldSpec Fields[] = {
+    {"id", RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {"out_device_id", RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {"out_port_id", RoutingTableName, FieldType::Text, "", 0, AudioField, nullptr},
+    {"in_device_id", RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {"in_port_id", RoutingTableName, FieldType::Text, "", 0, AudioField, nullptr},
+    {"connection_type", RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
+};
+
+} // namespace
+
+FieldTable RoutingObject::fields()
+{
+    return Fields;
+}
+
+const FieldSpec *RoutingObject::fieldSpec(const QString &key) const
+{
+    return fields().find(key);
+}
 
 RoutingObject::RoutingObject(RoutingModel *model, const DevicesModel *devices, const QSqlRecord &record)
     : AbstractPersistentObject(model, record)
@@ -33,7 +60,7 @@ QSqlRecord RoutingObject::selectRecord(const QString &table) const
 {
     if (!table.isEmpty())
         return QSqlRecord();
-    return sqlSelectRecord(db(), tableName(), model()->basicColumns(), myId());
+    return sqlSelectRecord(db(), tableName(), fields().columns(RoutingTableName, fileVersion()), myId());
 }
 
 QStringList RoutingObject::fieldsAffectedBy(const QString &) const

@@ -9,6 +9,7 @@ namespace Qel {
 
 class DeviceObject;
 class DevicesModel;
+class FieldTable;
 class RoutingModel;
 
 // One connection of the routing table, without joined tables.
@@ -19,13 +20,9 @@ class RoutingObject : public AbstractPersistentObject
 public:
     RoutingObject(RoutingModel *model, const DevicesModel *devices, const QSqlRecord &record);
 
-    void removeFromDb() override;
-    void save() override;
-    QSqlRecord selectRecord(const QString &table) const override;
-    QStringList fieldsAffectedBy(const QString &key) const override;
-    // A new sending device gets an output that can feed the input, where it has one.
-    void finishSetting(const QString &key, const QVariant &value) override;
-    void finishRemove() override;
+    // The stored fields of a connection.
+    static FieldTable fields();
+    const FieldSpec *fieldSpec(const QString &key) const override;
 
     // Null when the devices model has no such device.
     DeviceObject *outDevice() const;
@@ -42,6 +39,16 @@ public:
     // "(IN name::port)" and "(OUT name::port)", for log lines.
     QString inputAsString() const;
     QString outputAsString() const;
+
+protected:
+    // Operations of the persistent-object base.
+    void removeFromDb() override;
+    void save() override;
+    QSqlRecord selectRecord(const QString &table) const override;
+    QStringList fieldsAffectedBy(const QString &key) const override;
+    // A new sending device gets an output that can feed the input, where it has one.
+    void finishSetting(const QString &key, const QVariant &value) override;
+    void finishRemove() override;
 
 private:
     DeviceObject *deviceOfColumn(const char *column) const;

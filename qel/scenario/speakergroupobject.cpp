@@ -11,7 +11,9 @@
 #include "qel/speakers/filterstatetext.h"
 #include "qel/speakers/riggingsummary.h"
 #include "qel/speakers/speakerlibrary.h"
+#include "qel/store/fieldspec.h"
 #include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenarioschema.h"
 #include "qel/store/sqlfunctions.h"
 #include "qel/stylehooks.h"
 #include "zan/preset/dpreset.h"
@@ -36,6 +38,12 @@ namespace {
 constexpr Zan::PresetTypeId GroupPresetType = 6502;
 const QString Members = QStringLiteral("members");
 const QString MemberIdField = QStringLiteral("member_id");
+constexpr char MemberTableName[] = "device_group_devices";
+// A line of the relation "members"; the group writes the link to itself.
+constexpr FieldSpec MemberFields[] = {
+    {"group_id", MemberTableName, FieldType::Int, "", 11, OwnerLinkField, nullptr},
+    {"member_id", MemberTableName, FieldType::Int, "", 11, NoFieldFlag, nullptr},
+};
 
 const Zan::TIAddr &inputGain()
 {
@@ -173,9 +181,14 @@ QSqlQuery SpeakerGroupObject::selectM2m(const QString &relation) const
     return query;
 }
 
+FieldTable SpeakerGroupObject::memberFields()
+{
+    return MemberFields;
+}
+
 QStringList SpeakerGroupObject::m2mFieldNames(const QString &) const
 {
-    return {MemberIdField};
+    return memberFields().columns(MemberTableName, ScenarioFileVersion);
 }
 
 QVariant SpeakerGroupObject::getCalculated(const QString &name) const

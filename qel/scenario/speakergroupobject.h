@@ -43,13 +43,6 @@ public:
     SpeakerGroupObject(DevicesModel *model, const QSqlRecord &record);
     ~SpeakerGroupObject() override;
 
-    bool isLocked() const override;
-    void removeFromDb() override;
-    void save() override;
-    QSqlQuery selectM2m(const QString &relation) const override;
-    QStringList m2mFieldNames(const QString &relation) const override;
-    QVariant getCalculated(const QString &name) const override;
-    QSet<QString> setCalculated(const QString &name, const QVariant &value) override;
     QStringList availableOutputs() const override;
     QIcon icon() const override;
     QString dbKeyPrefix() const override;
@@ -58,6 +51,9 @@ public:
     std::unique_ptr<ComponentProxy> componentProxy(int index) override;
     bool isMapped() const override;
     double setComponentToClosestAngle(double angle, int index) override;
+
+    // The stored fields of a member line.
+    static FieldTable memberFields();
 
     // Connects the members and computes the sync states; the devices model calls it after each reload.
     void init();
@@ -106,6 +102,16 @@ signals:
     void memberChanged(Qel::LoudspeakerSystemObject *member, const QString &key);
     // Membership, a member's rigging, height or base setup changed.
     void mayBeDisplayedInPlotChanged();
+
+protected:
+    // Operations of the persistent-object base.
+    bool isLocked() const override;
+    void removeFromDb() override;
+    void save() override;
+    QSqlQuery selectM2m(const QString &relation) const override;
+    QStringList m2mFieldNames(const QString &relation) const override;
+    QVariant getCalculated(const QString &name) const override;
+    QSet<QString> setCalculated(const QString &name, const QVariant &value) override;
 
 private:
     // The members that exist, in member order.

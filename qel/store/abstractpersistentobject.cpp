@@ -20,7 +20,19 @@ const QString M2mPart = QStringLiteral("m2m");
 const QString M2mPrefix = QStringLiteral("m2m.");
 constexpr int CalcPrefixLength = 5;
 
-int saveDelay = 100;
+struct SaveSettings
+{
+    AbstractPersistentObject::SavePolicy policy = AbstractPersistentObject::SavePolicy::Deferred;
+    int deferredDelayMs = AbstractPersistentObject::DefaultSaveDelayMs;
+
+    int delayMs() const { return policy == AbstractPersistentObject::SavePolicy::Immediate ? 0 : deferredDelayMs; }
+};
+
+SaveSettings &saveSettings()
+{
+    static SaveSettings settings;
+    return settings;
+}
 
 // The table key and column of a plain key: "column" or "table.column[.ignored...]".
 std::pair<QString, QString> tableAndColumn(const QString &key, const QStringList &parts)
@@ -49,7 +61,7 @@ AbstractPersistentObject::AbstractPersistentObject(AbstractPersistentObjectsMode
                                        || QMetaType::registerEqualsComparator<QVector<int>>();
     Q_UNUSED(idListsCompare)
     m_saveTimer->setSingleShot(true);
-    m_saveTimer->setInterval(saveDelay);
+    m_saveTimer->setInterval(saveSettings().delayMs());
     connect(m_saveTimer, &QTimer::timeout, this, &AbstractPersistentObject::saveTransaction);
     m_records.insert(QString(), Entry{record, false});
 }
@@ -71,14 +83,29 @@ void AbstractPersistentObject::release(AbstractPersistentObject *object)
     object->deleteLater();
 }
 
+AbstractPersistentObject::SavePolicy AbstractPersistentObject::savePolicy()
+{
+    return saveSettings().policy;
+}
+
+void AbstractPersistentObject::setSavePolicy(SavePolicy policy)
+{
+    saveSettings().policy = policy;
+}
+
 int AbstractPersistentObject::saveDelayMs()
 {
-    return saveDelay;
+    return saveSettings().deferredDelayMs;
 }
 
 void AbstractPersistentObject::setSaveDelayMs(int ms)
 {
-    saveDelay = ms;
+    saveSettings().deferredDelayMs = ms;
+}
+
+const FieldSpec *AbstractPersistentObject::fieldSpec(const QString &) const
+{
+    return nullptr;
 }
 
 bool AbstractPersistentObject::isLocked() const
@@ -354,7 +381,7 @@ void AbstractPersistentObject::triggerSaveTimer()
     if (m_removed)
         return;
     m_dirty = true;
-    m_saveTimer->start(saveDelay);
+    m_saveTimer->start(saveSettings().delayMs());
 }
 
 void AbstractPersistentObject::markSaved()

@@ -21,6 +21,7 @@ namespace Qel {
 
 class AbstractPersistentObjectsModel;
 class ScenarioDbManager;
+struct FieldSpec;
 
 // One row of a scenario table (and the rows joined to it), read and written through dotted keys:
 //   "column"               a column of the object's own row
@@ -39,6 +40,12 @@ public:
     using Deleter = void (*)(AbstractPersistentObject *);
     using UP = std::unique_ptr<AbstractPersistentObject, Deleter>;
 
+    // When a change reaches the file: Deferred saves a quiet period (saveDelayMs) after the last change,
+    // so that a burst of changes makes one transaction; Immediate saves on the next turn of the event
+    // loop. Objects follow the policy in force when a change starts their timer.
+    enum class SavePolicy { Immediate, Deferred };
+    static constexpr int DefaultSaveDelayMs = 100;
+
     AbstractPersistentObject(AbstractPersistentObjectsModel *model, const QSqlRecord &record);
     ~AbstractPersistentObject() override;
 
@@ -51,28 +58,15 @@ public:
         return std::unique_ptr<T, Deleter>(new T(std::forward<Args>(args)...), &release);
     }
 
-    // The delay between the last change and its save; tests shorten it. Objects made afterwards
-    // take the new value.
+    static SavePolicy savePolicy();
+    static void setSavePolicy(SavePolicy policy);
+    // The quiet period of the Deferred policy (DefaultSaveDelayMs unless set); tests shorten it.
     static int saveDelayMs();
     static void setSaveDelayMs(int ms);
 
-    // 1 to 16: the operations a class overrides.
-    virtual bool isLocked() const;
-    virtual bool isRemovable() const;
-    virtual void prepareForSaving();
-    virtual void removeFromDb() = 0;
-    virtual void save() = 0;
-    virtual QSqlRecord selectRecord(const QString &table) const = 0;
-    virtual QSqlQuery selectM2m(const QString &relation) const;
-    virtual QStringList fieldsAffectedBy(const QString &key) const = 0;
-    virtual QStringList m2mFieldNames(const QString &relation) const;
-    virtual void clean(const QString &key, QVariant &value);
-    virtual void prepareSetting(const QString &key, const QVariant &value);
-    virtual void finishSetting(const QString &key, const QVariant &value);
-    virtual void finishRemove();
-    virtual QVariant getCalculated(const QString &name) const;
-    virtual QSet<QString> setCalculated(const QString &name, const QVariant &value);
-    virtual std::pair<QSet<QString>, QVariant> cleanAndSetCalculated(const QString &name, const QVariant &value);
+    // The stored field behind key, from the class's field table; null for keys no table holds
+    // (calculated and relation keys, or a class without table).
+    virtual const FieldSpec *fieldSpec(const QString &key) const;
 
     // Reading.
     int myId() const;
@@ -86,10 +80,6 @@ public:
 
     // Writing.
     QVariant set(const QString &key, const QVariant &value);
-    std::pair<QSet<QString>, QVariant> cleanAndSetValue(const QString &key, QVariant value);
-    QSet<QString> setInternal(const QString &key, const QVariant &value);
-    void setInCache(const QString &key, const QVariant &value);
-    void updateMainRecord(const QSqlRecord &record);
     // Reading the relation first: a list never read counts as the stored one, never as empty.
     void addM2mRecord(const QString &relation, const QSqlRecord &record);
     void removeM2mRecord(const QString &relation, int position);
@@ -119,11 +109,42 @@ signals:
     void somethingChanged(const QString &column);
 
 protected:
+    // 1 to 16: the operations a class overrides, as QSqlTableModel's subclasses override its
+    // statements. Called by this base and the class itself; others go through the public functions.
+    virtual bool isLocked() const;
+    virtual bool isRemovable() const;
+    virtual void prepareForSaving();
+    virtual void removeFromDb() = 0;
+    virtual void save() = 0;
+    virtual QSqlRecord selectRecord(const QString &table) const = 0;
+    virtual QSqlQuery selectM2m(const QString &relation) const;
+    virtual QStringList fieldsAffectedBy(const QString &key) const = 0;
+    virtual QStringList m2mFieldNames(const QString &relation) const;
+    virtual void clean(const QString &key, QVariant &value);
+    virtual void prepareSetting(const QString &key, const QVariant &value);
+    virtual void finishSetting(const QString &key, const QVariant &value);
+    virtual void finishRemove();
+    virtual QVariant getCalculated(const QString &name) const;
+    virtual QSet<QString> setCalculated(const QString &name, const QVariant &value);
+    virtual std::pair<QSet<QString>, QVariant> cleanAndSetCalculated(const QString &name, const QVariant &value);
+
+    // Steps of set() that calculated setters build on. setInternal writes a stored value and starts
+    // the save without reporting: the changed keys (key and what fieldsAffectedBy names) are the
+    // caller's to report.
+    QSet<QString> setInternal(const QString &key, const QVariant &value);
+    // Writes into the cache alone: no report, no save started.
+    void setInCache(const QString &key, const QVariant &value);
+
     QSqlDatabase db() const;
     int fileVersion() const;
     QString tableName() const;
 
 private:
+    // The model hands in fresh rows (updateMainRecord).
+    friend class AbstractPersistentObjectsModel;
+    // The tests' window on the internal steps (tests/support/persistentobjectaccess.h).
+    friend struct PersistentObjectTestAccess;
+
     struct Entry
     {
         QSqlRecord record;
@@ -131,6 +152,9 @@ private:
     };
 
     static void release(AbstractPersistentObject *object);
+    std::pair<QSet<QString>, QVariant> cleanAndSetValue(const QString &key, QVariant value);
+    // Takes the values of a fresh row of the main table; values set here and not saved yet stay.
+    void updateMainRecord(const QSqlRecord &record);
     // A full-row read that keeps the values set since the last save.
     void refill(Entry &entry, const QString &table) const;
     void markSaved();

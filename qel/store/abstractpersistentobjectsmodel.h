@@ -36,10 +36,9 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    virtual AbstractPersistentObject::UP createObject(const QSqlRecord &record) = 0;
+    // The table, and the columns of a row that objects are made from (in that order).
     virtual QString tableName() const = 0;
     virtual QStringList basicColumns() const = 0;
-    virtual void postReloadInitHook();
 
     // Both save pending changes of the objects first; a failing row query throws
     // Zan::DbSelectFailed before any row changes.
@@ -50,9 +49,6 @@ public:
     int addObjectTransaction(const std::function<int(QSqlQuery &)> &insert,
                              const std::function<void(AbstractPersistentObject *)> &onObject = {},
                              const std::function<void(int)> &onId = {});
-    AbstractPersistentObject::UP createAndConnectObject(const QSqlRecord &record);
-    void insertObjectsIntoCache(QSqlQuery &query, int row, int queryPosition, int count);
-    void removeObjectsFromCache(int row, int count);
     void forceSaveAllObjects();
     // Each object forgets its unsaved changes (see AbstractPersistentObject).
     void discardPendingChanges();
@@ -74,7 +70,19 @@ public:
 signals:
     void objectChanged(int row, const QString &field);
 
+protected:
+    // The extension points, as QSqlTableModel's: the object of a row (the class may depend on the
+    // row), and the work after every reload.
+    virtual AbstractPersistentObject::UP createObject(const QSqlRecord &record) = 0;
+    virtual void postReloadInitHook();
+
 private:
+    // The tests' window on the internal steps (tests/support/persistentobjectaccess.h).
+    friend struct PersistentObjectTestAccess;
+
+    AbstractPersistentObject::UP createAndConnectObject(const QSqlRecord &record);
+    void insertObjectsIntoCache(QSqlQuery &query, int row, int queryPosition, int count);
+    void removeObjectsFromCache(int row, int count);
     QSqlQuery selectRows() const;
     void releaseObjects(int first, int count);
     // Saves what the objects still hold unsaved, so that rereading the rows loses nothing.

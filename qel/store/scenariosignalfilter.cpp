@@ -1,6 +1,7 @@
 #include "qel/store/scenariosignalfilter.h"
 
 #include "qel/store/abstractpersistentobjectsmodel.h"
+#include "qel/store/fieldspec.h"
 #include "qel/store/kepenums.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
@@ -11,12 +12,12 @@ namespace Qel {
 
 namespace {
 
-// Device fields that change nothing audible.
-bool isSilentDeviceKey(const QString &key)
+// A device key that changes nothing audible: a stored field without the audio flag, or the warnings.
+bool isSilentDeviceKey(const AbstractPersistentObject &device, const QString &key)
 {
-    static const QStringList silent = {QStringLiteral("name"), QStringLiteral("dsp.unique_id"),
-                                       QStringLiteral("calc.warnings"), QStringLiteral("dsp.user_preset")};
-    return silent.contains(key);
+    if (const FieldSpec *spec = device.fieldSpec(key))
+        return !spec->has(AudioField);
+    return key == QLatin1String("calc.warnings");
 }
 
 } // namespace
@@ -73,7 +74,7 @@ void ScenarioSignalFilter::onChangeWithInfo(const AudioChangeInfo &info)
 void ScenarioSignalFilter::onDeviceChanged(AbstractPersistentObjectsModel *devices, int row, const QString &key)
 {
     const AbstractPersistentObject *device = devices->object(row);
-    if (!device || isSilentDeviceKey(key))
+    if (!device || isSilentDeviceKey(*device, key))
         return;
     const auto category = Kep::DeviceCategory(device->get(QStringLiteral("category")).toInt());
     if (category == Kep::DeviceCategory::SpeakerGroup)

@@ -12,6 +12,7 @@
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenarioschema.h"
 #include "qel/stylehooks.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAction>
 #include <QDebug>
@@ -250,7 +251,7 @@ TEST_F(ListenerDb, AnUnknownStoredTypeIsInconsistentData)
     ASSERT_TRUE(query.exec("SELECT id, object_type, name, pos_x, pos_y, pos_z, dir_phi, colour FROM listener_object;"));
     ASSERT_TRUE(query.next());
     try {
-        model->createObject(query.record());
+        Qel::PersistentObjectTestAccess::createObject(*model, query.record());
         FAIL() << "no exception";
     } catch (const ScenarioDataInconsistency &e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("Unknown ListenerObject type 9")) << e.what();

@@ -87,7 +87,7 @@ TEST_F(Amplifier2ObjectTest, OutputsFollowThePresetStructure)
     EXPECT_EQ(amp->availableOutputs(), QStringList{QStringLiteral("amp.0")});
     amp->preset()->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 2);
     EXPECT_EQ(amp->availableOutputs(), (QStringList{"amp.0", "amp.1"}));
-    amp->prepareForSaving();
+    // Saving prepares (writes the preset back) first.
     amp->forceSave();
 }
 

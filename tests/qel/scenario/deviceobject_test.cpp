@@ -6,6 +6,7 @@
 #include "qel/scenario/devicestateaspreset.h"
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/store/devicespec.h"
+#include "qel/store/fieldspec.h"
 #include "scenariomodelsfixture.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
@@ -59,7 +60,7 @@ TEST_F(DeviceObjectTest, ADeviceWithoutDspRowAnswersTheNeutralIdentity)
     EXPECT_EQ(vm->deviceTypeId(), 0);
     EXPECT_EQ(vm->dspFullModelId(), QStringLiteral("0x??:????:????"));
     EXPECT_FALSE(vm->uniqueId().has_value());
-    EXPECT_TRUE(vm->selectRecord(QStringLiteral("dsp")).isEmpty());
+    EXPECT_TRUE(vm->dspRecord().isEmpty());
     EXPECT_FALSE(vm->getByDspColId(Qel::DeviceObject::ModelIdCol).isValid());
     const Qel::DeviceSpec spec = vm->deviceSpec();
     EXPECT_EQ(spec.category, DeviceCategory::VirtualMatrix);
@@ -89,8 +90,11 @@ TEST_F(DeviceObjectTest, DspColumnsReadAsTheDeviceIdentity)
     EXPECT_EQ(int(spec.vendorId), 1);
     EXPECT_EQ(spec.deviceTypeId, 176);
     EXPECT_EQ(spec.modelId, 3);
-    EXPECT_EQ(amp->fieldsAffectedBy(QStringLiteral("dsp.user_preset")), QStringList{QStringLiteral("calc.filter_state_eff")});
-    EXPECT_EQ(amp->fieldsAffectedBy(QStringLiteral("name")), QStringList());
+    // What fieldsAffectedBy reports with a change.
+    ASSERT_NE(amp->fieldSpec(QStringLiteral("dsp.user_preset")), nullptr);
+    EXPECT_STREQ(amp->fieldSpec(QStringLiteral("dsp.user_preset"))->affects, "calc.filter_state_eff");
+    ASSERT_NE(amp->fieldSpec(QStringLiteral("name")), nullptr);
+    EXPECT_EQ(amp->fieldSpec(QStringLiteral("name"))->affects, nullptr);
 }
 
 TEST_F(DeviceObjectTest, StoredUserInputOutsideAByteReadsAsZero)
@@ -107,7 +111,7 @@ TEST_F(DeviceObjectTest, StoredUserInputOutsideAByteReadsAsZero)
     } cases[] = {{0, 0, false}, {7, 7, false}, {255, 255, false}, {256, 0, true}, {-1, 0, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
-        amp->setInCache(QStringLiteral("dsp.user_input"), c.stored);
+        amp->dspRecord().setValue(QStringLiteral("user_input"), c.stored);
         LogCapture log;
         EXPECT_EQ(amp->dspUserInput(), c.read);
         EXPECT_EQ(log.has(QtWarningMsg, {"Ignoring illegal UserInput", "in", "Amp"}), c.warned) << log.text().toStdString();

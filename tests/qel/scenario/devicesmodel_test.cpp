@@ -56,7 +56,11 @@ TEST_F(DevicesModelTest, EachCategoryGetsItsClassAndTypedList)
     // The row without dsp row has neither preset nor write-back.
     Qel::AmplifierObject *withoutDsp = device<Qel::AmplifierObject>(bare);
     EXPECT_EQ(withoutDsp->preset(), nullptr);
-    withoutDsp->prepareForSaving();
+    // Saving prepares first; a write-back would be reported as a change.
+    ASSERT_FALSE(withoutDsp->hasPendingChanges());
+    QSignalSpy writeBack(withoutDsp, &Qel::AbstractPersistentObject::somethingChanged);
+    withoutDsp->forceSave();
+    EXPECT_EQ(writeBack.count(), 0);
     EXPECT_FALSE(withoutDsp->hasPendingChanges());
 
     const QModelIndex name = devices->index(devices->rowById(amp2), 2);

@@ -7,6 +7,7 @@
 #include "qel/speakers/filterstatetext.h"
 #include "qel/speakers/riggingsummary.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treetags.h"
 
@@ -74,7 +75,7 @@ TEST_F(SpeakerGroupTest, AnEmptyGroupHasNoCommonValues)
     EXPECT_TRUE(selection->description().id.isEmpty());
     EXPECT_FALSE(selection->isMapped());
     EXPECT_FALSE(selection->hasIdenticalRigging());
-    EXPECT_TRUE(selection->isLocked());
+    EXPECT_TRUE(Qel::PersistentObjectTestAccess::isLocked(*selection));
     EXPECT_TRUE(selection->availableOutputs().isEmpty());
     flush();
     EXPECT_EQ(relation(g), QString());

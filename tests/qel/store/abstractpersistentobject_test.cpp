@@ -195,12 +195,12 @@ TEST_F(PersistentObject, UpdateMainRecordTakesChangedStoredValuesButNotUnsavedOn
     record.setValue(0, 1);
     record.setValue(1, "first");
     const int finished = item->finished;
-    item->updateMainRecord(record);
+    Qel::PersistentObjectTestAccess::updateMainRecord(*item, record);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(item->finished, finished);
 
     record.setValue(1, "stored");
-    item->updateMainRecord(record);
+    Qel::PersistentObjectTestAccess::updateMainRecord(*item, record);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0), "name");
     EXPECT_EQ(item->get("name"), "stored");
@@ -208,7 +208,7 @@ TEST_F(PersistentObject, UpdateMainRecordTakesChangedStoredValuesButNotUnsavedOn
 
     item->set("name", "mine");
     record.setValue(1, "theirs");
-    item->updateMainRecord(record);
+    Qel::PersistentObjectTestAccess::updateMainRecord(*item, record);
     EXPECT_EQ(item->get("name"), "mine");
 }
 
@@ -271,7 +271,7 @@ TEST_F(PersistentObject, ASaveThatFailsForRealKeepsTheChangeAndTheNextSaveStores
 TEST_F(PersistentObject, DroppingAnObjectSavesItsPendingChange)
 {
     item->set("name", "last words");
-    model->removeObjectsFromCache(0, 1);
+    Qel::PersistentObjectTestAccess::removeObjectsFromCache(*model, 0, 1);
     EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=1;"), "last words");
 }
 

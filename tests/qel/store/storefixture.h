@@ -6,8 +6,10 @@
 
 #include "qel/store/abstractpersistentobject.h"
 #include "qel/store/abstractpersistentobjectsmodel.h"
+#include "qel/store/fieldspec.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/sqlfunctions.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/common/exception.h"
 
 #include <QProcess>
@@ -20,6 +22,14 @@
 
 namespace StoreTest {
 
+// The item as a device: the fields the signal filter's tests name, flagged as a device's are.
+constexpr Qel::FieldSpec ItemFields[] = {
+    {"name", "item", Qel::FieldType::Text, "", 0, Qel::NoFieldFlag, nullptr},
+    {"gain", "item", Qel::FieldType::Real, "dB", 0, Qel::AudioField, nullptr},
+    {"dsp.unique_id", "dsp", Qel::FieldType::Int, "", 0, Qel::NoFieldFlag, nullptr},
+    {"dsp.user_preset", "dsp", Qel::FieldType::Text, "", 0, Qel::NoFieldFlag, nullptr},
+};
+
 const QStringList ItemColumns = {"id", "name", "gain", "note", "dsp_id", "category", "is_mute"};
 const QStringList DspColumns = {"id", "user_preset", "level"};
 
@@ -29,6 +39,12 @@ class ItemObject : public Qel::AbstractPersistentObject
 
 public:
     using AbstractPersistentObject::AbstractPersistentObject;
+    using AbstractPersistentObject::setInCache;
+
+    const Qel::FieldSpec *fieldSpec(const QString &key) const override
+    {
+        return Qel::FieldTable(ItemFields).find(key);
+    }
 
     // What the tests count and switch.
     int saves = 0;

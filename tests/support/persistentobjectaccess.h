@@ -1,0 +1,28 @@
+#pragma once
+
+// The tests' window on the steps of persistent objects and their model that only the framework itself
+// calls: the friend both classes name.
+
+#include "qel/store/abstractpersistentobject.h"
+#include "qel/store/abstractpersistentobjectsmodel.h"
+
+namespace Qel {
+
+struct PersistentObjectTestAccess
+{
+    static void updateMainRecord(AbstractPersistentObject &object, const QSqlRecord &record)
+    {
+        object.updateMainRecord(record);
+    }
+    static void removeObjectsFromCache(AbstractPersistentObjectsModel &model, int row, int count)
+    {
+        model.removeObjectsFromCache(row, count);
+    }
+    static bool isLocked(const AbstractPersistentObject &object) { return object.isLocked(); }
+    static AbstractPersistentObject::UP createObject(AbstractPersistentObjectsModel &model, const QSqlRecord &record)
+    {
+        return model.createObject(record);
+    }
+};
+
+} // namespace Qel
