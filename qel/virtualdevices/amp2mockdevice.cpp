@@ -3,17 +3,14 @@
 #include "qel/devices/extensionrecords.h"
 #include "qel/virtualdevices/mockcommandframe.h"
 #include "qel/virtualdevices/mockcusconstore.h"
-#include "qel/virtualdevices/mocklivemode.h"
-#include "qel/virtualdevices/mockpresetstore.h"
 #include "qel/virtualdevices/mockrecords.h"
+#include "qel/virtualdevices/virtualdevice_p.h"
 #include "qel/logging.h"
-#include "qel/preset/dcruniversal.h"
 #include "qel/preset/logicalchannels.h"
 #include "qel/preset/xoverpresetids.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/binary/daglobal/familyconstants.h"
 #include "zan/binary/textfield.h"
-#include "zan/common/exception.h"
 #include "zan/common/lebytes.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
@@ -21,9 +18,7 @@
 #include "zan/devices/mockdeviceerror.h"
 #include "zan/devices/presetlistsynceramp2.h"
 #include "zan/live/livecommand.h"
-#include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/treefunctions.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
@@ -44,12 +39,8 @@ using Ext = Zan::DeviceDataExtension;
 using B = Zan::BasicHeader;
 using namespace Zan::Tags;
 
-// Position 255, factory, bank 0 (Zan::PresetInfoList::ActiveIndex, spelled out: its initialisation may come later).
-const Index LiveSlot(255, false, 0);
-constexpr int DeviceRecordMessageBytes = 2 + Zan::tDeviceData::Size;
-constexpr int PulseMessageBytes = 5;
+const Index &LiveSlot = MockLiveSlot;
 constexpr int LiveCommandBytes = Zan::tV2LiveCommandMsg::Size;
-constexpr int ModelIdentSize = 50;
 constexpr int BrandMapEntryBytes = 42;
 constexpr int BrandMapKeyBytes = 10;
 constexpr quint32 TotalOperatingSeconds = 152580;
@@ -77,100 +68,30 @@ QByteArray initialExtensionBlock()
     return block + uptime;
 }
 
-// Takes n bytes off the front of data; Zan::SplitOffParseFailed when fewer are left.
-QByteArray splitOff(QByteArray &data, int n)
-{
-    if (data.size() < n)
-        throw Zan::SplitOffParseFailed(n, data.size());
-    const QByteArray front = data.left(n);
-    data.remove(0, n);
-    return front;
-}
-
-struct FixtureRecord
-{
-    quint8 position;
-    const char *line;
-    const char *lineName;
-    const char *component;
-    const char *componentName;
-    const char *preset;
-    const char *presetName;
-    quint16 lowHz;
-    quint16 highHz;
-    std::initializer_list<quint32> categories;
-};
-
-void appendField(QByteArray &record, const char *text, int width)
-{
-    QByteArray field(width, '\0');
-    const QByteArray bytes = QByteArray(text).left(width);
-    field.replace(0, bytes.size(), bytes);
-    record += field;
-}
-
 } // namespace
 
-struct Amp2MockDevice::Private
+struct Amp2MockDevice::Private : VirtualDevicePrivate
 {
-    const DCRUniversal *repository = nullptr;
-    quint32 uniqueId = 0;
     bool useXoverFixture = false;
-    Zan::DeviceData deviceData;
-    Ext extension;
-    Zan::PresetInfoList presetInfoList;
-    MockPresetStore presetStore;
-    MockCusConStore cusConStore;
     // The list entry of every user slot, made when its image was stored: a write decodes once.
     std::map<Index, Zan::tPresetInfo2> listEntries;
     quint8 presetLibVersion = 255;
     QByteArray pinHash;
-    MockLiveMode *liveMode = nullptr;
-    std::unique_ptr<Zan::DPreset> livePreset;
-    bool liveModified = false;
-    mutable int decodeCount = 0;
-    int encodeCount = 0;
-
-    std::unique_ptr<Zan::DPreset> decode(const Zan::BinaryConverter *converter, const QByteArray &image) const
-    {
-        ++decodeCount;
-        return converter->buildPresetFromBinary(image);
-    }
 };
 
 Amp2MockDevice::Amp2MockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, quint32 uniqueId,
                                bool useXoverFixture, QObject *parent)
-    : MockDevice(repository->binaryConverter(),
-                 repository->presetPreprocessor(Zan::DeviceConfigRepo::deviceTypeId(data)), parent)
-    , d(std::make_unique<Private>())
+    : VirtualDevice(std::make_unique<Private>(), data, repository, uniqueId, parent)
+    , d(static_cast<Private *>(d_func()))
 {
-    d->repository = repository;
-    d->uniqueId = uniqueId;
     d->useXoverFixture = useXoverFixture;
-    d->deviceData = data;
-    d->liveMode = new MockLiveMode(this);
     d->extension = Ext(QVector<QByteArray>{initialExtensionBlock()});
+    setCommandLogging(QStringLiteral("Amp2MockDevice received cmd:"), true);
     setPresetListSyncer(new Zan::PresetListSyncerAmp2(this, this));
     updatePresetList();
-    connect(d->liveMode, &MockLiveMode::monitoringTick, this, &Amp2MockDevice::sendMonitoringPacket);
 }
 
 Amp2MockDevice::~Amp2MockDevice() = default;
-
-Zan::DeviceData Amp2MockDevice::deviceData() const
-{
-    return d->deviceData;
-}
-
-Zan::DeviceDataExtension Amp2MockDevice::deviceDataExtension() const
-{
-    return d->extension;
-}
-
-quint32 Amp2MockDevice::uniqueId() const
-{
-    return d->uniqueId;
-}
 
 QList<int> Amp2MockDevice::supportedFlagsForMessageType(B::MsgType type, bool) const
 {
@@ -194,15 +115,6 @@ QList<int> Amp2MockDevice::supportedFlagsForMessageType(B::MsgType type, bool) c
     }
 }
 
-QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> Amp2MockDevice::executeCmd(const Zan::DeviceCommand &cmd)
-{
-    MockCommandFrame::Options options;
-    options.uniqueId = d->uniqueId;
-    options.permittedFlags = [this](B::MsgType type) { return supportedFlagsForMessageType(type, false); };
-    options.logName = QStringLiteral("Amp2MockDevice received cmd:");
-    return MockCommandFrame::answer(cmd, options, [this](MockCommandFrame &frame) { return dispatch(frame); });
-}
-
 bool Amp2MockDevice::dispatch(MockCommandFrame &frame)
 {
     const quint32 word = frame.genericWord();
@@ -212,12 +124,6 @@ bool Amp2MockDevice::dispatch(MockCommandFrame &frame)
             d->liveModified = true;
         else
             frame.answerHeader().setFlag(B::ERR, true);
-        return true;
-    case B::MsgDeviceData:
-        if (frame.isRead())
-            frame.answerPayload() = mockDeviceDataAnswer(d->deviceData, d->extension);
-        else
-            setDeviceData(frame.messageData());
         return true;
     case B::MsgPresetList:
         if (!frame.isRead()) {
@@ -233,61 +139,21 @@ bool Amp2MockDevice::dispatch(MockCommandFrame &frame)
         }
         return true;
     case B::MsgPresetRecall:
-        if (frame.isRead()) {
-            const Index active = activePresetIdx_();
-            const char answer[6] = {0, char(8 + (active.up ? 2 : 0) + (d->liveModified ? 1 : 0)),
-                                    char(active.position), 0, char(active.bank), 0};
-            frame.answerHeader().clearPayload();
-            frame.answerHeader().setMsgType(B::MsgPresetRecall);
-            frame.answerHeader().addData(answer, 6);
-        } else {
-            recall(frame);
-        }
-        return true;
-    case B::MsgErasePreset:
-        deletePreset(Index(frame.genericByte(2), frame.crtFlag(0), 0));
-        return true;
-    case B::MsgPreset: {
-        const quint8 position = frame.genericByte(2);
-        const Index index(position, frame.crtFlag(0) && position != LiveSlot.position, frame.genericByte(3));
         if (frame.isRead())
-            frame.answerPayload() = responsePreset(index);
+            answerRecallState(frame);
         else
-            setPreset(index, frame.requestPayload());
+            recall(frame);
         return true;
-    }
+    case B::MsgPreset:
+        answerPresetSlot(frame, frame.crtFlag(0) && frame.genericByte(2) != LiveSlot.position);
+        return true;
     case B::MsgEraseFlash:
         if (frame.isRead())
             throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
         processEraseFlashCmd(word);
         return true;
-    case B::MsgLiveModePulse:
-        if (!frame.hasMessageBytes(PulseMessageBytes))
-            throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-        processConnectionPulse(frame.messageData());
-        return true;
-    case B::MsgCusConDefinition:
-        if (frame.isRead())
-            d->cusConStore.answerDefinition(frame, d->uniqueId, *binaryConverter());
-        else
-            processCusConDefinition(frame.messageData(), frame.requestPayload());
-        return true;
-    case B::MsgCusConValue:
-        processCusConCmd(frame.messageData());
-        return true;
-    case B::MsgEraseCusCon:
-        deleteCusCon(MockCusConStore::requestId(frame.messageData()));
-        return true;
-    case B::MsgCusConValues: {
-        const QByteArray id = MockCusConStore::requestId(frame.messageData());
-        if (frame.isRead())
-            frame.answerPayload() = responseCusConValues(id);
-        else
-            setCusConValues(id, frame.requestPayload());
-        return true;
-    }
     default:
-        return false;
+        return dispatchShared(frame) || dispatchCusCon(frame);
     }
 }
 
@@ -300,10 +166,7 @@ void Amp2MockDevice::recall(MockCommandFrame &frame)
             throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
         index.bank = quint8(frame.messageData().at(4));
     }
-    if (d->presetStore.find(index) == d->presetStore.end()) {
-        qCWarning(lcVirtualDevices) << "Recall of an empty slot" << index;
-        throw Zan::MockDeviceError(Zan::DeviceError::UnknownResource);
-    }
+    checkRecallable(index);
     const bool keep = frame.crtFlag(3) && d->liveModified;
     setActivePreset(index, Index(), keep);
     updateActivePreset();
@@ -314,84 +177,32 @@ void Amp2MockDevice::recall(MockCommandFrame &frame)
 void Amp2MockDevice::updateActivePreset()
 {
     const QByteArray image = responsePreset(activePresetIdx_());
-    std::unique_ptr<Zan::DPreset> live = d->decode(binaryConverter(), image);
-    d->presetStore[LiveSlot] = image;
-    d->livePreset = std::move(live);
+    playImage(image, decode(image));
+}
+
+void Amp2MockDevice::listSlot(Index index, const Zan::DPreset &preset, const QByteArray &image)
+{
+    if (!index.up)
+        return;
+    Zan::tPresetInfo2 entry;
+    entry.flags = 0x01;
+    entry.bank = index.bank;
+    entry.position = index.position;
+    entry.dataSize = quint32(image.size());
+    const QByteArray name = mockPresetName(preset, Zan::tPresetInfo2::NameSize);
+    std::memcpy(entry.name.data(), name.constData(), size_t(name.size()));
+    d->listEntries[index] = entry;
+}
+
+void Amp2MockDevice::unlistSlots(const std::function<bool(const Index &)> &which)
+{
+    eraseMockSlots(d->listEntries, which);
+}
+
+void Amp2MockDevice::liveSlotWritten(std::unique_ptr<Zan::DPreset> preset)
+{
+    d->livePreset = std::move(preset);
     updateResourceState();
-}
-
-void Amp2MockDevice::addPreset(const Zan::DPreset *preset)
-{
-    const QByteArray image = binaryConverter()->convertPresetToBinary(preset);
-    for (int p = 0; p < LiveSlot.position; ++p) {
-        const Index index(quint8(p), false, 0);
-        if (d->presetStore.find(index) == d->presetStore.end()) {
-            setPreset(index, image);
-            return;
-        }
-    }
-    throw Zan::Exception(QStringLiteral("No free preset slot on the virtual device."));
-}
-
-void Amp2MockDevice::setPreset(Index index, const QByteArray &image)
-{
-    std::unique_ptr<Zan::DPreset> preset;
-    try {
-        preset = d->decode(binaryConverter(), image);
-    } catch (const Zan::Exception &e) {
-        qCWarning(lcVirtualDevices) << "Refusing a preset image that does not convert:" << e.what();
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-    }
-    if (!preset)
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-    if (index.up) {
-        Zan::tPresetInfo2 entry;
-        entry.flags = 0x01;
-        entry.bank = index.bank;
-        entry.position = index.position;
-        entry.dataSize = quint32(image.size());
-        const Zan::TIAddr nameAddress{DeviceTag, NameTag};
-        if (preset->hasAddress(nameAddress)) {
-            const QByteArray name =
-                preset->readValue(nameAddress).toString().toLatin1().left(Zan::tPresetInfo2::NameSize);
-            std::memcpy(entry.name.data(), name.constData(), size_t(name.size()));
-        }
-        d->listEntries[index] = entry;
-    }
-    d->presetStore[index] = image;
-    updatePresetList();
-    if (index == LiveSlot) {
-        d->livePreset = std::move(preset);
-        updateResourceState();
-    }
-}
-
-QByteArray Amp2MockDevice::responsePreset(Index index) const
-{
-    const auto it = d->presetStore.find(index);
-    return it == d->presetStore.end() ? QByteArray() : it->second;
-}
-
-void Amp2MockDevice::deletePreset(Index index)
-{
-    if (index == LiveSlot) {
-        // The live slot holds what the device plays; it is never empty.
-        qCWarning(lcVirtualDevices) << "Refusing to erase the live slot";
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-    }
-    d->presetStore.erase(index);
-    d->listEntries.erase(index);
-    updatePresetList();
-}
-
-void Amp2MockDevice::resetDevice()
-{
-    for (auto it = d->presetStore.begin(); it != d->presetStore.end();)
-        it = it->first == LiveSlot ? std::next(it) : d->presetStore.erase(it);
-    d->listEntries.clear();
-    d->cusConStore.clear();
-    resetLivePreset();
-    updatePresetList();
 }
 
 void Amp2MockDevice::updatePresetList()
@@ -418,46 +229,12 @@ QByteArray Amp2MockDevice::buildXoverInfos() const
     for (const auto &[index, image] : d->presetStore) {
         if (index.up || index == LiveSlot)
             continue;
-        const std::unique_ptr<Zan::DPreset> preset = d->decode(binaryConverter(), image);
+        const std::unique_ptr<Zan::DPreset> preset = decode(image);
         if (preset->presetTypeId() != 4000) {
             qCDebug(lcVirtualDevices) << "Ignoring preset type" << preset->presetTypeId() << "@" << index;
             continue;
         }
         answer += Amp2::buildPresetInfoBin(preset.get(), index);
-    }
-    return answer;
-}
-
-QByteArray Amp2MockDevice::responseXoverInfoFixture()
-{
-    static const FixtureRecord records[] = {
-        {0, "mock.sys1", "Mock Line", "fs1", "Small Speaker", "default", "Default", 100, 20000, {8}},
-        {1, "mock.sys1", "Mock Line", "2way", "2Way Speaker", "default", "Default", 100, 20000, {4, 7}},
-        {2, "mock.sys2", "Demo Line", "fs3", "Very Big Speaker", "default", "Default", 200, 18000, {8}},
-        {3, "mock.sys3", "Crazy Line", "fm", "Funky Monkey", "default", "Default", 50, 20000, {3, 5, 7}},
-        {4, "mock.sys3", "Crazy Line", "bb", "Bassy Bear", "default", "Default", 50, 20000, {1}},
-        {5, "mock.sys3", "Crazy Line", "bb", "Bassy Bear", "ebp", "Extra Bass++", 50, 20000, {1}},
-    };
-    QByteArray answer(4, '\0');
-    for (const FixtureRecord &r : records) {
-        QByteArray record(8, '\0');
-        record[1] = char(r.position);
-        record[2] = char(r.categories.size());
-        Zan::LeBytes::writeU16(record, 4, r.lowHz);
-        Zan::LeBytes::writeU16(record, 6, r.highHz);
-        appendField(record, r.line, 16);
-        appendField(record, r.lineName, 24);
-        appendField(record, r.component, 16);
-        appendField(record, r.componentName, 24);
-        appendField(record, r.preset, 16);
-        appendField(record, r.presetName, 24);
-        record += QByteArray(24, '\0');
-        for (quint32 category : r.categories) {
-            const int at = record.size();
-            record.resize(at + 4);
-            Zan::LeBytes::writeU32(record, at, category);
-        }
-        answer += record;
     }
     return answer;
 }
@@ -469,15 +246,15 @@ void Amp2MockDevice::processPresetReorderCmd(quint32 word, QByteArray data)
         throw Zan::MockDeviceError(Zan::DeviceError::Internal);
     }
     if (word & 0x40)
-        d->presetLibVersion = quint8(splitOff(data, 4).at(1));
+        d->presetLibVersion = quint8(mockSplitOff(data, 4).at(1));
     qCDebug(lcVirtualDevices) << "Parsing brand map:";
-    const QByteArray head = splitOff(data, 2);
+    const QByteArray head = mockSplitOff(data, 2);
     const int version = quint8(head.at(0));
     const int count = quint8(head.at(1));
     if (version != 1)
         throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
     for (int i = 0; i < count; ++i) {
-        const QByteArray entry = splitOff(data, BrandMapEntryBytes);
+        const QByteArray entry = mockSplitOff(data, BrandMapEntryBytes);
         const QString key = Zan::readZeroTerminatedName(entry.constData(), BrandMapKeyBytes, true);
         const QString text = Zan::LeBytes::readLatin1Field(entry, BrandMapKeyBytes, BrandMapEntryBytes - BrandMapKeyBytes);
         qCDebug(lcVirtualDevices) << "| Entry #" << i << key << "->" << text;
@@ -489,10 +266,7 @@ void Amp2MockDevice::processEraseFlashCmd(quint32 word)
     if (word & 0x01) {
         qCDebug(lcVirtualDevices) << "Erasing Factory Preset Libs...";
         d->presetLibVersion = 255;
-        for (auto it = d->presetStore.begin(); it != d->presetStore.end();)
-            it = (it->first.bank >> 4) == 1 ? d->presetStore.erase(it) : std::next(it);
-        for (auto it = d->listEntries.begin(); it != d->listEntries.end();)
-            it = (it->first.bank >> 4) == 1 ? d->listEntries.erase(it) : std::next(it);
+        eraseSlots([](const Index &index) { return (index.bank >> 4) == 1; });
         updatePresetList();
     } else if (word & 0x04) {
         qCDebug(lcVirtualDevices) << "Erasing CusCons...";
@@ -505,31 +279,9 @@ void Amp2MockDevice::processEraseFlashCmd(quint32 word)
     }
 }
 
-void Amp2MockDevice::setDeviceData(const QByteArray &data)
-{
-    if (data.size() < 2)
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-    if (quint8(data.at(0)) & 0x01) {
-        setDeviceDataExtension(Ext(QVector<QByteArray>{data.mid(2)}));
-    } else {
-        if (data.size() < DeviceRecordMessageBytes) {
-            qCWarning(lcVirtualDevices) << "Device record too short:" << data.size() << "bytes";
-            throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-        }
-        qCDebug(lcVirtualDevices) << "Mock -> device data";
-        d->deviceData = Zan::DeviceData(Zan::tDeviceData::fromBytes(data, 2));
-    }
-    emit deviceDataChanged(this);
-}
-
 void Amp2MockDevice::setDeviceDataExtension(const Ext &extension)
 {
-    if (hasExtensionRecord(extension, 0, Ext::TagModelIdentity)) {
-        const QByteArray record = readExtensionRecord(extension, 0, Ext::TagModelIdentity, ModelIdentSize);
-        qCDebug(lcVirtualDevices) << "Mock -> modelName:" << Zan::LeBytes::readLatin1Field(record, 2, 24)
-                                  << "modelId:" << Zan::LeBytes::readU16(record, 26);
-        replaceModelIdentBlock(d->extension, record, 0);
-    }
+    adoptModelIdentity(extension);
     if (hasExtensionRecord(extension, 0, Ext::TagLockState)) {
         const QByteArray record = readLockStateBlock(extension, 0);
         const quint8 flags = quint8(record.at(2));
@@ -545,12 +297,6 @@ void Amp2MockDevice::setDeviceDataExtension(const Ext &extension)
     }
 }
 
-Index Amp2MockDevice::activePresetIdx_() const
-{
-    const Zan::PresetListSyncer *syncer = presetListSyncer();
-    return syncer && syncer->activePreset() ? *syncer->activePreset() : LiveSlot;
-}
-
 void Amp2MockDevice::setActivePresetIdx_(Index index, bool keepModified)
 {
     setActivePreset(index, Index(), keepModified && d->liveModified);
@@ -558,41 +304,7 @@ void Amp2MockDevice::setActivePresetIdx_(Index index, bool keepModified)
 
 std::unique_ptr<Zan::DPreset> Amp2MockDevice::buildCurrentPreset() const
 {
-    return d->decode(binaryConverter(), responsePreset(activePresetIdx_()));
-}
-
-std::unique_ptr<Zan::DPreset> Amp2MockDevice::getLivePresetClone() const
-{
-    return d->livePreset ? std::unique_ptr<Zan::DPreset>(d->livePreset->clone()) : nullptr;
-}
-
-void Amp2MockDevice::storeLivePreset()
-{
-    ++d->encodeCount;
-    d->presetStore[LiveSlot] = binaryConverter()->convertPresetToBinary(d->livePreset.get());
-}
-
-void Amp2MockDevice::setLivePreset(const Zan::DPreset *preset)
-{
-    ++d->encodeCount;
-    d->presetStore[LiveSlot] = binaryConverter()->convertPresetToBinary(preset);
-    updateLivePreset();
-    updateResourceState();
-}
-
-void Amp2MockDevice::resetLivePreset()
-{
-    qCDebug(lcVirtualDevices) << "Resetting live preset...";
-    if (!d->livePreset)
-        return;
-    Zan::DPreset empty(d->livePreset->presetDescription());
-    empty.setPresetTypeId(d->livePreset->presetTypeId());
-    setLivePreset(&empty);
-}
-
-void Amp2MockDevice::updateLivePreset()
-{
-    d->livePreset = d->decode(binaryConverter(), responsePreset(LiveSlot));
+    return decode(responsePreset(activePresetIdx_()));
 }
 
 bool Amp2MockDevice::processLiveCmd(QByteArray data)
@@ -653,28 +365,6 @@ bool Amp2MockDevice::processLiveCmd(QByteArray data)
     return true;
 }
 
-void Amp2MockDevice::processCusConDefinition(const QByteArray &messageData, const QByteArray &payload)
-{
-    d->cusConStore.install(messageData, payload, d->uniqueId, *binaryConverter());
-    updateResourceState();
-}
-
-QByteArray Amp2MockDevice::responseCusConList() const
-{
-    return d->cusConStore.listAnswer();
-}
-
-QByteArray Amp2MockDevice::responseCusConValues(const QByteArray &id) const
-{
-    return d->cusConStore.valuesAnswer(id, *binaryConverter());
-}
-
-void Amp2MockDevice::setCusConValues(const QByteArray &id, const QByteArray &data)
-{
-    d->cusConStore.setValues(id, data, *binaryConverter());
-    updateResourceState();
-}
-
 void Amp2MockDevice::processCusConCmd(const QByteArray &data)
 {
     const std::optional<MockCusConStore::ControlChange> change = d->cusConStore.valueTransfer(data, *binaryConverter());
@@ -724,80 +414,45 @@ void Amp2MockDevice::processCusConCmd(const QByteArray &data)
     updateResourceState();
 }
 
-void Amp2MockDevice::deleteCusCon(const QByteArray &id)
-{
-    const MockCusConStore::Entry entry = d->cusConStore.take(id);
-    if (d->livePreset) {
-        applyCusConToPreset(entry.definition, entry.values, d->livePreset.get());
-        Zan::repairRangeViolations(d->livePreset->deviceItem());
-        storeLivePreset();
-    }
-    updateResourceState();
-}
-
 quint64 Amp2MockDevice::applyCusConToPreset(const Zan::CusConDefinition &definition,
                                             const Zan::CusConValues &values, Zan::DPreset *preset) const
 {
     quint64 mask = 0;
-    if (values.isBypass)
-        return mask;
-    const int n = qMin(values.ctlValues.size(), int(definition.controls.size()));
-    for (int i = 0; i < n; ++i) {
-        const Zan::CusConValue &value = values.ctlValues.at(i);
-        const Zan::CusConCtlDefinition &control = definition.controls[size_t(i)];
-        if (value.isBypass || control.type == Zan::CusConCtlType::Mute
-            || control.type == Zan::CusConCtlType::LevelMeter)
-            continue;
-        for (const Zan::CusConConnection &connection : control.connections) {
-            if (!preset->hasAddress(connection.address))
-                continue;
-            Zan::TreeItem *item = preset->itemForAddress(connection.address);
-            switch (control.type) {
-            case Zan::CusConCtlType::EqParametric:
-                for (int band = 0; band < control.defaultValueEq.nBands(); ++band) {
-                    if (!item->mayAdd(EqTag)) {
-                        const int index = connection.address.last().second;
-                        if (index >= 0 && index < MaskBits)
-                            mask |= quint64(1) << index;
-                        break;
-                    }
-                    item->createChild(EqTag);
+    mockForEachControlledItem(definition, values, preset,
+                              [&mask](const Zan::CusConCtlDefinition &control, const Zan::CusConValue &value,
+                                      const Zan::CusConConnection &connection, Zan::TreeItem *item) {
+        switch (control.type) {
+        case Zan::CusConCtlType::Mute:
+            // Mute transfers write the outputs at once; nothing is left to apply.
+            break;
+        case Zan::CusConCtlType::EqParametric:
+            for (int band = 0; band < control.defaultValueEq.nBands(); ++band) {
+                if (!item->mayAdd(EqTag)) {
+                    const int index = connection.address.last().second;
+                    if (index >= 0 && index < MaskBits)
+                        mask |= quint64(1) << index;
+                    break;
                 }
-                break;
-            case Zan::CusConCtlType::Delay:
-                mockAddToChild(item, Delay192Tag, value.value.toInt());
-                break;
-            case Zan::CusConCtlType::Gain:
-                mockApplyGainOffset(item, value.value.value<QPair<bool, double>>());
-                break;
-            default:
-                qCWarning(lcVirtualDevices) << "Unrecognized CusConCtlType" << control.type;
-                break;
+                item->createChild(EqTag);
             }
+            break;
+        case Zan::CusConCtlType::Delay:
+            mockAddToChild(item, Delay192Tag, value.value.toInt());
+            break;
+        case Zan::CusConCtlType::Gain:
+            mockApplyGainOffset(item, value.value.value<QPair<bool, double>>());
+            break;
+        default:
+            qCWarning(lcVirtualDevices) << "Unrecognized CusConCtlType" << control.type;
+            break;
         }
-    }
+    });
     return mask;
 }
 
 std::pair<std::unique_ptr<Zan::DPreset>, quint64> Amp2MockDevice::buildCusConPatchedPreset() const
 {
-    std::pair<std::unique_ptr<Zan::DPreset>, quint64> patched(nullptr, 0);
-    if (!d->livePreset)
-        return patched;
-    patched.first.reset(d->livePreset->clone());
-    for (const auto &[id, entry] : d->cusConStore.entries())
-        patched.second |= applyCusConToPreset(entry.definition, entry.values, patched.first.get());
-    return patched;
-}
-
-const MockCusConStore &Amp2MockDevice::cusConStore() const
-{
-    return d->cusConStore;
-}
-
-void Amp2MockDevice::processConnectionPulse(const QByteArray &data)
-{
-    d->liveMode->processConnectionPulse(data);
+    return cusConPatch();
 }
 
 void Amp2MockDevice::sendMonitoringPacket()
@@ -862,11 +517,6 @@ void Amp2MockDevice::updateResourceState()
     emit deviceDataChanged(this);
 }
 
-bool Amp2MockDevice::isLiveModified() const
-{
-    return d->liveModified;
-}
-
 quint8 Amp2MockDevice::presetLibVersion() const
 {
     return d->presetLibVersion;
@@ -875,21 +525,6 @@ quint8 Amp2MockDevice::presetLibVersion() const
 QByteArray Amp2MockDevice::pinHash() const
 {
     return d->pinHash;
-}
-
-const Zan::PresetInfoList &Amp2MockDevice::presetInfoList() const
-{
-    return d->presetInfoList;
-}
-
-int Amp2MockDevice::presetDecodeCount() const
-{
-    return d->decodeCount;
-}
-
-int Amp2MockDevice::presetEncodeCount() const
-{
-    return d->encodeCount;
 }
 
 void Amp2MockDevice::resetMonitoringGenerator()

@@ -1,27 +1,17 @@
 #pragma once
 
-#include "zan/devices/mockdevice.h"
+#include "qel/virtualdevices/virtualdevice.h"
 
 #include <memory>
 #include <utility>
 
-namespace Zan {
-class CusConDefinition;
-class DPreset;
-struct CusConValues;
-} // namespace Zan
-
 namespace Qel {
-
-class DCRUniversal;
-class MockCommandFrame;
-class MockCusConStore;
 
 // An in-memory amplifier of the logical-channel family (device type 176) answering the version-2
 // protocol: device data and extension records, the user preset list, binary presets per slot, the
 // active preset and recall, crossover preset infos, the preset mapping, flash erasure, live commands,
 // connection pulses, monitoring packets and the resource state.
-class Amp2MockDevice : public Zan::MockDevice
+class Amp2MockDevice : public VirtualDevice
 {
     Q_OBJECT
 public:
@@ -29,77 +19,57 @@ public:
                    bool useXoverFixture, QObject *parent = nullptr);
     ~Amp2MockDevice() override;
 
-    Zan::DeviceData deviceData() const override;
-    Zan::DeviceDataExtension deviceDataExtension() const override;
-    quint32 uniqueId() const override;
+    QList<int> supportedFlagsForMessageType(Zan::BasicHeader::MsgType type, bool) const override;
 
-    QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> executeCmd(const Zan::DeviceCommand &cmd) override;
-    QList<int> supportedFlagsForMessageType(Zan::BasicHeader::MsgType type, bool) const;
-
-    void addPreset(const Zan::DPreset *preset);
-    // Refuses (code 1) an image that does not convert to a preset; nothing is stored then.
-    void setPreset(Zan::PresetInfoList::Index index, const QByteArray &image);
-    QByteArray responsePreset(Zan::PresetInfoList::Index index) const;
-    void deletePreset(Zan::PresetInfoList::Index index);
-    void resetDevice();
     QByteArray responsePresetList(bool form2, bool withLibVersion) const;
     QByteArray buildXoverInfos() const;
     static QByteArray responseXoverInfoFixture();
-    void setDeviceData(const QByteArray &data);
-    void setDeviceDataExtension(const Zan::DeviceDataExtension &extension);
+    void setDeviceDataExtension(const Zan::DeviceDataExtension &extension) override;
 
-    Zan::PresetInfoList::Index activePresetIdx_() const;
+    using VirtualDevice::activePresetIdx_;
     void setActivePresetIdx_(Zan::PresetInfoList::Index index, bool keepModified);
     std::unique_ptr<Zan::DPreset> buildCurrentPreset() const;
-    std::unique_ptr<Zan::DPreset> getLivePresetClone() const;
 
     // Custom controllers. A controller changes the live preset only when it is erased (mutes excepted:
     // a mute transfer writes the mapped outputs); until then its offsets count in the resource state.
-    void processCusConDefinition(const QByteArray &messageData, const QByteArray &payload);
-    QByteArray responseCusConList() const;
-    QByteArray responseCusConValues(const QByteArray &id) const;
-    void setCusConValues(const QByteArray &id, const QByteArray &data);
-    void processCusConCmd(const QByteArray &data);
-    void deleteCusCon(const QByteArray &id);
+    void processCusConCmd(const QByteArray &data) override;
     // Bit n of the result: EQ bands ran out at an item whose last address index is n (n < 64).
     quint64 applyCusConToPreset(const Zan::CusConDefinition &definition, const Zan::CusConValues &values,
-                                Zan::DPreset *preset) const;
+                                Zan::DPreset *preset) const override;
     // A clone of the live preset with every stored controller applied in id order, and the OR of the masks.
     std::pair<std::unique_ptr<Zan::DPreset>, quint64> buildCusConPatchedPreset() const;
-    const MockCusConStore &cusConStore() const;
 
-    void setLivePreset(const Zan::DPreset *preset);
-    void resetLivePreset();
-    void updateLivePreset();
+    using VirtualDevice::resetLivePreset;
+    // The group dialect, in place of the base's value commands: creates and removes children, takes
+    // strings, and stops at the first command it cannot carry out (false).
     bool processLiveCmd(QByteArray data);
-    void processConnectionPulse(const QByteArray &data);
-    void updateResourceState();
+    void updateResourceState() override;
 
-    bool isLiveModified() const;
     quint8 presetLibVersion() const;
     QByteArray pinHash() const;
-    const Zan::PresetInfoList &presetInfoList() const;
-    int presetDecodeCount() const;
-    // How many preset images the device has encoded since it was built.
-    int presetEncodeCount() const;
 
     // The level generator all Amp2 virtual devices share, back to its default seed (for tests).
     static void resetMonitoringGenerator();
 
 public slots:
-    void sendMonitoringPacket();
+    void sendMonitoringPacket() override;
 
 private:
-    bool dispatch(MockCommandFrame &frame);
+    bool dispatch(MockCommandFrame &frame) override;
+    // Only user slots are listed.
+    void listSlot(Zan::PresetInfoList::Index index, const Zan::DPreset &preset, const QByteArray &image) override;
+    void unlistSlots(const std::function<bool(const Zan::PresetInfoList::Index &)> &which) override;
+    void updatePresetList() override;
+    // The written image becomes the live preset.
+    void liveSlotWritten(std::unique_ptr<Zan::DPreset> preset) override;
     void processPresetReorderCmd(quint32 word, QByteArray data);
     void processEraseFlashCmd(quint32 word);
     void recall(MockCommandFrame &frame);
-    void updatePresetList();
     void updateActivePreset();
-    void storeLivePreset();
 
+    // The family's part of the private record, which VirtualDevice owns.
     struct Private;
-    std::unique_ptr<Private> d;
+    Private *const d;
 };
 
 } // namespace Qel

@@ -3,14 +3,11 @@
 #include "qel/devices/devicespecid.h"
 #include "qel/devices/extensionrecords.h"
 #include "qel/virtualdevices/mockcommandframe.h"
-#include "qel/virtualdevices/mocklivemode.h"
-#include "qel/virtualdevices/mockpresetstore.h"
 #include "qel/virtualdevices/mockrecords.h"
+#include "qel/virtualdevices/virtualdevice_p.h"
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
-#include "zan/binary/binaryconverter.h"
 #include "zan/binary/inputselectplus.h"
-#include "zan/common/exception.h"
 #include "zan/common/lebytes.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
@@ -19,7 +16,6 @@
 #include "zan/devices/deviceidentity.h"
 #include "zan/devices/mockdeviceerror.h"
 #include "zan/devices/presetlistsynceruserbase.h"
-#include "zan/live/livecommand.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
@@ -28,7 +24,6 @@
 #include "zan/protocol/monitoringdata.h"
 
 #include <array>
-#include <cmath>
 #include <cstring>
 
 namespace Qel {
@@ -40,12 +35,7 @@ using Ext = Zan::DeviceDataExtension;
 using B = Zan::BasicHeader;
 using namespace Zan::Tags;
 
-// Position 255, factory, bank 0 (Zan::PresetInfoList::ActiveIndex, spelled out: its initialisation may come later).
-const Index LiveSlot(255, false, 0);
-constexpr int DeviceRecordMessageBytes = 2 + Zan::tDeviceData::Size;
-constexpr int PulseMessageBytes = 5;
-constexpr int LiveCommandBytes = Zan::tV2LiveCommandMsg::Size;
-constexpr int ModelIdentSize = 50;
+const Index &LiveSlot = MockLiveSlot;
 constexpr int InputSelectPlusSize = 66;
 constexpr std::array<float, 11> LevelSequence = {0.3f, 0.15f, 0.2f, 0.25f, 0.3f, 0.6f,
                                                  0.9f, 1.5f,  0.8f, 0.4f,  0.35f};
@@ -55,15 +45,6 @@ float nextLevel()
 {
     levelPosition = (levelPosition + 1) % int(LevelSequence.size());
     return LevelSequence[size_t(levelPosition)];
-}
-
-QByteArray splitOff(QByteArray &data, int n)
-{
-    if (data.size() < n)
-        throw Zan::SplitOffParseFailed(n, data.size());
-    const QByteArray front = data.left(n);
-    data.remove(0, n);
-    return front;
 }
 
 // What the list needs of a stored preset, kept from the one decode of its image.
@@ -77,33 +58,19 @@ struct SlotEntry
 
 } // namespace
 
-struct BsaMockDevice::Private
+struct BsaMockDevice::Private : VirtualDevicePrivate
 {
-    const DCRUniversal *repository = nullptr;
-    quint32 uniqueId = 0;
-    Zan::DeviceData deviceData;
-    Ext extension;
-    Zan::PresetInfoList presetInfoList;
-    MockPresetStore presetStore;
     std::map<Index, SlotEntry> entries;
     QVector<Zan::DevicePresetMapEntry> encoderMap;
     quint8 presetLibVersion = 255;
     EncoderIdx currentEncoderIdx{0, 0};
-    MockLiveMode *liveMode = nullptr;
-    std::unique_ptr<Zan::DPreset> livePreset;
-    bool liveModified = false;
 };
 
 BsaMockDevice::BsaMockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, quint32 uniqueId,
                              QObject *parent)
-    : MockDevice(repository->binaryConverter(),
-                 repository->presetPreprocessor(Zan::DeviceConfigRepo::deviceTypeId(data)), parent)
-    , d(std::make_unique<Private>())
+    : VirtualDevice(std::make_unique<Private>(), data, repository, uniqueId, parent)
+    , d(static_cast<Private *>(d_func()))
 {
-    d->repository = repository;
-    d->uniqueId = uniqueId;
-    d->deviceData = data;
-    d->liveMode = new MockLiveMode(this);
     Zan::InputSelectPlus inputs;
     inputs.addPrioLevel(Zan::InputAnalog1, 0.0, 0.0,
                         repository->defaultDescriptionByDeviceId(Zan::DeviceConfigRepo::deviceTypeId(data)),
@@ -111,27 +78,12 @@ BsaMockDevice::BsaMockDevice(const Zan::DeviceData &data, const DCRUniversal *re
     d->extension = Ext(QVector<QByteArray>{inputs.buildDeviceDataExt()
                                            + buildModelIdentBlock(QStringLiteral("Virtual Device"), 0xFFFF,
                                                                   std::nullopt, QString())});
+    setCommandLogging(QStringLiteral("BsaMockDevice received cmd:"), false);
     updatePresetList();
-    connect(d->liveMode, &MockLiveMode::monitoringTick, this, &BsaMockDevice::sendMonitoringPacket);
     setPresetListSyncer(new Zan::PresetListSyncerUserBase(this, this));
 }
 
 BsaMockDevice::~BsaMockDevice() = default;
-
-Zan::DeviceData BsaMockDevice::deviceData() const
-{
-    return d->deviceData;
-}
-
-Zan::DeviceDataExtension BsaMockDevice::deviceDataExtension() const
-{
-    return d->extension;
-}
-
-quint32 BsaMockDevice::uniqueId() const
-{
-    return d->uniqueId;
-}
 
 QList<int> BsaMockDevice::supportedFlagsForMessageType(B::MsgType type, bool) const
 {
@@ -149,16 +101,6 @@ QList<int> BsaMockDevice::supportedFlagsForMessageType(B::MsgType type, bool) co
     }
 }
 
-QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> BsaMockDevice::executeCmd(const Zan::DeviceCommand &cmd)
-{
-    MockCommandFrame::Options options;
-    options.uniqueId = d->uniqueId;
-    options.permittedFlags = [this](B::MsgType type) { return supportedFlagsForMessageType(type, false); };
-    options.warnWithFlagByte = false;
-    options.logName = QStringLiteral("BsaMockDevice received cmd:");
-    return MockCommandFrame::answer(cmd, options, [this](MockCommandFrame &frame) { return dispatch(frame); });
-}
-
 bool BsaMockDevice::dispatch(MockCommandFrame &frame)
 {
     const quint32 word = frame.genericWord();
@@ -167,12 +109,6 @@ bool BsaMockDevice::dispatch(MockCommandFrame &frame)
         processLiveCmd(frame.messageData());
         d->liveModified = true;
         return true;
-    case B::MsgDeviceData:
-        if (frame.isRead())
-            frame.answerPayload() = mockDeviceDataAnswer(d->deviceData, d->extension);
-        else
-            setDeviceData(frame.messageData());
-        return true;
     case B::MsgPresetList:
         if (frame.isRead())
             frame.answerPayload() = responsePresetList((word >> 8) & 1, (word >> 9) & 1);
@@ -180,50 +116,33 @@ bool BsaMockDevice::dispatch(MockCommandFrame &frame)
             processPresetReorderCmd(word, frame.requestPayload());
         return true;
     case B::MsgPresetRecall:
-        if (frame.isRead()) {
-            const Index active = activePresetIdx_();
-            const char answer[6] = {0, char(8 + (active.up ? 2 : 0) + (d->liveModified ? 1 : 0)),
-                                    char(active.position), 0, char(active.bank), 0};
-            frame.answerHeader().clearPayload();
-            frame.answerHeader().setMsgType(B::MsgPresetRecall);
-            frame.answerHeader().addData(answer, 6);
-        } else {
-            const Index index = frame.crtFlag(2) ? encoderPresetIdx()
-                                                 : Index(frame.genericByte(2), (frame.genericByte(1) & 0x02) != 0, 0);
-            if (d->presetStore.find(index) == d->presetStore.end()) {
-                qCWarning(lcVirtualDevices) << "Recall of an empty slot" << index;
-                throw Zan::MockDeviceError(Zan::DeviceError::UnknownResource);
-            }
-            setActivePreset(index, Index(), false);
-            updateActivePreset();
-            d->liveModified = false;
-        }
-        return true;
-    case B::MsgErasePreset:
-        deletePreset(Index(frame.genericByte(2), frame.crtFlag(0), 0));
-        return true;
-    case B::MsgPreset: {
-        const Index index(frame.genericByte(2), frame.crtFlag(0), frame.genericByte(3));
         if (frame.isRead())
-            frame.answerPayload() = responsePreset(index);
+            answerRecallState(frame);
         else
-            setPreset(index, frame.requestPayload());
+            recall(frame);
         return true;
-    }
+    case B::MsgPreset:
+        answerPresetSlot(frame, frame.crtFlag(0));
+        return true;
     case B::MsgEraseFlash:
         if (frame.isRead())
             throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
         if (!frame.crtFlag(0))
             resetDevice();
         return true;
-    case B::MsgLiveModePulse:
-        if (!frame.hasMessageBytes(PulseMessageBytes))
-            throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-        processConnectionPulse(frame.messageData());
-        return true;
     default:
-        return false;
+        return dispatchShared(frame);
     }
+}
+
+void BsaMockDevice::recall(MockCommandFrame &frame)
+{
+    const Index index =
+        frame.crtFlag(2) ? encoderPresetIdx() : Index(frame.genericByte(2), (frame.genericByte(1) & 0x02) != 0, 0);
+    checkRecallable(index);
+    setActivePreset(index, Index(), false);
+    updateActivePreset();
+    d->liveModified = false;
 }
 
 BsaMockDevice::EncoderIdx BsaMockDevice::encoderIdx() const
@@ -269,85 +188,26 @@ Zan::DeviceSpecMini BsaMockDevice::deviceSpecMini() const
 
 QVector<float> BsaMockDevice::outputGains() const
 {
-    QVector<float> gains;
-    if (!d->livePreset)
-        return gains;
-    for (const Zan::TreeItem *output : d->livePreset->deviceItem()->childrenByXmlTag(OutputTag)) {
-        if (mockChildValue(output, MuteTag).toBool())
-            gains.append(0.0f);
-        else
-            gains.append(float(std::exp(mockChildValue(output, GainTag).toDouble() * 0.115129255)));
-    }
-    return gains;
+    return mockOutputGains(d->livePreset.get());
 }
 
-void BsaMockDevice::addPreset(const Zan::DPreset *preset)
+void BsaMockDevice::listSlot(Index index, const Zan::DPreset &preset, const QByteArray &image)
 {
-    const QByteArray image = binaryConverter()->convertPresetToBinary(preset);
-    for (int p = 0; p < LiveSlot.position; ++p) {
-        const Index index(quint8(p), false, 0);
-        if (d->presetStore.find(index) == d->presetStore.end()) {
-            setPreset(index, image);
-            return;
-        }
-    }
-    throw Zan::Exception(QStringLiteral("No free preset slot on the virtual device."));
+    if (index == LiveSlot)
+        return;
+    SlotEntry entry;
+    entry.size = quint32(image.size());
+    entry.name = mockPresetName(preset, Zan::tPresetInfo2::NameSize);
+    const Zan::TreeItem *specItem =
+        preset.itemForAddressOrNull(Zan::TIAddr::fromString(QStringLiteral("/device/component-spec-mini")));
+    entry.spec = Zan::deviceSpecMiniFromItem(specItem);
+    entry.componentIdx = specItem ? mockChildValue(specItem, QStringLiteral("component-idx")).toInt() : 0;
+    d->entries[index] = entry;
 }
 
-void BsaMockDevice::setPreset(Index index, const QByteArray &image)
+void BsaMockDevice::unlistSlots(const std::function<bool(const Index &)> &which)
 {
-    std::unique_ptr<Zan::DPreset> preset;
-    try {
-        preset = binaryConverter()->buildPresetFromBinary(image);
-    } catch (const Zan::Exception &e) {
-        qCWarning(lcVirtualDevices) << "Refusing a preset image that does not convert:" << e.what();
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-    }
-    if (!preset)
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-    if (index != LiveSlot) {
-        SlotEntry entry;
-        entry.size = quint32(image.size());
-        const Zan::TIAddr nameAddress{DeviceTag, NameTag};
-        if (preset->hasAddress(nameAddress))
-            entry.name = preset->readValue(nameAddress).toString().toLatin1().left(Zan::tPresetInfo2::NameSize);
-        const Zan::TreeItem *specItem =
-            preset->itemForAddressOrNull(Zan::TIAddr::fromString(QStringLiteral("/device/component-spec-mini")));
-        entry.spec = Zan::deviceSpecMiniFromItem(specItem);
-        entry.componentIdx = specItem ? mockChildValue(specItem, QStringLiteral("component-idx")).toInt() : 0;
-        d->entries[index] = entry;
-    }
-    d->presetStore[index] = image;
-    updatePresetList();
-}
-
-QByteArray BsaMockDevice::responsePreset(Index index) const
-{
-    const auto it = d->presetStore.find(index);
-    return it == d->presetStore.end() ? QByteArray() : it->second;
-}
-
-void BsaMockDevice::deletePreset(Index index)
-{
-    if (index == LiveSlot) {
-        qCWarning(lcVirtualDevices) << "Refusing to erase the live slot";
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-    }
-    d->presetStore.erase(index);
-    d->entries.erase(index);
-    updatePresetList();
-}
-
-void BsaMockDevice::resetDevice()
-{
-    d->presetStore.clear();
-    d->entries.clear();
-    if (d->livePreset) {
-        Zan::DPreset empty(d->livePreset->presetDescription());
-        empty.setPresetTypeId(d->livePreset->presetTypeId());
-        setLivePreset(&empty);
-    }
-    updatePresetList();
+    eraseMockSlots(d->entries, which);
 }
 
 void BsaMockDevice::updatePresetList()
@@ -382,7 +242,7 @@ void BsaMockDevice::processPresetReorderCmd(quint32 word, QByteArray data)
         qCWarning(lcVirtualDevices) << "Preset reordering not implemented.";
         throw Zan::MockDeviceError(Zan::DeviceError::Internal);
     }
-    d->presetLibVersion = (word & 0x40) ? quint8(splitOff(data, 4).at(1)) : quint8(255);
+    d->presetLibVersion = (word & 0x40) ? quint8(mockSplitOff(data, 4).at(1)) : quint8(255);
     QVector<Zan::tPresetMappingEncoderAssignment> assignments;
     for (int at = 0; at + Zan::tPresetMappingEncoderAssignment::Size <= data.size();
          at += Zan::tPresetMappingEncoderAssignment::Size)
@@ -391,44 +251,15 @@ void BsaMockDevice::processPresetReorderCmd(quint32 word, QByteArray data)
     followEncoder();
 }
 
-void BsaMockDevice::setDeviceData(const QByteArray &data)
-{
-    if (data.size() < 2)
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-    if (quint8(data.at(0)) & 0x01) {
-        setDeviceDataExtension(Ext(QVector<QByteArray>{data.mid(2)}));
-    } else {
-        if (data.size() < DeviceRecordMessageBytes) {
-            qCWarning(lcVirtualDevices) << "Device record too short:" << data.size() << "bytes";
-            throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-        }
-        qCDebug(lcVirtualDevices) << "Mock -> device data";
-        d->deviceData = Zan::DeviceData(Zan::tDeviceData::fromBytes(data, 2));
-    }
-    updatePresetList();
-    emit deviceDataChanged(this);
-}
-
 void BsaMockDevice::setDeviceDataExtension(const Ext &extension)
 {
-    if (hasExtensionRecord(extension, 0, Ext::TagModelIdentity)) {
-        const QByteArray record = readExtensionRecord(extension, 0, Ext::TagModelIdentity, ModelIdentSize);
-        qCDebug(lcVirtualDevices) << "Mock -> modelName:" << Zan::LeBytes::readLatin1Field(record, 2, 24)
-                                  << "modelId:" << Zan::LeBytes::readU16(record, 26);
-        replaceModelIdentBlock(d->extension, record, 0);
-    }
+    adoptModelIdentity(extension);
     if (hasExtensionRecord(extension, 0, Ext::TagExtendedInputSelection)) {
         const QByteArray record =
             readExtensionRecord(extension, 0, Ext::TagExtendedInputSelection, InputSelectPlusSize);
         qCDebug(lcVirtualDevices) << "Mock input select prio 0 inputtype ->" << quint8(record.at(6));
         replaceInputSelectPlusBlock(d->extension, record, 0);
     }
-}
-
-Zan::PresetInfoList::Index BsaMockDevice::activePresetIdx_() const
-{
-    const Zan::PresetListSyncer *syncer = presetListSyncer();
-    return syncer && syncer->activePreset() ? *syncer->activePreset() : LiveSlot;
 }
 
 void BsaMockDevice::setActivePresetIdx_(Index index)
@@ -444,50 +275,12 @@ void BsaMockDevice::updateActivePresetIdx()
 void BsaMockDevice::updateActivePreset()
 {
     const QByteArray image = responsePreset(activePresetIdx_());
-    std::unique_ptr<Zan::DPreset> live = binaryConverter()->buildPresetFromBinary(image);
-    d->presetStore[LiveSlot] = image;
-    d->livePreset = std::move(live);
-}
-
-void BsaMockDevice::setLivePreset(const Zan::DPreset *preset)
-{
-    d->presetStore[LiveSlot] = binaryConverter()->convertPresetToBinary(preset);
-    updateLivePreset();
-}
-
-void BsaMockDevice::updateLivePreset()
-{
-    d->livePreset = binaryConverter()->buildPresetFromBinary(responsePreset(LiveSlot));
-}
-
-std::unique_ptr<Zan::DPreset> BsaMockDevice::getLivePresetClone() const
-{
-    return d->livePreset ? std::unique_ptr<Zan::DPreset>(d->livePreset->clone()) : nullptr;
+    playImage(image, decode(image));
 }
 
 std::unique_ptr<Zan::DPreset> BsaMockDevice::buildCurrentPreset() const
 {
-    return binaryConverter()->buildPresetFromBinary(responsePreset(activePresetIdx_()));
-}
-
-void BsaMockDevice::processLiveCmd(QByteArray data)
-{
-    while (data.size() >= LiveCommandBytes) {
-        const Zan::tV2LiveCommandMsg record = Zan::tV2LiveCommandMsg::fromBytes(data, 0);
-        data.remove(0, LiveCommandBytes);
-        const Zan::TIAddr address = Zan::addressFromMsg(record);
-        if (d->livePreset && d->livePreset->hasAddress(address)) {
-            d->livePreset->itemForAddress(address)->setDataFromBinaryImported(qint32(record.value));
-            d->presetStore[LiveSlot] = binaryConverter()->convertPresetToBinary(d->livePreset.get());
-        } else {
-            qCDebug(lcVirtualDevices) << "Ignoring cmd for addr" << address.toString();
-        }
-    }
-}
-
-void BsaMockDevice::processConnectionPulse(const QByteArray &data)
-{
-    d->liveMode->processConnectionPulse(data);
+    return decode(responsePreset(activePresetIdx_()));
 }
 
 void BsaMockDevice::sendMonitoringPacket()
@@ -508,19 +301,9 @@ void BsaMockDevice::sendMonitoringPacket()
     emit receivedMonitoringData(this, Zan::MonitoringData(packet), 0);
 }
 
-bool BsaMockDevice::isLiveModified() const
-{
-    return d->liveModified;
-}
-
 quint8 BsaMockDevice::presetLibVersion() const
 {
     return d->presetLibVersion;
-}
-
-const Zan::PresetInfoList &BsaMockDevice::presetInfoList() const
-{
-    return d->presetInfoList;
 }
 
 void BsaMockDevice::resetLevelSequence()

@@ -1,26 +1,22 @@
 #pragma once
 
-#include "zan/devices/mockdevice.h"
+#include "qel/virtualdevices/virtualdevice.h"
 
 #include <memory>
 #include <utility>
 
 namespace Zan {
-class DPreset;
 struct DeviceSpecMini;
 } // namespace Zan
 
 namespace Qel {
-
-class DCRUniversal;
-class MockCommandFrame;
 
 // An in-memory beam-steering amplifier (device type 273) answering the version-2 protocol: device
 // data and extension records, the preset list with compatibility bits, presets per slot, recall,
 // the preset mapping of its two-part preset encoder, flash erasure, live commands, connection pulses
 // and monitoring packets. While an encoder-selected preset (bank other than 0) is active, changes of
 // the encoder position or of the map select the preset the map assigns to the position.
-class BsaMockDevice : public Zan::MockDevice
+class BsaMockDevice : public VirtualDevice
 {
     Q_OBJECT
 public:
@@ -30,59 +26,45 @@ public:
                   QObject *parent = nullptr);
     ~BsaMockDevice() override;
 
-    Zan::DeviceData deviceData() const override;
-    Zan::DeviceDataExtension deviceDataExtension() const override;
-    quint32 uniqueId() const override;
-
-    QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> executeCmd(const Zan::DeviceCommand &cmd) override;
-    QList<int> supportedFlagsForMessageType(Zan::BasicHeader::MsgType type, bool) const;
+    QList<int> supportedFlagsForMessageType(Zan::BasicHeader::MsgType type, bool) const override;
 
     EncoderIdx encoderIdx() const;
     void setEncoderIdx(const EncoderIdx &idx);
     Zan::PresetInfoList::Index encoderPresetIdx() const;
     Zan::DeviceSpecMini deviceSpecMini() const;
     QVector<float> outputGains() const;
+    using VirtualDevice::processLiveCmd;
 
-    void addPreset(const Zan::DPreset *preset);
-    // Refuses (code 1) an image that does not convert to a preset; nothing is stored then.
-    void setPreset(Zan::PresetInfoList::Index index, const QByteArray &image);
-    QByteArray responsePreset(Zan::PresetInfoList::Index index) const;
-    void deletePreset(Zan::PresetInfoList::Index index);
-    void resetDevice();
     QByteArray responsePresetList(bool form2, bool withLibVersion) const;
-    void setDeviceData(const QByteArray &data);
-    void setDeviceDataExtension(const Zan::DeviceDataExtension &extension);
+    void setDeviceDataExtension(const Zan::DeviceDataExtension &extension) override;
 
-    Zan::PresetInfoList::Index activePresetIdx_() const;
+    using VirtualDevice::activePresetIdx_;
     void setActivePresetIdx_(Zan::PresetInfoList::Index index);
     void updateActivePresetIdx();
     void updateActivePreset();
-    void setLivePreset(const Zan::DPreset *preset);
-    void updateLivePreset();
-    std::unique_ptr<Zan::DPreset> getLivePresetClone() const;
     std::unique_ptr<Zan::DPreset> buildCurrentPreset() const;
-    void processLiveCmd(QByteArray data);
-    void processConnectionPulse(const QByteArray &data);
 
-    bool isLiveModified() const;
     quint8 presetLibVersion() const;
-    const Zan::PresetInfoList &presetInfoList() const;
 
     // The level-sequence position all beam-steering virtual devices share, back to 0 (for tests).
     static void resetLevelSequence();
 
 public slots:
-    void sendMonitoringPacket();
+    void sendMonitoringPacket() override;
 
 private:
-    bool dispatch(MockCommandFrame &frame);
+    bool dispatch(MockCommandFrame &frame) override;
+    void recall(MockCommandFrame &frame);
     void processPresetReorderCmd(quint32 word, QByteArray data);
-    void updatePresetList();
+    void listSlot(Zan::PresetInfoList::Index index, const Zan::DPreset &preset, const QByteArray &image) override;
+    void unlistSlots(const std::function<bool(const Zan::PresetInfoList::Index &)> &which) override;
+    void updatePresetList() override;
     // Selects the encoder's preset when an encoder-selected preset is active.
     void followEncoder();
 
+    // The family's part of the private record, which VirtualDevice owns.
     struct Private;
-    std::unique_ptr<Private> d;
+    Private *const d;
 };
 
 } // namespace Qel

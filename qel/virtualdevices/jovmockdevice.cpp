@@ -3,30 +3,23 @@
 #include "qel/devices/extensionrecords.h"
 #include "qel/virtualdevices/mockcommandframe.h"
 #include "qel/virtualdevices/mockcusconstore.h"
-#include "qel/virtualdevices/mocklivemode.h"
 #include "qel/virtualdevices/mockrecords.h"
-#include "qel/virtualdevices/mockpresetstore.h"
+#include "qel/virtualdevices/virtualdevice_p.h"
 #include "qel/logging.h"
-#include "qel/preset/dcruniversal.h"
 #include "qel/preset/pup.h"
 #include "zan/binary/binaryconverter.h"
-#include "zan/common/exception.h"
 #include "zan/common/lebytes.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
 #include "zan/device/presetinforecords.h"
-#include "zan/devices/mockdeviceerror.h"
 #include "zan/devices/presetlistsynceruserbase.h"
-#include "zan/live/livecommand.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/treefunctions.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
 #include "zan/protocol/monitoringdata.h"
 
 #include <array>
-#include <cmath>
 #include <cstring>
 
 namespace Qel {
@@ -37,8 +30,7 @@ using Index = Zan::PresetInfoList::Index;
 using Ext = Zan::DeviceDataExtension;
 using namespace Zan::Tags;
 
-// Position 255, factory, bank 0 (Zan::PresetInfoList::ActiveIndex, spelled out: its initialisation may come later).
-const Index LiveSlot(255, false, 0);
+const Index &LiveSlot = MockLiveSlot;
 
 constexpr std::array<float, 23> MonitoringLevelTable = {0.02f, 0.05f, 0.1f,  0.04f,  0.2f,  0.03f, 0.5f,  0.45f,
                                                         0.006f, 0.7f, 0.09f, 1.5f,   0.6f,  0.1f,  0.8f,  0.07f,
@@ -47,9 +39,6 @@ int monitoringTableIndex = 0;
 
 constexpr int MonitoringInputs = 4;
 constexpr int MonitoringOutputs = 6;
-constexpr int DeviceRecordMessageBytes = 2 + Zan::tDeviceData::Size;
-constexpr int PulseMessageBytes = 5;
-constexpr int LiveCommandBytes = Zan::tV2LiveCommandMsg::Size;
 constexpr int ModelIdentSize = 50;
 constexpr int IdentitySize = 18;
 
@@ -62,57 +51,26 @@ QByteArray initialExtensionBlock()
 
 } // namespace
 
-struct JovMockDevice::Private
+struct JovMockDevice::Private : VirtualDevicePrivate
 {
-    const DCRUniversal *repository = nullptr;
-    quint32 uniqueId = 0;
     Index activeIndex = LiveSlot;
     Index baseIndex = LiveSlot;
-    Zan::DeviceData deviceData;
-    Ext extension;
-    Zan::PresetInfoList presetInfoList;
-    MockPresetStore presetStore;
-    MockCusConStore cusConStore;
     // The list entry of every listed slot, made when its image was stored, so a write decodes once.
     std::map<Index, Zan::tPresetInfo> listEntries;
-    MockLiveMode *liveMode = nullptr;
-    std::unique_ptr<Zan::DPreset> livePreset;
-    bool liveModified = false;
-    mutable int decodeCount = 0;
 };
 
 JovMockDevice::JovMockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, quint32 uniqueId,
                              QObject *parent)
-    : MockDevice(repository->binaryConverter(),
-                 repository->presetPreprocessor(Zan::DeviceConfigRepo::deviceTypeId(data)), parent)
-    , d(std::make_unique<Private>())
+    : VirtualDevice(std::make_unique<Private>(), data, repository, uniqueId, parent)
+    , d(static_cast<Private *>(d_func()))
 {
-    d->repository = repository;
-    d->uniqueId = uniqueId;
-    d->deviceData = data;
     d->extension = Ext(QVector<QByteArray>{initialExtensionBlock()});
+    setCommandLogging(QString(), false);
     updatePresetList();
-    d->liveMode = new MockLiveMode(this);
-    connect(d->liveMode, &MockLiveMode::monitoringTick, this, &JovMockDevice::sendMonitoringPacket);
     setPresetListSyncer(new Zan::PresetListSyncerUserBase(this, this));
 }
 
 JovMockDevice::~JovMockDevice() = default;
-
-Zan::DeviceData JovMockDevice::deviceData() const
-{
-    return d->deviceData;
-}
-
-Zan::DeviceDataExtension JovMockDevice::deviceDataExtension() const
-{
-    return d->extension;
-}
-
-quint32 JovMockDevice::uniqueId() const
-{
-    return d->uniqueId;
-}
 
 QList<int> JovMockDevice::supportedFlagsForMessageType(Zan::BasicHeader::MsgType type, bool) const
 {
@@ -133,15 +91,6 @@ QList<int> JovMockDevice::supportedFlagsForMessageType(Zan::BasicHeader::MsgType
     }
 }
 
-QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> JovMockDevice::executeCmd(const Zan::DeviceCommand &cmd)
-{
-    MockCommandFrame::Options options;
-    options.uniqueId = d->uniqueId;
-    options.permittedFlags = [this](Zan::BasicHeader::MsgType type) { return supportedFlagsForMessageType(type, false); };
-    options.warnWithFlagByte = false;
-    return MockCommandFrame::answer(cmd, options, [this](MockCommandFrame &frame) { return dispatch(frame); });
-}
-
 bool JovMockDevice::dispatch(MockCommandFrame &frame)
 {
     switch (frame.msgType()) {
@@ -149,12 +98,6 @@ bool JovMockDevice::dispatch(MockCommandFrame &frame)
         processLiveCmd(frame.messageData());
         d->liveModified = true;
         setActivePreset(d->activeIndex, d->baseIndex, true);
-        return true;
-    case Zan::BasicHeader::MsgDeviceData:
-        if (frame.isRead())
-            frame.answerPayload() = responseDeviceData();
-        else
-            setDeviceData(frame.messageData());
         return true;
     case Zan::BasicHeader::MsgPresetList:
         if (!frame.isRead()) {
@@ -174,84 +117,36 @@ bool JovMockDevice::dispatch(MockCommandFrame &frame)
             frame.answerHeader().setMsgType(Zan::BasicHeader::MsgPresetRecall);
             frame.answerHeader().addData(answer, 4);
         } else {
-            const Index previous = d->activeIndex;
-            d->activeIndex = Index(frame.genericByte(2), (frame.genericByte(1) & 0x02) != 0, 0);
-            try {
-                updateActivePreset();
-            } catch (...) {
-                d->activeIndex = previous;
-                throw;
-            }
-            d->liveModified = false;
-            setActivePreset(d->activeIndex, d->baseIndex, false);
+            recall(frame);
         }
         return true;
-    case Zan::BasicHeader::MsgErasePreset:
-        deletePreset(Index(frame.genericByte(2), frame.crtFlag(0), 0));
+    case Zan::BasicHeader::MsgPreset:
+        answerPresetSlot(frame, frame.genericByte(2) != LiveSlot.position && frame.crtFlag(0));
         return true;
-    case Zan::BasicHeader::MsgPreset: {
-        const quint8 position = frame.genericByte(2);
-        const Index index(position, position != LiveSlot.position && frame.crtFlag(0), frame.genericByte(3));
-        if (frame.isRead())
-            frame.answerPayload() = responsePreset(index);
-        else
-            setPreset(index, frame.requestPayload());
-        return true;
-    }
     case Zan::BasicHeader::MsgEraseFlash:
         resetDevice();
         return true;
-    case Zan::BasicHeader::MsgLiveModePulse:
-        if (!frame.hasMessageBytes(PulseMessageBytes))
-            throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-        processConnectionPulse(frame.messageData());
-        return true;
-    case Zan::BasicHeader::MsgCusConDefinition:
-        if (frame.isRead())
-            d->cusConStore.answerDefinition(frame, d->uniqueId, *binaryConverter());
-        else
-            processControllerDefinition(frame.messageData(), frame.requestPayload());
-        return true;
-    case Zan::BasicHeader::MsgCusConValue:
-        processCusConCmd(frame.messageData());
-        return true;
-    case Zan::BasicHeader::MsgEraseCusCon:
-        deleteCusCon(MockCusConStore::requestId(frame.messageData()));
-        return true;
-    case Zan::BasicHeader::MsgCusConValues: {
-        const QByteArray id = MockCusConStore::requestId(frame.messageData());
-        if (frame.isRead())
-            frame.answerPayload() = responseCusConValues(id);
-        else
-            setCusConValues(id, frame.requestPayload());
-        return true;
-    }
     default:
-        return false;
+        return dispatchShared(frame) || dispatchCusCon(frame);
     }
 }
 
-QByteArray JovMockDevice::responseDeviceData() const
+void JovMockDevice::recall(MockCommandFrame &frame)
 {
-    return mockDeviceDataAnswer(d->deviceData, d->extension);
+    const Index previous = d->activeIndex;
+    d->activeIndex = Index(frame.genericByte(2), (frame.genericByte(1) & 0x02) != 0, 0);
+    try {
+        updateActivePreset();
+    } catch (...) {
+        d->activeIndex = previous;
+        throw;
+    }
+    d->liveModified = false;
+    setActivePreset(d->activeIndex, d->baseIndex, false);
 }
 
-void JovMockDevice::setDeviceData(const QByteArray &data)
+void JovMockDevice::setDeviceDataExtension(const Ext &received)
 {
-    if (data.size() < 2)
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-    if (!(quint8(data.at(0)) & 0x01)) {
-        if (data.size() < DeviceRecordMessageBytes) {
-            qCWarning(lcVirtualDevices) << "Device record too short:" << data.size() << "bytes";
-            throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-        }
-        qCDebug(lcVirtualDevices) << "Mock -> device data";
-        d->deviceData = Zan::DeviceData(Zan::tDeviceData::fromBytes(data, 2));
-        emit deviceDataChanged(this);
-        return;
-    }
-
-    const Ext received(QVector<QByteArray>{data.mid(2)});
     if (hasExtensionRecord(received, 0, Ext::TagActiveInput)) {
         const QByteArray record = readInputSelectionTlv(received, 0);
         qCDebug(lcVirtualDevices) << "Mock input ->" << quint8(record.at(2));
@@ -288,7 +183,6 @@ void JovMockDevice::setDeviceData(const QByteArray &data)
             << " hwFeatures: " << QString::number(own.hardwareFeatures, 2) << " deviceTypeId: 0x"
             << QString::number(own.typeId, 16) << " serial: " << own.serial;
     }
-    emit deviceDataChanged(this);
 }
 
 QByteArray JovMockDevice::responsePresetList() const
@@ -296,79 +190,37 @@ QByteArray JovMockDevice::responsePresetList() const
     return QByteArray::fromHex("0000ff00") + d->presetInfoList.toBinary();
 }
 
-QByteArray JovMockDevice::responsePreset(Index index) const
+void JovMockDevice::listSlot(Index index, const Zan::DPreset &preset, const QByteArray &)
 {
-    const auto it = d->presetStore.find(index);
-    return it == d->presetStore.end() ? QByteArray() : it->second;
+    if (index == LiveSlot || index.bank != 0)
+        return;
+    Zan::tPresetInfo entry;
+    entry.position = index.position;
+    entry.userFlags = index.up ? 1 : 0;
+    const Zan::TIAddr baseAddress{DeviceTag, BaseTag, PresetIdxTag};
+    if (preset.hasAddress(baseAddress)) {
+        bool ok = false;
+        const uint base = preset.readValue(baseAddress).toUInt(&ok);
+        entry.basePosition = ok ? quint8(base) : 0;
+    }
+    const QByteArray name = mockPresetName(preset, Zan::tPresetInfo::NameSize);
+    std::memcpy(entry.name.data(), name.constData(), size_t(name.size()));
+    d->listEntries[index] = entry;
 }
 
-void JovMockDevice::setPreset(Index index, const QByteArray &image)
+void JovMockDevice::unlistSlots(const std::function<bool(const Index &)> &which)
 {
-    std::unique_ptr<Zan::DPreset> preset;
-    try {
-        ++d->decodeCount;
-        preset = binaryConverter()->buildPresetFromBinary(image);
-    } catch (const Zan::Exception &e) {
-        qCWarning(lcVirtualDevices) << "Refusing a preset image that does not convert:" << e.what();
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-    }
-    if (!preset)
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-
-    if (index != LiveSlot && index.bank == 0) {
-        Zan::tPresetInfo entry;
-        entry.position = index.position;
-        entry.userFlags = index.up ? 1 : 0;
-        const Zan::TIAddr baseAddress{DeviceTag, BaseTag, PresetIdxTag};
-        if (preset->hasAddress(baseAddress)) {
-            bool ok = false;
-            const uint base = preset->readValue(baseAddress).toUInt(&ok);
-            entry.basePosition = ok ? quint8(base) : 0;
-        }
-        const Zan::TIAddr nameAddress{DeviceTag, NameTag};
-        if (preset->hasAddress(nameAddress)) {
-            const QByteArray name = preset->readValue(nameAddress).toString().toLatin1().left(Zan::tPresetInfo::NameSize);
-            std::memcpy(entry.name.data(), name.constData(), size_t(name.size()));
-        }
-        d->listEntries[index] = entry;
-    }
-    d->presetStore[index] = image;
-    updatePresetList();
-}
-
-void JovMockDevice::addPreset(const Zan::DPreset *preset, bool userPreset)
-{
-    addBinaryPreset(binaryConverter()->convertPresetToBinary(preset), userPreset);
-}
-
-void JovMockDevice::addBinaryPreset(const QByteArray &image, bool userPreset)
-{
-    // Factory slots end below the live slot's position; user slots use every position.
-    const int positions = userPreset ? 256 : LiveSlot.position;
-    for (int p = 0; p < positions; ++p) {
-        const Index index(quint8(p), userPreset, 0);
-        if (d->presetStore.find(index) == d->presetStore.end()) {
-            setPreset(index, image);
-            return;
-        }
-    }
-    throw Zan::Exception(QStringLiteral("No free preset slot on the virtual device."));
+    eraseMockSlots(d->listEntries, which);
 }
 
 void JovMockDevice::deletePreset(Index index)
 {
-    if (index == LiveSlot) {
-        // The live slot holds what the device plays; it is never empty.
-        qCWarning(lcVirtualDevices) << "Refusing to erase the live slot";
-        throw Zan::MockDeviceError(Zan::DeviceError::BadRequest);
-    }
+    // A user slot is never the live slot, which the base refuses to erase.
     if (index.up && index == d->activeIndex) {
         d->activeIndex = Pup::basePresetIndex(buildCurrentPreset().get());
         d->liveModified = true;
     }
-    d->presetStore.erase(index);
-    d->listEntries.erase(index);
-    updatePresetList();
+    VirtualDevice::deletePreset(index);
     setActivePreset(d->activeIndex, d->baseIndex, d->liveModified);
 }
 
@@ -386,21 +238,15 @@ void JovMockDevice::updatePresetList()
 void JovMockDevice::updateActivePreset()
 {
     const auto stored = [this](const Index &index) {
-        const auto it = d->presetStore.find(index);
-        if (it == d->presetStore.end()) {
-            qCWarning(lcVirtualDevices) << "Recall of an empty slot" << index;
-            throw Zan::MockDeviceError(Zan::DeviceError::UnknownResource);
-        }
-        return it->second;
+        checkRecallable(index);
+        return responsePreset(index);
     };
     QByteArray liveImage;
     Index base = d->activeIndex;
     if (d->activeIndex.up) {
-        ++d->decodeCount;
-        const std::unique_ptr<Zan::DPreset> user = binaryConverter()->buildPresetFromBinary(stored(d->activeIndex));
+        const std::unique_ptr<Zan::DPreset> user = decode(stored(d->activeIndex));
         base = Pup::basePresetIndex(user.get());
-        ++d->decodeCount;
-        const std::unique_ptr<Zan::DPreset> basePreset = binaryConverter()->buildPresetFromBinary(stored(base));
+        const std::unique_ptr<Zan::DPreset> basePreset = decode(stored(base));
         qCDebug(lcVirtualDevices) << "Updating base preset" << basePreset->readValue(Zan::TIAddr{DeviceTag, NameTag})
                                   << "with user preset" << user->readValue(Zan::TIAddr{DeviceTag, NameTag});
         Pup::applyToBasePreset(user.get(), basePreset.get());
@@ -408,12 +254,9 @@ void JovMockDevice::updateActivePreset()
     } else {
         liveImage = stored(d->activeIndex);
     }
-    ++d->decodeCount;
-    std::unique_ptr<Zan::DPreset> live = binaryConverter()->buildPresetFromBinary(liveImage);
+    std::unique_ptr<Zan::DPreset> live = decode(liveImage);
     d->baseIndex = base;
-    d->presetStore[LiveSlot] = liveImage;
-    d->livePreset = std::move(live);
-    updateResourceState();
+    playImage(liveImage, std::move(live));
 }
 
 void JovMockDevice::updateActivePresetIdx()
@@ -421,163 +264,45 @@ void JovMockDevice::updateActivePresetIdx()
     setActivePreset(d->activeIndex, d->baseIndex, d->liveModified);
 }
 
-void JovMockDevice::setLivePreset(const Zan::DPreset *preset)
-{
-    const QByteArray image = binaryConverter()->convertPresetToBinary(preset);
-    d->presetStore[LiveSlot] = image;
-    updateLivePreset();
-    updateResourceState();
-}
-
-void JovMockDevice::updateLivePreset()
-{
-    ++d->decodeCount;
-    d->livePreset = binaryConverter()->buildPresetFromBinary(responsePreset(LiveSlot));
-}
-
-std::unique_ptr<Zan::DPreset> JovMockDevice::getLivePresetClone() const
-{
-    return d->livePreset ? std::unique_ptr<Zan::DPreset>(d->livePreset->clone()) : nullptr;
-}
-
 std::unique_ptr<Zan::DPreset> JovMockDevice::buildCurrentPreset() const
 {
-    ++d->decodeCount;
-    return binaryConverter()->buildPresetFromBinary(responsePreset(d->activeIndex));
+    return decode(responsePreset(d->activeIndex));
 }
 
-void JovMockDevice::resetDevice()
+quint64 JovMockDevice::applyCusConToPreset(const Zan::CusConDefinition &definition, const Zan::CusConValues &values,
+                                           Zan::DPreset *preset) const
 {
-    d->presetStore.clear();
-    d->cusConStore.clear();
-    d->listEntries.clear();
-    if (d->livePreset) {
-        Zan::DPreset empty(d->livePreset->presetDescription());
-        empty.setPresetTypeId(d->livePreset->presetTypeId());
-        setLivePreset(&empty);
-    }
-    updatePresetList();
-}
-
-void JovMockDevice::processControllerDefinition(const QByteArray &messageData, const QByteArray &payload)
-{
-    d->cusConStore.install(messageData, payload, d->uniqueId, *binaryConverter());
-    updateResourceState();
-}
-
-QByteArray JovMockDevice::responseCusConList() const
-{
-    return d->cusConStore.listAnswer();
-}
-
-QByteArray JovMockDevice::responseCusConValues(const QByteArray &id) const
-{
-    return d->cusConStore.valuesAnswer(id, *binaryConverter());
-}
-
-void JovMockDevice::setCusConValues(const QByteArray &id, const QByteArray &data)
-{
-    d->cusConStore.setValues(id, data, *binaryConverter());
-    updateResourceState();
-}
-
-void JovMockDevice::processCusConCmd(const QByteArray &data)
-{
-    const std::optional<MockCusConStore::ControlChange> change = d->cusConStore.valueTransfer(data, *binaryConverter());
-    if (change) {
-        Zan::CusConValue &value = change->entry->values.ctlValues[change->position];
-        qCDebug(lcVirtualDevices) << "Setting ctl-type" << value.type << "on" << change->entry->definition.id() << "@"
-                                  << change->position << "from value" << value.value << "to" << change->value;
-        value.value = change->value;
-        value.isBypass = change->bypass;
-    }
-    updateResourceState();
-}
-
-void JovMockDevice::deleteCusCon(const QByteArray &id)
-{
-    const MockCusConStore::Entry entry = d->cusConStore.take(id);
-    if (d->livePreset) {
-        applyCusConToPreset(entry.definition, entry.values, d->livePreset.get());
-        Zan::repairRangeViolations(d->livePreset->deviceItem());
-        d->presetStore[LiveSlot] = binaryConverter()->convertPresetToBinary(d->livePreset.get());
-    }
-    updateResourceState();
-}
-
-void JovMockDevice::applyCusConToPreset(const Zan::CusConDefinition &definition, const Zan::CusConValues &values,
-                                        Zan::DPreset *preset) const
-{
-    if (values.isBypass)
-        return;
-    const int n = qMin(values.ctlValues.size(), int(definition.controls.size()));
-    for (int i = 0; i < n; ++i) {
-        const Zan::CusConValue &value = values.ctlValues.at(i);
-        const Zan::CusConCtlDefinition &control = definition.controls[size_t(i)];
-        if (value.isBypass || control.type == Zan::CusConCtlType::LevelMeter)
-            continue;
-        for (const Zan::CusConConnection &connection : control.connections) {
-            if (!preset->hasAddress(connection.address))
-                continue;
-            Zan::TreeItem *item = preset->itemForAddress(connection.address);
-            switch (control.type) {
-            case Zan::CusConCtlType::Gain:
-                mockApplyGainOffset(item, value.value.value<QPair<bool, double>>());
-                break;
-            case Zan::CusConCtlType::Delay: {
-                // Controllers count delay at 192 kHz, the module at 48 kHz.
-                const int samples = value.value.toInt() / 4;
-                mockAddToChild(item, DelayTag, samples);
-                if (connection.address.last().first == OutputTag)
-                    mockAddToChild(item, PostFirDelayTag, samples);
-                break;
-            }
-            case Zan::CusConCtlType::Mute:
-                // Only a muted control mutes: partly muted and no state leave the channel as it is.
-                if (mockMuteValue(value.value) == Zan::CusConMuteValue::Muted)
-                    mockSetChild(item, MuteTag, true);
-                break;
-            default:
-                break;
-            }
+    mockForEachControlledItem(definition, values, preset,
+                              [](const Zan::CusConCtlDefinition &control, const Zan::CusConValue &value,
+                                 const Zan::CusConConnection &connection, Zan::TreeItem *item) {
+        switch (control.type) {
+        case Zan::CusConCtlType::Gain:
+            mockApplyGainOffset(item, value.value.value<QPair<bool, double>>());
+            break;
+        case Zan::CusConCtlType::Delay: {
+            // Controllers count delay at 192 kHz, the module at 48 kHz.
+            const int samples = value.value.toInt() / 4;
+            mockAddToChild(item, DelayTag, samples);
+            if (connection.address.last().first == OutputTag)
+                mockAddToChild(item, PostFirDelayTag, samples);
+            break;
         }
-    }
+        case Zan::CusConCtlType::Mute:
+            // Only a muted control mutes: partly muted and no state leave the channel as it is.
+            if (mockMuteValue(value.value) == Zan::CusConMuteValue::Muted)
+                mockSetChild(item, MuteTag, true);
+            break;
+        default:
+            break;
+        }
+    });
+    // The module applies every band it is given: nothing to report.
+    return 0;
 }
 
 std::unique_ptr<Zan::DPreset> JovMockDevice::buildCusConPatchedPreset() const
 {
-    if (!d->livePreset)
-        return nullptr;
-    std::unique_ptr<Zan::DPreset> patched(d->livePreset->clone());
-    for (const auto &[id, entry] : d->cusConStore.entries())
-        applyCusConToPreset(entry.definition, entry.values, patched.get());
-    return patched;
-}
-
-const MockCusConStore &JovMockDevice::cusConStore() const
-{
-    return d->cusConStore;
-}
-
-void JovMockDevice::processLiveCmd(QByteArray data)
-{
-    while (data.size() >= LiveCommandBytes) {
-        const Zan::tV2LiveCommandMsg record = Zan::tV2LiveCommandMsg::fromBytes(data, 0);
-        data.remove(0, LiveCommandBytes);
-        const Zan::TIAddr address = Zan::addressFromMsg(record);
-        if (d->livePreset && d->livePreset->hasAddress(address)) {
-            d->livePreset->itemForAddress(address)->setDataFromBinaryImported(qint32(record.value));
-            d->presetStore[LiveSlot] = binaryConverter()->convertPresetToBinary(d->livePreset.get());
-            updateResourceState();
-        } else {
-            qCDebug(lcVirtualDevices) << "Ignoring cmd for addr" << address.toString();
-        }
-    }
-}
-
-void JovMockDevice::processConnectionPulse(const QByteArray &data)
-{
-    d->liveMode->processConnectionPulse(data);
+    return cusConPatch().first;
 }
 
 void JovMockDevice::sendMonitoringPacket()
@@ -609,16 +334,7 @@ void JovMockDevice::sendMonitoringPacket()
 
 QVector<float> JovMockDevice::outputGains() const
 {
-    QVector<float> gains;
-    if (!d->livePreset)
-        return gains;
-    for (const Zan::TreeItem *output : d->livePreset->deviceItem()->childrenByXmlTag(OutputTag)) {
-        if (mockChildValue(output, MuteTag).toBool())
-            gains.append(0.0f);
-        else
-            gains.append(float(std::exp(mockChildValue(output, GainTag).toDouble() * 0.115129255)));
-    }
-    return gains;
+    return mockOutputGains(d->livePreset.get());
 }
 
 void JovMockDevice::updateResourceState()
@@ -650,21 +366,6 @@ Zan::PresetInfoList::Index JovMockDevice::activeIndex() const
 Zan::PresetInfoList::Index JovMockDevice::baseIndex() const
 {
     return d->baseIndex;
-}
-
-bool JovMockDevice::isLiveModified() const
-{
-    return d->liveModified;
-}
-
-const Zan::PresetInfoList &JovMockDevice::presetInfoList() const
-{
-    return d->presetInfoList;
-}
-
-int JovMockDevice::presetDecodeCount() const
-{
-    return d->decodeCount;
 }
 
 void JovMockDevice::resetMonitoringTableIndex()

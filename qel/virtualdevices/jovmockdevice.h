@@ -1,26 +1,16 @@
 #pragma once
 
-#include "zan/devices/mockdevice.h"
+#include "qel/virtualdevices/virtualdevice.h"
 
 #include <memory>
 
-namespace Zan {
-class CusConDefinition;
-class DPreset;
-struct CusConValues;
-} // namespace Zan
-
 namespace Qel {
-
-class DCRUniversal;
-class MockCommandFrame;
-class MockCusConStore;
 
 // An in-memory DSP module of the Jov family answering the version-2 protocol: device data and
 // extension records, the preset list, binary presets per slot, user presets over a base preset, the
 // active preset and recall, flash erasure, live commands, connection pulses, monitoring packets and
 // the resource state.
-class JovMockDevice : public Zan::MockDevice
+class JovMockDevice : public VirtualDevice
 {
     Q_OBJECT
 public:
@@ -28,67 +18,46 @@ public:
                   QObject *parent = nullptr);
     ~JovMockDevice() override;
 
-    Zan::DeviceData deviceData() const override;
-    Zan::DeviceDataExtension deviceDataExtension() const override;
-    quint32 uniqueId() const override;
+    QList<int> supportedFlagsForMessageType(Zan::BasicHeader::MsgType type, bool) const override;
 
-    QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> executeCmd(const Zan::DeviceCommand &cmd) override;
-    QList<int> supportedFlagsForMessageType(Zan::BasicHeader::MsgType type, bool) const;
-
-    QByteArray responseDeviceData() const;
-    void setDeviceData(const QByteArray &data);
     QByteArray responsePresetList() const;
-    QByteArray responsePreset(Zan::PresetInfoList::Index index) const;
-    // Refuses (code 1) an image that does not convert to a preset; nothing is stored then.
-    void setPreset(Zan::PresetInfoList::Index index, const QByteArray &image);
-    void addPreset(const Zan::DPreset *preset, bool userPreset);
-    void addBinaryPreset(const QByteArray &image, bool userPreset);
-    void deletePreset(Zan::PresetInfoList::Index index);
-    void updatePresetList();
+    // Erasing the active user preset makes its base preset active, modified.
+    void deletePreset(Zan::PresetInfoList::Index index) override;
+    void updatePresetList() override;
     void updateActivePreset();
     void updateActivePresetIdx();
-    void setLivePreset(const Zan::DPreset *preset);
-    void updateLivePreset();
-    std::unique_ptr<Zan::DPreset> getLivePresetClone() const;
     std::unique_ptr<Zan::DPreset> buildCurrentPreset() const;
-    void resetDevice();
 
     // Custom controllers. A controller changes the live preset only when it is erased; until then its
     // values count in the resource state.
-    void processControllerDefinition(const QByteArray &messageData, const QByteArray &payload);
-    QByteArray responseCusConList() const;
-    QByteArray responseCusConValues(const QByteArray &id) const;
-    void setCusConValues(const QByteArray &id, const QByteArray &data);
-    void processCusConCmd(const QByteArray &data);
-    void deleteCusCon(const QByteArray &id);
-    void applyCusConToPreset(const Zan::CusConDefinition &definition, const Zan::CusConValues &values,
-                             Zan::DPreset *preset) const;
+    quint64 applyCusConToPreset(const Zan::CusConDefinition &definition, const Zan::CusConValues &values,
+                                Zan::DPreset *preset) const override;
     std::unique_ptr<Zan::DPreset> buildCusConPatchedPreset() const;
-    const MockCusConStore &cusConStore() const;
 
-    void processLiveCmd(QByteArray data);
-    void processConnectionPulse(const QByteArray &data);
     QVector<float> outputGains() const;
-    void updateResourceState();
+    using VirtualDevice::processLiveCmd;
+    void updateResourceState() override;
 
     Zan::PresetInfoList::Index activeIndex() const;
     Zan::PresetInfoList::Index baseIndex() const;
-    bool isLiveModified() const;
-    const Zan::PresetInfoList &presetInfoList() const;
-    // How many preset images the device has decoded since it was built.
-    int presetDecodeCount() const;
 
     // The monitoring table position all Jov virtual devices share; tests start from 0.
     static void resetMonitoringTableIndex();
 
 public slots:
-    void sendMonitoringPacket();
+    void sendMonitoringPacket() override;
 
 private:
-    bool dispatch(MockCommandFrame &frame);
+    bool dispatch(MockCommandFrame &frame) override;
+    void listSlot(Zan::PresetInfoList::Index index, const Zan::DPreset &preset, const QByteArray &image) override;
+    void unlistSlots(const std::function<bool(const Zan::PresetInfoList::Index &)> &which) override;
+    void setDeviceDataExtension(const Zan::DeviceDataExtension &received) override;
+    // Keeps the previous active slot when the new one cannot be played.
+    void recall(MockCommandFrame &frame);
 
+    // The family's part of the private record, which VirtualDevice owns.
     struct Private;
-    std::unique_ptr<Private> d;
+    Private *const d;
 };
 
 } // namespace Qel

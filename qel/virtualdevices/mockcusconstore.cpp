@@ -8,6 +8,7 @@
 #include "zan/cuscon/tcusconinfo.h"
 #include "zan/cuscondef/tcusconinfowithname.h"
 #include "zan/devices/mockdeviceerror.h"
+#include "zan/preset/dpreset.h"
 
 #include <cstring>
 
@@ -210,6 +211,26 @@ std::optional<Zan::CusConMuteValue> mockMuteValue(const QVariant &value)
     if (!ok || n < int(CusConMuteValue::NotMuted) || n > int(CusConMuteValue::NoState))
         return std::nullopt;
     return CusConMuteValue(n);
+}
+
+void mockForEachControlledItem(
+    const Zan::CusConDefinition &definition, const Zan::CusConValues &values, Zan::DPreset *preset,
+    const std::function<void(const Zan::CusConCtlDefinition &, const Zan::CusConValue &, const Zan::CusConConnection &,
+                             Zan::TreeItem *)> &apply)
+{
+    if (values.isBypass)
+        return;
+    const int n = qMin(values.ctlValues.size(), int(definition.controls.size()));
+    for (int i = 0; i < n; ++i) {
+        const Zan::CusConValue &value = values.ctlValues.at(i);
+        const Zan::CusConCtlDefinition &control = definition.controls[size_t(i)];
+        if (value.isBypass || control.type == CusConCtlType::LevelMeter)
+            continue;
+        for (const Zan::CusConConnection &connection : control.connections) {
+            if (preset->hasAddress(connection.address))
+                apply(control, value, connection, preset->itemForAddress(connection.address));
+        }
+    }
 }
 
 } // namespace Qel

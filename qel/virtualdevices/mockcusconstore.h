@@ -6,12 +6,15 @@
 #include <QByteArray>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <optional>
 
 namespace Zan {
 class BinaryConverter;
-}
+class DPreset;
+class TreeItem;
+} // namespace Zan
 
 namespace Qel {
 
@@ -74,6 +77,13 @@ public:
 private:
     Map m_entries;
 };
+
+// Calls apply for every item of the preset that a control of the controller reaches, skipping a
+// bypassed controller, bypassed controls and level meters.
+void mockForEachControlledItem(
+    const Zan::CusConDefinition &definition, const Zan::CusConValues &values, Zan::DPreset *preset,
+    const std::function<void(const Zan::CusConCtlDefinition &, const Zan::CusConValue &, const Zan::CusConConnection &,
+                             Zan::TreeItem *)> &apply);
 
 // The state a mute control's value names; nothing for a value that is no such state.
 std::optional<Zan::CusConMuteValue> mockMuteValue(const QVariant &value);

@@ -1,11 +1,15 @@
 #include "qel/virtualdevices/mockrecords.h"
 
+#include "zan/common/exception.h"
 #include "zan/common/lebytes.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Qel {
@@ -99,6 +103,36 @@ void appendFloatLe(QByteArray &bytes, float value)
     const int at = bytes.size();
     bytes.resize(at + 4);
     Zan::LeBytes::writeU32(bytes, at, raw);
+}
+
+QByteArray mockPresetName(const Zan::DPreset &preset, int size)
+{
+    const Zan::TIAddr nameAddress{Zan::Tags::DeviceTag, Zan::Tags::NameTag};
+    return preset.hasAddress(nameAddress) ? preset.readValue(nameAddress).toString().toLatin1().left(size)
+                                          : QByteArray();
+}
+
+QByteArray mockSplitOff(QByteArray &data, int n)
+{
+    if (data.size() < n)
+        throw Zan::SplitOffParseFailed(n, data.size());
+    const QByteArray front = data.left(n);
+    data.remove(0, n);
+    return front;
+}
+
+QVector<float> mockOutputGains(const Zan::DPreset *preset)
+{
+    QVector<float> gains;
+    if (!preset)
+        return gains;
+    for (const Zan::TreeItem *output : preset->deviceItem()->childrenByXmlTag(Zan::Tags::OutputTag)) {
+        if (mockChildValue(output, Zan::Tags::MuteTag).toBool())
+            gains.append(0.0f);
+        else
+            gains.append(float(std::exp(mockChildValue(output, Zan::Tags::GainTag).toDouble() * 0.115129255)));
+    }
+    return gains;
 }
 
 } // namespace Qel

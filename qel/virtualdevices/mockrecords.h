@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QVariant>
+#include <QVector>
 
 #include <array>
 #include <functional>
@@ -13,6 +14,7 @@
 namespace Zan {
 class DeviceData;
 class DeviceDataExtension;
+class DPreset;
 class TreeItem;
 } // namespace Zan
 
@@ -37,7 +39,13 @@ void mockApplyGainOffset(Zan::TreeItem *item, const QPair<bool, double> &value);
 // The head of a preset-list answer: form and library-version flags, the list's value, then (when asked
 // for) the library-version record 4, version, 0, 0.
 QByteArray mockPresetListHead(bool form2, bool withLibVersion, int listValue, quint8 libVersion);
+// The preset's name (device/name) in Latin-1, cut to size; empty when it has none.
+QByteArray mockPresetName(const Zan::DPreset &preset, int size);
 // A 32-bit little-endian IEEE float appended.
 void appendFloatLe(QByteArray &bytes, float value);
+// Takes n bytes off the front of data; Zan::SplitOffParseFailed when fewer are left.
+QByteArray mockSplitOff(QByteArray &data, int n);
+// The linear gain of each output of the preset: 0 when muted, else from its gain in dB; none without a preset.
+QVector<float> mockOutputGains(const Zan::DPreset *preset);
 
 } // namespace Qel

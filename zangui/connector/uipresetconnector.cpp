@@ -1,8 +1,7 @@
 #include "zangui/connector/uipresetconnector.h"
 
-#include "zangui/editors/abstractpresetvalueeditor.h"
+#include "zangui/connector/widgetkinds_p.h"
 #include "zangui/editors/presetitemhelpers.h"
-#include "zangui/input/lineedit.h"
 #include "zangui/logging.h"
 #include "zangui/scaling/widgethelpers.h"
 
@@ -13,15 +12,11 @@
 #include "zan/preset/treeitemdescription.h"
 
 #include <QAbstractButton>
-#include <QAbstractSlider>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
-#include <QSpinBox>
 
 #include <algorithm>
 
@@ -35,8 +30,6 @@ QWidget *widgetKey(QObject *object)
 {
     return static_cast<QWidget *>(static_cast<void *>(object));
 }
-
-const char *const UseDataProperty = "use_data";
 
 // Whether addr is matched by a pattern or lies below a match: a checker that read an item depends on
 // every value beneath it. (TIBAddr::containsDescendant asks the other way round: whether a pattern
@@ -71,137 +64,6 @@ bool isDirty(const Zan::DPreset *preset, const Zan::TIAddr &addr, const QVariant
 {
     const Zan::TreeItem *item = preset ? preset->itemForAddressOrNull(addr) : nullptr;
     return !(item && item->valueEquals(value));
-}
-
-// How a bound widget reports to the connector.
-struct EditHooks {
-    QObject *context;
-    // The user set a new value.
-    std::function<void(const QVariant &)> edited;
-    // The user dropped an edit; the widget shows the preset again.
-    std::function<void()> cancelled;
-    // Whether a text edit's text may be written (it may be repaired in place instead).
-    std::function<bool(QPlainTextEdit *, const QString &)> acceptsText;
-};
-
-// What the connector does with one kind of widget. A null operation: the kind has none (no value
-// of its own to read, no range).
-struct WidgetKind {
-    bool (*is)(const QObject *widget);
-    void (*connect)(QWidget *widget, const EditHooks &hooks);
-    QVariant (*read)(const QWidget *widget);
-    void (*write)(QObject *widget, const QVariant &value);
-    void (*setRange)(QWidget *widget, double min, double max);
-};
-
-template <typename W>
-bool isA(const QObject *widget)
-{
-    return qobject_cast<const W *>(widget) != nullptr;
-}
-
-// Only called on a widget its entry's isA has accepted.
-template <typename W, typename O>
-W *as(O *widget)
-{
-    return static_cast<W *>(widget);
-}
-
-void writeText(QObject *line, const QVariant &value)
-{
-    as<QLineEdit>(line)->setText(value.toString());
-}
-
-// Tried in order, the first whose test accepts decides: a subclass stands before its base
-// (QCheckBox before QAbstractButton, LineEdit before QLineEdit).
-const WidgetKind WidgetKinds[] = {
-    {isA<AbstractPresetValueEditor>,
-     [](QWidget *w, const EditHooks &h) {
-         QObject::connect(as<AbstractPresetValueEditor>(w), &AbstractPresetValueEditor::valueChanged, h.context,
-                          h.edited);
-     },
-     [](const QWidget *w) { return QVariant(as<const AbstractPresetValueEditor>(w)->numericalValue()); },
-     [](QObject *w, const QVariant &v) { as<AbstractPresetValueEditor>(w)->setValue(v); },
-     [](QWidget *w, double min, double max) { as<AbstractPresetValueEditor>(w)->setRange(min, max); }},
-    {isA<QCheckBox>,
-     [](QWidget *w, const EditHooks &h) { QObject::connect(as<QCheckBox>(w), &QCheckBox::toggled, h.context, h.edited); },
-     [](const QWidget *w) { return QVariant(as<const QCheckBox>(w)->isChecked()); },
-     [](QObject *w, const QVariant &v) { as<QCheckBox>(w)->setChecked(v.toBool()); }, nullptr},
-    {isA<QDoubleSpinBox>,
-     [](QWidget *w, const EditHooks &h) {
-         QObject::connect(as<QDoubleSpinBox>(w), QOverload<double>::of(&QDoubleSpinBox::valueChanged), h.context,
-                          h.edited);
-     },
-     [](const QWidget *w) { return QVariant(as<const QDoubleSpinBox>(w)->value()); },
-     [](QObject *w, const QVariant &v) { as<QDoubleSpinBox>(w)->setValue(v.toDouble()); },
-     [](QWidget *w, double min, double max) { as<QDoubleSpinBox>(w)->setRange(min, max); }},
-    {isA<QSpinBox>,
-     [](QWidget *w, const EditHooks &h) {
-         QObject::connect(as<QSpinBox>(w), QOverload<int>::of(&QSpinBox::valueChanged), h.context, h.edited);
-     },
-     [](const QWidget *w) { return QVariant(as<const QSpinBox>(w)->value()); },
-     [](QObject *w, const QVariant &v) { as<QSpinBox>(w)->setValue(v.toInt()); },
-     [](QWidget *w, double min, double max) {
-         as<QSpinBox>(w)->setRange(truncatedToInt(min), truncatedToInt(max));
-     }},
-    {isA<QGroupBox>,
-     [](QWidget *w, const EditHooks &h) { QObject::connect(as<QGroupBox>(w), &QGroupBox::toggled, h.context, h.edited); },
-     nullptr, [](QObject *w, const QVariant &v) { as<QGroupBox>(w)->setChecked(v.toBool()); }, nullptr},
-    {isA<QAbstractButton>,
-     [](QWidget *w, const EditHooks &h) {
-         QObject::connect(as<QAbstractButton>(w), &QAbstractButton::toggled, h.context, h.edited);
-     },
-     nullptr, [](QObject *w, const QVariant &v) { as<QAbstractButton>(w)->setChecked(v.toBool()); }, nullptr},
-    {isA<QAbstractSlider>,
-     [](QWidget *w, const EditHooks &h) {
-         QObject::connect(as<QAbstractSlider>(w), &QAbstractSlider::valueChanged, h.context, h.edited);
-     },
-     [](const QWidget *w) { return QVariant(as<const QAbstractSlider>(w)->value()); },
-     [](QObject *w, const QVariant &v) { as<QAbstractSlider>(w)->setValue(v.toInt()); },
-     [](QWidget *w, double min, double max) {
-         as<QAbstractSlider>(w)->setRange(truncatedToInt(min), truncatedToInt(max));
-     }},
-    {isA<QComboBox>,
-     [](QWidget *w, const EditHooks &h) {
-         QObject::connect(as<QComboBox>(w), QOverload<int>::of(&QComboBox::currentIndexChanged), h.context, h.edited);
-     },
-     nullptr,
-     [](QObject *w, const QVariant &v) {
-         auto *combo = as<QComboBox>(w);
-         combo->setCurrentIndex(combo->property(UseDataProperty).toBool()
-                                    ? combo->findData(v, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive)
-                                    : v.toInt());
-     },
-     nullptr},
-    {isA<QPlainTextEdit>,
-     [](QWidget *w, const EditHooks &h) {
-         auto *plain = as<QPlainTextEdit>(w);
-         QObject::connect(plain, &QPlainTextEdit::textChanged, h.context, [plain, h] {
-             const QString text = plain->toPlainText();
-             if (h.acceptsText(plain, text))
-                 h.edited(text);
-         });
-     },
-     nullptr, [](QObject *w, const QVariant &v) { as<QPlainTextEdit>(w)->setPlainText(v.toString()); }, nullptr},
-    // Writes only when editing ends, and Escape gives the preset's value back.
-    {isA<LineEdit>,
-     [](QWidget *w, const EditHooks &h) {
-         auto *line = as<LineEdit>(w);
-         QObject::connect(line, &QLineEdit::editingFinished, h.context, [line, h] { h.edited(line->text()); });
-         QObject::connect(line, &LineEdit::editingCancelled, h.context, h.cancelled);
-     },
-     nullptr, writeText, nullptr},
-    {isA<QLineEdit>,
-     [](QWidget *w, const EditHooks &h) { QObject::connect(as<QLineEdit>(w), &QLineEdit::textChanged, h.context, h.edited); },
-     nullptr, writeText, nullptr},
-};
-
-// Null for a widget of no known kind.
-const WidgetKind *kindOf(const QObject *widget)
-{
-    const auto found = std::find_if(std::begin(WidgetKinds), std::end(WidgetKinds),
-                                    [widget](const WidgetKind &kind) { return kind.is(widget); });
-    return found == std::end(WidgetKinds) ? nullptr : found;
 }
 
 const char *classNameOf(const QObject *widget)
@@ -469,8 +331,7 @@ void UiPresetConnector::boxChanged(QWidget *box, const QVariant &value)
     if (m_rangeBoxes.contains(box))
         updateStyleForBox(box);
     auto *combo = qobject_cast<QComboBox *>(box);
-    const QVariant presetValue = combo && box->property(UseDataProperty).toBool() ? combo->currentData(Qt::UserRole)
-                                                                                  : ui2Preset(value, box);
+    const QVariant presetValue = combo && isDataBox(combo) ? combo->currentData(Qt::UserRole) : ui2Preset(value, box);
     if (m_passiveBoxes.contains(box)) {
         setStyleProperty(box, "dirty", isDirty(m_preset, addr, presetValue));
         updateButtonsState();
@@ -693,19 +554,6 @@ bool UiPresetConnector::checkPlaintextValidity(QPlainTextEdit *edit, const QStri
     cursor.setPosition(std::min(position, repaired.size()));
     edit->setTextCursor(cursor);
     return false;
-}
-
-void setDataOnBox(QObject *box, const QVariant &value)
-{
-    const WidgetKind *kind = kindOf(box);
-    if (kind && kind->write)
-        kind->write(box, value);
-}
-
-QComboBox *dataBox(QComboBox *box)
-{
-    box->setProperty(UseDataProperty, true);
-    return box;
 }
 
 } // namespace ZanGui
