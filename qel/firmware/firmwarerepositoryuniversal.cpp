@@ -2,6 +2,7 @@
 
 #include "qel/firmware/fwcipher.h"
 #include "qel/logging.h"
+#include "qel/preset/devicetypeids.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/protocol/firmwarefilerules.h"
@@ -45,10 +46,10 @@ bool sharesVendorOnesFirmware(int vendorId)
 int firmwareIdOffset(int deviceTypeId)
 {
     switch (deviceTypeId) {
-    case 154:
-    case 176:
+    case Dti::JovModule154:
+    case Dti::KrelAmp:
         return 200;
-    case 273:
+    case Dti::Tqro273:
         return 100;
     default:
         return 1;
@@ -199,10 +200,10 @@ QString FirmwareRepositoryUniversal::filenamePresetLib(PresetLibraryType type) c
 int FirmwareRepositoryUniversal::blDtiByDeviceData(const Zan::DeviceData &deviceData) const
 {
     const int typeId = Zan::DeviceConfigRepo::deviceTypeId(deviceData);
-    if ((typeId >= 128 && typeId <= 133) || (typeId >= 135 && typeId <= 153) || (typeId >= 155 && typeId <= 157))
-        return 135;
-    if (typeId == 176 || typeId == 273)
-        return 273;
+    if (Dti::isInJovModuleRange(typeId) && typeId != Dti::Kt5 && typeId != Dti::JovModule154)
+        return Dti::GenericJovModule;
+    if (typeId == Dti::KrelAmp || typeId == Dti::Tqro273)
+        return Dti::Tqro273;
     return typeId;
 }
 

@@ -1,6 +1,7 @@
 #include "qel/scenario/loudspeakersystemobject.h"
 
 #include "qel/logging.h"
+#include "qel/preset/devicetypeids.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/presetstore/subsystemlist.h"
 #include "qel/scenario/audiosystemstatus.h"
@@ -37,7 +38,7 @@ constexpr double RadPerDeg = 0.017453292519943295;
 // The device types of beam-steered systems' DSPs.
 bool isBeamDspType(Zan::DeviceTypeId type)
 {
-    return type == 257 || type == 1025 || type == 273;
+    return type == Dti::Vyk257 || type == Dti::Vyk1025 || type == Dti::Tqro273;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "qel/speakers/dsddddfacade.h"
 
 #include "qel/logging.h"
+#include "qel/preset/devicetypeids.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/extractxoverpresetinfolist.h"
 #include "qel/project/projectsettings.h"
@@ -22,7 +23,7 @@ namespace Qel {
 
 namespace {
 
-constexpr Zan::DeviceTypeId LogicalChannelAmplifierType = 176;
+constexpr Zan::DeviceTypeId LogicalChannelAmplifierType = Dti::KrelAmp;
 constexpr int OwnVendorId = 49;
 
 } // namespace

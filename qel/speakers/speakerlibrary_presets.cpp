@@ -4,6 +4,7 @@
 
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/preset/devicetypeids.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/extractxoverpresetinfolist.h"
 #include "qel/project/projectsettings.h"
@@ -23,7 +24,7 @@ namespace Qel {
 namespace {
 
 // The device type of the amplifier family whose presets definition files carry.
-constexpr Zan::DeviceTypeId PresetDbDeviceType = 176;
+constexpr Zan::DeviceTypeId PresetDbDeviceType = Dti::KrelAmp;
 // The copies of kept files' databases; no DSD id names it ("#" is not allowed in one).
 const QString KeptFolder = QStringLiteral("#kept");
 

@@ -5,6 +5,7 @@
 #include "qel/devices/presetdeviceincompatibilitylist.h"
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/preset/devicetypeids.h"
 #include "qel/preset/devicetypenames.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/project/abstractpresetdb.h"
@@ -43,7 +44,7 @@ using Index = Zan::PresetInfoList::Index;
 using Icon = UploadPrompter::Icon;
 
 constexpr quint8 AllComponents = 255;
-constexpr quint16 GenericDeviceType = 135;
+constexpr quint16 GenericDeviceType = Dti::GenericJovModule;
 constexpr int NoModelId = 0xFFFF;
 constexpr quint8 NoVendor = 255;
 constexpr Zan::PresetTypeId JovDeveloperPresetType = 6500;

@@ -7,6 +7,7 @@
 #include "zan/preset/routingitem.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 #include "zan/protocol/v2livecmdlevel.h"
 
 #include <QDebug>
@@ -18,7 +19,6 @@ namespace Zan {
 
 namespace {
 
-const QString DeviceRoot = QStringLiteral("device");
 constexpr int MaxIndex = 0xFF;
 constexpr quint8 NoSelector = 0xFF;
 constexpr V1Param RoutingParam = 37;
@@ -140,7 +140,7 @@ bool isRouting(const TIAddr &addr)
 
 bool isDeviceValue(const TIAddr &addr)
 {
-    return !addr.isEmpty() && addr.first().first == DeviceRoot;
+    return !addr.isEmpty() && addr.first().first == DeviceTag;
 }
 
 quint16 packedRoutingCell(const TIAddr &addr, const DPreset *preset)
@@ -325,7 +325,7 @@ LiveCmdGroup liveCmdGroupFromByteArray(const QByteArray &bytes)
 
 TIAddr addressFromMsg(const tV2LiveCommandMsg &msg)
 {
-    TIAddr addr{DeviceRoot};
+    TIAddr addr{DeviceTag};
     for (int i = tV2LiveCommandMsg::PathPairs - 1; i >= 0; --i) {
         const tV2LiveCommandMsg::PathStep &step = msg.path[size_t(i)];
         const QString tag = V2LiveCmd::tagByLevel(V2LiveCmd::Level(step.level));
