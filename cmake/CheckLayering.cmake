@@ -184,6 +184,8 @@ foreach(_file IN LISTS _sources)
   endforeach()
 endforeach()
 
+include("${CMAKE_CURRENT_LIST_DIR}/CheckVocabulary.cmake")
+
 if(_violations GREATER 0)
   message(FATAL_ERROR "${_violations} include(s) against the layering")
 endif()

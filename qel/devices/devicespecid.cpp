@@ -1,6 +1,6 @@
 #include "qel/devices/devicespecid.h"
 
-#include "qel/preset/devicetypeids.h"
+#include "qel/devicetypeids.h"
 #include "zan/preset/devicespecmini.h"
 
 namespace Qel {

@@ -1,6 +1,6 @@
 #include "qel/preset/defaultpresetrepo.h"
 
-#include "qel/preset/devicetypeids.h"
+#include "qel/devicetypeids.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetcontext.h"

@@ -1,7 +1,7 @@
 #include "qel/preset/devamplifier.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/preset/dcruniversal.h"
-#include "qel/preset/devicetypeids.h"
 #include "qel/preset/devoutputs.h"
 #include "qel/preset/presettypeids.h"
 #include "zan/binary/amplifiercharacteristic.h"

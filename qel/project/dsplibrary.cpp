@@ -1,8 +1,8 @@
 #include "qel/project/dsplibrary.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
-#include "qel/preset/devicetypeids.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"

@@ -1,7 +1,7 @@
 #include "qel/scenario/loudspeakersystemobject.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/logging.h"
-#include "qel/preset/devicetypeids.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/presetstore/subsystemlist.h"
 #include "qel/scenario/audiosystemstatus.h"

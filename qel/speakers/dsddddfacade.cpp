@@ -1,7 +1,7 @@
 #include "qel/speakers/dsddddfacade.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/logging.h"
-#include "qel/preset/devicetypeids.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/extractxoverpresetinfolist.h"
 #include "qel/project/projectsettings.h"

@@ -2,9 +2,9 @@
 
 #include "qel/speakers/speakerlibrary.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
-#include "qel/preset/devicetypeids.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/extractxoverpresetinfolist.h"
 #include "qel/project/projectsettings.h"

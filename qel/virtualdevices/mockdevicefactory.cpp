@@ -1,6 +1,6 @@
 #include "qel/virtualdevices/mockdevicefactory.h"
 
-#include "qel/preset/devicetypeids.h"
+#include "qel/devicetypeids.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/bsamockdevice.h"
 #include "qel/devices/extensionrecords.h"
