@@ -6,8 +6,8 @@
 // "time_ratio" is ours / reference (target at most 1.2).
 #include "qel/beam/channelfilterstack.h"
 #include "qel/beam/firize.h"
+#include "qel/devicetypeids.h"
 #include "qel/preset/dcruniversal.h"
-#include "qel/preset/devicetypeids.h"
 #include "qel/scenario/beamdspchannels.h"
 #include "qel/speakers/speakerlimiter.h"
 #include "zan/binary/amplifiercharacteristic.h"

@@ -252,11 +252,9 @@ foreach(_file IN LISTS _sources)
   endforeach()
 endforeach()
 
-if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/CheckVocabulary.cmake")
-  include("${CMAKE_CURRENT_LIST_DIR}/CheckVocabulary.cmake")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/CheckVocabulary.cmake")
 
 if(_violations GREATER 0)
-  message(FATAL_ERROR "${_violations} include(s) against the layering")
+  message(FATAL_ERROR "${_violations} fault(s) against the layering or the vocabulary")
 endif()
 message(STATUS "layering: every include stands on its own floor or below")

@@ -167,7 +167,7 @@ void BeamsteeringAlgoMom::onOptimizationFinished()
 {
     const QFuture<OptimizerResult> future = m_optimizerWatcher->future();
     if (const std::optional<QString> failure = taskFailure(future)) {
-        qWarning() << "MOM optimization failed:" << *failure;
+        qCWarning(lcBeam) << "MOM optimization failed:" << *failure;
         updateState();
         emit computationFailed(*failure);
         return;
@@ -189,7 +189,7 @@ void BeamsteeringAlgoMom::onFirizationFinished()
     qCDebug(Qel::lcBeam) << "MOM FIRization finished";
     updateState();
     if (const std::optional<QString> failure = taskFailure(future)) {
-        qWarning() << "MOM FIRization failed:" << *failure;
+        qCWarning(lcBeam) << "MOM FIRization failed:" << *failure;
         emit computationFailed(*failure);
         return;
     }

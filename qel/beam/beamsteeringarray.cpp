@@ -133,7 +133,7 @@ std::optional<Zan::Point> BeamsteeringArray::radiatorPosInternal(int k) const
         return std::nullopt;
     const Zan::Radiator *element = m_audioSystem.radiatorForInput(*input);
     if (!element) {
-        qCritical() << "Unexpected AudioSystem structure, channel" << i << "(" << k << ")";
+        qCCritical(lcBeam) << "Unexpected AudioSystem structure, channel" << i << "(" << k << ")";
         return std::nullopt;
     }
     Zan::Point driver;

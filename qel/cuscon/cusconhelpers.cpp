@@ -1,8 +1,8 @@
 #include "qel/cuscon/cusconhelpers.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/preset/bqparamexttodisplaystring.h"
 #include "qel/preset/dcruniversal.h"
-#include "qel/preset/devicetypeids.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalue.h"

@@ -1,5 +1,6 @@
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/firmware/fwcipher.h"
 #include "qel/logging.h"
 #include "zan/device/devicedata.h"
@@ -45,10 +46,10 @@ bool sharesVendorOnesFirmware(int vendorId)
 int firmwareIdOffset(int deviceTypeId)
 {
     switch (deviceTypeId) {
-    case 154:
-    case 176:
+    case Dti::JovModule154:
+    case Dti::KrelAmp:
         return 200;
-    case 273:
+    case Dti::Tqro273:
         return 100;
     default:
         return 1;
@@ -93,7 +94,7 @@ void FirmwareRepositoryUniversal::addToIndex(const QFileInfo &file)
 {
     const QStringList parts = file.completeBaseName().split(QLatin1Char('-'), Qt::KeepEmptyParts);
     if (parts.size() < MinNameParts || file.suffix().toLower() != QLatin1String("sfwu")) {
-        qWarning().noquote() << "Firmware file" << file.fileName() << "misses at least one part of naming scheme"
+        qCWarning(lcFirmware).noquote() << "Firmware file" << file.fileName() << "misses at least one part of naming scheme"
                              << NamingScheme << ". Ignoring.";
         return;
     }
@@ -109,12 +110,12 @@ void FirmwareRepositoryUniversal::addToIndex(const QFileInfo &file)
     vendorOk = vendorOk && vendor >= 1 && vendor <= 254;
     const std::optional<FirmwareVersionNumber> version = versionFromText(versionText);
     if (!version || !idOk || !(bootloader || vendorOk)) {
-        qWarning().noquote() << "Firmware file" << file.fileName() << "doesn't obey naming scheme" << NamingScheme
+        qCWarning(lcFirmware).noquote() << "Firmware file" << file.fileName() << "doesn't obey naming scheme" << NamingScheme
                              << ". Ignoring.";
         return;
     }
     if (!Zan::liesInsideFolder(m_firmwareDir, file)) {
-        qWarning() << "Firmware file" << file.fileName() << "lies outside the firmware folder. Ignoring.";
+        qCWarning(lcFirmware) << "Firmware file" << file.fileName() << "lies outside the firmware folder. Ignoring.";
         return;
     }
 
@@ -126,7 +127,7 @@ void FirmwareRepositoryUniversal::addToIndex(const QFileInfo &file)
     }
     const FirmwareKey key(quint8(vendor), id);
     if (m_fwPaths.contains(key)) {
-        qWarning() << "Found surplus firmware file for vendorId=" << vendorText << ", variantId=" << id
+        qCWarning(lcFirmware) << "Found surplus firmware file for vendorId=" << vendorText << ", variantId=" << id
                    << "... using the one with highest version number";
         if (m_fwVersions.value(key) > *version)
             return;
@@ -145,13 +146,13 @@ void FirmwareRepositoryUniversal::addToPresetLibIndex(const QFileInfo &file)
     const uint type = match.hasMatch() ? match.captured(1).toUInt(&typeOk, 10) : 0;
     const int version = match.hasMatch() ? match.captured(2).toInt(&versionOk, 10) : 0;
     if (!typeOk || !versionOk || type > uint(std::numeric_limits<int>::max())) {
-        qWarning() << "PresetLib file" << file.fileName() << "does not match pattern" << presetLibPattern().pattern()
+        qCWarning(lcFirmware) << "PresetLib file" << file.fileName() << "does not match pattern" << presetLibPattern().pattern()
                    << ". Ignoring.";
         return;
     }
     // Built-in libraries are scenario databases; a user's library archive must not pass as one.
     if (!Zan::liesInsideFolder(m_presetLibDir, file) || !startsWith(file, SqliteMagic)) {
-        qWarning() << "PresetLib file" << file.fileName() << "is no preset library database. Ignoring.";
+        qCWarning(lcFirmware) << "PresetLib file" << file.fileName() << "is no preset library database. Ignoring.";
         return;
     }
     const auto indexed = m_presetLibs.constFind(int(type));
@@ -199,10 +200,10 @@ QString FirmwareRepositoryUniversal::filenamePresetLib(PresetLibraryType type) c
 int FirmwareRepositoryUniversal::blDtiByDeviceData(const Zan::DeviceData &deviceData) const
 {
     const int typeId = Zan::DeviceConfigRepo::deviceTypeId(deviceData);
-    if ((typeId >= 128 && typeId <= 133) || (typeId >= 135 && typeId <= 153) || (typeId >= 155 && typeId <= 157))
-        return 135;
-    if (typeId == 176 || typeId == 273)
-        return 273;
+    if (Dti::isInJovModuleRange(typeId) && typeId != Dti::Kt5 && typeId != Dti::JovModule154)
+        return Dti::GenericJovModule;
+    if (typeId == Dti::KrelAmp || typeId == Dti::Tqro273)
+        return Dti::Tqro273;
     return typeId;
 }
 

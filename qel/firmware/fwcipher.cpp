@@ -45,12 +45,12 @@ bool setUp(Rijndael &cipher, Rijndael::Direction direction, const QByteArray &ke
            const char *what)
 {
     if (key.size() != KeyBytes || iv.size() != Rijndael::BlockBytes) {
-        qCritical() << what << "the key must hold 32 bytes and the vector 16";
+        qCCritical(lcFirmware) << what << "the key must hold 32 bytes and the vector 16";
         return false;
     }
     const int code = cipher.init(Rijndael::CBC, direction, bytes(key), Rijndael::Key32Bytes, bytes(iv));
     if (code < 0) {
-        qCritical() << what << code;
+        qCCritical(lcFirmware) << what << code;
         return false;
     }
     return true;
@@ -68,7 +68,7 @@ QByteArray decryptFw(const QByteArray &data, const QByteArray &key, QByteArray i
     // A length that is not a whole number of blocks fails here too (CorruptedData).
     const int n = cipher.padDecrypt(bytes(data), data.size(), reinterpret_cast<quint8 *>(plain.data()));
     if (n < 0) {
-        qCritical() << failed << n;
+        qCCritical(lcFirmware) << failed << n;
         return QByteArray();
     }
     plain.truncate(n);
@@ -88,7 +88,7 @@ QByteArray encryptFw(const QByteArray &data, const QByteArray &key, QByteArray i
     const int n = data.isEmpty() ? cipher.blockEncrypt(bytes(emptyPadded), 8 * Rijndael::BlockBytes, out) / 8
                                  : cipher.padEncrypt(bytes(data), data.size(), out);
     if (n < 0) {
-        qCritical() << failed << n;
+        qCCritical(lcFirmware) << failed << n;
         return QByteArray();
     }
     encrypted.truncate(n);
@@ -116,7 +116,7 @@ QByteArray decryptFirmwareImage(const QByteArray &image, const QByteArray &keyBa
     const QByteArray::FromBase64Result key =
         QByteArray::fromBase64Encoding(keyBase64, QByteArray::AbortOnBase64DecodingErrors);
     if (!key || key.decoded.size() != KeyBytes) {
-        qCritical() << "The firmware key setting" << FwEncryptionPw::SettingsKey << "is not the Base64 text of 32 bytes";
+        qCCritical(lcFirmware) << "The firmware key setting" << FwEncryptionPw::SettingsKey << "is not the Base64 text of 32 bytes";
         return QByteArray();
     }
     const QByteArray body =

@@ -1,7 +1,7 @@
 #include "qel/preset/dcruniversal.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/preset/developerpresetdescription.h"
-#include "qel/preset/devicetypeids.h"
 #include "qel/preset/devicetypenames.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/binary/daglobal/familyconstants.h"

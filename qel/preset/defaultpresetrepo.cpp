@@ -1,5 +1,6 @@
 #include "qel/preset/defaultpresetrepo.h"
 
+#include "qel/devicetypeids.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetcontext.h"
@@ -64,13 +65,13 @@ std::unique_ptr<Zan::DPreset> DefaultPresetRepo::buildPreset(const QString &reso
 const Zan::DPreset *DefaultPresetRepo::defaultPresetForDevice(Zan::DeviceTypeId dti, int nWays) const
 {
     switch (dti) {
-    case 64:
+    case Dti::JovController:
         return m_presets[Bxtr].get();
-    case 134:
+    case Dti::Kt5:
         return m_presets[Kt5].get();
-    case 154:
+    case Dti::JovModule154:
         return m_presets[Dti154].get();
-    case 176:
+    case Dti::KrelAmp:
         return m_presets[Xover].get();
     default:
         return m_presets[std::size_t(slotForWays(nWays))].get();

@@ -1,5 +1,6 @@
 #include "qel/preset/devamplifier.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/devoutputs.h"
 #include "qel/preset/presettypeids.h"
@@ -76,7 +77,7 @@ int nMaxFirTapsForPreset(const Zan::DPreset *preset)
     if (Zan::DeviceConfigRepo::presetTypeId(preset) == Pti::CrossoverPreset)
         return std::numeric_limits<int>::max();
     const Zan::DeviceTypeId dti = getCtxDti(preset);
-    if (dti == 134)
+    if (dti == Dti::Kt5)
         return 5200;
     if (DCRUniversal::hasHwVersions(dti) && (getRequiredHwFeatures(preset) & LargeFirHwFeature))
         return 5632;

@@ -439,7 +439,7 @@ bool DeveloperPresetDescription::syncIfNeeded(Zan::DPreset *preset, const TIAddr
     if (address == lockFlag && value.toBool()) {
         const QList<TIAddr> targets = preset->compileAddrs(tied);
         if (targets.isEmpty()) {
-            qWarning() << "Lock" << lockFlag.toString() << "ties no existing value";
+            qCWarning(Zan::lcPreset) << "Lock" << lockFlag.toString() << "ties no existing value";
             return false;
         }
         for (const LockCondition &condition : lockConditions(lockFlag, preset)) {

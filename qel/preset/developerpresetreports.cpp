@@ -7,6 +7,7 @@
 #include "qel/preset/xoverlocks.h"
 #include "qel/preset/xoverpresetids.h"
 #include "zan/binary/jov/xovertype.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/tibaddr.h"
@@ -120,7 +121,7 @@ bool checkXoverTypeConsistency(const Zan::DPreset *preset)
 {
     const int type = preset->readValue(TIAddr{DeviceTag, XoverTypeTag}).toInt();
     if (type < Jov::XoverOff || type > Jov::XoverCustom) {
-        qCritical() << "Unknown xoverType" << type;
+        qCCritical(Zan::lcPreset) << "Unknown xoverType" << type;
         return false;
     }
     const TreeItem *device = preset->itemForAddress(TIAddr{DeviceTag});

@@ -1,6 +1,6 @@
 #include "qel/preset/devicetypenames.h"
 
-#include "qel/preset/devicetypeids.h"
+#include "qel/devicetypeids.h"
 
 #include <QHash>
 

@@ -2,6 +2,7 @@
 
 #include "qel/preset/flatmeasurement.h"
 #include "zan/common/dspenums.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tibaddr.h"
@@ -70,7 +71,7 @@ bool doLimitersMatchType(const TreeItem *output, int limiterType)
     case 3: // Off
         return Zan::noneActive(rms) && Zan::noneActive(peak);
     default:
-        qCritical() << "Unknown limiterType" << limiterType;
+        qCCritical(Zan::lcPreset) << "Unknown limiterType" << limiterType;
         return false;
     }
 }

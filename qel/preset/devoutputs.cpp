@@ -4,6 +4,7 @@
 #include "qel/preset/devamplifier.h"
 #include "qel/preset/inputtypes.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/routingmatrix.h"
@@ -68,7 +69,7 @@ bool mayAddOutput(const Zan::DPreset *preset)
     const int limit = nOutputsMax(preset);
     if (Zan::TreeItemAddressHelper::nOutputs(preset) < limit)
         return true;
-    qWarning() << "No output added: the preset already holds" << limit << "outputs";
+    qCWarning(Zan::lcPreset) << "No output added: the preset already holds" << limit << "outputs";
     return false;
 }
 

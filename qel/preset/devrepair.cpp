@@ -6,6 +6,7 @@
 #include "qel/preset/flatmeasurement.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/binary/jov/xovertype.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tibaddr.h"
@@ -70,13 +71,13 @@ void repairIllegalValue(Zan::DPreset *preset, const TIAddr &address)
     const Zan::PresetDescription::Range range = preset->presetDescription()->hardRangeForTag(lastTag(address));
     const double value = preset->readValue(address).toDouble();
     if (value > range.second) {
-        qWarning() << "Value" << address.toString() << "to high:" << value << ", max =" << range.second << ". Repairing.";
+        qCWarning(Zan::lcPreset) << "Value" << address.toString() << "to high:" << value << ", max =" << range.second << ". Repairing.";
         preset->writeValue(address, range.second, false);
     } else if (value < range.first) {
-        qWarning() << "Value" << address.toString() << "to low:" << value << ", min =" << range.first << ". Repairing.";
+        qCWarning(Zan::lcPreset) << "Value" << address.toString() << "to low:" << value << ", min =" << range.first << ". Repairing.";
         preset->writeValue(address, range.first, false);
     } else {
-        qWarning() << "Despite error report," << address.toString() << "=" << value << "is in proper range";
+        qCWarning(Zan::lcPreset) << "Despite error report," << address.toString() << "=" << value << "is in proper range";
     }
 }
 
@@ -113,7 +114,7 @@ void repairAmplifierValue(Zan::DPreset *preset, const TIAddr &item)
         if (m > z)
             setOnItem(preset, item, m);
         else
-            qWarning() << "Got an error report about" << item.toString() << ", but it seems to be fine:" << z << ">" << m;
+            qCWarning(Zan::lcPreset) << "Got an error report about" << item.toString() << ", but it seems to be fine:" << z << ">" << m;
     } else if (tag == QLatin1String("maxw")) {
         setPower(preset, *ac, k, item, preset->readValue(item.parent().child(QStringLiteral("impedance"))).toDouble());
     } else if (tag == QLatin1String("extgain")) {
@@ -128,7 +129,7 @@ void repairInputType(Zan::DPreset *preset, const TIAddr &inputtype)
     const QVariantList available = preset->readValue(AvailableInputs).toList();
     const int current = preset->hasAddress(inputtype) ? preset->readValue(inputtype).toInt() : 0;
     if (std::any_of(available.begin(), available.end(), [current](const QVariant &v) { return v.toInt() == current; })) {
-        qWarning() << "Seemingly false positive for" << inputtype.toString() << ":" << current;
+        qCWarning(Zan::lcPreset) << "Seemingly false positive for" << inputtype.toString() << ":" << current;
         return;
     }
     // With no input offered there is nothing to fall back on.
@@ -218,7 +219,7 @@ void repairDanglingReference(Zan::DPreset *preset, const PresetErrorReport &repo
     });
     if (measurement == report.addresses.end())
         return;
-    qWarning() << "Preset pointed to non-existing measurement. Setting to Flat.";
+    qCWarning(Zan::lcPreset) << "Preset pointed to non-existing measurement. Setting to Flat.";
     preset->writeValue(*measurement, FlatMeasurementId, false);
 }
 

@@ -9,13 +9,9 @@ namespace {
 
 using namespace Zan::Tags;
 
-const QString DacOutDbuTag = QStringLiteral("dac-out-dbu");
-const QString AdcInDbuTag = QStringLiteral("adc-in-dbu");
-const QString DeviceTypeIdTagText = QStringLiteral("device-type-id");
-
 const Zan::TIAddr &deviceTypeIdAddress()
 {
-    static const Zan::TIAddr address{ContextTag, DeviceTypeIdTagText};
+    static const Zan::TIAddr address{ContextTag, DeviceTypeIdTag};
     return address;
 }
 

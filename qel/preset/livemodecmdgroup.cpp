@@ -1,5 +1,6 @@
 #include "qel/preset/livemodecmdgroup.h"
 
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treetags.h"
@@ -61,7 +62,7 @@ LiveModeCmdGroup buildLiveModeCmdGroupV(const Zan::TIAddr &addr, const Zan::DPre
     const Zan::TIAddr parent = addr.parent();
     const QList<Zan::TIAddr> addrs = isEqBand(parent) ? bandValueAddrs(parent, preset) : QList<Zan::TIAddr>{addr};
     if (addrs.isEmpty() || !appendValues(result.cmds, addrs, preset, delayRecompute)) {
-        qWarning() << "No live cmd for" << addr.toString();
+        qCWarning(Zan::lcPreset) << "No live cmd for" << addr.toString();
         return LiveModeCmdGroup();
     }
     result.sendAlone = result.cmds.size() >= 2 || result.cmds.first().first.carriesString();
@@ -75,14 +76,14 @@ Zan::LiveCmdGroup buildLiveModeCmdGroupS(const Zan::TIAddr &parent, Zan::ChangeT
     const bool known = change == Zan::ChangeType::Add || change == Zan::ChangeType::Remove;
     // A whole set of children (index -1) has no single address to name.
     if (!known || child.level() != 1 || child.last().second < 0) {
-        qWarning() << "No live cmd for structure change at" << addr.toString();
+        qCWarning(Zan::lcPreset) << "No live cmd for structure change at" << addr.toString();
         return Zan::LiveCmdGroup();
     }
     Zan::LiveCmdGroup group;
     const quint32 special = change == Zan::ChangeType::Remove ? RemoveChild : AddChild;
     const std::optional<Zan::LiveCmd> container = Zan::buildV2LiveCmdFromValue(addr, special, false);
     if (!container || (change == Zan::ChangeType::Add && !appendValues(group, bandValueAddrs(addr, preset), preset, false))) {
-        qWarning() << "No live cmd for structure change at" << addr.toString();
+        qCWarning(Zan::lcPreset) << "No live cmd for structure change at" << addr.toString();
         return Zan::LiveCmdGroup();
     }
     group.prepend(*container);

@@ -1,4 +1,5 @@
 #include "qel/project/binarypresetlistsqlmodel.h"
+#include "qel/logging.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -12,7 +13,7 @@ BinaryPresetListSqlModel::BinaryPresetListSqlModel(QSqlDatabase db, QObject *par
 {
     setQuery(QStringLiteral("SELECT id, name FROM binary_presets ORDER BY pos, id"), m_db);
     if (lastError().isValid())
-        qWarning() << "Cannot read the binary presets:" << lastError().text();
+        qCWarning(lcProject) << "Cannot read the binary presets:" << lastError().text();
     // An unfinished select would block writes of other connections.
     while (canFetchMore())
         fetchMore();

@@ -53,7 +53,7 @@ bool execOrWarn(QSqlQuery &query, const QString &statement)
 {
     if (query.exec(statement))
         return true;
-    qWarning() << "Project database statement failed:" << statement << "->" << query.lastError().text();
+    qCWarning(lcProject) << "Project database statement failed:" << statement << "->" << query.lastError().text();
     return false;
 }
 
@@ -135,7 +135,7 @@ public:
         db.setDatabaseName(fileName);
         m_open = db.open();
         if (!m_open)
-            qWarning() << "Cannot open" << fileName << ":" << db.lastError().text();
+            qCWarning(lcProject) << "Cannot open" << fileName << ":" << db.lastError().text();
     }
     ~OwnConnection()
     {
@@ -157,7 +157,7 @@ private:
 bool writeBinaryPresets(QSqlDatabase &db, const DCRUniversal *repository)
 {
     if (!repository || !repository->binaryConverter()) {
-        qWarning() << "Export failed: no binary converter";
+        qCWarning(lcProject) << "Export failed: no binary converter";
         return false;
     }
     QSqlQuery query(db);
@@ -184,11 +184,11 @@ bool writeBinaryPresets(QSqlDatabase &db, const DCRUniversal *repository)
             if (preset)
                 image = repository->binaryConverter()->convertPresetToBinary(preset.get());
         } catch (const Zan::Exception &e) {
-            qWarning() << "Export failed: preset" << row.name << "does not convert:" << e.what();
+            qCWarning(lcProject) << "Export failed: preset" << row.name << "does not convert:" << e.what();
             return false;
         }
         if (image.isEmpty()) {
-            qWarning() << "Export failed: preset" << row.name << "does not convert";
+            qCWarning(lcProject) << "Export failed: preset" << row.name << "does not convert";
             return false;
         }
         QSqlQuery insert(db);
@@ -197,7 +197,7 @@ bool writeBinaryPresets(QSqlDatabase &db, const DCRUniversal *repository)
         insert.addBindValue(image);
         insert.addBindValue(row.pos);
         if (!insert.exec()) {
-            qWarning() << "Export failed:" << insert.lastError().text();
+            qCWarning(lcProject) << "Export failed:" << insert.lastError().text();
             return false;
         }
     }
@@ -227,7 +227,7 @@ bool finishExport(const QString &copy, const DCRUniversal *repository, bool with
             query.addBindValue(*signature);
             ok = query.exec();
             if (!ok)
-                qWarning() << "Export failed: cannot store the signature:" << query.lastError().text();
+                qCWarning(lcProject) << "Export failed: cannot store the signature:" << query.lastError().text();
         }
     }
     if (ok && db.commit())
@@ -296,7 +296,7 @@ void DbManager::openAndCheck(bool readOnly)
     if (readOnly)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open()) {
-        qWarning() << "Cannot open project database" << m_fileName << ":" << db.lastError().text();
+        qCWarning(lcProject) << "Cannot open project database" << m_fileName << ":" << db.lastError().text();
         m_fileState = CannotBeOpened;
         return;
     }
@@ -304,7 +304,7 @@ void DbManager::openAndCheck(bool readOnly)
         const auto tableCount = selectValue(db, QStringLiteral("SELECT count(*) FROM sqlite_master;"));
         const bool fresh = tableCount && tableCount->toLongLong() == 0;
         if ((fresh || structuralState(db, QStringLiteral("main")) == Okay) && !createOrMigrateProjectSchema(db))
-            qWarning() << "Cannot create or update project database" << m_fileName;
+            qCWarning(lcProject) << "Cannot create or update project database" << m_fileName;
     }
     const FileState structural = structuralState(db, QStringLiteral("main"));
     createTableObjects();
@@ -345,7 +345,7 @@ DbManager::VerifyResult DbManager::verifyFile(const DCRUniversal *repository, co
                                  .value_or(QVariant(0))
                                  .toInt();
     } catch (const std::exception &e) {
-        qWarning() << "Cannot verify" << fileName << ":" << e.what();
+        qCWarning(lcProject) << "Cannot verify" << fileName << ":" << e.what();
         result.fileState = NotReadable;
     }
     return result;
@@ -447,7 +447,7 @@ bool DbManager::readProject(const QString &path)
 {
     // ATTACH would create a missing file.
     if (!QFileInfo(path).isFile()) {
-        qWarning() << "Cannot read project" << path << ": no such file";
+        qCWarning(lcProject) << "Cannot read project" << path << ": no such file";
         return false;
     }
     // Copies that killed saves of this file left beside it.
@@ -456,19 +456,19 @@ bool DbManager::readProject(const QString &path)
     {
         QSqlQuery attach(db);
         if (!attach.prepare(QStringLiteral("ATTACH DATABASE ? AS loadme;"))) {
-            qWarning() << "Cannot read project" << path << ":" << attach.lastError().text();
+            qCWarning(lcProject) << "Cannot read project" << path << ":" << attach.lastError().text();
             return false;
         }
         attach.addBindValue(path);
         if (!attach.exec()) {
-            qWarning() << "Cannot read project" << path << ":" << attach.lastError().text();
+            qCWarning(lcProject) << "Cannot read project" << path << ":" << attach.lastError().text();
             return false;
         }
     }
     bool ok = false;
     const FileState state = structuralState(db, AttachedSchema);
     if (state != Okay) {
-        qWarning() << "Cannot read project" << path << ":" << statusAsText(state);
+        qCWarning(lcProject) << "Cannot read project" << path << ":" << statusAsText(state);
     } else if (db.transaction()) {
         {
             const QStringList attachedTables = tablesIn(db, AttachedSchema);
@@ -514,7 +514,7 @@ bool DbManager::readProject(const QString &path)
         // Fails while a statement on the attached file is still active; every one above is finished.
         QSqlQuery detach(db);
         if (!detach.exec(QStringLiteral("DETACH DATABASE loadme;")))
-            qWarning() << "Cannot detach" << path << ":" << detach.lastError().text();
+            qCWarning(lcProject) << "Cannot detach" << path << ":" << detach.lastError().text();
     }
     reloadModels();
     if (ok) {
@@ -564,7 +564,7 @@ ExportErrorCode DbManager::exportProject(const QString &path, bool withBinaryPre
     const QString copy = Zan::firstFreeFileName(path, QStringLiteral("~new"), QStringLiteral("~new%1"));
     const QString error = Zan::copyDatabaseInto(database(), copy);
     if (!error.isEmpty()) {
-        qWarning() << "Export failed:" << error;
+        qCWarning(lcProject) << "Export failed:" << error;
         QFile::remove(copy);
         return ExportErrorCode::ExportFailed;
     }
@@ -574,7 +574,7 @@ ExportErrorCode DbManager::exportProject(const QString &path, bool withBinaryPre
     }
     QString reason;
     if (!Zan::renameOver(copy, path, &reason)) {
-        qWarning() << "Export failed: cannot replace" << path << ":" << reason;
+        qCWarning(lcProject) << "Export failed: cannot replace" << path << ":" << reason;
         return ExportErrorCode::CannotReplaceTarget;
     }
     return ExportErrorCode::Success;

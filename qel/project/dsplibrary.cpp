@@ -1,5 +1,6 @@
 #include "qel/project/dsplibrary.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
@@ -19,7 +20,7 @@ namespace {
 enum Column { ModelName, ModelIdColumn, Revision, Presets, Uninstall, ColumnCount };
 
 // A definition that names no device family cannot be standalone.
-constexpr Zan::DeviceTypeId SystemDeviceTypeId = 176;
+constexpr Zan::DeviceTypeId SystemDeviceTypeId = Dti::KrelAmp;
 constexpr quint16 NoModel = 0xFFFF;
 const Zan::VendorId UnknownVendor = Zan::VendorId(255);
 

@@ -1,5 +1,6 @@
 #include "qel/project/extractxoverpresetinfolist.h"
 
+#include "qel/logging.h"
 #include "qel/preset/presettypeids.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/project/presetlistsqlmodel.h"
@@ -17,11 +18,11 @@ Zan::XoverPresetInfoList extractXoverPresetInfoList(const PresetListSqlModel *pr
     for (int row = 0; row < presets->rowCount(); ++row) {
         const Zan::DPreset *preset = presets->presetRef(row);
         if (!preset) {
-            qWarning() << "In DDD: Ignoring preset that does not load in row" << row;
+            qCWarning(lcProject) << "In DDD: Ignoring preset that does not load in row" << row;
             continue;
         }
         if (preset->presetTypeId() != Pti::CrossoverPreset) {
-            qWarning() << "In DDD: Ignoring preset of type" << preset->presetTypeId() << "in row" << row;
+            qCWarning(lcProject) << "In DDD: Ignoring preset of type" << preset->presetTypeId() << "in row" << row;
             continue;
         }
         catalogue.addInfo(Amp2::buildPresetInfo(preset, Amp2::Location(row)));

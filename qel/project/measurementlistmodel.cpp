@@ -1,5 +1,6 @@
 #include "qel/project/measurementlistmodel.h"
 
+#include "qel/logging.h"
 #include "qel/preset/flatmeasurement.h"
 #include "zan/common/filehelpers.h"
 #include "zan/filters/armautils.h"
@@ -90,7 +91,7 @@ void MeasurementListModel::reload()
                  + QStringLiteral(" ORDER BY id"),
              m_db);
     if (lastError().isValid())
-        qWarning() << "Cannot read" << m_table << ":" << lastError().text();
+        qCWarning(lcProject) << "Cannot read" << m_table << ":" << lastError().text();
     // An unfinished select would block writes of other connections and VACUUM INTO.
     while (canFetchMore())
         fetchMore();
@@ -133,7 +134,7 @@ MeasurementCurve MeasurementListModel::curveForId(int id) const
         if (!channels.isEmpty())
             return channels.first();
     } catch (const Zan::SpkReadError &e) {
-        qWarning() << "Measurement" << id << "of" << m_table << "does not read:" << e.what();
+        qCWarning(lcProject) << "Measurement" << id << "of" << m_table << "does not read:" << e.what();
     }
     return emptyMeasurementCurve();
 }
@@ -173,7 +174,7 @@ bool MeasurementListModel::removeMeasurementById(int id)
     query.addBindValue(id);
     const bool ok = query.exec();
     if (!ok)
-        qWarning() << "DELETE query failed for id" << id << ":" << query.lastError().text();
+        qCWarning(lcProject) << "DELETE query failed for id" << id << ":" << query.lastError().text();
     reload();
     return ok && query.numRowsAffected() == 1;
 }
@@ -185,7 +186,7 @@ bool MeasurementListModel::setMeasurementVoltageForId(int id, double volts)
     query.addBindValue(volts);
     query.addBindValue(id);
     if (!query.exec() || query.numRowsAffected() != 1) {
-        qWarning() << "Failed setting measurement voltage for id" << id << ":" << query.lastError().text();
+        qCWarning(lcProject) << "Failed setting measurement voltage for id" << id << ":" << query.lastError().text();
         return false;
     }
     emit measurementVoltageChanged(id, volts);
@@ -202,7 +203,7 @@ qint64 MeasurementListModel::insertRow(const QString &name, const QByteArray &sp
     query.addBindValue(offsetMs);
     query.addBindValue(volts);
     if (!query.exec()) {
-        qWarning() << "Cannot store measurement" << name << "in" << m_table << ":" << query.lastError().text();
+        qCWarning(lcProject) << "Cannot store measurement" << name << "in" << m_table << ":" << query.lastError().text();
         return -1;
     }
     return query.lastInsertId().toLongLong();
@@ -217,14 +218,14 @@ int MeasurementListModel::rowAfterInsert(qint64 id)
 int MeasurementListModel::addMeasurement(const QString &name, const MeasurementCurve &curve)
 {
     if (curve.first.isEmpty()) {
-        qWarning() << "Refusing the empty measurement" << name;
+        qCWarning(lcProject) << "Refusing the empty measurement" << name;
         return -1;
     }
     QByteArray spk;
     try {
         spk = spkImage(curve);
     } catch (const Zan::SpkWriteError &e) {
-        qWarning() << "Cannot store measurement" << name << ":" << e.what();
+        qCWarning(lcProject) << "Cannot store measurement" << name << ":" << e.what();
         return -1;
     }
     return rowAfterInsert(insertRow(name, spk, impulseCentreMs(curve), DefaultVoltage));
@@ -246,7 +247,7 @@ int MeasurementListModel::importMeasurementFromSpkFile(const QString &path)
         if (channels.isEmpty() || channels.first().first.isEmpty())
             throw Zan::SpkReadError("The file holds no values.");
     } catch (const Zan::SpkReadError &e) {
-        qWarning() << "Failed to read spk:" << e.what();
+        qCWarning(lcProject) << "Failed to read spk:" << e.what();
         return -1;
     }
     qint64 lastId = -1;
@@ -260,7 +261,7 @@ int MeasurementListModel::importMeasurementFromSpkFile(const QString &path)
             try {
                 spk = spkImage(channels[i]);
             } catch (const Zan::SpkWriteError &e) {
-                qWarning() << "Cannot store channel" << i + 1 << "of" << path << ":" << e.what();
+                qCWarning(lcProject) << "Cannot store channel" << i + 1 << "of" << path << ":" << e.what();
                 return false;
             }
             lastId = insertRow(QStringLiteral("%1 (Ch. %2)").arg(name).arg(i + 1), spk, impulseCentreMs(channels[i]),
@@ -281,7 +282,7 @@ int MeasurementListModel::importMeasurementFromDb(QSqlDatabase source, int id, i
     query.prepare(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(m_table));
     query.addBindValue(id);
     if (!query.exec() || !query.next()) {
-        qWarning() << "Cannot read measurement" << id << "of" << m_table << "from" << source.databaseName() << ":"
+        qCWarning(lcProject) << "Cannot read measurement" << id << "of" << m_table << "from" << source.databaseName() << ":"
                    << query.lastError().text();
         return -1;
     }
@@ -293,7 +294,7 @@ int MeasurementListModel::importMeasurementFromDb(QSqlDatabase source, int id, i
     const double volts = voltageColumn < 0 || row.isNull(voltageColumn) ? DefaultVoltage : row.value(voltageColumn).toDouble();
     query.finish();
     if (spk.isEmpty()) {
-        qWarning() << "Measurement" << id << "of" << source.databaseName() << "has no spectrum";
+        qCWarning(lcProject) << "Measurement" << id << "of" << source.databaseName() << "has no spectrum";
         return -1;
     }
     return rowAfterInsert(insertRow(name, spk, offsetMs, volts));

@@ -79,8 +79,8 @@ private:
     mutable QHash<int, double> m_impulseStartMs;
 };
 
-// The list of "measurements" whose row 0 is the built-in flat curve "Flat" (id 0): 8193 bins of 1
-// at 48000 Hz.
+// The list of "measurements" whose row 0 is the built-in flat curve "Flat" (id 0): Zan::StandardGrid,
+// every bin 1.
 class DefaultFlatMeasurementListModel : public MeasurementListModel
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "qel/project/presetlistsqlmodel.h"
 
+#include "qel/logging.h"
 #include "qel/preset/devrepair.h"
 #include "qel/project/resourcechecker.h"
 #include "zan/common/exception.h"
@@ -124,7 +125,7 @@ bool PresetListSqlModel::reselect(Recheck recheck)
             try {
                 entry.preset = Zan::PresetXmlReader::buildPresetUP(&buffer, m_repository);
             } catch (const Zan::Exception &e) {
-                qWarning() << "Preset" << stored.value(NameColumn).toString() << "does not load:" << e.what();
+                qCWarning(lcProject) << "Preset" << stored.value(NameColumn).toString() << "does not load:" << e.what();
             }
             if (entry.preset)
                 entry.preset->setContext(m_context);
@@ -268,7 +269,7 @@ bool PresetListSqlModel::execBound(const QString &statement, const QVariantList 
         query.addBindValue(value);
     if (query.exec())
         return true;
-    qWarning() << "Preset list statement failed:" << statement << "->" << query.lastError().text();
+    qCWarning(lcProject) << "Preset list statement failed:" << statement << "->" << query.lastError().text();
     setLastError(query.lastError());
     return false;
 }
@@ -392,7 +393,7 @@ QMultiMap<int, Zan::PresetErrorReport> PresetListSqlModel::tryRepairListedPreset
         const int id = presetId(row);
         const QString xml = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(copy.get()));
         if (!execBound(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"), {xml, id})) {
-            qWarning() << "Cannot store the repaired preset" << presetName(row) << ":" << lastError().text();
+            qCWarning(lcProject) << "Cannot store the repaired preset" << presetName(row) << ":" << lastError().text();
             continue;
         }
         for (const Zan::PresetErrorReport &report : handled)

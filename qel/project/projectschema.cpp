@@ -1,5 +1,6 @@
 #include "qel/project/projectschema.h"
 
+#include "qel/logging.h"
 #include "zan/sql/sql.h"
 #include "zan/sql/transaction.h"
 
@@ -88,7 +89,7 @@ bool exec(QSqlQuery &query, const QString &statement)
 {
     if (query.exec(statement))
         return true;
-    qWarning() << "Failed updating the project schema:" << statement << "->" << query.lastError().text();
+    qCWarning(lcProject) << "Failed updating the project schema:" << statement << "->" << query.lastError().text();
     return false;
 }
 

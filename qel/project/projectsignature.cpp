@@ -1,4 +1,5 @@
 #include "qel/project/projectsignature.h"
+#include "qel/logging.h"
 
 #include <QDebug>
 #include <QSettings>
@@ -65,7 +66,7 @@ public:
         unsigned char code[EVP_MAX_MD_SIZE];
         size_t length = 0;
         if (!m_ok || EVP_MAC_final(m_ctx, code, &length, sizeof code) != 1) {
-            qWarning() << "Cannot compute the file signature: HMAC-SHA-256 failed in OpenSSL";
+            qCWarning(lcProject) << "Cannot compute the file signature: HMAC-SHA-256 failed in OpenSSL";
             return std::nullopt;
         }
         return QByteArray(reinterpret_cast<const char *>(code), int(length));

@@ -1,5 +1,6 @@
 #include "qel/project/textfilefirimporter.h"
 
+#include "qel/logging.h"
 #include "zan/common/exception.h"
 #include "zan/filters/firfilter.h"
 
@@ -23,7 +24,7 @@ TextFileFirImporter::TextFileFirImporter(const QString &fileName, Zan::SamplingM
     // file's size: read(n) allocates all n bytes first, however short the file.
     m_content = file.read(qMin<qint64>(file.size(), MaxFileBytes) + 1);
     if (file.error() != QFileDevice::NoError || m_content.size() > MaxFileBytes) {
-        qWarning() << "FIR text file" << fileName << "not read:" << (m_content.size() > MaxFileBytes ? "too large" : file.errorString());
+        qCWarning(lcProject) << "FIR text file" << fileName << "not read:" << (m_content.size() > MaxFileBytes ? "too large" : file.errorString());
         m_content.clear();
         m_status = FileNotRead;
         return;
@@ -91,7 +92,7 @@ void TextFileFirImporter::parse()
     try {
         m_filter = Zan::FirFilter::fromFirCoeffs(std::move(taps), m_meta, Zan::FirFilter::LinearPhase);
     } catch (const Zan::Exception &e) {
-        qWarning() << "FIR taps do not fit the grid:" << e.what();
+        qCWarning(lcProject) << "FIR taps do not fit the grid:" << e.what();
         m_status = NotAllNumbers;
         return;
     }

@@ -14,6 +14,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <QSignalBlocker>
 
@@ -31,7 +32,8 @@ namespace {
 constexpr double DbuReferenceV = 0.7746;
 
 // The grid of the muted stand-in for a channel whose filter does not resolve.
-constexpr Zan::SamplingMetaData PlaceholderGrid(48000.0, 8193, 18.407769454627694);
+constexpr Zan::SamplingMetaData PlaceholderGrid(Zan::StandardGridSampleRateHz, Zan::StandardGridBins,
+                                                18.407769454627694);
 
 double roundedTo(double value, const Zan::TreeItemDescription *description)
 {

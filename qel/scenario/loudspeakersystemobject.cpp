@@ -1,5 +1,6 @@
 #include "qel/scenario/loudspeakersystemobject.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/logging.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/presetstore/subsystemlist.h"
@@ -69,7 +70,7 @@ constexpr double RadPerDeg = 0.017453292519943295;
 // The device types of beam-steered systems' DSPs.
 bool isBeamDspType(Zan::DeviceTypeId type)
 {
-    return type == 257 || type == 1025 || type == 273;
+    return type == Dti::Vyk257 || type == Dti::Vyk1025 || type == Dti::Tqro273;
 }
 
 } // namespace

@@ -22,7 +22,7 @@ class FirFilter;
 
 namespace Qel {
 
-// The grids of a simulation: the half spectrum at the preset's rate (8193 bins) and the
+// The grids of a simulation: the half spectrum at the preset's rate (Zan::StandardGridBins) and the
 // logarithmic 1/24-octave set from 10 Hz to below half the rate.
 struct FlowGrids
 {

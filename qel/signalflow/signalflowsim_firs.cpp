@@ -60,7 +60,7 @@ void SignalFlowSimPrivate::refreshFir(int output)
             fir = Zan::FirFilter::buildBypass(1, m_grids->linear);
         }
     } catch (const std::exception &e) {
-        qWarning() << "Signal flow: the FIR of output" << output << "cannot be built:" << e.what();
+        qCWarning(lcSignalFlow) << "Signal flow: the FIR of output" << output << "cannot be built:" << e.what();
     }
     // Storing a computed FIR leaves its response as it was: nothing to invalidate.
     if (slot->stage && slot->fir && fir && !slot->needsDesign && !slot->designing
@@ -91,11 +91,11 @@ void SignalFlowSimPrivate::startDesign(int output)
     try {
         config = Zan::crossoverConfigFromItem(childOf(outputItem(output), Zan::CrossoverFirTag));
     } catch (const Zan::Exception &e) {
-        qWarning() << "Signal flow: the crossover FIR settings of output" << output << "are not usable:" << e.message();
+        qCWarning(lcSignalFlow) << "Signal flow: the crossover FIR settings of output" << output << "are not usable:" << e.message();
         designable = false;
     }
     if (!designable) {
-        qWarning() << "Signal flow: the FIR of output" << output << "cannot be designed";
+        qCWarning(lcSignalFlow) << "Signal flow: the FIR of output" << output << "cannot be designed";
         slot.fir.reset();
         slot.stage = std::make_shared<const FlowStage>(nullptr, m_grids);
         return;
@@ -115,9 +115,9 @@ void SignalFlowSimPrivate::startDesign(int output)
                     source[k] *= gainAndDelay[k];
                 return Zan::FirFilter::buildCrossover(source, grids->linear, config, *target, grids->linear);
             } catch (const std::exception &e) {
-                qWarning() << "Signal flow: the FIR design of output" << output << "failed:" << e.what();
+                qCWarning(lcSignalFlow) << "Signal flow: the FIR design of output" << output << "failed:" << e.what();
             } catch (...) {
-                qWarning() << "Signal flow: the FIR design of output" << output << "failed";
+                qCWarning(lcSignalFlow) << "Signal flow: the FIR design of output" << output << "failed";
             }
             return nullptr;
         });

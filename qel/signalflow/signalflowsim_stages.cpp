@@ -105,7 +105,7 @@ std::shared_ptr<const FlowStage> SignalFlowSimPrivate::buildStage(const StageKey
             break;
         }
     } catch (const Zan::Exception &e) {
-        qWarning() << "Signal flow: a filter of channel" << c << "cannot be built:" << e.message();
+        qCWarning(lcSignalFlow) << "Signal flow: a filter of channel" << c << "cannot be built:" << e.message();
         slot.target.reset();
     }
     return stageOf(nullptr);

@@ -27,10 +27,6 @@ namespace Qel {
 
 namespace {
 
-// Keys of the preset context (not tree items).
-const QString AdcInDbuKey = QStringLiteral("adc-in-dbu");
-const QString DacOutDbuKey = QStringLiteral("dac-out-dbu");
-
 // The converter level digital inputs are taken at: 0 dBFS of a digital input counts as this many dBu.
 constexpr double DigitalAdcIn_dBu = 2.218487487657987;
 constexpr double DelayUnitsPerSecond = 192000.0;
@@ -164,7 +160,7 @@ std::unique_ptr<ChannelFilterStack> buildFilterFromChannelItem(const Zan::DPrese
     auto stack = buildChannelFilterStack(item, withFilters, Zan::readSamplerate(preset));
 
     if (item->hasChild(Zan::MaxVTag)) {
-        double adcIn_dBu = preset->readValue(Zan::TIAddr{Zan::ContextTag, AdcInDbuKey}).toDouble();
+        double adcIn_dBu = preset->readValue(Zan::TIAddr{Zan::ContextTag, Zan::AdcInDbuTag}).toDouble();
         if (item->hasChild(Zan::InputTypeTag) && isDigital(effectiveItype(Zan::inputtypeOfItem(item, 0), userInput)))
             adcIn_dBu = DigitalAdcIn_dBu;
         setGainStructure(*stack, Dev::readDacOut_dBu(preset, channel), adcIn_dBu,
@@ -196,9 +192,9 @@ std::unique_ptr<ChannelFilterStack> buildFilterFromOutItemAmp2(const Zan::DPrese
     const Zan::TreeItem *input = globalPreset->itemForAddress(Amp2::readInRef(globalPreset, output));
     const double adcIn_dBu = isDigital(Zan::inputtypeOfItem(input, 0))
                                  ? DigitalAdcIn_dBu
-                                 : globalPreset->readValue(Zan::TIAddr{Zan::ContextTag, AdcInDbuKey}).toDouble();
+                                 : globalPreset->readValue(Zan::TIAddr{Zan::ContextTag, Zan::AdcInDbuTag}).toDouble();
     const Zan::TIAddr amplifier = Amp2::readAmpCtxRef(globalPreset, output);
-    setGainStructure(*stack, globalPreset->readValue(amplifier.child(DacOutDbuKey)).toDouble(), adcIn_dBu,
+    setGainStructure(*stack, globalPreset->readValue(amplifier.child(Zan::DacOutDbuTag)).toDouble(), adcIn_dBu,
                      globalPreset->readValue(amplifier.child(Zan::ExtGainTag)).toDouble());
 
     if (childIsTrue(outItem, Zan::MuteTag))

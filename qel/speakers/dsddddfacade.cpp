@@ -1,5 +1,6 @@
 #include "qel/speakers/dsddddfacade.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/logging.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/extractxoverpresetinfolist.h"
@@ -22,7 +23,7 @@ namespace Qel {
 
 namespace {
 
-constexpr Zan::DeviceTypeId LogicalChannelAmplifierType = 176;
+constexpr Zan::DeviceTypeId LogicalChannelAmplifierType = Dti::KrelAmp;
 constexpr int OwnVendorId = 49;
 
 } // namespace

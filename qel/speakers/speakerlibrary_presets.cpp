@@ -2,6 +2,7 @@
 
 #include "qel/speakers/speakerlibrary.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
@@ -23,7 +24,7 @@ namespace Qel {
 namespace {
 
 // The device type of the amplifier family whose presets definition files carry.
-constexpr Zan::DeviceTypeId PresetDbDeviceType = 176;
+constexpr Zan::DeviceTypeId PresetDbDeviceType = Dti::KrelAmp;
 // The copies of kept files' databases; no DSD id names it ("#" is not allowed in one).
 const QString KeptFolder = QStringLiteral("#kept");
 

@@ -7,6 +7,7 @@
 // projectdeviceuploader_xovers.cpp (crossover preset uploads) and projectdeviceuploader_reset.cpp
 // (resetting a device to the generic type).
 
+#include "qel/devicetypeids.h"
 #include "qel/sync/projectdeviceuploader.h"
 #include "qel/sync/uploadprompter.h"
 #include "zan/device/presetinfolist.h"
@@ -32,7 +33,7 @@ using Index = Zan::PresetInfoList::Index;
 using Icon = UploadPrompter::Icon;
 
 constexpr quint8 AllComponents = 255;
-constexpr quint16 GenericDeviceType = 135;
+constexpr quint16 GenericDeviceType = Dti::GenericJovModule;
 constexpr int NoModelId = 0xFFFF;
 constexpr quint8 NoVendor = 255;
 // Slot 255 is the live preset: a project fills positions 0 to 254 at most.

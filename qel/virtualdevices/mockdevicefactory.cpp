@@ -1,5 +1,6 @@
 #include "qel/virtualdevices/mockdevicefactory.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/bsamockdevice.h"
 #include "qel/devices/extensionrecords.h"
@@ -38,7 +39,7 @@ constexpr int ExampleEqBands = 7;
 
 bool isSystemType(Zan::DeviceTypeId type)
 {
-    return type == 176 || type == 273;
+    return type == Dti::KrelAmp || type == Dti::Tqro273;
 }
 
 // The values a logical-channel device with example data plays: one channel of seven EQ bands
@@ -132,9 +133,9 @@ void MockDeviceFactory::resetNextUid(quint32 next)
 std::unique_ptr<Zan::MockDevice> MockDeviceFactory::buildDevice(bool withExampleData) const
 {
     switch (m_deviceData.typeId()) {
-    case 176:
+    case Dti::KrelAmp:
         return buildAmp2Device(withExampleData);
-    case 273:
+    case Dti::Tqro273:
         return buildBsaDevice();
     default:
         return buildJovDevice(m_deviceData.typeId());
@@ -190,7 +191,7 @@ std::unique_ptr<JovMockDevice> MockDeviceFactory::buildDeviceFromDb(const DbMana
     }
     const Zan::DeviceTypeId type = settings ? settings->deviceTypeId() : 0;
     record.typeId = type;
-    const Zan::FirmwareVersionNumber firmware = type == 154                              ? Zan::FirmwareVersionNumber(0, 103, 0, 0)
+    const Zan::FirmwareVersionNumber firmware = type == Dti::JovModule154              ? Zan::FirmwareVersionNumber(0, 103, 0, 0)
                                                 : DCRUniversal::isJovHardware(type) ? Zan::FirmwareVersionNumber(1, 0, 6, 0)
                                                                                     : Zan::FirmwareVersionNumber(1, 0, 0, 0);
     record.firmwareVersion = firmware.toUint32();

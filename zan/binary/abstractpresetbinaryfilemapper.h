@@ -37,7 +37,7 @@ public:
         try {
             mapFileToPreset(preset.get(), file);
         } catch (const TreeItemError &e) {
-            qWarning() << "Failed to read binary:" << e.what();
+            qCWarning(Zan::lcBinary) << "Failed to read binary:" << e.what();
             throw TreeImportFailure(QStringLiteral("Failed to build tree."));
         }
         checkPartialCrc(file, schemerForPreset(preset.get()).partialCrcLength(), check);

@@ -1,4 +1,5 @@
 #include "zan/binary/amplifiercharacteristic.h"
+#include "zan/common/logging.h"
 
 #include <QDebug>
 
@@ -264,7 +265,7 @@ double AmplifierCharacteristic::dacOut_dBu(int channel) const
     const ChannelList channels = channelData();
     if (channel >= 0 && channel < channels.size())
         return channels.at(channel).dacOut_dBu;
-    qWarning() << "Trying to access DAC out" << channel;
+    qCWarning(Zan::lcBinary) << "Trying to access DAC out" << channel;
     return 0.0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "zan/binary/bandlimiterblock.h"
 #include "zan/binary/mappertreehelpers.h"
+#include "zan/common/logging.h"
 #include "zan/preset/routingitem.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
@@ -109,7 +110,7 @@ void writeEQ(const TreeItem *eq, tBiquad *record)
     for (const TreeItem *child : eq->childItems()) {
         const auto writer = eqWriters().constFind(child->xmlTag());
         if (writer == eqWriters().constEnd()) {
-            qWarning() << "Ignoring item of tag" << child->xmlTag() << "in EQ.";
+            qCWarning(Zan::lcBinary) << "Ignoring item of tag" << child->xmlTag() << "in EQ.";
             continue;
         }
         (*writer)(child, record, flags);
@@ -138,7 +139,7 @@ void writeFilter(const TreeItem *filter, tFilter *record)
     for (const TreeItem *child : filter->childItems()) {
         const auto writer = filterWriters().constFind(child->xmlTag());
         if (writer == filterWriters().constEnd()) {
-            qWarning() << "Ignoring item of tag" << child->xmlTag() << "in filter.";
+            qCWarning(Zan::lcBinary) << "Ignoring item of tag" << child->xmlTag() << "in filter.";
             continue;
         }
         (*writer)(child, record);

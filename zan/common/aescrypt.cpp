@@ -1,5 +1,6 @@
 #include "zan/common/aescrypt.h"
 
+#include "zan/common/logging.h"
 #include "zan/common/rijndael.h"
 
 #include <QCryptographicHash>
@@ -84,7 +85,7 @@ QByteArray AesCrypt::decrypt(const QByteArray &data, const QByteArray &key)
     }
 
     if (checkValue(plain.constData(), plain.size()) != storedCheck) {
-        qWarning("CRC mismatch. Preset is corrupted.");
+        qCWarning(Zan::lcPreset, "CRC mismatch. Preset is corrupted.");
         return QByteArray();
     }
     return plain;

@@ -2,6 +2,7 @@
 
 #include "zan/common/exception.h"
 #include "zan/common/lebytes.h"
+#include "zan/common/logging.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -69,7 +70,7 @@ XoverPresetInfoList::XoverPresetInfoList(const QByteArray &metaRecords)
         try {
             addInfo(info);
         } catch (const DuplicateInfoException &e) {
-            qWarning() << "Ignoring duplicate meta:" << e.combinedId() << e.presetId();
+            qCWarning(Zan::lcDevice) << "Ignoring duplicate meta:" << e.combinedId() << e.presetId();
         }
     }
 }

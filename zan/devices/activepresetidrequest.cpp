@@ -1,6 +1,7 @@
 #include "zan/devices/activepresetidrequest.h"
 
 #include "zan/common/lebytes.h"
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -76,7 +77,7 @@ bool ActivePresetIdRequest::parseV2(const QByteArray &msg)
 
 void ActivePresetIdRequest::failTooSmall(int size)
 {
-    qWarning() << "Size of received msg too small" << size;
+    qCWarning(Zan::lcDevices) << "Size of received msg too small" << size;
     fail(ProcessingError);
 }
 

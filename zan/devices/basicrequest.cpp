@@ -34,7 +34,7 @@ void BasicRequest::sendCommand(DeviceCommand cmd)
 
     // Without a transport the command is lost like an unanswered one: the request times out.
     if (!m_communicator) {
-        qWarning().noquote() << "No transport for" << deviceCommandToString(cmd);
+        qCWarning(Zan::lcDevices).noquote() << "No transport for" << deviceCommandToString(cmd);
         failLater(TimedOut);
         return;
     }
@@ -46,7 +46,7 @@ void BasicRequest::sendCommand(DeviceCommand cmd)
             Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection));
     if (!QMetaObject::invokeMethod(m_communicator.data(), "queueCmd", Qt::QueuedConnection,
                                    Q_ARG(Zan::DeviceCommand, cmd))) {
-        qWarning().noquote() << "The transport refused" << deviceCommandToString(cmd);
+        qCWarning(Zan::lcDevices).noquote() << "The transport refused" << deviceCommandToString(cmd);
         failLater(TimedOut);
     }
 }

@@ -54,7 +54,7 @@ SimpleCommandRequest *ConnectionPulser::startPulsing(std::chrono::milliseconds p
     setConnectionState(Connecting, NoError);
     m_forceTakeOver = forceTakeOver;
     if (connectionModeTimeout > MaxConnectionModeTimeout)
-        qWarning() << "Connection-mode time-out of" << connectionModeTimeout.count() << "ms sent as"
+        qCWarning(Zan::lcDevices) << "Connection-mode time-out of" << connectionModeTimeout.count() << "ms sent as"
                    << MaxConnectionModeTimeout.count() << "ms";
     m_connectionModeTimeout = connectionModeTimeout;
     m_timer->start(pulsePeriod);
@@ -72,7 +72,7 @@ void ConnectionPulser::stopPulsing()
 void ConnectionPulser::setMonitoringPeriod(Hundredths period)
 {
     if (period > MaxMonitoringPeriod)
-        qWarning() << "Monitoring period of" << period.count() << "hundredths sent as" << MaxMonitoringPeriod.count();
+        qCWarning(Zan::lcDevices) << "Monitoring period of" << period.count() << "hundredths sent as" << MaxMonitoringPeriod.count();
     m_monitoringPeriod = period;
 }
 
@@ -120,7 +120,7 @@ void ConnectionPulser::onPulseFailed(SimpleCommandRequest *pulse, AbstractReques
         stopPulsingInternal(PulseTimedOut);
         return;
     case AbstractRequest::ProcessingError:
-        qWarning() << "Received broken answer to connection pulse. Turning it off.";
+        qCWarning(Zan::lcDevices) << "Received broken answer to connection pulse. Turning it off.";
         stopPulsingInternal(BrokenAnswer);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/devices/simplecommandrequest.h"
 #include "zan/devices/submitpresetrequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
@@ -72,13 +73,13 @@ SubmitPresetRequest *Device::submitPresetToPresetIdx(const DPreset *preset, Pres
 {
     QVector<QByteArray> blocks;
     if (!m_converter || !m_preprocessor) {
-        qWarning().noquote() << technicalName() << ": no binary converter or preset preprocessor";
+        qCWarning(Zan::lcDevices).noquote() << technicalName() << ": no binary converter or preset preprocessor";
         return submitRawPresetToPresetIdx(blocks, idx);
     }
     try {
         blocks = m_converter->preprocAndConvertPresetToBinary(preset, m_preprocessor, deviceData());
     } catch (const PresetIncompatible &e) {
-        qWarning().noquote() << technicalName() << ":" << e.message();
+        qCWarning(Zan::lcDevices).noquote() << technicalName() << ":" << e.message();
     }
     return submitRawPresetToPresetIdx(blocks, idx);
 }

@@ -19,7 +19,7 @@ void DeviceRequest::send()
 {
     m_sentCmdCount = 0;
     if (!m_device) {
-        qWarning() << "Request for a device that is gone";
+        qCWarning(Zan::lcDevices) << "Request for a device that is gone";
         failLater(ProcessingError);
         return;
     }

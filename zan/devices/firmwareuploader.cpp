@@ -72,12 +72,12 @@ void FirmwareUploader::setFirmwareFile(const QString &path)
     m_family = NoFamily;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCritical() << "Firmware" << path << "could not be opened.";
+        qCCritical(Zan::lcDevices) << "Firmware" << path << "could not be opened.";
         return;
     }
     const QByteArray head = file.read(HeaderReadSize);
     if (head.size() < SfwuHeaderSize) {
-        qCritical() << "Firmware file way too small:" << head.size();
+        qCCritical(Zan::lcDevices) << "Firmware file way too small:" << head.size();
         return;
     }
     const QByteArray typeTag = head.mid(4, 4);
@@ -92,7 +92,7 @@ void FirmwareUploader::setFirmwareFile(const QString &path)
         m_family = a.size() == 4 && a == head.mid(132, 4) ? IXO : QOR;
         return;
     }
-    qWarning() << "No magic header found, file remains unidentified.";
+    qCWarning(Zan::lcDevices) << "No magic header found, file remains unidentified.";
 }
 
 QString FirmwareUploader::firmwareFilename() const
@@ -141,7 +141,7 @@ void FirmwareUploader::performUpdateProcedure(DirectlyConnectedDevice *device, P
     m_backup = backup;
     // A file that is none of the known kinds would reach the device unchecked.
     if (m_type == Unidentified) {
-        qWarning() << "Refusing to upload the unidentified firmware file" << m_firmwareFile;
+        qCWarning(Zan::lcDevices) << "Refusing to upload the unidentified firmware file" << m_firmwareFile;
         emitLog(tr("<b>Error:</b> The firmware file %1 is not a firmware image.").arg(firmwareFilename()),
                 tr("Init Fail"));
         endWith(InitFailed);
@@ -188,7 +188,7 @@ void FirmwareUploader::startBackup()
     emitLog(tr("Downloading presets from device..."), tr("Backup..."));
     PresetListSyncer *syncer = m_device->presetListSyncer();
     if (!syncer) {
-        qWarning() << m_deviceName << "has no preset list to back up.";
+        qCWarning(Zan::lcDevices) << m_deviceName << "has no preset list to back up.";
         onPresetBackupDownloadFailed();
         return;
     }
@@ -198,7 +198,7 @@ void FirmwareUploader::startBackup()
     try {
         m_backup->downloadPresetsFrom(syncer, AbstractHeader::WholeDevice);
     } catch (const Exception &e) {
-        qWarning().noquote() << "Preset download not started:" << e.message();
+        qCWarning(Zan::lcDevices).noquote() << "Preset download not started:" << e.message();
         onPresetBackupDownloadFailed();
     }
 }
@@ -255,10 +255,10 @@ void FirmwareUploader::onPresetRestoreFailed()
 void FirmwareUploader::onPresetBackupDestroyed()
 {
     if (m_phase == BackingUp) {
-        qWarning() << "The preset backup was destroyed while downloading.";
+        qCWarning(Zan::lcDevices) << "The preset backup was destroyed while downloading.";
         onPresetBackupDownloadFailed();
     } else if (m_phase == Finishing && m_restoring) {
-        qWarning() << "The preset backup was destroyed while restoring.";
+        qCWarning(Zan::lcDevices) << "The preset backup was destroyed while restoring.";
         onPresetRestoreFailed();
     }
 }
@@ -322,7 +322,7 @@ void FirmwareUploader::finishUpdate()
     if (!m_waitForDevice) {
         if (m_presetsSaved) {
             // The device may still be installing: presets sent now could be lost or refused.
-            qWarning() << "Not waiting for" << m_deviceName << "so its saved presets are not restored.";
+            qCWarning(Zan::lcDevices) << "Not waiting for" << m_deviceName << "so its saved presets are not restored.";
             emitLog(tr("<b>Warning:</b> The firmware update worked, but the presets saved from %1 were not put back, "
                        "as the update did not wait for the device to come back.")
                         .arg(m_deviceName),
@@ -390,7 +390,7 @@ void FirmwareUploader::startRestore()
     PresetListSyncer *syncer = m_device ? m_device->presetListSyncer() : nullptr;
     // Presets saved and then lost are presets not restored, never a success.
     if (!backupAvailable() || !syncer) {
-        qWarning() << "The presets saved from" << m_deviceName << "are no longer there to restore.";
+        qCWarning(Zan::lcDevices) << "The presets saved from" << m_deviceName << "are no longer there to restore.";
         onPresetRestoreFailed();
         return;
     }
@@ -398,7 +398,7 @@ void FirmwareUploader::startRestore()
     try {
         m_backup->restore(syncer);
     } catch (const Exception &e) {
-        qWarning().noquote() << "Preset restore not started:" << e.message();
+        qCWarning(Zan::lcDevices).noquote() << "Preset restore not started:" << e.message();
         onPresetRestoreFailed();
     }
 }
@@ -406,7 +406,7 @@ void FirmwareUploader::startRestore()
 void FirmwareUploader::onPresetBackupProgressed(double progress)
 {
     if (m_phase != BackingUp && m_phase != Finishing) {
-        qCritical() << "Backup progressed (" << progress << ") in unexpected state" << int(m_phase);
+        qCCritical(Zan::lcDevices) << "Backup progressed (" << progress << ") in unexpected state" << int(m_phase);
         return;
     }
     const double w = m_backupWeight;

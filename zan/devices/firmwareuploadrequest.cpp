@@ -1,5 +1,6 @@
 #include "zan/devices/firmwareuploadrequest.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -24,7 +25,7 @@ FirmwareUploadRequest *FirmwareUploadRequest::fromFnam(Device *device, const QSt
     if (file.open(QIODevice::ReadOnly))
         image = file.readAll();
     else
-        qWarning() << "Could not read image file" << path << ":" << file.errorString();
+        qCWarning(Zan::lcDevices) << "Could not read image file" << path << ":" << file.errorString();
     return new FirmwareUploadRequest(device, mode, image, component);
 }
 
@@ -32,12 +33,12 @@ void FirmwareUploadRequest::send()
 {
     m_answers = 0;
     if (m_image.isEmpty()) {
-        qWarning() << "Refusing to upload an empty image";
+        qCWarning(Zan::lcDevices) << "Refusing to upload an empty image";
         failLater(ProcessingError);
         return;
     }
     if (!speaksOnlyVersion2(device())) {
-        qWarning() << "In-band image uploads need a version-2 device";
+        qCWarning(Zan::lcDevices) << "In-band image uploads need a version-2 device";
         failLater(ProcessingError);
         return;
     }

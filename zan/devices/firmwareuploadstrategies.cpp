@@ -57,7 +57,7 @@ void FirmwareUploader::AbstractUploadStrategy::failOn(AbstractRequest *request, 
                                                       const QString &message)
 {
     connect(request, &AbstractRequest::failed, this, [this, what, message](AbstractRequest::FailureReason reason) {
-        qWarning() << what << "failed, reason =" << int(reason);
+        qCWarning(Zan::lcDevices) << what << "failed, reason =" << int(reason);
         errorReport(message);
     });
 }
@@ -197,7 +197,7 @@ void FirmwareUploader::V1UploadStrategy::stopServer()
 
 void FirmwareUploader::V1UploadStrategy::failToStart(const QString &warning, const QString &message)
 {
-    qWarning().noquote() << warning;
+    qCWarning(Zan::lcDevices).noquote() << warning;
     m_initTimer.stop();
     if (m_bootloaderRequest && !m_bootloaderRequest->isStarted())
         delete m_bootloaderRequest.data();
@@ -220,7 +220,7 @@ void FirmwareUploader::V1UploadStrategy::onServerStarted()
     // instead of blaming a firewall when the start time-out fires. An unanswered switch may still
     // have reached a device that restarted at once, so that one waits for the time-out.
     connect(m_bootloaderRequest, &AbstractRequest::failed, this, [this](AbstractRequest::FailureReason reason) {
-        qWarning() << "Switch to bootloader failed, reason =" << int(reason);
+        qCWarning(Zan::lcDevices) << "Switch to bootloader failed, reason =" << int(reason);
         if (m_transferRunning)
             return;
         if (reason == AbstractRequest::TimedOut) {
@@ -236,7 +236,7 @@ void FirmwareUploader::V1UploadStrategy::onServerStarted()
 void FirmwareUploader::V1UploadStrategy::onTransferStarted(const QHostAddress &destination)
 {
     if (!isTheDevice(destination)) {
-        qWarning() << "Firmware requested by" << destination << "which is not the device being updated";
+        qCWarning(Zan::lcDevices) << "Firmware requested by" << destination << "which is not the device being updated";
         return;
     }
     m_transferRunning = true;
@@ -261,7 +261,7 @@ void FirmwareUploader::V1UploadStrategy::onFirmwareUploadFailed(const QHostAddre
         return;
     m_uploader->setStatus(UploadFailed);
     stopServer();
-    qWarning() << "The firmware upload could not be completed. Shutting down the server...";
+    qCWarning(Zan::lcDevices) << "The firmware upload could not be completed. Shutting down the server...";
     m_uploader->emitLog(tr("<b>Error:</b> The firmware update could not be completed."), tr("Upload Fail"));
 }
 
@@ -275,7 +275,7 @@ void FirmwareUploader::V1UploadStrategy::onFirmwareUploadInitFailed()
 {
     m_uploader->setStatus(InitFailed);
     stopServer();
-    qWarning() << "The firmware upload could not be initialized. Shutting down the server...";
+    qCWarning(Zan::lcDevices) << "The firmware upload could not be initialized. Shutting down the server...";
     if (m_switchUnanswered) {
         m_uploader->emitLog(tr("<b>Error:</b> The device did not answer the switch to its bootloader and did not "
                                "ask for the firmware."),
@@ -345,7 +345,7 @@ void FirmwareUploader::V2UploadStrategy::checkBootloaders(const FirmwareVersionR
             continue;
         const QString file = repo->blFilename(device->deviceData(), required);
         if (file.isEmpty()) {
-            qWarning() << "No appropriate bootloader available: Current is" << current.toString() << ", we require"
+            qCWarning(Zan::lcDevices) << "No appropriate bootloader available: Current is" << current.toString() << ", we require"
                        << required.toString() << "for firmware" << device->firmwareVersion().toString();
             errorReport(tr("No bootloader available for firmware %1.").arg(device->firmwareVersion().toString()));
             return;
@@ -451,7 +451,7 @@ void FirmwareUploader::V2UploadStrategy::onWatchdog()
         return;
     const DirectlyConnectedDevice *device = m_uploader->device();
     const bool online = device && device->isOnline();
-    qWarning() << "Device stays" << (online ? "online" : "offline");
+    qCWarning(Zan::lcDevices) << "Device stays" << (online ? "online" : "offline");
     if (online)
         errorReport(tr("%1 cannot be detected going offline.").arg(m_uploader->deviceName()));
     else
@@ -488,7 +488,7 @@ void FirmwareUploader::V2toV1DowngradeStrategy::uploadFirmware()
     const QString file = device && repo ? repo->blFilename(device->deviceData(), FirmwareVersionNumber(0, 0, 0, 0))
                                         : QString();
     if (file.isEmpty()) {
-        qWarning() << "No v1 compatible bootloader available.";
+        qCWarning(Zan::lcDevices) << "No v1 compatible bootloader available.";
         errorReport(tr("No downgrade compatible bootloader available."));
         return;
     }

@@ -1,6 +1,7 @@
 #include "zan/devices/firmwareversionrequest.h"
 
 #include "zan/common/lebytes.h"
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/v2devicecommandfactory.h"
@@ -27,7 +28,7 @@ void FirmwareVersionRequest::send()
 {
     m_records.clear();
     if (!speaksOnlyVersion2(device())) {
-        qWarning() << "Firmware versions can only be asked of a version-2 device";
+        qCWarning(Zan::lcDevices) << "Firmware versions can only be asked of a version-2 device";
         failLater(ProcessingError);
         return;
     }
@@ -54,7 +55,7 @@ void FirmwareVersionRequest::processResponse(QSharedPointer<AbstractHeader> head
     // An answer that cannot be read as a version record would otherwise leave the request
     // waiting for ever.
     if (header->protocolVersion() != AbstractHeader::V2) {
-        qCritical() << "Received answer in unsupported protocol version" << int(header->protocolVersion());
+        qCCritical(Zan::lcDevices) << "Received answer in unsupported protocol version" << int(header->protocolVersion());
         fail(ProcessingError);
         return;
     }
@@ -67,7 +68,7 @@ void FirmwareVersionRequest::processResponse(QSharedPointer<AbstractHeader> head
     r.reserved = LeBytes::readU32(data, 14);
     const int component = header->componentId();
     if (component >= sentCommandCount() || m_records.contains(component)) {
-        qWarning() << "Version answer of unexpected component" << component;
+        qCWarning(Zan::lcDevices) << "Version answer of unexpected component" << component;
         fail(ProcessingError);
         return;
     }

@@ -1,6 +1,7 @@
 #include "zan/devices/liverequest.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/devices/simplecommandrequest.h"
 #include "zan/protocol/v1devicecommandfactory.h"
@@ -42,7 +43,7 @@ public:
     void send() override
     {
         if (device() && !speaks(device(), m_version)) {
-            qWarning().noquote() << versionMismatch(device(), m_version);
+            qCWarning(Zan::lcDevices).noquote() << versionMismatch(device(), m_version);
             failLater(ProcessingError);
             return;
         }

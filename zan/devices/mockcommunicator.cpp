@@ -1,5 +1,6 @@
 #include "zan/devices/mockcommunicator.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/mockdevice.h"
 #include "zan/devices/mockdeviceerror.h"
 #include "zan/protocol/basicheader.h"
@@ -67,7 +68,7 @@ void MockCommunicator::processCmd()
         } catch (const MockDeviceError &e) {
             header = buildErrorHeader(e.error());
         } catch (const std::exception &e) {
-            qWarning() << "Simulated device failed on a command:" << e.what();
+            qCWarning(Zan::lcDevices) << "Simulated device failed on a command:" << e.what();
             header = buildErrorHeader(DeviceError(DeviceError::Internal));
         }
         emit receivedResponse(cmd, header, bytes);

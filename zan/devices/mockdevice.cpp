@@ -1,5 +1,6 @@
 #include "zan/devices/mockdevice.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/mockcommunicator.h"
 #include "zan/devices/presetlistsyncer.h"
@@ -84,7 +85,7 @@ void MockDevice::setAnswerDelay(std::chrono::milliseconds delay)
 void MockDevice::setActivePreset(PresetInfoList::Index active, PresetInfoList::Index base, bool dirty)
 {
     if (!presetListSyncer()) {
-        qWarning().noquote() << "No preset list syncer on" << technicalName() << "to take the active preset" << active
+        qCWarning(Zan::lcDevices).noquote() << "No preset list syncer on" << technicalName() << "to take the active preset" << active
                              << "based on" << base << (dirty ? "(dirty)" : "");
         return;
     }

@@ -113,7 +113,7 @@ void PresetBackup::restoreInternal(PresetListSyncer *syncer, bool inPlace)
 {
     if (!m_activePreset) {
         // Nothing was downloaded: reporting success would claim presets were written back.
-        qWarning() << "Nothing to restore: the backup holds no presets.";
+        qCWarning(Zan::lcDevices) << "Nothing to restore: the backup holds no presets.";
         emit restoreFailed();
         return;
     }
@@ -127,7 +127,7 @@ void PresetBackup::restoreInternal(PresetListSyncer *syncer, bool inPlace)
             followUpload(inPlace && i < entries ? syncer->submitPresetByPos(i, preset)
                                                 : syncer->submitNewPreset(preset, false, false));
         } catch (const Exception &e) {
-            qWarning().noquote() << "Cannot restore preset" << i << ":" << e.message();
+            qCWarning(Zan::lcDevices).noquote() << "Cannot restore preset" << i << ":" << e.message();
             onUploadFailed(AbstractRequest::ProcessingError);
         }
     }

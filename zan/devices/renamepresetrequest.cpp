@@ -2,6 +2,7 @@
 
 #include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/devices/presetlistsyncer.h"
 #include "zan/devices/retrievepresetrequest.h"
@@ -55,7 +56,7 @@ void RenamePresetRequest::onRequestFinished(AbstractRequest *request)
         finish();
         break;
     default:
-        qWarning() << "Received unexpected response in state" << QMetaEnum::fromType<State>().valueToKey(m_state);
+        qCWarning(Zan::lcDevices) << "Received unexpected response in state" << QMetaEnum::fromType<State>().valueToKey(m_state);
     }
 }
 
@@ -74,7 +75,7 @@ void RenamePresetRequest::onPresetReceived(AbstractRequest *request)
         if (patched.isEmpty())
             throw TreeImportFailure(QStringLiteral("the device sent no image"));
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Failed to patch the name of the received preset:" << e.what();
+        qCWarning(Zan::lcDevices).noquote() << "Failed to patch the name of the received preset:" << e.what();
         m_state = Failed;
         fail(ProcessingError);
         return;

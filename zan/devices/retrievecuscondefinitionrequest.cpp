@@ -1,5 +1,6 @@
 #include "zan/devices/retrievecuscondefinitionrequest.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -21,7 +22,7 @@ QList<DeviceCommand> RetrieveCusConDefinitionRequest::buildCommands(const Abstra
 void RetrieveCusConDefinitionRequest::processResponse(QSharedPointer<AbstractHeader> header, const QByteArray &data)
 {
     if (header->protocolVersion() != AbstractHeader::V2) {
-        qWarning() << "RetrieveControllerDefinition got unexpected header version" << header->protocolVersion();
+        qCWarning(Zan::lcDevices) << "RetrieveControllerDefinition got unexpected header version" << header->protocolVersion();
         fail(ProcessingError);
         return;
     }

@@ -1,5 +1,6 @@
 #include "zan/devices/retrievecusconlistrequest.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -55,12 +56,12 @@ QList<DeviceCommand> RetrieveCusconListRequest::buildCommands(const AbstractDevi
 void RetrieveCusconListRequest::processResponse(QSharedPointer<AbstractHeader> header, const QByteArray &data)
 {
     if (header->protocolVersion() != AbstractHeader::V2) {
-        qWarning() << "RetrieveCusconList got unexpected header version" << header->protocolVersion();
+        qCWarning(Zan::lcDevices) << "RetrieveCusconList got unexpected header version" << header->protocolVersion();
         fail(ProcessingError);
         return;
     }
     if (data.size() < FlagsSize) {
-        qWarning() << "PresetListRequest block data size too small" << data.size();
+        qCWarning(Zan::lcDevices) << "PresetListRequest block data size too small" << data.size();
         fail(ProcessingError);
         return;
     }

@@ -1,6 +1,7 @@
 #include "zan/devices/retrievecusconvaluesrequest.h"
 
 #include "zan/binary/binaryconverter.h"
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -26,7 +27,7 @@ void RetrieveCusConValuesRequest::processResponse(QSharedPointer<AbstractHeader>
     if (converter)
         values = converter->buildCusConValuesFromBinaryPlusHeader(data);
     if (!values) {
-        qWarning() << "CusConTransfer block data invalid, size=" << data.size();
+        qCWarning(Zan::lcDevices) << "CusConTransfer block data invalid, size=" << data.size();
         fail(ProcessingError);
         return;
     }

@@ -1,5 +1,6 @@
 #include "zan/devices/retrievedevicedatarequest.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/devices/tv2flags.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
@@ -47,7 +48,7 @@ QHostAddress RetrieveDeviceDataRequest::hostAddress() const
 void RetrieveDeviceDataRequest::send()
 {
     if (!m_factory) {
-        qWarning() << "Device data request without a command factory";
+        qCWarning(Zan::lcDevices) << "Device data request without a command factory";
         failLater(ProcessingError);
         return;
     }
@@ -64,7 +65,7 @@ void RetrieveDeviceDataRequest::processResponse(QSharedPointer<AbstractHeader> h
     const bool v2 = header->protocolVersion() == AbstractHeader::V2;
     const int recordOffset = v2 ? V2FlagsSize : 0;
     if (payload.size() < recordOffset + tDeviceData::Size) {
-        qWarning() << "Size of received data is too small:" << payload.size();
+        qCWarning(Zan::lcDevices) << "Size of received data is too small:" << payload.size();
         fail(ProcessingError);
         return;
     }
@@ -78,13 +79,13 @@ void RetrieveDeviceDataRequest::processResponse(QSharedPointer<AbstractHeader> h
     if (m_uniqueId == 0) {
         m_uniqueId = answeringId;
     } else if (answeringId != m_uniqueId) {
-        qWarning().noquote() << "The request sent to" << hexId(m_uniqueId) << "was answered by" << hexId(answeringId)
+        qCWarning(Zan::lcDevices).noquote() << "The request sent to" << hexId(m_uniqueId) << "was answered by" << hexId(answeringId)
                              << ". Is there an IP conflict?";
         fail(ProcessingError);
         return;
     }
     if (!payload.mid(recordOffset + NameOffset, tDeviceData::NameSize).contains('\0')) {
-        qWarning() << "Received invalid data.";
+        qCWarning(Zan::lcDevices) << "Received invalid data.";
         fail(ProcessingError);
         return;
     }

@@ -1,5 +1,6 @@
 #include "zan/devices/retrievepresetlistrequest.h"
 
+#include "zan/common/logging.h"
 #include "zan/device/presetinforecords.h"
 #include "zan/devices/device.h"
 #include "zan/preset/deviceconfigrepo.h"
@@ -42,7 +43,7 @@ void RetrievePresetListRequest::processResponse(QSharedPointer<AbstractHeader> h
 bool RetrievePresetListRequest::addV2Component(QByteArray bytes)
 {
     if (bytes.size() < WordSize) {
-        qWarning() << "PresetListRequest block data size too small" << bytes.size();
+        qCWarning(Zan::lcDevices) << "PresetListRequest block data size too small" << bytes.size();
         fail(ProcessingError);
         return false;
     }
@@ -54,20 +55,20 @@ bool RetrievePresetListRequest::addV2Component(QByteArray bytes)
 
     if (listWord.firstByte() & (1 << WithVersionBit)) {
         if (bytes.size() < WordSize) {
-            qWarning() << "PresetListRequest: missing announced version info" << bytes.size();
+            qCWarning(Zan::lcDevices) << "PresetListRequest: missing announced version info" << bytes.size();
             fail(ProcessingError);
             return false;
         }
         const int byteSize = quint8(bytes.at(0));
         if (byteSize < WordSize) {
-            qWarning() << "PresetListRequest: unexexpected version info byteSize" << byteSize;
+            qCWarning(Zan::lcDevices) << "PresetListRequest: unexexpected version info byteSize" << byteSize;
             fail(ProcessingError);
             return false;
         }
         m_libraryVersion = quint8(bytes.at(1));
         bytes.remove(0, WordSize);
         if (byteSize - WordSize > bytes.size()) {
-            qWarning() << "PresetListRequest: missing anounced version info byteSize" << byteSize << ", remaining ="
+            qCWarning(Zan::lcDevices) << "PresetListRequest: missing anounced version info byteSize" << byteSize << ", remaining ="
                        << bytes.size();
             fail(ProcessingError);
             return false;

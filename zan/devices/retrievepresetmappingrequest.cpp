@@ -1,5 +1,6 @@
 #include "zan/devices/retrievepresetmappingrequest.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -20,7 +21,7 @@ QList<DeviceCommand> RetrievePresetMappingRequest::buildCommands(const AbstractD
 void RetrievePresetMappingRequest::processResponse(QSharedPointer<AbstractHeader>, const QByteArray &data)
 {
     if (!m_assignments.isEmpty()) {
-        qWarning() << "Received extra response for mapping request";
+        qCWarning(Zan::lcDevices) << "Received extra response for mapping request";
         return;
     }
     if (!acceptStatusWord(data, {}))

@@ -31,7 +31,7 @@ void RetrievePresetRequest::send()
     // Version 1 has no way to name a bank: rather refuse than download the wrong slot.
     // A device without command factories is left to the base request.
     if (m_slot.bank != 0 && device() && !device()->cmdFactories().isEmpty() && !speaksOnlyVersion2(device())) {
-        qWarning() << "Cannot download a preset of bank" << m_slot.bank << "with protocol version 1";
+        qCWarning(Zan::lcDevices) << "Cannot download a preset of bank" << m_slot.bank << "with protocol version 1";
         failLater(ProcessingError);
         return;
     }
@@ -73,7 +73,7 @@ bool RetrievePresetRequest::importPart(const QByteArray &bytes)
     } catch (const std::exception &e) {
         // Not only import failures: anything the converter throws must end the request, not escape
         // into the transport's signal.
-        qWarning().noquote() << "Failed to import the received preset:" << e.what();
+        qCWarning(Zan::lcDevices).noquote() << "Failed to import the received preset:" << e.what();
         if (dumpBinaryIfBroken)
             dumpBinary(bytes);
         fail(ProcessingError);
@@ -97,7 +97,7 @@ void RetrievePresetRequest::processResponse(QSharedPointer<AbstractHeader>, cons
             if (m_preset && !m_preset->parent())
                 m_preset->setParent(this);
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Failed to re-assemble Preset:" << e.what();
+            qCWarning(Zan::lcDevices).noquote() << "Failed to re-assemble Preset:" << e.what();
             fail(ProcessingError);
             return;
         }

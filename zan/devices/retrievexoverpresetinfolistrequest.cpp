@@ -1,6 +1,7 @@
 #include "zan/devices/retrievexoverpresetinfolistrequest.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -28,7 +29,7 @@ XoverPresetInfoList RetrieveXoverPresetInfoListRequest::parseCatalogue(const QBy
 void RetrieveXoverPresetInfoListRequest::processResponse(QSharedPointer<AbstractHeader>, const QByteArray &data)
 {
     if (m_answered) {
-        qWarning() << "Received extra response for RetrieveXoverPresetInfoListRequest";
+        qCWarning(Zan::lcDevices) << "Received extra response for RetrieveXoverPresetInfoListRequest";
         return;
     }
     if (!acceptStatusWord(data, {}))
@@ -53,7 +54,7 @@ void RetrieveXoverPresetInfoListRequest::processResponse(QSharedPointer<Abstract
 
 void RetrieveXoverPresetInfoListRequest::failBroken(const QString &reason)
 {
-    qWarning().noquote() << "Receviced broken XoverPresetInfoList from" << (device() ? device()->technicalName() : QString())
+    qCWarning(Zan::lcDevices).noquote() << "Receviced broken XoverPresetInfoList from" << (device() ? device()->technicalName() : QString())
                          << ":" << reason;
     fail(ProcessingError);
 }

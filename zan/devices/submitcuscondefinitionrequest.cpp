@@ -1,6 +1,7 @@
 #include "zan/devices/submitcuscondefinitionrequest.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/cuscon/tcusconinfo.h"
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/devices/device.h"
@@ -26,7 +27,7 @@ void SubmitCusConDefinitionRequest::send()
     try {
         DeviceRequest::send();
     } catch (const Exception &e) {
-        qWarning() << "CusCon definition not sendable:" << e.what();
+        qCWarning(Zan::lcDevices) << "CusCon definition not sendable:" << e.what();
         failLater(ProcessingError);
     }
 }

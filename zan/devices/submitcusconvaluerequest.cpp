@@ -2,6 +2,7 @@
 
 #include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -22,7 +23,7 @@ void SubmitCusConValueRequest::send()
     try {
         DeviceRequest::send();
     } catch (const Exception &e) {
-        qWarning() << "CusCon values not sendable:" << e.what();
+        qCWarning(Zan::lcDevices) << "CusCon values not sendable:" << e.what();
         failLater(ProcessingError);
     }
 }

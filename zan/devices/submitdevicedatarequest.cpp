@@ -1,5 +1,6 @@
 #include "zan/devices/submitdevicedatarequest.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -31,7 +32,7 @@ void SubmitDeviceDataRequest::send()
 {
     m_expected = 0;
     if (!m_device) {
-        qWarning() << "Request for a device that is gone";
+        qCWarning(Zan::lcDevices) << "Request for a device that is gone";
         failLater(ProcessingError);
         return;
     }

@@ -1,5 +1,6 @@
 #include "zan/filters/firdesign.h"
 
+#include "zan/common/logging.h"
 #include "zan/filters/armautils.h"
 #include "zan/filters/filterprecondition.h"
 #include "zan/measurement/spkwriter.h"
@@ -35,7 +36,7 @@ void writeDump(const char *prefix, int designNumber, const std::vector<std::comp
         writer.write(values);
         writer.commit();
     } catch (const std::exception &e) {
-        qWarning() << "FIR design dump" << path.c_str() << "not written:" << e.what();
+        qCWarning(Zan::lcFilters) << "FIR design dump" << path.c_str() << "not written:" << e.what();
     }
 }
 

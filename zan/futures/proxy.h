@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/common/logging.h"
 #include "zan/futures/deferredfuture.h"
 
 #include <QMetaMethod>
@@ -29,7 +30,7 @@ public:
     {
         auto *proxy = new Proxy(sender, signal, std::move(deferred));
         if (!proxy->bind()) {
-            qWarning("AsyncFuture::Private::Proxy: Failed to bind signal");
+            qCWarning(Zan::lcFutures, "AsyncFuture::Private::Proxy: Failed to bind signal");
             proxy->end();
         }
     }

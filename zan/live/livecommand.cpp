@@ -3,10 +3,12 @@
 #include "zan/binary/blockcodecs.h"
 #include "zan/common/exception.h"
 #include "zan/common/lebytes.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/routingitem.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 #include "zan/protocol/v2livecmdlevel.h"
 
 #include <QDebug>
@@ -18,7 +20,6 @@ namespace Zan {
 
 namespace {
 
-const QString DeviceRoot = QStringLiteral("device");
 constexpr int MaxIndex = 0xFF;
 constexpr quint8 NoSelector = 0xFF;
 constexpr V1Param RoutingParam = 37;
@@ -95,7 +96,7 @@ const QHash<QString, V1Selector> &v1Selectors()
 
 void refuse(const TIAddr &addr, const char *why)
 {
-    qWarning() << "Cannot build live cmd for" << addr.toString() << ":" << why;
+    qCWarning(Zan::lcLive) << "Cannot build live cmd for" << addr.toString() << ":" << why;
 }
 
 bool fitsIndex(int index)
@@ -140,7 +141,7 @@ bool isRouting(const TIAddr &addr)
 
 bool isDeviceValue(const TIAddr &addr)
 {
-    return !addr.isEmpty() && addr.first().first == DeviceRoot;
+    return !addr.isEmpty() && addr.first().first == DeviceTag;
 }
 
 quint16 packedRoutingCell(const TIAddr &addr, const DPreset *preset)
@@ -248,13 +249,13 @@ std::optional<tDevParHeader> buildV1LiveCmd(const TIAddr &addr, const DPreset *p
         return cmd;
     }
     if (!isDeviceValue(addr)) {
-        qWarning() << "Cannot build v1 cmd for addr" << addr.toString();
+        qCWarning(Zan::lcLive) << "Cannot build v1 cmd for addr" << addr.toString();
         return std::nullopt;
     }
     const QString tag = addr.last().first;
     const auto param = v1Params().constFind(tag);
     if (param == v1Params().constEnd()) {
-        qWarning() << "Cannot translate item of type" << tag << "to v1 live cmd.";
+        qCWarning(Zan::lcLive) << "Cannot translate item of type" << tag << "to v1 live cmd.";
         return std::nullopt;
     }
     std::array<quint8, 4> selector{{NoSelector, NoSelector, NoSelector, NoSelector}};
@@ -302,7 +303,7 @@ LiveCmdGroup liveCmdGroupFromByteArray(const QByteArray &bytes)
         const tV2LiveCommandMsg msg = tV2LiveCommandMsg::fromBytes(bytes, offset);
         offset += tV2LiveCommandMsg::Size;
         if (msg.crtFlags & tV2LiveCommandMsg::UnsupportedCrtBits) {
-            qWarning().noquote() << "Live cmd contains unsupported crt flags"
+            qCWarning(Zan::lcLive).noquote() << "Live cmd contains unsupported crt flags"
                                  << QStringLiteral("0b%1").arg(msg.crtFlags, 8, 2, QLatin1Char('0'));
             return LiveCmdGroup();
         }
@@ -311,7 +312,7 @@ LiveCmdGroup liveCmdGroupFromByteArray(const QByteArray &bytes)
             // Unsigned on both sides: a length of 2^31 or more must not turn negative.
             const quint32 left = quint32(bytes.size() - offset);
             if (msg.value > left) {
-                qWarning() << "Live cmd advertises string of length" << msg.value << "but only" << left
+                qCWarning(Zan::lcLive) << "Live cmd advertises string of length" << msg.value << "but only" << left
                            << "bytes are left";
                 return LiveCmdGroup();
             }
@@ -325,7 +326,7 @@ LiveCmdGroup liveCmdGroupFromByteArray(const QByteArray &bytes)
 
 TIAddr addressFromMsg(const tV2LiveCommandMsg &msg)
 {
-    TIAddr addr{DeviceRoot};
+    TIAddr addr{DeviceTag};
     for (int i = tV2LiveCommandMsg::PathPairs - 1; i >= 0; --i) {
         const tV2LiveCommandMsg::PathStep &step = msg.path[size_t(i)];
         const QString tag = V2LiveCmd::tagByLevel(V2LiveCmd::Level(step.level));

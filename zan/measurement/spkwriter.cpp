@@ -1,5 +1,6 @@
 #include "zan/measurement/spkwriter.h"
 
+#include "zan/common/logging.h"
 #include "zan/common/savefile.h"
 #include "zan/measurement/binarystream.h"
 #include "zan/measurement/measurementerrors.h"
@@ -117,7 +118,7 @@ SpkWriter::~SpkWriter()
     if (m_failed || std::uncaught_exceptions() > m_uncaughtAtStart)
         return;
     if (!m_saveFile->commit())
-        qWarning().noquote() << "Could not save" << QString::fromStdString(m_path) << ":" << m_saveFile->errorString();
+        qCWarning(Zan::lcMeasurement).noquote() << "Could not save" << QString::fromStdString(m_path) << ":" << m_saveFile->errorString();
 }
 
 void SpkWriter::init(std::uint8_t nChannels)

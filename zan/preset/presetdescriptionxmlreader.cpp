@@ -128,7 +128,7 @@ void DescriptionParser::readTreeItemProperties()
                 } else {
                     type = QMetaType::type(typeName.toUtf8().constData());
                     if (type == QMetaType::UnknownType)
-                        qCritical() << "Unknown type in Config file:" << typeName;
+                        qCCritical(Zan::lcPreset) << "Unknown type in Config file:" << typeName;
                 }
                 haveType = true;
             } else {
@@ -178,7 +178,7 @@ void DescriptionParser::readData(TreeItemDescription *kind)
     default: {
         const QString element = m_xml.name().toString();
         const QString text = readCharacters();
-        qCritical() << "readData called for unsupported type" << kind->qType() << ":" << element << text;
+        qCCritical(Zan::lcPreset) << "readData called for unsupported type" << kind->qType() << ":" << element << text;
         break;
     }
     }
@@ -198,7 +198,7 @@ void DescriptionParser::readValueList(TreeItemDescription *kind)
         } else {
             const QString name = element.toString();
             const QString text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-            qCritical() << "Unknown element in value list:" << name << text << "Ignoring.";
+            qCCritical(Zan::lcPreset) << "Unknown element in value list:" << name << text << "Ignoring.";
         }
         checkXml();
     }
@@ -224,7 +224,7 @@ void DescriptionParser::readFamily()
         } else if (element == QLatin1String("helper")) {
             m_xml.skipCurrentElement();
         } else {
-            qWarning() << "Unknown element tag in family:" << element;
+            qCWarning(Zan::lcPreset) << "Unknown element tag in family:" << element;
             m_xml.skipCurrentElement();
         }
         checkXml();

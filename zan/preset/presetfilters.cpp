@@ -1,6 +1,7 @@
 #include "zan/preset/presetfilters.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/filters/armautils.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/crossoverconfig.h"
@@ -198,7 +199,7 @@ double readSamplerate(const DPreset *preset)
     bool converts = false;
     const double sampleRateHz = item->data().toDouble(&converts);
     if (!converts || !isPositiveFinite(sampleRateHz)) {
-        qWarning() << "Sample rate" << item->data().toString() << "is not a positive number; using"
+        qCWarning(Zan::lcPreset) << "Sample rate" << item->data().toString() << "is not a positive number; using"
                    << DefaultSampleRateHz << "Hz";
         return DefaultSampleRateHz;
     }

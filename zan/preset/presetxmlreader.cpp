@@ -1,6 +1,7 @@
 #include "zan/preset/presetxmlreader.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/common/threadsettings.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
@@ -194,7 +195,7 @@ PresetXmlReader::PresetXmlReader(QIODevice *device)
     : m_device(device)
 {
     if (!device->open(QIODevice::ReadOnly)) {
-        qWarning() << "Failed to open inputStream for reading:" << device->errorString();
+        qCWarning(Zan::lcPreset) << "Failed to open inputStream for reading:" << device->errorString();
         return;
     }
     m_presetTypeId = PresetTypeIdNoDocument;
@@ -211,7 +212,7 @@ PresetXmlReader::PresetXmlReader(QIODevice *device)
         m_refusal = QStringLiteral("Preset XML with more than %1 attributes on one element").arg(MaxAttributesPerElement);
     }
     if (!m_refusal.isEmpty()) {
-        qWarning().noquote() << m_refusal;
+        qCWarning(Zan::lcPreset).noquote() << m_refusal;
         return;
     }
     m_xml.addData(content);
@@ -249,7 +250,7 @@ bool PresetXmlReader::readPreset(DPreset *preset)
     // Only a kind the root takes as its child can stand in for the device item; anything else
     // would leave the preset without one.
     if (!description->itemConnection(description->rootXmlTag(), tree->xmlTag()).child) {
-        qWarning() << "Failed to readSubTree:" << tree->xmlTag() << "cannot be the device item of"
+        qCWarning(Zan::lcPreset) << "Failed to readSubTree:" << tree->xmlTag() << "cannot be the device item of"
                    << description->name();
         return false;
     }
@@ -269,14 +270,14 @@ std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *des
             throw TreeImportFailure(m_refusal);
         tree = read(description);
     } catch (const TreeItemError &e) {
-        qWarning() << "Failed to readSubTree (Zan::TreeItemError):" << e.what();
+        qCWarning(Zan::lcPreset) << "Failed to readSubTree (Zan::TreeItemError):" << e.what();
         return {};
     } catch (const TreeImportFailure &e) {
-        qWarning() << "Failed to readSubTree (Zan::TreeImportFailure):" << e.what();
+        qCWarning(Zan::lcPreset) << "Failed to readSubTree (Zan::TreeImportFailure):" << e.what();
         return {};
     }
     if (m_xml.hasError()) {
-        qWarning() << "Failed to readSubTree:" << m_xml.errorString();
+        qCWarning(Zan::lcPreset) << "Failed to readSubTree:" << m_xml.errorString();
         return {};
     }
     return tree;
@@ -295,11 +296,11 @@ std::unique_ptr<TreeItem> PresetXmlReader::read(const PresetDescription *descrip
         }
         const TreeItemDescription *kind = description->itemDescriptionByXmlTag(tag);
         if (!kind) {
-            qWarning() << "Unknown element in preset:" << tag;
+            qCWarning(Zan::lcPreset) << "Unknown element in preset:" << tag;
             return {};
         }
         if (tree) {
-            qWarning() << "There seems to be more than one device defined in the file. Cannot parse.";
+            qCWarning(Zan::lcPreset) << "There seems to be more than one device defined in the file. Cannot parse.";
             return {};
         }
         tree = std::make_unique<TreeItem>(kind, false);
@@ -337,12 +338,12 @@ void PresetXmlReader::readData(TreeItem *item)
     const TreeItemDescription *description = item->description();
     const Parser parser = parserFor(description);
     if (!parser) {
-        qWarning() << "Unknown data type in" << name << ":" << description->qType();
+        qCWarning(Zan::lcPreset) << "Unknown data type in" << name << ":" << description->qType();
         return;
     }
     const ParsedValue value = parser(text);
     if (!value) {
-        qWarning() << "Error while parsing item:" << name << text;
+        qCWarning(Zan::lcPreset) << "Error while parsing item:" << name << text;
         return;
     }
     if (!value->isValid())
@@ -361,7 +362,7 @@ void PresetXmlReader::readRoutingConnection()
         const auto field = std::find_if(std::begin(RoutingFields), std::end(RoutingFields),
                                         [&name](const RoutingField &f) { return name == QLatin1String(f.tag); });
         if (field == std::end(RoutingFields)) {
-            qWarning() << "Skipping unknown element in routing matrix" << name;
+            qCWarning(Zan::lcPreset) << "Skipping unknown element in routing matrix" << name;
             m_xml.skipCurrentElement();
             continue;
         }
@@ -387,7 +388,7 @@ void PresetXmlReader::applyRoutingConnections(DPreset *preset)
         const int input = c.input > 0 ? c.input - 1 : -1;
         const int output = c.output > 0 ? c.output - 1 : -1;
         if (!matrix->setData(input, output, c.gain, c.delay, c.active, c.exclude))
-            qCritical() << "Failed to write data to RoutingModel";
+            qCCritical(Zan::lcPreset) << "Failed to write data to RoutingModel";
     }
 }
 

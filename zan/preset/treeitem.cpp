@@ -229,7 +229,7 @@ TreeItem *TreeItem::createChildInternal(const TreeItemDescription *childDescript
 {
     Q_ASSERT(childDescription);
     if (!mayAdd(childDescription)) {
-        qWarning() << "Item xmlTag:" << xmlTag() << ", failed to add child:" << childDescription->xmlTag();
+        qCWarning(Zan::lcPreset) << "Item xmlTag:" << xmlTag() << ", failed to add child:" << childDescription->xmlTag();
         throw FailedChildCreationError(descriptionName(), childDescription->xmlTag(),
                                        QStringLiteral("Add not allowed."));
     }
@@ -349,7 +349,7 @@ void TreeItem::reorderChildrenOfTag(const QString &tag, const QVector<int> &orde
             seen[from] = true;
     }
     if (!isPermutation) {
-        qWarning() << "reorderChildrenOfTag: not a permutation of the children" << tag << order;
+        qCWarning(Zan::lcPreset) << "reorderChildrenOfTag: not a permutation of the children" << tag << order;
         return;
     }
     for (TreeItem *item : current)
@@ -390,7 +390,7 @@ void TreeItem::correctStructure()
         const QString tag = connection.child->xmlTag();
         const int count = childCountByXmlTag(tag);
         if (count > connection.maxElements) {
-            qWarning() << "Too many children of type " << tag << ", found:" << count
+            qCWarning(Zan::lcPreset) << "Too many children of type " << tag << ", found:" << count
                        << ", allowed:" << connection.maxElements << "Ignoring.";
         } else if (count < connection.minElements) {
             qCDebug(Zan::lcPreset) << "Not enough children of type " << tag << ", found: " << count << ", required:"

@@ -281,7 +281,7 @@ QVariant TreeItemDescription::variantFromBinaryValue(int binary) const
     if (hasValueList()) {
         if (binary >= 0 && binary < m_valueList.size())
             return m_valueList.at(binary);
-        qCritical() << "binaryValue" << binary << "not in list for" << m_xmlTag;
+        qCCritical(Zan::lcPreset) << "binaryValue" << binary << "not in list for" << m_xmlTag;
         return {};
     }
     switch (m_qType) {
@@ -293,7 +293,7 @@ QVariant TreeItemDescription::variantFromBinaryValue(int binary) const
     case QMetaType::QColor:
         return QColor::fromRgba(static_cast<QRgb>(binary));
     default:
-        qWarning() << "variantFromBinaryValue: Unsupported qtype:" << m_qType;
+        qCWarning(Zan::lcPreset) << "variantFromBinaryValue: Unsupported qtype:" << m_qType;
         return {};
     }
 }

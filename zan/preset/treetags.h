@@ -14,6 +14,7 @@ namespace Zan {
 inline namespace Tags {
 
 inline const QString ActiveTag = QStringLiteral("active");
+inline const QString AdcInDbuTag = QStringLiteral("adc-in-dbu");
 inline const QString AesGainTag = QStringLiteral("aes-gain");
 inline const QString AesSpdifSwitchTag = QStringLiteral("aesspdifswitch");
 inline const QString AlgorithmIdTag = QStringLiteral("algorithm-id");
@@ -53,6 +54,7 @@ inline const QString ConfigurationTag = QStringLiteral("configuration");
 inline const QString ContextTag = QStringLiteral("context");
 inline const QString CrcFirTag = QStringLiteral("crc-fir");
 inline const QString CrossoverFirTag = QStringLiteral("crossover-fir");
+inline const QString DacOutDbuTag = QStringLiteral("dac-out-dbu");
 inline const QString DelayTag = QStringLiteral("delay");
 inline const QString DelayLockedTag = QStringLiteral("delay-locked");
 inline const QString Delay192Tag = QStringLiteral("delay192");

@@ -207,7 +207,7 @@ void AbstractDEProtocol::proceedToNextCmd()
     if (actionNo >= 0 && !(m_currentCmd.header && m_currentCmd.header->isRequest()))
         m_currentCmd.setActionNo(actionNo);
     if (!m_dataExchanger->isReadyForComm(this)) {
-        qWarning() << "Forcing timeout, not ready for" << m_currentCmd.connectionInfo.hostAddress().toString();
+        qCWarning(Zan::lcProtocol) << "Forcing timeout, not ready for" << m_currentCmd.connectionInfo.hostAddress().toString();
         forceGiveUp();
         return;
     }
@@ -216,7 +216,7 @@ void AbstractDEProtocol::proceedToNextCmd()
             initiateBlockTransfer(m_currentCmd);
         } catch (const BlockTransferFailed &e) {
             // A transfer the protocol cannot carry is given up before anything reaches the device.
-            qWarning().noquote() << e.message() << deviceCommandToString(m_currentCmd);
+            qCWarning(Zan::lcProtocol).noquote() << e.message() << deviceCommandToString(m_currentCmd);
             resetBlockTransfer();
             forceGiveUp();
             return;
@@ -242,7 +242,7 @@ void AbstractDEProtocol::resendLastPackage()
         try {
             blockResent = resendLastBlockIfApplicable();
         } catch (const BlockTransferFailed &e) {
-            qWarning() << e.what();
+            qCWarning(Zan::lcProtocol) << e.what();
             forceGiveUp();
             return;
         }
@@ -270,7 +270,7 @@ bool AbstractDEProtocol::checkUniqueId(quint32 id)
 {
     const quint32 previous = m_uniqueId;
     if (id != previous && previous != UnsetUniqueId) {
-        qWarning().noquote() << "uniqueId changed from" << hexId(previous) << "to" << hexId(id)
+        qCWarning(Zan::lcProtocol).noquote() << "uniqueId changed from" << hexId(previous) << "to" << hexId(id)
                              << ". It seems we're not talking to the device we addressed.";
         m_connectionTimer.stop();
         onConnectionTimeout();

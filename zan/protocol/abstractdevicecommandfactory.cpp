@@ -1,5 +1,6 @@
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
+#include "zan/common/logging.h"
 #include "zan/protocol/v1devicecommandfactory.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 
@@ -41,13 +42,13 @@ ConnectionInfo AbstractDeviceCommandFactory::connectionInfo() const
 
 DeviceCommand AbstractDeviceCommandFactory::notImplemented() const
 {
-    qCritical() << "Unimplemented protocol message for" << int(protocolVersion());
+    qCCritical(Zan::lcProtocol) << "Unimplemented protocol message for" << int(protocolVersion());
     return DeviceCommand();
 }
 
 QList<DeviceCommand> AbstractDeviceCommandFactory::notImplementedL() const
 {
-    qCritical() << "Unimplemented protocol message for" << int(protocolVersion());
+    qCCritical(Zan::lcProtocol) << "Unimplemented protocol message for" << int(protocolVersion());
     return {};
 }
 

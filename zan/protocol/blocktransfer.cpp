@@ -2,6 +2,7 @@
 
 #include "zan/common/exception.h"
 #include "zan/common/lebytes.h"
+#include "zan/common/logging.h"
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/tblocktxresponse.h"
 
@@ -30,7 +31,7 @@ protected:
 
     void ignore(const char *what) const
     {
-        qWarning().noquote() << "Received" << what << "from" << m_transfer->hostText()
+        qCWarning(Zan::lcProtocol).noquote() << "Received" << what << "from" << m_transfer->hostText()
                              << QStringLiteral("in %1. Ignoring.").arg(QLatin1String(name()));
     }
 
@@ -138,7 +139,7 @@ bool BlockTransfer::isRequest() const
 bool BlockTransfer::sendData(const QByteArray &bytes)
 {
     if (!m_exchanger->sendDataForProtocol(m_protocol, bytes)) {
-        qCritical() << "sendData called while udpSocket unavailable.";
+        qCCritical(Zan::lcProtocol) << "sendData called while udpSocket unavailable.";
         return false;
     }
     m_lastMessage = bytes;
@@ -164,7 +165,7 @@ bool BlockTransfer::verifySeqNo(quint16 seqNo) const
 {
     if (m_command.header && m_command.header->seqNo() == seqNo)
         return true;
-    qWarning() << "BlockTransfer: Checksum mismatch";
+    qCWarning(Zan::lcProtocol) << "BlockTransfer: Checksum mismatch";
     return false;
 }
 
@@ -173,7 +174,7 @@ void BlockTransfer::reportReceivedBlockSize(int blockNo, int length)
     if (blockNo + 1 == m_blockCount)
         m_data.resize((m_blockCount - 1) * BlockSize + length);
     else if (length != BlockSize)
-        qWarning() << "Received block with unexpected size:" << length << "(expected" << BlockSize << ")";
+        qCWarning(Zan::lcProtocol) << "Received block with unexpected size:" << length << "(expected" << BlockSize << ")";
 }
 
 void BlockTransfer::startReceiving()
@@ -196,14 +197,14 @@ void BlockTransfer::storeBlock(const QByteArray &packet)
     // A block outside the receive buffer is dropped unacknowledged; the device repeats what it
     // still owes, and the command's time-out ends a transfer that never completes.
     if (packet.size() < BlockDataOffset) {
-        qWarning() << "Dropping block packet of" << packet.size() << "bytes from" << hostText()
+        qCWarning(Zan::lcProtocol) << "Dropping block packet of" << packet.size() << "bytes from" << hostText()
                    << ": it misses its block number.";
         return;
     }
     const int blockNo = quint8(packet.at(BlockNumberOffset));
     const int length = packet.size() - BlockDataOffset;
     if (blockNo >= m_blockCount || length > BlockSize) {
-        qWarning() << "Dropping block" << blockNo << "of" << length << "bytes from" << hostText()
+        qCWarning(Zan::lcProtocol) << "Dropping block" << blockNo << "of" << length << "bytes from" << hostText()
                    << ": outside the" << m_blockCount << "blocks of" << BlockSize << "bytes being received.";
         return;
     }

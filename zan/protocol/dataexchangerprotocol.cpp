@@ -1,6 +1,7 @@
 #include "zan/protocol/dataexchangerprotocol.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/protocol/blocktransfer.h"
 #include "zan/protocol/responseheader.h"
 #include "zan/protocol/tblocktxresponse.h"
@@ -17,7 +18,7 @@ constexpr int V1MessageSize = 12;
 void warnIfSizeDiffers(const QByteArray &data)
 {
     if (data.size() != V1MessageSize)
-        qWarning() << "Command size differs from the size of received data:" << V1MessageSize << "vs."
+        qCWarning(Zan::lcProtocol) << "Command size differs from the size of received data:" << V1MessageSize << "vs."
                    << data.size();
 }
 
@@ -55,7 +56,7 @@ QSharedPointer<AbstractHeader> DataExchangerProtocol::processIncomingDataInterna
 {
     switch (determineCommandHeaderType(data)) {
     case HeaderTypeCommand:
-        qWarning() << "Received cmdHeader. Not supported.";
+        qCWarning(Zan::lcProtocol) << "Received cmdHeader. Not supported.";
         return {};
     case HeaderTypeResponse:
         warnIfSizeDiffers(data);
@@ -71,7 +72,7 @@ QSharedPointer<AbstractHeader> DataExchangerProtocol::processIncomingDataInterna
     case HeaderTypeUnknown:
         break;
     }
-    qWarning() << "Failed to determine header type of received data."
+    qCWarning(Zan::lcProtocol) << "Failed to determine header type of received data."
                << "Ignoring block of size:" << data.size();
     return {};
 }
@@ -86,11 +87,11 @@ QByteArray DataExchangerProtocol::blockTransferData(unsigned short seqNo) const
     if (!m_blockTransfer)
         return {};
     if (!m_blockTransfer->finished()) {
-        qWarning() << "Attempt to access blockTransferData, but block transfer isn't finished yet.";
+        qCWarning(Zan::lcProtocol) << "Attempt to access blockTransferData, but block transfer isn't finished yet.";
         return {};
     }
     if (!m_blockTransfer->verifySeqNo(seqNo)) {
-        qWarning() << "Attempt to access blockTranferData, but checksum doesn't match";
+        qCWarning(Zan::lcProtocol) << "Attempt to access blockTranferData, but checksum doesn't match";
         return {};
     }
     return m_blockTransfer->data();
@@ -112,7 +113,7 @@ int DataExchangerProtocol::currentTimeout_ms() const
 void DataExchangerProtocol::processBlockTxResponse(const tBlockTxResponse &response)
 {
     if (!m_blockTransfer) {
-        qWarning() << "Received BlockTxResponse, but no BlockTransfer going on here.";
+        qCWarning(Zan::lcProtocol) << "Received BlockTxResponse, but no BlockTransfer going on here.";
         return;
     }
     m_blockTransfer->handleBlockTxResponse(response);
@@ -122,7 +123,7 @@ void DataExchangerProtocol::processBlockTxResponse(const tBlockTxResponse &respo
 void DataExchangerProtocol::processBlockData(const QByteArray &data)
 {
     if (!m_blockTransfer) {
-        qWarning() << "Received BlockData, but no BlockTransfer going on here.";
+        qCWarning(Zan::lcProtocol) << "Received BlockData, but no BlockTransfer going on here.";
         return;
     }
     m_blockTransfer->handleBlockData(data);

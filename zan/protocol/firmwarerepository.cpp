@@ -33,7 +33,7 @@ void FirmwareRepository::addToIndex(const QFileInfo &file)
     const QString suffix = file.suffix();
     const bool suffixAccepted = suffix == QLatin1String("sfwu") || (acceptFwu && suffix == QLatin1String("fwu"));
     if (pieces.size() < MinNamePieces || !suffixAccepted) {
-        qCritical() << "Firmware file" << file.fileName()
+        qCCritical(Zan::lcProtocol) << "Firmware file" << file.fileName()
                     << "misses at least one part of naming scheme \"<name>-<typeId>-<version>.sfwu\". Ignoring.";
         return;
     }
@@ -47,12 +47,12 @@ void FirmwareRepository::addToIndex(const QFileInfo &file)
     const int typeId = typeText.toInt(&typeOk, 10);
     const FirmwareVersionNumber version(versionText);
     if (!typeOk || hasNegativePart(version)) {
-        qCritical() << "Firmware file" << file.fileName()
+        qCCritical(Zan::lcProtocol) << "Firmware file" << file.fileName()
                     << "doesn't obey naming scheme \"<name>-<typeId>-<version>.sfwu\". Ignoring.";
         return;
     }
     if (!liesInsideFolder(dir, file)) {
-        qCritical() << "Firmware file" << file.fileName() << "lies outside the firmware folder. Ignoring.";
+        qCCritical(Zan::lcProtocol) << "Firmware file" << file.fileName() << "lies outside the firmware folder. Ignoring.";
         return;
     }
 
@@ -64,7 +64,7 @@ void FirmwareRepository::addToIndex(const QFileInfo &file)
         return;
     }
     if (fwFilenames.contains(typeId)) {
-        qWarning() << "Found surplus firmware file for typeId" << typeId
+        qCWarning(Zan::lcProtocol) << "Found surplus firmware file for typeId" << typeId
                    << "... using the one with highest version number";
         if (fwVersions.value(typeId) > version)
             return;

@@ -1,4 +1,5 @@
 #include "zan/protocol/slipport.h"
+#include "zan/common/logging.h"
 
 #include <QDebug>
 #include <QMetaEnum>
@@ -27,11 +28,11 @@ SlipPort::SlipPort(QIODevice *device, QObject *parent)
     if (m_device->isOpen() || m_device->open(QIODevice::ReadWrite))
         return;
     if (serial)
-        qWarning().noquote() << "Open failed:"
+        qCWarning(Zan::lcProtocol).noquote() << "Open failed:"
                              << QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(serial->error()) << "("
                              << serial->errorString() << ")";
     else
-        qWarning().noquote() << "Open failed: (" << m_device->errorString() << ")";
+        qCWarning(Zan::lcProtocol).noquote() << "Open failed: (" << m_device->errorString() << ")";
 }
 
 bool SlipPort::ready() const
@@ -100,7 +101,7 @@ void SlipPort::decode(const QByteArray &bytes)
         if (m_discarding)
             continue;
         if (m_frame.size() >= MaxFrameSize) {
-            qWarning() << "SLIP frame longer than" << MaxFrameSize << "bytes, dropping it";
+            qCWarning(Zan::lcProtocol) << "SLIP frame longer than" << MaxFrameSize << "bytes, dropping it";
             m_frame.clear();
             m_frame.squeeze();
             m_discarding = true;

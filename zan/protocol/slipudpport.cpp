@@ -66,7 +66,7 @@ SlipUdpPort::SlipUdpPort(SlipPort *slipPort, unsigned short localPort, QObject *
 void SlipUdpPort::sendPacket(QByteArray data, unsigned short destinationPort)
 {
     if (data.size() > MaxDatagramSize - HeaderSize) {
-        qWarning() << "Datagram of" << data.size() << "bytes does not fit a UDP header, not sent";
+        qCWarning(Zan::lcProtocol) << "Datagram of" << data.size() << "bytes does not fit a UDP header, not sent";
         return;
     }
     QByteArray datagram(HeaderSize, '\0');

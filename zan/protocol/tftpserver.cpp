@@ -55,13 +55,13 @@ quint16 TftpServer::serverPort() const
 void TftpServer::start()
 {
     if (!m_loadError.isEmpty()) {
-        qWarning().noquote() << m_loadError;
+        qCWarning(Zan::lcProtocol).noquote() << m_loadError;
         emit startFailed();
         return;
     }
     qCDebug(Zan::lcProtocol) << "Starting server on" << m_bindAddress << "...";
     if (!m_socket->bind(m_bindAddress, m_port)) {
-        qWarning() << "Failed to bind TFTP socket on port" << m_port << ":" << m_socket->errorString();
+        qCWarning(Zan::lcProtocol) << "Failed to bind TFTP socket on port" << m_port << ":" << m_socket->errorString();
         emit startFailed();
         return;
     }
@@ -93,18 +93,18 @@ void TftpServer::processIncomingRequest()
 std::optional<TftpServer::ReadRequest> TftpServer::readReadRequest(const QByteArray &datagram)
 {
     if (datagram.size() < MinRequestSize || datagram.size() > MaxRequestSize) {
-        qWarning() << "Ignoring request, erroneous size:" << datagram.size();
+        qCWarning(Zan::lcProtocol) << "Ignoring request, erroneous size:" << datagram.size();
         return std::nullopt;
     }
     const quint16 opcode = qFromBigEndian<quint16>(datagram.constData());
     if (opcode != OpReadRequest) {
-        qWarning() << "Received unsupported request, opcode:" << opcode;
+        qCWarning(Zan::lcProtocol) << "Received unsupported request, opcode:" << opcode;
         return std::nullopt;
     }
     const QByteArray fields = datagram.mid(2);
     const QList<QByteArray> parts = fields.split('\0');
     if (parts.size() < 2) {
-        qWarning() << "Malformed request, ignoring:" << fields.toHex();
+        qCWarning(Zan::lcProtocol) << "Malformed request, ignoring:" << fields.toHex();
         return std::nullopt;
     }
     return ReadRequest{QString::fromUtf8(parts.at(0)), QString::fromUtf8(parts.at(1))};
@@ -119,15 +119,15 @@ void TftpServer::handleRequest(const QByteArray &datagram, const QHostAddress &s
     const QString &mode = request->mode;
     qCDebug(Zan::lcProtocol) << "Received RRQ, filename:" << name << ", mode:" << mode;
     if (mode.toLower() != QLatin1String("octet")) {
-        qWarning() << "Unsupported transfer mode, ignoring:" << mode;
+        qCWarning(Zan::lcProtocol) << "Unsupported transfer mode, ignoring:" << mode;
         return;
     }
     if (name != m_fileName) {
-        qWarning() << "Request for unknown file:" << name;
+        qCWarning(Zan::lcProtocol) << "Request for unknown file:" << name;
         return;
     }
     if (m_receivers.contains(sender)) {
-        qWarning() << "There is already one transfer going on to" << sender << ". Ignoring this request";
+        qCWarning(Zan::lcProtocol) << "There is already one transfer going on to" << sender << ". Ignoring this request";
         return;
     }
     m_receivers.insert(sender);

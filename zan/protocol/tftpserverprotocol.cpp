@@ -56,7 +56,7 @@ void TftpServerProtocol::processAck()
         // Only the device that asked for the file may move its transfer on: anyone else on the
         // network could otherwise acknowledge blocks the device never received.
         if (!sender.isEqual(m_receiver, QHostAddress::TolerantConversion) || senderPort != m_receiverPort) {
-            qWarning() << "Ignoring datagram from" << sender << ":" << senderPort << "for the transfer to"
+            qCWarning(Zan::lcProtocol) << "Ignoring datagram from" << sender << ":" << senderPort << "for the transfer to"
                        << m_receiver << ":" << m_receiverPort;
             continue;
         }
@@ -67,7 +67,7 @@ void TftpServerProtocol::processAck()
 void TftpServerProtocol::handleAck(const QByteArray &bytes)
 {
     if (bytes.size() < AckSize || qFromBigEndian<quint16>(bytes.constData()) != OpAck) {
-        qWarning() << "Expecting ack, received unrecognised header:" << bytes.toHex();
+        qCWarning(Zan::lcProtocol) << "Expecting ack, received unrecognised header:" << bytes.toHex();
         return;
     }
     const quint16 block = qFromBigEndian<quint16>(bytes.constData() + 2);
@@ -76,7 +76,7 @@ void TftpServerProtocol::handleAck(const QByteArray &bytes)
         return;
     }
     if (block > m_lastAcked + 1) {
-        qWarning() << "Received ack for unsent block #" << block << ". Ignoring.";
+        qCWarning(Zan::lcProtocol) << "Received ack for unsent block #" << block << ". Ignoring.";
         return;
     }
     m_lastAcked = block;
@@ -95,7 +95,7 @@ void TftpServerProtocol::sendBlock()
     const quint16 block = quint16(m_lastAcked + 1);
     const int sends = m_resendCount++;
     if (sends >= MaxResends) {
-        qWarning() << "Maximum number of resends reached at block #" << block << ". Giving up.";
+        qCWarning(Zan::lcProtocol) << "Maximum number of resends reached at block #" << block << ". Giving up.";
         m_resendTimer.stop();
         emit failed(this);
         return;

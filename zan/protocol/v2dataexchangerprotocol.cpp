@@ -27,7 +27,7 @@ public:
 
     void onBlockMsg(const QByteArray &) override
     {
-        qWarning().noquote() << "Received BlockData from" << engine()->hostText() << "in NoTransferState. Ignoring.";
+        qCWarning(Zan::lcProtocol).noquote() << "Received BlockData from" << engine()->hostText() << "in NoTransferState. Ignoring.";
     }
     bool isActive() const override { return false; }
     bool abort() override { return false; }
@@ -95,7 +95,7 @@ public:
         if (receivedData)
             engine()->repeatAck(payload);
         else
-            qWarning().noquote() << "Received BlockData from" << engine()->hostText()
+            qCWarning(Zan::lcProtocol).noquote() << "Received BlockData from" << engine()->hostText()
                                  << "in FinishedTransferState (Sending). Ignoring.";
     }
     bool isActive() const override { return false; }
@@ -150,7 +150,7 @@ QSharedPointer<AbstractHeader> V2DataExchangerProtocol::processIncomingDataInter
     // Waits, acknowledgements and blocks are built from and timed for the command in flight; a late
     // message after its command ended has nothing to act on.
     if ((blockMsg || header->isFlagSet(BasicHeader::WAI)) && !hasV2CmdInFlight()) {
-        qWarning().noquote() << "Ignoring" << header->toString() << "from" << hostText()
+        qCWarning(Zan::lcProtocol).noquote() << "Ignoring" << header->toString() << "from" << hostText()
                              << ": no version-2 command in flight.";
         return header;
     }
@@ -169,7 +169,7 @@ QSharedPointer<AbstractHeader> V2DataExchangerProtocol::processIncomingDataInter
                 sendAck();
                 return header;
             }
-            qWarning().noquote() << "Received StartBlockTx (BLS) from" << hostText()
+            qCWarning(Zan::lcProtocol).noquote() << "Received StartBlockTx (BLS) from" << hostText()
                                  << "but transfer is already in progress. Ignoring packet.";
             return header;
         }
@@ -187,7 +187,7 @@ QSharedPointer<AbstractHeader> V2DataExchangerProtocol::processIncomingDataInter
 void V2DataExchangerProtocol::onWait(const QByteArray &payload)
 {
     if (payload.size() < 4) {
-        qWarning().noquote() << "Ignoring WAI packet from" << hostText() << "without its wait time";
+        qCWarning(Zan::lcProtocol).noquote() << "Ignoring WAI packet from" << hostText() << "without its wait time";
         return;
     }
     const auto flags = quint8(payload.at(0));
@@ -203,12 +203,12 @@ void V2DataExchangerProtocol::onWait(const QByteArray &payload)
 void V2DataExchangerProtocol::onBlockStart(const BasicHeader &header, const QByteArray &payload)
 {
     if (payload.size() < 4) {
-        qWarning().noquote() << "Ignoring StartBlockTx (BLS) from" << hostText() << "without its size";
+        qCWarning(Zan::lcProtocol).noquote() << "Ignoring StartBlockTx (BLS) from" << hostText() << "without its size";
         return;
     }
     const quint32 size = readWireFieldOrZero<quint32>(payload, 0);
     if (size > quint32(MaxReceivedBytes)) {
-        qWarning().noquote() << "Refusing transfer of" << size << "bytes from" << hostText() << "(more than"
+        qCWarning(Zan::lcProtocol).noquote() << "Refusing transfer of" << size << "bytes from" << hostText() << "(more than"
                              << MaxReceivedBytes << "bytes)";
         refuseTransfer();
         return;
@@ -224,7 +224,7 @@ void V2DataExchangerProtocol::requestBlock(const QByteArray &payload)
 {
     const auto request = tV2BlockMsg::fromBytes(payload);
     if (!request) {
-        qWarning().noquote() << "tBlock Request missing in message from" << hostText();
+        qCWarning(Zan::lcProtocol).noquote() << "tBlock Request missing in message from" << hostText();
         return;
     }
     const int requested = request->blockNo;
@@ -243,13 +243,13 @@ void V2DataExchangerProtocol::receiveBlock(const QByteArray &payload)
 {
     const auto block = tV2BlockMsg::fromBytes(payload);
     if (!block) {
-        qWarning().noquote() << "tBlock Request missing in message from" << hostText();
+        qCWarning(Zan::lcProtocol).noquote() << "tBlock Request missing in message from" << hostText();
         return;
     }
     if (block->blockNo == m_currentBlock) {
         const int dataSize = payload.size() - tV2BlockMsg::Size;
         if (dataSize > MaxReceivedBytes - m_blockData.size()) {
-            qWarning().noquote() << "Refusing further data from" << hostText() << "beyond" << MaxReceivedBytes
+            qCWarning(Zan::lcProtocol).noquote() << "Refusing further data from" << hostText() << "beyond" << MaxReceivedBytes
                                  << "bytes";
             refuseTransfer();
             return;
@@ -272,7 +272,7 @@ void V2DataExchangerProtocol::receiveBlock(const QByteArray &payload)
 void V2DataExchangerProtocol::repeatAck(const QByteArray &payload)
 {
     if (payload.size() < 2) {
-        qWarning().noquote() << "tBlock Request missing in message from" << hostText();
+        qCWarning(Zan::lcProtocol).noquote() << "tBlock Request missing in message from" << hostText();
         return;
     }
     qCDebug(Zan::lcProtocol).noquote() << "Received tBlock from" << hostText() << "indexed as blockNo"
@@ -374,7 +374,7 @@ void V2DataExchangerProtocol::sendCancel()
 void V2DataExchangerProtocol::sendData(const QByteArray &data)
 {
     if (!dataExchanger()->sendDataForProtocol(this, data))
-        qCritical() << "sendData called while udpSocket unavailable";
+        qCCritical(Zan::lcProtocol) << "sendData called while udpSocket unavailable";
 }
 
 void V2DataExchangerProtocol::finishTransfer(bool receivedData)

@@ -104,13 +104,13 @@ bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName)
     const QString copy = firstFreeFileName(fileName, QStringLiteral("~new"), QStringLiteral("~new%1"));
     const QString error = copyDatabaseInto(db, copy);
     if (!error.isEmpty()) {
-        qWarning() << "Failed saving db:" << error;
+        qCWarning(Zan::lcSql) << "Failed saving db:" << error;
         QFile::remove(copy);
         return false;
     }
     QString reason;
     if (!renameOver(copy, fileName, &reason)) {
-        qCritical() << "Failed renaming file to" << fileName << ":" << reason;
+        qCCritical(Zan::lcSql) << "Failed renaming file to" << fileName << ":" << reason;
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "zan/sql/sqlsingeltontable.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/sql/sql.h"
 
 #include <QDebug>
@@ -37,7 +38,7 @@ QVariant SqlSingeltonTable::get(const QString &column) const
         return *cached;
     const QString error = readIntoCache({column});
     if (!error.isEmpty()) {
-        qCritical() << "Failed to execute query:" << error;
+        qCCritical(Zan::lcSql) << "Failed to execute query:" << error;
         return {};
     }
     return m_cache.value(column);
@@ -82,7 +83,7 @@ QString SqlSingeltonTable::readIntoCache(const QStringList &columns) const
 bool SqlSingeltonTable::write(const QMap<QString, QVariant> &changes)
 {
     if (!m_rowId) {
-        qWarning() << "Cannot write" << changes.keys() << "of" << m_table << ": no row read";
+        qCWarning(Zan::lcSql) << "Cannot write" << changes.keys() << "of" << m_table << ": no row read";
         return false;
     }
     const QStringList columns = changes.keys();
@@ -99,11 +100,11 @@ bool SqlSingeltonTable::write(const QMap<QString, QVariant> &changes)
         written = query.exec();
     }
     if (!written) {
-        qWarning() << "Failed writing" << columns << "of" << m_table << ":" << query.lastError().text();
+        qCWarning(Zan::lcSql) << "Failed writing" << columns << "of" << m_table << ":" << query.lastError().text();
         return false;
     }
     if (query.numRowsAffected() != 1) {
-        qWarning() << "Failed writing" << columns << "of" << m_table << ": its row is gone";
+        qCWarning(Zan::lcSql) << "Failed writing" << columns << "of" << m_table << ": its row is gone";
         return false;
     }
     // Dropped rather than updated: the next get reads the value in the database's own type.

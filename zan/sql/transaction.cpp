@@ -1,4 +1,5 @@
 #include "zan/sql/transaction.h"
+#include "zan/common/logging.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -8,7 +9,7 @@ namespace Zan {
 bool inTransaction(QSqlDatabase db, const std::function<bool()> &work)
 {
     if (!db.transaction()) {
-        qWarning() << "Cannot begin a transaction:" << db.lastError().text();
+        qCWarning(Zan::lcSql) << "Cannot begin a transaction:" << db.lastError().text();
         return false;
     }
     if (work() && db.commit())

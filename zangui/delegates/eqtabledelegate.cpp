@@ -3,6 +3,7 @@
 #include "zangui/delegates/spinboxresolution.h"
 #include "zangui/input/frequencyspinbox.h"
 #include "zangui/input/stepsize.h"
+#include "zangui/logging.h"
 #include "zangui/models/abstracttreetablemodel.h"
 
 #include <QAbstractItemView>
@@ -57,7 +58,7 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     }
     if (type == QLatin1String("button"))
         return nullptr;
-    qWarning().noquote() << "No editor implemented for type" << type << "in EqTableDelegate!";
+    qCWarning(lcWidgets).noquote() << "No editor implemented for type" << type << "in EqTableDelegate!";
     return nullptr;
 }
 

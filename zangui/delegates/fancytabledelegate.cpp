@@ -5,6 +5,7 @@
 #include "zangui/delegates/readonlydelegate.h"
 #include "zangui/delegates/rowwisehovertableview.h"
 #include "zangui/delegates/spinboxresolution.h"
+#include "zangui/logging.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -54,7 +55,7 @@ QWidget *FancyTableDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         const QVariantList values = index.data(ValueListDataRole).toList();
         // A text without its value would write an invalid value into the model: leave it out.
         if (values.size() < texts.size())
-            qWarning() << "Value list of" << texts.size() << "texts has only" << values.size() << "values";
+            qCWarning(lcWidgets) << "Value list of" << texts.size() << "texts has only" << values.size() << "values";
         for (int i = 0; i < texts.size() && i < values.size(); ++i)
             combo->addItem(QIcon(), texts.at(i), values.at(i));
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FancyTableDelegate::forceCommit);
@@ -80,7 +81,7 @@ QWidget *FancyTableDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     // Menu and button cells act through their widget or on release; they have nothing to edit.
     if (type == QLatin1String("menu") || type == QLatin1String("button"))
         return nullptr;
-    qWarning() << "No editor implemented for type" << type << "in FancyTableDelegate!";
+    qCWarning(lcWidgets) << "No editor implemented for type" << type << "in FancyTableDelegate!";
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
+#include "zangui/logging.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -225,7 +226,7 @@ void AbstractTreeTableModel::setChildItemData(int row, const QString &childName,
     try {
         m_preset->writeValue(m_address.child(m_tag, row).child(childName, 0), value, false);
     } catch (const Zan::Exception &error) {
-        qWarning().noquote() << "Refused" << childName << "of row" << row << ":" << error.message();
+        qCWarning(lcWidgets).noquote() << "Refused" << childName << "of row" << row << ":" << error.message();
         return;
     }
     emitRowChanged(row);

@@ -1,4 +1,5 @@
 #include "zangui/style/globalstyleparams.h"
+#include "zangui/logging.h"
 
 #include <QCoreApplication>
 #include <QGradient>
@@ -124,12 +125,12 @@ QwtLinearColorMap *GlobalStyleParams::buildMappingColorMap() const
 {
     const QGradient *gradient = m_mappingColourMap.gradient();
     if (!gradient) {
-        qWarning() << "qproperty-mappingColourMap doesn't define a gradient - using default map";
+        qCWarning(lcWidgets) << "qproperty-mappingColourMap doesn't define a gradient - using default map";
         return new QwtLinearColorMap(QwtColorMap::RGB);
     }
     const QGradientStops stops = gradient->stops();
     if (stops.isEmpty()) {
-        qWarning() << "qproperty-mappingColourMap gradient defines no stops - using default map";
+        qCWarning(lcWidgets) << "qproperty-mappingColourMap gradient defines no stops - using default map";
         return new QwtLinearColorMap(QwtColorMap::RGB);
     }
     auto *map = new QwtLinearColorMap(stops.first().second, stops.last().second, QwtColorMap::RGB);

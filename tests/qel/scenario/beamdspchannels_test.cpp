@@ -1,8 +1,8 @@
 #include "qel/scenario/beamdspchannels.h"
 
 #include "qel/beam/channelfilterstack.h"
+#include "qel/devicetypeids.h"
 #include "qel/errors.h"
-#include "qel/preset/devicetypeids.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "support/dsdtestfile.h"
 #include "support/testrepository.h"

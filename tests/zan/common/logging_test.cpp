@@ -19,7 +19,8 @@ bool rulesGiven()
 TEST(LoggingCategories, DebugIsOffUnlessACaptureLives)
 {
     const Category categories[] = {Zan::lcAutoEq, Zan::lcBinary,      Zan::lcDevice, Zan::lcDevices,  Zan::lcFilters,
-                                   Zan::lcLive,   Zan::lcMeasurement, Zan::lcPreset, Zan::lcProtocol, Zan::lcSql};
+                                   Zan::lcFutures, Zan::lcLive, Zan::lcMeasurement, Zan::lcPreset, Zan::lcProtocol,
+                                   Zan::lcSql};
     for (const Category category : categories) {
         SCOPED_TRACE(category().categoryName());
         const bool before = category().isDebugEnabled();

@@ -3,6 +3,7 @@
 #include "zan/binary/blockcodecs.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/textfield.h"
+#include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tiaddr.h"
@@ -95,7 +96,7 @@ void writeInput(const TreeItem *input, InputBlock &block, bool inUse)
         else if (tag == EqTag)
             Zan::Bin::writeEQ(child, block.rawBiquad(eqSlot++));
         else
-            qWarning() << "Ignoring item with tag" << tag << "(child of input)";
+            qCWarning(Zan::lcBinary) << "Ignoring item with tag" << tag << "(child of input)";
     }
     block.setValid(true);
     block.setInUse(inUse);
@@ -184,7 +185,7 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, DAGloba
             if (writer != outputWriters().constEnd())
                 (*writer)(child, out);
             else
-                qWarning() << "Ignoring item with tag" << child->xmlTag() << "(child of output)";
+                qCWarning(Zan::lcBinary) << "Ignoring item with tag" << child->xmlTag() << "(child of output)";
         }
     }
     for (int i = 0; i < inputs.size(); ++i) {

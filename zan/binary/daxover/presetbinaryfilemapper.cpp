@@ -5,6 +5,7 @@
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/partialcrc.h"
 #include "zan/binary/textfield.h"
+#include "zan/common/logging.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/iirfilter.h"
 #include "zan/preset/dpreset.h"
@@ -204,7 +205,7 @@ void writeOutput(const Zan::PresetDescription *description, const TreeItem *outp
         else if (tag == SpeakerChannelMetaTag)
             Zan::Rec::set<quint8, 0>(block.rawSpeakerChannelMeta(), quint8(child->childBinaryValue(SpeakerChannelCategoryTag, 0)));
         else if (!droppedOutputTags().contains(tag))
-            qWarning() << "Ignoring item with tag" << tag << "(child of output)";
+            qCWarning(Zan::lcBinary) << "Ignoring item with tag" << tag << "(child of output)";
     }
     writeFilterSections(description, output, block, eqSlot, sampleRateHz);
 }

@@ -159,14 +159,14 @@ void writeCrossoverFir(const TreeItem *crossover, Zan::tCrossoverFir *record)
         const auto field = crossoverFields().constFind(tag);
         if (field != crossoverFields().constEnd()) {
             if (field->numbered && child->position() >= XoPairs) {
-                qWarning() << "Ignoring unexpected item with tag" << tag << "on crossover-fir";
+                qCWarning(Zan::lcBinary) << "Ignoring unexpected item with tag" << tag << "on crossover-fir";
                 continue;
             }
             putField(record, *field, child->position(), child->binaryValue());
         } else if (crossoverFlagBits().contains(tag)) {
             Zan::Rec::setBit<XoFlags>(record, crossoverFlagBits().value(tag), child->data().toBool());
         } else if (!crossoverPassedOver().contains(tag)) {
-            qWarning() << "Ignoring unexpected item with tag" << tag << "on crossover-fir";
+            qCWarning(Zan::lcBinary) << "Ignoring unexpected item with tag" << tag << "on crossover-fir";
         }
     }
 }

@@ -1,13 +1,16 @@
 #include "zan/binary/vyk/presetcontext.h"
+#include "zan/preset/treetags.h"
 
 namespace VykBin {
 
 namespace {
 
-const Zan::TIAddr AmplifierCharacteristicAddress{"context", "amplifier-characteristic"};
-const Zan::TIAddr DeviceTypeIdAddress{"context", "device-type-id"};
-const Zan::TIAddr OutDivisionAddress{"context", "out-division"};
-const Zan::TIAddr AdcInDbuAddress{"context", "adc-in-dbu"};
+using namespace Zan::Tags;
+
+const Zan::TIAddr AmplifierCharacteristicAddress{ContextTag, AmplifierCharacteristicTag};
+const Zan::TIAddr DeviceTypeIdAddress{ContextTag, DeviceTypeIdTag};
+const Zan::TIAddr OutDivisionAddress{ContextTag, OutDivisionTag};
+const Zan::TIAddr AdcInDbuAddress{ContextTag, AdcInDbuTag};
 
 } // namespace
 

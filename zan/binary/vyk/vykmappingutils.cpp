@@ -125,7 +125,7 @@ void writeInputItem(const TreeItem *item, InputBlock &block, int nBiquads, const
     for (const TreeItem *child : item->childItems()) {
         const QString tag = child->xmlTag();
         if (!writeCommonChild(tag, child, block, slot, inputCodes(), inputBits()) && !callback(tag, child))
-            qWarning() << "Ignoring item with tag" << tag << "(child of input)";
+            qCWarning(Zan::lcBinary) << "Ignoring item with tag" << tag << "(child of input)";
     }
 }
 
@@ -231,7 +231,7 @@ void readBandLimiters(TreeItem *item, const OutputBlock &block, int nLimiters, i
         } else if (limiter.limiterType() == Zan::BandLimiterBlock::Rms) {
             target = item->child(BandRmsLimiterTag, rms++);
         } else {
-            qWarning() << "Could not identify type of limiter! I will skip this outputItem!";
+            qCWarning(Zan::lcBinary) << "Could not identify type of limiter! I will skip this outputItem!";
             continue;
         }
         Zan::Bin::readBandLimiter(target, limiter, nBiquads);
@@ -285,7 +285,7 @@ void writeInput(const TreeItem *child, const Zan::FileBlock &header, DeviceBlock
             block.setPilotThreshold(quint8(c->binaryValue()));
         else if (t == PeakLimiterTag || t == RmsLimiterTag)
             // The layout has no input limiter records: counted, not stored.
-            qWarning() << "Input limiter" << limiters++ << "has no room in the image; not stored";
+            qCWarning(Zan::lcBinary) << "Input limiter" << limiters++ << "has no room in the image; not stored";
         else
             return false;
         return true;

@@ -1,0 +1,250 @@
+# Fails, naming file and line, where library code (zan/, qel/, zangui/, app/; not tests, bench, fuzz or
+# gallery) keeps a second copy of a word that has one home:
+#
+#   tag copy       A string constant whose value is a tag of zan/preset/treetags.h, outside that file: a
+#                  definition `[static|inline] const|constexpr <T> <name>[[]] = | { | ( <literal>` that ends
+#                  right after the literal, where <T> is QString, QLatin1String, QStringView, QByteArray,
+#                  auto or char (const char *, const char *const, char[]), and <literal> is "…", u"…",
+#                  u8"…" or one of them inside QStringLiteral(…), QLatin1String(…), QString(…),
+#                  QStringView(…) or QByteArrayLiteral(…). A tag written inline at its one use is not a
+#                  constant and not judged here.
+#   grid size      The number 8193 (not part of a longer number, a name or a decimal fraction), code or
+#                  comment alike, outside the sampling-grid header zan/response/samplingmetadata.h, whose
+#                  StandardGridBins is the name to use.
+#   device type    A bare device-type id that Qel::Dti names (the values of qel/devicetypeids.h, read
+#                  from it), in the libraries that stand on qel (qel and above; zan cannot see Qel::Dti):
+#                  the integer literal compared (== != < > <= >=) with, or assigned (=) to, a name that ends
+#                  in dti, type or typeId (any case of the first letter, e.g. deviceTypeId, m_type,
+#                  data.typeId()); a DeviceTypeId declared with it; or a `case <literal>:` of a switch whose
+#                  condition ends in such a name. Numbers elsewhere (counts, roles, byte offsets) are not
+#                  device types and are left alone.
+#   bare warning   qWarning(…), qCritical(…) or qInfo(…) without a category; qCWarning(lcArea) and its kin
+#                  are the form, so that a warning can be told by its area.
+#
+# Included by CheckLayering.cmake, it reports through its _report() so that the faults are counted together.
+# Alone:
+#   cmake -DSOURCE_DIR=<root> [-DLIBRARIES=zan|qel|zangui|app] -P CheckVocabulary.cmake
+#
+# The scan reads each library file once and looks closer only where a cheap match says a rule may apply.
+
+cmake_policy(VERSION 3.25)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "CheckVocabulary.cmake needs SOURCE_DIR")
+endif()
+
+# Relative to the working folder when given so; IS_DIRECTORY and the globs want a full path.
+get_filename_component(_vocab_root "${SOURCE_DIR}" ABSOLUTE)
+
+set(_vocab_alone FALSE)
+if(NOT COMMAND _report)
+  set(_vocab_alone TRUE)
+  set(_violations 0)
+  macro(_report file line text)
+    message("${file}:${line}: ${text}")
+    math(EXPR _violations "${_violations} + 1")
+  endmacro()
+endif()
+
+if(LIBRARIES)
+  string(REPLACE "|" ";" _vocab_libraries "${LIBRARIES}")
+else()
+  set(_vocab_libraries zan qel zangui app)
+endif()
+
+set(_vocab_tags_file "zan/preset/treetags.h")
+set(_vocab_grid_file "zan/response/samplingmetadata.h")
+set(_vocab_dti_file "qel/devicetypeids.h")
+set(_vocab_dti_from qel) # the lowest library that sees Qel::Dti
+
+# The tags: value -> name.
+set(_vocab_has_tags FALSE)
+if(EXISTS "${_vocab_root}/${_vocab_tags_file}")
+  file(STRINGS "${_vocab_root}/${_vocab_tags_file}" _vocab_lines REGEX "QStringLiteral\\(\"[^\"]+\"\\)")
+  foreach(_vocab_line IN LISTS _vocab_lines)
+    if(_vocab_line MATCHES "([A-Za-z0-9_]+)[ \t]*=[ \t]*QStringLiteral\\(\"([^\"]+)\"\\)")
+      set("_vocab_tag_${CMAKE_MATCH_2}" "${CMAKE_MATCH_1}")
+      set(_vocab_has_tags TRUE)
+    endif()
+  endforeach()
+endif()
+
+# The device-type ids: value -> name, and one alternation of the values.
+set(_vocab_dti_values "")
+if(EXISTS "${_vocab_root}/${_vocab_dti_file}")
+  file(STRINGS "${_vocab_root}/${_vocab_dti_file}" _vocab_lines REGEX "DeviceTypeId[ \t]+[A-Za-z0-9_]+[ \t]*=[ \t]*[0-9]+")
+  foreach(_vocab_line IN LISTS _vocab_lines)
+    if(_vocab_line MATCHES "DeviceTypeId[ \t]+([A-Za-z0-9_]+)[ \t]*=[ \t]*([0-9]+)")
+      set(_vocab_dti_${CMAKE_MATCH_2} "${CMAKE_MATCH_1}")
+      list(APPEND _vocab_dti_values ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+endif()
+list(REMOVE_DUPLICATES _vocab_dti_values)
+string(REPLACE ";" "|" _vocab_dti_alt "${_vocab_dti_values}")
+
+# The libraries whose code may name Qel::Dti.
+set(_vocab_dti_libs "")
+set(_vocab_seen_dti_lib FALSE)
+foreach(_vocab_lib IN LISTS _vocab_libraries)
+  if(_vocab_lib STREQUAL _vocab_dti_from)
+    set(_vocab_seen_dti_lib TRUE)
+  endif()
+  if(_vocab_seen_dti_lib)
+    list(APPEND _vocab_dti_libs ${_vocab_lib})
+  endif()
+endforeach()
+
+# The regular expressions (CMake's: no \s or \b, so the character classes are spelled out).
+set(_vocab_nl "\n")
+set(_vocab_ws "[ \t\n]*")
+set(_vocab_id "[A-Za-z0-9_]")
+set(_vocab_re_warning "[^A-Za-z0-9_]q(Warning|Critical|Info)[ \t]*\\(")
+set(_vocab_re_grid "[^A-Za-z0-9_.]8193[^0-9]")
+set(_vocab_re_const
+    "[^A-Za-z0-9_](const|constexpr)[ \t\n]+(QString|QLatin1String|QStringView|QByteArray|auto|char)[ \t\n*&]*(const[ \t\n*&]+)?[A-Za-z_][A-Za-z0-9_]*(\\[\\])?${_vocab_ws}(=${_vocab_ws}{?|{|\\()${_vocab_ws}((QStringLiteral|QLatin1String|QString|QStringView|QByteArrayLiteral)${_vocab_ws}\\(${_vocab_ws})?(u8|u)?\"[^\"\n]*\"${_vocab_ws}\\)?${_vocab_ws}[;})]")
+set(_vocab_type_name "[A-Za-z0-9_]*([Dd]ti|[Tt]ype|[Tt]ype[Ii]d)(\\(\\))?")
+set(_vocab_op "(==|!=|<=|>=|<|>|=)")
+set(_vocab_re_dti_after
+    "[^A-Za-z0-9_]${_vocab_type_name}[ \t]*${_vocab_op}[ \t]*(${_vocab_dti_alt})[^0-9A-Za-z_.]")
+set(_vocab_re_dti_before
+    "[^A-Za-z0-9_.](${_vocab_dti_alt})[ \t]*(==|!=|<=|>=|<|>)[ \t]*[A-Za-z0-9_.>-]*([Dd]ti|[Tt]ype|[Tt]ype[Ii]d)[^A-Za-z0-9_]")
+set(_vocab_re_dti_decl
+    "DeviceTypeId[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*(=|{|\\()[ \t]*(${_vocab_dti_alt})[^0-9A-Za-z_.]")
+set(_vocab_re_dti_case "[^A-Za-z0-9_]case[ \t]+(${_vocab_dti_alt})[ \t]*:")
+set(_vocab_re_switch_on_type "switch[ \t]*\\(.*([Dd]ti|[Tt]ype|[Tt]ype[Ii]d)(\\(\\))?[ \t]*\\)[ \t\n]*{?$")
+
+# Every match of a regular expression in the text, as "offset|match" entries of a list (semicolons and
+# brackets in a match do not reach the list: only its offset and length are kept).
+function(_vocab_find_all text regex out)
+  set(_found "")
+  set(_base 0)
+  set(_rest "${text}")
+  while(TRUE)
+    string(REGEX MATCH "${regex}" _m "${_rest}")
+    if(_m STREQUAL "")
+      break()
+    endif()
+    string(FIND "${_rest}" "${_m}" _at)
+    string(LENGTH "${_m}" _len)
+    math(EXPR _abs "${_base} + ${_at}")
+    list(APPEND _found "${_abs}:${_len}")
+    # Start again at the match's last character: the character classes on its edges may be shared.
+    math(EXPR _next "${_at} + ${_len} - 1")
+    if(_next LESS_EQUAL _at)
+      math(EXPR _next "${_at} + 1")
+    endif()
+    string(SUBSTRING "${_rest}" ${_next} -1 _rest)
+    math(EXPR _base "${_base} + ${_next}")
+  endwhile()
+  set(${out} "${_found}" PARENT_SCOPE)
+endfunction()
+
+# The line of an offset: the text starts with an added line break, so the breaks before it count lines.
+function(_vocab_line_of text offset out)
+  math(EXPR _after "${offset} + 1")
+  string(SUBSTRING "${text}" 0 ${_after} _before)
+  string(REGEX MATCHALL "\n" _breaks "${_before}")
+  list(LENGTH _breaks _line)
+  if(_line EQUAL 0)
+    set(_line 1)
+  endif()
+  set(${out} ${_line} PARENT_SCOPE)
+endfunction()
+
+foreach(_vocab_lib IN LISTS _vocab_libraries)
+  if(NOT IS_DIRECTORY "${_vocab_root}/${_vocab_lib}")
+    continue()
+  endif()
+  set(_vocab_sees_dti FALSE)
+  if(_vocab_lib IN_LIST _vocab_dti_libs AND NOT _vocab_dti_alt STREQUAL "")
+    set(_vocab_sees_dti TRUE)
+  endif()
+  file(GLOB_RECURSE _vocab_files RELATIVE "${_vocab_root}" "${_vocab_root}/${_vocab_lib}/*.h"
+       "${_vocab_root}/${_vocab_lib}/*.cpp")
+  foreach(_vocab_file IN LISTS _vocab_files)
+    file(READ "${_vocab_root}/${_vocab_file}" _vocab_text)
+    string(PREPEND _vocab_text "\n")
+    set(_vocab_reported "") # line:fault, so that two rules that see one fault report it once
+
+    # Each rule: the regular expression, then what to say about a match (judged below).
+    set(_vocab_rules warning grid)
+    if(_vocab_has_tags AND NOT _vocab_file STREQUAL _vocab_tags_file)
+      list(APPEND _vocab_rules const)
+    endif()
+    if(_vocab_sees_dti AND NOT _vocab_file STREQUAL _vocab_dti_file)
+      list(APPEND _vocab_rules dti_after dti_before dti_decl dti_case)
+    endif()
+    if(_vocab_file STREQUAL _vocab_grid_file)
+      list(REMOVE_ITEM _vocab_rules grid)
+    endif()
+
+    foreach(_vocab_rule IN LISTS _vocab_rules)
+      if(NOT _vocab_text MATCHES "${_vocab_re_${_vocab_rule}}")
+        continue()
+      endif()
+      _vocab_find_all("${_vocab_text}" "${_vocab_re_${_vocab_rule}}" _vocab_hits)
+      foreach(_vocab_hit IN LISTS _vocab_hits)
+        string(REPLACE ":" ";" _vocab_hit "${_vocab_hit}")
+        list(GET _vocab_hit 0 _vocab_at)
+        list(GET _vocab_hit 1 _vocab_len)
+        string(SUBSTRING "${_vocab_text}" ${_vocab_at} ${_vocab_len} _vocab_match)
+        # The match begins with the character before it (a boundary); its line is that of the next one.
+        math(EXPR _vocab_at "${_vocab_at} + 1")
+        set(_vocab_fault "")
+        if(_vocab_rule STREQUAL "warning")
+          string(REGEX MATCH "q(Warning|Critical|Info)" _vocab_call "${_vocab_match}")
+          set(_vocab_fault "bare ${_vocab_call}(): log through the area's category, qC${CMAKE_MATCH_1}(lc…)")
+        elseif(_vocab_rule STREQUAL "grid")
+          set(_vocab_fault "8193 is the standard grid's bin count: Zan::StandardGridBins (${_vocab_grid_file})")
+        elseif(_vocab_rule STREQUAL "const")
+          string(REGEX MATCH "\"([^\"]*)\"" _ "${_vocab_match}")
+          set(_vocab_value "${CMAKE_MATCH_1}")
+          if(DEFINED "_vocab_tag_${_vocab_value}")
+            set(_vocab_fault
+                "string constant \"${_vocab_value}\" copies Zan::${_vocab_tag_${_vocab_value}} (${_vocab_tags_file})")
+          endif()
+        else()
+          string(REGEX MATCH "(${_vocab_dti_alt})[^0-9]*$" _ "${_vocab_match}")
+          if(_vocab_rule STREQUAL "dti_before")
+            string(REGEX MATCH "[^0-9](${_vocab_dti_alt})" _ "${_vocab_match}")
+          endif()
+          set(_vocab_value "${CMAKE_MATCH_1}")
+          if(_vocab_rule STREQUAL "dti_case")
+            # Only the cases of a switch over a device type: the nearest switch before the label decides.
+            string(SUBSTRING "${_vocab_text}" 0 ${_vocab_at} _vocab_before)
+            string(FIND "${_vocab_before}" "switch" _vocab_switch REVERSE)
+            if(_vocab_switch GREATER_EQUAL 0)
+              string(SUBSTRING "${_vocab_before}" ${_vocab_switch} -1 _vocab_head)
+              string(FIND "${_vocab_head}" "{" _vocab_brace)
+              if(_vocab_brace GREATER_EQUAL 0)
+                string(SUBSTRING "${_vocab_head}" 0 ${_vocab_brace} _vocab_head)
+              endif()
+              string(STRIP "${_vocab_head}" _vocab_head)
+              if(_vocab_head MATCHES "${_vocab_re_switch_on_type}")
+                set(_vocab_fault "bare device-type id ${_vocab_value}: Qel::Dti::${_vocab_dti_${_vocab_value}}")
+              endif()
+            endif()
+          else()
+            set(_vocab_fault "bare device-type id ${_vocab_value}: Qel::Dti::${_vocab_dti_${_vocab_value}}")
+          endif()
+        endif()
+        if(NOT _vocab_fault STREQUAL "")
+          _vocab_line_of("${_vocab_text}" ${_vocab_at} _vocab_line)
+          string(MD5 _vocab_key "${_vocab_line}:${_vocab_fault}")
+          if(NOT _vocab_key IN_LIST _vocab_reported)
+            list(APPEND _vocab_reported ${_vocab_key})
+            _report("${_vocab_file}" ${_vocab_line} "${_vocab_fault}")
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(_vocab_alone)
+  if(_violations GREATER 0)
+    message(FATAL_ERROR "${_violations} word(s) kept outside their home")
+  endif()
+  message(STATUS "vocabulary: every tag, grid size, device-type id and warning has its one home")
+endif()
