@@ -45,7 +45,7 @@ constexpr quint8 WithBanks = 0x08;
 } // namespace
 
 DirectlyConnectedDevice::DirectlyConnectedDevice(DeviceCommunicator *communicator, ConnectionInfo contact,
-                                                 quint32 uniqueId, int protocolVersion, QObject *parent)
+                                                 DeviceUniqueId uniqueId, int protocolVersion, QObject *parent)
     : Device(parent)
     , m_communicator(communicator)
     , m_contact(std::move(contact))
@@ -217,7 +217,7 @@ void DirectlyConnectedDevice::processNotification(const BasicHeader &header)
         if (data.isValid())
             emit receivedMonitoringData(this, data, header.componentId());
         else
-            qWarning().noquote() << "Received invalid MonitoringData from" << name();
+            qCWarning(Zan::lcDevices).noquote() << "Received invalid MonitoringData from" << name();
         return;
     }
     default:
@@ -229,14 +229,14 @@ void DirectlyConnectedDevice::processNotification(const BasicHeader &header)
 void DirectlyConnectedDevice::processPresetRecall(const QByteArray &payload)
 {
     if (payload.size() < Recall::MinSize) {
-        qWarning() << "Received presetRecall notification too small" << payload.size();
+        qCWarning(Zan::lcDevices) << "Received presetRecall notification too small" << payload.size();
         return;
     }
     const auto byte = [&payload](int i) { return quint8(payload.at(i)); };
     const quint8 flags = byte(1);
     const bool withBanks = flags & Recall::WithBanks;
     if (withBanks && payload.size() < Recall::MinSizeWithBanks) {
-        qWarning() << "Received presetRecallWithBanks notification too small" << payload.size();
+        qCWarning(Zan::lcDevices) << "Received presetRecallWithBanks notification too small" << payload.size();
         return;
     }
     const PresetInfoList::Index recalled{byte(2), bool(flags & Recall::UserPreset), withBanks ? byte(4) : quint8(0)};

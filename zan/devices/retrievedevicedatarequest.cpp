@@ -1,5 +1,6 @@
 #include "zan/devices/retrievedevicedatarequest.h"
 
+#include "zan/common/logging.h"
 #include "zan/devices/device.h"
 #include "zan/devices/tv2flags.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
@@ -12,16 +13,16 @@ namespace {
 constexpr int V2FlagsSize = 2;
 constexpr int NameOffset = 33;
 
-QString hexId(quint32 id)
+QString hexId(DeviceUniqueId id)
 {
     return QStringLiteral("0x%1").arg(id, 0, 16);
 }
 
 // Devices without an own unique id answer the all-ones value; it fixes nothing.
-quint32 knownUniqueId(const Device *device)
+DeviceUniqueId knownUniqueId(const Device *device)
 {
-    const quint32 id = device->uniqueId();
-    return id == 0xFFFFFFFF ? 0 : id;
+    const DeviceUniqueId id = device->uniqueId();
+    return id == UnknownDeviceUniqueId ? 0 : id;
 }
 } // namespace
 
@@ -47,7 +48,7 @@ QHostAddress RetrieveDeviceDataRequest::hostAddress() const
 void RetrieveDeviceDataRequest::send()
 {
     if (!m_factory) {
-        qWarning() << "Device data request without a command factory";
+        qCWarning(Zan::lcDevices) << "Device data request without a command factory";
         failLater(ProcessingError);
         return;
     }
@@ -64,7 +65,7 @@ void RetrieveDeviceDataRequest::processResponse(QSharedPointer<AbstractHeader> h
     const bool v2 = header->protocolVersion() == AbstractHeader::V2;
     const int recordOffset = v2 ? V2FlagsSize : 0;
     if (payload.size() < recordOffset + tDeviceData::Size) {
-        qWarning() << "Size of received data is too small:" << payload.size();
+        qCWarning(Zan::lcDevices) << "Size of received data is too small:" << payload.size();
         fail(ProcessingError);
         return;
     }
@@ -74,17 +75,17 @@ void RetrieveDeviceDataRequest::processResponse(QSharedPointer<AbstractHeader> h
         m_extensionBlocks.append(payload.mid(recordOffset + tDeviceData::Size));
     }
 
-    const quint32 answeringId = header->uniqueId();
+    const DeviceUniqueId answeringId = header->uniqueId();
     if (m_uniqueId == 0) {
         m_uniqueId = answeringId;
     } else if (answeringId != m_uniqueId) {
-        qWarning().noquote() << "The request sent to" << hexId(m_uniqueId) << "was answered by" << hexId(answeringId)
+        qCWarning(Zan::lcDevices).noquote() << "The request sent to" << hexId(m_uniqueId) << "was answered by" << hexId(answeringId)
                              << ". Is there an IP conflict?";
         fail(ProcessingError);
         return;
     }
     if (!payload.mid(recordOffset + NameOffset, tDeviceData::NameSize).contains('\0')) {
-        qWarning() << "Received invalid data.";
+        qCWarning(Zan::lcDevices) << "Received invalid data.";
         fail(ProcessingError);
         return;
     }

@@ -10,7 +10,7 @@ namespace Zan {
 
 namespace {
 
-QString hexId(quint32 id)
+QString hexId(DeviceUniqueId id)
 {
     return QStringLiteral("0x%1").arg(id, 0, 16);
 }
@@ -41,6 +41,8 @@ AbstractDEProtocol::AbstractDEProtocol(AbstractDataExchanger *dataExchanger, QOb
 {
     m_cmdTimer.setSingleShot(true);
     m_connectionTimer.setSingleShot(true);
+    // The online and new-protocol signals carry the id by its name: spies and queued receivers need it known.
+    registerDeviceUniqueIdMetaType();
     connect(&m_cmdTimer, &QTimer::timeout, this, &AbstractDEProtocol::onCmdTimeout);
     connect(&m_connectionTimer, &QTimer::timeout, this, &AbstractDEProtocol::onConnectionTimeout);
     m_connectionTimer.start(m_connectionTimeoutMs);
@@ -102,7 +104,7 @@ void AbstractDEProtocol::processIncomingData(const QByteArray &data)
         reportSignOfLife();
 }
 
-void AbstractDEProtocol::notifyPing(unsigned int uniqueId)
+void AbstractDEProtocol::notifyPing(DeviceUniqueId uniqueId)
 {
     checkUniqueId(uniqueId);
     if (m_uniqueId != UnsetUniqueId)
@@ -207,7 +209,7 @@ void AbstractDEProtocol::proceedToNextCmd()
     if (actionNo >= 0 && !(m_currentCmd.header && m_currentCmd.header->isRequest()))
         m_currentCmd.setActionNo(actionNo);
     if (!m_dataExchanger->isReadyForComm(this)) {
-        qWarning() << "Forcing timeout, not ready for" << m_currentCmd.connectionInfo.hostAddress().toString();
+        qCWarning(Zan::lcProtocol) << "Forcing timeout, not ready for" << m_currentCmd.connectionInfo.hostAddress().toString();
         forceGiveUp();
         return;
     }
@@ -216,7 +218,7 @@ void AbstractDEProtocol::proceedToNextCmd()
             initiateBlockTransfer(m_currentCmd);
         } catch (const BlockTransferFailed &e) {
             // A transfer the protocol cannot carry is given up before anything reaches the device.
-            qWarning().noquote() << e.message() << deviceCommandToString(m_currentCmd);
+            qCWarning(Zan::lcProtocol).noquote() << e.message() << deviceCommandToString(m_currentCmd);
             resetBlockTransfer();
             forceGiveUp();
             return;
@@ -242,7 +244,7 @@ void AbstractDEProtocol::resendLastPackage()
         try {
             blockResent = resendLastBlockIfApplicable();
         } catch (const BlockTransferFailed &e) {
-            qWarning() << e.what();
+            qCWarning(Zan::lcProtocol) << e.what();
             forceGiveUp();
             return;
         }
@@ -266,11 +268,11 @@ void AbstractDEProtocol::reportResponse(const QSharedPointer<AbstractHeader> &he
     }
 }
 
-bool AbstractDEProtocol::checkUniqueId(quint32 id)
+bool AbstractDEProtocol::checkUniqueId(DeviceUniqueId id)
 {
-    const quint32 previous = m_uniqueId;
+    const DeviceUniqueId previous = m_uniqueId;
     if (id != previous && previous != UnsetUniqueId) {
-        qWarning().noquote() << "uniqueId changed from" << hexId(previous) << "to" << hexId(id)
+        qCWarning(Zan::lcProtocol).noquote() << "uniqueId changed from" << hexId(previous) << "to" << hexId(id)
                              << ". It seems we're not talking to the device we addressed.";
         m_connectionTimer.stop();
         onConnectionTimeout();

@@ -46,6 +46,7 @@ IpDataExchanger::IpDataExchanger(const QHostAddress &interfaceAddress,
     , m_defaultVersion(defaultVersion)
 {
     qCDebug(Zan::lcProtocol) << "New DataExchanger listening on" << m_interfaceAddress;
+    registerDeviceUniqueIdMetaType();
 }
 
 IpDataExchanger::~IpDataExchanger()
@@ -148,7 +149,7 @@ void IpDataExchanger::updateSockets()
                                          << ", broadcast:" << entry.broadcast();
                 insertSocket(entry, socket);
             } else {
-                qWarning() << "Failed binding to socket" << entry.ip() << itf.humanReadableName() << ":"
+                qCWarning(Zan::lcProtocol) << "Failed binding to socket" << entry.ip() << itf.humanReadableName() << ":"
                            << socket->errorString();
                 socket->deleteLater();
             }
@@ -169,7 +170,7 @@ void IpDataExchanger::insertSocket(const QNetworkAddressEntry &entry, QUdpSocket
     connect(socket, &QUdpSocket::readyRead, this, [this, socket] { readUdpSocket(socket); });
     connect(socket, &QAbstractSocket::errorOccurred, this,
             [socket](QAbstractSocket::SocketError error) {
-                qWarning() << "socket" << socket->localAddress() << "has" << error << ", that is:"
+                qCWarning(Zan::lcProtocol) << "socket" << socket->localAddress() << "has" << error << ", that is:"
                            << socket->errorString() << ", state is" << socket->state();
             });
     m_sockets.append({entry, socket});
@@ -216,7 +217,7 @@ void IpDataExchanger::broadcastPing()
         for (const QHostAddress &ip : qAsConst(remaining))
             extra->writeDatagram(ping, ip, DevicePort);
     } else if (!remaining.isEmpty()) {
-        qWarning() << "Cannot reach IPs" << remaining;
+        qCWarning(Zan::lcProtocol) << "Cannot reach IPs" << remaining;
     }
 }
 
@@ -231,10 +232,10 @@ void IpDataExchanger::readUdpSocket(QUdpSocket *socket)
             return;
         datagram.resize(int(n));
         const IncomingEssentials essentials = parseEssentials(datagram, sender);
-        if (essentials.uniqueId == 0xFFFFFFFF && dispatchV1BlockMessage(sender, datagram))
+        if (essentials.uniqueId == UnknownDeviceUniqueId && dispatchV1BlockMessage(sender, datagram))
             continue;
-        if (essentials.uniqueId == 0xFFFFFFFF) {
-            qWarning() << "Received unexpected message (" << datagram.size() << "bytes) from" << sender << ":"
+        if (essentials.uniqueId == UnknownDeviceUniqueId) {
+            qCWarning(Zan::lcProtocol) << "Received unexpected message (" << datagram.size() << "bytes) from" << sender << ":"
                        << datagram.left(LoggedBytes).toHex();
             continue;
         }
@@ -257,13 +258,13 @@ IpDataExchanger::IncomingEssentials IpDataExchanger::parseEssentials(const QByte
     } else if (determineCommandHeaderType(datagram) == HeaderTypeResponse && datagram.size() >= 10) {
         const char *d = datagram.constData();
         e.isPing = qFromLittleEndian<quint16>(d) == 0;
-        e.uniqueId = qFromLittleEndian<quint32>(d + 4);
+        e.uniqueId = qFromLittleEndian<DeviceUniqueId>(d + 4);
         e.seqNo = qFromLittleEndian<quint16>(d + 8);
         e.version = AbstractHeader::V1;
         if (e.isPing) {
             e.version = datagram.size() > V1PingVersionOffset ? quint8(datagram.at(V1PingVersionOffset)) : 0;
             if (e.version > 1)
-                qWarning() << "Unknown Protocol version" << e.version << "from" << sender;
+                qCWarning(Zan::lcProtocol) << "Unknown Protocol version" << e.version << "from" << sender;
         }
     }
     return e;
@@ -296,7 +297,7 @@ void IpDataExchanger::processIncomingData(const IncomingEssentials &essentials, 
     }
     const bool basic = hasBasicHeader(datagram);
     if (protocol->protocolVersion() == AbstractHeader::V2 && !basic) {
-        qWarning() << "Received a packet without BasicHeader for pv# 1 protocol from" << essentials.sender
+        qCWarning(Zan::lcProtocol) << "Received a packet without BasicHeader for pv# 1 protocol from" << essentials.sender
                    << ". Ignoring.";
         return;
     }
@@ -336,14 +337,14 @@ AbstractDEProtocol *IpDataExchanger::getProtocol(const QHostAddress &ip, int ver
         AbstractDEProtocol *created =
             (version == AbstractHeader::V1 || version == AbstractHeader::V2) ? createProtocol(version) : nullptr;
         if (!created) {
-            qWarning() << "Unsupported protocol version" << version;
+            qCWarning(Zan::lcProtocol) << "Unsupported protocol version" << version;
         } else {
             connect(created, &AbstractDEProtocol::newProtocolStarted, this,
-                    [this](AbstractDEProtocol *p, uint uniqueId, int v) {
+                    [this](AbstractDEProtocol *p, DeviceUniqueId uniqueId, int v) {
                         emit newProtocolStarted(ipOfProtocol(p), uniqueId, v);
                     });
             connect(created, &AbstractDEProtocol::onlineStateChanged, this,
-                    [this](AbstractDEProtocol *p, uint uniqueId, int v, bool isOnline) {
+                    [this](AbstractDEProtocol *p, DeviceUniqueId uniqueId, int v, bool isOnline) {
                         emit onlineStateChanged(ipOfProtocol(p), uniqueId, v, isOnline);
                     });
             connect(created, &AbstractDEProtocol::cmdProgressed, this, &DeviceCommunicator::cmdProgressed);
@@ -375,7 +376,7 @@ QUdpSocket *IpDataExchanger::udpSocketForIpAddr(const QHostAddress &ip) const
 {
     QUdpSocket *socket = m_locks.contains(ip) ? m_locks.value(ip).data() : m_bestSockets.value(ip).second.data();
     if (!socket || !socket->isValid())
-        qWarning() << "udpSocketForIpAddr has to return invalid socket for" << ip;
+        qCWarning(Zan::lcProtocol) << "udpSocketForIpAddr has to return invalid socket for" << ip;
     return socket;
 }
 
@@ -414,7 +415,7 @@ void IpDataExchanger::queueCmd(DeviceCommand cmd)
     const QHostAddress ip = cmd.connectionInfo.hostAddress();
     const QSharedPointer<AbstractDEProtocol> protocol = m_protocols.value(ip);
     if (!protocol) {
-        qCritical() << "Command goes to unknown host." << ip << "Ignoring.";
+        qCCritical(Zan::lcProtocol) << "Command goes to unknown host." << ip << "Ignoring.";
         // Nothing will ever answer it: the sender must hear so, or its request waits for ever.
         emit cmdTimedOut(cmd);
         return;
@@ -424,7 +425,7 @@ void IpDataExchanger::queueCmd(DeviceCommand cmd)
         protocol->enqueue(cmd);
         return;
     }
-    qWarning() << "pv mismatch for IP" << ip << "... protocol has pv#" << protocol->protocolVersion()
+    qCWarning(Zan::lcProtocol) << "pv mismatch for IP" << ip << "... protocol has pv#" << protocol->protocolVersion()
                << ", cmd has pv#" << cmdVersion << "... Faking timeout.";
     emit cmdTimedOut(cmd);
 }

@@ -31,6 +31,7 @@ void releaseProtocol(AbstractDEProtocol *protocol)
 SlipDataExchanger::SlipDataExchanger(QObject *parent)
     : DeviceCommunicator(parent)
 {
+    registerDeviceUniqueIdMetaType();
 }
 
 SlipDataExchanger::~SlipDataExchanger()
@@ -159,14 +160,14 @@ void SlipDataExchanger::onPacketReceived(const QByteArray &data)
         if (it.value().data() == source)
             port = it.key().info;
     if (!port) {
-        qCritical() << "Received packet (size=" << data.size() << ") from port which shouldn't even exist.";
+        qCCritical(Zan::lcProtocol) << "Received packet (size=" << data.size() << ") from port which shouldn't even exist.";
         return;
     }
     // Held here: an engine that drops its link while handling the packet (a new unique id) is
     // released only after it has finished, so it hands back each command once.
     const QSharedPointer<AbstractDEProtocol> protocol = m_protocols.value(PortKey{*port});
     if (!protocol) {
-        qCritical() << "Received packet from port for which there is no protocol.";
+        qCCritical(Zan::lcProtocol) << "Received packet from port for which there is no protocol.";
         return;
     }
     if (!hasBasicHeader(data)) {
@@ -189,11 +190,11 @@ void SlipDataExchanger::onPacketReceived(const QByteArray &data)
         emit portBusyChanged(*port);
 }
 
-void SlipDataExchanger::onOnlineStateChanged(AbstractDEProtocol *protocol, unsigned int uniqueId, int, bool online)
+void SlipDataExchanger::onOnlineStateChanged(AbstractDEProtocol *protocol, DeviceUniqueId uniqueId, int, bool online)
 {
     if (online)
         return;
-    qCritical().noquote() << "Unexpected onlineStateChanged:" << QStringLiteral("0x%1").arg(uniqueId, 0, 16);
+    qCCritical(Zan::lcProtocol).noquote() << "Unexpected onlineStateChanged:" << QStringLiteral("0x%1").arg(uniqueId, 0, 16);
     if (const std::optional<QSerialPortInfo> port = portOfProtocol(protocol))
         notifyConnectionLost(*port);
 }
