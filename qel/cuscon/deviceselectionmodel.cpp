@@ -25,7 +25,7 @@ void DeviceSelectionModel::insertDeviceIfFitting(Zan::Device *device)
         return;
     // Upper bound: devices with equal ids keep their order of arrival.
     const auto at = std::upper_bound(m_devices.begin(), m_devices.end(), device->uniqueId(),
-                                     [](unsigned int uid, const Zan::Device *d) { return uid < d->uniqueId(); });
+                                     [](Zan::DeviceUniqueId uid, const Zan::Device *d) { return uid < d->uniqueId(); });
     const int row = int(at - m_devices.begin());
     beginInsertRows({}, row, row);
     m_devices.insert(at, device);
@@ -33,7 +33,7 @@ void DeviceSelectionModel::insertDeviceIfFitting(Zan::Device *device)
     emit deviceFound(device);
 }
 
-Zan::Device *DeviceSelectionModel::deviceForUniqueId(unsigned int uid) const
+Zan::Device *DeviceSelectionModel::deviceForUniqueId(Zan::DeviceUniqueId uid) const
 {
     const auto found =
         std::find_if(m_devices.begin(), m_devices.end(), [uid](const Zan::Device *d) { return d->uniqueId() == uid; });

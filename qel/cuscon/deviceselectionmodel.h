@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
+
 #include <QAbstractListModel>
 
 #include <vector>
@@ -25,7 +27,7 @@ public:
     explicit DeviceSelectionModel(const DeviceManager *deviceManager, QObject *parent = nullptr);
 
     const DeviceManager *deviceManager() const { return m_deviceManager; }
-    Zan::Device *deviceForUniqueId(unsigned int uid) const;
+    Zan::Device *deviceForUniqueId(Zan::DeviceUniqueId uid) const;
     const std::vector<Zan::Device *> &devices() const { return m_devices; }
 
     int rowCount(const QModelIndex &parent = {}) const override;

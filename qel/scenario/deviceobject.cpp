@@ -276,12 +276,12 @@ Zan::DeviceTypeId DeviceObject::deviceTypeId() const
     return Zan::DeviceTypeId(getByDspColId(DeviceTypeIdCol).toUInt());
 }
 
-std::optional<quint32> DeviceObject::uniqueId() const
+std::optional<Zan::DeviceUniqueId> DeviceObject::uniqueId() const
 {
     const QVariant id = getByDspColId(UniqueIdCol);
     if (id.isNull() || !id.isValid())
         return std::nullopt;
-    return quint32(id.toLongLong());
+    return Zan::DeviceUniqueId(id.toLongLong());
 }
 
 double DeviceObject::dspMasterGain() const

@@ -2,6 +2,7 @@
 
 #include "qel/store/abstractpersistentobject.h"
 #include "qel/store/kepenums.h"
+#include "zan/device/deviceuniqueid.h"
 #include "zan/device/vendorid.h"
 
 #include <QPair>
@@ -81,7 +82,7 @@ public:
     // Invalid when the open file's dsp table lacks the column.
     QVariant getByDspColId(DspColId position) const;
     Zan::DeviceTypeId deviceTypeId() const;
-    std::optional<quint32> uniqueId() const;
+    std::optional<Zan::DeviceUniqueId> uniqueId() const;
     double dspMasterGain() const;
     // 0, with a warning, for a stored value outside 0 to 255.
     quint8 dspUserInput() const;

@@ -453,7 +453,7 @@ void DevicesModel::sqlRemoveAllConnectionsToDevice(const DeviceObject *device)
     sqlRemoveAllConnectionsToDeviceId(db(), device->myId());
 }
 
-int DevicesModel::sqlInsertDsp(QSqlQuery &query, Zan::DeviceTypeId type, unsigned uniqueId, quint16 modelId,
+int DevicesModel::sqlInsertDsp(QSqlQuery &query, Zan::DeviceTypeId type, Zan::DeviceUniqueId uniqueId, quint16 modelId,
                                Zan::VendorId vendor, Zan::PresetInfoList::Index activePreset,
                                const QByteArray &presetBlob, std::optional<int> filterState)
 {
@@ -471,7 +471,7 @@ int DevicesModel::sqlInsertDsp(QSqlQuery &query, Zan::DeviceTypeId type, unsigne
     return query.lastInsertId().toInt();
 }
 
-int DevicesModel::addAmplifierInternal(Kep::DeviceCategory category, Zan::DeviceTypeId type, unsigned uniqueId,
+int DevicesModel::addAmplifierInternal(Kep::DeviceCategory category, Zan::DeviceTypeId type, Zan::DeviceUniqueId uniqueId,
                                        quint16 modelId, Zan::VendorId vendor, const QString &name,
                                        Zan::PresetInfoList::Index activePreset, const QByteArray &presetBlob)
 {
@@ -494,7 +494,7 @@ int DevicesModel::addAmplifierInternal(Kep::DeviceCategory category, Zan::Device
     return addObjectTransaction(insert, finish);
 }
 
-int DevicesModel::addDspAmplifier(Zan::DeviceTypeId type, unsigned uniqueId, unsigned short modelId,
+int DevicesModel::addDspAmplifier(Zan::DeviceTypeId type, Zan::DeviceUniqueId uniqueId, unsigned short modelId,
                                   Zan::VendorId vendor, const QString &name, Zan::PresetInfoList::Index activePreset)
 {
     const DCRUniversal *repository = deviceConfigRepo();
@@ -510,7 +510,7 @@ int DevicesModel::addDspAmplifier(Zan::DeviceTypeId type, unsigned uniqueId, uns
                                 PresetsSystemModel::storedXml(preset.get()));
 }
 
-int DevicesModel::addAmplifier2(Zan::DeviceTypeId type, unsigned uniqueId, unsigned short modelId,
+int DevicesModel::addAmplifier2(Zan::DeviceTypeId type, Zan::DeviceUniqueId uniqueId, unsigned short modelId,
                                 Zan::VendorId vendor, const QString &name, Zan::PresetInfoList::Index activePreset)
 {
     const DCRUniversal *repository = deviceConfigRepo();

@@ -5,6 +5,7 @@
 #include "qel/store/kepenums.h"
 #include "zan/device/dsdid.h"
 #include "zan/device/presetinfolist.h"
+#include "zan/device/deviceuniqueid.h"
 #include "zan/device/vendorid.h"
 
 #include <optional>
@@ -134,24 +135,24 @@ public:
 
     // Adding devices: each in one transaction with its dsp row and its connections from the virtual
     // matrix; the new device id, -1 when nothing was added.
-    int addDspAmplifier(Zan::DeviceTypeId type, unsigned uniqueId, unsigned short modelId, Zan::VendorId vendor,
+    int addDspAmplifier(Zan::DeviceTypeId type, Zan::DeviceUniqueId uniqueId, unsigned short modelId, Zan::VendorId vendor,
                         const QString &name, Zan::PresetInfoList::Index activePreset);
-    int addAmplifier2(Zan::DeviceTypeId type, unsigned uniqueId, unsigned short modelId, Zan::VendorId vendor,
+    int addAmplifier2(Zan::DeviceTypeId type, Zan::DeviceUniqueId uniqueId, unsigned short modelId, Zan::VendorId vendor,
                       const QString &name, Zan::PresetInfoList::Index activePreset);
     // A loudspeaker system with its default components; -1 for a system the library does not know,
     // a setup id the system lacks, or a description the components cannot be built from.
     int addSpeakerSystem(const DsdId::IdType<DsdId::SystemPhantom> &system, const QString &name);
     int addSpeakerSystemCluster(const DsdId::IdType<DsdId::SystemPhantom> &system,
                                 const DsdId::IdType<DsdId::ClusterSetupPhantom> &setup, const QString &name,
-                                unsigned uniqueId);
+                                Zan::DeviceUniqueId uniqueId);
     int addSpeakerSystemInternal(const DsdId::IdType<DsdId::SystemPhantom> &system,
                                  const DsdId::IdType<DsdId::ClusterSetupPhantom> &setup, const QString &name,
-                                 unsigned uniqueId);
+                                 Zan::DeviceUniqueId uniqueId);
     // A copy that is mapped to no physical device and fed only by the virtual matrix.
     int cloneDevice(const DeviceObject *device);
     static QString nameOfClone(const QString &name);
     // The new dsp row's id; a unique id of 0 is stored as NULL. Throws Zan::DbTransactionFailed.
-    static int sqlInsertDsp(QSqlQuery &query, Zan::DeviceTypeId type, unsigned uniqueId, quint16 modelId,
+    static int sqlInsertDsp(QSqlQuery &query, Zan::DeviceTypeId type, Zan::DeviceUniqueId uniqueId, quint16 modelId,
                             Zan::VendorId vendor, Zan::PresetInfoList::Index activePreset, const QByteArray &presetBlob,
                             std::optional<int> filterState = std::nullopt);
     // Component rows in the caller's transaction; they throw ScenarioDataInconsistency or
@@ -188,7 +189,7 @@ private:
     void refreshEffectiveMutes();
     int countSoloedSystems() const;
     int firstAutoEqId() const;
-    int addAmplifierInternal(Kep::DeviceCategory category, Zan::DeviceTypeId type, unsigned uniqueId,
+    int addAmplifierInternal(Kep::DeviceCategory category, Zan::DeviceTypeId type, Zan::DeviceUniqueId uniqueId,
                              quint16 modelId, Zan::VendorId vendor, const QString &name,
                              Zan::PresetInfoList::Index activePreset, const QByteArray &presetBlob);
     template <class T>

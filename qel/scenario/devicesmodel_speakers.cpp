@@ -65,13 +65,13 @@ int DevicesModel::addSpeakerSystem(const DsdId::IdType<DsdId::SystemPhantom> &sy
 }
 
 int DevicesModel::addSpeakerSystemCluster(const DsdId::IdType<DsdId::SystemPhantom> &system, const SetupId &setup,
-                                          const QString &name, unsigned uniqueId)
+                                          const QString &name, Zan::DeviceUniqueId uniqueId)
 {
     return addSpeakerSystemInternal(system, setup, name, uniqueId);
 }
 
 int DevicesModel::addSpeakerSystemInternal(const DsdId::IdType<DsdId::SystemPhantom> &systemId, const SetupId &setupId,
-                                           const QString &name, unsigned uniqueId)
+                                           const QString &name, Zan::DeviceUniqueId uniqueId)
 {
     const SpeakerLibrary *library = speakerLib();
     const SpeakerSystemDescription system = library ? library->systemForId(systemId) : SpeakerSystemDescription();

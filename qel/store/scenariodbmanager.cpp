@@ -30,6 +30,28 @@ int temporaryCounter = 0;
 
 } // namespace
 
+struct ScenarioDbManager::Private
+{
+    struct RegisteredModel
+    {
+        QPointer<AbstractPersistentObjectsModel> model;
+        int minFileVersion;
+    };
+
+    QSqlDatabase db;
+    Scenario *scenario = nullptr;
+    const DCRUniversal *deviceConfigRepo = nullptr;
+    const DspLibrary *dspLibrary = nullptr;
+    QVector<QPointer<QObject>> parts;
+    QVector<RegisteredModel> models;
+    int transitionDepth = 0;
+    bool reloading = false;
+    bool readOnly = false;
+    bool vacuumOnClose = false;
+    std::unique_ptr<QTemporaryDir> tmpDir;
+    int stage = 0;
+};
+
 ScenarioDbManager::Ptr ScenarioDbManager::own(ScenarioDbManager *manager)
 {
     return Ptr(manager, [](ScenarioDbManager *m) {
@@ -42,22 +64,23 @@ ScenarioDbManager::Ptr ScenarioDbManager::own(ScenarioDbManager *manager)
 ScenarioDbManager::TransitionLock::TransitionLock(ScenarioDbManager *manager) : m_manager(manager)
 {
     if (m_manager)
-        ++m_manager->m_transitionDepth;
+        ++m_manager->d->transitionDepth;
 }
 
 ScenarioDbManager::TransitionLock::~TransitionLock()
 {
-    if (m_manager && --m_manager->m_transitionDepth == 0)
+    if (m_manager && --m_manager->d->transitionDepth == 0)
         emit m_manager->transitionFinished();
 }
 
 ScenarioDbManager::ScenarioDbManager(const QString &connectionName, const DCRUniversal *deviceConfigRepo,
                                      const DspLibrary *dspLibrary, QObject *parent)
     : QObject(parent)
-    , m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName))
-    , m_deviceConfigRepo(deviceConfigRepo)
-    , m_dspLibrary(dspLibrary)
+    , d(std::make_unique<Private>())
 {
+    d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    d->deviceConfigRepo = deviceConfigRepo;
+    d->dspLibrary = dspLibrary;
     // The removal signals carry the object across queued connections and signal spies.
     qRegisterMetaType<const AbstractPersistentObject *>();
 }
@@ -67,21 +90,81 @@ ScenarioDbManager::~ScenarioDbManager()
     // Models made with the manager as parent but never registered are children all the same.
     for (AbstractPersistentObjectsModel *model :
          findChildren<AbstractPersistentObjectsModel *>(QString(), Qt::FindDirectChildrenOnly))
-        if (std::none_of(m_models.cbegin(), m_models.cend(), [model](const RegisteredModel &r) { return r.model == model; }))
-            m_models.append({model, 0});
-    if (m_db.isOpen()) {
+        if (std::none_of(d->models.cbegin(), d->models.cend(), [model](const Private::RegisteredModel &r) { return r.model == model; }))
+            d->models.append({model, 0});
+    if (d->db.isOpen()) {
         // Nothing set by the user is dropped when the manager goes: what the objects still hold
         // is saved now, while the connection is open, and no object writes afterwards.
-        if (!m_readOnly)
+        if (!d->readOnly)
             forceSaveAllPendingChanges();
     }
     discardPendingChanges();
-    if (m_db.isOpen()) {
-        if (m_vacuumOnClose)
-            QSqlQuery(m_db).exec(QStringLiteral("VACUUM;"));
+    if (d->db.isOpen()) {
+        if (d->vacuumOnClose)
+            QSqlQuery(d->db).exec(QStringLiteral("VACUUM;"));
     }
-    m_db.close();
-    m_tmpDir.reset();
+    d->db.close();
+    d->tmpDir.reset();
+}
+
+QSqlDatabase ScenarioDbManager::database() const
+{
+    return d->db;
+}
+
+QString ScenarioDbManager::connectionName() const
+{
+    return d->db.connectionName();
+}
+
+bool ScenarioDbManager::isOpen() const
+{
+    return d->db.isOpen();
+}
+
+bool ScenarioDbManager::isReadOnly() const
+{
+    return d->readOnly;
+}
+
+int ScenarioDbManager::stage() const
+{
+    return d->stage;
+}
+
+void ScenarioDbManager::setStage(int stage)
+{
+    d->stage = stage;
+}
+
+Scenario *ScenarioDbManager::scenario() const
+{
+    return d->scenario;
+}
+
+const DCRUniversal *ScenarioDbManager::deviceConfigRepo() const
+{
+    return d->deviceConfigRepo;
+}
+
+const DspLibrary *ScenarioDbManager::dspLibrary() const
+{
+    return d->dspLibrary;
+}
+
+bool ScenarioDbManager::isInTransition() const
+{
+    return d->transitionDepth > 0;
+}
+
+bool ScenarioDbManager::isReloading() const
+{
+    return d->reloading;
+}
+
+const QVector<QPointer<QObject>> &ScenarioDbManager::parts() const
+{
+    return d->parts;
 }
 
 QString ScenarioDbManager::applicationConnectionName()
@@ -125,22 +208,22 @@ bool ScenarioDbManager::openApplicationDb()
     const QString fnam = standardProjectFnam();
     // A first start finds no data directory yet.
     QDir().mkpath(QFileInfo(fnam).absolutePath());
-    m_db.setDatabaseName(fnam);
-    if (!m_db.open()) {
-        qCCritical(lcScenario) << "Couldn't open application DB." << m_db.lastError().text() << fnam;
+    d->db.setDatabaseName(fnam);
+    if (!d->db.open()) {
+        qCCritical(lcScenario) << "Couldn't open application DB." << d->db.lastError().text() << fnam;
         return false;
     }
-    qCDebug(lcScenario) << "DB opened:" << m_db.lastError().text() << fnam;
+    qCDebug(lcScenario) << "DB opened:" << d->db.lastError().text() << fnam;
     return true;
 }
 
 bool ScenarioDbManager::openReadonlyDb(const QString &fnam)
 {
-    m_readOnly = true;
-    m_db.setDatabaseName(fnam);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!m_db.open()) {
-        qCDebug(lcScenario) << "Couldn't open" << fnam << m_db.lastError().text();
+    d->readOnly = true;
+    d->db.setDatabaseName(fnam);
+    d->db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!d->db.open()) {
+        qCDebug(lcScenario) << "Couldn't open" << fnam << d->db.lastError().text();
         return false;
     }
     return true;
@@ -148,18 +231,18 @@ bool ScenarioDbManager::openReadonlyDb(const QString &fnam)
 
 bool ScenarioDbManager::openTmpDb()
 {
-    m_tmpDir = std::make_unique<QTemporaryDir>();
-    if (!m_tmpDir->isValid()) {
-        qCCritical(lcScenario) << "Failed to create temporary dir" << m_tmpDir->errorString();
+    d->tmpDir = std::make_unique<QTemporaryDir>();
+    if (!d->tmpDir->isValid()) {
+        qCCritical(lcScenario) << "Failed to create temporary dir" << d->tmpDir->errorString();
         return false;
     }
-    const QString fnam = m_tmpDir->filePath(QStringLiteral("tmp_scenario"));
-    m_db.setDatabaseName(fnam);
-    if (!m_db.open()) {
-        qCCritical(lcScenario) << "Couldn't open temporary DB." << m_db.lastError().text() << fnam;
+    const QString fnam = d->tmpDir->filePath(QStringLiteral("tmp_scenario"));
+    d->db.setDatabaseName(fnam);
+    if (!d->db.open()) {
+        qCCritical(lcScenario) << "Couldn't open temporary DB." << d->db.lastError().text() << fnam;
         return false;
     }
-    qCDebug(lcScenario) << "Tmp DB opened:" << m_db.lastError().text() << fnam;
+    qCDebug(lcScenario) << "Tmp DB opened:" << d->db.lastError().text() << fnam;
     return true;
 }
 
@@ -169,11 +252,11 @@ void ScenarioDbManager::configureDb(DbOperationMode mode)
                                               "PRAGMA main.locking_mode=EXCLUSIVE;", "PRAGMA synchronous=NORMAL;"};
     static const char *const temporary[] = {"PRAGMA foreign_keys=ON;", "PRAGMA synchronous=OFF;",
                                             "PRAGMA journal_mode=MEMORY;"};
-    QSqlQuery query(m_db);
+    QSqlQuery query(d->db);
     if (mode == DbOperationMode::ApplicationDb) {
         for (const char *pragma : application)
             query.exec(QLatin1String(pragma));
-        m_vacuumOnClose = true;
+        d->vacuumOnClose = true;
     } else {
         for (const char *pragma : temporary)
             query.exec(QLatin1String(pragma));
@@ -182,31 +265,31 @@ void ScenarioDbManager::configureDb(DbOperationMode mode)
 
 Scenario *ScenarioDbManager::makeScenario()
 {
-    delete m_scenario;
-    m_scenario = new Scenario(m_db, QDir(assetDir()), this);
-    connect(m_scenario, &Scenario::somethingChanged, this, &ScenarioDbManager::userChange);
-    connect(m_scenario, &Scenario::somethingChanged, this, [this](const QString &key) {
+    delete d->scenario;
+    d->scenario = new Scenario(d->db, QDir(assetDir()), this);
+    connect(d->scenario, &Scenario::somethingChanged, this, &ScenarioDbManager::userChange);
+    connect(d->scenario, &Scenario::somethingChanged, this, [this](const QString &key) {
         if (key == QLatin1String("name"))
             emit summaryChanged();
     });
-    return m_scenario;
+    return d->scenario;
 }
 
 int ScenarioDbManager::getFileVersion() const
 {
-    return m_scenario ? fileVersionFromStored(m_scenario->get(QStringLiteral("file_version"))).value_or(0) : 0;
+    return d->scenario ? fileVersionFromStored(d->scenario->get(QStringLiteral("file_version"))).value_or(0) : 0;
 }
 
 void ScenarioDbManager::addPart(QObject *part)
 {
-    if (part && !m_parts.contains(part))
-        m_parts.append(part);
+    if (part && !d->parts.contains(part))
+        d->parts.append(part);
 }
 
 void ScenarioDbManager::addModel(AbstractPersistentObjectsModel *model, int minFileVersion)
 {
     addPart(model);
-    m_models.append({model, minFileVersion});
+    d->models.append({model, minFileVersion});
 }
 
 void ScenarioDbManager::connectModel(AbstractPersistentObjectsModel *model,
@@ -245,14 +328,14 @@ void ScenarioDbManager::connectModel(AbstractPersistentObjectsModel *model,
 template <class F>
 void ScenarioDbManager::whileReloading(F reload)
 {
-    m_reloading = true;
+    d->reloading = true;
     try {
         reload();
     } catch (...) {
-        m_reloading = false;
+        d->reloading = false;
         throw;
     }
-    m_reloading = false;
+    d->reloading = false;
     emit summaryChanged();
     emit modelsReloaded();
 }
@@ -260,10 +343,10 @@ void ScenarioDbManager::whileReloading(F reload)
 void ScenarioDbManager::reloadModels()
 {
     whileReloading([this] {
-        if (m_scenario)
-            m_scenario->reload();
+        if (d->scenario)
+            d->scenario->reload();
         const int version = getFileVersion();
-        for (const RegisteredModel &registered : qAsConst(m_models))
+        for (const Private::RegisteredModel &registered : qAsConst(d->models))
             if (registered.model && version >= registered.minFileVersion)
                 registered.model->reload();
     });
@@ -272,8 +355,8 @@ void ScenarioDbManager::reloadModels()
 void ScenarioDbManager::reloadScenarioOnly()
 {
     whileReloading([this] {
-        if (m_scenario)
-            m_scenario->reload();
+        if (d->scenario)
+            d->scenario->reload();
     });
 }
 
@@ -281,7 +364,7 @@ bool ScenarioDbManager::forceSaveAllPendingChanges()
 {
     // The objects that had changes get them back as pending when the transaction is undone.
     std::vector<QPointer<AbstractPersistentObject>> pending;
-    for (const RegisteredModel &registered : qAsConst(m_models))
+    for (const Private::RegisteredModel &registered : qAsConst(d->models))
         for (int row = 0; registered.model && row < registered.model->rowCount(); ++row)
             if (AbstractPersistentObject *o = registered.model->object(row); o && o->hasPendingChanges())
                 pending.emplace_back(o);
@@ -290,23 +373,23 @@ bool ScenarioDbManager::forceSaveAllPendingChanges()
             if (ApoHelper::isAlive(o))
                 o->triggerSaveTimer();
     };
-    if (!m_db.transaction()) {
-        qCCritical(lcScenario) << "forceSaveAllPendingChanges:" << m_db.lastError().text();
+    if (!d->db.transaction()) {
+        qCCritical(lcScenario) << "forceSaveAllPendingChanges:" << d->db.lastError().text();
         return false;
     }
     try {
-        for (const RegisteredModel &registered : qAsConst(m_models))
+        for (const Private::RegisteredModel &registered : qAsConst(d->models))
             if (registered.model)
                 registered.model->forceSaveAllObjects();
     } catch (const Zan::Exception &e) {
         qCCritical(lcScenario) << "forceSaveAllPendingChanges:" << e.what();
-        m_db.rollback();
+        d->db.rollback();
         pendAgain();
         return false;
     }
-    if (!m_db.commit()) {
-        qCCritical(lcScenario) << "Failed saving pending changes to db!" << m_db.lastError().text();
-        m_db.rollback();
+    if (!d->db.commit()) {
+        qCCritical(lcScenario) << "Failed saving pending changes to db!" << d->db.lastError().text();
+        d->db.rollback();
         pendAgain();
         return false;
     }
@@ -315,7 +398,7 @@ bool ScenarioDbManager::forceSaveAllPendingChanges()
 
 void ScenarioDbManager::discardPendingChanges()
 {
-    for (const RegisteredModel &registered : qAsConst(m_models))
+    for (const Private::RegisteredModel &registered : qAsConst(d->models))
         if (registered.model)
             registered.model->discardPendingChanges();
 }

@@ -9,8 +9,6 @@
 #include <functional>
 #include <memory>
 
-class QTemporaryDir;
-
 namespace Qel {
 
 class AbstractPersistentObject;
@@ -93,31 +91,31 @@ public:
     // the manager goes.
     void configureDb(DbOperationMode mode);
 
-    QSqlDatabase database() const { return m_db; }
-    QString connectionName() const { return m_db.connectionName(); }
-    bool isOpen() const { return m_db.isOpen(); }
-    bool isReadOnly() const { return m_readOnly; }
+    QSqlDatabase database() const;
+    QString connectionName() const;
+    bool isOpen() const;
+    bool isReadOnly() const;
 
     // 0 after construction, 1 while the models are loaded, 2 when ready.
-    int stage() const { return m_stage; }
-    void setStage(int stage) { m_stage = stage; }
+    int stage() const;
+    void setStage(int stage);
 
     // The scenario row, null until made.
-    Scenario *scenario() const { return m_scenario; }
+    Scenario *scenario() const;
     // Makes the scenario row over the connection and the asset directory and relays its changes.
     Scenario *makeScenario();
     // The scenario row's file_version; 0 without a scenario row.
     int getFileVersion() const;
 
-    const DCRUniversal *deviceConfigRepo() const { return m_deviceConfigRepo; }
-    const DspLibrary *dspLibrary() const { return m_dspLibrary; }
+    const DCRUniversal *deviceConfigRepo() const;
+    const DspLibrary *dspLibrary() const;
 
     // Registry. Parts are not owned (those made with the manager as parent die with it).
     void addPart(QObject *part);
     template <class T>
     T *part() const
     {
-        for (const QPointer<QObject> &p : m_parts)
+        for (const QPointer<QObject> &p : parts())
             if (T *found = qobject_cast<T *>(p.data()))
                 return found;
         return nullptr;
@@ -130,8 +128,8 @@ public:
     void connectModel(AbstractPersistentObjectsModel *model,
                       std::function<bool(const AbstractPersistentObject *)> countsAsUserChange = {});
 
-    bool isInTransition() const { return m_transitionDepth > 0; }
-    bool isReloading() const { return m_reloading; }
+    bool isInTransition() const;
+    bool isReloading() const;
 
     // Reload the scenario row (and the registered models); the reloading flag is cleared also when
     // a reload throws.
@@ -160,27 +158,12 @@ signals:
     void saveFailed(const QString &table, int id);
 
 private:
-    struct RegisteredModel
-    {
-        QPointer<AbstractPersistentObjectsModel> model;
-        int minFileVersion;
-    };
-
     template <class F>
     void whileReloading(F reload);
+    const QVector<QPointer<QObject>> &parts() const;
 
-    QSqlDatabase m_db;
-    Scenario *m_scenario = nullptr;
-    const DCRUniversal *m_deviceConfigRepo;
-    const DspLibrary *m_dspLibrary;
-    QVector<QPointer<QObject>> m_parts;
-    QVector<RegisteredModel> m_models;
-    int m_transitionDepth = 0;
-    bool m_reloading = false;
-    bool m_readOnly = false;
-    bool m_vacuumOnClose = false;
-    std::unique_ptr<QTemporaryDir> m_tmpDir;
-    int m_stage = 0;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace Qel

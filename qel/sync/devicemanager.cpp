@@ -1,4 +1,5 @@
 #include "qel/sync/devicemanager.h"
+#include "qel/sync/devicemanager_p.h"
 
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
@@ -38,7 +39,7 @@ DeviceManager::UserPresetListModelCreator &userPresetListModelCreator()
     return creator;
 }
 
-QString hexId(quint32 uniqueId)
+QString hexId(Zan::DeviceUniqueId uniqueId)
 {
     return QStringLiteral("0x%1").arg(uniqueId, 0, 16);
 }
@@ -64,41 +65,62 @@ DeviceManager::DeviceManager(DCRUniversal *repository, const QHostAddress &inter
 DeviceManager::DeviceManager(DCRUniversal *repository, Zan::IpDataExchanger *ipExchanger,
                              Zan::SlipDataExchanger *slipExchanger, QObject *parent)
     : QObject(parent)
-    , m_repository(repository)
-    , m_converter(repository ? new Zan::BinaryConverter(repository, this) : nullptr)
-    , m_discoveryFactory(std::make_unique<Zan::V2DeviceCommandFactory>(Zan::ConnectionInfo(), 1, DiscoveryFirstSeqNo))
-    , m_slipExchanger(slipExchanger)
-    , m_ipExchanger(ipExchanger)
-    , m_serialPollTimer(new QTimer(this))
-    , m_serialPortLister(&DeviceManager::pollSerialPorts)
+    , d(std::make_unique<Private>())
 {
+    d->repository = repository;
+    d->converter = repository ? new Zan::BinaryConverter(repository, this) : nullptr;
+    d->discoveryFactory = std::make_unique<Zan::V2DeviceCommandFactory>(Zan::ConnectionInfo(), 1, DiscoveryFirstSeqNo);
+    d->slipExchanger = slipExchanger;
+    d->ipExchanger = ipExchanger;
+    d->serialPollTimer = new QTimer(this);
+    d->serialPortLister = &DeviceManager::pollSerialPorts;
     qRegisterMetaType<Zan::Device *>();
-    m_slipExchanger->setParent(this);
-    m_ipExchanger->setParent(this);
+    d->slipExchanger->setParent(this);
+    d->ipExchanger->setParent(this);
 }
 
 DeviceManager::~DeviceManager()
 {
     // Interests first: their sync managers are children and still alive here.
-    m_interests.clear();
-    qDeleteAll(m_retryTimers);
+    d->interests.clear();
+    qDeleteAll(d->retryTimers);
 }
 
 void DeviceManager::setSerialPortLister(SerialPortLister lister)
 {
-    m_serialPortLister = std::move(lister);
+    d->serialPortLister = std::move(lister);
 }
 
 void DeviceManager::setIntervals(const Intervals &intervals)
 {
-    m_intervals = intervals;
-    if (m_serialPollTimer->isActive())
-        m_serialPollTimer->start(m_intervals.serialPoll);
+    d->intervals = intervals;
+    if (d->serialPollTimer->isActive())
+        d->serialPollTimer->start(d->intervals.serialPoll);
 }
 
 void DeviceManager::setUserPresetListModelCreator(UserPresetListModelCreator creator)
 {
     userPresetListModelCreator() = std::move(creator);
+}
+
+const QSet<Zan::Device *> &DeviceManager::devices() const
+{
+    return d->announced;
+}
+
+const QList<QSerialPortInfo> &DeviceManager::activeSerialPorts() const
+{
+    return d->activeSerialPorts;
+}
+
+Zan::IpDataExchanger *DeviceManager::ipDataExchanger() const
+{
+    return d->ipExchanger;
+}
+
+Zan::SlipDataExchanger *DeviceManager::slipDataExchanger() const
+{
+    return d->slipExchanger;
 }
 
 // --- announcement and tables ---
@@ -108,24 +130,24 @@ void DeviceManager::injectDevice(Zan::Device *device)
     notifyDeviceFound(device);
 }
 
-Zan::DirectlyConnectedDevice *DeviceManager::deviceForUniqueId(quint32 uniqueId) const
+Zan::DirectlyConnectedDevice *DeviceManager::deviceForUniqueId(Zan::DeviceUniqueId uniqueId) const
 {
-    return m_initialised.value(uniqueId);
+    return d->initialised.value(uniqueId);
 }
 
 AbstractSyncManager *DeviceManager::syncerForDevice(const Zan::Device *device) const
 {
-    return m_syncManagers.value(device);
+    return d->syncManagers.value(device);
 }
 
 DeviceResourceState *DeviceManager::resourceStateForDevice(const Zan::Device *device) const
 {
-    return m_resourceStates.value(device);
+    return d->resourceStates.value(device);
 }
 
 UserPresetListModel *DeviceManager::userPresetListModelForDevice(const Zan::Device *device)
 {
-    if (UserPresetListModel *model = m_userPresetListModels.value(device))
+    if (UserPresetListModel *model = d->userPresetListModels.value(device))
         return model;
     AbstractSyncManager *syncer = syncerForDevice(device);
     const UserPresetListModelCreator &creator = userPresetListModelCreator();
@@ -133,51 +155,51 @@ UserPresetListModel *DeviceManager::userPresetListModelForDevice(const Zan::Devi
         return nullptr;
     // The model lives under a holder of its own, so that it goes with its device.
     auto *holder = new QObject(this);
-    UserPresetListModel *model = creator(syncer, m_repository, holder);
+    UserPresetListModel *model = creator(syncer, d->repository, holder);
     if (!model) {
         delete holder;
         return nullptr;
     }
-    m_userPresetListModels.insert(device, model);
-    m_modelHolders.insert(device, holder);
+    d->userPresetListModels.insert(device, model);
+    d->modelHolders.insert(device, holder);
     return model;
 }
 
 bool DeviceManager::isProtocolBusyForConnection(const Zan::ConnectionInfo &connection) const
 {
     if (isSerial(connection))
-        return m_slipExchanger->isProtocolBusyOnPort(connection.serialPort());
+        return d->slipExchanger->isProtocolBusyOnPort(connection.serialPort());
     if (connection.hostAddress().isNull())
         return false;
-    return m_ipExchanger->isProtocolBusyForIp(connection.hostAddress());
+    return d->ipExchanger->isProtocolBusyForIp(connection.hostAddress());
 }
 
 void DeviceManager::notifyDeviceFound(Zan::Device *device)
 {
-    if (!m_announced.contains(device)) {
-        m_announced.insert(device);
+    if (!d->announced.contains(device)) {
+        d->announced.insert(device);
         connect(device, &QObject::destroyed, this, &DeviceManager::forgetDevice);
     }
-    if (!m_syncManagers.contains(device)) {
+    if (!d->syncManagers.contains(device)) {
         if (AbstractSyncManager *manager = makeSyncManager(device)) {
-            m_syncManagers.insert(device, manager);
-            m_interests.emplace_back(QSet<AbstractSyncManager::LinkCategory>{AbstractSyncManager::Connection,
+            d->syncManagers.insert(device, manager);
+            d->interests.emplace_back(QSet<AbstractSyncManager::LinkCategory>{AbstractSyncManager::Connection,
                                                                               AbstractSyncManager::DeviceData,
                                                                               AbstractSyncManager::PresetList},
                                      manager);
         }
     }
-    if (!m_resourceStates.contains(device) && DCRUniversal::hasCusConSupport(device->deviceData()))
-        m_resourceStates.insert(device, new DeviceResourceState(device, this));
+    if (!d->resourceStates.contains(device) && DCRUniversal::hasCusConSupport(device->deviceData()))
+        d->resourceStates.insert(device, new DeviceResourceState(device, this));
     emit deviceFound(device);
 }
 
 AbstractSyncManager *DeviceManager::makeSyncManager(Zan::Device *device)
 {
-    if (!m_repository)
+    if (!d->repository)
         return nullptr;
     const Zan::PresetTypeId family = DCRUniversal::developerPresetIdByDeviceId(device->typeId());
-    const auto emptyPreset = [this](Zan::PresetTypeId type) { return m_repository->createEmptyPreset(type, this); };
+    const auto emptyPreset = [this](Zan::PresetTypeId type) { return d->repository->createEmptyPreset(type, this); };
     AbstractSyncManager *manager = nullptr;
     Zan::DPreset *preset = nullptr;
     switch (family) {
@@ -198,7 +220,7 @@ AbstractSyncManager *DeviceManager::makeSyncManager(Zan::Device *device)
         break;
     case 4000:
         preset = emptyPreset(4001);
-        manager = new SyncManagerAmp2(preset, device, m_repository->modelConfigRepo(), this);
+        manager = new SyncManagerAmp2(preset, device, d->repository->modelConfigRepo(), this);
         break;
     default: return nullptr;
     }
@@ -211,40 +233,40 @@ AbstractSyncManager *DeviceManager::makeSyncManager(Zan::Device *device)
 void DeviceManager::forgetDevice(QObject *object)
 {
     // The device is being destroyed: it is only compared by address, never cast down or used.
-    const auto sameObject = [object](const Zan::Device *d) { return static_cast<const QObject *>(d) == object; };
+    const auto sameObject = [object](const Zan::Device *known) { return static_cast<const QObject *>(known) == object; };
     Zan::Device *device = nullptr;
-    for (Zan::Device *d : qAsConst(m_announced)) {
-        if (sameObject(d))
-            device = d;
+    for (Zan::Device *known : qAsConst(d->announced)) {
+        if (sameObject(known))
+            device = known;
     }
     if (device) {
-        m_announced.remove(device);
-        if (AbstractSyncManager *manager = m_syncManagers.take(device)) {
-            m_interests.erase(std::remove_if(m_interests.begin(), m_interests.end(),
+        d->announced.remove(device);
+        if (AbstractSyncManager *manager = d->syncManagers.take(device)) {
+            d->interests.erase(std::remove_if(d->interests.begin(), d->interests.end(),
                                              [manager](const SyncInterest &i) { return i.manager() == manager; }),
-                              m_interests.end());
+                              d->interests.end());
             delete manager;
         }
-        delete m_resourceStates.take(device);
-        m_userPresetListModels.remove(device);
-        delete m_modelHolders.take(device);
+        delete d->resourceStates.take(device);
+        d->userPresetListModels.remove(device);
+        delete d->modelHolders.take(device);
     }
-    for (auto *table : {&m_initialised, &m_uninitialised}) {
+    for (auto *table : {&d->initialised, &d->uninitialised}) {
         for (auto it = table->begin(); it != table->end();)
             it = sameObject(it.value()) ? table->erase(it) : std::next(it);
     }
-    for (auto it = m_retryTimers.begin(); it != m_retryTimers.end();) {
+    for (auto it = d->retryTimers.begin(); it != d->retryTimers.end();) {
         if (sameObject(it.key())) {
             it.value()->deleteLater();
-            it = m_retryTimers.erase(it);
+            it = d->retryTimers.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto it = m_serialPortOfDevice.begin(); it != m_serialPortOfDevice.end();)
-        it = sameObject(it.key()) ? m_serialPortOfDevice.erase(it) : std::next(it);
-    for (auto it = m_ipOfDevice.begin(); it != m_ipOfDevice.end();)
-        it = sameObject(it.key()) ? m_ipOfDevice.erase(it) : std::next(it);
+    for (auto it = d->serialPortOfDevice.begin(); it != d->serialPortOfDevice.end();)
+        it = sameObject(it.key()) ? d->serialPortOfDevice.erase(it) : std::next(it);
+    for (auto it = d->ipOfDevice.begin(); it != d->ipOfDevice.end();)
+        it = sameObject(it.key()) ? d->ipOfDevice.erase(it) : std::next(it);
 }
 
 // --- start and stop ---
@@ -252,49 +274,50 @@ void DeviceManager::forgetDevice(QObject *object)
 void DeviceManager::initIpPolling()
 {
     qCInfo(lcSync) << "Init IP polling...";
-    connect(m_ipExchanger, &Zan::IpDataExchanger::onlineStateChanged, this, &DeviceManager::onOnlineStateChanged);
-    connect(m_ipExchanger, &Zan::IpDataExchanger::newProtocolStarted, this, &DeviceManager::registerNewProtocol);
-    m_ipExchanger->init();
+    connect(d->ipExchanger, &Zan::IpDataExchanger::onlineStateChanged, this, &DeviceManager::onOnlineStateChanged);
+    connect(d->ipExchanger, &Zan::IpDataExchanger::newProtocolStarted, this, &DeviceManager::registerNewProtocol);
+    d->ipExchanger->init();
 }
 
 void DeviceManager::initSerialPolling()
 {
     qCInfo(lcSync) << "Init Serial polling...";
-    m_serialPollTimer->setSingleShot(false);
-    connect(m_serialPollTimer, &QTimer::timeout, this, &DeviceManager::pollSerialPortsStep, Qt::UniqueConnection);
-    m_serialPollTimer->start(m_intervals.serialPoll);
-    connect(m_slipExchanger, &Zan::SlipDataExchanger::portBusyChanged, this, &DeviceManager::portBusyStateChanged,
+    d->serialPollTimer->setSingleShot(false);
+    connect(d->serialPollTimer, &QTimer::timeout, this, &DeviceManager::pollSerialPortsStep, Qt::UniqueConnection);
+    d->serialPollTimer->start(d->intervals.serialPoll);
+    connect(d->slipExchanger, &Zan::SlipDataExchanger::portBusyChanged, this, &DeviceManager::portBusyStateChanged,
             Qt::UniqueConnection);
 }
 
 void DeviceManager::stopAllConnections()
 {
-    for (AbstractSyncManager *manager : qAsConst(m_syncManagers))
+    for (AbstractSyncManager *manager : qAsConst(d->syncManagers))
         manager->stopConnection();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // --- network discovery ---
 
-void DeviceManager::registerNewProtocol(const QHostAddress &address, uint uniqueId, int protocolVersion)
+void DeviceManager::registerNewProtocol(const QHostAddress &address, Zan::DeviceUniqueId uniqueId, int protocolVersion)
 {
     if (protocolVersion != SupportedVersion) {
         qCWarning(lcSync) << "registerNewProtocol: Ignoring unsupported pv#" << protocolVersion;
         return;
     }
-    if (m_initialised.contains(uniqueId))
+    if (d->initialised.contains(uniqueId))
         moveIpDevice(address, uniqueId);
     else
         prepareIpDevice(address, uniqueId);
 }
 
-void DeviceManager::onOnlineStateChanged(const QHostAddress &address, uint uniqueId, int protocolVersion, bool online)
+void DeviceManager::onOnlineStateChanged(const QHostAddress &address, Zan::DeviceUniqueId uniqueId, int protocolVersion,
+                                         bool online)
 {
     if (protocolVersion != SupportedVersion) {
         qCWarning(lcSync) << "onlineStateChanged: Ignoring unsupported pv#" << protocolVersion;
         return;
     }
-    if (Zan::DirectlyConnectedDevice *device = m_initialised.value(uniqueId)) {
+    if (Zan::DirectlyConnectedDevice *device = d->initialised.value(uniqueId)) {
         const QHostAddress current = device->contactData().hostAddress();
         if (current == address) {
             device->setConnectionAlive(online);
@@ -307,8 +330,8 @@ void DeviceManager::onOnlineStateChanged(const QHostAddress &address, uint uniqu
         } else {
             qCDebug(lcSync) << "Device " << hexId(uniqueId) << "has been reported to go offline from IP" << address
                             << ", but it is also found under" << device->contactData().toString();
-            if (m_ipOfDevice.value(device) == address)
-                m_ipOfDevice.remove(device);
+            if (d->ipOfDevice.value(device) == address)
+                d->ipOfDevice.remove(device);
         }
         return;
     }
@@ -317,37 +340,37 @@ void DeviceManager::onOnlineStateChanged(const QHostAddress &address, uint uniqu
         return;
     }
     qCDebug(lcSync) << "onlineStateChange to offline for uninitialized device" << hexId(uniqueId) << "," << address;
-    if (Zan::DirectlyConnectedDevice *device = m_uninitialised.value(uniqueId)) {
-        m_ipOfDevice.remove(device);
+    if (Zan::DirectlyConnectedDevice *device = d->uninitialised.value(uniqueId)) {
+        d->ipOfDevice.remove(device);
         device->setConnectionAlive(false);
     } else {
         qCCritical(lcSync) << hexId(uniqueId) << "... not found in uninitialized list.";
     }
 }
 
-void DeviceManager::prepareIpDevice(const QHostAddress &address, quint32 uniqueId)
+void DeviceManager::prepareIpDevice(const QHostAddress &address, Zan::DeviceUniqueId uniqueId)
 {
-    Zan::DirectlyConnectedDevice *device = m_uninitialised.value(uniqueId);
+    Zan::DirectlyConnectedDevice *device = d->uninitialised.value(uniqueId);
     if (device) {
         qCDebug(lcSync) << "Moving uninitialized device: uniqueId" << hexId(uniqueId) << ", IP" << address;
         device->setContactData(Zan::ConnectionInfo(address), Zan::AbstractHeader::V2);
         device->setConnectionAlive(true);
     } else {
         qCDebug(lcSync) << "Preparing device: uniqueId" << hexId(uniqueId) << ", IP" << address;
-        device = new Zan::DirectlyConnectedDevice(m_ipExchanger, Zan::ConnectionInfo(address), uniqueId,
+        device = new Zan::DirectlyConnectedDevice(d->ipExchanger, Zan::ConnectionInfo(address), uniqueId,
                                                   Zan::AbstractHeader::V2, this);
-        m_uninitialised.insert(uniqueId, device);
+        d->uninitialised.insert(uniqueId, device);
         connect(device, &QObject::destroyed, this, &DeviceManager::forgetDevice);
     }
-    m_ipOfDevice.insert(device, address);
+    d->ipOfDevice.insert(device, address);
     queryDeviceDataViaIp(device);
 }
 
-void DeviceManager::moveIpDevice(const QHostAddress &address, quint32 uniqueId)
+void DeviceManager::moveIpDevice(const QHostAddress &address, Zan::DeviceUniqueId uniqueId)
 {
-    Zan::DirectlyConnectedDevice *device = m_initialised.value(uniqueId);
+    Zan::DirectlyConnectedDevice *device = d->initialised.value(uniqueId);
     Q_ASSERT(device);
-    m_ipOfDevice.insert(device, address);
+    d->ipOfDevice.insert(device, address);
     const Zan::ConnectionInfo old = device->contactData();
     if (device->isOnline() && isSerial(old)) {
         qCDebug(lcSync) << "Device" << hexId(uniqueId) << "connected to" << old.toString() << "now also found under"
@@ -357,7 +380,7 @@ void DeviceManager::moveIpDevice(const QHostAddress &address, quint32 uniqueId)
     // The protocol carries no authentication: any host answering under a known id takes the
     // device over. Leave a trace of every move.
     qCWarning(lcSync) << "Device" << hexId(uniqueId) << "moved:" << old.toString() << "->" << address;
-    device->setCommunicator(m_ipExchanger);
+    device->setCommunicator(d->ipExchanger);
     device->setContactData(Zan::ConnectionInfo(address), Zan::AbstractHeader::V2);
     device->setConnectionAlive(true);
     device->reloadDeviceData();
@@ -379,26 +402,26 @@ void DeviceManager::queryDeviceDataViaIp(Zan::DirectlyConnectedDevice *device)
 void DeviceManager::onIpDeviceDataRequestFailed(Zan::RetrieveDeviceDataRequest *request)
 {
     qCDebug(lcSync) << "Failed to initialize device on" << request->hostAddress() << ". Retry in"
-                    << m_intervals.ipRetry.count() / 1000.0 << "seconds.";
-    const quint32 uniqueId = request->uniqueId();
-    Zan::DirectlyConnectedDevice *device = m_uninitialised.value(uniqueId);
+                    << d->intervals.ipRetry.count() / 1000.0 << "seconds.";
+    const Zan::DeviceUniqueId uniqueId = request->uniqueId();
+    Zan::DirectlyConnectedDevice *device = d->uninitialised.value(uniqueId);
     if (!device) {
         qCWarning(lcSync) << "Failed request for unknown uniqueId" << hexId(uniqueId);
         return;
     }
-    QTimer *timer = m_retryTimers.value(device);
+    QTimer *timer = d->retryTimers.value(device);
     if (!timer) {
         timer = new QTimer;
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [this, device] { retryQuery(device); });
-        m_retryTimers.insert(device, timer);
+        d->retryTimers.insert(device, timer);
     }
-    timer->start(m_intervals.ipRetry);
+    timer->start(d->intervals.ipRetry);
 }
 
 void DeviceManager::retryQuery(Zan::DirectlyConnectedDevice *device)
 {
-    if (QTimer *timer = m_retryTimers.take(device))
+    if (QTimer *timer = d->retryTimers.take(device))
         timer->deleteLater();
     if (!device->contactData().hostAddress().isNull())
         queryDeviceDataViaIp(device);
@@ -406,7 +429,7 @@ void DeviceManager::retryQuery(Zan::DirectlyConnectedDevice *device)
 
 void DeviceManager::cancelRetry(Zan::DirectlyConnectedDevice *device)
 {
-    if (QTimer *timer = m_retryTimers.take(device)) {
+    if (QTimer *timer = d->retryTimers.take(device)) {
         timer->stop();
         timer->deleteLater();
     }
@@ -414,27 +437,27 @@ void DeviceManager::cancelRetry(Zan::DirectlyConnectedDevice *device)
 
 void DeviceManager::onIpQueryFinished(Zan::RetrieveDeviceDataRequest *request)
 {
-    const quint32 uniqueId = request->uniqueId();
-    Zan::DirectlyConnectedDevice *device = m_uninitialised.take(uniqueId);
+    const Zan::DeviceUniqueId uniqueId = request->uniqueId();
+    Zan::DirectlyConnectedDevice *device = d->uninitialised.take(uniqueId);
     if (!device) {
         qCWarning(lcSync) << "Unique ID confusion? Received" << hexId(uniqueId);
         return;
     }
-    if (Zan::DirectlyConnectedDevice *existing = m_initialised.value(uniqueId)) {
+    if (Zan::DirectlyConnectedDevice *existing = d->initialised.value(uniqueId)) {
         qCWarning(lcSync) << "Device" << hexId(uniqueId) << "is already initialized:" << device << existing;
         cancelRetry(device);
-        m_ipOfDevice.remove(device);
+        d->ipOfDevice.remove(device);
         device->deleteLater();
         return;
     }
-    int n = m_repository ? m_repository->nComponents(request->deviceData()) : 1;
+    int n = d->repository ? d->repository->nComponents(request->deviceData()) : 1;
     if (n < 1) {
         qCCritical(lcSync) << "Device" << hexId(uniqueId) << "claims to have" << n
                            << "components! Assuming 1 and trying to continue...";
         n = 1;
     }
     initDevice(device, request, n);
-    m_initialised.insert(uniqueId, device);
+    d->initialised.insert(uniqueId, device);
     // A query still waiting to be retried would only be dropped as a confusion later.
     cancelRetry(device);
     initNewDevice(device);
@@ -444,7 +467,7 @@ void DeviceManager::initDevice(Zan::DirectlyConnectedDevice *device, const Zan::
                                int nComponents)
 {
     const Zan::DeviceData data = request->deviceData();
-    device->init(data, m_converter, m_repository ? m_repository->presetPreprocessor(data.typeId()) : nullptr,
+    device->init(data, d->converter, d->repository ? d->repository->presetPreprocessor(data.typeId()) : nullptr,
                  nComponents, request->extension(), buildPresetListSyncer(device, data));
 }
 
@@ -484,30 +507,30 @@ QList<QSerialPortInfo> DeviceManager::pollSerialPorts()
 
 void DeviceManager::pollSerialPortsStep()
 {
-    const QList<QSerialPortInfo> ports = m_serialPortLister ? m_serialPortLister() : QList<QSerialPortInfo>();
+    const QList<QSerialPortInfo> ports = d->serialPortLister ? d->serialPortLister() : QList<QSerialPortInfo>();
     const auto contains = [](const QList<QSerialPortInfo> &list, const QSerialPortInfo &port) {
         return std::any_of(list.begin(), list.end(), [&](const QSerialPortInfo &p) { return isSamePort(p, port); });
     };
-    for (const QSerialPortInfo &old : qAsConst(m_activeSerialPorts)) {
+    for (const QSerialPortInfo &old : qAsConst(d->activeSerialPorts)) {
         if (!contains(ports, old))
             notifyConnectionLost(old);
     }
     for (const QSerialPortInfo &port : ports) {
-        if (!contains(m_activeSerialPorts, port))
+        if (!contains(d->activeSerialPorts, port))
             queryDeviceDataViaSlip(port);
     }
-    const bool same = ports.size() == m_activeSerialPorts.size()
-        && std::equal(ports.begin(), ports.end(), m_activeSerialPorts.begin(), isSamePort);
+    const bool same = ports.size() == d->activeSerialPorts.size()
+        && std::equal(ports.begin(), ports.end(), d->activeSerialPorts.begin(), isSamePort);
     if (!same) {
-        m_activeSerialPorts = ports;
+        d->activeSerialPorts = ports;
         emit activeSerialPortsChanged();
     }
 }
 
 Zan::RetrieveDeviceDataRequest *DeviceManager::queryDeviceDataViaSlip(const QSerialPortInfo &port)
 {
-    m_discoveryFactory->setConnectionInfo(Zan::ConnectionInfo(port));
-    auto *request = new Zan::RetrieveDeviceDataRequest(m_discoveryFactory.get(), m_slipExchanger);
+    d->discoveryFactory->setConnectionInfo(Zan::ConnectionInfo(port));
+    auto *request = new Zan::RetrieveDeviceDataRequest(d->discoveryFactory.get(), d->slipExchanger);
     connect(request, &Zan::AbstractRequest::finished, this, [this, request, port] { onSlipQueryFinished(request, port); });
     connect(request, &Zan::AbstractRequest::failed, this, [this, port] { emit deviceInitFailed(port); });
     request->send();
@@ -518,33 +541,34 @@ void DeviceManager::onSlipQueryFinished(Zan::RetrieveDeviceDataRequest *request,
 {
     Zan::DirectlyConnectedDevice *device = getOrCreateSlipDevice(request->uniqueId(), port);
     // A device reporting no component still has the one that answered.
-    const int n = std::max(1, m_repository ? m_repository->nComponents(request->deviceData()) : 1);
+    const int n = std::max(1, d->repository ? d->repository->nComponents(request->deviceData()) : 1);
     initDevice(device, request, n);
     device->setConnectionAlive(true);
-    m_serialPortOfDevice.insert(device, port);
+    d->serialPortOfDevice.insert(device, port);
     cancelRetry(device);
     initNewDevice(device);
 }
 
-Zan::DirectlyConnectedDevice *DeviceManager::getOrCreateSlipDevice(quint32 uniqueId, const QSerialPortInfo &port)
+Zan::DirectlyConnectedDevice *DeviceManager::getOrCreateSlipDevice(Zan::DeviceUniqueId uniqueId,
+                                                                   const QSerialPortInfo &port)
 {
-    if (Zan::DirectlyConnectedDevice *device = m_initialised.value(uniqueId)) {
-        device->setCommunicator(m_slipExchanger);
+    if (Zan::DirectlyConnectedDevice *device = d->initialised.value(uniqueId)) {
+        device->setCommunicator(d->slipExchanger);
         device->setContactData(Zan::ConnectionInfo(port), Zan::AbstractHeader::V2);
         return device;
     }
-    auto *device = new Zan::DirectlyConnectedDevice(m_slipExchanger, Zan::ConnectionInfo(port), uniqueId,
+    auto *device = new Zan::DirectlyConnectedDevice(d->slipExchanger, Zan::ConnectionInfo(port), uniqueId,
                                                     Zan::AbstractHeader::V2, this);
-    m_initialised.insert(uniqueId, device);
+    d->initialised.insert(uniqueId, device);
     connect(device, &QObject::destroyed, this, &DeviceManager::forgetDevice);
     return device;
 }
 
 void DeviceManager::notifyConnectionLost(const QSerialPortInfo &port)
 {
-    m_slipExchanger->notifyConnectionLost(port);
+    d->slipExchanger->notifyConnectionLost(port);
     Zan::DirectlyConnectedDevice *device = nullptr;
-    for (auto it = m_serialPortOfDevice.cbegin(); it != m_serialPortOfDevice.cend(); ++it) {
+    for (auto it = d->serialPortOfDevice.cbegin(); it != d->serialPortOfDevice.cend(); ++it) {
         if (isSamePort(it.value(), port)) {
             device = it.key();
             break;
@@ -552,10 +576,10 @@ void DeviceManager::notifyConnectionLost(const QSerialPortInfo &port)
     }
     if (!device)
         return;
-    m_serialPortOfDevice.remove(device);
-    if (m_ipOfDevice.contains(device)) {
-        device->setCommunicator(m_ipExchanger);
-        device->setContactData(Zan::ConnectionInfo(m_ipOfDevice.value(device)), Zan::AbstractHeader::V2);
+    d->serialPortOfDevice.remove(device);
+    if (d->ipOfDevice.contains(device)) {
+        device->setCommunicator(d->ipExchanger);
+        device->setContactData(Zan::ConnectionInfo(d->ipOfDevice.value(device)), Zan::AbstractHeader::V2);
     } else {
         device->setConnectionAlive(false);
     }

@@ -2,12 +2,11 @@
 
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/sync/syncfail.h"
+#include "zan/device/deviceuniqueid.h"
 #include "zan/devices/abstractrequest.h"
 
-#include <QHash>
 #include <QHostAddress>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QSerialPortInfo>
 #include <QSet>
@@ -15,12 +14,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <vector>
-
-class QTimer;
 
 namespace Zan {
-class BinaryConverter;
 class ConnectionInfo;
 class DataExchangerProtocol;
 class Device;
@@ -30,7 +25,6 @@ class IpDataExchanger;
 class PresetListSyncer;
 class RetrieveDeviceDataRequest;
 class SlipDataExchanger;
-class V2DeviceCommandFactory;
 } // namespace Zan
 
 namespace Qel {
@@ -78,7 +72,7 @@ public:
     void injectDevice(Zan::Device *device);
 
     // The initialised device with that unique id; null for unknown and uninitialised ones.
-    Zan::DirectlyConnectedDevice *deviceForUniqueId(quint32 uniqueId) const;
+    Zan::DirectlyConnectedDevice *deviceForUniqueId(Zan::DeviceUniqueId uniqueId) const;
     AbstractSyncManager *syncerForDevice(const Zan::Device *device) const;
     DeviceResourceState *resourceStateForDevice(const Zan::Device *device) const;
     // Created on first request for a device with a sync manager; null without one or while no
@@ -87,11 +81,11 @@ public:
     bool isProtocolBusyForConnection(const Zan::ConnectionInfo &connection) const;
     // Starts the device-data query on a port and returns the request (already sent).
     Zan::RetrieveDeviceDataRequest *queryDeviceDataViaSlip(const QSerialPortInfo &port);
-    const QSet<Zan::Device *> &devices() const { return m_announced; }
-    const QList<QSerialPortInfo> &activeSerialPorts() const { return m_activeSerialPorts; }
+    const QSet<Zan::Device *> &devices() const;
+    const QList<QSerialPortInfo> &activeSerialPorts() const;
 
-    Zan::IpDataExchanger *ipDataExchanger() const { return m_ipExchanger; }
-    Zan::SlipDataExchanger *slipDataExchanger() const { return m_slipExchanger; }
+    Zan::IpDataExchanger *ipDataExchanger() const;
+    Zan::SlipDataExchanger *slipDataExchanger() const;
     void setSerialPortLister(SerialPortLister lister);
     void setIntervals(const Intervals &intervals);
 
@@ -115,17 +109,18 @@ protected:
     void notifyDeviceFound(Zan::Device *device);
 
 private:
-    void onOnlineStateChanged(const QHostAddress &address, uint uniqueId, int protocolVersion, bool online);
-    void registerNewProtocol(const QHostAddress &address, uint uniqueId, int protocolVersion);
-    void prepareIpDevice(const QHostAddress &address, quint32 uniqueId);
-    void moveIpDevice(const QHostAddress &address, quint32 uniqueId);
+    void onOnlineStateChanged(const QHostAddress &address, Zan::DeviceUniqueId uniqueId, int protocolVersion,
+                              bool online);
+    void registerNewProtocol(const QHostAddress &address, Zan::DeviceUniqueId uniqueId, int protocolVersion);
+    void prepareIpDevice(const QHostAddress &address, Zan::DeviceUniqueId uniqueId);
+    void moveIpDevice(const QHostAddress &address, Zan::DeviceUniqueId uniqueId);
     void queryDeviceDataViaIp(Zan::DirectlyConnectedDevice *device);
     void onIpDeviceDataRequestFailed(Zan::RetrieveDeviceDataRequest *request);
     void onIpQueryFinished(Zan::RetrieveDeviceDataRequest *request);
     void retryQuery(Zan::DirectlyConnectedDevice *device);
     void pollSerialPortsStep();
     void onSlipQueryFinished(Zan::RetrieveDeviceDataRequest *request, const QSerialPortInfo &port);
-    Zan::DirectlyConnectedDevice *getOrCreateSlipDevice(quint32 uniqueId, const QSerialPortInfo &port);
+    Zan::DirectlyConnectedDevice *getOrCreateSlipDevice(Zan::DeviceUniqueId uniqueId, const QSerialPortInfo &port);
     void notifyConnectionLost(const QSerialPortInfo &port);
     Zan::PresetListSyncer *buildPresetListSyncer(Zan::DirectlyConnectedDevice *device, const Zan::DeviceData &data);
     void initDevice(Zan::DirectlyConnectedDevice *device, const Zan::RetrieveDeviceDataRequest *request, int nComponents);
@@ -134,28 +129,8 @@ private:
     AbstractSyncManager *makeSyncManager(Zan::Device *device);
     void forgetDevice(QObject *device);
 
-    DCRUniversal *m_repository;
-    Zan::BinaryConverter *m_converter;
-    std::unique_ptr<Zan::V2DeviceCommandFactory> m_discoveryFactory;
-    Zan::SlipDataExchanger *m_slipExchanger;
-    Zan::IpDataExchanger *m_ipExchanger;
-    QTimer *m_serialPollTimer;
-    SerialPortLister m_serialPortLister;
-    Intervals m_intervals;
-
-    QList<QSerialPortInfo> m_activeSerialPorts;
-    QMap<Zan::DirectlyConnectedDevice *, QTimer *> m_retryTimers;
-    QMap<quint32, Zan::DirectlyConnectedDevice *> m_uninitialised;
-    QMap<quint32, Zan::DirectlyConnectedDevice *> m_initialised;
-    QSet<Zan::Device *> m_announced;
-    QHash<const Zan::Device *, AbstractSyncManager *> m_syncManagers;
-    QHash<const Zan::Device *, DeviceResourceState *> m_resourceStates;
-    QHash<const Zan::Device *, UserPresetListModel *> m_userPresetListModels;
-    QHash<const Zan::Device *, QObject *> m_modelHolders;
-    QMap<Zan::DirectlyConnectedDevice *, QSerialPortInfo> m_serialPortOfDevice;
-    QMap<Zan::DirectlyConnectedDevice *, QHostAddress> m_ipOfDevice;
-    // Declared last: destroyed first, so each guard still finds its sync manager.
-    std::vector<SyncInterest> m_interests;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace Qel

@@ -2,6 +2,7 @@
 
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
+#include "zan/device/deviceuniqueid.h"
 #include "zan/device/firmwareversionnumber.h"
 #include "zan/device/presetinfolist.h"
 #include "zan/protocol/basicheader.h"
@@ -52,7 +53,7 @@ public:
     virtual int nComponents() const = 0;
     virtual int nMembers() const { return 1; }
     virtual QList<AbstractDeviceCommandFactory *> cmdFactories() const = 0;
-    virtual quint32 uniqueId() const { return 0xFFFFFFFF; }
+    virtual DeviceUniqueId uniqueId() const { return UnknownDeviceUniqueId; }
     virtual ActivePresetIdRequest *sendActivePresetIdRequest() = 0;
     virtual SubmitPresetRequest *submitRawPresetToPresetIdx(const QVector<QByteArray> &blocks,
                                                             PresetInfoList::Index idx) = 0;

@@ -45,7 +45,7 @@ constexpr quint8 WithBanks = 0x08;
 } // namespace
 
 DirectlyConnectedDevice::DirectlyConnectedDevice(DeviceCommunicator *communicator, ConnectionInfo contact,
-                                                 quint32 uniqueId, int protocolVersion, QObject *parent)
+                                                 DeviceUniqueId uniqueId, int protocolVersion, QObject *parent)
     : Device(parent)
     , m_communicator(communicator)
     , m_contact(std::move(contact))

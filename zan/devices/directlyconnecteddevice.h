@@ -19,7 +19,7 @@ class DirectlyConnectedDevice : public Device
     Q_OBJECT
 public:
     // protocolVersion: 1 for version 2, anything else for version 1.
-    DirectlyConnectedDevice(DeviceCommunicator *communicator, ConnectionInfo contact, quint32 uniqueId,
+    DirectlyConnectedDevice(DeviceCommunicator *communicator, ConnectionInfo contact, DeviceUniqueId uniqueId,
                             int protocolVersion, QObject *parent = nullptr);
     ~DirectlyConnectedDevice() override;
 
@@ -29,7 +29,7 @@ public:
     QBitArray onlineStatus() const override { return QBitArray(1, m_connectionAlive); }
     int nComponents() const override { return m_nComponents; }
     QList<AbstractDeviceCommandFactory *> cmdFactories() const override;
-    quint32 uniqueId() const override { return m_uniqueId; }
+    DeviceUniqueId uniqueId() const override { return m_uniqueId; }
     ActivePresetIdRequest *sendActivePresetIdRequest() override;
     SubmitPresetRequest *submitRawPresetToPresetIdx(const QVector<QByteArray> &blocks,
                                                     PresetInfoList::Index idx) override;
@@ -73,7 +73,7 @@ private:
 
     DeviceCommunicator *m_communicator;
     ConnectionInfo m_contact;
-    quint32 m_uniqueId;
+    DeviceUniqueId m_uniqueId;
     DeviceData m_deviceData;
     DeviceDataExtension m_extension;
     DeviceGroup *m_group = nullptr;

@@ -13,16 +13,16 @@ namespace {
 constexpr int V2FlagsSize = 2;
 constexpr int NameOffset = 33;
 
-QString hexId(quint32 id)
+QString hexId(DeviceUniqueId id)
 {
     return QStringLiteral("0x%1").arg(id, 0, 16);
 }
 
 // Devices without an own unique id answer the all-ones value; it fixes nothing.
-quint32 knownUniqueId(const Device *device)
+DeviceUniqueId knownUniqueId(const Device *device)
 {
-    const quint32 id = device->uniqueId();
-    return id == 0xFFFFFFFF ? 0 : id;
+    const DeviceUniqueId id = device->uniqueId();
+    return id == UnknownDeviceUniqueId ? 0 : id;
 }
 } // namespace
 
@@ -75,7 +75,7 @@ void RetrieveDeviceDataRequest::processResponse(QSharedPointer<AbstractHeader> h
         m_extensionBlocks.append(payload.mid(recordOffset + tDeviceData::Size));
     }
 
-    const quint32 answeringId = header->uniqueId();
+    const DeviceUniqueId answeringId = header->uniqueId();
     if (m_uniqueId == 0) {
         m_uniqueId = answeringId;
     } else if (answeringId != m_uniqueId) {

@@ -2,6 +2,7 @@
 
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
+#include "zan/device/deviceuniqueid.h"
 #include "zan/devices/basicrequest.h"
 
 #include <QHostAddress>
@@ -29,7 +30,7 @@ public:
     DeviceDataExtension extension() const { return DeviceDataExtension(m_extensionBlocks); }
     QHostAddress hostAddress() const;
     // 0 until the first answer of a discovery request.
-    quint32 uniqueId() const { return m_uniqueId; }
+    DeviceUniqueId uniqueId() const { return m_uniqueId; }
 
 public slots:
     void send() override;
@@ -43,7 +44,7 @@ private:
     QVector<QByteArray> m_extensionBlocks;
     int m_expected = 0;
     int m_received = 0;
-    quint32 m_uniqueId = 0;
+    DeviceUniqueId m_uniqueId = 0;
 };
 
 } // namespace Zan

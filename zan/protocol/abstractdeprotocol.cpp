@@ -10,7 +10,7 @@ namespace Zan {
 
 namespace {
 
-QString hexId(quint32 id)
+QString hexId(DeviceUniqueId id)
 {
     return QStringLiteral("0x%1").arg(id, 0, 16);
 }
@@ -41,6 +41,8 @@ AbstractDEProtocol::AbstractDEProtocol(AbstractDataExchanger *dataExchanger, QOb
 {
     m_cmdTimer.setSingleShot(true);
     m_connectionTimer.setSingleShot(true);
+    // The online and new-protocol signals carry the id by its name: spies and queued receivers need it known.
+    registerDeviceUniqueIdMetaType();
     connect(&m_cmdTimer, &QTimer::timeout, this, &AbstractDEProtocol::onCmdTimeout);
     connect(&m_connectionTimer, &QTimer::timeout, this, &AbstractDEProtocol::onConnectionTimeout);
     m_connectionTimer.start(m_connectionTimeoutMs);
@@ -102,7 +104,7 @@ void AbstractDEProtocol::processIncomingData(const QByteArray &data)
         reportSignOfLife();
 }
 
-void AbstractDEProtocol::notifyPing(unsigned int uniqueId)
+void AbstractDEProtocol::notifyPing(DeviceUniqueId uniqueId)
 {
     checkUniqueId(uniqueId);
     if (m_uniqueId != UnsetUniqueId)
@@ -266,9 +268,9 @@ void AbstractDEProtocol::reportResponse(const QSharedPointer<AbstractHeader> &he
     }
 }
 
-bool AbstractDEProtocol::checkUniqueId(quint32 id)
+bool AbstractDEProtocol::checkUniqueId(DeviceUniqueId id)
 {
-    const quint32 previous = m_uniqueId;
+    const DeviceUniqueId previous = m_uniqueId;
     if (id != previous && previous != UnsetUniqueId) {
         qCWarning(Zan::lcProtocol).noquote() << "uniqueId changed from" << hexId(previous) << "to" << hexId(id)
                              << ". It seems we're not talking to the device we addressed.";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
 #include "zan/protocol/abstractheader.h"
 #include "zan/protocol/devicecommand.h"
 
@@ -25,7 +26,7 @@ class AbstractDEProtocol : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr quint32 UnsetUniqueId = 0xFFFFFFFF;
+    static constexpr DeviceUniqueId UnsetUniqueId = UnknownDeviceUniqueId;
     static constexpr int DefaultConnectionTimeoutMs = 5000;
     // Expiries of the command timer after which the current command is given up.
     static constexpr int MaxTries = 3;
@@ -52,7 +53,7 @@ public:
     void enqueue(const DeviceCommand &cmd);
     void cancelCmd(const DeviceCommand &cmd);
     void processIncomingData(const QByteArray &data);
-    void notifyPing(unsigned int uniqueId);
+    void notifyPing(Zan::DeviceUniqueId uniqueId);
     void reportSignOfLife();
     void reportProgress(double progress);
     bool isBusy() const;
@@ -64,7 +65,7 @@ public:
     void forceCmdTimeout();
     void sendCmd(const DeviceCommand &cmd);
 
-    quint32 uniqueId() const { return m_uniqueId; }
+    DeviceUniqueId uniqueId() const { return m_uniqueId; }
     DeviceCommand currentCmd() const { return m_currentCmd; }
     int queuedCount() const { return m_queue.size(); }
     // The on-line watchdog window; shorter windows serve tests.
@@ -72,8 +73,8 @@ public:
     int connectionTimeoutMs() const { return m_connectionTimeoutMs; }
 
 signals:
-    void newProtocolStarted(Zan::AbstractDEProtocol *proto, uint uniqueId, int version);
-    void onlineStateChanged(Zan::AbstractDEProtocol *proto, uint uniqueId, int version, bool isOnline);
+    void newProtocolStarted(Zan::AbstractDEProtocol *proto, Zan::DeviceUniqueId uniqueId, int version);
+    void onlineStateChanged(Zan::AbstractDEProtocol *proto, Zan::DeviceUniqueId uniqueId, int version, bool isOnline);
     void cmdProgressed(Zan::DeviceCommand cmd, double progress);
     void receivedResponse(Zan::DeviceCommand cmd, Zan::AbstractHeaderPtr header, QByteArray data);
 
@@ -88,7 +89,7 @@ private:
     void proceedToNextCmd();
     void resendLastPackage();
     void reportResponse(const QSharedPointer<AbstractHeader> &header);
-    bool checkUniqueId(quint32 id);
+    bool checkUniqueId(DeviceUniqueId id);
     void endCurrentCmd();
     void forceGiveUp();
     void timeOutAllPending();
@@ -98,7 +99,7 @@ private:
     DeviceCommand m_currentCmd;
     QTimer m_cmdTimer;
     QTimer m_connectionTimer;
-    quint32 m_uniqueId = UnsetUniqueId;
+    DeviceUniqueId m_uniqueId = UnsetUniqueId;
     bool m_connectionTimeoutEnabled = true;
     int m_tryCount = 0;
     int m_connectionTimeoutMs = DefaultConnectionTimeoutMs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
 #include "zan/protocol/deviceerror.h"
 
 #include <QByteArray>
@@ -31,7 +32,7 @@ public:
     virtual bool isRequest() const = 0;
     virtual bool isBlockTransfer() const = 0;
     virtual DeviceError deviceError() const = 0;
-    virtual quint32 uniqueId() const = 0;
+    virtual DeviceUniqueId uniqueId() const = 0;
     virtual quint16 seqNo() const = 0;
     virtual quint8 componentId() const = 0;
     virtual quint16 msgType() const = 0;

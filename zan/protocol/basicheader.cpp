@@ -86,7 +86,7 @@ DeviceError BasicHeader::deviceError() const
     return hasError() ? DeviceError(msgData()) : DeviceError();
 }
 
-quint32 BasicHeader::uniqueId() const
+DeviceUniqueId BasicHeader::uniqueId() const
 {
     return readWireFieldOrZero<quint32>(m_bytes, UniqueIdOffset);
 }

@@ -75,7 +75,7 @@ public:
     bool isRequest() const override;
     bool isBlockTransfer() const override;
     DeviceError deviceError() const override;
-    quint32 uniqueId() const override;
+    DeviceUniqueId uniqueId() const override;
     quint16 seqNo() const override;
     quint8 componentId() const override;
     quint16 msgType() const override;

@@ -46,6 +46,7 @@ IpDataExchanger::IpDataExchanger(const QHostAddress &interfaceAddress,
     , m_defaultVersion(defaultVersion)
 {
     qCDebug(Zan::lcProtocol) << "New DataExchanger listening on" << m_interfaceAddress;
+    registerDeviceUniqueIdMetaType();
 }
 
 IpDataExchanger::~IpDataExchanger()
@@ -231,9 +232,9 @@ void IpDataExchanger::readUdpSocket(QUdpSocket *socket)
             return;
         datagram.resize(int(n));
         const IncomingEssentials essentials = parseEssentials(datagram, sender);
-        if (essentials.uniqueId == 0xFFFFFFFF && dispatchV1BlockMessage(sender, datagram))
+        if (essentials.uniqueId == UnknownDeviceUniqueId && dispatchV1BlockMessage(sender, datagram))
             continue;
-        if (essentials.uniqueId == 0xFFFFFFFF) {
+        if (essentials.uniqueId == UnknownDeviceUniqueId) {
             qCWarning(Zan::lcProtocol) << "Received unexpected message (" << datagram.size() << "bytes) from" << sender << ":"
                        << datagram.left(LoggedBytes).toHex();
             continue;
@@ -257,7 +258,7 @@ IpDataExchanger::IncomingEssentials IpDataExchanger::parseEssentials(const QByte
     } else if (determineCommandHeaderType(datagram) == HeaderTypeResponse && datagram.size() >= 10) {
         const char *d = datagram.constData();
         e.isPing = qFromLittleEndian<quint16>(d) == 0;
-        e.uniqueId = qFromLittleEndian<quint32>(d + 4);
+        e.uniqueId = qFromLittleEndian<DeviceUniqueId>(d + 4);
         e.seqNo = qFromLittleEndian<quint16>(d + 8);
         e.version = AbstractHeader::V1;
         if (e.isPing) {
@@ -339,11 +340,11 @@ AbstractDEProtocol *IpDataExchanger::getProtocol(const QHostAddress &ip, int ver
             qCWarning(Zan::lcProtocol) << "Unsupported protocol version" << version;
         } else {
             connect(created, &AbstractDEProtocol::newProtocolStarted, this,
-                    [this](AbstractDEProtocol *p, uint uniqueId, int v) {
+                    [this](AbstractDEProtocol *p, DeviceUniqueId uniqueId, int v) {
                         emit newProtocolStarted(ipOfProtocol(p), uniqueId, v);
                     });
             connect(created, &AbstractDEProtocol::onlineStateChanged, this,
-                    [this](AbstractDEProtocol *p, uint uniqueId, int v, bool isOnline) {
+                    [this](AbstractDEProtocol *p, DeviceUniqueId uniqueId, int v, bool isOnline) {
                         emit onlineStateChanged(ipOfProtocol(p), uniqueId, v, isOnline);
                     });
             connect(created, &AbstractDEProtocol::cmdProgressed, this, &DeviceCommunicator::cmdProgressed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/abstractheader.h"
 #include "zan/protocol/devicecommunicator.h"
@@ -33,7 +34,7 @@ public:
     {
         QHostAddress sender;
         quint16 seqNo = 0xFFFF;
-        quint32 uniqueId = 0xFFFFFFFF;
+        DeviceUniqueId uniqueId = UnknownDeviceUniqueId;
         bool isPing = false;
         int version = -1;
     };
@@ -56,8 +57,8 @@ public:
     void redetermineBestSocket(AbstractDEProtocol *protocol, const DeviceCommand &cmd) override;
 
 signals:
-    void newProtocolStarted(QHostAddress ip, uint uniqueId, int version);
-    void onlineStateChanged(QHostAddress ip, uint uniqueId, int version, bool isOnline);
+    void newProtocolStarted(QHostAddress ip, Zan::DeviceUniqueId uniqueId, int version);
+    void onlineStateChanged(QHostAddress ip, Zan::DeviceUniqueId uniqueId, int version, bool isOnline);
 
 public slots:
     QHostAddress localIpForIpAddr(QHostAddress addr);

@@ -41,7 +41,7 @@ bool ResponseHeader::hasError() const
     return !(isFlagSet(SuccessBit) && !isFlagSet(FailureBit));
 }
 
-quint32 ResponseHeader::uniqueId() const
+DeviceUniqueId ResponseHeader::uniqueId() const
 {
     return readWireFieldOrZero<quint32>(m_bytes, 4);
 }

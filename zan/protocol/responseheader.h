@@ -22,7 +22,7 @@ public:
     bool isRequest() const override { return false; }
     bool isBlockTransfer() const override { return false; }
     DeviceError deviceError() const override { return DeviceError(); }
-    quint32 uniqueId() const override;
+    DeviceUniqueId uniqueId() const override;
     quint16 seqNo() const override;
     quint8 componentId() const override { return 255; }
     quint16 msgType() const override;

@@ -31,6 +31,7 @@ void releaseProtocol(AbstractDEProtocol *protocol)
 SlipDataExchanger::SlipDataExchanger(QObject *parent)
     : DeviceCommunicator(parent)
 {
+    registerDeviceUniqueIdMetaType();
 }
 
 SlipDataExchanger::~SlipDataExchanger()
@@ -189,7 +190,7 @@ void SlipDataExchanger::onPacketReceived(const QByteArray &data)
         emit portBusyChanged(*port);
 }
 
-void SlipDataExchanger::onOnlineStateChanged(AbstractDEProtocol *protocol, unsigned int uniqueId, int, bool online)
+void SlipDataExchanger::onOnlineStateChanged(AbstractDEProtocol *protocol, DeviceUniqueId uniqueId, int, bool online)
 {
     if (online)
         return;

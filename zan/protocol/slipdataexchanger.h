@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/devicecommunicator.h"
 
@@ -48,7 +49,7 @@ public slots:
     void queueCmd(Zan::DeviceCommand cmd) override;
     void cancelCmd(Zan::DeviceCommand cmd) override;
     void onPacketReceived(const QByteArray &data);
-    void onOnlineStateChanged(Zan::AbstractDEProtocol *protocol, unsigned int uniqueId, int protocolVersion,
+    void onOnlineStateChanged(Zan::AbstractDEProtocol *protocol, Zan::DeviceUniqueId uniqueId, int protocolVersion,
                               bool online);
 
 protected:

@@ -24,7 +24,7 @@ public:
     bool isRequest() const override { return m_header.isRequest(); }
     bool isBlockTransfer() const override { return m_header.isBlockTransfer(); }
     DeviceError deviceError() const override { return DeviceError(); }
-    quint32 uniqueId() const override { return 0xFFFFFFFF; }
+    DeviceUniqueId uniqueId() const override { return UnknownDeviceUniqueId; }
     quint16 seqNo() const override { return m_header.seqNumber; }
     quint8 componentId() const override { return m_componentId; }
     quint16 msgType() const override { return m_header.parameter; }

@@ -5,6 +5,7 @@
 #include "support/scriptedudpdevice.h"
 #include "support/waitfor.h"
 #include "zan/devices/directlyconnecteddevice.h"
+#include "zan/devices/presetlistsynceruserbase.h"
 #include "support/quickexchanger.h"
 #include "zan/protocol/slipdataexchanger.h"
 
@@ -52,6 +53,15 @@ protected:
     }
 
     Qel::DCRUniversal *repository() { return const_cast<Qel::DCRUniversal *>(projectTestRepository()); }
+    // Device-data queries the device saw; a resend repeats its sequence number.
+    int deviceDataQueries() const
+    {
+        QSet<quint16> seqNos;
+        for (const QByteArray &d : scripted.received)
+            if (Zan::hasBasicHeader(d) && Zan::BasicHeader(d).msgType() == Zan::BasicHeader::MsgDeviceData)
+                seqNos.insert(Zan::BasicHeader(d).seqNo());
+        return seqNos.size();
+    }
 
     QuickExchanger *exchanger = new QuickExchanger(localIp(), Zan::AbstractHeader::V2);
     Qel::DeviceManager manager{repository(), exchanger, new Zan::SlipDataExchanger};
@@ -158,4 +168,86 @@ TEST_F(DeviceDiscoveryTest, AnnouncingTwiceKeepsOneEntry)
     manager.injectDevice(device);
     EXPECT_EQ(manager.devices().size(), 1);
     EXPECT_GE(found.count(), 2);
+}
+
+// Found, read and initialised with a user-base syncer; later reports only change its contact and
+// state, and an offline report of an id never seen is logged.
+TEST_F(DeviceDiscoveryTest, FollowsReportsOfAnInitialisedDevice)
+{
+    manager.initIpPolling();
+    ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0xA1B2C3D4);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->nComponents(), 1);
+    EXPECT_NE(qobject_cast<Zan::PresetListSyncerUserBase *>(device->presetListSyncer()), nullptr);
+    EXPECT_EQ(manager.deviceForUniqueId(0xA1B2C3D4 + 1), nullptr);
+
+    const QHostAddress deviceIp = loopbackAddressOfThisProcess();
+    const QHostAddress moved(QStringLiteral("127.0.0.254"));
+    struct Report
+    {
+        const char *name;
+        QHostAddress addr;
+        bool online;
+        QHostAddress contactAfter;
+        bool aliveAfter;
+        bool reloads;
+    };
+    const Report reports[] = {
+        {"online where it is", deviceIp, true, deviceIp, true, true},
+        {"online elsewhere", moved, true, moved, true, true},
+        {"offline from the old address", deviceIp, false, moved, true, false},
+        {"offline where it is", moved, false, moved, false, false},
+        {"back", deviceIp, true, deviceIp, true, true},
+    };
+    for (const Report &r : reports) {
+        SCOPED_TRACE(r.name);
+        const int queries = deviceDataQueries();
+        emit exchanger->onlineStateChanged(r.addr, 0xA1B2C3D4, Zan::AbstractHeader::V2, r.online);
+        EXPECT_EQ(device->contactData().hostAddress(), r.contactAfter);
+        EXPECT_EQ(device->isOnline(), r.aliveAfter);
+        if (r.reloads && r.contactAfter == deviceIp) {
+            EXPECT_TRUE(waitFor([&] { return deviceDataQueries() > queries; }));
+        }
+    }
+    EXPECT_EQ(found.count(), 1);
+
+    LogCapture log;
+    emit exchanger->onlineStateChanged(deviceIp, 0xA1B2C3D4 + 7, Zan::AbstractHeader::V2, false);
+    EXPECT_TRUE(log.has(QtCriticalMsg, {"not found in uninitialized list."}));
+    EXPECT_EQ(manager.deviceForUniqueId(0xA1B2C3D4 + 7), nullptr);
+}
+
+// A new online report of a device whose query failed asks it again at once, without waiting for
+// the retry, and then it is found.
+TEST_F(DeviceDiscoveryTest, NewReportOfAnUnansweredDeviceAsksAgain)
+{
+    LogCapture log;
+    manager.setIntervals({300ms, 60s});
+    scripted.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Silent, {}, {}});
+    manager.initIpPolling();
+    ASSERT_TRUE(waitFor([&] { return log.has(QtDebugMsg, {"Retry in"}); }, 10000)) << log.text().toStdString();
+    EXPECT_TRUE(found.isEmpty());
+
+    scripted.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(64, "Late")});
+    emit exchanger->onlineStateChanged(loopbackAddressOfThisProcess(), 0xA1B2C3D4, Zan::AbstractHeader::V2, true);
+    ASSERT_TRUE(waitFor([&] { return found.count() == 1; }));
+    EXPECT_EQ(manager.deviceForUniqueId(0xA1B2C3D4)->name(), QStringLiteral("Late"));
+}
+
+// A retry pending when the manager goes is gone with it, and with the device it would have asked.
+TEST_F(DeviceDiscoveryTest, PendingRetryDiesWithTheManager)
+{
+    LogCapture log;
+    scripted.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Silent, {}, {}});
+    auto *ownExchanger = new QuickExchanger(localIp(), Zan::AbstractHeader::V2);
+    ownExchanger->setPollIntervalMs(50);
+    ownExchanger->setWatchlist({loopbackAddressOfThisProcess()});
+    auto owned = std::make_unique<Qel::DeviceManager>(repository(), ownExchanger, new Zan::SlipDataExchanger);
+    owned->setIntervals({300ms, 150ms});
+    owned->initIpPolling();
+    ASSERT_TRUE(waitFor([&] { return log.has(QtDebugMsg, {"Retry in"}); }, 10000));
+    owned.reset();
+    QTest::qWait(300);
+    EXPECT_EQ(deviceDataQueries(), 1);
 }
