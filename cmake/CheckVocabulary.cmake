@@ -7,7 +7,8 @@
 #                  auto or char (const char *, const char *const, char[]), and <literal> is "…", u"…",
 #                  u8"…" or one of them inside QStringLiteral(…), QLatin1String(…), QString(…),
 #                  QStringView(…) or QByteArrayLiteral(…). A tag written inline at its one use is not a
-#                  constant and not judged here.
+#                  constant and not judged here, nor is a constant named …TableName: an SQL table's name
+#                  belongs to the schema, also where it reads like a tag ("device").
 #   grid size      The number 8193 (not part of a longer number, a name or a decimal fraction), code or
 #                  comment alike, outside the sampling-grid header zan/response/samplingmetadata.h, whose
 #                  StandardGridBins is the name to use.
@@ -200,7 +201,7 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
         elseif(_vocab_rule STREQUAL "const")
           string(REGEX MATCH "\"([^\"]*)\"" _ "${_vocab_match}")
           set(_vocab_value "${CMAKE_MATCH_1}")
-          if(DEFINED "_vocab_tag_${_vocab_value}")
+          if(DEFINED "_vocab_tag_${_vocab_value}" AND NOT _vocab_match MATCHES "TableName[ \t]*(\\[\\])?[ \t]*[=({]")
             set(_vocab_fault
                 "string constant \"${_vocab_value}\" copies Zan::${_vocab_tag_${_vocab_value}} (${_vocab_tags_file})")
           endif()

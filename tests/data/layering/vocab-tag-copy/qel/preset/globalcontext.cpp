@@ -7,4 +7,7 @@ const Zan::TIAddr Address{QStringLiteral("context")};
 // The fault: a second name for Zan::DeviceTypeIdTag.
 const QString DeviceTypeIdText = QStringLiteral("device-type-id");
 
+// An SQL table's name belongs to the schema, even where it reads like a tag.
+constexpr char ContextTableName[] = "context";
+
 } // namespace Qel
