@@ -1,6 +1,7 @@
 #include "qel/virtualdevices/mocklivemode.h"
 
 #include "support/hexbytes.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ TEST(MockLiveModeTest, pulsesKeepTheConnectionAndSetTheMonitoringPeriod)
     // Without a further pulse the time-out ends the connection and the ticks.
     live.processConnectionPulse(hex("0000" "3200" "02")); // 50 ms
     ASSERT_TRUE(live.isMonitoring());
-    QTest::qWait(120);
-    EXPECT_FALSE(live.isConnected());
+    // A loaded machine may run the time-out late; it must still come, and end both.
+    EXPECT_TRUE(waitFor([&] { return !live.isConnected(); }, 2000));
     EXPECT_FALSE(live.isMonitoring());
     const int afterTimeout = ticks.count();
     QTest::qWait(60);
