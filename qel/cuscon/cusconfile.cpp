@@ -88,7 +88,7 @@ private:
         latin1(d.displayNameLatin1());
         key("dataSources");
         m_writer.StartArray();
-        for (quint32 uid : d.dataSources)
+        for (Zan::DeviceUniqueId uid : d.dataSources)
             m_writer.Uint(uid);
         m_writer.EndArray();
         key("nDevicesInvolved");
@@ -363,7 +363,7 @@ private:
         for (const Value &connection : arrayOf(o.named("connections")).GetArray()) {
             ObjectCursor co(connection, "connection");
             versionOf(co, Kind::Connection);
-            const quint32 uid = uintOf(co.named("deviceUniqueId"));
+            const Zan::DeviceUniqueId uid = uintOf(co.named("deviceUniqueId"));
             const Value &address = co.named("address");
             if (!address.IsString())
                 throw ArchiveError(QStringLiteral("string expected"));

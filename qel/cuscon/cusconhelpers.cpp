@@ -101,7 +101,7 @@ QString cusConValueToDisplayString(const Zan::CusConValue &value)
     return value.isBypass ? tr("Bypass [") + text + QStringLiteral("]") : text;
 }
 
-QString deviceNameOrId(const Zan::Device *device, quint32 uniqueId)
+QString deviceNameOrId(const Zan::Device *device, Zan::DeviceUniqueId uniqueId)
 {
     if (device)
         return device->name();

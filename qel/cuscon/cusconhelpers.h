@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/cuscon/cusconctltype.h"
+#include "zan/device/deviceuniqueid.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +24,7 @@ Zan::CusConEqValue buildDefaultEq(int n);
 QString cusConValueToDisplayString(const Zan::CusConValue &value);
 
 // The device's name, or "ID 0x00001a2b (not found)" without a device.
-QString deviceNameOrId(const Zan::Device *device, quint32 uniqueId);
+QString deviceNameOrId(const Zan::Device *device, Zan::DeviceUniqueId uniqueId);
 
 // The channels a control can drive on the device: inputs 0 to 3, then the outputs its family has.
 QList<Zan::TIAddr> channelsSupportedByDevice(const Zan::Device *device, Zan::CusConCtlType type);

@@ -79,7 +79,7 @@ struct Amp2MockDevice::Private : VirtualDevicePrivate
     QByteArray pinHash;
 };
 
-Amp2MockDevice::Amp2MockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, quint32 uniqueId,
+Amp2MockDevice::Amp2MockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, Zan::DeviceUniqueId uniqueId,
                                bool useXoverFixture, QObject *parent)
     : VirtualDevice(std::make_unique<Private>(), data, repository, uniqueId, parent)
     , d(static_cast<Private *>(d_func()))

@@ -15,7 +15,7 @@ class Amp2MockDevice : public VirtualDevice
 {
     Q_OBJECT
 public:
-    Amp2MockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, quint32 uniqueId,
+    Amp2MockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, Zan::DeviceUniqueId uniqueId,
                    bool useXoverFixture, QObject *parent = nullptr);
     ~Amp2MockDevice() override;
 

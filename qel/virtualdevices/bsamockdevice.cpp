@@ -66,7 +66,7 @@ struct BsaMockDevice::Private : VirtualDevicePrivate
     EncoderIdx currentEncoderIdx{0, 0};
 };
 
-BsaMockDevice::BsaMockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, quint32 uniqueId,
+BsaMockDevice::BsaMockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, Zan::DeviceUniqueId uniqueId,
                              QObject *parent)
     : VirtualDevice(std::make_unique<Private>(), data, repository, uniqueId, parent)
     , d(static_cast<Private *>(d_func()))

@@ -22,7 +22,7 @@ class BsaMockDevice : public VirtualDevice
 public:
     using EncoderIdx = std::pair<quint8, quint8>;
 
-    BsaMockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, quint32 uniqueId,
+    BsaMockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, Zan::DeviceUniqueId uniqueId,
                   QObject *parent = nullptr);
     ~BsaMockDevice() override;
 

@@ -59,7 +59,7 @@ struct JovMockDevice::Private : VirtualDevicePrivate
     std::map<Index, Zan::tPresetInfo> listEntries;
 };
 
-JovMockDevice::JovMockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, quint32 uniqueId,
+JovMockDevice::JovMockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, Zan::DeviceUniqueId uniqueId,
                              QObject *parent)
     : VirtualDevice(std::make_unique<Private>(), data, repository, uniqueId, parent)
     , d(static_cast<Private *>(d_func()))

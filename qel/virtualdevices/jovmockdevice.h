@@ -14,7 +14,7 @@ class JovMockDevice : public VirtualDevice
 {
     Q_OBJECT
 public:
-    JovMockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, quint32 uniqueId,
+    JovMockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, Zan::DeviceUniqueId uniqueId,
                   QObject *parent = nullptr);
     ~JovMockDevice() override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
 #include "zan/protocol/basicheader.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ public:
 
     struct Options
     {
-        quint32 uniqueId = 0xFFFFFFFF;
+        Zan::DeviceUniqueId uniqueId = Zan::UnknownDeviceUniqueId;
         // CRT flag bit numbers a message type may carry.
         std::function<QList<int>(Zan::BasicHeader::MsgType)> permittedFlags;
         // Whether the unsupported-flags warning names the flag byte.

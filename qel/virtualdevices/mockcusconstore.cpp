@@ -57,7 +57,7 @@ QByteArray MockCusConStore::requestId(const QByteArray &messageData)
     return idField(messageData, RequestInfoOffset + Zan::tCusConInfo::IdOffset);
 }
 
-void MockCusConStore::answerDefinition(MockCommandFrame &frame, quint32 uniqueId,
+void MockCusConStore::answerDefinition(MockCommandFrame &frame, Zan::DeviceUniqueId uniqueId,
                                        const Zan::BinaryConverter &converter) const
 {
     const QByteArray id = requestId(frame.messageData());
@@ -74,7 +74,7 @@ void MockCusConStore::answerDefinition(MockCommandFrame &frame, quint32 uniqueId
     frame.answerPayload() = it->second.definition.dataForDevice(uniqueId, converter);
 }
 
-void MockCusConStore::install(const QByteArray &messageData, const QByteArray &payload, quint32 uniqueId,
+void MockCusConStore::install(const QByteArray &messageData, const QByteArray &payload, Zan::DeviceUniqueId uniqueId,
                               const Zan::BinaryConverter &converter)
 {
     const QByteArray id = requestId(messageData);

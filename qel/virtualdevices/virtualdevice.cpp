@@ -38,7 +38,7 @@ constexpr int ModelIdentSize = 50;
 } // namespace
 
 VirtualDevice::VirtualDevice(std::unique_ptr<VirtualDevicePrivate> dd, const Zan::DeviceData &data,
-                             const DCRUniversal *repository, quint32 uniqueId, QObject *parent)
+                             const DCRUniversal *repository, Zan::DeviceUniqueId uniqueId, QObject *parent)
     : MockDevice(repository->binaryConverter(),
                  repository->presetPreprocessor(Zan::DeviceConfigRepo::deviceTypeId(data)), parent)
     , d(std::move(dd))
@@ -61,7 +61,7 @@ Zan::DeviceDataExtension VirtualDevice::deviceDataExtension() const
     return d->extension;
 }
 
-quint32 VirtualDevice::uniqueId() const
+Zan::DeviceUniqueId VirtualDevice::uniqueId() const
 {
     return d->uniqueId;
 }

@@ -32,7 +32,7 @@ public:
 
     Zan::DeviceData deviceData() const override;
     Zan::DeviceDataExtension deviceDataExtension() const override;
-    quint32 uniqueId() const override;
+    Zan::DeviceUniqueId uniqueId() const override;
 
     QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> executeCmd(const Zan::DeviceCommand &cmd) override;
     virtual QList<int> supportedFlagsForMessageType(Zan::BasicHeader::MsgType type, bool) const = 0;
@@ -72,7 +72,7 @@ public slots:
 protected:
     // The family's private record derives from VirtualDevicePrivate; the device owns it.
     VirtualDevice(std::unique_ptr<VirtualDevicePrivate> d, const Zan::DeviceData &data,
-                  const DCRUniversal *repository, quint32 uniqueId, QObject *parent);
+                  const DCRUniversal *repository, Zan::DeviceUniqueId uniqueId, QObject *parent);
     VirtualDevicePrivate *d_func() const { return d.get(); }
     // The name of the debug line of a received command (none when empty), and whether the
     // unsupported-flags warning names the flag byte.

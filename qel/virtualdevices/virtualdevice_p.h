@@ -21,7 +21,7 @@ struct VirtualDevicePrivate
 {
     virtual ~VirtualDevicePrivate() = default;
 
-    quint32 uniqueId = 0;
+    Zan::DeviceUniqueId uniqueId = 0;
     Zan::DeviceData deviceData;
     Zan::DeviceDataExtension extension;
     Zan::PresetInfoList presetInfoList;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
 #include "zan/preset/tiaddr.h"
 
 #include <QtGlobal>
@@ -9,7 +10,7 @@ namespace Zan {
 // The link of a control to one channel of one device; device id 0 stands for a device not chosen yet.
 struct CusConConnection
 {
-    quint32 deviceUniqueId = 0;
+    DeviceUniqueId deviceUniqueId = 0;
     TIAddr address;
 };
 

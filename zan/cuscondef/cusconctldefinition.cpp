@@ -4,7 +4,7 @@
 
 namespace Zan {
 
-int CusConCtlDefinition::nConnectionsTo(quint32 deviceUniqueId, const TIAddr &address) const
+int CusConCtlDefinition::nConnectionsTo(DeviceUniqueId deviceUniqueId, const TIAddr &address) const
 {
     return int(std::count(connections.begin(), connections.end(), CusConConnection{deviceUniqueId, address}));
 }

@@ -23,7 +23,7 @@ struct CusConCtlDefinition
 
     QString qtName() const { return QString::fromLatin1(name); }
     // How often the device's channel is connected; a channel may be connected more than once.
-    int nConnectionsTo(quint32 deviceUniqueId, const TIAddr &address) const;
+    int nConnectionsTo(DeviceUniqueId deviceUniqueId, const TIAddr &address) const;
 };
 
 } // namespace Zan

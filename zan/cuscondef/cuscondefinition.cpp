@@ -70,7 +70,7 @@ TIAddr addressFromRecord(const QByteArray &record)
     return address;
 }
 
-void removeConnectionsOf(CusConCtlDefinition &control, quint32 uniqueId)
+void removeConnectionsOf(CusConCtlDefinition &control, DeviceUniqueId uniqueId)
 {
     auto &connections = control.connections;
     connections.erase(std::remove_if(connections.begin(), connections.end(),
@@ -121,7 +121,7 @@ void CusConDefinition::addControl(CusConCtlDefinition control)
     nDevicesInvolved = int(dataSources.size());
 }
 
-void CusConDefinition::removeDevice(quint32 uniqueId)
+void CusConDefinition::removeDevice(DeviceUniqueId uniqueId)
 {
     dataSources.erase(uniqueId);
     for (CusConCtlDefinition &control : controls)
@@ -168,7 +168,7 @@ bool CusConDefinition::isConsistentWith(const CusConValues &values) const
     return true;
 }
 
-QByteArray CusConDefinition::dataForDevice(quint32 uniqueId, const BinaryConverter &converter) const
+QByteArray CusConDefinition::dataForDevice(DeviceUniqueId uniqueId, const BinaryConverter &converter) const
 {
     QByteArray data;
     for (const CusConCtlDefinition &control : controls) {
@@ -196,7 +196,7 @@ QByteArray CusConDefinition::dataForDevice(quint32 uniqueId, const BinaryConvert
     return data;
 }
 
-void CusConDefinition::readBackFromDevice(quint32 uniqueId, QByteArray data, const BinaryConverter &converter)
+void CusConDefinition::readBackFromDevice(DeviceUniqueId uniqueId, QByteArray data, const BinaryConverter &converter)
 {
     dataSources.insert(uniqueId);
     try {
@@ -208,7 +208,7 @@ void CusConDefinition::readBackFromDevice(quint32 uniqueId, QByteArray data, con
     }
 }
 
-void CusConDefinition::mergeShare(quint32 uniqueId, QByteArray &data, const BinaryConverter &converter)
+void CusConDefinition::mergeShare(DeviceUniqueId uniqueId, QByteArray &data, const BinaryConverter &converter)
 {
     const bool hadControls = !controls.empty();
     const qint64 trailer = trailerSize;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/cuscondef/cusconctldefinition.h"
+#include "zan/device/deviceuniqueid.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -47,10 +48,10 @@ public:
     // Adds the control's devices to dataSources and counts them as involved.
     void addControl(CusConCtlDefinition control);
     // Withdraws the device's connections and its data source entry; nDevicesInvolved stays.
-    void removeDevice(quint32 uniqueId);
+    void removeDevice(DeviceUniqueId uniqueId);
     // Whether any control sets an absolute state (a mute) that must be mirrored into presets.
     bool containsAbsControls() const;
-    bool isCompleteForDevice(quint32 uniqueId) const { return dataSources.count(uniqueId) > 0; }
+    bool isCompleteForDevice(DeviceUniqueId uniqueId) const { return dataSources.count(uniqueId) > 0; }
 
     // The record by which devices identify the controller.
     tCusConInfo infoStruct() const;
@@ -62,23 +63,23 @@ public:
 
     // This device's share of the definition: every control record with the connections to this device,
     // EQ defaults, then name and colour. The converter is that of the device the data is meant for.
-    QByteArray dataForDevice(quint32 uniqueId, const BinaryConverter &converter) const;
+    QByteArray dataForDevice(DeviceUniqueId uniqueId, const BinaryConverter &converter) const;
     // Merges a device's share into the definition. Contradictions clear isConsistent; malformed data
     // throws TreeImportFailure, SplitOffParseFailed or IllegalCusConValue and clears isConsistent too,
     // keeping what was merged before. Reading never leaves the data.
-    void readBackFromDevice(quint32 uniqueId, QByteArray data, const BinaryConverter &converter);
+    void readBackFromDevice(DeviceUniqueId uniqueId, QByteArray data, const BinaryConverter &converter);
 
     std::vector<CusConCtlDefinition> controls;
     QColor colour;
     unsigned trailerSize = DefaultTrailerSize;
     // Devices whose share of the definition is known.
-    std::set<quint32> dataSources;
+    std::set<DeviceUniqueId> dataSources;
     int nDevicesInvolved = 0;
     bool isConsistent = true;
     bool hasDisplayName = false;
 
 private:
-    void mergeShare(quint32 uniqueId, QByteArray &data, const BinaryConverter &converter);
+    void mergeShare(DeviceUniqueId uniqueId, QByteArray &data, const BinaryConverter &converter);
 
     QByteArray m_id;
     QByteArray m_displayName;

@@ -12,6 +12,8 @@
 
 #include "zan/futures/futurehelpers.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -281,9 +283,16 @@ TEST_F(SimulationTest, CancellationBeforeAndAfterTheContinuation)
     EXPECT_TRUE(early.isCanceled());
     EXPECT_EQ(early.resultCount(), 0);
 
-    QVector<QVector3D> many(20000, QVector3D(5.0f, 1.0f, 1.0f));
+    // Polled without sleeping, and long enough to outlast the poll: in an optimised build a map of
+    // 20,000 points could end within one pass of waitFor, and then there is nothing left to cancel.
+    QVector<QVector3D> many(200000, QVector3D(5.0f, 1.0f, 1.0f));
     QFuture<double> late = sim->computeFieldForSelectedBand(many);
-    ASSERT_TRUE(waitFor([&] { return late.isStarted() && late.progressValue() > 0; }));
+    QElapsedTimer polling;
+    polling.start();
+    while (!(late.isStarted() && late.progressValue() > 0) && polling.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    ASSERT_GT(late.progressValue(), 0);
+    ASSERT_FALSE(late.isFinished()) << "the map ended before it could be cancelled";
     late.cancel();
     ASSERT_TRUE(settled(late));
     EXPECT_TRUE(late.isCanceled());
