@@ -111,6 +111,9 @@ public:
             return syncer && syncer->currentLinkStateForCategory(Qel::AbstractSyncManager::PresetList)
                                  == Qel::AbstractSyncManager::LinkState::InSync;
         }, 20000);
+        // Found: from now on only the exchanges under test cross the lossy link, so that the seeded
+        // losses fall on the same datagrams however the machine schedules the pings.
+        exchanger->stopSendingPing();
     }
 
     // The list the program reads back from the device.
