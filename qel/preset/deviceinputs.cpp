@@ -3,7 +3,9 @@
 #include "qel/devicetypeids.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/devicemastergain.h"
+#include "qel/preset/hwfeatureflaginfo.h"
 #include "qel/preset/hwfeatureflaginfo_p.h"
+#include "zan/binary/amplifiercharacteristic.h"
 #include "qel/preset/inputtypes.h"
 #include "zan/binary/inputselectplus.h"
 #include "zan/device/devicedata.h"
@@ -23,33 +25,32 @@ constexpr quint32 JovAesBit = 0x02;
 constexpr quint32 JovDanteBit = 0x04;
 constexpr quint32 AnalogAesSwitchBit = 0x10;
 
-// What an input feature of the hardware feature tables adds, by its untranslated name.
-struct FeatureInputs
+// The input feature flag (hwFeatureFlagInfo's untranslated name) that says whether a type has the
+// input; null for the types that are no hardware input (User, Off).
+const char *featureOf(Inputtype type)
 {
-    const char *name;
-    QVector<Inputtype> inputs;
-};
-
-const QVector<FeatureInputs> &featureInputs()
-{
-    static const QVector<FeatureInputs> table{
-        {"Analog", {InputAnalog1}},
-        {"Analog 2", {InputAnalog2, InputAnalogSum}},
-        {"AES", {InputAes1, InputAes2, InputAesSum}},
-        {"Dante", {InputUltimo1, InputUltimo2, InputUltimoSum12}},
-    };
-    return table;
+    switch (type) {
+    case InputAnalog1: case InputAnalogDrc: return "Analog";
+    case InputAnalog2: case InputAnalogSum: case InputAnalog3: case InputAnalog4: case InputAnalogSum34:
+        return "Analog 2";
+    case InputAes1: case InputAes2: case InputAesSum: case InputAes3: case InputAes4: case InputAesSum34:
+        return "AES";
+    case InputUltimo1: case InputUltimo2: case InputUltimoSum12: case InputUltimo3: case InputUltimo4:
+    case InputUltimoSum34:
+        return "Dante";
+    default: return nullptr;
+    }
 }
 
-// The inputs a type has whatever its feature bits say.
-QVector<Inputtype> fixedInputs(DeviceTypeId dti)
+// The bit of that input feature in the type's table; -1 when the table has none (the input is fixed).
+int bitOfFeature(DeviceTypeId dti, const char *feature)
 {
-    if (dti == Dti::KrelAmp)
-        return {InputAnalog1, InputAnalog2, InputAnalogSum, InputAes1, InputAes2, InputAesSum,
-                InputAnalog3, InputAnalog4, InputAnalogSum34, InputAes3, InputAes4, InputAesSum34};
-    if (dti != Dti::Tqro273 && DCRUniversal::usesJovHardwareFeatures(dti))
-        return {InputAnalog1}; // their feature bit 0 is the second analog input
-    return {};
+    for (int bit = 0; bit < 32; ++bit) {
+        const char *name = hwFeatureFlagSourceName(dti, bit);
+        if (name && qstrcmp(name, feature) == 0)
+            return bit;
+    }
+    return -1;
 }
 
 } // namespace
@@ -117,18 +118,19 @@ QString activeInputNameForDevice(const Device *device)
 
 QVector<Inputtype> supportedInputTypes(const DeviceData &data)
 {
-    QVector<Inputtype> types = fixedInputs(data.typeId());
-    for (int bit = 0; bit < 32; ++bit) {
-        if (!(data.hardwareFeatures() & (1u << bit)))
+    const DeviceTypeId dti = data.typeId();
+    if (!hwFeatureFlagInfo(dti, 0).present)
+        return {}; // nothing is known of the type's inputs
+    QVector<Inputtype> types;
+    for (Inputtype type : AmplifierCharacteristic(dti).availableInputs()) {
+        const char *feature = featureOf(type);
+        if (!feature)
             continue;
-        const char *name = hwFeatureFlagSourceName(data.typeId(), bit);
-        for (const FeatureInputs &feature : featureInputs()) {
-            if (name && qstrcmp(name, feature.name) == 0)
-                types << feature.inputs;
-        }
+        const int bit = bitOfFeature(dti, feature);
+        if (bit < 0 || (data.hardwareFeatures() & (1u << bit)))
+            types << type;
     }
     std::sort(types.begin(), types.end());
-    types.erase(std::unique(types.begin(), types.end()), types.end());
     return types;
 }
 

@@ -33,8 +33,9 @@ QList<int> availableInputIdsAsInt(const Zan::DeviceData &data);
 // channels each choose their input shows "Multi Channel".
 QString activeInputNameForDevice(const Zan::Device *device);
 
-// The hardware input types the device supports, in the order of Zan::Inputtype: those its type
-// always has plus those its input feature bits add.
+// The hardware input types the device supports, in the order of Zan::Inputtype: those of its type's
+// amplifier characteristic, less those whose input feature bit (hwFeatureFlagInfo) is clear. None for
+// a type without a feature table.
 QVector<Zan::Inputtype> supportedInputTypes(const Zan::DeviceData &data);
 
 // Whether analog and AES inputs share one switch: device type 273 with hardware feature bit 0x10.

@@ -133,17 +133,27 @@ TEST(DeviceInputsTest, supportedInputTypesAndSharedSwitch)
         bool sharedSwitch;
     };
     const Case cases[] = {
-        {"speaker amplifier, analog and AES", 273, 0x03, {InputAnalog1, InputAes1, InputAes2, InputAesSum}, false},
-        {"speaker amplifier with shared switch", 273, 0x13, {InputAnalog1, InputAes1, InputAes2, InputAesSum}, true},
+        {"speaker amplifier, analog and AES", 273, 0x03,
+         {InputAnalog1, InputAnalogDrc, InputAes1, InputAes2, InputAesSum}, false},
+        {"speaker amplifier with shared switch", 273, 0x13,
+         {InputAnalog1, InputAnalogDrc, InputAes1, InputAes2, InputAesSum}, true},
         {"speaker amplifier, all inputs", 273, 0x47,
-         {InputAnalog1, InputAnalog2, InputAnalogSum, InputAes1, InputAes2, InputAesSum, InputUltimo1, InputUltimo2,
-          InputUltimoSum12},
+         {InputAnalog1, InputAnalog2, InputAnalogSum, InputAnalogDrc, InputAes1, InputAes2, InputAesSum,
+          InputUltimo1, InputUltimo2, InputUltimoSum12},
          false},
-        {"Jov module, Dante", Jov, 0x04, {InputAnalog1, InputUltimo1, InputUltimo2, InputUltimoSum12}, false},
-        {"Jov module, second analog and non-input bits", Jov, 0x1F1, {InputAnalog1, InputAnalog2, InputAnalogSum}, false},
+        {"speaker amplifier, Dante only", 273, 0x04, {InputUltimo1, InputUltimo2, InputUltimoSum12}, false},
+        {"Jov module, Dante", Jov, 0x04, {InputAnalog1, InputAnalogDrc, InputUltimo1, InputUltimo2, InputUltimoSum12},
+         false},
+        {"Jov module, second analog and non-input bits", Jov, 0x1F1,
+         {InputAnalog1, InputAnalog2, InputAnalogSum, InputAnalogDrc}, false},
         {"logical-channel amplifier without Dante", 176, 0x10,
          {InputAnalog1, InputAnalog2, InputAnalogSum, InputAes1, InputAes2, InputAesSum, InputAnalog3, InputAnalog4,
           InputAnalogSum34, InputAes3, InputAes4, InputAesSum34},
+         false},
+        {"logical-channel amplifier with Dante", 176, 0x01,
+         {InputAnalog1, InputAnalog2, InputAnalogSum, InputAes1, InputAes2, InputAesSum, InputAnalog3, InputAnalog4,
+          InputAnalogSum34, InputAes3, InputAes4, InputAesSum34, InputUltimo1, InputUltimo2, InputUltimoSum12,
+          InputUltimo3, InputUltimo4, InputUltimoSum34},
          false},
         {"unknown type", 999, 0xFF, {}, false},
     };
@@ -155,8 +165,6 @@ TEST(DeviceInputsTest, supportedInputTypesAndSharedSwitch)
         EXPECT_EQ(Qel::supportedInputTypes(data), sorted);
         EXPECT_EQ(Qel::usesAnalogAesSwitch(data), c.sharedSwitch);
     }
-    const QVector<Inputtype> withDante = Qel::supportedInputTypes(record(176, 0x01));
-    EXPECT_TRUE(withDante.contains(InputUltimo1) && withDante.contains(InputUltimoSum12));
 }
 
 TEST(HwFeatureFlagInfoTest, everyBitOfEveryTable)
