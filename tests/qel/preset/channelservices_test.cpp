@@ -2,12 +2,12 @@
 #include "qel/preset/logicalchannelmimedata.h"
 #include "qel/preset/pup.h"
 #include "qel/preset/readdelay.h"
+#include "qel/preset/readsamplerate.h"
 
 #include "developerpresets.h"
 #include "support/projecttestsupport.h"
 #include "support/testrepository.h"
 #include "zan/preset/dpreset.h"
-#include "zan/preset/presetfilters.h"
 #include "zan/preset/tiaddr.h"
 
 #include <QAbstractItemModelTester>
@@ -28,9 +28,10 @@ TEST(ReadDelayTest, sampleCountInEachUnit)
     // A module preset at 96 kHz and a user preset, whose description has no sample rate (48 kHz).
     const auto withRate = DeveloperPresets::preset(QStringLiteral("dsp.fax"));
     withRate->writeValue(TIAddr::fromString("/device/samplerate"), 96000, true);
-    ASSERT_DOUBLE_EQ(Zan::readSamplerate(withRate.get()), 96000.0);
+    ASSERT_DOUBLE_EQ(Qel::readSamplerate(withRate.get()), 96000.0);
     const auto withoutRate = emptyPreset(6501);
     ASSERT_FALSE(withoutRate->hasAddress(TIAddr::fromString("/device/samplerate")));
+    ASSERT_DOUBLE_EQ(Qel::readSamplerate(withoutRate.get()), 48000.0);
 
     const TIAddr delay = TIAddr::fromString("/device/input[0]/delay");
     withRate->writeValue(delay, 960, true);
