@@ -73,4 +73,7 @@ const QMap<Zan::Inputtype, QString> NameForHwInput = {
     {Zan::InputOff, QStringLiteral("Off")},
 };
 
+const QVector<Zan::Inputtype> UserInputs{Zan::InputUser1, Zan::InputUser2, Zan::InputUserSum,
+                                         Zan::InputUser3, Zan::InputUser4, Zan::InputUserSum34};
+
 } // namespace Qel

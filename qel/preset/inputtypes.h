@@ -20,4 +20,7 @@ Zan::Inputtype effectiveItype(Zan::Inputtype type, Zan::UserInputType setting);
 // Display names of the hardware input types; look up with value() for an empty default.
 extern const QMap<Zan::Inputtype, QString> NameForHwInput;
 
+// The input types the device's own input setting selects: User1, User2, UserSum, User3, User4, UserSum34.
+extern const QVector<Zan::Inputtype> UserInputs;
+
 } // namespace Qel

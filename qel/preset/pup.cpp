@@ -1,7 +1,10 @@
 #include "qel/preset/pup.h"
 
 #include "qel/errors.h"
+#include "qel/preset/inputtypes.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/tibaddr.h"
+#include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
 
@@ -313,6 +316,18 @@ void prepareBasePresetForPatching(Zan::DPreset *basePreset, [[maybe_unused]] con
             }
         }
     }
+}
+
+bool hasSelectableInput(const Zan::DPreset *basePreset)
+{
+    if (!basePreset)
+        return false;
+    const Zan::TIBAddr inputTypes{"device", "input", Zan::TIBAddr::Wildcard{}, "inputtype"};
+    for (const QVariant &type : Zan::TreeItemAddressHelper::readList(basePreset, inputTypes)) {
+        if (UserInputs.contains(Zan::Inputtype(type.toInt())))
+            return true;
+    }
+    return false;
 }
 
 QString dateTimeBasedPresetNamingSuggestion()

@@ -37,6 +37,10 @@ void applyToBasePreset(const Zan::DPreset *userPreset, Zan::DPreset *basePreset)
 // "iirs-configurable" flag, as the device reads them.
 void prepareBasePresetForPatching(Zan::DPreset *basePreset, const Zan::DeviceConfigRepo *repository);
 
+// Whether the user may choose the input of presets built on this base preset: one of its inputs takes
+// a "User" input type (Qel::UserInputs), which the device's input setting selects. False without a preset.
+bool hasSelectableInput(const Zan::DPreset *basePreset);
+
 // "Preset yy-MM-dd HH:mm" with the current local time.
 QString dateTimeBasedPresetNamingSuggestion();
 

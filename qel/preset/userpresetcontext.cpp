@@ -1,8 +1,11 @@
 #include "qel/preset/userpresetcontext.h"
 
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 namespace Qel {
+
+const QString &UserPresetContext::BasePreset = Zan::BasePresetTag;
 
 UserPresetContext::UserPresetContext(QObject *parent)
     : Zan::PresetContext(parent)
@@ -13,7 +16,7 @@ UserPresetContext::~UserPresetContext() = default;
 
 Zan::TIAddr UserPresetContext::basePresetAddress()
 {
-    return Zan::TIAddr{QStringLiteral("context"), QStringLiteral("base-preset")};
+    return Zan::TIAddr{QStringLiteral("context"), BasePreset};
 }
 
 void UserPresetContext::setBasePreset(std::unique_ptr<Zan::DPreset> basePreset)

@@ -18,6 +18,9 @@ class UserPresetContext : public Zan::PresetContext
     Q_OBJECT
 
 public:
+    // The context tag under which the base preset is found: /context/base-preset.
+    static const QString &BasePreset;
+
     explicit UserPresetContext(QObject *parent = nullptr);
     ~UserPresetContext() override;
 

@@ -129,6 +129,11 @@ bool ProjectSettings::setModelId(quint16 modelId)
     return set(ModelIdColumn, int(modelId));
 }
 
+bool ProjectSettings::setRevisionAndStandalone(int revision, bool standalone)
+{
+    return setBatch({{QStringLiteral("revision"), revision}, {QStringLiteral("is_standalone"), standalone}});
+}
+
 bool ProjectSettings::setModelName(const QString &name)
 {
     // A null string would be bound as NULL, which the column refuses.

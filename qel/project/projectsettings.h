@@ -48,6 +48,8 @@ public:
     bool setModelId(quint16 modelId);
     bool setModelName(const QString &name);
     bool setRequiredHwFeatures(quint64 features);
+    // Both in one write: a project never holds a new revision with the old standalone flag.
+    bool setRevisionAndStandalone(int revision, bool standalone);
     // Replaces the stored object.
     bool setDeviceConfiguration(const QJsonObject &configuration);
 

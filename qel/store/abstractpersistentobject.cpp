@@ -514,4 +514,12 @@ bool isAlive(const AbstractPersistentObject *object)
 
 } // namespace ApoHelper
 
+AbstractPersistentObject *persistentObjectFromVariant(const QVariant &variant)
+{
+    // Only a pointer to a QObject is looked at: a plain cast would take any stored object for ours.
+    if (!(QMetaType::typeFlags(variant.userType()) & QMetaType::PointerToQObject))
+        return nullptr;
+    return qobject_cast<AbstractPersistentObject *>(variant.value<QObject *>());
+}
+
 } // namespace Qel

@@ -176,6 +176,10 @@ namespace ApoHelper {
 bool isAlive(const AbstractPersistentObject *object);
 } // namespace ApoHelper
 
+// The persistent object a variant holds as a QObject pointer (a model's object role, an action's
+// data); null for an empty variant, a null pointer, any other QObject and any other value.
+AbstractPersistentObject *persistentObjectFromVariant(const QVariant &variant);
+
 } // namespace Qel
 
 Q_DECLARE_METATYPE(const Qel::AbstractPersistentObject *)

@@ -62,6 +62,10 @@ public:
     void addComponent2(const tPresetInfo2 *records, int count, int value);
     void addComponentInternal(const QVector<UniversalPresetInfo> &infos, int value);
 
+    // The free preset slots the device reports: -1 until a component is added, then the smallest
+    // count of the components (a component that reports -1 makes it -1).
+    int nFreeSlots() const { return m_value; }
+    // The same number as the list head carries it on the wire.
     int listValue() const { return m_value; }
     int componentCount() const { return m_components.size(); }
 

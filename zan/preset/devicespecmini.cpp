@@ -90,7 +90,15 @@ quint16 modelId(const DeviceDataExtension &extension, int component)
 QString modelName(const DeviceDataExtension &extension, int component)
 {
     const std::optional<QByteArray> record = extension.record(component, DeviceDataExtension::TagModelIdentity);
-    return record ? LeBytes::readLatin1Field(*record, ModelNameOffset, ModelNameSize) : QString();
+    return record ? modelNameFromRecord(*record) : QString();
+}
+
+QString modelNameFromRecord(const QByteArray &record)
+{
+    const int available = qBound(0, record.size() - ModelNameOffset, ModelNameSize);
+    if (available == 0)
+        return QString();
+    return LeBytes::latin1UpToNul(record.constData() + ModelNameOffset, available);
 }
 
 QString modelNameMulti(const DeviceDataExtension &extension)

@@ -42,6 +42,9 @@ QVector<quint16> componentModelIds(const DeviceData &data, const DeviceDataExten
 // From the model-identity record of a component's block: 0xFFFF / a null string without one.
 quint16 modelId(const DeviceDataExtension &extension, int component);
 QString modelName(const DeviceDataExtension &extension, int component);
+// The model name in a model-identity record (its tag byte first): Latin-1 from byte 2, at most 24
+// characters, up to the first NUL; only the bytes the record holds are read.
+QString modelNameFromRecord(const QByteArray &record);
 // The model name, with " (xN)" for N identical components; empty when the components differ.
 QString modelNameMulti(const DeviceDataExtension &extension);
 

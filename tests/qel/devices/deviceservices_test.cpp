@@ -1,8 +1,10 @@
 #include "qel/devices/connectionstring.h"
 #include "qel/devices/correctedhardwarefeatures.h"
+#include "qel/devices/perhapsmacaddr.h"
 #include "qel/devices/presetdeviceincompatibilitylist.h"
 
 #include "qel/project/projectschema.h"
+#include "qel/virtualdevices/mockdevicefactory.h"
 #include "support/sqltestconnection.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "support/logcapture.h"
@@ -62,6 +64,46 @@ TEST(ConnectionStringTest, offlineVirtualOrWhereItIsReached)
     EXPECT_EQ(Qel::connectionString(&networked), "127.2.0.9");
     networked.status = QBitArray(1, false);
     EXPECT_EQ(Qel::connectionString(&networked), "Offline");
+}
+
+TEST(PerhapsMacAddrTest, onlyAWholeRecordGivesAnAddress)
+{
+    const QByteArray mac = QByteArray::fromHex("06080a1b2c3d4e5f");
+    const Qel::MacAddress expected{0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f};
+    const struct
+    {
+        const char *name;
+        QVector<QByteArray> blocks;
+        int component;
+        bool found;
+    } cases[] = {
+        {"record of its own", {mac}, 0, true},
+        {"after an input record", {QByteArray::fromHex("01040002") + mac}, 0, true},
+        {"on the second component", {QByteArray::fromHex("01040002"), mac}, 1, true},
+        {"cut off by the end of the block", {mac.left(5)}, 0, false},
+        {"cut off after another record", {QByteArray::fromHex("01040002") + mac.left(7)}, 0, false},
+        {"length byte shorter than the address", {QByteArray::fromHex("06050a1b2c") + QByteArray(4, '\0')}, 0, false},
+        {"no such record", {QByteArray::fromHex("01040002")}, 0, false},
+        {"no such component", {mac}, 1, false},
+        {"negative component", {mac}, -1, false},
+        {"no extension", {}, 0, false},
+    };
+    for (Zan::DeviceTypeId type : {176, 273, 132, 999}) {
+        Qel::MockDeviceFactory factory(projectTestRepository());
+        factory.setDeviceTypeId(type);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type).arg(c.name).toStdString());
+            TestDevice device;
+            device.data = factory.deviceData();
+            device.extension = Zan::DeviceDataExtension(c.blocks);
+            const std::optional<Qel::MacAddress> address = Qel::perhapsMacAddr(&device, c.component);
+            ASSERT_EQ(address.has_value(), c.found);
+            if (c.found) {
+                EXPECT_EQ(*address, expected);
+            }
+        }
+    }
+    EXPECT_FALSE(Qel::perhapsMacAddr(nullptr, 0));
 }
 
 namespace {

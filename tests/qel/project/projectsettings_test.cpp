@@ -121,6 +121,22 @@ TEST_F(ProjectSettingsTest, SettersWriteTheRowAndTellEachChangeOnce)
     EXPECT_EQ(settings.bridgingMode(), 0);
 }
 
+TEST_F(ProjectSettingsTest, RevisionAndStandaloneAreWrittenTogether)
+{
+    Qel::ProjectSettings settings(file.db());
+    QSignalSpy changed(&settings, &Zan::SqlSingeltonTable::somethingChanged);
+    ASSERT_TRUE(settings.setRevisionAndStandalone(7, false));
+    EXPECT_EQ(changed.count(), 2);
+    Qel::ProjectSettings reread(observer.db());
+    EXPECT_EQ(reread.revision(), 7);
+    EXPECT_FALSE(reread.isStandalone());
+
+    // Only the flag differs: only its column is told.
+    ASSERT_TRUE(settings.setRevisionAndStandalone(7, true));
+    ASSERT_EQ(changed.count(), 3);
+    EXPECT_EQ(changed.last().first().toString(), QStringLiteral("is_standalone"));
+}
+
 TEST_F(ProjectSettingsTest, DemoDeviceRowIsWrittenAsAWhole)
 {
     Qel::DemoDeviceSingletonTable demo(file.db());

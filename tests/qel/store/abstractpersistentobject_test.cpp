@@ -343,3 +343,29 @@ TEST(ApoHelper, NullIsNotAlive)
 }
 
 } // namespace
+
+// A variant hands back only what really is a persistent object: the model's object role gives its
+// object, while another QObject stored the same way must not come back under a persistent object's type.
+TEST_F(PersistentObject, OnlyPersistentObjectsComeOutOfAVariant)
+{
+    QObject other;
+    QObject *nullObject = nullptr;
+    const struct
+    {
+        const char *name;
+        QVariant variant;
+        Qel::AbstractPersistentObject *expected;
+    } cases[] = {
+        {"object role", model->index(0, 0).data(Qel::AbstractPersistentObjectsModel::ObjectRole), item},
+        {"object as QObject", QVariant::fromValue(static_cast<QObject *>(item)), item},
+        {"another QObject", QVariant::fromValue(&other), nullptr},
+        {"null pointer", QVariant::fromValue(nullObject), nullptr},
+        {"row id", model->index(0, 0).data(Qel::AbstractPersistentObjectsModel::IdRole), nullptr},
+        {"integer", QVariant(int(reinterpret_cast<quintptr>(item))), nullptr},
+        {"empty", QVariant(), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Qel::persistentObjectFromVariant(c.variant), c.expected);
+    }
+}

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 using namespace Zan;
 using Index = PresetInfoList::Index;
@@ -145,6 +147,37 @@ TEST(PresetInfoListTest, listValueMerging)
     m.addComponentInternal({}, 5);
     m.addComponentInternal({}, -1);
     EXPECT_EQ(m.listValue(), -1);
+}
+
+TEST(PresetInfoListTest, freeSlotsFollowTheSmallestComponentCount)
+{
+    // Each step adds one component through a record form: (short form?, free slots it reports).
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<bool, int>> components;
+        int expected;
+    };
+    const Case cases[] = {
+        {"no component", {}, -1},
+        {"one short-form component", {{true, 6}}, 6},
+        {"a smaller count lowers it", {{true, 6}, {false, 2}}, 2},
+        {"a larger count keeps it", {{false, 2}, {true, 9}}, 2},
+        {"a full device", {{false, 0}, {false, 4}}, 0},
+    };
+    const tPresetInfo shortRecord;
+    const tPresetInfo2 longRecord;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PresetInfoList list;
+        for (const auto &[shortForm, free] : c.components) {
+            if (shortForm)
+                list.addComponent(&shortRecord, 1, free, false);
+            else
+                list.addComponent2(&longRecord, 1, free);
+        }
+        EXPECT_EQ(list.nFreeSlots(), c.expected);
+    }
 }
 
 TEST(PresetInfoListTest, questionsOnComponentZero)

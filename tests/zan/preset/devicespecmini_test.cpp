@@ -84,6 +84,27 @@ TEST(DeviceSpecMiniTest, modelIdAndNameFromExtension)
     EXPECT_EQ(modelId(shortRecord, 0), 0x0005);
 }
 
+TEST(DeviceSpecMiniTest, modelNameFromARecordReadsOnlyItsBytes)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray record;
+        QString expected;
+    } cases[] = {
+        {"whole record", modelRecord("AMP-4", 1), QStringLiteral("AMP-4")},
+        {"24 characters without terminator", modelRecord(QByteArray(24, 'N'), 1), QString(24, QLatin1Char('N'))},
+        {"Latin-1", modelRecord("B\xfchne", 1), QString::fromUtf8("Bühne")},
+        {"cut inside the name", modelRecord("LONGNAME", 1).left(6), QStringLiteral("LONG")},
+        {"tag and length only", modelRecord("X", 1).left(2), QString()},
+        {"empty", QByteArray(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(modelNameFromRecord(c.record), c.expected);
+    }
+}
+
 TEST(DeviceSpecMiniTest, componentModelIdsAndIdentity)
 {
     const DeviceDataExtension two(QVector<QByteArray>{modelRecord("A", 1), modelRecord("A", 2)});

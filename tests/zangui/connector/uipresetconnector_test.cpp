@@ -1,5 +1,7 @@
 #include "zangui/connector/uipresetconnector.h"
 
+#include "connectorfixture.h"
+
 #include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "support/waitfor.h"
@@ -28,7 +30,6 @@ namespace {
 using Zan::TIAddr;
 using namespace ZanGui;
 
-const TIAddr Gain = TIAddr::fromString("/device/input[0]/gain");     // double -80..20, 0.1 dB steps
 const TIAddr Gain1 = TIAddr::fromString("/device/input[1]/gain");
 const TIAddr Mute = TIAddr::fromString("/device/input[0]/mute");     // bool
 const TIAddr Delay = TIAddr::fromString("/device/input[0]/delay");   // int 0..65534
@@ -39,41 +40,6 @@ struct WidgetsDebugOn
 {
     WidgetsDebugOn() { QLoggingCategory::setFilterRules(QStringLiteral("corvana.widgets.debug=true")); }
     ~WidgetsDebugOn() { QLoggingCategory::setFilterRules(QString()); }
-};
-
-// A window with a preset and its connector; widgets are children of the window.
-struct ConnectorFixture
-{
-    ConnectorFixture()
-        : preset(emptyPreset(6500))
-        , connector(new UiPresetConnector(preset.get()))
-    {
-        preset->setNChildren(TIAddr::fromString("/device"), "input", 2);
-        window.setLayout(new QVBoxLayout);
-        window.show();
-    }
-
-    template <typename W>
-    W *make()
-    {
-        auto *widget = new W(&window);
-        window.layout()->addWidget(widget);
-        return widget;
-    }
-
-    QDoubleSpinBox *gainBox()
-    {
-        auto *box = make<QDoubleSpinBox>();
-        box->setRange(-200, 200);
-        box->setDecimals(2);
-        return box;
-    }
-
-    double presetGain(const TIAddr &addr = Gain) const { return preset->readValue(addr).toDouble(); }
-
-    QWidget window;
-    std::unique_ptr<Zan::DPreset> preset;
-    UiPresetConnector *connector;
 };
 
 struct ConnectorCase {

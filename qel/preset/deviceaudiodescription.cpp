@@ -1,0 +1,26 @@
+#include "qel/preset/deviceaudiodescription.h"
+
+#include "zan/devices/presetlistsyncer.h"
+
+#include <QObject>
+
+namespace Qel {
+
+QString deviceAudioDescription(const Zan::PresetListSyncer *syncer, const QString &unnamedText)
+{
+    if (!syncer)
+        return QStringLiteral("?");
+    const std::optional<Zan::PresetInfoList::Index> active = syncer->activePreset();
+    if (!active)
+        return unnamedText;
+    const Zan::PresetInfoList &list = syncer->presetList();
+    QString text = list.nameByPresetIdx(*active);
+    if (syncer->isDirty())
+        text += QLatin1Char('*');
+    const std::optional<Zan::PresetInfoList::Index> base = syncer->activeBasePreset();
+    if (base && *base != *active)
+        text += QObject::tr(" (based on %1)").arg(list.nameByPresetIdx(*base));
+    return text;
+}
+
+} // namespace Qel

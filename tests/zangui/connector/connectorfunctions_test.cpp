@@ -1,0 +1,61 @@
+#include "zangui/connector/connectorfunctions.h"
+
+#include "connectorfixture.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Zan::TIAddr;
+using namespace ZanGui;
+
+} // namespace
+
+TEST(HideIfInvalidTest, hiddenWhereThePresetHasNoValue)
+{
+    const struct
+    {
+        const char *address;
+        bool shown;
+    } cases[] = {
+        {"/device/input[1]/gain", true},
+        {"/device/input[0]/mute", true},
+        {"/device/input[5]/gain", false},
+        {"/device/input[0]/no-such-value", false},
+    };
+    ConnectorFixture w;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        auto *box = w.make<QDoubleSpinBox>();
+        box->setRange(-200, 200);
+        w.connector->addBoxWithChecker(box, TIAddr::fromString(c.address), hideIfInvalid);
+        EXPECT_EQ(box->isVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(box->isEnabled());
+        }
+    }
+}
+
+TEST(InvertTest, negatesTheFlagBothWays)
+{
+    const std::pair<QVariant, bool> cases[] = {
+        {true, false}, {false, true}, {QVariant(), true}, {0, true}, {1, false}, {QStringLiteral("true"), false},
+    };
+    for (const auto &[value, expected] : cases) {
+        SCOPED_TRACE(value.toString().toStdString());
+        EXPECT_EQ(invert(value), QVariant(expected));
+    }
+
+    // A box showing "active" over a mute flag: each side sees the other's negation.
+    ConnectorFixture w;
+    const TIAddr mute = TIAddr::fromString("/device/input[0]/mute");
+    auto *active = w.make<QCheckBox>();
+    w.connector->addBox(active, mute);
+    w.connector->setUiTransformationsForBox(active, invert, invert);
+    w.preset->writeValue(mute, true, false);
+    EXPECT_FALSE(active->isChecked());
+    active->click();
+    EXPECT_FALSE(w.preset->readValue(mute).toBool());
+}

@@ -1,0 +1,15 @@
+#include "zangui/connector/connectorfunctions.h"
+
+namespace ZanGui {
+
+UiPresetConnector::ElementState hideIfInvalid(const UiPresetConnector::PresetProxy &proxy)
+{
+    return proxy.read(proxy.myAddress()).isValid() ? UiPresetConnector::Enabled : UiPresetConnector::Hidden;
+}
+
+QVariant invert(const QVariant &value)
+{
+    return !value.toBool();
+}
+
+} // namespace ZanGui

@@ -1,0 +1,15 @@
+#pragma once
+
+// Checkers and value transformations that several windows hand to a UiPresetConnector.
+
+#include "zangui/connector/uipresetconnector.h"
+
+namespace ZanGui {
+
+// Shown and enabled while the preset has a valid value at the widget's own address, hidden otherwise.
+UiPresetConnector::ElementState hideIfInvalid(const UiPresetConnector::PresetProxy &proxy);
+
+// The negated boolean: both transformations of a box that shows a bypass flag as "active".
+QVariant invert(const QVariant &value);
+
+} // namespace ZanGui
