@@ -39,12 +39,15 @@ protected:
 
     QString folder() const { return root.filePath(QStringLiteral("presets")); }
 
+public:
     static std::unique_ptr<Zan::DPreset> named(const QString &name, Zan::PresetTypeId type = 6501)
     {
         auto preset = emptyPreset(type);
         preset->writeValue(Zan::TIAddr{"device", "name"}, name, false);
         return preset;
     }
+
+protected:
 
     // A preset file in the folder, modified at the given second of 2020.
     void writeFile(const QString &fnam, const QString &presetName, int second) const
