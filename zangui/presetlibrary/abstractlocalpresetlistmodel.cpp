@@ -144,6 +144,8 @@ void AbstractLocalPresetListModel::onPresetChanged(int row)
     updateInternalData();
     deleteActionsForRow(row);
     createActionsForRow(row);
+    // The row's new actions start enabled; they follow the rule like every other row's.
+    updateActionsState();
     emit dataChanged(index(row, 0), index(row, 1));
 }
 

@@ -80,8 +80,11 @@ void LocalPresetLibrary::rescan()
     m_presets.clear();
 
     QStringList names;
+    bool indexAsRead = false; // the index lists exactly these names, each once
     try {
-        names = filenamesFromIndex();
+        bool repeats = false;
+        names = readIndex(&repeats);
+        indexAsRead = !repeats;
     } catch (const Zan::Exception &e) {
         qCWarning(lcPresetLibrary) << e.message() << "Ordering LocalPresetLibrary by mdate.";
         names = filenamesByModificationTime();
@@ -93,7 +96,9 @@ void LocalPresetLibrary::rescan()
             qCWarning(lcPresetLibrary) << "Ignoring incomprehensible xml-file in library." << e.message();
         }
     }
-    updateIndex();
+    // An index that already lists what loaded is not written again (a synced write of the same list).
+    if (!indexAsRead || m_fileNames != names)
+        updateIndex();
     emit libraryResetted();
 }
 
@@ -113,8 +118,8 @@ int LocalPresetLibrary::newPreset(const Zan::DPreset *preset)
 
 void LocalPresetLibrary::addPreset(const QString &fileName, bool announce)
 {
-    const QString path = m_folder.absoluteFilePath(fileName);
-    Zan::DPreset *preset = QFile::exists(path) ? Zan::PresetXmlReader::buildPreset(path, m_repo, this) : nullptr;
+    // A missing file gives no preset either.
+    Zan::DPreset *preset = Zan::PresetXmlReader::buildPreset(m_folder.absoluteFilePath(fileName), m_repo, this);
     if (!preset)
         throw Zan::PresetLoadFailed(fileName);
     m_fileNames.append(fileName);
@@ -264,6 +269,11 @@ void LocalPresetLibrary::updateIndex()
 
 QStringList LocalPresetLibrary::filenamesFromIndex() const
 {
+    return readIndex(nullptr);
+}
+
+QStringList LocalPresetLibrary::readIndex(bool *repeats) const
+{
     QFile file(indexFilePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw IndexReadFailed(QStringLiteral("index.json couldn't be opened."));
@@ -287,6 +297,8 @@ QStringList LocalPresetLibrary::filenamesFromIndex() const
         // One file listed twice would load twice, and deleting one entry would take the other's file.
         if (seen.contains(fnam)) {
             qCWarning(lcPresetLibrary) << "index.json lists" << fnam << "more than once; the repeat is skipped.";
+            if (repeats)
+                *repeats = true;
             continue;
         }
         seen.insert(fnam);

@@ -73,6 +73,8 @@ signals:
 
 private:
     QStringList filenamesByModificationTime() const;
+    // filenamesFromIndex(), telling whether a name was listed more than once.
+    QStringList readIndex(bool *repeats) const;
 
     QDir m_folder;
     QList<Zan::DPreset *> m_presets;

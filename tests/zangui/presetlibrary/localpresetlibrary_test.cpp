@@ -173,6 +173,7 @@ TEST_F(PresetLibraryTest, AFileListedTwiceLoadsOnceAndDeletingItKeepsTheOthers)
     const auto library = open();
     EXPECT_EQ(library->presetNames(), (QStringList{"A", "B"}));
     EXPECT_TRUE(log.has(QtWarningMsg, {"index.json lists", "a", "more than once"}));
+    EXPECT_EQ(fnamsReadByPython(library->indexFilePath()), QStringLiteral("a\nb")); // rewritten without the repeat
     library->deletePreset(1);
     EXPECT_EQ(library->presetNames(), (QStringList{"A"}));
     EXPECT_TRUE(QFile::exists(library->presetFilePath(0)));

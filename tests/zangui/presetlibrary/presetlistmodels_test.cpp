@@ -154,6 +154,10 @@ TEST_F(PresetListTest, ActionsCarryTheirPresetAndFollowTheEnabledRule)
     EXPECT_FALSE(model->actionList(0).at(2)->isEnabled());
     EXPECT_EQ(actionTexts(0), (QStringList{"Recall", "|", "Delete"}));
 
+    // A renamed preset gets new actions, under the same rule.
+    library->renamePreset(0, QStringLiteral("First"));
+    EXPECT_FALSE(model->actionList(0).at(2)->isEnabled());
+
     model->actionList(1).at(0)->trigger();
     ASSERT_EQ(model->carried.size(), 1);
     EXPECT_EQ(model->carried.at(0).type, 1);
