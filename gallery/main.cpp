@@ -43,6 +43,10 @@
 #include "zangui/plot/gappedqwtplotcurve.h"
 #include "zangui/plot/hideablelegend.h"
 #include "zangui/plot/pieplot.h"
+#include "zangui/presetlibrary/abstractpresetlistmodel.h"
+#include "zangui/presetlibrary/abstractpresetmanager.h"
+#include "zangui/presetlibrary/librarywidget.h"
+#include "zangui/presetlibrary/presetlistview.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/style/zanpalette.h"
@@ -639,6 +643,55 @@ void overlayPictures()
     save(&host, QStringLiteral("overlay-progress"), QSize(360, 200));
 }
 
+// A preset list of four presets with their device types and one action menu per row.
+class GalleryPresetManager : public AbstractPresetManager
+{
+public:
+    QString newPresetName() override { return QStringLiteral("Preset 20-05-17 14:03"); }
+    void createPreset(const QString &) override {}
+};
+
+class GalleryPresetList : public AbstractPresetListModel
+{
+public:
+    explicit GalleryPresetList(AbstractPresetManager *manager) : AbstractPresetListModel(manager)
+    {
+        for (const char *text : {"Recall", "Overwrite", "Delete"})
+            m_actions << new QAction(QString::fromLatin1(text), this);
+    }
+    QString fixupName(const QString &name, const QModelIndex &) override { return name; }
+    QList<QAction *> actionList(int) const override { return m_actions; }
+    int nPresets() const override { return m_names.size(); }
+    QString presetName(int row) const override { return m_names.value(row); }
+    void newPreset(const QString &) override {}
+    bool renamePresetIfValid(int, const QString &) override { return false; }
+    QString infoText(int row) const override { return m_types.value(row); }
+
+private:
+    QStringList m_names{"Stage left", "Stage right", "Delay line 40 m", "Subs cardioid"};
+    QStringList m_types{"Jov 4x", "Jov 4x", "Jov 2x", "Vyk 8x"};
+    QList<QAction *> m_actions;
+};
+
+void libraryPictures()
+{
+    for (bool naming : {false, true}) {
+        GalleryPresetManager manager;
+        auto *model = new GalleryPresetList(&manager);
+        LibraryWidget library(model, QIcon(), QStringLiteral("Store current settings"),
+                              QStringLiteral("Stores the device's settings as a new preset"));
+        library.setTitle(QStringLiteral("Local presets"));
+        library.resize(px(360, 220));
+        library.show();
+        QApplication::processEvents();
+        if (naming)
+            library.startInsertion();
+        else
+            library.presetList()->selectRow(1);
+        save(&library, naming ? QStringLiteral("library-naming") : QStringLiteral("library"), QSize(360, 220));
+    }
+}
+
 // The look of the program's start-up: style sheet and icons, a dark palette with disabled colours,
 // the scale factor and a font of 10 design pixels, and the EQ markers at 24.
 void applyProgramLook(QApplication &app)
@@ -714,5 +767,6 @@ int main(int argc, char **argv)
     tablePictures(descriptions.get());
     delegatePictures();
     overlayPictures();
+    libraryPictures();
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Writes PNG pictures of the widget kit (EQ editor, plots, meters, pie, slider, editors, tables,
-# delegates and overlays) into a folder, default build/screenshots, by running zangui_gallery under
-# Xvfb twice: at scale 1 into the folder itself and at scale 2 (a 192-DPI font) into its "scale2".
+# delegates, overlays and the preset list) into a folder, default build/screenshots, by running
+# zangui_gallery under Xvfb twice: at scale 1 into the folder itself and at scale 2 (a 192-DPI font)
+# into its "scale2".
 # Usage: scripts/screenshots.sh [folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."

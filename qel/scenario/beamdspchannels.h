@@ -74,6 +74,9 @@ struct ChannelMappingEntry
     }
 };
 
+// The address of one channel of a beam-steered system, as the channel lists name it.
+using ChannelAddr = ChannelMappingEntry;
+
 // The components' descriptions in component order; frames are descriptions without DSPs. Inverted: the
 // DSPs run from the last component to the first.
 QVector<DspPlus> dspDescriptions(const QVector<SpeakerComponentDescription> &components, bool inverted);

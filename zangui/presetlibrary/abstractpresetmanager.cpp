@@ -1,0 +1,9 @@
+#include "zangui/presetlibrary/abstractpresetmanager.h"
+
+namespace ZanGui {
+
+AbstractPresetManager::AbstractPresetManager(QObject *parent) : QObject(parent) {}
+
+AbstractPresetManager::~AbstractPresetManager() = default;
+
+} // namespace ZanGui
