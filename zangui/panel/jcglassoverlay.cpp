@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ZanGui {
@@ -26,12 +27,14 @@ JcGlassOverlay::JcGlassOverlay(Zan::Device *device, Qel::AbstractSyncManager *sy
     , m_button(new QPushButton(tr("Synchronize"), this))
 {
     const Scaler scaler(this);
-    m_button->setFixedWidth(scaler.px(100));
     m_button->setIcon(GlobalStyleParams::instance()->icon(QStringLiteral("exchange32"), Zan::IconColourScheme::Button));
     m_button->setProperty("important", true);
+    // After the property: measuring polishes the button, and the style sheet reads "important" then.
+    fitButton();
     // A device name is shown as it is, never read as markup.
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
+    m_label->setWordWrap(true);
     QFont font = m_label->font();
     font.setPixelSize(scaler.px(30));
     m_label->setFont(font);
@@ -79,8 +82,16 @@ void JcGlassOverlay::showRow(const QString &text, bool progressShown, const QStr
     m_label->setText(text);
     m_progressBar->setVisible(progressShown);
     m_button->setVisible(!buttonText.isEmpty());
-    if (!buttonText.isEmpty())
+    if (!buttonText.isEmpty()) {
         m_button->setText(buttonText);
+        fitButton();
+    }
+}
+
+void JcGlassOverlay::fitButton()
+{
+    // 100 design pixels, wider only where the text would be cut ("Take Over Connection").
+    m_button->setFixedWidth(std::max(Scaler(this).px(100), m_button->sizeHint().width()));
 }
 
 void JcGlassOverlay::update()

@@ -48,6 +48,7 @@ private:
     // The device's name while it lives, else the last one it had.
     QString deviceName();
     void showRow(const QString &text, bool progressShown, const QString &buttonText);
+    void fitButton();
 
     QPointer<Zan::Device> m_device;
     QPointer<Qel::AbstractSyncManager> m_syncManager;

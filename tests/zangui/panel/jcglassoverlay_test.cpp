@@ -2,6 +2,8 @@
 
 #include "support/fakecusconpeer.h"
 #include "support/fakesyncmanager.h"
+#include "support/scaledlook.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,6 +37,10 @@ void expectShown(const JcGlassOverlay &overlay, const Shown &expected, const std
     EXPECT_EQ(!overlay.button()->isHidden(), !expected.button.isEmpty()) << what;
     if (!expected.button.isEmpty()) {
         EXPECT_EQ(overlay.button()->text(), expected.button) << what;
+        // 100 design pixels, wider where the text needs it.
+        EXPECT_GE(overlay.button()->maximumWidth(), overlay.button()->sizeHint().width()) << what;
+        EXPECT_GE(overlay.button()->maximumWidth(), ZanGui::Scaler().px(100)) << what;
+        EXPECT_EQ(overlay.button()->minimumWidth(), overlay.button()->maximumWidth()) << what;
     }
     EXPECT_EQ(overlay.isActive(), expected.active) << what;
     EXPECT_EQ(overlay.isVisibleTo(overlay.parentWidget()), expected.active) << what;
@@ -59,46 +65,49 @@ protected:
 
 TEST_F(GlassOverlayTest, ShowsTheLinkStateWhenMadeAndWhenItChanges)
 {
-    const QString name = QStringLiteral("\"Amp7\"");
-    const struct
-    {
-        State state;
-        bool online;
-        bool mayTakeOver;
-        Shown shown;
-    } cases[] = {
-        {State::Syncing, true, false, {QStringLiteral("Synchronizing..."), true, {}, false, true}},
-        {State::OutOfSync, true, true,
-         {name + QStringLiteral(" is engaged by another control unit"), false, QStringLiteral("Take Over Connection"), true, true}},
-        {State::OutOfSync, true, false,
-         {QStringLiteral("Lost synchronization with ") + name, false, QStringLiteral("Synchronize"), true, true}},
-        {State::OutOfSync, false, true,
-         {QStringLiteral("No connection to ") + name, false, QStringLiteral("Synchronize"), true, false}},
-        {State::Unreadable, true, false,
-         {QStringLiteral("The device state of ") + name + QStringLiteral(" could not be read"), false, QStringLiteral("Retry"),
-          true, true}},
-        {State::Unreadable, false, false,
-         {QStringLiteral("No connection to ") + name, false, QStringLiteral("Synchronize"), true, false}},
-    };
-    for (const auto &c : cases) {
-        const std::string what = std::to_string(int(c.state)) + (c.online ? " online" : " offline")
-                               + (c.mayTakeOver ? " may take over" : "");
-        manager.takeOverAllowed = c.mayTakeOver;
-        device.setOnline(c.online);
+    for (double factor : {1.0, 2.0}) {
+        const ScaledLook look(factor);
+        const QString name = QStringLiteral("\"Amp7\"");
+        const struct
         {
-            // Made while the device is in that state.
-            manager.setLinkState(Cat::Connection, c.state);
-            JcGlassOverlay overlay(&device, &manager, &window);
-            expectShown(overlay, c.shown, what + " (made so)");
-            manager.setLinkState(Cat::Connection, State::InSync);
-            EXPECT_FALSE(overlay.isActive()) << what << ": back in sync";
-        }
-        {
-            // Changed into it.
-            JcGlassOverlay overlay(&device, &manager, &window);
-            manager.setLinkState(Cat::Connection, c.state);
-            expectShown(overlay, c.shown, what + " (changed)");
-            manager.setLinkState(Cat::Connection, State::InSync);
+            State state;
+            bool online;
+            bool mayTakeOver;
+            Shown shown;
+        } cases[] = {
+            {State::Syncing, true, false, {QStringLiteral("Synchronizing..."), true, {}, false, true}},
+            {State::OutOfSync, true, true,
+             {name + QStringLiteral(" is engaged by another control unit"), false, QStringLiteral("Take Over Connection"), true, true}},
+            {State::OutOfSync, true, false,
+             {QStringLiteral("Lost synchronization with ") + name, false, QStringLiteral("Synchronize"), true, true}},
+            {State::OutOfSync, false, true,
+             {QStringLiteral("No connection to ") + name, false, QStringLiteral("Synchronize"), true, false}},
+            {State::Unreadable, true, false,
+             {QStringLiteral("The device state of ") + name + QStringLiteral(" could not be read"), false, QStringLiteral("Retry"),
+              true, true}},
+            {State::Unreadable, false, false,
+             {QStringLiteral("No connection to ") + name, false, QStringLiteral("Synchronize"), true, false}},
+        };
+        for (const auto &c : cases) {
+            const std::string what = std::to_string(int(c.state)) + (c.online ? " online" : " offline")
+                                   + (c.mayTakeOver ? " may take over" : "");
+            manager.takeOverAllowed = c.mayTakeOver;
+            device.setOnline(c.online);
+            {
+                // Made while the device is in that state.
+                manager.setLinkState(Cat::Connection, c.state);
+                JcGlassOverlay overlay(&device, &manager, &window);
+                expectShown(overlay, c.shown, what + " (made so)");
+                manager.setLinkState(Cat::Connection, State::InSync);
+                EXPECT_FALSE(overlay.isActive()) << what << ": back in sync";
+            }
+            {
+                // Changed into it.
+                JcGlassOverlay overlay(&device, &manager, &window);
+                manager.setLinkState(Cat::Connection, c.state);
+                expectShown(overlay, c.shown, what + " (changed)");
+                manager.setLinkState(Cat::Connection, State::InSync);
+            }
         }
     }
 }
