@@ -4,19 +4,10 @@
 
 #include "gallery.h"
 
-#include "qel/cuscon/devicewatcher.h"
-#include "qel/cuscon/manager.h"
 #include "qel/preset/dcruniversal.h"
-#include "qel/preset/logicalchannels.h"
 #include "qel/preset/userpresetcontext.h"
-#include "qel/sync/devicemanager.h"
-#include "qel/virtualdevices/amp2mockdevice.h"
-#include "zan/binary/daglobal/familyconstants.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
-#include "zan/device/devicedata.h"
-#include "zan/devices/submitcuscondefinitionrequest.h"
-#include "zan/devices/submitcusconvaluerequest.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
 #include "zangui/editors/delay192editor.h"
@@ -32,40 +23,24 @@
 #include "zangui/widgets/fancyslider.h"
 
 #include "support/fakesyncmanager.h"
+#include "support/virtualamp2panel.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextStream>
-#include <QThread>
 #include <QVBoxLayout>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 
 using namespace ZanGui;
 
 namespace {
 
-constexpr quint32 Amp2Uid = 0xFFFF0001;
-
-bool spinUntil(const std::function<bool()> &done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using VirtualAmp2::Uid;
 
 Zan::TIAddr channel(int n)
 {
@@ -77,47 +52,16 @@ Zan::CusConCtlDefinition control(const char *name, Zan::CusConCtlType type, int 
     Zan::CusConCtlDefinition c;
     c.name = name;
     c.type = type;
-    c.connections.push_back({Amp2Uid, channel(n)});
+    c.connections.push_back({Uid, channel(n)});
     if (type == Zan::CusConCtlType::EqParametric)
         c.defaultValueEq = Zan::CusConEqValue::buildZeroEq(nBands);
     return c;
 }
 
-std::unique_ptr<Qel::Amp2MockDevice> makeAmplifier(const Qel::DCRUniversal *repository)
-{
-    Zan::tDeviceData r;
-    r.typeId = 176;
-    r.firmwareVersion = 0x00090A00;
-    r.vendorId = Zan::VendorId(1);
-    const QByteArray name("Amp Two");
-    std::copy(name.begin(), name.end(), r.name.begin());
-    auto made = std::make_unique<Qel::Amp2MockDevice>(Zan::DeviceData(r), repository, Amp2Uid, false);
-    const std::unique_ptr<Zan::DPreset> live(Qel::Amp2::buildEmptyPreset(repository, DAGlobalBin::SpecVYK260K));
-    made->setLivePreset(live.get());
-    made->setAnswerDelay(std::chrono::milliseconds(1));
-    return made;
-}
-
-// The amplifier first, so that it outlives the managers that speak to it.
-struct Amplifier
-{
-    explicit Amplifier(Qel::DCRUniversal *repository) : amp2(makeAmplifier(repository)) {}
-    std::unique_ptr<Qel::Amp2MockDevice> amp2;
-};
-
-class Panel : public Amplifier
+class Panel : public VirtualAmp2::Panel
 {
 public:
-    explicit Panel(Qel::DCRUniversal *repository)
-        : Amplifier(repository)
-        , repo(repository)
-        , devices(repository, QHostAddress(QStringLiteral("127.0.0.1")))
-        , manager(&devices, repository)
-        , watcher(&manager, amp2.get())
-    {
-        manager.setRescanIntervalMs(20);
-        devices.injectDevice(amp2.get());
-    }
+    using VirtualAmp2::Panel::Panel;
 
     // A gain of -6 dB, a delay of 30 samples at 192 kHz and a two-band EQ on channel 0.
     bool installController()
@@ -133,20 +77,7 @@ public:
         bands->push_back({Zan::BiquadParam{3000.0, Zan::EqBell, 2.0, -6.0}, true});
         bands->push_back({Zan::BiquadParam{9000.0, Zan::EqHighShelf12, 0.7, 4.0}, true});
         values.ctlValues[2].value = QVariant::fromValue(Zan::CusConEqValue(std::move(bands)));
-        auto *submit = new Zan::SubmitCusConDefinitionRequest(amp2.get(), def);
-        bool defined = false;
-        QObject::connect(submit, &Zan::AbstractRequest::finished, [&defined] { defined = true; });
-        submit->send();
-        if (!spinUntil([&] { return defined; }))
-            return false;
-        auto *valued = new Zan::SubmitCusConValueRequest(amp2.get(), def->infoStruct(), values);
-        bool written = false;
-        QObject::connect(valued, &Zan::AbstractRequest::finished, [&written] { written = true; });
-        valued->send();
-        if (!spinUntil([&] { return written; }))
-            return false;
-        emit amp2->cusConListChangePossible();
-        return spinUntil([&] { return watcher.nCusConEqsOnChannel(channel(0)) == 2 && watcher.cusConEqsForChannel(channel(0)).size() == 2; });
+        return install(def, values);
     }
 
     // A logical channel 0 with three bands of its own.
@@ -172,10 +103,6 @@ public:
         return preset;
     }
 
-    const Qel::DCRUniversal *repo;
-    Qel::DeviceManager devices;
-    Qel::Cus::Manager manager;
-    Qel::Cus::DeviceWatcher watcher;
 };
 
 // The EQ section: the plot over its table, the source toggle in the plot's corner.
@@ -336,7 +263,7 @@ namespace Gallery {
 
 void controlPanelPictures()
 {
-    static Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+    static const Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
     Panel panel(&repository);
     if (!panel.installController()) {
         QTextStream(stderr) << "the controller did not reach the virtual amplifier; no control-panel pictures\n";

@@ -10,11 +10,10 @@
 #include "qel/sync/devicemanager.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
-#include "zan/devices/submitcuscondefinitionrequest.h"
-#include "zan/devices/submitcusconvaluerequest.h"
 
 #include "support/logcapture.h"
 #include "support/refusingdevice.h"
+#include "support/virtualamp2panel.h"
 #include "support/waitfor.h"
 
 #include <QSignalSpy>
@@ -70,7 +69,7 @@ struct CusConAmp2Device
 class CusConAmp2Rig : public CusConAmp2Device
 {
 public:
-    static constexpr quint32 Uid = 0xFFFF0001;
+    static constexpr quint32 Uid = VirtualAmp2::Uid;
 
     CusConAmp2Rig()
     {
@@ -83,17 +82,8 @@ public:
     // Installs the controller on the device with these values; true once the watcher knows its values.
     bool install(const std::shared_ptr<const Zan::CusConDefinition> &definition, const Zan::CusConValues &values)
     {
-        auto *submit = new Zan::SubmitCusConDefinitionRequest(amp2.get(), definition);
-        QSignalSpy defined(submit, &Zan::AbstractRequest::finished);
-        submit->send();
-        if (!waitFor([&] { return defined.count() == 1; }, 10000))
+        if (!VirtualAmp2::submit(amp2.get(), definition, values))
             return false;
-        auto *valued = new Zan::SubmitCusConValueRequest(amp2.get(), definition->infoStruct(), values);
-        QSignalSpy written(valued, &Zan::AbstractRequest::finished);
-        valued->send();
-        if (!waitFor([&] { return written.count() == 1; }, 10000))
-            return false;
-        emit amp2->cusConListChangePossible();
         return waitFor([&] {
             const Qel::Cus::DeviceSyncer *syncer = manager.cusConById(definition->id());
             return syncer && watcher.state() == Qel::Cus::DeviceWatcher::InSync && !syncer->isBusy()
