@@ -11,6 +11,7 @@
 #include "zan/response/samplingmetadata.h"
 #include "zan/response/serialfilter.h"
 #include "zangui/eq/eqguiplotpicker.h"
+#include "zangui/eq/eqmarker.h"
 #include "zangui/logging.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -63,12 +64,21 @@ class PlotPicker : public EqGuiPlotPicker
 public:
     explicit PlotPicker(EqGui *gui) : EqGuiPlotPicker(gui) {}
 
+    // The band texts are plain lines: drawn as plain text their line break holds, and a drag lays out no
+    // rich-text document per mouse move.
+    QwtText trackerTextF(const QPointF &pos) const override
+    {
+        QwtText text = EqGuiPlotPicker::trackerTextF(pos);
+        if (gui()->highlightedMarker())
+            text.setText(text.text(), QwtText::PlainText);
+        return text;
+    }
+
 protected:
     QString pointTrackerText(const QPointF &pos) const override { return jcPointTrackerText(pos); }
-    // The base shows this as rich text, where only a tag breaks the line.
     QString eqPointTrackerText(int eqType, double frequencyHz, double gainDb) const override
     {
-        return jcEqPointTrackerText(eqType, frequencyHz, gainDb).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        return jcEqPointTrackerText(eqType, frequencyHz, gainDb);
     }
 };
 
