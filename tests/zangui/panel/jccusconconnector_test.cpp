@@ -10,7 +10,9 @@
 #include "support/cusconamp2rig.h"
 #include "support/testrepository.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QStyleOptionSlider>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -203,6 +205,39 @@ TEST_F(CusConConnectorTest, DestroyedWidgetsAreDroppedAndErasedControllersClearT
     EXPECT_EQ(sliderD.markerValue(), std::nullopt);
     EXPECT_TRUE(delayEditor.isHidden());
     EXPECT_EQ(delay192Editor.sumValue(), std::nullopt);
+}
+
+// Where the marker is drawn: across the groove at the slider position of the summed gain.
+TEST_F(CusConConnectorTest, MarkerIsDrawnAtTheSumOnTheSlider)
+{
+    ASSERT_EQ(sliderA.markerValue(), 20);
+    sliderA.setOrientation(Qt::Horizontal);
+    sliderA.setValue(-800); // the handle far left, clear of the marker
+    sliderA.setMarkerColor(Qt::magenta);
+    sliderA.setMarkerWidth(3);
+    sliderA.resize(400, 40);
+    sliderA.show();
+    QApplication::processEvents();
+    const QImage picture = sliderA.grab().toImage();
+
+    QStyleOptionSlider option;
+    option.initFrom(&sliderA);
+    option.orientation = Qt::Horizontal;
+    option.minimum = -800;
+    option.maximum = 120;
+    option.sliderPosition = option.sliderValue = -800;
+    const QRect groove = sliderA.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &sliderA);
+    const int handleLength = sliderA.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &sliderA).width();
+    const int expected = groove.left() + handleLength / 2
+                       + QStyle::sliderPositionFromValue(-800, 120, 20, groove.width() - handleLength);
+    QVector<int> columns;
+    for (int x = 0; x < picture.width(); ++x) {
+        if (picture.pixelColor(x, groove.center().y()) == QColor(Qt::magenta))
+            columns.append(x);
+    }
+    ASSERT_FALSE(columns.isEmpty());
+    EXPECT_LE(columns.size(), 3);
+    EXPECT_NEAR((columns.first() + columns.last()) / 2.0, expected, 2.0);
 }
 
 } // namespace
