@@ -2,6 +2,7 @@
 // tracker texts, the source toggle, and the signals it follows.
 
 #include "zangui/eq/jceqgui.h"
+#include "zangui/eq/eqguiplotpicker.h"
 #include "zangui/eq/eqmarker.h"
 #include "zangui/eq/toggleeqsrcplotcontrol.h"
 #include "zangui/models/eqtablemodel.h"
@@ -67,7 +68,6 @@ class JcEqGuiTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ensureMarkerIcons();
         auto def = std::make_shared<Zan::CusConDefinition>(QStringLiteral("Room"), Qt::blue);
         def->addControl(control("Room EQ", CusConCtlType::EqParametric, CusConAmp2Rig::Uid, {0}, 3));
         def->addControl(control("Level", CusConCtlType::Gain, CusConAmp2Rig::Uid, {0}));
@@ -108,6 +108,8 @@ protected:
         return false;
     }
 
+    // Before the plot, which makes one marker per badge.
+    const bool badges = (ensureMarkerIcons(), true);
     CusConAmp2Rig rig;
     std::shared_ptr<const Zan::CusConDefinition> definition;
     std::unique_ptr<Zan::DPreset> preset = emptyPreset(4001);
@@ -229,6 +231,22 @@ TEST_F(JcEqGuiTest, HoveredTableColumnHighlightsItsBand)
     QApplication::sendEvent(&view, &leave);
     EXPECT_EQ(gui.highlightEq(), -1);
     EXPECT_FALSE(gui.markers()[1]->isHighlighted());
+}
+
+TEST_F(JcEqGuiTest, TrackerNamesTheHoveredBand)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    auto *picker = gui.picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->trackerTextF(QPointF(250.0, 1.25)).text(), QStringLiteral("250 Hz | 1.3 dB"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(gui.markers()[0], &enter);
+    EXPECT_EQ(picker->trackerTextF(QPointF(250.0, 1.25)).text(), QStringLiteral("Bell\n1000 Hz | 6.0 dB"));
+    gui.setFontColor(Qt::yellow);
+    EXPECT_EQ(picker->trackerTextF(QPointF(250.0, 1.25)).color(), QColor(Qt::yellow));
+    EXPECT_EQ(gui.fontColor(), QColor(Qt::yellow));
+    QLocale::setDefault(saved);
 }
 
 // The plot without controllers: a filter preset beside the channel adds its active filters in
