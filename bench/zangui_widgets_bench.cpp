@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,7 @@ namespace {
 void ensureApplication()
 {
     bench::ensureGuiApplication();
-    ZanPalette &palette = ZanPalette::instance();
-    while (palette.icons.size() < 99) {
-        QPixmap badge(14, 14);
-        badge.fill(QColor::fromHsv(palette.icons.size() * 3, 200, 230));
-        palette.icons.append(QIcon(badge));
-    }
+    bench::ensureMarkerBadges();
 }
 
 // An editor whose extra filter is a 20-band chain, as the control-panel plot adds controller bands.
@@ -60,21 +56,6 @@ protected:
             chain->addFilter(std::make_shared<Zan::BiquadFilter>(30.0 * std::pow(1.4, i), Zan::EqBell, 2.0,
                                                                  (i % 2 ? 3.0 : -3.0), grid));
         return chain;
-    }
-};
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
     }
 };
 
@@ -105,57 +86,19 @@ void BM_EqGuiLiveMouseMove(benchmark::State &state)
     gui.setEqModel(&model);
     gui.setGainScale(-20, 20);
     gui.liveModelUpdate = true;
-    QApplication::processEvents();
-    PaintCounter counter;
-    gui.canvas()->installEventFilter(&counter);
-
-    ZanGui::EqMarker *marker = gui.markers()[10];
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(marker, &enter);
-    const QPoint start = marker->pos() + marker->relativeCentre();
-    QMouseEvent press(QEvent::MouseButtonPress, marker->mapFrom(gui.canvas(), start), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(marker, &press);
-    QApplication::processEvents();
-
-    int step = 0;
-    const int offsetPx = scaler.px(6);
-    // Up and down by a few pixels, so that every move changes frequency and gain; the replot only asks
-    // for a paint, so a step is over once the window has painted it.
-    const auto dragStep = [&] {
-        const int offset = (step++ % 2) ? offsetPx : -offsetPx;
-        const QPoint to = start + QPoint(offset, offset);
-        QMouseEvent move(QEvent::MouseMove, marker->mapFrom(gui.canvas(), to), Qt::LeftButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(marker, &move);
-        QApplication::processEvents();
-    };
-    // The first steps paint the whole window at its new size; a user's drag starts after them.
-    for (int i = 0; i < 4; ++i)
-        dragStep();
-    counter.paints = 0;
-
     std::vector<double> stepSeconds;
-    stepSeconds.reserve(size_t(state.max_iterations));
-    QElapsedTimer timer;
-    timer.start();
-    for (auto _ : state) {
-        const qint64 before = timer.nsecsElapsed();
-        dragStep();
-        stepSeconds.push_back((timer.nsecsElapsed() - before) * 1e-9);
+    double paintsPerStep = 0.0;
+    {
+        bench::MarkerDrag drag(gui);
+        for (auto _ : state)
+            stepSeconds.push_back(drag.step());
+        paintsPerStep = drag.paintsPerStep();
     }
-    const double seconds = timer.nsecsElapsed() * 1e-9;
-    bench::reportFrameShare(state, seconds, "frame_share");
-    // On a shared machine a step now and then waits for a core; the median step is what a drag feels like.
-    std::nth_element(stepSeconds.begin(), stepSeconds.begin() + stepSeconds.size() / 2, stepSeconds.end());
-    const double medianFrameShare = stepSeconds.empty() ? 0.0 : stepSeconds[stepSeconds.size() / 2] / bench::FrameSeconds;
+    bench::reportFrameShare(state, std::accumulate(stepSeconds.begin(), stepSeconds.end(), 0.0), "frame_share");
+    const double medianFrameShare = bench::medianFrameShare(stepSeconds);
     state.counters["frame_share_median"] = medianFrameShare;
-    const double paintsPerStep = double(counter.paints) / std::max<int64_t>(1, state.iterations());
     state.counters["paints_per_step"] = paintsPerStep;
     state.counters["scale"] = factor;
-    QMouseEvent release(QEvent::MouseButtonRelease, marker->mapFrom(gui.canvas(), start), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(marker, &release);
     // The run fails, with its numbers, when the measure misses the paint or the median step misses its target.
     static std::string failure;
     if (paintsPerStep < 1.0 || medianFrameShare > DragStepFrameShareTarget) {

@@ -54,6 +54,8 @@
 #include "zangui/widgets/glassoverlay.h"
 #include "zangui/widgets/progressanimation.h"
 
+#include "gallery.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -82,9 +84,29 @@
 
 using namespace ZanGui;
 
-namespace {
+namespace Gallery {
 
 QDir outputFolder;
+
+void save(QWidget *widget, const QString &name, const QSize &designSize)
+{
+    widget->resize(Scaler().size(designSize));
+    widget->show();
+    QApplication::processEvents();
+    if (auto *plot = qobject_cast<QwtPlot *>(widget))
+        plot->replot();
+    QApplication::processEvents();
+    const QString path = outputFolder.filePath(name + QStringLiteral(".png"));
+    if (!widget->grab().save(path))
+        QTextStream(stderr) << "could not write " << path << '\n';
+}
+
+} // namespace Gallery
+
+namespace {
+
+using Gallery::outputFolder;
+using Gallery::save;
 
 // Design pixels to screen pixels with the factor the start-up has set.
 int px(int n)
@@ -156,19 +178,6 @@ public:
     QIcon eqTableIcon(int kind, bool flag) override { return badge(kind, flag); }
 };
 
-// Saves the widget at a size given in design pixels.
-void save(QWidget *widget, const QString &name, const QSize &designSize)
-{
-    widget->resize(Scaler().size(designSize));
-    widget->show();
-    QApplication::processEvents();
-    if (auto *plot = qobject_cast<QwtPlot *>(widget))
-        plot->replot();
-    QApplication::processEvents();
-    const QString path = outputFolder.filePath(name + QStringLiteral(".png"));
-    if (!widget->grab().save(path))
-        QTextStream(stderr) << "could not write " << path << '\n';
-}
 
 // The built-in description of the default amplifier family, for presets with EQ bands and filters.
 class Descriptions
@@ -768,5 +777,6 @@ int main(int argc, char **argv)
     delegatePictures();
     overlayPictures();
     libraryPictures();
+    Gallery::controlPanelPictures();
     return 0;
 }

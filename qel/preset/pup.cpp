@@ -299,6 +299,30 @@ void restoreDefaultValues(Zan::DPreset *userPreset, const Zan::DPreset *source)
     });
 }
 
+void restoreEqValues(Zan::DPreset *userPreset, const Zan::DPreset *basePreset, const Zan::TIAddr &eqAddress)
+{
+    const auto refuse = [&eqAddress](const QString &why) {
+        throw UserPresetError(QStringLiteral("Cannot restore %1: %2").arg(eqAddress.toString(), why));
+    };
+    const bool shaped = eqAddress.level() == 3 && eqAddress.at(0).first == DeviceTag
+                     && (eqAddress.at(1).first == InputTag || eqAddress.at(1).first == OutputTag)
+                     && eqAddress.at(2).first == EqTag;
+    if (!shaped)
+        refuse(QStringLiteral("no EQ of a channel"));
+    const QString channelTag = eqAddress.at(1).first;
+    const int channel = eqAddress.at(1).second;
+    const int eq = eqAddress.at(2).second;
+    const TreeItem *userChannel = userPreset->deviceItem()->childOrNull(channelTag, channel);
+    TreeItem *userEq = userChannel ? userChannel->childOrNull(EqTag, eq) : nullptr;
+    if (!userEq)
+        refuse(QStringLiteral("the user preset has no such EQ"));
+    const TreeItem *baseChannel = basePreset->deviceItem()->childOrNull(channelTag, channel);
+    const QList<TreeItem *> baseEqs = baseChannel ? userControllable(baseChannel, EqTag) : QList<TreeItem *>();
+    if (eq >= baseEqs.size())
+        refuse(QStringLiteral("the base preset has no EQ it patches"));
+    pairLeaves(userEq, baseEqs[eq], eqLeaves(), [](TreeItem *user, TreeItem *base) { copyValue(base, user); });
+}
+
 void applyToBasePreset(const Zan::DPreset *userPreset, Zan::DPreset *basePreset)
 {
     requireFit(userPreset, basePreset);

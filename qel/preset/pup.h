@@ -11,6 +11,7 @@
 namespace Zan {
 class DeviceConfigRepo;
 class DPreset;
+class TIAddr;
 } // namespace Zan
 
 namespace Qel::Pup {
@@ -30,6 +31,9 @@ bool isCompatibleWithRespectToUserPresets(const Zan::DPreset *installedBase, con
 void adaptStructureToBasePreset(Zan::DPreset *userPreset, const Zan::DPreset *basePreset);
 // Overwrites the user preset's values with those of the items they patch in source.
 void restoreDefaultValues(Zan::DPreset *userPreset, const Zan::DPreset *source);
+// Overwrites the values of one EQ of the user preset (/device/input[i]/eq[k] or /device/output[o]/eq[k])
+// with those of the base EQ it patches; UserPresetError, the preset unchanged, when the base has none.
+void restoreEqValues(Zan::DPreset *userPreset, const Zan::DPreset *basePreset, const Zan::TIAddr &eqAddress);
 // Writes the user preset's values over the items of the base preset they patch. Nothing is written
 // when the structures do not fit.
 void applyToBasePreset(const Zan::DPreset *userPreset, Zan::DPreset *basePreset);

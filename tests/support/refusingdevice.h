@@ -4,6 +4,7 @@
 // and count what they were sent; everything else they answer as usual.
 
 #include "support/jovdevicefixture.h"
+#include "support/virtualamp2.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/preset/logicalchannels.h"
 #include "zan/binary/daglobal/familyconstants.h"
@@ -74,16 +75,5 @@ inline std::unique_ptr<RefusingJovDevice> refusingJovDevice(const Zan::tDeviceDa
 // A logical-channel amplifier with its empty global preset live.
 inline std::unique_ptr<RefusingAmp2Device> refusingAmp2Device()
 {
-    Zan::tDeviceData r;
-    r.typeId = 176;
-    r.firmwareVersion = 0x00090A00;
-    r.serial = 4321;
-    r.vendorId = Zan::VendorId(1);
-    const QByteArray name("Amp Two");
-    std::copy(name.begin(), name.end(), r.name.begin());
-    auto made = std::make_unique<RefusingAmp2Device>(Zan::DeviceData(r), projectTestRepository(), 0xFFFF0001, false);
-    const std::unique_ptr<Zan::DPreset> live(
-        Qel::Amp2::buildEmptyPreset(projectTestRepository(), DAGlobalBin::SpecVYK260K));
-    made->setLivePreset(live.get());
-    return made;
+    return VirtualAmp2::makeAmplifier<RefusingAmp2Device>(projectTestRepository());
 }

@@ -34,6 +34,7 @@ public:
     void setCurrentSamplerate(double sampleRateHz);
     void setTemperature(double temperature);
     void setSumValue(std::optional<int> sum);
+    std::optional<int> sumValue() const { return m_sum; }
     void setOverflowState(bool overflow);
 
     Unit unitInUI() const;

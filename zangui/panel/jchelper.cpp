@@ -1,5 +1,10 @@
 #include "zangui/panel/jchelper.h"
 
+#include "zangui/eq/jceqgui.h"
+#include "zangui/eq/jceqtabledelegate.h"
+#include "zangui/models/centeringproxymodel.h"
+#include "zangui/models/eqtablemodel.h"
+#include "zangui/models/transposingproxymodel.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QHeaderView>
@@ -60,6 +65,22 @@ void setEqTableJovControllerLayout(QTableView *view)
     rows->setSectionResizeMode(QHeaderView::Stretch);
     rows->setFixedWidth(ZanGui::Scaler(view).px(61));
     view->setProperty("hasLeftHeader", true);
+}
+
+void prepareEqGui(JcEqGui *plot, QTableView *view, EqTableModel *model)
+{
+    Q_ASSERT(plot && view && model);
+    view->setItemDelegate(new JcEqTableDelegate(view));
+    auto *transposed = new TransposingProxyModel(view);
+    transposed->setSourceModel(model);
+    auto *centred = new CenteringProxyModel(view);
+    centred->setSourceModel(transposed);
+    view->setModel(centred);
+    plot->setGainScale(-20.0, 20.0);
+    plot->setEqModel(model);
+    plot->liveModelUpdate = true;
+    plot->init(view, model->address());
+    QObject::connect(plot, &EqGui::eqHovered, model, &AbstractTreeTableModel::setHoveredEq);
 }
 
 } // namespace ZanGui::JcHelper

@@ -4,6 +4,11 @@
 
 class QTableView;
 
+namespace ZanGui {
+class EqTableModel;
+class JcEqGui;
+} // namespace ZanGui
+
 namespace ZanGui::JcHelper {
 
 // Fixed linear ticks: majors every `step` from lower, mediumPerMajor mediums between majors and
@@ -13,5 +18,10 @@ QwtScaleDiv makeLinearScaleDiv(double lower, double upper, double step, int medi
 // The look of a controller window's EQ table: one stretched column per band, parameter rows with a
 // fixed-width header, every cell an editor, no selection and no scrolling.
 void setEqTableJovControllerLayout(QTableView *view);
+
+// Wires a channel strip's EQ plot to its table: the controller delegate, the model shown transposed
+// and centred, the plot at -20..20 dB writing into the model while a band is dragged, and hovering
+// passed both ways. Delegate and proxies become children of the view.
+void prepareEqGui(JcEqGui *plot, QTableView *view, EqTableModel *model);
 
 } // namespace ZanGui::JcHelper

@@ -213,3 +213,63 @@ TEST(PupNaming, SuggestsTheCurrentTime)
     const QRegularExpression pattern(QStringLiteral("^Preset \\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d$"));
     EXPECT_TRUE(pattern.match(Qel::Pup::dateTimeBasedPresetNamingSuggestion()).hasMatch());
 }
+
+TEST(PupPatch, RestoreEqTakesOneEqBackFromTheEqItPatches)
+{
+    struct Case
+    {
+        const char *eq;
+        const char *baseEq; // null: the base has none, the user preset stays as it was
+    };
+    const Case cases[] = {
+        {"/device/input[0]/eq[0]", "/device/input[0]/eq[0]"},
+        {"/device/input[0]/eq[1]", "/device/input[0]/eq[2]"}, // the second user EQ patches the second special one
+        {"/device/output[0]/eq[0]", "/device/output[0]/eq[0]"},
+        {"/device/input[0]/eq[2]", nullptr}, // one more than the base lets the user have
+        {"/device/input[1]/eq[0]", nullptr},
+        {"/device/input[0]/gain", nullptr}, // no EQ at all
+    };
+    const QStringList leaves = {QStringLiteral("frequency"), QStringLiteral("gain"), QStringLiteral("quality"),
+                                QStringLiteral("eqtype"), QStringLiteral("active")};
+    for (const Case &c : cases) {
+        auto base = makeBase();
+        for (const char *baseEq : {"/device/input[0]/eq[0]", "/device/input[0]/eq[2]", "/device/output[0]/eq[0]"}) {
+            const QString at = QString::fromLatin1(baseEq);
+            setRaw(base.get(), at + QStringLiteral("/frequency"), 2500.0);
+            setRaw(base.get(), at + QStringLiteral("/gain"), -4.0);
+            setRaw(base.get(), at + QStringLiteral("/quality"), 2.0);
+            setRaw(base.get(), at + QStringLiteral("/eqtype"), 4);
+            setRaw(base.get(), at + QStringLiteral("/active"), true);
+        }
+        auto user = adaptedUser(base.get());
+        resizeRaw(user.get(), QStringLiteral("/device/input[0]"), QStringLiteral("eq"), 3);
+        resizeRaw(user.get(), QStringLiteral("/device/input[1]"), QStringLiteral("eq"), 1);
+        for (const char *userEq : {"/device/input[0]/eq[0]", "/device/input[0]/eq[1]", "/device/input[0]/eq[2]",
+                                   "/device/input[1]/eq[0]", "/device/output[0]/eq[0]"}) {
+            const QString at = QString::fromLatin1(userEq);
+            setRaw(user.get(), at + QStringLiteral("/frequency"), 100.0);
+            setRaw(user.get(), at + QStringLiteral("/gain"), 6.0);
+        }
+        setRaw(user.get(), QStringLiteral("/device/input[0]/gain"), -6.0);
+
+        const Zan::TIAddr eq = Zan::TIAddr::fromString(QString::fromLatin1(c.eq));
+        if (!c.baseEq) {
+            EXPECT_THROW(Qel::Pup::restoreEqValues(user.get(), base.get(), eq), Qel::Pup::UserPresetError) << c.eq;
+        } else {
+            Qel::Pup::restoreEqValues(user.get(), base.get(), eq);
+            for (const QString &leaf : leaves)
+                EXPECT_EQ(read(user.get(), QString::fromLatin1(c.eq) + '/' + leaf),
+                          read(base.get(), QString::fromLatin1(c.baseEq) + '/' + leaf))
+                    << c.eq << ' ' << leaf.toStdString();
+        }
+        // Every other value stays the user's.
+        for (const char *other : {"/device/input[0]/eq[0]", "/device/input[0]/eq[1]", "/device/input[0]/eq[2]",
+                                  "/device/input[1]/eq[0]", "/device/output[0]/eq[0]"}) {
+            if (c.baseEq && qstrcmp(other, c.eq) == 0)
+                continue;
+            EXPECT_EQ(read(user.get(), QString::fromLatin1(other) + QStringLiteral("/frequency")).toDouble(), 100.0)
+                << c.eq << " touched " << other;
+        }
+        EXPECT_EQ(read(user.get(), QStringLiteral("/device/input[0]/gain")).toDouble(), -6.0) << c.eq;
+    }
+}

@@ -5,6 +5,7 @@
 #include "zangui/models/eqtablemodel.h"
 #include "zangui/style/zanpalette.h"
 
+#include "support/markericons.h"
 #include "support/testrepository.h"
 #include "zan/common/dspenums.h"
 #include "zan/preset/dpreset.h"
@@ -39,19 +40,6 @@ using namespace ZanGui;
 namespace {
 
 const TIAddr Output = TIAddr::fromString(QStringLiteral("/device/output[0]"));
-
-// Numbered badges for the markers, as the style set-up provides them.
-void ensureMarkerIcons()
-{
-    ZanPalette &palette = ZanPalette::instance();
-    if (!palette.icons.isEmpty())
-        return;
-    for (int i = 0; i < 8; ++i) {
-        QPixmap badge(14, 14);
-        badge.fill(QColor::fromHsv(i * 40, 200, 230));
-        palette.icons.append(QIcon(badge));
-    }
-}
 
 class EqGuiTest : public ::testing::Test
 {
