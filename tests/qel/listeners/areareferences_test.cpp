@@ -4,7 +4,7 @@
 
 #include "qel/listeners/weightedsamples.h"
 
-#include "areacases.h"
+#include "support/areacases.h"
 #include "shapetestsupport.h"
 #include "support/testdata.h"
 

@@ -6,8 +6,8 @@
 #include "qel/scenario/areageometry.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 
-#include "../listeners/areacases.h"
 #include "loudspeakerscenariofixture.h"
+#include "support/areacases.h"
 #include "support/logcapture.h"
 #include "support/testdata.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The area cases that tests/data/listeners/make_area_references.py describes, as shapes of the
+// The listener-area cases that tests/data/listeners/make_area_references.py describes, as shapes of the
 // program's own kinds, for the tests that check them against references computed from the geometry.
 
 #include "qel/listeners/annularsectorshape.h"
