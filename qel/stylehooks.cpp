@@ -26,6 +26,11 @@ QColor StyleHooks::primaryCurveColour() const
     return QColor::fromHsv(SeriesBaseHue, 200, 220);
 }
 
+QColor StyleHooks::drawOnButtonColour() const
+{
+    return QColor(Qt::black);
+}
+
 QColor StyleHooks::listenerColour(int k) const
 {
     // Wrapped into 0..359 for negative k too.

@@ -23,6 +23,8 @@ public:
     virtual QIcon icon(const QString &name, Zan::IconColourScheme scheme, const QString &extra) const;
     // The colour of primary curves (the auto-EQ every new scenario gets).
     virtual QColor primaryCurveColour() const;
+    // The pen of drawings on buttons (outlines of colour swatches); black by default.
+    virtual QColor drawOnButtonColour() const;
     // Colour k of the series new listener objects take, one after the other.
     virtual QColor listenerColour(int k) const;
     // The outline of listener-object icons, normal and active (selected).

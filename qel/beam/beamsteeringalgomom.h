@@ -52,6 +52,8 @@ public:
 
     State state() const { return m_state; }
     const Mom::OptimizerParams &params() const { return m_params; }
+    const std::vector<Mom::SoundAreaDefinition> &soundAreas() const { return m_soundAreas; }
+    const std::vector<Mom::SilentAreaDefinition> &silentAreas() const { return m_silentAreas; }
     double progress() const { return m_progress->load(); }
     const OptimizerResult &optimizerResult() const { return m_optimizerResult; }
     const FirResult &firResult() const { return m_firResult; }

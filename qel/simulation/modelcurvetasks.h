@@ -4,7 +4,7 @@
 // mean level over samples. Both run on the global thread pool and end with exactly one record or with a
 // Zan::Exception.
 
-#include "qel/simulation/autoeqcurves.h"
+#include "qel/autoeq/autoeqcurves.h"
 
 #include "zan/acoustics/audiosystem.h"
 #include "zan/filters/autoeqconfig.h"

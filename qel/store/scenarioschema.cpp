@@ -520,15 +520,24 @@ void insertAutoEqIfEmpty(QSqlQuery &query, const QString &name, const QColor &co
         sqlAddEq(query, name, QVariant(), colour);
 }
 
-void sqlAddEq(QSqlQuery &query, const QString &name, const QVariant &listenerObjectId, const QColor &colour)
+int sqlAddEq(QSqlQuery &query, const QString &name, const QVariant &listenerObjectId, const QColor &colour)
 {
-    execOrThrow(query,
-                QStringLiteral("INSERT INTO auto_eq (name, listener_object_id, low_cut_off_filter_char, low_cut_off_freq, "
-                               "low_cut_off_order, high_cut_off_filter_char, high_cut_off_freq, high_cut_off_order, "
-                               "slope_db_octave, log_smooth_bw_oct_fraction, max_boost_db, colour) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-                {name, listenerObjectId.isNull() ? QVariant(QVariant::LongLong) : listenerObjectId, 2, 100.0, 4, 2,
-                 20000.0, 4, 0.0, 10.0, 20.0, colour.name()});
+    const QString statement =
+        QStringLiteral("INSERT INTO auto_eq (name, listener_object_id, low_cut_off_filter_char, low_cut_off_freq, "
+                       "low_cut_off_order, high_cut_off_filter_char, high_cut_off_freq, high_cut_off_order, "
+                       "slope_db_octave, log_smooth_bw_oct_fraction, max_boost_db, colour) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    if (!query.prepare(statement))
+        throw Zan::DbTransactionFailed(statement + QStringLiteral(" -> ") + query.lastError().text());
+    for (const QVariant &value : {QVariant(name), listenerObjectId.isNull() ? QVariant(QVariant::LongLong) : listenerObjectId,
+                                  QVariant(2), QVariant(100.0), QVariant(4), QVariant(2), QVariant(20000.0), QVariant(4),
+                                  QVariant(0.0), QVariant(10.0), QVariant(20.0), QVariant(colour.name())})
+        query.addBindValue(value);
+    Qel::execOrThrow(query);
+    // Read before the statement is finished: finishing forgets the insert's id.
+    const int id = query.lastInsertId().toInt();
+    query.finish();
+    return id;
 }
 
 std::optional<int> fileVersionFromStored(const QVariant &stored)

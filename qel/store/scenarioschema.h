@@ -106,6 +106,6 @@ void insertVirtualMatrixRows(QSqlQuery &query, const QString &presetXml);
 void insertAutoEqIfEmpty(QSqlQuery &query, const QString &name, const QColor &colour);
 // Inserts an auto-EQ row with the standard cut-offs, slope, smoothing and boost; listenerObjectId is a
 // null QVariant for none. Throws Zan::DbTransactionFailed.
-void sqlAddEq(QSqlQuery &query, const QString &name, const QVariant &listenerObjectId, const QColor &colour);
+int sqlAddEq(QSqlQuery &query, const QString &name, const QVariant &listenerObjectId, const QColor &colour);
 
 } // namespace Qel

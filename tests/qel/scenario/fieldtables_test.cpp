@@ -1,6 +1,7 @@
 // The field table of every persistent-object class against the schema's column lists, and the change
 // flags the tables hold against what the objects reported before the tables existed.
 
+#include "qel/autoeq/autoeqobject.h"
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listeneraverage.h"
 #include "qel/listeners/listenerobject.h"
@@ -43,13 +44,14 @@ const QVector<ClassTable> &classTables()
         {"ListenerAverage members", Qel::ListenerAverage::memberFields(), {"listener_object_average"}},
         {"PresetObject", Qel::PresetObject::fields(), {"preset"}},
         {"DeviceSpecObject", Qel::DeviceSpecObject::fields(), {"preset_device_spec"}},
+        {"AutoEqObject", Qel::AutoEqObject::fields(), {"auto_eq"}},
     };
     return list;
 }
 
-// Tables no persistent-object class holds: the scenario row (Qel::Scenario), the auto-EQs and their
-// biquads (the subsystem list) and the device-spec components (the device-spec model's rows).
-const QStringList TablesWithoutObjects = {"scenario", "auto_eq", "auto_eq_biquad", "preset_device_spec_component"};
+// Tables no persistent-object class holds: the scenario row (Qel::Scenario), the auto-EQ biquads (read
+// and written by their subsystem's object) and the device-spec components (the device-spec model's rows).
+const QStringList TablesWithoutObjects = {"scenario", "auto_eq_biquad", "preset_device_spec_component"};
 
 TEST(FieldTables, EveryClassTableListsTheSchemaColumnsOfEveryFileVersion)
 {

@@ -1,4 +1,4 @@
-#include "qel/simulation/autoeqcurves.h"
+#include "qel/autoeq/autoeqcurves.h"
 
 #include <limits>
 

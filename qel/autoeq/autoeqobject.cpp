@@ -1,0 +1,461 @@
+#include "qel/autoeq/autoeqobject.h"
+
+#include "qel/autoeq/autoeqcurvesource.h"
+#include "qel/autoeq/autoeqsmodel.h"
+#include "qel/errors.h"
+#include "qel/listeners/listenerobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/logging.h"
+#include "qel/scenario/deviceobject.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/speakers/speakerlibrarymodel.h"
+#include "qel/store/fieldspec.h"
+#include "qel/store/sqlfunctions.h"
+#include "qel/stylehooks.h"
+#include "zan/filters/autoeqconfig.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <vector>
+
+namespace Qel {
+
+namespace {
+
+constexpr char AutoEqTableName[] = "auto_eq";
+// The settings of a subsystem change its EQ, never what the simulation computes of the room.
+constexpr FieldSpec Fields[] = {
+    {"id", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {"name", AutoEqTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
+    {"listener_object_id", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {"low_cut_off_filter_char", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {"low_cut_off_freq", AutoEqTableName, FieldType::Real, "Hz", 0, NoFieldFlag, nullptr},
+    {"low_cut_off_order", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {"high_cut_off_filter_char", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {"high_cut_off_freq", AutoEqTableName, FieldType::Real, "Hz", 0, NoFieldFlag, nullptr},
+    {"high_cut_off_order", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {"slope_db_octave", AutoEqTableName, FieldType::Real, "dB/oct", 0, NoFieldFlag, nullptr},
+    {"log_smooth_bw_oct_fraction", AutoEqTableName, FieldType::Real, "", 0, NoFieldFlag, nullptr},
+    {"max_boost_db", AutoEqTableName, FieldType::Real, "dB", 0, NoFieldFlag, nullptr},
+    {"colour", AutoEqTableName, FieldType::Colour, "", 3, NoFieldFlag, nullptr},
+};
+
+constexpr int IconSizePx = 26;
+// Biquad types run from 0 to this.
+constexpr int LastEqType = 10;
+
+const QString ModelCurveKey = QStringLiteral("calc.model_curve");
+const QString SpeakersKey = QStringLiteral("calc.speakers");
+const QString BiquadsKey = QStringLiteral("calc.biquads");
+
+bool isSpeakerSystem(const DeviceObject *device)
+{
+    return device && device->category() == int(Kep::DeviceCategory::SpeakerSystem);
+}
+
+} // namespace
+
+FieldTable AutoEqObject::fields()
+{
+    return Fields;
+}
+
+const FieldSpec *AutoEqObject::fieldSpec(const QString &key) const
+{
+    return fields().find(key);
+}
+
+QStringList AutoEqObject::columns(int fileVersion)
+{
+    static const QStringList withoutColour = fields().columns(AutoEqTableName, 2);
+    static const QStringList withColour = fields().columns(AutoEqTableName, 3);
+    return fileVersion > 2 ? withColour : withoutColour;
+}
+
+bool AutoEqObject::affectsTargetResponse(const QString &key)
+{
+    static const QSet<QString> keys = {
+        QStringLiteral("low_cut_off_filter_char"),  QStringLiteral("low_cut_off_freq"),
+        QStringLiteral("low_cut_off_order"),        QStringLiteral("high_cut_off_filter_char"),
+        QStringLiteral("high_cut_off_freq"),        QStringLiteral("high_cut_off_order"),
+        QStringLiteral("slope_db_octave"),          BiquadsKey,
+    };
+    return keys.contains(key);
+}
+
+AutoEqObject::AutoEqObject(AutoEqsModel *model, const QSqlRecord &record)
+    : AbstractPersistentObject(model, record)
+    , m_model(model)
+    , m_modelCurveTimer(new QTimer(this))
+{
+    m_modelCurveTimer->setSingleShot(true);
+    m_modelCurveTimer->setInterval(RecomputeDelayMs);
+    connect(m_modelCurveTimer, &QTimer::timeout, this, &AutoEqObject::actuallyUpdateModelCurve);
+    connect(&m_curvesWatcher, &QFutureWatcherBase::finished, this, &AutoEqObject::onModelCurveCalculationFinished);
+    connectDevicesModel();
+    if (const SpeakerLibraryModel *library = m_model->speakerLibModel())
+        connect(library, &QAbstractItemModel::modelReset, this, &AutoEqObject::triggerSrcCurveUpdate);
+    updateSrcCurveConnection();
+}
+
+AutoEqObject::~AutoEqObject()
+{
+    m_curvesWatcher.future().cancel();
+}
+
+void AutoEqObject::connectDevicesModel()
+{
+    const DevicesModel *devices = m_model->devicesModel();
+    if (!devices)
+        return;
+    connect(devices, &QAbstractItemModel::modelReset, this, &AutoEqObject::onDevicesModelSpeakersChanged);
+    connect(devices, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        if (anySpeakerSystemIn(first, last))
+            onDevicesModelSpeakersChanged();
+    });
+    connect(devices, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        if (anySpeakerSystemIn(first, last))
+            m_speakerRemovalPending = true;
+    });
+    connect(devices, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!m_speakerRemovalPending)
+            return;
+        m_speakerRemovalPending = false;
+        onDevicesModelSpeakersChanged();
+    });
+    connect(devices, &AbstractPersistentObjectsModel::objectChanged, this, [this](int row, const QString &key) {
+        if (key == QLatin1String("name"))
+            return;
+        if (key == QLatin1String("ls.auto_eq_id")) {
+            if (m_interestCount > 0)
+                restartForSources();
+            emit somethingChanged(SpeakersKey);
+            return;
+        }
+        if (m_interestCount == 0)
+            return;
+        const DeviceObject *device = m_model->devicesModel()->deviceObject(row);
+        if (!isSpeakerSystem(device) || associatedSpeakerIds().contains(device->myId()))
+            restartForSources();
+    });
+}
+
+bool AutoEqObject::anySpeakerSystemIn(int first, int last) const
+{
+    const DevicesModel *devices = m_model->devicesModel();
+    for (int row = first; row <= last; ++row)
+        if (isSpeakerSystem(devices->deviceObject(row)))
+            return true;
+    return false;
+}
+
+QString AutoEqObject::name() const
+{
+    return get(QStringLiteral("name")).toString();
+}
+
+QColor AutoEqObject::colour() const
+{
+    return QColor(get(QStringLiteral("colour")).toString());
+}
+
+void AutoEqObject::setColour(const QColor &colour)
+{
+    set(QStringLiteral("colour"), colour.name());
+}
+
+QIcon AutoEqObject::icon() const
+{
+    QPixmap pixmap(IconSizePx, IconSizePx);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setBrush(colour());
+    painter.setPen(QPen(styleHooks().drawOnButtonColour(), 1));
+    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+ListenerObject *AutoEqObject::listenerObject() const
+{
+    const QVariant id = get(QStringLiteral("listener_object_id"));
+    const ListenerObjectsModel *listeners = m_model->listenerObjectsModel();
+    if (!listeners || id.isNull() || !id.isValid())
+        return nullptr;
+    return listeners->listenerObject(listeners->rowById(id.toInt()));
+}
+
+QVector<LoudspeakerSystemObject *> AutoEqObject::associatedSpeakers() const
+{
+    QVector<LoudspeakerSystemObject *> speakers;
+    if (const DevicesModel *devices = m_model->devicesModel())
+        for (LoudspeakerSystemObject *system : devices->speakerSystems())
+            if (system->autoEqId() == myId())
+                speakers.append(system);
+    return speakers;
+}
+
+QVector<int> AutoEqObject::associatedSpeakerIds() const
+{
+    QVector<int> ids;
+    for (const LoudspeakerSystemObject *system : associatedSpeakers())
+        ids.append(system->myId());
+    return ids;
+}
+
+int AutoEqObject::vmOutNumber() const
+{
+    return m_model->rowById(myId());
+}
+
+Zan::AutoEqConfig AutoEqObject::autoEqConfig() const
+{
+    if (m_biquadsState == BiquadsState::NotRead)
+        selectBiquads();
+    Zan::AutoEqConfig config;
+    config.lowCutOffFilterChar = get(QStringLiteral("low_cut_off_filter_char")).toInt();
+    config.lowCutOffFreq = get(QStringLiteral("low_cut_off_freq")).toDouble();
+    config.lowCutOffOrder = get(QStringLiteral("low_cut_off_order")).toInt();
+    config.highCutOffFilterChar = get(QStringLiteral("high_cut_off_filter_char")).toInt();
+    config.highCutOffFreq = get(QStringLiteral("high_cut_off_freq")).toDouble();
+    config.highCutOffOrder = get(QStringLiteral("high_cut_off_order")).toInt();
+    config.slopeDbOctave = get(QStringLiteral("slope_db_octave")).toDouble();
+    config.logSmoothBWOctFraction = get(QStringLiteral("log_smooth_bw_oct_fraction")).toDouble();
+    config.maxBoost_dB = get(QStringLiteral("max_boost_db")).toDouble();
+    config.biquads = m_biquads;
+    return config;
+}
+
+void AutoEqObject::setAutoEqConfig(const Zan::AutoEqConfig &config)
+{
+    set(QStringLiteral("low_cut_off_filter_char"), config.lowCutOffFilterChar);
+    set(QStringLiteral("low_cut_off_freq"), config.lowCutOffFreq);
+    set(QStringLiteral("low_cut_off_order"), config.lowCutOffOrder);
+    set(QStringLiteral("high_cut_off_filter_char"), config.highCutOffFilterChar);
+    set(QStringLiteral("high_cut_off_freq"), config.highCutOffFreq);
+    set(QStringLiteral("high_cut_off_order"), config.highCutOffOrder);
+    set(QStringLiteral("slope_db_octave"), config.slopeDbOctave);
+    set(QStringLiteral("log_smooth_bw_oct_fraction"), config.logSmoothBWOctFraction);
+    set(QStringLiteral("max_boost_db"), config.maxBoost_dB);
+    setBiquads(config.biquads);
+}
+
+void AutoEqObject::selectBiquads() const
+{
+    m_biquads.clear();
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("\n\t\t\tSELECT freq, type, q, gain, is_active\n\t\t\tFROM auto_eq_biquad\n\t\t\t"
+                                 "WHERE auto_eq_id=?\n\t\t\tORDER BY id;\n\t"));
+    query.addBindValue(myId());
+    execOrThrow(query);
+    while (query.next()) {
+        Zan::BiquadParam param;
+        param.freq = query.value(0).toDouble();
+        const int type = query.value(1).toInt();
+        param.q = query.value(2).toDouble();
+        param.gain = query.value(3).toDouble();
+        const bool active = query.value(4).toBool();
+        if (param.freq <= 0.0)
+            throw ScenarioDataInconsistency(QStringLiteral("Illegal EQ freq %1").arg(param.freq, 0, 'g'));
+        if (param.q <= 0.0)
+            throw ScenarioDataInconsistency(QStringLiteral("Illegal EQ quality %1").arg(param.q, 0, 'g'));
+        if (type < 0 || type > LastEqType)
+            throw ScenarioDataInconsistency(QStringLiteral("Unexpected EQ type %1").arg(type));
+        param.type = Zan::Eqtype(type);
+        m_biquads.append({param, active});
+    }
+    m_biquadsState = BiquadsState::InStep;
+}
+
+void AutoEqObject::setBiquads(Biquads biquads)
+{
+    m_biquads = std::move(biquads);
+    m_biquadsState = BiquadsState::Changed;
+    triggerSaveTimer();
+    if (m_interestCount > 0)
+        restart();
+    emit somethingChanged(BiquadsKey);
+}
+
+void AutoEqObject::registerInterest()
+{
+    if (m_interestCount++ == 0)
+        restartForSources();
+}
+
+void AutoEqObject::unregisterInterest()
+{
+    if (m_interestCount > 0)
+        --m_interestCount;
+}
+
+void AutoEqObject::triggerModelCurveUpdate()
+{
+    if (m_interestCount > 0)
+        restart();
+}
+
+void AutoEqObject::triggerSrcCurveUpdate()
+{
+    if (m_interestCount > 0)
+        restartForSources();
+}
+
+void AutoEqObject::cancelOngoingModelCurveCalculation()
+{
+    m_curvesWatcher.future().cancel();
+}
+
+bool AutoEqObject::isModelCurveCalculating() const
+{
+    return m_modelCurveTimer->isActive() || m_curvesWatcher.isRunning();
+}
+
+bool AutoEqObject::isModelCurveValid() const
+{
+    return m_interestCount >= 1 && !isModelCurveCalculating();
+}
+
+void AutoEqObject::restart()
+{
+    if (!isModelCurveCalculating())
+        emit modelCurveComputationStarted();
+    m_curvesWatcher.future().cancel();
+    m_modelCurveTimer->start();
+}
+
+void AutoEqObject::restartForSources()
+{
+    m_srcCurvesDirty = true;
+    restart();
+}
+
+void AutoEqObject::actuallyUpdateModelCurve()
+{
+    // What fails here fails on the event loop, which no caller would see: the curves stay as they were.
+    try {
+        if (m_srcCurvesDirty) {
+            AutoEqCurveSource *source = m_model->curveSource();
+            if (!source) {
+                qCWarning(lcScenario) << "No simulation gives the curves of subsystem" << name();
+                return;
+            }
+            const QFuture<Kep::AutoEqCurves> future = source->computeAutoEqCurves(this);
+            if (future != m_curvesWatcher.future())
+                m_curvesWatcher.setFuture(future);
+            return;
+        }
+        if (m_curves.srcCurve.isEmpty()) {
+            // Nothing to shape a model curve from; the simulation delivered no response.
+            m_curves.modelCurve.clear();
+        } else {
+            const Zan::AutoEqConfig config = autoEqConfig();
+            const std::vector<float> response(m_curves.srcCurve.cbegin(), m_curves.srcCurve.cend());
+            const std::vector<double> model = config.computeModelCurve(
+                response, m_curves.samplingMetaData, m_curves.samplingMetaData.sampleRate());
+            m_curves.modelCurve = QVector<double>(model.cbegin(), model.cend());
+        }
+        emit somethingChanged(ModelCurveKey);
+    } catch (const Zan::Exception &e) {
+        qCWarning(lcScenario) << "The curves of subsystem" << name() << "could not be computed:" << e.what();
+    }
+}
+
+void AutoEqObject::onModelCurveCalculationFinished()
+{
+    const QFuture<Kep::AutoEqCurves> future = m_curvesWatcher.future();
+    if (future.isCanceled() || future.resultCount() == 0)
+        return;
+    m_srcCurvesDirty = false;
+    m_curves = future.result();
+    emit somethingChanged(ModelCurveKey);
+}
+
+void AutoEqObject::onDevicesModelSpeakersChanged()
+{
+    if (m_interestCount > 0)
+        restartForSources();
+    emit somethingChanged(SpeakersKey);
+}
+
+void AutoEqObject::updateSrcCurveConnection()
+{
+    disconnect(m_srcCurveConnection);
+    if (ListenerObject *listener = listenerObject())
+        m_srcCurveConnection = connect(listener, &AbstractPersistentObject::somethingChanged, this,
+                                       &AutoEqObject::triggerSrcCurveUpdate);
+}
+
+bool AutoEqObject::isRemovable() const
+{
+    return m_model->rowCount() >= 2 && associatedSpeakers().isEmpty();
+}
+
+void AutoEqObject::removeFromDb()
+{
+    const int row = m_model->rowById(myId());
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("DELETE FROM auto_eq_biquad WHERE auto_eq_id=?;"));
+    query.addBindValue(myId());
+    execOrThrow(query);
+    query.prepare(QStringLiteral("DELETE FROM auto_eq WHERE id=?;"));
+    query.addBindValue(myId());
+    execOrThrow(query);
+    // Last, inside the removal's transaction: a refused output throws before the preset changes and
+    // the deletions roll back, so rows and outputs stay aligned either way.
+    m_model->removeAutoEqOutput(row);
+}
+
+void AutoEqObject::save()
+{
+    sqlUpdateRecord(db(), recordForTable(QString()), tableName());
+    if (m_biquadsState != BiquadsState::Changed)
+        return;
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("DELETE FROM auto_eq_biquad WHERE auto_eq_id=?;"));
+    query.addBindValue(myId());
+    execOrThrow(query);
+    for (const auto &biquad : qAsConst(m_biquads)) {
+        query.prepare(QStringLiteral("\n\t\tINSERT INTO auto_eq_biquad(auto_eq_id, freq, type, q, gain, is_active)\n\t\t"
+                                     "VALUES(?, ?, ?, ?, ?, ?);\n\t"));
+        query.addBindValue(myId());
+        query.addBindValue(biquad.first.freq);
+        query.addBindValue(int(biquad.first.type));
+        query.addBindValue(biquad.first.q);
+        query.addBindValue(biquad.first.gain);
+        query.addBindValue(biquad.second ? 1 : 0);
+        execOrThrow(query);
+    }
+    m_biquadsState = BiquadsState::InStep;
+}
+
+QSqlRecord AutoEqObject::selectRecord(const QString &table) const
+{
+    if (!table.isEmpty())
+        return QSqlRecord();
+    return sqlSelectRecord(db(), tableName(), columns(fileVersion()), myId());
+}
+
+QStringList AutoEqObject::fieldsAffectedBy(const QString &) const
+{
+    return {};
+}
+
+void AutoEqObject::finishSetting(const QString &key, const QVariant &)
+{
+    if (key == QLatin1String("name") || key == QLatin1String("colour"))
+        return;
+    if (key == QLatin1String("listener_object_id")) {
+        updateSrcCurveConnection();
+        triggerSrcCurveUpdate();
+        return;
+    }
+    triggerModelCurveUpdate();
+}
+
+} // namespace Qel

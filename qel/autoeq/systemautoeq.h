@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Qel {
+
+class AutoEqObject;
+class LoudspeakerSystemObject;
+
+// The subsystem the loudspeaker system names (its "ls.auto_eq_id"); null when it names none, or when
+// the scenario has no auto-EQ model.
+AutoEqObject *autoEqObject(const LoudspeakerSystemObject *system);
+
+} // namespace Qel

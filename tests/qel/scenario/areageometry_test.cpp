@@ -1,0 +1,241 @@
+// Listener areas cut by lines against crossings computed independently from the geometry
+// (tests/data/listeners/make_area_cuts.py), and the scenario-level questions over areas and systems.
+
+#include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/scenario/areageometry.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+
+#include "loudspeakerscenariofixture.h"
+#include "support/areacases.h"
+#include "support/logcapture.h"
+#include "support/testdata.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineF>
+#include <QMap>
+#include <QRectF>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Qel::Kep::ListenerObjectType;
+
+QJsonObject cutReferences()
+{
+    return QJsonDocument::fromJson(TestData::read("listeners/area_cuts.json")).object();
+}
+
+QMap<QString, QJsonObject> areaCasesById()
+{
+    QMap<QString, QJsonObject> byId;
+    const QJsonObject refs = QJsonDocument::fromJson(TestData::read("listeners/areas.json")).object();
+    for (const QJsonValue &c : refs["cases"].toArray())
+        byId.insert(c.toObject()["id"].toString(), c.toObject());
+    return byId;
+}
+
+QPointF pointOf(const QJsonValue &v)
+{
+    return QPointF(v.toArray()[0].toDouble(), v.toArray()[1].toDouble());
+}
+
+QLineF lineOf(const QJsonObject &l)
+{
+    return QLineF(pointOf(l["p1"]), pointOf(l["p2"]));
+}
+
+bool near(double a, double b, double tolerance)
+{
+    return std::abs(a - b) <= tolerance;
+}
+
+::testing::AssertionResult crossingsMatch(const QVector<QPointF> &actual, const QJsonArray &expected, double tolerance)
+{
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure() << actual.size() << " crossings, expected " << expected.size();
+    for (int i = 0; i < actual.size(); ++i) {
+        const QPointF e = pointOf(expected[i]);
+        if (!near(actual[i].x(), e.x(), tolerance) || !near(actual[i].y(), e.y(), tolerance))
+            return ::testing::AssertionFailure() << "crossing " << i << " at (" << actual[i].x() << ", " << actual[i].y()
+                                                 << "), expected (" << e.x() << ", " << e.y() << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult segmentsMatch(const std::vector<Zan::LineSegment> &actual, const QJsonArray &expected,
+                                         double planTolerance, double heightTolerance)
+{
+    if (int(actual.size()) != expected.size())
+        return ::testing::AssertionFailure() << actual.size() << " segments, expected " << expected.size();
+    for (int i = 0; i < expected.size(); ++i) {
+        const Zan::Point ends[] = {actual[size_t(i)].start, actual[size_t(i)].end};
+        for (int k = 0; k < 2; ++k) {
+            const QJsonArray e = expected[i].toArray()[k].toArray();
+            if (!near(ends[k].x, e[0].toDouble(), planTolerance) || !near(ends[k].y, e[1].toDouble(), planTolerance)
+                || !near(ends[k].z, e[2].toDouble(), heightTolerance))
+                return ::testing::AssertionFailure()
+                       << "segment " << i << (k ? " end" : " start") << " at (" << ends[k].x << ", " << ends[k].y << ", "
+                       << ends[k].z << "), expected (" << e[0].toDouble() << ", " << e[1].toDouble() << ", "
+                       << e[2].toDouble() << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(AreaCuts, EveryKindOfAreaCutAsTheIndependentGeometryCutsIt)
+{
+    const QMap<QString, QJsonObject> cases = areaCasesById();
+    const QJsonArray refs = cutReferences()["cases"].toArray();
+    ASSERT_EQ(refs.size(), cases.size());
+    for (const QJsonValue &r : refs) {
+        const QJsonObject ref = r.toObject();
+        SCOPED_TRACE(ref["id"].toString().toStdString());
+        const AreaCases::AnyShape shape = AreaCases::shapeOf(cases.value(ref["id"].toString()));
+        // Sectors are drawn with Bezier arcs and flattened; their crossings agree within that tolerance.
+        const double plan = shape.curved ? 2e-3 * shape.sizeM : 1e-9;
+        const double rise = std::abs(cases.value(ref["id"].toString())["rise"].toDouble());
+        // Heights come from the shapes in single precision.
+        const double height = plan * rise / shape.sizeM + 1e-5;
+        for (const QJsonValue &l : ref["lines"].toArray()) {
+            SCOPED_TRACE(l.toObject()["line"].toString().toStdString());
+            const QLineF line = lineOf(l.toObject());
+            EXPECT_TRUE(crossingsMatch(Qel::Kep::lineIntersectionsWithPolyline(line, shape.outline),
+                                       l.toObject()["crossings"].toArray(), plan));
+            EXPECT_TRUE(segmentsMatch(Qel::Kep::outlineToLineSegments(shape.outline, shape.zAt, line),
+                                      l.toObject()["segments"].toArray(), plan, height));
+        }
+    }
+}
+
+// Vertices on the line: once each; a notch the line touches adds a crossing; three crossings make one
+// segment, five none (with the warning), six three.
+TEST(AreaCuts, HandMadeOutlinesWithVerticesOnTheLine)
+{
+    const QJsonArray refs = cutReferences()["hand"].toArray();
+    ASSERT_EQ(refs.size(), 4);
+    for (const QJsonValue &r : refs) {
+        const QJsonObject ref = r.toObject();
+        SCOPED_TRACE(ref["id"].toString().toStdString());
+        QVector<QPointF> outline;
+        for (const QJsonValue &p : ref["outline"].toArray())
+            outline.append(pointOf(p));
+        for (const QJsonValue &l : ref["lines"].toArray()) {
+            SCOPED_TRACE(l.toObject()["line"].toString().toStdString());
+            const QLineF line = lineOf(l.toObject());
+            const QJsonArray crossings = l.toObject()["crossings"].toArray();
+            EXPECT_TRUE(crossingsMatch(Qel::Kep::lineIntersectionsWithPolyline(line, outline), crossings, 1e-12));
+            LogCapture log;
+            EXPECT_TRUE(segmentsMatch(Qel::Kep::outlineToLineSegments(outline, [](const QPointF &) { return 1.5; }, line),
+                                      l.toObject()["segments"].toArray(), 1e-12, 1e-12));
+            const int cutCrossings = l.toObject()["cut_crossings"].toInt();
+            const bool warned = cutCrossings % 2 != 0 && cutCrossings > 3;
+            EXPECT_EQ(log.has(QtWarningMsg, {"listener area with odd number", qPrintable(QString::number(cutCrossings)),
+                                             "of intersections unsupported -> IGNORED"}),
+                      warned)
+                << log.text().toStdString();
+        }
+    }
+}
+
+TEST(AreaCuts, ShortOutlinesAndNoCrossings)
+{
+    const QLineF line(0, 0, 10, 0);
+    EXPECT_TRUE(Qel::Kep::lineIntersectionsWithPolyline(line, {}).isEmpty());
+    EXPECT_TRUE(Qel::Kep::lineIntersectionsWithPolyline(line, {QPointF(5, -1)}).isEmpty());
+    const QVector<QPointF> square{{2, -1}, {4, -1}, {4, 1}, {2, 1}, {2, -1}};
+    // One crossing of the extended line (it ends inside) gives no segment.
+    EXPECT_TRUE(Qel::Kep::outlineToLineSegments(square, [](const QPointF &) { return 0.0; }, QLineF(3, 0, 3.5, 0)).empty());
+    EXPECT_TRUE(Qel::Kep::listenerAreaObjectToLineSegments(nullptr, line).empty());
+}
+
+// Areas and systems of a scenario: default areas are 10 m squares in front of their position,
+// y from -5 to 5 before they are moved.
+class AreaGeometryScenario : public LoudspeakerScenarioTest
+{
+protected:
+    void SetUp() override
+    {
+        LoudspeakerScenarioTest::SetUp();
+        listeners = manager->part<Qel::ListenerObjectsModel>();
+        ASSERT_NE(listeners, nullptr);
+    }
+
+    Qel::ListenerAreaObject *addArea(double xM, double yM, double zM, ListenerObjectType type = ListenerObjectType::Rectangle)
+    {
+        const int id = listeners->addListenerObject(type);
+        auto *area = qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(id)));
+        EXPECT_NE(area, nullptr);
+        area->set(QStringLiteral("pos_x"), xM);
+        area->set(QStringLiteral("pos_y"), yM);
+        area->set(QStringLiteral("pos_z"), zM);
+        return area;
+    }
+
+    Qel::LoudspeakerSystemObject *system(int id) const { return device<Qel::LoudspeakerSystemObject>(id); }
+
+    Qel::ListenerObjectsModel *listeners = nullptr;
+};
+
+const QString Point = QStringLiteral("zelvo.general.point_sys");
+const QString PointBox = QStringLiteral("zelvo.general.point");
+
+TEST_F(AreaGeometryScenario, BoundingRectOfNothingOneSystemAndAnArea)
+{
+    EXPECT_EQ(Qel::Kep::computeScenarioBoundingRect(manager.get()), QRectF(-10, -10, 20, 20));
+    addSystem(QStringLiteral("Left"), Point, {PointBox}, {2, 3, 4});
+    reload();
+    EXPECT_EQ(Qel::Kep::computeScenarioBoundingRect(manager.get()), QRectF(2, 3, 0.1, 0.1));
+    addArea(20, 0, 0);
+    EXPECT_EQ(Qel::Kep::computeScenarioBoundingRect(manager.get()), QRectF(2, -5, 28, 10));
+}
+
+TEST_F(AreaGeometryScenario, AreasCrossedFarthestAndHighestCrossing)
+{
+    Qel::ListenerAreaObject *near = addArea(0, 0, 1.0);
+    Qel::ListenerAreaObject *below = addArea(20, 0, -2.0);
+    Qel::ListenerAreaObject *aside = addArea(0, 30, 3.0);
+    const QLineF alongX(-5, 0, 40, 0);
+
+    EXPECT_EQ(Qel::Kep::findAreasCrossedByLine(alongX, listeners), (QVector<Qel::ListenerAreaObject *>{near, below}));
+    EXPECT_TRUE(Qel::Kep::findAreasCrossedByLine(QLineF(-5, 100, 40, 100), listeners).isEmpty());
+
+    const std::optional<QPointF> farthest = Qel::Kep::farthestIntersectionPoint(alongX, {near, below, aside});
+    ASSERT_TRUE(farthest.has_value());
+    EXPECT_EQ(*farthest, QPointF(30, 0));
+    EXPECT_FALSE(Qel::Kep::farthestIntersectionPoint(alongX, {aside}).has_value());
+    EXPECT_EQ(*Qel::Kep::farthestIntersectionPoint(alongX, {below, near}), QPointF(30, 0));
+
+    EXPECT_DOUBLE_EQ(Qel::Kep::highestZAreaIntersection(alongX, {near, below}), 1.0);
+    EXPECT_DOUBLE_EQ(Qel::Kep::highestZAreaIntersection(alongX, {below}), 0.0);
+    EXPECT_DOUBLE_EQ(Qel::Kep::highestZAreaIntersection(alongX, {aside}), 0.0);
+
+    const std::vector<Zan::LineSegment> cut = Qel::Kep::listenerAreaObjectToLineSegments(near, QLineF(5, 0, 12, 0));
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_DOUBLE_EQ(cut[0].start.x, 0.0);
+    EXPECT_DOUBLE_EQ(cut[0].end.x, 10.0);
+    EXPECT_DOUBLE_EQ(cut[0].start.z, 1.0);
+}
+
+TEST_F(AreaGeometryScenario, SystemsWhoseAimLineCrossesTheArea)
+{
+    Qel::ListenerAreaObject *area = addArea(20, 0, 0);
+    // The aim runs along (cos phi, -sin phi).
+    const int ahead = addSystem(QStringLiteral("Ahead"), Point, {PointBox}, {0, 0, 2}, 0.0);
+    const int away = addSystem(QStringLiteral("Away"), Point, {PointBox}, {0, 0, 2}, 180.0);
+    const int fromAbove = addSystem(QStringLiteral("Above"), Point, {PointBox}, {25, 40, 2}, 90.0);
+    const int fromBelow = addSystem(QStringLiteral("Below"), Point, {PointBox}, {25, -40, 2}, 90.0);
+    const int farAway = addSystem(QStringLiteral("Far"), Point, {PointBox}, {-6000, 0, 2}, 0.0);
+    reload();
+    EXPECT_EQ(Qel::Kep::findSpeakersDirectedAtArea(devices, area),
+              (QVector<Qel::LoudspeakerSystemObject *>{system(ahead), system(fromAbove)}));
+    for (int id : {away, fromBelow, farAway})
+        EXPECT_NE(system(id), nullptr);
+}
+
+} // namespace
