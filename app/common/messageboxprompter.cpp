@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -33,28 +34,42 @@ QMessageBox::ButtonRole roleOf(Prompter::Role role)
 
 } // namespace
 
-int MessageBoxPrompter::show(QWidget *parent, const Box &box)
+std::unique_ptr<QMessageBox> MessageBoxPrompter::createMessageBox(QWidget *parent, const Box &box,
+                                                                 QVector<QAbstractButton *> *buttons)
 {
-    QMessageBox message(iconOf(box.icon), box.title, box.text, QMessageBox::NoButton, parent);
-    message.setInformativeText(box.informativeText);
-    message.setDetailedText(box.detailedText);
-    QVector<Button> buttons = box.buttons;
-    if (buttons.isEmpty())
-        buttons.append({QMessageBox::tr("OK"), Role::Accept});
+    auto message = std::make_unique<QMessageBox>(iconOf(box.icon), box.title, box.text, QMessageBox::NoButton, parent);
+    message->setInformativeText(box.informativeText);
+    message->setDetailedText(box.detailedText);
+    QVector<Button> wanted = box.buttons;
+    if (wanted.isEmpty())
+        wanted.append({QMessageBox::tr("OK"), Role::Accept});
     QVector<QAbstractButton *> made;
-    for (const Button &button : buttons) {
-        QPushButton *pushButton = message.addButton(button.text, roleOf(button.role));
+    for (const Button &button : wanted) {
+        QPushButton *pushButton = message->addButton(button.text, roleOf(button.role));
         // The style sheet draws destructive choices apart.
-        if (button.role == Role::Destructive)
+        if (button.role == Role::Destructive) {
             pushButton->setProperty("vid4_style", QStringLiteral("destructive"));
+            // Adding the button has polished it already: the property must be read again.
+            pushButton->style()->unpolish(pushButton);
+            pushButton->style()->polish(pushButton);
+        }
         made.append(pushButton);
     }
     if (box.defaultButton >= 0 && box.defaultButton < made.size())
-        message.setDefaultButton(static_cast<QPushButton *>(made[box.defaultButton]));
+        message->setDefaultButton(static_cast<QPushButton *>(made[box.defaultButton]));
     const int escape = escapeIndex(box);
     if (escape >= 0)
-        message.setEscapeButton(made[escape]);
-    message.exec();
-    const int pressed = made.indexOf(message.clickedButton());
-    return pressed >= 0 ? pressed : escape;
+        message->setEscapeButton(made[escape]);
+    if (buttons)
+        *buttons = made;
+    return message;
+}
+
+int MessageBoxPrompter::show(QWidget *parent, const Box &box)
+{
+    QVector<QAbstractButton *> buttons;
+    const std::unique_ptr<QMessageBox> message = createMessageBox(parent, box, &buttons);
+    message->exec();
+    const int pressed = buttons.indexOf(message->clickedButton());
+    return pressed >= 0 ? pressed : escapeIndex(box);
 }

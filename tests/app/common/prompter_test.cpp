@@ -1,5 +1,6 @@
 // The message-box prompter as the user meets it, and the scripted one the window tests rely on.
 
+#include "app/common/appstyleconfig.h"
 #include "app/common/messageboxprompter.h"
 #include "support/app/apptest.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -70,6 +72,28 @@ TEST(MessageBoxPrompter, DestructiveChoiceIsMarkedAndCancelIsTheDefault)
     EXPECT_EQ(style.toString(), QStringLiteral("destructive"));
     EXPECT_EQ(role, QMessageBox::AcceptRole);
     EXPECT_TRUE(cancelIsDefault);
+}
+
+TEST(MessageBoxPrompter, DestructiveButtonIsDrawnApart)
+{
+    const QString previous = qApp->styleSheet();
+    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    QVector<QAbstractButton *> buttons;
+    const std::unique_ptr<QMessageBox> box = MessageBoxPrompter::createMessageBox(
+        nullptr, {Icon::Warning, QStringLiteral("Erase"), QStringLiteral("Erase all data?"), {}, {},
+                  {{QStringLiteral("Erase"), Role::Destructive}, {QStringLiteral("Cancel"), Role::Reject}}, 1},
+        &buttons);
+    box->show();
+    QApplication::processEvents();
+    const auto fill = [](QAbstractButton *button) {
+        return button->grab().toImage().pixelColor(button->width() / 2, button->height() - 4);
+    };
+    const QColor erase = fill(buttons[0]);
+    const QColor cancel = fill(buttons[1]);
+    qApp->setStyleSheet(previous);
+    EXPECT_GT(erase.red(), 180) << erase.name().toStdString();
+    EXPECT_LT(erase.green(), 40) << erase.name().toStdString();
+    EXPECT_LT(cancel.red(), 100) << cancel.name().toStdString();
 }
 
 TEST(MessageBoxPrompter, EscapeAnswersTheRejectButton)
