@@ -6,6 +6,7 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/jovmockdevice.h"
+#include "zan/devices/mockdevice.h"
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 #include "support/logcapture.h"
@@ -46,6 +47,21 @@ TEST_F(HarnessTest, VirtualDevicesAreAnnounced)
     EXPECT_EQ(deviceManager().devices().size(), 2);
     EXPECT_NE(deviceManager().syncerForDevice(jov), nullptr);
     EXPECT_NE(deviceManager().syncerForDevice(amp2), nullptr);
+}
+
+TEST_F(HarnessTest, DevicesBehindLossyLoopbackPeersAreFound)
+{
+    useLoopbackPeers({0.1, 0, 0}, 7);
+    const Zan::MockDevice *jov = addJovDevice(154, QStringLiteral("Jov One"));
+    const Zan::MockDevice *amp2 = addAmp2Device(QStringLiteral("Krel One"));
+    EXPECT_TRUE(waitUntilFound(jov));
+    EXPECT_TRUE(waitUntilFound(amp2));
+}
+
+TEST_F(HarnessTest, BeamDeviceIsAnnounced)
+{
+    const Zan::MockDevice *beam = addBsaDevice(QStringLiteral("Beam One"));
+    EXPECT_TRUE(deviceManager().devices().contains(const_cast<Zan::MockDevice *>(beam)));
 }
 
 TEST_F(HarnessTest, EmptyAndFilledScenariosLoad)

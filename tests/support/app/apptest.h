@@ -6,6 +6,7 @@
 // devices a test adds. Nothing is sent: discovery is never started.
 
 #include "support/app/scriptedprompter.h"
+#include "support/blocktransferdevice.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -15,6 +16,9 @@
 
 #include <memory>
 #include <vector>
+
+class QuickExchanger;
+class VirtualDevicePeer;
 
 namespace Zan {
 class MockDevice;
@@ -44,10 +48,17 @@ protected:
 
     // Built on first use.
     Qel::DeviceManager &deviceManager();
-    // Virtual devices, announced to the device manager; they answer within a millisecond. The fixture
-    // owns them and keeps them past the device manager.
+    // Before the first deviceManager(): the devices added afterwards sit behind UDP peers on loopback
+    // addresses of their own (port 5001), with these faults on both directions, and the device manager
+    // finds them through the real network transport on 127.0.0.1 with a watch list (nothing broadcast).
+    void useLoopbackPeers(LinkFaults faults = {}, unsigned seed = 1);
+    // Virtual devices, announced to the device manager (or placed behind peers); they answer within a
+    // millisecond. The fixture owns them and keeps them past the device manager.
     Qel::JovMockDevice *addJovDevice(int deviceTypeId, const QString &name);
     Qel::Amp2MockDevice *addAmp2Device(const QString &name, bool withExampleData = true);
+    Zan::MockDevice *addBsaDevice(const QString &name);
+    // Behind peers: runs the event loop until the manager knows the device; false after the time-out.
+    bool waitUntilFound(const Zan::MockDevice *device, int timeoutMs = 10000);
 
     static Qel::DCRUniversal *repository();
 
@@ -60,5 +71,10 @@ private:
     QByteArray m_previousHome;
     std::unique_ptr<InstalledPrompter> m_installed;
     std::vector<std::unique_ptr<Zan::MockDevice>> m_devices;
-    std::unique_ptr<Qel::DeviceManager> m_deviceManager; // after the devices: goes first
+    std::vector<std::unique_ptr<VirtualDevicePeer>> m_peers; // after the devices: go before them
+    std::unique_ptr<Qel::DeviceManager> m_deviceManager;     // goes first
+    QuickExchanger *m_exchanger = nullptr;                    // the manager's, with loopback peers
+    bool m_loopback = false;
+    LinkFaults m_faults;
+    unsigned m_seed = 1;
 };
