@@ -72,8 +72,12 @@ TEST_F(HarnessTest, EmptyAndFilledScenariosLoad)
 
     const ScenarioFixture filled(ScenarioFixture::Kind::Filled);
     EXPECT_EQ(Qel::fileState(filled.manager()), State::Okay);
-    EXPECT_EQ(Qel::compileHtmlSummary(filled.manager()),
-              QStringLiteral("<h3>My System Setup</h3>3&nbsp;Speaker&nbsp;System(s), 1&nbsp;DSP&nbsp;Amp(s)"));
+    EXPECT_EQ(filled.filled().positions.size(), 3);
+    for (int id : filled.filled().positions + filled.filled().areas + QVector<int>{filled.filled().averagingGroup})
+        EXPECT_GT(id, 0);
+    // The summary counts the Jov amplifier alone among the DSP amplifiers.
+    EXPECT_EQ(Qel::compileHtmlSummary(filled.manager()).toStdString(),
+              "<h3>My System Setup</h3>3&nbsp;Speaker&nbsp;System(s), 1&nbsp;DSP&nbsp;Amp(s), 5&nbsp;Audience&nbsp;Area(s)");
 }
 
 TEST_F(HarnessTest, BrokenScenarioFilesReadAsTheyShould)

@@ -1,5 +1,7 @@
 #include "support/app/scenariofixtures.h"
 
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/listeners/listenerobjecttype.h"
 #include "qel/project/dsplibrary.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/scenario/devicesmodel.h"
@@ -160,6 +162,14 @@ void ScenarioFixture::fill()
     EXPECT_GT(m_filled.beamArray, 1);
     EXPECT_GT(m_filled.jovAmp, 1);
     EXPECT_GT(m_filled.amp2, 1);
+    auto *listeners = m_manager->part<Qel::ListenerObjectsModel>();
+    ASSERT_NE(listeners, nullptr);
+    using Type = Qel::Kep::ListenerObjectType;
+    for (int k = 0; k < 3; ++k)
+        m_filled.positions.append(listeners->addListenerObject(Type::Position));
+    for (Type shape : {Type::Rectangle, Type::Trapezium, Type::RightTrapezium, Type::CircularSector, Type::AnnularSector})
+        m_filled.areas.append(listeners->addListenerObject(shape));
+    m_filled.averagingGroup = listeners->addListenerObject(Type::AveragingGroup);
     m_filled.group = exec(QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (?, ?, NULL)"),
                           {int(DeviceCategory::SpeakerGroup), QStringLiteral("Mains")});
     for (int member : {m_filled.lineArray, m_filled.beamArray})

@@ -3,7 +3,8 @@
 // Scenarios for the window tests, made by the program's own maker over the built-in speaker library:
 // empty; filled (a rigged line array, a cluster, a beam-steered array, a speaker group of two, a Jov DSP
 // amplifier and a second-generation amplifier fed from the virtual matrix, their DSP definitions in a
-// library of the fixture's own); and broken files (a system whose
+// library of the fixture's own, three positions, an area of each shape, an averaging group, and the auto-EQ
+// subsystem every scenario starts with); and broken files (a system whose
 // definition the library lacks, the old project files of tests/data/scenario, a file of a newer version).
 
 #include "qel/store/scenariodbmanager.h"
@@ -44,6 +45,10 @@ public:
         int group = 0;
         int jovAmp = 0;
         int amp2 = 0;
+        // Listener objects: three positions, one area of each of the five shapes, an averaging group.
+        QVector<int> positions;
+        QVector<int> areas;
+        int averagingGroup = 0;
     };
     const Filled &filled() const { return m_filled; }
 
