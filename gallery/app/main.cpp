@@ -4,17 +4,23 @@
 // be written or an image the style names cannot be read.
 
 #include "app/common/appstyleconfig.h"
+#include "app/common/messageboxprompter.h"
 #include "gallery/app/gallery.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPainter>
+#include <QToolTip>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTextStream>
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -44,23 +50,77 @@ public:
 
     void save(QWidget *widget, const QString &name, const QSize &designSize) override
     {
-        QDir().mkpath(m_folder.path());
-        widget->resize(ZanGui::Scaler().size(designSize));
-        widget->show();
-        QApplication::processEvents();
-        const QString path = m_folder.filePath(name + QStringLiteral(".png"));
-        // On the windows' background: a page that is no window of its own draws none.
-        QPixmap picture(widget->size());
-        picture.fill(WindowBackground);
-        widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-        if (!picture.save(path)) {
-            QTextStream(stderr) << "could not write " << path << '\n';
-            ++failures;
-        }
+        write(picture(widget, designSize), name);
         widget->hide();
     }
 
+    void saveWithHoverText(QWidget *widget, const QString &name, const QSize &designSize, const QPoint &at,
+                           const QString &text) override
+    {
+        QPixmap shot = picture(widget, designSize);
+        const QPoint where(ZanGui::Scaler().px(at.x()), ZanGui::Scaler().px(at.y()));
+        QToolTip::showText(widget->mapToGlobal(where), text, widget);
+        QApplication::processEvents();
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible()) {
+                QPainter painter(&shot);
+                top->render(&painter, where + QPoint(ZanGui::Scaler().px(24), -ZanGui::Scaler().px(8)));
+            }
+        }
+        QToolTip::hideText();
+        write(shot, name);
+        widget->hide();
+    }
+
+    void saveBoxes(const QStringList &names, const std::function<void()> &action) override
+    {
+        class PicturingPrompter : public Prompter
+        {
+        public:
+            PicturingPrompter(FolderGallery *gallery, const QStringList &names) : m_gallery(gallery), m_names(names) {}
+            int show(QWidget *parent, const Box &box) override
+            {
+                const std::unique_ptr<QMessageBox> message = MessageBoxPrompter::createMessageBox(parent, box);
+                message->adjustSize();
+                const QSize size = message->sizeHint();
+                const QString name = m_names.isEmpty() ? QStringLiteral("box-unnamed") : m_names.takeFirst();
+                m_gallery->save(message.get(), name,
+                                QSize(qRound(size.width() / ZanGui::Scaler::factor), qRound(size.height() / ZanGui::Scaler::factor)));
+                return escapeIndex(box);
+            }
+
+        private:
+            FolderGallery *m_gallery;
+            QStringList m_names;
+        } prompter(this, names);
+        Prompter::install(&prompter);
+        action();
+        Prompter::install(nullptr);
+    }
+
 private:
+    // On the windows' background: a page that is no window of its own draws none.
+    QPixmap picture(QWidget *widget, const QSize &designSize)
+    {
+        widget->resize(ZanGui::Scaler().size(designSize));
+        widget->show();
+        QApplication::processEvents();
+        QPixmap shot(widget->size());
+        shot.fill(WindowBackground);
+        widget->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        return shot;
+    }
+
+    void write(const QPixmap &shot, const QString &name)
+    {
+        QDir().mkpath(m_folder.path());
+        const QString path = m_folder.filePath(name + QStringLiteral(".png"));
+        if (!shot.save(path)) {
+            QTextStream(stderr) << "could not write " << path << '\n';
+            ++failures;
+        }
+    }
+
     QDir m_folder;
 };
 
@@ -73,6 +133,10 @@ Gallery::Registrar::Registrar(const char *folder, Pages pages)
 
 int main(int argc, char **argv)
 {
+    // The program's names for the texts that carry them; test mode keeps the user's folders out of reach.
+    QApplication::setOrganizationName(QStringLiteral("Zelvo"));
+    QApplication::setApplicationName(QStringLiteral("Corvana"));
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     if (argc < 2) {
         QTextStream(stderr) << "usage: app_gallery <folder> [app folder...]\n";

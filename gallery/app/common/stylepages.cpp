@@ -1,7 +1,7 @@
 // The style specimen: every text role, the push-button and entry variants, tables that join, the icons
 // and EQ markers, and the prompter's boxes, as the application sheet draws them.
 
-#include "app/common/messageboxprompter.h"
+#include "app/common/prompter.h"
 #include "gallery/app/gallery.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QPushButton>
@@ -253,13 +252,13 @@ void boxes(Gallery &gallery)
         {"box-question", {Icon::Question, QStringLiteral("Unsaved Changes"), QStringLiteral("Save the changes to the project?"), {}, {},
                           {{QStringLiteral("Yes"), Role::Yes}, {QStringLiteral("No"), Role::No}}, 0}},
     };
-    for (const auto &s : shown) {
-        const std::unique_ptr<QMessageBox> box = MessageBoxPrompter::createMessageBox(nullptr, s.box);
-        box->adjustSize();
-        const QSize design(qRound(box->sizeHint().width() / ZanGui::Scaler::factor),
-                           qRound(box->sizeHint().height() / ZanGui::Scaler::factor));
-        gallery.save(box.get(), QLatin1String(s.name), design);
-    }
+    QStringList names;
+    for (const auto &s : shown)
+        names.append(QLatin1String(s.name));
+    gallery.saveBoxes(names, [&] {
+        for (const auto &s : shown)
+            Prompter::current().show(nullptr, s.box);
+    });
 }
 
 void splash(Gallery &gallery)
