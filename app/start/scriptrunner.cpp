@@ -2,6 +2,7 @@
 
 #include "app/common/kepconfig.h"
 #include "app/logging.h"
+#include "app/start/dsdgeneration.h"
 #include "qel/project/abstractpresetdb.h"
 #include "qel/project/projectsettings.h"
 #include "qel/speakers/speakerlibrary.h"
@@ -43,6 +44,8 @@ int ScriptRunner::run(const Jobs &jobs)
     };
     if (jobs.xovIdx)
         record(buildXovPresetIdxInternal(jobs.xovIdx->isEmpty() ? QStringLiteral(":/vendor/speaker_library") : *jobs.xovIdx));
+    if (jobs.dsdgen)
+        record(Scr::genDsd(*jobs.dsdgen));
     if (jobs.suffixes) {
         printSuffixes();
         record(0);

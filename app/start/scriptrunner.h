@@ -32,13 +32,15 @@ public:
     {
         // The folder to index; empty means the built-in speaker library.
         std::optional<QString> xovIdx;
+        // The staging folder of a speaker-definition generation.
+        std::optional<QString> dsdgen;
         bool suffixes = false;
     };
 
     // Writes to standard output unless an output is given (not owned).
     explicit ScriptRunner(const Qel::DCRUniversal *repository, QObject *parent = nullptr, QIODevice *output = nullptr);
 
-    // Runs the jobs in order (index, suffixes) and emits finished once, with the first non-zero code of the
+    // Runs the jobs in order (index, generation, suffixes) and emits finished once, with the first non-zero code of the
     // jobs run (0 when all succeeded); that code is also returned.
     int run(const Jobs &jobs);
 

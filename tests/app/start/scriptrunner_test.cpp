@@ -75,13 +75,13 @@ protected:
 
 TEST_F(ScriptRunnerTest, SuffixesPrintTheCommittedDocument)
 {
-    EXPECT_EQ(run({std::nullopt, true}), 0);
+    EXPECT_EQ(run({std::nullopt, std::nullopt, true}), 0);
     EXPECT_EQ(printed, TestData::read(QStringLiteral("speakers/suffixes.json")));
 }
 
 TEST_F(ScriptRunnerTest, EmptyFolderPrintsTwoEmptyArrays)
 {
-    EXPECT_EQ(run({folder.path(), false}), 0);
+    EXPECT_EQ(run({folder.path(), std::nullopt, false}), 0);
     EXPECT_EQ(printed, TestData::read(QStringLiteral("speakers/xovidx-empty-folder.json")));
 }
 
@@ -92,7 +92,7 @@ TEST_F(ScriptRunnerTest, UnreadableFileEndsWithOneAndPrintsNothing)
     notes.write("not a definition");
     notes.close();
     LogCapture log;
-    EXPECT_EQ(run({folder.path(), false}), 1);
+    EXPECT_EQ(run({folder.path(), std::nullopt, false}), 1);
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(log.has(QtCriticalMsg, {"DSD", "notes.txt", "cannot be read: "})) << log.text().toStdString();
 }
@@ -104,14 +104,14 @@ TEST_F(ScriptRunnerTest, FailedIndexIsTheStatusOfSeveralJobs)
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.close();
     LogCapture quiet;
-    EXPECT_EQ(run({folder.path(), true}), 1);
+    EXPECT_EQ(run({folder.path(), std::nullopt, true}), 1);
     EXPECT_EQ(printed, TestData::read(QStringLiteral("speakers/suffixes.json")));
 }
 
 TEST_F(ScriptRunnerTest, EmptyValueIndexesTheBuiltInLibrary)
 {
     LogCapture quiet;
-    ASSERT_EQ(run({QString(), false}), 0);
+    ASSERT_EQ(run({QString(), std::nullopt, false}), 0);
     const QJsonObject index = QJsonDocument::fromJson(printed).object();
     const QJsonArray manufacturers = index.value(QStringLiteral("manufacturers")).toArray();
     ASSERT_FALSE(manufacturers.isEmpty());
