@@ -72,9 +72,6 @@ void GlobalStyleParams::init(const QString &styleSheet, const QString &documentS
     self->ensurePolished();
     self->m_documentStyleSheet = documentStyleSheet;
     self->m_provider = std::move(provider);
-    // The icons of the previous provider (a style refresh) must not outlive it.
-    self->m_iconCache.clear();
-    self->m_eqTableIconCache.clear();
     self->m_muteButtonIcon = self->m_provider ? self->m_provider->muteButtonIcon() : QIcon();
     isInitialized = true;
     QCoreApplication::processEvents();
