@@ -75,6 +75,25 @@ TEST_F(ProgramTest, ScriptRunsPrintAndEndWithTheirStatus)
     EXPECT_EQ(both.out, TestData::read(QStringLiteral("speakers/suffixes.json")));
 }
 
+// A window start runs up to where the start window opens; the bad values are refused on the way.
+TEST_F(ProgramTest, WindowStartRefusesBadValuesAndEndsWhereTheStartWindowOpens)
+{
+    QProcess program;
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvana.*=true"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CORVANA_PROGRAM), {QStringLiteral("--log"), QStringLiteral("console"),
+                                                    QStringLiteral("--flash_mbit"), QStringLiteral("abc"),
+                                                    QStringLiteral("--redrawItv"), QStringLiteral("1001")});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QByteArray said = program.readAllStandardError() + program.readAllStandardOutput();
+    EXPECT_TRUE(said.contains("Ignoring illegal flash_mbit argument")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Ignoring illegal redrawItv argument")) << said.toStdString();
+    EXPECT_TRUE(said.contains("flash 16 Mbit, interface \"127.0.0.1\"")) << said.toStdString();
+    EXPECT_FALSE(said.contains("Failed to read pixmap")) << said.toStdString();
+}
+
 TEST_F(ProgramTest, LogModesWriteWhereTheySay)
 {
     const QDir logs(QDir(tmp.path()).filePath(QStringLiteral(".local/share/Zelvo/Corvana/logs")));
