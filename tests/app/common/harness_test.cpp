@@ -10,6 +10,7 @@
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 #include "support/logcapture.h"
+#include "support/refusingdevice.h"
 #include "support/projecttestsupport.h"
 
 #include <QSettings>
@@ -56,6 +57,13 @@ TEST_F(HarnessTest, DevicesBehindLossyLoopbackPeersAreFound)
     const Zan::MockDevice *amp2 = addAmp2Device(QStringLiteral("Krel One"));
     EXPECT_TRUE(waitUntilFound(jov));
     EXPECT_TRUE(waitUntilFound(amp2));
+}
+
+TEST_F(HarnessTest, RefusingDeviceIsAnnouncedAsItIs)
+{
+    RefusingJovDevice *jov = addDevice(refusingJovDevice());
+    EXPECT_TRUE(deviceManager().devices().contains(jov));
+    EXPECT_NE(deviceManager().syncerForDevice(jov), nullptr);
 }
 
 TEST_F(HarnessTest, BeamDeviceIsAnnounced)

@@ -125,9 +125,10 @@ Qel::Amp2MockDevice *AppTest::addAmp2Device(const QString &name, bool withExampl
     return made;
 }
 
-void AppTest::announce(Zan::MockDevice *device)
+void AppTest::announce(Zan::MockDevice *device, bool quick)
 {
-    device->setAnswerDelay(1ms);
+    if (quick)
+        device->setAnswerDelay(1ms);
     if (!m_loopback) {
         deviceManager().injectDevice(device);
         return;

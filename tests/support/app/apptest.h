@@ -57,6 +57,16 @@ protected:
     Qel::JovMockDevice *addJovDevice(int deviceTypeId, const QString &name);
     Qel::Amp2MockDevice *addAmp2Device(const QString &name, bool withExampleData = true);
     Zan::MockDevice *addBsaDevice(const QString &name);
+    // Any other virtual device (a RefusingJovDevice of support/refusingdevice.h, say), announced the same
+    // way; its answer delay is left as it is, so refusals and time-outs can be staged.
+    template <class Device>
+    Device *addDevice(std::unique_ptr<Device> device)
+    {
+        Device *made = device.get();
+        m_devices.push_back(std::move(device));
+        announce(made, false);
+        return made;
+    }
     // Behind peers: runs the event loop until the manager knows the device; false after the time-out.
     bool waitUntilFound(const Zan::MockDevice *device, int timeoutMs = 10000);
 
@@ -65,7 +75,7 @@ protected:
     ScriptedPrompter prompter;
 
 private:
-    void announce(Zan::MockDevice *device);
+    void announce(Zan::MockDevice *device, bool quick = true);
 
     QTemporaryDir m_folder;
     QByteArray m_previousHome;
