@@ -1,35 +1,108 @@
-// Until the start window exists, the program loads the built-in preset descriptions and the model
-// configuration through the device configuration repository and prints what it loaded.
-#include "app/start/repositorysummary.h"
+// The program: start-up, then a script run or the start window.
+#include "app/common/appstyleconfig.h"
+#include "app/logging.h"
+#include "app/start/scriptrunner.h"
+#include "app/start/startup.h"
 #include "qel/preset/dcruniversal.h"
 #include "zan/common/exception.h"
+#include "zan/protocol/ipdataexchanger.h"
+#include "zangui/application/singleinstance.h"
+#include "zangui/application/zanapplication.h"
+#include "zangui/style/globalstyleparams.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QSettings>
+#include <QSplashScreen>
+#include <QStyleFactory>
 #include <QTextStream>
+#include <QTimer>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+QPixmap splashPicture()
+{
+    const QPixmap picture(QStringLiteral(":/splash.png"));
+    const int width = qMin(picture.width(), QGuiApplication::primaryScreen()->availableGeometry().width() / 2);
+    return picture.scaledToWidth(width, Qt::SmoothTransformation);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Zelvo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Corvana"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANA_VERSION));
+    QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    QTranslator translator;
+    (void)translator.load(QStringLiteral("tovi_tonvelt"), QStringLiteral(":/i18n"));
+    ZanGui::ZanApplication app(Startup::Organisation, Startup::Application, argc, argv);
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    for (const char *font : {"SourceHanSansSC-Regular.otf", "SourceHanSansSC-Bold.otf"})
+        QFontDatabase::addApplicationFont(programFolder.filePath(QLatin1String(font)));
+    QCoreApplication::installTranslator(&translator);
+    QCoreApplication::setApplicationVersion(Startup::Version);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Corvana: networked DSP amplifier and loudspeaker system design"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    Startup::addOptions(parser);
     parser.process(app);
+    const Startup::Options options = Startup::readOptions(parser);
+    // A file is named by its absolute path: the running instance has a working folder of its own.
+    const QByteArray message = ZanGui::startRequestMessage(options.files);
 
-    QTextStream out(stdout);
-    out << "Corvana " << CORVANA_VERSION << '\n';
+    if (!options.isScriptRun() && app.isSecondary())
+        return Startup::forwardToRunningInstance(
+            [&app](const QByteArray &bytes, int timeoutMs) { return app.sendMessage(bytes, timeoutMs); }, message);
+
+    const int flashMbit = Startup::flashMbit(options.flashMbit);
+    Startup::installLogging(options.logMode);
+    const QHostAddress interface = Startup::interfaceAddress(options.itf, &Zan::IpDataExchanger::isItfIpAvailable);
+    QSplashScreen splash(splashPicture());
+    if (options.isScriptRun()) {
+        qCDebug(lcApp) << "Starting Scriptrun" << QCoreApplication::organizationName()
+                       << QGuiApplication::applicationDisplayName() << ", version" << Startup::Version << ", args"
+                       << QCoreApplication::arguments();
+    } else {
+        qCDebug(lcApp) << "Starting" << QCoreApplication::organizationName() << QGuiApplication::applicationDisplayName()
+                       << ", version" << Startup::Version;
+        splash.show();
+        splash.showMessage(Startup::Version, Qt::AlignBottom | Qt::AlignHCenter, Qt::white);
+        QCoreApplication::processEvents();
+        Startup::applyRedrawInterval(options.redrawItv);
+    }
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+
+    std::unique_ptr<Qel::DCRUniversal> repository;
     try {
-        const Qel::DCRUniversal repo(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-        printRepositorySummary(repo, out);
+        repository = std::make_unique<Qel::DCRUniversal>(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
     } catch (const Zan::Exception &e) {
-        QTextStream(stderr) << "Failed to load the built-in descriptions: " << e.what() << '\n';
+        qCCritical(lcApp).noquote() << "Failed to load the built-in descriptions:" << e.message();
         return 1;
     }
+
+    if (options.isScriptRun()) {
+        Kos::ScriptRunner runner(repository.get());
+        QObject::connect(&runner, &Kos::ScriptRunner::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+        QTimer::singleShot(0, &runner, [&runner, &options] { runner.run({options.xovIdx, options.dsdgen, options.suffixes}); });
+        return app.exec();
+    }
+
+    if (!options.qstyle.isEmpty())
+        qCDebug(lcApp) << "Live styling dir set to" << options.qstyle;
+    AppStyleConfig::initPalette(options.qstyle);
+    QPalette palette = QGuiApplication::palette();
+    palette.setBrush(QPalette::All, QPalette::Link, QBrush(ZanGui::GlobalStyleParams::instance()->linkFontColor()));
+    QGuiApplication::setPalette(palette);
+    QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
+    // The start window opens here once it is built, with the repository, the flash size, the interface and
+    // the request of a file named on the command line.
+    qCDebug(lcApp) << "Start window not in this build; flash" << flashMbit << "Mbit, interface" << interface.toString()
+                   << "request" << message;
     return 0;
 }

@@ -1,6 +1,8 @@
 // Renders the single-colour icon drawings of svg/ into the coloured PNG sets the program loads:
 // mono/col-<rrggbb>/<name>.png, one folder per colour, every pixel the folder's colour with the
-// drawing's coverage as alpha. Built on request, never part of a test run:
+// drawing's coverage as alpha. A few icons come in a colour of their own besides (ExtraColours). The
+// drawings of svg/colour/ keep their colours and size and become <name>.png beside svg/ (the splash).
+// Built on request, never part of a test run:
 //   cmake --build --preset test --target render_icons && build/test/resources/render_icons resources/icons
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +16,40 @@ namespace {
 constexpr int IconSizePx = 32;
 // Normal and disabled colouring.
 const char *const Colours[] = {"ffffff", "b3b5b6"};
+// Icons the windows also show in one more colour, on coloured buttons.
+const struct {
+    const char *name;
+    const char *colour;
+} ExtraColours[] = {
+    {"phaseinvert32", "2b1803"},
+    {"glitter32", "03151b"},
+};
+
+QStringList coloursOf(const QString &name)
+{
+    QStringList colours;
+    for (const char *colour : Colours)
+        colours.append(QLatin1String(colour));
+    for (const auto &extra : ExtraColours)
+        if (name == QLatin1String(extra.name))
+            colours.append(QLatin1String(extra.colour));
+    return colours;
+}
+
+// A colour drawing at its own size.
+bool renderAsDrawn(const QString &source, const QString &target)
+{
+    QSvgRenderer drawing(source);
+    if (!drawing.isValid())
+        return false;
+    QImage image(drawing.defaultSize(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawing.render(&painter);
+    painter.end();
+    return image.save(target);
+}
 
 QImage coverage(QSvgRenderer &drawing)
 {
@@ -60,14 +96,22 @@ int main(int argc, char *argv[])
             continue;
         }
         const QImage shape = coverage(drawing);
-        for (const char *colour : Colours) {
-            const QString folder = root.filePath(QStringLiteral("mono/col-%1").arg(QLatin1String(colour)));
+        for (const QString &colour : coloursOf(QFileInfo(file).completeBaseName())) {
+            const QString folder = root.filePath(QStringLiteral("mono/col-%1").arg(colour));
             QDir().mkpath(folder);
             const QString target = QDir(folder).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".png"));
-            if (!tinted(shape, QColor(QLatin1Char('#') + QLatin1String(colour))).save(target)) {
+            if (!tinted(shape, QColor(QLatin1Char('#') + colour)).save(target)) {
                 err << "cannot write " << target << '\n';
                 ++failures;
             }
+        }
+    }
+    const QDir colourDrawings(drawings.filePath(QStringLiteral("colour")));
+    for (const QString &file : colourDrawings.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name)) {
+        const QString target = root.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".png"));
+        if (!renderAsDrawn(colourDrawings.filePath(file), target)) {
+            err << "cannot render " << file << '\n';
+            ++failures;
         }
     }
     return failures == 0 ? 0 : 1;

@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <QGlobalStatic>
 #include <QMutexLocker>
+#include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
 
-#include <quazip/JlCompress.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -146,7 +149,35 @@ void FileLogger::log(QtMsgType type, const QMessageLogContext &context, const QS
 
 bool FileLogger::exportLogsToZipfile(const QString &zipFile) const
 {
-    return JlCompress::compressDir(zipFile, m_logFolder.absolutePath(), false);
+    if (!m_logFolder.exists())
+        return false;
+    // Through a save file: a failed export leaves an archive of that name as it was.
+    QSaveFile target(zipFile);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    QuaZip zip(&target);
+    zip.setAutoClose(false); // the save file commits or discards itself
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    const QFileInfoList files = m_logFolder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &file : files) {
+        QFile source(file.absoluteFilePath());
+        if (!source.open(QIODevice::ReadOnly))
+            return false;
+        QuaZipFile entry(&zip);
+        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(file.fileName(), file.absoluteFilePath())))
+            return false;
+        while (!source.atEnd()) {
+            const QByteArray chunk = source.read(1 << 16);
+            if (chunk.isEmpty() || entry.write(chunk) != chunk.size())
+                return false;
+        }
+        entry.close();
+        if (entry.getZipError() != ZIP_OK)
+            return false;
+    }
+    zip.close();
+    return zip.getZipError() == ZIP_OK && target.commit();
 }
 
 QString FileLogger::fileName() const

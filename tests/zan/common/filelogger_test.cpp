@@ -223,6 +223,26 @@ TEST_F(FileLoggerTest, ExportZipsTheTopLevelFilesAndReportsTheOutcome)
     EXPECT_FALSE(gone.exportLogsToZipfile(QDir(out.path()).filePath("gone.zip")));
 }
 
+TEST_F(FileLoggerTest, FailedExportLeavesAnArchiveOfThatNameAsItWas)
+{
+    QTemporaryDir out;
+    const QString zip = QDir(out.path()).filePath("logs.zip");
+    QFile old(zip);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the previous export");
+    old.close();
+    // A log file that cannot be read: the archive cannot be completed.
+    touch("unreadable.log");
+    ASSERT_TRUE(QFile::setPermissions(path("unreadable.log"), QFileDevice::Permissions()));
+    QFile probe(path("unreadable.log"));
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "permissions do not stop this user from reading";
+    auto logger = makeLogger();
+    EXPECT_FALSE(logger->exportLogsToZipfile(zip));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the previous export"));
+}
+
 TEST_F(FileLoggerTest, FatalMessageIsOnDiskBeforeTheProgramStops)
 {
     // Forked child: it writes into this test's temporary folder, which the parent then reads.

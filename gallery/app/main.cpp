@@ -1,0 +1,171 @@
+// app_gallery <folder> [app folder...]: draws the windows and dialogs of app in their named states with the
+// program's style and saves one PNG per picture into <folder>/<app folder>/. Run it under Xvfb
+// (scripts/screenshots.sh) for real fonts; QT_FONT_DPI=192 gives scale 2. It fails when a picture cannot
+// be written or an image the style names cannot be read.
+
+#include "app/common/appstyleconfig.h"
+#include "app/common/messageboxprompter.h"
+#include "gallery/app/gallery.h"
+#include "zangui/scaling/scaler.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPainter>
+#include <QToolTip>
+#include <QPixmap>
+#include <QStandardPaths>
+#include <QStyleFactory>
+#include <QTextStream>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::map<QString, std::vector<Gallery::Pages>> &registry()
+{
+    static std::map<QString, std::vector<Gallery::Pages>> pages;
+    return pages;
+}
+
+int failures = 0;
+// @bgAlmostBlack, the background of the program's dialogs and main windows.
+const QColor WindowBackground(29, 29, 29);
+QtMessageHandler previousHandler = nullptr;
+
+void countMissingImages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("Failed to read pixmap")))
+        ++failures;
+    previousHandler(type, context, message);
+}
+
+class FolderGallery : public Gallery
+{
+public:
+    FolderGallery(const QDir &output, const QString &folder) : m_folder(output.filePath(folder)) {}
+
+    void save(QWidget *widget, const QString &name, const QSize &designSize) override
+    {
+        write(picture(widget, designSize), name);
+        widget->hide();
+    }
+
+    void saveWithHoverText(QWidget *widget, const QString &name, const QSize &designSize, const QPoint &at,
+                           const QString &text) override
+    {
+        QPixmap shot = picture(widget, designSize);
+        const QPoint where(ZanGui::Scaler().px(at.x()), ZanGui::Scaler().px(at.y()));
+        QToolTip::showText(widget->mapToGlobal(where), text, widget);
+        QApplication::processEvents();
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible()) {
+                QPainter painter(&shot);
+                top->render(&painter, where + QPoint(ZanGui::Scaler().px(24), -ZanGui::Scaler().px(8)));
+            }
+        }
+        QToolTip::hideText();
+        write(shot, name);
+        widget->hide();
+    }
+
+    void saveBoxes(const QStringList &names, const std::function<void()> &action) override
+    {
+        class PicturingPrompter : public Prompter
+        {
+        public:
+            PicturingPrompter(FolderGallery *gallery, const QStringList &names) : m_gallery(gallery), m_names(names) {}
+            int show(QWidget *parent, const Box &box) override
+            {
+                const std::unique_ptr<QMessageBox> message = MessageBoxPrompter::createMessageBox(parent, box);
+                message->adjustSize();
+                const QSize size = message->sizeHint();
+                const QString name = m_names.isEmpty() ? QStringLiteral("box-unnamed") : m_names.takeFirst();
+                m_gallery->save(message.get(), name,
+                                QSize(qRound(size.width() / ZanGui::Scaler::factor), qRound(size.height() / ZanGui::Scaler::factor)));
+                return escapeIndex(box);
+            }
+
+        private:
+            FolderGallery *m_gallery;
+            QStringList m_names;
+        } prompter(this, names);
+        Prompter::install(&prompter);
+        action();
+        Prompter::install(nullptr);
+    }
+
+private:
+    // On the windows' background: a page that is no window of its own draws none.
+    QPixmap picture(QWidget *widget, const QSize &designSize)
+    {
+        widget->resize(ZanGui::Scaler().size(designSize));
+        widget->show();
+        QApplication::processEvents();
+        QPixmap shot(widget->size());
+        shot.fill(WindowBackground);
+        widget->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        return shot;
+    }
+
+    void write(const QPixmap &shot, const QString &name)
+    {
+        QDir().mkpath(m_folder.path());
+        const QString path = m_folder.filePath(name + QStringLiteral(".png"));
+        if (!shot.save(path)) {
+            QTextStream(stderr) << "could not write " << path << '\n';
+            ++failures;
+        }
+    }
+
+    QDir m_folder;
+};
+
+} // namespace
+
+Gallery::Registrar::Registrar(const char *folder, Pages pages)
+{
+    registry()[QString::fromLatin1(folder)].push_back(std::move(pages));
+}
+
+int main(int argc, char **argv)
+{
+    // The program's names for the texts that carry them; test mode keeps the user's folders out of reach.
+    QApplication::setOrganizationName(QStringLiteral("Zelvo"));
+    QApplication::setApplicationName(QStringLiteral("Corvana"));
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: app_gallery <folder> [app folder...]\n";
+        return 2;
+    }
+    previousHandler = qInstallMessageHandler(countMissingImages);
+    const QDir output(QString::fromLocal8Bit(argv[1]));
+    QStringList wanted;
+    for (int i = 2; i < argc; ++i)
+        wanted.append(QString::fromLocal8Bit(argv[i]));
+
+    // The program's look: fusion, the reference font of the scale (a 96-DPI screen gives the factor 1
+    // whatever font the X server offers), the built-in style and its sheet.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
+    AppStyleConfig::initPalette(QString());
+    app.setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    QTextStream(stdout) << "scale factor " << ZanGui::Scaler::factor << '\n';
+
+    for (const auto &[folder, pages] : registry()) {
+        if (!wanted.isEmpty() && !wanted.contains(folder))
+            continue;
+        FolderGallery gallery(output, folder);
+        for (const Gallery::Pages &page : pages)
+            page(gallery);
+    }
+    if (failures > 0)
+        QTextStream(stderr) << failures << " pictures or images failed\n";
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,155 @@
+// The built program, started as a process inside the test's private network namespace: the version, an
+// unknown option, the script runs, and later starts handing their request to a running first instance
+// (the application-object helper plays it). The processes get a temporary folder of their own, so their
+// single-instance channel meets no other run's.
+
+#include "support/testdata.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        env.insert(QStringLiteral("HOME"), tmp.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        return env;
+    }
+
+    struct Result
+    {
+        int code = -2;
+        QByteArray out;
+    };
+
+    Result runProgram(const QStringList &arguments, const QString &folder = QString())
+    {
+        QProcess program;
+        program.setProcessEnvironment(environment());
+        if (!folder.isEmpty())
+            program.setWorkingDirectory(folder);
+        program.start(QStringLiteral(CORVANA_PROGRAM), arguments);
+        EXPECT_TRUE(program.waitForFinished(60000)) << arguments.join(QLatin1Char(' ')).toStdString();
+        return {program.exitCode(), program.readAllStandardOutput()};
+    }
+
+    QTemporaryDir tmp;
+};
+
+TEST_F(ProgramTest, VersionAndUnknownOption)
+{
+    const Result version = runProgram({QStringLiteral("--version")});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.trimmed().toStdString(), "Corvana 1-rc2");
+    EXPECT_EQ(runProgram({QStringLiteral("--no-such-option")}).code, 1);
+}
+
+TEST_F(ProgramTest, ScriptRunsPrintAndEndWithTheirStatus)
+{
+    const Result suffixes = runProgram({QStringLiteral("--suffixes")});
+    EXPECT_EQ(suffixes.code, 0);
+    EXPECT_EQ(suffixes.out, TestData::read(QStringLiteral("speakers/suffixes.json")));
+
+    QDir(tmp.path()).mkdir(QStringLiteral("broken"));
+    QFile notes(QDir(tmp.path()).filePath(QStringLiteral("broken/notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    const Result broken = runProgram({QStringLiteral("--xovIdx"), QDir(tmp.path()).filePath(QStringLiteral("broken"))});
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_TRUE(broken.out.isEmpty());
+    const Result both = runProgram({QStringLiteral("--xovIdx"), QDir(tmp.path()).filePath(QStringLiteral("broken")),
+                                    QStringLiteral("--suffixes")});
+    EXPECT_EQ(both.code, 1) << "the failed index decides";
+    EXPECT_EQ(both.out, TestData::read(QStringLiteral("speakers/suffixes.json")));
+}
+
+// A window start runs up to where the start window opens; the bad values are refused on the way.
+TEST_F(ProgramTest, WindowStartRefusesBadValuesAndEndsWhereTheStartWindowOpens)
+{
+    QProcess program;
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvana.*=true"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CORVANA_PROGRAM), {QStringLiteral("--log"), QStringLiteral("console"),
+                                                    QStringLiteral("--flash_mbit"), QStringLiteral("abc"),
+                                                    QStringLiteral("--redrawItv"), QStringLiteral("1001")});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QByteArray said = program.readAllStandardError() + program.readAllStandardOutput();
+    EXPECT_TRUE(said.contains("Ignoring illegal flash_mbit argument")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Ignoring illegal redrawItv argument")) << said.toStdString();
+    EXPECT_TRUE(said.contains("flash 16 Mbit, interface \"127.0.0.1\"")) << said.toStdString();
+    EXPECT_FALSE(said.contains("Failed to read pixmap")) << said.toStdString();
+}
+
+TEST_F(ProgramTest, LogModesWriteWhereTheySay)
+{
+    const QDir logs(QDir(tmp.path()).filePath(QStringLiteral(".local/share/Zelvo/Corvana/logs")));
+    const struct {
+        const char *mode;
+        const char *file; // the log file written, none for the console
+    } cases[] = {{"console", nullptr}, {"Console", "day_"}, {"session", "session.log"}, {"circular", "day_"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        QDir(logs).removeRecursively();
+        EXPECT_EQ(runProgram({QStringLiteral("--log"), QLatin1String(c.mode), QStringLiteral("--suffixes")}).code, 0);
+        const QStringList written = logs.entryList(QDir::Files);
+        if (!c.file) {
+            EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char(' ')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(written.size(), 1) << written.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(written.first().startsWith(QLatin1String(c.file))) << written.first().toStdString();
+    }
+}
+
+TEST_F(ProgramTest, LaterStartHandsItsRequestToTheFirstInstance)
+{
+    const QString subfolder = QDir(tmp.path()).filePath(QStringLiteral("later"));
+    QDir().mkpath(subfolder);
+    const struct {
+        const char *name;
+        QStringList arguments;
+        QByteArray message;
+    } cases[] = {
+        {"raise", {}, "raise"},
+        // A relative path is resolved against the later start's folder, not the first instance's.
+        {"open", {QStringLiteral("show.cvp"), QStringLiteral("second.cvp")},
+         "open:" + QDir(subfolder).filePath(QStringLiteral("show.cvp")).toUtf8()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess first;
+        first.setProcessEnvironment(environment());
+        first.start(QStringLiteral(CORVANA_ZANAPPLICATION_HELPER),
+                    {QStringLiteral("instance"), QStringLiteral("Zelvo"), QStringLiteral("Corvana")});
+        ASSERT_TRUE(first.waitForReadyRead(30000));
+        QByteArray said = first.readAllStandardOutput();
+        while (!said.contains("primary") && first.waitForReadyRead(10000))
+            said += first.readAllStandardOutput();
+        said += first.readAllStandardOutput();
+        ASSERT_TRUE(said.contains("primary")) << said.toStdString();
+
+        EXPECT_EQ(runProgram(c.arguments, subfolder).code, 0);
+        ASSERT_TRUE(first.waitForFinished(30000));
+        said += first.readAllStandardOutput();
+        const int at = said.indexOf("message ");
+        ASSERT_GE(at, 0) << said.toStdString();
+        const QByteArray encoded = said.mid(at + 8).split('\n').first().trimmed();
+        EXPECT_EQ(QByteArray::fromBase64(encoded).toStdString(), c.message.toStdString());
+    }
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The script runs: the crossover preset index (merging, an empty folder, an unreadable file, the built-in
+// library), the suffix list, and the status of several jobs.
+
+#include "app/start/scriptrunner.h"
+#include "qel/project/abstractpresetdb.h"
+#include "qel/project/projectsettings.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "support/logcapture.h"
+#include "support/projecttestsupport.h"
+#include "support/testdata.h"
+#include "zan/device/xoverpresetinfolist.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Info = Zan::XoverPresetInfoProvider::Info;
+
+Zan::XoverPresetInfoList catalogue(std::initializer_list<std::array<const char *, 3>> presets)
+{
+    Zan::XoverPresetInfoList list;
+    for (const auto &p : presets) {
+        Info info;
+        info.productLineId = Zan::XoverPresetInfoProvider::ProductLineId(QLatin1String(p[0]));
+        info.componentId = Zan::XoverPresetInfoProvider::ComponentId(QLatin1String(p[1]));
+        info.presetId = Zan::XoverPresetInfoProvider::PresetId(QLatin1String(p[2]));
+        list.addInfo(info);
+    }
+    return list;
+}
+
+std::string compact(const QJsonArray &array)
+{
+    return QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
+}
+
+TEST(ScriptRuns, CataloguesMergeByManufacturerProductLineAndComponent)
+{
+    QJsonArray manufacturers;
+    Kos::Scr::mergeIntoManuList(catalogue({{"zelvo.rk", "top", "std"}, {"zelvo.rk", "top", "long"}, {"zelvo.rk", "sub", "std"},
+                                           {"acme", "box", "std"}}),
+                                manufacturers);
+    Kos::Scr::mergeIntoManuList(catalogue({{"zelvo.m", "a", "std"}, {"zelvo.rk", "top", "std"}}), manufacturers);
+    EXPECT_EQ(compact(manufacturers),
+              R"([{"id":"zelvo","name":"zelvo","product_lines":[)"
+              R"({"components":[{"id":"top","preset_ids":["std","long"]},{"id":"sub","preset_ids":["std"]}],"id":"rk"},)"
+              R"({"components":[{"id":"a","preset_ids":["std"]}],"id":"m"}]},)"
+              R"({"id":"acme","name":"acme","product_lines":[{"components":[{"id":"box","preset_ids":["std"]}],"id":""}]}])");
+}
+
+class ScriptRunnerTest : public ::testing::Test
+{
+protected:
+    int run(const Kos::ScriptRunner::Jobs &jobs)
+    {
+        Kos::ScriptRunner runner(projectTestRepository(), nullptr, &output);
+        QSignalSpy finished(&runner, &Kos::ScriptRunner::finished);
+        const int status = runner.run(jobs);
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_EQ(finished.value(0).value(0).toInt(), status);
+        return status;
+    }
+
+    QByteArray printed;
+    QBuffer output{&printed};
+    QTemporaryDir folder;
+
+    void SetUp() override { output.open(QIODevice::WriteOnly); }
+};
+
+TEST_F(ScriptRunnerTest, SuffixesPrintTheCommittedDocument)
+{
+    EXPECT_EQ(run({std::nullopt, std::nullopt, true}), 0);
+    EXPECT_EQ(printed, TestData::read(QStringLiteral("speakers/suffixes.json")));
+}
+
+TEST_F(ScriptRunnerTest, EmptyFolderPrintsTwoEmptyArrays)
+{
+    EXPECT_EQ(run({folder.path(), std::nullopt, false}), 0);
+    EXPECT_EQ(printed, TestData::read(QStringLiteral("speakers/xovidx-empty-folder.json")));
+}
+
+TEST_F(ScriptRunnerTest, UnreadableFileEndsWithOneAndPrintsNothing)
+{
+    QFile notes(QDir(folder.path()).filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a definition");
+    notes.close();
+    LogCapture log;
+    EXPECT_EQ(run({folder.path(), std::nullopt, false}), 1);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(log.has(QtCriticalMsg, {"DSD", "notes.txt", "cannot be read: "})) << log.text().toStdString();
+}
+
+// The first failure is the status: the suffixes printed after a failed index do not hide it.
+TEST_F(ScriptRunnerTest, FailedIndexIsTheStatusOfSeveralJobs)
+{
+    QFile notes(QDir(folder.path()).filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    LogCapture quiet;
+    EXPECT_EQ(run({folder.path(), std::nullopt, true}), 1);
+    EXPECT_EQ(printed, TestData::read(QStringLiteral("speakers/suffixes.json")));
+}
+
+TEST_F(ScriptRunnerTest, EmptyValueIndexesTheBuiltInLibrary)
+{
+    LogCapture quiet;
+    ASSERT_EQ(run({QString(), std::nullopt, false}), 0);
+    const QJsonObject index = QJsonDocument::fromJson(printed).object();
+    const QJsonArray manufacturers = index.value(QStringLiteral("manufacturers")).toArray();
+    ASSERT_FALSE(manufacturers.isEmpty());
+    EXPECT_EQ(manufacturers.first().toObject().value(QStringLiteral("id")).toString().toStdString(), "zelvo");
+
+    Qel::SpeakerLibrary library(projectTestRepository());
+    for (const QFileInfo &file : QDir(QStringLiteral(":/vendor/speaker_library")).entryInfoList(QDir::Files, QDir::Name))
+        library.parseDsdFile(file.absoluteFilePath());
+    QJsonArray signatures;
+    for (const auto &id : library.dsdIds())
+        if (const Qel::AbstractPresetDb *db = library.presetDbForDsd(id))
+            signatures.append(QString::fromLatin1(db->projectSettings()->dddSignature().toBase64()));
+    ASSERT_FALSE(signatures.isEmpty());
+    EXPECT_EQ(compact(index.value(QStringLiteral("ddd_signatures")).toArray()), compact(signatures));
+}
+
+} // namespace
