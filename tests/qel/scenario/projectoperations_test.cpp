@@ -212,6 +212,37 @@ TEST(ProjectOperations, ScenarioWithDevicesRoundTripsThroughTheModels)
     EXPECT_EQ(Qel::fileState(*Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written)), State::RoutingDefective);
 }
 
+// The program's own manager holds its working file locked for itself: the copy must still be made, and
+// read back, by that manager.
+TEST(ProjectOperations, TheProgramsManagerWritesTheScenarioAndReadsItBack)
+{
+    QTemporaryDir dir;
+    QFile::remove(Qel::ScenarioDbManager::standardProjectFnam());
+    const QString written = dir.filePath(QStringLiteral("show.cvp"));
+    {
+        const auto manager = Qel::makeProjectDbManager(projectTestRepository(), nullptr);
+        ASSERT_EQ(Qel::fileState(*manager), State::Okay);
+        auto *devices = manager->part<Qel::DevicesModel>();
+        ASSERT_GT(devices->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {}), 1);
+        ASSERT_TRUE(manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Saved")));
+
+        ASSERT_TRUE(Qel::writeProject(*manager, written));
+        ASSERT_TRUE(Qel::clearProject(*manager));
+        ASSERT_EQ(manager->part<Qel::DevicesModel>()->amplifier2s().size(), 0);
+        ASSERT_TRUE(Qel::readProject(*manager, written));
+        EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Saved"));
+        EXPECT_EQ(manager->part<Qel::DevicesModel>()->amplifier2s().size(), 1);
+        EXPECT_EQ(Qel::fileState(*manager), State::Okay);
+        // Written again over the first copy.
+        ASSERT_TRUE(Qel::writeProject(*manager, written));
+    }
+    const auto reader = Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written);
+    EXPECT_EQ(Qel::fileState(*reader), State::Okay);
+    EXPECT_EQ(reader->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Saved"));
+    EXPECT_EQ(reader->part<Qel::DevicesModel>()->amplifier2s().size(), 1);
+    QFile::remove(Qel::ScenarioDbManager::standardProjectFnam());
+}
+
 TEST(ProjectOperations, InstalledDefinitionInUseByTheWorkingScenarioCannotBeUninstalled)
 {
     QTemporaryDir dir;
