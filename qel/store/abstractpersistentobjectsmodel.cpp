@@ -1,12 +1,12 @@
 #include "qel/store/abstractpersistentobjectsmodel.h"
 
 #include "qel/logging.h"
+#include "qel/store/forcedsaverecord.h"
 #include "qel/store/matchingblocks_p.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zan/common/exception.h"
 #include "zan/sql/sql.h"
 
-#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -150,15 +150,7 @@ int AbstractPersistentObjectsModel::addObjectTransaction(const std::function<int
     }
     ScenarioDbManager::TransitionLock lock(m_manager);
     // Changes flushed into a transaction that is then rolled back are pending again afterwards.
-    std::vector<QPointer<AbstractPersistentObject>> flushed;
-    for (const auto &o : m_objects)
-        if (o->hasPendingChanges())
-            flushed.emplace_back(o.get());
-    const auto pendAgain = [&flushed] {
-        for (const auto &o : flushed)
-            if (ApoHelper::isAlive(o))
-                o->triggerSaveTimer();
-    };
+    const ForcedSaveRecord flushed;
     int newId = -1;
     try {
         forceSaveAllObjects();
@@ -167,17 +159,17 @@ int AbstractPersistentObjectsModel::addObjectTransaction(const std::function<int
     } catch (const Zan::Exception &e) {
         qCCritical(lcScenario) << "Add op failed:" << e.what();
         database.rollback();
-        pendAgain();
+        flushed.pendAgain();
         return -1;
     } catch (...) {
         database.rollback();
-        pendAgain();
+        flushed.pendAgain();
         throw;
     }
     if (!database.commit()) {
         qCCritical(lcScenario) << "Add obj commit failed:" << database.lastError().text();
         database.rollback();
-        pendAgain();
+        flushed.pendAgain();
         return -1;
     }
     if (onId)
