@@ -12,6 +12,7 @@
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenarioschema.h"
 #include "qel/stylehooks.h"
+#include "support/logcapture.h"
 #include "support/persistentobjectaccess.h"
 
 #include <QAction>
@@ -332,6 +333,55 @@ TEST_F(ListenerDb, GroupsRefuseGroupsAndRelayTheirMembersChanges)
     group->setMemberWeight(0, 0.0);
     EXPECT_FALSE(group->hasSamples());
     EXPECT_TRUE(group->weightedPositionSamples(1).isEmpty());
+}
+
+// A group inside a group would recurse without end: refused through the generic keys, and left out
+// with a warning when a file holds such lines (cycles and the group itself included).
+TEST_F(ListenerDb, GroupsRefuseGroupsAtEveryDoor)
+{
+    auto *group = add<ListenerAverage>(Type::AveragingGroup);
+    auto *other = add<ListenerAverage>(Type::AveragingGroup);
+    auto *member = add<ListenerObject>(Type::Position);
+    group->addMember(member, 1);
+    const int groupId = group->myId();
+    const int otherId = other->myId();
+    const int memberId = member->myId();
+
+    const struct
+    {
+        const char *door;
+        QString key;
+        QVariant value;
+    } doors[] = {
+        {"own id through the member key", "m2m.members.0.member_id", groupId},
+        {"another group through the member key", "m2m.members.0.member_id", otherId},
+        {"a group in the whole relation", "m2m.members", QVariant::fromValue(QVector<int>{memberId, otherId})},
+    };
+    for (const auto &door : doors) {
+        SCOPED_TRACE(door.door);
+        LogCapture log;
+        group->set(door.key, door.value);
+        EXPECT_EQ(group->memberIds(), QVector<int>{memberId});
+        EXPECT_TRUE(log.has(QtWarningMsg, {"An averaging group cannot be a member of a group:"})) << log.text().toStdString();
+    }
+    flush();
+
+    // Lines written by hand: the group in itself, the two groups in each other.
+    exec(QStringLiteral("INSERT INTO listener_object_average (average_id, member_id, weight) VALUES "
+                        "(%1, %1, 1), (%1, %2, 1), (%2, %1, 1), (%2, %3, 1)")
+             .arg(groupId)
+             .arg(otherId)
+             .arg(memberId));
+    model->reload();
+    LogCapture log;
+    for (int id : {groupId, otherId}) {
+        auto *reread = qobject_cast<ListenerAverage *>(model->listenerObject(model->rowById(id)));
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(reread->weightedPositionSamples(1).size(), 1) << id;
+        EXPECT_EQ(reread->memberIds(), QVector<int>{memberId}) << id;
+        EXPECT_TRUE(reread->hasSamples());
+    }
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Skipping the member", "it is a group"})) << log.text().toStdString();
 }
 
 TEST_F(ListenerDb, GroupBoundsOfTwoPositions)
