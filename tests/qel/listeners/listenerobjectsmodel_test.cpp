@@ -8,6 +8,7 @@
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/listeners/listenerposition.h"
 #include "qel/store/abstractpersistentobject.h"
+#include "qel/store/apoactionmanager.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenarioschema.h"
@@ -384,6 +385,30 @@ TEST_F(ListenerDb, GroupsRefuseGroupsAtEveryDoor)
     EXPECT_TRUE(log.has(QtWarningMsg, {"Skipping the member", "it is a group"})) << log.text().toStdString();
 }
 
+// Only a file can hold a negative inner radius (the keys clean it): it would put samples behind the
+// centre. Read, it is taken as 0 with a warning.
+TEST_F(ListenerDb, AStoredNegativeInnerRadiusIsTakenAsZero)
+{
+    const int id = add<ListenerAreaAnnularSector>(Type::AnnularSector)->myId();
+    flush();
+    exec(QStringLiteral("UPDATE listener_object_geometry SET pos_x = -4 WHERE listener_object_id = %1 AND vertex_no = 0").arg(id));
+    LogCapture log;
+    model->reload();
+    auto *annular = qobject_cast<ListenerAreaAnnularSector *>(model->listenerObject(model->rowById(id)));
+    ASSERT_NE(annular, nullptr);
+    EXPECT_EQ(annular->get("geom.pos_x").toDouble(), 0.0);
+    EXPECT_TRUE(log.has(QtWarningMsg, {"negative inner radius"})) << log.text().toStdString();
+    const QPointF centre = annular->shape().placement.pos;
+    const double axisDeg = annular->shape().placement.dirPhiDeg;
+    const QPointF axis(std::cos(axisDeg * M_PI / 180.0), std::sin(axisDeg * M_PI / 180.0));
+    const WeightedSamples samples = annular->weightedPositionSamples(1);
+    ASSERT_FALSE(samples.isEmpty());
+    for (const auto &sample : samples) {
+        const QPointF d = QPointF(sample.first.x(), sample.first.y()) - centre;
+        EXPECT_GE(d.x() * axis.x() + d.y() * axis.y(), 0.0) << sample.first.x() << " " << sample.first.y();
+    }
+}
+
 TEST_F(ListenerDb, GroupBoundsOfTwoPositions)
 {
     auto *group = add<ListenerAverage>(Type::AveragingGroup);
@@ -432,6 +457,9 @@ TEST_F(ListenerDb, TheComputeActionFollowsAndSetsIsComputed)
     ASSERT_EQ(rect->actions().size(), 1);
     QAction *action = rect->actions().first();
     EXPECT_EQ(action->text(), "Compute Field in Simulation");
+    // Held by the object's action manager, as the loudspeaker systems' actions are.
+    ASSERT_NE(qobject_cast<APOActionManager *>(action->parent()), nullptr);
+    EXPECT_EQ(action->parent()->parent(), rect);
     EXPECT_TRUE(action->isChecked());
     action->toggle();
     EXPECT_FALSE(rect->isComputed());
