@@ -1,6 +1,7 @@
 #include "qel/listeners/listenerareaannularsector.h"
 
 #include "qel/listeners/listenericons.h"
+#include "qel/logging.h"
 #include "qel/store/sqlfunctions.h"
 
 #include <QSqlQuery>
@@ -14,6 +15,13 @@ ListenerAreaAnnularSector::ListenerAreaAnnularSector(ListenerObjectsModel *model
                   {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}})
 {
     setIconColour(colour());
+    // The keys keep the inner radius at 0 or more; only a file can hold less, which would put
+    // samples behind the centre. Taken as 0; the next save writes that.
+    const double inner = getBySectorColId(InnerRadius).toDouble();
+    if (!(inner >= 0.0)) {
+        qCWarning(lcListeners) << "Annular sector" << myId() << "has a negative inner radius" << inner << ": taken as 0";
+        setInCache(QStringLiteral("geom.pos_x"), 0.0);
+    }
 }
 
 QVariant ListenerAreaAnnularSector::getBySectorColId(SectorColId id) const

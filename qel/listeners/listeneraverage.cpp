@@ -7,6 +7,9 @@
 #include "qel/store/sqlfunctions.h"
 #include "qel/stylehooks.h"
 
+#include <algorithm>
+
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -33,9 +36,24 @@ ListenerAverage::ListenerAverage(ListenerObjectsModel *model, const QSqlRecord &
     connect(model, &AbstractPersistentObjectsModel::objectChanged, this, &ListenerAverage::onObjChanged);
 }
 
+bool ListenerAverage::namesGroup(int id) const
+{
+    return qobject_cast<const ListenerAverage *>(listenerModel()->listenerObject(listenerModel()->rowById(id)));
+}
+
 QVector<QSqlRecord> ListenerAverage::memberRecords() const
 {
-    return const_cast<ListenerAverage *>(this)->m2mRecords(Members);
+    // Lines read from a file may name a group, this one included; a group inside a group would recurse
+    // without end. They are left out here, and the next save drops them from the file.
+    QVector<QSqlRecord> &records = const_cast<ListenerAverage *>(this)->m2mRecords(Members);
+    for (int i = records.size() - 1; i >= 0; --i) {
+        const int id = records.at(i).value(QStringLiteral("member_id")).toInt();
+        if (namesGroup(id)) {
+            qCWarning(lcListeners) << "Skipping the member" << id << "of the group" << myId() << ": it is a group";
+            records.remove(i);
+        }
+    }
+    return records;
 }
 
 QVector<QPair<ListenerObject *, double>> ListenerAverage::members() const
@@ -44,6 +62,9 @@ QVector<QPair<ListenerObject *, double>> ListenerAverage::members() const
     for (const QSqlRecord &record : memberRecords()) {
         ListenerObject *object = listenerModel()->listenerObject(
             listenerModel()->rowById(record.value(QStringLiteral("member_id")).toInt()));
+        // A group that joined the model after its line was read counts as no object.
+        if (qobject_cast<ListenerAverage *>(object))
+            object = nullptr;
         result.append({object, record.value(QStringLiteral("weight")).toDouble()});
     }
     return result;
@@ -102,6 +123,25 @@ void ListenerAverage::setMember(int n, ListenerObject *object)
     if (refusedAsMember(object))
         return;
     set(QStringLiteral("m2m.members.%1.member_id").arg(n), object->myId());
+}
+
+void ListenerAverage::clean(const QString &key, QVariant &value)
+{
+    // The generic keys are doors too: "m2m.members.<n>.member_id" and the whole relation "m2m.members".
+    static const QRegularExpression memberIdKey(QStringLiteral("^m2m\\.members\\.\\d+\\.member_id$"));
+    if (memberIdKey.match(key).hasMatch() && namesGroup(value.toInt())) {
+        qCWarning(lcListeners) << "An averaging group cannot be a member of a group:" << value.toInt();
+        value = get(key);
+    } else if (key == QLatin1String("m2m.members")) {
+        QVector<int> ids = value.value<QVector<int>>();
+        const auto groups = std::remove_if(ids.begin(), ids.end(), [this](int id) { return namesGroup(id); });
+        if (groups != ids.end()) {
+            qCWarning(lcListeners) << "An averaging group cannot be a member of a group: left out";
+            ids.erase(groups, ids.end());
+            value = QVariant::fromValue(ids);
+        }
+    }
+    ListenerObject::clean(key, value);
 }
 
 void ListenerAverage::setMemberWeight(int n, double weight)

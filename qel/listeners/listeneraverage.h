@@ -48,9 +48,14 @@ protected:
     QSqlQuery selectM2m(const QString &relation) const override;
     void save() override;
     void removeFromDb() override;
+    // Refuses, with a warning, a group as a member through the generic keys.
+    void clean(const QString &key, QVariant &value) override;
 
 private:
+    // The member lines; lines naming a group are dropped with a warning.
     QVector<QSqlRecord> memberRecords() const;
+    // True when the id is that of a group of the model, this one included.
+    bool namesGroup(int id) const;
     static bool refusedAsMember(const ListenerObject *object);
 };
 

@@ -1,10 +1,10 @@
 #include "qel/listeners/listenerobject.h"
 
 #include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/store/apoactionmanager.h"
 #include "qel/store/fieldspec.h"
 #include "qel/store/sqlfunctions.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSqlQuery>
@@ -44,18 +44,10 @@ const FieldSpec *ListenerObject::fieldSpec(const QString &key) const
 ListenerObject::ListenerObject(ListenerObjectsModel *model, const QSqlRecord &record)
     : AbstractPersistentObject(model, record)
     , m_model(model)
-    , m_computeAction(new QAction(QCoreApplication::translate("Qel::ListenerObject", "Compute Field in Simulation"), this))
+    , m_actions(new APOActionManager(this))
 {
-    m_computeAction->setCheckable(true);
-    m_computeAction->setChecked(get(QStringLiteral("is_computed")).toBool());
-    connect(m_computeAction, &QAction::toggled, this, [this](bool checked) {
-        if (get(QStringLiteral("is_computed")).toBool() != checked)
-            set(QStringLiteral("is_computed"), checked ? 1 : 0);
-    });
-    connect(this, &AbstractPersistentObject::somethingChanged, this, [this](const QString &key) {
-        if (key == QLatin1String("is_computed"))
-            m_computeAction->setChecked(get(key).toBool());
-    });
+    m_actions->addAction(QStringLiteral("is_computed"),
+                         QCoreApplication::translate("Qel::ListenerObject", "Compute Field in Simulation"));
 }
 
 ListenerObject::~ListenerObject() = default;
@@ -93,7 +85,7 @@ QSqlRecord ListenerObject::record()
 
 QList<QAction *> ListenerObject::actions() const
 {
-    return {m_computeAction};
+    return m_actions->actions().toList();
 }
 
 QStringList ListenerObject::columns(int fileVersion)

@@ -16,6 +16,7 @@ class QDebug;
 
 namespace Qel {
 
+class APOActionManager;
 class FieldTable;
 class ListenerObjectsModel;
 
@@ -70,7 +71,8 @@ protected:
 
 private:
     ListenerObjectsModel *m_model;
-    QAction *m_computeAction;
+    // Holds the "Compute Field in Simulation" action; a child of this object.
+    APOActionManager *m_actions;
 };
 
 QDebug operator<<(QDebug debug, const ListenerObject *object);

@@ -25,9 +25,12 @@ WeightedSamples equallyWeighted(const QVector<QVector3D> &points)
 
 WeightedSamples groupSamples(const QVector<GroupMemberSamples> &members)
 {
+    // Only members that give samples share the weight: one without (a closed sector, an empty group)
+    // would take its share out of every averaged value.
     double total = 0.0;
     for (const GroupMemberSamples &member : members)
-        total += member.weight;
+        if (!member.samples.isEmpty())
+            total += member.weight;
     if (!usableTotal(total))
         return {};
     WeightedSamples samples;
@@ -44,8 +47,10 @@ bool groupHasSamples(const QVector<QPair<bool, double>> &memberHasSamplesAndWeig
     double total = 0.0;
     bool anyWeighted = false;
     for (const auto &member : memberHasSamplesAndWeight) {
+        if (!member.first)
+            continue;
         total += member.second;
-        anyWeighted = anyWeighted || (member.first && member.second > 0.0);
+        anyWeighted = anyWeighted || member.second > 0.0;
     }
     return anyWeighted && usableTotal(total);
 }

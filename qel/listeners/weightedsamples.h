@@ -23,11 +23,12 @@ struct GroupMemberSamples
 };
 
 // The samples of all members in member order, each member's weights scaled by w / W, W the sum of the
-// members' weights; no samples at all when W is not positive or not finite.
+// weights of the members that give samples (so that the result weighs 1 in sum); no samples at all when
+// W is not positive or not finite.
 WeightedSamples groupSamples(const QVector<GroupMemberSamples> &members);
 
 // Whether a group yields samples: some member of positive weight has samples of its own, and the weights
-// sum to a positive finite W.
+// of the members with samples sum to a positive finite W.
 bool groupHasSamples(const QVector<QPair<bool, double>> &memberHasSamplesAndWeight);
 
 // The union of the members' rectangles in order: a rectangle so far without positive width and height

@@ -1,6 +1,7 @@
 #include "qel/scenario/amplifierpreset_p.h"
 
 #include "qel/errors.h"
+#include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/decryptxmlifneeded.h"
 #include "qel/presetstore/presetssystemmodel.h"
@@ -15,12 +16,19 @@ namespace Qel {
 
 Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *repository, const QString &kind)
 {
-    QByteArray xml = decryptXmlIfNeeded(device->get(QStringLiteral("dsp.user_preset")).toByteArray());
+    const Zan::PresetTypeId expected = DCRUniversal::kepPresetIdByDeviceId(device->deviceTypeId());
+    const QByteArray stored = device->get(QStringLiteral("dsp.user_preset")).toByteArray();
+    if (stored.isEmpty() && repository) {
+        // Files older than the stored preset hold none: the device starts from its type's empty one,
+        // which its first edit writes back.
+        qCWarning(lcScenario) << device->name() << "has no stored preset: it gets the empty preset of its device type";
+        return repository->createEmptyPreset(expected, device);
+    }
+    QByteArray xml = decryptXmlIfNeeded(stored);
     QBuffer buffer(&xml);
     Zan::DPreset *preset = repository ? Zan::PresetXmlReader::buildPreset(&buffer, repository, device) : nullptr;
     if (!preset)
         throw ScenarioDataInconsistency(QStringLiteral("%1 Preset %2 invalid").arg(kind, device->name()));
-    const Zan::PresetTypeId expected = DCRUniversal::kepPresetIdByDeviceId(device->deviceTypeId());
     if (preset->presetTypeId() != expected) {
         const Zan::PresetTypeId found = preset->presetTypeId();
         delete preset;

@@ -14,8 +14,9 @@ class DeviceObject;
 class DCRUniversal;
 
 // Builds the preset stored in the device's "dsp.user_preset" (plain or encrypted XML) as a child of
-// the device. Throws ScenarioDataInconsistency when no preset results or its type does not suit the
-// device type; kind names the preset in the message ("<kind> Preset <device> invalid").
+// the device; a row that stores none gets the empty preset of its device type, with a warning.
+// Throws ScenarioDataInconsistency when no preset results or its type does not suit the device type;
+// kind names the preset in the message ("<kind> Preset <device> invalid").
 Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *repository,
                                      const QString &kind = QStringLiteral("DSP"));
 

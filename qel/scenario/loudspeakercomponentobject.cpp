@@ -269,11 +269,14 @@ void LoudspeakerComponentObject::updateCache()
         m_radiator = std::make_shared<Zan::CompositeRadiator>();
         return;
     }
+    // A type whose radiator cannot be built makes the component silent: the previous type's radiator
+    // would sound in its place.
     QFuture<Zan::CompositeRadiator> future;
     try {
         future = radiatorBuilder()(description, 0);
     } catch (const Zan::Exception &e) {
-        qCWarning(lcScenario) << "Radiator of" << componentTypeId() << "not built:" << e.what();
+        qCWarning(lcScenario) << "Radiator of" << componentTypeId() << "not built, the component is silent:" << e.what();
+        m_radiator = std::make_shared<Zan::CompositeRadiator>();
         return;
     }
     // The watcher dies with the component: a build that finishes later is dropped.
@@ -282,8 +285,13 @@ void LoudspeakerComponentObject::updateCache()
         watcher->deleteLater();
         const QFuture<Zan::CompositeRadiator> done = watcher->future();
         // Builds may finish in any order; an older type's radiator must not replace a newer one.
-        if (request != m_radiatorRequest || done.isCanceled() || done.resultCount() == 0)
+        if (request != m_radiatorRequest)
             return;
+        if (done.isCanceled() || done.resultCount() == 0) {
+            qCWarning(lcScenario) << "Radiator of" << componentTypeId() << "not built, the component is silent";
+            m_radiator = std::make_shared<Zan::CompositeRadiator>();
+            return;
+        }
         m_radiator = std::make_shared<Zan::CompositeRadiator>(done.result());
     });
     watcher->setFuture(future);

@@ -5,11 +5,14 @@
 #include "qel/simulation/taskguard_p.h"
 
 #include "zan/acoustics/cachedaudiosystem.h"
+#include "zan/futures/futurehelpers.h"
 
+#include <QMutex>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <cmath>
-#include <functional>
+#include <memory>
 
 namespace Qel {
 
@@ -35,8 +38,8 @@ struct LevelSum
     int failed = 0;
 };
 
-// Runs one reduction at a time (sequential reduce), so the sum needs no lock; it never throws, since a
-// reduction may run where the thread pool cannot take an exception.
+// Adds one sample to the sum; the caller holds the sum's lock. It never throws, since it runs where the
+// thread pool cannot take an exception.
 struct LevelSumReducer
 {
     void operator()(LevelSum &sum, const SampleLevels &sample) const
@@ -59,6 +62,88 @@ void logFailure(const char *what, const std::exception &e)
 {
     qCCritical(lcSimulation).noquote() << what << QString::fromUtf8(e.what());
 }
+
+Kep::AutoEqCurves curvesOfSum(LevelSum sum, int nSamples, const Zan::SamplingMetaData &sampling,
+                              const Zan::AutoEqConfig &config)
+{
+    if (sum.failed > 0) {
+        // Left-out samples would otherwise shrink every level by their share of the weight.
+        if (sum.evaluated == 0 || sum.evaluatedWeight == 0.0)
+            throw SimulationError(QStringLiteral("None of the %1 samples could be evaluated").arg(nSamples));
+        const double scale = sum.allWeight / sum.evaluatedWeight;
+        for (double &level : sum.weightedDb)
+            level *= scale;
+    }
+    if (sum.weightedDb.empty())
+        sum.weightedDb.assign(sampling.nSamples(), 0.0);
+    return curvesFromPressures(levelsToPressures(sum.weightedDb), sampling, config);
+}
+
+// The weighted sum over samples, filled from the pool one sample at a time; the sample that completes
+// it forms the curves. Nothing in it waits.
+struct WeightedSum
+{
+    WeightedSum(const QVector<QPair<Zan::Point, double>> &s, const Zan::SamplingMetaData &grid, Zan::AutoEqConfig c)
+        : samples(s), sampling(grid), config(std::move(c)), remaining(s.size())
+    {
+    }
+
+    void add(const QPair<Zan::Point, double> &sample)
+    {
+        SampleLevels levels{{}, sample.second, false};
+        try {
+            levels = SampleLevels{cached->dBVectorCachedBand(sample.first), sample.second, true};
+        } catch (const Zan::AudioSystemInconsistency &e) {
+            logFailure("threadedComputeModelCurveFromSamples failed:", e);
+        } catch (const std::exception &e) {
+            QMutexLocker lock(&mutex);
+            if (error.isEmpty())
+                error = QString::fromUtf8(e.what());
+        }
+        {
+            QMutexLocker lock(&mutex);
+            LevelSumReducer()(levelSum, levels);
+        }
+        if (--remaining == 0)
+            finish();
+    }
+
+    void finish()
+    {
+        // Every sample is in: no other thread touches the sum any more.
+        if (!error.isEmpty()) {
+            out->reportException(SimulationError(error));
+            return;
+        }
+        try {
+            out->complete(curvesOfSum(std::move(levelSum), samples.size(), sampling, config));
+        } catch (const QException &e) {
+            out->reportException(e);
+        } catch (const std::exception &e) {
+            out->reportException(SimulationError(QString::fromUtf8(e.what())));
+        }
+    }
+
+    void fail(const std::exception &e)
+    {
+        const auto *known = dynamic_cast<const QException *>(&e);
+        if (known)
+            out->reportException(*known);
+        else
+            out->reportException(SimulationError(QString::fromUtf8(e.what())));
+    }
+
+    QVector<QPair<Zan::Point, double>> samples;
+    const Zan::SamplingMetaData sampling;
+    const Zan::AutoEqConfig config;
+    std::unique_ptr<const Zan::CachedAudioSystem> cached;
+    QMutex mutex;
+    LevelSum levelSum;
+    QString error;
+    std::atomic<int> remaining;
+    const QSharedPointer<AsyncFuture::Private::DeferredFuture<Kep::AutoEqCurves>> out =
+        AsyncFuture::makeDeferredFuture<Kep::AutoEqCurves>();
+};
 
 } // namespace
 
@@ -105,40 +190,24 @@ QFuture<Kep::AutoEqCurves> threadedComputeModelCurveFromWeightedSamples(const QV
                                                                         Zan::SamplingMetaData sampling,
                                                                         Zan::AutoEqConfig config)
 {
-    // One task that maps the samples over the pool and waits for them (taking part in the work), so the
-    // curves are formed after the last sum, where an error can still reach the future.
-    return QtConcurrent::run([samples, system = std::move(system), sampling, config = std::move(config)] {
-        return guarded([&] {
-            if (samples.isEmpty())
-                return Kep::AutoEqCurves();
-            const Zan::CachedAudioSystem cached(system, gridOmegas(sampling));
-            const std::function<SampleLevels(const QPair<Zan::Point, double> &)> levelsAt =
-                [&cached](const QPair<Zan::Point, double> &sample) {
-                    return guarded([&] {
-                        try {
-                            return SampleLevels{cached.dBVectorCachedBand(sample.first), sample.second, true};
-                        } catch (const Zan::AudioSystemInconsistency &e) {
-                            logFailure("threadedComputeModelCurveFromSamples failed:", e);
-                            return SampleLevels{{}, sample.second, false};
-                        }
-                    });
-                };
-            LevelSum sum = QtConcurrent::blockingMappedReduced<LevelSum>(samples, levelsAt, LevelSumReducer(),
-                                                                         QtConcurrent::UnorderedReduce
-                                                                             | QtConcurrent::SequentialReduce);
-            if (sum.failed > 0) {
-                // Left-out samples would otherwise shrink every level by their share of the weight.
-                if (sum.evaluated == 0 || sum.evaluatedWeight == 0.0)
-                    throw SimulationError(QStringLiteral("None of the %1 samples could be evaluated").arg(samples.size()));
-                const double scale = sum.allWeight / sum.evaluatedWeight;
-                for (double &level : sum.weightedDb)
-                    level *= scale;
-            }
-            if (sum.weightedDb.empty())
-                sum.weightedDb.assign(sampling.nSamples(), 0.0);
-            return curvesFromPressures(levelsToPressures(sum.weightedDb), sampling, config);
-        });
+    if (samples.isEmpty())
+        return AsyncFuture::makeReadyFuture(Kep::AutoEqCurves());
+    // No pool task waits for work it queued on the same pool, which a pool without a free thread would
+    // never do: one task builds the cached system and queues the samples; the last sample to be summed
+    // forms the curves and completes the future.
+    auto sum = std::make_shared<WeightedSum>(samples, sampling, std::move(config));
+    QFuture<Kep::AutoEqCurves> result = sum->out->future();
+    QtConcurrent::run([sum, system = std::move(system)] {
+        try {
+            sum->cached = std::make_unique<const Zan::CachedAudioSystem>(system, gridOmegas(sum->sampling));
+        } catch (const std::exception &e) {
+            sum->fail(e);
+            return;
+        }
+        // The sum keeps the samples, and itself through the functor, while the map runs.
+        QtConcurrent::map(sum->samples, [sum](const QPair<Zan::Point, double> &sample) { sum->add(sample); });
     });
+    return result;
 }
 
 } // namespace Qel

@@ -35,7 +35,7 @@ Amp2GlobalPresetLib::Amp2GlobalPresetLib(const Zan::JsonObjWithPath &json, const
     const QString indexFile = json.parseString(QStringLiteral("index_file"));
     const int slash = indexFile.lastIndexOf(QLatin1Char('/'));
     m_indexDir = QDir(slash < 0 ? QStringLiteral(".") : indexFile.left(slash));
-    const QByteArray indexData = SpeakerLibrary::dataFromZip(dsdFnam, indexFile);
+    const QByteArray indexData = SpeakerLibrary::dataFromZip(dsdFnam, indexFile, SpeakerLibrary::MaxSmallMemberBytes);
     m_metaIndex = std::make_unique<Amp2PresetLibMetaIndex>(Zan::JsonObjWithPath::fromData(indexData, indexFile));
 
     for (const QString &fnam : m_metaIndex->presetFnams()) {

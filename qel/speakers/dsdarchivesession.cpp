@@ -4,6 +4,7 @@
 #include "zan/common/exception.h"
 #include "zan/common/threadsettings.h"
 
+#include <algorithm>
 #include <QByteArray>
 #include <QSettings>
 
@@ -81,14 +82,15 @@ DsdArchiveSession *DsdArchiveSession::current(const QString &fnam)
     return nullptr;
 }
 
-std::optional<QByteArray> DsdArchiveSession::member(const QString &name)
+std::optional<QByteArray> DsdArchiveSession::member(const QString &name, qint64 maxBytes)
 {
+    // Kept members are small, below every bound a reader asks for.
     const auto kept = m_members.constFind(name);
     if (kept != m_members.constEnd())
         return *kept;
     if (!m_open)
         return std::nullopt;
-    std::optional<QByteArray> data = readDsdMember(*m_zip, name, m_maxMemberBytes);
+    std::optional<QByteArray> data = readDsdMember(*m_zip, name, std::min(maxBytes, m_maxMemberBytes));
     const qint64 bytes = data ? data->size() : 0;
     if (bytes <= MaxKeptMemberBytes && m_keptBytes + bytes <= MaxKeptBytes) {
         m_members.insert(name, data);

@@ -36,8 +36,9 @@ public:
     // The calling thread's innermost session if it is for this file, else null.
     static DsdArchiveSession *current(const QString &fnam);
 
-    // As readDsdMember, through the open archive; a member read before is answered from memory.
-    std::optional<QByteArray> member(const QString &name);
+    // As readDsdMember, through the open archive, with the smaller of maxBytes and the library's bound;
+    // a member read before is answered from memory.
+    std::optional<QByteArray> member(const QString &name, qint64 maxBytes);
     // Keeps an object made from the file alive until the parse ends, so that weak caches hit.
     void keepAlive(std::shared_ptr<const void> object);
 

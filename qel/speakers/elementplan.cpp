@@ -13,6 +13,10 @@ namespace {
 
 // More copies than this are a fault of the file, not a loudspeaker.
 constexpr int MaxRepeatCount = 1000;
+// Repeats multiply through nested composites: the whole tree of one component is bounded as well,
+// in elements and in depth, before a hostile file can ask for millions of plans.
+constexpr int MaxElementsPerComponent = 10000;
+constexpr int MaxNestingDepth = 8;
 
 [[noreturn]] void failTestBuild()
 {
@@ -49,8 +53,14 @@ public:
         return offsets;
     }
 
-    ElementPlan element(const Zan::JsonObjWithPath &json, const Zan::Point &offset) const
+    // depth: 1 for the component's own elements, one more for each enclosing composite element.
+    ElementPlan element(const Zan::JsonObjWithPath &json, const Zan::Point &offset, int depth = 1) const
     {
+        if (++m_nElements > MaxElementsPerComponent)
+            throw Zan::ConfigurationError(location(), QStringLiteral("more than %1 radiators").arg(MaxElementsPerComponent));
+        if (depth > MaxNestingDepth)
+            throw Zan::ConfigurationError(location(),
+                                          QStringLiteral("elements nested more than %1 deep").arg(MaxNestingDepth));
         ElementPlan plan;
         const QString type = json.parseString(QStringLiteral("type"));
         if (type == QLatin1String("piston")) {
@@ -72,7 +82,7 @@ public:
             plan.kind = ElementPlan::Composite;
             for (const Zan::JsonObjWithPath &entry : json.parseArray(QStringLiteral("elements")).asObjVector()) {
                 for (const Zan::Point &k : copies(entry))
-                    plan.children.push_back(element(entry, k));
+                    plan.children.push_back(element(entry, k, depth + 1));
             }
             if (plan.children.empty() && m_structural)
                 failTestBuild();
@@ -145,6 +155,7 @@ private:
     const SpeakerComponentDescription &m_c;
     int m_index;
     bool m_structural;
+    mutable int m_nElements = 0;
 };
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <exception>
+
 namespace Qel {
 
 namespace {
@@ -109,6 +111,9 @@ void ProperSpeakerLibrary::tryParseDsdFile(const QString &fnam)
         qCWarning(lcSpeakers) << "Error in" << fnam << ":" << e.message();
     } catch (const Zan::SpkReadError &e) {
         qCWarning(lcSpeakers) << "Error reading measurement in" << fnam << ":" << e.what();
+    } catch (const std::exception &e) {
+        // One file, whatever it holds, must not keep the others out of the library.
+        qCWarning(lcSpeakers) << "Error in" << fnam << ":" << e.what();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "zan/common/exception.h"
 #include "zan/device/globalid.h"
 
+#include <algorithm>
 #include <QDir>
 
 #include <quazip/quazip.h>
@@ -30,14 +31,14 @@ void replaceFrom(Map &target, const Map &source)
 
 // A member through the archive session of the file, when one is open, else through the archive opened
 // for this one read.
-std::optional<QByteArray> memberOf(const QString &zipFnam, const QString &memberName)
+std::optional<QByteArray> memberOf(const QString &zipFnam, const QString &memberName, qint64 maxBytes)
 {
     if (DsdArchiveSession *session = DsdArchiveSession::current(zipFnam))
-        return session->member(memberName);
+        return session->member(memberName, maxBytes);
     QuaZip zip(zipFnam);
     if (!zip.open(QuaZip::mdUnzip))
         return std::nullopt;
-    std::optional<QByteArray> data = readDsdMember(zip, memberName, maxDsdMemberBytes());
+    std::optional<QByteArray> data = readDsdMember(zip, memberName, std::min(maxBytes, maxDsdMemberBytes()));
     zip.close();
     return data;
 }
@@ -80,9 +81,9 @@ const DCRUniversal *SpeakerLibrary::repository() const
     return d->repository;
 }
 
-QByteArray SpeakerLibrary::dataFromZip(const QString &zipFnam, const QString &memberName)
+QByteArray SpeakerLibrary::dataFromZip(const QString &zipFnam, const QString &memberName, qint64 maxBytes)
 {
-    const std::optional<QByteArray> data = memberOf(zipFnam, memberName);
+    const std::optional<QByteArray> data = memberOf(zipFnam, memberName, maxBytes);
     if (!data)
         throw Zan::ConfigurationError(memberName, QStringLiteral("cannot be opened"));
     return *data;
@@ -90,7 +91,7 @@ QByteArray SpeakerLibrary::dataFromZip(const QString &zipFnam, const QString &me
 
 Zan::JsonObjWithPath SpeakerLibrary::extractJsonFromDsd(const QString &fnam) const
 {
-    const std::optional<QByteArray> encrypted = memberOf(fnam, QStringLiteral("speaker_library"));
+    const std::optional<QByteArray> encrypted = memberOf(fnam, QStringLiteral("speaker_library"), MaxSmallMemberBytes);
     if (!encrypted)
         throw Zan::ConfigFileNotFoundError(fnam);
     // The cipher only obscures the description: what it yields is outside input all the same.

@@ -73,6 +73,9 @@ public:
     // a larger one is a Zan::ConfigurationError naming the member.
     static constexpr char MaxMemberBytesSettingsKey[] = "speakers/maxMemberBytes";
     static constexpr qint64 DefaultMaxMemberBytes = qint64(512) * 1024 * 1024;
+    // Descriptions, drawings and indexes are parsed whole at once: they have a bound of their own, far
+    // below what measurement data may need (the smaller of the two applies).
+    static constexpr qint64 MaxSmallMemberBytes = qint64(16) * 1024 * 1024;
 
     // repository: not owned, may be null; without one no preset database or factory library is read.
     explicit SpeakerLibrary(const DCRUniversal *repository, QObject *parent = nullptr);
@@ -83,9 +86,10 @@ public:
     QPair<DsdKey, Zan::VendorId> parseDsdFile(const QString &fnam);
     // The decrypted description of a file, rooted at "speaker_library".
     Zan::JsonObjWithPath extractJsonFromDsd(const QString &fnam) const;
-    // The bytes of one member; Zan::ConfigurationError "cannot be opened" at the member name.
-    // Opens the archive anew on every call: safe on any thread.
-    static QByteArray dataFromZip(const QString &zipFnam, const QString &memberName);
+    // The bytes of one member, read up to the smaller of maxBytes and the setting's bound (a larger
+    // member is a Zan::ConfigurationError naming it); Zan::ConfigurationError "cannot be opened" at the
+    // member name. Opens the archive anew on every call: safe on any thread.
+    static QByteArray dataFromZip(const QString &zipFnam, const QString &memberName, qint64 maxBytes = DefaultMaxMemberBytes);
     void clearAll();
 
     QString fnamForDsdId(const DsdKey &dsdId) const;

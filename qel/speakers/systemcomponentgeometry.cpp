@@ -31,13 +31,13 @@ SystemComponentGeometry::SystemComponentGeometry(const Zan::JsonObjWithPath &jso
     isHiddenInPartsList = json.tryParseBoolean(QStringLiteral("is_hidden_in_parts_list"), false);
 
     const QString cabinetMember = json.parseString(QStringLiteral("cabinet"));
-    const QByteArray cabinetData = SpeakerLibrary::dataFromZip(dsdFile, cabinetMember);
+    const QByteArray cabinetData = SpeakerLibrary::dataFromZip(dsdFile, cabinetMember, SpeakerLibrary::MaxSmallMemberBytes);
     cabinet = std::make_shared<GeomJsonRenderer>(Zan::JsonObjWithPath::fromData(cabinetData, cabinetMember), nullptr);
 
     const QString pictureMember = json.tryParseString(QStringLiteral("picture"), QString());
     if (!pictureMember.isEmpty()) {
         // An undecodable picture is no fault of the file: it just shows none.
-        picture = QImage::fromData(SpeakerLibrary::dataFromZip(dsdFile, pictureMember), "PNG");
+        picture = QImage::fromData(SpeakerLibrary::dataFromZip(dsdFile, pictureMember, SpeakerLibrary::MaxSmallMemberBytes), "PNG");
     }
 
     nextPivot = json.parsePoint(QStringLiteral("next_pivot"));

@@ -2,6 +2,7 @@
 
 #include "qel/logging.h"
 #include "qel/store/abstractpersistentobjectsmodel.h"
+#include "qel/store/forcedsaverecord.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zan/common/exception.h"
 
@@ -429,6 +430,7 @@ void AbstractPersistentObject::forceSave()
     if (m_removed || !m_dirty)
         return;
     m_saveTimer->stop();
+    ForcedSaveRecord::note(this);
     save();
     markSaved();
 }

@@ -1,12 +1,12 @@
 #include "qel/store/abstractpersistentobjectsmodel.h"
 
 #include "qel/logging.h"
+#include "qel/store/forcedsaverecord.h"
 #include "qel/store/matchingblocks_p.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zan/common/exception.h"
 #include "zan/sql/sql.h"
 
-#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -86,7 +86,8 @@ void AbstractPersistentObjectsModel::reload()
     try {
         releaseObjects(0, int(m_objects.size()));
         while (query.next())
-            m_objects.push_back(createAndConnectObject(query.record()));
+            if (AbstractPersistentObject::UP made = objectOfStoredRow(query.record()))
+                m_objects.push_back(std::move(made));
         m_rowOfIdStale = true;
         postReloadInitHook();
     } catch (...) {
@@ -121,10 +122,8 @@ void AbstractPersistentObjectsModel::updateCache()
         if (block.oldStart > oldReached)
             removeObjectsFromCache(rowReached, block.oldStart - oldReached);
         int inserted = 0;
-        if (block.newStart > newReached) {
-            inserted = block.newStart - newReached;
-            insertObjectsIntoCache(query, rowReached, newReached, inserted);
-        }
+        if (block.newStart > newReached)
+            inserted = insertObjectsIntoCache(query, rowReached, newReached, block.newStart - newReached);
         rowReached += inserted + block.length;
         newReached = block.newStart + block.length;
         oldReached = block.oldStart + block.length;
@@ -150,34 +149,28 @@ int AbstractPersistentObjectsModel::addObjectTransaction(const std::function<int
     }
     ScenarioDbManager::TransitionLock lock(m_manager);
     // Changes flushed into a transaction that is then rolled back are pending again afterwards.
-    std::vector<QPointer<AbstractPersistentObject>> flushed;
-    for (const auto &o : m_objects)
-        if (o->hasPendingChanges())
-            flushed.emplace_back(o.get());
-    const auto pendAgain = [&flushed] {
-        for (const auto &o : flushed)
-            if (ApoHelper::isAlive(o))
-                o->triggerSaveTimer();
-    };
+    const ForcedSaveRecord flushed;
     int newId = -1;
     try {
         forceSaveAllObjects();
         QSqlQuery query(database);
         newId = insert(query);
+        // Rows that make no object are never committed: the model would leave them out for good.
+        checkObjectCanBeMade(newId);
     } catch (const Zan::Exception &e) {
         qCCritical(lcScenario) << "Add op failed:" << e.what();
         database.rollback();
-        pendAgain();
+        flushed.pendAgain();
         return -1;
     } catch (...) {
         database.rollback();
-        pendAgain();
+        flushed.pendAgain();
         throw;
     }
     if (!database.commit()) {
         qCCritical(lcScenario) << "Add obj commit failed:" << database.lastError().text();
         database.rollback();
-        pendAgain();
+        flushed.pendAgain();
         return -1;
     }
     if (onId)
@@ -187,6 +180,31 @@ int AbstractPersistentObjectsModel::addObjectTransaction(const std::function<int
     if (onObject)
         onObject(added);
     return newId;
+}
+
+AbstractPersistentObject::UP AbstractPersistentObjectsModel::objectOfStoredRow(const QSqlRecord &record)
+{
+    try {
+        return createAndConnectObject(record);
+    } catch (const Zan::Exception &e) {
+        // One row that contradicts what its object needs must not keep the rest of the scenario out.
+        qCWarning(lcScenario).noquote() << "Skipping row" << record.value(0).toString() << "of" << tableName()
+                                        << "that makes no object:" << e.message();
+        return AbstractPersistentObject::UP(nullptr, nullptr);
+    }
+}
+
+void AbstractPersistentObjectsModel::checkObjectCanBeMade(int id)
+{
+    // The model's object is made after the commit, once onId has run: what it finds at construction
+    // may differ, but a row that contradicts what its object needs shows here.
+    QSqlQuery rows = selectRows();
+    while (rows.next()) {
+        if (rows.value(0).toInt() == id) {
+            createObject(rows.record());
+            return;
+        }
+    }
 }
 
 AbstractPersistentObject::UP AbstractPersistentObjectsModel::createAndConnectObject(const QSqlRecord &record)
@@ -205,23 +223,27 @@ AbstractPersistentObject::UP AbstractPersistentObjectsModel::createAndConnectObj
     return created;
 }
 
-void AbstractPersistentObjectsModel::insertObjectsIntoCache(QSqlQuery &query, int row, int queryPosition, int count)
+int AbstractPersistentObjectsModel::insertObjectsIntoCache(QSqlQuery &query, int row, int queryPosition, int count)
 {
     if (count <= 0)
-        return;
+        return 0;
     // Made before the insertion begins, so that a factory that throws leaves the model as it was.
     std::vector<AbstractPersistentObject::UP> made;
     made.reserve(size_t(count));
     query.seek(queryPosition);
     for (int k = 0; k < count; ++k) {
-        made.push_back(createAndConnectObject(query.record()));
+        if (AbstractPersistentObject::UP object = objectOfStoredRow(query.record()))
+            made.push_back(std::move(object));
         query.next();
     }
-    beginInsertRows(QModelIndex(), row, row + count - 1);
+    if (made.empty())
+        return 0;
+    beginInsertRows(QModelIndex(), row, row + int(made.size()) - 1);
     m_objects.insert(m_objects.begin() + row, std::make_move_iterator(made.begin()),
                      std::make_move_iterator(made.end()));
     m_rowOfIdStale = true;
     endInsertRows();
+    return int(made.size());
 }
 
 void AbstractPersistentObjectsModel::removeObjectsFromCache(int row, int count)

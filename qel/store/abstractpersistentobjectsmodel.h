@@ -81,7 +81,12 @@ private:
     friend struct PersistentObjectTestAccess;
 
     AbstractPersistentObject::UP createAndConnectObject(const QSqlRecord &record);
-    void insertObjectsIntoCache(QSqlQuery &query, int row, int queryPosition, int count);
+    // The object of a stored row; null, with a warning, when the row makes none.
+    AbstractPersistentObject::UP objectOfStoredRow(const QSqlRecord &record);
+    // Makes, and drops, the object of a row just inserted; throws when it cannot be made.
+    void checkObjectCanBeMade(int id);
+    // The number of objects inserted: rows that make none are left out.
+    int insertObjectsIntoCache(QSqlQuery &query, int row, int queryPosition, int count);
     void removeObjectsFromCache(int row, int count);
     QSqlQuery selectRows() const;
     void releaseObjects(int first, int count);

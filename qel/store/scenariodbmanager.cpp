@@ -3,6 +3,7 @@
 
 #include "qel/logging.h"
 #include "qel/store/abstractpersistentobjectsmodel.h"
+#include "qel/store/forcedsaverecord.h"
 #include "qel/store/scenario.h"
 #include "zan/common/exception.h"
 
@@ -362,17 +363,8 @@ void ScenarioDbManager::reloadScenarioOnly()
 
 bool ScenarioDbManager::forceSaveAllPendingChanges()
 {
-    // The objects that had changes get them back as pending when the transaction is undone.
-    std::vector<QPointer<AbstractPersistentObject>> pending;
-    for (const Private::RegisteredModel &registered : qAsConst(d->models))
-        for (int row = 0; registered.model && row < registered.model->rowCount(); ++row)
-            if (AbstractPersistentObject *o = registered.model->object(row); o && o->hasPendingChanges())
-                pending.emplace_back(o);
-    const auto pendAgain = [&pending] {
-        for (const auto &o : pending)
-            if (ApoHelper::isAlive(o))
-                o->triggerSaveTimer();
-    };
+    // The objects saved in the transaction get their changes back as pending when it is undone.
+    const ForcedSaveRecord saved;
     if (!d->db.transaction()) {
         qCCritical(lcScenario) << "forceSaveAllPendingChanges:" << d->db.lastError().text();
         return false;
@@ -384,13 +376,13 @@ bool ScenarioDbManager::forceSaveAllPendingChanges()
     } catch (const Zan::Exception &e) {
         qCCritical(lcScenario) << "forceSaveAllPendingChanges:" << e.what();
         d->db.rollback();
-        pendAgain();
+        saved.pendAgain();
         return false;
     }
     if (!d->db.commit()) {
         qCCritical(lcScenario) << "Failed saving pending changes to db!" << d->db.lastError().text();
         d->db.rollback();
-        pendAgain();
+        saved.pendAgain();
         return false;
     }
     return true;

@@ -41,6 +41,8 @@ namespace {
 
 constexpr int Vendor = 49;
 constexpr int PresetDbDeviceType = 176;
+// The amplifier type of the beam-steered systems: one of those whose presets carry beam steering.
+constexpr int BeamDspType = 273;
 const QString PresetLibId = QStringLiteral("generic.preset_lib");
 constexpr int Bins = 65; // a coarse grid keeps the files small
 const Zan::SamplingMetaData Grid(48000.0, Bins);
@@ -375,12 +377,20 @@ QJsonObject rRange()
     beam.insert(QStringLiteral("connections"),
                 QJsonArray{QJsonObject{{QStringLiteral("to"), QStringLiteral("~.beam")}, {QStringLiteral("allowed_angles"), QJsonArray{0}}}});
     t.insert(QStringLiteral("speaker_components"), QJsonArray{beam});
+    // A rigged array hangs from a frame, beam-steered or not.
+    QJsonObject frame = component(QStringLiteral("~.frame"), QStringLiteral("R Frame"), 20, QJsonArray(), false);
+    frame.insert(QStringLiteral("frame_category"), 0);
+    frame.insert(QStringLiteral("pin_points"), QJsonArray{point(-0.2, 0, 0.1), point(0.2, 0, 0.1)});
+    frame.insert(QStringLiteral("connections"),
+                 QJsonArray{QJsonObject{{QStringLiteral("to"), QStringLiteral("~.beam")}, {QStringLiteral("allowed_angles"), QJsonArray{0}},
+                                        {QStringLiteral("load_limit"), 1200}, {QStringLiteral("rear_anchor"), point(-0.3, 0, 0)}}});
+    t.insert(QStringLiteral("frames"), QJsonArray{frame});
     QJsonObject array = system(QStringLiteral("~.array"), QStringLiteral("R Array"), 3);
     array.insert(QStringLiteral("n_max_components"), 16);
     array.insert(QStringLiteral("n_default_components"), 6);
-    array.insert(QStringLiteral("frame_ids"), QJsonArray());
+    array.insert(QStringLiteral("frame_ids"), QJsonArray{QStringLiteral("~.frame")});
     array.insert(QStringLiteral("component_ids"), QJsonArray{QStringLiteral("~.beam")});
-    array.insert(QStringLiteral("dsp_type_id"), PresetDbDeviceType);
+    array.insert(QStringLiteral("dsp_type_id"), BeamDspType);
     array.insert(QStringLiteral("filterset_ids"), QJsonArray{QStringLiteral("~.long")});
     array.insert(QStringLiteral("filterset_rules"),
                  QJsonArray{QJsonObject{{QStringLiteral("use_filterset"), QStringLiteral("zelvo.r.short")},
@@ -411,7 +421,7 @@ QJsonObject mRange()
     b.insert(QStringLiteral("dsps"), QJsonArray{dsp(12, QJsonArray{dspChannel(QStringLiteral("bypass"), QStringLiteral("lim"), 0)})});
     t.insert(QStringLiteral("speaker_components"), QJsonArray{a, b});
     QJsonObject steered = system(QStringLiteral("~.cluster_bs"), QStringLiteral("M Cluster BS"), 4);
-    steered.insert(QStringLiteral("dsp_type_id"), PresetDbDeviceType);
+    steered.insert(QStringLiteral("dsp_type_id"), BeamDspType);
     steered.insert(QStringLiteral("setups"), QJsonArray{setup(QStringLiteral("ab"), QStringLiteral("A over B"), {QStringLiteral("~.a"), QStringLiteral("~.b")}),
                                                         setup(QStringLiteral("aa"), QStringLiteral("A over A"), {QStringLiteral("~.a"), QStringLiteral("~.a")})});
     QJsonObject plain = system(QStringLiteral("~.cluster"), QStringLiteral("M Cluster"), 1);

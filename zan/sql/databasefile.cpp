@@ -27,14 +27,33 @@ QString mainDatabaseFile(const QSqlDatabase &db)
     return query.next() ? query.value(0).toString() : QString();
 }
 
-// The system's error number behind the connection's last failed file operation; 0 when there is none.
-int systemErrorOf(const QSqlDatabase &db)
+sqlite3 *handleOf(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return 0;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// The system's error number behind the connection's last failed file operation; 0 when there is none.
+int systemErrorOf(const QSqlDatabase &db)
+{
+    sqlite3 *connection = handleOf(db);
     return connection ? sqlite3_system_errno(connection) : 0;
+}
+
+// True when VACUUM may run on the connection: no transaction open, no statement in progress.
+bool isIdle(const QSqlDatabase &db)
+{
+    sqlite3 *connection = handleOf(db);
+    if (!connection || !sqlite3_get_autocommit(connection))
+        return false;
+    for (sqlite3_stmt *statement = sqlite3_next_stmt(connection, nullptr); statement;
+         statement = sqlite3_next_stmt(connection, statement)) {
+        if (sqlite3_stmt_busy(statement))
+            return false;
+    }
+    return true;
 }
 
 // Empty on success, else the error.
@@ -84,9 +103,11 @@ QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
         if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return target.errorString();
     }
-    // VACUUM fails while any statement of its connection is active (a query model still fetching,
-    // say), so a file database is copied through a connection of its own. An in-memory one has no other.
-    if (mainDatabaseFile(db).isEmpty())
+    // The connection itself copies when it can: one that holds its file locked for itself (exclusive
+    // locking mode) lets no other connection read it. VACUUM fails while any statement of its
+    // connection is active (a query model still fetching, say) or a transaction is open, so then a file
+    // database is copied through a connection of its own. An in-memory one has no other.
+    if (isIdle(db) || mainDatabaseFile(db).isEmpty())
         return vacuumInto(db, fileName);
     const QString name = QStringLiteral("vacuum_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     QString error;

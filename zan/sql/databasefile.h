@@ -15,8 +15,10 @@ bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName);
 // no write to fileName can be under way. Returns the number of files removed.
 int removeStaleCopies(const QString &fileName);
 
-// Copies the open database into fileName, which must not exist, through a connection of its own when
-// db is a file. Empty on success, else the error; a partial copy is left to the caller.
+// Copies the open database into fileName, which must not exist: through db when it is idle (no
+// transaction, no statement in progress), else through a connection of its own, which a connection in
+// exclusive locking mode does not let read. Empty on success, else the error; a partial copy is left
+// to the caller.
 QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName);
 
 } // namespace Zan

@@ -190,9 +190,16 @@ CASES = [
          resolution=1),
 ]
 
+# Areas that hold no listener: a sector closed to 0 degrees. Groups count them for nothing.
+EMPTY_CASES = [
+    dict(id="sector_closed", kind="sector", x=0, y=0, z=0, phi=0, radius=7, theta=0, rise=0, resolution=1),
+]
+
 GROUPS = [
     [("rect_new", 1.0), ("sector_new", 3.0)],
     [("trap_raked", 0.5), ("annular_raked", 2.0), ("rtrap_new", 1.5)],
+    [("rect_new", 1.0), ("sector_closed", 1.0)],
+    [("sector_closed", 2.0), ("trap_raked", 0.5), ("annular_raked", 1.0)],
 ]
 
 
@@ -201,7 +208,7 @@ CURRENT = None
 
 def main():
     global CURRENT
-    out = {"cases": [], "groups": []}
+    out = {"cases": [], "empty_cases": [], "groups": []}
     for c in CASES:
         CURRENT = c["id"]
         outline, points, z, flat, raked = (quad_case if c["kind"] in ("rectangle", "trapezium", "righttrapezium")
@@ -214,10 +221,17 @@ def main():
                      samples=[[float(q[0]), float(q[1]), float(z(q))] for q in points])
         out["cases"].append(entry)
     counts = {c["id"]: len(e["samples"]) for c, e in zip(CASES, out["cases"])}
+    for c in EMPTY_CASES:
+        entry = dict(c)
+        entry.update(count=0, samples=[])
+        out["empty_cases"].append(entry)
+        counts[c["id"]] = 0
     for members in GROUPS:
-        total = sum(w for _, w in members)
-        out["groups"].append(dict(members=[dict(id=i, weight=w, share=w / total, count=counts[i])
-                                           for i, w in members]))
+        # The weights are normalised over the members that give samples: the group's samples weigh 1.
+        weights = np.array([w if counts[i] > 0 else 0.0 for i, w in members])
+        shares = weights / weights.sum()
+        out["groups"].append(dict(members=[dict(id=i, weight=w, share=float(s), count=counts[i])
+                                           for (i, w), s in zip(members, shares)]))
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "areas.json")
     with open(path, "w") as f:
         json.dump(out, f, indent=1)

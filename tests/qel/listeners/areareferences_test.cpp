@@ -1,6 +1,6 @@
 // Every kind of area against reference values computed independently from the geometry
 // (tests/data/listeners/make_area_references.py): areas flat and raked, sample counts, sample positions
-// and heights, samples inside the outline, weights, and group shares.
+// and heights, samples inside the outline, weights, and group shares (members without samples included).
 
 #include "qel/listeners/weightedsamples.h"
 
@@ -91,8 +91,11 @@ TEST(AreaReferenceGroups, MembersCarryTheirShareOfTheGroup)
 {
     const QJsonObject refs = references();
     QMap<QString, QJsonObject> byId;
-    for (const QJsonValue &c : refs["cases"].toArray())
-        byId.insert(c.toObject()["id"].toString(), c.toObject());
+    // Areas that hold no listener (a closed sector) are members too: they count for nothing.
+    for (const char *list : {"cases", "empty_cases"})
+        for (const QJsonValue &c : refs[QLatin1String(list)].toArray())
+            byId.insert(c.toObject()["id"].toString(), c.toObject());
+    ASSERT_FALSE(refs["empty_cases"].toArray().isEmpty());
     const QJsonArray groups = refs["groups"].toArray();
     ASSERT_FALSE(groups.isEmpty());
     for (const QJsonValue &g : groups) {

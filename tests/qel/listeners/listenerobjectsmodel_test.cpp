@@ -8,10 +8,12 @@
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/listeners/listenerposition.h"
 #include "qel/store/abstractpersistentobject.h"
+#include "qel/store/apoactionmanager.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenarioschema.h"
 #include "qel/stylehooks.h"
+#include "support/logcapture.h"
 #include "support/persistentobjectaccess.h"
 
 #include <QAction>
@@ -334,6 +336,79 @@ TEST_F(ListenerDb, GroupsRefuseGroupsAndRelayTheirMembersChanges)
     EXPECT_TRUE(group->weightedPositionSamples(1).isEmpty());
 }
 
+// A group inside a group would recurse without end: refused through the generic keys, and left out
+// with a warning when a file holds such lines (cycles and the group itself included).
+TEST_F(ListenerDb, GroupsRefuseGroupsAtEveryDoor)
+{
+    auto *group = add<ListenerAverage>(Type::AveragingGroup);
+    auto *other = add<ListenerAverage>(Type::AveragingGroup);
+    auto *member = add<ListenerObject>(Type::Position);
+    group->addMember(member, 1);
+    const int groupId = group->myId();
+    const int otherId = other->myId();
+    const int memberId = member->myId();
+
+    const struct
+    {
+        const char *door;
+        QString key;
+        QVariant value;
+    } doors[] = {
+        {"own id through the member key", "m2m.members.0.member_id", groupId},
+        {"another group through the member key", "m2m.members.0.member_id", otherId},
+        {"a group in the whole relation", "m2m.members", QVariant::fromValue(QVector<int>{memberId, otherId})},
+    };
+    for (const auto &door : doors) {
+        SCOPED_TRACE(door.door);
+        LogCapture log;
+        group->set(door.key, door.value);
+        EXPECT_EQ(group->memberIds(), QVector<int>{memberId});
+        EXPECT_TRUE(log.has(QtWarningMsg, {"An averaging group cannot be a member of a group:"})) << log.text().toStdString();
+    }
+    flush();
+
+    // Lines written by hand: the group in itself, the two groups in each other.
+    exec(QStringLiteral("INSERT INTO listener_object_average (average_id, member_id, weight) VALUES "
+                        "(%1, %1, 1), (%1, %2, 1), (%2, %1, 1), (%2, %3, 1)")
+             .arg(groupId)
+             .arg(otherId)
+             .arg(memberId));
+    model->reload();
+    LogCapture log;
+    for (int id : {groupId, otherId}) {
+        auto *reread = qobject_cast<ListenerAverage *>(model->listenerObject(model->rowById(id)));
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(reread->weightedPositionSamples(1).size(), 1) << id;
+        EXPECT_EQ(reread->memberIds(), QVector<int>{memberId}) << id;
+        EXPECT_TRUE(reread->hasSamples());
+    }
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Skipping the member", "it is a group"})) << log.text().toStdString();
+}
+
+// Only a file can hold a negative inner radius (the keys clean it): it would put samples behind the
+// centre. Read, it is taken as 0 with a warning.
+TEST_F(ListenerDb, AStoredNegativeInnerRadiusIsTakenAsZero)
+{
+    const int id = add<ListenerAreaAnnularSector>(Type::AnnularSector)->myId();
+    flush();
+    exec(QStringLiteral("UPDATE listener_object_geometry SET pos_x = -4 WHERE listener_object_id = %1 AND vertex_no = 0").arg(id));
+    LogCapture log;
+    model->reload();
+    auto *annular = qobject_cast<ListenerAreaAnnularSector *>(model->listenerObject(model->rowById(id)));
+    ASSERT_NE(annular, nullptr);
+    EXPECT_EQ(annular->get("geom.pos_x").toDouble(), 0.0);
+    EXPECT_TRUE(log.has(QtWarningMsg, {"negative inner radius"})) << log.text().toStdString();
+    const QPointF centre = annular->shape().placement.pos;
+    const double axisDeg = annular->shape().placement.dirPhiDeg;
+    const QPointF axis(std::cos(axisDeg * M_PI / 180.0), std::sin(axisDeg * M_PI / 180.0));
+    const WeightedSamples samples = annular->weightedPositionSamples(1);
+    ASSERT_FALSE(samples.isEmpty());
+    for (const auto &sample : samples) {
+        const QPointF d = QPointF(sample.first.x(), sample.first.y()) - centre;
+        EXPECT_GE(d.x() * axis.x() + d.y() * axis.y(), 0.0) << sample.first.x() << " " << sample.first.y();
+    }
+}
+
 TEST_F(ListenerDb, GroupBoundsOfTwoPositions)
 {
     auto *group = add<ListenerAverage>(Type::AveragingGroup);
@@ -382,6 +457,9 @@ TEST_F(ListenerDb, TheComputeActionFollowsAndSetsIsComputed)
     ASSERT_EQ(rect->actions().size(), 1);
     QAction *action = rect->actions().first();
     EXPECT_EQ(action->text(), "Compute Field in Simulation");
+    // Held by the object's action manager, as the loudspeaker systems' actions are.
+    ASSERT_NE(qobject_cast<APOActionManager *>(action->parent()), nullptr);
+    EXPECT_EQ(action->parent()->parent(), rect);
     EXPECT_TRUE(action->isChecked());
     action->toggle();
     EXPECT_FALSE(rect->isComputed());

@@ -68,8 +68,9 @@ TEST(WeightedSamples, GroupHasSamplesOnlyThroughAWeightedMemberWithSamples)
         {"only members without samples", {{false, 1.0}, {false, 2.0}}, false},
         {"sampled member of weight zero", {{true, 0.0}, {false, 1.0}}, false},
         {"sampled member among others", {{false, 1.0}, {true, 0.5}}, true},
-        {"total not positive", {{true, 1.0}, {false, -1.0}}, false},
-        {"total not finite", {{true, 1.0}, {false, qQNaN()}}, false},
+        {"total not positive", {{true, 1.0}, {true, -1.0}}, false},
+        {"total not finite", {{true, 1.0}, {true, qQNaN()}}, false},
+        {"members without samples weigh nothing", {{true, 1.0}, {false, -1.0}, {false, qQNaN()}}, true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(groupHasSamples(c.members), c.has) << c.what;

@@ -17,6 +17,8 @@
 #include <QBuffer>
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 using Qel::Kep::DeviceCategory;
@@ -141,6 +143,51 @@ TEST_F(Amplifier2ObjectTest, PendingPresetEditIsPartOfAnImmediateSave)
     ASSERT_TRUE(manager->forceSaveAllPendingChanges());
     const QByteArray xml = Zan::AesCrypt::decrypt(storedPreset(), Qel::FileEncryptionPw::value());
     EXPECT_TRUE(xml.contains("Now")) << xml.constData();
+}
+
+// A preset edit still in the write-back timer is saved inside the transaction of a forced save; when
+// another object's save undoes that transaction, the edit must stay pending and reach the file later.
+TEST_F(Amplifier2ObjectTest, PendingPresetEditOutlivesAnotherObjectsFailedSave)
+{
+    struct Door
+    {
+        const char *name;
+        std::function<bool(Qel::DevicesModel *, Qel::ScenarioDbManager *)> save;
+    };
+    const Door doors[] = {
+        {"forced save of everything",
+         [](Qel::DevicesModel *, Qel::ScenarioDbManager *manager) { return manager->forceSaveAllPendingChanges(); }},
+        {"adding a device",
+         [](Qel::DevicesModel *devices, Qel::ScenarioDbManager *) {
+             return devices->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {}) > 0;
+         }},
+    };
+    for (const Door &door : doors) {
+        SCOPED_TRACE(door.name);
+        exec(QStringLiteral("DELETE FROM device WHERE category = ?"), {int(DeviceCategory::Amplifier2)});
+        const int first = addDspDevice(DeviceCategory::Amplifier2, QStringLiteral("First"), 176, amp2Preset({Zan::InputAnalog1}, {0}));
+        const int second = addDspDevice(DeviceCategory::Amplifier2, QStringLiteral("Second"), 176, amp2Preset({Zan::InputAnalog1}, {0}));
+        manager->reloadModels();
+        device<Qel::Amplifier2Object>(first)->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Kept"), false);
+        device(second)->set(QStringLiteral("name"), QStringLiteral("Refused"));
+        ASSERT_TRUE(device(second)->hasPendingChanges());
+        ASSERT_FALSE(device(first)->hasPendingChanges());
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON device WHEN NEW.id = %1 "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(second));
+        {
+            LogCapture log;
+            EXPECT_FALSE(door.save(devices, manager.get()));
+        }
+        exec(QStringLiteral("DROP TRIGGER refuse"));
+
+        EXPECT_TRUE(device(first)->hasPendingChanges());
+        ASSERT_TRUE(manager->forceSaveAllPendingChanges());
+        const QByteArray stored = QByteArray::fromHex(
+            sql(QStringLiteral("SELECT hex(user_preset) FROM dsp JOIN device ON device.dsp_id = dsp.id WHERE device.id = %1").arg(first))
+                .toLatin1());
+        EXPECT_TRUE(Zan::AesCrypt::decrypt(stored, Qel::FileEncryptionPw::value()).contains("Kept"));
+        EXPECT_EQ(sql(QStringLiteral("SELECT name FROM device WHERE id = %1").arg(second)), QStringLiteral("Refused"));
+    }
 }
 
 // A preset is refused when a played channel refers to a speaker preset no installed file holds; an

@@ -93,7 +93,7 @@ protected:
     }
 };
 
-TEST_F(BeamSystemTest, AStoredPresetThatIsNotTheSystemsFailsTheReload)
+TEST_F(BeamSystemTest, AStoredPresetThatIsNotTheSystemsLeavesTheSystemOut)
 {
     struct Case
     {
@@ -108,14 +108,12 @@ TEST_F(BeamSystemTest, AStoredPresetThatIsNotTheSystemsFailsTheReload)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        addSystem(QStringLiteral("Left"), BeamArray, {BeamBox}, {}, 0.0, true, c.preset);
-        LogCapture quiet;
-        try {
-            reload();
-            ADD_FAILURE() << "no exception";
-        } catch (const Qel::ScenarioDataInconsistency &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Found inconsistent project data: ") + c.detail);
-        }
+        const int id = addSystem(QStringLiteral("Left"), BeamArray, {BeamBox}, {}, 0.0, true, c.preset);
+        LogCapture log;
+        EXPECT_NO_THROW(reload());
+        EXPECT_TRUE(log.has(QtWarningMsg, {qPrintable(QStringLiteral("Found inconsistent project data: ") + c.detail)}))
+            << log.text().toStdString();
+        EXPECT_EQ(beam(id), nullptr);
         TearDown();
     }
 }

@@ -78,18 +78,43 @@ TEST_F(DevicesModelTest, EachCategoryGetsItsClassAndTypedList)
     EXPECT_EQ(specs.at(1).deviceTypeId, 176);
 }
 
-TEST_F(DevicesModelTest, UnknownCategoryFailsTheReloadNamingIt)
+// A row that makes no device is left out with a warning naming why; the scenario's other devices load.
+TEST_F(DevicesModelTest, UnknownCategoryIsSkippedWithAWarningNamingIt)
 {
-    addPlainDevice(5, QStringLiteral("Strange"));
-    try {
-        manager->reloadModels();
-        FAIL() << "no exception";
-    } catch (const Qel::ScenarioDataInconsistency &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Found inconsistent project data: Unknown device category 5"));
-    }
+    const int strange = addPlainDevice(5, QStringLiteral("Strange"));
+    const int rows = devices->rowCount();
+    LogCapture log;
+    EXPECT_NO_THROW(manager->reloadModels());
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Found inconsistent project data: Unknown device category 5"})) << log.text().toStdString();
+    EXPECT_EQ(devices->rowById(strange), -1);
+    EXPECT_EQ(devices->rowCount(), rows);
 }
 
-TEST_F(DevicesModelTest, StoredPresetsThatCannotBeTheDevicesFailTheReload)
+// A device whose object cannot be made from the rows its add wrote leaves no rows behind, and what
+// comes after works as before.
+TEST_F(DevicesModelTest, AnAddWhoseDeviceCannotBeMadeLeavesNoRows)
+{
+    const QString counts = sql(QStringLiteral("SELECT (SELECT count(*) FROM device) || ',' || (SELECT count(*) FROM dsp) || ',' || "
+                                              "(SELECT count(*) FROM routing)"));
+    exec(QStringLiteral("CREATE TRIGGER spoil AFTER INSERT ON dsp BEGIN UPDATE dsp SET user_preset = 'spoilt' WHERE id = NEW.id; END"));
+    {
+        LogCapture log;
+        EXPECT_EQ(devices->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {}), -1);
+        EXPECT_TRUE(log.has(QtCriticalMsg, {"Add op failed:", "DSP Preset Krel invalid"})) << log.text().toStdString();
+    }
+    EXPECT_EQ(sql(QStringLiteral("SELECT (SELECT count(*) FROM device) || ',' || (SELECT count(*) FROM dsp) || ',' || "
+                                 "(SELECT count(*) FROM routing)")),
+              counts);
+    exec(QStringLiteral("DROP TRIGGER spoil"));
+
+    const int added = devices->addAmplifier2(176, 12, 2, Zan::VendorId(49), QStringLiteral("Krel"), {});
+    ASSERT_GT(added, 0);
+    EXPECT_NO_THROW(manager->reloadModels());
+    EXPECT_NE(device(added), nullptr);
+    EXPECT_EQ(devices->amplifier2s().size(), 1);
+}
+
+TEST_F(DevicesModelTest, StoredPresetsThatCannotBeTheDevicesAreSkipped)
 {
     const struct
     {
@@ -106,13 +131,11 @@ TEST_F(DevicesModelTest, StoredPresetsThatCannotBeTheDevicesFailTheReload)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const int id = addDspDevice(c.category, QStringLiteral("Bad"), c.deviceType, c.stored);
-        LogCapture quiet;
-        try {
-            manager->reloadModels();
-            ADD_FAILURE() << "no exception";
-        } catch (const Qel::ScenarioDataInconsistency &error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Found inconsistent project data: ") + QLatin1String(c.message));
-        }
+        LogCapture log;
+        EXPECT_NO_THROW(manager->reloadModels());
+        EXPECT_TRUE(log.has(QtWarningMsg, {qPrintable(QStringLiteral("Found inconsistent project data: ") + QLatin1String(c.message))}))
+            << log.text().toStdString();
+        EXPECT_EQ(devices->rowById(id), -1);
         exec(QStringLiteral("DELETE FROM device WHERE id=?"), {id});
     }
 }

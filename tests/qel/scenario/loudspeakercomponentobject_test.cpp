@@ -6,6 +6,7 @@
 #include "support/logcapture.h"
 #include "support/waitfor.h"
 #include "zan/acoustics/compositeradiator.h"
+#include "zan/common/exception.h"
 
 #include <QFutureInterface>
 #include <QSignalSpy>
@@ -88,6 +89,43 @@ TEST_F(LoudspeakerTest, CancelledOrLateBuildsChangeNothing)
     late->reportFinished();
     QCoreApplication::processEvents();
     EXPECT_EQ(s->nComponents(), 1); // loaded again, with a radiator request of its own
+}
+
+// A radiator that cannot be built for the current type leaves the component silent, never with the
+// radiator of the type it had before.
+TEST_F(LoudspeakerTest, AFailedBuildOfTheNewestRequestSilencesTheComponent)
+{
+    const struct
+    {
+        const char *name;
+        bool throws;
+    } failures[] = {{"refused at once", true}, {"cancelled", false}};
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.name);
+        ManualBuilds builds;
+        LoudspeakerComponentObject::setRadiatorBuilder(builds.builder());
+        Qel::LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.single")));
+        ASSERT_TRUE(s);
+        LoudspeakerComponentObject *c = s->component(0);
+        c->updateCache();
+        builds.finish(builds.pending.size() - 1, 2);
+        ASSERT_TRUE(waitFor([&] { return c->radiatorCache()->radiators().size() == 2; }));
+
+        LogCapture log;
+        if (failure.throws) {
+            LoudspeakerComponentObject::setRadiatorBuilder([](const Qel::SpeakerComponentDescription &, int) -> QFuture<Zan::CompositeRadiator> {
+                throw Zan::ConfigurationError(QStringLiteral("speaker_component"), QStringLiteral("Test build failed"));
+            });
+            c->updateCache();
+        } else {
+            c->updateCache();
+            builds.pending.last()->reportCanceled();
+            builds.pending.last()->reportFinished();
+        }
+        EXPECT_TRUE(waitFor([&] { return c->radiatorCache()->radiators().empty(); }));
+        EXPECT_TRUE(log.has(QtWarningMsg, {"Radiator of", "not built, the component is silent"})) << log.text().toStdString();
+        LoudspeakerComponentObject::resetRadiatorBuilder();
+    }
 }
 
 TEST_F(LoudspeakerTest, FramesAndUnknownTypesHaveNoRadiatorAndNoFilterSetting)

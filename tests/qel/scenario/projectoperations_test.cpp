@@ -4,6 +4,9 @@
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/project/dsplibrary.h"
 #include "qel/scenario/amplifier2object.h"
+#include "qel/scenario/amplifierobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/preset/dcruniversal.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/routingmodel.h"
 #include "qel/store/scenario.h"
@@ -210,6 +213,70 @@ TEST(ProjectOperations, ScenarioWithDevicesRoundTripsThroughTheModels)
     EXPECT_EQ(Qel::fileState(*Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written)), State::Okay);
     ASSERT_TRUE(SqlTestConnection(written).exec(QStringLiteral("DELETE FROM routing WHERE id = (SELECT min(id) FROM routing)")));
     EXPECT_EQ(Qel::fileState(*Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written)), State::RoutingDefective);
+}
+
+// The program's own manager holds its working file locked for itself: the copy must still be made, and
+// read back, by that manager.
+TEST(ProjectOperations, TheProgramsManagerWritesTheScenarioAndReadsItBack)
+{
+    QTemporaryDir dir;
+    QFile::remove(Qel::ScenarioDbManager::standardProjectFnam());
+    const QString written = dir.filePath(QStringLiteral("show.cvp"));
+    {
+        const auto manager = Qel::makeProjectDbManager(projectTestRepository(), nullptr);
+        ASSERT_EQ(Qel::fileState(*manager), State::Okay);
+        auto *devices = manager->part<Qel::DevicesModel>();
+        ASSERT_GT(devices->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {}), 1);
+        ASSERT_TRUE(manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Saved")));
+
+        ASSERT_TRUE(Qel::writeProject(*manager, written));
+        ASSERT_TRUE(Qel::clearProject(*manager));
+        ASSERT_EQ(manager->part<Qel::DevicesModel>()->amplifier2s().size(), 0);
+        ASSERT_TRUE(Qel::readProject(*manager, written));
+        EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Saved"));
+        EXPECT_EQ(manager->part<Qel::DevicesModel>()->amplifier2s().size(), 1);
+        EXPECT_EQ(Qel::fileState(*manager), State::Okay);
+        // Written again over the first copy.
+        ASSERT_TRUE(Qel::writeProject(*manager, written));
+    }
+    const auto reader = Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written);
+    EXPECT_EQ(Qel::fileState(*reader), State::Okay);
+    EXPECT_EQ(reader->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Saved"));
+    EXPECT_EQ(reader->part<Qel::DevicesModel>()->amplifier2s().size(), 1);
+    QFile::remove(Qel::ScenarioDbManager::standardProjectFnam());
+}
+
+// Files older than the stored amplifier preset hold amplifiers without one: such a device gets its device
+// type's empty preset, and the file opens with everything else.
+TEST(ProjectOperations, AmplifiersOfFilesWithoutStoredPresetsGetAnEmptyOne)
+{
+    for (int version : {0, 1}) {
+        SCOPED_TRACE(version);
+        QTemporaryDir dir;
+        const QString file = fixtureCopy(dir, version, QStringLiteral("old.cvp"));
+        {
+            // The amplifiers, the listeners and the scenario row; the placeholders the models cannot read go.
+            SqlTestConnection old(file);
+            for (const char *statement : {"DELETE FROM routing", "DELETE FROM line_array_component",
+                                          "DELETE FROM device_loudspeaker_system", "DELETE FROM device WHERE category = 1",
+                                          "UPDATE dsp SET active_preset_id = 65536", "DELETE FROM preset"})
+                ASSERT_TRUE(old.exec(QString::fromLatin1(statement))) << statement;
+        }
+        const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+        LogCapture log;
+        ASSERT_TRUE(Qel::readProject(*manager, file));
+        EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Old Show"));
+        const auto *devices = manager->part<Qel::DevicesModel>();
+        ASSERT_EQ(devices->amplifiers().size(), 2) << log.text().toStdString();
+        for (const Qel::AmplifierObject *amp : devices->amplifiers()) {
+            ASSERT_NE(amp->preset(), nullptr) << amp->name().toStdString();
+            EXPECT_EQ(amp->preset()->presetTypeId(), Qel::DCRUniversal::kepPresetIdByDeviceId(amp->deviceTypeId()));
+            EXPECT_TRUE(log.has(QtWarningMsg, {qPrintable(amp->name()), "has no stored preset"})) << log.text().toStdString();
+        }
+        EXPECT_EQ(manager->part<Qel::ListenerObjectsModel>()->rowCount(), 3);
+        // Opened and consistent; only the amplifiers' definitions are missing, as no library is installed here.
+        EXPECT_EQ(Qel::fileState(*manager), State::DefinitionsMissing);
+    }
 }
 
 TEST(ProjectOperations, InstalledDefinitionInUseByTheWorkingScenarioCannotBeUninstalled)

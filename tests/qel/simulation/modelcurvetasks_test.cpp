@@ -4,6 +4,10 @@
 
 #include "pistonsystem.h"
 #include "support/logcapture.h"
+#include "support/waitfor.h"
+
+#include <QScopeGuard>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +128,31 @@ TEST(ModelCurveFromSamplesTest, FailedSamplesAreLeftOutWithoutShrinkingTheLevels
     QFuture<Qel::Kep::AutoEqCurves> allFailed = run({{bad, 0.5}, {bad, 0.5}});
     EXPECT_THROW(allFailed.waitForFinished(), Zan::Exception);
     EXPECT_EQ(allFailed.resultCount(), 0);
+}
+
+// The sum must not wait inside the pool for work it queued there: with a single pool thread that
+// would wait for ever. Both ways of waiting for the answer: by asking for it (which lets the asking
+// thread take a queued task) and by looking whether it is there.
+TEST(ModelCurveFromSamplesTest, ASinglePoolThreadIsEnough)
+{
+    const AudioSystem system = twoByTwo();
+    const Zan::SamplingMetaData grid(48000.0, 1025);
+    const Zan::AutoEqConfig config;
+    Samples samples;
+    for (int i = 0; i < 64; ++i)
+        samples.append({Zan::Point{5.0 + 0.1 * i, 0.5, 1.2}, 1.0 / 64});
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+
+    QFuture<Qel::Kep::AutoEqCurves> looked = Qel::threadedComputeModelCurveFromWeightedSamples(samples, system, grid, config);
+    ASSERT_TRUE(waitFor([&] { return looked.isFinished(); }, 20000));
+    ASSERT_EQ(looked.resultCount(), 1);
+    const Qel::Kep::AutoEqCurves asked = curvesOf(Qel::threadedComputeModelCurveFromWeightedSamples(samples, system, grid, config));
+    ASSERT_EQ(asked.srcCurve.size(), 1025);
+    for (int i : {10, 200, 1000})
+        EXPECT_NEAR(asked.srcCurve[i], looked.result().srcCurve[i], 1e-9 * std::abs(asked.srcCurve[i])) << i;
 }
 
 TEST(ModelCurveFromSamplesTest, WeightsAreNotNormalised)

@@ -80,7 +80,7 @@ TEST(BuiltInSpeakerFilesTest, allSixReadCompletely)
     EXPECT_EQ(array.filtersetIds.size(), 2);
     const auto cluster = library.systemForId(SpeakerLibrary::SystemId(QStringLiteral("zelvo.m.cluster_bs")));
     EXPECT_EQ(cluster.clusterSetupIdsComplete().size(), 2);
-    EXPECT_TRUE(library.containsSystemsForDspType(Zan::VendorId(49), 176));
+    EXPECT_TRUE(library.containsSystemsForDspType(Zan::VendorId(49), 273));
 }
 
 // The generic preset library names crossover presets by product line, component and preset: each must

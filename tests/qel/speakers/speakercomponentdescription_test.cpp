@@ -236,6 +236,25 @@ TEST_F(ComponentTest, elementTreeErrors)
     QJsonObject many = DsdTest::piston();
     many.insert(QStringLiteral("repeat"), QJsonObject{{QStringLiteral("count"), 1001}, {QStringLiteral("shift"), QJsonArray{0, 0, 1}}});
     huge.insert(QStringLiteral("elements"), QJsonArray{many});
+    // Three nested repeats of 1000 would ask for 10^9 radiators.
+    const auto repeated = [](QJsonObject element, int count) {
+        element.insert(QStringLiteral("repeat"), QJsonObject{{QStringLiteral("count"), count}, {QStringLiteral("shift"), QJsonArray{0, 0, 0.01}}});
+        return element;
+    };
+    const auto composite = [](const QJsonObject &inner) {
+        QJsonObject e = DsdTest::piston();
+        e.insert(QStringLiteral("type"), QStringLiteral("composite"));
+        e.insert(QStringLiteral("elements"), QJsonArray{inner});
+        return e;
+    };
+    QJsonObject multiplied = threeWay();
+    multiplied.insert(QStringLiteral("elements"),
+                      QJsonArray{repeated(composite(repeated(composite(repeated(DsdTest::piston(), 1000)), 1000)), 1000)});
+    QJsonObject deep = threeWay();
+    QJsonObject nested = DsdTest::piston();
+    for (int level = 0; level < 8; ++level)
+        nested = composite(nested);
+    deep.insert(QStringLiteral("elements"), QJsonArray{nested});
     QJsonObject badShift = threeWay();
     QJsonObject shifted = DsdTest::piston();
     shifted.insert(QStringLiteral("repeat"), QJsonObject{{QStringLiteral("count"), 2}, {QStringLiteral("shift"), QJsonArray{0, 1}}});
@@ -261,6 +280,8 @@ TEST_F(ComponentTest, elementTreeErrors)
         {noElements, QStringLiteral("\"speaker_component\": Test build failed")},
         {zeroCount, QStringLiteral("\"speaker_component\": Test build failed")},
         {huge, QStringLiteral("Value 1001 outside allowed range.")},
+        {multiplied, QStringLiteral("\"element (of component acme.line.cab)\": more than 10000 radiators")},
+        {deep, QStringLiteral("\"element (of component acme.line.cab)\": elements nested more than 8 deep")},
         {badShift, QStringLiteral("Expecting an array with 3 coordinates.")},
         {withElement([](QJsonObject &e) {
              e.insert(QStringLiteral("type"), QStringLiteral("measured"));

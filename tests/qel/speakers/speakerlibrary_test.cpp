@@ -291,6 +291,24 @@ TEST_F(SpeakerLibraryTest, membersBeyondTheSizeBoundAreRefused)
     EXPECT_THROW(library.parseDsdFile(file), Zan::ConfigurationError);
 }
 
+// Drawings, like descriptions and indexes, are parsed whole: a bound far below that of measurement data,
+// which a member of the same size still passes.
+TEST_F(SpeakerLibraryTest, drawingsHaveASmallBoundOfTheirOwn)
+{
+    const QByteArray large(int(SpeakerLibrary::MaxSmallMemberBytes) + 1, ' ');
+    QJsonObject top = DsdTest::top();
+    QJsonObject cabinet = DsdTest::component(QStringLiteral("~.cab"), DsdTest::piston());
+    cabinet.insert(QStringLiteral("cabinet"), QStringLiteral("large.geom"));
+    top.insert(QStringLiteral("speaker_components"), QJsonArray{cabinet});
+    const QString file = folder.write(QStringLiteral("drawing.cvsd"), top,
+                                      DsdTest::baseMembers() + QVector<Qel::DsdMember>{{QStringLiteral("large.geom"), large},
+                                                                                      {QStringLiteral("large.dat"), large}});
+    SpeakerLibrary library(nullptr);
+    EXPECT_TRUE(DsdTest::parseError(library, file).endsWith(QStringLiteral("\"large.geom\": is larger than %1 bytes").arg(SpeakerLibrary::MaxSmallMemberBytes)))
+        << DsdTest::parseError(library, file).toStdString();
+    EXPECT_EQ(SpeakerLibrary::dataFromZip(file, QStringLiteral("large.dat")).size(), large.size());
+}
+
 TEST_F(SpeakerLibraryTest, aLaterFileReplacesTheRecordAndRedefinedItemsOnly)
 {
     QJsonObject first = DsdTest::top();

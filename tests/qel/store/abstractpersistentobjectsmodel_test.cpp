@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 using StoreTest::ItemObject;
 using StoreTest::ItemsModel;
 using StoreTest::SeqModel;
@@ -219,6 +221,52 @@ TEST_F(ItemsModelTest, AFailedAddRollsBackCallsNothingAndKeepsPendingChanges)
     EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(store.stored("SELECT group_concat(name) FROM item;"), "a,b,c");
     EXPECT_TRUE(model->item(0)->hasPendingChanges());
+}
+
+// An add whose object cannot be made leaves no rows behind and later adds work.
+TEST_F(ItemsModelTest, AnAddWhoseObjectCannotBeMadeIsUndone)
+{
+    model->unbuildableName = "broken";
+    bool called = false;
+    {
+        LogCapture log;
+        EXPECT_EQ(model->addObjectTransaction([&](QSqlQuery &q) { return insertItem(q, "broken"); },
+                                              [&](Qel::AbstractPersistentObject *) { called = true; }),
+                  -1);
+        EXPECT_TRUE(log.has(QtCriticalMsg, {"Add op failed:", "no object for broken"})) << log.text().toStdString();
+    }
+    EXPECT_FALSE(called);
+    EXPECT_EQ(store.stored("SELECT group_concat(name) FROM item;"), "a,b,c");
+    EXPECT_EQ(model->rowCount(), 3);
+
+    EXPECT_EQ(model->addObjectTransaction([&](QSqlQuery &q) { return insertItem(q, "d"); }), 4);
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_NO_THROW(model->reload());
+    EXPECT_EQ(model->rowCount(), 4);
+}
+
+// A stored row whose object cannot be made is left out, with a warning, by every reading.
+TEST_F(ItemsModelTest, StoredRowsWhoseObjectCannotBeMadeAreSkipped)
+{
+    model->unbuildableName = "broken";
+    store.exec("INSERT INTO item(id, name) VALUES(4, 'broken'), (5, 'e');");
+    const struct
+    {
+        const char *name;
+        std::function<void()> read;
+    } readings[] = {
+        {"update", [&] { model->updateCache(); }},
+        {"reload", [&] { model->reload(); }},
+    };
+    for (const auto &reading : readings) {
+        SCOPED_TRACE(reading.name);
+        LogCapture log;
+        EXPECT_NO_THROW(reading.read());
+        EXPECT_TRUE(log.has(QtWarningMsg, {"Skipping row 4 of item", "no object for broken"})) << log.text().toStdString();
+        ASSERT_EQ(model->rowCount(), 4);
+        EXPECT_EQ(model->idByRow(3), 5);
+        EXPECT_EQ(model->rowById(4), -1);
+    }
 }
 
 TEST_F(ItemsModelTest, AFailingRowQueryThrowsAndChangesNoRow)

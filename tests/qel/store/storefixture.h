@@ -141,9 +141,15 @@ public:
     int columnCount(const QModelIndex & = QModelIndex()) const override { return 2; }
     Qel::AbstractPersistentObject::UP createObject(const QSqlRecord &record) override
     {
+        // As an object whose stored data contradicts what it needs refuses to be made.
+        if (!unbuildableName.isEmpty() && record.value("name").toString() == unbuildableName)
+            throw Zan::TreeItemError("no object for " + unbuildableName);
         return Qel::AbstractPersistentObject::makeUP<ItemObject>(this, record);
     }
     QString tableName() const override { return "item"; }
+
+    // Rows of this name make no object.
+    QString unbuildableName;
     QStringList basicColumns() const override { return {"id", "name"}; }
 
     ItemObject *item(int row) const { return static_cast<ItemObject *>(object(row)); }

@@ -155,6 +155,17 @@ TEST_F(WriteDatabaseToFileTest, WritesWhileAQueryModelIsStillFetching)
     expectCompleteCopy(target);
 }
 
+TEST_F(WriteDatabaseToFileTest, WritesAConnectionThatHoldsItsFileForItself)
+{
+    ASSERT_TRUE(source.exec(QStringLiteral("PRAGMA main.locking_mode=EXCLUSIVE")));
+    // The lock is taken by the first write and kept from then on.
+    ASSERT_TRUE(source.exec(QStringLiteral("UPDATE data SET text = 'locked' WHERE id = 1")));
+
+    const QString target = dir.filePath(QStringLiteral("project.jovp"));
+    EXPECT_TRUE(Zan::writeDatabaseToFile(source.db(), target));
+    expectCompleteCopy(target);
+}
+
 TEST_F(WriteDatabaseToFileTest, WritesAnInMemoryDatabase)
 {
     SqlTestConnection memory(QStringLiteral(":memory:"));
