@@ -1,4 +1,5 @@
 #include "qel/simulation/simulation.h"
+#include "qel/simulation/simulation_p.h"
 
 #include "qel/logging.h"
 #include "qel/simulation/bandcaches.h"
@@ -14,7 +15,6 @@
 #include "zan/futures/futurehelpers.h"
 #include "zan/futures/observable.h"
 
-#include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QtConcurrent>
 
@@ -26,57 +26,7 @@ namespace {
 
 constexpr double NepersPerDb = 0.1151292546497023; // ln 10 / 20
 
-template <typename T>
-QFuture<T> finishedWith(const T &value)
-{
-    QFutureInterface<T> fi;
-    fi.reportStarted();
-    fi.reportResult(value);
-    fi.reportFinished();
-    return fi.future();
-}
-
-template <typename T>
-QFuture<T> finishedCancelled()
-{
-    QFutureInterface<T> fi;
-    fi.reportStarted();
-    fi.reportCanceled();
-    fi.reportFinished();
-    return fi.future();
-}
-
-Zan::LogFrequencySet noBand()
-{
-    Zan::LogFrequencySet band(0, 0, 1);
-    band.b = 0;
-    return band;
-}
-
 } // namespace
-
-struct Simulation::Private
-{
-    ScenarioDbManager *dbManager;
-    bool rebuildDeferred = false;
-    const Zan::ExcitationSpectrum *inputSignal = nullptr;
-    RebuildTimer *rebuildTimer = nullptr;
-    QFutureWatcher<ExtendedSystem> *rebuildWatcher = nullptr;
-    ExtendedSystem extendedSystem;
-    bool active = false;
-    Zan::LogFrequencySet freqBand = noBand();
-
-    SystemBuilder builder = [] { return finishedWith(ExtendedSystem()); };
-    // The chain the watcher watches until the timer fires, and the build it then follows.
-    QSharedPointer<AsyncFuture::Private::DeferredFuture<ExtendedSystem>> chain;
-    bool chainFired = false;
-    // From a chain's start until its end reached onAudioSystemFinished: the watcher stops running a
-    // moment before its finished signal arrives, and the system is adopted only then.
-    bool awaitingAdoption = false;
-    QFuture<ExtendedSystem> build;
-    // Futures handed out whose chains may still be pending; cancelled when the simulation goes.
-    mutable QList<QFuture<void>> requests;
-};
 
 Simulation::Simulation(ScenarioDbManager *dbManager, QObject *parent)
     : AudioSystemStatus(parent)
@@ -131,8 +81,8 @@ void Simulation::setRebuildTimer(RebuildTimer *timer)
 QFuture<Zan::AudioSystem> Simulation::getAudioSystem() const
 {
     if (d->awaitingAdoption || d->rebuildWatcher->isRunning())
-        return finishedCancelled<Zan::AudioSystem>();
-    return finishedWith(d->extendedSystem.system);
+        return SimulationDetail::finishedCancelled<Zan::AudioSystem>();
+    return SimulationDetail::finishedWith(d->extendedSystem.system);
 }
 
 bool Simulation::isActive() const

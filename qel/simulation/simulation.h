@@ -39,6 +39,16 @@ public:
     ~Simulation() override;
 
     void setSystemBuilder(SystemBuilder builder);
+
+    // The whole scenario with the virtual matrix, the input signal and level normalisation: the
+    // builder the program sets.
+    QFuture<ExtendedSystem> buildSimSystemFromModel() const;
+    // The speakers of these systems (muted ones left out) with every DSP device of the scenario, wired
+    // by its routing rows. fullBuild false leaves out the virtual matrix, the input signal and the
+    // equaliser sections of DSP inputs. Never waits for radiators; ends cancelled when a system or device
+    // goes while they load, or when the simulation goes first.
+    QFuture<ExtendedSystem> internalBuildSimSystem(const QVector<LoudspeakerSystemObject *> &systems, bool fullBuild,
+                                                   const AudioSystemRoutingBuilder::SubsystemGainInfo &gains) const;
     // Takes ownership; replaces the 5 ms single-shot debounce.
     void setRebuildTimer(RebuildTimer *timer);
 
