@@ -11,6 +11,7 @@
 #include "qel/simulation/scenariodsps.h"
 #include "qel/simulation/simulationerror.h"
 #include "qel/simulation/speakerassembly.h"
+#include "qel/store/abstractpersistentobject.h"
 #include "qel/store/scenariodbmanager.h"
 
 #include "zan/futures/futurehelpers.h"
@@ -39,6 +40,13 @@ struct BuildState
 QPointer<QObject> guard(const QObject *object)
 {
     return QPointer<QObject>(const_cast<QObject *>(object));
+}
+
+// Released rows are deleted later: they count as gone from their release on.
+bool isGone(const QPointer<QObject> &object)
+{
+    const auto *row = qobject_cast<const AbstractPersistentObject *>(object.data());
+    return !object || (row && row->isRemoved());
 }
 
 } // namespace
@@ -91,7 +99,7 @@ QFuture<Simulation::ExtendedSystem> Simulation::internalBuildSimSystem(const QVe
     const Private *d = this->d.get();
     const auto complete = [state, manager, d]() -> QFuture<ExtendedSystem> {
         for (const QPointer<QObject> &object : state->guards) {
-            if (!object) {
+            if (isGone(object)) {
                 // Not a finished build: the deletion's own rebuild follows.
                 qCDebug(lcSimulation) << "A system or device went while the build ran: cancelled";
                 return SimulationDetail::finishedCancelled<ExtendedSystem>();

@@ -161,7 +161,7 @@ QFuture<Zan::AudioSystem::Speaker> buildSpeakerFromComponents(const QPointer<Lou
     AsyncFuture::observe(all->future())
         .attach(
             [system, pending, beamSteered, speaker, name] {
-                if (!system) {
+                if (!system || system->isRemoved()) {
                     speaker->complete(Speaker());
                     return;
                 }

@@ -4,8 +4,8 @@
 // the test finishes them), with a simulation on it, helpers for subsystems, second-generation
 // amplifiers and routing rows, and a build that waits for its future.
 
-#include "../scenario/amp2preset.h"
-#include "../scenario/loudspeakerfixture.h"
+#include "support/amp2preset.h"
+#include "support/loudspeakerfixture.h"
 #include "pistonsystem.h"
 #include "virtualrebuildtimer.h"
 
