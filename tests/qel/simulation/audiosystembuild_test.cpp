@@ -182,4 +182,68 @@ TEST_F(AudioSystemBuildTest, SubsystemsWithoutALimitingSystemGetNoLevel)
     EXPECT_TRUE(built.headrooms.contains(system(silent)));
 }
 
+TEST_F(AudioSystemBuildTest, WhatCannotBeBuiltIsLeftOutAndSaysSo)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(int system)> prepare;
+        QtMsgType level;
+        std::initializer_list<const char *> message;
+        bool systemSilent;
+    } cases[] = {
+        {"a filter setting the component lacks",
+         [this](int) { exec(QStringLiteral("UPDATE line_array_component SET filter_setting = 5")); }, QtWarningMsg,
+         {"Reference to non-existant filterSetting", "5", "encountered"}, true},
+        {"a component type the library lacks",
+         [this](int) { exec(QStringLiteral("UPDATE line_array_component SET component_type = 'acme.rig.gone'")); },
+         QtWarningMsg, {"Description for component type id", "acme.rig.gone", "is not found!"}, true},
+        {"a radiator build that throws at once",
+         [](int) {
+             Qel::LoudspeakerComponentObject::setRadiatorBuilder(
+                 [](const Qel::SpeakerComponentDescription &, int) -> QFuture<Zan::CompositeRadiator> {
+                     throw Zan::Exception(QStringLiteral("broken element tree"));
+                 });
+         },
+         QtWarningMsg, {"Radiator of", "A", "not built:", "broken element tree"}, true},
+        {"an amplifier without preset",
+         [this](int) {
+             addDspDevice(Qel::Kep::DeviceCategory::Amplifier, QStringLiteral("Jov"), 154,
+                          projectTestRepository()->createEmptyXmlPreset(6501));
+         },
+         QtWarningMsg, {"No preset for amp", "Jov"}, false},
+        {"a logical channel whose speaker preset is unknown",
+         [this](int) { addAmp2({Zan::InputAnalog1}, {0}); }, QtWarningMsg, {"Unknown reference to SCCI", "0", "in"},
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const int a = addSystem(Single, QString(), QStringLiteral("A"));
+        c.prepare(a);
+        manager->reloadModels();
+        LogCapture log;
+        const ExtendedSystem built = build();
+        EXPECT_TRUE(log.has(c.level, c.message)) << log.text().toStdString();
+        ASSERT_TRUE(built.speakers.contains(system(a)));
+        EXPECT_EQ(built.speakers.value(system(a)).radiators.empty(), c.systemSilent);
+        TearDown();
+    }
+}
+
+TEST_F(AudioSystemBuildTest, ALogicalChannelWithoutInputIsSilentAndFedByNothing)
+{
+    // Outputs 0 and 2 play inputs 0 and 1; output 1 names an input the amplifier lacks (255).
+    addAmp2({Zan::InputAnalog1, Zan::InputAes1}, {0, 255, 1});
+    manager->reloadModels();
+    const ExtendedSystem built = build();
+    const Zan::AudioSystem::DSP *amp = dspWithInputs(built.system, 2, 3);
+    ASSERT_TRUE(amp);
+    EXPECT_EQ(amp->_itl->routing, (std::vector<std::vector<std::size_t>>{{0}, {}, {1}}));
+    for (const auto &filter : amp->_itl->outFilters) {
+        ASSERT_TRUE(filter); // never a null filter
+        EXPECT_EQ(filter->valueAt(1000.0), std::complex<double>(0.0, 0.0)); // the channel is unresolved here
+    }
+}
+
 } // namespace
