@@ -11,9 +11,15 @@
 #include <QVector3D>
 #include <QVector>
 
+#include <complex>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+
+namespace Zan {
+class SamplingMetaData;
+}
 
 namespace Qel {
 
@@ -79,6 +85,22 @@ public:
                                                                        Zan::Din::BandType type) const;
     QFuture<QVector<QPointF>> computeAveragedFrequencyResponse(const WeightedPoints &points,
                                                                const QVector<double> &frequenciesHz) const;
+
+    // One loudspeaker system alone, for the delay alignment. Its band level at the point (cancelled
+    // while inactive; the floor level once the system is gone).
+    QFuture<double> computeSpeakerFieldForSelectedBand(const QVector3D &point, LoudspeakerSystemObject *system) const;
+    // Its complex pressure on the grid's bins without the input signal, at once; empty without a
+    // speaker in the current system or when its chain cannot be followed (logged).
+    std::vector<std::complex<double>> computeComplexSpeakerField(const QVector3D &point,
+                                                                 const LoudspeakerSystemObject *system,
+                                                                 const Zan::SamplingMetaData &sampling) const;
+    // The delay of the chain from the system input to its first speaker input (s), kept until the next
+    // rebuild request; none without a speaker or when the chain cannot be followed (logged).
+    std::optional<double> nominalDelayForSpeaker(const LoudspeakerSystemObject *system) const;
+    // When its sound arrives at the point (s from the system input). Cancelled at once during a rebuild
+    // or without a speaker; ends with SimulationError when the chain cannot be followed or the speaker
+    // is silent there.
+    QFuture<double> computeDelayForSpeaker(const QVector3D &point, const LoudspeakerSystemObject *system) const;
 
     // ListenerLevelSource
     QFuture<QVector<QPointF>> computeFrequencyResponseForBands(const QVector3D &point, Zan::Din::BandType type) override;

@@ -8,6 +8,7 @@
 
 #include <QFutureInterface>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 
@@ -67,6 +68,8 @@ struct Simulation::Private
     // moment before its finished signal arrives, and the system is adopted only then.
     bool awaitingAdoption = false;
     QFuture<ExtendedSystem> build;
+    // Per loudspeaker system, until the next rebuild request.
+    mutable QHash<const LoudspeakerSystemObject *, double> nominalDelayCache;
     // Futures handed out whose chains may still be pending; cancelled when the simulation goes.
     mutable QList<QFuture<void>> requests;
 };
