@@ -3,11 +3,13 @@
 #include "qel/listeners/listenerlevelsource.h"
 #include "qel/scenario/audiosystemstatus.h"
 #include "qel/simulation/audiosystemroutingbuilder.h"
+#include "qel/simulation/autoeqcurves.h"
 #include "qel/simulation/responsetasks.h"
 
 #include "zan/response/logfrequencyset.h"
 
 #include <QFuture>
+#include <QPair>
 #include <QVector3D>
 #include <QVector>
 
@@ -19,11 +21,16 @@
 
 namespace Zan {
 class SamplingMetaData;
-}
+struct AutoEqConfig;
+struct LineSegment;
+} // namespace Zan
 
 namespace Qel {
 
+class BeamLoudspeakerSystemObject;
+class BeamsteeringArray;
 class RebuildTimer;
+class Scenario;
 class ScenarioDbManager;
 
 // The simulated acoustic system of the open scenario and the computations on it. Rebuilds are debounced
@@ -101,6 +108,19 @@ public:
     // or without a speaker; ends with SimulationError when the chain cannot be followed or the speaker
     // is silent there.
     QFuture<double> computeDelayForSpeaker(const QVector3D &point, const LoudspeakerSystemObject *system) const;
+
+    // The array model of one beam-steered system on its own, in the scenario's air, once its radiators
+    // are in; fullBuild false leaves its input channel's equaliser, filter and FIR sections out. An
+    // empty array when the system is null or goes (or the scenario goes) before that.
+    static QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const BeamLoudspeakerSystemObject *system,
+                                                                              const Scenario *scenario, bool fullBuild);
+    // The auto-EQ curves of the array along the line, sampled at two points a metre from its start on,
+    // the end left out, equally weighted. Throws SimulationError for a line that is not finite.
+    static QFuture<Kep::AutoEqCurves> computeAutoEqSimpleForBsa(const BeamsteeringArray *array,
+                                                                const Zan::AutoEqConfig &config,
+                                                                const Zan::LineSegment &line);
+    // The sample points and weights of that line.
+    static QVector<QPair<Zan::Point, double>> samplesAlongLine(const Zan::LineSegment &line);
 
     // ListenerLevelSource
     QFuture<QVector<QPointF>> computeFrequencyResponseForBands(const QVector3D &point, Zan::Din::BandType type) override;
