@@ -17,6 +17,8 @@
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treetags.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 namespace Qel {
@@ -133,11 +135,14 @@ AudioSystemRoutingBuilder::AudioSystemRoutingBuilder(const ScenarioDbManager *ma
 AudioSystemRoutingBuilder::ExtendedSystem AudioSystemRoutingBuilder::build(const Zan::ExcitationSpectrum *signal,
                                                                            const SubsystemGainInfo &gains)
 {
+    QElapsedTimer timer;
+    timer.start();
     withInputSignal = signal != nullptr;
     if (withInputSignal)
         result.system.setInputSignal(signal);
     buildRoutingBeamArrayInternal();
     const QVector<const LoudspeakerSystemObject *> conflicts = buildRoutingExternal();
+    const qint64 routingNs = timer.nsecsElapsed();
     if (!conflicts.isEmpty()) {
         qCDebug(lcSimulation) << "Refusing to build AudioSystem due to conflicting speakers";
         ExtendedSystem refused;
@@ -150,6 +155,8 @@ AudioSystemRoutingBuilder::ExtendedSystem AudioSystemRoutingBuilder::build(const
         result.analogInputLevels = std::move(levels.analogInputLevels);
         result.digitalInputLevels = std::move(levels.digitalInputLevels);
     }
+    qCDebug(lcSimulation).nospace() << "Routing wired in " << routingNs / 1000 << " us, levels normalised in "
+                                    << (timer.nsecsElapsed() - routingNs) / 1000 << " us";
     return result;
 }
 

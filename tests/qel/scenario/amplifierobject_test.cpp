@@ -1,6 +1,6 @@
 #include "qel/scenario/amplifierobject.h"
 
-#include "dspdefinitionfixture.h"
+#include "support/dspdefinitionfixture.h"
 #include "support/scenariomodelsfixture.h"
 #include "support/logcapture.h"
 
