@@ -4,7 +4,8 @@
 //    audioSystemChanged, against a plain loop that awaits the same radiators and makes the same number of
 //    connections by hand ("time_ratio", target <= 1.3). "longest_gui_step_ms" is the longest gap between
 //    two turns of the GUI thread's event loop during the rebuild (target <= 16.7); "normalisation_share"
-//    is the part of the build spent normalising the input levels.
+//    is the part of the rebuild spent normalising the input levels (on the pool), "routing_share" the
+//    part spent wiring (on the GUI thread).
 //  - SetupArray: the beam-steering array of a library setup of 16 elements against its radiators alone
 //    ("time_ratio", target <= 1.2).
 #include "qel/beam/beamsteeringarray.h"
@@ -193,12 +194,16 @@ struct BuildLog
     }
     static void handler(QtMsgType, const QMessageLogContext &, const QString &text)
     {
-        static const QRegularExpression line(QStringLiteral("Routing wired in (\\d+) us, levels normalised in (\\d+) us"));
-        const QRegularExpressionMatch m = line.match(text);
-        if (m.hasMatch() && current()) {
-            current()->routingUs += m.captured(1).toDouble();
-            current()->normalisationUs += m.captured(2).toDouble();
-        }
+        static const QRegularExpression routing(QStringLiteral("Routing wired in (\\d+) us"));
+        static const QRegularExpression levels(QStringLiteral("Levels normalised in (\\d+) us"));
+        if (!current())
+            return;
+        const QRegularExpressionMatch r = routing.match(text);
+        if (r.hasMatch())
+            current()->routingUs += r.captured(1).toDouble();
+        const QRegularExpressionMatch l = levels.match(text);
+        if (l.hasMatch())
+            current()->normalisationUs += l.captured(1).toDouble();
     }
     double routingUs = 0.0;
     double normalisationUs = 0.0;

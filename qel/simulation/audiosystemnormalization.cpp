@@ -4,11 +4,14 @@
 
 #include "qel/logging.h"
 #include "qel/scenario/loudspeakersystemobject.h"
-#include "qel/scenario/signalsources.h"
+#include "qel/scenario/portids.h"
 
 #include "zan/response/gaindelayphasefilter.h"
 
+#include <QtConcurrent>
+
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace Qel {
@@ -34,6 +37,15 @@ double factorOf(const std::optional<double> &levelDb)
 
 AudioSystemRoutingBuilder::NormalizationResult AudioSystemRoutingBuilder::normalizeAudioSystem(const SubsystemGainInfo &gains)
 {
+    // Every system's headroom at once on the pool: the signal chains are independent and the system is
+    // only read.
+    const QList<const LoudspeakerSystemObject *> systems = result.speakers.keys();
+    const std::function<std::optional<HeadroomInfo>(const LoudspeakerSystemObject *)> find =
+        [this](const LoudspeakerSystemObject *system) { return headroomOf(system); };
+    const QList<std::optional<HeadroomInfo>> found = QtConcurrent::blockingMapped(systems, find);
+    for (int i = 0; i < systems.size(); ++i)
+        rawHeadrooms.insert(systems.at(i), found.at(i));
+
     NormalizationResult levels;
     const int n = nSubsystems();
     levels.analogInputLevels.resize(n);
@@ -48,28 +60,39 @@ AudioSystemRoutingBuilder::NormalizationResult AudioSystemRoutingBuilder::normal
         for (auto it = table.constBegin(); it != table.constEnd(); ++it)
             levels.headrooms.insert(it.key(), it.value());
     }
+    rawHeadrooms.clear();
     return levels;
+}
+
+std::optional<AudioSystemRoutingBuilder::HeadroomInfo> AudioSystemRoutingBuilder::headroomOf(const LoudspeakerSystemObject *system) const
+{
+    const Zan::AudioSystem::Speaker &speaker = *result.speakers.constFind(system);
+    HeadroomInfo info{Unlimited, 0};
+    try {
+        for (std::size_t i = 0; i < speaker.radiators.size(); ++i) {
+            const Zan::AudioSystem::GainLimit limit = result.system.maxGainForSignalToSpeakerInput(speaker.input(i));
+            if (limit.gain < info.headroom_dB)
+                info = HeadroomInfo{limit.gain, int(limit.source)};
+        }
+    } catch (const std::exception &e) {
+        // A routing loop or a chain the system cannot follow: no headroom rather than a failed build.
+        qCWarning(lcSimulation) << "No headroom for" << facts.value(system).name << ":" << e.what();
+        return std::nullopt;
+    }
+    return info;
 }
 
 AudioSystemRoutingBuilder::HeadroomTable AudioSystemRoutingBuilder::buildHeadroomMapForSubsystem(unsigned long subsystem) const
 {
     HeadroomTable table;
     for (auto it = result.speakers.constBegin(); it != result.speakers.constEnd(); ++it) {
-        if (it.key()->vmOutNumber() < 0 || static_cast<unsigned long>(it.key()->vmOutNumber()) != subsystem)
+        const int vmOut = facts.value(it.key()).vmOutNumber;
+        if (vmOut < 0 || static_cast<unsigned long>(vmOut) != subsystem)
             continue;
-        HeadroomInfo info{Unlimited, 0};
-        try {
-            for (std::size_t i = 0; i < it.value().radiators.size(); ++i) {
-                const Zan::AudioSystem::GainLimit limit = result.system.maxGainForSignalToSpeakerInput(it.value().input(i));
-                if (limit.gain < info.headroom_dB)
-                    info = HeadroomInfo{limit.gain, int(limit.source)};
-            }
-        } catch (const std::exception &e) {
-            // A routing loop or a chain the system cannot follow: no headroom rather than a failed build.
-            qCWarning(lcSimulation) << "No headroom for" << it.key()->name() << ":" << e.what();
-            continue;
-        }
-        table.insert(it.key(), info);
+        const auto cached = rawHeadrooms.constFind(it.key());
+        const std::optional<HeadroomInfo> info = cached != rawHeadrooms.constEnd() ? *cached : headroomOf(it.key());
+        if (info)
+            table.insert(it.key(), *info);
     }
     return table;
 }
@@ -81,7 +104,7 @@ AudioSystemRoutingBuilder::SubsystemGainInfo AudioSystemRoutingBuilder::findMaxI
         const double headroom = it.value().headroom_dB;
         if (!limits(headroom))
             continue;
-        const Kep::InputClass c = Kep::inputClassForSpeaker(it.key());
+        const auto c = Kep::InputClass(facts.value(it.key()).inputClass);
         if (c != Kep::InputClass::Digital)
             info.analogLevel = std::min(info.analogLevel.value_or(Unlimited), headroom);
         if (c == Kep::InputClass::Digital || c == Kep::InputClass::Other)
@@ -96,7 +119,7 @@ void AudioSystemRoutingBuilder::setInputGainOnSubsystem(int subsystem, const Sub
     vmDsp.analogInputGains.at(subsystem)->setGain(factorOf(info.analogLevel));
     vmDsp.digitalInputGains.at(subsystem)->setGain(factorOf(info.digitalLevel));
     for (auto it = table.begin(); it != table.end(); ++it) {
-        if (Kep::inputClassForSpeaker(it.key()) == Kep::InputClass::Analog) {
+        if (Kep::InputClass(facts.value(it.key()).inputClass) == Kep::InputClass::Analog) {
             if (info.analogLevel)
                 it->headroom_dB -= *info.analogLevel;
             else

@@ -124,8 +124,10 @@ AudioSystemRoutingBuilder::AudioSystemRoutingBuilder(const ScenarioDbManager *ma
     result.speakers = std::move(speakers);
     QVector<const LoudspeakerSystemObject *> systems = result.speakers.keys().toVector();
     sortInModelOrder(systems, manager);
-    for (const LoudspeakerSystemObject *system : systems)
+    for (const LoudspeakerSystemObject *system : systems) {
         result.system.addSpeaker(result.speakers.value(system));
+        facts.insert(system, {system->vmOutNumber(), int(Kep::inputClassForSpeaker(system)), system->name()});
+    }
     QVector<const DeviceObject *> devices = this->dsps.keys().toVector();
     sortInModelOrder(devices, manager);
     for (const DeviceObject *device : devices)
@@ -135,28 +137,41 @@ AudioSystemRoutingBuilder::AudioSystemRoutingBuilder(const ScenarioDbManager *ma
 AudioSystemRoutingBuilder::ExtendedSystem AudioSystemRoutingBuilder::build(const Zan::ExcitationSpectrum *signal,
                                                                            const SubsystemGainInfo &gains)
 {
+    wire(signal);
+    return finish(gains);
+}
+
+bool AudioSystemRoutingBuilder::wire(const Zan::ExcitationSpectrum *signal)
+{
     QElapsedTimer timer;
     timer.start();
     withInputSignal = signal != nullptr;
     if (withInputSignal)
         result.system.setInputSignal(signal);
     buildRoutingBeamArrayInternal();
-    const QVector<const LoudspeakerSystemObject *> conflicts = buildRoutingExternal();
-    const qint64 routingNs = timer.nsecsElapsed();
-    if (!conflicts.isEmpty()) {
+    conflicts = buildRoutingExternal();
+    qCDebug(lcSimulation).nospace() << "Routing wired in " << timer.nsecsElapsed() / 1000 << " us";
+    if (!conflicts.isEmpty())
         qCDebug(lcSimulation) << "Refusing to build AudioSystem due to conflicting speakers";
+    return !conflicts.isEmpty();
+}
+
+AudioSystemRoutingBuilder::ExtendedSystem AudioSystemRoutingBuilder::finish(const SubsystemGainInfo &gains)
+{
+    if (!conflicts.isEmpty()) {
         ExtendedSystem refused;
         refused.conflictingSystems = conflicts;
         return refused;
     }
     if (withInputSignal) {
+        QElapsedTimer timer;
+        timer.start();
         NormalizationResult levels = normalizeAudioSystem(gains);
         result.headrooms = std::move(levels.headrooms);
         result.analogInputLevels = std::move(levels.analogInputLevels);
         result.digitalInputLevels = std::move(levels.digitalInputLevels);
+        qCDebug(lcSimulation).nospace() << "Levels normalised in " << timer.nsecsElapsed() / 1000 << " us";
     }
-    qCDebug(lcSimulation).nospace() << "Routing wired in " << routingNs / 1000 << " us, levels normalised in "
-                                    << (timer.nsecsElapsed() - routingNs) / 1000 << " us";
     return result;
 }
 
@@ -166,6 +181,16 @@ std::optional<Zan::AudioSystem::DSP> AudioSystemRoutingBuilder::dspOf(const Devi
     if (found == dsps.constEnd())
         return std::nullopt;
     return found->first;
+}
+
+QVector<int> AudioSystemRoutingBuilder::inputsForHardwareInput(int type, const DeviceObject *device,
+                                                               const Zan::DPreset *preset) const
+{
+    const HardwareInputKey key(device, {preset, type});
+    auto found = hardwareInputs.constFind(key);
+    if (found == hardwareInputs.constEnd())
+        found = hardwareInputs.insert(key, dspInputsForHardwareInput(type, device, preset));
+    return *found;
 }
 
 void AudioSystemRoutingBuilder::buildRoutingBeamArrayInternal()
@@ -201,7 +226,7 @@ QVector<const LoudspeakerSystemObject *> AudioSystemRoutingBuilder::buildRouting
             const std::optional<Zan::AudioSystem::DSP> dsp = dspOf(source.first);
             if (!dsp)
                 continue;
-            for (int index : dspInputsForHardwareInput(source.second, source.first, basePresetOf(source.first)))
+            for (int index : inputsForHardwareInput(source.second, source.first, basePresetOf(source.first)))
                 inputs.append(dsp->input(std::size_t(index)));
         }
         for (const Input &input : inputs) {
@@ -243,7 +268,7 @@ AudioSystemRoutingBuilder::findAudioConnectionsForRoutingObject(const RoutingObj
             qCDebug(lcSimulation) << "Unsupported port id:" << row->inPortId();
             return {};
         }
-        indices = dspInputsForHardwareInput(*type, inDevice, dsps.constFind(inDevice)->second.get());
+        indices = inputsForHardwareInput(*type, inDevice, dsps.constFind(inDevice)->second.get());
         inputClass = Kep::inputClassForHwi(Zan::Inputtype(*type));
     } else if (inSystem && result.speakers.contains(inSystem)) {
         const int index = row->inPortIndex();

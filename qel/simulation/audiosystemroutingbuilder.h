@@ -89,8 +89,16 @@ public:
     AudioSystemRoutingBuilder(const ScenarioDbManager *manager, SpeakerTable speakers, DspTable dsps, VmDSP vmDsp);
 
     // Once per builder. Null signal: no excitation and no level normalisation. A build with
-    // conflicting systems returns an empty system that lists them.
+    // conflicting systems returns an empty system that lists them. The same as wire, then finish.
     ExtendedSystem build(const Zan::ExcitationSpectrum *signal, const SubsystemGainInfo &gains);
+    // The part that reads the scenario (GUI thread): the wiring. True when it was refused for
+    // conflicting systems.
+    bool wire(const Zan::ExcitationSpectrum *signal);
+    // The rest, which reads no scenario object and may run on a worker thread: the levels (when there
+    // is a signal), the headrooms found for all systems at once on the global pool.
+    ExtendedSystem finish(const SubsystemGainInfo &gains);
+    // Whether finish has headrooms to find (worth a worker thread).
+    bool hasLevelWork() const { return withInputSignal && conflicts.isEmpty() && !result.speakers.isEmpty(); }
 
     // The connections one routing row makes. Rows naming a port the devices lack are refused, logged.
     QVector<Connection> findAudioConnectionsForRoutingObject(const RoutingObject *row,
@@ -122,13 +130,30 @@ private:
     void buildRoutingBeamArrayInternal();
     QVector<const LoudspeakerSystemObject *> buildRoutingExternal();
     std::optional<Zan::AudioSystem::DSP> dspOf(const DeviceObject *device) const;
+    QVector<int> inputsForHardwareInput(int type, const DeviceObject *device, const Zan::DPreset *preset) const;
     int nSubsystems() const { return vmDsp.analogInputGains.size(); }
+    std::optional<HeadroomInfo> headroomOf(const LoudspeakerSystemObject *system) const;
+
+    // What the levels need of each loudspeaker system, read at construction on the GUI thread.
+    struct SystemFacts
+    {
+        int vmOutNumber = -1;
+        int inputClass = 0; // Kep::InputClass
+        QString name;
+    };
 
     const ScenarioDbManager *manager;
     DspTable dsps;
     VmDSP vmDsp;
     bool withInputSignal = true;
     ExtendedSystem result;
+    QVector<const LoudspeakerSystemObject *> conflicts;
+    QHash<const LoudspeakerSystemObject *, SystemFacts> facts;
+    // The headrooms found at once for every system, while the levels are normalised.
+    QHash<const LoudspeakerSystemObject *, std::optional<HeadroomInfo>> rawHeadrooms;
+    // The DSP inputs of (device, preset, hardware input type), found once per build.
+    using HardwareInputKey = QPair<const DeviceObject *, QPair<const Zan::DPreset *, int>>;
+    mutable QHash<HardwareInputKey, QVector<int>> hardwareInputs;
 };
 
 // The DSP inputs, ascending, whose input type (made effective under the device's user input setting)

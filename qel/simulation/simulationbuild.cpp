@@ -18,6 +18,7 @@
 #include "zan/futures/observable.h"
 
 #include <QPointer>
+#include <QtConcurrent>
 
 namespace Qel {
 
@@ -109,9 +110,20 @@ QFuture<Simulation::ExtendedSystem> Simulation::internalBuildSimSystem(const QVe
         for (const auto &speaker : state->speakers)
             speakers.insert(speaker.first, speaker.second.result());
         try {
-            Builder builder(manager, std::move(speakers), state->dsps, state->vmDsp);
-            return SimulationDetail::finishedWith(
-                builder.build(state->fullBuild ? d->inputSignal : nullptr, state->gains));
+            auto builder = std::make_shared<Builder>(manager, std::move(speakers), state->dsps, state->vmDsp);
+            builder->wire(state->fullBuild ? d->inputSignal : nullptr);
+            if (!builder->hasLevelWork())
+                return SimulationDetail::finishedWith(builder->finish(state->gains));
+            // The levels read no scenario object: found on the pool, off the GUI thread.
+            return QtConcurrent::run([builder, gains = state->gains] {
+                try {
+                    return builder->finish(gains);
+                } catch (const QException &) {
+                    throw;
+                } catch (const std::exception &e) {
+                    throw SimulationError(QString::fromUtf8(e.what()));
+                }
+            });
         } catch (const QException &) {
             throw;
         } catch (const std::exception &e) {
