@@ -248,12 +248,12 @@ AudioSystemRoutingBuilder::DspTable buildDspsForAmp2s(const QVector<Amplifier2Ob
 
 AudioSystemRoutingBuilder::VmDSP buildVirtualMatrixDsp(const VirtualMatrixObject *matrix)
 {
-    AudioSystemRoutingBuilder::VmDSP vm;
     const Zan::DPreset *preset = matrix ? matrix->preset() : nullptr;
     if (!preset) {
         qCWarning(lcSimulation) << "No virtual-matrix preset: the scenario has no subsystems";
-        return vm;
+        return AudioSystemRoutingBuilder::VmDSP();
     }
+    AudioSystemRoutingBuilder::VmDSP vm;
     try {
         DSP::FilterList analog;
         DSP::FilterList digital;
@@ -271,7 +271,8 @@ AudioSystemRoutingBuilder::VmDSP buildVirtualMatrixDsp(const VirtualMatrixObject
         DSP::FilterList outputs = analog;
         outputs.insert(outputs.end(), digital.begin(), digital.end());
         std::vector<std::vector<std::size_t>> routing(outputs.size(), std::vector<std::size_t>{0});
-        vm.dsp = DSP({std::make_shared<Zan::BypassFilter>(Zan::StandardGrid)}, std::move(outputs), std::move(routing));
+        vm.dsp.emplace(DSP::FilterList{std::make_shared<Zan::BypassFilter>(Zan::StandardGrid)}, std::move(outputs),
+                       std::move(routing));
     } catch (const Zan::Exception &e) {
         qCWarning(lcSimulation) << "No virtual-matrix DSP:" << e.what() << "- the scenario has no subsystems";
         return AudioSystemRoutingBuilder::VmDSP();

@@ -100,8 +100,9 @@ TEST_F(RoutingBuildTest, RowsBecomeConnectionsToTheSubsystemsSide)
         const AudioSystem::Output aes = sourceOf(built.system, amplifier->input(1));
         EXPECT_EQ(analog.owner ? int(analog.index) : -1, c.vmOutputOfAnalogInput);
         EXPECT_EQ(aes.owner ? int(aes.index) : -1, c.vmOutputOfAesInput);
-        if (analog.owner)
+        if (analog.owner) {
             EXPECT_EQ(analog.owner, vm->_itl.get());
+        }
         const AudioSystem::Output ofA = sourceOf(built.system, speakerInput(built, a));
         EXPECT_EQ(ofA.owner ? int(ofA.index) : -1, c.ampOutputOfA);
         EXPECT_FALSE(built.system.connections.count(vm->input(0))); // nothing feeds the virtual matrix
