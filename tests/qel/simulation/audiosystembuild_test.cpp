@@ -246,4 +246,26 @@ TEST_F(AudioSystemBuildTest, ALogicalChannelWithoutInputIsSilentAndFedByNothing)
     }
 }
 
+TEST_F(AudioSystemBuildTest, AnInputRouteToAnElementTheRadiatorLacksSilencesThatSystemOnly)
+{
+    const int a = addSystem(Single, QString(), QStringLiteral("A"));
+    const int b = addSystem(Line, QString(), QStringLiteral("B")); // cabA routes its input to element 0
+    manager->reloadModels();
+    for (Qel::LoudspeakerSystemObject *s : devices->speakerSystems())
+        s->components();
+    holdBack = true;
+    const int first = pending.size();
+    LogCapture log;
+    const QFuture<ExtendedSystem> f = sim->internalBuildSimSystem(devices->speakerSystems(), true, {});
+    ASSERT_EQ(pending.size(), first + 4);
+    finishPending(first, 1, false, CabB);
+    for (int i = first + 1; i < pending.size(); ++i)
+        finishPending(i, 0); // B's cabinets come without elements
+    ASSERT_TRUE(waitFor([&] { return f.isFinished(); }));
+    ASSERT_EQ(f.resultCount(), 1);
+    EXPECT_TRUE(f.result().speakers.value(system(b)).radiators.empty());
+    EXPECT_EQ(f.result().speakers.value(system(a)).radiators.size(), 1u);
+    EXPECT_TRUE(log.has(QtWarningMsg, {"The speaker of", "B", "is silent:"})) << log.text().toStdString();
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "qel/simulation/simulation.h"
 #include "qel/simulation/simulationerror.h"
 #include "qel/speakers/speakersystemsetup.h"
+#include "qel/store/scenario.h"
 #include "support/logcapture.h"
 #include "support/loudspeakerscenariofixture.h"
 #include "support/waitfor.h"
@@ -16,6 +17,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitemaddresshelper.h"
 
+#include <QDir>
 #include <QFutureInterface>
 
 #include <cmath>
@@ -210,7 +212,7 @@ TEST_F(ScenarioBeamArrayTest, TheFullBuildChangesTheInputChannelOnly)
     EXPECT_EQ(speakerOf(*full).radiators.size(), speakerOf(*plain).radiators.size());
 }
 
-TEST_F(ScenarioBeamArrayTest, ASystemGoneBeforeItsRadiatorsGivesAnEmptyArray)
+TEST_F(ScenarioBeamArrayTest, ASystemOrScenarioGoneBeforeTheRadiatorsGivesAnEmptyArray)
 {
     holdRadiatorsBack();
     Qel::BeamLoudspeakerSystemObject *system = array(2);
@@ -233,6 +235,24 @@ TEST_F(ScenarioBeamArrayTest, ASystemGoneBeforeItsRadiatorsGivesAnEmptyArray)
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->nChannels(), 0);
     EXPECT_TRUE(empty->audioSystem().speakers().empty());
+
+    // A scenario row object that goes while the radiators load: the same empty array.
+    system = array(2);
+    ASSERT_TRUE(system);
+    system->components();
+    pending.clear();
+    auto *row = new Qel::Scenario(manager->database(), QDir(QStringLiteral(".")));
+    row->reload();
+    const QFuture<ArrayPtr> g = Qel::Simulation::buildBeamsteeringArray(system, row, false);
+    ASSERT_FALSE(pending.isEmpty());
+    delete row;
+    for (auto &p : pending) {
+        p->reportResult(Zan::CompositeRadiator());
+        p->reportFinished();
+    }
+    const ArrayPtr withoutScenario = arrayOf(g);
+    ASSERT_TRUE(withoutScenario);
+    EXPECT_EQ(withoutScenario->nChannels(), 0);
 
     const ArrayPtr none = arrayOf(Qel::Simulation::buildBeamsteeringArray(nullptr, manager->scenario(), true));
     ASSERT_TRUE(none);
