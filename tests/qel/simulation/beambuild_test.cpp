@@ -120,3 +120,101 @@ TEST_F(BeamBuildTest, EveryElementIsFedByTheDspChannelItsComponentRoutesToIt)
 }
 
 } // namespace
+
+#include "qel/simulation/audiosystemroutingbuilder.h"
+#include "support/dsdsystemfile.h"
+#include "support/scenariomodelsfixture.h"
+#include "zan/acoustics/pistonradiator.h"
+#include "zan/response/bypassfilter.h"
+
+namespace {
+
+// A beam-steered line array hanging from its frame, of a four-channel and a one-channel component,
+// whose DSP channels run from the bottom (or, in the second system, from the top).
+class BeamDspOrderTest : public ScenarioModelsTest
+{
+protected:
+    void SetUp() override
+    {
+        ScenarioModelsTest::SetUp();
+        QJsonObject t = DsdSystemFile::definition(273, QStringLiteral("acme.beam"));
+        QJsonObject frame = DsdTest::component(QStringLiteral("~.frame"), QJsonObject());
+        frame.insert(QStringLiteral("name"), QStringLiteral("Frame"));
+        frame.insert(QStringLiteral("frame_category"), 0);
+        frame.insert(QStringLiteral("pin_points"), QJsonArray{QJsonArray{0, 0, 0}});
+        t.insert(QStringLiteral("frames"), QJsonArray{frame});
+        QJsonArray systems = t.value(QStringLiteral("speaker_systems")).toArray();
+        for (bool fromBottom : {true, false}) {
+            systems.append(QJsonObject{
+                {QStringLiteral("speaker_system_id"), fromBottom ? QStringLiteral("~.bottom") : QStringLiteral("~.top")},
+                {QStringLiteral("name"), QStringLiteral("Line")},
+                {QStringLiteral("manufacturer"), QStringLiteral("Acme")},
+                {QStringLiteral("system_category"), 3},
+                {QStringLiteral("dsp_type_id"), 273},
+                {QStringLiteral("n_max_components"), 4},
+                {QStringLiteral("n_default_components"), 2},
+                {QStringLiteral("component_ids"), QJsonArray{QStringLiteral("~.four"), QStringLiteral("~.one")}},
+                {QStringLiteral("frame_ids"), QJsonArray{QStringLiteral("~.frame")}},
+                {QStringLiteral("filterset_ids"), QJsonArray{QStringLiteral("~.fs")}},
+                {QStringLiteral("is_flying_routed_from_bottom"), fromBottom}});
+        }
+        t.insert(QStringLiteral("speaker_systems"), systems);
+        const QString error = DsdTest::parseError(library, folder.write(QStringLiteral("beam.cvsd"), t));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        manager->addPart(&library);
+    }
+
+    Qel::BeamLoudspeakerSystemObject *addLine(const QString &type)
+    {
+        const int id = addDspDevice(Qel::Kep::DeviceCategory::SpeakerSystem, QStringLiteral("Line"), 273,
+                                    projectTestRepository()->createEmptyXmlPreset(252));
+        exec(QStringLiteral("INSERT INTO device_loudspeaker_system (device_id, system_type, pos_x, pos_y, pos_z, dir_phi, "
+                            "gain, is_manual_pinpoint, pinpoint, cluster_setup, is_mute, auto_eq_id, is_solo) "
+                            "VALUES (?, ?, 0, 0, 5, 0, 0, 0, 0, NULL, 0, NULL, 0)"),
+             {id, type});
+        for (const char *component : {"acme.beam.frame", "acme.beam.four", "acme.beam.one"})
+            exec(QStringLiteral("INSERT INTO line_array_component (device_id, component_type, mount_angle, gain, "
+                                "filter_setting) VALUES (?, ?, 0, 0, 0)"),
+                 {id, QString::fromLatin1(component)});
+        manager->reloadModels();
+        return device<Qel::BeamLoudspeakerSystemObject>(id);
+    }
+
+    DsdTest::Folder folder;
+    Qel::SpeakerLibrary library{nullptr};
+};
+
+TEST_F(BeamDspOrderTest, InvertedOrderFeedsTheLastComponentFirstWhileInputsFollowTheListedOrder)
+{
+    const struct
+    {
+        const char *type;
+        bool inverted;
+        int sourceOfInput0; // the four-channel component's one element
+        int sourceOfInput1; // the one-channel component's
+    } cases[] = {
+        {"acme.beam.bottom", true, 1, 0},
+        {"acme.beam.top", false, 0, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        Qel::BeamLoudspeakerSystemObject *line = addLine(QString::fromLatin1(c.type));
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->isDspOrderInverted(), c.inverted);
+        const auto bypass = std::make_shared<Zan::BypassFilter>(Zan::StandardGrid);
+        const Zan::AudioSystem::DSP dsp({bypass}, Zan::AudioSystem::DSP::FilterList(5, bypass),
+                                        std::vector<std::vector<std::size_t>>(5, {0}));
+        const Zan::AudioSystem::Speaker speaker({std::make_shared<Zan::PistonRadiator>(0.05),
+                                                 std::make_shared<Zan::PistonRadiator>(0.05)});
+        Zan::AudioSystem system;
+        system.addDsp(dsp);
+        system.addSpeaker(speaker);
+        Qel::AudioSystemRoutingBuilder::internallyConnectDspSpeaker(system, dsp, speaker, line);
+        // Every channel of the four-channel component drives its one element: the first one wins.
+        ASSERT_EQ(system.connections.size(), 2u);
+        EXPECT_EQ(int(system.connections.at(speaker.input(0)).index), c.sourceOfInput0);
+        EXPECT_EQ(int(system.connections.at(speaker.input(1)).index), c.sourceOfInput1);
+    }
+}
+
+} // namespace
