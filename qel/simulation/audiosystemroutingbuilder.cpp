@@ -124,10 +124,8 @@ AudioSystemRoutingBuilder::AudioSystemRoutingBuilder(const ScenarioDbManager *ma
     result.speakers = std::move(speakers);
     QVector<const LoudspeakerSystemObject *> systems = result.speakers.keys().toVector();
     sortInModelOrder(systems, manager);
-    for (const LoudspeakerSystemObject *system : systems) {
+    for (const LoudspeakerSystemObject *system : systems)
         result.system.addSpeaker(result.speakers.value(system));
-        facts.insert(system, {system->vmOutNumber(), int(Kep::inputClassForSpeaker(system)), system->name()});
-    }
     QVector<const DeviceObject *> devices = this->dsps.keys().toVector();
     sortInModelOrder(devices, manager);
     for (const DeviceObject *device : devices)
@@ -146,8 +144,14 @@ bool AudioSystemRoutingBuilder::wire(const Zan::ExcitationSpectrum *signal)
     QElapsedTimer timer;
     timer.start();
     withInputSignal = signal != nullptr;
-    if (withInputSignal)
+    if (withInputSignal) {
         result.system.setInputSignal(signal);
+        // What the levels will need of each system, read here, where the scenario may be read.
+        for (auto it = result.speakers.constBegin(); it != result.speakers.constEnd(); ++it) {
+            const LoudspeakerSystemObject *system = it.key();
+            facts.insert(system, {system->vmOutNumber(), int(Kep::inputClassForSpeaker(system)), system->name()});
+        }
+    }
     buildRoutingBeamArrayInternal();
     conflicts = buildRoutingExternal();
     qCDebug(lcSimulation).nospace() << "Routing wired in " << timer.nsecsElapsed() / 1000 << " us";

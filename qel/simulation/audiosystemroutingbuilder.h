@@ -104,6 +104,8 @@ public:
     QVector<Connection> findAudioConnectionsForRoutingObject(const RoutingObject *row,
                                                              const SubsystemDivision &division) const;
 
+    // The levels' steps, for a builder wired with a signal. Prescribed levels (either set) are applied
+    // as given; both unset finds the largest each subsystem's weakest system allows.
     NormalizationResult normalizeAudioSystem(const SubsystemGainInfo &gains);
     HeadroomTable buildHeadroomMapForSubsystem(unsigned long subsystem) const;
     SubsystemGainInfo findMaxInputGainsFromHeadrooms(const HeadroomTable &table) const;
@@ -134,7 +136,7 @@ private:
     int nSubsystems() const { return vmDsp.analogInputGains.size(); }
     std::optional<HeadroomInfo> headroomOf(const LoudspeakerSystemObject *system) const;
 
-    // What the levels need of each loudspeaker system, read at construction on the GUI thread.
+    // What the levels need of each loudspeaker system, read by wire on the GUI thread.
     struct SystemFacts
     {
         int vmOutNumber = -1;

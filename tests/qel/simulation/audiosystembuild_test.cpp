@@ -268,4 +268,20 @@ TEST_F(AudioSystemBuildTest, AnInputRouteToAnElementTheRadiatorLacksSilencesThat
     EXPECT_TRUE(log.has(QtWarningMsg, {"The speaker of", "B", "is silent:"})) << log.text().toStdString();
 }
 
+TEST_F(AudioSystemBuildTest, WithoutAVirtualMatrixPresetThereAreNoSubsystems)
+{
+    const int a = addSystem(Single, QString(), QStringLiteral("A"));
+    exec(QStringLiteral("DELETE FROM preset WHERE id = 1"));
+    manager->reloadModels();
+    ASSERT_TRUE(devices->virtualMatrix());
+    ASSERT_FALSE(devices->virtualMatrix()->preset());
+    LogCapture log;
+    const ExtendedSystem built = build();
+    EXPECT_TRUE(log.has(QtWarningMsg, {"No virtual-matrix preset"})) << log.text().toStdString();
+    EXPECT_TRUE(built.analogInputLevels.isEmpty());
+    EXPECT_TRUE(built.headrooms.isEmpty());
+    EXPECT_TRUE(built.speakers.contains(system(a)));
+    EXPECT_TRUE(built.system.dsps().empty());
+}
+
 } // namespace
