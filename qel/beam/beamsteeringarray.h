@@ -27,6 +27,8 @@ public:
     // stacks stay shared.
     std::unique_ptr<BeamsteeringArray> clone() const;
 
+    const Zan::AudioSystem &audioSystem() const { return m_audioSystem; }
+    const Zan::AudioSystem::DSP &dsp() const { return m_dsp; }
     int nChannels() const { return static_cast<int>(m_baseStacks.size()); }
     int nChannelsBeamsteering() const;
     bool isBeamsteeringChannel(int i) const;

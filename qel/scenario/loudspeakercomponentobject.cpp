@@ -93,6 +93,12 @@ LoudspeakerComponentObject::LoudspeakerComponentObject(LoudspeakerSystemObject *
 
 LoudspeakerComponentObject::~LoudspeakerComponentObject() = default;
 
+QFuture<Zan::CompositeRadiator> LoudspeakerComponentObject::buildRadiator(const SpeakerComponentDescription &description,
+                                                                          int filterSetting)
+{
+    return radiatorBuilder()(description, filterSetting);
+}
+
 void LoudspeakerComponentObject::setRadiatorBuilder(RadiatorBuilder builder)
 {
     radiatorBuilder() = std::move(builder);

@@ -74,6 +74,10 @@ public:
     // The last radiator kept; empty until a build finished, and for frames.
     std::shared_ptr<const Zan::CompositeRadiator> radiatorCache() const { return m_radiator; }
 
+    // The radiator of a description's filter setting through the current builder (the speaker library's
+    // unless replaced); throws as the builder does.
+    static QFuture<Zan::CompositeRadiator> buildRadiator(const SpeakerComponentDescription &description,
+                                                         int filterSetting);
     static void setRadiatorBuilder(RadiatorBuilder builder);
     static void resetRadiatorBuilder();
 

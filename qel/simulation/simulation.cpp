@@ -1,4 +1,5 @@
 #include "qel/simulation/simulation.h"
+#include "qel/simulation/simulation_p.h"
 
 #include "qel/logging.h"
 #include "qel/simulation/bandcaches.h"
@@ -6,7 +7,10 @@
 #include "qel/simulation/frequencysetdebug.h"
 #include "qel/simulation/simulationerror.h"
 #include "qel/simulation/singleshotrebuildtimer.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/simulation/widenedpoint.h"
 #include "qel/store/audiochangeinfo.h"
+#include "qel/store/makedelay.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenariosignalfilter.h"
@@ -14,8 +18,8 @@
 #include "zan/futures/futurehelpers.h"
 #include "zan/futures/observable.h"
 
-#include <QFutureInterface>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -26,57 +30,7 @@ namespace {
 
 constexpr double NepersPerDb = 0.1151292546497023; // ln 10 / 20
 
-template <typename T>
-QFuture<T> finishedWith(const T &value)
-{
-    QFutureInterface<T> fi;
-    fi.reportStarted();
-    fi.reportResult(value);
-    fi.reportFinished();
-    return fi.future();
-}
-
-template <typename T>
-QFuture<T> finishedCancelled()
-{
-    QFutureInterface<T> fi;
-    fi.reportStarted();
-    fi.reportCanceled();
-    fi.reportFinished();
-    return fi.future();
-}
-
-Zan::LogFrequencySet noBand()
-{
-    Zan::LogFrequencySet band(0, 0, 1);
-    band.b = 0;
-    return band;
-}
-
 } // namespace
-
-struct Simulation::Private
-{
-    ScenarioDbManager *dbManager;
-    bool rebuildDeferred = false;
-    const Zan::ExcitationSpectrum *inputSignal = nullptr;
-    RebuildTimer *rebuildTimer = nullptr;
-    QFutureWatcher<ExtendedSystem> *rebuildWatcher = nullptr;
-    ExtendedSystem extendedSystem;
-    bool active = false;
-    Zan::LogFrequencySet freqBand = noBand();
-
-    SystemBuilder builder = [] { return finishedWith(ExtendedSystem()); };
-    // The chain the watcher watches until the timer fires, and the build it then follows.
-    QSharedPointer<AsyncFuture::Private::DeferredFuture<ExtendedSystem>> chain;
-    bool chainFired = false;
-    // From a chain's start until its end reached onAudioSystemFinished: the watcher stops running a
-    // moment before its finished signal arrives, and the system is adopted only then.
-    bool awaitingAdoption = false;
-    QFuture<ExtendedSystem> build;
-    // Futures handed out whose chains may still be pending; cancelled when the simulation goes.
-    mutable QList<QFuture<void>> requests;
-};
 
 Simulation::Simulation(ScenarioDbManager *dbManager, QObject *parent)
     : AudioSystemStatus(parent)
@@ -131,8 +85,8 @@ void Simulation::setRebuildTimer(RebuildTimer *timer)
 QFuture<Zan::AudioSystem> Simulation::getAudioSystem() const
 {
     if (d->awaitingAdoption || d->rebuildWatcher->isRunning())
-        return finishedCancelled<Zan::AudioSystem>();
-    return finishedWith(d->extendedSystem.system);
+        return SimulationDetail::finishedCancelled<Zan::AudioSystem>();
+    return SimulationDetail::finishedWith(d->extendedSystem.system);
 }
 
 bool Simulation::isActive() const
@@ -168,6 +122,7 @@ void Simulation::triggerRebuildAudioSystem()
     d->chain.reset();
     d->build.cancel();
     d->extendedSystem = ExtendedSystem();
+    d->nominalDelayCache.clear();
     d->awaitingAdoption = false;
     if (!d->active)
         return;
@@ -353,6 +308,74 @@ QFuture<QVector<QPointF>> Simulation::computeAveragedFrequencyResponse(const Wei
     return chainOnAudioSystem<QVector<QPointF>>([points, frequenciesHz](Zan::AudioSystem &&system) {
         return mapAveragedResponseAtFrequencies(std::move(system), frequenciesHz, points);
     });
+}
+
+QFuture<double> Simulation::computeSpeakerFieldForSelectedBand(const QVector3D &point, LoudspeakerSystemObject *system) const
+{
+    if (!d->active)
+        return SimulationDetail::finishedCancelled<double>();
+    QPointer<LoudspeakerSystemObject> guarded(system);
+    return chainOnAudioSystem<double>([this, guarded, point = widened(point)](Zan::AudioSystem &&acoustic) {
+        // A system gone meanwhile has no speaker: the floor level.
+        const Zan::AudioSystem::Speaker speaker =
+            guarded ? d->extendedSystem.speakers.value(guarded.data()) : Zan::AudioSystem::Speaker();
+        return runSpeakerFieldForBand(std::move(acoustic), d->freqBand, point, speaker);
+    });
+}
+
+std::vector<std::complex<double>> Simulation::computeComplexSpeakerField(const QVector3D &point,
+                                                                         const LoudspeakerSystemObject *system,
+                                                                         const Zan::SamplingMetaData &sampling) const
+{
+    const auto found = d->extendedSystem.speakers.constFind(system);
+    if (found == d->extendedSystem.speakers.constEnd())
+        return {};
+    try {
+        return complexSpeakerField(d->extendedSystem.system, *found, widened(point), sampling);
+    } catch (const std::exception &e) {
+        qCWarning(lcSimulation) << "No field of a loudspeaker system:" << e.what();
+        return {};
+    }
+}
+
+std::optional<double> Simulation::nominalDelayForSpeaker(const LoudspeakerSystemObject *system) const
+{
+    const auto found = d->extendedSystem.speakers.constFind(system);
+    if (found == d->extendedSystem.speakers.constEnd())
+        return std::nullopt;
+    const auto cached = d->nominalDelayCache.constFind(system);
+    if (cached != d->nominalDelayCache.constEnd())
+        return *cached;
+    std::optional<double> delay;
+    try {
+        delay = nominalSpeakerDelay(d->extendedSystem.system, *found);
+    } catch (const std::exception &e) {
+        // A routing loop, say: no delay rather than an error on the GUI thread.
+        qCWarning(lcSimulation) << "No nominal delay of a loudspeaker system:" << e.what();
+        return std::nullopt;
+    }
+    if (delay)
+        d->nominalDelayCache.insert(system, *delay);
+    return delay;
+}
+
+QFuture<double> Simulation::computeDelayForSpeaker(const QVector3D &point, const LoudspeakerSystemObject *system) const
+{
+    const auto found = d->extendedSystem.speakers.constFind(system);
+    if (d->awaitingAdoption || d->rebuildWatcher->isRunning() || found == d->extendedSystem.speakers.constEnd())
+        return SimulationDetail::finishedCancelled<double>();
+    const std::optional<double> nominal = nominalDelayForSpeaker(system);
+    const Scenario *scenario = d->dbManager ? d->dbManager->scenario() : nullptr;
+    if (!nominal || !scenario) {
+        auto failed = AsyncFuture::makeDeferredFuture<double>();
+        failed->reportException(SimulationError(found->radiators.empty()
+                                                    ? QStringLiteral("The loudspeaker system is silent: no arrival")
+                                                    : QStringLiteral("The loudspeaker system's chain has no delay")));
+        return failed->future();
+    }
+    const double distance = (system->pos() - point).length();
+    const double propagation = Kep::makeDelay(*scenario, distance, Zan::DelayUnit::Metres).seconds;
+    return runArrivalTime(d->extendedSystem.system, *found, widened(point), *nominal, propagation);
 }
 
 } // namespace Qel

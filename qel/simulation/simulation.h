@@ -3,21 +3,34 @@
 #include "qel/listeners/listenerlevelsource.h"
 #include "qel/scenario/audiosystemstatus.h"
 #include "qel/simulation/audiosystemroutingbuilder.h"
+#include "qel/simulation/autoeqcurves.h"
 #include "qel/simulation/responsetasks.h"
 
 #include "zan/response/logfrequencyset.h"
 
 #include <QFuture>
+#include <QPair>
 #include <QVector3D>
 #include <QVector>
 
+#include <complex>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+
+namespace Zan {
+class SamplingMetaData;
+struct AutoEqConfig;
+struct LineSegment;
+} // namespace Zan
 
 namespace Qel {
 
+class BeamLoudspeakerSystemObject;
+class BeamsteeringArray;
 class RebuildTimer;
+class Scenario;
 class ScenarioDbManager;
 
 // The simulated acoustic system of the open scenario and the computations on it. Rebuilds are debounced
@@ -39,6 +52,16 @@ public:
     ~Simulation() override;
 
     void setSystemBuilder(SystemBuilder builder);
+
+    // The whole scenario with the virtual matrix, the input signal and level normalisation: the
+    // builder the program sets.
+    QFuture<ExtendedSystem> buildSimSystemFromModel() const;
+    // The speakers of these systems (muted ones left out) with every DSP device of the scenario, wired
+    // by its routing rows. fullBuild false leaves out the virtual matrix, the input signal and the
+    // equaliser sections of DSP inputs. Never waits for radiators; ends cancelled when a system or device
+    // goes while they load, or when the simulation goes first.
+    QFuture<ExtendedSystem> internalBuildSimSystem(const QVector<LoudspeakerSystemObject *> &systems, bool fullBuild,
+                                                   const AudioSystemRoutingBuilder::SubsystemGainInfo &gains) const;
     // Takes ownership; replaces the 5 ms single-shot debounce.
     void setRebuildTimer(RebuildTimer *timer);
 
@@ -69,6 +92,35 @@ public:
                                                                        Zan::Din::BandType type) const;
     QFuture<QVector<QPointF>> computeAveragedFrequencyResponse(const WeightedPoints &points,
                                                                const QVector<double> &frequenciesHz) const;
+
+    // One loudspeaker system alone, for the delay alignment. Its band level at the point (cancelled
+    // while inactive; the floor level once the system is gone).
+    QFuture<double> computeSpeakerFieldForSelectedBand(const QVector3D &point, LoudspeakerSystemObject *system) const;
+    // Its complex pressure on the grid's bins without the input signal, at once; empty without a
+    // speaker in the current system or when its chain cannot be followed (logged).
+    std::vector<std::complex<double>> computeComplexSpeakerField(const QVector3D &point,
+                                                                 const LoudspeakerSystemObject *system,
+                                                                 const Zan::SamplingMetaData &sampling) const;
+    // The delay of the chain from the system input to its first speaker input (s), kept until the next
+    // rebuild request; none without a speaker or when the chain cannot be followed (logged).
+    std::optional<double> nominalDelayForSpeaker(const LoudspeakerSystemObject *system) const;
+    // When its sound arrives at the point (s from the system input). Cancelled at once during a rebuild
+    // or without a speaker; ends with SimulationError when the chain cannot be followed or the speaker
+    // is silent there.
+    QFuture<double> computeDelayForSpeaker(const QVector3D &point, const LoudspeakerSystemObject *system) const;
+
+    // The array model of one beam-steered system on its own, in the scenario's air, once its radiators
+    // are in; fullBuild false leaves its input channel's equaliser, filter and FIR sections out. An
+    // empty array when the system is null or goes (or the scenario goes) before that.
+    static QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const BeamLoudspeakerSystemObject *system,
+                                                                              const Scenario *scenario, bool fullBuild);
+    // The auto-EQ curves of the array along the line, sampled at two points a metre from its start on,
+    // the end left out, equally weighted. Throws SimulationError for a line that is not finite.
+    static QFuture<Kep::AutoEqCurves> computeAutoEqSimpleForBsa(const BeamsteeringArray *array,
+                                                                const Zan::AutoEqConfig &config,
+                                                                const Zan::LineSegment &line);
+    // The sample points and weights of that line.
+    static QVector<QPair<Zan::Point, double>> samplesAlongLine(const Zan::LineSegment &line);
 
     // ListenerLevelSource
     QFuture<QVector<QPointF>> computeFrequencyResponseForBands(const QVector3D &point, Zan::Din::BandType type) override;

@@ -14,6 +14,8 @@ public:
     double delay() const { return m_delay; }
     double gain() const { return m_gain; }
     double phase() const { return m_phase; }
+    // Only while the filter is not yet shared: a system under construction sets its input gain stages.
+    void setGain(double gain) { m_gain = gain; }
 
     // gain * exp(i * (phase - omega * delay)); a negative or NaN gain gives NaN.
     std::complex<double> valueAt(double omega) const override;

@@ -1,11 +1,11 @@
 #include "qel/scenario/amplifier2object.h"
 
-#include "amp2preset.h"
+#include "support/amp2preset.h"
 #include "qel/preset/fileencryptionpw.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "support/crossoverdefinition.h"
-#include "scenariomodelsfixture.h"
+#include "support/scenariomodelsfixture.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
 #include "zan/binary/amplifiercharacteristic.h"

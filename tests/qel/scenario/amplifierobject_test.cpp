@@ -1,7 +1,7 @@
 #include "qel/scenario/amplifierobject.h"
 
-#include "dspdefinitionfixture.h"
-#include "scenariomodelsfixture.h"
+#include "support/dspdefinitionfixture.h"
+#include "support/scenariomodelsfixture.h"
 #include "support/logcapture.h"
 
 #include <algorithm>

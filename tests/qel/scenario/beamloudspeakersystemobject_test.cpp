@@ -1,6 +1,6 @@
 #include "qel/scenario/beamloudspeakersystemobject.h"
 
-#include "loudspeakerscenariofixture.h"
+#include "support/loudspeakerscenariofixture.h"
 #include "qel/errors.h"
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"

@@ -1,7 +1,7 @@
 #include "qel/scenario/definitionchecks.h"
 
 #include "qel/speakers/speakerlibrarymodel.h"
-#include "scenariomodelsfixture.h"
+#include "support/scenariomodelsfixture.h"
 #include "support/dspdefinitionfile.h"
 #include "support/dsdsystemfile.h"
 #include "support/waitfor.h"

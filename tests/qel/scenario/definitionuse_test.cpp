@@ -1,7 +1,7 @@
 // What the scenario's loudspeaker systems take from the installed speaker definitions.
 
-#include "amp2preset.h"
-#include "loudspeakerfixture.h"
+#include "support/amp2preset.h"
+#include "support/loudspeakerfixture.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/scenario/projectoperations.h"
 #include "support/crossoverdefinition.h"

@@ -7,7 +7,7 @@
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/fieldspec.h"
-#include "scenariomodelsfixture.h"
+#include "support/scenariomodelsfixture.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
 #include "zan/preset/dpreset.h"

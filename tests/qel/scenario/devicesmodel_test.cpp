@@ -9,7 +9,7 @@
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/scenario.h"
-#include "scenariomodelsfixture.h"
+#include "support/scenariomodelsfixture.h"
 #include "testdevicesmodel.h"
 #include "support/logcapture.h"
 #include "zan/binary/amplifiercharacteristic.h"

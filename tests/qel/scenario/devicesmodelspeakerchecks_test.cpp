@@ -1,4 +1,4 @@
-#include "loudspeakerscenariofixture.h"
+#include "support/loudspeakerscenariofixture.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/speakers/dsddescription.h"

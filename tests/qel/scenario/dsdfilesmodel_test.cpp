@@ -6,7 +6,7 @@
 #include "qel/speakers/properspeakerlibrary.h"
 #include "qel/speakers/speakerlibrarymodel.h"
 #include "qel/stylehooks.h"
-#include "scenariomodelsfixture.h"
+#include "support/scenariomodelsfixture.h"
 #include "support/crossoverdefinition.h"
 #include "support/dsdsystemfile.h"
 #include "zan/preset/dpreset.h"

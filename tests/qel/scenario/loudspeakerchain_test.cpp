@@ -1,7 +1,7 @@
 // Adding, growing, shrinking, re-basing, repairing, cloning and removing loudspeaker systems, checked
 // in the stored rows with the sqlite3 tool.
 
-#include "loudspeakerfixture.h"
+#include "support/loudspeakerfixture.h"
 
 #include "qel/speakers/riggingsummary.h"
 #include "support/logcapture.h"

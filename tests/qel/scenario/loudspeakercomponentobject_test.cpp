@@ -1,4 +1,4 @@
-#include "loudspeakerfixture.h"
+#include "support/loudspeakerfixture.h"
 
 #include "qel/speakers/framedescription.h"
 #include "qel/speakers/riggingcomponent.h"

@@ -1,7 +1,7 @@
 // Statics, pinpoint, warnings and placement of loudspeaker systems over the invented rigging
 // definition; the expected numbers come from tests/data/loudspeaker/make_system_statics.py.
 
-#include "loudspeakerfixture.h"
+#include "support/loudspeakerfixture.h"
 
 #include "qel/scenario/systemplacement.h"
 #include "qel/speakers/speakersystemsetup.h"

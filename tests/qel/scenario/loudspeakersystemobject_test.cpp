@@ -1,4 +1,4 @@
-#include "loudspeakerfixture.h"
+#include "support/loudspeakerfixture.h"
 
 #include "qel/scenario/audiosystemstatus.h"
 #include "qel/scenario/componentindexerror.h"

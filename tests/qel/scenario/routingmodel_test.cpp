@@ -3,7 +3,7 @@
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/routingobject.h"
 #include "qel/scenario/virtualmatrixobject.h"
-#include "scenariomodelsfixture.h"
+#include "support/scenariomodelsfixture.h"
 #include "support/logcapture.h"
 #include "zan/binary/amplifiercharacteristic.h"
 

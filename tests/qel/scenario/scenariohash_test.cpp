@@ -3,7 +3,7 @@
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/speakers/riggingsummary.h"
-#include "scenariomodelsfixture.h"
+#include "support/scenariomodelsfixture.h"
 #include "support/testdata.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "qel/scenario/signalsources.h"
 
-#include "amp2preset.h"
-#include "loudspeakerfixture.h"
+#include "support/amp2preset.h"
+#include "support/loudspeakerfixture.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/presetstore/virtualmatrixpresetobject.h"
 #include "qel/scenario/amplifierobject.h"

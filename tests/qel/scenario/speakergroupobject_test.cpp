@@ -1,6 +1,6 @@
 #include "qel/scenario/speakergroupobject.h"
 
-#include "loudspeakerscenariofixture.h"
+#include "support/loudspeakerscenariofixture.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"

@@ -8,7 +8,7 @@
 #include "qel/scenario/filtermodelnovirtualmatrix.h"
 #include "qel/scenario/synchronizedmap.h"
 #include "qel/scenario/virtualmatrixobject.h"
-#include "scenariomodelsfixture.h"
+#include "support/scenariomodelsfixture.h"
 #include "support/waitfor.h"
 #include "testdevicesmodel.h"
 

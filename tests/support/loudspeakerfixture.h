@@ -2,7 +2,7 @@
 
 // A temporary scenario whose manager holds the speaker library with the invented rigging definition.
 
-#include "scenariomodelsfixture.h"
+#include "support/scenariomodelsfixture.h"
 
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"

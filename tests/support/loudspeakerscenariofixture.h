@@ -5,7 +5,7 @@
 
 #include "qel/scenario/projectoperations.h"
 #include "qel/speakers/speakerlibrary.h"
-#include "scenariomodelsfixture.h"
+#include "support/scenariomodelsfixture.h"
 #include "support/projecttestsupport.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"

@@ -1,0 +1,138 @@
+#include "qel/simulation/setupbeamarray.h"
+
+#include "qel/beam/beamsteeringarray.h"
+#include "qel/beam/channelfilterstack.h"
+#include "qel/logging.h"
+#include "qel/scenario/loudspeakercomponentobject.h"
+#include "qel/scenario/systemplacement.h"
+#include "qel/simulation/audiosystemroutingbuilder.h"
+#include "qel/simulation/channelfilterbuilders.h"
+#include "qel/speakers/speakersystemsetup.h"
+
+#include "zan/acoustics/bandlimiter.h"
+#include "zan/acoustics/compositeradiator.h"
+#include "zan/futures/futurefunctor.h"
+#include "zan/futures/futurehelpers.h"
+#include "zan/futures/observable.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/tibaddr.h"
+#include "zan/preset/treetags.h"
+
+namespace Qel {
+namespace Kep {
+
+namespace {
+
+using ArrayPtr = std::shared_ptr<BeamsteeringArray>;
+using Speaker = Zan::AudioSystem::Speaker;
+
+struct ComponentEntry
+{
+    QFuture<Zan::CompositeRadiator> radiator;
+    Zan::AffineTransformation placement;
+};
+
+Speaker assemble(const std::vector<ComponentEntry> &entries, bool beamSteered)
+{
+    std::vector<std::shared_ptr<Zan::Radiator>> radiators;
+    for (const ComponentEntry &entry : entries) {
+        Zan::CompositeRadiator composite = entry.radiator.result();
+        if (!beamSteered) {
+            composite.setTransformation(entry.placement);
+            radiators.push_back(std::make_shared<Zan::CompositeRadiator>(composite));
+            continue;
+        }
+        // Each driver of a beam-steered component is a radiator of its own, fed by its own input.
+        for (std::unique_ptr<Zan::Radiator> &driver : composite.disassemble()) {
+            auto single = std::make_shared<Zan::CompositeRadiator>();
+            single->addRadiator(std::move(driver));
+            single->setTransformation(entry.placement);
+            radiators.push_back(single);
+        }
+    }
+    return Speaker(std::move(radiators));
+}
+
+Zan::AudioSystem::DSP buildSetupDsp(const SpeakerSystemSetup &setup)
+{
+    const std::unique_ptr<Zan::DPreset> preset = setup.buildDefaultPreset();
+    Zan::AudioSystem::DSP::FilterList inputs{buildFilterFromChannelItem(
+        preset.get(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}, false, Zan::UserInputType::Analog)};
+    Zan::AudioSystem::DSP::FilterList outputs;
+    std::vector<std::vector<Zan::BandLimiter>> limiters;
+    for (const Zan::TIAddr &address :
+         preset->compileAddrs(Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}})) {
+        std::shared_ptr<ChannelFilterStack> stack =
+            buildFilterFromChannelItem(preset.get(), address, true, Zan::UserInputType::Analog);
+        stack->setLatency(setup.dspLatencyForChannel(address.last().second));
+        outputs.push_back(stack);
+        limiters.push_back(buildLimitersFromChannelItem(preset.get(), address));
+    }
+    std::vector<std::vector<std::size_t>> routing(outputs.size(), std::vector<std::size_t>{0});
+    Zan::AudioSystem::DSP dsp(std::move(inputs), std::move(outputs), std::move(routing));
+    dsp._itl->limiters = std::move(limiters);
+    return dsp;
+}
+
+template <typename T>
+QFuture<T> cancelledNow()
+{
+    auto cancelled = AsyncFuture::makeDeferredFuture<T>();
+    cancelled->cancel();
+    return cancelled->future();
+}
+
+} // namespace
+
+QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const SpeakerSystemSetup &setup)
+{
+    if (!setup.library) {
+        qCWarning(lcSimulation) << "No beam-steering array for" << setup.system.name << "- the setup has no speaker library";
+        return cancelledNow<ArrayPtr>();
+    }
+    const QVector<Zan::AffineTransformation> trafos = componentTrafosForRigging(setup);
+    // One cancelled radiator ends the wait at once: the array cannot be built any more.
+    auto all = AsyncFuture::combineFutures(AsyncFuture::CombineMode::FailFast);
+    auto entries = std::make_shared<std::vector<ComponentEntry>>();
+    for (int c = 0; c < setup.nComponents(); ++c) {
+        const SpeakerComponentDescription description = setup.componentDesc(c);
+        if (description.geometry.id.toString().isEmpty())
+            continue; // unknown to the library
+        if (c >= trafos.size()) {
+            qCWarning(lcSimulation) << "Component" << c << "of" << setup.system.name << "has no placement: left out";
+            continue;
+        }
+        const QFuture<Zan::CompositeRadiator> radiator = LoudspeakerComponentObject::buildRadiator(description, 0);
+        entries->push_back({radiator, trafos.at(c)});
+        all->addFuture(radiator);
+    }
+    const bool beamSteered = setup.system.hasBeamsteering();
+
+    auto speaker = AsyncFuture::makeDeferredFuture<Speaker>();
+    const QFuture<Speaker> speakerFuture = speaker->future();
+    if (entries->empty())
+        speaker->complete(Speaker()); // nothing to wait for
+    else
+        AsyncFuture::observe(all->future())
+        .attach(
+            [entries, beamSteered, speaker] {
+                try {
+                    speaker->complete(assemble(*entries, beamSteered));
+                } catch (const QException &e) {
+                    speaker->reportException(e);
+                } catch (const std::exception &e) {
+                    speaker->reportException(Zan::Exception(QString::fromUtf8(e.what())));
+                }
+            },
+            [speaker] { speaker->cancel(); });
+
+    const Zan::AudioSystem::DSP dsp = buildSetupDsp(setup);
+    const Zan::FutureFunctor<ArrayPtr, Speaker> chain([setup, dsp](Speaker &&built) {
+        const Zan::AudioSystem acoustic = AudioSystemRoutingBuilder::buildSingleBeamArraySystem(setup, built, dsp);
+        return AsyncFuture::makeReadyFuture(std::make_shared<BeamsteeringArray>(acoustic, dsp, setup.flatOutFilters));
+    });
+    return chain(speakerFuture);
+}
+
+} // namespace Kep
+} // namespace Qel

@@ -1,0 +1,153 @@
+// The scenario's acoustic system: speakers, DSPs and the virtual matrix gathered on the GUI thread, the
+// routing builder run once the last speaker's radiators are in.
+
+#include "qel/simulation/simulation.h"
+#include "qel/simulation/simulation_p.h"
+
+#include "qel/logging.h"
+#include "qel/scenario/beamloudspeakersystemobject.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/virtualmatrixobject.h"
+#include "qel/simulation/scenariodsps.h"
+#include "qel/simulation/simulationerror.h"
+#include "qel/simulation/speakerassembly.h"
+#include "qel/store/abstractpersistentobject.h"
+#include "qel/store/scenariodbmanager.h"
+
+#include "zan/futures/futurehelpers.h"
+#include "zan/futures/observable.h"
+
+#include <QPointer>
+#include <QtConcurrent>
+
+namespace Qel {
+
+namespace {
+
+using Speaker = Zan::AudioSystem::Speaker;
+using Builder = AudioSystemRoutingBuilder;
+
+// What the completion step needs, copied at the start of the build.
+struct BuildState
+{
+    Builder::DspTable dsps;
+    Builder::VmDSP vmDsp;
+    QVector<QPointer<QObject>> guards;
+    QVector<QPair<const LoudspeakerSystemObject *, QFuture<Speaker>>> speakers;
+    bool fullBuild = true;
+    Builder::SubsystemGainInfo gains;
+};
+
+QPointer<QObject> guard(const QObject *object)
+{
+    return QPointer<QObject>(const_cast<QObject *>(object));
+}
+
+// Released rows are deleted later: they count as gone from their release on.
+bool isGone(const QPointer<QObject> &object)
+{
+    const auto *row = qobject_cast<const AbstractPersistentObject *>(object.data());
+    return !object || (row && row->isRemoved());
+}
+
+} // namespace
+
+QFuture<Simulation::ExtendedSystem> Simulation::buildSimSystemFromModel() const
+{
+    qCDebug(lcSimulation) << "Building AudioSystem...";
+    const DevicesModel *devices = d->dbManager ? d->dbManager->part<DevicesModel>() : nullptr;
+    return internalBuildSimSystem(devices ? devices->speakerSystems() : QVector<LoudspeakerSystemObject *>(), true,
+                                  Builder::SubsystemGainInfo());
+}
+
+QFuture<Simulation::ExtendedSystem> Simulation::internalBuildSimSystem(const QVector<LoudspeakerSystemObject *> &systems,
+                                                                       bool fullBuild,
+                                                                       const Builder::SubsystemGainInfo &gains) const
+{
+    const DevicesModel *devices = d->dbManager ? d->dbManager->part<DevicesModel>() : nullptr;
+    if (!devices)
+        return SimulationDetail::finishedWith(ExtendedSystem());
+    auto state = std::make_shared<BuildState>();
+    state->fullBuild = fullBuild;
+    state->gains = gains;
+    auto all = AsyncFuture::combineFutures(AsyncFuture::CombineMode::FailFast);
+    for (LoudspeakerSystemObject *system : systems) {
+        if (system->isEffMute())
+            continue;
+        const QFuture<Speaker> speaker = buildSpeakerFromComponents(QPointer<LoudspeakerSystemObject>(system));
+        state->speakers.append({system, speaker});
+        all->addFuture(speaker);
+    }
+    state->dsps = buildDspsForAmplifiers(devices->amplifiers(), fullBuild);
+    const Builder::DspTable amp2s = buildDspsForAmp2s(devices->amplifier2s(), devices->speakerLib(), fullBuild);
+    for (auto it = amp2s.constBegin(); it != amp2s.constEnd(); ++it)
+        state->dsps.insert(it.key(), it.value());
+    if (fullBuild) {
+        state->vmDsp = buildVirtualMatrixDsp(devices->virtualMatrix());
+        if (state->vmDsp.dsp)
+            state->dsps.insert(devices->virtualMatrix(), {*state->vmDsp.dsp, nullptr});
+    }
+    for (const BeamLoudspeakerSystemObject *beam : devices->beamArrays()) {
+        if (std::optional<Zan::AudioSystem::DSP> dsp = buildDspForBeamSystem(beam, fullBuild))
+            state->dsps.insert(beam, {*dsp, nullptr});
+    }
+    for (const auto &speaker : state->speakers)
+        state->guards.append(guard(speaker.first));
+    for (auto it = state->dsps.constBegin(); it != state->dsps.constEnd(); ++it)
+        state->guards.append(guard(it.key()));
+
+    const ScenarioDbManager *manager = d->dbManager;
+    const Private *d = this->d.get();
+    const auto complete = [state, manager, d]() -> QFuture<ExtendedSystem> {
+        for (const QPointer<QObject> &object : state->guards) {
+            if (isGone(object)) {
+                // Not a finished build: the deletion's own rebuild follows.
+                qCDebug(lcSimulation) << "A system or device went while the build ran: cancelled";
+                return SimulationDetail::finishedCancelled<ExtendedSystem>();
+            }
+        }
+        Builder::SpeakerTable speakers;
+        for (const auto &speaker : state->speakers)
+            speakers.insert(speaker.first, speaker.second.result());
+        try {
+            auto builder = std::make_shared<Builder>(manager, std::move(speakers), state->dsps, state->vmDsp);
+            builder->wire(state->fullBuild ? d->inputSignal : nullptr);
+            if (!builder->hasLevelWork())
+                return SimulationDetail::finishedWith(builder->finish(state->gains));
+            // The levels read no scenario object: found on the pool, off the GUI thread.
+            return QtConcurrent::run([builder, gains = state->gains] {
+                try {
+                    return builder->finish(gains);
+                } catch (const QException &) {
+                    throw;
+                } catch (const std::exception &e) {
+                    throw SimulationError(QString::fromUtf8(e.what()));
+                }
+            });
+        } catch (const QException &) {
+            throw;
+        } catch (const std::exception &e) {
+            throw SimulationError(QString::fromUtf8(e.what()));
+        }
+    };
+    if (state->speakers.isEmpty()) {
+        try {
+            return complete();
+        } catch (const QException &e) {
+            auto failed = AsyncFuture::makeDeferredFuture<ExtendedSystem>();
+            failed->reportException(e);
+            return failed->future();
+        }
+    }
+    // The simulation is the context: once it is gone the step never runs and the build ends cancelled.
+    QFuture<ExtendedSystem> result = AsyncFuture::observeFuture(all->future(), const_cast<Simulation *>(this), complete);
+    // A superseded build lets its speakers go.
+    AsyncFuture::observe(result).attach([] {},
+                                        [state] {
+                                            for (auto &speaker : state->speakers)
+                                                speaker.second.cancel();
+                                        });
+    return result;
+}
+
+} // namespace Qel
