@@ -3,7 +3,7 @@
 #include "qel/listeners/listenerlevelsource.h"
 #include "qel/scenario/audiosystemstatus.h"
 #include "qel/simulation/audiosystemroutingbuilder.h"
-#include "qel/simulation/autoeqcurves.h"
+#include "qel/autoeq/autoeqcurves.h"
 #include "qel/simulation/responsetasks.h"
 
 #include "zan/response/logfrequencyset.h"

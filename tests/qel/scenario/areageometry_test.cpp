@@ -6,7 +6,7 @@
 #include "qel/scenario/areageometry.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 
-#include "loudspeakerscenariofixture.h"
+#include "support/loudspeakerscenariofixture.h"
 #include "support/areacases.h"
 #include "support/logcapture.h"
 #include "support/testdata.h"

@@ -9,7 +9,7 @@
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/systemplacement.h"
 
-#include "loudspeakerscenariofixture.h"
+#include "support/loudspeakerscenariofixture.h"
 
 #include <QLineF>
 #include <QMatrix4x4>

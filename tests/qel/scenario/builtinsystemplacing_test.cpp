@@ -1,4 +1,4 @@
-#include "loudspeakerscenariofixture.h"
+#include "support/loudspeakerscenariofixture.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/speakers/speakersystemdescription.h"
 #include "support/logcapture.h"
