@@ -1,4 +1,4 @@
-#include "fakesyncmanager.h"
+#include "support/fakesyncmanager.h"
 
 #include <QSignalSpy>
 

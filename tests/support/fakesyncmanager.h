@@ -50,7 +50,7 @@ public:
     QVector<LinkCategory> supportedCategories() const override { return supported; }
     Zan::Device *device() const override { return nullptr; }
     QString presetNamingSuggestion() const override { return {}; }
-    bool mayTakeOver() const override { return false; }
+    bool mayTakeOver() const override { return takeOverPossible; }
     void stopConnection() override {}
     Zan::AbstractRequest *submitCurrentAsNewPreset(const QString &) override { return nullptr; }
     Zan::AbstractRequest *submitNewPreset(std::unique_ptr<Zan::DPreset>) override { return nullptr; }
@@ -65,7 +65,11 @@ public:
         selected << idx;
         return nullptr;
     }
-    Zan::AbstractRequest *takeOver() override { return takeOverRequest; }
+    Zan::AbstractRequest *takeOver() override
+    {
+        ++takeOvers;
+        return takeOverRequest;
+    }
     void resyncCategory(LinkCategory category) override
     {
         resynced << category;
@@ -78,5 +82,7 @@ public:
     QVector<LinkCategory> resynced;
     QVector<Zan::PresetInfoList::Index> selected;
     Zan::AbstractRequest *takeOverRequest = nullptr;
+    bool takeOverPossible = false;
+    int takeOvers = 0;
     int syncLevelUpdates = 0;
 };
