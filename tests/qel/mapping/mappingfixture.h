@@ -8,6 +8,7 @@
 #include "qel/mapping/devicemapper.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/amplifierobject.h"
+#include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/devices/extensionrecords.h"
 #include "zan/device/devicedata.h"
@@ -129,6 +130,9 @@ public:
         };
         makers.amplifier2 = [this](Qel::Amplifier2Object *object, const Qel::ScenarioConfiguration *,
                                    Qel::DeviceMapper *mapper) { return remember(new MinimalMappedDevice(object, mapper)); };
+        makers.speaker = [this](Qel::BeamLoudspeakerSystemObject *object, Qel::DeviceMapper *mapper) {
+            return remember(new MinimalMappedDevice(object, mapper));
+        };
         Qel::DeviceMapper::setMakers(makers);
         deviceManager = std::make_unique<Qel::DeviceManager>(nullptr, QHostAddress(QHostAddress::LocalHost));
         makeMapper();

@@ -2,6 +2,9 @@
 
 #include "qel/mapping/systemconnecteddevicesmodel.h"
 #include "qel/speakers/scenarioconfiguration.h"
+#include "qel/speakers/properspeakerlibrary.h"
+#include "qel/speakers/speakerlibrarymodel.h"
+#include "support/dsdsystemfile.h"
 #include "support/dspdefinitionfile.h"
 #include "support/logcapture.h"
 #include "zan/device/firmwareversionnumber.h"
@@ -158,6 +161,36 @@ TEST_F(ConnectedDevicesTest, AddedDeviceIsInstalledAtOnce)
                                      "JOIN dsp ON dsp.id = device.dsp_id;")),
                   QStringLiteral("%1|Front|%2").arg(int(c.category)).arg(0x4001));
     }
+}
+
+// A configurable system is added when the speaker library describes it one way only. System ~.sys of
+// vendor 7 has the setups "fo" (models 1, 2) and "oo" (2, 2); a second file describes both once more.
+TEST_F(ConnectedDevicesTest, SystemDevicesNeedExactlyOneDescription)
+{
+    constexpr Zan::DeviceTypeId SystemType = 257;
+    DsdTest::Folder folder;
+    Qel::ProperSpeakerLibrary *library = configuration->speakerLibraryModel()->properSpeakerLib();
+    library->tryParseDsdFile(folder.write(QStringLiteral("line.cvsd"), DsdSystemFile::definition(SystemType)));
+    manager->addPart(configuration->speakerLib());
+
+    DeviceDouble &front = announceDevice(0x7001, QStringLiteral("Front"), SystemType, 7, {1, 2});
+    ASSERT_EQ(cell(0, 3), QStringLiteral("Ready"));
+    LogCapture quiet;
+    ASSERT_TRUE(model->addRowToDb(0));
+    ASSERT_EQ(devices->beamArrays().size(), 1);
+    const Qel::BeamLoudspeakerSystemObject *system = devices->beamArrays().first();
+    EXPECT_EQ(system->name(), QStringLiteral("Front"));
+    EXPECT_EQ(system->uniqueId(), std::optional<Zan::DeviceUniqueId>(0x7001));
+    EXPECT_EQ(model->mapper()->speakerForDevice(&front.device), system);
+    EXPECT_EQ(cell(0, 3), QStringLiteral("Installed"));
+
+    library->tryParseDsdFile(folder.write(QStringLiteral("other.cvsd"),
+                                          DsdSystemFile::definition(SystemType, QStringLiteral("acme.other"))));
+    announceDevice(0x7002, QStringLiteral("Rear"), SystemType, 7, {2, 2});
+    EXPECT_EQ(cell(1, 3), QStringLiteral("Special Device"));
+    EXPECT_FALSE(enabled(1));
+    EXPECT_FALSE(model->addRowToDb(1));
+    EXPECT_EQ(devices->beamArrays().size(), 1);
 }
 
 TEST_F(ConnectedDevicesTest, RowsFollowAnnouncementsAndDestruction)
