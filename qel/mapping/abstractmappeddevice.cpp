@@ -103,6 +103,7 @@ void AbstractMappedDevice::syncPresetUp()
 
 bool AbstractMappedDevice::refetchState(std::function<bool(const Zan::Device *)> confirmTakeOver)
 {
+    // Nothing to read without a connected sync manager: the state stays what the binding made it.
     if (!m_syncer)
         return true;
     setState(Kep::SyncState::FetchingState);
@@ -133,6 +134,11 @@ void AbstractMappedDevice::setPhysicalDevice(Zan::Device *device)
 {
     Q_ASSERT(device);
     dropConnections();
+    if (m_device && m_device != device) {
+        // Another device's sync manager must not stay connected.
+        disableSync();
+        m_syncer = nullptr;
+    }
     m_device = device;
     m_pls = device->presetListSyncer();
     m_connections << connect(device, &Zan::Device::onlineStateChanged, this,
