@@ -165,13 +165,16 @@ TEST_F(DeviceMapperTest, RemovedObjectLeavesItsMappedDeviceUnmapped)
     Qel::AmplifierObject *amp = addAmp(QStringLiteral("Amp"), FrontId);
     QPointer<MinimalMappedDevice> m = mapped(amp);
     ASSERT_EQ(m->state(), State::InSync);
+    QSignalSpy states(m.data(), &Qel::AbstractMappedDevice::stateChanged);
+    QSignalSpy mapping(mapper.get(), &Qel::DeviceMapper::availableDevicesChanged);
     amp->remove();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The object went first; its mapped device let go and waits for its own deletion.
-    if (m) {
-        EXPECT_EQ(m->state(), State::Unmapped);
-        EXPECT_GE(m->disables, 1);
-    }
+    // The object went; its mapped device let go of everything before its own deletion.
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.last().first().value<State>(), State::Unmapped);
+    EXPECT_EQ(mapping.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m.isNull());
     EXPECT_EQ(mapper->ampForDevice(&front.device), nullptr);
     EXPECT_EQ(mapper->availableDevices().size(), 1);
 }
