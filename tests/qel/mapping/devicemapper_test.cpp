@@ -38,6 +38,9 @@ TEST_F(DeviceMapperTest, DeviceFoundLaterIsBoundAndReportedTwice)
     EXPECT_EQ(mapper->ampForDevice(&front.device), amp);
     EXPECT_EQ(mapper->objectForDevice(&front.device), amp);
     EXPECT_EQ(mapper->syncerForObject(amp), &front.syncer);
+    // Bound or not, a compatible device counts; one of another model does not.
+    EXPECT_TRUE(mapper->hasUnmappedDeviceCompatibleWith(amp));
+    EXPECT_FALSE(mapper->hasUnmappedDeviceCompatibleWith(addAmp(QStringLiteral("Other"), 0, 7)));
 
     deviceManager->injectDevice(&front.device);
     EXPECT_EQ(mapper->availableDevices().size(), 1);
