@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/mapping/abstractmappeddevice.h"
 #include "qel/mapping/isdevicecompatible.h"
+#include "qel/mapping/mappedspeaker.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/amplifierobject.h"
@@ -23,9 +24,19 @@ namespace {
 
 const QString UniqueIdKey = QStringLiteral("dsp.unique_id");
 
+// The family classes of the mapped devices; tests hand in their own.
+DeviceMapper::Makers defaultMakers()
+{
+    DeviceMapper::Makers makers;
+    makers.speaker = [](BeamLoudspeakerSystemObject *speaker, DeviceMapper *mapper) {
+        return new MappedSpeaker(speaker, mapper);
+    };
+    return makers;
+}
+
 DeviceMapper::Makers &makerTable()
 {
-    static DeviceMapper::Makers makers;
+    static DeviceMapper::Makers makers = defaultMakers();
     return makers;
 }
 
