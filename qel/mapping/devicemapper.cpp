@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/mapping/abstractmappeddevice.h"
 #include "qel/mapping/isdevicecompatible.h"
+#include "qel/mapping/mappedamplifier.h"
 #include "qel/mapping/mappedspeaker.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/amplifier2object.h"
@@ -28,6 +29,9 @@ const QString UniqueIdKey = QStringLiteral("dsp.unique_id");
 DeviceMapper::Makers defaultMakers()
 {
     DeviceMapper::Makers makers;
+    makers.amplifier = [](AmplifierObject *amplifier, DeviceMapper *mapper) {
+        return new MappedAmplifier(amplifier, mapper);
+    };
     makers.speaker = [](BeamLoudspeakerSystemObject *speaker, DeviceMapper *mapper) {
         return new MappedSpeaker(speaker, mapper);
     };
@@ -123,6 +127,12 @@ AbstractMappedDevice *DeviceMapper::mappedDevice(const DeviceObject *object) con
     if (const auto *speaker = qobject_cast<const BeamLoudspeakerSystemObject *>(object))
         return find(m_speakers, speaker);
     return nullptr;
+}
+
+MappedAmplifier *DeviceMapper::mappedAmplifier(AmplifierObject *amplifier)
+{
+    const auto it = m_amplifiers.find(amplifier);
+    return it == m_amplifiers.end() ? nullptr : qobject_cast<MappedAmplifier *>(it->second.get());
 }
 
 Kep::SyncState DeviceMapper::stateForDevice(const DeviceObject *object) const

@@ -24,6 +24,7 @@ class BeamLoudspeakerSystemObject;
 class DeviceManager;
 class DeviceObject;
 class DevicesModel;
+class MappedAmplifier;
 class ScenarioConfiguration;
 class ScenarioDbManager;
 struct DeviceSpec;
@@ -70,6 +71,8 @@ public:
 
     // Lookups; none creates anything.
     AbstractMappedDevice *mappedDevice(const DeviceObject *object) const;
+    // Null also when the entry is of a class of the test's own.
+    MappedAmplifier *mappedAmplifier(AmplifierObject *amplifier);
     Kep::SyncState stateForDevice(const DeviceObject *object) const;
     Zan::Device *physicalDeviceForObject(const DeviceObject *object) const;
     AbstractSyncManager *syncerForObject(const DeviceObject *object) const;

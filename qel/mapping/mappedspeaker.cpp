@@ -10,24 +10,11 @@
 #include "zan/preset/dpreset.h"
 
 #include <QMetaEnum>
+#include <QScopedValueRollback>
 
 namespace Qel {
 
 namespace {
-
-// Sets the flag for the scope: the synchronous echoes of our own writes find it set.
-class Guard
-{
-public:
-    explicit Guard(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~Guard() { m_flag = m_old; }
-    Guard(const Guard &) = delete;
-    Guard &operator=(const Guard &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_old;
-};
 
 template <class E>
 const char *keyOf(E value)
@@ -94,7 +81,7 @@ void MappedSpeaker::sync(Kep::SyncDirection name, Kep::SyncDirection preset)
 {
     if (!m_speaker || !m_syncer)
         return;
-    Guard guard(m_syncing);
+    const QScopedValueRollback<bool> guard(m_syncing, true);
     QBitArray agreed = areAreasInSync();
     setState(Kep::SyncState::Syncing);
     if (!agreed.testBit(NameArea)) {
@@ -122,7 +109,7 @@ void MappedSpeaker::syncPresetUpInternal()
 {
     if (!m_syncer)
         return;
-    Guard guard(m_syncing);
+    const QScopedValueRollback<bool> guard(m_syncing, true);
     writePresetToDevice();
 }
 
