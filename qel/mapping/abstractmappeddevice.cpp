@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/mapping/devicemapper.h"
 #include "qel/mapping/isdevicecompatible.h"
+#include "qel/mapping/mirroring_p.h"
 #include "qel/scenario/deviceobject.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/sync/devicemanager.h"
@@ -16,11 +17,6 @@ namespace Qel {
 namespace {
 
 const QString UniqueIdKey = QStringLiteral("dsp.unique_id");
-
-const char *keyOf(Kep::SyncState state)
-{
-    return QMetaEnum::fromType<Kep::SyncState>().valueToKey(int(state));
-}
 
 } // namespace
 
@@ -41,7 +37,7 @@ AbstractMappedDevice::~AbstractMappedDevice()
 
 void AbstractMappedDevice::setState(Kep::SyncState state)
 {
-    qCDebug(lcMapping).noquote() << "setState on" << name() << ":" << keyOf(m_state) << "->" << keyOf(state);
+    qCDebug(lcMapping).noquote() << "setState on" << name() << ":" << Mapping::keyOf(m_state) << "->" << Mapping::keyOf(state);
     if (state == m_state)
         return;
     m_state = state;
@@ -141,7 +137,8 @@ void AbstractMappedDevice::setPhysicalDevice(Zan::Device *device)
     }
     m_device = device;
     m_pls = device->presetListSyncer();
-    m_connections << connect(device, &Zan::Device::onlineStateChanged, this,
+    m_connections << connect(device, &QObject::destroyed, this, &AbstractMappedDevice::releaseDestroyedDevice)
+                  << connect(device, &Zan::Device::onlineStateChanged, this,
                              &AbstractMappedDevice::updatePhDevOnlineState)
                   << connect(device, &Zan::Device::deviceDataChanged, this,
                              &AbstractMappedDevice::onPhDevDataChangedInternal);
@@ -258,6 +255,9 @@ void AbstractMappedDevice::connectSyncer(AbstractSyncManager *syncer)
     m_syncer = syncer;
     m_connections << connect(syncer, &AbstractSyncManager::linkStateChanged, this,
                              [this] {
+                                 // A device being destroyed makes its manager report as it goes.
+                                 if (!m_device)
+                                     return;
                                  onSyncerStateChanged();
                                  emit linkStateChanged();
                              })

@@ -44,7 +44,7 @@ public:
     DeviceMapper *mapper() const { return m_mapper; }
     DeviceObject *databaseDevice() const { return m_object; }
     Zan::DPreset *databasePreset() const;
-    Zan::Device *physicalDevice() const { return m_device; }
+    Zan::Device *physicalDevice() const { return m_device.data(); }
     // The bound device's preset list syncer; null while unbound.
     Zan::PresetListSyncer *physicalPls() const;
     // Null while unbound.
@@ -67,8 +67,8 @@ public:
     void setPhysicalDevice(Zan::Device *device);
     // Lets go of the device and its sync manager: Unmapped.
     void unmap();
-    // The bound device is being destroyed: let go of it without touching it; Offline while the object
-    // still stores an id.
+    // The bound device was destroyed (called from its destroyed signal): let go of it without touching
+    // it; Offline while the object still stores an id.
     void releaseDestroyedDevice();
     // Its owner let go of it and it waits for deletion: stops reacting to anything, emits nothing.
     void retire();
@@ -109,7 +109,9 @@ private:
 
     Kep::SyncState m_state = Kep::SyncState::Unmapped;
     DeviceMapper *m_mapper;
-    Zan::Device *m_device = nullptr;
+    // Guarded: null as soon as the device begins to be destroyed, before the device manager's clean-up
+    // reports anything, so no reaction in between reaches a half-destroyed device.
+    QPointer<Zan::Device> m_device;
     QPointer<DeviceObject> m_object;
     // Guarded: the device manager deletes a device's sync manager and preset list syncer with it.
     QPointer<AbstractSyncManager> m_syncer;

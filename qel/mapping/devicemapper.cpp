@@ -4,6 +4,7 @@
 #include "qel/mapping/abstractmappeddevice.h"
 #include "qel/mapping/isdevicecompatible.h"
 #include "qel/mapping/mappedamplifier.h"
+#include "qel/mapping/mappedamplifier2.h"
 #include "qel/mapping/mappedspeaker.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/amplifier2object.h"
@@ -32,6 +33,8 @@ DeviceMapper::Makers defaultMakers()
     makers.amplifier = [](AmplifierObject *amplifier, DeviceMapper *mapper) {
         return new MappedAmplifier(amplifier, mapper);
     };
+    makers.amplifier2 = [](Amplifier2Object *amplifier, const ScenarioConfiguration *configuration,
+                           DeviceMapper *mapper) { return new MappedAmplifier2(amplifier, configuration, mapper); };
     makers.speaker = [](BeamLoudspeakerSystemObject *speaker, DeviceMapper *mapper) {
         return new MappedSpeaker(speaker, mapper);
     };
@@ -292,12 +295,8 @@ void DeviceMapper::checkNewPhysicalDevice(Zan::Device *device)
 
 void DeviceMapper::onDeviceDestroyed(Zan::Device *device)
 {
-    // Only the address is used: the device is half gone.
+    // Only the address is used: the device is half gone. A mapped device bound to it lets go itself.
     m_available.removeAll(device);
-    forEachMapped([device](AbstractMappedDevice *mapped) {
-        if (mapped->physicalDevice() == device)
-            mapped->releaseDestroyedDevice();
-    });
     emit availableDevicesChanged();
 }
 

@@ -1,6 +1,7 @@
 #include "qel/mapping/mappedamplifier.h"
 
 #include "qel/logging.h"
+#include "qel/mapping/mirroring_p.h"
 #include "qel/preset/designcomparison.h"
 #include "qel/preset/devicemastergain.h"
 #include "qel/preset/pup.h"
@@ -33,11 +34,6 @@ const Zan::TIAddr &basePresetIdxAddr()
 {
     static const Zan::TIAddr addr{Zan::Tags::DeviceTag, Zan::Tags::BaseTag, Zan::Tags::PresetIdxTag};
     return addr;
-}
-
-Zan::TIBAddr patternOf(const Zan::TIAddr &address)
-{
-    return Zan::TIBAddr::fromString(address.toString());
 }
 
 } // namespace
@@ -121,12 +117,7 @@ void MappedAmplifier::syncNameToDevice()
 {
     if (!m_syncer || isAreaInSync(NameArea))
         return;
-    try {
-        m_syncer->submitName(m_amplifier->name());
-    } catch (const Zan::Exception &e) {
-        // The device keeps its name; the name area stays apart and the other areas go on.
-        qCWarning(lcMapping).noquote() << "Name of" << m_amplifier->name() << "not sent to the device:" << e.what();
-    }
+    Mapping::submitNameOrLog(m_syncer, m_amplifier->name());
 }
 
 void MappedAmplifier::syncNameToApplication()
@@ -310,7 +301,7 @@ void MappedAmplifier::onDbPresetValueChanged(const Zan::TIAddr &address)
     if (address == basePresetIdxAddr())
         syncBasePresetToDevice();
     else
-        Zan::TreeItemAddressHelper::copyValuesB(databasePreset(), physicalPreset(), patternOf(address));
+        Zan::TreeItemAddressHelper::copyValuesB(databasePreset(), physicalPreset(), Mapping::patternOf(address));
 }
 
 void MappedAmplifier::onDbPresetChanged()
@@ -321,11 +312,10 @@ void MappedAmplifier::onDbPresetChanged()
 
 void MappedAmplifier::onPhPresetValueChanged(const Zan::TIAddr &address)
 {
-    if (!isMirroring() || !databasePreset() || address.level() < 2 || address.first().first != Zan::Tags::DeviceTag
-        || address.last().first == Zan::Tags::PresetIdxTag)
+    if (!isMirroring() || !databasePreset() || !Mapping::isMirroredFromDevice(address))
         return;
     const QScopedValueRollback<bool> guard(m_applyingDeviceChange, true);
-    Zan::TreeItemAddressHelper::copyValuesB(physicalPreset(), databasePreset(), patternOf(address));
+    Zan::TreeItemAddressHelper::copyValuesB(physicalPreset(), databasePreset(), Mapping::patternOf(address));
 }
 
 void MappedAmplifier::disableSync()

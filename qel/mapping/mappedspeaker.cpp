@@ -1,6 +1,7 @@
 #include "qel/mapping/mappedspeaker.h"
 
 #include "qel/logging.h"
+#include "qel/mapping/mirroring_p.h"
 #include "qel/mapping/isdevicecompatible.h"
 #include "qel/preset/designcomparison.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
@@ -15,12 +16,6 @@
 namespace Qel {
 
 namespace {
-
-template <class E>
-const char *keyOf(E value)
-{
-    return QMetaEnum::fromType<E>().valueToKey(int(value));
-}
 
 } // namespace
 
@@ -124,12 +119,7 @@ void MappedSpeaker::writePresetToDevice()
 
 void MappedSpeaker::submitNameToDevice()
 {
-    try {
-        m_syncer->submitName(m_speaker->name());
-    } catch (const Zan::Exception &e) {
-        // The device keeps its name; the name area stays apart and the other areas go on.
-        qCWarning(lcMapping).noquote() << "Name of" << m_speaker->name() << "not sent to the device:" << e.what();
-    }
+    Mapping::submitNameOrLog(m_syncer, m_speaker->name());
 }
 
 void MappedSpeaker::onDbPresetChanged()
@@ -172,7 +162,7 @@ void MappedSpeaker::onSyncerStateChanged()
         return;
     }
     const AbstractSyncManager::LinkState link = m_syncer->currentLinkState();
-    qCDebug(lcMapping) << "Speakersyncer state changed to" << keyOf(link) << "while we're in state" << keyOf(state());
+    qCDebug(lcMapping) << "Speakersyncer state changed to" << Mapping::keyOf(link) << "while we're in state" << Mapping::keyOf(state());
     switch (link) {
     case AbstractSyncManager::LinkState::InSync:
         deriveFromAreas();

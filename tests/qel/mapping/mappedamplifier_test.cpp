@@ -15,6 +15,7 @@
 #include "qel/devices/extensionrecords.h"
 #include "qel/preset/devicemastergain.h"
 #include "support/dspdefinitionfile.h"
+#include "virtualrigfixture.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/device/devicedataextension.h"
 #include "zan/device/firmwareversionnumber.h"
@@ -49,42 +50,24 @@ constexpr Zan::DeviceTypeId JovType = 154;
 
 // A Jov module of the installed DSP definition as a virtual device in process, found by a real device
 // manager, and a scenario amplifier of that model.
-class MappedAmplifierTest : public ::testing::Test
+class MappedAmplifierTest : public VirtualRigTest
 {
 protected:
-    void SetUp() override
+    void prepareProgramFolder(const QDir &folder) override
     {
-        Qel::AbstractPersistentObject::setSaveDelayMs(20);
-        ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("demo-projects")));
+        ASSERT_TRUE(folder.mkpath(QStringLiteral("demo-projects")));
         DspDefinitionFile::Definition definition;
         definition.deviceType = JovType;
         definition.presetType = 6500;
         definition.presets = 2;
-        definition.shape = [](Zan::DPreset *preset, int position) {
-            preset->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")), QStringLiteral("P%1").arg(position),
-                               true);
-        };
-        DspDefinitionFile::write(app.filePath(QStringLiteral("demo-projects/amp.ddd")), work.filePath(QStringLiteral("w")),
+        DspDefinitionFile::write(folder.filePath(QStringLiteral("demo-projects/amp.ddd")), work.filePath(QStringLiteral("w")),
                                  definition);
-        configuration = std::make_unique<Qel::ScenarioConfiguration>(projectTestRepository(), QDir(data.path()),
-                                                                     QDir(app.path()));
-        ASSERT_EQ(configuration->dspLibrary()->rowCount(), 1);
-        manager = Qel::makeTemporaryDbManager(projectTestRepository(), configuration->dspLibrary());
-        ASSERT_EQ(manager->stage(), 2);
-        devices = manager->part<Qel::DevicesModel>();
-        deviceManager = std::make_unique<Qel::DeviceManager>(const_cast<Qel::DCRUniversal *>(projectTestRepository()),
-                                                             QHostAddress(QHostAddress::LocalHost));
-        mapper = std::make_unique<Qel::DeviceMapper>(deviceManager.get(), manager.get(), configuration.get());
     }
 
     void TearDown() override
     {
-        mapper.reset();
         device.reset();
-        deviceManager.reset();
-        manager.reset();
-        configuration.reset();
-        Qel::AbstractPersistentObject::setSaveDelayMs(Qel::AbstractPersistentObject::DefaultSaveDelayMs);
+        VirtualRigTest::TearDown();
     }
 
     // A module of the definition's model with its two factory presets and the first one active.
@@ -121,19 +104,7 @@ protected:
         return qobject_cast<Qel::AmplifierObject *>(devices->deviceObject(devices->rowById(id)));
     }
 
-    bool settles(Qel::MappedAmplifier *m) const
-    {
-        return waitFor([m] {
-            return m->state() != State::FetchingState && m->state() != State::Offline && m->state() != State::Syncing;
-        });
-    }
-
-    QTemporaryDir app, data, work;
-    std::unique_ptr<Qel::ScenarioConfiguration> configuration;
-    Qel::ScenarioDbManager::Ptr manager{nullptr, nullptr};
-    Qel::DevicesModel *devices = nullptr;
-    std::unique_ptr<Qel::DeviceManager> deviceManager;
-    std::unique_ptr<Qel::DeviceMapper> mapper;
+    QTemporaryDir work;
     std::unique_ptr<Qel::JovMockDevice> device;
 };
 

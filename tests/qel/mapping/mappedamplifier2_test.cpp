@@ -1,0 +1,212 @@
+#include "qel/mapping/mappedamplifier2.h"
+
+#include "qel/mapping/devicemapper.h"
+#include "qel/scenario/amplifier2object.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/projectoperations.h"
+#include "qel/speakers/scenarioconfiguration.h"
+#include "qel/store/abstractpersistentobject.h"
+#include "qel/store/scenariodbmanager.h"
+#include "qel/sync/devicemanager.h"
+#include "qel/virtualdevices/amp2mockdevice.h"
+#include "qel/virtualdevices/mockdevicefactory.h"
+#include "support/fakesyncmanager.h"
+#include "support/logcapture.h"
+#include "support/projecttestsupport.h"
+#include "support/waitfor.h"
+#include "virtualrigfixture.h"
+#include "zan/devices/deviceidentity.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/tiaddr.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using State = Qel::Kep::SyncState;
+using Dir = Qel::Kep::SyncDirection;
+
+class MappedAmplifier2Test : public VirtualRigTest
+{
+protected:
+    void TearDown() override
+    {
+        device.reset();
+        VirtualRigTest::TearDown();
+    }
+
+    Qel::Amp2MockDevice *announce(const QString &name = QStringLiteral("Front"))
+    {
+        Qel::MockDeviceFactory::resetNextUid(Uid);
+        Qel::MockDeviceFactory factory(projectTestRepository());
+        factory.setDeviceTypeId(176);
+        factory.setVendorId(Zan::VendorId(4));
+        factory.setName(name);
+        device = factory.buildAmp2Device(false);
+        device->setAnswerDelay(1ms);
+        deviceManager->injectDevice(device.get());
+        return device.get();
+    }
+
+    Qel::Amplifier2Object *addAmp2(const QString &name)
+    {
+        const int id = devices->addAmplifier2(176, Uid, 1, Zan::VendorId(4), name, Zan::PresetInfoList::ActiveIndex);
+        return qobject_cast<Qel::Amplifier2Object *>(devices->deviceObject(devices->rowById(id)));
+    }
+
+    Qel::MappedAmplifier2 *mapped(const Qel::DeviceObject *object) const
+    {
+        return qobject_cast<Qel::MappedAmplifier2 *>(mapper->mappedDevice(object));
+    }
+
+    static constexpr quint32 Uid = 0xFFFF0401;
+    std::unique_ptr<Qel::Amp2MockDevice> device;
+};
+
+const Zan::TIAddr InputMute = Zan::TIAddr::fromString(QStringLiteral("/device/input[1]/mute"));
+
+// A logical-channel amplifier "Amp2" bound to the virtual device "Front", settled.
+class BoundAmplifier2Test : public MappedAmplifier2Test
+{
+protected:
+    void SetUp() override
+    {
+        MappedAmplifier2Test::SetUp();
+        amp = addAmp2(QStringLiteral("Amp2"));
+        ASSERT_TRUE(amp);
+        m = mapped(amp);
+        ASSERT_TRUE(m);
+        announce();
+        ASSERT_TRUE(settles(m));
+    }
+
+    bool deviceMute() const { return device->getLivePresetClone()->readValue(InputMute).toBool(); }
+
+    Qel::Amplifier2Object *amp = nullptr;
+    Qel::MappedAmplifier2 *m = nullptr;
+};
+
+TEST_F(BoundAmplifier2Test, ReadyWhileTheNameDiffers)
+{
+    EXPECT_EQ(m->state(), State::ReadyToSync);
+    EXPECT_FALSE(m->isAreaInSync(Qel::MappedAmplifier2::NameArea));
+    EXPECT_FALSE(m->isAreaInSync(7)) << "other numbers are the name area";
+    EXPECT_TRUE(m->isAreaInSync(Qel::MappedAmplifier2::PresetLibArea));
+    EXPECT_EQ(m->physicalPresetState(), Qel::MappedAmplifier2::Usable);
+    // The virtual device reports library version 255; the scenario's built-in library has its own.
+    EXPECT_EQ(m->presetLibVersionTxtDevice(), QStringLiteral("invalid"));
+    EXPECT_TRUE(m->presetLibVersionTxtKep().startsWith(QLatin1Char('v')));
+}
+
+TEST_F(BoundAmplifier2Test, SyncEachWay)
+{
+    struct Case
+    {
+        const char *what;
+        Dir direction;
+        const char *name; // on both sides afterwards
+        bool mute;        // the scenario muted input 2 before; on both sides afterwards
+        bool inSyncAtOnce;
+    };
+    const Case cases[] = {
+        {"into the scenario", Dir::ToApplication, "Front", false, true},
+        {"to the device", Dir::ToDevice, "Amp2", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        amp->preset()->writeValue(InputMute, true, false);
+        ASSERT_FALSE(deviceMute());
+        m->sync(c.direction, c.direction);
+        EXPECT_EQ(m->state(), c.inSyncAtOnce ? State::InSync : State::Syncing);
+        ASSERT_TRUE(settles(m));
+        EXPECT_EQ(m->state(), State::InSync);
+        EXPECT_EQ(amp->name(), QLatin1String(c.name));
+        EXPECT_EQ(device->deviceData().name(), QLatin1String(c.name));
+        EXPECT_EQ(amp->preset()->readValue(InputMute).toBool(), c.mute);
+        EXPECT_EQ(deviceMute(), c.mute);
+    }
+}
+
+TEST_F(BoundAmplifier2Test, IntoTheScenarioReplacesThePresetEvenWhenIdentical)
+{
+    m->sync(Dir::ToApplication, Dir::ToApplication);
+    ASSERT_EQ(m->state(), State::InSync);
+    QSignalSpy replaced(amp->preset(), &Zan::DPreset::presetChanged);
+    m->sync(Dir::ToApplication, Dir::ToApplication);
+    EXPECT_EQ(replaced.count(), 1);
+    EXPECT_EQ(m->state(), State::InSync);
+}
+
+// In sync, a value edit goes to the device live (Syncing until the links are back in sync); a whole new
+// scenario preset needs a sync.
+TEST_F(BoundAmplifier2Test, LiveEditsAndWholePresets)
+{
+    m->sync(Dir::ToApplication, Dir::ToApplication);
+    ASSERT_EQ(m->state(), State::InSync);
+    amp->preset()->writeValue(InputMute, true, false);
+    EXPECT_EQ(m->state(), State::Syncing);
+    ASSERT_TRUE(waitFor([&] { return deviceMute(); }));
+    ASSERT_TRUE(settles(m));
+    EXPECT_EQ(m->state(), State::InSync);
+
+    const std::unique_ptr<Zan::DPreset> other(amp->preset()->clone());
+    amp->preset()->copyStateFrom(other.get(), true);
+    EXPECT_EQ(m->state(), State::ReadyToSync);
+    amp->preset()->writeValue(InputMute, false, false);
+    QTest::qWait(50);
+    EXPECT_TRUE(deviceMute()) << "nothing is sent while ReadyToSync";
+}
+
+// A name the device refuses (over 31 characters) is logged and the device keeps its own; the preset
+// still goes to the device.
+TEST_F(BoundAmplifier2Test, RefusedNameLeavesThePresetGoing)
+{
+    amp->set(QStringLiteral("name"), QString(40, QLatin1Char('x')));
+    amp->preset()->writeValue(InputMute, true, false);
+    LogCapture log;
+    m->sync(Dir::ToDevice, Dir::ToDevice);
+    EXPECT_TRUE(log.has(QtWarningMsg, {"not sent to the device"})) << log.text().toStdString();
+    ASSERT_TRUE(settles(m));
+    EXPECT_EQ(device->deviceData().name(), QStringLiteral("Front"));
+    EXPECT_TRUE(deviceMute());
+}
+
+// The device manager drops the destroyed device's sync manager first, which reports its links as it
+// goes; the mapped device must not read the half-destroyed device meanwhile (the address sanitizer
+// catches it), then goes Offline.
+TEST_F(BoundAmplifier2Test, DeviceDestroyedWhileBound)
+{
+    m->sync(Dir::ToApplication, Dir::ToApplication);
+    ASSERT_EQ(m->state(), State::InSync);
+    device.reset();
+    EXPECT_EQ(m->state(), State::Offline);
+    EXPECT_EQ(m->physicalDevice(), nullptr);
+    EXPECT_EQ(m->syncManager(), nullptr);
+    EXPECT_TRUE(mapper->availableDevices().isEmpty());
+    EXPECT_EQ(m->name(), QStringLiteral("Front (Offline)"));
+}
+
+TEST_F(MappedAmplifier2Test, OnlyTheLogicalChannelSyncManagerIsTaken)
+{
+    FakeSyncManager other;
+    mapper->setSyncerLookup([&other](const Zan::Device *) { return &other; });
+    Qel::MappedAmplifier2 *m = mapped(addAmp2(QStringLiteral("Amp2")));
+    LogCapture log;
+    announce();
+    EXPECT_EQ(m->state(), State::Inconsistent);
+    EXPECT_TRUE(log.has(QtCriticalMsg, {"Failed to obtain syncer for"})) << log.text().toStdString();
+}
+
+} // namespace
