@@ -53,6 +53,11 @@ QString AbstractMappedDevice::name() const
     return m_object->name() + tr(" (Offline)");
 }
 
+Zan::Device *AbstractMappedDevice::physicalDevice() const
+{
+    return m_device.data();
+}
+
 Zan::DPreset *AbstractMappedDevice::databasePreset() const
 {
     return m_object ? m_object->preset() : nullptr;

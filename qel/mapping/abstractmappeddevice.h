@@ -44,7 +44,7 @@ public:
     DeviceMapper *mapper() const { return m_mapper; }
     DeviceObject *databaseDevice() const { return m_object; }
     Zan::DPreset *databasePreset() const;
-    Zan::Device *physicalDevice() const { return m_device.data(); }
+    Zan::Device *physicalDevice() const;
     // The bound device's preset list syncer; null while unbound.
     Zan::PresetListSyncer *physicalPls() const;
     // Null while unbound.

@@ -12,6 +12,7 @@
 #include "qel/sync/presetlibuploadrequest.h"
 #include "qel/sync/syncmanageramp2.h"
 #include "zan/common/exception.h"
+#include "zan/devices/abstractrequest.h"
 #include "zan/devices/device.h"
 #include "zan/devices/presetlistsynceramp2.h"
 #include "zan/preset/devicespecmini.h"
@@ -70,6 +71,11 @@ Zan::DPreset *MappedAmplifier2::physicalPreset() const
 PresetLibUploadRequest *MappedAmplifier2::presetLibUpload() const
 {
     return m_presetLibUpload;
+}
+
+Zan::AbstractRequest *MappedAmplifier2::presetWrite() const
+{
+    return m_presetWrite;
 }
 
 bool MappedAmplifier2::isMirroring() const
@@ -210,7 +216,7 @@ void MappedAmplifier2::syncPresetUpInternal_()
             amp2Pls->resyncXoverList();
     }
     devicePreset->copyStateFrom(databasePreset(), false);
-    m_syncer->syncPresetToDevice();
+    m_presetWrite = m_syncer->syncPresetToDevice();
 }
 
 void MappedAmplifier2::syncPresetUpInternal()

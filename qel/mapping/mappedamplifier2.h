@@ -6,8 +6,9 @@
 #include <QPointer>
 
 namespace Zan {
+class AbstractRequest;
 class TIAddr;
-}
+} // namespace Zan
 
 namespace Qel {
 
@@ -45,6 +46,8 @@ public:
     QString presetLibVersionTxtKep() const;
     // The running library upload of this object; null when none runs.
     PresetLibUploadRequest *presetLibUpload() const;
+    // The last preset write this object started, while it runs.
+    Zan::AbstractRequest *presetWrite() const;
 
     void syncNameToDevice();
     void syncNameToApplication();
@@ -77,6 +80,7 @@ private:
     bool m_applyingDeviceChange = false;
     QPointer<Amplifier2Object> m_amplifier;
     QPointer<PresetLibUploadRequest> m_presetLibUpload;
+    QPointer<Zan::AbstractRequest> m_presetWrite;
     const ScenarioConfiguration *m_configuration;
     QPointer<SyncManagerAmp2> m_syncer;
     SyncInterest m_syncInterest;

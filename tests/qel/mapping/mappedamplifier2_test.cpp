@@ -1,6 +1,7 @@
 #include "qel/mapping/mappedamplifier2.h"
 
 #include "qel/mapping/devicemapper.h"
+#include "qel/mapping/presetprovidera2o.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/projectoperations.h"
@@ -196,6 +197,43 @@ TEST_F(BoundAmplifier2Test, DeviceDestroyedWhileBound)
     EXPECT_EQ(m->syncManager(), nullptr);
     EXPECT_TRUE(mapper->availableDevices().isEmpty());
     EXPECT_EQ(m->name(), QStringLiteral("Front (Offline)"));
+}
+
+// A provider made while ReadyToSync never pushes; one made while InSync pushes a whole new preset
+// (ReadyToSync) and returns its write, and pushes nothing after value edits, which went live.
+TEST_F(BoundAmplifier2Test, ScenarioPresetProvider)
+{
+    ASSERT_EQ(m->state(), State::ReadyToSync);
+    Qel::PresetProviderA2o early(amp, m);
+    EXPECT_EQ(early.preset(), amp->preset());
+    EXPECT_EQ(early.state(), Qel::PresetProvider::Current);
+    EXPECT_TRUE(early.hasDante());
+    bool fetched = false;
+    early.fetch([&fetched] { fetched = true; }, [] { FAIL() << "the scenario preset is always current"; });
+    EXPECT_TRUE(fetched);
+    EXPECT_EQ(early.push(), nullptr);
+
+    m->sync(Dir::ToApplication, Dir::ToApplication);
+    ASSERT_EQ(m->state(), State::InSync);
+    Qel::PresetProviderA2o provider(amp, m);
+    amp->preset()->writeValue(InputMute, true, false);
+    EXPECT_EQ(provider.push(), nullptr) << "the edit went live";
+    ASSERT_TRUE(settles(m));
+
+    const std::unique_ptr<Zan::DPreset> other(amp->preset()->clone());
+    other->writeValue(InputMute, false, false);
+    amp->preset()->copyStateFrom(other.get(), true);
+    ASSERT_EQ(m->state(), State::ReadyToSync);
+    EXPECT_NE(provider.push(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !deviceMute(); }));
+
+    Qel::PresetProviderA2o unmapped(amp, nullptr);
+    EXPECT_EQ(unmapped.push(), nullptr);
+    amp->remove();
+    QTest::qWait(20);
+    EXPECT_EQ(provider.preset(), nullptr);
+    EXPECT_EQ(provider.state(), Qel::PresetProvider::Unavailable);
+    EXPECT_EQ(provider.push(), nullptr);
 }
 
 TEST_F(MappedAmplifier2Test, OnlyTheLogicalChannelSyncManagerIsTaken)
