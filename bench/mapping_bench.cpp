@@ -5,8 +5,8 @@
 // "frame_share": one pass of data() over every cell of the table for the roles a view paints
 // (display, tool tip, size hint) as a share of a 16.7 ms frame (target at most 0.25).
 //
-// The family classes of the mapped devices are not part of this build yet: a minimal one that
-// accepts the device's sync manager stands in, so the figures are the mapper's and the table's.
+// A minimal mapped-device class that accepts the device's sync manager stands in for the family
+// classes (which then read the devices' state), so the figures are the mapper's and the table's.
 #include "quietapplication.h"
 
 #include "qel/mapping/abstractmappeddevice.h"
