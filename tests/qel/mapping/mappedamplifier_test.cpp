@@ -225,6 +225,30 @@ TEST_F(BoundAmplifierTest, LiveMirrorBothWays)
     EXPECT_EQ(m->state(), State::ReadyToSync);
 }
 
+// A rename on the device lands in the scenario and is not sent back; offline and back, the state is
+// read again.
+TEST_F(BoundAmplifierTest, DeviceSideRenameAndOfflineAndBack)
+{
+    m->sync(Dir::ToApplication, Dir::ToApplication, Dir::ToApplication, Dir::ToApplication);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(m->state(), State::InSync);
+    Zan::DeviceData renamed = device->deviceData();
+    renamed.setName(QStringLiteral("Side"));
+    device->setDeviceData(QByteArray(2, '\0') + renamed.data().toBytes());
+    emit device->deviceDataChanged(device.get());
+    EXPECT_EQ(amp->name(), QStringLiteral("Side"));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(device->deviceData().name(), QStringLiteral("Side"));
+    EXPECT_EQ(m->state(), State::InSync);
+
+    device->setOnline(false);
+    EXPECT_EQ(m->state(), State::Offline);
+    device->setOnline(true);
+    EXPECT_NE(m->state(), State::Offline);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(m->state(), State::InSync);
+}
+
 TEST_F(BoundAmplifierTest, EditsOutsideTheMirroringStatesStayInTheScenario)
 {
     ASSERT_EQ(m->state(), State::ReadyToSync);
