@@ -12,6 +12,7 @@
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
 #include "support/fakesyncmanager.h"
+#include "support/refusingdevice.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/waitfor.h"
@@ -234,6 +235,29 @@ TEST_F(BoundAmplifier2Test, ScenarioPresetProvider)
     EXPECT_EQ(provider.preset(), nullptr);
     EXPECT_EQ(provider.state(), Qel::PresetProvider::Unavailable);
     EXPECT_EQ(provider.push(), nullptr);
+}
+
+// The device refuses the preset write: the links go out of sync and the state says the sync is lost.
+TEST_F(MappedAmplifier2Test, RefusedPresetWriteLosesTheSync)
+{
+    auto refusing = refusingAmp2Device();
+    refusing->refusals.append({Zan::BasicHeader::MsgPreset, 0, Zan::DeviceError::ErrCode(1), true});
+    refusing->setAnswerDelay(1ms);
+    const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(refusing.get());
+    const int id = devices->addAmplifier2(176, refusing->uniqueId(), spec.modelId(), spec.vendorId,
+                                          QStringLiteral("Amp Two"), Zan::PresetInfoList::ActiveIndex);
+    auto *amp = qobject_cast<Qel::Amplifier2Object *>(devices->deviceObject(devices->rowById(id)));
+    ASSERT_TRUE(amp);
+    Qel::MappedAmplifier2 *m = mapped(amp);
+    deviceManager->injectDevice(refusing.get());
+    ASSERT_TRUE(settles(m));
+    ASSERT_EQ(m->state(), State::ReadyToSync);
+
+    amp->preset()->writeValue(InputMute, true, false);
+    m->sync(Dir::ToDevice, Dir::ToDevice);
+    ASSERT_TRUE(settles(m));
+    EXPECT_EQ(m->state(), State::SyncLost);
+    EXPECT_EQ(refusing->writeCounts.value(Zan::BasicHeader::MsgPreset), 1);
 }
 
 TEST_F(MappedAmplifier2Test, OnlyTheLogicalChannelSyncManagerIsTaken)
