@@ -11,6 +11,10 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
+#include "qel/preset/xoverpresetids.h"
+#include "qel/speakers/properspeakerlibrary.h"
+#include "qel/speakers/speakerlibrarymodel.h"
+#include "support/crossoverdefinition.h"
 #include "support/fakesyncmanager.h"
 #include "support/refusingdevice.h"
 #include "support/logcapture.h"
@@ -258,6 +262,50 @@ TEST_F(MappedAmplifier2Test, RefusedPresetWriteLosesTheSync)
     ASSERT_TRUE(settles(m));
     EXPECT_EQ(m->state(), State::SyncLost);
     EXPECT_EQ(refusing->writeCounts.value(Zan::BasicHeader::MsgPreset), 1);
+}
+
+// The scenario preset plays two crossover presets the device lacks: both go up, in reference order
+// (the library holds them the other way round), before the preset itself.
+TEST_F(MappedAmplifier2Test, MissingCrossoverPresetsGoUpFirstInReferenceOrder)
+{
+    using CrossoverDefinition::fullId;
+    const auto p = [](const char *preset) {
+        return fullId(QStringLiteral("acme.pl"), QStringLiteral("top"), QString::fromLatin1(preset));
+    };
+    DsdTest::Folder folder;
+    configuration->speakerLibraryModel()->properSpeakerLib()->tryParseDsdFile(CrossoverDefinition::write(
+        folder, QStringLiteral("a.cvsd"), QStringLiteral("acme.a"), CrossoverDefinition::ddd({p("p1"), p("p2")})));
+
+    auto refusing = refusingAmp2Device();
+    refusing->setAnswerDelay(1ms);
+    const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(refusing.get());
+    const int id = devices->addAmplifier2(176, refusing->uniqueId(), spec.modelId(), spec.vendorId,
+                                          QStringLiteral("Amp Two"), Zan::PresetInfoList::ActiveIndex);
+    auto *amp = qobject_cast<Qel::Amplifier2Object *>(devices->deviceObject(devices->rowById(id)));
+    ASSERT_TRUE(amp);
+    Zan::DPreset *preset = amp->preset();
+    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), 2);
+    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 2);
+    for (int i = 0; i < 2; ++i)
+        preset->writeValue(Zan::TIAddr{"device", "output", i, "input-ref"}, i, false);
+    Qel::Amp2::writeFullId(preset, Zan::TIAddr{"device", "input", 0, "speaker-preset-ref"}, p("p2"));
+    Qel::Amp2::writeFullId(preset, Zan::TIAddr{"device", "input", 1, "speaker-preset-ref"}, p("p1"));
+    ASSERT_EQ(Qel::Amp2::xoverPresetIds(preset), (QVector<Qel::Amp2::FullId>{p("p2"), p("p1")}));
+
+    Qel::MappedAmplifier2 *m = mapped(amp);
+    deviceManager->injectDevice(refusing.get());
+    ASSERT_TRUE(settles(m));
+    QLoggingCategory::setFilterRules(QStringLiteral("corvana.mapping.debug=true"));
+    LogCapture log;
+    m->sync(Dir::ToDevice, Dir::ToDevice);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_TRUE(settles(m));
+    const QString text = log.text();
+    const int first = text.indexOf(QStringLiteral("Uploading necessary xover preset: P1"));
+    const int second = text.indexOf(QStringLiteral("Uploading necessary xover preset: P0"));
+    EXPECT_GE(first, 0) << text.toStdString();
+    EXPECT_GT(second, first) << text.toStdString();
+    EXPECT_GE(refusing->writeCounts.value(Zan::BasicHeader::MsgPreset), 3) << "two crossover presets, then the preset";
 }
 
 TEST_F(MappedAmplifier2Test, OnlyTheLogicalChannelSyncManagerIsTaken)
