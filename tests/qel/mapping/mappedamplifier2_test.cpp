@@ -17,6 +17,8 @@
 #include "support/crossoverdefinition.h"
 #include "support/fakesyncmanager.h"
 #include "support/refusingdevice.h"
+#include "qel/preset/logicalchannels.h"
+#include "zan/binary/daglobal/familyconstants.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/waitfor.h"
@@ -306,6 +308,77 @@ TEST_F(MappedAmplifier2Test, MissingCrossoverPresetsGoUpFirstInReferenceOrder)
     EXPECT_GE(first, 0) << text.toStdString();
     EXPECT_GT(second, first) << text.toStdString();
     EXPECT_GE(refusing->writeCounts.value(Zan::BasicHeader::MsgPreset), 3) << "two crossover presets, then the preset";
+}
+
+// A device of the vendor whose factory library the scenario's definitions carry, reporting no valid
+// library: sync starts one library upload and stays Syncing until it ended and the links are in sync.
+TEST_F(MappedAmplifier2Test, OlderFactoryLibraryIsUploadedOnce)
+{
+    Qel::MockDeviceFactory::resetNextUid(Uid);
+    Qel::MockDeviceFactory factory(projectTestRepository());
+    factory.setDeviceTypeId(176);
+    factory.setVendorId(Zan::VendorId(49));
+    factory.setName(QStringLiteral("Amp2"));
+    device = factory.buildAmp2Device(false);
+    device->setAnswerDelay(1ms);
+    const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(device.get());
+    const int id = devices->addAmplifier2(176, Uid, spec.modelId(), spec.vendorId, QStringLiteral("Amp2"),
+                                          Zan::PresetInfoList::ActiveIndex);
+    Qel::MappedAmplifier2 *m = mapped(devices->deviceObject(devices->rowById(id)));
+    ASSERT_TRUE(m);
+    deviceManager->injectDevice(device.get());
+    ASSERT_TRUE(settles(m));
+    ASSERT_FALSE(m->isPresetLibUpToDate());
+    ASSERT_EQ(m->presetLibVersionTxtDevice(), QStringLiteral("invalid"));
+    ASSERT_EQ(m->state(), State::ReadyToSync);
+
+    QSignalSpy states(m, &Qel::AbstractMappedDevice::stateChanged);
+    m->sync(Dir::ToDevice, Dir::ToDevice);
+    ASSERT_NE(m->presetLibUpload(), nullptr);
+    EXPECT_EQ(m->state(), State::Syncing);
+    ASSERT_TRUE(waitFor([&] { return !m->presetLibUpload(); }, 20000));
+    ASSERT_TRUE(settles(m));
+    EXPECT_EQ(m->state(), State::InSync);
+    EXPECT_EQ(m->presetLibVersionTxtDevice(), m->presetLibVersionTxtKep());
+    EXPECT_TRUE(m->isPresetLibUpToDate());
+    // Nothing but Syncing until the upload had ended.
+    for (int i = 0; i + 1 < states.size(); ++i)
+        EXPECT_EQ(states.at(i).first().value<State>(), State::Syncing);
+
+    m->sync(Dir::ToDevice, Dir::ToDevice);
+    EXPECT_EQ(m->presetLibUpload(), nullptr) << "up to date: no second upload";
+}
+
+// The device refuses the library upload: the request ends failed (it may live on, unfinished); the
+// state follows the links again instead of staying Syncing.
+TEST_F(MappedAmplifier2Test, RefusedLibraryUploadLetsTheStateFollowTheLinks)
+{
+    Zan::tDeviceData record;
+    record.typeId = 176;
+    record.firmwareVersion = 0x00090A00;
+    record.vendorId = Zan::VendorId(49);
+    Zan::DeviceData data(record);
+    data.setName(QStringLiteral("Amp2"));
+    auto refusing = std::make_unique<RefusingAmp2Device>(data, projectTestRepository(), Uid, false);
+    const std::unique_ptr<Zan::DPreset> live(Qel::Amp2::buildEmptyPreset(projectTestRepository(), DAGlobalBin::SpecVYK260K));
+    refusing->setLivePreset(live.get());
+    refusing->setAnswerDelay(1ms);
+    refusing->refusals.append({Zan::BasicHeader::MsgPreset, 0, Zan::DeviceError::ErrCode(1), true});
+    const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(refusing.get());
+    const int id = devices->addAmplifier2(176, Uid, spec.modelId(), spec.vendorId, QStringLiteral("Amp2"),
+                                          Zan::PresetInfoList::ActiveIndex);
+    Qel::MappedAmplifier2 *m = mapped(devices->deviceObject(devices->rowById(id)));
+    deviceManager->injectDevice(refusing.get());
+    ASSERT_TRUE(settles(m));
+    ASSERT_FALSE(m->isPresetLibUpToDate());
+
+    LogCapture quiet;
+    m->sync(Dir::ToDevice, Dir::ToDevice);
+    ASSERT_NE(m->presetLibUpload(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return m->state() != State::Syncing; }, 20000)) << int(m->state());
+    EXPECT_EQ(m->presetLibUpload(), nullptr);
+    EXPECT_FALSE(m->isPresetLibUpToDate());
+    EXPECT_NE(m->state(), State::InSync);
 }
 
 TEST_F(MappedAmplifier2Test, OnlyTheLogicalChannelSyncManagerIsTaken)
