@@ -45,5 +45,29 @@ enum class WarningLevel : int {
 };
 Q_ENUM_NS(WarningLevel)
 
+// The state of the link between a scenario object and the physical device that stands for it.
+enum class SyncState : int {
+    Unmapped = 0,      // the object stores no unique id, or its mapping was removed
+    Offline = 1,       // an id is stored; no device bound, or the bound device is offline
+    Inconsistent = 2,  // the bound device does not fit the object
+    FetchingState = 3, // the device's state is being read
+    ReadyToSync = 4,   // the device's state is known and some sync area differs
+    Syncing = 5,       // a synchronisation is running
+    InSync = 6,        // every sync area agrees
+    SyncLost = 7,      // the sync manager lost the device's state, or a take-over was refused
+};
+Q_ENUM_NS(SyncState)
+
+// Which way one sync area goes; the mapped devices take every value other than ToDevice as ToApplication.
+enum class SyncDirection : int {
+    ToDevice = 0,      // the scenario's value is written to the device
+    ToApplication = 1, // the device's value is written into the scenario
+};
+Q_ENUM_NS(SyncDirection)
+
+// Registers the sync enumerations by their qualified names, for queued connections spelled by signature
+// and for QVariant conversions before any object of them exists. Cheap to call more than once.
+void registerSyncMetaTypes();
+
 } // namespace Kep
 } // namespace Qel

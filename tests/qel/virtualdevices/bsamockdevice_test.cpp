@@ -1,5 +1,7 @@
 #include "qel/virtualdevices/bsamockdevice.h"
 
+#include "qel/presetstore/encoderpresetinfo.h"
+
 #include "mockcommands.h"
 #include "qel/devices/devicespecid.h"
 #include "qel/devices/extensionrecords.h"
@@ -245,6 +247,45 @@ TEST(BsaMockDeviceTest, encoderSelectsTheMappedPresetWhileAnEncoderPresetIsActiv
     dev->setEncoderIdx({9, 9});
     ASSERT_EQ(refusal(*dev, command(BasicHeader::MsgPresetRecall, false, word(0x04, 0, 0, 0))), 0);
     EXPECT_EQ(activePreset(*dev), hex("0008ff000000"));
+}
+
+// The complete map the upload windows write: positions without a preset of their own play the nearest
+// lower number of their letter, else the same number of a letter below.
+TEST(BsaMockDeviceTest, completeEncoderMapPlaysTheNearestLowerPreset)
+{
+    auto dev = device();
+    setModelId(*dev, 1);
+    QVector<Qel::Kep::PresetInfo> infos;
+    const struct
+    {
+        const char *name;
+        Qel::Kep::EncoderIdx encoder;
+        quint8 position;
+    } presets[] = {{"A01", {0, 0}, 0}, {"A03", {0, 2}, 1}, {"B02", {1, 1}, 2}};
+    for (const auto &p : presets) {
+        Qel::Kep::PresetInfo info;
+        info.deviceSpecId = 1;
+        info.encoderIdx = p.encoder;
+        info.index = {p.position, false, 1};
+        infos.append(info);
+        dev->setPreset(info.index, image(QLatin1String(p.name)));
+    }
+    const QByteArray map = Qel::Kep::PresetInfo::serializeList(infos);
+    ASSERT_EQ(map.size(), 675 * 6);
+    ASSERT_EQ(refusal(*dev, command(BasicHeader::MsgPresetList, false, word(0x48, 0, 0, 0), hex("00030000") + map)), 0);
+    dev->setEncoderIdx({0, 0});
+    ASSERT_EQ(refusal(*dev, command(BasicHeader::MsgPresetRecall, false, word(0x04, 0, 0, 0))), 0);
+    const struct
+    {
+        Qel::Kep::EncoderIdx encoder;
+        const char *plays;
+    } cases[] = {{{0, 0}, "A01"}, {{0, 1}, "A01"}, {{0, 2}, "A03"}, {{0, 14}, "A03"},
+                 {{1, 0}, "A01"}, {{1, 1}, "B02"}, {{1, 2}, "B02"}, {{14, 14}, "B02"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Qel::Kep::stringifyEncoderIdx(c.encoder).toStdString());
+        dev->setEncoderIdx(c.encoder);
+        EXPECT_EQ(liveName(*dev), QLatin1String(c.plays));
+    }
 }
 
 TEST(BsaMockDeviceTest, mappingEntriesCountSpecIdsByTwoHundredTwentyFive)
