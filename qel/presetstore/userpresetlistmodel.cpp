@@ -250,6 +250,8 @@ bool UserPresetListModel::dropMimeData(const QMimeData *data, Qt::DropAction act
                            << column << parent;
     if (payload->sourceSyncer() == m_syncer)
         return moveUpmdToRow(payload, row);
+    if (!payload->hasLocalPresets() && !payload->sourceSyncer())
+        return false;
     return copyUpmdToThisDevice(payload);
 }
 

@@ -34,9 +34,16 @@ bool UserPresetListModel::copyUpmdToThisDevice(const UserPresetMimeData *data)
     qCDebug(lcPresetStore) << "Copying UserPresets from" << data->technicalNameSrc() << "to"
                            << m_syncer->technicalName() << "...";
     m_namesSentInCopy.clear();
+    // Announced before the requests start, so that a step that fails at once ends the busy state.
+    const QString busy = trModel("Copying Presets...");
+    anounceBusy(busy);
     if (data->hasLocalPresets()) {
-        for (const Zan::DPreset *preset : data->localPresets())
-            registerCopyToDeviceRequest(prepareAndSubmit(preset));
+        for (const Zan::DPreset *preset : data->localPresets()) {
+            Zan::AbstractRequest *write = prepareAndSubmit(preset);
+            registerCopyToDeviceRequest(write);
+            if (!write)
+                break; // reported; the rest of the copy is not sent
+        }
     } else if (Zan::PresetListSyncer *source = data->sourceSyncer()) {
         const Zan::PresetInfoList sourceList = source->presetList();
         const QPointer<Zan::Device> sourceDevice = source->device();
@@ -59,7 +66,9 @@ bool UserPresetListModel::copyUpmdToThisDevice(const UserPresetMimeData *data)
                     });
         }
     }
-    anounceBusy(trModel("Copying Presets..."));
+    // A copy that started nothing ends at once; one whose step failed at once has reported it.
+    if (m_copyRequests.isEmpty() && m_busyText == busy)
+        anounceFinished();
     return true;
 }
 

@@ -324,3 +324,30 @@ TEST_F(UserPresetListModelTest, AFailedRequestGivesTheReportWithItsReason)
         testers.clear();
     }
 }
+
+TEST_F(UserPresetListModelTest, APayloadWhoseDeviceWentAwayIsRefused)
+{
+    Model *target = modelWith(amp.get(), {"A"});
+    Model *source = modelWith(other.get(), {"X"});
+    ASSERT_TRUE(target && source);
+    std::unique_ptr<QMimeData> payload(source->mimeData({source->index(0, 0)}));
+    testers.pop_back();
+    other.reset();
+    QSignalSpy started(target, &Model::startedSending);
+    EXPECT_FALSE(target->canDropMimeData(payload.get(), Qt::CopyAction, -1, 0, {}));
+    EXPECT_FALSE(target->dropMimeData(payload.get(), Qt::CopyAction, -1, 0, {}));
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(target->busyText().isEmpty());
+}
+
+TEST_F(UserPresetListModelTest, ACopyOfNothingEndsAtOnce)
+{
+    Model *target = modelWith(amp.get(), {"A"});
+    Model *source = modelWith(other.get(), {"X"});
+    ASSERT_TRUE(target && source);
+    std::unique_ptr<QMimeData> payload(source->mimeData({}));
+    QSignalSpy finished(target, &Model::finishedSending);
+    EXPECT_TRUE(target->dropMimeData(payload.get(), Qt::CopyAction, -1, 0, {}));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(target->busyText().isEmpty());
+}
