@@ -212,6 +212,13 @@ TEST_F(UserPresetListModelTest, ReordersSendTheNewOrderOfPositions)
         {"drag the first row to the gap after the last", [&] { drag(0, 3); }, {1, 2, 0}, "Reordering Presets..."},
         {"drag the last row to the top", [&] { drag(2, 0); }, {2, 0, 1}, "Reordering Presets..."},
         {"drag the middle row onto its own place", [&] { drag(1, 1); }, {0, 1, 2}, "Reordering Presets..."},
+        {"drag a slot the list no longer holds",
+         [&] {
+             const Qel::DeviceUserPresetMimeData gone(devices.syncerForDevice(amp.get())->presetListSyncer(),
+                                                      {Zan::PresetInfoList::Index(250, true, 0)});
+             EXPECT_TRUE(model->dropMimeData(&gone, Qt::MoveAction, 0, 0, {}));
+         },
+         {0, 1, 2}, "Reordering Presets..."},
     };
     for (const Case &c : cases) {
         amp->orders.clear();
@@ -350,4 +357,23 @@ TEST_F(UserPresetListModelTest, ACopyOfNothingEndsAtOnce)
     EXPECT_TRUE(target->dropMimeData(payload.get(), Qt::CopyAction, -1, 0, {}));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(target->busyText().isEmpty());
+}
+
+TEST_F(UserPresetListModelTest, NamesAreRefusedUntilTheListIsInSync)
+{
+    amp->addPreset(presetNamed("A").get(), true);
+    amp->setAnswerDelay(1ms);
+    devices.injectDevice(amp.get());
+    Model *model = devices.userPresetListModelForDevice(amp.get());
+    ASSERT_TRUE(model);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_FALSE(model->isReady());
+    const QModelIndex placeholder = model->startInsertion();
+    EXPECT_FALSE(model->setData(placeholder, "New"));
+    ASSERT_TRUE(waitFor([&] { return model->isReady() && model->rowCount() == 2; }));
+    EXPECT_TRUE(model->refersToInsertion(model->index(1, 0))) << "a rebuild keeps the placeholder";
+    EXPECT_FALSE(model->setData(model->index(0, 0), "B", Qt::DisplayRole));
+    QSignalSpy started(model, &Model::startedSending);
+    EXPECT_TRUE(model->setData(model->index(0, 0), "B"));
+    EXPECT_EQ(started.count(), 1);
 }
