@@ -8,14 +8,16 @@
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/sync/devicemanager.h"
 #include "zan/devices/device.h"
+#include "zan/devices/deviceidentity.h"
 #include "zan/devices/presetlistsyncer.h"
 #include "zan/devices/renamepresetrequest.h"
 #include "zan/devices/simplecommandrequest.h"
-#include "zan/devices/deviceidentity.h"
 #include "zan/preset/deviceconfigrepo.h"
 
 #include <QAction>
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace Qel {
 

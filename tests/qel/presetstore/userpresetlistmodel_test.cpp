@@ -180,6 +180,16 @@ TEST_F(UserPresetListModelTest, EditsGoToTheDeviceAndComeBackWithItsList)
         << model->index(1, Model::ColState).data().toString().toStdString();
     EXPECT_EQ(model->index(1, Model::ColState).data(Qt::ToolTipRole).toString(), "Preset is currently active");
     EXPECT_EQ(model->index(0, Model::ColState).data().toString(), QString());
+
+    QSignalSpy stateChanged(model, &QAbstractItemModel::dataChanged);
+    amp->setActivePreset(amp->presetInfoList().presetIdx(1), Zan::PresetInfoList::Index(), true);
+    ASSERT_FALSE(stateChanged.isEmpty());
+    EXPECT_EQ(stateChanged.last().at(0).toModelIndex(), model->index(0, Model::ColState));
+    EXPECT_EQ(stateChanged.last().at(1).toModelIndex(), model->index(1, Model::ColState));
+    EXPECT_EQ(model->index(1, Model::ColState).data().toString(), "active*");
+    EXPECT_EQ(model->index(1, Model::ColState).data(Qt::ToolTipRole).toString(),
+              "A modified version of the preset is currently active");
+    EXPECT_EQ(model->index(1, Model::ColState).data(Qt::TextAlignmentRole).toInt(), 130);
 }
 
 // The logical-channel amplifier refuses the reorder command, which its type's rules do not offer: what
