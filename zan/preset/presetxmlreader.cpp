@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QSettings>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,37 @@ int mostAttributesOnOneElement(const QByteArray &xml)
     return most;
 }
 
+// Whether the document declares a document type. The format needs none, and a DTD's entities and
+// attribute defaults expand past the bounds checked here before any element is read. In a well-formed
+// document every other "<!" opens a comment or a CDATA section; those and processing instructions are
+// text and are passed over.
+bool declaresDocumentType(const QByteArray &xml)
+{
+    static const std::pair<QByteArray, QByteArray> Skipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    for (int at = xml.indexOf('<'); at >= 0; at = xml.indexOf('<', at + 1)) {
+        const auto skipped = std::find_if(std::begin(Skipped), std::end(Skipped), [&](const auto &s) {
+            return xml.size() - at >= s.first.size()
+                && std::memcmp(xml.constData() + at, s.first.constData(), size_t(s.first.size())) == 0;
+        });
+        if (skipped != std::end(Skipped)) {
+            at = xml.indexOf(skipped->second, at + skipped->first.size());
+            if (at < 0)
+                return false;
+        } else if (at + 1 < xml.size() && xml.at(at + 1) == '!') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The document as UTF-8 for the scans above: text that starts with a UTF-16 or UTF-32 byte order mark
+// is decoded first (such a document has nothing ASCII-compatible to scan otherwise).
+QByteArray scannableText(const QByteArray &content)
+{
+    QTextCodec *codec = QTextCodec::codecForUtfText(content, nullptr);
+    return codec && codec->mibEnum() != 106 ? codec->toUnicode(content).toUtf8() : content;
+}
+
 } // namespace
 
 // The fields of a routing connection by element name.
@@ -208,8 +240,12 @@ PresetXmlReader::PresetXmlReader(QIODevice *device)
         device->read((device->isSequential() ? limit : qMin(device->bytesAvailable(), limit)) + 1);
     if (content.size() > limit) {
         m_refusal = QStringLiteral("Preset XML larger than %1 bytes").arg(limit);
-    } else if (mostAttributesOnOneElement(content) > MaxAttributesPerElement) {
-        m_refusal = QStringLiteral("Preset XML with more than %1 attributes on one element").arg(MaxAttributesPerElement);
+    } else {
+        const QByteArray text = scannableText(content);
+        if (declaresDocumentType(text))
+            m_refusal = QStringLiteral("Preset XML with a document type declaration (DOCTYPE); presets take none");
+        else if (mostAttributesOnOneElement(text) > MaxAttributesPerElement)
+            m_refusal = QStringLiteral("Preset XML with more than %1 attributes on one element").arg(MaxAttributesPerElement);
     }
     if (!m_refusal.isEmpty()) {
         qCWarning(Zan::lcPreset).noquote() << m_refusal;

@@ -26,7 +26,9 @@ class TreeItem;
 // outside a value list, a routing number that does not convert) makes the read give no tree, and
 // the preset keeps its previous content. So do documents beyond the reader's bounds: more bytes than
 // the setting MaxXmlBytesSettingsKey allows, or an element with more than MaxAttributesPerElement
-// attributes (the format uses one; Qt's reader takes quadratic time in their number).
+// attributes (the format uses one; Qt's reader takes quadratic time in their number), or with a
+// document type declaration (the format needs no DTD, and its entities and attribute defaults would
+// expand past the other bounds), all refused before the document is parsed.
 class PresetXmlReader
 {
 public:

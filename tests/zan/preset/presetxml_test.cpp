@@ -587,6 +587,39 @@ TEST(PresetXmlReaderTest, DocumentsThatGiveNoTreeLeaveThePresetUntouched)
     }
 }
 
+// A document type declaration brings entities and attribute defaults that expand past every bound
+// above; the format needs none, so any DOCTYPE is refused before the document is parsed.
+TEST(PresetXmlReaderTest, DocumentTypeDeclarationsAreRefusedBeforeParsing)
+{
+    const QByteArray withDtd = document("<name>&e;</name>").replace(
+        "<configuration", "<!DOCTYPE configuration [<!ENTITY e \"Read\">]>\n<configuration");
+    struct Case { const char *what; QByteArray xml; };
+    const Case cases[] = {
+        {"an internal entity", withDtd},
+        {"an attribute default",
+         document("<name>x</name>").replace("<configuration",
+                                            "<!DOCTYPE configuration [<!ATTLIST name a CDATA \"1\">]><configuration")},
+        {"an external subset", document("<name>x</name>").replace("<configuration",
+                                                                  "<!DOCTYPE configuration SYSTEM \"p.dtd\"><configuration")},
+        {"UTF-16 text", QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(
+                                      QString::fromLatin1(withDtd).replace("UTF-8", "UTF-16").utf16()),
+                                  int(withDtd.size() + 1) * 2)},
+    };
+    for (const Case &c : cases) {
+        DPreset preset(family(), nullptr);
+        preset.deviceItem()->setChildData("name", QStringLiteral("Before"));
+        LogCapture log;
+        EXPECT_FALSE(readInto(&preset, c.xml)) << c.what;
+        EXPECT_TRUE(log.has(QtWarningMsg, {"DOCTYPE"})) << c.what << "\n" << log.text().toStdString();
+        EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("Before")) << c.what;
+    }
+    // The words as text are no declaration.
+    DPreset preset(family(), nullptr);
+    ASSERT_TRUE(readInto(&preset, document("<name>&lt;!DOCTYPE</name>")
+                                      .replace("<device>", "<!-- <!DOCTYPE x> --><device><![CDATA[<!DOCTYPE]]>")));
+    EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("<!DOCTYPE"));
+}
+
 // The size limit is a setting; attributes inside comments, values and declarations do not count.
 TEST(PresetXmlReaderTest, BoundsFollowTheSettingAndCountOnlyRealAttributes)
 {
