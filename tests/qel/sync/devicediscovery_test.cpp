@@ -7,6 +7,7 @@
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/presetlistsynceruserbase.h"
 #include "support/quickexchanger.h"
+#include "zan/protocol/abstractdeprotocol.h"
 #include "zan/protocol/slipdataexchanger.h"
 
 #include <QSignalSpy>
@@ -129,10 +130,73 @@ TEST_F(DeviceDiscoveryTest, DeviceAnsweringFromASecondAddressMovesWithAWarning)
     ScriptedUdpDevice second{secondDeviceIp(), localIp()};
     second.uniqueId = 0xA1B2C3D4;
     second.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(64, "Moved")});
-    ASSERT_TRUE(waitFor([&] { return device->contactData().hostAddress() == secondDeviceIp(); }));
+    // Once the first host's 5 s watchdog has run out, the second is asked and answers.
+    ASSERT_TRUE(waitFor([&] { return device->contactData().hostAddress() == secondDeviceIp(); }, 10000));
     EXPECT_TRUE(log.has(QtWarningMsg, {"moved:"}));
     EXPECT_EQ(manager.deviceForUniqueId(0xA1B2C3D4), device) << "the same object continues";
     EXPECT_EQ(manager.devices().size(), 1);
+}
+
+namespace {
+
+// As QuickExchanger, with a short on-line watchdog: a silent host goes offline in 300 ms.
+class QuickWatchdogExchanger : public QuickExchanger
+{
+public:
+    using QuickExchanger::QuickExchanger;
+
+protected:
+    Zan::AbstractDEProtocol *createProtocol(int version) override
+    {
+        Zan::AbstractDEProtocol *p = QuickExchanger::createProtocol(version);
+        if (p)
+            p->setConnectionTimeoutMs(300);
+        return p;
+    }
+};
+
+} // namespace
+
+// Another host that claims a known device's id is queried first, and not while the device still answers
+// where it is: a forged datagram from an address that then falls silent leaves the device where it
+// answers; a host that answers everything under the id takes it only once the first host has gone.
+TEST(DeviceDiscoveryClaims, AKnownDeviceMovesOnlyToAnAddressThatAnswersOnceItsOwnFallsSilent)
+{
+    auto *exchanger = new QuickWatchdogExchanger(localIp(), Zan::AbstractHeader::V2);
+    exchanger->setPollIntervalMs(50);
+    exchanger->setWatchlist({loopbackAddressOfThisProcess(), secondDeviceIp()});
+    Qel::DeviceManager manager{const_cast<Qel::DCRUniversal *>(projectTestRepository()), exchanger,
+                               new Zan::SlipDataExchanger};
+    ScriptedUdpDevice real{loopbackAddressOfThisProcess(), localIp()};
+    real.uniqueId = 0xA1B2C3D4;
+    real.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(64, "Front")});
+    ScriptedUdpDevice other{secondDeviceIp(), localIp()};
+    other.uniqueId = real.uniqueId;
+    other.answerPings = false;
+    manager.initIpPolling();
+    ASSERT_TRUE(waitFor([&] { return manager.deviceForUniqueId(real.uniqueId) != nullptr; }));
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(real.uniqueId);
+    ASSERT_TRUE(waitFor([&] { return other.peerPort != 0; }));
+
+    // One forged ping answer, then silence: longer than the watchdog of either address.
+    other.reply(0x7000, 0, true);
+    QTest::qWait(1000);
+    EXPECT_EQ(device->contactData().hostAddress(), loopbackAddressOfThisProcess());
+    EXPECT_TRUE(device->isOnline());
+
+    // A host answering pings and queries under the id waits while the device answers where it is...
+    other.answerPings = true;
+    other.answers = real.answers;
+    QTest::qWait(1000);
+    EXPECT_EQ(device->contactData().hostAddress(), loopbackAddressOfThisProcess());
+    EXPECT_TRUE(device->isOnline());
+
+    // ...and takes it once that falls silent.
+    real.answerPings = false;
+    real.answers.clear();
+    ASSERT_TRUE(waitFor([&] { return device->contactData().hostAddress() == secondDeviceIp(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return device->isOnline(); }));
+    EXPECT_EQ(manager.deviceForUniqueId(real.uniqueId), device);
 }
 
 TEST(DeviceManagerSerialFilter, OnlyTheAmplifierAdapterUnlessNamedTtyUsb)
@@ -195,9 +259,10 @@ TEST_F(DeviceDiscoveryTest, FollowsReportsOfAnInitialisedDevice)
     };
     const Report reports[] = {
         {"online where it is", deviceIp, true, deviceIp, true, true},
-        {"online elsewhere", moved, true, moved, true, true},
-        {"offline from the old address", deviceIp, false, moved, true, false},
-        {"offline where it is", moved, false, moved, false, false},
+        // Nothing answers there: a report alone moves nothing.
+        {"online elsewhere", moved, true, deviceIp, true, false},
+        {"offline where it is", deviceIp, false, deviceIp, false, false},
+        {"offline from the other address", moved, false, deviceIp, false, false},
         {"back", deviceIp, true, deviceIp, true, true},
     };
     for (const Report &r : reports) {
