@@ -260,6 +260,8 @@ void DeviceManager::forgetDevice(QObject *object)
         it = sameObject(it.key()) ? d->serialPortOfDevice.erase(it) : std::next(it);
     for (auto it = d->ipOfDevice.begin(); it != d->ipOfDevice.end();)
         it = sameObject(it.key()) ? d->ipOfDevice.erase(it) : std::next(it);
+    for (auto it = d->failedQueries.begin(); it != d->failedQueries.end();)
+        it = sameObject(it.key()) ? d->failedQueries.erase(it) : std::next(it);
 }
 
 // --- start and stop ---

@@ -54,6 +54,13 @@ public:
     // The serial ports discovery may use, in the system's order.
     using SerialPortLister = std::function<QList<QSerialPortInfo>()>;
 
+    // Devices being prepared (found, not yet answering their device-data query) at once; reports of
+    // further unseen ids wait until some are done. One sender address prepares one device at a time.
+    static constexpr int MaxPreparedDevices = 256;
+    // Device-data queries a device being prepared may leave unanswered before it is dropped; a later
+    // report of it prepares it anew.
+    static constexpr int MaxQueryAttempts = 4;
+
     struct Intervals
     {
         std::chrono::milliseconds serialPoll{300};
@@ -125,6 +132,7 @@ private:
     void onIpDeviceDataRequestFailed(Zan::RetrieveDeviceDataRequest *request);
     void onIpQueryFinished(Zan::RetrieveDeviceDataRequest *request);
     void retryQuery(Zan::DirectlyConnectedDevice *device);
+    void dropPreparedDevice(Zan::DirectlyConnectedDevice *device);
     void pollSerialPortsStep();
     void onSlipQueryFinished(Zan::RetrieveDeviceDataRequest *request, const QSerialPortInfo &port);
     Zan::DirectlyConnectedDevice *getOrCreateSlipDevice(Zan::DeviceUniqueId uniqueId, const QSerialPortInfo &port);

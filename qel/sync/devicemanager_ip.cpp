@@ -64,7 +64,7 @@ void DeviceManager::onOnlineStateChanged(const QHostAddress &address, Zan::Devic
     if (Zan::DirectlyConnectedDevice *device = d->uninitialised.value(uniqueId)) {
         d->ipOfDevice.remove(device);
         device->setConnectionAlive(false);
-    } else {
+    } else if (d->senderWarnings.allow(address.toString())) {
         qCCritical(lcSync) << hexId(uniqueId) << "... not found in uninitialized list.";
     }
 }
@@ -77,6 +77,18 @@ void DeviceManager::prepareIpDevice(const QHostAddress &address, Zan::DeviceUniq
         device->setContactData(Zan::ConnectionInfo(address), Zan::AbstractHeader::V2);
         device->setConnectionAlive(true);
     } else {
+        // The address now speaks for another id: what was being prepared there is gone.
+        const QList<Zan::DirectlyConnectedDevice *> preparing = d->uninitialised.values();
+        for (Zan::DirectlyConnectedDevice *other : preparing) {
+            if (other->contactData().hostAddress() == address)
+                dropPreparedDevice(other);
+        }
+        if (d->uninitialised.size() >= MaxPreparedDevices) {
+            if (d->senderWarnings.allow(address.toString()))
+                qCWarning(lcSync) << "Not preparing device" << hexId(uniqueId) << "at" << address << ":"
+                                  << d->uninitialised.size() << "devices are being prepared";
+            return;
+        }
         qCDebug(lcSync) << "Preparing device: uniqueId" << hexId(uniqueId) << ", IP" << address;
         device = new Zan::DirectlyConnectedDevice(d->ipExchanger, Zan::ConnectionInfo(address), uniqueId,
                                                   Zan::AbstractHeader::V2, this);
@@ -193,7 +205,15 @@ void DeviceManager::onIpDeviceDataRequestFailed(Zan::RetrieveDeviceDataRequest *
     const Zan::DeviceUniqueId uniqueId = request->uniqueId();
     Zan::DirectlyConnectedDevice *device = d->uninitialised.value(uniqueId);
     if (!device) {
-        qCWarning(lcSync) << "Failed request for unknown uniqueId" << hexId(uniqueId);
+        if (d->senderWarnings.allow(request->hostAddress().toString()))
+            qCWarning(lcSync) << "Failed request for unknown uniqueId" << hexId(uniqueId);
+        return;
+    }
+    if (++d->failedQueries[device] >= MaxQueryAttempts) {
+        if (d->senderWarnings.allow(request->hostAddress().toString()))
+            qCWarning(lcSync) << "Device" << hexId(uniqueId) << "at" << request->hostAddress() << "dropped: no answer to"
+                              << MaxQueryAttempts << "device-data queries";
+        dropPreparedDevice(device);
         return;
     }
     QTimer *timer = d->retryTimers.value(device);
@@ -210,8 +230,25 @@ void DeviceManager::retryQuery(Zan::DirectlyConnectedDevice *device)
 {
     if (QTimer *timer = d->retryTimers.take(device))
         timer->deleteLater();
+    // Gone offline before it answered: a later report prepares it anew.
+    if (!device->isOnline()) {
+        qCDebug(lcSync) << "Device" << hexId(device->uniqueId()) << "went offline before it answered; dropped";
+        dropPreparedDevice(device);
+        return;
+    }
     if (!device->contactData().hostAddress().isNull())
         queryDeviceDataViaIp(device);
+}
+
+void DeviceManager::dropPreparedDevice(Zan::DirectlyConnectedDevice *device)
+{
+    for (auto it = d->uninitialised.begin(); it != d->uninitialised.end();)
+        it = it.value() == device ? d->uninitialised.erase(it) : std::next(it);
+    cancelRetry(device);
+    d->failedQueries.remove(device);
+    d->ipOfDevice.remove(device);
+    // A request of the device may be returning right now.
+    device->deleteLater();
 }
 
 void DeviceManager::cancelRetry(Zan::DirectlyConnectedDevice *device)
@@ -227,9 +264,11 @@ void DeviceManager::onIpQueryFinished(Zan::RetrieveDeviceDataRequest *request)
     const Zan::DeviceUniqueId uniqueId = request->uniqueId();
     Zan::DirectlyConnectedDevice *device = d->uninitialised.take(uniqueId);
     if (!device) {
-        qCWarning(lcSync) << "Unique ID confusion? Received" << hexId(uniqueId);
+        if (d->senderWarnings.allow(request->hostAddress().toString()))
+            qCWarning(lcSync) << "Unique ID confusion? Received" << hexId(uniqueId);
         return;
     }
+    d->failedQueries.remove(device);
     if (Zan::DirectlyConnectedDevice *existing = d->initialised.value(uniqueId)) {
         qCWarning(lcSync) << "Device" << hexId(uniqueId) << "is already initialized:" << device << existing;
         cancelRetry(device);

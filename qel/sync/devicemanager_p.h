@@ -4,6 +4,7 @@
 
 #include "qel/sync/devicemanager.h"
 
+#include "zan/common/logthrottle.h"
 #include "zan/protocol/abstractheader.h"
 #include "zan/protocol/connectioninfo.h"
 
@@ -66,6 +67,10 @@ struct DeviceManager::Private
     QHash<Zan::DeviceUniqueId, QList<QHostAddress>> claims;
     // Per initialised device, the stand-in that queries one claimed address.
     QHash<Zan::DeviceUniqueId, Zan::DirectlyConnectedDevice *> probes;
+    // Failed device-data queries per device being prepared.
+    QHash<const Zan::DirectlyConnectedDevice *, int> failedQueries;
+    // What a sender's datagrams make us warn about, at most once a minute per sender.
+    Zan::LogThrottle senderWarnings;
     // Declared last: destroyed first, so each guard still finds its sync manager.
     std::vector<SyncInterest> interests;
 };

@@ -199,6 +199,84 @@ TEST(DeviceDiscoveryClaims, AKnownDeviceMovesOnlyToAnAddressThatAnswersOnceItsOw
     EXPECT_EQ(manager.deviceForUniqueId(real.uniqueId), device);
 }
 
+namespace {
+
+int preparedOrKnownDevices(const Qel::DeviceManager &manager)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return manager.findChildren<Zan::DirectlyConnectedDevice *>().size();
+}
+
+int linesWith(const LogCapture &log, const char *text)
+{
+    return log.messages({QtDebugMsg, QtWarningMsg, QtCriticalMsg}).filter(QLatin1String(text)).size();
+}
+
+} // namespace
+
+// Reports of unseen ids, as a hostile sender makes them: one sender prepares one device at a time, all
+// senders together at most MaxPreparedDevices, and each sender's faults are logged once.
+TEST_F(DeviceDiscoveryTest, ReportsOfUnseenIdsPrepareBoundedDevicesAndWarnOncePerSender)
+{
+    scripted.answerPings = false;
+    manager.initIpPolling();
+    LogCapture log;
+    const quint32 base = QHostAddress(QStringLiteral("127.0.3.0")).toIPv4Address();
+    const QHostAddress oneSender(base);
+    for (quint32 id = 1; id <= 200; ++id)
+        emit exchanger->onlineStateChanged(oneSender, id, Zan::AbstractHeader::V2, true);
+    EXPECT_EQ(preparedOrKnownDevices(manager), 1);
+
+    const int senders = Qel::DeviceManager::MaxPreparedDevices + 40;
+    for (int i = 1; i <= senders; ++i)
+        emit exchanger->onlineStateChanged(QHostAddress(base + 256 + quint32(i)), 1000 + quint32(i),
+                                           Zan::AbstractHeader::V2, true);
+    EXPECT_EQ(preparedOrKnownDevices(manager), Qel::DeviceManager::MaxPreparedDevices);
+    EXPECT_EQ(linesWith(log, "devices are being prepared"), 41); // one per refused sender
+
+    for (quint32 id = 5000; id < 5100; ++id)
+        emit exchanger->onlineStateChanged(QHostAddress(base + 255), id, Zan::AbstractHeader::V2, false);
+    EXPECT_EQ(linesWith(log, "not found in uninitialized list."), 1);
+    EXPECT_TRUE(found.isEmpty());
+}
+
+// A device that answers pings but never its device-data query is dropped after its queries; nothing
+// of it stays behind.
+TEST_F(DeviceDiscoveryTest, PreparedDeviceThatNeverAnswersIsDroppedAfterItsQueries)
+{
+    manager.setIntervals({300ms, 20ms});
+    scripted.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Silent, {}, {}});
+    LogCapture log;
+    manager.initIpPolling();
+    ASSERT_TRUE(waitFor([&] { return log.has(QtWarningMsg, {"dropped: no answer to"}); }, 10000)) << log.text().toStdString();
+    EXPECT_TRUE(waitFor([&] { return preparedOrKnownDevices(manager) == 0; }));
+    QTest::qWait(300);
+    EXPECT_EQ(deviceDataQueries(), Qel::DeviceManager::MaxQueryAttempts);
+    EXPECT_TRUE(found.isEmpty());
+}
+
+// Datagrams under other ids from a known device's address, while it answers there, are someone else's:
+// the device stays online, nothing else is prepared, and the flood leaves one warning.
+TEST_F(DeviceDiscoveryTest, WrongIdsFromAKnownDevicesAddressAreIgnoredWhileItAnswers)
+{
+    manager.initIpPolling();
+    ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0xA1B2C3D4);
+    QSignalSpy reports(exchanger, &Zan::IpDataExchanger::onlineStateChanged);
+    LogCapture log;
+    for (quint32 id = 1; id <= 50; ++id) {
+        scripted.uniqueId = id;
+        scripted.reply(quint16(0x6000 + id), 0, true);
+        scripted.uniqueId = 0xA1B2C3D4;
+        QTest::qWait(2);
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(device->isOnline());
+    EXPECT_EQ(preparedOrKnownDevices(manager), 1);
+    EXPECT_EQ(linesWith(log, "Ignoring a datagram with uniqueId"), 1);
+}
+
 TEST(DeviceManagerSerialFilter, OnlyTheAmplifierAdapterUnlessNamedTtyUsb)
 {
     struct Case
