@@ -2,6 +2,7 @@
 
 #include "queueddevice.h"
 #include "support/testrepository.h"
+#include "support/waitfor.h"
 #include "zan/devices/presetlistsynceruserbase.h"
 #include "zan/preset/dpreset.h"
 
@@ -52,6 +53,20 @@ protected:
 };
 
 } // namespace
+
+// A module's preset list is unknown until read: the first registered interest (the device manager's, at
+// discovery) reads it, as for the other families, and a list read leaves it in sync.
+TEST_F(SyncManagerAmpTest, PresetListIsReadWhenInterestIsFirstRegistered)
+{
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetList), State::OutOfSync);
+    communicator.queued.clear();
+    Qel::SyncInterest interest({Cat::PresetList}, manager.get());
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetList), State::Syncing);
+    ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+    EXPECT_EQ(communicator.queued.first().header->msgType(), Zan::BasicHeader::MsgPresetList);
+    emit syncer->retrievedPresetList(&device);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetList), State::InSync);
+}
 
 TEST_F(SyncManagerAmpTest, MasterGainCallsInOneWindowSendOneRecordWithTheLastValues)
 {
