@@ -1,10 +1,14 @@
 #include "qel/sync/syncmanageramp.h"
 
 #include "queueddevice.h"
+#include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "support/waitfor.h"
 #include "zan/devices/presetlistsynceruserbase.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/tiaddr.h"
+
+#include <algorithm>
 
 #include <QSignalSpy>
 #include <QtEndian>
@@ -66,6 +70,54 @@ TEST_F(SyncManagerAmpTest, PresetListIsReadWhenInterestIsFirstRegistered)
     EXPECT_EQ(communicator.queued.first().header->msgType(), Zan::BasicHeader::MsgPresetList);
     emit syncer->retrievedPresetList(&device);
     EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetList), State::InSync);
+}
+
+// A resync of the active preset, from a window's new interest or a takeover's forced resync, must not
+// read the device's preset over edits the device has not got: a live edit still queued goes out before
+// the read; an edit that could not go live is written with the whole preset, and nothing is read.
+TEST_F(SyncManagerAmpTest, ResyncOfTheActivePresetSendsUnsentEditsFirst)
+{
+    struct Case
+    {
+        const char *what;
+        const char *address;
+        bool live;
+        bool forced;
+    };
+    const Case cases[] = {
+        {"queued live edit, takeover", "/device/input[0]/gain", true, true},
+        {"edit that cannot go live, new interest", "/device/input[0]/no-such-tag", false, false},
+        {"edit that cannot go live, takeover", "/device/input[0]/no-such-tag", false, true},
+    };
+    const auto isPresetRead = [](const Zan::DeviceCommand &cmd) {
+        return cmd.header->msgType() == Zan::BasicHeader::MsgPreset && cmd.payload.isEmpty();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->notifyPresetSyncFinish();
+        ASSERT_EQ(manager->liveSyncer()->state(), Qel::LiveSyncer::InSync);
+        manager->liveSyncer()->onPresetValueChanged(Zan::TIAddr::fromString(QLatin1String(c.address)));
+        communicator.queued.clear();
+        {
+            LogCapture log;
+            Qel::SyncInterest interest({Cat::ActivePreset}, manager.get());
+            if (c.forced)
+                manager->resyncAll(true);
+            QTest::qWait(50);
+            if (c.live) {
+                ASSERT_FALSE(communicator.queued.isEmpty());
+                EXPECT_EQ(communicator.queued.first().header->msgType(), Zan::BasicHeader::MsgLiveCommand)
+                    << "the edit before the read";
+            } else {
+                EXPECT_FALSE(std::any_of(communicator.queued.begin(), communicator.queued.end(), isPresetRead))
+                    << "no read of the preset";
+                // The fixture's device has no binary converter: the write is refused at once.
+                EXPECT_TRUE(log.has(QtWarningMsg, {"no binary converter"})) << "the whole preset is written";
+                EXPECT_TRUE(manager->liveSyncer()->hasUnsentEdits()) << "and the edit still waits";
+            }
+        }
+        manager->notifyPresetSyncFail();
+    }
 }
 
 TEST_F(SyncManagerAmpTest, MasterGainCallsInOneWindowSendOneRecordWithTheLastValues)
