@@ -7,6 +7,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/presetxmlbound.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
@@ -127,10 +128,16 @@ bool assign(Field &field, const std::optional<Value> &value)
     return value.has_value();
 }
 
-qint64 maxXmlBytes()
+// The setting's size limit; 0 when absent or not positive.
+qint64 maxXmlBytesSetting()
 {
     const qint64 limit = Zan::threadSettings().value(QLatin1String(PresetXmlReader::MaxXmlBytesSettingsKey)).toLongLong();
-    return limit > 0 ? limit : PresetXmlReader::DefaultMaxXmlBytes;
+    return std::max<qint64>(limit, 0);
+}
+
+QString tooLarge(qint64 limit)
+{
+    return QStringLiteral("Preset XML larger than %1 bytes").arg(limit);
 }
 
 // The largest number of attributes on one element, counted in one pass without parsing: each '=' inside
@@ -233,13 +240,17 @@ PresetXmlReader::PresetXmlReader(QIODevice *device)
     m_presetTypeId = PresetTypeIdNoDocument;
     if (!device->isSequential())
         device->reset();
-    const qint64 limit = maxXmlBytes();
+    // The description's own bound is known only once the document names its type: until then the
+    // setting or the ceiling holds.
+    const qint64 setting = maxXmlBytesSetting();
+    const qint64 limit = setting > 0 ? setting : MaxXmlBytesCeiling;
     // One byte more than allowed tells a document that is too large; read(n) allocates n bytes first, so
     // a file is read by its size.
     const QByteArray content =
         device->read((device->isSequential() ? limit : qMin(device->bytesAvailable(), limit)) + 1);
+    m_contentBytes = content.size();
     if (content.size() > limit) {
-        m_refusal = QStringLiteral("Preset XML larger than %1 bytes").arg(limit);
+        m_refusal = tooLarge(limit);
     } else {
         const QByteArray text = scannableText(content);
         if (declaresDocumentType(text))
@@ -304,6 +315,10 @@ std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *des
     try {
         if (!m_refusal.isEmpty())
             throw TreeImportFailure(m_refusal);
+        const qint64 setting = maxXmlBytesSetting();
+        const qint64 bound = setting > 0 ? setting : presetXmlBoundBytes(description, DefaultMaxXmlBytes);
+        if (m_contentBytes > bound)
+            throw TreeImportFailure(tooLarge(bound));
         tree = read(description);
     } catch (const TreeItemError &e) {
         qCWarning(Zan::lcPreset) << "Failed to readSubTree (Zan::TreeItemError):" << e.what();

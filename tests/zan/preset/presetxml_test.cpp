@@ -11,6 +11,8 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/presetxmlbound.h"
+#include "zan/preset/treetags.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
@@ -208,14 +210,14 @@ void changeEveryValue(TreeItem *root)
 
 // Gives every child array up to three children (within its connection's limits), so that indices
 // beyond 0 take part.
-void growTree(TreeItem *item)
+void growTree(TreeItem *item, bool largest = false)
 {
     for (const TreeItemConnection &connection : item->description()->children()) {
-        const int count = std::min(connection.maxElements, std::max(connection.minElements, 3));
+        const int count = largest ? connection.maxElements : std::min(connection.maxElements, std::max(connection.minElements, 3));
         item->resizeChildArray(connection.child->xmlTag(), count);
     }
     for (TreeItem *child : item->childItems())
-        growTree(child);
+        growTree(child, largest);
 }
 
 void setRoutingCells(RoutingMatrix *matrix)
@@ -450,6 +452,37 @@ TEST(PresetXmlReaderTest, EveryBuiltInFamilyRoundTripsThroughFiles)
 
         DPreset loaded(preset->presetDescription(), file, nullptr);
         expectSameValues(preset->rootItem(), loaded.rootItem());
+    }
+}
+
+// The largest document a description allows (every kind at its largest count, full-length FIR vectors)
+// stays within the reader's bound for it and reads back: a Vyk preset of 500 outputs, as the program
+// writes it, is its own to read again.
+TEST(PresetXmlReaderTest, LargestDocumentOfEachBuiltInFamilyReadsBack)
+{
+    const TestRepository &repo = testRepository();
+    const PresetTypeId ids[] = {250, 6500, 4000};
+    for (const PresetTypeId id : ids) {
+        SCOPED_TRACE(id);
+        std::unique_ptr<DPreset> preset(repo.createEmptyPreset(id, nullptr));
+        ASSERT_TRUE(preset);
+        growTree(preset->deviceItem(), true);
+        preset->initRoutingMatrix();
+        for (TreeItem *item : filterSubtree(preset->rootItem(), [](const TreeItem *i) {
+                 return i->description()->qType() == registerFloatVectorMetaType();
+             }))
+            item->setData(variantFromFloatVector(FloatVector(MaxFloatVectorValues, -1.0f / 3.0f)));
+        const QByteArray xml = xmlOf(preset.get());
+        EXPECT_LE(xml.size(), largestPresetXmlBytes(preset->presetDescription()));
+        if (id == 250) {
+            EXPECT_EQ(preset->deviceItem()->childCountByXmlTag(OutputTag), 500);
+            EXPECT_GT(xml.size(), PresetXmlReader::DefaultMaxXmlBytes) << "beyond the former fixed bound";
+        }
+        QBuffer buffer;
+        buffer.setData(xml);
+        const std::unique_ptr<DPreset> back = PresetXmlReader::buildPresetUP(&buffer, &repo);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->deviceItem()->childCountByXmlTag(OutputTag), preset->deviceItem()->childCountByXmlTag(OutputTag));
     }
 }
 
