@@ -561,15 +561,18 @@ bool DbManager::clearDb()
 
 ExportErrorCode DbManager::exportProject(const QString &path, bool withBinaryPresets, bool withPresetRows)
 {
+    // Copies that killed exports to this path left beside it.
+    Zan::removeStaleCopies(path);
     const QString copy = Zan::firstFreeFileName(path, QStringLiteral("~new"), QStringLiteral("~new%1"));
     const QString error = Zan::copyDatabaseInto(database(), copy);
     if (!error.isEmpty()) {
         qCWarning(lcProject) << "Export failed:" << error;
-        QFile::remove(copy);
+        Zan::removeDatabaseFile(copy);
         return ExportErrorCode::ExportFailed;
     }
+    // The copy's changes went through a journal of its own, which a failure (a full disk) leaves.
     if (!finishExport(copy, m_repository, withBinaryPresets, withPresetRows)) {
-        QFile::remove(copy);
+        Zan::removeDatabaseFile(copy);
         return ExportErrorCode::ExportFailed;
     }
     QString reason;

@@ -4,6 +4,7 @@
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/projectsignature.h"
+#include "support/filesizelimit.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/sqltestconnection.h"
@@ -629,6 +630,36 @@ TEST_F(DbManagerExportTest, FailuresLeaveNoFileAndTheOldTarget)
     EXPECT_EQ(project->exportProject(folder, false, true), Qel::ExportErrorCode::CannotReplaceTarget);
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
     EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+}
+
+// Copies that exports killed midway left beside the target go with the next export; an export that
+// fails on a full disk while it finishes its copy leaves neither the copy nor the copy's journal.
+TEST_F(DbManagerExportTest, ExportsLeaveNoCopiesOrJournalsBehind)
+{
+    QStringList presets;
+    for (int i = 0; i < 24; ++i)
+        presets << emptyPresetXml(4000);
+    addPresets(presets);
+    const QString target = path(QStringLiteral("show.ddd"));
+    for (const char *left : {"~new", "~new2", "~new2-journal"}) {
+        QFile f(target + QLatin1String(left));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cut off");
+    }
+    ASSERT_EQ(project->exportProject(target, false, true), Qel::ExportErrorCode::Success);
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty()) << leftovers(dir.path()).join(' ').toStdString();
+
+    // The copy fits; its images do not.
+    const qint64 copyBytes = QFileInfo(target).size();
+    Qel::ExportErrorCode result = Qel::ExportErrorCode::Success;
+    {
+        const FileSizeLimit diskFull(rlim_t(copyBytes + 512));
+        ASSERT_TRUE(diskFull.isActive());
+        result = project->exportProject(path(QStringLiteral("full.ddd")), true, true);
+    }
+    EXPECT_EQ(result, Qel::ExportErrorCode::ExportFailed);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("full.ddd"))));
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty()) << leftovers(dir.path()).join(' ').toStdString();
 }
 
 TEST_F(DbManagerExportTest, EditedDefinitionFileFailsItsSignatureCheck)
