@@ -38,7 +38,8 @@ std::unique_ptr<DPreset> BinaryFileImportExport::importFromFile(const QString &p
     QByteArray image;
     if (file.open(QIODevice::ReadOnly))
         image = file.readAll();
-    return m_converter->buildPresetFromBinary(image);
+    // A file has no device to ask again: a damaged one is refused, saying why.
+    return m_converter->buildPresetFromBinary(image, ImageCheck::Strict);
 }
 
 void BinaryFileImportExport::exportToFile(const DPreset *preset, const QString &path) const
