@@ -298,6 +298,99 @@ TEST(DbManagerMigration, MigratedListsNeverReuseADeletedId)
     }
 }
 
+namespace {
+
+// A working project of file version 5 made by the given statements after its settings row.
+QString version5Project(const QTemporaryDir &dir, std::initializer_list<const char *> statements)
+{
+    const QString fileName = dir.filePath(QStringLiteral("work"));
+    SqlTestConnection db(fileName);
+    EXPECT_TRUE(db.exec(QStringLiteral("CREATE TABLE project_settings (id INTEGER PRIMARY KEY, file_version INTEGER, "
+                                       "device_type_id INTEGER)")));
+    EXPECT_TRUE(db.exec(QStringLiteral("INSERT INTO project_settings VALUES (1, 5, 176)")));
+    for (const char *statement : statements)
+        EXPECT_TRUE(db.exec(QLatin1String(statement))) << statement;
+    return fileName;
+}
+
+} // namespace
+
+// NULLs that older programs left where the schema now says NOT NULL take the column's default; a
+// migration that fails all the same is reported as not readable, not as invalid presets.
+TEST(DbManagerMigration, NullsTakeTheirDefaultsAndAFailedMigrationIsNotReadable)
+{
+    struct Case
+    {
+        const char *what;
+        std::initializer_list<const char *> statements;
+        State state;
+    };
+    const Case cases[] = {
+        {"a preset without name",
+         {"CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)",
+          "INSERT INTO presets VALUES (4, NULL, NULL, NULL)"},
+         State::Okay},
+        {"a rebuild that cannot be made",
+         {"CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)",
+          "CREATE VIEW presets_rebuilt AS SELECT 1"},
+         State::NotReadable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString fileName = version5Project(dir, c.statements);
+        const auto manager = Qel::DbManager::makeProjectDbManager(nullptr, fileName);
+        EXPECT_EQ(manager->fileState(), c.state);
+        if (c.state == State::Okay) {
+            SqlTestConnection observer(fileName);
+            EXPECT_EQ(observer.value(QStringLiteral("SELECT name || '|' || xml || '|' || pos FROM presets WHERE id = 4"))
+                          .toString(),
+                      QStringLiteral("||0"));
+        }
+    }
+}
+
+// Ids that presets name stay theirs: a migrated list gives out ids above the highest measurement a
+// preset names, also when that measurement was deleted, and a read keeps the row numbers of a list
+// without id column.
+TEST(DbManagerMigration, IdsThatPresetsNameAreNeverGivenOutAgain)
+{
+    QTemporaryDir dir;
+    const QString fileName =
+        version5Project(dir, {"CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)",
+                              "INSERT INTO presets VALUES (1, 'p', '<measurement-id>\n 5\n</measurement-id>', 0)",
+                              "CREATE TABLE measurements (id INTEGER PRIMARY KEY, name TEXT, spk BLOB)",
+                              "INSERT INTO measurements VALUES (1, 'a', X'01'), (2, 'b', X'01')"});
+    {
+        const auto manager = Qel::DbManager::makeProjectDbManager(nullptr, fileName);
+        ASSERT_EQ(manager->fileState(), State::Okay);
+    }
+    {
+        SqlTestConnection db(fileName);
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO measurements (name, spk) VALUES ('new', X'')")));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT id FROM measurements WHERE name = 'new'")).toInt(), 6);
+    }
+
+    const QString old = dir.filePath(QStringLiteral("old.jovp"));
+    {
+        SqlTestConnection db(old);
+        for (const char *statement :
+             {"CREATE TABLE project_settings (id INTEGER, file_version INTEGER, device_type_id INTEGER)",
+              "INSERT INTO project_settings VALUES (1, 4, 176)",
+              "CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)",
+              "CREATE TABLE measurements (name TEXT, spk BLOB)",
+              "INSERT INTO measurements (rowid, name, spk) VALUES (1, 'a', X'01'), (2, 'b', X'01'), (5, 'e', X'01')"})
+            ASSERT_TRUE(db.exec(QLatin1String(statement))) << statement;
+    }
+    const auto working = Qel::DbManager::makeProjectDbManager(nullptr, dir.filePath(QStringLiteral("working")));
+    ASSERT_TRUE(working->readProject(old));
+    SqlTestConnection observer(dir.filePath(QStringLiteral("working")));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT group_concat(id || name) FROM (SELECT id, name FROM measurements "
+                                            "ORDER BY id)"))
+                  .toString(),
+              QStringLiteral("1a,2b,5e"));
+}
+
 TEST(DbManagerMigration, NewerWorkingProjectIsLeftAlone)
 {
     QTemporaryDir dir;
