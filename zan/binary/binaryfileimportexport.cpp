@@ -18,8 +18,9 @@ constexpr int WordsPerLine = 4;
 
 void writeWhole(const QString &path, const QByteArray &content)
 {
-    if (!saveWholeFile(path, content))
-        throw PresetSaveFailed(path);
+    QString reason;
+    if (!saveWholeFile(path, content, &reason))
+        throw PresetSaveFailed(path, reason);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 using namespace Zan;
@@ -351,7 +352,7 @@ TEST(PresetXmlWriterTest, SubtreeDocumentAndFiles)
 
     LogCapture log;
     EXPECT_FALSE(PresetXmlWriter(&preset).writeFile(dir.path())); // a folder cannot be replaced by a file
-    EXPECT_TRUE(log.has(QtDebugMsg, {"Error while creating file ", dir.path().toUtf8().constData(), ": "}))
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Error while creating file ", dir.path().toUtf8().constData(), ": "}))
         << log.text().toStdString();
     EXPECT_THROW(preset.saveFile(dir.filePath(QStringLiteral("missing/preset.xml"))), PresetSaveFailed);
 }
@@ -370,19 +371,28 @@ TEST(PresetXmlWriterTest, FailedSaveKeepsThePreviousFile)
 
     bool written = true;
     bool thrown = false;
+    QString reason;
+    QString message;
+    LogCapture log;
     {
         const FileSizeLimit limit(64);
         ASSERT_TRUE(limit.isActive());
-        written = PresetXmlWriter(&preset).writeFile(file);
+        written = PresetXmlWriter(&preset).writeFile(file, nullptr, &reason);
         try {
             preset.saveFile(file);
-        } catch (const PresetSaveFailed &) {
+        } catch (const PresetSaveFailed &e) {
             thrown = true;
+            message = e.message();
         }
     }
 
     EXPECT_FALSE(written);
     EXPECT_TRUE(thrown);
+    // The full disk is named: to the caller, in the refusal, and in the log above debug.
+    const QString full = qt_error_string(EFBIG);
+    EXPECT_TRUE(reason.contains(full)) << reason.toStdString();
+    EXPECT_TRUE(message.contains(full)) << message.toStdString();
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Error while creating file", qPrintable(full)})) << log.text().toStdString();
     EXPECT_EQ(TestData::read(file), QByteArray("previous content"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("preset.xml")});
 }
