@@ -59,7 +59,7 @@ DeviceSyncer *Manager::cusConById(const QByteArray &id) const
 
 QVector<QByteArray> Manager::cusConIdsByDevice(const Zan::Device *device) const
 {
-    return m_idsByDevice.value(device);
+    return device ? m_idsByDevice.value(device->uniqueId()) : QVector<QByteArray>();
 }
 
 QVector<QByteArray> Manager::cusConIds() const
@@ -83,7 +83,7 @@ QStringList Manager::cusConDisplayNames() const
 QStringList Manager::cusConDisplayNamesByDevice(const Zan::Device *device) const
 {
     QStringList names;
-    for (const QByteArray &id : m_idsByDevice.value(device))
+    for (const QByteArray &id : cusConIdsByDevice(device))
         if (const DeviceSyncer *syncer = m_syncers.value(id))
             names << syncer->displayName();
     return names;
@@ -95,7 +95,7 @@ void Manager::onDeviceFound(Zan::Device *device)
         return;
     // A device may be announced again; it is followed once.
     if (!m_followed.contains(device)) {
-        m_followed.insert(device);
+        m_followed.insert(device, device->uniqueId());
         connect(device, &Zan::Device::cusConListChangePossible, this,
                 [this, device] { triggerUpdateCusconListForDevice(device); });
         connect(device, &Zan::Device::onlineStateChanged, this, [this](Zan::Device *d) {
@@ -113,8 +113,14 @@ void Manager::forgetDevice(QObject *object)
     auto same = [object](const Zan::Device *d) { return static_cast<const QObject *>(d) == object; };
     for (auto it = m_backlog.begin(); it != m_backlog.end();)
         it = same(it.key()) ? m_backlog.erase(it) : std::next(it);
-    for (auto it = m_followed.begin(); it != m_followed.end();)
-        it = same(*it) ? m_followed.erase(it) : std::next(it);
+    // Its controller list goes with it: a later device must not inherit it.
+    const auto followed = m_followed.constFind(object);
+    if (followed == m_followed.cend())
+        return;
+    const Zan::DeviceUniqueId uniqueId = followed.value();
+    m_followed.erase(followed);
+    if (!std::any_of(m_followed.cbegin(), m_followed.cend(), [uniqueId](Zan::DeviceUniqueId id) { return id == uniqueId; }))
+        m_idsByDevice.remove(uniqueId);
 }
 
 void Manager::updateCusConListForDevices(const QSet<Zan::Device *> &devices)
@@ -174,13 +180,13 @@ void Manager::applyList(Zan::Device *device, const QVector<Zan::tCusConInfoWithN
         if (DeviceSyncer *syncer = m_syncers.value(id))
             syncer->addDevice(device);
     }
-    for (const QByteArray &id : m_idsByDevice.value(device)) {
+    for (const QByteArray &id : m_idsByDevice.value(device->uniqueId())) {
         if (ids.contains(id))
             continue;
         if (DeviceSyncer *syncer = m_syncers.value(id))
             syncer->removeDevice(device);
     }
-    m_idsByDevice.insert(device, ids);
+    m_idsByDevice.insert(device->uniqueId(), ids);
     emit receivedListFromDevice(device);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -71,9 +73,11 @@ private:
     DeviceManager *m_deviceManager;
     const DCRUniversal *m_dcr;
     QHash<Zan::Device *, int> m_backlog;
-    QSet<const Zan::Device *> m_followed;
+    // The devices followed, with their unique ids (a destroyed device is known only by address).
+    QHash<const QObject *, Zan::DeviceUniqueId> m_followed;
     QHash<QByteArray, DeviceSyncer *> m_syncers;
-    QHash<const Zan::Device *, QVector<QByteArray>> m_idsByDevice;
+    // The controller ids each device last listed, by the device's unique id; dropped with the device.
+    QHash<Zan::DeviceUniqueId, QVector<QByteArray>> m_idsByDevice;
     QTimer *m_rescanTimer;
     int m_syncerBatchIntervalMs;
 };

@@ -1,4 +1,5 @@
 #include "qel/project/dbmanager.h"
+#include "qel/project/dbmanager_p.h"
 
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
@@ -35,6 +36,16 @@
 
 namespace Qel {
 
+bool DbManagerDetail::execOrWarn(QSqlQuery &query, const QString &statement)
+{
+    if (query.exec(statement))
+        return true;
+    qCWarning(lcProject) << "Project database statement failed:" << statement << "->" << query.lastError().text();
+    return false;
+}
+
+using DbManagerDetail::execOrWarn;
+
 namespace {
 
 const QString AttachedSchema = QStringLiteral("loadme");
@@ -49,13 +60,6 @@ std::optional<QVariant> selectValue(const QSqlDatabase &db, const QString &state
     return query.value(0);
 }
 
-bool execOrWarn(QSqlQuery &query, const QString &statement)
-{
-    if (query.exec(statement))
-        return true;
-    qCWarning(lcProject) << "Project database statement failed:" << statement << "->" << query.lastError().text();
-    return false;
-}
 
 // The states that the tables and the version decide, in the database schema of db.
 DbManager::FileState structuralState(const QSqlDatabase &db, const QString &schema)
@@ -123,119 +127,6 @@ DbManager::FileState presetState(const PresetListSqlModel *presets)
     return DbManager::Okay;
 }
 
-// A connection to a file of its own, closed and removed with this object. Declare it before every
-// query on it.
-class OwnConnection
-{
-public:
-    explicit OwnConnection(const QString &fileName)
-        : m_name(QStringLiteral("project_copy_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(fileName);
-        m_open = db.open();
-        if (!m_open)
-            qCWarning(lcProject) << "Cannot open" << fileName << ":" << db.lastError().text();
-    }
-    ~OwnConnection()
-    {
-        db().close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    OwnConnection(const OwnConnection &) = delete;
-    OwnConnection &operator=(const OwnConnection &) = delete;
-
-    bool isOpen() const { return m_open; }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-    bool m_open = false;
-};
-
-// Fills "binary_presets" with the image of every preset in list order. False when one does not convert.
-bool writeBinaryPresets(QSqlDatabase &db, const DCRUniversal *repository)
-{
-    if (!repository || !repository->binaryConverter()) {
-        qCWarning(lcProject) << "Export failed: no binary converter";
-        return false;
-    }
-    QSqlQuery query(db);
-    if (!execOrWarn(query, QStringLiteral("DELETE FROM binary_presets;")))
-        return false;
-    struct Row
-    {
-        QString name;
-        QByteArray xml;
-        qint64 pos;
-    };
-    QVector<Row> rows;
-    if (!execOrWarn(query, QStringLiteral("SELECT name, xml, pos FROM presets ORDER BY pos, id;")))
-        return false;
-    while (query.next())
-        rows.append({query.value(0).toString(), query.value(1).toString().toUtf8(), query.value(2).toLongLong()});
-    query.finish();
-    for (const Row &row : rows) {
-        QByteArray image;
-        try {
-            QBuffer buffer;
-            buffer.setData(row.xml);
-            const auto preset = Zan::PresetXmlReader::buildPresetUP(&buffer, repository);
-            if (preset)
-                image = repository->binaryConverter()->convertPresetToBinary(preset.get());
-        } catch (const Zan::Exception &e) {
-            qCWarning(lcProject) << "Export failed: preset" << row.name << "does not convert:" << e.what();
-            return false;
-        }
-        if (image.isEmpty()) {
-            qCWarning(lcProject) << "Export failed: preset" << row.name << "does not convert";
-            return false;
-        }
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO binary_presets (name, data, pos) VALUES (?, ?, ?);"));
-        insert.addBindValue(row.name);
-        insert.addBindValue(image);
-        insert.addBindValue(row.pos);
-        if (!insert.exec()) {
-            qCWarning(lcProject) << "Export failed:" << insert.lastError().text();
-            return false;
-        }
-    }
-    return true;
-}
-
-// Turns the copy into a definition file, in one transaction.
-bool finishExport(const QString &copy, const DCRUniversal *repository, bool withBinaryPresets, bool withPresetRows)
-{
-    OwnConnection connection(copy);
-    if (!connection.isOpen())
-        return false;
-    QSqlDatabase db = connection.db();
-    if (!db.transaction())
-        return false;
-    bool ok = !withBinaryPresets || writeBinaryPresets(db, repository);
-    {
-        QSqlQuery query(db);
-        ok = ok && (withPresetRows || execOrWarn(query, QStringLiteral("DELETE FROM presets;")));
-        ok = ok
-            && execOrWarn(query, QStringLiteral("UPDATE project_settings SET spl_range_lo = 0, spl_range_hi = 0, "
-                                                "group_delay_range_lo = 0, group_delay_range_hi = 0;"));
-        const std::optional<QByteArray> signature = ok ? computeProjectSignature(db, projectSignatureKey())
-                                                       : std::nullopt;
-        ok = ok && signature && query.prepare(QStringLiteral("UPDATE project_settings SET ddd_signature = ?;"));
-        if (ok) {
-            query.addBindValue(*signature);
-            ok = query.exec();
-            if (!ok)
-                qCWarning(lcProject) << "Export failed: cannot store the signature:" << query.lastError().text();
-        }
-    }
-    if (ok && db.commit())
-        return true;
-    db.rollback();
-    return false;
-}
-
 int readonlyConnectionNumber()
 {
     static int n = 0;
@@ -300,13 +191,17 @@ void DbManager::openAndCheck(bool readOnly)
         m_fileState = CannotBeOpened;
         return;
     }
+    bool migrated = true;
     if (!readOnly) {
         const auto tableCount = selectValue(db, QStringLiteral("SELECT count(*) FROM sqlite_master;"));
         const bool fresh = tableCount && tableCount->toLongLong() == 0;
-        if ((fresh || structuralState(db, QStringLiteral("main")) == Okay) && !createOrMigrateProjectSchema(db))
+        if ((fresh || structuralState(db, QStringLiteral("main")) == Okay) && !createOrMigrateProjectSchema(db)) {
             qCWarning(lcProject) << "Cannot create or update project database" << m_fileName;
+            migrated = false;
+        }
     }
-    const FileState structural = structuralState(db, QStringLiteral("main"));
+    // A migration that rolled back leaves an older schema, which later queries would fail on.
+    const FileState structural = migrated ? structuralState(db, QStringLiteral("main")) : NotReadable;
     createTableObjects();
     m_fileState = structural == Okay && m_repository ? presetState(m_presets) : structural;
 }
@@ -484,22 +379,33 @@ bool DbManager::readProject(const QString &path)
                         ok = execOrWarn(query, QStringLiteral("INSERT INTO main.%1 (id) VALUES (1);").arg(table.name));
                     continue;
                 }
-                // Columns missing on either side take their defaults.
-                QStringList common;
+                // Columns missing on either side take their defaults; a list without an id column keeps
+                // its rows' numbers (the rowid), which presets may name.
+                QStringList targets, sources;
                 const QStringList attachedColumns = columnsOf(db, AttachedSchema, table.name);
                 for (const ProjectColumn &column : table.columns) {
-                    if (attachedColumns.contains(column.name) && !(table.singleton && column.name == QLatin1String("id")))
-                        common << column.name;
+                    const bool isId = column.name == QLatin1String("id");
+                    if (table.singleton && isId)
+                        continue;
+                    if (attachedColumns.contains(column.name)) {
+                        targets << column.name;
+                        sources << column.name;
+                    } else if (isId) {
+                        targets << column.name;
+                        sources << QStringLiteral("rowid");
+                    }
                 }
-                const QString list = common.join(QStringLiteral(", "));
+                const QString targetList = targets.join(QStringLiteral(", "));
+                const QString sourceList = sources.join(QStringLiteral(", "));
                 ok = table.singleton
-                    ? execOrWarn(query, QStringLiteral("INSERT INTO main.%1 (id, %2) SELECT 1, %2 FROM loadme.%1 "
+                    ? execOrWarn(query, QStringLiteral("INSERT INTO main.%1 (id, %2) SELECT 1, %3 FROM loadme.%1 "
                                                        "ORDER BY rowid LIMIT 1;")
-                                            .arg(table.name, list))
-                    : execOrWarn(query, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM loadme.%1 ORDER BY "
+                                            .arg(table.name, targetList, sourceList))
+                    : execOrWarn(query, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM loadme.%1 ORDER BY "
                                                        "rowid;")
-                                            .arg(table.name, list));
+                                            .arg(table.name, targetList, sourceList));
             }
+            ok = ok && seedMeasurementIds(db, QStringLiteral("main"));
             ok = ok
                 && execOrWarn(query,
                               QStringLiteral("UPDATE main.project_settings SET file_version = %1;").arg(ProjectFileVersion));
@@ -557,27 +463,6 @@ bool DbManager::clearDb()
                                  {QStringLiteral("is_standalone"), 1}})
         && ok;
     return ok;
-}
-
-ExportErrorCode DbManager::exportProject(const QString &path, bool withBinaryPresets, bool withPresetRows)
-{
-    const QString copy = Zan::firstFreeFileName(path, QStringLiteral("~new"), QStringLiteral("~new%1"));
-    const QString error = Zan::copyDatabaseInto(database(), copy);
-    if (!error.isEmpty()) {
-        qCWarning(lcProject) << "Export failed:" << error;
-        QFile::remove(copy);
-        return ExportErrorCode::ExportFailed;
-    }
-    if (!finishExport(copy, m_repository, withBinaryPresets, withPresetRows)) {
-        QFile::remove(copy);
-        return ExportErrorCode::ExportFailed;
-    }
-    QString reason;
-    if (!Zan::renameOver(copy, path, &reason)) {
-        qCWarning(lcProject) << "Export failed: cannot replace" << path << ":" << reason;
-        return ExportErrorCode::CannotReplaceTarget;
-    }
-    return ExportErrorCode::Success;
 }
 
 bool DbManager::setDeviceTypeId(Zan::DeviceTypeId deviceTypeId)

@@ -5,6 +5,7 @@
 #include "zan/sql/transaction.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -103,6 +104,15 @@ bool hasAutoincrement(const QSqlDatabase &db, const QString &table)
         && query.value(0).toString().contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
 }
 
+// The DEFAULT of the column's declaration for an added column (every NOT NULL column has one there);
+// empty for none.
+QString defaultOf(const ProjectColumn &column)
+{
+    const QString marker = QStringLiteral("DEFAULT ");
+    const int at = column.addedDeclaration.indexOf(marker);
+    return at < 0 ? QString() : column.addedDeclaration.mid(at + marker.size()).section(QLatin1Char(' '), 0, 0);
+}
+
 // Rebuilds a table of older files, whose ids lack AUTOINCREMENT, with the current declaration. SQLite
 // would give the next row the highest id again once that row is deleted, so a preset that still names a
 // deleted measurement would come to name a new one. The rows keep their ids, and the counter starts at
@@ -115,8 +125,15 @@ bool rebuildWithAutoincrement(QSqlQuery &query, const QSqlDatabase &db, const Pr
     QStringList targets, sources;
     for (const ProjectColumn &column : table.columns) {
         targets << column.name;
-        // A table without an id column numbers its rows by rowid.
-        sources << (present.contains(column.name) ? column.name : QStringLiteral("rowid"));
+        // A table without an id column numbers its rows by rowid. Older files may hold NULL where the
+        // current declaration says NOT NULL: such a value becomes the column's default.
+        const QString fallback = defaultOf(column);
+        if (!present.contains(column.name))
+            sources << QStringLiteral("rowid");
+        else if (fallback.isEmpty())
+            sources << column.name;
+        else
+            sources << QStringLiteral("coalesce(%1, %2)").arg(column.name, fallback);
     }
     return exec(query, createTableStatement(rebuilt))
         && exec(query, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid;")
@@ -160,7 +177,8 @@ bool migrate(QSqlDatabase &db)
                 return false;
         }
     }
-    return exec(query, QStringLiteral("UPDATE project_settings SET file_version = %1 WHERE file_version IS NULL "
+    return seedMeasurementIds(db, QStringLiteral("main"))
+        && exec(query, QStringLiteral("UPDATE project_settings SET file_version = %1 WHERE file_version IS NULL "
                                       "OR file_version < %1;")
                            .arg(ProjectFileVersion));
 }
@@ -206,6 +224,35 @@ QStringList columnsOf(const QSqlDatabase &db, const QString &schema, const QStri
             columns << query.value(0).toString();
     }
     return columns;
+}
+
+bool seedMeasurementIds(const QSqlDatabase &db, const QString &schema)
+{
+    Q_ASSERT(Zan::Sql::isPlainIdentifier(schema));
+    static const QRegularExpression named(QStringLiteral("<measurement-id>\\s*(\\d+)\\s*</measurement-id>"));
+    qint64 highest = 0;
+    QSqlQuery presets(db);
+    if (!presets.exec(QStringLiteral("SELECT xml FROM %1.presets WHERE xml LIKE '%<measurement-id>%';").arg(schema))) {
+        qCWarning(lcProject) << "Cannot read the measurement ids presets name:" << presets.lastError().text();
+        return false;
+    }
+    while (presets.next()) {
+        const QString xml = presets.value(0).toString();
+        for (auto it = named.globalMatch(xml); it.hasNext();)
+            highest = std::max(highest, it.next().captured(1).toLongLong());
+    }
+    presets.finish();
+    if (highest == 0)
+        return true;
+    QSqlQuery query(db);
+    // The row exists once the table has had a row; an empty table gets one.
+    return exec(query, QStringLiteral("UPDATE %1.sqlite_sequence SET seq = max(seq, %2) WHERE name = 'measurements';")
+                           .arg(schema)
+                           .arg(highest))
+        && exec(query, QStringLiteral("INSERT INTO %1.sqlite_sequence (name, seq) SELECT 'measurements', %2 WHERE NOT "
+                                      "EXISTS (SELECT 1 FROM %1.sqlite_sequence WHERE name = 'measurements');")
+                           .arg(schema)
+                           .arg(highest));
 }
 
 bool createOrMigrateProjectSchema(QSqlDatabase db)

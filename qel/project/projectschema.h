@@ -60,6 +60,11 @@ QString createTableStatement(const ProjectTable &table);
 QStringList tablesIn(const QSqlDatabase &db, const QString &schema);
 QStringList columnsOf(const QSqlDatabase &db, const QString &schema, const QString &table);
 
+// Makes the measurement ids of the schema's "measurements" table continue above the highest id any
+// preset names: a preset naming a measurement deleted in a file of older versions (whose ids could be
+// given out again) must not come to name a new one. False when it cannot be done.
+bool seedMeasurementIds(const QSqlDatabase &db, const QString &schema);
+
 // Brings the main database to the current file version in one transaction: creates missing tables,
 // adds missing columns with their defaults, adds missing single rows and stores the version. Either
 // all of it or nothing; false on failure. The caller makes sure the file is not newer.

@@ -186,6 +186,8 @@ ScenarioDbManager::Ptr makeReadonlyDbManagerForFnam(const ScenarioDbManager &man
 
 bool readProject(ScenarioDbManager &manager, const QString &fnam)
 {
+    // Copies that killed saves of this file left beside it.
+    Zan::removeStaleCopies(fnam);
     settlePendingChanges(manager);
     const bool result = readScenarioFile(manager.database(), fnam, fixturesOf(manager));
     reloadAfterReplacing(manager);

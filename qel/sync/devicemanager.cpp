@@ -24,10 +24,9 @@
 
 namespace Qel {
 
-namespace {
+using namespace DeviceManagerDetail;
 
-// The transports report the protocol version as an int: the value of version 2.
-constexpr int SupportedVersion = Zan::AbstractHeader::V2;
+namespace {
 
 constexpr quint16 AmplifierUsbVendorId = 0x1FC9;
 constexpr quint16 AmplifierUsbProductId = 0x80DD;
@@ -39,19 +38,9 @@ DeviceManager::UserPresetListModelCreator &userPresetListModelCreator()
     return creator;
 }
 
-QString hexId(Zan::DeviceUniqueId uniqueId)
-{
-    return QStringLiteral("0x%1").arg(uniqueId, 0, 16);
-}
-
 bool isSamePort(const QSerialPortInfo &a, const QSerialPortInfo &b)
 {
     return a.systemLocation() == b.systemLocation();
-}
-
-bool isSerial(const Zan::ConnectionInfo &connection)
-{
-    return !connection.serialPort().systemLocation().isEmpty() || !connection.serialPort().portName().isEmpty();
 }
 
 } // namespace
@@ -251,6 +240,10 @@ void DeviceManager::forgetDevice(QObject *object)
         d->userPresetListModels.remove(device);
         delete d->modelHolders.take(device);
     }
+    for (auto it = d->initialised.cbegin(); it != d->initialised.cend(); ++it) {
+        if (sameObject(it.value()))
+            d->claims.remove(it.key());
+    }
     for (auto *table : {&d->initialised, &d->uninitialised}) {
         for (auto it = table->begin(); it != table->end();)
             it = sameObject(it.value()) ? table->erase(it) : std::next(it);
@@ -267,6 +260,8 @@ void DeviceManager::forgetDevice(QObject *object)
         it = sameObject(it.key()) ? d->serialPortOfDevice.erase(it) : std::next(it);
     for (auto it = d->ipOfDevice.begin(); it != d->ipOfDevice.end();)
         it = sameObject(it.key()) ? d->ipOfDevice.erase(it) : std::next(it);
+    for (auto it = d->failedQueries.begin(); it != d->failedQueries.end();)
+        it = sameObject(it.key()) ? d->failedQueries.erase(it) : std::next(it);
 }
 
 // --- start and stop ---
@@ -296,172 +291,7 @@ void DeviceManager::stopAllConnections()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// --- network discovery ---
-
-void DeviceManager::registerNewProtocol(const QHostAddress &address, Zan::DeviceUniqueId uniqueId, int protocolVersion)
-{
-    if (protocolVersion != SupportedVersion) {
-        qCWarning(lcSync) << "registerNewProtocol: Ignoring unsupported pv#" << protocolVersion;
-        return;
-    }
-    if (d->initialised.contains(uniqueId))
-        moveIpDevice(address, uniqueId);
-    else
-        prepareIpDevice(address, uniqueId);
-}
-
-void DeviceManager::onOnlineStateChanged(const QHostAddress &address, Zan::DeviceUniqueId uniqueId, int protocolVersion,
-                                         bool online)
-{
-    if (protocolVersion != SupportedVersion) {
-        qCWarning(lcSync) << "onlineStateChanged: Ignoring unsupported pv#" << protocolVersion;
-        return;
-    }
-    if (Zan::DirectlyConnectedDevice *device = d->initialised.value(uniqueId)) {
-        const QHostAddress current = device->contactData().hostAddress();
-        if (current == address) {
-            device->setConnectionAlive(online);
-            if (online)
-                device->reloadDeviceData();
-        } else if (online) {
-            moveIpDevice(address, uniqueId);
-            device->setConnectionAlive(true);
-            device->reloadDeviceData();
-        } else {
-            qCDebug(lcSync) << "Device " << hexId(uniqueId) << "has been reported to go offline from IP" << address
-                            << ", but it is also found under" << device->contactData().toString();
-            if (d->ipOfDevice.value(device) == address)
-                d->ipOfDevice.remove(device);
-        }
-        return;
-    }
-    if (online) {
-        prepareIpDevice(address, uniqueId);
-        return;
-    }
-    qCDebug(lcSync) << "onlineStateChange to offline for uninitialized device" << hexId(uniqueId) << "," << address;
-    if (Zan::DirectlyConnectedDevice *device = d->uninitialised.value(uniqueId)) {
-        d->ipOfDevice.remove(device);
-        device->setConnectionAlive(false);
-    } else {
-        qCCritical(lcSync) << hexId(uniqueId) << "... not found in uninitialized list.";
-    }
-}
-
-void DeviceManager::prepareIpDevice(const QHostAddress &address, Zan::DeviceUniqueId uniqueId)
-{
-    Zan::DirectlyConnectedDevice *device = d->uninitialised.value(uniqueId);
-    if (device) {
-        qCDebug(lcSync) << "Moving uninitialized device: uniqueId" << hexId(uniqueId) << ", IP" << address;
-        device->setContactData(Zan::ConnectionInfo(address), Zan::AbstractHeader::V2);
-        device->setConnectionAlive(true);
-    } else {
-        qCDebug(lcSync) << "Preparing device: uniqueId" << hexId(uniqueId) << ", IP" << address;
-        device = new Zan::DirectlyConnectedDevice(d->ipExchanger, Zan::ConnectionInfo(address), uniqueId,
-                                                  Zan::AbstractHeader::V2, this);
-        d->uninitialised.insert(uniqueId, device);
-        connect(device, &QObject::destroyed, this, &DeviceManager::forgetDevice);
-    }
-    d->ipOfDevice.insert(device, address);
-    queryDeviceDataViaIp(device);
-}
-
-void DeviceManager::moveIpDevice(const QHostAddress &address, Zan::DeviceUniqueId uniqueId)
-{
-    Zan::DirectlyConnectedDevice *device = d->initialised.value(uniqueId);
-    Q_ASSERT(device);
-    d->ipOfDevice.insert(device, address);
-    const Zan::ConnectionInfo old = device->contactData();
-    if (device->isOnline() && isSerial(old)) {
-        qCDebug(lcSync) << "Device" << hexId(uniqueId) << "connected to" << old.toString() << "now also found under"
-                        << address;
-        return;
-    }
-    // The protocol carries no authentication: any host answering under a known id takes the
-    // device over. Leave a trace of every move.
-    qCWarning(lcSync) << "Device" << hexId(uniqueId) << "moved:" << old.toString() << "->" << address;
-    device->setCommunicator(d->ipExchanger);
-    device->setContactData(Zan::ConnectionInfo(address), Zan::AbstractHeader::V2);
-    device->setConnectionAlive(true);
-    device->reloadDeviceData();
-}
-
-void DeviceManager::queryDeviceDataViaIp(Zan::DirectlyConnectedDevice *device)
-{
-    if (!device->isOnline()) {
-        qCWarning(lcSync) << "Wanted queryDeviceData, but device (last seen under"
-                          << device->contactData().hostAddress() << ") isn't found online.";
-        return;
-    }
-    auto *request = new Zan::RetrieveDeviceDataRequest(device);
-    connect(request, &Zan::AbstractRequest::finished, this, [this, request] { onIpQueryFinished(request); });
-    connect(request, &Zan::AbstractRequest::failed, this, [this, request] { onIpDeviceDataRequestFailed(request); });
-    request->send();
-}
-
-void DeviceManager::onIpDeviceDataRequestFailed(Zan::RetrieveDeviceDataRequest *request)
-{
-    qCDebug(lcSync) << "Failed to initialize device on" << request->hostAddress() << ". Retry in"
-                    << d->intervals.ipRetry.count() / 1000.0 << "seconds.";
-    const Zan::DeviceUniqueId uniqueId = request->uniqueId();
-    Zan::DirectlyConnectedDevice *device = d->uninitialised.value(uniqueId);
-    if (!device) {
-        qCWarning(lcSync) << "Failed request for unknown uniqueId" << hexId(uniqueId);
-        return;
-    }
-    QTimer *timer = d->retryTimers.value(device);
-    if (!timer) {
-        timer = new QTimer;
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [this, device] { retryQuery(device); });
-        d->retryTimers.insert(device, timer);
-    }
-    timer->start(d->intervals.ipRetry);
-}
-
-void DeviceManager::retryQuery(Zan::DirectlyConnectedDevice *device)
-{
-    if (QTimer *timer = d->retryTimers.take(device))
-        timer->deleteLater();
-    if (!device->contactData().hostAddress().isNull())
-        queryDeviceDataViaIp(device);
-}
-
-void DeviceManager::cancelRetry(Zan::DirectlyConnectedDevice *device)
-{
-    if (QTimer *timer = d->retryTimers.take(device)) {
-        timer->stop();
-        timer->deleteLater();
-    }
-}
-
-void DeviceManager::onIpQueryFinished(Zan::RetrieveDeviceDataRequest *request)
-{
-    const Zan::DeviceUniqueId uniqueId = request->uniqueId();
-    Zan::DirectlyConnectedDevice *device = d->uninitialised.take(uniqueId);
-    if (!device) {
-        qCWarning(lcSync) << "Unique ID confusion? Received" << hexId(uniqueId);
-        return;
-    }
-    if (Zan::DirectlyConnectedDevice *existing = d->initialised.value(uniqueId)) {
-        qCWarning(lcSync) << "Device" << hexId(uniqueId) << "is already initialized:" << device << existing;
-        cancelRetry(device);
-        d->ipOfDevice.remove(device);
-        device->deleteLater();
-        return;
-    }
-    int n = d->repository ? d->repository->nComponents(request->deviceData()) : 1;
-    if (n < 1) {
-        qCCritical(lcSync) << "Device" << hexId(uniqueId) << "claims to have" << n
-                           << "components! Assuming 1 and trying to continue...";
-        n = 1;
-    }
-    initDevice(device, request, n);
-    d->initialised.insert(uniqueId, device);
-    // A query still waiting to be retried would only be dropped as a confusion later.
-    cancelRetry(device);
-    initNewDevice(device);
-}
+// --- initialising a found device ---
 
 void DeviceManager::initDevice(Zan::DirectlyConnectedDevice *device, const Zan::RetrieveDeviceDataRequest *request,
                                int nComponents)

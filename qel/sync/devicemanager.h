@@ -39,6 +39,10 @@ class UserPresetListModel;
 // it keeps a sync manager chosen by the device family, a resource state when the device supports
 // custom controllers and, on request, a user-preset list model. Nothing is removed when a device goes
 // offline; a device destroyed by its owner is dropped with everything kept for it.
+//
+// The protocol authenticates nothing, so a report under a known id from another address moves the
+// device only once a query sent to that address is answered under the same id, and not while the
+// device still answers where it is (a claim made meanwhile is queried when it falls silent).
 class DeviceManager : public QObject
 {
     Q_OBJECT
@@ -49,6 +53,13 @@ public:
         std::function<UserPresetListModel *(AbstractSyncManager *syncer, DCRUniversal *repository, QObject *parent)>;
     // The serial ports discovery may use, in the system's order.
     using SerialPortLister = std::function<QList<QSerialPortInfo>()>;
+
+    // Devices being prepared (found, not yet answering their device-data query) at once; reports of
+    // further unseen ids wait until some are done. One sender address prepares one device at a time.
+    static constexpr int MaxPreparedDevices = 256;
+    // Device-data queries a device being prepared may leave unanswered before it is dropped; a later
+    // report of it prepares it anew.
+    static constexpr int MaxQueryAttempts = 4;
 
     struct Intervals
     {
@@ -114,10 +125,14 @@ private:
     void registerNewProtocol(const QHostAddress &address, Zan::DeviceUniqueId uniqueId, int protocolVersion);
     void prepareIpDevice(const QHostAddress &address, Zan::DeviceUniqueId uniqueId);
     void moveIpDevice(const QHostAddress &address, Zan::DeviceUniqueId uniqueId);
+    void claimIpDevice(const QHostAddress &address, Zan::DeviceUniqueId uniqueId);
+    void probeNextClaim(Zan::DeviceUniqueId uniqueId);
+    void onProbeEnded(Zan::DeviceUniqueId uniqueId, const QHostAddress &address, bool answered);
     void queryDeviceDataViaIp(Zan::DirectlyConnectedDevice *device);
     void onIpDeviceDataRequestFailed(Zan::RetrieveDeviceDataRequest *request);
     void onIpQueryFinished(Zan::RetrieveDeviceDataRequest *request);
     void retryQuery(Zan::DirectlyConnectedDevice *device);
+    void dropPreparedDevice(Zan::DirectlyConnectedDevice *device);
     void pollSerialPortsStep();
     void onSlipQueryFinished(Zan::RetrieveDeviceDataRequest *request, const QSerialPortInfo &port);
     Zan::DirectlyConnectedDevice *getOrCreateSlipDevice(Zan::DeviceUniqueId uniqueId, const QSerialPortInfo &port);

@@ -58,6 +58,8 @@ LiveSyncer::~LiveSyncer() = default;
 
 void LiveSyncer::setActive(bool active)
 {
+    if (active)
+        m_unsentEdits = false;
     setState(active ? InSync : Inactive, Regular);
 }
 
@@ -109,6 +111,7 @@ void LiveSyncer::onPresetValueChanged(const Zan::TIAddr &addr)
     const bool canHandle = isLiveModeRelevantV(addr, m_device->deviceData());
     qCDebug(lcSync) << addr.toString() << "changed, canHandle:" << yesNo(canHandle);
     if (!canHandle) {
+        m_unsentEdits = true;
         goInactive(Regular);
         return;
     }
@@ -129,6 +132,7 @@ void LiveSyncer::onPresetStructureChanged(const Zan::TIAddr &addr, Zan::ChangeTy
     qCDebug(lcSync) << addr.toString() << "structureChanged:" << changeName(changeType) << childAddr.toString()
                     << ", canHandle:" << yesNo(canHandle);
     if (!canHandle) {
+        m_unsentEdits = true;
         goInactive(Regular);
         return;
     }

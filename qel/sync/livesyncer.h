@@ -66,6 +66,9 @@ public:
 
     void setBatchInterval(std::chrono::milliseconds interval);
     const QList<DirtyAddr> &dirtyAddrs() const { return m_dirtyAddrs; }
+    // A local edit could not go live since the preset was last transferred whole: the device lacks it
+    // until the whole preset is written (setActive(true) after a transfer clears it).
+    bool hasUnsentEdits() const { return m_unsentEdits; }
     int pendingRequestCount() const { return m_pendingRequests.size(); }
 
 public slots:
@@ -91,6 +94,7 @@ private:
     QList<Zan::AbstractRequest *> m_pendingRequests;
     QTimer *m_batchTimer;
     bool m_applyingRemoteChange = false;
+    bool m_unsentEdits = false;
 };
 
 } // namespace Qel

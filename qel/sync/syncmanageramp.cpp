@@ -88,7 +88,9 @@ SyncManagerAmp::SyncManagerAmp(Zan::DPreset *preset, Zan::Device *device, QObjec
     , m_masterGainTimer(new QTimer(this))
 {
     updateBufferFromDeviceData();
-    setLinkState(PresetList, LinkState::InSync);
+    // Nothing of the device's list is known yet: the first interest (the device manager's, at
+    // discovery) reads it. Starting in sync left the list empty and recall by position failing.
+    setLinkState(PresetList, LinkState::OutOfSync);
     m_context->setDeviceSpecMini(Zan::deviceSpecMini(device));
     preset->setContext(m_context);
     m_masterGainTimer->setSingleShot(true);

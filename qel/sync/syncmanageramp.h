@@ -80,6 +80,10 @@ public slots:
     void maybeSetDevDataLinkStateInSync();
     void sendMasterGainNow();
 
+protected:
+    LiveSyncer *presetLiveSyncer() const override { return m_liveSyncer; }
+    Zan::AbstractRequest *writeMirroredPreset() override { return resyncPresetToDevice(); }
+
 private:
     LinkState mappedSyncerState() const;
     Zan::SubmitPresetRequest *watchNewPreset(Zan::AbstractRequest *request);

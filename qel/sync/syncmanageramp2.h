@@ -92,6 +92,8 @@ public slots:
     void onSyncerStateChanged(Qel::LiveSyncer::State state, Qel::LiveSyncer::Reason reason);
 
 protected:
+    LiveSyncer *presetLiveSyncer() const override { return m_liveSyncer; }
+    Zan::AbstractRequest *writeMirroredPreset() override { return syncPresetToDevice(); }
     LinkCategory rawPresetCategory(bool userPreset) const override;
 
 private:

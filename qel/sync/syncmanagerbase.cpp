@@ -1,6 +1,7 @@
 #include "qel/sync/syncmanagerbase.h"
 
 #include "qel/logging.h"
+#include "qel/sync/livesyncer.h"
 #include "qel/sync/requestguards_p.h"
 #include "zan/device/devicedata.h"
 #include "zan/devices/device.h"
@@ -64,9 +65,36 @@ void SyncManagerBase::resyncCategory(LinkCategory category)
     case PresetList: resyncPresetList(); break;
     case DeviceData: resyncDeviceData(); break;
     case XoverPresetInfoList: resyncXoverPresetInfoList(); break;
-    case ActivePreset: resyncPreset([] {}, [] {}); break;
+    case ActivePreset: resyncActivePreset(); break;
     case Monitoring: break; // follows Connection
     }
+}
+
+// A window opening (a new interest) or a takeover must not read the device's preset over edits the
+// device has not got: those that could not go live are written with the whole preset instead, and those
+// still queued go out ahead of the read, which then gives them back.
+void SyncManagerBase::resyncActivePreset()
+{
+    LiveSyncer *live = presetLiveSyncer();
+    if (live && live->hasUnsentEdits()) {
+        qCDebug(lcSync) << "Writing the preset with its unsent edits to" << m_device->technicalName()
+                        << "instead of reading it";
+        if (writeMirroredPreset())
+            return;
+    }
+    if (live)
+        live->syncAllDirtyAddrs();
+    resyncPreset([] {}, [] {});
+}
+
+LiveSyncer *SyncManagerBase::presetLiveSyncer() const
+{
+    return nullptr;
+}
+
+Zan::AbstractRequest *SyncManagerBase::writeMirroredPreset()
+{
+    return nullptr;
 }
 
 Zan::AbstractRequest *SyncManagerBase::submitCurrentAsNewPreset(const QString &name)

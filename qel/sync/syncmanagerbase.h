@@ -16,6 +16,8 @@ class SubmitPresetRequest;
 
 namespace Qel {
 
+class LiveSyncer;
+
 // The common base of the family sync managers: binds a manager to its device and to a connection
 // pulser that keeps the device in live mode, owns the Connection and Monitoring categories and turns
 // a category resync into the family operation that serves it. Storing the mirrored preset in a new
@@ -73,6 +75,11 @@ protected:
     virtual LinkCategory rawPresetCategory(bool userPreset) const;
     // A name write the device needs no verification for ended: the device data are in sync here.
     virtual void onNameWritten();
+    // The family's live syncer and its write of the whole mirrored preset (none here): a resync of the
+    // active preset writes the preset instead of reading it while local edits could not go live, and
+    // lets queued live edits go out before it reads.
+    virtual LiveSyncer *presetLiveSyncer() const;
+    virtual Zan::AbstractRequest *writeMirroredPreset();
 
     void updatePulserLinkState(Zan::ConnectionPulser::ConnectionState state);
     void resyncPulser();
@@ -88,6 +95,8 @@ protected:
     QPointer<Zan::AbstractRequest> m_reloadRequest;
 
 private:
+    void resyncActivePreset();
+
     Zan::Device *m_device;
     Zan::DPreset *m_preset;
     Zan::ConnectionPulser *m_pulser;

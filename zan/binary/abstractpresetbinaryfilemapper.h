@@ -28,7 +28,9 @@ public:
     // The header is checked against the image before anything else (FileBlock::checkAgainstImage).
     // Tree errors while filling the tree become TreeImportFailure "Failed to build tree."; every other
     // failure passes unchanged. A partial CRC that does not match is logged, and refused when check is
-    // Strict. No partly filled preset escapes.
+    // Strict. Strict also refuses an image shorter than the layout its own header describes and, in a
+    // family without partial CRC, an image that does not write back as it was read. No partly filled
+    // preset escapes.
     std::unique_ptr<DPreset> binaryToPreset(const QByteArray &image, ImageCheck check) const override
     {
         const F file(image);
@@ -40,7 +42,14 @@ public:
             qCWarning(Zan::lcBinary) << "Failed to read binary:" << e.what();
             throw TreeImportFailure(QStringLiteral("Failed to build tree."));
         }
-        checkPartialCrc(file, schemerForPreset(preset.get()).partialCrcLength(), check);
+        const Schemer schemer = schemerForPreset(preset.get());
+        if (check == ImageCheck::Strict && qint64(image.size()) < qint64(schemer.size()))
+            throw TreeImportFailure(QStringLiteral("The image has %1 bytes, its layout needs %2: it is cut off")
+                                        .arg(image.size())
+                                        .arg(schemer.size()));
+        checkPartialCrc(file, schemer.partialCrcLength(), check);
+        if (check == ImageCheck::Strict && schemer.partialCrcLength() == 0)
+            checkWritesBack(image, preset.get(), schemer.size());
         return preset;
     }
 
@@ -107,6 +116,21 @@ private:
         qCWarning(lcBinary).noquote() << text;
         if (check == ImageCheck::Strict)
             throw TreeImportFailure(text);
+    }
+
+    // Without a checksum, a damaged byte shows only as an image that does not write back as it was read
+    // (the header's CRC field aside, which such families do not use).
+    void checkWritesBack(const QByteArray &image, const DPreset *preset, quint32 layoutSize) const
+    {
+        const QByteArray again = presetToBinary(preset);
+        const int length = int(qMin<qint64>(layoutSize, qMin(image.size(), again.size())));
+        for (int i = 0; i < length; ++i) {
+            if (i == 44 || i == 45 || image.at(i) == again.at(i))
+                continue;
+            const QString text = QStringLiteral("The image does not read back as stored (byte %1 differs): it is damaged").arg(i);
+            qCWarning(lcBinary).noquote() << text;
+            throw TreeImportFailure(text);
+        }
     }
 
     // Throws when the schemer's range runs past the image.

@@ -18,8 +18,9 @@ constexpr int WordsPerLine = 4;
 
 void writeWhole(const QString &path, const QByteArray &content)
 {
-    if (!saveWholeFile(path, content))
-        throw PresetSaveFailed(path);
+    QString reason;
+    if (!saveWholeFile(path, content, &reason))
+        throw PresetSaveFailed(path, reason);
 }
 
 } // namespace
@@ -38,7 +39,8 @@ std::unique_ptr<DPreset> BinaryFileImportExport::importFromFile(const QString &p
     QByteArray image;
     if (file.open(QIODevice::ReadOnly))
         image = file.readAll();
-    return m_converter->buildPresetFromBinary(image);
+    // A file has no device to ask again: a damaged one is refused, saying why.
+    return m_converter->buildPresetFromBinary(image, ImageCheck::Strict);
 }
 
 void BinaryFileImportExport::exportToFile(const DPreset *preset, const QString &path) const

@@ -107,8 +107,9 @@ PresetLoadFailed::PresetLoadFailed(const QString &fileName)
 {
 }
 
-PresetSaveFailed::PresetSaveFailed(const QString &fileName)
-    : Exception(QStringLiteral("Failed to save preset \"%1\".").arg(fileName))
+PresetSaveFailed::PresetSaveFailed(const QString &fileName, const QString &reason)
+    : Exception(reason.isEmpty() ? QStringLiteral("Failed to save preset \"%1\".").arg(fileName)
+                                 : QStringLiteral("Failed to save preset \"%1\": %2.").arg(fileName, reason))
 {
 }
 

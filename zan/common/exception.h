@@ -145,7 +145,8 @@ public:
 class PresetSaveFailed : public Exception
 {
 public:
-    explicit PresetSaveFailed(const QString &fileName);
+    // reason: the system's, when known.
+    explicit PresetSaveFailed(const QString &fileName, const QString &reason = QString());
 };
 
 class PresetUnprocessingError : public Exception

@@ -19,17 +19,29 @@ bool fail(QSaveFile &file, const QString &reason, QString *errorString)
     return false;
 }
 
+// Qt reports a failed buffered write as "Unknown error": the system's error of the write that failed
+// (a full disk, a file size limit) says why. errno is cleared before each step that is judged here.
+QString writeFailure(const QSaveFile &file, int systemError)
+{
+    return systemError != 0 ? qt_error_string(systemError) : file.errorString();
+}
+
 } // namespace
 
 bool commitSaveFile(QSaveFile &file, QString *errorString)
 {
     // The position counts every byte handed to the file, buffered or not.
     const qint64 written = file.pos();
+    errno = 0;
     if (!file.flush())
-        return fail(file, file.errorString(), errorString);
-    if (file.size() != written)
-        return fail(file, QStringLiteral("only %1 of %2 bytes reached the file").arg(file.size()).arg(written),
-                    errorString);
+        return fail(file, writeFailure(file, errno), errorString);
+    if (file.size() != written) {
+        const int systemError = errno;
+        QString reason = QStringLiteral("only %1 of %2 bytes reached the file").arg(file.size()).arg(written);
+        if (systemError != 0)
+            reason += QStringLiteral(": ") + qt_error_string(systemError);
+        return fail(file, reason, errorString);
+    }
     if (!file.commit())
         return fail(file, file.errorString(), errorString);
     return true;
@@ -38,8 +50,11 @@ bool commitSaveFile(QSaveFile &file, QString *errorString)
 bool saveWholeFile(const QString &path, const QByteArray &data, QString *errorString)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+    if (!file.open(QIODevice::WriteOnly))
         return fail(file, file.errorString(), errorString);
+    errno = 0;
+    if (file.write(data) != data.size())
+        return fail(file, writeFailure(file, errno), errorString);
     return commitSaveFile(file, errorString);
 }
 

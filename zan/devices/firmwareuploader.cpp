@@ -171,6 +171,14 @@ bool FirmwareUploader::imageMayBeSent(const QString &path)
                                            << "of its folder; it is sent unchecked.";
         }
         return true;
+    case ManifestVerdict::Malformed:
+        qCCritical(lcDevices).noquote() << "The" << FirmwareManifestName << "beside firmware image" << path
+                                        << "cannot be parsed";
+        emitLog(tr("<b>Error:</b> The checksum list %2 beside the firmware file %1 cannot be read or holds "
+                   "lines that are no checksums: the file cannot be checked.")
+                    .arg(QFileInfo(path).fileName(), QLatin1String(FirmwareManifestName)),
+                tr("Init Fail"));
+        return false;
     case ManifestVerdict::Mismatch:
         break;
     }

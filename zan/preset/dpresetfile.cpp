@@ -30,8 +30,9 @@ void DPreset::readDataFromBuffer(QIODevice *device)
 
 void DPreset::saveFile(const QString &fileName) const
 {
-    if (!PresetXmlWriter(this).writeFile(fileName))
-        throw PresetSaveFailed(fileName);
+    QString reason;
+    if (!PresetXmlWriter(this).writeFile(fileName, nullptr, &reason))
+        throw PresetSaveFailed(fileName, reason);
 }
 
 } // namespace Zan

@@ -10,7 +10,9 @@ namespace Zan {
 class DPreset;
 
 // How an image's stored partial CRC is treated on reading: devices and old files may carry stale
-// ones, so by default a mismatch is only logged; Strict refuses such an image.
+// ones, so by default a mismatch is only logged; Strict refuses such an image, and also one shorter than
+// its layout or, without a CRC to check, one that does not write back as it was read. File imports are
+// strict.
 enum class ImageCheck {
     Lenient,
     Strict,

@@ -7,6 +7,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/presetxmlbound.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QSettings>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cmath>
@@ -126,10 +128,16 @@ bool assign(Field &field, const std::optional<Value> &value)
     return value.has_value();
 }
 
-qint64 maxXmlBytes()
+// The setting's size limit; 0 when absent or not positive.
+qint64 maxXmlBytesSetting()
 {
     const qint64 limit = Zan::threadSettings().value(QLatin1String(PresetXmlReader::MaxXmlBytesSettingsKey)).toLongLong();
-    return limit > 0 ? limit : PresetXmlReader::DefaultMaxXmlBytes;
+    return std::max<qint64>(limit, 0);
+}
+
+QString tooLarge(qint64 limit)
+{
+    return QStringLiteral("Preset XML larger than %1 bytes").arg(limit);
 }
 
 // The largest number of attributes on one element, counted in one pass without parsing: each '=' inside
@@ -173,6 +181,37 @@ int mostAttributesOnOneElement(const QByteArray &xml)
     return most;
 }
 
+// Whether the document declares a document type. The format needs none, and a DTD's entities and
+// attribute defaults expand past the bounds checked here before any element is read. In a well-formed
+// document every other "<!" opens a comment or a CDATA section; those and processing instructions are
+// text and are passed over.
+bool declaresDocumentType(const QByteArray &xml)
+{
+    static const std::pair<QByteArray, QByteArray> Skipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    for (int at = xml.indexOf('<'); at >= 0; at = xml.indexOf('<', at + 1)) {
+        const auto skipped = std::find_if(std::begin(Skipped), std::end(Skipped), [&](const auto &s) {
+            return xml.size() - at >= s.first.size()
+                && std::memcmp(xml.constData() + at, s.first.constData(), size_t(s.first.size())) == 0;
+        });
+        if (skipped != std::end(Skipped)) {
+            at = xml.indexOf(skipped->second, at + skipped->first.size());
+            if (at < 0)
+                return false;
+        } else if (at + 1 < xml.size() && xml.at(at + 1) == '!') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The document as UTF-8 for the scans above: text that starts with a UTF-16 or UTF-32 byte order mark
+// is decoded first (such a document has nothing ASCII-compatible to scan otherwise).
+QByteArray scannableText(const QByteArray &content)
+{
+    QTextCodec *codec = QTextCodec::codecForUtfText(content, nullptr);
+    return codec && codec->mibEnum() != 106 ? codec->toUnicode(content).toUtf8() : content;
+}
+
 } // namespace
 
 // The fields of a routing connection by element name.
@@ -201,15 +240,23 @@ PresetXmlReader::PresetXmlReader(QIODevice *device)
     m_presetTypeId = PresetTypeIdNoDocument;
     if (!device->isSequential())
         device->reset();
-    const qint64 limit = maxXmlBytes();
+    // The description's own bound is known only once the document names its type: until then the
+    // setting or the ceiling holds.
+    const qint64 setting = maxXmlBytesSetting();
+    const qint64 limit = setting > 0 ? setting : MaxXmlBytesCeiling;
     // One byte more than allowed tells a document that is too large; read(n) allocates n bytes first, so
     // a file is read by its size.
     const QByteArray content =
         device->read((device->isSequential() ? limit : qMin(device->bytesAvailable(), limit)) + 1);
+    m_contentBytes = content.size();
     if (content.size() > limit) {
-        m_refusal = QStringLiteral("Preset XML larger than %1 bytes").arg(limit);
-    } else if (mostAttributesOnOneElement(content) > MaxAttributesPerElement) {
-        m_refusal = QStringLiteral("Preset XML with more than %1 attributes on one element").arg(MaxAttributesPerElement);
+        m_refusal = tooLarge(limit);
+    } else {
+        const QByteArray text = scannableText(content);
+        if (declaresDocumentType(text))
+            m_refusal = QStringLiteral("Preset XML with a document type declaration (DOCTYPE); presets take none");
+        else if (mostAttributesOnOneElement(text) > MaxAttributesPerElement)
+            m_refusal = QStringLiteral("Preset XML with more than %1 attributes on one element").arg(MaxAttributesPerElement);
     }
     if (!m_refusal.isEmpty()) {
         qCWarning(Zan::lcPreset).noquote() << m_refusal;
@@ -268,6 +315,10 @@ std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *des
     try {
         if (!m_refusal.isEmpty())
             throw TreeImportFailure(m_refusal);
+        const qint64 setting = maxXmlBytesSetting();
+        const qint64 bound = setting > 0 ? setting : presetXmlBoundBytes(description, DefaultMaxXmlBytes);
+        if (m_contentBytes > bound)
+            throw TreeImportFailure(tooLarge(bound));
         tree = read(description);
     } catch (const TreeItemError &e) {
         qCWarning(Zan::lcPreset) << "Failed to readSubTree (Zan::TreeItemError):" << e.what();

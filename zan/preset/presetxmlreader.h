@@ -25,15 +25,21 @@ class TreeItem;
 // wrong (XML syntax, unknown top-level elements, counts the description does not allow, texts
 // outside a value list, a routing number that does not convert) makes the read give no tree, and
 // the preset keeps its previous content. So do documents beyond the reader's bounds: more bytes than
-// the setting MaxXmlBytesSettingsKey allows, or an element with more than MaxAttributesPerElement
-// attributes (the format uses one; Qt's reader takes quadratic time in their number).
+// the setting MaxXmlBytesSettingsKey allows or, without the setting, than the largest document the
+// preset's description allows with half again as margin (at least DefaultMaxXmlBytes, and never more
+// than MaxXmlBytesCeiling), or an element with more than MaxAttributesPerElement
+// attributes (the format uses one; Qt's reader takes quadratic time in their number), or with a
+// document type declaration (the format needs no DTD, and its entities and attribute defaults would
+// expand past the other bounds), all refused before the document is parsed.
 class PresetXmlReader
 {
 public:
-    // The size limit of a document in bytes, a setting; DefaultMaxXmlBytes (about twenty times the
-    // largest built-in preset, room for FIR-laden presets of many outputs) when absent or not positive.
+    // The size limit of a document in bytes, a setting; when absent or not positive the bound follows
+    // from the description (presetXmlBoundBytes), at least DefaultMaxXmlBytes; no document above
+    // MaxXmlBytesCeiling is read at all.
     static constexpr char MaxXmlBytesSettingsKey[] = "presets/maxXmlBytes";
     static constexpr qint64 DefaultMaxXmlBytes = 1024 * 1024;
+    static constexpr qint64 MaxXmlBytesCeiling = 64 * 1024 * 1024;
     static constexpr int MaxAttributesPerElement = 16;
 
     // Opens the device (read-only; callers hand over a device that is not open yet) and positions
@@ -85,6 +91,7 @@ private:
     QIODevice *m_device; // not owned; opened here
     QXmlStreamReader m_xml;
     QString m_refusal; // why the document is beyond the bounds; empty when it is not
+    qint64 m_contentBytes = 0;
     PresetTypeId m_presetTypeId = PresetTypeIdNotSet;
     QList<RoutingConnection> m_connections;
 };

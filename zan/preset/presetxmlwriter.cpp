@@ -86,7 +86,7 @@ void PresetXmlWriter::writeSubTree(QIODevice *device, const TreeItem *item)
     device->close();
 }
 
-bool PresetXmlWriter::writeFile(const QString &fileName, const TreeItem *item)
+bool PresetXmlWriter::writeFile(const QString &fileName, const TreeItem *item, QString *errorString)
 {
     QBuffer buffer;
     if (item) {
@@ -99,7 +99,9 @@ bool PresetXmlWriter::writeFile(const QString &fileName, const TreeItem *item)
 
     QString error;
     if (!saveWholeFile(fileName, buffer.data(), &error)) {
-        qCDebug(Zan::lcPreset).noquote() << QStringLiteral("Error while creating file %1: %2").arg(fileName, error);
+        qCWarning(Zan::lcPreset).noquote() << QStringLiteral("Error while creating file %1: %2").arg(fileName, error);
+        if (errorString)
+            *errorString = error;
         return false;
     }
     return true;

@@ -24,8 +24,9 @@ public:
     // A subtree document of item; opens the device for reading and writing, writes and closes it.
     void writeSubTree(QIODevice *device, const TreeItem *item);
     // The whole preset (item null) or the subtree of item. The file is replaced only once the
-    // whole document is written, so a failed save keeps the previous file. False on failure.
-    bool writeFile(const QString &fileName, const TreeItem *item = nullptr);
+    // whole document is written, so a failed save keeps the previous file. False on failure, logged
+    // with the system's reason, which errorString (when given) receives.
+    bool writeFile(const QString &fileName, const TreeItem *item = nullptr, QString *errorString = nullptr);
 
     static QByteArray presetToXml(const DPreset *preset);
 

@@ -98,7 +98,10 @@ void AbstractDEProtocol::cancelCmd(const DeviceCommand &cmd)
 void AbstractDEProtocol::processIncomingData(const QByteArray &data)
 {
     const QSharedPointer<AbstractHeader> header = processIncomingDataInternal(data);
-    if (header && checkUniqueId(header->uniqueId()) && readyToReport(header))
+    const IdFit fit = header ? checkUniqueId(header->uniqueId()) : IdFit::Same;
+    if (fit == IdFit::Foreign)
+        return;
+    if (header && fit == IdFit::Same && readyToReport(header))
         reportResponse(header);
     if (m_uniqueId != UnsetUniqueId)
         reportSignOfLife();
@@ -106,7 +109,8 @@ void AbstractDEProtocol::processIncomingData(const QByteArray &data)
 
 void AbstractDEProtocol::notifyPing(DeviceUniqueId uniqueId)
 {
-    checkUniqueId(uniqueId);
+    if (checkUniqueId(uniqueId) == IdFit::Foreign)
+        return;
     if (m_uniqueId != UnsetUniqueId)
         reportSignOfLife();
 }
@@ -268,19 +272,33 @@ void AbstractDEProtocol::reportResponse(const QSharedPointer<AbstractHeader> &he
     }
 }
 
-bool AbstractDEProtocol::checkUniqueId(DeviceUniqueId id)
+AbstractDEProtocol::IdFit AbstractDEProtocol::checkUniqueId(DeviceUniqueId id)
 {
     const DeviceUniqueId previous = m_uniqueId;
-    if (id != previous && previous != UnsetUniqueId) {
+    if (id == previous)
+        return IdFit::Same;
+    if (previous != UnsetUniqueId) {
+        // While the device of this link answers, a datagram under another id is someone else's (or
+        // forged): it neither takes the link over nor keeps the device alive. Once the device has timed
+        // out, the new id takes the link (a device replaced at the same address).
+        if (m_connectionTimer.isActive()) {
+            // One line a minute for the link: a flood of such datagrams would otherwise fill the log.
+            if (m_foreignIdWarnings.allow(QString()))
+                qCWarning(Zan::lcProtocol).noquote()
+                    << "Ignoring a datagram with uniqueId" << hexId(id) << "from the link of" << hexId(previous)
+                    << "while that device answers.";
+            return IdFit::Foreign;
+        }
         qCWarning(Zan::lcProtocol).noquote() << "uniqueId changed from" << hexId(previous) << "to" << hexId(id)
-                             << ". It seems we're not talking to the device we addressed.";
-        m_connectionTimer.stop();
-        onConnectionTimeout();
+                                             << ". It seems we're not talking to the device we addressed.";
+        // A link without watchdog has not reported its device offline yet.
+        if (!m_connectionTimeoutEnabled)
+            onConnectionTimeout();
     }
     if (id != UnsetUniqueId && previous == UnsetUniqueId)
         emit newProtocolStarted(this, id, protocolVersion());
     m_uniqueId = id;
-    return previous == UnsetUniqueId || id == previous;
+    return previous == UnsetUniqueId ? IdFit::Same : IdFit::Adopted;
 }
 
 void AbstractDEProtocol::endCurrentCmd()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/common/logthrottle.h"
 #include "zan/device/deviceuniqueid.h"
 #include "zan/protocol/abstractheader.h"
 #include "zan/protocol/devicecommand.h"
@@ -89,7 +90,10 @@ private:
     void proceedToNextCmd();
     void resendLastPackage();
     void reportResponse(const QSharedPointer<AbstractHeader> &header);
-    bool checkUniqueId(DeviceUniqueId id);
+    // How a datagram's unique id fits the link: its device's (or the first id seen), a new device's
+    // that takes over a link whose device timed out, or a foreign one that is ignored.
+    enum class IdFit { Same, Adopted, Foreign };
+    IdFit checkUniqueId(DeviceUniqueId id);
     void endCurrentCmd();
     void forceGiveUp();
     void timeOutAllPending();
@@ -103,6 +107,7 @@ private:
     bool m_connectionTimeoutEnabled = true;
     int m_tryCount = 0;
     int m_connectionTimeoutMs = DefaultConnectionTimeoutMs;
+    LogThrottle m_foreignIdWarnings;
 };
 
 } // namespace Zan

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace Zan {
@@ -15,46 +16,125 @@ const char FirmwareManifestName[] = "SHA256SUMS";
 
 namespace {
 
-// The name of an escaped line: "\\" stands for a backslash, "\n" for a line break.
-QByteArray unescaped(const QByteArray &name)
+constexpr int HexDigits = 64;
+
+struct ManifestEntry
 {
+    QByteArray name;
+    QByteArray digest; // raw bytes
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The name of an escaped line: "\\" stands for a backslash, "\n" for a line break, "\r" for a carriage
+// return; any other escape makes the line malformed.
+std::optional<QByteArray> unescaped(const QByteArray &name)
+{
+    static const std::pair<char, char> Escapes[] = {{'\\', '\\'}, {'n', '\n'}, {'r', '\r'}};
     QByteArray out;
     for (int i = 0; i < name.size(); ++i) {
-        if (name.at(i) == '\\' && i + 1 < name.size()) {
-            ++i;
-            out += name.at(i) == 'n' ? '\n' : name.at(i);
-        } else {
+        if (name.at(i) != '\\') {
             out += name.at(i);
+            continue;
         }
+        if (++i == name.size())
+            return std::nullopt;
+        const auto escape = std::find_if(std::begin(Escapes), std::end(Escapes),
+                                         [&](const auto &e) { return e.first == name.at(i); });
+        if (escape == std::end(Escapes))
+            return std::nullopt;
+        out += escape->second;
     }
     return out;
 }
 
-// The listed digest of fileName (raw bytes); nothing when the list does not name it.
-std::optional<QByteArray> listedDigest(QFile &list, const QByteArray &fileName)
+std::optional<QByteArray> digestFromHex(const QByteArray &hex)
 {
-    constexpr int HexDigits = 64;
-    while (!list.atEnd()) {
+    const QByteArray digest = QByteArray::fromHex(hex);
+    // fromHex skips what is no digit; a digest with such is no valid entry.
+    if (hex.size() != HexDigits || digest.size() != HexDigits / 2 || digest.toHex() != hex.toLower())
+        return std::nullopt;
+    return digest;
+}
+
+// One line as sha256sum -c reads it (line break and one carriage return already removed): leading blanks,
+// an optional "\" for an escaped name, then either "<digest><blank>[ |*]<name>" or the tagged form
+// "SHA256 (<name>) = <digest>". Nothing for a line in neither form.
+std::optional<ManifestEntry> parseEntry(QByteArray line)
+{
+    int at = 0;
+    while (at < line.size() && isBlank(line.at(at)))
+        ++at;
+    const bool escaped = at < line.size() && line.at(at) == '\\';
+    line.remove(0, at + (escaped ? 1 : 0));
+    QByteArray name;
+    QByteArray hex;
+    static const QByteArray Tag = "SHA256 (";
+    static const QByteArray TagEnd = ") = ";
+    if (line.startsWith(Tag)) {
+        const int end = line.lastIndexOf(TagEnd);
+        if (end < Tag.size())
+            return std::nullopt;
+        name = line.mid(Tag.size(), end - Tag.size());
+        hex = line.mid(end + TagEnd.size());
+    } else {
+        if (line.size() < HexDigits + 2 || !isBlank(line.at(HexDigits)))
+            return std::nullopt;
+        hex = line.left(HexDigits);
+        int nameAt = HexDigits + 1;
+        // ' ' marks text mode, '*' binary mode; without either the name follows the blank directly.
+        if (line.size() > nameAt + 1 && (line.at(nameAt) == ' ' || line.at(nameAt) == '*'))
+            ++nameAt;
+        name = line.mid(nameAt);
+    }
+    const std::optional<QByteArray> digest = digestFromHex(hex);
+    const std::optional<QByteArray> plainName = escaped ? unescaped(name) : std::optional<QByteArray>(name);
+    if (!digest || !plainName || plainName->isEmpty())
+        return std::nullopt;
+    return ManifestEntry{*plainName, *digest};
+}
+
+struct ListedDigest
+{
+    bool parsed = true;             // false: some line is no checksum entry
+    std::optional<QByteArray> digest; // the image's, when listed
+};
+
+// The listed digest of the image. Names are paths from the list's folder, as sha256sum run there opens
+// them ("./name" is the same file). Comment lines ("#" first) and empty lines are passed over; any other
+// line that is no entry makes the whole list unparsed, since a damaged list cannot vouch for an image.
+ListedDigest listedDigest(QFile &list, const QFileInfo &image)
+{
+    const QDir folder = image.absoluteDir();
+    const QString target = QDir::cleanPath(image.absoluteFilePath());
+    ListedDigest result;
+    bool anyEntry = false;
+    for (int lineNumber = 1; !list.atEnd(); ++lineNumber) {
         QByteArray line = list.readLine();
         if (line.endsWith('\n'))
             line.chop(1);
-        const bool escaped = line.startsWith('\\');
-        if (escaped)
-            line.remove(0, 1);
-        // Digest, a space, then ' ' (text mode) or '*' (binary mode) before the name.
-        if (line.size() < HexDigits + 3 || line.at(HexDigits) != ' ' || (line.at(HexDigits + 1) != ' ' && line.at(HexDigits + 1) != '*'))
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        const QByteArray name = line.mid(HexDigits + 2);
-        if ((escaped ? unescaped(name) : name) != fileName)
+        const std::optional<ManifestEntry> entry = parseEntry(line);
+        if (!entry) {
+            qCWarning(lcDevices).noquote() << list.fileName() << "line" << lineNumber << "is no checksum entry";
+            result.parsed = false;
             continue;
-        const QByteArray hex = line.left(HexDigits);
-        const QByteArray digest = QByteArray::fromHex(hex);
-        // fromHex skips what is no digit; a line with such is no valid entry.
-        if (digest.size() != HexDigits / 2 || digest.toHex() != hex.toLower())
-            continue;
-        return digest;
+        }
+        anyEntry = true;
+        if (!result.digest && QDir::cleanPath(folder.absoluteFilePath(QFile::decodeName(entry->name))) == target)
+            result.digest = entry->digest;
     }
-    return std::nullopt;
+    if (!anyEntry) {
+        qCWarning(lcDevices).noquote() << list.fileName() << "holds no checksum entry";
+        result.parsed = false;
+    }
+    return result;
 }
 
 } // namespace
@@ -63,10 +143,16 @@ ManifestVerdict checkAgainstManifest(const QString &imagePath)
 {
     const QFileInfo image(imagePath);
     QFile list(image.absoluteDir().filePath(QLatin1String(FirmwareManifestName)));
-    if (!list.open(QIODevice::ReadOnly))
+    if (!list.exists())
         return ManifestVerdict::Unlisted;
-    const std::optional<QByteArray> expected = listedDigest(list, QFile::encodeName(image.fileName()));
-    if (!expected)
+    if (!list.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDevices) << "Cannot read" << list.fileName() << ":" << list.errorString();
+        return ManifestVerdict::Malformed;
+    }
+    const ListedDigest listed = listedDigest(list, image);
+    if (!listed.parsed)
+        return ManifestVerdict::Malformed;
+    if (!listed.digest)
         return ManifestVerdict::Unlisted;
     QFile file(imagePath);
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -74,7 +160,7 @@ ManifestVerdict checkAgainstManifest(const QString &imagePath)
         qCWarning(lcDevices) << "Cannot read firmware image" << imagePath << "to check it:" << file.errorString();
         return ManifestVerdict::Mismatch;
     }
-    return hash.result() == *expected ? ManifestVerdict::Matches : ManifestVerdict::Mismatch;
+    return hash.result() == *listed.digest ? ManifestVerdict::Matches : ManifestVerdict::Mismatch;
 }
 
 } // namespace Zan

@@ -94,6 +94,12 @@ int removeStaleCopies(const QString &fileName)
     return removed;
 }
 
+void removeDatabaseFile(const QString &fileName)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(fileName + QLatin1String(suffix));
+}
+
 QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
 {
     // SQLite copies into an empty file as well. Made here, a file that cannot be made says why: SQLite,
@@ -122,11 +128,13 @@ QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
 
 bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName)
 {
+    // Nothing else writes to fileName now: siblings by the save's names are what killed saves left.
+    removeStaleCopies(fileName);
     const QString copy = firstFreeFileName(fileName, QStringLiteral("~new"), QStringLiteral("~new%1"));
     const QString error = copyDatabaseInto(db, copy);
     if (!error.isEmpty()) {
         qCWarning(Zan::lcSql) << "Failed saving db:" << error;
-        QFile::remove(copy);
+        removeDatabaseFile(copy);
         return false;
     }
     QString reason;

@@ -7,13 +7,17 @@ namespace Zan {
 
 // Writes a complete copy of the open database to fileName. The copy is made under a free sibling name
 // and renamed over fileName in one step, so fileName holds either its old content or the whole copy;
-// on failure the sibling is deleted and false returned. Statements active on db do not hinder it.
+// on failure the sibling and its journals are deleted and false returned. Statements active on db do not
+// hinder it. Copies that earlier writes to fileName left when they were cut off are removed first.
 bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName);
 
 // Removes what writes to fileName left beside it when they were cut off (a crash, a kill): the sibling
 // copies named as writeDatabaseToFile names them, with SQLite's journals; no other file. Call it where
 // no write to fileName can be under way. Returns the number of files removed.
 int removeStaleCopies(const QString &fileName);
+
+// Removes a database file that is given up, with the journals SQLite may have left beside it.
+void removeDatabaseFile(const QString &fileName);
 
 // Copies the open database into fileName, which must not exist: through db when it is idle (no
 // transaction, no statement in progress), else through a connection of its own, which a connection in

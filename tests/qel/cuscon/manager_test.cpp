@@ -160,6 +160,26 @@ TEST_F(ManagerTest, DestroyedDeviceLeavesTheBacklog)
     QTest::qWait(50); // the rescans find nothing to ask
 }
 
+// A destroyed device's controller list goes with it: the manager no longer names its controllers, and a
+// later device under the same id starts with no list until its own is read.
+TEST_F(ManagerTest, DestroyedDeviceTakesItsControllerListAlong)
+{
+    QSignalSpy lists(&manager, &Manager::receivedListFromDevice);
+    devices.injectDevice(&a);
+    auto c = std::make_unique<FakeCusConDevice>(13);
+    install(*c, two);
+    devices.injectDevice(c.get());
+    ASSERT_TRUE(waitFor([&] { return lists.count() == 2; }));
+    QVector<QByteArray> both{one.id(), two.id()};
+    std::sort(both.begin(), both.end());
+    ASSERT_EQ(manager.cusConIds(), both);
+    c.reset();
+    EXPECT_EQ(manager.cusConIds(), QVector<QByteArray>{one.id()});
+    FakeCusConDevice again(13);
+    EXPECT_TRUE(manager.cusConIdsByDevice(&again).isEmpty());
+    EXPECT_EQ(manager.cusConIdsByDevice(&a), QVector<QByteArray>{one.id()});
+}
+
 } // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/projectsignature.h"
+#include "support/filesizelimit.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/sqltestconnection.h"
@@ -295,6 +296,99 @@ TEST(DbManagerMigration, MigratedListsNeverReuseADeletedId)
         ASSERT_TRUE(db.exec(QLatin1String(list.insert))) << list.table;
         EXPECT_EQ(db.value(QStringLiteral("SELECT id FROM %1 WHERE name = 'new'").arg(t)).toInt(), 6) << list.table;
     }
+}
+
+namespace {
+
+// A working project of file version 5 made by the given statements after its settings row.
+QString version5Project(const QTemporaryDir &dir, std::initializer_list<const char *> statements)
+{
+    const QString fileName = dir.filePath(QStringLiteral("work"));
+    SqlTestConnection db(fileName);
+    EXPECT_TRUE(db.exec(QStringLiteral("CREATE TABLE project_settings (id INTEGER PRIMARY KEY, file_version INTEGER, "
+                                       "device_type_id INTEGER)")));
+    EXPECT_TRUE(db.exec(QStringLiteral("INSERT INTO project_settings VALUES (1, 5, 176)")));
+    for (const char *statement : statements)
+        EXPECT_TRUE(db.exec(QLatin1String(statement))) << statement;
+    return fileName;
+}
+
+} // namespace
+
+// NULLs that older programs left where the schema now says NOT NULL take the column's default; a
+// migration that fails all the same is reported as not readable, not as invalid presets.
+TEST(DbManagerMigration, NullsTakeTheirDefaultsAndAFailedMigrationIsNotReadable)
+{
+    struct Case
+    {
+        const char *what;
+        std::initializer_list<const char *> statements;
+        State state;
+    };
+    const Case cases[] = {
+        {"a preset without name",
+         {"CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)",
+          "INSERT INTO presets VALUES (4, NULL, NULL, NULL)"},
+         State::Okay},
+        {"a rebuild that cannot be made",
+         {"CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)",
+          "CREATE VIEW presets_rebuilt AS SELECT 1"},
+         State::NotReadable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString fileName = version5Project(dir, c.statements);
+        const auto manager = Qel::DbManager::makeProjectDbManager(nullptr, fileName);
+        EXPECT_EQ(manager->fileState(), c.state);
+        if (c.state == State::Okay) {
+            SqlTestConnection observer(fileName);
+            EXPECT_EQ(observer.value(QStringLiteral("SELECT name || '|' || xml || '|' || pos FROM presets WHERE id = 4"))
+                          .toString(),
+                      QStringLiteral("||0"));
+        }
+    }
+}
+
+// Ids that presets name stay theirs: a migrated list gives out ids above the highest measurement a
+// preset names, also when that measurement was deleted, and a read keeps the row numbers of a list
+// without id column.
+TEST(DbManagerMigration, IdsThatPresetsNameAreNeverGivenOutAgain)
+{
+    QTemporaryDir dir;
+    const QString fileName =
+        version5Project(dir, {"CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)",
+                              "INSERT INTO presets VALUES (1, 'p', '<measurement-id>\n 5\n</measurement-id>', 0)",
+                              "CREATE TABLE measurements (id INTEGER PRIMARY KEY, name TEXT, spk BLOB)",
+                              "INSERT INTO measurements VALUES (1, 'a', X'01'), (2, 'b', X'01')"});
+    {
+        const auto manager = Qel::DbManager::makeProjectDbManager(nullptr, fileName);
+        ASSERT_EQ(manager->fileState(), State::Okay);
+    }
+    {
+        SqlTestConnection db(fileName);
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO measurements (name, spk) VALUES ('new', X'')")));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT id FROM measurements WHERE name = 'new'")).toInt(), 6);
+    }
+
+    const QString old = dir.filePath(QStringLiteral("old.jovp"));
+    {
+        SqlTestConnection db(old);
+        for (const char *statement :
+             {"CREATE TABLE project_settings (id INTEGER, file_version INTEGER, device_type_id INTEGER)",
+              "INSERT INTO project_settings VALUES (1, 4, 176)",
+              "CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)",
+              "CREATE TABLE measurements (name TEXT, spk BLOB)",
+              "INSERT INTO measurements (rowid, name, spk) VALUES (1, 'a', X'01'), (2, 'b', X'01'), (5, 'e', X'01')"})
+            ASSERT_TRUE(db.exec(QLatin1String(statement))) << statement;
+    }
+    const auto working = Qel::DbManager::makeProjectDbManager(nullptr, dir.filePath(QStringLiteral("working")));
+    ASSERT_TRUE(working->readProject(old));
+    SqlTestConnection observer(dir.filePath(QStringLiteral("working")));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT group_concat(id || name) FROM (SELECT id, name FROM measurements "
+                                            "ORDER BY id)"))
+                  .toString(),
+              QStringLiteral("1a,2b,5e"));
 }
 
 TEST(DbManagerMigration, NewerWorkingProjectIsLeftAlone)
@@ -629,6 +723,36 @@ TEST_F(DbManagerExportTest, FailuresLeaveNoFileAndTheOldTarget)
     EXPECT_EQ(project->exportProject(folder, false, true), Qel::ExportErrorCode::CannotReplaceTarget);
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
     EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+}
+
+// Copies that exports killed midway left beside the target go with the next export; an export that
+// fails on a full disk while it finishes its copy leaves neither the copy nor the copy's journal.
+TEST_F(DbManagerExportTest, ExportsLeaveNoCopiesOrJournalsBehind)
+{
+    QStringList presets;
+    for (int i = 0; i < 24; ++i)
+        presets << emptyPresetXml(4000);
+    addPresets(presets);
+    const QString target = path(QStringLiteral("show.ddd"));
+    for (const char *left : {"~new", "~new2", "~new2-journal"}) {
+        QFile f(target + QLatin1String(left));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cut off");
+    }
+    ASSERT_EQ(project->exportProject(target, false, true), Qel::ExportErrorCode::Success);
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty()) << leftovers(dir.path()).join(' ').toStdString();
+
+    // The copy fits; its images do not.
+    const qint64 copyBytes = QFileInfo(target).size();
+    Qel::ExportErrorCode result = Qel::ExportErrorCode::Success;
+    {
+        const FileSizeLimit diskFull(rlim_t(copyBytes + 512));
+        ASSERT_TRUE(diskFull.isActive());
+        result = project->exportProject(path(QStringLiteral("full.ddd")), true, true);
+    }
+    EXPECT_EQ(result, Qel::ExportErrorCode::ExportFailed);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("full.ddd"))));
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty()) << leftovers(dir.path()).join(' ').toStdString();
 }
 
 TEST_F(DbManagerExportTest, EditedDefinitionFileFailsItsSignatureCheck)

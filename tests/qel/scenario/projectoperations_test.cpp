@@ -155,6 +155,31 @@ TEST(ProjectOperations, WrittenProjectReadsBackIdentically)
     EXPECT_EQ(Qel::fileState(*target), State::Okay);
 }
 
+// Copies that saves killed midway left beside a scenario file go when it is opened, and when it is
+// written again; nothing else beside it is touched.
+TEST(ProjectOperations, OpeningAndWritingRemoveWhatKilledSavesLeft)
+{
+    QTemporaryDir dir;
+    const QString file = fixtureCopy(dir, 17, QStringLiteral("show.cvp"));
+    const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, scenarioRowOnly);
+    const QStringList left = {QStringLiteral("show.cvp~new"), QStringLiteral("show.cvp~new3"),
+                              QStringLiteral("show.cvp~new3-journal")};
+    const auto leave = [&] {
+        for (const QString &name : left + QStringList{QStringLiteral("show.cvp.bak")}) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("cut off");
+        }
+    };
+    const auto remaining = [&] { return QDir(dir.path()).entryList({QStringLiteral("show.cvp?*")}, QDir::Files); };
+    leave();
+    ASSERT_TRUE(Qel::readProject(*manager, file));
+    EXPECT_EQ(remaining(), QStringList{QStringLiteral("show.cvp.bak")});
+    leave();
+    ASSERT_TRUE(Qel::writeProject(*manager, file));
+    EXPECT_EQ(remaining(), QStringList{QStringLiteral("show.cvp.bak")});
+}
+
 TEST(ProjectOperations, FailedReadKeepsTheDataAndStillReloads)
 {
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/presetlistsynceruserbase.h"
 #include "support/quickexchanger.h"
+#include "zan/protocol/abstractdeprotocol.h"
 #include "zan/protocol/slipdataexchanger.h"
 
 #include <QSignalSpy>
@@ -129,10 +130,151 @@ TEST_F(DeviceDiscoveryTest, DeviceAnsweringFromASecondAddressMovesWithAWarning)
     ScriptedUdpDevice second{secondDeviceIp(), localIp()};
     second.uniqueId = 0xA1B2C3D4;
     second.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(64, "Moved")});
-    ASSERT_TRUE(waitFor([&] { return device->contactData().hostAddress() == secondDeviceIp(); }));
+    // Once the first host's 5 s watchdog has run out, the second is asked and answers.
+    ASSERT_TRUE(waitFor([&] { return device->contactData().hostAddress() == secondDeviceIp(); }, 10000));
     EXPECT_TRUE(log.has(QtWarningMsg, {"moved:"}));
     EXPECT_EQ(manager.deviceForUniqueId(0xA1B2C3D4), device) << "the same object continues";
     EXPECT_EQ(manager.devices().size(), 1);
+}
+
+namespace {
+
+// As QuickExchanger, with a short on-line watchdog: a silent host goes offline in 300 ms.
+class QuickWatchdogExchanger : public QuickExchanger
+{
+public:
+    using QuickExchanger::QuickExchanger;
+
+protected:
+    Zan::AbstractDEProtocol *createProtocol(int version) override
+    {
+        Zan::AbstractDEProtocol *p = QuickExchanger::createProtocol(version);
+        if (p)
+            p->setConnectionTimeoutMs(300);
+        return p;
+    }
+};
+
+} // namespace
+
+// Another host that claims a known device's id is queried first, and not while the device still answers
+// where it is: a forged datagram from an address that then falls silent leaves the device where it
+// answers; a host that answers everything under the id takes it only once the first host has gone.
+TEST(DeviceDiscoveryClaims, AKnownDeviceMovesOnlyToAnAddressThatAnswersOnceItsOwnFallsSilent)
+{
+    auto *exchanger = new QuickWatchdogExchanger(localIp(), Zan::AbstractHeader::V2);
+    exchanger->setPollIntervalMs(50);
+    exchanger->setWatchlist({loopbackAddressOfThisProcess(), secondDeviceIp()});
+    Qel::DeviceManager manager{const_cast<Qel::DCRUniversal *>(projectTestRepository()), exchanger,
+                               new Zan::SlipDataExchanger};
+    ScriptedUdpDevice real{loopbackAddressOfThisProcess(), localIp()};
+    real.uniqueId = 0xA1B2C3D4;
+    real.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(64, "Front")});
+    ScriptedUdpDevice other{secondDeviceIp(), localIp()};
+    other.uniqueId = real.uniqueId;
+    other.answerPings = false;
+    manager.initIpPolling();
+    ASSERT_TRUE(waitFor([&] { return manager.deviceForUniqueId(real.uniqueId) != nullptr; }));
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(real.uniqueId);
+    ASSERT_TRUE(waitFor([&] { return other.peerPort != 0; }));
+
+    // One forged ping answer, then silence: longer than the watchdog of either address.
+    other.reply(0x7000, 0, true);
+    QTest::qWait(1000);
+    EXPECT_EQ(device->contactData().hostAddress(), loopbackAddressOfThisProcess());
+    EXPECT_TRUE(device->isOnline());
+
+    // A host answering pings and queries under the id waits while the device answers where it is...
+    other.answerPings = true;
+    other.answers = real.answers;
+    QTest::qWait(1000);
+    EXPECT_EQ(device->contactData().hostAddress(), loopbackAddressOfThisProcess());
+    EXPECT_TRUE(device->isOnline());
+
+    // ...and takes it once that falls silent.
+    real.answerPings = false;
+    real.answers.clear();
+    ASSERT_TRUE(waitFor([&] { return device->contactData().hostAddress() == secondDeviceIp(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return device->isOnline(); }));
+    EXPECT_EQ(manager.deviceForUniqueId(real.uniqueId), device);
+}
+
+namespace {
+
+int preparedOrKnownDevices(const Qel::DeviceManager &manager)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return manager.findChildren<Zan::DirectlyConnectedDevice *>().size();
+}
+
+int linesWith(const LogCapture &log, const char *text)
+{
+    return log.messages({QtDebugMsg, QtWarningMsg, QtCriticalMsg}).filter(QLatin1String(text)).size();
+}
+
+} // namespace
+
+// Reports of unseen ids, as a hostile sender makes them: one sender prepares one device at a time, all
+// senders together at most MaxPreparedDevices, and each sender's faults are logged once.
+TEST_F(DeviceDiscoveryTest, ReportsOfUnseenIdsPrepareBoundedDevicesAndWarnOncePerSender)
+{
+    scripted.answerPings = false;
+    manager.initIpPolling();
+    LogCapture log;
+    const quint32 base = QHostAddress(QStringLiteral("127.0.3.0")).toIPv4Address();
+    const QHostAddress oneSender(base);
+    for (quint32 id = 1; id <= 200; ++id)
+        emit exchanger->onlineStateChanged(oneSender, id, Zan::AbstractHeader::V2, true);
+    EXPECT_EQ(preparedOrKnownDevices(manager), 1);
+
+    const int senders = Qel::DeviceManager::MaxPreparedDevices + 40;
+    for (int i = 1; i <= senders; ++i)
+        emit exchanger->onlineStateChanged(QHostAddress(base + 256 + quint32(i)), 1000 + quint32(i),
+                                           Zan::AbstractHeader::V2, true);
+    EXPECT_EQ(preparedOrKnownDevices(manager), Qel::DeviceManager::MaxPreparedDevices);
+    EXPECT_EQ(linesWith(log, "devices are being prepared"), 41); // one per refused sender
+
+    for (quint32 id = 5000; id < 5100; ++id)
+        emit exchanger->onlineStateChanged(QHostAddress(base + 255), id, Zan::AbstractHeader::V2, false);
+    EXPECT_EQ(linesWith(log, "not found in uninitialized list."), 1);
+    EXPECT_TRUE(found.isEmpty());
+}
+
+// A device that answers pings but never its device-data query is dropped after its queries; nothing
+// of it stays behind.
+TEST_F(DeviceDiscoveryTest, PreparedDeviceThatNeverAnswersIsDroppedAfterItsQueries)
+{
+    manager.setIntervals({300ms, 20ms});
+    scripted.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Silent, {}, {}});
+    LogCapture log;
+    manager.initIpPolling();
+    ASSERT_TRUE(waitFor([&] { return log.has(QtWarningMsg, {"dropped: no answer to"}); }, 10000)) << log.text().toStdString();
+    EXPECT_TRUE(waitFor([&] { return preparedOrKnownDevices(manager) == 0; }));
+    QTest::qWait(300);
+    EXPECT_EQ(deviceDataQueries(), Qel::DeviceManager::MaxQueryAttempts);
+    EXPECT_TRUE(found.isEmpty());
+}
+
+// Datagrams under other ids from a known device's address, while it answers there, are someone else's:
+// the device stays online, nothing else is prepared, and the flood leaves one warning.
+TEST_F(DeviceDiscoveryTest, WrongIdsFromAKnownDevicesAddressAreIgnoredWhileItAnswers)
+{
+    manager.initIpPolling();
+    ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0xA1B2C3D4);
+    QSignalSpy reports(exchanger, &Zan::IpDataExchanger::onlineStateChanged);
+    LogCapture log;
+    for (quint32 id = 1; id <= 50; ++id) {
+        scripted.uniqueId = id;
+        scripted.reply(quint16(0x6000 + id), 0, true);
+        scripted.uniqueId = 0xA1B2C3D4;
+        QTest::qWait(2);
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(device->isOnline());
+    EXPECT_EQ(preparedOrKnownDevices(manager), 1);
+    EXPECT_EQ(linesWith(log, "Ignoring a datagram with uniqueId"), 1);
 }
 
 TEST(DeviceManagerSerialFilter, OnlyTheAmplifierAdapterUnlessNamedTtyUsb)
@@ -195,9 +337,10 @@ TEST_F(DeviceDiscoveryTest, FollowsReportsOfAnInitialisedDevice)
     };
     const Report reports[] = {
         {"online where it is", deviceIp, true, deviceIp, true, true},
-        {"online elsewhere", moved, true, moved, true, true},
-        {"offline from the old address", deviceIp, false, moved, true, false},
-        {"offline where it is", moved, false, moved, false, false},
+        // Nothing answers there: a report alone moves nothing.
+        {"online elsewhere", moved, true, deviceIp, true, false},
+        {"offline where it is", deviceIp, false, deviceIp, false, false},
+        {"offline from the other address", moved, false, deviceIp, false, false},
         {"back", deviceIp, true, deviceIp, true, true},
     };
     for (const Report &r : reports) {

@@ -5,6 +5,8 @@
 #include "zan/common/exception.h"
 #include "zan/devices/presetlistsynceramp2.h"
 #include "queueddevice.h"
+#include "support/v2answer.h"
+#include "support/waitfor.h"
 #include "zan/preset/dpreset.h"
 
 #include <QSignalSpy>
@@ -129,6 +131,50 @@ TEST_F(SyncManagerAmp2Test, ErasesThenOneCatalogueReread)
         device.cmdFactories().first()->retrievePresetListCmds(Zan::PresetListReqXoverCatalogue).first();
     EXPECT_EQ(communicator.queued.at(3).header->msgData(), catalogue.header->msgData());
     EXPECT_EQ(failures, 0);
+}
+
+// How a failed read of the active preset shows: an unknown resource or an image that does not import
+// leaves the preset Unreadable, any other failure OutOfSync; a read asked for while one runs joins it.
+TEST_F(SyncManagerAmp2Test, FailedReadsOfTheActivePresetAreUnreadableOrOutOfSync)
+{
+    const auto refusal = [](const Zan::DeviceCommand &cmd, Zan::DeviceError::ErrCode code) {
+        auto h = v2AnswerTo(cmd);
+        h->setError(Zan::DeviceError(code));
+        return h;
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void(const Zan::DeviceCommand &)> end;
+        State state;
+    };
+    const Case cases[] = {
+        {"unknown resource", [&](const Zan::DeviceCommand &cmd) {
+             emit communicator.receivedResponse(cmd, refusal(cmd, Zan::DeviceError::UnknownResource), {});
+         }, State::Unreadable},
+        {"busy", [&](const Zan::DeviceCommand &cmd) {
+             emit communicator.receivedResponse(cmd, refusal(cmd, Zan::DeviceError::Busy), {});
+         }, State::OutOfSync},
+        {"an image that does not import", [&](const Zan::DeviceCommand &cmd) {
+             emit communicator.receivedResponse(cmd, v2AnswerTo(cmd), QByteArray(80, '\x5a'));
+         }, State::Unreadable},
+        {"no answer", [&](const Zan::DeviceCommand &cmd) { emit communicator.cmdTimedOut(cmd); }, State::OutOfSync},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        communicator.queued.clear();
+        int failures = 0;
+        manager->resyncPreset([] {}, [&] { ++failures; });
+        ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+        // A second read joins the running one: nothing more goes out, and it ends with it.
+        manager->resyncPreset([] {}, [&] { ++failures; });
+        QTest::qWait(5);
+        ASSERT_EQ(communicator.queued.size(), 1);
+        EXPECT_EQ(manager->currentLinkStateForCategory(Cat::ActivePreset), State::Syncing);
+        c.end(communicator.queued.first());
+        ASSERT_TRUE(waitFor([&] { return failures == 2; }));
+        EXPECT_EQ(manager->currentLinkStateForCategory(Cat::ActivePreset), c.state);
+    }
 }
 
 TEST_F(SyncManagerAmp2Test, LiveSyncerDecidesTheActivePresetState)

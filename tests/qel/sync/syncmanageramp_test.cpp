@@ -1,9 +1,16 @@
 #include "qel/sync/syncmanageramp.h"
 
 #include "queueddevice.h"
+#include "support/logcapture.h"
 #include "support/testrepository.h"
+#include "support/v2answer.h"
+#include "support/presetlistsyncerfixture.h"
+#include "support/waitfor.h"
 #include "zan/devices/presetlistsynceruserbase.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/tiaddr.h"
+
+#include <algorithm>
 
 #include <QSignalSpy>
 #include <QtEndian>
@@ -52,6 +59,144 @@ protected:
 };
 
 } // namespace
+
+// A module's preset list is unknown until read: the first registered interest (the device manager's, at
+// discovery) reads it, as for the other families, and a list read leaves it in sync.
+TEST_F(SyncManagerAmpTest, PresetListIsReadWhenInterestIsFirstRegistered)
+{
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetList), State::OutOfSync);
+    communicator.queued.clear();
+    Qel::SyncInterest interest({Cat::PresetList}, manager.get());
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetList), State::Syncing);
+    ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+    EXPECT_EQ(communicator.queued.first().header->msgType(), Zan::BasicHeader::MsgPresetList);
+    emit syncer->retrievedPresetList(&device);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetList), State::InSync);
+}
+
+// A resync of the active preset, from a window's new interest or a takeover's forced resync, must not
+// read the device's preset over edits the device has not got: a live edit still queued goes out before
+// the read; an edit that could not go live is written with the whole preset, and nothing is read.
+TEST_F(SyncManagerAmpTest, ResyncOfTheActivePresetSendsUnsentEditsFirst)
+{
+    struct Case
+    {
+        const char *what;
+        const char *address;
+        bool live;
+        bool forced;
+    };
+    const Case cases[] = {
+        {"queued live edit, takeover", "/device/input[0]/gain", true, true},
+        {"edit that cannot go live, new interest", "/device/input[0]/no-such-tag", false, false},
+        {"edit that cannot go live, takeover", "/device/input[0]/no-such-tag", false, true},
+    };
+    const auto isPresetRead = [](const Zan::DeviceCommand &cmd) {
+        return cmd.header->msgType() == Zan::BasicHeader::MsgPreset && cmd.payload.isEmpty();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->notifyPresetSyncFinish();
+        ASSERT_EQ(manager->liveSyncer()->state(), Qel::LiveSyncer::InSync);
+        manager->liveSyncer()->onPresetValueChanged(Zan::TIAddr::fromString(QLatin1String(c.address)));
+        communicator.queued.clear();
+        {
+            LogCapture log;
+            Qel::SyncInterest interest({Cat::ActivePreset}, manager.get());
+            if (c.forced)
+                manager->resyncAll(true);
+            QTest::qWait(50);
+            if (c.live) {
+                ASSERT_FALSE(communicator.queued.isEmpty());
+                EXPECT_EQ(communicator.queued.first().header->msgType(), Zan::BasicHeader::MsgLiveCommand)
+                    << "the edit before the read";
+            } else {
+                EXPECT_FALSE(std::any_of(communicator.queued.begin(), communicator.queued.end(), isPresetRead))
+                    << "no read of the preset";
+                // The fixture's device has no binary converter: the write is refused at once.
+                EXPECT_TRUE(log.has(QtWarningMsg, {"no binary converter"})) << "the whole preset is written";
+                EXPECT_TRUE(manager->liveSyncer()->hasUnsentEdits()) << "and the edit still waits";
+            }
+        }
+        manager->notifyPresetSyncFail();
+    }
+}
+
+// Reading the active preset: the live preset from component 254, then its base preset from the slot the
+// device names, each checked; every failure calls onFailure and leaves the active preset out of sync.
+TEST_F(SyncManagerAmpTest, ReadOfTheActivePresetChecksEachStep)
+{
+    device.enableConversion();
+    const auto imageOf = [&](Zan::PresetTypeId type) {
+        const std::unique_ptr<Zan::DPreset> p(projectTestRepository()->createEmptyPreset(type));
+        return device.binaryConverter()->convertPresetToBinary(p.get());
+    };
+    const auto answer = [&](const Zan::DeviceCommand &cmd, const Zan::AbstractHeaderPtr &header, const QByteArray &data) {
+        emit communicator.receivedResponse(cmd, header, data);
+        QTest::qWait(5);
+    };
+    // The syncer learns the list and that slot 1 is active, based on slot 0.
+    const auto syncList = [&](int base) {
+        communicator.queued.clear();
+        syncer->resyncPresetList();
+        ASSERT_TRUE(waitFor([&] { return communicator.queued.size() == 1; }));
+        answer(communicator.queued.at(0), v2Answer(), listAnswer({0, 1, 2}, 7));
+        ASSERT_TRUE(waitFor([&] { return communicator.queued.size() == 2; }));
+        answer(communicator.queued.at(1), activeAnswer(1, base, false), {});
+        communicator.queued.clear();
+    };
+    struct Case
+    {
+        const char *what;
+        bool listKnown;
+        Zan::PresetTypeId baseType;
+        bool baseMovesDuringTheRead;
+        const char *warning; // empty: the read succeeds
+    };
+    const Case cases[] = {
+        // First: the syncer keeps what it learnt.
+        {"no active base preset known", false, 6500, false, "Broken state: No active base preset set"},
+        {"factory preset over its base", true, 6500, false, ""},
+        {"base preset of another type", true, 4001, false, "Base Preset has unrecognised PTI"},
+        {"active base changes meanwhile", true, 6500, true, "Active preset state has changed during synchronisation"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.listKnown)
+            syncList(0);
+        communicator.queued.clear();
+        LogCapture log;
+        int successes = 0;
+        int failures = 0;
+        manager->resyncPreset([&] { ++successes; }, [&] { ++failures; });
+        if (!c.listKnown) {
+            EXPECT_EQ(failures, 1) << "before it returns";
+            // The live read still goes out, unobserved: it ends here.
+            ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+            emit communicator.cmdTimedOut(communicator.queued.takeFirst());
+            QTest::qWait(5);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+            const Zan::DeviceCommand live = communicator.queued.takeFirst();
+            EXPECT_EQ(live.header->componentId(), 254);
+            if (c.baseMovesDuringTheRead)
+                syncList(2);
+            answer(live, v2Answer(), imageOf(6500));
+            if (!c.baseMovesDuringTheRead) {
+                ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+                answer(communicator.queued.takeFirst(), v2Answer(), imageOf(c.baseType));
+            }
+        }
+        ASSERT_TRUE(waitFor([&] { return successes + failures == 1; })) << log.text().toStdString();
+        EXPECT_EQ(successes, *c.warning ? 0 : 1);
+        if (*c.warning) {
+            EXPECT_TRUE(log.has(QtWarningMsg, {c.warning}) || log.has(QtCriticalMsg, {c.warning})) << log.text().toStdString();
+            EXPECT_EQ(manager->currentLinkStateForCategory(Cat::ActivePreset), State::OutOfSync);
+        } else {
+            EXPECT_EQ(manager->liveSyncer()->state(), Qel::LiveSyncer::InSync);
+        }
+    }
+}
 
 TEST_F(SyncManagerAmpTest, MasterGainCallsInOneWindowSendOneRecordWithTheLastValues)
 {

@@ -3,10 +3,14 @@
 #include "support/testrepository.h"
 #include "zan/common/exception.h"
 #include "queueddevice.h"
+#include "support/v2answer.h"
+#include "support/waitfor.h"
 #include "zan/devices/presetlistsynceruserbase.h"
 #include "zan/preset/dpreset.h"
 
 #include <QSignalSpy>
+
+#include <functional>
 
 using Cat = Qel::AbstractSyncManager::LinkCategory;
 using State = Qel::AbstractSyncManager::LinkState;
@@ -91,4 +95,59 @@ TEST_F(SyncManagerSpeakerTest, ActivePresetChangeWithoutInterestOnlyMarksTheMirr
     emit syncer->activePresetChanged();
     EXPECT_EQ(manager().currentLinkStateForCategory(Cat::ActivePreset), State::OutOfSync);
     EXPECT_TRUE(communicator.queued.isEmpty());
+}
+
+// Reading the active preset: an image of the device's own preset type brings it in sync; one of another
+// type, an unknown resource or an image that does not import leaves it Unreadable; any other failure
+// OutOfSync; a read asked for while one runs joins it.
+TEST_F(SyncManagerSpeakerTest, ReadsOfTheActivePresetEndInSyncUnreadableOrOutOfSync)
+{
+    device.enableConversion();
+    const auto imageOf = [&](Zan::PresetTypeId type) {
+        const std::unique_ptr<Zan::DPreset> p(projectTestRepository()->createEmptyPreset(type));
+        return device.binaryConverter()->convertPresetToBinary(p.get());
+    };
+    const auto refusal = [](const Zan::DeviceCommand &cmd, Zan::DeviceError::ErrCode code) {
+        auto h = v2AnswerTo(cmd);
+        h->setError(Zan::DeviceError(code));
+        return h;
+    };
+    const auto image = [&](Zan::PresetTypeId type) {
+        return [&, type](const Zan::DeviceCommand &cmd) { emit communicator.receivedResponse(cmd, v2AnswerTo(cmd), imageOf(type)); };
+    };
+    const auto refused = [&](Zan::DeviceError::ErrCode code) {
+        return [&, code](const Zan::DeviceCommand &cmd) { emit communicator.receivedResponse(cmd, refusal(cmd, code), {}); };
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void(const Zan::DeviceCommand &)> end;
+        State state;
+    };
+    const Case cases[] = {
+        {"its own type", image(251), State::InSync},
+        {"another type", image(252), State::Unreadable},
+        {"unknown resource", refused(Zan::DeviceError::UnknownResource), State::Unreadable},
+        {"busy", refused(Zan::DeviceError::Busy), State::OutOfSync},
+        {"an image that does not import", [&](const Zan::DeviceCommand &cmd) {
+             emit communicator.receivedResponse(cmd, v2AnswerTo(cmd), QByteArray(80, '\x5a'));
+         }, State::Unreadable},
+        {"no answer", [&](const Zan::DeviceCommand &cmd) { emit communicator.cmdTimedOut(cmd); }, State::OutOfSync},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        communicator.queued.clear();
+        int successes = 0;
+        int failures = 0;
+        manager().resyncPreset([&] { ++successes; }, [&] { ++failures; });
+        ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+        manager().resyncPreset([&] { ++successes; }, [&] { ++failures; });
+        QTest::qWait(5);
+        ASSERT_EQ(communicator.queued.size(), 1) << "the second read joins the first";
+        EXPECT_EQ(manager().currentLinkStateForCategory(Cat::ActivePreset), State::Syncing);
+        c.end(communicator.queued.first());
+        ASSERT_TRUE(waitFor([&] { return successes + failures == 2; }));
+        EXPECT_EQ(successes, c.state == State::InSync ? 2 : 0);
+        EXPECT_EQ(manager().currentLinkStateForCategory(Cat::ActivePreset), c.state);
+    }
 }

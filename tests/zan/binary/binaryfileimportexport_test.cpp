@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace Zan;
 
 namespace {
@@ -189,9 +191,32 @@ TEST(BinaryFileImportExportFiles, UnwritableFileIsReported)
         io.exportToFile(preset(MappedType).get(), path);
         FAIL() << "no exception";
     } catch (const PresetSaveFailed &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Failed to save preset \"%1\".").arg(path));
+        // With the system's reason.
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Failed to save preset \"%1\": ").arg(path)))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(qt_error_string(ENOENT))) << e.message().toStdString();
     }
     EXPECT_THROW(io.exportToCFile(preset(MappedType).get(), path, false), PresetSaveFailed);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A full disk says so in the refusal.
+TEST(BinaryFileImportExportFiles, FullDiskIsReportedWithTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const BinaryFileImportExport io(&repository());
+    const QString path = dir.filePath(QStringLiteral("preset.c"));
+    QString message;
+    {
+        const FileSizeLimit diskFull(16);
+        ASSERT_TRUE(diskFull.isActive());
+        try {
+            io.exportToCFile(preset(MappedType).get(), path, false);
+        } catch (const PresetSaveFailed &e) {
+            message = e.message();
+        }
+    }
+    EXPECT_TRUE(message.contains(qt_error_string(EFBIG))) << message.toStdString();
     EXPECT_FALSE(QFile::exists(path));
 }
 

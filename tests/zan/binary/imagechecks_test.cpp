@@ -5,7 +5,9 @@
 #include "support/logcapture.h"
 #include "support/testdata.h"
 #include "support/testrepository.h"
+#include "zan/binary/binaryfileimportexport.h"
 #include "zan/binary/daglobal/presetbinaryfilemapper.h"
+#include "zan/binary/fileblock.h"
 #include "zan/binary/genericbinaryfile.h"
 #include "zan/binary/daxover/presetbinaryfilemapper.h"
 #include "zan/binary/jov/presetbinaryfilemapper.h"
@@ -14,6 +16,8 @@
 #include "zan/common/exception.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QEvent>
 #include <QtEndian>
 
@@ -78,6 +82,20 @@ protected:
         if (event->type() == QEvent::DeferredDelete)
             ++count;
         return false;
+    }
+};
+
+// The built-in descriptions with the family mappers above.
+class FamilyRepository : public TestRepository
+{
+public:
+    std::unique_ptr<Zan::PresetBinaryFileMapperInterface> buildBinaryMapperForPresetTypeId(Zan::PresetTypeId id) const override
+    {
+        for (const Family &family : families()) {
+            if (family.type == id)
+                return family.make(configByPresetTypeId(id));
+        }
+        return nullptr;
     }
 };
 
@@ -158,6 +176,69 @@ TEST(ImageChecks, StalePartialCrcIsLoggedAndRefusedOnlyWhenStrict)
         }
         const QString strict = failureOf<Zan::TreeImportFailure>([&] { mapper->binaryToPreset(stale, Zan::ImageCheck::Strict); });
         EXPECT_EQ(strict.startsWith(QStringLiteral("Partial CRC")), family.hasPartialCrc) << qPrintable(strict);
+    }
+}
+
+// File imports are strict: an image cut short with its size field to match, or (in a family without
+// partial CRC) one that does not write back as it was read, is refused saying why; a device's image is
+// still read leniently, and an intact one passes both.
+TEST(ImageChecks, FileImportsRefuseCutAndDamagedImagesAndSayWhy)
+{
+    QTemporaryDir dir;
+    FamilyRepository repository;
+    const Zan::BinaryFileImportExport files(&repository);
+    for (const Family &family : families()) {
+        SCOPED_TRACE(family.name);
+        const auto mapper = family.make(testRepository().configByPresetTypeId(family.type));
+        const QByteArray fresh =
+            mapper->presetToBinary(mapper->binaryToPreset(TestData::read(QString::fromLatin1(family.image))).get());
+        QByteArray cut = fresh.left(fresh.size() - 4);
+        putU32(cut, 4, u32(cut, 4) - 4);
+        // A byte of the image that the preset does not hold: changed, it is not written back.
+        int unheld = -1;
+        if (!family.hasPartialCrc) {
+            for (int i = Zan::FileBlock::HeaderSize; i < fresh.size() && unheld < 0; ++i) {
+                QByteArray changed = fresh;
+                changed[i] = char(changed.at(i) ^ 0x40);
+                try {
+                    if (mapper->presetToBinary(mapper->binaryToPreset(changed).get()).at(i) != changed.at(i))
+                        unheld = i;
+                } catch (const Zan::Exception &) {
+                }
+            }
+            ASSERT_GE(unheld, 0);
+        }
+        QByteArray damaged = fresh;
+        if (unheld >= 0)
+            damaged[unheld] = char(damaged.at(unheld) ^ 0x40);
+        struct Case
+        {
+            const char *what;
+            QByteArray image;
+            bool refused;
+            const char *reason; // a part of the refusal's text
+        };
+        const Case cases[] = {
+            {"intact", fresh, false, ""},
+            // Some families find their blocks cut; the others only by the layout's size.
+            {"cut by 4 bytes, size field to match", cut, true, ""},
+            {"a byte the preset does not hold", damaged, unheld >= 0, "does not read back as stored"},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString file = dir.filePath(QStringLiteral("image.bin"));
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(c.image);
+            out.close();
+            LogCapture log;
+            const QString refusal = failureOf<Zan::TreeImportFailure>([&] { files.importFromFile(file); });
+            EXPECT_EQ(!refusal.isEmpty(), c.refused) << qPrintable(refusal);
+            EXPECT_TRUE(!c.refused || refusal.contains(QLatin1String(c.reason))) << qPrintable(refusal);
+            if (c.image != cut) {
+                EXPECT_NO_THROW(mapper->binaryToPreset(c.image)) << "a device's image is read leniently";
+            }
+        }
     }
 }
 

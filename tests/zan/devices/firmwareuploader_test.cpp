@@ -311,6 +311,24 @@ TEST_F(FirmwareUploaderTest, ImagesAreCheckedAgainstTheFoldersChecksumList)
     EXPECT_EQ(log.messages({QtWarningMsg}).filter(QStringLiteral("not listed")).size(), 1) << log.text().toStdString();
 }
 
+// A list that cannot be parsed cannot vouch for the image: the update is refused and says why.
+TEST_F(FirmwareUploaderTest, ChecksumListThatCannotBeParsedRefusesTheUpdate)
+{
+    const QByteArray image = ")JOV)FWU" + pattern(300);
+    writeFile(QStringLiteral("SHA256SUMS"), QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex().left(40)
+                                                + "  image.sfwu\n");
+    auto device = makeDevice(1);
+    const int before = comm.queued.size();
+    LogCapture log;
+    auto u = makeUploader(image);
+    u->performUpdateProcedure(device.get(), nullptr, true);
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(ends, QList<int>{FirmwareUploader::InitFailed});
+    EXPECT_TRUE(u->logText().contains(QStringLiteral("SHA256SUMS"))) << u->logText().toStdString();
+    QTest::qWait(20);
+    EXPECT_EQ(comm.queued.size(), before) << "nothing is sent";
+}
+
 // A bootloader the list gives another digest for is refused before any image goes out.
 TEST_F(FirmwareUploaderTest, DamagedBootloaderStopsTheUpdateBeforeAnyUpload)
 {

@@ -11,6 +11,8 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/presetxmlbound.h"
+#include "zan/preset/treetags.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 using namespace Zan;
@@ -208,14 +211,14 @@ void changeEveryValue(TreeItem *root)
 
 // Gives every child array up to three children (within its connection's limits), so that indices
 // beyond 0 take part.
-void growTree(TreeItem *item)
+void growTree(TreeItem *item, bool largest = false)
 {
     for (const TreeItemConnection &connection : item->description()->children()) {
-        const int count = std::min(connection.maxElements, std::max(connection.minElements, 3));
+        const int count = largest ? connection.maxElements : std::min(connection.maxElements, std::max(connection.minElements, 3));
         item->resizeChildArray(connection.child->xmlTag(), count);
     }
     for (TreeItem *child : item->childItems())
-        growTree(child);
+        growTree(child, largest);
 }
 
 void setRoutingCells(RoutingMatrix *matrix)
@@ -349,7 +352,7 @@ TEST(PresetXmlWriterTest, SubtreeDocumentAndFiles)
 
     LogCapture log;
     EXPECT_FALSE(PresetXmlWriter(&preset).writeFile(dir.path())); // a folder cannot be replaced by a file
-    EXPECT_TRUE(log.has(QtDebugMsg, {"Error while creating file ", dir.path().toUtf8().constData(), ": "}))
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Error while creating file ", dir.path().toUtf8().constData(), ": "}))
         << log.text().toStdString();
     EXPECT_THROW(preset.saveFile(dir.filePath(QStringLiteral("missing/preset.xml"))), PresetSaveFailed);
 }
@@ -368,19 +371,28 @@ TEST(PresetXmlWriterTest, FailedSaveKeepsThePreviousFile)
 
     bool written = true;
     bool thrown = false;
+    QString reason;
+    QString message;
+    LogCapture log;
     {
         const FileSizeLimit limit(64);
         ASSERT_TRUE(limit.isActive());
-        written = PresetXmlWriter(&preset).writeFile(file);
+        written = PresetXmlWriter(&preset).writeFile(file, nullptr, &reason);
         try {
             preset.saveFile(file);
-        } catch (const PresetSaveFailed &) {
+        } catch (const PresetSaveFailed &e) {
             thrown = true;
+            message = e.message();
         }
     }
 
     EXPECT_FALSE(written);
     EXPECT_TRUE(thrown);
+    // The full disk is named: to the caller, in the refusal, and in the log above debug.
+    const QString full = qt_error_string(EFBIG);
+    EXPECT_TRUE(reason.contains(full)) << reason.toStdString();
+    EXPECT_TRUE(message.contains(full)) << message.toStdString();
+    EXPECT_TRUE(log.has(QtWarningMsg, {"Error while creating file", qPrintable(full)})) << log.text().toStdString();
     EXPECT_EQ(TestData::read(file), QByteArray("previous content"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("preset.xml")});
 }
@@ -450,6 +462,37 @@ TEST(PresetXmlReaderTest, EveryBuiltInFamilyRoundTripsThroughFiles)
 
         DPreset loaded(preset->presetDescription(), file, nullptr);
         expectSameValues(preset->rootItem(), loaded.rootItem());
+    }
+}
+
+// The largest document a description allows (every kind at its largest count, full-length FIR vectors)
+// stays within the reader's bound for it and reads back: a Vyk preset of 500 outputs, as the program
+// writes it, is its own to read again.
+TEST(PresetXmlReaderTest, LargestDocumentOfEachBuiltInFamilyReadsBack)
+{
+    const TestRepository &repo = testRepository();
+    const PresetTypeId ids[] = {250, 6500, 4000};
+    for (const PresetTypeId id : ids) {
+        SCOPED_TRACE(id);
+        std::unique_ptr<DPreset> preset(repo.createEmptyPreset(id, nullptr));
+        ASSERT_TRUE(preset);
+        growTree(preset->deviceItem(), true);
+        preset->initRoutingMatrix();
+        for (TreeItem *item : filterSubtree(preset->rootItem(), [](const TreeItem *i) {
+                 return i->description()->qType() == registerFloatVectorMetaType();
+             }))
+            item->setData(variantFromFloatVector(FloatVector(MaxFloatVectorValues, -1.0f / 3.0f)));
+        const QByteArray xml = xmlOf(preset.get());
+        EXPECT_LE(xml.size(), largestPresetXmlBytes(preset->presetDescription()));
+        if (id == 250) {
+            EXPECT_EQ(preset->deviceItem()->childCountByXmlTag(OutputTag), 500);
+            EXPECT_GT(xml.size(), PresetXmlReader::DefaultMaxXmlBytes) << "beyond the former fixed bound";
+        }
+        QBuffer buffer;
+        buffer.setData(xml);
+        const std::unique_ptr<DPreset> back = PresetXmlReader::buildPresetUP(&buffer, &repo);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->deviceItem()->childCountByXmlTag(OutputTag), preset->deviceItem()->childCountByXmlTag(OutputTag));
     }
 }
 
@@ -585,6 +628,39 @@ TEST(PresetXmlReaderTest, DocumentsThatGiveNoTreeLeaveThePresetUntouched)
         expectSameValues(before->rootItem(), preset.rootItem());
         expectSameRouting(before.get(), &preset);
     }
+}
+
+// A document type declaration brings entities and attribute defaults that expand past every bound
+// above; the format needs none, so any DOCTYPE is refused before the document is parsed.
+TEST(PresetXmlReaderTest, DocumentTypeDeclarationsAreRefusedBeforeParsing)
+{
+    const QByteArray withDtd = document("<name>&e;</name>").replace(
+        "<configuration", "<!DOCTYPE configuration [<!ENTITY e \"Read\">]>\n<configuration");
+    struct Case { const char *what; QByteArray xml; };
+    const Case cases[] = {
+        {"an internal entity", withDtd},
+        {"an attribute default",
+         document("<name>x</name>").replace("<configuration",
+                                            "<!DOCTYPE configuration [<!ATTLIST name a CDATA \"1\">]><configuration")},
+        {"an external subset", document("<name>x</name>").replace("<configuration",
+                                                                  "<!DOCTYPE configuration SYSTEM \"p.dtd\"><configuration")},
+        {"UTF-16 text", QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(
+                                      QString::fromLatin1(withDtd).replace("UTF-8", "UTF-16").utf16()),
+                                  int(withDtd.size() + 1) * 2)},
+    };
+    for (const Case &c : cases) {
+        DPreset preset(family(), nullptr);
+        preset.deviceItem()->setChildData("name", QStringLiteral("Before"));
+        LogCapture log;
+        EXPECT_FALSE(readInto(&preset, c.xml)) << c.what;
+        EXPECT_TRUE(log.has(QtWarningMsg, {"DOCTYPE"})) << c.what << "\n" << log.text().toStdString();
+        EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("Before")) << c.what;
+    }
+    // The words as text are no declaration.
+    DPreset preset(family(), nullptr);
+    ASSERT_TRUE(readInto(&preset, document("<name>&lt;!DOCTYPE</name>")
+                                      .replace("<device>", "<!-- <!DOCTYPE x> --><device><![CDATA[<!DOCTYPE]]>")));
+    EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("<!DOCTYPE"));
 }
 
 // The size limit is a setting; attributes inside comments, values and declarations do not count.

@@ -161,18 +161,30 @@ TEST_F(AbstractDEProtocolTest, LongCommandExtendsWindowOnlyAboveIt)
     EXPECT_EQ(online.count(), 2) << "the extended window keeps the link on-line";
 }
 
-TEST_F(AbstractDEProtocolTest, ChangedUniqueIdFailsPendingAndAdoptsNewId)
+// While the link's device answers, a datagram under another id is someone else's: ignored, the device
+// stays on-line and keeps its commands. Once its watchdog has run out, the new id takes the link.
+TEST_F(AbstractDEProtocolTest, ChangedUniqueIdIsIgnoredWhileTheDeviceAnswersAndAdoptedAfterItsTimeout)
 {
+    engine.setConnectionTimeoutMs(80);
     QSignalSpy online(&engine, &AbstractDEProtocol::onlineStateChanged);
     QSignalSpy started(&engine, &AbstractDEProtocol::newProtocolStarted);
     QSignalSpy responses(&engine, &AbstractDEProtocol::receivedResponse);
     engine.notifyPing(0x1234);
     engine.enqueue(command(3));
     engine.processIncomingData(answer(3, 0x5678));
+    engine.notifyPing(0x5678);
     EXPECT_EQ(responses.count(), 0);
-    EXPECT_EQ(exchanger.timedOut.size(), 1);
-    ASSERT_EQ(online.count(), 2);
+    EXPECT_TRUE(exchanger.timedOut.isEmpty());
+    EXPECT_TRUE(online.isEmpty()) << "a new link starts on-line";
+    EXPECT_EQ(engine.uniqueId(), 0x1234u);
+    EXPECT_EQ(engine.queuedCount() + int(engine.isBusy()), 1) << "the command waits for its own device";
+
+    // The device falls silent: its link goes offline, and then the other id is taken.
+    ASSERT_TRUE(waitFor([&] { return online.count() == 1; }, 1000));
     EXPECT_FALSE(online.at(0).at(3).toBool());
+    EXPECT_EQ(online.at(0).at(1).toUInt(), 0x1234u);
+    engine.processIncomingData(answer(4, 0x5678));
+    ASSERT_EQ(online.count(), 2);
     EXPECT_TRUE(online.at(1).at(3).toBool());
     EXPECT_EQ(online.at(1).at(1).toUInt(), 0x5678u);
     EXPECT_EQ(started.count(), 1);

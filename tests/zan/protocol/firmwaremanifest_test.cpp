@@ -48,8 +48,26 @@ TEST(FirmwareManifest, ListedImagesAreCheckedUnlistedOnesPass)
         {"no list", image, {}, ManifestVerdict::Unlisted},
         {"list names other files", image, digest + "  fw-1-2-v1.0.0.1.sfwu\n", ManifestVerdict::Unlisted},
         {"a name that only starts like it", image, digest + "  fw-1-2-v1.0.0.0.sfwu.bak\n", ManifestVerdict::Unlisted},
-        {"digest not hexadecimal", image, "zz" + digest.mid(2) + "  fw-1-2-v1.0.0.0.sfwu\n", ManifestVerdict::Unlisted},
+        // Forms sha256sum -c reads as well.
+        {"CRLF line ends", image, sha256Hex("other") + "  other.sfwu\r\n" + digest + "  fw-1-2-v1.0.0.0.sfwu\r\n",
+         ManifestVerdict::Matches},
+        {"CRLF line ends, damaged image", flipped, digest + "  fw-1-2-v1.0.0.0.sfwu\r\n", ManifestVerdict::Mismatch},
+        {"a name from the folder", image, digest + " *./fw-1-2-v1.0.0.0.sfwu\n", ManifestVerdict::Matches},
+        {"a name from the folder, damaged image", flipped, digest + "  ./fw-1-2-v1.0.0.0.sfwu\n", ManifestVerdict::Mismatch},
+        {"comments, empty lines, leading blanks and a tab", image,
+         "# release 1.0\n\n  " + digest.toUpper() + "\t*fw-1-2-v1.0.0.0.sfwu\n", ManifestVerdict::Matches},
+        {"tagged form", image, "SHA256 (fw-1-2-v1.0.0.0.sfwu) = " + digest + "\n", ManifestVerdict::Matches},
+        {"tagged form, damaged image", flipped, "SHA256 (fw-1-2-v1.0.0.0.sfwu) = " + digest + "\n",
+         ManifestVerdict::Mismatch},
+        // A list that cannot be parsed vouches for nothing.
+        {"digest not hexadecimal", image, "zz" + digest.mid(2) + "  fw-1-2-v1.0.0.0.sfwu\n", ManifestVerdict::Malformed},
+        {"a line that is no entry among good ones", image,
+         digest + "  fw-1-2-v1.0.0.0.sfwu\n" + digest.left(60) + "  other.sfwu\n", ManifestVerdict::Malformed},
+        {"an unknown escape", image, "\\" + digest + "  fw-1-2-v1.0.0.0.sfwu\\q\n" + digest + "  fw-1-2-v1.0.0.0.sfwu\n",
+         ManifestVerdict::Malformed},
+        {"no entry at all", image, "# nothing\n", ManifestVerdict::Malformed},
     };
+    const QString sha256sum = QStandardPaths::findExecutable(QStringLiteral("sha256sum"));
     for (const Case &c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("fw-1-2-v1.0.0.0.sfwu"));
@@ -58,6 +76,15 @@ TEST(FirmwareManifest, ListedImagesAreCheckedUnlistedOnesPass)
             ASSERT_TRUE(writeFile(dir.filePath(QLatin1String(Zan::FirmwareManifestName)), c.manifest)) << c.name;
         }
         EXPECT_EQ(Zan::checkAgainstManifest(path), c.verdict) << c.name;
+        // What is read as a match here is one for sha256sum too.
+        if (c.verdict == ManifestVerdict::Matches && !sha256sum.isEmpty()) {
+            QProcess check;
+            check.setWorkingDirectory(dir.path());
+            check.start(sha256sum, {QStringLiteral("-c"), QStringLiteral("--ignore-missing"),
+                                    QLatin1String(Zan::FirmwareManifestName)});
+            ASSERT_TRUE(check.waitForFinished(10000)) << c.name;
+            EXPECT_EQ(check.exitCode(), 0) << c.name << check.readAllStandardError().toStdString();
+        }
     }
 }
 

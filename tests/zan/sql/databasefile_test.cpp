@@ -116,15 +116,17 @@ TEST_F(WriteDatabaseToFileTest, WritesAnAbsentTarget)
     expectCompleteCopy(target);
 }
 
-TEST_F(WriteDatabaseToFileTest, ReplacesAPresentTargetBesideATakenSiblingName)
+// Siblings by the save's own names are what saves killed midway left (a later save is the first to see
+// them): they go, and the target is replaced.
+TEST_F(WriteDatabaseToFileTest, ReplacesAPresentTargetAndRemovesWhatKilledSavesLeft)
 {
     const QString target = dir.filePath(QStringLiteral("project.jovp"));
     ASSERT_TRUE(writeFile(target, "old project"));
-    ASSERT_TRUE(writeFile(target + QStringLiteral("~new"), "someone else's file"));
+    for (const char *left : {"~new", "~new2", "~new2-journal"})
+        ASSERT_TRUE(writeFile(target + QLatin1String(left), "cut off"));
 
     EXPECT_TRUE(Zan::writeDatabaseToFile(source.db(), target));
-    EXPECT_EQ(contentOf(target + QStringLiteral("~new")), QByteArray("someone else's file"));
-    EXPECT_EQ(leftovers(dir.path()), QStringList{QStringLiteral("project.jovp~new")});
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty()) << leftovers(dir.path()).join(' ').toStdString();
     expectCompleteCopy(target);
 }
 

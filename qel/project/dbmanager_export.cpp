@@ -1,0 +1,171 @@
+#include "qel/project/dbmanager.h"
+#include "qel/project/dbmanager_p.h"
+
+#include "qel/logging.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/project/projectsignature.h"
+#include "zan/binary/binaryconverter.h"
+#include "zan/common/exception.h"
+#include "zan/common/filehelpers.h"
+#include "zan/common/savefile.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetxmlreader.h"
+#include "zan/sql/databasefile.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <optional>
+
+// Exporting the working project as a definition file.
+
+namespace Qel {
+
+using DbManagerDetail::execOrWarn;
+
+namespace {
+
+// A connection to a file of its own, closed and removed with this object. Declare it before every
+// query on it.
+class OwnConnection
+{
+public:
+    explicit OwnConnection(const QString &fileName)
+        : m_name(QStringLiteral("project_copy_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(fileName);
+        m_open = db.open();
+        if (!m_open)
+            qCWarning(lcProject) << "Cannot open" << fileName << ":" << db.lastError().text();
+    }
+    ~OwnConnection()
+    {
+        db().close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    OwnConnection(const OwnConnection &) = delete;
+    OwnConnection &operator=(const OwnConnection &) = delete;
+
+    bool isOpen() const { return m_open; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
+// Fills "binary_presets" with the image of every preset in list order. False when one does not convert.
+bool writeBinaryPresets(QSqlDatabase &db, const DCRUniversal *repository)
+{
+    if (!repository || !repository->binaryConverter()) {
+        qCWarning(lcProject) << "Export failed: no binary converter";
+        return false;
+    }
+    QSqlQuery query(db);
+    if (!execOrWarn(query, QStringLiteral("DELETE FROM binary_presets;")))
+        return false;
+    struct Row
+    {
+        QString name;
+        QByteArray xml;
+        qint64 pos;
+    };
+    QVector<Row> rows;
+    if (!execOrWarn(query, QStringLiteral("SELECT name, xml, pos FROM presets ORDER BY pos, id;")))
+        return false;
+    while (query.next())
+        rows.append({query.value(0).toString(), query.value(1).toString().toUtf8(), query.value(2).toLongLong()});
+    query.finish();
+    for (const Row &row : rows) {
+        QByteArray image;
+        try {
+            QBuffer buffer;
+            buffer.setData(row.xml);
+            const auto preset = Zan::PresetXmlReader::buildPresetUP(&buffer, repository);
+            if (preset)
+                image = repository->binaryConverter()->convertPresetToBinary(preset.get());
+        } catch (const Zan::Exception &e) {
+            qCWarning(lcProject) << "Export failed: preset" << row.name << "does not convert:" << e.what();
+            return false;
+        }
+        if (image.isEmpty()) {
+            qCWarning(lcProject) << "Export failed: preset" << row.name << "does not convert";
+            return false;
+        }
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO binary_presets (name, data, pos) VALUES (?, ?, ?);"));
+        insert.addBindValue(row.name);
+        insert.addBindValue(image);
+        insert.addBindValue(row.pos);
+        if (!insert.exec()) {
+            qCWarning(lcProject) << "Export failed:" << insert.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Turns the copy into a definition file, in one transaction.
+bool finishExport(const QString &copy, const DCRUniversal *repository, bool withBinaryPresets, bool withPresetRows)
+{
+    OwnConnection connection(copy);
+    if (!connection.isOpen())
+        return false;
+    QSqlDatabase db = connection.db();
+    if (!db.transaction())
+        return false;
+    bool ok = !withBinaryPresets || writeBinaryPresets(db, repository);
+    {
+        QSqlQuery query(db);
+        ok = ok && (withPresetRows || execOrWarn(query, QStringLiteral("DELETE FROM presets;")));
+        ok = ok
+            && execOrWarn(query, QStringLiteral("UPDATE project_settings SET spl_range_lo = 0, spl_range_hi = 0, "
+                                                "group_delay_range_lo = 0, group_delay_range_hi = 0;"));
+        const std::optional<QByteArray> signature = ok ? computeProjectSignature(db, projectSignatureKey())
+                                                       : std::nullopt;
+        ok = ok && signature && query.prepare(QStringLiteral("UPDATE project_settings SET ddd_signature = ?;"));
+        if (ok) {
+            query.addBindValue(*signature);
+            ok = query.exec();
+            if (!ok)
+                qCWarning(lcProject) << "Export failed: cannot store the signature:" << query.lastError().text();
+        }
+    }
+    if (ok && db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
+} // namespace
+
+ExportErrorCode DbManager::exportProject(const QString &path, bool withBinaryPresets, bool withPresetRows)
+{
+    // Copies that killed exports to this path left beside it.
+    Zan::removeStaleCopies(path);
+    const QString copy = Zan::firstFreeFileName(path, QStringLiteral("~new"), QStringLiteral("~new%1"));
+    const QString error = Zan::copyDatabaseInto(database(), copy);
+    if (!error.isEmpty()) {
+        qCWarning(lcProject) << "Export failed:" << error;
+        Zan::removeDatabaseFile(copy);
+        return ExportErrorCode::ExportFailed;
+    }
+    // The copy's changes went through a journal of its own, which a failure (a full disk) leaves.
+    if (!finishExport(copy, m_repository, withBinaryPresets, withPresetRows)) {
+        Zan::removeDatabaseFile(copy);
+        return ExportErrorCode::ExportFailed;
+    }
+    QString reason;
+    if (!Zan::renameOver(copy, path, &reason)) {
+        qCWarning(lcProject) << "Export failed: cannot replace" << path << ":" << reason;
+        return ExportErrorCode::CannotReplaceTarget;
+    }
+    return ExportErrorCode::Success;
+}
+
+} // namespace Qel
