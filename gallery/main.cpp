@@ -369,6 +369,9 @@ void meterPictures()
         auto *led = new LedIndicator;
         led->setBrush(colours[i]);
         led->setRectangular(i % 2 == 1);
+        // A rectangular LED fills what it is given (the limiter lamps are bars by their layout): these
+        // keep their own square size.
+        led->setFixedSize(led->sizeHint());
         lamps->addWidget(led);
     }
     row->addLayout(lamps);
@@ -627,7 +630,9 @@ void overlayPictures()
     plot.setAxisScale(QwtPlot::yLeft, -20, 20);
     plot.resize(px(480, 280));
     plot.show();
-    auto *glass = new GlassOverlay(&plot);
+    // Over the canvas, the part it locks: its darkest band would otherwise run through the level
+    // axis's title and leave only its ends ("le el [dB]").
+    auto *glass = new GlassOverlay(plot.canvas());
     auto *column = new QVBoxLayout(glass);
     column->addStretch();
     auto *text = new QLabel(QStringLiteral("Device not synchronised"));
@@ -646,8 +651,9 @@ void overlayPictures()
     auto *layout = new QVBoxLayout(&host);
     auto *progress = new ProgressAnimation;
     progress->setExplanation(QStringLiteral("Uploading preset ..."));
-    progress->setProgress(0.4);
+    // Busy first: it starts the bar at 0 %, as every new upload does.
     progress->setBusy(true);
+    progress->setProgress(0.4);
     layout->addWidget(progress);
     save(&host, QStringLiteral("overlay-progress"), QSize(360, 200));
 }

@@ -154,8 +154,10 @@ bool BasicRequest::end()
 
 void BasicRequest::fail(FailureReason reason)
 {
-    if (end())
-        emit failed(reason);
+    if (!end())
+        return;
+    m_failure = reason;
+    emit failed(reason);
 }
 
 void BasicRequest::finish()

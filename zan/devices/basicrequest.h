@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <optional>
 #include <vector>
 
 namespace Zan {
@@ -32,6 +33,9 @@ public:
     bool isFinished() const override { return m_state == Finished; }
     double progress() const override { return m_state == Finished ? 1.0 : m_progress; }
     DeviceError error() const override { return m_lastError; }
+    // How the request failed, once it has; empty while it runs and after it finished. It outlives the
+    // report, so a caller that looks only after the request ended still learns of the failure.
+    std::optional<FailureReason> failure() const { return m_failure; }
     // Withdraws every pending command and fails with Aborted; with nothing pending it does nothing.
     void abort() override;
 
@@ -81,6 +85,7 @@ private:
     State m_state = Init;
     double m_progress = 0;
     DeviceError m_lastError;
+    std::optional<FailureReason> m_failure;
     bool m_failScheduled = false;
 };
 

@@ -36,6 +36,9 @@ void ProgressBarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     }
     QStyleOptionProgressBar bar;
     bar.initFrom(m_styleSource);
+    // The hidden bar lends its style, not its state: a disabled item's bar is drawn disabled.
+    bar.state = option.state;
+    bar.palette = option.palette;
     bar.rect = option.rect;
     bar.minimum = 0;
     bar.maximum = 1000;

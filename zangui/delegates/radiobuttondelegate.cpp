@@ -1,27 +1,46 @@
 #include "zangui/delegates/radiobuttondelegate.h"
 
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace ZanGui {
 
 void RadioButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    // A round mark in the middle of the cell: a ring for every choice, so the column reads as one,
+    // and a dot in it for the chosen one (a grey dot under the mouse).
     const GlobalStyleParams *style = GlobalStyleParams::instance();
-    QBrush brush;
+    const Scaler scaler;
+    const int marginPx = scaler.px(5);
+    const int diameterPx = std::max(scaler.px(8), std::min(option.rect.width(), option.rect.height()) - 2 * marginPx);
+    QRectF ring(0, 0, diameterPx, diameterPx);
+    ring.moveCenter(QRectF(option.rect).center());
+    const double penPx = 1.5 * scaler.pxF(1);
+    QColor ringColour = style->tableRadioCheckedBrush().color();
+    if (!(option.state & QStyle::State_Enabled))
+        ringColour = option.palette.color(QPalette::Disabled, QPalette::Text);
+    QBrush dot;
     if (index.data(Qt::DisplayRole).toBool())
-        brush = style->tableRadioCheckedBrush();
+        dot = style->tableRadioCheckedBrush();
     else if (option.state & QStyle::State_MouseOver)
-        brush = style->tableRadioHoveredBrush();
-    else
-        return;
+        dot = style->tableRadioHoveredBrush();
+
     painter->save();
-    painter->setPen(Qt::NoPen);
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setBrush(brush);
-    painter->drawRoundedRect(option.rect.adjusted(5, 5, -5, -5), 5, 5);
+    painter->setPen(QPen(ringColour, penPx));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(ring.adjusted(penPx / 2, penPx / 2, -penPx / 2, -penPx / 2));
+    if (dot.style() != Qt::NoBrush) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(dot);
+        const double inset = ring.width() / 4;
+        painter->drawEllipse(ring.adjusted(inset, inset, -inset, -inset));
+    }
     painter->restore();
 }
 

@@ -2,11 +2,20 @@
 
 #include "zangui/delegates/itemroles.h"
 #include "zangui/delegates/rowwisehovertableview.h"
+#include "zangui/style/contrast.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QApplication>
+#include <QPainter>
 
 namespace ZanGui {
+
+namespace {
+
+// How strongly a hovered row is washed with the highlight colour: plain to see, far from a selection.
+constexpr double HoverWashOpacity = 0.3;
+
+} // namespace
 
 RowWiseHoverDelegateDecorator::RowWiseHoverDelegateDecorator(QAbstractItemDelegate *wrapped, RowWiseHoverTableView *view)
     : QAbstractItemDelegate(wrapped)
@@ -28,15 +37,27 @@ void RowWiseHoverDelegateDecorator::paint(QPainter *painter, const QStyleOptionV
         opt.state |= QStyle::State_MouseOver;
 
     if ((opt.state & QStyle::State_Selected) && index.data(AlertRole).toBool()) {
+        // The alert colour as text on the highlight falls far below a readable contrast (crimson on
+        // blue: 1.75:1); the selection takes the alert colour instead, under text that reads on it.
         opt.state &= ~QStyle::State_MouseOver;
         opt.text = index.data(Qt::DisplayRole).toString();
         opt.features |= QStyleOptionViewItem::HasDisplay;
         const QColor alert = GlobalStyleParams::instance()->alertFontColor();
-        opt.palette.setColor(QPalette::All, QPalette::Text, alert);
-        opt.palette.setColor(QPalette::All, QPalette::HighlightedText, alert);
+        const QColor text = readableTextColour(alert, opt.palette.color(QPalette::HighlightedText));
+        // Filled here, not by the style, which may blend its selection with what lies below.
+        painter->fillRect(opt.rect, alert);
+        opt.state &= ~QStyle::State_Selected;
+        opt.palette.setColor(QPalette::All, QPalette::Text, text);
+        opt.palette.setColor(QPalette::All, QPalette::HighlightedText, text);
         QStyle *style = m_view ? m_view->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, m_view);
         return;
+    }
+    // Many styles draw no hover for item views: the hovered row gets a wash of its own.
+    if ((opt.state & QStyle::State_MouseOver) && !(opt.state & QStyle::State_Selected)) {
+        QColor wash = opt.palette.color(QPalette::Highlight);
+        wash.setAlphaF(HoverWashOpacity);
+        painter->fillRect(opt.rect, wash);
     }
     m_wrapped->paint(painter, opt, index);
 }

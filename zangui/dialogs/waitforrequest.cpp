@@ -68,8 +68,8 @@ void waitForRequestAndClose(QDialog *dialog, const Zan::BasicRequest *request, c
     if (dialog)
         QObject::connect(dialog, &QObject::destroyed, wait, [wait] { wait->dialogDestroyed(); });
     if (!request || request->isFinished()) {
-        // Nothing is left to wait for: its report, if any, has already gone out.
-        wait->end(std::nullopt);
+        // Nothing is left to wait for: its report has already gone out, but a failure is still told.
+        wait->end(request ? request->failure() : std::nullopt);
         return;
     }
     // Connected before the events run below, which may carry the request's report.

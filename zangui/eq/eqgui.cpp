@@ -13,6 +13,7 @@
 #include "zangui/models/eqtablemodel.h"
 #include "zangui/plot/frequencyscale.h"
 #include "zangui/plot/plotlayout.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/zanpalette.h"
 
 #include <QAbstractItemModel>
@@ -32,9 +33,20 @@ namespace {
 constexpr double SmallestNormal = std::numeric_limits<double>::min(); // 2.2250738585072014e-308
 constexpr double ZeroSnapDb = 1e-6;
 
+// Pen widths are set and read in design pixels; the pen holds screen pixels.
+double screenWidth(int designWidth)
+{
+    return ZanGui::Scaler().pxF(designWidth);
+}
+
+int designWidth(const QPen &pen)
+{
+    return int(std::lround(pen.widthF() / ZanGui::Scaler::factor));
+}
+
 QPen curvePen(const QColor &colour, int width)
 {
-    return QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    return QPen(colour, screenWidth(width), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
 template <typename Change>
@@ -55,7 +67,7 @@ EqGui::EqGui(QWidget *parent)
     , m_phaseCurvePen(curvePen(Qt::white, 1))
     , m_mainCurve(createCurve(m_mainCurvePen, QString()))
     , m_phaseCurve(createCurve(m_phaseCurvePen, QString()))
-    , m_highlightCurve(createCurve(QPen(QColor::fromHsv(232, 163, 200)), QString()))
+    , m_highlightCurve(createCurve(curvePen(QColor::fromHsv(232, 163, 200), 1), QString()))
     , m_mainCurveDb(CurvePlot::DefaultFrequencyVector.size(), 0.0)
 {
     m_highlightCurve->setBrush(QBrush(QColor::fromHsv(232, 163, 200, 50)));
@@ -494,9 +506,14 @@ void EqGui::setMainCurveColor(const QColor &colour)
     updateMainCurveStyle();
 }
 
+int EqGui::mainCurveWidth() const
+{
+    return designWidth(m_mainCurvePen);
+}
+
 void EqGui::setMainCurveWidth(int width)
 {
-    m_mainCurvePen.setWidth(width);
+    m_mainCurvePen.setWidthF(screenWidth(width));
     updateMainCurveStyle();
 }
 
@@ -512,12 +529,12 @@ void EqGui::setPhaseCurveColor(const QColor &colour)
 
 int EqGui::phaseCurveWidth() const
 {
-    return m_phaseCurve->pen().width();
+    return designWidth(m_phaseCurve->pen());
 }
 
 void EqGui::setPhaseCurveWidth(int width)
 {
-    changePen(m_phaseCurve, [width](QPen &pen) { pen.setWidth(width); });
+    changePen(m_phaseCurve, [width](QPen &pen) { pen.setWidthF(screenWidth(width)); });
 }
 
 QColor EqGui::highlightCurveColor() const
@@ -532,12 +549,12 @@ void EqGui::setHighlightCurveColor(const QColor &colour)
 
 int EqGui::highlightCurveWidth() const
 {
-    return m_highlightCurve->pen().width();
+    return designWidth(m_highlightCurve->pen());
 }
 
 void EqGui::setHighlightCurveWidth(int width)
 {
-    changePen(m_highlightCurve, [width](QPen &pen) { pen.setWidth(width); });
+    changePen(m_highlightCurve, [width](QPen &pen) { pen.setWidthF(screenWidth(width)); });
 }
 
 QBrush EqGui::highlightCurveBrush() const

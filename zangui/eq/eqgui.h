@@ -83,7 +83,8 @@ public:
 
     QColor mainCurveColor() const { return m_mainCurvePen.color(); }
     void setMainCurveColor(const QColor &colour);
-    int mainCurveWidth() const { return m_mainCurvePen.width(); }
+    // Curve widths in design pixels, drawn grown with the scale.
+    int mainCurveWidth() const;
     void setMainCurveWidth(int width);
     QColor phaseCurveColor() const;
     void setPhaseCurveColor(const QColor &colour);

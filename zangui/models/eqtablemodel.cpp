@@ -4,6 +4,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -92,7 +93,7 @@ QVariant EqTableModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     if (role == Qt::SizeHintRole && column < int(Tags.size())) {
         const int width = column == TypeColumn && m_useAbbreviations ? AbbreviatedTypeWidth : Widths[column];
-        return QSize(width, RowHeight);
+        return Scaler().size(QSize(width, RowHeight));
     }
     if (role == Qt::TextAlignmentRole && column != TypeColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -6,6 +6,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QSize>
 
@@ -108,7 +109,7 @@ QVariant FilterTableModel::data(const QModelIndex &index, int role) const
         }
         break;
     case Qt::SizeHintRole:
-        return QSize(Widths[column], RowHeight);
+        return Scaler().size(QSize(Widths[column], RowHeight));
     default:
         break;
     }

@@ -51,6 +51,19 @@ QwtPlotCurve *CurvePlot::createCurve(const QPen &pen, const QString &title)
     return curve;
 }
 
+void CurvePlot::updateLayout()
+{
+    // With the canvas aligned to the scales, the last frequency label reaches half its width past the
+    // canvas; at the plot's right edge it would be cut off, so keep that much room there.
+    int startPx = 0;
+    int endPx = 0;
+    axisWidget(xBottom)->getBorderDistHint(startPx, endPx);
+    const QMargins margins = contentsMargins();
+    if (margins.right() != endPx)
+        setContentsMargins(margins.left(), margins.top(), endPx, margins.bottom());
+    QwtPlot::updateLayout();
+}
+
 QColor CurvePlot::gridColor() const
 {
     return grid->majorPen().color();

@@ -38,6 +38,8 @@ public:
     // The event position in plot coordinates of the xBottom and yLeft axes.
     QPointF pointFromMouseEvent(const QMouseEvent *event) const;
 
+    void updateLayout() override;
+
 protected:
     QwtPlotGrid *grid;
 };

@@ -1,6 +1,15 @@
 #include "zangui/plot/curveplotcurve.h"
 
+#include "zangui/scaling/scaler.h"
+
 namespace ZanGui {
+
+CurvePlotCurve::CurvePlotCurve(const QString &title) : CurvePlotCurve(QwtText(title)) {}
+
+CurvePlotCurve::CurvePlotCurve(const QwtText &title) : QwtPlotCurve(title)
+{
+    setLegendIconSize(Scaler().size(legendIconSize()));
+}
 
 void CurvePlotCurve::setVisible(bool on)
 {

@@ -8,7 +8,9 @@ namespace ZanGui {
 class CurvePlotCurve : public QwtPlotCurve
 {
 public:
-    using QwtPlotCurve::QwtPlotCurve;
+    // The legend swatch grows with the scale, as the legend's text does.
+    explicit CurvePlotCurve(const QString &title = QString());
+    explicit CurvePlotCurve(const QwtText &title);
 
     void setVisible(bool on) override;
     QList<QwtLegendData> legendData() const override;

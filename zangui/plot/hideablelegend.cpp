@@ -57,6 +57,12 @@ HideableLegend::HideableLegend(QwtPlot *plot, bool ownsLegendItem)
     plot->canvas()->setMouseTracking(true); // hovering reports the entry under the mouse
     m_legendItem->attach(plot);
     m_legendItem->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    const Scaler scaler(m_canvas);
+    m_legendItem->setMargin(scaler.px(m_legendItem->margin()));
+    m_legendItem->setSpacing(scaler.px(m_legendItem->spacing()));
+    m_legendItem->setItemMargin(scaler.px(m_legendItem->itemMargin()));
+    m_legendItem->setItemSpacing(scaler.px(m_legendItem->itemSpacing()));
+    m_legendItem->setBorderDistance(scaler.px(m_legendItem->borderDistance()));
     connect(m_showIcon, &ClickableIcon::clicked, this, &HideableLegend::showLegend);
     placeShowIcon(); // for a canvas that has its size already
 }

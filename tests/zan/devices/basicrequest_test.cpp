@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <optional>
 
 using Zan::AbstractRequest;
 using Zan::BasicHeader;
@@ -144,8 +145,20 @@ TEST_F(BasicRequestTest, EndsExactlyOnceWithTheRightSignal)
         SCOPED_TRACE(c.name);
         ProbeRequest *r = start({command(1), command(2)});
         Outcome outcome(r);
+        // How it failed is kept from the report on, for whoever looks only after it.
+        EXPECT_FALSE(r->failure().has_value());
+        std::optional<AbstractRequest::FailureReason> failureAtReport;
+        bool reported = false;
+        const auto look = [&] {
+            reported = true;
+            failureAtReport = r->failure();
+        };
+        QObject::connect(r, &AbstractRequest::finished, look);
+        QObject::connect(r, &AbstractRequest::failed, look);
         c.event(communicator, r);
         ASSERT_TRUE(waitFor([&] { return outcome.ends() > 0; }));
+        EXPECT_TRUE(reported);
+        EXPECT_EQ(failureAtReport, c.succeeds ? std::nullopt : std::optional(c.reason));
         EXPECT_EQ(outcome.progressAtEnd, 1.0);
         EXPECT_TRUE(outcome.finishedAtEnd);
         outcome.settle();

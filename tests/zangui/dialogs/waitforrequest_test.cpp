@@ -60,7 +60,7 @@ void settle()
     }
 }
 
-enum class Step { Finish, Fail, CloseDialog, DestroyDialog, FinishBeforeCall, NullRequest };
+enum class Step { Finish, Fail, CloseDialog, DestroyDialog, FinishBeforeCall, FailBeforeCall, NullRequest };
 
 struct WaitCase
 {
@@ -80,6 +80,8 @@ TEST(WaitForRequestTest, EveryEndingRestoresTheCursorOnceAndClosesTheDialog)
         {"dialog closed, then failed", {Step::CloseDialog, Step::Fail}, false, {failureBox}},
         {"dialog destroyed, then failed", {Step::DestroyDialog, Step::Fail}, false, {}},
         {"finished before the wait", {Step::FinishBeforeCall}, false, {}},
+        // Its report went out before anyone listened; the request is still there until the loop turns.
+        {"failed before the wait", {Step::FailBeforeCall}, false, {failureBox}},
         {"no request", {Step::NullRequest}, false, {}},
     };
     FakeCommunicator communicator;
@@ -93,9 +95,11 @@ TEST(WaitForRequestTest, EveryEndingRestoresTheCursorOnceAndClosesTheDialog)
         // A cursor of the caller's own below the wait cursor: a second restore would take it away too.
         QGuiApplication::setOverrideCursor(Qt::CrossCursor);
 
-        const bool before = c.steps.front() == Step::FinishBeforeCall;
-        if (before)
+        const bool before = c.steps.front() == Step::FinishBeforeCall || c.steps.front() == Step::FailBeforeCall;
+        if (c.steps.front() == Step::FinishBeforeCall)
             request->end(std::nullopt);
+        else if (c.steps.front() == Step::FailBeforeCall)
+            request->end(Zan::AbstractRequest::TimedOut);
         const bool noRequest = c.steps.front() == Step::NullRequest;
         ZanGui::waitForRequestAndClose(dialog, noRequest ? nullptr : request.data(), &device,
                                        QStringLiteral("Sending Vendor Data"), QStringLiteral("Sending vendor data"));
