@@ -183,9 +183,10 @@ private:
             if (m_iface.isFinished())
                 return;
             if constexpr (!std::is_void<T>::value) {
-                const int count = other.resultCount();
-                for (int i = 0; i < count; ++i)
-                    m_iface.reportResult(other.resultAt(i), i);
+                // In one batch: reported one by one, every result would post an event to every watcher.
+                const QList<T> results = other.results();
+                if (!results.isEmpty())
+                    m_iface.reportResults(results.toVector(), 0, results.size());
             }
             // The last progress steps of other may not have been signalled yet.
             m_iface.setProgressRange(other.progressMinimum(), other.progressMaximum());
