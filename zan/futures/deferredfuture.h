@@ -13,6 +13,7 @@
 #include <QSharedPointer>
 #include <QThread>
 
+#include <limits>
 #include <type_traits>
 
 namespace AsyncFuture {
@@ -105,6 +106,8 @@ public:
         QObject::connect(watcher, &QFutureWatcherBase::resumed, this, followPause);
         QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
         QObject::connect(watcher, &QFutureWatcherBase::canceled, watcher, &QObject::deleteLater);
+        // It reads no results: result events it has not yet taken must not throttle other's computation.
+        watcher->setPendingResultsLimit(std::numeric_limits<int>::max());
         watcher->setFuture(other);
     }
 
