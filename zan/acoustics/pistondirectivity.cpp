@@ -102,7 +102,7 @@ double horner(const double *c, double t)
 
 // Degree 12 by Estrin's scheme: a dependency chain of five multiply-adds instead of twelve, which is what
 // bounds the time of one call.
-double estrin13(const double *c, double t)
+inline double estrin13(const double *c, double t)
 {
     static_assert(Coefficients == 13, "the scheme is written out for 13 coefficients");
     const double t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
