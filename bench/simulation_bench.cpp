@@ -168,23 +168,33 @@ void BM_FieldRequest(benchmark::State &state)
     }
     simulation.setFreqBand(band);
     const Zan::CachedAudioSystemLFS cached(sharedSystem(), band);
+    const auto entry = [&] {
+        const QFuture<double> f = simulation.computeFieldForSelectedBand(points);
+        awaitInEventLoop(f);
+        if (f.resultCount() != points.size())
+            state.SkipWithError("the request ended without every level");
+        benchmark::DoNotOptimize(f.resultAt(0));
+    };
+    const auto kernel = [&] {
+        const QVector<double> levels = QtConcurrent::blockingMapped<QVector<double>>(
+            points, std::function<double(const QVector3D &)>([&](const QVector3D &p) {
+                return cached.dBAtCachedBand(Qel::widened(p));
+            }));
+        benchmark::DoNotOptimize(levels.front());
+    };
     double ours = 0.0;
     double reference = 0.0;
+    bool entryFirst = true;
     for (auto _ : state) {
-        ours += seconds([&] {
-            const QFuture<double> f = simulation.computeFieldForSelectedBand(points);
-            awaitInEventLoop(f);
-            if (f.resultCount() != points.size())
-                state.SkipWithError("the request ended without every level");
-            benchmark::DoNotOptimize(f.resultAt(0));
-        });
-        reference += seconds([&] {
-            const QVector<double> levels = QtConcurrent::blockingMapped<QVector<double>>(
-                points, std::function<double(const QVector3D &)>([&](const QVector3D &p) {
-                    return cached.dBAtCachedBand(Qel::widened(p));
-                }));
-            benchmark::DoNotOptimize(levels.front());
-        });
+        // In turn first: whichever runs first wakes the idle pool and pays for it.
+        if (entryFirst) {
+            ours += seconds(entry);
+            reference += seconds(kernel);
+        } else {
+            reference += seconds(kernel);
+            ours += seconds(entry);
+        }
+        entryFirst = !entryFirst;
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["time_ratio"] = ours / reference;
