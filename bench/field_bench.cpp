@@ -48,6 +48,15 @@ public:
     using PistonRadiator::PistonRadiator;
 
     std::unique_ptr<Zan::Radiator> clone() const override { return std::make_unique<ReferencePiston>(*this); }
+    // Point by point through the reference field, not the piston's resolved kernel.
+    std::unique_ptr<const Zan::RadiatorFieldKernel> fieldKernel(const std::vector<double> &omegas) const override
+    {
+        return Radiator::fieldKernel(omegas);
+    }
+    std::unique_ptr<const Zan::RadiatorFieldKernel> fieldKernelLFS(const Zan::LogFrequencySet &set) const override
+    {
+        return Radiator::fieldKernelLFS(set);
+    }
     std::vector<std::complex<double>> fieldVectorInMyCoords(const std::vector<double> &omegas,
                                                             const Zan::Point &p) const override
     {

@@ -1,8 +1,9 @@
 // The simulation's computations on 8 speakers of 4 pistons behind a DSP, at the points of a 100 m x 50 m
 // area sampled every 0.5 m (201 x 101 = 20301 points). Each benchmark measures its yardstick in the same
 // run and reports "time_ratio" = ours / yardstick:
-//  - FieldRequest: the whole field request (cached band system built, points mapped over the pool)
-//    against a plain mapped loop over an already cached system, third octave and broadband, 1-8 threads.
+//  - FieldRequest: the whole field request through the simulation's entry against a plain mapped loop
+//    over an already cached system, third octave and broadband, 1-8 threads, 1000 and all points;
+//    "entry_ms" and "kernel_ms" give the two times.
 //  - BandCaches: the time the 236 cached band systems of a 1/24-octave averaged response take to build
 //    on the calling thread ("build_ms") and a count of the responses they hold ("cached_bytes").
 //  - ModelCurveSamples: the auto-EQ sum over weighted samples on 8193 bins against a plain loop of
@@ -28,6 +29,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -121,35 +123,91 @@ double seconds(const std::function<void()> &run)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The simulation of the system, active and built, on the calling (main) thread.
+Qel::Simulation &readySimulation()
+{
+    static Qel::Simulation *simulation = [] {
+        auto *sim = new Qel::Simulation(nullptr);
+        sim->setSystemBuilder([] {
+            Qel::Simulation::ExtendedSystem built;
+            built.system = sharedSystem();
+            return QtConcurrent::run([built] { return built; });
+        });
+        sim->setActive(true);
+        QElapsedTimer clock;
+        clock.start();
+        while (!sim->isReady() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return sim;
+    }();
+    return *simulation;
+}
+
+// Waits in the event loop, where the entry's continuations run.
+template <typename T>
+void awaitInEventLoop(const QFuture<T> &future)
+{
+    QFutureWatcher<T> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+}
+
 void BM_FieldRequest(benchmark::State &state)
 {
     ensureApplication();
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(1)));
     const Zan::LogFrequencySet band = bandOf(static_cast<int>(state.range(0)));
+    const QVector<QVector3D> points = area().mid(0, static_cast<int>(state.range(2)));
+    Qel::Simulation &simulation = readySimulation();
+    if (!simulation.isReady()) {
+        state.SkipWithError("the simulation did not get ready");
+        return;
+    }
+    simulation.setFreqBand(band);
     const Zan::CachedAudioSystemLFS cached(sharedSystem(), band);
+    const auto entry = [&] {
+        const QFuture<double> f = simulation.computeFieldForSelectedBand(points);
+        awaitInEventLoop(f);
+        if (f.resultCount() != points.size())
+            state.SkipWithError("the request ended without every level");
+        benchmark::DoNotOptimize(f.resultAt(0));
+    };
+    const auto kernel = [&] {
+        const QVector<double> levels = QtConcurrent::blockingMapped<QVector<double>>(
+            points, std::function<double(const QVector3D &)>([&](const QVector3D &p) {
+                return cached.dBAtCachedBand(Qel::widened(p));
+            }));
+        benchmark::DoNotOptimize(levels.front());
+    };
     double ours = 0.0;
     double reference = 0.0;
+    bool entryFirst = true;
     for (auto _ : state) {
-        ours += seconds([&] {
-            QFuture<double> f = Qel::mapFieldForBand(sharedSystem(), band, area());
-            f.waitForFinished();
-            benchmark::DoNotOptimize(f.resultAt(0));
-        });
-        reference += seconds([&] {
-            const QVector<double> levels = QtConcurrent::blockingMapped<QVector<double>>(
-                area(), std::function<double(const QVector3D &)>([&](const QVector3D &p) {
-                    return cached.dBAtCachedBand(Qel::widened(p));
-                }));
-            benchmark::DoNotOptimize(levels.front());
-        });
+        // In turn first: whichever runs first wakes the idle pool and pays for it.
+        if (entryFirst) {
+            ours += seconds(entry);
+            reference += seconds(kernel);
+        } else {
+            reference += seconds(kernel);
+            ours += seconds(entry);
+        }
+        entryFirst = !entryFirst;
     }
+    const double runs = static_cast<double>(state.iterations());
     state.counters["time_ratio"] = ours / reference;
-    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(area().size()) * state.iterations() / ours);
+    state.counters["entry_ms"] = 1e3 * ours / runs;
+    state.counters["kernel_ms"] = 1e3 * reference / runs;
+    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(points.size()) * runs / ours);
     state.counters["threads"] = state.range(1);
 }
+// The request through the simulation's entry (Simulation::computeFieldForSelectedBand: a copy of the
+// system, the band cache built, the points mapped, the results handed on) against the bare mapped kernel.
 BENCHMARK(BM_FieldRequest)
-    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
-    ->ArgNames({"broadband", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}, {1000, 20301}})
+    ->ArgNames({"broadband", "threads", "points"})
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

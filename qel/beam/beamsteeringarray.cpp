@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace Qel {
 
@@ -265,16 +266,29 @@ void BeamsteeringArray::cacheRadResponseForPointsAndFrequency(double freqHz, con
 
 arma::vec BeamsteeringArray::normResponseAtCachedPoints() const
 {
-    arma::cx_vec h(m_current.size());
+    arma::vec result;
+    normResponseAtCachedPoints(result);
+    return result;
+}
+
+void BeamsteeringArray::normResponseAtCachedPoints(arma::vec &out) const
+{
+    m_channelResponse.set_size(m_current.size());
     for (std::size_t i = 0; i < m_current.size(); ++i)
-        h(i) = m_current[i]->valueAt(m_cachedOmega);
-    const arma::cx_vec p = m_cachedResponse * h;
-    arma::vec result(p.n_elem);
+        m_channelResponse(i) = m_current[i]->valueAt(m_cachedOmega);
+    m_cachedField = m_cachedResponse * m_channelResponse;
+    const arma::cx_vec &p = m_cachedField;
+    out.set_size(p.n_elem);
     for (arma::uword j = 0; j < p.n_elem; ++j) {
         const double re = p(j).real(), im = p(j).imag();
-        result(j) = (std::isinf(re) || std::isinf(im)) ? std::numeric_limits<double>::infinity() : re * re + im * im;
+        out(j) = (std::isinf(re) || std::isinf(im)) ? std::numeric_limits<double>::infinity() : re * re + im * im;
     }
-    return result;
+}
+
+Mom::ConstStackVector BeamsteeringArray::currentFilters() const
+{
+    m_substituteStacksPrivate = false;
+    return m_current;
 }
 
 std::unique_ptr<Zan::SerialFilter> BeamsteeringArray::currentFilterTotalForSpeaker(std::size_t input) const
@@ -282,6 +296,8 @@ std::unique_ptr<Zan::SerialFilter> BeamsteeringArray::currentFilterTotalForSpeak
     const Zan::AudioSystem::Speaker *s = speaker();
     if (!s)
         throw BeamArrayError(QStringLiteral("The beam-steering array has no speaker"));
+    // The chain shares the installed stacks.
+    m_substituteStacksPrivate = false;
     return m_audioSystem.signalForInput(s->input(input), false);
 }
 
@@ -298,6 +314,7 @@ void BeamsteeringArray::replaceFilters(const Mom::ConstStackVector &stacks)
                                  .arg(m_dsp._itl->outFilters.size()));
     m_dsp.setOutFilters(Zan::AudioSystem::DSP::FilterList(stacks.begin(), stacks.end()));
     m_current = stacks;
+    m_substituteStacksPrivate = false;
 }
 
 void BeamsteeringArray::resetBeamFirs()
@@ -307,7 +324,23 @@ void BeamsteeringArray::resetBeamFirs()
 
 void BeamsteeringArray::setBeamSubstituteFilters(const std::vector<std::shared_ptr<const Zan::Filter>> &filters)
 {
-    replaceFilters(Mom::withBeamFilters(m_baseStacks, filters));
+    if (filters.size() < static_cast<std::size_t>(nChannelsBeamsteering()))
+        throw std::out_of_range("fewer substitute filters than beam-steering channels");
+    if (!m_substituteStacksPrivate) {
+        // Copying a stack touches the reference counts of filters that every thread's array shares:
+        // done once here, not per candidate.
+        Mom::StackVector copies;
+        copies.reserve(m_baseStacks.size());
+        for (const Mom::CfsPtrPlus &entry : m_baseStacks)
+            copies.push_back(std::make_shared<ChannelFilterStack>(*entry.cfs));
+        replaceFilters(copies);
+        m_substituteStacks = std::move(copies);
+        m_substituteStacksPrivate = true;
+    }
+    std::size_t next = 0;
+    for (std::size_t c = 0; c < m_baseStacks.size(); ++c)
+        if (m_baseStacks[c].steers())
+            m_substituteStacks[c]->setFirSubstitute(filters[next++]);
 }
 
 bool BeamsteeringArray::hasBeamFirs() const

@@ -60,16 +60,21 @@ public:
     void cacheRadResponseForPointsAndFrequency(double freqHz, const std::vector<Zan::Point> &points);
     // Squared field magnitude at each cached point with the filters installed now.
     arma::vec normResponseAtCachedPoints() const;
+    // The same into out, through buffers the array keeps: no allocation once out has its size.
+    void normResponseAtCachedPoints(arma::vec &out) const;
     double cachedOmega() const { return m_cachedOmega; }
 
-    Mom::ConstStackVector currentFilters() const { return m_current; }
+    // The stacks handed out here (and the chains built from them) never change afterwards.
+    Mom::ConstStackVector currentFilters() const;
     std::unique_ptr<Zan::SerialFilter> currentFilterTotalForSpeaker(std::size_t input) const;
     // One stack per DSP output; another count throws Qel::BeamArrayError.
     void replaceFilters(const Mom::StackVector &stacks);
     void replaceFilters(const Mom::ConstStackVector &stacks);
     void resetBeamFirs();
     // Copies of the base stacks whose beam-steering channels get filters[k] in place of their FIR; fewer
-    // filters than beam-steering channels throw std::out_of_range, surplus ones are ignored.
+    // filters than beam-steering channels throw std::out_of_range, surplus ones are ignored. The copies
+    // are made once and then changed in place while nobody else holds them: rating a candidate copies
+    // no stack and allocates nothing.
     void setBeamSubstituteFilters(const std::vector<std::shared_ptr<const Zan::Filter>> &filters);
     bool hasBeamFirs() const;
 
@@ -88,7 +93,13 @@ private:
     Zan::AudioSystem::DSP m_dsp;
     std::vector<Mom::CfsPtrPlus> m_baseStacks;
     Mom::ConstStackVector m_current;
+    // The copies setBeamSubstituteFilters made and changes in place; only while they are installed and
+    // have not been handed out.
+    Mom::StackVector m_substituteStacks;
+    mutable bool m_substituteStacksPrivate = false;
     arma::cx_mat m_cachedResponse;
+    mutable arma::cx_vec m_channelResponse;
+    mutable arma::cx_vec m_cachedField;
     double m_cachedOmega = 0.0;
 };
 

@@ -152,10 +152,12 @@ OptimizerScore SingleFreqBeamRater::internalRate() const
     OptimizerScore score;
     if (m_soundPoints.empty())
         return score;
-    const arma::vec r = m_soundArray->normResponseAtCachedPoints();
+    arma::vec &r = m_soundResponse;
+    m_soundArray->normResponseAtCachedPoints(r);
     score.level = m_soundRefLevel - powerToDb(arma::mean(r));
 
-    arma::vec d(r.n_elem);
+    arma::vec &d = m_shapeDeviation;
+    d.set_size(r.n_elem);
     for (arma::uword j = 0; j < r.n_elem; ++j)
         d(j) = powerToDb(r(j));
     d -= arma::mean(d);
@@ -163,7 +165,8 @@ OptimizerScore SingleFreqBeamRater::internalRate() const
     score.shape = arma::dot(d, d) / static_cast<double>(m_soundPoints.size());
 
     if (!m_silentPoints.empty()) {
-        const arma::vec s = m_silentArray->normResponseAtCachedPoints();
+        arma::vec &s = m_silentResponse;
+        m_silentArray->normResponseAtCachedPoints(s);
         const double m = powerToDb(arma::dot(s, m_silentWeights) / static_cast<double>(m_silentPoints.size())) -
                          m_silentRefLevel;
         score.silence = (0.75 + 0.25 * m / (std::abs(m) + 1.0)) * m;

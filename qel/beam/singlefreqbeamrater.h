@@ -69,6 +69,10 @@ private:
     std::shared_ptr<BeamsteeringArray> m_silentArray;
     double m_soundRefLevel = 0.0;
     double m_silentRefLevel = 0.0;
+    // Working buffers of a rating, kept so that ratings allocate nothing.
+    mutable arma::vec m_soundResponse;
+    mutable arma::vec m_silentResponse;
+    mutable arma::vec m_shapeDeviation;
 };
 
 // Rates finished (FIR-converted) stacks at any frequency with fixed rater settings, whatever the

@@ -403,22 +403,45 @@ std::vector<std::complex<double>> AudioSystem::complexFieldForSpeakerLFS(const L
                         [&](std::size_t i) { return speaker.fieldVectorLFS(set, p, i); });
 }
 
+namespace {
+
+// field(i, k): field i's value at omegas[k].
+template <typename Field>
+void sumFields(std::size_t nFields, const std::vector<double> &omegas, double coherentThresholdOmg, Field field,
+               double *out)
+{
+    for (std::size_t k = 0; k < omegas.size(); ++k) {
+        if (omegas[k] > coherentThresholdOmg) {
+            double total = 0.0;
+            for (std::size_t i = 0; i < nFields; ++i)
+                total += squaredMagnitude(field(i, k));
+            out[k] = total;
+        } else {
+            std::complex<double> sum;
+            for (std::size_t i = 0; i < nFields; ++i)
+                sum += field(i, k);
+            out[k] = squaredMagnitude(sum);
+        }
+    }
+}
+
+} // namespace
+
 std::vector<double> AudioSystem::sumFieldsForOmgs(const std::vector<std::vector<std::complex<double>>> &fields,
                                                   const std::vector<double> &omegas) const
 {
     std::vector<double> result(omegas.size(), 0.0);
-    for (std::size_t k = 0; k < omegas.size(); ++k) {
-        if (omegas[k] > coherentThresholdOmg) {
-            for (const auto &field : fields)
-                result[k] += squaredMagnitude(field[k]);
-        } else {
-            std::complex<double> sum;
-            for (const auto &field : fields)
-                sum += field[k];
-            result[k] = squaredMagnitude(sum);
-        }
-    }
+    sumFields(fields.size(), omegas, coherentThresholdOmg,
+              [&](std::size_t i, std::size_t k) -> const std::complex<double> & { return fields[i][k]; }, result.data());
     return result;
+}
+
+void AudioSystem::sumFieldsForOmgs(const std::complex<double> *fields, std::size_t nFields,
+                                   const std::vector<double> &omegas, double *out) const
+{
+    const std::size_t n = omegas.size();
+    sumFields(nFields, omegas, coherentThresholdOmg,
+              [&](std::size_t i, std::size_t k) -> const std::complex<double> & { return fields[i * n + k]; }, out);
 }
 
 std::vector<double> AudioSystem::normFieldAt(const std::vector<double> &omegas, const Point &p) const

@@ -168,6 +168,9 @@ public:
     double dBAtFreqBandForSpeakerLFS(const LogFrequencySet &set, const Point &p, const Speaker &speaker) const;
     std::vector<double> sumFieldsForOmgs(const std::vector<std::vector<std::complex<double>>> &fields,
                                          const std::vector<double> &omegas) const;
+    // The same over nFields fields stored one after another, omegas.size() values each, into out.
+    void sumFieldsForOmgs(const std::complex<double> *fields, std::size_t nFields, const std::vector<double> &omegas,
+                          double *out) const;
     // Band energy (with excitation) or mean squared field (without) by the trapezoidal rule; 0 for a
     // single frequency.
     double integrateOverOmgs(const std::vector<double> &ws, const std::vector<double> &values) const;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "zan/acoustics/audiosystem.h"
+#include "zan/acoustics/cachedfieldsum.h"
 
 #include <complex>
-#include <map>
 #include <vector>
 
 namespace Zan {
@@ -26,7 +26,7 @@ public:
 private:
     AudioSystem m_system;
     std::vector<double> m_omegas;
-    std::map<AudioSystem::Input, std::vector<std::complex<double>>> m_cache;
+    CachedFieldSum m_fields;
 };
 
 } // namespace Zan

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "zan/acoustics/audiosystem.h"
+#include "zan/acoustics/cachedfieldsum.h"
 #include "zan/response/logfrequencyset.h"
 
 #include <complex>
-#include <map>
 #include <vector>
 
 namespace Zan {
@@ -25,7 +25,7 @@ public:
 private:
     AudioSystem m_system;
     LogFrequencySet m_set;
-    std::map<AudioSystem::Input, std::vector<std::complex<double>>> m_cache;
+    CachedFieldSum m_fields;
 };
 
 } // namespace Zan

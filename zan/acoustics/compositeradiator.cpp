@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -77,6 +78,78 @@ std::vector<std::complex<double>> CompositeRadiator::fieldVectorInMyCoordsLFS(co
                                                                               const Point &p) const
 {
     return sum(set.omegas, [&](const Radiator &r) { return r.responseVectorLFS(set, p); });
+}
+
+class CompositeRadiator::FieldKernel : public RadiatorFieldKernel
+{
+public:
+    struct Part
+    {
+        const AffineTransformation *transformation;
+        std::unique_ptr<const RadiatorFieldKernel> kernel;
+        std::vector<std::complex<double>> filter; // empty without an internal filter
+    };
+
+    FieldKernel(std::size_t nOmegas, std::vector<Part> parts, double gain)
+        : m_nOmegas(nOmegas)
+        , m_parts(std::move(parts))
+        , m_gain(gain)
+    {
+    }
+
+    void fieldInMyCoords(const Point &p, std::complex<double> *out) const override
+    {
+        // Composites nest, so the scratch is the call's own: on the stack for the usual band sets.
+        constexpr std::size_t StackValues = 256;
+        std::complex<double> onStack[StackValues];
+        std::vector<std::complex<double>> onHeap(m_nOmegas > StackValues ? m_nOmegas : 0);
+        std::complex<double> *v = m_nOmegas > StackValues ? onHeap.data() : onStack;
+        std::fill(out, out + m_nOmegas, std::complex<double>());
+        for (const Part &part : m_parts) {
+            part.kernel->fieldInMyCoords(part.transformation->transformPoint(p), v);
+            if (part.filter.empty())
+                for (std::size_t k = 0; k < m_nOmegas; ++k)
+                    out[k] += v[k];
+            else
+                for (std::size_t k = 0; k < m_nOmegas; ++k)
+                    out[k] += v[k] * part.filter[k];
+        }
+        for (std::size_t k = 0; k < m_nOmegas; ++k)
+            out[k] *= m_gain;
+    }
+
+private:
+    std::size_t m_nOmegas;
+    std::vector<Part> m_parts;
+    double m_gain;
+};
+
+template <typename MakeKernel>
+std::unique_ptr<const RadiatorFieldKernel> CompositeRadiator::kernel(const std::vector<double> &omegas,
+                                                                     MakeKernel makeKernel) const
+{
+    std::vector<FieldKernel::Part> parts;
+    parts.reserve(m_radiators.size());
+    for (const auto &radiator : m_radiators) {
+        FieldKernel::Part part{&radiator->transformation(), makeKernel(*radiator), {}};
+        if (const Filter *filter = radiator->internalFilter().get()) {
+            part.filter.reserve(omegas.size());
+            for (double omega : omegas)
+                part.filter.push_back(filter->valueAt(omega));
+        }
+        parts.push_back(std::move(part));
+    }
+    return std::make_unique<const FieldKernel>(omegas.size(), std::move(parts), m_normalizeGain * m_amplifierGain);
+}
+
+std::unique_ptr<const RadiatorFieldKernel> CompositeRadiator::fieldKernel(const std::vector<double> &omegas) const
+{
+    return kernel(omegas, [&](const Radiator &r) { return r.fieldKernel(omegas); });
+}
+
+std::unique_ptr<const RadiatorFieldKernel> CompositeRadiator::fieldKernelLFS(const LogFrequencySet &set) const
+{
+    return kernel(set.omegas, [&](const Radiator &r) { return r.fieldKernelLFS(set); });
 }
 
 void CompositeRadiator::setEnvironmentHook(std::shared_ptr<const RadiatorEnvironment> environment)

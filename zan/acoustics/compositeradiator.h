@@ -22,6 +22,9 @@ public:
                                                             const Point &p) const override;
     std::vector<std::complex<double>> fieldVectorInMyCoordsLFS(const LogFrequencySet &set,
                                                                const Point &p) const override;
+    // The sub-radiators' kernels with their filters' responses resolved once; the gains as they are now.
+    std::unique_ptr<const RadiatorFieldKernel> fieldKernel(const std::vector<double> &omegas) const override;
+    std::unique_ptr<const RadiatorFieldKernel> fieldKernelLFS(const LogFrequencySet &set) const override;
     // Hands the environment down, so a whole tree shares one.
     void setEnvironmentHook(std::shared_ptr<const RadiatorEnvironment> environment) override;
 
@@ -39,6 +42,9 @@ public:
     void setAmplifierGain(double gainDb);
 
 private:
+    class FieldKernel;
+    template <typename MakeKernel>
+    std::unique_ptr<const RadiatorFieldKernel> kernel(const std::vector<double> &omegas, MakeKernel makeKernel) const;
     template <typename Response>
     std::vector<std::complex<double>> sum(const std::vector<double> &omegas, Response response) const;
 

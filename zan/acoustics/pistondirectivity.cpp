@@ -102,7 +102,7 @@ double horner(const double *c, double t)
 
 // Degree 12 by Estrin's scheme: a dependency chain of five multiply-adds instead of twelve, which is what
 // bounds the time of one call.
-double estrin13(const double *c, double t)
+inline double estrin13(const double *c, double t)
 {
     static_assert(Coefficients == 13, "the scheme is written out for 13 coefficients");
     const double t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
@@ -113,9 +113,7 @@ double estrin13(const double *c, double t)
     return p0_7 + p8_12 * t8;
 }
 
-} // namespace
-
-double pistonDirectivity(double x)
+inline double directivityFrom(const Tables &t, double x)
 {
     if (!(x > 0.0))
         return 1.0;
@@ -124,7 +122,6 @@ double pistonDirectivity(double x)
         const double z = x * x;
         return 1.0 + z * (-1.0 / 8 + z * (1.0 / 192 - z * (1.0 / 9216)));
     }
-    const Tables &t = tables();
     if (x < TableEnd) {
         const int i = static_cast<int>(x);
         return estrin13(t.interval.data() + Coefficients * i, 2.0 * (x - i) - 1.0);
@@ -140,6 +137,20 @@ double pistonDirectivity(double x)
     constexpr double Pi = 3.14159265358979323846;
     const double j1 = (p * (s - c) + q * (s + c)) / std::sqrt(Pi * x);
     return 2.0 * j1 / x;
+}
+
+} // namespace
+
+double pistonDirectivity(double x)
+{
+    return directivityFrom(tables(), x);
+}
+
+void scaleByPistonDirectivity(const double *kRadius, double sinTheta, double *values, std::size_t n)
+{
+    const Tables &t = tables();
+    for (std::size_t j = 0; j < n; ++j)
+        values[j] *= directivityFrom(t, kRadius[j] * sinTheta);
 }
 
 double pistonDirectivityReference(double x)

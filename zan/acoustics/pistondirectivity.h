@@ -1,11 +1,18 @@
 #pragma once
 
+#include <cstddef>
+
 namespace Zan {
 
 // The far-field directivity of a rigid circular piston, 2 J1(x) / x with x = k a sin(theta), in double
 // precision: within about 1e-15 of the function's envelope (which decays like x^(-3/2)), and within about
 // 1e-14 of its value away from its zeros. 1 for x <= 0 and NaN, 0 for infinite x. Thread-safe.
 double pistonDirectivity(double x);
+
+
+// values[j] *= pistonDirectivity(kRadius[j] * sinTheta) for j < n: the per-frequency pass of a piston's
+// field, without a call per value.
+void scaleByPistonDirectivity(const double *kRadius, double sinTheta, double *values, std::size_t n);
 
 // The same through Boost's long-double Bessel function: the reference of the tests and benchmarks,
 // several times slower.

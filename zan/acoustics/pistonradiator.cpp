@@ -4,6 +4,7 @@
 #include "zan/acoustics/pistondirectivity.h"
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/measurement/measuredfilter.h"
+#include "zan/response/logfrequencyset.h"
 
 #include <algorithm>
 #include <atomic>
@@ -186,6 +187,8 @@ struct PistonRadiator::FrequencyTerms
     // The terms as arrays, for the vectorized passes.
     std::vector<double> k, dampingRate, scale;
     std::vector<unsigned char> outOfRange;
+    // k times the radius, the directivity's argument but for the angle (directivity() multiplies the same way).
+    std::vector<double> kRadius;
 
     bool matches(const std::vector<double> &list, const RadiatorEnvironment &env) const
     {
@@ -202,49 +205,93 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     if (cached && cached->matches(omegas, env))
         return cached;
     auto fresh = std::make_shared<FrequencyTerms>(
-        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}});
+        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}});
     for (double omega : omegas) {
         const FrequencyTerm term = frequencyTerm(omega, env);
         fresh->k.push_back(term.k);
         fresh->dampingRate.push_back(term.dampingRate);
         fresh->scale.push_back(term.scale);
         fresh->outOfRange.push_back(term.outOfRange);
+        fresh->kRadius.push_back(term.k * m_radius);
     }
     std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>(fresh));
     return fresh;
+}
+
+void PistonRadiator::fieldInto(const FrequencyTerms &t, const Point &p, std::complex<double> *out) const
+{
+    const PointGeometry geometry = geometryOf(p);
+    const std::size_t n = t.omegas.size();
+    const double magnitude = 1.0 / geometry.r;
+    const bool finite = std::isfinite(magnitude);
+    // field() in passes over the frequencies, a block at a time so that the amplitudes stay on the stack.
+    // The arguments the kernels do not take get field()'s own evaluation afterwards.
+    constexpr std::size_t Block = 64;
+    double amplitude[Block];
+    for (std::size_t first = 0; first < n; first += Block) {
+        const std::size_t m = std::min(Block, n - first);
+        const double *k = t.k.data() + first;
+        const double *rate = t.dampingRate.data() + first;
+        const double *scale = t.scale.data() + first;
+        std::complex<double> *result = out + first;
+        dampedScales(scale, rate, geometry.r, amplitude, m);
+        for (std::size_t j = 0; j < m; ++j) {
+            const double x = rate[j] * geometry.r;
+            if (rate[j] != 0.0 && !expNegativeKernelTakes(x))
+                amplitude[j] = scale[j] * expNegative(x);
+        }
+        scaleByPistonDirectivity(t.kRadius.data() + first, geometry.sinTheta, amplitude, m);
+        // std::complex<double> is laid out as two doubles, real part first.
+        waves(k, amplitude, geometry.r, magnitude, reinterpret_cast<double *>(result), m);
+        for (std::size_t j = 0; j < m; ++j) {
+            const double phase = HalfPi - k[j] * geometry.r;
+            if (t.outOfRange[first + j])
+                result[j] = field(t.omegas[first + j], {k[j], rate[j], scale[j], true}, geometry);
+            else if (!finite || !unitPhasorKernelTakes(phase))
+                result[j] = wave(phase, magnitude) * amplitude[j];
+        }
+    }
 }
 
 std::vector<std::complex<double>> PistonRadiator::fieldVectorInMyCoords(const std::vector<double> &omegas,
                                                                         const Point &p) const
 {
     const std::shared_ptr<const FrequencyTerms> cached = frequencyTerms(omegas);
-    const FrequencyTerms &t = *cached;
-    const PointGeometry geometry = geometryOf(p);
-    const std::size_t n = omegas.size();
-    const double magnitude = 1.0 / geometry.r;
-    // field() in passes over all frequencies. The arguments the kernels do not take get field()'s own
-    // evaluation afterwards.
-    std::vector<double> amplitude(n);
-    dampedScales(t.scale.data(), t.dampingRate.data(), geometry.r, amplitude.data(), n);
-    for (std::size_t j = 0; j < n; ++j) {
-        const double x = t.dampingRate[j] * geometry.r;
-        if (t.dampingRate[j] != 0.0 && !expNegativeKernelTakes(x))
-            amplitude[j] = t.scale[j] * expNegative(x);
-    }
-    for (std::size_t j = 0; j < n; ++j)
-        amplitude[j] *= directivity(t.k[j], geometry.sinTheta);
-    std::vector<std::complex<double>> result(n);
-    // std::complex<double> is laid out as two doubles, real part first.
-    waves(t.k.data(), amplitude.data(), geometry.r, magnitude, reinterpret_cast<double *>(result.data()), n);
-    const bool finite = std::isfinite(magnitude);
-    for (std::size_t j = 0; j < n; ++j) {
-        const double phase = HalfPi - t.k[j] * geometry.r;
-        if (t.outOfRange[j])
-            result[j] = field(omegas[j], {t.k[j], t.dampingRate[j], t.scale[j], true}, geometry);
-        else if (!finite || !unitPhasorKernelTakes(phase))
-            result[j] = wave(phase, magnitude) * amplitude[j];
-    }
+    std::vector<std::complex<double>> result(omegas.size());
+    fieldInto(*cached, p, result.data());
     return result;
+}
+
+// Holds its terms by itself: a point reads them through a plain reference, while the radiator's one
+// cached set is read and replaced atomically by every thread that evaluates it.
+class PistonRadiator::FieldKernel : public RadiatorFieldKernel
+{
+public:
+    FieldKernel(const PistonRadiator &piston, std::shared_ptr<const FrequencyTerms> terms)
+        : m_piston(piston)
+        , m_terms(std::move(terms))
+    {
+    }
+
+    void fieldInMyCoords(const Point &p, std::complex<double> *out) const override
+    {
+        m_piston.fieldInto(*m_terms, p, out);
+    }
+
+private:
+    const PistonRadiator &m_piston;
+    const std::shared_ptr<const FrequencyTerms> m_terms;
+};
+
+std::unique_ptr<const RadiatorFieldKernel> PistonRadiator::fieldKernel(const std::vector<double> &omegas) const
+{
+    return std::make_unique<const FieldKernel>(*this, frequencyTerms(omegas));
+}
+
+std::unique_ptr<const RadiatorFieldKernel> PistonRadiator::fieldKernelLFS(const LogFrequencySet &set) const
+{
+    // The piston's log-set field is its field at the set's frequencies.
+    return fieldKernel(set.omegas);
 }
 
 } // namespace Zan

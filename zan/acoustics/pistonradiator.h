@@ -18,6 +18,9 @@ public:
     std::unique_ptr<Radiator> clone() const override;
     std::vector<std::complex<double>> fieldVectorInMyCoords(const std::vector<double> &omegas,
                                                             const Point &p) const override;
+    // The frequency terms resolved once, read per point without touching the shared cache.
+    std::unique_ptr<const RadiatorFieldKernel> fieldKernel(const std::vector<double> &omegas) const override;
+    std::unique_ptr<const RadiatorFieldKernel> fieldKernelLFS(const LogFrequencySet &set) const override;
 
     double radius() const { return m_radius; }
     double responseStep() const { return m_responseStep; }
@@ -56,6 +59,7 @@ private:
     };
     // The terms of one frequency list; reused while the list and the environment stay the same.
     struct FrequencyTerms;
+    class FieldKernel;
 
     static PointGeometry geometryOf(const Point &p);
 
@@ -65,6 +69,8 @@ private:
     FrequencyTerm frequencyTerm(double omega, const RadiatorEnvironment &env) const;
     std::complex<double> field(double omega, const FrequencyTerm &term, const PointGeometry &g) const;
     std::shared_ptr<const FrequencyTerms> frequencyTerms(const std::vector<double> &omegas) const;
+    // The field at p for each of the terms' frequencies into out.
+    void fieldInto(const FrequencyTerms &terms, const Point &p, std::complex<double> *out) const;
 
     double m_radius;
     double m_responseStep = 0.0;

@@ -6,9 +6,40 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zan {
+
+namespace {
+
+// The kernel of a radiator that resolves nothing in advance: its field vector at each point, copied out.
+template <typename FieldAt>
+class VectorFieldKernel : public RadiatorFieldKernel
+{
+public:
+    explicit VectorFieldKernel(FieldAt fieldAt)
+        : m_fieldAt(std::move(fieldAt))
+    {
+    }
+
+    void fieldInMyCoords(const Point &p, std::complex<double> *out) const override
+    {
+        const std::vector<std::complex<double>> v = m_fieldAt(p);
+        std::copy(v.begin(), v.end(), out);
+    }
+
+private:
+    FieldAt m_fieldAt;
+};
+
+template <typename FieldAt>
+std::unique_ptr<const RadiatorFieldKernel> vectorFieldKernel(FieldAt fieldAt)
+{
+    return std::make_unique<const VectorFieldKernel<FieldAt>>(std::move(fieldAt));
+}
+
+} // namespace
 
 Radiator::Radiator()
     : m_transformation(0.0, 0.0, 0.0, Point(), false)
@@ -29,6 +60,16 @@ std::vector<std::complex<double>> Radiator::fieldVectorInMyCoordsLFS(const LogFr
                                                                      const Point &p) const
 {
     return fieldVectorInMyCoords(set.omegas, p);
+}
+
+std::unique_ptr<const RadiatorFieldKernel> Radiator::fieldKernel(const std::vector<double> &omegas) const
+{
+    return vectorFieldKernel([this, omegas](const Point &p) { return fieldVectorInMyCoords(omegas, p); });
+}
+
+std::unique_ptr<const RadiatorFieldKernel> Radiator::fieldKernelLFS(const LogFrequencySet &set) const
+{
+    return vectorFieldKernel([this, set](const Point &p) { return fieldVectorInMyCoordsLFS(set, p); });
 }
 
 void Radiator::setEnvironmentHook(std::shared_ptr<const RadiatorEnvironment>)

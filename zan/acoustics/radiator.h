@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/acoustics/radiatorfieldkernel.h"
 #include "zan/measurement/affinetransformation.h"
 
 #include <complex>
@@ -31,6 +32,11 @@ public:
                                                                     const Point &p) const = 0;
     virtual std::vector<std::complex<double>> fieldVectorInMyCoordsLFS(const LogFrequencySet &set,
                                                                        const Point &p) const;
+    // The same fields for many points: fieldVectorInMyCoords(omegas, p) and fieldVectorInMyCoordsLFS(set,
+    // p) at any p. The defaults ask those for each point; a radiator overrides them to resolve its
+    // frequency terms once.
+    virtual std::unique_ptr<const RadiatorFieldKernel> fieldKernel(const std::vector<double> &omegas) const;
+    virtual std::unique_ptr<const RadiatorFieldKernel> fieldKernelLFS(const LogFrequencySet &set) const;
     // Called after the environment was replaced.
     virtual void setEnvironmentHook(std::shared_ptr<const RadiatorEnvironment> environment);
 

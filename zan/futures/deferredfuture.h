@@ -13,6 +13,7 @@
 #include <QSharedPointer>
 #include <QThread>
 
+#include <limits>
 #include <type_traits>
 
 namespace AsyncFuture {
@@ -105,6 +106,8 @@ public:
         QObject::connect(watcher, &QFutureWatcherBase::resumed, this, followPause);
         QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
         QObject::connect(watcher, &QFutureWatcherBase::canceled, watcher, &QObject::deleteLater);
+        // It reads no results: result events it has not yet taken must not throttle other's computation.
+        watcher->setPendingResultsLimit(std::numeric_limits<int>::max());
         watcher->setFuture(other);
     }
 
@@ -183,9 +186,10 @@ private:
             if (m_iface.isFinished())
                 return;
             if constexpr (!std::is_void<T>::value) {
-                const int count = other.resultCount();
-                for (int i = 0; i < count; ++i)
-                    m_iface.reportResult(other.resultAt(i), i);
+                // In one batch: reported one by one, every result would post an event to every watcher.
+                const QList<T> results = other.results();
+                if (!results.isEmpty())
+                    m_iface.reportResults(results.toVector(), 0, results.size());
             }
             // The last progress steps of other may not have been signalled yet.
             m_iface.setProgressRange(other.progressMinimum(), other.progressMaximum());

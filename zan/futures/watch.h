@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -85,6 +86,9 @@ void watch(const QFuture<T> &future, QObject *owner, QObject *context, OnFinishe
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [settle, watcher] {
         settle(!watcher->future().isCanceled());
     });
+    // The watch reads no results: a busy event loop, behind with the result events of a mapped computation,
+    // would otherwise throttle the computation down to fewer threads.
+    watcher->setPendingResultsLimit(std::numeric_limits<int>::max());
     watcher->setFuture(future);
 }
 

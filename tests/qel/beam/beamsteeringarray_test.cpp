@@ -3,6 +3,8 @@
 #include "qel/beam/beamerror.h"
 #include "qel/beam/beamsteeringarray.h"
 #include "qel/beam/channelfilterstack.h"
+#include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/samplingmetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,46 @@ TEST(BeamsteeringArrayTest, SubstitutesGoToSteeredChannelsOnly)
     }
     for (const auto &entry : array->baseStacks())
         EXPECT_EQ(entry.cfs->firOrSubstitute(), nullptr);
+}
+
+// Candidates go in place into the array's own stack copies: a candidate rates as on a fresh array
+// whatever was rated before, a refused one changes nothing, and stacks or chains handed out keep the
+// filters they had.
+TEST(BeamsteeringArrayTest, CandidatesChangeOnlyStacksNobodyHolds)
+{
+    const auto fresh = [](const std::vector<std::shared_ptr<const Zan::Filter>> &filters) {
+        auto a = BeamTest::referenceArray();
+        a->cacheRadResponseForPointsAndFrequency(1000.0, listenerPoints());
+        a->setBeamSubstituteFilters(filters);
+        return a->normResponseAtCachedPoints();
+    };
+    using Filters = std::vector<std::shared_ptr<const Zan::Filter>>;
+    const Filters first = BeamTest::referenceSubstitutes(5);
+    Filters secondFilters;
+    for (int k = 0; k < 5; ++k)
+        secondFilters.push_back(std::make_shared<Zan::GainDelayPhaseFilter>(Zan::StandardGrid, 0.0003 * (5 - k), 0.5 + 0.1 * k, -0.4));
+    const Filters &second = secondFilters;
+    auto array = BeamTest::referenceArray();
+    array->cacheRadResponseForPointsAndFrequency(1000.0, listenerPoints());
+    array->setBeamSubstituteFilters(first);
+    const Qel::Mom::ConstStackVector held = array->currentFilters();
+    const std::unique_ptr<Zan::SerialFilter> chain = array->currentFilterTotalForSpeaker(0);
+    const std::complex<double> chainValue = chain->valueAt(2 * Pi * 1000.0);
+
+    for (const Filters *filters : {&second, &first, &second, &first, &second}) {
+        array->setBeamSubstituteFilters(*filters);
+        EXPECT_TRUE(arma::approx_equal(array->normResponseAtCachedPoints(), fresh(*filters), "absdiff", 0.0));
+    }
+    EXPECT_THROW(array->setBeamSubstituteFilters(BeamTest::referenceSubstitutes(4)), std::out_of_range);
+    EXPECT_TRUE(arma::approx_equal(array->normResponseAtCachedPoints(), fresh(second), "absdiff", 0.0));
+
+    std::size_t k = 0;
+    for (std::size_t c = 0; c < held.size(); ++c) {
+        if (array->isBeamsteeringChannel(static_cast<int>(c))) {
+            EXPECT_EQ(held[c]->firOrSubstitute(), first[k++].get()) << c;
+        }
+    }
+    EXPECT_EQ(chain->valueAt(2 * Pi * 1000.0), chainValue);
 }
 
 TEST(BeamsteeringArrayTest, CloneKeepsFiltersAndCacheApart)

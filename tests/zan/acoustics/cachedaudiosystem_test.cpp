@@ -1,5 +1,6 @@
 #include "zan/acoustics/cachedaudiosystem.h"
 #include "zan/acoustics/cachedaudiosystemlfs.h"
+#include "zan/acoustics/compositeradiator.h"
 #include "zan/acoustics/excitationspectrum.h"
 #include "zan/acoustics/pistonradiator.h"
 #include "zan/acoustics/radiatorenvironment.h"
@@ -120,6 +121,72 @@ TEST(CachedAudioSystemLFSTest, SameNumbersAsTheUncachedSystem)
             expectSame(cached.normFieldAtCached(p), system.normFieldAt(set.omegas, p));
             EXPECT_NEAR(cached.dBAtCachedBand(p), system.dBAtFreqBand(set.omegas, p), 1e-9);
         }
+    }
+}
+
+// A composite element holding a piston and a nested composite (own filters and gains), a point-like
+// radiator of the default kind and a speaker without radiators: the cached systems resolve each kind
+// of radiator once and must still give the uncached numbers exactly.
+class HalfPiston : public Zan::PistonRadiator
+{
+public:
+    using PistonRadiator::PistonRadiator;
+    std::unique_ptr<Zan::Radiator> clone() const override { return std::make_unique<HalfPiston>(*this); }
+    std::vector<std::complex<double>> fieldVectorInMyCoords(const std::vector<double> &omegas,
+                                                            const Zan::Point &p) const override
+    {
+        std::vector<std::complex<double>> v = PistonRadiator::fieldVectorInMyCoords(omegas, p);
+        for (std::complex<double> &x : v)
+            x *= 0.5;
+        return v;
+    }
+    std::unique_ptr<const Zan::RadiatorFieldKernel> fieldKernel(const std::vector<double> &omegas) const override
+    {
+        return Radiator::fieldKernel(omegas);
+    }
+    std::unique_ptr<const Zan::RadiatorFieldKernel> fieldKernelLFS(const Zan::LogFrequencySet &set) const override
+    {
+        return Radiator::fieldKernelLFS(set);
+    }
+};
+
+AudioSystem mixedRadiators()
+{
+    AudioSystem system = scenario(nullptr);
+    auto inner = std::make_unique<Zan::CompositeRadiator>();
+    inner->addRadiator(piston(0.05, 0.2, {0.0, 0.1, 0.0})->clone());
+    inner->addRadiator(piston(0.02, -0.3, {0.0, -0.1, 0.1})->clone());
+    inner->radiators()[1]->setInternalFilter(gdp(0.8, 0.0003, 0.2));
+    inner->setNormalizeGain(-2.0);
+    inner->setTransformation(Zan::AffineTransformation(0.0, 0.4, 0.0, {0.0, 0.0, 0.2}, true));
+    auto element = std::make_shared<Zan::CompositeRadiator>();
+    element->addRadiator(piston(0.08, 0.1, {0.0, 0.0, 0.0})->clone());
+    element->addRadiator(std::move(inner));
+    element->setAmplifierGain(4.0);
+    auto odd = std::make_shared<HalfPiston>(0.04);
+    odd->setTransformation(Zan::AffineTransformation(0.2, 0.0, 0.0, {0.0, 0.5, 0.0}, false));
+    AudioSystem::Speaker speaker({element, odd});
+    speaker.setPosition({1.0, -1.0, 2.0});
+    system.addSpeaker(speaker);
+    system.addSpeaker(AudioSystem::Speaker());
+    AudioSystem::DSP feed({gdp(1.0, 0.0)}, {gdp(0.6, 0.001)}, {{0}});
+    system.addDsp(feed);
+    system.connections[speaker.input(0)] = feed.output(0);
+    system.connections[speaker.input(1)] = feed.output(0);
+    return system;
+}
+
+TEST(CachedAudioSystemTest, EveryKindOfRadiatorGivesTheUncachedNumbersExactly)
+{
+    const AudioSystem system = mixedRadiators();
+    const Zan::LogFrequencySet set(31, -30, 6);
+    const Zan::CachedAudioSystem list(system, set.omegas);
+    const Zan::CachedAudioSystemLFS lfs(system, set);
+    for (const Zan::Point &p : Points) {
+        const std::vector<double> plain = system.normFieldAt(set.omegas, p);
+        EXPECT_EQ(list.normFieldAtCached(p), plain);
+        EXPECT_EQ(lfs.normFieldAtCached(p), plain);
+        EXPECT_EQ(lfs.dBAtCachedBand(p), system.dBAtFreqBand(set.omegas, p));
     }
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "zan/acoustics/audiosystem.h"
+
+#include <complex>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Zan {
+
+class RadiatorFieldKernel;
+
+// What the cached systems resolve once for a fixed list of frequencies: per speaker input, in speaker
+// order, the response of its whole signal chain (excitation included), its radiator's internal filter and
+// its radiator's field kernel. A point then costs the radiators' geometry and a multiply-add per
+// frequency. Read-only; threads may query one object at the same time. Copies share the kernels.
+class CachedFieldSum
+{
+public:
+    using KernelOf = std::function<std::unique_ptr<const RadiatorFieldKernel>(const Radiator &)>;
+
+    // kernelOf gives a radiator's kernel for omegas (or for the set they come from).
+    CachedFieldSum(const AudioSystem &system, const std::vector<double> &omegas, const KernelOf &kernelOf);
+    ~CachedFieldSum();
+
+    std::size_t nSpeakers() const { return m_nSpeakers; }
+    // Each speaker's field at the room point p, as the system's complexFieldForSpeaker with excitation:
+    // nSpeakers() blocks of one value per frequency into out.
+    void speakerFieldsAt(const Point &p, std::complex<double> *out) const;
+
+private:
+    struct Input
+    {
+        std::size_t speaker;
+        const AffineTransformation *speakerTransformation; // the speaker's shared record
+        std::shared_ptr<const Radiator> radiator;
+        std::shared_ptr<const RadiatorFieldKernel> kernel;
+        std::vector<std::complex<double>> chain;
+        std::vector<std::complex<double>> filter; // empty without an internal filter
+    };
+
+    std::size_t m_nOmegas;
+    std::size_t m_nSpeakers;
+    std::vector<Input> m_inputs;
+};
+
+} // namespace Zan

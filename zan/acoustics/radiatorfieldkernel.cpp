@@ -1,0 +1,7 @@
+#include "zan/acoustics/radiatorfieldkernel.h"
+
+namespace Zan {
+
+RadiatorFieldKernel::~RadiatorFieldKernel() = default;
+
+} // namespace Zan

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "zan/common/point.h"
+
+#include <complex>
+
+namespace Zan {
+
+// A radiator's field for one fixed list of frequencies, with whatever depends on the frequencies alone
+// resolved when it was made, so that a point costs only its geometry: no allocation, no shared state
+// written. Made by Radiator::fieldKernel; valid while its radiator lives unchanged. Read-only, so threads
+// may evaluate one at the same time.
+class RadiatorFieldKernel
+{
+public:
+    virtual ~RadiatorFieldKernel();
+
+    // p in the radiator's own coordinates; one value per frequency into out, as
+    // Radiator::fieldVectorInMyCoords gives them.
+    virtual void fieldInMyCoords(const Point &p, std::complex<double> *out) const = 0;
+};
+
+} // namespace Zan
