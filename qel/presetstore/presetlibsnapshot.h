@@ -22,19 +22,19 @@ class Scenario;
 namespace Kep {
 
 // The presets of the scenario's library for beam-steering amplifiers (device type 273), grouped by
-// specification and encoder position by their names ("A01 free text"), with what keeps the encoder
+// device spec and encoder position by their names ("A01 free text"), with what keeps the encoder
 // map from being complete. Holds plain pointers into the library: valid while the library does not
-// change. Walks over the hashes go by ascending device spec id, then the specification's row id.
+// change. Walks over the hashes go by ascending device spec id, then the spec's row id.
 struct PresetLibSnapshot
 {
     using Assigned = QVector<QPair<PresetObject *, EncoderIdx>>;
     using PresetMap = QHash<const DeviceSpecObject *, Assigned>;
 
-    // Per specification, its presets that follow the naming convention, sorted by encoder index.
+    // Per device spec, its presets that follow the naming convention, sorted by encoder index.
     PresetMap presets;
-    // Per specification, how many of its presets do not follow it.
+    // Per device spec, how many of its presets do not follow it.
     QHash<const DeviceSpecObject *, int> outsideConvention;
-    // Per specification of presets, the groups of presets that share an encoder index (maybe none).
+    // Per device spec, the groups of presets that share an encoder index (maybe none).
     QHash<const DeviceSpecObject *, QVector<QVector<PresetObject *>>> duplicates;
     // (device spec id, encoder index) positions that must still get a preset.
     QVector<QPair<quint8, EncoderIdx>> missingAssignments;
@@ -49,7 +49,7 @@ struct PresetLibSnapshot
     static QVector<PresetInfo> toSortedInfos(const PresetMap &presets, quint8 firstBank);
 };
 
-// The specifications of a hash in walk order.
+// The device specs of a hash in walk order.
 QVector<const DeviceSpecObject *> specsInWalkOrder(QVector<const DeviceSpecObject *> specs);
 
 // The HTML report of the upload windows: only the duplicates when there are any, else the presets to
