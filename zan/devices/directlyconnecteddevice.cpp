@@ -121,6 +121,11 @@ void DirectlyConnectedDevice::setConnectionAlive(bool alive)
     emit onlineStateChanged(this);
 }
 
+DeviceCommunicator *DirectlyConnectedDevice::communicator() const
+{
+    return m_communicator.data();
+}
+
 void DirectlyConnectedDevice::setCommunicator(DeviceCommunicator *communicator)
 {
     if (communicator == m_communicator)

@@ -3,6 +3,8 @@
 #include "zan/devices/device.h"
 #include "zan/live/livecommand.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace Zan {
@@ -37,7 +39,7 @@ public:
                                                      std::optional<quint8> component) override;
     SubmitDeviceDataRequest *submitDeviceDataInternal(const DeviceData &data, const QByteArray &extension,
                                                       bool extensionOnly, quint8 component) override;
-    DeviceCommunicator *communicator() const override { return m_communicator; }
+    DeviceCommunicator *communicator() const override;
     void processAncillaryNotification(const BasicHeader &header) override;
     tDeviceData patchDeviceDataForMember(const tDeviceData &record, int member) const override;
 
@@ -71,7 +73,9 @@ private:
     // Connected to the finished signal of a reload; the request is the sender.
     void onDeviceDataReceived();
 
-    DeviceCommunicator *m_communicator;
+    // Guarded: a transport being destroyed fails its pending requests from its QObject destructor, and
+    // what they call back (a pulser releasing its lock) must find no transport, not a half-destroyed one.
+    QPointer<DeviceCommunicator> m_communicator;
     ConnectionInfo m_contact;
     DeviceUniqueId m_uniqueId;
     DeviceData m_deviceData;

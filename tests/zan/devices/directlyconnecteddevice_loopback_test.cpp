@@ -1,3 +1,4 @@
+#include "zan/devices/connectionpulser.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/liverequest.h"
 #include "zan/devices/simplecommandrequest.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QSignalSpy>
+
+#include <memory>
 
 using Zan::AbstractRequest;
 using Zan::BasicHeader;
@@ -182,3 +186,34 @@ TEST_F(DirectlyConnectedDeviceLoopbackTest, DeviceDataWriteIsReadBack)
     ASSERT_TRUE(waitFor([&] { return received.count() == 1; }));
     EXPECT_EQ(device.name(), QStringLiteral("Kept"));
 }
+
+// A transport destroyed while a pulse waits for its answer fails the pulse from its QObject destructor;
+// the pulser then releases the device's connection lock, which must find no transport rather than a
+// half-destroyed one (the address sanitizer's undefined-behaviour check stops on the latter).
+TEST(DirectlyConnectedDeviceTransport, ATransportDestroyedDuringAPulseIsNotCalledBack)
+{
+    ScriptedUdpDevice scripted{DeviceIp, LocalIp};
+    scripted.uniqueId = Uid;
+    scripted.answers.insert(BasicHeader::MsgLiveModePulse, Answer{Answer::Silent, {}, {}});
+    auto exchanger = std::make_unique<QuickExchanger>(LocalIp, Zan::AbstractHeader::V2);
+    QSignalSpy started(exchanger.get(), &Zan::IpDataExchanger::newProtocolStarted);
+    exchanger->setPollIntervalMs(50);
+    exchanger->setWatchlist({DeviceIp});
+    exchanger->init();
+    ASSERT_TRUE(waitFor([&] { return started.count() == 1; }));
+    exchanger->stopSendingPing();
+    Zan::DirectlyConnectedDevice device{exchanger.get(), Zan::ConnectionInfo(DeviceIp), Uid, Zan::AbstractHeader::V2};
+    Zan::ConnectionPulser pulser{&device};
+    QPointer<Zan::SimpleCommandRequest> pulse = pulser.startPulsing(std::chrono::milliseconds(300),
+                                                                    std::chrono::milliseconds(7000), false);
+    ASSERT_FALSE(pulse.isNull());
+    ASSERT_TRUE(waitFor([&] {
+        for (const QByteArray &d : scripted.received)
+            if (Zan::hasBasicHeader(d) && Zan::BasicHeader(d).msgType() == BasicHeader::MsgLiveModePulse)
+                return true;
+        return false;
+    }));
+    exchanger.reset();
+    EXPECT_EQ(device.communicator(), nullptr);
+}
+
