@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -345,6 +346,11 @@ protected:
                 start->click();
                 return false;
             }
+            if (dialog->isRunning() && !escapePressed) {
+                escapePressed = true;
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                closedByEscape = !dialog->isVisible();
+            }
             auto *uploader = helper().findChild<Zan::FirmwareUploader *>();
             if (uploader && end == DeviceEnd::ComesBack && !rebooted
                 && uploader->logText().contains(QStringLiteral("is initiating the update"))) {
@@ -369,6 +375,8 @@ protected:
     int switches = 0;
     bool started = false;
     bool rebooted = false;
+    bool escapePressed = false;
+    bool closedByEscape = false;
     QString label;
     FirmwareUpdateDialog::Outcome outcome = FirmwareUpdateDialog::Outcome::NotStarted;
 };
@@ -383,6 +391,8 @@ TEST_F(GuidedUpdateLoopbackTest, SuccessfulUpdateSendsTheRepositoryImage)
     EXPECT_EQ(scripted.logic.received, JovImage);
     EXPECT_EQ(switches, 1);
     EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_TRUE(escapePressed);
+    EXPECT_FALSE(closedByEscape) << "Escape closed the dialog while the upload ran";
 }
 
 TEST_F(GuidedUpdateLoopbackTest, FailedUpdatesKeepTheGateShut)
