@@ -21,6 +21,16 @@ const char WarningText[] = "\n\t<p>Please note:</p>\n\t<p><strong>Interrupting t
 
 enum Page { ReadyPage = 0, RunningPage = 1, DonePage = 2 };
 
+// A stacked layout stretches its pages to its full height; a page keeps its widget at its own height.
+QWidget *pageOf(QWidget *widget, Qt::Alignment alignment, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(widget, 0, alignment | Qt::AlignVCenter);
+    return page;
+}
+
 } // namespace
 
 FirmwareUpdateDialog::FirmwareUpdateDialog(Zan::FirmwareUploader *uploader, Zan::DirectlyConnectedDevice *device,
@@ -40,7 +50,8 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(Zan::FirmwareUploader *uploader, Zan:
     setFixedWidth(ZanGui::Scaler(this).px(440));
 
     m_label->setWordWrap(true);
-    m_label->setStyleSheet(QStringLiteral("QLabel { font-size:12px; }"));
+    // 12 pixels at scale 1, growing with the scale like the rest of the dialog.
+    m_label->setStyleSheet(QStringLiteral("QLabel { font-size:%1px; }").arg(ZanGui::Scaler(this).px(12)));
 
     auto *buttons = new QDialogButtonBox(this);
     m_startButton = buttons->addButton(tr("Start"), QDialogButtonBox::AcceptRole);
@@ -50,9 +61,9 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(Zan::FirmwareUploader *uploader, Zan:
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
     connect(m_closeButton, &QPushButton::clicked, this, &FirmwareUpdateDialog::accept);
-    m_pages->addWidget(buttons);
-    m_pages->addWidget(m_progressBar);
-    m_pages->addWidget(m_closeButton);
+    m_pages->addWidget(pageOf(buttons, {}, this));
+    m_pages->addWidget(pageOf(m_progressBar, {}, this));
+    m_pages->addWidget(pageOf(m_closeButton, Qt::AlignRight, this));
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
