@@ -3,6 +3,7 @@
 #include "app/common/prompter.h"
 #include "app/devices/firmware/firmwarecompatibility.h"
 #include "app/devices/firmware/firmwareupdatedialog.h"
+#include "app/devices/firmware/serialdrivefwudialog.h"
 #include "app/logging.h"
 
 #include "qel/firmware/firmwarerepositoryuniversal.h"
@@ -12,7 +13,9 @@
 #include "zan/preset/deviceconfigrepo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSerialPortInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <iterator>
@@ -76,10 +79,40 @@ bool FirmwareUpdateUIHelper::guidedFirmwareUpdate(Zan::Device *device)
     const QSerialPortInfo port = direct->contactData().serialPort();
     if (Qel::DCRUniversal::hasV2FWU(data) || port.isNull())
         return carryOutV2Fwu(direct, file, m_repository->versionNumber(data));
-    // The road through the device's USB drive is not in this build yet: say so rather than pretend.
-    refuse(parentWidget(), tr("Firmwareupdate unsupported"),
-           tr("The update through the device's USB drive is not available in this build."));
-    return false;
+    return carryOutUsbDriveFwu(port, file);
+}
+
+bool FirmwareUpdateUIHelper::carryOutUsbDriveFwu(const QSerialPortInfo &port, QString file)
+{
+    QTemporaryDir temporary;
+    if (file.endsWith(QLatin1String(".sfwu"))) {
+        if (Zan::FirmwareUploader::getFirmwareType(file) != Zan::FirmwareUploader::Sfwu) {
+            refuse(parentWidget(), tr("Failed Identifying SFWU"),
+                   tr("The file \"%1\" could not be identified as a Secure Firmware Update.").arg(file));
+            return false;
+        }
+        const QString details = tr("Ouch! I failed to prepare the update. Details: %1");
+        if (!temporary.isValid()) {
+            refuse(parentWidget(), tr("Failed Preparing Firmware Update"),
+                   details.arg(tr("A temporary directory could not be created")));
+            return false;
+        }
+        const QString image = QDir(temporary.path()).filePath(QStringLiteral("firmware.bin"));
+        qCDebug(lcApp) << "dropping FW to" << image;
+        if (!Zan::FirmwareUploader::dropSfwuFirmwareTo(file, image)) {
+            refuse(parentWidget(), tr("Failed Preparing Firmware Update"),
+                   details.arg(tr("The firmware couldn't be extracted from \"%1\"").arg(file)));
+            return false;
+        }
+        file = image;
+    }
+    SerialDriveFwuDialog dialog(parentWidget());
+    if (m_usbDriveSetup)
+        m_usbDriveSetup(dialog);
+    if (m_serialCommunicator)
+        return dialog.runFirmwareUpdate(file, port, m_serialCommunicator);
+    return m_deviceManager ? dialog.runFirmwareUpdate(file, port, m_deviceManager)
+                           : dialog.runFirmwareUpdate(file, port, static_cast<Zan::DeviceCommunicator *>(nullptr));
 }
 
 bool FirmwareUpdateUIHelper::carryOutV2Fwu(Zan::DirectlyConnectedDevice *device, const QString &file,

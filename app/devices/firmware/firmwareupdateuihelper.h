@@ -8,9 +8,11 @@
 
 class QSerialPortInfo;
 class QWidget;
+class SerialDriveFwuDialog;
 
 namespace Zan {
 class Device;
+class DeviceCommunicator;
 class DirectlyConnectedDevice;
 class FirmwareUploader;
 class FirmwareVersionNumber;
@@ -42,6 +44,9 @@ public:
     // neutrally (a file the user chose). True only when the update succeeded.
     bool carryOutV2Fwu(Zan::DirectlyConnectedDevice *device, const QString &file,
                        const Zan::FirmwareVersionNumber &target);
+    // The update through the device's USB drive; a ".sfwu" file is unpacked first. True when the device
+    // was told to switch to its bootloader.
+    bool carryOutUsbDriveFwu(const QSerialPortInfo &port, QString file);
     // An uploader for the file; null, after a box, when the file is no firmware of a known family.
     std::unique_ptr<Zan::FirmwareUploader> openSfwu(const QString &file);
     // A gate before a feature that needs newer firmware: true means go on with it. isGood tells whether the
@@ -52,6 +57,10 @@ public:
 
     // How long an update waits for the device to come back.
     void setUpdateTimeout(std::chrono::milliseconds timeout) { m_updateTimeout = timeout; }
+    // Called on each USB-drive dialog before it runs (its volume lister and polling).
+    void setUsbDriveSetup(std::function<void(SerialDriveFwuDialog &)> setup) { m_usbDriveSetup = std::move(setup); }
+    // Where the USB-drive update's switch command goes instead of the device manager's serial transport.
+    void setSerialCommunicator(Zan::DeviceCommunicator *communicator) { m_serialCommunicator = communicator; }
 
 private:
     QWidget *parentWidget() const { return m_parent; }
@@ -61,4 +70,6 @@ private:
     Qel::DeviceManager *m_deviceManager;
     Qel::AbstractDeviceOverviewModel *m_overviewModel;
     std::chrono::milliseconds m_updateTimeout = DefaultUpdateTimeout;
+    std::function<void(SerialDriveFwuDialog &)> m_usbDriveSetup;
+    Zan::DeviceCommunicator *m_serialCommunicator = nullptr;
 };
