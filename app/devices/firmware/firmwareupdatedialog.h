@@ -1,7 +1,5 @@
 #pragma once
 
-// The uploader header reads the device class inline.
-#include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/firmwareuploader.h"
 
 #include <QDialog>

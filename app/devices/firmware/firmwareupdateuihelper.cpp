@@ -1,6 +1,8 @@
 #include "app/devices/firmware/firmwareupdateuihelper.h"
 
 #include "app/common/prompter.h"
+#include "app/devices/firmware/batchfwupdatedialog.h"
+#include "app/devices/firmware/batchfwuploaddialog.h"
 #include "app/devices/firmware/firmwarecompatibility.h"
 #include "app/devices/firmware/firmwareupdatedialog.h"
 #include "app/devices/firmware/serialdrivefwudialog.h"
@@ -14,6 +16,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QSerialPortInfo>
 #include <QTemporaryDir>
 
@@ -149,6 +154,33 @@ bool FirmwareUpdateUIHelper::carryOutV2Fwu(Zan::DirectlyConnectedDevice *device,
         dialog.setTargetFirmwareVersion(target);
     dialog.exec();
     return dialog.outcome() == FirmwareUpdateDialog::Outcome::Succeeded;
+}
+
+void FirmwareUpdateUIHelper::batchFirmwareUpdate()
+{
+    Q_ASSERT(m_overviewModel);
+    BatchFwUpdateDialog dialog(m_overviewModel, m_repository, parentWidget());
+    dialog.exec();
+}
+
+void FirmwareUpdateUIHelper::batchFirmwareUpload()
+{
+    Q_ASSERT(m_overviewModel);
+    const QString key = QStringLiteral("sfwuFnam");
+    QSettings settings;
+    const QString start =
+        settings.value(key, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).toString();
+    const QString file = QFileDialog::getOpenFileName(parentWidget(), tr("Choose Firmware..."), start,
+                                                      tr("Secure Firmware Update (*.sfwu)"));
+    if (file.isEmpty())
+        return;
+    std::unique_ptr<Zan::FirmwareUploader> uploader = openSfwu(file);
+    if (!uploader)
+        return;
+    settings.setValue(key, file);
+    uploader->setParent(nullptr);
+    BatchFwUploadDialog dialog(m_overviewModel, m_repository, std::move(uploader), parentWidget());
+    dialog.exec();
 }
 
 std::unique_ptr<Zan::FirmwareUploader> FirmwareUpdateUIHelper::openSfwu(const QString &file)

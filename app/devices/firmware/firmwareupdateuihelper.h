@@ -47,6 +47,9 @@ public:
     // The update through the device's USB drive; a ".sfwu" file is unpacked first. True when the device
     // was told to switch to its bootloader.
     bool carryOutUsbDriveFwu(const QSerialPortInfo &port, QString file);
+    // The batch dialogs over the device table: the repository's firmware, or a file the user chooses.
+    void batchFirmwareUpdate();
+    void batchFirmwareUpload();
     // An uploader for the file; null, after a box, when the file is no firmware of a known family.
     std::unique_ptr<Zan::FirmwareUploader> openSfwu(const QString &file);
     // A gate before a feature that needs newer firmware: true means go on with it. isGood tells whether the
