@@ -1,7 +1,7 @@
 #include "app/devices/firmware/batchfwupdatedialog.h"
 #include "app/devices/firmware/batchfwuploaddialog.h"
 
-#include "fakedeviceoverviewmodel.h"
+#include "support/app/fakedeviceoverviewmodel.h"
 
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "zan/devices/directlyconnecteddevice.h"
