@@ -4,41 +4,15 @@
 #include "zangui/panel/scalelevelmeter.h"
 
 #include "support/logcapture.h"
+#include "support/monitoringpacket.h"
 #include "support/testdevice.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QtEndian>
-
-#include <cstring>
 
 // The meter panel of the monitoring window fed with monitoring packets of a device double.
 namespace {
-
-QByteArray f32(float v)
-{
-    QByteArray b(4, '\0');
-    quint32 raw;
-    std::memcpy(&raw, &v, 4);
-    qToLittleEndian<quint32>(raw, b.data());
-    return b;
-}
-
-// Marker 1, the level counts, one descriptor per block, the blocks, then the levels.
-QByteArray packet(const QVector<float> &inputs, const QVector<float> &outputs, bool withSummary, quint8 thermo = 0,
-                  quint8 psu = 0, float peak = 1, float thermoFactor = 1, float power = 1)
-{
-    QByteArray summary = QByteArray(1, char(thermo)) + QByteArray(1, char(psu)) + QByteArray(2, '\0') + f32(peak)
-        + f32(thermoFactor) + f32(power);
-    QByteArray p;
-    p.append(char(1)).append(char(inputs.size())).append(char(outputs.size())).append(char(withSummary ? 1 : 0));
-    if (withSummary)
-        p.append(char(2)).append(char(summary.size())).append(summary);
-    for (float v : inputs + outputs)
-        p.append(f32(v));
-    return p;
-}
 
 class DeviceMeterWidgetTest : public ::testing::Test
 {
@@ -85,21 +59,21 @@ TEST_F(DeviceMeterWidgetTest, PacketsSetTheComponentsMeters)
         {7, {1.0f}, {1.0f}, 51, 0, 1.0f, 0.0, 0.0, 0.0, 20.0, 0.0},
     };
     for (const Case &c : cases) {
-        feed(packet(c.inputs, c.outputs, true, c.thermo, c.psu, c.peak), c.component);
+        feed(speakerMonitoringPacket(c.inputs, c.outputs, true, c.thermo, c.psu, c.peak), c.component);
         EXPECT_NEAR(meters.inputMeter()->level(), c.inputDb, 1e-3) << c.component;
         EXPECT_NEAR(meters.outputMeter(c.component)->level(), c.outputDb, 1e-3) << c.component;
         EXPECT_NEAR(meters.limiterMeter(c.component)->level(), c.limiterDb, 1e-3) << c.component;
         EXPECT_NEAR(meters.speakerRmsMeter(c.component)->level(), c.thermoPercent, 1e-2) << c.component;
         EXPECT_NEAR(meters.psuRmsMeter(c.component)->level(), c.psuPercent, 1e-2) << c.component;
     }
-    feed(packet({1.0f}, {1.0f}, true, 0, 0, 0.5f, 0.5f, 0.5f), 1);
+    feed(speakerMonitoringPacket({1.0f}, {1.0f}, true, 0, 0, 0.5f, 0.5f, 0.5f), 1);
     EXPECT_NEAR(meters.limiterMeter(1)->level(), 20 * std::log10(0.125), 1e-3) << "the product of the three factors";
 }
 
 TEST_F(DeviceMeterWidgetTest, MalformedPacketsAreIgnored)
 {
     QObject::connect(&device, &Zan::Device::receivedMonitoringData, &meters, &DeviceMeterWidget::displayMonitoringData);
-    feed(packet({0.5f}, {0.5f}, true, 10), 0);
+    feed(speakerMonitoringPacket({0.5f}, {0.5f}, true, 10), 0);
     const double before = meters.outputMeter(0)->level();
     struct Case
     {
@@ -108,10 +82,10 @@ TEST_F(DeviceMeterWidgetTest, MalformedPacketsAreIgnored)
         const char *warning;
     };
     const Case cases[] = {
-        {packet({1.0f}, {}, true), 0, "Received Zan::MonitoringData has no input or output levels. Ignoring."},
-        {packet({1.0f}, {1.0f}, false), 0, "Received Zan::MonitoringData has no SpeakerSummary extension."},
-        {packet({1.0f}, {1.0f}, true), 20, "Received Zan::MonitoringData for component out of range:"},
-        {packet({1.0f}, {1.0f}, true), -1, "Received Zan::MonitoringData for component out of range:"},
+        {speakerMonitoringPacket({1.0f}, {}, true), 0, "Received Zan::MonitoringData has no input or output levels. Ignoring."},
+        {speakerMonitoringPacket({1.0f}, {1.0f}, false), 0, "Received Zan::MonitoringData has no SpeakerSummary extension."},
+        {speakerMonitoringPacket({1.0f}, {1.0f}, true), 20, "Received Zan::MonitoringData for component out of range:"},
+        {speakerMonitoringPacket({1.0f}, {1.0f}, true), -1, "Received Zan::MonitoringData for component out of range:"},
     };
     for (const Case &c : cases) {
         LogCapture log;
