@@ -4,6 +4,7 @@
 #include <QVector>
 #include <QtEndian>
 
+#include <array>
 #include <cstring>
 
 // A little-endian single-precision value as monitoring packets carry it.
@@ -31,4 +32,18 @@ inline QByteArray speakerMonitoringPacket(const QVector<float> &inputs, const QV
     for (float v : inputs + outputs)
         p.append(monitoringFloat(v));
     return p;
+}
+
+// A monitoring packet with only the system-status block (kind 7): the status word and temperatures 0 to 3.
+inline QByteArray systemStatusMonitoringPacket(quint32 status, const std::array<qint8, 4> &temperaturesDegC)
+{
+    QByteArray block(4, '\0');
+    qToLittleEndian<quint32>(status, block.data());
+    block += QByteArray(12, '\0'); // fans and voltages
+    for (qint8 t : temperaturesDegC)
+        block.append(char(t));
+    block += QByteArray(12, '\0'); // load and reserve
+    QByteArray p;
+    p.append(char(1)).append(char(0)).append(char(0)).append(char(1)).append(char(7)).append(char(block.size()));
+    return p + block;
 }
