@@ -1,5 +1,8 @@
 #pragma once
 
+// device() reads the guarded pointer inline, which needs the whole class.
+#include "zan/devices/directlyconnecteddevice.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -11,7 +14,6 @@
 namespace Zan {
 
 class AbstractBootloaderRepository;
-class DirectlyConnectedDevice;
 class PresetBackup;
 
 // Carries out the firmware update of one directly connected device: identifies the file, runs the
@@ -46,6 +48,8 @@ public:
 
     void setFirmwareFile(const QString &path);
     QString firmwareFilename() const;
+    // The path as it was set.
+    QString firmwareFilePath() const { return m_firmwareFile; }
     FirmwareType firmwareType() const { return m_type; }
     FirmwareFamily firmwareFamily() const { return m_family; }
     static FirmwareType getFirmwareType(const QString &path);

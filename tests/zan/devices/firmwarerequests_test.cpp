@@ -5,7 +5,7 @@
 #include "zan/protocol/responseheader.h"
 
 #include "v2answer.h"
-#include "versionrecord.h"
+#include "support/versionrecord.h"
 
 #include "support/testdevice.h"
 #include "support/waitfor.h"

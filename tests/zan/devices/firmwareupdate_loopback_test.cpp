@@ -3,7 +3,7 @@
 #include "zan/protocol/abstractbootloaderrepository.h"
 #include "zan/protocol/ipdataexchanger.h"
 
-#include "versionrecord.h"
+#include "support/versionrecord.h"
 
 #include "support/loopback.h"
 #include "support/scriptedblockdevice.h"

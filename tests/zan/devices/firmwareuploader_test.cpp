@@ -11,7 +11,7 @@
 
 #include "presetlistsyncerfixture.h"
 #include "scriptedcommunicator.h"
-#include "versionrecord.h"
+#include "support/versionrecord.h"
 
 #include "support/logcapture.h"
 #include "support/loopback.h"
