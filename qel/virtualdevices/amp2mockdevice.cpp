@@ -79,8 +79,8 @@ struct Amp2MockDevice::Private : VirtualDevicePrivate
     QByteArray pinHash;
 };
 
-Amp2MockDevice::Amp2MockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, Zan::DeviceUniqueId uniqueId,
-                               bool useXoverFixture, QObject *parent)
+Amp2MockDevice::Amp2MockDevice(const Zan::DeviceData &data, const DCRUniversal *repository,
+                               Zan::DeviceUniqueId uniqueId, bool useXoverFixture, QObject *parent)
     : VirtualDevice(std::make_unique<Private>(), data, repository, uniqueId, parent)
     , d(static_cast<Private *>(d_func()))
 {

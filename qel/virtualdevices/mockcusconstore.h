@@ -54,7 +54,8 @@ public:
 
     // Type 13 read: the answer header's message data becomes two zero bytes and the definition's
     // record, the payload the definition's share for this device; code 2 for an unknown id.
-    void answerDefinition(MockCommandFrame &frame, Zan::DeviceUniqueId uniqueId, const Zan::BinaryConverter &converter) const;
+    void answerDefinition(MockCommandFrame &frame, Zan::DeviceUniqueId uniqueId,
+                          const Zan::BinaryConverter &converter) const;
     // Type 13 write: builds the controller from the request record and the definition data; code 2 for
     // an id already stored, code 1 for a bad name distance or data that do not read.
     void install(const QByteArray &messageData, const QByteArray &payload, Zan::DeviceUniqueId uniqueId,
