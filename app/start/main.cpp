@@ -51,7 +51,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     Startup::addOptions(parser);
-    parser.process(app);
+    if (const std::optional<int> status = Startup::parseArguments(parser, QCoreApplication::arguments()))
+        return *status;
     const Startup::Options options = Startup::readOptions(parser);
     // A file is named by its absolute path: the running instance has a working folder of its own.
     const QByteArray message = ZanGui::startRequestMessage(options.files);

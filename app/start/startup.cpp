@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTextStream>
 
 namespace Startup {
 
@@ -36,6 +37,21 @@ void addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("dsdgen"), QString(), QStringLiteral("libSrcDir")});
     parser.addOption({QStringLiteral("suffixes"), QString()});
     parser.addVersionOption();
+}
+
+std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments)
+{
+    // The texts and streams QCommandLineParser::process uses.
+    if (!parser.parse(arguments)) {
+        QTextStream(stderr) << QCoreApplication::applicationName() << ": " << parser.errorText() << '\n';
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
+                            << '\n';
+        return 0;
+    }
+    return std::nullopt;
 }
 
 Options readOptions(const QCommandLineParser &parser)

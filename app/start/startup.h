@@ -39,6 +39,10 @@ struct Options
 // Registers the options in their order, with the version option.
 void addOptions(QCommandLineParser &parser);
 Options readOptions(const QCommandLineParser &parser);
+// Parses the arguments; for --version (printed) and for a faulty command line (the fault printed) the
+// status to end with, else nothing. QCommandLineParser::process would call exit() there, which skips the
+// destructors: the single-instance segment would outlive the run and could pass for a running instance.
+std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments);
 
 // The flash size in Mbit; a value that is not a whole positive number is refused with a warning and the
 // default kept (images built for 0 Mbit would be useless).

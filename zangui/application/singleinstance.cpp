@@ -19,17 +19,33 @@ QString instanceKey(const QString &organisation, const QString &application)
     return QString::fromLatin1(hash.result().toBase64()).replace(QLatin1Char('/'), QLatin1Char('_'));
 }
 
+namespace {
+
+// On Unix a segment outlives a holder that crashed or was killed; attaching and detaching the last
+// handle frees it, and leaves a live holder's segment alone.
+void releaseIfAbandoned(const QString &key)
+{
+    QSharedMemory stale(key);
+    if (stale.attach(QSharedMemory::ReadWrite))
+        stale.detach();
+}
+
+} // namespace
+
 QSharedMemory *claimInstance(const QString &key, QObject *owner)
 {
-    {
-        // On Unix a segment outlives a crashed holder; attaching and detaching the last handle frees it.
-        QSharedMemory stale(key);
-        if (stale.attach(QSharedMemory::ReadWrite))
-            stale.detach();
-    }
+    releaseIfAbandoned(key);
     auto *segment = new QSharedMemory(key, owner);
     if (segment->create(1, QSharedMemory::ReadWrite))
         return segment;
+    if (segment->error() == QSharedMemory::AlreadyExists) {
+        // The segment's key comes from the key file's inode. When that file went missing (a cleared
+        // temporary folder) the release above found nothing to attach to, and the file created anew may
+        // get an abandoned segment's key back: now that the file exists, release and try once more.
+        releaseIfAbandoned(key);
+        if (segment->create(1, QSharedMemory::ReadWrite))
+            return segment;
+    }
     delete segment;
     return nullptr;
 }

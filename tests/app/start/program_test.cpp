@@ -45,6 +45,14 @@ protected:
         return {program.exitCode(), program.readAllStandardOutput()};
     }
 
+    // However a run ends, it releases its single-instance segment and semaphore, whose key files Qt
+    // removes with them: a segment left behind could pass for a running instance in a later start.
+    void TearDown() override
+    {
+        const QStringList left = QDir(tmp.path()).entryList({QStringLiteral("qipc_*")}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+    }
+
     QTemporaryDir tmp;
 };
 
