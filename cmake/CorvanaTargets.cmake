@@ -48,5 +48,11 @@ function(corvana_add_test target)
   # themselves, and a static archive would drop their unreferenced initialisers.
   target_link_libraries(${target} PRIVATE corvana_testmain corvana_resources ${ARG_LINK})
   target_precompile_headers(${target} PRIVATE "${CORVANA_PCH_QT}" <gtest/gtest.h>)
+  # Optimised, GCC 12 takes the tests' writes through QByteArray::data() for writes into Qt's shared
+  # empty header and Armadillo's local-buffer branch for a free of the stack: false alarms, seen only
+  # where tests patch images in place.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-free-nonheap-object)
+  endif()
   corvana_add_test_suites(${target})
 endfunction()
