@@ -4,6 +4,7 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/deviceuserpresetmimedata.h"
 #include "qel/preset/presetstructure.h"
+#include "qel/presetstore/requestfailurereport.h"
 #include "qel/stylehooks.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/sync/devicemanager.h"
@@ -543,22 +544,7 @@ void UserPresetListModel::reportFailure(const QString &what, Zan::AbstractReques
 {
     if (!device)
         device = m_syncer->device();
-    const QString deviceName = device ? device->name() : QString();
-    QString report = trModel("<h3>Failed %1:</h3>").arg(what);
-    switch (reason) {
-    case Zan::AbstractRequest::Aborted:
-        report += trModel("<p>Aborted</p>");
-        break;
-    case Zan::AbstractRequest::Rejected:
-        report += trModel("<p>Our request was rejected by \"%1\" (error code %2)</p>").arg(deviceName).arg(error.code());
-        break;
-    case Zan::AbstractRequest::TimedOut:
-        report += trModel("<p>Our request to \"%1\" timed out</p>").arg(deviceName);
-        break;
-    case Zan::AbstractRequest::ProcessingError:
-        report += trModel("<p>Unexpected Error</p>");
-        break;
-    }
+    const QString report = requestFailureReport(what, reason, error, device ? device->name() : QString());
     m_busyText.clear();
     emit failedSending(report);
 }

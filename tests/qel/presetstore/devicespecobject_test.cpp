@@ -2,7 +2,7 @@
 
 #include "support/dspdefinitionfile.h"
 #include "fakedevicespecsource.h"
-#include "presetstorefixture.h"
+#include "support/presetstorefixture.h"
 #include "qel/project/dsplibrary.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "support/projecttestsupport.h"

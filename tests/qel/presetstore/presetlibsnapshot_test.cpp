@@ -1,6 +1,6 @@
 #include "qel/presetstore/presetlibsnapshot.h"
 
-#include "presetstorefixture.h"
+#include "support/presetstorefixture.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/presetobject.h"
 #include "qel/store/devicespec.h"

@@ -1,6 +1,6 @@
 #include "qel/presetstore/presetssystemmodel.h"
 
-#include "presetstorefixture.h"
+#include "support/presetstorefixture.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/presetobject.h"
 #include "qel/presetstore/virtualmatrixpresetobject.h"

@@ -1,5 +1,5 @@
 #include "support/dsdtestfile.h"
-#include "presetstorefixture.h"
+#include "support/presetstorefixture.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/dspvector.h"
 #include "qel/presetstore/presetobject.h"

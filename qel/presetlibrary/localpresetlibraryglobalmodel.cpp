@@ -1,0 +1,364 @@
+#include "qel/presetlibrary/localpresetlibraryglobalmodel.h"
+
+#include "qel/mapping/devicemapper.h"
+#include "qel/preset/userpresetmimedata.h"
+#include "qel/presetstore/devicespecmodel.h"
+#include "qel/presetstore/devicespecobject.h"
+#include "qel/presetstore/localuserpresetmimedata.h"
+#include "qel/presetstore/presetobject.h"
+#include "qel/presetstore/presetssystemmodel.h"
+#include "qel/presetstore/requestfailurereport.h"
+#include "qel/project/dsplibrary.h"
+#include "qel/scenario/deviceobject.h"
+#include "qel/speakers/devicetypeguessing.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/store/abstractpersistentobject.h"
+#include "qel/store/devicespec.h"
+#include "qel/store/scenariodbmanager.h"
+#include "qel/stylehooks.h"
+#include "zan/devices/device.h"
+#include "zan/devices/presetlistsyncer.h"
+#include "zan/devices/retrievepresetrequest.h"
+#include "zan/preset/devicespecmini.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+namespace Qel {
+
+namespace {
+
+QString trModel(const char *text)
+{
+    return QCoreApplication::translate("Qel::LocalPresetLibraryGlobalModel", text);
+}
+
+// Each icon is asked for once per run: the table rebuilds its rows often.
+const QIcon &tableIcon(const char *name)
+{
+    static QHash<QByteArray, QIcon> icons;
+    auto it = icons.find(name);
+    if (it == icons.end())
+        it = icons.insert(name, styleHooks().icon(QString::fromLatin1(name), Zan::IconColourScheme::Table, QString()));
+    return *it;
+}
+
+QSharedPointer<QAction> makeAction()
+{
+    return QSharedPointer<QAction>(new QAction, &QObject::deleteLater);
+}
+
+constexpr int MenuChars = 5;
+constexpr Qt::Alignment TypeAlignment = Qt::AlignRight | Qt::AlignVCenter; // 130
+
+} // namespace
+
+QList<QAction *> LocalPresetLibraryGlobalModel::RowData::actionList() const
+{
+    QList<QAction *> list;
+    for (const QSharedPointer<QAction> &action : actions)
+        list.append(action.data());
+    return list;
+}
+
+void LocalPresetLibraryGlobalModel::RowData::updateActions()
+{
+    if (preset && actions.size() == 3)
+        actions.at(2)->setText(trModel("Delete \"%1\"").arg(preset->name()));
+}
+
+LocalPresetLibraryGlobalModel::LocalPresetLibraryGlobalModel(ScenarioDbManager *dbManager, const DeviceMapper *mapper,
+                                                             QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_dbManager(dbManager)
+    , m_mapper(mapper)
+    , m_presetsModel(dbManager->part<PresetsSystemModel>())
+{
+    Q_ASSERT(m_presetsModel);
+    connect(m_presetsModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(m_presetsModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        for (int r = first; r <= last; ++r)
+            m_rowDatas.insert(r, buildRowDataForSrcIdx(m_presetsModel->index(r, 0)));
+        endInsertRows();
+    });
+    connect(m_presetsModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
+    connect(m_presetsModel, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+        m_rowDatas.remove(first, last - first + 1);
+        endRemoveRows();
+    });
+    connect(m_presetsModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(m_presetsModel, &QAbstractItemModel::modelReset, this, [this] {
+        reloadRowDatasInternal();
+        endResetModel();
+    });
+    connect(m_presetsModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles) {
+                emit dataChanged(index(topLeft.row(), 0), index(bottomRight.row(), NColumns - 1), roles);
+            });
+    reloadRowDatasInternal();
+}
+
+LocalPresetLibraryGlobalModel::~LocalPresetLibraryGlobalModel() = default;
+
+int LocalPresetLibraryGlobalModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rowDatas.size();
+}
+
+int LocalPresetLibraryGlobalModel::columnCount(const QModelIndex &) const
+{
+    return NColumns;
+}
+
+QVariant LocalPresetLibraryGlobalModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    switch (section) {
+    case ColName:
+        return trModel("Name");
+    case ColType:
+        return trModel("Type");
+    default:
+        return QString();
+    }
+}
+
+PresetObject *LocalPresetLibraryGlobalModel::presetAt(int row) const
+{
+    return row >= 0 && row < m_rowDatas.size() ? m_rowDatas.at(row).preset.data() : nullptr;
+}
+
+QVariant LocalPresetLibraryGlobalModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rowDatas.size())
+        return QVariant();
+    const RowData &row = m_rowDatas.at(index.row());
+    PresetObject *preset = row.preset.data();
+    if (role == ObjectRole)
+        return QVariant::fromValue(static_cast<AbstractPersistentObject *>(preset));
+    if (!preset)
+        return QVariant();
+    // The virtual-matrix row holds no preset object (the search proxy hides it); a preset without a
+    // device spec leaves the spec cells empty.
+    const DeviceSpecObject *spec = preset->deviceSpecObj();
+    switch (index.column()) {
+    case ColName:
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+        case Qt::ToolTipRole:
+            return preset->name();
+        case Qt::ForegroundRole:
+            if (!spec || spec->hasCorrespondingDevice())
+                return QVariant();
+            return styleHooks().tableFontColourWeak();
+        case Qt::SizeHintRole:
+            return styleHooks().tableCellSizeForTextOfLength(preset->name().size());
+        case EditorTypeRole:
+            return QStringLiteral("validated");
+        default:
+            return QVariant();
+        }
+    case ColType:
+        switch (role) {
+        case Qt::DisplayRole:
+            return spec ? spec->shortTitle() : QVariant();
+        case Qt::ToolTipRole:
+            return spec ? spec->title() : QVariant();
+        case Qt::TextAlignmentRole:
+            return int(TypeAlignment);
+        case Qt::ForegroundRole:
+            return styleHooks().tableFontColourWeak();
+        default:
+            return QVariant();
+        }
+    case ColMenu:
+        switch (role) {
+        case Qt::DecorationRole:
+            return tableIcon("gear32");
+        case Qt::SizeHintRole:
+            return styleHooks().tableCellSizeForTextOfLength(MenuChars);
+        case EditorTypeRole:
+            return QStringLiteral("menu");
+        case ValueListRole:
+            return QVariant::fromValue(row.actionList());
+        default:
+            return QVariant();
+        }
+    default:
+        return QVariant();
+    }
+}
+
+bool LocalPresetLibraryGlobalModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    PresetObject *preset = presetAt(index.row());
+    if (role != Qt::EditRole || !preset)
+        return false;
+    preset->set(QStringLiteral("name"), value);
+    return true;
+}
+
+Qt::ItemFlags LocalPresetLibraryGlobalModel::flags(const QModelIndex &index) const
+{
+    // Below the last row presets are dropped onto the table itself.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    if (index.column() == ColName)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QMimeData *LocalPresetLibraryGlobalModel::mimeData(const QModelIndexList &indexes) const
+{
+    QVector<PresetObject *> presets;
+    for (const QModelIndex &index : indexes) {
+        PresetObject *preset = presetAt(index.row());
+        // The cells of one selected row come one after the other and give one entry.
+        if (preset && (presets.isEmpty() || presets.constLast() != preset))
+            presets.append(preset);
+    }
+    return new LocalUserPresetMimeData(presets);
+}
+
+bool LocalPresetLibraryGlobalModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int,
+                                                    const QModelIndex &) const
+{
+    const auto *payload = qobject_cast<const UserPresetMimeData *>(data);
+    return payload && !payload->hasLocalPresets() && action == Qt::CopyAction &&
+           mightMatchDeviceSpec(payload->deviceSpecMini());
+}
+
+bool LocalPresetLibraryGlobalModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &)
+{
+    const auto *payload = qobject_cast<const UserPresetMimeData *>(data);
+    if (!payload)
+        return false;
+    copyUpmdToLib(payload);
+    return true;
+}
+
+bool LocalPresetLibraryGlobalModel::mightMatchDeviceSpec(const Zan::DeviceSpecMini &spec) const
+{
+    if (spec.modelIds.isEmpty())
+        return false;
+    const DspLibrary *dsps = m_dbManager->dspLibrary();
+    if (spec.modelIds.size() == 1 && dsps && dsps->contains(spec))
+        return true;
+    const DeviceSpecModel *specs = m_presetsModel->deviceSpecModel();
+    const SpeakerLibrary *speakers = specs ? specs->speakerLibrary() : nullptr;
+    return speakers && speakers->containsSystemsForDspType(spec.vendorId, spec.deviceTypeId);
+}
+
+int LocalPresetLibraryGlobalModel::rowForPreset(const PresetObject *preset) const
+{
+    for (int r = 0; r < m_rowDatas.size(); ++r)
+        if (m_rowDatas.at(r).preset == preset)
+            return r;
+    return -1;
+}
+
+QVector<DeviceSpec> LocalPresetLibraryGlobalModel::matchPossibleSpecs(const Zan::Device *device,
+                                                                      const Zan::DeviceSpecMini &spec) const
+{
+    if (m_mapper && device)
+        if (const DeviceObject *object = m_mapper->objectForDevice(device))
+            return {object->deviceSpec()};
+    const DspLibrary *dsps = m_dbManager->dspLibrary();
+    if (spec.modelIds.size() == 1 && dsps && dsps->contains(spec))
+        return {Kep::translateAmpSpec(spec)};
+    const DeviceSpecModel *specs = m_presetsModel->deviceSpecModel();
+    const SpeakerLibrary *speakers = specs ? specs->speakerLibrary() : nullptr;
+    return speakers ? Kep::guessPossibleSpeakerSpecs(spec, speakers) : QVector<DeviceSpec>();
+}
+
+void LocalPresetLibraryGlobalModel::copyUpmdToLib(const UserPresetMimeData *data)
+{
+    Zan::PresetListSyncer *syncer = data->sourceSyncer();
+    const Zan::Device *device = syncer ? syncer->device() : nullptr;
+    const QVector<DeviceSpec> specs = matchPossibleSpecs(device, data->deviceSpecMini());
+    if (!syncer || specs.size() != 1) {
+        emit presetSourceIdentificationFailed();
+        return;
+    }
+    const DeviceSpec spec = specs.constFirst();
+    for (const Zan::PresetInfoList::Index slot : data->presetIdxs()) {
+        Zan::RetrievePresetRequest *request = syncer->retrieveMultiPresetByIdx(slot);
+        connect(request, &Zan::AbstractRequest::finished, this, [this, request, spec] {
+            m_runningRequests.removeAll(request);
+            handleDownloadResult(request->preset(), spec);
+        });
+        connect(request, &Zan::AbstractRequest::failed, this, [this, request](Zan::AbstractRequest::FailureReason reason) {
+            m_runningRequests.removeAll(request);
+            abortDownload();
+            if (reason != Zan::AbstractRequest::Aborted)
+                reportFailure(trModel("Downloading Presets"), reason, request->error(), request->device());
+        });
+        m_runningRequests.append(request);
+    }
+    emit downloadStarted(trModel("Downloading Presets..."));
+}
+
+void LocalPresetLibraryGlobalModel::handleDownloadResult(Zan::DPreset *preset, const DeviceSpec &spec)
+{
+    if (!preset || m_presetsModel->addOrFindPresetWithSpecRenamingIfNeeded(preset, spec) < 0) {
+        abortDownload();
+        reportFailure(trModel("Inserting Preset into Scenario Lib"), Zan::AbstractRequest::ProcessingError,
+                      Zan::DeviceError(), nullptr);
+        return;
+    }
+    if (m_runningRequests.isEmpty())
+        emit downloadFinished();
+}
+
+void LocalPresetLibraryGlobalModel::abortDownload()
+{
+    // Aborting reports through failed, which edits the list: work on a copy.
+    const QVector<QPointer<Zan::AbstractRequest>> running = std::exchange(m_runningRequests, {});
+    for (const QPointer<Zan::AbstractRequest> &request : running)
+        if (request)
+            request->abort();
+}
+
+void LocalPresetLibraryGlobalModel::reportFailure(const QString &what, Zan::AbstractRequest::FailureReason reason,
+                                                  const Zan::DeviceError &error, const Zan::Device *device)
+{
+    emit downloadFailed(requestFailureReport(what, reason, error, device ? device->name() : QString()));
+}
+
+void LocalPresetLibraryGlobalModel::reloadRowDatasInternal()
+{
+    m_rowDatas.clear();
+    for (int r = 0; r < m_presetsModel->rowCount(); ++r)
+        m_rowDatas.append(buildRowDataForSrcIdx(m_presetsModel->index(r, 0)));
+}
+
+LocalPresetLibraryGlobalModel::RowData LocalPresetLibraryGlobalModel::buildRowDataForSrcIdx(const QModelIndex &sourceIndex)
+{
+    RowData row;
+    row.preset = qobject_cast<PresetObject *>(persistentObjectFromVariant(sourceIndex.data(ObjectRole)));
+    QPointer<PresetObject> preset = row.preset;
+    const QSharedPointer<QAction> rename = makeAction();
+    rename->setIcon(tableIcon("pencil32"));
+    rename->setText(trModel("Rename this Preset"));
+    connect(rename.data(), &QAction::triggered, this, [this, preset] {
+        if (preset)
+            emit presetRenameRequested(preset);
+    });
+    const QSharedPointer<QAction> separator = makeAction();
+    separator->setSeparator(true);
+    const QSharedPointer<QAction> remove = makeAction();
+    remove->setIcon(tableIcon("minus32"));
+    remove->setText(trModel("delete"));
+    if (preset)
+        connect(remove.data(), &QAction::triggered, preset.data(), [preset] { preset->remove(); });
+    row.actions = {rename, separator, remove};
+    row.updateActions();
+    return row;
+}
+
+} // namespace Qel
