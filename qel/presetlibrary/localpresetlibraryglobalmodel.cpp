@@ -1,13 +1,13 @@
 #include "qel/presetlibrary/localpresetlibraryglobalmodel.h"
 
 #include "qel/mapping/devicemapper.h"
+#include "qel/presetlibrary/presetdownload_p.h"
 #include "qel/preset/userpresetmimedata.h"
 #include "qel/presetstore/devicespecmodel.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/localuserpresetmimedata.h"
 #include "qel/presetstore/presetobject.h"
 #include "qel/presetstore/presetssystemmodel.h"
-#include "qel/presetstore/requestfailurereport.h"
 #include "qel/project/dsplibrary.h"
 #include "qel/scenario/deviceobject.h"
 #include "qel/speakers/devicetypeguessing.h"
@@ -18,7 +18,6 @@
 #include "qel/stylehooks.h"
 #include "zan/devices/device.h"
 #include "zan/devices/presetlistsyncer.h"
-#include "zan/devices/retrievepresetrequest.h"
 #include "zan/preset/devicespecmini.h"
 
 #include <QAction>
@@ -73,8 +72,12 @@ LocalPresetLibraryGlobalModel::LocalPresetLibraryGlobalModel(ScenarioDbManager *
     , m_dbManager(dbManager)
     , m_mapper(mapper)
     , m_presetsModel(dbManager->part<PresetsSystemModel>())
+    , m_download(new PresetDownload(m_presetsModel, this))
 {
     Q_ASSERT(m_presetsModel);
+    connect(m_download, &PresetDownload::started, this, &LocalPresetLibraryGlobalModel::downloadStarted);
+    connect(m_download, &PresetDownload::finished, this, &LocalPresetLibraryGlobalModel::downloadFinished);
+    connect(m_download, &PresetDownload::failed, this, &LocalPresetLibraryGlobalModel::downloadFailed);
     connect(m_presetsModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex &, int first, int last) { beginInsertRows(QModelIndex(), first, last); });
     connect(m_presetsModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
@@ -285,49 +288,12 @@ void LocalPresetLibraryGlobalModel::copyUpmdToLib(const UserPresetMimeData *data
         emit presetSourceIdentificationFailed();
         return;
     }
-    const DeviceSpec spec = specs.constFirst();
-    for (const Zan::PresetInfoList::Index slot : data->presetIdxs()) {
-        Zan::RetrievePresetRequest *request = syncer->retrieveMultiPresetByIdx(slot);
-        connect(request, &Zan::AbstractRequest::finished, this, [this, request, spec] {
-            m_runningRequests.removeAll(request);
-            handleDownloadResult(request->preset(), spec);
-        });
-        connect(request, &Zan::AbstractRequest::failed, this, [this, request](Zan::AbstractRequest::FailureReason reason) {
-            m_runningRequests.removeAll(request);
-            abortDownload();
-            if (reason != Zan::AbstractRequest::Aborted)
-                reportFailure(trModel("Downloading Presets"), reason, request->error(), request->device());
-        });
-        m_runningRequests.append(request);
-    }
-    emit downloadStarted(trModel("Downloading Presets..."));
-}
-
-void LocalPresetLibraryGlobalModel::handleDownloadResult(Zan::DPreset *preset, const DeviceSpec &spec)
-{
-    if (!preset || m_presetsModel->addOrFindPresetWithSpecRenamingIfNeeded(preset, spec) < 0) {
-        abortDownload();
-        reportFailure(trModel("Inserting Preset into Scenario Lib"), Zan::AbstractRequest::ProcessingError,
-                      Zan::DeviceError(), nullptr);
-        return;
-    }
-    if (m_runningRequests.isEmpty())
-        emit downloadFinished();
+    m_download->start(syncer, data->presetIdxs(), specs.constFirst());
 }
 
 void LocalPresetLibraryGlobalModel::abortDownload()
 {
-    // Aborting reports through failed, which edits the list: work on a copy.
-    const QVector<QPointer<Zan::AbstractRequest>> running = std::exchange(m_runningRequests, {});
-    for (const QPointer<Zan::AbstractRequest> &request : running)
-        if (request)
-            request->abort();
-}
-
-void LocalPresetLibraryGlobalModel::reportFailure(const QString &what, Zan::AbstractRequest::FailureReason reason,
-                                                  const Zan::DeviceError &error, const Zan::Device *device)
-{
-    emit downloadFailed(requestFailureReport(what, reason, error, device ? device->name() : QString()));
+    m_download->abort();
 }
 
 void LocalPresetLibraryGlobalModel::reloadRowDatasInternal()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "zan/devices/abstractrequest.h"
-
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QSharedPointer>
@@ -10,7 +8,6 @@
 class QAction;
 
 namespace Zan {
-class DPreset;
 class Device;
 struct DeviceSpecMini;
 } // namespace Zan
@@ -18,6 +15,7 @@ struct DeviceSpecMini;
 namespace Qel {
 
 class DeviceMapper;
+class PresetDownload;
 class PresetObject;
 class PresetsSystemModel;
 class ScenarioDbManager;
@@ -86,15 +84,13 @@ private:
     void reloadRowDatasInternal();
     RowData buildRowDataForSrcIdx(const QModelIndex &sourceIndex);
     QVector<DeviceSpec> matchPossibleSpecs(const Zan::Device *device, const Zan::DeviceSpecMini &spec) const;
-    void handleDownloadResult(Zan::DPreset *preset, const DeviceSpec &spec);
-    void reportFailure(const QString &what, Zan::AbstractRequest::FailureReason reason, const Zan::DeviceError &error,
-                       const Zan::Device *device);
 
     ScenarioDbManager *m_dbManager;
     const DeviceMapper *m_mapper;
     PresetsSystemModel *m_presetsModel;
     QVector<RowData> m_rowDatas;
-    QVector<QPointer<Zan::AbstractRequest>> m_runningRequests;
+    // The downloads of dropped device presets.
+    PresetDownload *m_download;
 };
 
 } // namespace Qel
