@@ -1,11 +1,11 @@
 #include "qel/presetlibrary/localpresetlibraryglobalmodel.h"
 
 #include "qel/mapping/devicemapper.h"
+#include "qel/presetlibrary/librarytables_p.h"
 #include "qel/presetlibrary/presetdownload_p.h"
 #include "qel/preset/userpresetmimedata.h"
 #include "qel/presetstore/devicespecmodel.h"
 #include "qel/presetstore/devicespecobject.h"
-#include "qel/presetstore/localuserpresetmimedata.h"
 #include "qel/presetstore/presetobject.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/project/dsplibrary.h"
@@ -32,32 +32,13 @@ QString trModel(const char *text)
     return QCoreApplication::translate("Qel::LocalPresetLibraryGlobalModel", text);
 }
 
-// Each icon is asked for once per run: the table rebuilds its rows often.
-const QIcon &tableIcon(const char *name)
-{
-    static QHash<QByteArray, QIcon> icons;
-    auto it = icons.find(name);
-    if (it == icons.end())
-        it = icons.insert(name, styleHooks().icon(QString::fromLatin1(name), Zan::IconColourScheme::Table, QString()));
-    return *it;
-}
-
-QSharedPointer<QAction> makeAction()
-{
-    return QSharedPointer<QAction>(new QAction, &QObject::deleteLater);
-}
-
-constexpr int MenuChars = 5;
 constexpr Qt::Alignment TypeAlignment = Qt::AlignRight | Qt::AlignVCenter; // 130
 
 } // namespace
 
 QList<QAction *> LocalPresetLibraryGlobalModel::RowData::actionList() const
 {
-    QList<QAction *> list;
-    for (const QSharedPointer<QAction> &action : actions)
-        list.append(action.data());
-    return list;
+    return LibraryTables::plainActions(actions);
 }
 
 void LocalPresetLibraryGlobalModel::RowData::updateActions()
@@ -179,18 +160,7 @@ QVariant LocalPresetLibraryGlobalModel::data(const QModelIndex &index, int role)
             return QVariant();
         }
     case ColMenu:
-        switch (role) {
-        case Qt::DecorationRole:
-            return tableIcon("gear32");
-        case Qt::SizeHintRole:
-            return styleHooks().tableCellSizeForTextOfLength(MenuChars);
-        case EditorTypeRole:
-            return QStringLiteral("menu");
-        case ValueListRole:
-            return QVariant::fromValue(row.actionList());
-        default:
-            return QVariant();
-        }
+        return LibraryTables::menuCell(role, row.actionList());
     default:
         return QVariant();
     }
@@ -207,25 +177,12 @@ bool LocalPresetLibraryGlobalModel::setData(const QModelIndex &index, const QVar
 
 Qt::ItemFlags LocalPresetLibraryGlobalModel::flags(const QModelIndex &index) const
 {
-    // Below the last row presets are dropped onto the table itself.
-    if (!index.isValid())
-        return Qt::ItemIsDropEnabled;
-    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
-    if (index.column() == ColName)
-        flags |= Qt::ItemIsEditable;
-    return flags;
+    return LibraryTables::flags(index, ColName);
 }
 
 QMimeData *LocalPresetLibraryGlobalModel::mimeData(const QModelIndexList &indexes) const
 {
-    QVector<PresetObject *> presets;
-    for (const QModelIndex &index : indexes) {
-        PresetObject *preset = presetAt(index.row());
-        // The cells of one selected row come one after the other and give one entry.
-        if (preset && (presets.isEmpty() || presets.constLast() != preset))
-            presets.append(preset);
-    }
-    return new LocalUserPresetMimeData(presets);
+    return LibraryTables::dragPayload(indexes, [this](int row) { return presetAt(row); });
 }
 
 bool LocalPresetLibraryGlobalModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int,
@@ -308,18 +265,13 @@ LocalPresetLibraryGlobalModel::RowData LocalPresetLibraryGlobalModel::buildRowDa
     RowData row;
     row.preset = qobject_cast<PresetObject *>(persistentObjectFromVariant(sourceIndex.data(ObjectRole)));
     QPointer<PresetObject> preset = row.preset;
-    const QSharedPointer<QAction> rename = makeAction();
-    rename->setIcon(tableIcon("pencil32"));
-    rename->setText(trModel("Rename this Preset"));
+    const QSharedPointer<QAction> rename = LibraryTables::makeAction("pencil32", trModel("Rename this Preset"));
     connect(rename.data(), &QAction::triggered, this, [this, preset] {
         if (preset)
             emit presetRenameRequested(preset);
     });
-    const QSharedPointer<QAction> separator = makeAction();
-    separator->setSeparator(true);
-    const QSharedPointer<QAction> remove = makeAction();
-    remove->setIcon(tableIcon("minus32"));
-    remove->setText(trModel("delete"));
+    const QSharedPointer<QAction> separator = LibraryTables::makeAction(nullptr, QString());
+    const QSharedPointer<QAction> remove = LibraryTables::makeAction("minus32", trModel("delete"));
     if (preset)
         connect(remove.data(), &QAction::triggered, preset.data(), [preset] { preset->remove(); });
     row.actions = {rename, separator, remove};
