@@ -1,5 +1,6 @@
 #include "qel/simulation/simulatedscenariomodels.h"
 
+#include "qel/autoeq/autoeqsmodel.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/scenario/routingmodel.h"
@@ -13,6 +14,10 @@ namespace Qel {
 void buildSimulatedScenarioModels(ScenarioDbManager &manager)
 {
     buildScenarioModels(manager);
+    // The subsystems reload after the routing, and ask the simulation for their curves.
+    auto *autoEqs = new AutoEqsModel(&manager);
+    manager.addModel(autoEqs);
+    manager.connectModel(autoEqs);
     // The filter first: the simulation follows the one registered when it is made.
     auto *filter = new ScenarioSignalFilter(&manager);
     manager.addPart(filter);
@@ -28,6 +33,7 @@ void buildSimulatedScenarioModels(ScenarioDbManager &manager)
     simulation->setSystemBuilder([simulation] { return simulation->buildSimSystemFromModel(); });
     if (devices)
         devices->setAudioSystemStatus(simulation);
+    autoEqs->init(simulation);
 }
 
 } // namespace Qel

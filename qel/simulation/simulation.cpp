@@ -223,31 +223,7 @@ std::optional<double> Simulation::digitalInput_dBFS(int subsystem) const
 template <typename Result, typename Body>
 QFuture<Result> Simulation::chainOnAudioSystem(Body body) const
 {
-    struct State
-    {
-        QFuture<Result> inner; // a default future is finished and cancelled
-        bool cancelled = false;
-    };
-    auto state = std::make_shared<State>();
-    const QFuture<Zan::AudioSystem> input = getAudioSystem();
-    // The simulation is the context: once it is gone the continuation never runs and the output ends
-    // cancelled.
-    QFuture<Result> output = AsyncFuture::observeFuture(
-        input, const_cast<Simulation *>(this), [state, body = std::move(body)](const Zan::AudioSystem &system) mutable {
-            if (!state->cancelled)
-                state->inner = body(Zan::AudioSystem(system));
-            return state->inner;
-        });
-    AsyncFuture::observe(output).attach([] {},
-                                        [state] {
-                                            state->cancelled = true;
-                                            state->inner.cancel();
-                                        });
-    d->requests.erase(std::remove_if(d->requests.begin(), d->requests.end(),
-                                     [](const QFuture<void> &f) { return f.isFinished(); }),
-                      d->requests.end());
-    d->requests.append(QFuture<void>(output));
-    return output;
+    return chainAfter<Result>(getAudioSystem(), std::move(body));
 }
 
 QFuture<double> Simulation::computeFieldForSelectedBand(const QVector<QVector3D> &points) const

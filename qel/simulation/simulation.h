@@ -4,6 +4,7 @@
 #include "qel/scenario/audiosystemstatus.h"
 #include "qel/simulation/audiosystemroutingbuilder.h"
 #include "qel/autoeq/autoeqcurves.h"
+#include "qel/autoeq/autoeqcurvesource.h"
 #include "qel/simulation/responsetasks.h"
 
 #include "zan/response/logfrequencyset.h"
@@ -27,6 +28,7 @@ struct LineSegment;
 
 namespace Qel {
 
+class AutoEqObject;
 class BeamLoudspeakerSystemObject;
 class BeamsteeringArray;
 class RebuildTimer;
@@ -38,7 +40,7 @@ class ScenarioDbManager;
 // ask again on audioSystemChanged). Every computation takes a copy of the system, continues on the GUI
 // thread with the simulation as context and runs on the global thread pool; the futures it hands out
 // end cancelled when it is destroyed before their continuation ran. Lives on the GUI thread.
-class Simulation : public AudioSystemStatus, public ListenerLevelSource
+class Simulation : public AudioSystemStatus, public ListenerLevelSource, public AutoEqCurveSource
 {
     Q_OBJECT
 
@@ -122,6 +124,14 @@ public:
     // The sample points and weights of that line.
     static QVector<QPair<Zan::Point, double>> samplesAlongLine(const Zan::LineSegment &line);
 
+    // The subsystem's own loudspeaker systems without the virtual matrix, the input signal and the
+    // equaliser sections of DSP inputs.
+    QFuture<ExtendedSystem> buildSimSystemForAutoEq(const AutoEqObject *eq) const;
+    // AutoEqCurveSource: on the standard grid; zero curves without a listener object or samples (also
+    // when the object goes during the build); cancelled when the build is, or the system cannot be
+    // evaluated at a position.
+    QFuture<Kep::AutoEqCurves> computeAutoEqCurves(const AutoEqObject *eq) override;
+
     // ListenerLevelSource
     QFuture<QVector<QPointF>> computeFrequencyResponseForBands(const QVector3D &point, Zan::Din::BandType type) override;
     QObject *audioSystemNotifier() override;
@@ -134,6 +144,9 @@ private:
     void onAudioSystemFinished();
     void onRebuildTimerFired();
     void onTransitionFinished();
+    // The body's future, once the input has finished, on the GUI thread; cancelling the output cancels it.
+    template <typename Result, typename Input, typename Body>
+    QFuture<Result> chainAfter(const QFuture<Input> &input, Body body) const;
     template <typename Result, typename Body>
     QFuture<Result> chainOnAudioSystem(Body body) const;
 

@@ -5,6 +5,8 @@
 #include "qel/simulation/simulation.h"
 
 #include "zan/futures/deferredfuture.h"
+#include "zan/futures/futurehelpers.h"
+#include "zan/futures/observable.h"
 
 #include <QFutureInterface>
 #include <QFutureWatcher>
@@ -73,5 +75,34 @@ struct Simulation::Private
     // Futures handed out whose chains may still be pending; cancelled when the simulation goes.
     mutable QList<QFuture<void>> requests;
 };
+
+template <typename Result, typename Input, typename Body>
+QFuture<Result> Simulation::chainAfter(const QFuture<Input> &input, Body body) const
+{
+    struct State
+    {
+        QFuture<Result> inner; // a default future is finished and cancelled
+        bool cancelled = false;
+    };
+    auto state = std::make_shared<State>();
+    // The simulation is the context: once it is gone the continuation never runs and the output ends
+    // cancelled.
+    QFuture<Result> output = AsyncFuture::observeFuture(
+        input, const_cast<Simulation *>(this), [state, body = std::move(body)](const Input &value) mutable {
+            if (!state->cancelled)
+                state->inner = body(Input(value));
+            return state->inner;
+        });
+    AsyncFuture::observe(output).attach([] {},
+                                        [state] {
+                                            state->cancelled = true;
+                                            state->inner.cancel();
+                                        });
+    d->requests.erase(std::remove_if(d->requests.begin(), d->requests.end(),
+                                     [](const QFuture<void> &f) { return f.isFinished(); }),
+                      d->requests.end());
+    d->requests.append(QFuture<void>(output));
+    return output;
+}
 
 } // namespace Qel
