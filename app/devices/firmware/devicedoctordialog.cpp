@@ -288,6 +288,10 @@ void DeviceDoctorDialog::initFirmwareColumn()
     m_firmwareModel = new InconsistentFirmwareModel(data, this);
     m_form->firmwareTable->setModel(m_firmwareModel);
     stretchColumn(m_form->firmwareTable, 1);
+    // The model's width for the component column is that of its cells, which leaves its title clipped.
+    QHeaderView *header = m_form->firmwareTable->horizontalHeader();
+    const QString title = m_firmwareModel->headerData(0, Qt::Horizontal).toString();
+    header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(title) + ZanGui::Scaler(this).px(24));
     const Zan::FirmwareVersionNumber available = m_repository->versionNumber(data);
     const QVector<Zan::FirmwareVersionNumber> versions = m_firmwareModel->fwVersionPerComponent();
     if (!isFirmwareVersionSet(available)) {
