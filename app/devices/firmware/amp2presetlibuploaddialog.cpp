@@ -242,6 +242,7 @@ void Amp2PresetLibUploadDialog::buildForm(bool withIgnoreButton)
     m_introLabel = new QLabel(intro);
     m_introLabel->setObjectName(QStringLiteral("introLabel"));
     m_introLabel->setWordWrap(true);
+    m_introLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_changelog = new QTextBrowser(intro);
     m_changelog->setObjectName(QStringLiteral("changelog"));
     auto *introLayout = new QVBoxLayout(intro);

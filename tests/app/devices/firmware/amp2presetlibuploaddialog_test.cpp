@@ -15,9 +15,9 @@
 #include "zan/devices/presetlistsyncer.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
-#include "zan/protocol/v2devicecommandfactory.h"
 
 #include "support/app/apptest.h"
+#include "support/presetlibversion.h"
 #include "support/dsdtestfile.h"
 #include "support/testdata.h"
 #include "support/waitfor.h"
@@ -73,17 +73,8 @@ protected:
         factory.setName(QStringLiteral("Rack Amp"));
         std::unique_ptr<Qel::Amp2MockDevice> device = factory.buildAmp2Device(false);
         device->setAnswerDelay(1ms);
-        if (libVersion != 255) {
-            // The mapping command carries the version; the device takes it before it looks at the map.
-            const Zan::V2DeviceCommandFactory commands(Zan::ConnectionInfo(QHostAddress::LocalHost), 1, 0);
-            Zan::tPresetLibraryVersionInfo version;
-            version.bytes = {4, quint8(libVersion), 0, 0};
-            const QByteArray entry = QByteArray("brand") + QByteArray(5, '\0') + QByteArray("Brand") + QByteArray(27, '\0');
-            try {
-                device->executeCmd(commands.submitPresetMapping(255, QByteArray::fromHex("0101") + entry, version).first());
-            } catch (const Zan::Exception &) {
-            }
-        }
+        if (libVersion != 255)
+            setPresetLibVersion(*device, libVersion);
         return addDevice(std::move(device));
     }
 
