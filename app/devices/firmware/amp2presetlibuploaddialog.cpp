@@ -97,10 +97,10 @@ QString phaseText(int phase)
 
 } // namespace
 
-Amp2PresetLibUploadDialog *Amp2PresetLibUploadDialog::prepareUpdateDialog(Qel::SyncManagerAmp2 *syncManager,
-                                                                          const Qel::ScenarioConfiguration *configuration,
-                                                                          FirmwareUpdateUIHelper *firmwareUi,
-                                                                          QWidget *parent)
+Amp2PresetLibUploadDialog *
+Amp2PresetLibUploadDialog::prepareUpdateDialog(Qel::SyncManagerAmp2 *syncManager,
+                                               const Qel::ScenarioConfiguration *configuration,
+                                               FirmwareUpdateUIHelper *firmwareUi, QWidget *parent)
 {
     Q_ASSERT(syncManager && configuration && firmwareUi);
     Zan::Device *device = syncManager->device();
@@ -129,9 +129,9 @@ Amp2PresetLibUploadDialog *Amp2PresetLibUploadDialog::prepareUpdateDialog(Qel::S
     return new Amp2PresetLibUploadDialog(syncManager, facade, true, parent);
 }
 
-Amp2PresetLibUploadDialog *Amp2PresetLibUploadDialog::prepareUploadDialog(Qel::SyncManagerAmp2 *syncManager,
-                                                                          const Qel::ScenarioConfiguration *configuration,
-                                                                          QWidget *parent)
+Amp2PresetLibUploadDialog *
+Amp2PresetLibUploadDialog::prepareUploadDialog(Qel::SyncManagerAmp2 *syncManager,
+                                               const Qel::ScenarioConfiguration *configuration, QWidget *parent)
 {
     Q_ASSERT(syncManager && configuration);
     Zan::Device *device = syncManager->device();
@@ -205,8 +205,9 @@ Amp2PresetLibUploadDialog::Amp2PresetLibUploadDialog(Qel::SyncManagerAmp2 *syncM
         m_introLabel->setText(tr("<h2>Warning</h2><p>Device firmware doesn't support preset lib versioning. Please "
                                  "update the firmware before installing a preset library.</p>"));
     } else {
-        QString intro = tr("\n\t\t<p>Uploading Preset Library to</p>\n\t\t<p><b>%1</b>.</p>\n\t\t<ul>\n\t\t\t<li>Version "
-                           "on device: %2</li>\n\t\t\t<li>Version to be installed: %3</li>\n\t\t</ul>\n\t")
+        QString intro = tr("\n\t\t<p>Uploading Preset Library to</p>\n\t\t<p><b>%1</b>.</p>\n\t\t<ul>\n\t\t\t"
+                           "<li>Version on device: %2</li>\n\t\t\t<li>Version to be installed: %3</li>\n\t\t"
+                           "</ul>\n\t")
                             .arg(m_device->name(),
                                  *onDevice == InvalidVersion ? tr("invalid") : QString::number(*onDevice),
                                  QString::number(toInstall));

@@ -67,7 +67,8 @@ CORVANA_GALLERY_PAGES("firmware")
     dir.mkpath(QStringLiteral("firmware"));
     Qel::ScenarioConfiguration configuration(&repository, QDir(dir.filePath(QStringLiteral("data"))),
                                              QDir(dir.filePath(QStringLiteral("app"))));
-    Qel::FirmwareRepositoryUniversal firmware(dir.filePath(QStringLiteral("firmware")), dir.filePath(QStringLiteral("firmware")));
+    const QString firmwareDir = dir.filePath(QStringLiteral("firmware"));
+    Qel::FirmwareRepositoryUniversal firmware(firmwareDir, firmwareDir);
     FirmwareUpdateUIHelper firmwareUi(&firmware, &manager, nullptr, nullptr);
     const auto older = makeAmp(&repository, "Rack Amp", 1);
     const auto blank = makeAmp(&repository, "Spare Amp", 255);

@@ -13,12 +13,14 @@
 #include "zan/devices/deviceidentity.h"
 #include "zan/devices/mockdevice.h"
 #include "zan/devices/presetlistsyncer.h"
+#include "zan/devices/presetlistsynceramp2.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
 
 #include "support/app/apptest.h"
 #include "support/presetlibversion.h"
 #include "support/dsdtestfile.h"
+#include "support/presetlistsyncerfixture.h"
 #include "support/testdata.h"
 #include "support/waitfor.h"
 
@@ -48,11 +50,13 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder().filePath(QStringLiteral("data"))));
         ASSERT_TRUE(QDir().mkpath(folder().filePath(QStringLiteral("app"))));
         ASSERT_TRUE(QDir().mkpath(folder().filePath(QStringLiteral("firmware"))));
-        configuration = std::make_unique<Qel::ScenarioConfiguration>(
-            repository(), QDir(folder().filePath(QStringLiteral("data"))), QDir(folder().filePath(QStringLiteral("app"))));
+        configuration = std::make_unique<Qel::ScenarioConfiguration>(repository(),
+                                                                     QDir(folder().filePath(QStringLiteral("data"))),
+                                                                     QDir(folder().filePath(QStringLiteral("app"))));
         firmwareRepository = std::make_unique<Qel::FirmwareRepositoryUniversal>(
             folder().filePath(QStringLiteral("firmware")), folder().filePath(QStringLiteral("firmware")));
-        firmwareUi = std::make_unique<FirmwareUpdateUIHelper>(firmwareRepository.get(), &deviceManager(), nullptr, nullptr);
+        firmwareUi =
+            std::make_unique<FirmwareUpdateUIHelper>(firmwareRepository.get(), &deviceManager(), nullptr, nullptr);
         Dialog::setFileChooser([this](QWidget *, const QString &caption, const QString &start, const QString &filter) {
             asked << QStringList{caption, start, filter};
             return chosen;
@@ -106,7 +110,8 @@ protected:
             const QJsonObject change{{QStringLiteral("fnam"), fnam}, {QStringLiteral("change"), QStringLiteral("add")},
                                      {QStringLiteral("checksum"), sum}, {QStringLiteral("id"), fnam}};
             changelog.append(QJsonObject{{QStringLiteral("lib_version"), v},
-                                         {QStringLiteral("description"), QJsonArray{QStringLiteral("Change %1").arg(v)}},
+                                         {QStringLiteral("description"),
+                                          QJsonArray{QStringLiteral("Change %1").arg(v)}},
                                          {QStringLiteral("presets"), QJsonArray{change}}});
         }
         members.append({QStringLiteral("lib/index.json"),
@@ -129,7 +134,10 @@ protected:
         return nullptr;
     }
     static QString intro(Dialog *dialog) { return dialog->findChild<QLabel *>(QStringLiteral("introLabel"))->text(); }
-    static QTextBrowser *changelog(Dialog *dialog) { return dialog->findChild<QTextBrowser *>(QStringLiteral("changelog")); }
+    static QTextBrowser *changelog(Dialog *dialog)
+    {
+        return dialog->findChild<QTextBrowser *>(QStringLiteral("changelog"));
+    }
 
     std::unique_ptr<Qel::ScenarioConfiguration> configuration;
     std::unique_ptr<Qel::FirmwareRepositoryUniversal> firmwareRepository;
@@ -186,7 +194,8 @@ TEST_F(PresetLibUploadTest, IgnoreAndCancelLeaveTheDeviceAlone)
     ASSERT_TRUE(dialog);
     button(dialog.get(), QStringLiteral("Ignore (FOR TESTING ONLY)"))->click();
     EXPECT_EQ(dialog->result(), Dialog::Ignored);
-    std::unique_ptr<Dialog> cancelled(Dialog::prepareUpdateDialog(syncer, configuration.get(), firmwareUi.get(), nullptr));
+    std::unique_ptr<Dialog> cancelled(
+        Dialog::prepareUpdateDialog(syncer, configuration.get(), firmwareUi.get(), nullptr));
     button(cancelled.get(), QStringLiteral("Cancel"))->click();
     EXPECT_EQ(cancelled->result(), Dialog::Failed);
     QTest::qWait(50);
@@ -251,7 +260,8 @@ TEST_F(PresetLibUploadTest, UploadModeRefusesWhatIsNoLibraryForTheDevice)
         const char *title;
         QString textStart;
     };
-    const QString unreadable = QStringLiteral("The selected project file \"%1\" could not be read as a preset library:\n");
+    const QString unreadable =
+        QStringLiteral("The selected project file \"%1\" could not be read as a preset library:\n");
     const Case cases[] = {
         {scenarioDb, "Error Opening Preset Library",
          unreadable.arg(scenarioDb) + QStringLiteral("It is a scenario database, not a preset library archive.")},
@@ -317,7 +327,8 @@ TEST_F(PresetLibUploadTest, FailedUploadsGiveTheirTexts)
         {Zan::AbstractRequest::Aborted, "Uploading preset library on \"Rack Amp\" failed:\nRequest was aborted."},
     };
     for (const auto &[reason, text] : cases) {
-        std::unique_ptr<Dialog> dialog(Dialog::prepareUpdateDialog(syncer, configuration.get(), firmwareUi.get(), nullptr));
+        std::unique_ptr<Dialog> dialog(
+            Dialog::prepareUpdateDialog(syncer, configuration.get(), firmwareUi.get(), nullptr));
         ASSERT_TRUE(dialog);
         prompter.shown.clear();
         prompter.answer(QStringLiteral("OK"));
@@ -327,4 +338,54 @@ TEST_F(PresetLibUploadTest, FailedUploadsGiveTheirTexts)
         EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Failed Uploading Preset Library"));
         EXPECT_EQ(prompter.shown[0].text, QString::fromLatin1(text));
     }
+}
+
+namespace {
+
+class SyncedDevice : public ActiveStateDevice
+{
+public:
+    using ActiveStateDevice::ActiveStateDevice;
+    using Zan::Device::setPresetListSyncer;
+};
+
+} // namespace
+
+// Firmware that reports no library version: update mode asks for a firmware update first, and the dialog
+// itself warns instead of naming versions.
+TEST_F(PresetLibUploadTest, DeviceWithoutLibraryVersionsIsSentToTheFirmwareGate)
+{
+    FakeCommunicator communicator;
+    SyncedDevice device(&communicator);
+    Zan::tDeviceData record;
+    record.typeId = Zan::DeviceTypeId(176);
+    record.vendorId = Zan::VendorId(49);
+    qstrncpy(record.name.data(), "Old Amp", record.name.size());
+    device.data = Zan::DeviceData(record);
+    Zan::PresetListSyncerAmp2 syncer(&device);
+    device.setPresetListSyncer(&syncer);
+    const std::unique_ptr<Zan::DPreset> preset(repository()->createEmptyPreset(4001, nullptr));
+    auto manager = std::make_unique<Qel::SyncManagerAmp2>(preset.get(), &device, nullptr);
+    ASSERT_FALSE(syncer.presetLibVersion());
+
+    prompter.answer(QStringLiteral("Cancel"));
+    EXPECT_EQ(Dialog::prepareUpdateDialog(manager.get(), configuration.get(), firmwareUi.get(), nullptr), nullptr);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Firmware Update Needed"));
+    EXPECT_EQ(prompter.shown[0].text,
+              QStringLiteral("A firmware update is needed in order to update the preset libary."));
+    EXPECT_EQ(prompter.shown[0].buttons,
+              QStringList({QStringLiteral("Update Firmware Now"), QStringLiteral("Cancel")}));
+
+    {
+        Dialog dialog(manager.get(), configuration->sharedDefaultDsdPresetLib(), false);
+        EXPECT_EQ(intro(&dialog), QStringLiteral("<h2>Warning</h2><p>Device firmware doesn't support preset lib "
+                                                 "versioning. Please update the firmware before installing a preset "
+                                                 "library.</p>"));
+        EXPECT_TRUE(changelog(&dialog)->isHidden());
+        // The crossover list was never read: no upload.
+        EXPECT_FALSE(button(&dialog, QStringLiteral("Upload"))->isEnabled());
+    }
+    manager.reset();
+    device.setPresetListSyncer(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "zan/devices/submitdevicedatarequest.h"
 
 #include "support/app/apptest.h"
+#include "support/app/modaldriver.h"
 #include "support/logcapture.h"
 #include "support/presetlistsyncerfixture.h"
 
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTimer>
 
 #include <functional>
 
@@ -76,28 +76,6 @@ QList<int> positionsIn(QTableView *table)
         positions << table->model()->index(row, 0).data(Qt::UserRole).value<Zan::PresetInfoList::Index>().position;
     return positions;
 }
-
-// Runs step on each modal firmware update dialog once it is shown.
-class UpdateDialogDriver
-{
-public:
-    explicit UpdateDialogDriver(std::function<void(FirmwareUpdateDialog *)> step) : m_step(std::move(step))
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto *dialog = qobject_cast<FirmwareUpdateDialog *>(QApplication::activeModalWidget())) {
-                ++seen;
-                m_step(dialog);
-            }
-        });
-        m_timer.start();
-    }
-    int seen = 0;
-
-private:
-    QTimer m_timer;
-    std::function<void(FirmwareUpdateDialog *)> m_step;
-};
 
 class SyncedDevice : public ActiveStateDevice
 {
@@ -256,6 +234,9 @@ TEST_F(DeviceDoctorTest, RepairErasesEachPresetOnTheComponentsThatHoldIt)
     EXPECT_FALSE(child<QPushButton>(&doctor, "okayButton")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&doctor, "cancelButton")->isEnabled());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    // Escape does not leave the repair half done.
+    doctor.reject();
+    EXPECT_TRUE(doctor.isRepairRunning());
     // The complete incompatible P2 goes from every component at once; P1 from components 0 and 2.
     ASSERT_TRUE(waitFor([&] { return communicator.queued.size() >= 4; }));
     struct Erase
@@ -281,6 +262,23 @@ TEST_F(DeviceDoctorTest, RepairErasesEachPresetOnTheComponentsThatHoldIt)
     EXPECT_EQ(doctor.result(), QDialog::Rejected);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+TEST_F(DeviceDoctorTest, ResetFlashErasesTheUserPresetsAndSettings)
+{
+    setUpDevice({component("Amp"), component("Amp"), component("Amp")}, ThreeLists);
+    DeviceDoctorDialog doctor(&device, repository());
+    child<QRadioButton>(&doctor, "optPresetResetFlash")->click();
+    doctor.accept();
+    ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+    const Zan::DeviceCommand &erase = communicator.queued.at(0);
+    EXPECT_EQ(erase.header->msgType(), Zan::BasicHeader::MsgEraseFlash);
+    // Flag value 8: the user presets and settings only.
+    EXPECT_EQ(erase.header->msgData(), bytes({0, 1, 0, 0}));
+    EXPECT_TRUE(syncer.erased.isEmpty());
+    emit communicator.receivedResponse(erase, v2Answer(), {});
+    ASSERT_TRUE(waitFor([&] { return !doctor.isRepairRunning(); }));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(DeviceDoctorTest, FailedEraseEndsWithOneBoxAndNoNameRepair)
@@ -517,7 +515,11 @@ TEST_F(DeviceDoctorFirmwareTest, ChainGoesOnOnlyAfterASuccessfulUpdate)
         prompter.shown.clear();
         if (!c.goesOn)
             prompter.answer(QStringLiteral("OK"));
-        UpdateDialogDriver driver(c.play);
+        ModalDriver<FirmwareUpdateDialog> driver;
+        driver.onDialog([&](FirmwareUpdateDialog *dialog) {
+            c.play(dialog);
+            return true;
+        });
         doctor.accept();
         EXPECT_EQ(driver.seen, 1) << c.what;
         EXPECT_FALSE(doctor.isRepairRunning()) << c.what;
