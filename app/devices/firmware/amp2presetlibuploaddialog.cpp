@@ -308,7 +308,8 @@ void Amp2PresetLibUploadDialog::doUpload()
     try {
         info = m_facade->buildUpdateInfoForDevice(m_syncManager->xoverPresetInfoList(), Zan::deviceSpecMini(m_device));
     } catch (const Zan::Exception &e) {
-        // Inconsistent libraries, and one without a version (PresetLibMissingError): nothing was sent.
+        // An inconsistent library; PresetLibMissingError too, which no parsed library gives today.
+        // Nothing was sent.
         qCWarning(lcApp).noquote() << e.message();
         refuse(this, tr("Failed Uploading Preset Library"), e.message());
         done(Failed);

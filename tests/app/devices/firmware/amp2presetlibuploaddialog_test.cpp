@@ -33,6 +33,8 @@
 #include <QStackedWidget>
 #include <QTextBrowser>
 
+#include <algorithm>
+
 using Dialog = Kos::Sui::Amp2PresetLibUploadDialog;
 using namespace std::chrono_literals;
 
@@ -95,6 +97,7 @@ protected:
 
     // A library definition at this version for the given models of type 176: one factory preset added
     // per version, each version described as "Change <version>".
+    // The change log ends at version 5 at most.
     QString writeLibrary(const QString &name, int version, const QVector<quint16> &models)
     {
         QJsonObject top = DsdTest::top(QStringLiteral("acme.plib"), 49);
@@ -104,7 +107,7 @@ protected:
         const QByteArray xml = Zan::PresetXmlWriter::presetToXml(preset.get());
         const QString sum = QString::fromLatin1(QCryptographicHash::hash(xml, QCryptographicHash::Md5).toHex());
         QJsonArray changelog;
-        for (int v = 1; v <= version; ++v) {
+        for (int v = 1; v <= std::min(version, 5); ++v) {
             const QString fnam = QStringLiteral("f%1.xml").arg(v);
             members.append({QStringLiteral("lib/") + fnam, xml});
             const QJsonObject change{{QStringLiteral("fnam"), fnam}, {QStringLiteral("change"), QStringLiteral("add")},
@@ -166,8 +169,9 @@ TEST_F(PresetLibUploadTest, UpdateUploadsTheBuiltInLibraryOnceTheCrossoverListIs
     ASSERT_TRUE(button(dialog.get(), QStringLiteral("Ignore (FOR TESTING ONLY)")));
     QPushButton *upload = button(dialog.get(), QStringLiteral("Upload"));
     ASSERT_TRUE(upload);
-    // The interest the dialog holds brings the crossover list in sync, and Upload with it.
-    EXPECT_EQ(syncer->interestCount(Qel::AbstractSyncManager::XoverPresetInfoList) > 0, true);
+    // Upload waits until the crossover list is in sync.
+    EXPECT_GT(syncer->interestCount(Qel::AbstractSyncManager::XoverPresetInfoList), 0);
+    EXPECT_FALSE(upload->isEnabled());
     ASSERT_TRUE(waitFor([&] { return upload->isEnabled(); }, 10000));
 
     upload->click();
@@ -254,6 +258,8 @@ TEST_F(PresetLibUploadTest, UploadModeRefusesWhatIsNoLibraryForTheDevice)
     const QString scenarioDb = TestData::path(QStringLiteral("firmware/repository/presetlib/scenario-t0-v3.plib"));
     const QString fakeZip = TestData::path(QStringLiteral("firmware/repository/presetlib/user-t1-v5.plib"));
     const QString otherModel = writeLibrary(QStringLiteral("other.plib"), 4, {0x999});
+    // The definition names version 7, its change log ends at 5.
+    const QString unfinished = writeLibrary(QStringLiteral("unfinished.plib"), 7, Zan::deviceSpecMini(device).modelIds);
     struct Case
     {
         QString file;
@@ -266,6 +272,7 @@ TEST_F(PresetLibUploadTest, UploadModeRefusesWhatIsNoLibraryForTheDevice)
         {scenarioDb, "Error Opening Preset Library",
          unreadable.arg(scenarioDb) + QStringLiteral("It is a scenario database, not a preset library archive.")},
         {fakeZip, "Error Opening Preset Library", unreadable.arg(fakeZip)},
+        {unfinished, "Error Opening Preset Library", QStringLiteral("Preset libraries could not be validated.")},
         {otherModel, "Error Uploading Preset Library",
          QStringLiteral("The selected preset library does not contain presets for this type of device.")},
     };
@@ -280,7 +287,7 @@ TEST_F(PresetLibUploadTest, UploadModeRefusesWhatIsNoLibraryForTheDevice)
         EXPECT_TRUE(prompter.shown[0].text.startsWith(c.textStart)) << prompter.shown[0].text.toStdString();
     }
     // The file dialog asked in the device's name and started at the last file chosen.
-    ASSERT_EQ(asked.size(), 3);
+    ASSERT_EQ(asked.size(), 4);
     EXPECT_EQ(asked[0].at(0), QStringLiteral("Upload Preset Lib to \"Rack Amp\""));
     EXPECT_EQ(asked[0].at(2), QStringLiteral("Preset Library (*.plib)"));
     EXPECT_EQ(asked[1].at(1), scenarioDb);
