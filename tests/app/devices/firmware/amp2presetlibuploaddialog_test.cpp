@@ -174,13 +174,14 @@ TEST_F(PresetLibUploadTest, UpdateUploadsTheBuiltInLibraryOnceTheCrossoverListIs
     EXPECT_FALSE(upload->isEnabled());
     ASSERT_TRUE(waitFor([&] { return upload->isEnabled(); }, 10000));
 
+    dialog->show();
     upload->click();
     EXPECT_TRUE(dialog->isUploading());
     EXPECT_EQ(dialog->findChild<QStackedWidget *>(QStringLiteral("stack"))->currentIndex(), 1);
     EXPECT_FALSE(dialog->findChild<QDialogButtonBox *>()->isEnabled());
     // Escape does not end a running upload.
     dialog->reject();
-    EXPECT_TRUE(dialog->isUploading());
+    EXPECT_TRUE(dialog->isVisible());
     ASSERT_TRUE(waitFor([&] { return !dialog->isUploading(); }, 20000));
     EXPECT_EQ(dialog->result(), Dialog::Uploaded);
     EXPECT_EQ(device->presetLibVersion(), 3);

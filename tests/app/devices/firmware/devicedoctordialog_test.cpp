@@ -229,6 +229,7 @@ TEST_F(DeviceDoctorTest, RepairErasesEachPresetOnTheComponentsThatHoldIt)
     setUpDevice({component("Amp"), component("Amp"), component("Amp")}, ThreeLists);
     DeviceDoctorDialog doctor(&device, repository());
     child<QRadioButton>(&doctor, "optPresetIncompleteAndIncompat")->click();
+    doctor.show();
     doctor.accept();
     EXPECT_TRUE(doctor.isRepairRunning());
     EXPECT_FALSE(child<QPushButton>(&doctor, "okayButton")->isEnabled());
@@ -236,7 +237,7 @@ TEST_F(DeviceDoctorTest, RepairErasesEachPresetOnTheComponentsThatHoldIt)
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     // Escape does not leave the repair half done.
     doctor.reject();
-    EXPECT_TRUE(doctor.isRepairRunning());
+    EXPECT_TRUE(doctor.isVisible());
     // The complete incompatible P2 goes from every component at once; P1 from components 0 and 2.
     ASSERT_TRUE(waitFor([&] { return communicator.queued.size() >= 4; }));
     struct Erase
@@ -259,6 +260,7 @@ TEST_F(DeviceDoctorTest, RepairErasesEachPresetOnTheComponentsThatHoldIt)
     // Then the list is read again, and the repair ends.
     answerLists({{{0}}, {{0}}, {{0}}}, 3);
     ASSERT_TRUE(waitFor([&] { return !doctor.isRepairRunning(); }));
+    EXPECT_FALSE(doctor.isVisible());
     EXPECT_EQ(doctor.result(), QDialog::Rejected);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(prompter.shown.isEmpty());
