@@ -35,6 +35,8 @@ public:
     SpeakerLibraryModel *speakerLibraryModel() const { return m_speakerLibraryModel; }
     SpeakerLibrary *speakerLib() const;
     DsdPresetLibFacade *defaultDsdPresetLib() const { return m_defaultDsdPresetLib.get(); }
+    // The same, shared: a dialog uploading it keeps it alive while the upload runs.
+    std::shared_ptr<DsdPresetLibFacade> sharedDefaultDsdPresetLib() const { return m_defaultDsdPresetLib; }
     // Null when the model gives none.
     DsdDddFacadeBuiltInLib *dsdDddFacadeBuiltInLib() const { return m_dsdDddFacadeBuiltInLib.get(); }
 

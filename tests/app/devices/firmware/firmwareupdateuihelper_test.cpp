@@ -6,6 +6,7 @@
 #include "zan/protocol/ipdataexchanger.h"
 
 #include "support/app/apptest.h"
+#include "support/app/modaldriver.h"
 #include "support/logcapture.h"
 #include "support/loopback.h"
 #include "support/scriptedblockdevice.h"
@@ -44,31 +45,7 @@ QPushButton *buttonOf(QWidget *dialog, const QString &text)
     return nullptr;
 }
 
-// Runs the step on the update dialog once it is shown modally; the step returns true when it is done
-// with the dialog for now (it is asked again until then).
-class ModalDriver
-{
-public:
-    void onDialog(std::function<bool(FirmwareUpdateDialog *)> step)
-    {
-        m_step = std::move(step);
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *dialog = qobject_cast<FirmwareUpdateDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            ++seen;
-            if (m_step(dialog))
-                m_timer.stop();
-        });
-        m_timer.start();
-    }
-    int seen = 0;
-
-private:
-    QTimer m_timer;
-    std::function<bool(FirmwareUpdateDialog *)> m_step;
-};
+using UpdateDialogDriver = ModalDriver<FirmwareUpdateDialog>;
 
 class FirmwareUpdateUIHelperTest : public AppTest
 {
@@ -162,7 +139,7 @@ TEST_F(FirmwareUpdateUIHelperTest, RefusalsEndInOneBoxAndNoDialog)
         {unknownVariant.get(), "Failed Initializing Automatic Update", "could not be identified"},
         {ruyAmp.get(), "Firmware incompatible with device", "not compatible"},
     };
-    ModalDriver driver;
+    UpdateDialogDriver driver;
     driver.onDialog([](FirmwareUpdateDialog *) { return false; });
     for (const Case &c : cases) {
         prompter.shown.clear();
@@ -225,7 +202,7 @@ TEST_F(FirmwareUpdateUIHelperTest, SameOrOlderVersionIsAskedAboutFirst)
         {{1, 0, 4, 0}, "Firmware Downgrade", "Yes, Please Downgrade", "older than"},
     };
     addFirmwareFile(QStringLiteral("ctl-0x1-2-v1.0.3.0.sfwu"), JovImage);
-    ModalDriver driver;
+    UpdateDialogDriver driver;
     driver.onDialog([](FirmwareUpdateDialog *) { return false; });
     for (const Case &c : cases) {
         const auto device = makeDevice(c.device);
@@ -254,7 +231,7 @@ TEST_F(FirmwareUpdateUIHelperTest, UserChosenFileGetsTheNeutralDialog)
     const auto device = makeDevice({1, 0, 3, 0});
     QString label;
     QStringList pageZero;
-    ModalDriver driver;
+    UpdateDialogDriver driver;
     driver.onDialog([&](FirmwareUpdateDialog *dialog) {
         label = dialog->findChild<QLabel *>()->text();
         for (QPushButton *b : dialog->findChildren<QPushButton *>())
@@ -371,7 +348,7 @@ protected:
     UdpBlockDevice scripted{Version::V2, LocalIp};
     std::unique_ptr<Zan::DirectlyConnectedDevice> device;
     DeviceEnd end = DeviceEnd::ComesBack;
-    ModalDriver driver;
+    UpdateDialogDriver driver;
     int switches = 0;
     bool started = false;
     bool rebooted = false;
