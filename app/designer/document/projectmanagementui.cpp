@@ -7,6 +7,7 @@
 
 #include "qel/project/dbmanager.h"
 #include "qel/project/projectdefaults.h"
+#include "qel/project/projectschema.h"
 #include "zangui/dialogs/savefiledialog.h"
 
 #include <QAction>
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int MaxRecentProjects = 10;
-constexpr int SupportedFileVersion = 8;
 constexpr quint16 GenericModelId = 0xFFFF;
 const QString ProjectSuffix = QStringLiteral("jovp");
 
@@ -182,7 +182,7 @@ ProjectManagementUI::OpenResult ProjectManagementUI::tryOpenFile(const QString &
                     "software: %3</li></ul>")
                      .arg(fnam)
                      .arg(verified.fileVersion)
-                     .arg(SupportedFileVersion));
+                     .arg(Qel::ProjectFileVersion));
         return OpenResult::Failed;
     default:
         critical(m_parentWidget, title,
@@ -349,10 +349,11 @@ bool ProjectManagementUI::trySwitchDeviceId(Zan::DeviceTypeId id)
     }
     if (chosen != startNew)
         return false;
+    // Clean once the new project stands: switching and clearing change the settings, which smudge.
     return askToSaveThen([this, id] {
-               setProject(QString(), false);
                m_presetManager->setCurrentDeviceTypeId(id);
                m_presetManager->clearProject();
+               setProject(QString(), false);
            })
            != Asked::Cancelled;
 }
