@@ -339,5 +339,10 @@ TEST_F(ProjectFilesTest, ImportTakesTheChosenPresetsOfTheChosenFile)
     });
     ui->importPresets();
     ASSERT_EQ(manager->nPresets(), 4);
-    EXPECT_EQ(presets()->presetName(3), QStringLiteral("Imported B"));
+    QStringList names; // in the id set's own order
+    for (int row = 1; row < 4; ++row)
+        names << presets()->presetName(row);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("<Unnamed Preset>"), QStringLiteral("Imported A"),
+                                  QStringLiteral("Imported B")}));
 }
