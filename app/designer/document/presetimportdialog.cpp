@@ -6,6 +6,7 @@
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -44,10 +45,12 @@ PresetImportDialog::PresetImportDialog(const Qel::DCRUniversal *repository, Zan:
     m_fileBrowser->setNameFilter(tr("Designer Project File (*.%2)").arg(ProjectSuffix));
     m_fileBrowser->setLabelText(QFileDialog::Accept, tr("Import Presets"));
 
+    // Design pixels: the column grows with the font.
+    const int sideWidth = ZanGui::Scaler().px(SideWidth);
     m_info->setWordWrap(true);
-    m_info->setFixedWidth(SideWidth);
+    m_info->setFixedWidth(sideWidth);
     m_presetList->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_presetList->setFixedWidth(SideWidth);
+    m_presetList->setFixedWidth(sideWidth);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
