@@ -5,6 +5,7 @@
 
 #include "app/logging.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/devrepair.h"
 #include "qel/project/dbmanager.h"
@@ -21,8 +22,8 @@ namespace {
 
 // Bit 8 of "required_hw_features": the module's hardware version, the only bit a switch may keep.
 constexpr quint64 HwVersionFeature = 0x100;
-// The demo-device type whose projects carry neither a standalone flag nor a demo device.
-constexpr Zan::DeviceTypeId DemoDeviceType = 176;
+// The amplifier type whose projects carry neither a standalone flag nor a demo device.
+constexpr Zan::DeviceTypeId DemoDeviceType = Qel::Dti::KrelAmp;
 
 QString hexTypeId(Zan::DeviceTypeId id)
 {

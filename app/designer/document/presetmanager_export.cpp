@@ -4,13 +4,14 @@
 
 #include "app/logging.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/projectsettings.h"
 
 namespace {
 
-// Projects of the demo-device type carry preset XML rows instead of binary presets.
-constexpr Zan::DeviceTypeId DemoDeviceType = 176;
+// Projects of this amplifier type carry preset XML rows instead of binary presets.
+constexpr Zan::DeviceTypeId DemoDeviceType = Qel::Dti::KrelAmp;
 
 } // namespace
 

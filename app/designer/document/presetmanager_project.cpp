@@ -13,6 +13,7 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -20,8 +21,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-const QString MeasurementId = QStringLiteral("measurement-id");
 
 Zan::TIBAddr allOutputs()
 {
@@ -33,7 +32,7 @@ QList<Zan::TreeItem *> measurementItems(const Zan::DPreset *preset)
 {
     QList<Zan::TreeItem *> items;
     for (Zan::TreeItem *output : preset->itemsForAddress(allOutputs())) {
-        if (Zan::TreeItem *id = output->childOrNull(MeasurementId, 0))
+        if (Zan::TreeItem *id = output->childOrNull(Zan::MeasurementIdTag, 0))
             items.append(id);
     }
     return items;
