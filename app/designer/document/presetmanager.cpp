@@ -55,7 +55,8 @@ PresetManager::PresetManager(Qel::DCRUniversal *repo, Qel::DbManager *db, int fl
       m_defaultPresetRepo(std::make_unique<Qel::DefaultPresetRepo>(db->presetContext(), repo)),
       m_workingPreset(m_defaultPresetRepo->defaultPresetForDevice(PlaceholderDeviceType, PlaceholderOutputs)->clone()),
       m_tempDir(std::make_unique<QTemporaryDir>()),
-      m_flashSizeMBit(flashSizeMBit)
+      m_flashSizeMBit(flashSizeMBit),
+      m_flashTools(FlashTools::standard())
 {
     qCDebug(lcApp) << "Flash size" << flashSizeMBit << "MBit";
     // For queued connections and spies of the signals.

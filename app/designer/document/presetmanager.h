@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/designer/document/flashtools.h"
 #include "app/designer/document/workingpresetwriteback.h"
 
 #include "zan/device/vendorid.h"
@@ -101,8 +102,19 @@ public:
     void importPresetsFromDb(const Qel::DbManager *source, const QSet<int> &presetIds);
     void findUnusedMeasurements(std::function<void(const QList<int> &)> onResult);
 
-    // Exports.
+    // Exports. The file exports write through save files and raise Zan::Exception (PresetSaveFailed when a
+    // file cannot be written), so that a failure is never taken for a written file.
+    std::unique_ptr<Zan::DPreset> namedWorkingPresetForExporting() const;
+    void exportBinaryWorkingPreset(const QString &path) const;
+    void exportXmlWorkingPreset(const QString &path) const;
+    void exportBinaryProject(const QString &path, int hwVersion, std::function<void()> onSuccess,
+                             std::function<void()> onFailure);
+    void flashProject(int hwVersion);
+    void abortFlashProject();
     void exportDdd(const QString &path, std::function<void(Qel::ExportErrorCode)> onResult);
+
+    void setFlashTools(const FlashTools &tools) { m_flashTools = tools; }
+    const FlashTools &flashTools() const { return m_flashTools; }
 
 signals:
     void deviceTypeChanged(Zan::DeviceTypeId id);
@@ -143,6 +155,8 @@ private:
     void markDirty();
     void recheckWorkingRow();
     bool saveWorkingPresetIntoFile(const QString &path) const;
+    bool buildFlashImage(const QString &path, int hwVersion) const;
+    void runFlashrom(const QString &imagePath);
 
     Qel::DCRUniversal *m_deviceConfigRepo;
     Qel::DbManager *m_dbManager;
@@ -158,4 +172,5 @@ private:
     QList<Continuation> m_afterWriteContinuations;
     int m_flashSizeMBit;
     bool m_adaptingPresets = false;
+    FlashTools m_flashTools;
 };
