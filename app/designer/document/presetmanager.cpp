@@ -259,7 +259,10 @@ void PresetManager::updatePresetFirsFromSimulation() const
         Zan::TreeItem *algorithm = crossover ? crossover->childOrNull(QStringLiteral("algorithm-id"), 0) : nullptr;
         if (!algorithm || algorithm->data().toInt() != FirAlgorithmNotValid)
             continue;
+        // The taps sit in the crossover item, or beside it in the output (the controller's presets).
         Zan::TreeItem *fir = crossover->childOrNull(QStringLiteral("fir"), 0);
+        if (!fir)
+            fir = output->childOrNull(QStringLiteral("fir"), 0);
         const auto filter = m_signalFlowSim->getFirFilter(Qel::FullCurveId(Qel::Fir, Qel::OutputSide, i));
         if (!fir || !filter)
             continue; // nothing designed yet: the item keeps what it has
