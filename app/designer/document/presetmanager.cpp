@@ -183,7 +183,7 @@ bool PresetManager::writeBackNeeded() const
 
 void PresetManager::writeWorkingPresetChangesToDbIfNeeded(std::function<void()> then)
 {
-    writeBackThen({std::move(then), {}});
+    writeBackThen({std::move(then), {}, false});
 }
 
 void PresetManager::writeBackThen(Continuation continuation)
@@ -227,14 +227,13 @@ void PresetManager::actuallyWriteWorkingPresetChangesToDb()
     if (!m_presetListModel->savePresetToRow(m_workingPresetAddr.second, m_workingPreset.get())) {
         const QString error = m_presetListModel->lastError().text();
         qCCritical(lcApp) << "Writing to database failed:" << error;
-        bool handled = false;
+        bool saved = false;
         for (const Continuation &continuation : continuations) {
-            if (continuation.onWriteFailed) {
+            if (continuation.onWriteFailed)
                 continuation.onWriteFailed();
-                handled = true;
-            }
+            saved = saved || continuation.savesTheEdits;
         }
-        if (!handled)
+        if (!saved)
             emit workingPresetWriteFailed(error);
         emit finishedSavingPreset();
         return;

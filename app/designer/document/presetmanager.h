@@ -146,6 +146,9 @@ private:
         std::function<void()> then;
         // Runs instead of then when the write fails; none drops the operation.
         std::function<void()> onWriteFailed;
+        // onWriteFailed still saves the edits (into a file) and reports its own outcome, so the failed
+        // write needs no report of its own.
+        bool savesTheEdits = false;
     };
 
     bool writeBackNeeded() const;

@@ -80,12 +80,14 @@ void PresetManager::exportXmlWorkingPreset(const QString &path) const
 void PresetManager::exportBinaryProject(const QString &path, int hwVersion, std::function<void()> onSuccess,
                                         std::function<void()> onFailure)
 {
-    writeWorkingPresetChangesToDbIfNeeded([this, path, hwVersion, onSuccess, onFailure] {
-        if (buildFlashImage(path, hwVersion))
-            onSuccess();
-        else
-            onFailure();
-    });
+    // A refused write-back fails the build too, so that a running flash ends.
+    writeBackThen({[this, path, hwVersion, onSuccess, onFailure] {
+                       if (buildFlashImage(path, hwVersion))
+                           onSuccess();
+                       else
+                           onFailure();
+                   },
+                   onFailure, false});
 }
 
 // srec_cat writes the image into the build's own folder; the target is replaced only by a whole image.

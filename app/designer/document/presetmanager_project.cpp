@@ -57,6 +57,7 @@ void PresetManager::saveProject(const QString &path, std::function<void()> onSuc
         else
             onFailure();
     };
+    continuation.savesTheEdits = true;
     writeBackThen(std::move(continuation));
 }
 

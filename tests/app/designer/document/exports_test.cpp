@@ -192,6 +192,22 @@ TEST_F(ExportsTest, FlashReportsOutputAndTheExitCode)
     }
 }
 
+// The write-back before the build is refused: the flash ends as failed, and the refusal is reported.
+TEST_F(ExportsTest, RefusedWriteBackEndsTheFlash)
+{
+    manager->setWorkingPresetAddr({nullptr, 0});
+    setName(QStringLiteral("Unsaved"));
+    ASSERT_TRUE(firsComplete());
+    makeWorkingDbReadOnly();
+    QSignalSpy failed(manager.get(), &PresetManager::workingPresetWriteFailed);
+    QSignalSpy finished(manager.get(), &PresetManager::flashProjectFinished);
+    manager->flashProject(0);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.first().first().toInt(), -1);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(manager->isWorkingPresetDirty());
+}
+
 TEST_F(ExportsTest, WorkingPresetExportsCarryTheRowNameAndRaiseOnAnUnwritableTarget)
 {
     manager->setWorkingPresetAddr({nullptr, 0});
