@@ -3,6 +3,7 @@
 #include "support/logcapture.h"
 #include "support/testdata.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/project/projectsettings.h"
 #include "zan/common/exception.h"
 
@@ -243,4 +244,18 @@ TEST_F(ExportsTest, DefinitionFileExportPassesTheSignatureCheck)
     const auto exported = Qel::DbManager::makeReadonlyDbManager(repository(), file);
     EXPECT_TRUE(exported->verifyDddSignature());
     EXPECT_EQ(storedName(0), QStringLiteral("Exported")); // written back first
+}
+
+TEST_F(ExportsTest, DefinitionFileOfTheAmplifierTypeCarriesPresetRowsOnly)
+{
+    manager->setCurrentDeviceTypeId(Qel::Dti::KrelAmp);
+    manager->clearProject();
+    const QString file = folder().filePath(QStringLiteral("amp.ddd"));
+    Qel::ExportErrorCode result = Qel::ExportErrorCode::ExportFailed;
+    manager->exportDdd(file, [&](Qel::ExportErrorCode code) { result = code; });
+    ASSERT_EQ(result, Qel::ExportErrorCode::Success);
+    const auto exported = Qel::DbManager::makeReadonlyDbManager(repository(), file);
+    EXPECT_TRUE(exported->verifyDddSignature());
+    EXPECT_FALSE(exported->hasBinaryPresets());
+    EXPECT_EQ(exported->presetListModel()->rowCount(), 1);
 }

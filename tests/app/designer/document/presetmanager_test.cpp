@@ -354,3 +354,16 @@ TEST_F(DocumentTest, ClearedDemoDeviceProjectIsNotStandalone)
     EXPECT_EQ(presets()->presetName(0), QStringLiteral("<Unnamed Preset>"));
     EXPECT_FALSE(manager->isWorkingPresetDirty());
 }
+
+TEST_F(DocumentTest, VendorPrefixComesFromTheVendorTable)
+{
+    const struct
+    {
+        int vendor;
+        QString prefix;
+    } cases[] = {{0, QStringLiteral("zelvo")}, {255, QString()}, {77, QString()}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(db->projectSettings()->setVendorId(Zan::VendorId(c.vendor)));
+        EXPECT_EQ(manager->currentVendorPrefix(), c.prefix) << c.vendor;
+    }
+}

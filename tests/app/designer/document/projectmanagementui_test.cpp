@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QWidget>
@@ -345,4 +346,41 @@ TEST_F(ProjectFilesTest, ImportTakesTheChosenPresetsOfTheChosenFile)
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("<Unnamed Preset>"), QStringLiteral("Imported A"),
                                   QStringLiteral("Imported B")}));
+}
+
+TEST_F(ProjectFilesTest, DefinitionExportProposesTheTitleAndReportsAFailureOnce)
+{
+    // Untitled: the export folder itself is proposed.
+    QString proposed;
+    ui->setSaveFileChooser([&](QWidget *, const QString &caption, const QString &directory, const QString &filter) {
+        EXPECT_EQ(caption, QStringLiteral("Export DDD"));
+        EXPECT_EQ(filter, QStringLiteral("Device Definition Data v8 (*.ddd)"));
+        proposed = directory;
+        return chosen.isEmpty() ? QString() : chosen.takeFirst();
+    });
+    ui->exportDdd();
+    EXPECT_EQ(proposed, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absoluteFilePath(QString()));
+
+    const QString ddd = file(QStringLiteral("Hall.ddd"));
+    chosen << ddd;
+    ui->exportDdd();
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_TRUE(Qel::DbManager::makeReadonlyDbManager(repository(), ddd)->verifyDddSignature());
+    EXPECT_TRUE(ui->projectFnam().isEmpty()); // the export is no save
+
+    chosen << file(QStringLiteral("missing/Hall.ddd"));
+    prompter.answer(QStringLiteral("OK"));
+    ui->exportDdd();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_TRUE(prompter.shown.first().title.endsWith(QStringLiteral("DDD"))) << prompter.shown.first().title.toStdString();
+    EXPECT_EQ(prompter.shown.first().icon, Prompter::Icon::Critical);
+}
+
+TEST_F(ProjectFilesTest, GenericModelOfASpecialVendorOpens)
+{
+    const QString generic = file(QStringLiteral("generic.jovp"));
+    saveAs(generic);
+    sql(generic, QStringLiteral("UPDATE project_settings SET vendor_id = 255, model_id = 65535"));
+    EXPECT_EQ(ui->tryOpenFile(generic), ProjectManagementUI::OpenResult::Opened);
+    EXPECT_TRUE(prompter.shown.isEmpty());
 }
