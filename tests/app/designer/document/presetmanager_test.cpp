@@ -3,6 +3,7 @@
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectsettings.h"
 #include "support/projecttestsupport.h"
+#include "zan/preset/floatvector.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -366,4 +367,26 @@ TEST_F(DocumentTest, VendorPrefixComesFromTheVendorTable)
         ASSERT_TRUE(db->projectSettings()->setVendorId(Zan::VendorId(c.vendor)));
         EXPECT_EQ(manager->currentVendorPrefix(), c.prefix) << c.vendor;
     }
+}
+
+// Only outputs whose FIR is marked not valid (0) take the simulated one, marked 3; an imported FIR (254)
+// stays. The controller's outputs keep their taps beside the crossover item.
+TEST_F(DocumentTest, SimulatedFirsReplaceOnlyInvalidOnes)
+{
+    manager->setCurrentDeviceTypeId(134);
+    manager->clearProject();
+    manager->setWorkingPresetAddr({nullptr, 0});
+    const auto algorithm = [](int o) { return Zan::TIAddr{"device", "output", o, "crossover-fir", "algorithm-id"}; };
+    const auto taps = [](int o) { return Zan::TIAddr{"device", "output", o, "fir"}; };
+    working()->writeValue(algorithm(0), 0, false);
+    working()->writeValue(algorithm(1), 254, false);
+    ASSERT_TRUE(waitFor([&] { return manager->signalFlowSim()->allFirsComplete(); }, 20000));
+    if (!manager->signalFlowSim()->getFirFilter(Qel::FullCurveId(Qel::Fir, Qel::OutputSide, 0)))
+        GTEST_SKIP() << "the controller's default preset designs no FIR";
+    const QVariant imported = working()->readValue(taps(1));
+    manager->updatePresetFirsFromSimulation();
+    EXPECT_EQ(working()->readValue(algorithm(0)).toInt(), 3);
+    EXPECT_FALSE(Zan::variantToFloatVector(working()->readValue(taps(0))).isEmpty());
+    EXPECT_EQ(working()->readValue(algorithm(1)).toInt(), 254);
+    EXPECT_EQ(working()->readValue(taps(1)), imported);
 }
