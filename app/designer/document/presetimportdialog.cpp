@@ -64,6 +64,7 @@ PresetImportDialog::PresetImportDialog(const Qel::DCRUniversal *repository, Zan:
     side->addWidget(m_info);
     side->addWidget(m_presetList);
     layout->addLayout(side);
+    layout->setAlignment(side, Qt::AlignTop); // the text stays on top while the list is hidden
 
     connect(m_fileBrowser, &QDialog::accepted, this, &QDialog::accept);
     connect(m_fileBrowser, &QDialog::rejected, this, &QDialog::reject);
