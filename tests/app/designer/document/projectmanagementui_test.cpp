@@ -384,3 +384,22 @@ TEST_F(ProjectFilesTest, GenericModelOfASpecialVendorOpens)
     EXPECT_EQ(ui->tryOpenFile(generic), ProjectManagementUI::OpenResult::Opened);
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
+
+// A rescue point opens untitled and stays off the recent list; a dropped file opens titled.
+TEST_F(ProjectFilesTest, RescuePointOpensUntitledAndDroppedFilesTitled)
+{
+    const QString point = file(QStringLiteral("point.jovp"));
+    saveAs(point);
+    ui->addFileToRecentProjects(QFileInfo(point), ProjectManagementUI::Where::First);
+    prompter.answer(QStringLiteral("Discard"));
+    edit(QStringLiteral("x"));
+    ui->newProject();
+    const QStringList before = recentFiles();
+    ui->openProjectFile(point, true);
+    EXPECT_TRUE(ui->projectFnam().isEmpty());
+    EXPECT_FALSE(ui->isProjectDirty());
+    EXPECT_EQ(recentFiles(), before);
+
+    ui->openProjectFile(point);
+    EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("point"));
+}
