@@ -403,3 +403,23 @@ TEST_F(ProjectFilesTest, RescuePointOpensUntitledAndDroppedFilesTitled)
     ui->openProjectFile(point);
     EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("point"));
 }
+
+// A preset pointing at a measurement the file lacks is repaired on opening: one warning, the project dirty.
+TEST_F(ProjectFilesTest, OpeningRepairsPresetsAndLeavesTheProjectDirty)
+{
+    working()->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/output[0]/measurement-id")), 42, false);
+    addRow(QStringLiteral("Dangling"));
+    const QString repaired = file(QStringLiteral("repaired.jovp"));
+    saveAs(repaired);
+    prompter.answer(QStringLiteral("OK"));
+    EXPECT_EQ(ui->tryOpenFile(repaired), ProjectManagementUI::OpenResult::Opened);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.first().icon, Prompter::Icon::Warning);
+    EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Presets are Auto-Repaired"));
+    EXPECT_TRUE(ui->isProjectDirty());
+    EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("repaired"));
+    EXPECT_EQ(manager->presetFromRow(1, false)
+                  ->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/output[0]/measurement-id")))
+                  .toInt(),
+              0);
+}
