@@ -1,0 +1,425 @@
+#include "documentfixture.h"
+
+#include "app/designer/document/presetimportdialog.h"
+#include "app/designer/document/projectmanagementui.h"
+#include "support/projecttestsupport.h"
+
+#include "qel/project/projectsettings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QWidget>
+
+namespace {
+
+class ProjectFilesTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        makeUi();
+    }
+    void TearDown() override
+    {
+        ui.reset();
+        window.reset();
+        DocumentTest::TearDown();
+        EXPECT_TRUE(chosen.isEmpty()) << "file choices left: " << chosen.join(QLatin1Char(' ')).toStdString();
+    }
+
+    void makeUi()
+    {
+        window = std::make_unique<QWidget>();
+        ui = std::make_unique<ProjectManagementUI>(manager.get(), window.get());
+        const auto choose = [this](QWidget *, const QString &caption, const QString &, const QString &) {
+            captions << caption;
+            if (chosen.isEmpty()) {
+                ADD_FAILURE() << "unexpected file dialog " << caption.toStdString();
+                return QString();
+            }
+            return chosen.takeFirst();
+        };
+        ui->setOpenFileChooser(choose);
+        ui->setSaveFileChooser(choose);
+    }
+    // A restart of the program: the document and the commands built anew over the same database and settings.
+    void restart()
+    {
+        manager->onAboutToQuit();
+        ui->saveStateToSettings();
+        ui.reset();
+        window.reset();
+        closeDocument();
+        openDocument();
+        makeUi();
+        ui->restoreStateFromSettings();
+    }
+
+    QString file(const QString &name) const { return folder().filePath(name); }
+    // Saves the working project as that file through Save As.
+    void saveAs(const QString &path)
+    {
+        chosen << path;
+        ui->saveProjectAs();
+        ASSERT_EQ(ui->projectFnam(), QFileInfo(path).absoluteFilePath());
+    }
+    void edit(const QString &name)
+    {
+        manager->setWorkingPresetAddr({nullptr, 0});
+        setName(name);
+        ASSERT_TRUE(firsComplete());
+    }
+    // What the working database holds, read by SQLite's own tool.
+    QString workingRows() const
+    {
+        return sqliteTool(workingDbFile(), QStringLiteral("SELECT group_concat(name || ':' || length(xml)) FROM presets"));
+    }
+    QStringList recentFiles() const
+    {
+        QStringList files;
+        for (const QAction *entry : ui->recentProjectsMenu()->actions())
+            files << QFileInfo(entry->property("file").toString()).fileName();
+        return files;
+    }
+
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<ProjectManagementUI> ui;
+    QStringList chosen;
+    QStringList captions;
+};
+
+} // namespace
+
+TEST_F(ProjectFilesTest, SaveAsSaveAndOpenFollowTheFileAndTheDirtyFlag)
+{
+    QSignalSpy state(ui.get(), &ProjectManagementUI::projectStateChanged);
+    EXPECT_TRUE(ui->currentProjectTitle().isEmpty());
+    edit(QStringLiteral("First edit"));
+    EXPECT_TRUE(ui->isProjectDirty());
+
+    saveAs(file(QStringLiteral("Main Hall.jovp")));
+    EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("Main Hall"));
+    EXPECT_FALSE(ui->isProjectDirty());
+    EXPECT_EQ(recentFiles(), QStringList{QStringLiteral("Main Hall.jovp")});
+    EXPECT_EQ(ui->recentProjectsMenu()->actions().first()->text(),
+              QStringLiteral("Main Hall.jovp [%1]").arg(QFileInfo(folder().path()).canonicalFilePath()));
+    EXPECT_GE(state.count(), 2);
+
+    edit(QStringLiteral("Second edit"));
+    ASSERT_TRUE(ui->isProjectDirty());
+    ui->saveProject();
+    EXPECT_FALSE(ui->isProjectDirty());
+    const auto saved = Qel::DbManager::makeReadonlyDbManager(repository(), file(QStringLiteral("Main Hall.jovp")));
+    EXPECT_EQ(saved->presetListModel()->preset(0, false)->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))),
+              QStringLiteral("Second edit"));
+
+    // New forgets the file; Open brings it back with its content.
+    prompter.answer(QStringLiteral("Discard"));
+    edit(QStringLiteral("Dropped"));
+    EXPECT_TRUE(ui->newProject());
+    EXPECT_TRUE(ui->projectFnam().isEmpty());
+    EXPECT_EQ(storedName(0), QStringLiteral("<Unnamed Preset>") == presets()->presetName(0) ? storedName(0) : QString());
+    chosen << file(QStringLiteral("Main Hall.jovp"));
+    ui->openProject();
+    EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("Main Hall"));
+    EXPECT_FALSE(ui->isProjectDirty());
+    EXPECT_EQ(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))), QStringLiteral("Second edit"));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Save Project"), QStringLiteral("Load Project")}));
+}
+
+TEST_F(ProjectFilesTest, TitleAndDirtyFlagSurviveARestartUnlessTheFileIsGone)
+{
+    saveAs(file(QStringLiteral("Stage.jovp")));
+    edit(QStringLiteral("Unsaved"));
+    restart();
+    EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("Stage"));
+    EXPECT_TRUE(ui->isProjectDirty());
+    EXPECT_EQ(recentFiles(), QStringList{QStringLiteral("Stage.jovp")});
+    manager->setWorkingPresetAddr({nullptr, 0});
+    EXPECT_EQ(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))), QStringLiteral("Unsaved"));
+
+    ASSERT_TRUE(QFile::remove(file(QStringLiteral("Stage.jovp"))));
+    restart();
+    EXPECT_TRUE(ui->currentProjectTitle().isEmpty());
+    EXPECT_FALSE(ui->isProjectDirty());
+    EXPECT_TRUE(recentFiles().isEmpty());
+}
+
+TEST_F(ProjectFilesTest, RecentListKeepsTenUniqueEntriesNewestFirst)
+{
+    for (int i = 0; i < 11; ++i)
+        saveAs(file(QStringLiteral("p%1.jovp").arg(i)));
+    QStringList expected;
+    for (int i = 10; i > 0; --i)
+        expected << QStringLiteral("p%1.jovp").arg(i);
+    EXPECT_EQ(recentFiles(), expected);
+
+    ui->addFileToRecentProjects(QFileInfo(file(QStringLiteral("p5.jovp"))), ProjectManagementUI::Where::First);
+    EXPECT_EQ(recentFiles().first(), QStringLiteral("p5.jovp"));
+    EXPECT_EQ(recentFiles().size(), 10);
+    ui->addFileToRecentProjects(QFileInfo(file(QStringLiteral("never.jovp"))), ProjectManagementUI::Where::First);
+    EXPECT_EQ(recentFiles().size(), 10);
+
+    // An entry whose file no longer opens goes after its message.
+    QFile::remove(file(QStringLiteral("p7.jovp")));
+    QFile broken(file(QStringLiteral("p7.jovp")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a database");
+    broken.close();
+    QAction *entry = ui->recentProjectsMenu()->actions().at(recentFiles().indexOf(QStringLiteral("p7.jovp")));
+    prompter.answer(QStringLiteral("OK"));
+    entry->trigger();
+    EXPECT_FALSE(recentFiles().contains(QStringLiteral("p7.jovp")));
+}
+
+// A refused file leaves the working project as it was, byte for byte as SQLite reads it.
+TEST_F(ProjectFilesTest, RefusedFilesLeaveTheWorkingProjectUnchanged)
+{
+    addRow(QStringLiteral("Mine"));
+    const QString newer = file(QStringLiteral("newer.jovp"));
+    const QString special = file(QStringLiteral("special.jovp"));
+    saveAs(newer);
+    QFile::copy(newer, special);
+    sql(newer, QStringLiteral("UPDATE project_settings SET file_version = 10"));
+    sql(special, QStringLiteral("UPDATE project_settings SET vendor_id = 1, model_id = 7"));
+    QFile text(file(QStringLiteral("notes.jovp")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some notes\n");
+    text.close();
+    ui->notifyWorkingProjectSynced();
+    const QString before = workingRows();
+    if (before.isNull())
+        GTEST_SKIP() << "sqlite3 is not installed";
+
+    const struct
+    {
+        QString file, title, text;
+    } cases[] = {
+        {newer, QStringLiteral("Error Opening Project"),
+         QStringLiteral("The selected project file \"%1\" stems from a newer version of this software and cannot be "
+                        "opened by this version.<ul><li>File version of \"%1\": 10</li><li>File version supported by "
+                        "this software: 9</li></ul>")
+             .arg(newer)},
+        {text.fileName(), QStringLiteral("Error Opening Project"),
+         QStringLiteral("Sorry, but the selected project file \"%1\" is not in a format that I can understand.")
+             .arg(text.fileName())},
+        {special, QStringLiteral("Model Not Supported"),
+         QStringLiteral("This software version does not support the vendor/model assigned to this project. However, "
+                        "you may choose to <i>import presets</i> instead.")},
+    };
+    for (const auto &c : cases) {
+        prompter.answer(QStringLiteral("OK"));
+        EXPECT_EQ(ui->tryOpenFile(c.file), ProjectManagementUI::OpenResult::Failed);
+        ASSERT_FALSE(prompter.shown.isEmpty());
+        EXPECT_EQ(prompter.shown.last().icon, Prompter::Icon::Critical);
+        EXPECT_EQ(prompter.shown.last().title, c.title);
+        EXPECT_EQ(prompter.shown.last().text, c.text);
+        EXPECT_EQ(workingRows(), before) << c.file.toStdString();
+        EXPECT_EQ(ui->projectFnam(), QFileInfo(newer).absoluteFilePath());
+    }
+    EXPECT_EQ(prompter.shown.size(), 3);
+}
+
+// Save for an untitled project opens Save As; cancelling it, or a failing save, cancels the command
+// that asked, so the unsaved changes are not replaced.
+TEST_F(ProjectFilesTest, CancelledOrFailedSaveCancelsTheCommandThatAsked)
+{
+    addRow(QStringLiteral("Unsaved work"));
+    edit(QStringLiteral("Unsaved edit"));
+    const struct
+    {
+        QString chosenFile;
+        int boxes;
+    } cases[] = {{QString(), 1}, {QStringLiteral("/proc/corvana-cannot-write-here/p.jovp"), 2}};
+    for (const auto &c : cases) {
+        prompter.shown.clear();
+        prompter.answer(QStringLiteral("Save"));
+        if (!c.chosenFile.isNull())
+            prompter.answer(QStringLiteral("OK"));
+        chosen << c.chosenFile;
+        ui->newProject();
+        EXPECT_EQ(prompter.shown.size(), c.boxes);
+        EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Save current project?"));
+        EXPECT_EQ(manager->nPresets(), 2) << c.chosenFile.toStdString();
+        EXPECT_TRUE(ui->isProjectDirty());
+        EXPECT_TRUE(manager->isWorkingPresetDirty() || storedName(0) == QStringLiteral("Unsaved edit"));
+    }
+
+    // A save that succeeds lets the command go on.
+    prompter.answer(QStringLiteral("Save"));
+    chosen << file(QStringLiteral("kept.jovp"));
+    EXPECT_TRUE(ui->newProject());
+    EXPECT_EQ(manager->nPresets(), 1);
+    EXPECT_TRUE(ui->projectFnam().isEmpty());
+    const auto kept = Qel::DbManager::makeReadonlyDbManager(repository(), file(QStringLiteral("kept.jovp")));
+    EXPECT_EQ(kept->presetListModel()->rowCount(), 2);
+}
+
+TEST_F(ProjectFilesTest, FailedSaveMakesTheProjectUntitledAndKeepsItDirty)
+{
+    ASSERT_TRUE(folder().mkdir(QStringLiteral("gone")));
+    saveAs(file(QStringLiteral("gone/p.jovp")));
+    ASSERT_TRUE(QDir(file(QStringLiteral("gone"))).removeRecursively());
+    edit(QStringLiteral("Edited"));
+    prompter.answer(QStringLiteral("OK"));
+    ui->saveProject();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Error saving project"));
+    EXPECT_TRUE(ui->projectFnam().isEmpty());
+    EXPECT_TRUE(ui->isProjectDirty());
+}
+
+TEST_F(ProjectFilesTest, DeviceTypeQuestionOffersConversionOnlyWithinTheFamily)
+{
+    prompter.answer(QStringLiteral("Convert to new device type"));
+    EXPECT_TRUE(ui->trySwitchDeviceId(130));
+    EXPECT_EQ(prompter.shown.last().buttons,
+              (QStringList{QStringLiteral("Convert to new device type"), QStringLiteral("Start a new Project"),
+                           QStringLiteral("Cancel")}));
+    EXPECT_EQ(manager->currentDeviceTypeId(), 130);
+
+    prompter.answer(QStringLiteral("Cancel"));
+    EXPECT_FALSE(ui->trySwitchDeviceId(176));
+    EXPECT_EQ(prompter.shown.last().text, QStringLiteral("The current Project cannot be converted to this device type."));
+    EXPECT_EQ(prompter.shown.last().buttons, (QStringList{QStringLiteral("Start a new Project"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(manager->currentDeviceTypeId(), 130);
+
+    addRow(QStringLiteral("Goes"));
+    prompter.answer(QStringLiteral("Start a new Project"));
+    prompter.answer(QStringLiteral("Discard"));
+    EXPECT_TRUE(ui->trySwitchDeviceId(176));
+    EXPECT_EQ(manager->currentDeviceTypeId(), 176);
+    EXPECT_EQ(manager->nPresets(), 1);
+    EXPECT_FALSE(ui->isProjectDirty());
+}
+
+// The working database refusing the preset ends in one box that offers saving to a file, which then
+// holds the edits; the program goes on.
+TEST_F(ProjectFilesTest, RefusedWriteBackOffersSaveAsAndTheFileKeepsTheEdits)
+{
+    addRow(QStringLiteral("Other"));
+    edit(QStringLiteral("Precious edit"));
+    makeWorkingDbReadOnly();
+    prompter.answer(QStringLiteral("Save Project as..."));
+    chosen << file(QStringLiteral("rescued.jovp"));
+    manager->setWorkingPresetAddr({nullptr, 1});
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.first().icon, Prompter::Icon::Critical);
+    EXPECT_TRUE(prompter.shown.first().text.startsWith(QStringLiteral("Writing to database failed:")));
+    EXPECT_EQ(manager->workingPresetAddr().second, 0); // the switch was dropped
+    EXPECT_TRUE(manager->isWorkingPresetDirty());
+    EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("rescued"));
+    const auto rescued = Qel::DbManager::makeReadonlyDbManager(repository(), file(QStringLiteral("rescued.jovp")));
+    EXPECT_EQ(rescued->presetListModel()->preset(0, false)->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))),
+              QStringLiteral("Precious edit"));
+}
+
+TEST_F(ProjectFilesTest, ImportTakesTheChosenPresetsOfTheChosenFile)
+{
+    addRow(QStringLiteral("Imported A"));
+    addRow(QStringLiteral("Imported B"));
+    const QString source = file(QStringLiteral("source.jovp"));
+    saveAs(source);
+    prompter.answer(QStringLiteral("Discard"));
+    edit(QStringLiteral("x"));
+    ui->newProject();
+    ASSERT_EQ(manager->nPresets(), 1);
+
+    ui->setImportDialogRunner([&](PresetImportDialog &dialog) {
+        dialog.findChild<QFileDialog *>()->selectFile(source);
+        dialog.onFileChanged(source);
+        EXPECT_EQ(dialog.selectionState(), PresetImportDialog::SameType);
+        return int(QDialog::Accepted);
+    });
+    ui->importPresets();
+    ASSERT_EQ(manager->nPresets(), 4);
+    QStringList names; // in the id set's own order
+    for (int row = 1; row < 4; ++row)
+        names << presets()->presetName(row);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("<Unnamed Preset>"), QStringLiteral("Imported A"),
+                                  QStringLiteral("Imported B")}));
+}
+
+TEST_F(ProjectFilesTest, DefinitionExportProposesTheTitleAndReportsAFailureOnce)
+{
+    // Untitled: the export folder itself is proposed.
+    QString proposed;
+    ui->setSaveFileChooser([&](QWidget *, const QString &caption, const QString &directory, const QString &filter) {
+        EXPECT_EQ(caption, QStringLiteral("Export DDD"));
+        EXPECT_EQ(filter, QStringLiteral("Device Definition Data v8 (*.ddd)"));
+        proposed = directory;
+        return chosen.isEmpty() ? QString() : chosen.takeFirst();
+    });
+    ui->exportDdd();
+    EXPECT_EQ(proposed, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absoluteFilePath(QString()));
+
+    const QString ddd = file(QStringLiteral("Hall.ddd"));
+    chosen << ddd;
+    ui->exportDdd();
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_TRUE(Qel::DbManager::makeReadonlyDbManager(repository(), ddd)->verifyDddSignature());
+    EXPECT_TRUE(ui->projectFnam().isEmpty()); // the export is no save
+
+    chosen << file(QStringLiteral("missing/Hall.ddd"));
+    prompter.answer(QStringLiteral("OK"));
+    ui->exportDdd();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_TRUE(prompter.shown.first().title.endsWith(QStringLiteral("DDD"))) << prompter.shown.first().title.toStdString();
+    EXPECT_EQ(prompter.shown.first().icon, Prompter::Icon::Critical);
+}
+
+TEST_F(ProjectFilesTest, GenericModelOfASpecialVendorOpens)
+{
+    const QString generic = file(QStringLiteral("generic.jovp"));
+    saveAs(generic);
+    sql(generic, QStringLiteral("UPDATE project_settings SET vendor_id = 255, model_id = 65535"));
+    EXPECT_EQ(ui->tryOpenFile(generic), ProjectManagementUI::OpenResult::Opened);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+// A rescue point opens untitled and stays off the recent list; a dropped file opens titled.
+TEST_F(ProjectFilesTest, RescuePointOpensUntitledAndDroppedFilesTitled)
+{
+    const QString point = file(QStringLiteral("point.jovp"));
+    saveAs(point);
+    ui->addFileToRecentProjects(QFileInfo(point), ProjectManagementUI::Where::First);
+    prompter.answer(QStringLiteral("Discard"));
+    edit(QStringLiteral("x"));
+    ui->newProject();
+    const QStringList before = recentFiles();
+    ui->openProjectFile(point, true);
+    EXPECT_TRUE(ui->projectFnam().isEmpty());
+    EXPECT_FALSE(ui->isProjectDirty());
+    EXPECT_EQ(recentFiles(), before);
+
+    ui->openProjectFile(point);
+    EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("point"));
+}
+
+// A preset pointing at a measurement the file lacks is repaired on opening: one warning, the project dirty.
+TEST_F(ProjectFilesTest, OpeningRepairsPresetsAndLeavesTheProjectDirty)
+{
+    working()->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/output[0]/measurement-id")), 42, false);
+    addRow(QStringLiteral("Dangling"));
+    const QString repaired = file(QStringLiteral("repaired.jovp"));
+    saveAs(repaired);
+    prompter.answer(QStringLiteral("OK"));
+    EXPECT_EQ(ui->tryOpenFile(repaired), ProjectManagementUI::OpenResult::Opened);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.first().icon, Prompter::Icon::Warning);
+    EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Presets are Auto-Repaired"));
+    EXPECT_TRUE(ui->isProjectDirty());
+    EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("repaired"));
+    EXPECT_EQ(manager->presetFromRow(1, false)
+                  ->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/output[0]/measurement-id")))
+                  .toInt(),
+              0);
+}

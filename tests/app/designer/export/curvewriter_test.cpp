@@ -1,0 +1,83 @@
+#include "../document/documentfixture.h"
+
+#include "app/designer/export/curvewriter.h"
+
+#include "zan/measurement/spkreader.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+class CurveWriterTest : public DocumentTest
+{
+protected:
+    // Starts an export and waits for its end; the error text, empty after success.
+    QString exportInto(const QString &folderPath, bool *finished = nullptr)
+    {
+        CurveWriter writer(manager->signalFlowSim());
+        QSignalSpy done(&writer, &CurveWriter::finishedSavingCurves);
+        QString error;
+        bool ok = false;
+        writer.saveAllCurves(folderPath, [&] { ok = true; }, [&](const QString &text) { error = text; });
+        if (error.isEmpty()) {
+            EXPECT_TRUE(waitFor([&] { return done.count() == 1; }, 20000));
+        }
+        if (finished)
+            *finished = ok;
+        return error;
+    }
+    static int channelsOf(const QString &file)
+    {
+        Zan::SpkReader reader(file.toStdString());
+        return reader.nChannels();
+    }
+};
+
+} // namespace
+
+TEST_F(CurveWriterTest, OneFilePerKindWithAChannelPerInputOrOutput)
+{
+    manager->setWorkingPresetAddr({nullptr, 0});
+    const QString target = folder().filePath(QStringLiteral("curves"));
+    bool finished = false;
+    EXPECT_EQ(exportInto(target, &finished), QString());
+    EXPECT_TRUE(finished);
+    const QStringList files = QDir(target).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 7) << files.join(QLatin1Char(' ')).toStdString();
+    const int inputs = manager->signalFlowSim()->nInputs();
+    int outputs = 0;
+    for (int i = 0; i < inputs; ++i)
+        outputs += manager->signalFlowSim()->outputsForInput(i).size();
+    for (const QString &file : files)
+        EXPECT_EQ(channelsOf(QDir(target).filePath(file)), file.contains(QStringLiteral("_by_input")) ? inputs : outputs)
+            << file.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("total_by_input.spk")));
+}
+
+// An existing folder with files is refused before anything is written; an empty one is used.
+TEST_F(CurveWriterTest, ExistingFolderWithFilesIsRefusedAndKeptAsItWas)
+{
+    const QString target = folder().filePath(QStringLiteral("earlier"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    QFile earlier(QDir(target).filePath(QStringLiteral("total_by_input.spk")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier export");
+    earlier.close();
+    bool finished = true;
+    EXPECT_TRUE(exportInto(target, &finished).contains(QStringLiteral("already holds files")));
+    EXPECT_FALSE(finished);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier export"));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files).size(), 1);
+
+    const QString empty = folder().filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    EXPECT_EQ(exportInto(empty, &finished), QString());
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(QDir(empty).entryList(QDir::Files).size(), 7);
+
+    EXPECT_EQ(exportInto(QStringLiteral("/proc/corvana-no-such-place/curves"), &finished),
+              QStringLiteral("Failed to create directory."));
+    EXPECT_FALSE(finished);
+}
