@@ -61,6 +61,10 @@ public:
     {
         setAttribute(Qt::WA_NoSystemBackground);
         m_led->setFixedSize(ZanGui::Scaler(m_led).size(ledSize));
+        // A hidden LED keeps its place, so that the texts of a list stay aligned.
+        QSizePolicy keep = m_led->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        m_led->setSizePolicy(keep);
         m_led->setLedSize(ledSize);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(3, 3, 3, 3);

@@ -217,3 +217,34 @@ TEST_F(DelegateTest, SizeHintIsTheIndexWidgetsOnceItWasPainted)
 }
 
 } // namespace
+
+namespace {
+
+// The view laid out its rows before the index widgets existed; they take the widgets' height after
+// the first paint, so that no item overlaps the next.
+TEST_F(DelegateTest, RowsTakeTheHeightOfTheirIndexWidgets)
+{
+    QStandardItemModel tall;
+    QListView list;
+    list.setModel(&tall);
+    new SyncStateDelegate(&list, QSize(30, 30));
+    list.resize(300, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    // Rows that come to a laid-out list.
+    for (int s = 0; s < 3; ++s) {
+        auto *item = new QStandardItem(QStringLiteral("Tall %1").arg(s));
+        item->setData(QVariant::fromValue(State(s)), SyncStateDelegate::SyncStateRole);
+        tall.appendRow(item);
+    }
+    QTest::qWait(20);
+    list.viewport()->repaint();
+    QTest::qWait(20);
+    for (int row = 0; row < 3; ++row) {
+        const QWidget *widget = list.indexWidget(tall.index(row, 0));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(list.visualRect(tall.index(row, 0)).height(), widget->sizeHint().height()) << row;
+    }
+}
+
+} // namespace
