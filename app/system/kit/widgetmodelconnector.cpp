@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 
 namespace {
@@ -118,9 +119,8 @@ Qel::AbstractPersistentObject *WidgetModelConnector::object() const
 void WidgetModelConnector::fill(const QString &key, QWidget *widget)
 {
     const QString full = m_prefix + key;
-    m_updating = true;
+    const QScopedValueRollback<bool> updating(m_updating, true);
     setDataOnBox(widget, m_unknownKeys.contains(full) ? QVariant() : m_object->get(full));
-    m_updating = false;
 }
 
 void WidgetModelConnector::updateUi()
@@ -170,7 +170,7 @@ void WidgetModelConnector::onBoxEdited(const QString &key, const QVariant &value
     const QString full = m_prefix + key;
     if (m_unknownKeys.contains(full))
         return;
-    m_writing = true;
+    const QScopedValueRollback<bool> writing(m_writing, true);
     try {
         const QVariant stored = m_object->set(full, value);
         if (stored != value) {
@@ -182,5 +182,4 @@ void WidgetModelConnector::onBoxEdited(const QString &key, const QVariant &value
         qCWarning(lcApp) << "Edit refused:" << full << e.message();
         updateUi();
     }
-    m_writing = false;
 }

@@ -5,10 +5,12 @@
 
 #include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/listeners/listenerposition.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
+#include "zan/common/exception.h"
 #include "zangui/connector/uipresetconnector.h"
 
 #include "support/app/apptest.h"
@@ -29,6 +31,35 @@
 #include <memory>
 
 namespace {
+
+// Positions whose set refuses one name by throwing, as an object may (the store's errors).
+class RefusingPosition : public Qel::ListenerPosition
+{
+public:
+    using ListenerPosition::ListenerPosition;
+
+protected:
+    void prepareSetting(const QString &key, const QVariant &value) override
+    {
+        if (key == QLatin1String("name") && value.toString() == QLatin1String("Refused"))
+            throw Zan::Exception(QStringLiteral("name refused"));
+        ListenerPosition::prepareSetting(key, value);
+    }
+};
+
+class RefusingListenersModel : public Qel::ListenerObjectsModel
+{
+public:
+    using ListenerObjectsModel::ListenerObjectsModel;
+
+protected:
+    Qel::AbstractPersistentObject::UP createObject(const QSqlRecord &record) override
+    {
+        if (record.value(1).toInt() == int(Qel::Kep::ListenerObjectType::Position))
+            return Qel::AbstractPersistentObject::makeUP<RefusingPosition>(this, record);
+        return ListenerObjectsModel::createObject(record);
+    }
+};
 
 class ConnectorTest : public AppTest
 {
@@ -342,6 +373,30 @@ TEST_F(ConnectorTest, UnknownKeyIsLoggedOnceShowsNothingAndWritesNothing)
     EXPECT_EQ(changes.count(), 0);
     EXPECT_FALSE(area->hasPendingChanges());
     EXPECT_EQ(log.messages({QtCriticalMsg}).size(), 3);
+}
+
+TEST_F(ConnectorTest, AnEditTheObjectRefusesByThrowingRefillsTheWidgets)
+{
+    RefusingListenersModel refusing(scenario->manager().scenario(), &scenario->manager());
+    refusing.reload();
+    Qel::AbstractPersistentObject *position = refusing.object(refusing.rowById(scenario->filled().positions.first()));
+    ASSERT_NE(position, nullptr);
+    auto *name = place(new QLineEdit);
+    connector->add(QStringLiteral("name"), name);
+    connector->setObject(position);
+    connector->updateUi();
+    const QString stored = name->text();
+    focus(name);
+    LogCapture log;
+    typeAndEnter(name, QStringLiteral("Refused"));
+    EXPECT_EQ(position->get(QStringLiteral("name")).toString(), stored);
+    EXPECT_EQ(name->text(), stored);
+    EXPECT_TRUE(log.has(QtWarningMsg, {"name refused"})) << log.text().toStdString();
+    typeAndEnter(name, QStringLiteral("Accepted"));
+    EXPECT_EQ(position->get(QStringLiteral("name")).toString(), QStringLiteral("Accepted"));
+    // A model that goes with unsaved changes of its objects saves them from its base destructor, which
+    // no longer reaches the table name: save first.
+    refusing.forceSaveAllObjects();
 }
 
 TEST_F(ConnectorTest, AfterTheObjectIsDestroyedEditsAreIgnored)
