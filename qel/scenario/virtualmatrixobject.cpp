@@ -21,6 +21,11 @@ VirtualMatrixObject::VirtualMatrixObject(DevicesModel *model, const QSqlRecord &
                 &VirtualMatrixObject::somethingChangedOnPreset);
 }
 
+bool VirtualMatrixObject::isLocked() const
+{
+    return true;
+}
+
 DeviceObject::Warnings VirtualMatrixObject::warnings() const
 {
     QVector<SubsystemSource> systems;

@@ -18,6 +18,9 @@ public:
 
     VirtualMatrixObject(DevicesModel *model, const QSqlRecord &record);
 
+    // The scenario's one matrix is neither renamed nor removed by the user.
+    bool isLocked() const override;
+
     // One warning naming the subsystems whose loudspeaker systems are fed from analog and digital
     // inputs alike; empty when every subsystem keeps to one kind.
     Warnings warnings() const override;

@@ -101,6 +101,9 @@ public:
     virtual void discardPendingChanges();
 
     bool isRemoved() const { return m_removed; }
+    // Whether the user may rename the object, and remove it (the object editors ask).
+    virtual bool isLocked() const;
+    virtual bool isRemovable() const;
 
 public slots:
     void saveTransaction();
@@ -109,10 +112,8 @@ signals:
     void somethingChanged(const QString &column);
 
 protected:
-    // 1 to 16: the operations a class overrides, as QSqlTableModel's subclasses override its
-    // statements. Called by this base and the class itself; others go through the public functions.
-    virtual bool isLocked() const;
-    virtual bool isRemovable() const;
+    // 1 to 16 (with the two queries above): the operations a class overrides, as QSqlTableModel's
+    // subclasses override its statements. Called by this base and the class itself; others go through the public functions.
     virtual void prepareForSaving();
     virtual void removeFromDb() = 0;
     virtual void save() = 0;

@@ -1,0 +1,92 @@
+#include "app/system/kit/mappingprogressindicator.h"
+
+#include <QFutureWatcherBase>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A watcher's share of its computation, 0 to 1. One without a progress range (a computation that
+// reports none) counts nothing while it runs and all once it has finished.
+double fractionDone(const QFutureWatcherBase &watcher)
+{
+    const int range = watcher.progressMaximum() - watcher.progressMinimum();
+    if (range <= 0)
+        return watcher.isFinished() ? 1.0 : 0.0;
+    return std::clamp(double(watcher.progressValue()) / range, 0.0, 1.0);
+}
+
+} // namespace
+
+MappingProgressIndicator::MappingProgressIndicator(QWidget *parent)
+    : PlotControl(TopRight, parent)
+    , m_progressBar(new QProgressBar(this))
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MappingProgressIndicator"));
+    setWindowTitle(tr("Form"));
+    resize(279, 46);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *verticalLayout = new QVBoxLayout(this);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSizeConstraint(QLayout::SetFixedSize);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setMinimumSize(150, 28);
+    m_progressBar->setMaximumSize(QWIDGETSIZE_MAX, 28);
+    verticalLayout->addWidget(m_progressBar);
+    adjustSize();
+    place();
+    updateVisibility();
+}
+
+MappingProgressIndicator::~MappingProgressIndicator() = default;
+
+void MappingProgressIndicator::addWatcher(QFutureWatcherBase *watcher)
+{
+    m_watchers.append(watcher);
+    connect(watcher, &QObject::destroyed, this, [this, watcher] { forget(watcher); });
+    connect(watcher, &QFutureWatcherBase::started, this, &MappingProgressIndicator::updateVisibility);
+    connect(watcher, &QFutureWatcherBase::finished, this, &MappingProgressIndicator::updateVisibility);
+    connect(watcher, &QFutureWatcherBase::progressValueChanged, this, &MappingProgressIndicator::updateProgress);
+}
+
+void MappingProgressIndicator::forget(QFutureWatcherBase *watcher)
+{
+    // Every entry at once: the next step asks the remaining watchers, and a watcher listed twice is
+    // already gone. Then the visibility again, so that the last running watcher does not leave the
+    // indicator shown for good.
+    m_watchers.removeAll(watcher);
+    updateVisibility();
+}
+
+int MappingProgressIndicator::meanProgress() const
+{
+    if (m_watchers.isEmpty())
+        return 0;
+    double sum = 0.0;
+    for (const QFutureWatcherBase *watcher : m_watchers)
+        sum += fractionDone(*watcher);
+    return int(100.0 * sum / m_watchers.size());
+}
+
+void MappingProgressIndicator::updateProgress()
+{
+    m_progressBar->setValue(meanProgress());
+}
+
+void MappingProgressIndicator::updateVisibility()
+{
+    updateProgress();
+    const bool running = std::any_of(m_watchers.cbegin(), m_watchers.cend(),
+                                     [](const QFutureWatcherBase *watcher) { return watcher->isRunning(); });
+    setVisible(running);
+}
+
+void MappingProgressIndicator::clearWatchers()
+{
+    while (!m_watchers.isEmpty())
+        disconnect(m_watchers.takeLast(), nullptr, this, nullptr);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// Free helpers the system-design windows share: auto-EQ curves and filter responses onto Qwt curves,
+// band levels as a staircase, one look for the small parameter tables, filter codes on combo boxes.
+
+#include "zan/measurement/din.h"
+
+#include <QPointF>
+#include <QVector>
+
+class QComboBox;
+class QTableView;
+class QwtPlotCurve;
+
+namespace Zan {
+class Filter;
+}
+
+namespace Qel::Kep {
+struct AutoEqCurves;
+}
+
+namespace Kos::Kep {
+
+// The lowest level a curve shows, for a zero magnitude: the smallest normal double.
+constexpr double MinimumMagnitude = 2.2250738585072014e-308;
+
+void prepareTableView(QTableView *view);
+
+// Levels in dB of the model (source) curve over the record's grid, the first point at 0 Hz; a zero bin
+// shows the level of MinimumMagnitude instead of minus infinity.
+void setModelDataOnCurve(QwtPlotCurve *curve, const Qel::Kep::AutoEqCurves &curves);
+void setSourceDataOnCurve(QwtPlotCurve *curve, const Qel::Kep::AutoEqCurves &curves);
+// The filter's level in dB at each frequency, its power floored at MinimumMagnitude.
+void setFilterDataOnCurve(QwtPlotCurve *curve, const Zan::Filter *filter, const QVector<double> &frequenciesHz);
+
+// Entry i gets the user data 2i + 2 (filter orders), or i (filter characteristic codes).
+void setItemDataForFilterOrderBox(QComboBox *box);
+void setItemDataForFilterCharBox(QComboBox *box);
+
+// Two points per band, at its lower and upper edge and its level: a staircase when drawn as a line.
+// Only for the fractional-octave types; broadband has no edges and gives nothing (with a critical line).
+QVector<QPointF> prepareBandSpectrum(Zan::Din::BandType bandType, const QVector<QPointF> &levels);
+
+} // namespace Kos::Kep

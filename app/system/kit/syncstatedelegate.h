@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QItemDelegate>
+#include <QSize>
+
+class QAbstractItemView;
+
+// Shows each item of a list of scenario objects with an LED telling the sync state of the device mapped
+// to it (Qt::UserRole + 2, a Qel::Kep::SyncState; none: no LED), the item's text beside it and a hover
+// text explaining the state; a background brush of the model is drawn as a rounded rectangle. LED and
+// text sit on a small index widget made at the item's first paint; an LED changes only with the state,
+// so a blinking one keeps its phase across repaints.
+class SyncStateDelegate : public QItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // Becomes the view's delegate and child. ledSize in design pixels.
+    SyncStateDelegate(QAbstractItemView *view, const QSize &ledSize);
+    ~SyncStateDelegate() override;
+
+    enum { SyncStateRole = Qt::UserRole + 2 };
+    static constexpr int BlinkPeriodMs = 1000;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QSize m_ledSize;
+    QAbstractItemView *m_view;
+};

@@ -1,0 +1,185 @@
+#include "app/system/kit/widgetmodelconnector.h"
+
+#include "app/logging.h"
+#include "qel/store/abstractpersistentobject.h"
+#include "zan/common/exception.h"
+#include "zangui/connector/uipresetconnector.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QSpinBox>
+
+namespace {
+
+// Only a column of the object's own row can be checked: a dotted key names a calculated value, a
+// relation or a joined record, which the object resolves itself. An object without a field table (one
+// that does not know its own "id") is not checked either.
+bool isUnknownKey(const Qel::AbstractPersistentObject &object, const QString &key)
+{
+    return !key.contains(QLatin1Char('.')) && !object.fieldSpec(key) && object.fieldSpec(QStringLiteral("id"));
+}
+
+} // namespace
+
+WidgetModelConnector::WidgetModelConnector(QObject *parent)
+    : QObject(parent)
+{
+}
+
+WidgetModelConnector::~WidgetModelConnector() = default;
+
+void WidgetModelConnector::add(const QString &key, QDoubleSpinBox *box)
+{
+    addInternal(key, box, qOverload<double>(&QDoubleSpinBox::valueChanged),
+                [](const QWidget *w) { return QVariant(static_cast<const QDoubleSpinBox *>(w)->value()); });
+}
+
+void WidgetModelConnector::add(const QString &key, QSpinBox *box)
+{
+    addInternal(key, box, qOverload<int>(&QSpinBox::valueChanged),
+                [](const QWidget *w) { return QVariant(static_cast<const QSpinBox *>(w)->value()); });
+}
+
+void WidgetModelConnector::add(const QString &key, QComboBox *box)
+{
+    ZanGui::dataBox(box);
+    addInternal(key, box, qOverload<int>(&QComboBox::currentIndexChanged),
+                [](const QWidget *w) { return static_cast<const QComboBox *>(w)->currentData(Qt::UserRole); });
+}
+
+void WidgetModelConnector::add(const QString &key, QAbstractButton *button)
+{
+    addInternal(key, button, &QAbstractButton::toggled,
+                [](const QWidget *w) { return QVariant(static_cast<const QAbstractButton *>(w)->isChecked()); });
+}
+
+void WidgetModelConnector::add(const QString &key, QLineEdit *edit)
+{
+    addInternal(key, edit, &QLineEdit::editingFinished,
+                [](const QWidget *w) { return QVariant(static_cast<const QLineEdit *>(w)->text()); });
+}
+
+void WidgetModelConnector::addReadonly(const QString &key, QLineEdit *edit)
+{
+    edit->setReadOnly(true);
+    enter(key, edit);
+}
+
+void WidgetModelConnector::enter(const QString &key, QWidget *widget)
+{
+    m_widgets.insert(key, widget);
+    if (m_object)
+        checkKey(key);
+}
+
+void WidgetModelConnector::checkKey(const QString &key)
+{
+    const QString full = m_prefix + key;
+    if (!isUnknownKey(*m_object, full)) {
+        m_unknownKeys.remove(full);
+        return;
+    }
+    if (!m_unknownKeys.contains(full))
+        qCCritical(lcApp) << "Widget bound to a key the object does not have:" << full << m_object->metaObject()->className();
+    m_unknownKeys.insert(full);
+}
+
+void WidgetModelConnector::setObject(Qel::AbstractPersistentObject *object, const QString &prefix)
+{
+    const bool newPrefix = prefix != m_prefix;
+    m_prefix = prefix;
+    if (object == m_object.data()) {
+        if (newPrefix && m_object) {
+            m_unknownKeys.clear();
+            for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
+                checkKey(it.key());
+        }
+        return;
+    }
+    if (m_object)
+        disconnect(m_object.data(), nullptr, this, nullptr);
+    m_object = object;
+    m_unknownKeys.clear();
+    if (!object)
+        return;
+    connect(object, &Qel::AbstractPersistentObject::somethingChanged, this, &WidgetModelConnector::onValueChanged,
+            Qt::DirectConnection);
+    for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
+        checkKey(it.key());
+}
+
+Qel::AbstractPersistentObject *WidgetModelConnector::object() const
+{
+    return m_object.data();
+}
+
+void WidgetModelConnector::fill(const QString &key, QWidget *widget)
+{
+    const QString full = m_prefix + key;
+    const QScopedValueRollback<bool> updating(m_updating, true);
+    setDataOnBox(widget, m_unknownKeys.contains(full) ? QVariant() : m_object->get(full));
+}
+
+void WidgetModelConnector::updateUi()
+{
+    if (!m_object)
+        return;
+    for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
+        fill(it.key(), it.value());
+}
+
+void WidgetModelConnector::updateUiWidget(QWidget *widget)
+{
+    if (!m_object)
+        return;
+    const QString key = m_widgets.key(widget);
+    if (m_widgets.value(key) == widget && widget)
+        fill(key, widget);
+}
+
+void WidgetModelConnector::setDataOnBox(QWidget *widget, const QVariant &value)
+{
+    const auto setter = customSetters.constFind(widget);
+    if (setter != customSetters.cend())
+        (*setter)(widget, value);
+    else
+        ZanGui::setDataOnBox(widget, value);
+}
+
+void WidgetModelConnector::onValueChanged(const QString &key)
+{
+    if (!m_object || !key.startsWith(m_prefix))
+        return;
+    const QString bare = key.mid(m_prefix.size());
+    QWidget *widget = m_widgets.value(bare);
+    if (!widget)
+        return;
+    // The echo of the widget's own edit: what the user is typing stays as it is.
+    if (m_writing && widget->hasFocus())
+        return;
+    fill(bare, widget);
+}
+
+void WidgetModelConnector::onBoxEdited(const QString &key, const QVariant &value)
+{
+    if (!m_object || m_updating)
+        return;
+    const QString full = m_prefix + key;
+    if (m_unknownKeys.contains(full))
+        return;
+    const QScopedValueRollback<bool> writing(m_writing, true);
+    try {
+        const QVariant stored = m_object->set(full, value);
+        if (stored != value) {
+            qCDebug(lcApp) << "Value cleaned after editing:" << value << "->" << stored;
+            updateUi();
+        }
+    } catch (const Zan::Exception &e) {
+        // A refused edit: the widgets show what the object still holds.
+        qCWarning(lcApp) << "Edit refused:" << full << e.message();
+        updateUi();
+    }
+}
