@@ -1,6 +1,7 @@
 #include "qel/project/dbmanager.h"
 #include "qel/project/demodevicesingletontable.h"
 #include "qel/project/measurementlistmodel.h"
+#include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/projectsignature.h"
@@ -426,6 +427,41 @@ TEST_F(DbManagerTest, WrittenProjectReadsBackIntoAFreshDatabaseRowForRow)
     // Detached again: a second read works.
     ASSERT_TRUE(fresh->readProject(file));
     EXPECT_EQ(dump(fresh->database()), written);
+}
+
+TEST_F(DbManagerTest, ReadOfAFileOfTheSameKindIsCommittedAndGivesNoIdTwice)
+{
+    fillProject();
+    const QString file = path(QStringLiteral("same.jovp"));
+    ASSERT_TRUE(project->writeProject(file));
+    {
+        // The file's presets name a measurement beyond its rows.
+        SqlTestConnection edit(file);
+        ASSERT_TRUE(edit.exec(QStringLiteral("UPDATE presets SET xml = xml || '<measurement-id>40</measurement-id>' "
+                                             "WHERE name = 'Preset 1'")));
+    }
+    // The working project has given out more ids than the file holds.
+    QSqlQuery query(project->database());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO extra_measurements (name, spk) VALUES ('w', X'')")));
+    const qint64 highestExtra = query.lastInsertId().toLongLong();
+    query.finish();
+
+    ASSERT_TRUE(project->readProject(file));
+    // Committed when it returns: another connection reads the file's rows.
+    SqlTestConnection observer(path(QStringLiteral("work")));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM extra_measurements")).toInt(), 1);
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM demo_device")).toString(), QStringLiteral("Demo"));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM presets")).toInt(), 2);
+    EXPECT_EQ(project->presetListModel()->rowCount(), 2);
+    EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("Demo"));
+    // Ids go on above those given before and above those the presets name.
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO extra_measurements (name, spk) VALUES ('n', X'')")));
+    EXPECT_GT(query.lastInsertId().toLongLong(), highestExtra);
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO measurements (name, spk) VALUES ('n', X'')")));
+    EXPECT_GT(query.lastInsertId().toLongLong(), 40);
+    query.finish();
+
 }
 
 TEST_F(DbManagerTest, RefusedReadsLeaveTheWorkingProjectUnchanged)
