@@ -117,6 +117,15 @@ bool finishExport(const QString &copy, const DCRUniversal *repository, bool with
     if (!connection.isOpen())
         return false;
     QSqlDatabase db = connection.db();
+    // The copy is put in place only when all of it is done, and dropped on any failure: a journal for
+    // it would only be written and synced in vain. Its one commit below syncs everything, the copy's
+    // unsynced pages with it, before it is renamed over the target.
+    {
+        QSqlQuery pragma(db);
+        if (!execOrWarn(pragma, QStringLiteral("PRAGMA journal_mode = OFF;"))
+            || !execOrWarn(pragma, QStringLiteral("PRAGMA synchronous = FULL;")))
+            return false;
+    }
     if (!db.transaction())
         return false;
     bool ok = !withBinaryPresets || writeBinaryPresets(db, repository);
@@ -149,13 +158,13 @@ ExportErrorCode DbManager::exportProject(const QString &path, bool withBinaryPre
     // Copies that killed exports to this path left beside it.
     Zan::removeStaleCopies(path);
     const QString copy = Zan::firstFreeFileName(path, QStringLiteral("~new"), QStringLiteral("~new%1"));
-    const QString error = Zan::copyDatabaseInto(database(), copy);
+    const QString error = Zan::copyDatabaseIntoUnsynced(database(), copy);
     if (!error.isEmpty()) {
         qCWarning(lcProject) << "Export failed:" << error;
         Zan::removeDatabaseFile(copy);
         return ExportErrorCode::ExportFailed;
     }
-    // The copy's changes went through a journal of its own, which a failure (a full disk) leaves.
+    // A failure (a full disk) leaves the copy half changed.
     if (!finishExport(copy, m_repository, withBinaryPresets, withPresetRows)) {
         Zan::removeDatabaseFile(copy);
         return ExportErrorCode::ExportFailed;

@@ -81,9 +81,24 @@ bool isIdle(const QSqlDatabase &db)
     return true;
 }
 
-// Empty on success, else the error.
-QString vacuumInto(const QSqlDatabase &db, const QString &fileName)
+// Empty on success, else the error. VACUUM INTO syncs the copy as the connection syncs its commits;
+// without sync, not at all.
+QString vacuumInto(const QSqlDatabase &db, const QString &fileName, bool sync = true)
 {
+    if (!sync) {
+        QSqlQuery setting(db);
+        setting.setForwardOnly(true);
+        if (setting.exec(QStringLiteral("PRAGMA main.synchronous;")) && setting.next()) {
+            const int level = setting.value(0).toInt();
+            setting.finish();
+            if (setting.exec(QStringLiteral("PRAGMA main.synchronous = OFF;"))) {
+                const QString error = vacuumInto(db, fileName);
+                if (!setting.exec(QStringLiteral("PRAGMA main.synchronous = %1;").arg(level)))
+                    qCWarning(lcSql) << "Cannot restore the connection's sync level" << level;
+                return error;
+            }
+        }
+    }
     QSqlQuery query(db);
     if (!query.prepare(QStringLiteral("VACUUM INTO ?;")))
         return query.lastError().text();
@@ -122,7 +137,9 @@ void removeDatabaseFile(const QString &fileName)
         QFile::remove(fileName + QLatin1String(suffix));
 }
 
-QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
+namespace {
+
+QString copyInto(const QSqlDatabase &db, const QString &fileName, bool sync)
 {
     // SQLite copies into an empty file as well. Made here, a file that cannot be made says why: SQLite,
     // which retries read-only, would report that it does not exist.
@@ -136,16 +153,28 @@ QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
     // connection is active (a query model still fetching, say) or a transaction is open, so then a file
     // database is copied through a connection of its own. An in-memory one has no other.
     if (isIdle(db) || mainDatabaseFile(db).isEmpty())
-        return vacuumInto(db, fileName);
+        return vacuumInto(db, fileName, sync);
     const QString name = QStringLiteral("vacuum_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     QString error;
     {
         QSqlDatabase own = QSqlDatabase::cloneDatabase(db, name);
-        error = own.open() ? vacuumInto(own, fileName) : own.lastError().text();
+        error = own.open() ? vacuumInto(own, fileName, sync) : own.lastError().text();
         own.close();
     }
     QSqlDatabase::removeDatabase(name);
     return error;
+}
+
+} // namespace
+
+QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
+{
+    return copyInto(db, fileName, true);
+}
+
+QString copyDatabaseIntoUnsynced(const QSqlDatabase &db, const QString &fileName)
+{
+    return copyInto(db, fileName, false);
 }
 
 bool isIdleConnection(const QSqlDatabase &db)

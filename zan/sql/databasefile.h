@@ -24,6 +24,9 @@ void removeDatabaseFile(const QString &fileName);
 // exclusive locking mode does not let read. Empty on success, else the error; a partial copy is left
 // to the caller.
 QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName);
+// The same, leaving the copy's writes to the system to sync: for a copy that is changed further and
+// synced once by its last commit before it is put in place.
+QString copyDatabaseIntoUnsynced(const QSqlDatabase &db, const QString &fileName);
 
 // Replaces the main database of db by a copy of the file fileName, page for page through SQLite's
 // backup, in one transaction of db's that commits as its writes do (a copy that returned is on disk).

@@ -9,6 +9,7 @@
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/sqltestconnection.h"
+#include "support/syncrecordingvfs.h"
 #include "support/testdata.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/presetcontext.h"
@@ -223,6 +224,54 @@ TEST(DbManagerFileState, EveryStateFromAFixture)
             EXPECT_EQ(contentOf(fileName), before) << c.name;
         }
     }
+}
+
+// What a save, a read or an export wrote has reached the disk when it returns: the file layer saw a
+// sync after the last write to the file that is kept.
+TEST(DbManagerDurability, SavesReadsAndExportsAreSyncedWhenTheyReturn)
+{
+    SyncRecordingVfs vfs;
+    QTemporaryDir dir;
+    const QString work = dir.filePath(QStringLiteral("work"));
+    const auto project = Qel::DbManager::makeProjectDbManager(projectTestRepository(), work);
+    ASSERT_EQ(project->fileState(), State::Okay);
+    const auto expectSynced = [&](const QString &path) {
+        const SyncRecordingVfs::Record record = vfs.record(path);
+        EXPECT_GT(record.syncs, 0) << path.toStdString();
+        EXPECT_FALSE(record.unsyncedChange) << path.toStdString();
+    };
+
+    Qel::PresetListSqlModel *list = project->presetListModel();
+    {
+        QSqlQuery insert(project->database());
+        ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', ?, 0)")));
+        insert.addBindValue(emptyPresetXml());
+        ASSERT_TRUE(insert.exec());
+    }
+    list->select();
+    const auto preset = list->preset(0, false);
+    vfs.clear();
+    ASSERT_TRUE(list->savePresetsToNewRows({{QStringLiteral("a"), preset.get()}, {QStringLiteral("b"), preset.get()}}));
+    expectSynced(work);
+
+    const QString file = dir.filePath(QStringLiteral("saved.jovp"));
+    vfs.clear();
+    ASSERT_TRUE(project->writeProject(file));
+    expectSynced(file + QStringLiteral("~new"));
+
+    vfs.clear();
+    ASSERT_TRUE(project->readProject(file));
+    expectSynced(work);
+    EXPECT_EQ(list->rowCount(), 3);
+
+    const QString exported = dir.filePath(QStringLiteral("exported.ddd"));
+    vfs.clear();
+    ASSERT_EQ(project->exportProject(exported, false, true), Qel::ExportErrorCode::Success);
+    expectSynced(exported + QStringLiteral("~new"));
+    EXPECT_TRUE(Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), exported)->verifyDddSignature());
+    // The copy's journal was off while it was made: the file itself keeps the usual mode.
+    SqlTestConnection observer(exported);
+    EXPECT_EQ(observer.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
 }
 
 TEST(DbManagerStatusText, EveryStateHasItsText)
