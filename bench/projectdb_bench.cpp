@@ -199,6 +199,26 @@ void BM_WriteReadExportProject(benchmark::State &state)
         ReferenceRuns);
     finish(state, double(ns) / 1e6 / double(state.iterations()), referenceMs,
            QFileInfo(step == 0 ? written : step == 1 ? source : exported).size());
+    if (step == 0) {
+        // The copy SQLite itself makes of the same project, synced as the write's is: what the write
+        // adds around it shows in "vacuum_ratio".
+        const QString vacuumed = folder().filePath(QStringLiteral("vacuumed.jovp"));
+        double vacuumMs = 0;
+        for (int i = 0; i < ReferenceRuns; ++i) {
+            QFile::remove(vacuumed);
+            vacuumMs += msOf(
+                [&] {
+                    QSqlQuery query(project->database());
+                    query.prepare(QStringLiteral("VACUUM INTO ?"));
+                    query.addBindValue(vacuumed);
+                    query.exec();
+                },
+                1);
+        }
+        vacuumMs /= ReferenceRuns;
+        state.counters["vacuum_into_ms"] = vacuumMs;
+        state.counters["vacuum_ratio"] = state.counters["ours_ms"] / vacuumMs;
+    }
 }
 
 void BM_ProjectSignature(benchmark::State &state)
