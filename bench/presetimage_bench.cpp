@@ -33,11 +33,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -275,21 +277,35 @@ void readImage(benchmark::State &state, const Family *family)
     runGuarded(state, family, read);
 }
 
+// Read and write timed apart, in blocks of their own that alternate (so that a change of the machine's
+// load meets both), each block long enough to run steadily: interleaving single conversions let each
+// one slow the other (the write meets the read's freed memory). "read_to_write" is the ratio of the
+// medians of the blocks' times per conversion.
 void readToWrite(benchmark::State &state, const Family *family)
 {
     using Clock = std::chrono::steady_clock;
-    std::chrono::duration<double> reading{};
-    std::chrono::duration<double> writing{};
+    constexpr int Block = 8;
+    std::vector<double> readingS;
+    std::vector<double> writingS;
     runGuarded(state, family, [&](const Prepared &p) {
         const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(p.mapper->presetToBinary(p.preset.get()));
+        for (int i = 0; i < Block; ++i)
+            benchmark::DoNotOptimize(p.mapper->presetToBinary(p.preset.get()));
         const Clock::time_point written = Clock::now();
-        read(p);
-        writing += written - start;
-        reading += Clock::now() - written;
+        for (int i = 0; i < Block; ++i)
+            read(p);
+        writingS.push_back(std::chrono::duration<double>(written - start).count() / Block);
+        readingS.push_back(std::chrono::duration<double>(Clock::now() - written).count() / Block);
     });
-    if (writing.count() > 0)
-        state.counters["read_to_write"] = reading / writing;
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (!writingS.empty() && median(writingS) > 0) {
+        state.counters["write_us"] = median(writingS) * 1e6;
+        state.counters["read_us"] = median(readingS) * 1e6;
+        state.counters["read_to_write"] = median(readingS) / median(writingS);
+    }
 }
 
 const bool registered = [] {

@@ -3,8 +3,8 @@
 // written, read back and exported; the signature of that project. Each benchmark also times, in the
 // same run, a plain reference doing the bulk of the same work without the models (reading every XML
 // text, copying the file, hashing the same bytes), and reports "time_ratio" = ours / reference and
-// the file sizes. Filling a list of 100 presets one save at a time is timed against building each of
-// them from its XML once.
+// the file sizes. Filling a list of 100 presets, as one action and one save at a time, is timed
+// against building each of them from its XML once.
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 static void initFaxResources()
 {
@@ -73,13 +74,16 @@ void set(Zan::DPreset *preset, const QString &address, const QVariant &value)
 }
 
 // A project file at path holding count presets of the type (crossover presets with distinct ids) and
-// measurements of 8193 bins stored as a one-channel curve blob.
-void makeProject(const QString &path, Zan::PresetTypeId type, int presets, int measurements)
+// measurements of 8193 bins stored as a one-channel curve blob. The presets are saved as one action
+// (oneAtATime false) or each on its own, as a designer saving them one by one.
+void makeProject(const QString &path, Zan::PresetTypeId type, int presets, int measurements, bool oneAtATime = false)
 {
     QFile::remove(path);
     auto project = Qel::DbManager::makeProjectDbManager(repository(), path);
     project->setDeviceTypeId(type == 4000 ? 176 : 141);
     Qel::PresetListSqlModel *list = project->presetListModel();
+    std::vector<std::unique_ptr<Zan::DPreset>> made;
+    QVector<QPair<QString, const Zan::DPreset *>> named;
     for (int i = 0; i < presets; ++i) {
         std::unique_ptr<Zan::DPreset> preset(repository()->createEmptyPreset(type));
         if (type == 4000) {
@@ -87,9 +91,16 @@ void makeProject(const QString &path, Zan::PresetTypeId type, int presets, int m
             set(preset.get(), QStringLiteral("/device/speaker-meta/speaker-component-id"), QStringLiteral("c%1").arg(i % 20));
             set(preset.get(), QStringLiteral("/device/speaker-meta/preset-id"), QStringLiteral("std"));
         }
-        list->addNewRow();
-        list->savePresetToNewRow(QStringLiteral("preset %1").arg(i), preset.get());
+        if (oneAtATime) {
+            list->addNewRow();
+            list->savePresetToNewRow(QStringLiteral("preset %1").arg(i), preset.get());
+        } else {
+            named.append({QStringLiteral("preset %1").arg(i), preset.get()});
+            made.push_back(std::move(preset));
+        }
     }
+    if (!oneAtATime)
+        list->savePresetsToNewRows(named);
     QSqlQuery insert(project->database());
     insert.prepare(QStringLiteral("INSERT INTO measurements (name, spk) VALUES (?, ?)"));
     const QByteArray curve(MeasurementBins * 8, '\x11');
@@ -188,6 +199,26 @@ void BM_WriteReadExportProject(benchmark::State &state)
         ReferenceRuns);
     finish(state, double(ns) / 1e6 / double(state.iterations()), referenceMs,
            QFileInfo(step == 0 ? written : step == 1 ? source : exported).size());
+    if (step == 0) {
+        // The copy SQLite itself makes of the same project, synced as the write's is: what the write
+        // adds around it shows in "vacuum_ratio".
+        const QString vacuumed = folder().filePath(QStringLiteral("vacuumed.jovp"));
+        double vacuumMs = 0;
+        for (int i = 0; i < ReferenceRuns; ++i) {
+            QFile::remove(vacuumed);
+            vacuumMs += msOf(
+                [&] {
+                    QSqlQuery query(project->database());
+                    query.prepare(QStringLiteral("VACUUM INTO ?"));
+                    query.addBindValue(vacuumed);
+                    query.exec();
+                },
+                1);
+        }
+        vacuumMs /= ReferenceRuns;
+        state.counters["vacuum_into_ms"] = vacuumMs;
+        state.counters["vacuum_ratio"] = state.counters["ours_ms"] / vacuumMs;
+    }
 }
 
 void BM_ProjectSignature(benchmark::State &state)
@@ -215,6 +246,8 @@ void BM_ProjectSignature(benchmark::State &state)
     finish(state, double(ns) / 1e6 / double(state.iterations()), referenceMs, QFileInfo(path).size());
 }
 
+// Argument 0: the presets saved as one action; 1: one save each (reported, no target: each is a user's
+// action of its own and waits for the disk).
 void BM_FillPresetList(benchmark::State &state)
 {
     const QString path = folder().filePath(QStringLiteral("filled.jovp"));
@@ -222,7 +255,7 @@ void BM_FillPresetList(benchmark::State &state)
     qint64 ns = 0;
     for (auto _ : state) {
         timer.start();
-        makeProject(path, 6500, ProjectPresets, 0);
+        makeProject(path, 6500, ProjectPresets, 0, state.range(0) != 0);
         ns += timer.nsecsElapsed();
     }
     const std::unique_ptr<Zan::DPreset> preset(repository()->createEmptyPreset(6500));
@@ -241,7 +274,7 @@ void BM_FillPresetList(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_FillPresetList)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FillPresetList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenDefinitionAndCatalogue)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 // 0 write, 1 read, 2 export
 BENCHMARK(BM_WriteReadExportProject)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

@@ -1,9 +1,11 @@
-// Writing and reading a project file of 50 beam-steered arrays of 24 components, 2.4k routing rows,
-// 20 amplifiers and 200 presets, made by SQL. Yardsticks, measured in the same run with the sqlite3
-// tool on the same files: "VACUUM INTO" for writing (target time_ratio <= 1.5), "ATTACH" and
-// "INSERT ... SELECT" of every scenario table for reading (reported only). The managers here carry
-// the scenario row alone: the object models of loudspeaker systems are not in this library yet, so
-// reading does not include their reload.
+// Writing and reading a project file of beam-steered arrays of 24 components with two routing rows
+// each, 20 amplifiers and a preset per 12 routing rows, made by SQL, at 100, 1k and 10k routing rows
+// (2.4k: 50 arrays, 200 presets). Yardsticks, measured in the same run on the same files: for writing,
+// "VACUUM INTO" on the manager's own connection in this process (target time_ratio <= 1.5), so that
+// what the write adds around the copy shows; for reading, the sqlite3 tool's "ATTACH" and
+// "INSERT ... SELECT" of every scenario table (reported only). The managers here carry the scenario
+// row alone: the object models of loudspeaker systems are not in this library yet, so reading does
+// not include their reload.
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/store/scenarioschema.h"
@@ -20,7 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -48,13 +52,13 @@ void run(QSqlQuery &query, const QString &statement, const QVariantList &values 
         std::abort();
 }
 
-void fill(Qel::ScenarioDbManager &manager)
+void fill(Qel::ScenarioDbManager &manager, int routingRows)
 {
     QSqlDatabase db = manager.database();
     db.transaction();
     QSqlQuery query(db);
     const QString presetXml = QString::fromUtf8(repository()->createEmptyXmlPreset(6501));
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < std::max(1, routingRows / 12); ++i)
         run(query, QStringLiteral("INSERT INTO preset (name, xml) VALUES (?, ?)"), {QStringLiteral("P%1").arg(i), presetXml});
     const QByteArray amp2Xml = repository()->createEmptyXmlPreset(4001);
     QVector<int> amps;
@@ -65,7 +69,7 @@ void fill(Qel::ScenarioDbManager &manager)
         run(query, QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (4, ?, ?)"), {QStringLiteral("Amp %1").arg(i), dsp});
         amps << query.lastInsertId().toInt();
     }
-    for (int a = 0; a < 50; ++a) {
+    for (int a = 0; a < (routingRows + 47) / 48; ++a) {
         run(query, QStringLiteral("INSERT INTO dsp (device_type_id, model_id, vendor_id, user_preset) VALUES (257, 0, 29, ?)"),
             {amp2Xml});
         const int dsp = query.lastInsertId().toInt();
@@ -91,12 +95,12 @@ void fill(Qel::ScenarioDbManager &manager)
 
 struct Setup
 {
-    Setup()
+    explicit Setup(int routingRows)
     {
         manager = Qel::makeTemporaryDbManager(repository(), nullptr, scenarioRowOnly);
         if (manager->stage() != 2 || tool.isEmpty())
             std::abort();
-        fill(*manager);
+        fill(*manager, routingRows);
         project = dir.filePath(QStringLiteral("project.cvp"));
         if (!Qel::writeProject(*manager, project))
             std::abort();
@@ -119,15 +123,30 @@ struct Setup
     QString project;
 };
 
-Setup &setup()
+Setup &setup(int routingRows)
 {
-    static Setup *instance = new Setup;
+    static std::map<int, Setup *> made;
+    Setup *&instance = made[routingRows];
+    if (!instance)
+        instance = new Setup(routingRows);
     return *instance;
+}
+
+double vacuumIntoNs(const QSqlDatabase &db, const QString &fileName)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("VACUUM INTO ?;"));
+    query.addBindValue(fileName);
+    if (!query.exec())
+        std::abort();
+    return double(timer.nsecsElapsed());
 }
 
 void BM_WriteProject(benchmark::State &state)
 {
-    Setup &s = setup();
+    Setup &s = setup(int(state.range(0)));
     const QString ours = s.dir.filePath(QStringLiteral("ours.cvp"));
     const QString theirs = s.dir.filePath(QStringLiteral("theirs.cvp"));
     double oursNs = 0;
@@ -140,15 +159,17 @@ void BM_WriteProject(benchmark::State &state)
         oursNs += double(timer.nsecsElapsed());
         state.PauseTiming();
         QFile::remove(theirs);
-        referenceNs += s.toolRunNs(s.manager->database().databaseName(), QStringLiteral("VACUUM INTO '%1';").arg(theirs));
+        referenceNs += vacuumIntoNs(s.manager->database(), theirs);
         state.ResumeTiming();
     }
+    state.counters["ours_ms"] = oursNs / 1e6 / double(state.iterations());
+    state.counters["ref_ms"] = referenceNs / 1e6 / double(state.iterations());
     state.counters["time_ratio"] = oursNs / referenceNs;
 }
 
 void BM_ReadProject(benchmark::State &state)
 {
-    Setup &s = setup();
+    Setup &s = setup(2400);
     const QString copy = s.dir.filePath(QStringLiteral("tool-work.cvp"));
     QFile::remove(copy);
     QFile::copy(s.project, copy);
@@ -173,5 +194,6 @@ void BM_ReadProject(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond)->Iterations(10);
+// The argument: routing rows.
+BENCHMARK(BM_WriteProject)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond)->Iterations(10);

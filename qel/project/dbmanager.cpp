@@ -19,16 +19,19 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/sql/databasefile.h"
+#include "zan/sql/transaction.h"
 
 #include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
+#include <QVector>
 
 #include <algorithm>
 #include <limits>
@@ -125,6 +128,87 @@ DbManager::FileState presetState(const PresetListSqlModel *presets)
             return DbManager::InvalidPresets;
     }
     return DbManager::Okay;
+}
+
+// The project's rows, listed as sqlite_master lists them.
+QStringList schemaOf(const QSqlDatabase &db, const QString &schema)
+{
+    QStringList entries;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master ORDER BY type, name;").arg(schema))) {
+        while (query.next())
+            entries << QStringLiteral("%1|%2|%3|%4").arg(query.value(0).toString(), query.value(1).toString(),
+                                                         query.value(2).toString(), query.value(3).toString());
+    }
+    return entries;
+}
+
+// Whether copying the attached file page for page gives what copying its rows gives: the same tables,
+// columns and indexes, the current version and the single rows where the reads put them.
+bool isCopyOfTheSameKind(const QSqlDatabase &db)
+{
+    if (schemaOf(db, AttachedSchema) != schemaOf(db, QStringLiteral("main")))
+        return false;
+    const auto version = selectValue(db, QStringLiteral("SELECT file_version FROM loadme.project_settings ORDER BY rowid "
+                                                        "LIMIT 1;"));
+    if (!version || version->toLongLong() != ProjectFileVersion)
+        return false;
+    for (const ProjectTable &table : projectTables()) {
+        if (!table.singleton)
+            continue;
+        const auto misplaced = selectValue(db, QStringLiteral("SELECT count(*) FROM loadme.%1 WHERE rowid <> 1;").arg(table.name));
+        if (!misplaced || misplaced->toLongLong() != 0)
+            return false;
+    }
+    return true;
+}
+
+// Replaces the main database by the attached file's pages: copying every row again cost most of a
+// read. The numbers AUTOINCREMENT gives next stay above those given before, as a copy of the rows
+// leaves them. False, with the main database as it was, when the copy cannot be made.
+bool restoreWhole(QSqlDatabase &db, const QString &path)
+{
+    QVector<QPair<QString, qint64>> sequences;
+    if (tablesIn(db, QStringLiteral("main")).contains(QStringLiteral("sqlite_sequence"))) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT name, seq FROM main.sqlite_sequence;")))
+            return false;
+        while (query.next())
+            sequences.append({query.value(0).toString(), query.value(1).toLongLong()});
+    }
+    if (!Zan::isIdleConnection(db))
+        return false;
+    const QString error = Zan::restoreDatabaseFrom(db, path);
+    if (!error.isEmpty()) {
+        qCWarning(lcProject) << "Cannot copy" << path << "whole, copying its rows:" << error;
+        return false;
+    }
+    // The pages are in and committed; what follows only raises counters, as the row copy would.
+    const bool ok = Zan::inTransaction(db, [&] {
+        QSqlQuery query(db);
+        for (const auto &sequence : sequences) {
+            // Rows left as they are keep the commit from syncing.
+            query.prepare(QStringLiteral("UPDATE main.sqlite_sequence SET seq = ? WHERE name = ? AND seq < ?;"));
+            query.addBindValue(sequence.second);
+            query.addBindValue(sequence.first);
+            query.addBindValue(sequence.second);
+            if (!query.exec())
+                return false;
+            query.prepare(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM main.sqlite_sequence WHERE name = ?);"));
+            query.addBindValue(sequence.first);
+            query.addBindValue(sequence.second);
+            query.addBindValue(sequence.first);
+            if (!query.exec())
+                return false;
+        }
+        return seedMeasurementIds(db, QStringLiteral("main"));
+    });
+    if (!ok)
+        qCWarning(lcProject) << "Read" << path << "but cannot raise its id counters";
+    return true;
 }
 
 int readonlyConnectionNumber()
@@ -364,6 +448,8 @@ bool DbManager::readProject(const QString &path)
     const FileState state = structuralState(db, AttachedSchema);
     if (state != Okay) {
         qCWarning(lcProject) << "Cannot read project" << path << ":" << statusAsText(state);
+    } else if (isCopyOfTheSameKind(db) && restoreWhole(db, path)) {
+        ok = true;
     } else if (db.transaction()) {
         {
             const QStringList attachedTables = tablesIn(db, AttachedSchema);

@@ -13,6 +13,8 @@
 #include "zan/sql/databasefile.h"
 
 #include <QBuffer>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -34,11 +36,12 @@ namespace {
 class OwnConnection
 {
 public:
-    explicit OwnConnection(const QString &fileName)
+    explicit OwnConnection(const QString &fileName, const QString &options = {})
         : m_name(QStringLiteral("project_copy_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(fileName);
+        db.setConnectOptions(options);
         m_open = db.open();
         if (!m_open)
             qCWarning(lcProject) << "Cannot open" << fileName << ":" << db.lastError().text();
@@ -110,13 +113,33 @@ bool writeBinaryPresets(QSqlDatabase &db, const DCRUniversal *repository)
     return true;
 }
 
-// Turns the copy into a definition file, in one transaction.
-bool finishExport(const QString &copy, const DCRUniversal *repository, bool withBinaryPresets, bool withPresetRows)
+// The signature of the file as it is on disk, read through a connection of this thread's own.
+std::optional<QByteArray> signatureOfFile(const QString &fileName)
+{
+    OwnConnection connection(fileName, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!connection.isOpen())
+        return std::nullopt;
+    return computeProjectSignature(connection.db(), projectSignatureKey());
+}
+
+// Turns the copy into a definition file, in one transaction. A signature given was made from the
+// working project's rows, which the copy keeps as they are.
+bool finishExport(const QString &copy, const DCRUniversal *repository, bool withBinaryPresets, bool withPresetRows,
+                  std::optional<QByteArray> signature)
 {
     OwnConnection connection(copy);
     if (!connection.isOpen())
         return false;
     QSqlDatabase db = connection.db();
+    // The copy is put in place only when all of it is done, and dropped on any failure: a journal for
+    // it would only be written and synced in vain. Its one commit below syncs everything, the copy's
+    // unsynced pages with it, before it is renamed over the target.
+    {
+        QSqlQuery pragma(db);
+        if (!execOrWarn(pragma, QStringLiteral("PRAGMA journal_mode = OFF;"))
+            || !execOrWarn(pragma, QStringLiteral("PRAGMA synchronous = FULL;")))
+            return false;
+    }
     if (!db.transaction())
         return false;
     bool ok = !withBinaryPresets || writeBinaryPresets(db, repository);
@@ -126,8 +149,8 @@ bool finishExport(const QString &copy, const DCRUniversal *repository, bool with
         ok = ok
             && execOrWarn(query, QStringLiteral("UPDATE project_settings SET spl_range_lo = 0, spl_range_hi = 0, "
                                                 "group_delay_range_lo = 0, group_delay_range_hi = 0;"));
-        const std::optional<QByteArray> signature = ok ? computeProjectSignature(db, projectSignatureKey())
-                                                       : std::nullopt;
+        if (ok && !signature)
+            signature = computeProjectSignature(db, projectSignatureKey());
         ok = ok && signature && query.prepare(QStringLiteral("UPDATE project_settings SET ddd_signature = ?;"));
         if (ok) {
             query.addBindValue(*signature);
@@ -149,14 +172,24 @@ ExportErrorCode DbManager::exportProject(const QString &path, bool withBinaryPre
     // Copies that killed exports to this path left beside it.
     Zan::removeStaleCopies(path);
     const QString copy = Zan::firstFreeFileName(path, QStringLiteral("~new"), QStringLiteral("~new%1"));
-    const QString error = Zan::copyDatabaseInto(database(), copy);
+    // Exported as they are, the rows sign the same in the working project as in the copy: they are
+    // signed there while the copy is made instead of being read again from the copy. The ranges the
+    // export clears are not signed.
+    const QString workingFile = Zan::isIdleConnection(database()) ? database().databaseName() : QString();
+    const bool signWhileCopying = !withBinaryPresets && withPresetRows && !workingFile.isEmpty()
+        && workingFile != QLatin1String(":memory:");
+    QFuture<std::optional<QByteArray>> signing;
+    if (signWhileCopying)
+        signing = QtConcurrent::run([workingFile] { return signatureOfFile(workingFile); });
+    const QString error = Zan::copyDatabaseIntoUnsynced(database(), copy);
+    const std::optional<QByteArray> signature = signWhileCopying ? signing.result() : std::nullopt;
     if (!error.isEmpty()) {
         qCWarning(lcProject) << "Export failed:" << error;
         Zan::removeDatabaseFile(copy);
         return ExportErrorCode::ExportFailed;
     }
-    // The copy's changes went through a journal of its own, which a failure (a full disk) leaves.
-    if (!finishExport(copy, m_repository, withBinaryPresets, withPresetRows)) {
+    // A failure (a full disk) leaves the copy half changed.
+    if (!finishExport(copy, m_repository, withBinaryPresets, withPresetRows, signature)) {
         Zan::removeDatabaseFile(copy);
         return ExportErrorCode::ExportFailed;
     }

@@ -290,6 +290,32 @@ bool PresetListSqlModel::savePresetToNewRow(const QString &name, const Zan::DPre
     return ok;
 }
 
+bool PresetListSqlModel::savePresetsToNewRows(const QVector<QPair<QString, const Zan::DPreset *>> &presets)
+{
+    revertAll();
+    m_pendingNewRow = false;
+    // The texts are made before the transaction, which then only writes.
+    QVector<QString> xmls;
+    xmls.reserve(presets.size());
+    for (const auto &named : presets)
+        xmls << QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(named.second));
+    // One commit makes them durable together: a commit per preset waited for the disk each time.
+    const bool ok = Zan::inTransaction(database(), [&] {
+        for (int i = 0; i < presets.size(); ++i) {
+            if (!execBound(QStringLiteral("INSERT INTO presets (name, xml, pos) "
+                                          "VALUES (?, ?, (SELECT coalesce(max(pos), -1) + 1 FROM presets))"),
+                           {presets.at(i).first, xmls.at(i)}))
+                return false;
+        }
+        return true;
+    });
+    const QSqlError error = lastError();
+    reselect(Recheck::ChangedRows);
+    if (!ok)
+        setLastError(error.isValid() ? error : database().lastError());
+    return ok;
+}
+
 bool PresetListSqlModel::savePresetToRow(int row, const Zan::DPreset *preset)
 {
     if (!rowIsCached(row))

@@ -7,7 +7,9 @@
 #include <QMultiMap>
 #include <QSqlDatabase>
 #include <QSqlTableModel>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -61,6 +63,10 @@ public:
     bool hasPendingNewRow() const { return m_pendingNewRow; }
     // Stores the pending row behind the last position; false when the database refused it.
     bool savePresetToNewRow(const QString &name, const Zan::DPreset *preset);
+    // Stores the presets behind the last position in their order, all or none, with one commit and
+    // one select for them all: the saves of one action (an import, a library made at once). The
+    // pending row, if any, goes. False, with the reason in lastError(), when the database refused one.
+    bool savePresetsToNewRows(const QVector<QPair<QString, const Zan::DPreset *>> &presets);
     // Each false on failure, with the reason in lastError().
     bool savePresetToRow(int row, const Zan::DPreset *preset);
     bool renamePresetInRow(int row, const QString &name);

@@ -246,7 +246,8 @@ bool seedMeasurementIds(const QSqlDatabase &db, const QString &schema)
         return true;
     QSqlQuery query(db);
     // The row exists once the table has had a row; an empty table gets one.
-    return exec(query, QStringLiteral("UPDATE %1.sqlite_sequence SET seq = max(seq, %2) WHERE name = 'measurements';")
+    // Only a counter below changes: a write of the same value would cost the commit a sync.
+    return exec(query, QStringLiteral("UPDATE %1.sqlite_sequence SET seq = %2 WHERE name = 'measurements' AND seq < %2;")
                            .arg(schema)
                            .arg(highest))
         && exec(query, QStringLiteral("INSERT INTO %1.sqlite_sequence (name, seq) SELECT 'measurements', %2 WHERE NOT "

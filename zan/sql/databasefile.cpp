@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,16 +15,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace Zan {
 
 namespace {
-
-// The file behind the connection's main database; empty for an in-memory one.
-QString mainDatabaseFile(const QSqlDatabase &db)
-{
-    QSqlQuery query(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main';"), db);
-    return query.next() ? query.value(0).toString() : QString();
-}
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -33,6 +27,37 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// The file behind the connection's main database; empty for an in-memory one. Asked of SQLite itself:
+// a query would be parsed at every save.
+QString mainDatabaseFile(const QSqlDatabase &db)
+{
+    sqlite3 *connection = handleOf(db);
+    const char *file = connection ? sqlite3_db_filename(connection, "main") : nullptr;
+    return file ? QString::fromUtf8(file) : QString();
+}
+
+// Whether name is what firstFreeFileName gives for base below, "~new", "~new1", "~new2" ..., or one of
+// SQLite's journals beside such a copy. Compared by hand: a regular expression made and compiled at
+// every save cost more than the directory listing.
+bool isCopyName(const QString &name, const QString &base)
+{
+    const QString prefix = base + QStringLiteral("~new");
+    if (!name.startsWith(prefix))
+        return false;
+    QStringView rest = QStringView(name).mid(prefix.size());
+    for (const QLatin1String journal : {QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm")}) {
+        if (rest.endsWith(journal)) {
+            rest.chop(journal.size());
+            break;
+        }
+    }
+    if (rest.isEmpty())
+        return true;
+    if (rest.front() == QLatin1Char('0'))
+        return false;
+    return std::all_of(rest.begin(), rest.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 // The system's error number behind the connection's last failed file operation; 0 when there is none.
@@ -56,9 +81,24 @@ bool isIdle(const QSqlDatabase &db)
     return true;
 }
 
-// Empty on success, else the error.
-QString vacuumInto(const QSqlDatabase &db, const QString &fileName)
+// Empty on success, else the error. VACUUM INTO syncs the copy as the connection syncs its commits;
+// without sync, not at all.
+QString vacuumInto(const QSqlDatabase &db, const QString &fileName, bool sync = true)
 {
+    if (!sync) {
+        QSqlQuery setting(db);
+        setting.setForwardOnly(true);
+        if (setting.exec(QStringLiteral("PRAGMA main.synchronous;")) && setting.next()) {
+            const int level = setting.value(0).toInt();
+            setting.finish();
+            if (setting.exec(QStringLiteral("PRAGMA main.synchronous = OFF;"))) {
+                const QString error = vacuumInto(db, fileName);
+                if (!setting.exec(QStringLiteral("PRAGMA main.synchronous = %1;").arg(level)))
+                    qCWarning(lcSql) << "Cannot restore the connection's sync level" << level;
+                return error;
+            }
+        }
+    }
     QSqlQuery query(db);
     if (!query.prepare(QStringLiteral("VACUUM INTO ?;")))
         return query.lastError().text();
@@ -76,13 +116,10 @@ QString vacuumInto(const QSqlDatabase &db, const QString &fileName)
 int removeStaleCopies(const QString &fileName)
 {
     const QFileInfo file(fileName);
-    // The names firstFreeFileName gives below: "~new", then "~new1", "~new2" ...
-    const QRegularExpression copyName(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(file.fileName()) + QStringLiteral("~new([1-9][0-9]*)?(-journal|-wal|-shm)?")));
     const QDir folder = file.absoluteDir();
     int removed = 0;
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!copyName.match(name).hasMatch())
+        if (!isCopyName(name, file.fileName()))
             continue;
         if (QFile::remove(folder.filePath(name))) {
             ++removed;
@@ -100,7 +137,9 @@ void removeDatabaseFile(const QString &fileName)
         QFile::remove(fileName + QLatin1String(suffix));
 }
 
-QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
+namespace {
+
+QString copyInto(const QSqlDatabase &db, const QString &fileName, bool sync)
 {
     // SQLite copies into an empty file as well. Made here, a file that cannot be made says why: SQLite,
     // which retries read-only, would report that it does not exist.
@@ -114,15 +153,62 @@ QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
     // connection is active (a query model still fetching, say) or a transaction is open, so then a file
     // database is copied through a connection of its own. An in-memory one has no other.
     if (isIdle(db) || mainDatabaseFile(db).isEmpty())
-        return vacuumInto(db, fileName);
+        return vacuumInto(db, fileName, sync);
     const QString name = QStringLiteral("vacuum_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     QString error;
     {
         QSqlDatabase own = QSqlDatabase::cloneDatabase(db, name);
-        error = own.open() ? vacuumInto(own, fileName) : own.lastError().text();
+        error = own.open() ? vacuumInto(own, fileName, sync) : own.lastError().text();
         own.close();
     }
     QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+} // namespace
+
+QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName)
+{
+    return copyInto(db, fileName, true);
+}
+
+QString copyDatabaseIntoUnsynced(const QSqlDatabase &db, const QString &fileName)
+{
+    return copyInto(db, fileName, false);
+}
+
+bool isIdleConnection(const QSqlDatabase &db)
+{
+    return isIdle(db);
+}
+
+QString restoreDatabaseFrom(const QSqlDatabase &db, const QString &fileName)
+{
+    sqlite3 *target = handleOf(db);
+    if (!target)
+        return QStringLiteral("not an SQLite connection");
+    if (!isIdle(db))
+        return QStringLiteral("the connection is busy");
+    sqlite3 *source = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    QString error;
+    if (rc == SQLITE_OK) {
+        // All pages in one step: one transaction on the target, committed (and synced) once.
+        sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+        if (backup) {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = finished;
+            if (rc != SQLITE_OK)
+                error = QString::fromUtf8(sqlite3_errstr(rc));
+        } else {
+            error = QString::fromUtf8(sqlite3_errmsg(target));
+        }
+    } else {
+        error = source ? QString::fromUtf8(sqlite3_errmsg(source)) : QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    sqlite3_close(source);
     return error;
 }
 

@@ -24,5 +24,17 @@ void removeDatabaseFile(const QString &fileName);
 // exclusive locking mode does not let read. Empty on success, else the error; a partial copy is left
 // to the caller.
 QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName);
+// The same, leaving the copy's writes to the system to sync: for a copy that is changed further and
+// synced once by its last commit before it is put in place.
+QString copyDatabaseIntoUnsynced(const QSqlDatabase &db, const QString &fileName);
+
+// Replaces the main database of db by a copy of the file fileName, page for page through SQLite's
+// backup, in one transaction of db's that commits as its writes do (a copy that returned is on disk).
+// db must be idle (no transaction, no statement in progress); the file is opened read-only. Empty on
+// success, else the error, with db's main database as it was.
+QString restoreDatabaseFrom(const QSqlDatabase &db, const QString &fileName);
+
+// True when no transaction is open on db and no statement of it is in progress.
+bool isIdleConnection(const QSqlDatabase &db);
 
 } // namespace Zan

@@ -1,6 +1,7 @@
 #include "qel/project/dbmanager.h"
 #include "qel/project/demodevicesingletontable.h"
 #include "qel/project/measurementlistmodel.h"
+#include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/projectsignature.h"
@@ -8,6 +9,7 @@
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/sqltestconnection.h"
+#include "support/syncrecordingvfs.h"
 #include "support/testdata.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/presetcontext.h"
@@ -224,6 +226,54 @@ TEST(DbManagerFileState, EveryStateFromAFixture)
     }
 }
 
+// What a save, a read or an export wrote has reached the disk when it returns: the file layer saw a
+// sync after the last write to the file that is kept.
+TEST(DbManagerDurability, SavesReadsAndExportsAreSyncedWhenTheyReturn)
+{
+    SyncRecordingVfs vfs;
+    QTemporaryDir dir;
+    const QString work = dir.filePath(QStringLiteral("work"));
+    const auto project = Qel::DbManager::makeProjectDbManager(projectTestRepository(), work);
+    ASSERT_EQ(project->fileState(), State::Okay);
+    const auto expectSynced = [&](const QString &path) {
+        const SyncRecordingVfs::Record record = vfs.record(path);
+        EXPECT_GT(record.syncs, 0) << path.toStdString();
+        EXPECT_FALSE(record.unsyncedChange) << path.toStdString();
+    };
+
+    Qel::PresetListSqlModel *list = project->presetListModel();
+    {
+        QSqlQuery insert(project->database());
+        ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES ('p', ?, 0)")));
+        insert.addBindValue(emptyPresetXml());
+        ASSERT_TRUE(insert.exec());
+    }
+    list->select();
+    const auto preset = list->preset(0, false);
+    vfs.clear();
+    ASSERT_TRUE(list->savePresetsToNewRows({{QStringLiteral("a"), preset.get()}, {QStringLiteral("b"), preset.get()}}));
+    expectSynced(work);
+
+    const QString file = dir.filePath(QStringLiteral("saved.jovp"));
+    vfs.clear();
+    ASSERT_TRUE(project->writeProject(file));
+    expectSynced(file + QStringLiteral("~new"));
+
+    vfs.clear();
+    ASSERT_TRUE(project->readProject(file));
+    expectSynced(work);
+    EXPECT_EQ(list->rowCount(), 3);
+
+    const QString exported = dir.filePath(QStringLiteral("exported.ddd"));
+    vfs.clear();
+    ASSERT_EQ(project->exportProject(exported, false, true), Qel::ExportErrorCode::Success);
+    expectSynced(exported + QStringLiteral("~new"));
+    EXPECT_TRUE(Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), exported)->verifyDddSignature());
+    // The copy's journal was off while it was made: the file itself keeps the usual mode.
+    SqlTestConnection observer(exported);
+    EXPECT_EQ(observer.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+}
+
 TEST(DbManagerStatusText, EveryStateHasItsText)
 {
     EXPECT_EQ(Qel::DbManager::statusAsText(State::Okay), QStringLiteral("Okay"));
@@ -426,6 +476,41 @@ TEST_F(DbManagerTest, WrittenProjectReadsBackIntoAFreshDatabaseRowForRow)
     // Detached again: a second read works.
     ASSERT_TRUE(fresh->readProject(file));
     EXPECT_EQ(dump(fresh->database()), written);
+}
+
+TEST_F(DbManagerTest, ReadOfAFileOfTheSameKindIsCommittedAndGivesNoIdTwice)
+{
+    fillProject();
+    const QString file = path(QStringLiteral("same.jovp"));
+    ASSERT_TRUE(project->writeProject(file));
+    {
+        // The file's presets name a measurement beyond its rows.
+        SqlTestConnection edit(file);
+        ASSERT_TRUE(edit.exec(QStringLiteral("UPDATE presets SET xml = xml || '<measurement-id>40</measurement-id>' "
+                                             "WHERE name = 'Preset 1'")));
+    }
+    // The working project has given out more ids than the file holds.
+    QSqlQuery query(project->database());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO extra_measurements (name, spk) VALUES ('w', X'')")));
+    const qint64 highestExtra = query.lastInsertId().toLongLong();
+    query.finish();
+
+    ASSERT_TRUE(project->readProject(file));
+    // Committed when it returns: another connection reads the file's rows.
+    SqlTestConnection observer(path(QStringLiteral("work")));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM extra_measurements")).toInt(), 1);
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM demo_device")).toString(), QStringLiteral("Demo"));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM presets")).toInt(), 2);
+    EXPECT_EQ(project->presetListModel()->rowCount(), 2);
+    EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("Demo"));
+    // Ids go on above those given before and above those the presets name.
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO extra_measurements (name, spk) VALUES ('n', X'')")));
+    EXPECT_GT(query.lastInsertId().toLongLong(), highestExtra);
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO measurements (name, spk) VALUES ('n', X'')")));
+    EXPECT_GT(query.lastInsertId().toLongLong(), 40);
+    query.finish();
+
 }
 
 TEST_F(DbManagerTest, RefusedReadsLeaveTheWorkingProjectUnchanged)

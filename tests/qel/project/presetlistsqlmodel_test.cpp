@@ -120,6 +120,36 @@ TEST_F(PresetListTest, NewRowGoesBehindTheLastPosition)
     EXPECT_EQ(list.rowCount(), 2);
 }
 
+TEST_F(PresetListTest, PresetsSavedAsOneActionAreCommittedTogether)
+{
+    insert(QStringLiteral("a"), xml(), 4);
+    Qel::PresetListSqlModel list(file.db(), projectTestRepository(), nullptr);
+    const auto preset = list.preset(0, false);
+    list.addNewRow();
+    ASSERT_TRUE(list.savePresetsToNewRows({{QStringLiteral("x"), preset.get()}, {QStringLiteral("y"), preset.get()}}));
+    EXPECT_FALSE(list.hasPendingNewRow());
+    EXPECT_EQ(names(list), (QStringList{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("y")}));
+    ASSERT_NE(list.presetRef(2), nullptr);
+    // Committed when it returns: another connection reads them, behind the last position in their order.
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT group_concat(name || pos, ',') FROM "
+                                            "(SELECT name, pos FROM presets ORDER BY pos)"))
+                  .toString(),
+              QStringLiteral("a4,x5,y6"));
+    EXPECT_TRUE(list.savePresetsToNewRows({}));
+
+    // One refused leaves none of them stored or listed.
+    ASSERT_TRUE(observer.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON presets WHEN NEW.name = 'refused' "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    LogCapture log;
+    EXPECT_FALSE(list.savePresetsToNewRows({{QStringLiteral("z"), preset.get()}, {QStringLiteral("refused"), preset.get()}}));
+    EXPECT_TRUE(list.lastError().text().contains(QStringLiteral("refused"))) << list.lastError().text().toStdString();
+    EXPECT_EQ(names(list), (QStringList{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("y")}));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM presets")).toInt(), 3);
+    // The connection is left with no transaction open: the next save commits on its own.
+    ASSERT_TRUE(list.savePresetsToNewRows({{QStringLiteral("z"), preset.get()}}));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM presets")).toInt(), 4);
+}
+
 TEST_F(PresetListTest, EditsReachTheFile)
 {
     insert(QStringLiteral("a"), xml(), 0);
