@@ -2,8 +2,10 @@
 
 #include "qel/mapping/abstractmappeddevice.h"
 #include "qel/sync/abstractsyncmanager.h"
+#include "zan/common/userinputtype.h"
 
 #include <QPointer>
+#include <QVector>
 
 namespace Zan {
 class TIAddr;
@@ -50,6 +52,9 @@ public:
     // The device preset fits the base preset of the installed DSP definition.
     bool isPhysicalPresetCompatToInstalledDdd() const;
     bool hasRelevantChangesPending() const { return m_relevantChangesPending; }
+
+    // The input settings offered: the bound device's, else those of the amplifier's DSP definition.
+    QVector<Zan::UserInputType> availableInputTypes() const;
 
     int nSyncAreas() const override { return 4; }
     bool isAreaInSync(int area) const override;

@@ -60,6 +60,7 @@ protected:
         definition.deviceType = JovType;
         definition.presetType = 6500;
         definition.presets = 2;
+        definition.hasAes = true;
         DspDefinitionFile::write(folder.filePath(QStringLiteral("demo-projects/amp.ddd")), work.filePath(QStringLiteral("w")),
                                  definition);
     }
@@ -71,9 +72,10 @@ protected:
     }
 
     // A module of the definition's model with its two factory presets and the first one active.
-    Qel::JovMockDevice *announce(quint32 uid, const QString &name = QStringLiteral("Front"))
+    Qel::JovMockDevice *announce(quint32 uid, const QString &name = QStringLiteral("Front"), quint32 hardwareFeatures = 0)
     {
         Zan::tDeviceData record;
+        record.hardwareFeatures = hardwareFeatures;
         record.typeId = JovType;
         record.firmwareVersion = Zan::FirmwareVersionNumber(0, 103, 0, 0).toUint32();
         record.startupPreset = 255;
@@ -283,6 +285,27 @@ TEST_F(MappedAmplifierTest, OnlyTheAmplifierSyncManagerIsTaken)
     announce(0xFFFF0301);
     EXPECT_EQ(m->state(), State::Inconsistent);
     EXPECT_TRUE(log.has(QtCriticalMsg, {"Failed to obtain syncer for"})) << log.text().toStdString();
+}
+
+// The input settings offered: the definition's demo device (Analog, AES) while unbound, the bound
+// device's feature bits once bound, none for a model without an installed definition.
+TEST_F(MappedAmplifierTest, AvailableInputTypesFromTheDefinitionThenTheDevice)
+{
+    using Input = Zan::UserInputType;
+    Qel::MappedAmplifier *m = mapper->mappedAmplifier(addAmp(QStringLiteral("Amp"), 0xFFFF0401));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->availableInputTypes(), (QVector<Input>{Input::Analog, Input::Aes}));
+
+    announce(0xFFFF0401, QStringLiteral("Front"), 0x04); // Dante only
+    ASSERT_TRUE(waitFor([&] { return m->physicalDevice() != nullptr; }));
+    EXPECT_EQ(m->availableInputTypes(), (QVector<Input>{Input::Analog, Input::Dante}));
+
+    const int id = devices->addDspAmplifier(JovType, 0xFFFF0402, 7, Zan::VendorId(0x31), QStringLiteral("Other"),
+                                            Zan::PresetInfoList::ActiveIndex);
+    Qel::MappedAmplifier *uninstalled =
+        mapper->mappedAmplifier(qobject_cast<Qel::AmplifierObject *>(devices->deviceObject(devices->rowById(id))));
+    ASSERT_TRUE(uninstalled);
+    EXPECT_TRUE(uninstalled->availableInputTypes().isEmpty());
 }
 
 } // namespace

@@ -13,10 +13,12 @@
 #include "qel/virtualdevices/bsamockdevice.h"
 #include "support/dsdsystemfile.h"
 #include "support/fakesyncmanager.h"
+#include "support/refusingdevice.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/waitfor.h"
 #include "zan/device/devicedata.h"
+#include "zan/devices/deviceidentity.h"
 #include "zan/device/devicedataextension.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -53,6 +56,24 @@ QJsonObject definitionWithSingleSetup()
     top.insert(QStringLiteral("speaker_systems"), systems);
     return top;
 }
+
+// A beam-steering device of several components as the program reads it: the virtual device serves
+// the first; the identities of the others follow in its extension.
+class ComponentsBsaDevice : public Qel::BsaMockDevice
+{
+public:
+    using Qel::BsaMockDevice::BsaMockDevice;
+
+    Zan::DeviceDataExtension deviceDataExtension() const override
+    {
+        Zan::DeviceDataExtension extension = Qel::BsaMockDevice::deviceDataExtension();
+        for (int i = 1; i < models.size(); ++i)
+            extension << Qel::buildModelIdentBlock(QStringLiteral("Bsa"), models.at(i), std::nullopt, QString());
+        return extension;
+    }
+
+    QVector<quint16> models;
+};
 
 class MappedSpeakerTest : public ::testing::Test
 {
@@ -88,23 +109,31 @@ protected:
         return qobject_cast<Qel::BeamLoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
     }
 
-    Qel::BsaMockDevice *announce(const QString &name, quint16 model = 2)
+    // A device of the given class claiming the given components (model ids), the first one's identity
+    // in its extension; before is called on it before the manager is handed it.
+    template <class D = Qel::BsaMockDevice>
+    D *announce(const QString &name, const QVector<quint16> &models = {2},
+                const std::function<void(D &)> &before = nullptr)
     {
         Zan::tDeviceData record;
         record.typeId = BeamType;
         record.metaFlags = 1;
         record.vendorId = Zan::VendorId(7);
-        record.nComponentsClaimed = 1;
+        record.nComponentsClaimed = quint8(models.size());
         Zan::DeviceData data(record);
         data.setName(name);
-        device = std::make_unique<Qel::BsaMockDevice>(data, projectTestRepository(), FrontId);
+        auto made = std::make_unique<D>(data, projectTestRepository(), FrontId);
+        D *result = made.get();
+        device = std::move(made);
         const std::unique_ptr<Zan::DPreset> live(projectTestRepository()->createEmptyPreset(252));
         device->setLivePreset(live.get());
-        device->setDeviceDataExtension(
-            Zan::DeviceDataExtension({Qel::buildModelIdentBlock(QStringLiteral("Bsa"), model, std::nullopt, QString())}));
+        device->setDeviceDataExtension(Zan::DeviceDataExtension(
+            {Qel::buildModelIdentBlock(QStringLiteral("Bsa"), models.value(0), std::nullopt, QString())}));
         device->setAnswerDelay(1ms);
+        if (before)
+            before(*result);
         deviceManager->injectDevice(device.get());
-        return device.get();
+        return result;
     }
 
     Qel::MappedSpeaker *mapped(const Qel::DeviceObject *object) const
@@ -231,6 +260,60 @@ TEST_F(MappedSpeakerTest, OtherComponentsMakeItInconsistent)
     announce(QStringLiteral("Front"));
     EXPECT_EQ(m->state(), State::Inconsistent);
     EXPECT_EQ(m->syncManager(), nullptr);
+}
+
+// The system's components (1, 2) against a device of (1, 2, 2): not the same system, nothing is bound;
+// a device of (1, 2) is.
+TEST_F(MappedSpeakerTest, ComponentIdsMustMatchInFull)
+{
+    struct Case
+    {
+        const char *what;
+        QVector<quint16> deviceModels;
+        bool bound;
+    };
+    const Case cases[] = {
+        {"one component more", {1, 2, 2}, false},
+        {"the same components", {1, 2}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Qel::BeamLoudspeakerSystemObject *system = addSystem(QStringLiteral("fo"), QStringLiteral("Front"));
+        ASSERT_EQ(system->multiComponentModelIds(), (QVector<quint16>{1, 2}));
+        Qel::MappedSpeaker *m = mapped(system);
+        announce<ComponentsBsaDevice>(QStringLiteral("Front"), c.deviceModels,
+                                      [&c](ComponentsBsaDevice &d) { d.models = c.deviceModels; });
+        ASSERT_EQ(Zan::componentModelIds(device.get()), c.deviceModels);
+        if (c.bound) {
+            ASSERT_TRUE(settles(m));
+            EXPECT_NE(m->state(), State::Inconsistent);
+            EXPECT_NE(m->syncManager(), nullptr);
+        } else {
+            EXPECT_EQ(m->state(), State::Inconsistent);
+            EXPECT_EQ(m->syncManager(), nullptr);
+        }
+    }
+}
+
+// The device cannot say its active preset (it does not know the resource): the links report
+// Unreadable, which leaves the state ReadyToSync, the preset unreadable.
+TEST_F(MappedSpeakerTest, UnreadableLinksLeaveItReadyToSync)
+{
+    Qel::MappedSpeaker *m = mapped(addSystem(QStringLiteral("o"), QStringLiteral("Front")));
+    using Refusing = RefusingDevice<Qel::BsaMockDevice>;
+    LogCapture quiet;
+    announce<Refusing>(QStringLiteral("Front"), {2}, [](Refusing &d) {
+        for (int occurrence = 0; occurrence < 10; ++occurrence) // a retry is refused too
+            d.refusals.append({Zan::BasicHeader::MsgPreset, occurrence, Zan::DeviceError::UnknownResource});
+    });
+    ASSERT_TRUE(waitFor([&] {
+        return m->syncManager()
+               && m->syncManager()->currentLinkState() == Qel::AbstractSyncManager::LinkState::Unreadable;
+    })) << int(m->state());
+    EXPECT_EQ(m->state(), State::ReadyToSync);
+    EXPECT_FALSE(m->isDevicePresetReadable());
 }
 
 TEST_F(MappedSpeakerTest, OnlyTheSpeakerSyncManagerIsTaken)
