@@ -11,6 +11,7 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanagerspeaker.h"
 #include "qel/virtualdevices/bsamockdevice.h"
+#include "mappingdevices.h"
 #include "support/dsdsystemfile.h"
 #include "support/fakesyncmanager.h"
 #include "support/refusingdevice.h"
@@ -39,23 +40,8 @@ namespace {
 using State = Qel::Kep::SyncState;
 using Dir = Qel::Kep::SyncDirection;
 
-constexpr Zan::DeviceTypeId BeamType = 273;
+using MappingDevices::BeamType;
 constexpr quint32 FrontId = 0xFFFF0101;
-
-// The definition file's system ~.sys (vendor 7) with one more setup "o": the component ~.one alone,
-// one DSP of model 2, as a virtual beam-steering device stands for it.
-QJsonObject definitionWithSingleSetup()
-{
-    QJsonObject top = DsdSystemFile::definition(BeamType);
-    QJsonArray systems = top.value(QStringLiteral("speaker_systems")).toArray();
-    QJsonObject system = systems.at(0).toObject();
-    QJsonArray setups = system.value(QStringLiteral("setups")).toArray();
-    setups.append(DsdSystemFile::setup(QStringLiteral("o"), {QStringLiteral("~.one")}));
-    system.insert(QStringLiteral("setups"), setups);
-    systems.replace(0, system);
-    top.insert(QStringLiteral("speaker_systems"), systems);
-    return top;
-}
 
 // A beam-steering device of several components as the program reads it: the virtual device serves
 // the first; the identities of the others follow in its extension.
@@ -85,7 +71,7 @@ protected:
         ASSERT_EQ(manager->stage(), 2);
         devices = manager->part<Qel::DevicesModel>();
         const QString error =
-            DsdTest::parseError(library, folder.write(QStringLiteral("beam.cvsd"), definitionWithSingleSetup()));
+            DsdTest::parseError(library, folder.write(QStringLiteral("beam.cvsd"), MappingDevices::beamDefinitionWithSingleSetup()));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         manager->addPart(&library);
         deviceManager = std::make_unique<Qel::DeviceManager>(
@@ -109,27 +95,15 @@ protected:
         return qobject_cast<Qel::BeamLoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
     }
 
-    // A device of the given class claiming the given components (model ids), the first one's identity
-    // in its extension; before is called on it before the manager is handed it.
+    // A device of the given class claiming the given components (model ids); before is called on it
+    // before the manager is handed it.
     template <class D = Qel::BsaMockDevice>
     D *announce(const QString &name, const QVector<quint16> &models = {2},
                 const std::function<void(D &)> &before = nullptr)
     {
-        Zan::tDeviceData record;
-        record.typeId = BeamType;
-        record.metaFlags = 1;
-        record.vendorId = Zan::VendorId(7);
-        record.nComponentsClaimed = quint8(models.size());
-        Zan::DeviceData data(record);
-        data.setName(name);
-        auto made = std::make_unique<D>(data, projectTestRepository(), FrontId);
+        std::unique_ptr<D> made = MappingDevices::makeBeamDevice<D>(FrontId, name, models);
         D *result = made.get();
         device = std::move(made);
-        const std::unique_ptr<Zan::DPreset> live(projectTestRepository()->createEmptyPreset(252));
-        device->setLivePreset(live.get());
-        device->setDeviceDataExtension(Zan::DeviceDataExtension(
-            {Qel::buildModelIdentBlock(QStringLiteral("Bsa"), models.value(0), std::nullopt, QString())}));
-        device->setAnswerDelay(1ms);
         if (before)
             before(*result);
         deviceManager->injectDevice(device.get());
