@@ -4,16 +4,14 @@
 // handed to the device manager in process or put behind a UDP peer: a Jov module of an installed DSP
 // definition, and a beam-steering device of the speaker library's system.
 
+#include "jovmodule.h"
 #include "qel/devices/extensionrecords.h"
 #include "qel/virtualdevices/bsamockdevice.h"
-#include "qel/virtualdevices/jovmockdevice.h"
 #include "support/dspdefinitionfile.h"
 #include "support/dsdsystemfile.h"
 #include "support/projecttestsupport.h"
-#include "zan/binary/binaryconverter.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
-#include "zan/device/firmwareversionnumber.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
 
@@ -25,7 +23,6 @@
 
 namespace MappingDevices {
 
-constexpr Zan::DeviceTypeId JovType = 154;
 constexpr Zan::DeviceTypeId BeamType = 273;
 
 // The DSP definition of the Jov model (type 154, model 2, two presets, demo device with AES) in the
@@ -35,40 +32,17 @@ inline void writeJovDefinition(const QDir &programFolder, const QString &workPat
     ASSERT_TRUE(programFolder.mkpath(QStringLiteral("demo-projects")));
     DspDefinitionFile::Definition definition;
     definition.deviceType = JovType;
-    definition.presetType = 6500;
+    definition.presetType = JovPresetType;
     definition.presets = 2;
     definition.hasAes = true;
     DspDefinitionFile::write(programFolder.filePath(QStringLiteral("demo-projects/amp.ddd")), workPath, definition);
 }
 
-// A module of the definition's model with two factory presets "P0" and "P1", the first live, answering
-// after 1 ms.
+// The module over the tests' repository.
 template <class D = Qel::JovMockDevice>
 std::unique_ptr<D> makeJovModule(quint32 uid, const QString &name, quint32 hardwareFeatures = 0)
 {
-    Zan::tDeviceData record;
-    record.typeId = JovType;
-    record.firmwareVersion = Zan::FirmwareVersionNumber(0, 103, 0, 0).toUint32();
-    record.startupPreset = 255;
-    record.nComponentsClaimed = 1;
-    record.vendorId = Zan::VendorId(0x31);
-    record.hardwareFeatures = hardwareFeatures;
-    Zan::DeviceData data(record);
-    data.setName(name);
-    auto device = std::make_unique<D>(data, projectTestRepository(), uid);
-    for (int position = 0; position < 2; ++position) {
-        const std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(6500));
-        preset->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")), QStringLiteral("P%1").arg(position),
-                           true);
-        device->addBinaryPreset(projectTestRepository()->binaryConverter()->convertPresetToBinary(preset.get()));
-        if (position == 0)
-            device->setLivePreset(preset.get());
-    }
-    // As a received extension submission: flag byte 1, component 0, then the record.
-    device->setDeviceData(QByteArray("\x01\x00", 2)
-                          + Qel::buildModelIdentBlock(QStringLiteral("Jov"), 2, std::nullopt, QString()));
-    device->setAnswerDelay(std::chrono::milliseconds(1));
-    return device;
+    return makeJovModule<D>(projectTestRepository(), uid, name, hardwareFeatures);
 }
 
 // The definition file's system ~.sys (vendor 7) with one more setup "o": the component ~.one alone,
