@@ -10,7 +10,6 @@
 // (target 0).
 #include "quietapplication.h"
 
-#include "qel/mapping/jovmodule.h"
 #include "qel/mapping/devicemapper.h"
 #include "qel/mapping/mappedamplifier.h"
 #include "qel/project/dbmanager.h"
@@ -22,6 +21,7 @@
 #include "qel/store/abstractpersistentobject.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/sync/devicemanager.h"
+#include "support/jovmodule.h"
 #include "zan/devices/presetlistsyncer.h"
 #include "zan/live/livecommand.h"
 #include "zan/protocol/devicecommand.h"

@@ -4,11 +4,11 @@
 // handed to the device manager in process or put behind a UDP peer: a Jov module of an installed DSP
 // definition, and a beam-steering device of the speaker library's system.
 
-#include "jovmodule.h"
 #include "qel/devices/extensionrecords.h"
 #include "qel/virtualdevices/bsamockdevice.h"
 #include "support/dspdefinitionfile.h"
 #include "support/dsdsystemfile.h"
+#include "support/jovmodule.h"
 #include "support/projecttestsupport.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/devicedataextension.h"
