@@ -265,7 +265,7 @@ void MappedAmplifier::onSyncerStateChanged()
         else if (link == Link::Syncing)
             setState(State::Syncing);
         else if (m_relevantChangesPending)
-            syncAllRelevantPresetChangesToDeviceNow();
+            writePendingChangesOfTheSync();
         else
             setState(State::InSync);
         break;
@@ -273,6 +273,17 @@ void MappedAmplifier::onSyncerStateChanged()
     case State::Offline:
         break;
     }
+}
+
+void MappedAmplifier::writePendingChangesOfTheSync()
+{
+    // Part of the sync that left them pending: copying them into the device preset makes the live
+    // syncer report the links out of sync until the preset write starts, which must not end the sync.
+    {
+        const QScopedValueRollback<bool> guard(m_syncing, true);
+        syncAllRelevantPresetChangesToDeviceNow();
+    }
+    setStateToInSyncIfDone();
 }
 
 void MappedAmplifier::onPhDevDataChanged()

@@ -73,6 +73,7 @@ private:
     void onDbPresetValueChanged(const Zan::TIAddr &address);
     void onDbPresetChanged();
     void onPhPresetValueChanged(const Zan::TIAddr &address);
+    void writePendingChangesOfTheSync();
     bool isLinkInSync() const;
     bool isMirroring() const;
     double deviceGainDb() const;

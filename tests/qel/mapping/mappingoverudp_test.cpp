@@ -236,9 +236,10 @@ protected:
     std::unique_ptr<CountingJovModule> mock;
 };
 
-// Name, user input and master gain go to the device; then a scenario output-gain edit reaches it as
-// one live command (more only where a lost answer made the transport repeat it) and the state
-// stays InSync.
+// Name, user input and master gain go to the device, and a preset value edited before goes up in a
+// preset write once the device data is written (the preset step waits for the links): the sync ends
+// InSync, not SyncLost. Then a scenario output-gain edit reaches the device as one live command (more
+// only where a lost answer made the transport repeat it) and the state stays InSync.
 TEST_P(JovMappingOverUdp, IdentifyFetchAndSyncTowardsTheDevice)
 {
     const Zan::TIAddr outputGain = Zan::TIAddr::fromString(QStringLiteral("/device/output[0]/gain"));
@@ -260,6 +261,7 @@ TEST_P(JovMappingOverUdp, IdentifyFetchAndSyncTowardsTheDevice)
 
     amp->set(QStringLiteral("dsp.user_input"), uint(Zan::UserInputType::Analog));
     amp->set(QStringLiteral("dsp.master_gain"), -3.0);
+    amp->preset()->writeValue(outputGain, -4.5, false);
     m->sync(Dir::ToDevice, Dir::ToDevice, Dir::ToDevice, Dir::ToDevice);
     ASSERT_TRUE(waitFor([&] { return m->state() == State::InSync && !m->hasRelevantChangesPending(); }, Patience))
         << int(m->state());
@@ -268,6 +270,9 @@ TEST_P(JovMappingOverUdp, IdentifyFetchAndSyncTowardsTheDevice)
         return mock->deviceData().name() == QLatin1String("Stage")
                && std::abs(Qel::gainAndMuteForDevice(mock.get(), description).second + 3.0) < 0.001;
     }, Patience));
+    // The edit went up in the preset write of the sync manager's preset.
+    EXPECT_DOUBLE_EQ(m->physicalPreset()->readValue(outputGain).toDouble(), -4.5);
+    EXPECT_GE(mock->writeCounts.value(Zan::BasicHeader::MsgPreset), 1);
     EXPECT_EQ(Qel::activeInputIdForDevice(mock.get()), quint8(Zan::UserInputType::Analog));
 
     const int before = liveCommands();
