@@ -3,8 +3,12 @@
 #include "qel/logging.h"
 #include "qel/mapping/mirroring_p.h"
 #include "qel/preset/designcomparison.h"
+#include "qel/preset/deviceinputs.h"
 #include "qel/preset/devicemastergain.h"
 #include "qel/preset/pup.h"
+#include "qel/project/dbmanager.h"
+#include "qel/project/demodevicesingletontable.h"
+#include "qel/project/projectdefaults.h"
 #include "qel/scenario/amplifierobject.h"
 #include "qel/sync/syncmanageramp.h"
 #include "zan/common/exception.h"
@@ -73,6 +77,15 @@ double MappedAmplifier::deviceGainDb() const
 {
     const Zan::DPreset *preset = databasePreset();
     return gainAndMuteForDevice(physicalDevice(), preset ? preset->presetDescription() : nullptr).second;
+}
+
+QVector<Zan::UserInputType> MappedAmplifier::availableInputTypes() const
+{
+    if (const Zan::Device *device = physicalDevice())
+        return availableInputIds(device->deviceData());
+    const DbManager *definition = m_amplifier ? m_amplifier->dspDefinition() : nullptr;
+    const DemoDeviceSingletonTable *demoDevice = definition ? definition->demoDeviceTable() : nullptr;
+    return demoDevice ? availableUserInputTypes(*demoDevice) : QVector<Zan::UserInputType>();
 }
 
 bool MappedAmplifier::isAreaInSync(int area) const
@@ -252,7 +265,7 @@ void MappedAmplifier::onSyncerStateChanged()
         else if (link == Link::Syncing)
             setState(State::Syncing);
         else if (m_relevantChangesPending)
-            syncAllRelevantPresetChangesToDeviceNow();
+            writePendingChangesOfTheSync();
         else
             setState(State::InSync);
         break;
@@ -260,6 +273,17 @@ void MappedAmplifier::onSyncerStateChanged()
     case State::Offline:
         break;
     }
+}
+
+void MappedAmplifier::writePendingChangesOfTheSync()
+{
+    // Part of the sync that left them pending: copying them into the device preset makes the live
+    // syncer report the links out of sync until the preset write starts, which must not end the sync.
+    {
+        const QScopedValueRollback<bool> guard(m_syncing, true);
+        syncAllRelevantPresetChangesToDeviceNow();
+    }
+    setStateToInSyncIfDone();
 }
 
 void MappedAmplifier::onPhDevDataChanged()

@@ -2,8 +2,10 @@
 
 #include "qel/mapping/abstractmappeddevice.h"
 #include "qel/sync/abstractsyncmanager.h"
+#include "zan/common/userinputtype.h"
 
 #include <QPointer>
+#include <QVector>
 
 namespace Zan {
 class TIAddr;
@@ -51,6 +53,9 @@ public:
     bool isPhysicalPresetCompatToInstalledDdd() const;
     bool hasRelevantChangesPending() const { return m_relevantChangesPending; }
 
+    // The input settings offered: the bound device's, else those of the amplifier's DSP definition.
+    QVector<Zan::UserInputType> availableInputTypes() const;
+
     int nSyncAreas() const override { return 4; }
     bool isAreaInSync(int area) const override;
 
@@ -68,6 +73,7 @@ private:
     void onDbPresetValueChanged(const Zan::TIAddr &address);
     void onDbPresetChanged();
     void onPhPresetValueChanged(const Zan::TIAddr &address);
+    void writePendingChangesOfTheSync();
     bool isLinkInSync() const;
     bool isMirroring() const;
     double deviceGainDb() const;

@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/mapping/mirroring_p.h"
 #include "qel/preset/designcomparison.h"
+#include "qel/preset/hwfeatureflaginfo.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/speakers/devicetypeguessing.h"
@@ -32,17 +33,6 @@ namespace {
 
 using Link = AbstractSyncManager::LinkState;
 using State = Kep::SyncState;
-
-// Local until the shared text of library versions lands with the library services: "-" without a
-// version, "invalid" for 255, else "v" and the number.
-QString libraryVersionText(std::optional<int> version)
-{
-    if (!version)
-        return QStringLiteral("-");
-    if (*version == 255)
-        return QStringLiteral("invalid");
-    return QStringLiteral("v%1").arg(*version);
-}
 
 } // namespace
 
@@ -107,13 +97,13 @@ QString MappedAmplifier2::presetLibVersionTxtDevice() const
 {
     const Zan::PresetListSyncer *pls = physicalPls();
     const std::optional<quint8> version = pls ? pls->presetLibVersion() : std::nullopt;
-    return libraryVersionText(version ? std::optional<int>(*version) : std::nullopt);
+    return presetLibVersionString(version ? std::optional<int>(*version) : std::nullopt);
 }
 
 QString MappedAmplifier2::presetLibVersionTxtKep() const
 {
     const DsdPresetLibFacade *library = m_configuration ? m_configuration->defaultDsdPresetLib() : nullptr;
-    return libraryVersionText(library ? library->version() : std::nullopt);
+    return presetLibVersionString(library ? library->version() : std::nullopt);
 }
 
 MappedAmplifier2::PhysicalPresetState MappedAmplifier2::physicalPresetState() const

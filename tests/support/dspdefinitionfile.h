@@ -4,6 +4,7 @@
 // or installs them.
 
 #include "qel/project/dbmanager.h"
+#include "qel/project/demodevicesingletontable.h"
 #include "qel/project/projectsettings.h"
 #include "support/projecttestsupport.h"
 #include "zan/preset/dpreset.h"
@@ -31,6 +32,9 @@ struct Definition
     QString modelName = QStringLiteral("Amp");
     Zan::PresetTypeId presetType = 4000;
     std::function<void(Zan::DPreset *, int position)> shape = nullptr;
+    // The demo device's optional inputs; its row is written only when one is set.
+    bool hasAes = false;
+    bool hasDante = false;
 };
 
 // Writes the definition to target; workDir is a free path for the project database it is made from.
@@ -45,6 +49,9 @@ inline QString write(const QString &target, const QString &workDir, const Defini
     EXPECT_TRUE(settings->set(QStringLiteral("revision"), d.revision));
     EXPECT_TRUE(settings->set(QStringLiteral("is_standalone"), d.standalone ? 1 : 0));
     EXPECT_TRUE(project->setDeviceTypeId(Zan::DeviceTypeId(d.deviceType)));
+    if (d.hasAes || d.hasDante) {
+        EXPECT_TRUE(project->demoDeviceTable()->setAll(d.modelName, false, d.hasAes, d.hasDante));
+    }
     QSqlQuery query(project->database());
     for (int i = 0; i < d.presets; ++i) {
         QByteArray xml = projectTestRepository()->createEmptyXmlPreset(d.presetType);

@@ -9,6 +9,8 @@
 #include "qel/store/abstractpersistentobject.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/sync/devicemanager.h"
+#include "qel/sync/presetlibuploadrequest.h"
+#include "qel/sync/syncmanageramp2.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
 #include "qel/preset/xoverpresetids.h"
@@ -75,6 +77,27 @@ protected:
     Qel::MappedAmplifier2 *mapped(const Qel::DeviceObject *object) const
     {
         return qobject_cast<Qel::MappedAmplifier2 *>(mapper->mappedDevice(object));
+    }
+
+    // A device of the vendor whose factory library the scenario's definitions carry, reporting no valid
+    // library, bound to an amplifier "Amp2" and settled; null when that failed.
+    Qel::MappedAmplifier2 *olderLibraryAmplifier()
+    {
+        Qel::MockDeviceFactory::resetNextUid(Uid);
+        Qel::MockDeviceFactory factory(projectTestRepository());
+        factory.setDeviceTypeId(176);
+        factory.setVendorId(Zan::VendorId(49));
+        factory.setName(QStringLiteral("Amp2"));
+        device = factory.buildAmp2Device(false);
+        device->setAnswerDelay(1ms);
+        const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(device.get());
+        const int id = devices->addAmplifier2(176, Uid, spec.modelId(), spec.vendorId, QStringLiteral("Amp2"),
+                                              Zan::PresetInfoList::ActiveIndex);
+        Qel::MappedAmplifier2 *m = mapped(devices->deviceObject(devices->rowById(id)));
+        if (!m)
+            return nullptr;
+        deviceManager->injectDevice(device.get());
+        return settles(m) && !m->isPresetLibUpToDate() ? m : nullptr;
     }
 
     static constexpr quint32 Uid = 0xFFFF0401;
@@ -314,21 +337,8 @@ TEST_F(MappedAmplifier2Test, MissingCrossoverPresetsGoUpFirstInReferenceOrder)
 // library: sync starts one library upload and stays Syncing until it ended and the links are in sync.
 TEST_F(MappedAmplifier2Test, OlderFactoryLibraryIsUploadedOnce)
 {
-    Qel::MockDeviceFactory::resetNextUid(Uid);
-    Qel::MockDeviceFactory factory(projectTestRepository());
-    factory.setDeviceTypeId(176);
-    factory.setVendorId(Zan::VendorId(49));
-    factory.setName(QStringLiteral("Amp2"));
-    device = factory.buildAmp2Device(false);
-    device->setAnswerDelay(1ms);
-    const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(device.get());
-    const int id = devices->addAmplifier2(176, Uid, spec.modelId(), spec.vendorId, QStringLiteral("Amp2"),
-                                          Zan::PresetInfoList::ActiveIndex);
-    Qel::MappedAmplifier2 *m = mapped(devices->deviceObject(devices->rowById(id)));
+    Qel::MappedAmplifier2 *m = olderLibraryAmplifier();
     ASSERT_TRUE(m);
-    deviceManager->injectDevice(device.get());
-    ASSERT_TRUE(settles(m));
-    ASSERT_FALSE(m->isPresetLibUpToDate());
     ASSERT_EQ(m->presetLibVersionTxtDevice(), QStringLiteral("invalid"));
     ASSERT_EQ(m->state(), State::ReadyToSync);
 
@@ -379,6 +389,55 @@ TEST_F(MappedAmplifier2Test, RefusedLibraryUploadLetsTheStateFollowTheLinks)
     EXPECT_EQ(m->presetLibUpload(), nullptr);
     EXPECT_FALSE(m->isPresetLibUpToDate());
     EXPECT_NE(m->state(), State::InSync);
+}
+
+// The device cannot say its active preset (it does not know the resource): the links report
+// Unreadable, which makes the state Inconsistent.
+TEST_F(MappedAmplifier2Test, UnreadableLinksMakeItInconsistent)
+{
+    auto refusing = refusingAmp2Device();
+    for (int occurrence = 0; occurrence < 10; ++occurrence) // a retry is refused too
+        refusing->refusals.append({Zan::BasicHeader::MsgPreset, occurrence, Zan::DeviceError::UnknownResource});
+    refusing->setAnswerDelay(1ms);
+    const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(refusing.get());
+    const int id = devices->addAmplifier2(176, refusing->uniqueId(), spec.modelId(), spec.vendorId,
+                                          QStringLiteral("Amp Two"), Zan::PresetInfoList::ActiveIndex);
+    Qel::MappedAmplifier2 *m = mapped(devices->deviceObject(devices->rowById(id)));
+    ASSERT_TRUE(m);
+    LogCapture quiet;
+    deviceManager->injectDevice(refusing.get());
+    ASSERT_TRUE(waitFor([&] {
+        return m->syncManager()
+               && m->syncManager()->currentLinkState() == Qel::AbstractSyncManager::LinkState::Unreadable;
+    })) << int(m->state());
+    EXPECT_EQ(m->state(), State::Inconsistent);
+    EXPECT_EQ(m->physicalPresetState(), Qel::MappedAmplifier2::Unreadable);
+}
+
+// The library upload counts ten times a single request in the sync manager's progress: beside a
+// held request of weight 1 that stands at 1, the first progress the sync reports is (10 p + 1) / 11.
+TEST_F(MappedAmplifier2Test, LibraryUploadWeighsTenInTheProgress)
+{
+    Qel::MappedAmplifier2 *m = olderLibraryAmplifier();
+    ASSERT_TRUE(m);
+    auto *syncer = qobject_cast<Qel::SyncManagerAmp2 *>(m->syncManager());
+    ASSERT_TRUE(syncer);
+
+    auto *held = new ManualRequest;
+    held->setProgress(1.0);
+    syncer->registerExternalSyncRequest(held, 1);
+    QSignalSpy progress(syncer, &Qel::AbstractSyncManager::syncProgressed);
+    m->sync(Dir::ToDevice, Dir::ToDevice);
+    ASSERT_NE(m->presetLibUpload(), nullptr);
+    const double p = m->presetLibUpload()->progress();
+    ASSERT_LT(p, 1.0) << "the upload must not stand at its end, or every weight gives 1";
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_NEAR(progress.first().first().toDouble(), (10 * p + 1) / 11, 1e-9);
+
+    held->finish();
+    delete held;
+    ASSERT_TRUE(waitFor([&] { return !m->presetLibUpload(); }, 20000));
+    ASSERT_TRUE(settles(m));
 }
 
 TEST_F(MappedAmplifier2Test, OnlyTheLogicalChannelSyncManagerIsTaken)

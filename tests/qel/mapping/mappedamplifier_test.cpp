@@ -15,6 +15,7 @@
 #include "qel/devices/extensionrecords.h"
 #include "qel/preset/devicemastergain.h"
 #include "support/dspdefinitionfile.h"
+#include "mappingdevices.h"
 #include "virtualrigfixture.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/device/devicedataextension.h"
@@ -46,7 +47,7 @@ namespace {
 using State = Qel::Kep::SyncState;
 using Dir = Qel::Kep::SyncDirection;
 
-constexpr Zan::DeviceTypeId JovType = 154;
+using MappingDevices::JovType;
 
 // A Jov module of the installed DSP definition as a virtual device in process, found by a real device
 // manager, and a scenario amplifier of that model.
@@ -55,13 +56,7 @@ class MappedAmplifierTest : public VirtualRigTest
 protected:
     void prepareProgramFolder(const QDir &folder) override
     {
-        ASSERT_TRUE(folder.mkpath(QStringLiteral("demo-projects")));
-        DspDefinitionFile::Definition definition;
-        definition.deviceType = JovType;
-        definition.presetType = 6500;
-        definition.presets = 2;
-        DspDefinitionFile::write(folder.filePath(QStringLiteral("demo-projects/amp.ddd")), work.filePath(QStringLiteral("w")),
-                                 definition);
+        MappingDevices::writeJovDefinition(folder, work.filePath(QStringLiteral("w")));
     }
 
     void TearDown() override
@@ -71,29 +66,9 @@ protected:
     }
 
     // A module of the definition's model with its two factory presets and the first one active.
-    Qel::JovMockDevice *announce(quint32 uid, const QString &name = QStringLiteral("Front"))
+    Qel::JovMockDevice *announce(quint32 uid, const QString &name = QStringLiteral("Front"), quint32 hardwareFeatures = 0)
     {
-        Zan::tDeviceData record;
-        record.typeId = JovType;
-        record.firmwareVersion = Zan::FirmwareVersionNumber(0, 103, 0, 0).toUint32();
-        record.startupPreset = 255;
-        record.nComponentsClaimed = 1;
-        record.vendorId = Zan::VendorId(0x31);
-        Zan::DeviceData data(record);
-        data.setName(name);
-        device = std::make_unique<Qel::JovMockDevice>(data, projectTestRepository(), uid);
-        for (int position = 0; position < 2; ++position) {
-            const std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(6500));
-            preset->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")), QStringLiteral("P%1").arg(position),
-                               true);
-            device->addBinaryPreset(projectTestRepository()->binaryConverter()->convertPresetToBinary(preset.get()));
-            if (position == 0)
-                device->setLivePreset(preset.get());
-        }
-        // As a received extension submission: flag byte 1, component 0, then the record.
-        device->setDeviceData(QByteArray("\x01\x00", 2)
-                              + Qel::buildModelIdentBlock(QStringLiteral("Jov"), 2, std::nullopt, QString()));
-        device->setAnswerDelay(1ms);
+        device = MappingDevices::makeJovModule(uid, name, hardwareFeatures);
         deviceManager->injectDevice(device.get());
         return device.get();
     }
@@ -283,6 +258,27 @@ TEST_F(MappedAmplifierTest, OnlyTheAmplifierSyncManagerIsTaken)
     announce(0xFFFF0301);
     EXPECT_EQ(m->state(), State::Inconsistent);
     EXPECT_TRUE(log.has(QtCriticalMsg, {"Failed to obtain syncer for"})) << log.text().toStdString();
+}
+
+// The input settings offered: the definition's demo device (Analog, AES) while unbound, the bound
+// device's feature bits once bound, none for a model without an installed definition.
+TEST_F(MappedAmplifierTest, AvailableInputTypesFromTheDefinitionThenTheDevice)
+{
+    using Input = Zan::UserInputType;
+    Qel::MappedAmplifier *m = mapper->mappedAmplifier(addAmp(QStringLiteral("Amp"), 0xFFFF0401));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->availableInputTypes(), (QVector<Input>{Input::Analog, Input::Aes}));
+
+    announce(0xFFFF0401, QStringLiteral("Front"), 0x04); // Dante only
+    ASSERT_TRUE(waitFor([&] { return m->physicalDevice() != nullptr; }));
+    EXPECT_EQ(m->availableInputTypes(), (QVector<Input>{Input::Analog, Input::Dante}));
+
+    const int id = devices->addDspAmplifier(JovType, 0xFFFF0402, 7, Zan::VendorId(0x31), QStringLiteral("Other"),
+                                            Zan::PresetInfoList::ActiveIndex);
+    Qel::MappedAmplifier *uninstalled =
+        mapper->mappedAmplifier(qobject_cast<Qel::AmplifierObject *>(devices->deviceObject(devices->rowById(id))));
+    ASSERT_TRUE(uninstalled);
+    EXPECT_TRUE(uninstalled->availableInputTypes().isEmpty());
 }
 
 } // namespace

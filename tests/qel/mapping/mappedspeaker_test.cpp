@@ -11,12 +11,15 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanagerspeaker.h"
 #include "qel/virtualdevices/bsamockdevice.h"
+#include "mappingdevices.h"
 #include "support/dsdsystemfile.h"
 #include "support/fakesyncmanager.h"
+#include "support/refusingdevice.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/waitfor.h"
 #include "zan/device/devicedata.h"
+#include "zan/devices/deviceidentity.h"
 #include "zan/device/devicedataextension.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
@@ -28,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -36,23 +40,26 @@ namespace {
 using State = Qel::Kep::SyncState;
 using Dir = Qel::Kep::SyncDirection;
 
-constexpr Zan::DeviceTypeId BeamType = 273;
+using MappingDevices::BeamType;
 constexpr quint32 FrontId = 0xFFFF0101;
 
-// The definition file's system ~.sys (vendor 7) with one more setup "o": the component ~.one alone,
-// one DSP of model 2, as a virtual beam-steering device stands for it.
-QJsonObject definitionWithSingleSetup()
+// A beam-steering device of several components as the program reads it: the virtual device serves
+// the first; the identities of the others follow in its extension.
+class ComponentsBsaDevice : public Qel::BsaMockDevice
 {
-    QJsonObject top = DsdSystemFile::definition(BeamType);
-    QJsonArray systems = top.value(QStringLiteral("speaker_systems")).toArray();
-    QJsonObject system = systems.at(0).toObject();
-    QJsonArray setups = system.value(QStringLiteral("setups")).toArray();
-    setups.append(DsdSystemFile::setup(QStringLiteral("o"), {QStringLiteral("~.one")}));
-    system.insert(QStringLiteral("setups"), setups);
-    systems.replace(0, system);
-    top.insert(QStringLiteral("speaker_systems"), systems);
-    return top;
-}
+public:
+    using Qel::BsaMockDevice::BsaMockDevice;
+
+    Zan::DeviceDataExtension deviceDataExtension() const override
+    {
+        Zan::DeviceDataExtension extension = Qel::BsaMockDevice::deviceDataExtension();
+        for (int i = 1; i < models.size(); ++i)
+            extension << Qel::buildModelIdentBlock(QStringLiteral("Bsa"), models.at(i), std::nullopt, QString());
+        return extension;
+    }
+
+    QVector<quint16> models;
+};
 
 class MappedSpeakerTest : public ::testing::Test
 {
@@ -64,7 +71,7 @@ protected:
         ASSERT_EQ(manager->stage(), 2);
         devices = manager->part<Qel::DevicesModel>();
         const QString error =
-            DsdTest::parseError(library, folder.write(QStringLiteral("beam.cvsd"), definitionWithSingleSetup()));
+            DsdTest::parseError(library, folder.write(QStringLiteral("beam.cvsd"), MappingDevices::beamDefinitionWithSingleSetup()));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         manager->addPart(&library);
         deviceManager = std::make_unique<Qel::DeviceManager>(
@@ -88,23 +95,19 @@ protected:
         return qobject_cast<Qel::BeamLoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
     }
 
-    Qel::BsaMockDevice *announce(const QString &name, quint16 model = 2)
+    // A device of the given class claiming the given components (model ids); before is called on it
+    // before the manager is handed it.
+    template <class D = Qel::BsaMockDevice>
+    D *announce(const QString &name, const QVector<quint16> &models = {2},
+                const std::function<void(D &)> &before = nullptr)
     {
-        Zan::tDeviceData record;
-        record.typeId = BeamType;
-        record.metaFlags = 1;
-        record.vendorId = Zan::VendorId(7);
-        record.nComponentsClaimed = 1;
-        Zan::DeviceData data(record);
-        data.setName(name);
-        device = std::make_unique<Qel::BsaMockDevice>(data, projectTestRepository(), FrontId);
-        const std::unique_ptr<Zan::DPreset> live(projectTestRepository()->createEmptyPreset(252));
-        device->setLivePreset(live.get());
-        device->setDeviceDataExtension(
-            Zan::DeviceDataExtension({Qel::buildModelIdentBlock(QStringLiteral("Bsa"), model, std::nullopt, QString())}));
-        device->setAnswerDelay(1ms);
+        std::unique_ptr<D> made = MappingDevices::makeBeamDevice<D>(FrontId, name, models);
+        D *result = made.get();
+        device = std::move(made);
+        if (before)
+            before(*result);
         deviceManager->injectDevice(device.get());
-        return device.get();
+        return result;
     }
 
     Qel::MappedSpeaker *mapped(const Qel::DeviceObject *object) const
@@ -231,6 +234,60 @@ TEST_F(MappedSpeakerTest, OtherComponentsMakeItInconsistent)
     announce(QStringLiteral("Front"));
     EXPECT_EQ(m->state(), State::Inconsistent);
     EXPECT_EQ(m->syncManager(), nullptr);
+}
+
+// The system's components (1, 2) against a device of (1, 2, 2): not the same system, nothing is bound;
+// a device of (1, 2) is.
+TEST_F(MappedSpeakerTest, ComponentIdsMustMatchInFull)
+{
+    struct Case
+    {
+        const char *what;
+        QVector<quint16> deviceModels;
+        bool bound;
+    };
+    const Case cases[] = {
+        {"one component more", {1, 2, 2}, false},
+        {"the same components", {1, 2}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Qel::BeamLoudspeakerSystemObject *system = addSystem(QStringLiteral("fo"), QStringLiteral("Front"));
+        ASSERT_EQ(system->multiComponentModelIds(), (QVector<quint16>{1, 2}));
+        Qel::MappedSpeaker *m = mapped(system);
+        announce<ComponentsBsaDevice>(QStringLiteral("Front"), c.deviceModels,
+                                      [&c](ComponentsBsaDevice &d) { d.models = c.deviceModels; });
+        ASSERT_EQ(Zan::componentModelIds(device.get()), c.deviceModels);
+        if (c.bound) {
+            ASSERT_TRUE(settles(m));
+            EXPECT_NE(m->state(), State::Inconsistent);
+            EXPECT_NE(m->syncManager(), nullptr);
+        } else {
+            EXPECT_EQ(m->state(), State::Inconsistent);
+            EXPECT_EQ(m->syncManager(), nullptr);
+        }
+    }
+}
+
+// The device cannot say its active preset (it does not know the resource): the links report
+// Unreadable, which leaves the state ReadyToSync, the preset unreadable.
+TEST_F(MappedSpeakerTest, UnreadableLinksLeaveItReadyToSync)
+{
+    Qel::MappedSpeaker *m = mapped(addSystem(QStringLiteral("o"), QStringLiteral("Front")));
+    using Refusing = RefusingDevice<Qel::BsaMockDevice>;
+    LogCapture quiet;
+    announce<Refusing>(QStringLiteral("Front"), {2}, [](Refusing &d) {
+        for (int occurrence = 0; occurrence < 10; ++occurrence) // a retry is refused too
+            d.refusals.append({Zan::BasicHeader::MsgPreset, occurrence, Zan::DeviceError::UnknownResource});
+    });
+    ASSERT_TRUE(waitFor([&] {
+        return m->syncManager()
+               && m->syncManager()->currentLinkState() == Qel::AbstractSyncManager::LinkState::Unreadable;
+    })) << int(m->state());
+    EXPECT_EQ(m->state(), State::ReadyToSync);
+    EXPECT_FALSE(m->isDevicePresetReadable());
 }
 
 TEST_F(MappedSpeakerTest, OnlyTheSpeakerSyncManagerIsTaken)
