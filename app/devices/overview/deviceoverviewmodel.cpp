@@ -68,6 +68,7 @@ DeviceOverviewModel::DeviceOverviewModel(Qel::DeviceManager *deviceManager,
 {
     Q_ASSERT(deviceManager);
     qRegisterMetaType<SyncAvailable>("DeviceOverviewModel::SyncAvailable");
+    qRegisterMetaType<const ManagerDeviceEntry *>();
     connect(deviceManager, &Qel::DeviceManager::deviceFound, this, &DeviceOverviewModel::onDeviceFound);
     connect(deviceManager, &Qel::DeviceManager::portBusyStateChanged, this,
             &DeviceOverviewModel::onPortBusyStateChanged);

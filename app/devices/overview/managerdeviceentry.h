@@ -5,6 +5,7 @@
 // visibility, state and texts in step with the device.
 
 #include <QList>
+#include <QMetaType>
 #include <QPointer>
 #include <QSerialPortInfo>
 
@@ -91,3 +92,5 @@ private:
     std::vector<std::unique_ptr<QAction>> m_actions;
     QPointer<QMenu> m_resetMenu;
 };
+
+Q_DECLARE_METATYPE(const ManagerDeviceEntry *)
