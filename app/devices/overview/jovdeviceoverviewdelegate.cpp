@@ -1,6 +1,7 @@
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
 
 #include "app/devices/overview/deviceoverviewmodel.h"
+#include "zangui/panel/busydevicedelegate.h"
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/widgets/actionpushbutton.h"
 
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QMovie>
 #include <QPainter>
 
 #include <cmath>
@@ -44,6 +44,7 @@ QIcon styleIcon(const char *name)
 JovDeviceOverviewDelegate::JovDeviceOverviewDelegate(QAbstractItemView *view)
     : QStyledItemDelegate(view)
     , m_view(view)
+    , m_busyLabels(new ZanGui::BusyDeviceDelegate(view))
 {
     Q_ASSERT(view);
     view->setItemDelegate(this);
@@ -162,14 +163,7 @@ void JovDeviceOverviewDelegate::closeEditorsForIndex(const QModelIndex &index) c
 
 QLabel *JovDeviceOverviewDelegate::createBusyLabel() const
 {
-    auto *label = new QLabel(m_view);
-    auto *movie = new QMovie(QStringLiteral(":/resources/minibusy.gif"), QByteArray(), label);
-    label->setMovie(movie);
-    movie->start();
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("padding-right: 5px;"));
-    return label;
+    return m_busyLabels->createBusyLabel();
 }
 
 QPushButton *JovDeviceOverviewDelegate::createButton(QAction *action) const

@@ -17,6 +17,10 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
+namespace ZanGui {
+class BusyDeviceDelegate;
+}
+
 class JovDeviceOverviewDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -45,5 +49,7 @@ public:
 
 private:
     QAbstractItemView *m_view;
+    // Makes the busy animations of the connection cells, as the custom-controller table has them.
+    ZanGui::BusyDeviceDelegate *m_busyLabels;
     mutable QMap<QPersistentModelIndex, QPointer<QComboBox>> m_openEditors;
 };
