@@ -8,6 +8,7 @@
 #include "qel/virtualdevices/jovmockdevice.h"
 #include "support/app/apptest.h"
 #include "support/refusingdevice.h"
+#include "support/testdevice.h"
 #include "support/waitfor.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zangui/input/validators.h"
@@ -228,6 +229,52 @@ TEST_F(DeviceInfoDialogTest, TimeOutEndsInOneBox)
     ASSERT_TRUE(uploadAndWait(dialog));
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.first().text.toStdString(), "Request to set Device Info on \"Stage Left\" timed out.");
+}
+
+} // namespace
+
+namespace {
+
+// The vendor serial goes as component 0's model-identity record with only the serial changed.
+TEST_F(DeviceInfoDialogTest, VendorSerialGoesInComponentZerosRecord)
+{
+    TestDevice device;
+    Zan::tDeviceData record;
+    record.typeId = 154;
+    qstrncpy(record.name.data(), "Rack", record.name.size());
+    device.data = Zan::DeviceData(record);
+    const QByteArray stored = Qel::buildModelIdentBlock(QStringLiteral("Line 12"), 171, quint16(150), QString());
+    device.extension = Zan::DeviceDataExtension(QVector<QByteArray>{stored});
+    {
+        DeviceInfoDialog dialog(&device, repository());
+        auto *serial = dialog.findChild<QSpinBox *>(QStringLiteral("serialNoVendorNumBox"));
+        ASSERT_EQ(serial->value(), 150) << "a number above 99 is shown as it is";
+        serial->setValue(4711);
+        // The device double starts no request: the chain ends in the system-error box.
+        prompter.answer(QStringLiteral("OK"));
+        dialog.show();
+        upload(dialog)->click();
+        ASSERT_EQ(device.submissions.size(), 1u);
+        const auto &sent = device.submissions.front();
+        EXPECT_EQ(sent.component, 0);
+        QByteArray expected = stored;
+        expected[30] = char(4711 & 0xFF);
+        expected[31] = char(4711 >> 8);
+        EXPECT_EQ(sent.extension.toHex().toStdString(), expected.toHex().toStdString());
+    }
+    // The presence bit gone by the time of the write: the system-error message, nothing sent.
+    {
+        DeviceInfoDialog dialog(&device, repository());
+        dialog.findChild<QSpinBox *>(QStringLiteral("serialNoVendorNumBox"))->setValue(4712);
+        device.extension = Zan::DeviceDataExtension(
+            QVector<QByteArray>{Qel::buildModelIdentBlock(QStringLiteral("Line 12"), 171, std::nullopt, QString())});
+        prompter.answer(QStringLiteral("OK"));
+        dialog.show();
+        upload(dialog)->click();
+        EXPECT_EQ(device.submissions.size(), 1u);
+        ASSERT_EQ(prompter.shown.size(), 2);
+        EXPECT_EQ(prompter.shown.last().text.toStdString(), "Setting Device Info on \"Rack\" failed due to a system error.");
+    }
 }
 
 } // namespace

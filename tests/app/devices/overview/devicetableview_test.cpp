@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -175,6 +177,37 @@ TEST_F(DeviceTableViewTest, ButtonsOfADisabledCellStayInPlaceDisabled)
     EXPECT_EQ(view.indexWidget(model.index(0, 0)), pushButton);
     EXPECT_FALSE(pushButton->isEnabled());
     EXPECT_FALSE(menuButton->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// Only crossover presets are dragged over the table; a drop counts as a copy whatever the model says.
+class OpenTableView : public DeviceManagerTableView
+{
+public:
+    using DeviceManagerTableView::dragEnterEvent;
+    using DeviceManagerTableView::dropEvent;
+};
+
+TEST_F(DeviceTableViewTest, OnlyCrossoverPresetsAreDraggedAndDropsAreAccepted)
+{
+    OpenTableView table;
+    table.setModel(&model);
+    cell(0, 0, "warning")->setText(QStringLiteral("Jov"));
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("text"));
+    const QPoint at = table.visualRect(model.index(0, 0)).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    enter.accept();
+    table.dragEnterEvent(&enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    table.dropEvent(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
 }
 
 } // namespace
