@@ -13,6 +13,7 @@
 #include "support/refusingdevice.h"
 #include "support/waitfor.h"
 #include "zan/devices/presetlistsyncer.h"
+#include "zan/devices/directlyconnecteddevice.h"
 #include "zan/preset/dpreset.h"
 
 
@@ -214,6 +215,33 @@ TEST_F(DeviceOverviewModelTest, CrossoverPresetsDropOnlyOnAMatchingOnlineRow)
     EXPECT_FALSE(model->dropMimeData(&presets, Qt::CopyAction, 7, 0, QModelIndex()));
     EXPECT_TRUE(model->dropMimeData(&presets, Qt::CopyAction, 0, 0, QModelIndex()));
     ASSERT_EQ(upload.count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A device behind a loopback peer is listed with its address and the busy state of its connection.
+class NetworkDeviceTableTest : public AppTest
+{
+};
+
+TEST_F(NetworkDeviceTableTest, NetworkDeviceShowsItsConnection)
+{
+    useLoopbackPeers();
+    auto model = std::make_unique<DeviceOverviewModel>(&deviceManager(), nullptr, nullptr, nullptr);
+    Qel::JovMockDevice *virtualDevice = addJovDevice(154, QStringLiteral("Stage Left"));
+    ASSERT_TRUE(waitUntilFound(virtualDevice));
+    Zan::Device *device = deviceManager().deviceForUniqueId(virtualDevice->uniqueId());
+    ASSERT_TRUE(waitFor([&] { return model->rowForDevice(device) >= 0; }));
+    const int row = model->rowForDevice(device);
+    const QString connection = model->data(model->index(row, M::Connection)).toString();
+    EXPECT_TRUE(connection.contains(device->contactData().hostAddress().toString())) << connection.toStdString();
+    EXPECT_EQ(model->data(model->index(row, M::Connection), M::CellKindRole).toString(), QStringLiteral("connection"));
+    EXPECT_EQ(model->data(model->index(row, M::Name), M::BusyRole).toBool(),
+              deviceManager().isProtocolBusyForConnection(device->contactData()));
+    EXPECT_EQ(model->data(model->index(row, M::Name), M::ConnectionInfoRole).value<Zan::ConnectionInfo>(),
+              device->contactData());
 }
 
 } // namespace
