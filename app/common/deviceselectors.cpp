@@ -2,10 +2,15 @@
 
 #include "app/common/prompter.h"
 #include "qel/devicetypeids.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/preset/presetstructure.h"
+#include "zangui/style/globalstyleparams.h"
 #include "zan/devices/device.h"
 #include "zan/devices/presetlistsyncer.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QSignalBlocker>
 #include <QVector>
 
 namespace JovSharedUi {
@@ -35,6 +40,18 @@ QVector<Zan::PresetInfoList::UniversalPresetInfo> selectablePresetsForDevice(con
     return selectable;
 }
 
+// Taken once: they live until the program ends.
+const QIcon &presetIcon(bool userModifiable)
+{
+    static const auto make = [](const char *name) {
+        const ZanGui::GlobalStyleParams *style = ZanGui::GlobalStyleParams::instance();
+        return style ? style->icon(QLatin1String(name), Zan::IconColourScheme::Button, QString()) : QIcon();
+    };
+    static const QIcon user = make("smile32");
+    static const QIcon factory = make("factory32");
+    return userModifiable ? user : factory;
+}
+
 } // namespace
 
 QList<Zan::PresetInfoList::Index> selectableIdxsForDevice(const Zan::Device *device)
@@ -51,6 +68,33 @@ QStringList selectableNamesForDevice(const Zan::Device *device)
     for (const auto &entry : selectablePresetsForDevice(device))
         names.append(entry.name);
     return names;
+}
+
+void updatePresetSelector(const Zan::Device *device, QComboBox *comboBox)
+{
+    Q_ASSERT(comboBox);
+    const QSignalBlocker blocker(comboBox);
+    comboBox->clear();
+    if (!device)
+        return;
+    const auto selectable = selectablePresetsForDevice(device);
+    const Zan::PresetListSyncer *syncer = device->presetListSyncer();
+    const std::optional<Zan::PresetInfoList::Index> active = syncer ? syncer->activePreset() : std::nullopt;
+    const bool modified = syncer && syncer->isDirty();
+    const auto structure = static_cast<Qel::PresetStructure>(Qel::DCRUniversal::presetStructure(device->deviceData()));
+    int current = -1;
+    for (const auto &entry : selectable) {
+        const bool isActive = active && *active == entry.index;
+        const QString text = isActive && modified ? entry.name + QLatin1Char('*') : entry.name;
+        const QVariant data = QVariant::fromValue(entry.index);
+        if (structure != Qel::FlatPresetList)
+            comboBox->addItem(presetIcon(Qel::isUserModifiablePreset(entry.index, structure)), text, data);
+        else
+            comboBox->addItem(text, data);
+        if (isActive)
+            current = comboBox->count() - 1;
+    }
+    comboBox->setCurrentIndex(current);
 }
 
 } // namespace JovSharedUi

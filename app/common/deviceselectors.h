@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 
+class QComboBox;
 class QWidget;
 
 namespace Zan {
@@ -21,6 +22,9 @@ namespace JovSharedUi {
 QList<Zan::PresetInfoList::Index> selectableIdxsForDevice(const Zan::Device *device);
 // Their names as the device reports them.
 QStringList selectableNamesForDevice(const Zan::Device *device);
+// Refills the box with the selectable presets (the active one selected and marked "*" when modified,
+// each carrying its index) without emitting a selection signal; empty for a null device.
+void updatePresetSelector(const Zan::Device *device, QComboBox *comboBox);
 
 } // namespace JovSharedUi
 

@@ -139,6 +139,18 @@ QByteArray buildIdentityBlock(quint32 hardwareFeatures, quint16 deviceTypeId, qu
     return block;
 }
 
+QByteArray buildLockFlagsBlock(quint8 flags, const QByteArray &pinDigest)
+{
+    constexpr int DigestOffset = 6;
+    QByteArray block(LockStateSize, '\0');
+    block[0] = char(Ext::TagLockState);
+    block[1] = char(LockStateSize);
+    Zan::LeBytes::writeU8(block, 2, flags);
+    std::copy_n(pinDigest.constData(), std::min<int>(pinDigest.size(), LockStateSize - DigestOffset),
+                block.data() + DigestOffset);
+    return block;
+}
+
 void replaceExtensionInput(Ext &extension, const QByteArray &record, int component)
 {
     replaceExtensionRecord(extension, component, Ext::TagActiveInput, InputSize, record);

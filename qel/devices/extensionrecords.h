@@ -34,6 +34,10 @@ QByteArray buildModelIdentBlock(const QString &modelName, int modelId, std::opti
 // The 18-byte identity record (tag 2): hardware feature bits, device type id, serial number and vendor id.
 QByteArray buildIdentityBlock(quint32 hardwareFeatures, quint16 deviceTypeId, quint16 serial, quint8 vendorId);
 
+// The 14-byte lock-flags record (tag 10): the flags byte, three zero bytes and the first 8 bytes of
+// pinDigest (zeros where it is shorter, as when no PIN is set).
+QByteArray buildLockFlagsBlock(quint8 flags, const QByteArray &pinDigest = QByteArray());
+
 void replaceExtensionInput(Zan::DeviceDataExtension &extension, const QByteArray &record, int component);
 void replaceExtensionMasterGain(Zan::DeviceDataExtension &extension, const QByteArray &record, int component);
 void replaceModelIdentBlock(Zan::DeviceDataExtension &extension, const QByteArray &record, int component);

@@ -239,3 +239,10 @@ TEST(WhichVendorSerialTest, kindFollowsVendorAndFlag)
         EXPECT_EQ(WhichVendorSerial::fromData(Zan::DeviceData(record), c.extension, 0), c.expected);
     }
 }
+
+TEST(ExtensionRecordsTest, lockFlagsBlockLayout)
+{
+    EXPECT_EQ(Qel::buildLockFlagsBlock(0x0F, hex("0102030405060708")), hex("0a0e0f000000 0102030405060708"));
+    EXPECT_EQ(Qel::buildLockFlagsBlock(0x03), hex("0a0e03") + QByteArray(11, '\0'));
+    EXPECT_EQ(Qel::buildLockFlagsBlock(0x05, QByteArray(20, 'x')).size(), 14);
+}
