@@ -231,14 +231,15 @@ bool InputMixModel::isActive(const QModelIndex &cell) const
     return s.contains(Column(c3));
 }
 
-int InputMixModel::rowCount(const QModelIndex &) const
+// A table: cells have no children.
+int InputMixModel::rowCount(const QModelIndex &parent) const
 {
-    return m_rows.size();
+    return parent.isValid() ? 0 : m_rows.size();
 }
 
-int InputMixModel::columnCount(const QModelIndex &) const
+int InputMixModel::columnCount(const QModelIndex &parent) const
 {
-    return NColumns;
+    return parent.isValid() ? 0 : NColumns;
 }
 
 QVariant InputMixModel::data(const QModelIndex &index, int role) const
@@ -277,6 +278,8 @@ QVariant InputMixModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags InputMixModel::flags(const QModelIndex &index) const
 {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     const Columns s = selection(index.row());
     const int c = index.column();
     if (s.isEmpty())

@@ -6,6 +6,7 @@
 #include "app/devices/krel/routingtableheaderviewinput.h"
 #include "zangui/scaling/scaler.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -41,7 +42,12 @@ InputMixWidget::InputMixWidget(QWidget *parent)
     connect(m_view->verticalHeader(), &QHeaderView::geometriesChanged, this, &InputMixWidget::placeCornerCaption);
 }
 
-InputMixWidget::~InputMixWidget() = default;
+// The view's headers change geometry while the base class deletes the children: no slot of ours may run then.
+InputMixWidget::~InputMixWidget()
+{
+    disconnect(m_view->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(m_view->verticalHeader(), nullptr, this, nullptr);
+}
 
 void InputMixWidget::readPreset(const Zan::DPreset *preset)
 {

@@ -212,14 +212,15 @@ QVector<QVector<int>> OutputConfigurationModel::outputSelection() const
     return selection;
 }
 
-int OutputConfigurationModel::rowCount(const QModelIndex &) const
+// A table: cells have no children.
+int OutputConfigurationModel::rowCount(const QModelIndex &parent) const
 {
-    return m_rows.size();
+    return parent.isValid() ? 0 : m_rows.size();
 }
 
-int OutputConfigurationModel::columnCount(const QModelIndex &) const
+int OutputConfigurationModel::columnCount(const QModelIndex &parent) const
 {
-    return m_nOutputs;
+    return parent.isValid() ? 0 : m_nOutputs;
 }
 
 QVariant OutputConfigurationModel::data(const QModelIndex &index, int role) const

@@ -51,7 +51,12 @@ OutputConfigurationWidget::OutputConfigurationWidget(QWidget *parent)
     updateUI();
 }
 
-OutputConfigurationWidget::~OutputConfigurationWidget() = default;
+// The view's headers change geometry while the base class deletes the children: no slot of ours may run then.
+OutputConfigurationWidget::~OutputConfigurationWidget()
+{
+    disconnect(m_view->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(m_view->verticalHeader(), nullptr, this, nullptr);
+}
 
 void OutputConfigurationWidget::readPreset(const Zan::DPreset *preset, const Zan::XoverPresetInfoProvider &catalogue)
 {
