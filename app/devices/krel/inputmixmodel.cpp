@@ -1,5 +1,6 @@
 #include "app/devices/krel/inputmixmodel.h"
 
+#include "app/devices/krel/routinggridhelpers.h"
 #include "app/logging.h"
 #include "qel/preset/logicalchannels.h"
 #include "zan/binary/mappertreehelpers.h"
@@ -71,30 +72,6 @@ bool holdsNetwork(const Columns &columns)
     return false;
 }
 
-Zan::TIBAddr allChannels()
-{
-    return Zan::TIBAddr{Zan::inputItemAddress(0), Zan::TIBAddr::Wildcard{}};
-}
-
-QColor colourOf(const QVariant &value)
-{
-    if (value.userType() == QMetaType::QColor)
-        return value.value<QColor>();
-    return value.canConvert<QColor>() ? value.value<QColor>() : QColor();
-}
-
-QString childText(const Zan::TreeItem *item, const QString &tag)
-{
-    const Zan::TreeItem *child = item->childOrNull(tag, 0);
-    return child ? child->data().toString() : QString();
-}
-
-QColor childColour(const Zan::TreeItem *item, const QString &tag)
-{
-    const Zan::TreeItem *child = item->childOrNull(tag, 0);
-    return child ? colourOf(child->data()) : QColor();
-}
-
 } // namespace
 
 InputMixModel::InputMixModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -131,14 +108,14 @@ int InputMixModel::inputtypeOfColumns(const QSet<Column> &columns)
 void InputMixModel::readFromPreset(const Zan::DPreset *preset)
 {
     beginResetModel();
-    const QList<Zan::TreeItem *> channels = preset->itemsForAddress(allChannels());
+    const QList<Zan::TreeItem *> channels = channelItems(preset);
     const QStringList formulas = Qel::Amp2::channelFormulas(preset);
     m_rows.clear();
     m_selections.clear();
     m_keptRows.clear();
     for (int i = 0; i < channels.size(); ++i) {
         const Zan::TreeItem *channel = channels.at(i);
-        m_rows.append({childText(channel, QStringLiteral("name")), childColour(channel, QStringLiteral("colour")),
+        m_rows.append({channelName(channel), channelColour(channel),
                        formulas.value(i)});
         QSet<Column> columns;
         try {
@@ -173,12 +150,12 @@ void InputMixModel::writeToPreset(Zan::DPreset *preset) const
 
 void InputMixModel::updateChannelNamesAndColoursFromPreset(const Zan::DPreset *preset)
 {
-    const QList<Zan::TreeItem *> channels = preset->itemsForAddress(allChannels());
+    const QList<Zan::TreeItem *> channels = channelItems(preset);
     Q_ASSERT(channels.size() >= m_rows.size());
     const int n = qMin(channels.size(), m_rows.size());
     for (int i = 0; i < n; ++i) {
-        m_rows[i].name = childText(channels.at(i), QStringLiteral("name"));
-        m_rows[i].colour = childColour(channels.at(i), QStringLiteral("colour"));
+        m_rows[i].name = channelName(channels.at(i));
+        m_rows[i].colour = channelColour(channels.at(i));
     }
     if (!m_rows.isEmpty())
         emit headerDataChanged(Qt::Vertical, 0, m_rows.size() - 1);

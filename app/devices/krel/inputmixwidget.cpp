@@ -32,6 +32,8 @@ InputMixWidget::InputMixWidget(QWidget *parent)
     m_view->horizontalHeader()->setMinimumSectionSize(scaler.px(24));
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(scaler.px(24));
+    // The rows' size hint is in design pixels; the header grows with the scale like the rest.
+    m_view->verticalHeader()->setMinimumWidth(scaler.px(165));
     m_view->setMinimumHeight(m_view->horizontalHeader()->sizeHint().height() + 4 * scaler.px(24));
 
     auto *layout = new QVBoxLayout(this);

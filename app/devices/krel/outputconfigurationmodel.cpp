@@ -1,5 +1,6 @@
 #include "app/devices/krel/outputconfigurationmodel.h"
 
+#include "app/devices/krel/routinggridhelpers.h"
 #include "app/logging.h"
 #include "qel/preset/logicalchannels.h"
 #include "qel/preset/readdelay.h"
@@ -16,30 +17,6 @@ namespace KrelCon {
 namespace {
 
 const QSize RowHeaderSize(165, 24);
-
-QColor colourOf(const QVariant &value)
-{
-    if (value.userType() == QMetaType::QColor)
-        return value.value<QColor>();
-    return value.canConvert<QColor>() ? value.value<QColor>() : QColor();
-}
-
-QString childText(const Zan::TreeItem *item, const QString &tag)
-{
-    const Zan::TreeItem *child = item->childOrNull(tag, 0);
-    return child ? child->data().toString() : QString();
-}
-
-QColor childColour(const Zan::TreeItem *item, const QString &tag)
-{
-    const Zan::TreeItem *child = item->childOrNull(tag, 0);
-    return child ? colourOf(child->data()) : QColor();
-}
-
-QList<Zan::TreeItem *> channelItems(const Zan::DPreset *preset)
-{
-    return preset->itemsForAddress(Zan::TIBAddr{Zan::inputItemAddress(0), Zan::TIBAddr::Wildcard{}});
-}
 
 int readInt(const Zan::DPreset *preset, const Zan::TIAddr &address)
 {
@@ -60,7 +37,7 @@ void OutputConfigurationModel::readFromPreset(const Zan::DPreset *preset,
     m_rows.clear();
     for (const Zan::TreeItem *channel : channelItems(preset)) {
         const Zan::TreeItem *ref = channel->childOrNull(QStringLiteral("speaker-preset-ref"), 0);
-        m_rows.append({childText(channel, QStringLiteral("name")), childColour(channel, QStringLiteral("colour")),
+        m_rows.append({channelName(channel), channelColour(channel),
                        ref ? Qel::Amp2::infoForItem(ref, catalogue).channelCategories
                            : QVector<Zan::SpeakerChannelCategory>()});
     }
@@ -105,8 +82,8 @@ void OutputConfigurationModel::updateChannelNamesAndColoursFromPreset(const Zan:
     const QList<Zan::TreeItem *> channels = channelItems(preset);
     const int n = qMin(channels.size(), m_rows.size());
     for (int i = 0; i < n; ++i) {
-        m_rows[i].name = childText(channels.at(i), QStringLiteral("name"));
-        m_rows[i].colour = childColour(channels.at(i), QStringLiteral("colour"));
+        m_rows[i].name = channelName(channels.at(i));
+        m_rows[i].colour = channelColour(channels.at(i));
     }
     if (!m_rows.isEmpty())
         emit headerDataChanged(Qt::Vertical, 0, m_rows.size() - 1);

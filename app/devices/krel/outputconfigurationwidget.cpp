@@ -34,6 +34,8 @@ OutputConfigurationWidget::OutputConfigurationWidget(QWidget *parent)
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(scaler.px(24));
+    // The rows' size hint is in design pixels; the header grows with the scale like the rest.
+    m_view->verticalHeader()->setMinimumWidth(scaler.px(165));
     m_view->setCornerButtonEnabled(false);
     m_view->setMinimumHeight(m_view->horizontalHeader()->sizeHint().height() + 4 * scaler.px(24));
 
