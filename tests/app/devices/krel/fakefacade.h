@@ -52,6 +52,19 @@ public:
             list.addInfo(info);
         m_model.setXoverPresetList(list);
     }
+    // Presets only a definition of the local library holds.
+    void setLibraryPresets(const QString &definition, const QVector<Info> &presets)
+    {
+        Zan::XoverPresetInfoList list;
+        for (int row = 0; row < presets.size(); ++row) {
+            Info info = presets.at(row);
+            info.location = row; // a row of the definition's preset list
+            list.addInfo(info);
+        }
+        QMap<Qel::XoverPresetListModel::DefinitionId, Zan::XoverPresetInfoList> lists;
+        lists.insert(Qel::XoverPresetListModel::DefinitionId(definition), list);
+        m_model.setXoverPresetListLib(lists);
+    }
 
 private:
 
