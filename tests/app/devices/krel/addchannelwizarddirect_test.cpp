@@ -1,0 +1,229 @@
+#include "app/devices/krel/addchannelwizarddirect.h"
+#include "app/devices/krel/confirmdeletexoversdialog.h"
+
+#include "fakefacade.h"
+#include "krelapptest.h"
+#include "krelpresets.h"
+#include "qel/project/xoverpresetmimedata.h"
+#include "qel/sync/livesyncer.h"
+#include "support/sqltestconnection.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+using KrelCon::AddChannelWizardDirect;
+using KrelCon::ConfirmDeleteXoversDialog;
+using namespace KrelTest;
+
+namespace {
+
+class AddChannelWizardDirectTest : public KrelAppTest
+{
+protected:
+    // The wizard on the connected amplifier, its presets from a fake catalogue.
+    std::unique_ptr<AddChannelWizardDirect> openWizard()
+    {
+        manager = connectedAmplifier();
+        if (!manager)
+            return nullptr;
+        facade->setPresets({FakeFacade::preset(QStringLiteral("mock.sys1"), QStringLiteral("2way"),
+                                               QStringLiteral("Default"), 2, 3),
+                            FakeFacade::preset(QStringLiteral("mock.sys1"), QStringLiteral("2way"),
+                                               QStringLiteral("Other"), 2, 4)});
+        return std::make_unique<AddChannelWizardDirect>(manager, Qel::SpPrSel::ModeDefault{}, facade, repository());
+    }
+
+    static bool dragAccepted(QWidget *target, const QMimeData &data)
+    {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(target, &enter);
+        return enter.isAccepted();
+    }
+
+    // Runs the action; the modal confirmation it opens is looked at, then answered.
+    void answerConfirmation(bool accept, const std::function<void(ConfirmDeleteXoversDialog *)> &look)
+    {
+        QTimer::singleShot(0, [=] {
+            auto *dialog = qobject_cast<ConfirmDeleteXoversDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            look(dialog);
+            accept ? dialog->accept() : dialog->reject();
+        });
+    }
+
+    Qel::SyncManagerAmp2 *manager = nullptr;
+    std::shared_ptr<FakeFacade> facade = std::make_shared<FakeFacade>();
+};
+
+} // namespace
+
+TEST_F(AddChannelWizardDirectTest, OnlyOneLocalDefinitionOrDddFileMayBeDropped)
+{
+    const auto wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    const auto local = [&](const char *name) { return QUrl::fromLocalFile(folder().filePath(QLatin1String(name))); };
+    const struct
+    {
+        const char *name;
+        QList<QUrl> urls;
+        bool accepted;
+    } cases[] = {
+        {"definition file", {local("a.cvsd")}, true},
+        {"upper case", {local("A.CVSD")}, true},
+        {"mixed case DDD", {local("b.DdD")}, true},
+        {"other suffix", {local("c.cvp")}, false},
+        {"two files", {local("a.cvsd"), local("b.ddd")}, false},
+        {"remote", {QUrl(QStringLiteral("https://example.org/a.cvsd"))}, false},
+    };
+    for (const auto &c : cases) {
+        QMimeData data;
+        data.setUrls(c.urls);
+        EXPECT_EQ(dragAccepted(wizard.get(), data), c.accepted) << c.name;
+    }
+    Qel::XoverPresetMimeData presets(nullptr, {1});
+    EXPECT_TRUE(dragAccepted(wizard.get(), presets));
+}
+
+TEST_F(AddChannelWizardDirectTest, DddTooNewOrUnreadableIsRefusedWithItsBox)
+{
+    const auto wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    const QString newer = folder().filePath(QStringLiteral("newer.ddd"));
+    {
+        SqlTestConnection db(newer);
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE project_settings (id INTEGER, file_version INTEGER)")));
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT, xml TEXT, pos INTEGER)")));
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO project_settings VALUES (1, 10)")));
+    }
+    prompter.answer(QStringLiteral("OK"));
+    wizard->onFileDropped(newer);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.at(0).icon, Prompter::Icon::Critical);
+    EXPECT_EQ(prompter.shown.at(0).title, QStringLiteral("DDD Too New for this Software"));
+    EXPECT_TRUE(prompter.shown.at(0).text.contains(QStringLiteral("<li>DDD version of \"newer.ddd\": 10</li>")))
+        << prompter.shown.at(0).text.toStdString();
+    EXPECT_TRUE(prompter.shown.at(0).text.contains(QStringLiteral("<li>DDD version supported by this software: 8</li>")));
+
+    const QString junk = folder().filePath(QStringLiteral("junk.ddd"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    prompter.answer(QStringLiteral("OK"));
+    wizard->onFileDropped(junk);
+    ASSERT_EQ(prompter.shown.size(), 2);
+    EXPECT_EQ(prompter.shown.at(1).title, QStringLiteral("DDD Unreadable"));
+    EXPECT_EQ(prompter.shown.at(1).text, QStringLiteral("The selected DDD cannot be used by this software."));
+    wizard->onFileDropped(QString()); // nothing
+    EXPECT_EQ(prompter.shown.size(), 2);
+}
+
+TEST_F(AddChannelWizardDirectTest, OnlyProjectsOfThisVendorAndTypeAreUsed)
+{
+    const auto wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    const struct
+    {
+        int vendor;
+        int type;
+        const char *text; // null: used
+    } cases[] = {
+        {4, 176, nullptr},
+        {4, 177, "This Speaker Library is not suitable for this kind of device."},
+        {5, 176, "This Speaker Library is not supported in this software version."},
+        {255, 0, "This Speaker Library is not supported in this software version."},
+    };
+    int boxes = 0;
+    for (const auto &c : cases) {
+        if (c.text)
+            prompter.answer(QStringLiteral("OK"));
+        EXPECT_EQ(wizard->mayUseProject(Zan::VendorId(c.vendor), c.type, QStringLiteral("M")), c.text == nullptr)
+            << c.vendor << "/" << c.type;
+        if (c.text) {
+            ASSERT_EQ(prompter.shown.size(), ++boxes);
+            EXPECT_EQ(prompter.shown.last().title, QStringLiteral("Speaker Library Unsupported"));
+            EXPECT_EQ(prompter.shown.last().text, QString::fromLatin1(c.text));
+        }
+    }
+    prompter.answer(QStringLiteral("OK"));
+    EXPECT_FALSE(wizard->mayUseProject(nullptr)); // missing settings
+}
+
+TEST(ConfirmDeleteXoversDialogText, CountsWhatTheLibraryLacks)
+{
+    const struct
+    {
+        int count;
+        int missing;
+        const char *text;
+    } cases[] = {
+        {3, 0, "Remove the following preset(s) from Amp?"},
+        {1, 1, "Delete the following preset from Amp? It is not found in the local library and can only be restored "
+               "with the proper file."},
+        {2, 2, "Delete the following presets from Amp? They are not found in the local library and can only be "
+               "restored with the proper file."},
+        {3, 1, "Delete the following presets from Amp? One of them is not found in the local library and can only be "
+               "restored with the proper file."},
+        {3, 2, "Delete the following presets from Amp? 2 of them are not found in the local library and can only be "
+               "restored with the proper file."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ConfirmDeleteXoversDialog::explanationText(c.count, c.missing, QStringLiteral("Amp")),
+                  QString::fromLatin1(c.text))
+            << c.count << "/" << c.missing;
+}
+
+TEST_F(AddChannelWizardDirectTest, DeletingAPresetInUseWarnsAndCancelDeletesNothing)
+{
+    const auto wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    // The example channel of the amplifier plays mock.sys1 / 2way / default.
+    const auto inUse = FakeFacade::preset(QStringLiteral("mock.sys1"), QStringLiteral("2way"), QStringLiteral("Default"), 2, 3);
+    const auto other = FakeFacade::preset(QStringLiteral("mock.sys1"), QStringLiteral("2way"), QStringLiteral("Other"), 2, 4);
+    bool looked = false;
+    answerConfirmation(false, [&](ConfirmDeleteXoversDialog *dialog) {
+        looked = true;
+        EXPECT_TRUE(dialog->useWarning()->isVisibleTo(dialog));
+        EXPECT_EQ(dialog->list()->model()->rowCount(), 2);
+        EXPECT_TRUE(dialog->explanation()->text().contains(QStringLiteral("2 of them")) ||
+                    dialog->explanation()->text().contains(QStringLiteral("They are not found")));
+    });
+    wizard->onDeleteRequested({inUse, other});
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(wizard->isEnabled()); // not busy: nothing was deleted
+
+    looked = false;
+    answerConfirmation(false, [&](ConfirmDeleteXoversDialog *dialog) {
+        looked = true;
+        EXPECT_FALSE(dialog->useWarning()->isVisibleTo(dialog));
+    });
+    wizard->onDeleteRequested({other});
+    EXPECT_TRUE(looked);
+
+    // Nothing to delete, or only records without a device slot: no question at all.
+    auto noSlot = other;
+    noSlot.location = 2;
+    wizard->onDeleteRequested({});
+    wizard->onDeleteRequested({noSlot});
+    EXPECT_TRUE(wizard->isEnabled());
+}
+
+TEST_F(AddChannelWizardDirectTest, LeavingInSyncClosesTheWizard)
+{
+    const auto wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    wizard->show();
+    ASSERT_TRUE(wizard->isVisible());
+    // An edit that cannot be sent live puts the active preset out of step.
+    manager->liveSyncer()->onPresetValueChanged(Zan::TIAddr::fromString(QStringLiteral("/device/no-such-tag")));
+    ASSERT_NE(manager->currentLinkStateForCategory(Cat::ActivePreset), State::InSync);
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_EQ(wizard->result(), QDialog::Rejected);
+}
