@@ -5,6 +5,7 @@
 #include "app/devices/krel/confirmdeletexoversdialog.h"
 #include "app/devices/krel/xoverpresetfinderdevice.h"
 #include "app/logging.h"
+#include "qel/devicetypeids.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/projectsettings.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int SupportedDddVersion = 8;
 constexpr Zan::VendorId FamilyVendor = Zan::VendorId(4);
-constexpr int FamilyDeviceType = 176;
+constexpr int FamilyDeviceType = Qel::Dti::KrelAmp;
 
 void critical(QWidget *parent, const QString &title, const QString &text)
 {

@@ -5,7 +5,7 @@
 #include "app/devices/krel/xoverpresetfinderdevice.h"
 #include "gallery/app/gallery.h"
 
-#include "app/devices/krel/fakefacade.h"
+#include "support/app/fakefacade.h"
 
 CORVANA_GALLERY_PAGES("krel")
 {

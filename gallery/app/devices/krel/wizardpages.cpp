@@ -6,7 +6,7 @@
 #include "app/devices/krel/wizardpagepreset.h"
 #include "gallery/app/gallery.h"
 
-#include "app/devices/krel/fakefacade.h"
+#include "support/app/fakefacade.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/logicalchannels.h"
 #include "qel/sync/presetprovider.h"

@@ -7,7 +7,7 @@
 #include "app/devices/krel/xoverpresetfinder.h"
 #include "app/devices/krel/xoverpresetfinderlib.h"
 
-#include "fakefacade.h"
+#include "support/app/fakefacade.h"
 #include "fakepresetprovider.h"
 #include "krelpresets.h"
 #include "support/app/apptest.h"

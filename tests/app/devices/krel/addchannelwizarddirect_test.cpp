@@ -1,7 +1,7 @@
 #include "app/devices/krel/addchannelwizarddirect.h"
 #include "app/devices/krel/confirmdeletexoversdialog.h"
 
-#include "fakefacade.h"
+#include "support/app/fakefacade.h"
 #include "krelapptest.h"
 #include "krelpresets.h"
 #include "qel/project/xoverpresetmimedata.h"

@@ -3,7 +3,7 @@
 #include "app/devices/krel/xoverpresetfinderfile.h"
 #include "app/devices/krel/xoverpresetfinderlib.h"
 
-#include "fakefacade.h"
+#include "support/app/fakefacade.h"
 #include "qel/project/xoverpresetmimedata.h"
 #include "qel/project/xoverpresetlistsortedmodel.h"
 #include "support/app/apptest.h"
