@@ -7,6 +7,15 @@
 #include "qel/project/xoverpresetmimedata.h"
 #include "qel/project/xoverpresetlistsortedmodel.h"
 #include "support/app/apptest.h"
+#include "support/crossoverdefinition.h"
+#include "support/dspdefinitionfile.h"
+#include "support/projecttestsupport.h"
+#include "qel/project/dbmanager.h"
+#include "qel/speakers/dsddddfacadedddfile.h"
+#include "qel/speakers/speakerlibrarymodel.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <QAction>
 #include <QApplication>
@@ -208,4 +217,46 @@ TEST_F(XoverPresetFinderTest, BrowserPicksTheFinderBySourceKind)
     for (const QLabel *label : file.findChildren<QLabel *>())
         hint |= label->text() == QStringLiteral("Use copy + paste to upload selected presets to any device.");
     EXPECT_TRUE(hint);
+}
+
+// The latency line reads the first output's FIR latency through the preset's own sample rate.
+TEST_F(XoverPresetFinderTest, LatencyOfADefinitionsPresetIsShownInMilliseconds)
+{
+    using CrossoverDefinition::fullId;
+    const QVector<FakeFacade::FullId> ids = {fullId(QStringLiteral("acme.pl"), QStringLiteral("top"), QStringLiteral("slow")),
+                                             fullId(QStringLiteral("acme.pl"), QStringLiteral("top"), QStringLiteral("fast"))};
+    const struct
+    {
+        int latencySamples;
+        int samplerateHz;
+        const char *shown;
+    } cases[] = {{96, 48000, "Nominal Latency: 2.0 ms"}, {100, 96000, "Nominal Latency: 1.0 ms"}};
+    QTemporaryDir work;
+    DspDefinitionFile::Definition d;
+    d.vendor = 4;
+    d.deviceType = 176;
+    d.presets = 2;
+    d.shape = [&](Zan::DPreset *preset, int position) {
+        CrossoverDefinition::shape(preset, ids.at(position), QStringLiteral("Top"));
+        preset->itemForAddress(Zan::TIAddr::fromString(QStringLiteral("/device/samplerate")))
+            ->setData(cases[position].samplerateHz);
+        preset->itemForAddress(Zan::TIAddr::fromString(QStringLiteral("/device/output[0]/fir-latency")))
+            ->setData(cases[position].latencySamples);
+    };
+    const QString path = work.filePath(QStringLiteral("x.ddd"));
+    DspDefinitionFile::write(path, work.filePath(QStringLiteral("w")), d);
+    QTemporaryDir data;
+    Qel::SpeakerLibraryModel library(QDir(data.path()), projectTestRepository());
+    std::shared_ptr<Qel::DsdDddFacade> source =
+        Qel::DsdDddFacade::fromDddFile(Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), path), &library);
+    ASSERT_TRUE(source);
+    KrelCon::XoverPresetFinderFile finder(source);
+    finder.init();
+    for (int i = 0; i < 2; ++i) {
+        finder.setCurrentId(ids.at(i));
+        ASSERT_TRUE(finder.isOnePresetSelected()) << i;
+        EXPECT_TRUE(finder.detailsBody()->text().contains(QLatin1String(cases[i].shown)))
+            << finder.detailsBody()->text().toStdString();
+        EXPECT_TRUE(finder.detailsBody()->text().contains(QStringLiteral("<b>Nominal Bandwidth: ")));
+    }
 }
