@@ -207,12 +207,23 @@ TEST_F(AddChannelWizardDirectTest, DeletingAPresetInUseWarnsAndCancelDeletesNoth
     wizard->onDeleteRequested({other});
     EXPECT_TRUE(looked);
 
-    // Nothing to delete, or only records without a device slot: no question at all.
+    // Nothing to delete, or only records without a device slot: no question at all, and nothing left busy
+    // (a confirmation, were it asked, is accepted here).
     auto noSlot = other;
     noSlot.location = 2;
-    wizard->onDeleteRequested({});
-    wizard->onDeleteRequested({noSlot});
-    EXPECT_TRUE(wizard->isEnabled());
+    for (const QVector<FakeFacade::Info> &records : {QVector<FakeFacade::Info>{}, QVector<FakeFacade::Info>{noSlot}}) {
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *dialog = qobject_cast<ConfirmDeleteXoversDialog *>(QApplication::activeModalWidget())) {
+                asked = true;
+                dialog->accept();
+            }
+        });
+        wizard->onDeleteRequested(records);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(asked) << records.size();
+        EXPECT_TRUE(wizard->isEnabled()) << records.size();
+    }
 }
 
 TEST_F(AddChannelWizardDirectTest, LeavingInSyncClosesTheWizard)
