@@ -5,12 +5,12 @@
 #include "app/devices/krel/outputconfigurationmodel.h"
 #include "app/devices/krel/outputconfigurationwidget.h"
 #include "app/devices/krel/outputsettingsdialog.h"
+#include "gallery/app/devices/krel/stillprovider.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/globalpresetcontext.h"
 #include "qel/preset/logicalchannels.h"
-#include "qel/sync/presetprovider.h"
 #include "zan/binary/daglobal/familyconstants.h"
 #include "zan/device/xoverpresetinfoprovider.h"
 #include "zan/preset/dpreset.h"
@@ -28,21 +28,6 @@ const Qel::DCRUniversal &repository()
     static const Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
     return repository;
 }
-
-// A preset that is current, on an amplifier with network inputs; nothing is sent.
-class StillProvider : public Qel::PresetProvider
-{
-public:
-    explicit StillProvider(Zan::DPreset *preset) : m_preset(preset) {}
-    Zan::DPreset *preset() override { return m_preset; }
-    Zan::AbstractRequest *push() override { return nullptr; }
-    int state() const override { return Current; }
-    void fetch(std::function<void()> onSuccess, std::function<void()>) override { onSuccess(); }
-    bool hasDante() const override { return true; }
-
-private:
-    Zan::DPreset *m_preset;
-};
 
 // Speaker presets "waysN" of N component channels.
 class WaysCatalogue : public Zan::XoverPresetInfoProvider

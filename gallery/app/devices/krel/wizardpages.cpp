@@ -4,36 +4,18 @@
 #include "app/devices/krel/addchannelwizardkep.h"
 #include "app/devices/krel/xoverpresetfinder.h"
 #include "app/devices/krel/wizardpagepreset.h"
+#include "gallery/app/devices/krel/stillprovider.h"
 #include "gallery/app/gallery.h"
 
 #include "support/app/fakefacade.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/logicalchannels.h"
-#include "qel/sync/presetprovider.h"
 #include "zan/binary/daglobal/familyconstants.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitemaddresshelper.h"
 
 #include <QColor>
 #include <QDir>
-
-namespace {
-
-class LentPreset : public Qel::PresetProvider
-{
-public:
-    explicit LentPreset(Zan::DPreset *preset) : m_preset(preset) {}
-    Zan::DPreset *preset() override { return m_preset; }
-    Zan::AbstractRequest *push() override { return nullptr; }
-    int state() const override { return Current; }
-    void fetch(std::function<void()> onSuccess, std::function<void()>) override { onSuccess(); }
-    bool hasDante() const override { return true; }
-
-private:
-    Zan::DPreset *m_preset;
-};
-
-} // namespace
 
 CORVANA_GALLERY_PAGES("krel")
 {
@@ -58,7 +40,7 @@ CORVANA_GALLERY_PAGES("krel")
         FakeFacade::preset(QStringLiteral("acme.line"), QStringLiteral("Sub 18"), QStringLiteral("Cardioid"), 1, 21, rate),
         FakeFacade::preset(QStringLiteral("acme.point"), QStringLiteral("Fill 8"), QStringLiteral("Wide"), 1, 22, rate),
     });
-    KrelCon::AddChannelWizardKep wizard(std::make_unique<LentPreset>(lent.get()), Qel::SpPrSel::ModeDefault{}, facade);
+    KrelCon::AddChannelWizardKep wizard(std::make_unique<StillProvider>(lent.get()), Qel::SpPrSel::ModeDefault{}, facade);
     wizard.presetPage()->finder()->setCurrentId({FakeFacade::ProductLineId(QStringLiteral("acme.line")),
                                                  FakeFacade::ComponentId(QStringLiteral("sub 18")),
                                                  FakeFacade::PresetId(QStringLiteral("cardioid"))});
