@@ -123,6 +123,18 @@ TEST_F(AddChannelWizardDirectTest, DddTooNewOrUnreadableIsRefusedWithItsBox)
     EXPECT_EQ(prompter.shown.at(1).text, QStringLiteral("The selected DDD cannot be used by this software."));
     wizard->onFileDropped(QString()); // nothing
     EXPECT_EQ(prompter.shown.size(), 2);
+
+    // A definition file that holds no presets (here: no definition at all).
+    const QString plain = folder().filePath(QStringLiteral("plain.CVSD"));
+    QFile definition(plain);
+    ASSERT_TRUE(definition.open(QIODevice::WriteOnly));
+    definition.write("not a definition");
+    definition.close();
+    prompter.answer(QStringLiteral("OK"));
+    wizard->onFileDropped(plain);
+    ASSERT_EQ(prompter.shown.size(), 3);
+    EXPECT_EQ(prompter.shown.at(2).title, QStringLiteral("No Speaker Presets in CVSD"));
+    EXPECT_EQ(prompter.shown.at(2).text, QStringLiteral("The file %1 does not contain speaker presets.").arg(plain));
 }
 
 TEST_F(AddChannelWizardDirectTest, OnlyProjectsOfThisVendorAndTypeAreUsed)
