@@ -4,7 +4,17 @@
 #include "support/app/fakefacade.h"
 #include "krelapptest.h"
 #include "krelpresets.h"
+#include "app/devices/krel/wizardpagepreset.h"
+#include "app/devices/krel/wizardpagerouting.h"
+#include "app/devices/krel/xoverpresetfinder.h"
 #include "qel/project/xoverpresetmimedata.h"
+#include "qel/speakers/dsddddfacadesma2.h"
+#include "qel/speakers/speakerlibrarymodel.h"
+#include "support/crossoverdefinition.h"
+#include "support/dsdtestfile.h"
+#include "support/dspdefinitionfile.h"
+#include "support/projecttestsupport.h"
+#include "zan/device/xoverpresetinfolist.h"
 #include "qel/sync/livesyncer.h"
 #include "support/sqltestconnection.h"
 
@@ -15,6 +25,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QUrl>
 
 using KrelCon::AddChannelWizardDirect;
@@ -249,4 +260,51 @@ TEST_F(AddChannelWizardDirectTest, LeavingInSyncClosesTheWizard)
     ASSERT_NE(manager->currentLinkStateForCategory(Cat::ActivePreset), State::InSync);
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_EQ(wizard->result(), QDialog::Rejected);
+}
+
+// Finishing with a preset only the local library holds uploads exactly that preset to the amplifier.
+TEST_F(AddChannelWizardDirectTest, LibraryPresetChosenAtTheFinishIsUploaded)
+{
+    manager = connectedAmplifier(false);
+    ASSERT_NE(manager, nullptr);
+    const auto id = CrossoverDefinition::fullId(QStringLiteral("acme.pl"), QStringLiteral("top"), QStringLiteral("std"));
+    QTemporaryDir work;
+    DspDefinitionFile::Definition d;
+    d.vendor = 4;
+    d.deviceType = Qel::Dti::KrelAmp;
+    d.presets = 1;
+    d.shape = [&](Zan::DPreset *preset, int) {
+        preset->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("output"), 1);
+        CrossoverDefinition::shape(preset, id, QStringLiteral("Top"));
+    };
+    const QString ddd = work.filePath(QStringLiteral("x.ddd"));
+    DspDefinitionFile::write(ddd, work.filePath(QStringLiteral("w")), d);
+    QFile dddFile(ddd);
+    ASSERT_TRUE(dddFile.open(QIODevice::ReadOnly));
+    DsdTest::Folder sources;
+    QTemporaryDir data;
+    Qel::SpeakerLibraryModel library(QDir(data.path()), projectTestRepository());
+    const Qel::SpeakerLibraryModel::Dsd dsd(QStringLiteral("acme.x"));
+    ASSERT_TRUE(library.importDsd(CrossoverDefinition::write(sources, QStringLiteral("x.cvsd"), dsd.toString(),
+                                                             dddFile.readAll(), 4),
+                                  dsd));
+    std::shared_ptr<Qel::DsdDddFacade> source = Qel::DsdDddFacade::fromSma2(manager, &library);
+    // The amplifier starts without crossover presets; its answer holds a count before the records.
+    const auto uploadedInfos = [&] { return Zan::XoverPresetInfoList(device->buildXoverInfos().mid(4)).infos(); };
+    const auto onDevice = [&] { return uploadedInfos().size() == 1; };
+    ASSERT_FALSE(onDevice());
+
+    AddChannelWizardDirect wizard(manager, Qel::SpPrSel::ModeDefault{}, source, repository());
+    wizard.show();
+    wizard.presetPage()->finder()->setCurrentId(id);
+    ASSERT_TRUE(wizard.presetPage()->isComplete());
+    wizard.next();
+    ASSERT_TRUE(wizard.routingPage()->isComplete());
+    wizard.accept();
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    ASSERT_TRUE(waitFor(onDevice, 10000)) << uploadedInfos().size() << " presets on the amplifier";
+    const QVector<Zan::XoverPresetInfoProvider::Info> uploaded = uploadedInfos();
+    ASSERT_EQ(uploaded.size(), 1);
+    EXPECT_EQ(uploaded.first().productLineId.toString().toStdString() + "/" + uploaded.first().presetId.toString().toStdString(),
+              std::get<0>(id).toString().toStdString() + "/" + std::get<2>(id).toString().toStdString());
 }

@@ -19,15 +19,16 @@ protected:
     using Cat = Qel::AbstractSyncManager::LinkCategory;
     using State = Qel::AbstractSyncManager::LinkState;
 
-    // Null when the preset did not come in step.
-    Qel::SyncManagerAmp2 *connectedAmplifier()
+    // Null when the preset did not come in step. Without example data the amplifier starts empty and lists
+    // the crossover presets written to it (with, a fixed catalogue).
+    Qel::SyncManagerAmp2 *connectedAmplifier(bool withExampleData = true)
     {
         // Vendor 4, model 1: the model configuration that gives the converter level 22.6 dBu.
         Qel::MockDeviceFactory factory(repository());
         factory.setDeviceTypeId(Qel::Dti::KrelAmp);
         factory.setVendorId(Zan::VendorId(4));
         factory.setName(QStringLiteral("Krel One"));
-        std::unique_ptr<Qel::Amp2MockDevice> built = factory.buildAmp2Device(true);
+        std::unique_ptr<Qel::Amp2MockDevice> built = factory.buildAmp2Device(withExampleData);
         QByteArray identity(50, '\0');
         identity[0] = char(Zan::DeviceDataExtension::TagModelIdentity);
         identity[1] = char(identity.size());
