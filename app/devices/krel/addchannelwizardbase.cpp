@@ -73,8 +73,11 @@ AddChannelWizardBase::AddChannelWizardBase(std::unique_ptr<Qel::PresetProvider> 
 AddChannelWizardBase::~AddChannelWizardBase()
 {
     disconnect(m_model, nullptr, this, nullptr);
-    for (int id : pageIds())
-        delete page(id);
+    for (int id : pageIds()) {
+        QWizardPage *gone = page(id);
+        removePage(id);
+        delete gone;
+    }
 }
 
 void AddChannelWizardBase::init(XoverPresetFinder *finder, const Qel::SpPrSel::Mode &mode)
