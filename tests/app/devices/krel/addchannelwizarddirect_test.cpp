@@ -14,6 +14,7 @@
 #include "support/dsdtestfile.h"
 #include "support/dspdefinitionfile.h"
 #include "support/projecttestsupport.h"
+#include "zan/binary/binaryconverter.h"
 #include "zan/device/xoverpresetinfolist.h"
 #include "qel/sync/livesyncer.h"
 #include "support/sqltestconnection.h"
@@ -307,4 +308,36 @@ TEST_F(AddChannelWizardDirectTest, LibraryPresetChosenAtTheFinishIsUploaded)
     ASSERT_EQ(uploaded.size(), 1);
     EXPECT_EQ(uploaded.first().productLineId.toString().toStdString() + "/" + uploaded.first().presetId.toString().toStdString(),
               std::get<0>(id).toString().toStdString() + "/" + std::get<2>(id).toString().toStdString());
+}
+
+// A confirmed deletion asks the amplifier to erase the slot, busy until the catalogue is read again, and ends
+// without a failure box (the scripted prompter would fail on one). The mock amplifier still lists the preset
+// afterwards, so what it erased is not checked here.
+TEST_F(AddChannelWizardDirectTest, ConfirmedDeletionRunsBusyAndEndsWithoutFailure)
+{
+    manager = connectedAmplifier(false);
+    ASSERT_NE(manager, nullptr);
+    const auto id = CrossoverDefinition::fullId(QStringLiteral("acme.pl"), QStringLiteral("top"), QStringLiteral("mine"));
+    const std::unique_ptr<Zan::DPreset> crossover(projectTestRepository()->createEmptyPreset(4000));
+    crossover->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("output"), 1);
+    CrossoverDefinition::shape(crossover.get(), id, QStringLiteral("Top"));
+    const Zan::PresetInfoList::Index slot(1, false, 3);
+    device->setPreset(slot, projectTestRepository()->binaryConverter()->convertPresetToBinary(crossover.get()));
+    const auto stored = [&] { return Zan::XoverPresetInfoList(device->buildXoverInfos().mid(4)).infos().size(); };
+    ASSERT_EQ(stored(), 1);
+    manager->resyncXoverPresetInfoList();
+    ASSERT_TRUE(waitFor([&] { return manager->xoverPresetInfoList().nPresets() == 1; }, 10000));
+
+    AddChannelWizardDirect wizard(manager, Qel::SpPrSel::ModeDefault{}, facade, repository());
+    auto record = FakeFacade::preset(QStringLiteral("acme.pl"), QStringLiteral("Top"), QStringLiteral("Mine"), 1, 3);
+    record.location = slot;
+    bool confirmed = false;
+    answerConfirmation(true, [&](ConfirmDeleteXoversDialog *dialog) {
+        confirmed = true;
+        EXPECT_FALSE(dialog->useWarning()->isVisibleTo(dialog));
+    });
+    wizard.onDeleteRequested({record});
+    ASSERT_TRUE(confirmed);
+    EXPECT_FALSE(wizard.isEnabled()); // busy while the amplifier deletes
+    EXPECT_TRUE(waitFor([&] { return wizard.isEnabled(); }, 10000));
 }
