@@ -12,4 +12,9 @@ QVariant invert(const QVariant &value)
     return !value.toBool();
 }
 
+QVariant swapSign(const QVariant &value)
+{
+    return -value.toDouble();
+}
+
 } // namespace ZanGui

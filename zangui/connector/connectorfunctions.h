@@ -12,4 +12,7 @@ UiPresetConnector::ElementState hideIfInvalid(const UiPresetConnector::PresetPro
 // The negated boolean: both transformations of a box that shows a bypass flag as "active".
 QVariant invert(const QVariant &value);
 
+// The value as a double, negated: both transformations of a box that shows a gain as a sensitivity.
+QVariant swapSign(const QVariant &value);
+
 } // namespace ZanGui

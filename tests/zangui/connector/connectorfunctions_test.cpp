@@ -59,3 +59,18 @@ TEST(InvertTest, negatesTheFlagBothWays)
     active->click();
     EXPECT_FALSE(w.preset->readValue(mute).toBool());
 }
+
+TEST(SwapSignTest, negatesTheValueAsADouble)
+{
+    const struct
+    {
+        QVariant value;
+        double expected;
+    } cases[] = {{QVariant(24), -24.0}, {QVariant(-18.5), 18.5}, {QVariant(QStringLiteral("3.5")), -3.5},
+                 {QVariant(), -0.0}};
+    for (const auto &c : cases) {
+        const QVariant swapped = ZanGui::swapSign(c.value);
+        EXPECT_EQ(swapped.userType(), QMetaType::Double);
+        EXPECT_DOUBLE_EQ(swapped.toDouble(), c.expected) << c.value.toString().toStdString();
+    }
+}

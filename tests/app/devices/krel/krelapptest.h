@@ -1,0 +1,62 @@
+#pragma once
+
+// The fixture of the logical-channel window tests: a connected amplifier whose active preset is in step.
+
+#include "qel/devicetypeids.h"
+#include "qel/sync/devicemanager.h"
+#include "qel/sync/syncmanageramp2.h"
+#include "qel/virtualdevices/amp2mockdevice.h"
+#include "qel/virtualdevices/mockdevicefactory.h"
+#include "support/app/apptest.h"
+#include "support/waitfor.h"
+#include "zan/device/devicedataextension.h"
+
+#include <QPushButton>
+
+class KrelAppTest : public AppTest
+{
+protected:
+    using Cat = Qel::AbstractSyncManager::LinkCategory;
+    using State = Qel::AbstractSyncManager::LinkState;
+
+    // Null when the preset did not come in step. Without example data the amplifier starts empty and lists
+    // the crossover presets written to it (with, a fixed catalogue).
+    Qel::SyncManagerAmp2 *connectedAmplifier(bool withExampleData = true)
+    {
+        // Vendor 4, model 1: the model configuration that gives the converter level 22.6 dBu.
+        Qel::MockDeviceFactory factory(repository());
+        factory.setDeviceTypeId(Qel::Dti::KrelAmp);
+        factory.setVendorId(Zan::VendorId(4));
+        factory.setName(QStringLiteral("Krel One"));
+        std::unique_ptr<Qel::Amp2MockDevice> built = factory.buildAmp2Device(withExampleData);
+        QByteArray identity(50, '\0');
+        identity[0] = char(Zan::DeviceDataExtension::TagModelIdentity);
+        identity[1] = char(identity.size());
+        identity[26] = 1;
+        built->setDeviceDataExtension(Zan::DeviceDataExtension({identity}));
+        built->setAnswerDelay(std::chrono::milliseconds(1));
+        device = addDevice(std::move(built));
+        auto *manager = qobject_cast<Qel::SyncManagerAmp2 *>(deviceManager().syncerForDevice(device));
+        if (!manager)
+            return nullptr;
+        m_interest = Qel::SyncInterest({Cat::ActivePreset}, manager);
+        if (manager->currentLinkStateForCategory(Cat::ActivePreset) != State::InSync)
+            manager->resyncPreset([] {}, [] {});
+        if (!waitFor([&] { return manager->currentLinkStateForCategory(Cat::ActivePreset) == State::InSync; }, 10000))
+            return nullptr;
+        return manager;
+    }
+
+    static QPushButton *button(QWidget *dialog, const QString &text)
+    {
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    Qel::Amp2MockDevice *device = nullptr;
+
+private:
+    Qel::SyncInterest m_interest;
+};
