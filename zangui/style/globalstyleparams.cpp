@@ -1,5 +1,7 @@
 #include "zangui/style/globalstyleparams.h"
+
 #include "zangui/logging.h"
+#include "zangui/style/kitstylehooks.h"
 
 #include <QCoreApplication>
 #include <QGradient>
@@ -74,6 +76,8 @@ void GlobalStyleParams::init(const QString &styleSheet, const QString &documentS
     self->m_provider = std::move(provider);
     self->m_muteButtonIcon = self->m_provider ? self->m_provider->muteButtonIcon() : QIcon();
     isInitialized = true;
+    // From now on qel's models show the kit's colours and icons.
+    installKitStyleHooks();
     QCoreApplication::processEvents();
 }
 

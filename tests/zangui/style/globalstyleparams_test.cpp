@@ -1,6 +1,8 @@
 #include "zangui/style/globalstyleparams.h"
 
+#include "qel/stylehooks.h"
 #include "support/logcapture.h"
+#include "zangui/scaling/widgethelpers.h"
 
 #include <QFile>
 #include <QLinearGradient>
@@ -313,4 +315,18 @@ TEST(GlobalStyleParamsPens, PensAndBrushesDerivedFromAColour)
     const QPen cusCon = GlobalStyleParams::instance()->devCtlCusConCurvePen();
     EXPECT_EQ(cusCon.color(), GlobalStyleParams::instance()->devCtlCusConCurveColour());
     EXPECT_DOUBLE_EQ(cusCon.widthF(), 1.0);
+}
+
+// Once the style object is set up, qel's models get its colours and icons through their hooks.
+TEST(GlobalStyleParamsHooks, QelAsksTheStyleObjectOnceItIsSetUp)
+{
+    auto calls = initWithCountingProvider(QStringLiteral(
+        "ZanGui--GlobalStyleParams { qproperty-tableFontColourWeak: #123456; qproperty-alertFontColor: #abcdef; }"));
+    const Qel::StyleHooks &hooks = Qel::styleHooks();
+    EXPECT_EQ(hooks.tableFontColourWeak(), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(hooks.alertFontColour(), QColor(0xab, 0xcd, 0xef));
+    EXPECT_EQ(hooks.tableCellSizeForTextOfLength(5), ZanGui::tableCellSizeForTextOfLength(5));
+    calls->icons.clear();
+    EXPECT_FALSE(hooks.icon(QStringLiteral("gear32"), Zan::IconColourScheme::Table, QString()).isNull());
+    EXPECT_EQ(calls->icons, QStringList({"gear32|1|"}));
 }
