@@ -154,7 +154,7 @@ CusConMainWindow::CusConMainWindow(Qel::Cus::DeviceSyncer *syncer, const Qel::De
     updateSyncStateLed();
     m_detailsButton = new DetailsButton(m_devicesDisplay);
     connect(m_detailsButton, &DetailsButton::toggled, this, &CusConMainWindow::toggleConnInfoColumn);
-    connect(qApp, &QApplication::focusChanged, this, &CusConMainWindow::updateConnInfoCtl);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &CusConMainWindow::updateConnInfoCtl);
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &CusConMainWindow::updateConnInfoCtl);
 
     const ZanGui::Scaler scaler(this);
@@ -176,6 +176,8 @@ CusConMainWindow::CusConMainWindow(Qel::Cus::DeviceSyncer *syncer, const Qel::De
 
 CusConMainWindow::~CusConMainWindow()
 {
+    // The widgets going after this destructor move the focus, which must not reach this window any more.
+    disconnect(m_focusConnection);
     if (m_interest)
         m_interest->unregisterInterest();
 }

@@ -93,4 +93,5 @@ private:
     CusConConnectionInfoColumn *m_connInfoColumn;
     DetailsButton *m_detailsButton;
     Qel::Cus::DeviceSelectionModel *m_selection;
+    QMetaObject::Connection m_focusConnection;
 };
