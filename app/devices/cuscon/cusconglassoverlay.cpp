@@ -45,9 +45,8 @@ CusConGlassOverlay::Change CusConGlassOverlay::changeFor(DefinitionState definit
 CusConGlassOverlay::CusConGlassOverlay(Qel::Cus::DeviceSyncer *syncer, QWidget *parent)
     : ZanGui::GlassOverlay(parent), m_syncer(syncer), m_label(new QLabel(this)), m_button(new QPushButton(tr("Synchronize"), this))
 {
-    QFont font = m_label->font();
-    font.setPixelSize(20);
-    m_label->setFont(font);
+    // On the label itself, so that the application's style sheet does not set its own size.
+    m_label->setStyleSheet(QStringLiteral("font-size: 20px;"));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     if (auto *style = ZanGui::GlobalStyleParams::instance())

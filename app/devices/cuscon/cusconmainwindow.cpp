@@ -111,8 +111,10 @@ CusConMainWindow::CusConMainWindow(Qel::Cus::DeviceSyncer *syncer, const Qel::De
     m_colourLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_led = new ZanGui::LedIndicator(central);
     m_led->setObjectName(QStringLiteral("syncStateLed"));
-    m_led->setMinimumSize(70, 60);
-    m_led->setMaximumHeight(60);
+    // The LED grows its 60-pixel lamp with the scale factor; its box grows with it.
+    const ZanGui::Scaler ledScaler(this);
+    m_led->setMinimumSize(ledScaler.px(70), ledScaler.px(60));
+    m_led->setMaximumHeight(ledScaler.px(60));
     m_devicesDisplay = new QListView(central);
     m_devicesDisplay->setObjectName(QStringLiteral("devicesDisplay"));
     m_devicesDisplay->setFixedHeight(70);
