@@ -220,6 +220,7 @@ void CusConMainWindow::toggleConnInfoColumn(bool show)
     setMaximumWidth(scaler.px(show ? WideWidth : NarrowWidth));
     setMinimumWidth(0);
     m_connInfoColumn->setVisible(show);
+    centralWidget()->layout()->activate();
     QCoreApplication::processEvents();
     const int delta = scaler.px(ConnInfoWidth);
     resize(size.width() + (show ? delta : -delta), size.height());

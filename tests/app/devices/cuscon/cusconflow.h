@@ -15,6 +15,7 @@
 #include "zan/devices/submitcusconvaluerequest.h"
 
 #include "support/app/apptest.h"
+#include "support/refusingdevice.h"
 #include "support/waitfor.h"
 
 #include <QSignalSpy>
@@ -39,7 +40,7 @@ protected:
         manager->setRescanIntervalMs(20);
         manager->setSyncerBatchIntervalMs(10);
         ampA = addAmp2Device(QStringLiteral("Amp A"));
-        ampB = addAmp2Device(QStringLiteral("Amp B"));
+        ampB = addDevice(refusingAmplifier());
         ASSERT_NE(ampA->uniqueId(), ampB->uniqueId());
     }
 
@@ -47,6 +48,14 @@ protected:
     {
         manager.reset();
         AppTest::TearDown();
+    }
+
+    // "Amp Two", a logical-channel amplifier that refuses the commands a test lists (none at first).
+    static std::unique_ptr<RefusingAmp2Device> refusingAmplifier()
+    {
+        auto made = VirtualAmp2::makeAmplifier<RefusingAmp2Device>(repository());
+        made->setAnswerDelay(std::chrono::milliseconds(1));
+        return made;
     }
 
     static Zan::CusConCtlDefinition control(const char *name, Zan::CusConCtlType type,
@@ -128,6 +137,6 @@ protected:
 
     std::unique_ptr<Qel::Cus::Manager> manager;
     Qel::Amp2MockDevice *ampA = nullptr;
-    Qel::Amp2MockDevice *ampB = nullptr;
+    RefusingAmp2Device *ampB = nullptr;
     std::shared_ptr<Zan::CusConDefinition> definition;
 };
