@@ -107,6 +107,9 @@ void CusConDefinitionSubmitDialog::buildForm()
     m_retryButton->setDefault(true);
     m_backButton = button(tr("Back to Custom Controller Creator"), "backButton", errorPage);
     m_backButton->setIcon(styleIcon("leftarrow32"));
+    // Their texts after a partial failure take two lines.
+    m_cancelButton->setProperty("twoLines", true);
+    m_backButton->setProperty("twoLines", true);
     auto *errorRow = new QHBoxLayout(errorPage);
     errorRow->addWidget(m_cancelButton);
     errorRow->addWidget(m_retryButton);
@@ -237,6 +240,11 @@ void CusConDefinitionSubmitDialog::setMessage(const QString &text, bool alert)
 {
     m_msgLabel->setText(text);
     ZanGui::setStyleProperty(m_msgLabel, "isAlert", alert);
+    // The state's button texts are set by now: let the button row take the room they need.
+    if (QLayout *page = m_buttonBoxStack->currentWidget()->layout())
+        page->invalidate();
+    m_buttonBoxStack->updateGeometry();
+    layout()->invalidate();
 }
 
 void CusConDefinitionSubmitDialog::showInstruction()

@@ -2,6 +2,7 @@
 // column; the conflict dialog; the status dialog; the preview and the replace-device dialog of the
 // creator; a meter row. Over two virtual amplifiers installed for real (nothing leaves the process).
 
+#include "app/devices/cuscon/cuscondefinitionsubmitdialog.h"
 #include "app/devices/cuscon/cuscondetailedstatusdisplay.h"
 #include "app/devices/cuscon/cusconglassoverlay.h"
 #include "app/devices/cuscon/cusconmainwindow.h"
@@ -29,6 +30,7 @@
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/devices/submitcusconvaluerequest.h"
+#include "zan/devices/mockdeviceerror.h"
 #include "zan/preset/dpreset.h"
 #include "zangui/meters/ledindicator.h"
 #include "zangui/meters/levelmeter.h"
@@ -156,6 +158,77 @@ bool settled(const Qel::Cus::DeviceSyncer *syncer)
 }
 
 } // namespace
+
+// The installation over a window of the creator's size: the warning, the work, a partial failure (one
+// device busy) and the end.
+CORVANA_GALLERY_PAGES("cuscon")
+{
+    Stage stage;
+    const QSize size(936, 625);
+    QWidget creator;
+    creator.resize(ZanGui::Scaler().px(size.width()), ZanGui::Scaler().px(size.height()));
+    CusConDefinitionSubmitDialog dialog(&stage.manager, std::make_shared<AmpTypes>(), &creator);
+    const auto definition = stage.buildDefinition();
+    const auto state = [&](const char *name) {
+        return waitUntil([&] { return dialog.stateName() == QLatin1String(name); });
+    };
+    // The right amplifier is busy for the first definition it is sent.
+    stage.right->setAnswerDelay(400ms);
+    dialog.run({stage.left.get(), stage.right.get()}, std::make_unique<Zan::CusConDefinition>(*definition), nullptr,
+               definition->buildZeroValues());
+    creator.show();
+    state("Instruction");
+    gallery.save(&creator, QStringLiteral("installation-instruction"), size);
+    creator.show();
+    dialog.qpOkButton()->click();
+    state("Installing");
+    gallery.save(&creator, QStringLiteral("installation-installing"), size);
+    creator.show();
+    state("Complete");
+    gallery.save(&creator, QStringLiteral("installation-complete"), size);
+    dialog.closeButton()->click();
+    stage.right->setAnswerDelay(1ms);
+}
+
+// The partial failure: a virtual amplifier that refuses the definition as a busy device would.
+CORVANA_GALLERY_PAGES("cuscon")
+{
+    class BusyOnce : public Qel::Amp2MockDevice
+    {
+    public:
+        using Qel::Amp2MockDevice::Amp2MockDevice;
+        QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> executeCmd(const Zan::DeviceCommand &cmd) override
+        {
+            const Zan::BasicHeader header(cmd.header->data());
+            if (header.msgTypeEnum() == Zan::BasicHeader::MsgCusConDefinition && !header.isFlagSet(Zan::BasicHeader::REQ))
+                throw Zan::MockDeviceError(Zan::DeviceError::Busy);
+            return Qel::Amp2MockDevice::executeCmd(cmd);
+        }
+    };
+    Stage stage;
+    Zan::tDeviceData record;
+    record.typeId = Zan::DeviceTypeId(176);
+    record.firmwareVersion = 0x00090A00;
+    const QByteArray name("Delay Tower");
+    std::copy(name.begin(), name.end(), record.name.begin());
+    BusyOnce busy(Zan::DeviceData(record), &stage.repository, 0xFFFF7000, false);
+    busy.setAnswerDelay(1ms);
+    stage.deviceManager.injectDevice(&busy);
+    const QSize size(936, 625);
+    QWidget creator;
+    creator.resize(ZanGui::Scaler().px(size.width()), ZanGui::Scaler().px(size.height()));
+    CusConDefinitionSubmitDialog dialog(&stage.manager, std::make_shared<AmpTypes>(), &creator);
+    auto definition = stage.buildDefinition();
+    definition->controls[0].connections.push_back({busy.uniqueId(), Zan::TIAddr{"device", "input", 0}});
+    dialog.run({stage.left.get(), stage.right.get(), &busy}, std::make_unique<Zan::CusConDefinition>(*definition),
+               nullptr, definition->buildZeroValues());
+    creator.show();
+    waitUntil([&] { return dialog.stateName() == QLatin1String("Instruction"); });
+    dialog.qpOkButton()->click();
+    waitUntil([&] { return dialog.stateName() == QLatin1String("FailedPartially"); });
+    gallery.save(&creator, QStringLiteral("installation-failed-partially"), size);
+    dialog.cancelButton()->click();
+}
 
 CORVANA_GALLERY_PAGES("cuscon")
 {
