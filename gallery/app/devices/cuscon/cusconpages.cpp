@@ -2,6 +2,7 @@
 // column; the conflict dialog; the status dialog; the preview and the replace-device dialog of the
 // creator; a meter row. Over two virtual amplifiers installed for real (nothing leaves the process).
 
+#include "app/devices/cuscon/cusconcreatorwindow.h"
 #include "app/devices/cuscon/cuscondefinitionsubmitdialog.h"
 #include "app/devices/cuscon/cuscondetailedstatusdisplay.h"
 #include "app/devices/cuscon/cusconglassoverlay.h"
@@ -32,15 +33,18 @@
 #include "zan/devices/submitcusconvaluerequest.h"
 #include "zan/devices/mockdeviceerror.h"
 #include "zan/preset/dpreset.h"
+#include "zangui/delegates/rowwisehovertableview.h"
 #include "zangui/meters/ledindicator.h"
 #include "zangui/meters/levelmeter.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTableView>
 #include <QThread>
 
 #include <functional>
@@ -333,5 +337,35 @@ CORVANA_GALLERY_PAGES("cuscon")
             meter.outMeter(2)->setLevel(-24.0);
         }
         gallery.save(&meter, QStringLiteral("meter-row"), QSize(360, 60));
+    }
+}
+
+// The creator empty and on the page of each kind of control, with the devices of the stage.
+CORVANA_GALLERY_PAGES("cuscon")
+{
+    Stage stage;
+    std::vector<Qel::SyncInterest> interests;
+    for (Zan::Device *device : std::initializer_list<Zan::Device *>{stage.left.get(), stage.right.get()})
+        interests.emplace_back(QSet<Qel::AbstractSyncManager::LinkCategory>{Qel::AbstractSyncManager::ActivePreset},
+                               stage.deviceManager.syncerForDevice(device));
+    CusConCreatorWindow creator(&stage.deviceManager, &stage.manager, std::make_shared<AmpTypes>());
+    creator.resetUi();
+    creator.controllerNameEdit->setText(QStringLiteral("Main Stage"));
+    const QSize size(936, 625);
+    gallery.save(&creator, QStringLiteral("creator-empty"), size);
+
+    creator.loadDefinitionToUi(*stage.buildDefinition(), false, nullptr);
+    waitUntil([&] { return creator.definitionModel()->modelState() == Qel::Cus::DefinitionModel::Ready; });
+    const struct
+    {
+        int row;
+        const char *name;
+    } pages[] = {{0, "creator-gain-page"}, {1, "creator-delay-page"}, {2, "creator-mute-page"},
+                 {3, "creator-eq-page"}, {4, "creator-meter-page"}};
+    for (const auto &page : pages) {
+        creator.show();
+        creator.controlsList->selectRow(page.row);
+        waitUntil([] { return false; }, 50);
+        gallery.save(&creator, QLatin1String(page.name), size);
     }
 }
