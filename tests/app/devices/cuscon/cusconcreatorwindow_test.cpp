@@ -5,6 +5,8 @@
 #include "app/devices/cuscon/cuscondefinitionsubmitdialog.h"
 
 #include "qel/cuscon/connectionmodel.h"
+#include "qel/cuscon/cusconfile.h"
+#include "zan/cuscondef/cuscondefinition.h"
 #include "qel/cuscon/definitionmodel.h"
 #include "qel/cuscon/virtualcuscon.h"
 #include "zangui/editors/colourbutton.h"
@@ -196,7 +198,12 @@ TEST_F(CusConCreatorTest, SaveLoadAndUnreadableFiles)
     EXPECT_TRUE(window->isModified());
 
     nextFile = folder().filePath(QStringLiteral("mine.cvcd"));
+    window->cusCon()->setValue(0, QVariant::fromValue(QPair<bool, double>(true, -7.5)));
     ASSERT_TRUE(window->saveToFile());
+    const Qel::Cus::CusConFileContents saved = Qel::Cus::loadCusConFile(nextFile);
+    ASSERT_TRUE(saved.definition && saved.values);
+    EXPECT_EQ(saved.definition->displayName(), window->controllerNameEdit->text());
+    EXPECT_DOUBLE_EQ((saved.values->ctlValues.value(0).value.value<QPair<bool, double>>().second), -7.5);
     EXPECT_FALSE(window->isModified());
     EXPECT_EQ(QSettings().value(QStringLiteral("cusConPath")).toString(), folder().absolutePath());
 
@@ -213,6 +220,9 @@ TEST_F(CusConCreatorTest, SaveLoadAndUnreadableFiles)
     EXPECT_EQ(window->definitionModel()->rowCount(), 1);
     EXPECT_EQ(window->controllerNameEdit->text(), name);
 
+    nextFile = TestData::path(QStringLiteral("cuscon/handmade-latin1.cvcd"));
+    window->loadFromFile();
+    EXPECT_GT(window->definitionModel()->rowCount(), 0) << "an older file with raw Latin-1 names";
     nextFile = TestData::path(QStringLiteral("cuscon/handmade.cvcd"));
     window->loadFromFile();
     EXPECT_GT(window->definitionModel()->rowCount(), 0);

@@ -281,6 +281,9 @@ TEST_F(CusConFlowTest, InstallOperateConflictResolve)
     EXPECT_FALSE(window.overlay()->isActive()) << "changed without being shown";
     EXPECT_FALSE(gain->slider()->isEnabled());
 
+    // Showing again without a hide registers nothing more; hiding lets go.
+    window.show();
+    EXPECT_EQ(tabs->interests().size(), 2u);
     window.hide();
     EXPECT_TRUE(tabs->interests().empty());
 }

@@ -160,3 +160,29 @@ TEST_F(CusConMeterWidgetTest, MetersSitUnderTheScaleBackbone)
     const QPoint mid1 = meter.outMeter(1)->geometry().center();
     EXPECT_NE(colourAt(meter, mid0), colourAt(meter, mid1));
 }
+
+TEST_F(CusConMeterWidgetTest, MutingAnOutputGreysItsMeterOnly)
+{
+    route({{0, 0}, {2, 1}});
+    CusConMeterWidget meter;
+    meter.setAddress(Channel0);
+    meter.setSyncerForRouting(syncer);
+    ASSERT_EQ(meter.nOutMeters(), 2);
+    ZanGui::LevelMeter *first = meter.outMeter(0);
+    ZanGui::LevelMeter *second = meter.outMeter(1);
+    meter.resize(300, meter.sizeHint().height());
+    meter.show();
+    first->setLevel(CusConMeterWidget::MaxDb);
+    second->setLevel(CusConMeterWidget::MaxDb);
+    QCoreApplication::processEvents();
+    const QColor before = colourAt(meter, second->geometry().center());
+    const QColor firstBefore = colourAt(meter, first->geometry().center());
+
+    preset->writeValue(Zan::TIAddr{"device", "output", 2, "mute"}, true, true);
+    EXPECT_EQ(meter.outMeter(0), first) << "no layout change";
+    EXPECT_EQ(meter.outMeter(1), second);
+    second->repaint();
+    first->repaint();
+    EXPECT_NE(colourAt(meter, second->geometry().center()), before) << "greyed";
+    EXPECT_EQ(colourAt(meter, first->geometry().center()), firstBefore);
+}
