@@ -1,23 +1,18 @@
 #include "app/devices/cuscon/cusconconnectorwidgetmulti.h"
 
+#include "app/devices/cuscon/cusconchannelpicker.h"
 #include "app/devices/cuscon/cusconchannelsortfiltermodel.h"
-#include "qel/cuscon/channeloverview.h"
 #include "qel/cuscon/connectionmodel.h"
 #include "zan/devices/device.h"
-#include "zangui/delegates/fancytabledelegate.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
-#include <optional>
 
 namespace {
 
@@ -27,53 +22,17 @@ QIcon styleIcon(const char *name)
     return style ? style->icon(QLatin1String(name), Zan::IconColourScheme::Button) : QIcon();
 }
 
-void setUpTable(QTableView *table)
-{
-    table->setProperty("joinWithBelow", false);
-    table->setProperty("hasHeader", true);
-    table->horizontalHeader()->show();
-    table->horizontalHeader()->setCascadingSectionResizes(true);
-    table->verticalHeader()->hide();
-    table->setItemDelegate(new ZanGui::FancyTableDelegate(table));
-}
-
 } // namespace
-
-void setUpConnectionTableHeader(QTableView *table)
-{
-    if (!table->model())
-        return;
-    table->hideColumn(Qel::Cus::ConnectionModel::ColFreeEqs);
-    QHeaderView *header = table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    header->setSectionResizeMode(1, QHeaderView::Stretch);
-}
-
-std::optional<unsigned int> askReplaceDevice(QTableView *table, const QPoint &point, bool deviceColumnOnly)
-{
-    const QModelIndex index = table->indexAt(point);
-    if (!index.isValid() || (deviceColumnOnly && index.column() != 0))
-        return std::nullopt;
-    const unsigned int uid = index.data(Qel::Cus::ConnectionModel::UniqueIdRole).toUInt();
-    QMenu menu(table);
-    QAction *replace = menu.addAction(QObject::tr("Replace Device in Custom Controller"));
-    if (menu.exec(table->viewport()->mapToGlobal(point)) != replace)
-        return std::nullopt;
-    return uid;
-}
 
 CusConConnectorWidgetMulti::CusConConnectorWidgetMulti(QWidget *parent)
     : QWidget(parent),
-      m_channelsTable(new QTableView(this)),
-      m_connsTable(new QTableView(this)),
+      m_channelsTable(makeChannelTable("channelsTable", this)),
+      m_connsTable(makeChannelTable("connsTable", this)),
       m_showInactiveBox(new QCheckBox(tr("show inactive"), this)),
       m_addAllButton(new QPushButton(styleIcon("plus32"), tr("Add All"), this)),
       m_removeAllButton(new QPushButton(styleIcon("minus32"), tr("Remove All"), this))
 {
     resize(469, 315);
-    m_channelsTable->setObjectName(QStringLiteral("channelsTable"));
-    m_connsTable->setObjectName(QStringLiteral("connsTable"));
     m_showInactiveBox->setObjectName(QStringLiteral("showInactiveBox"));
     m_showInactiveBox->setProperty("secondary", true);
     m_addAllButton->setObjectName(QStringLiteral("addAllButton"));
@@ -94,86 +53,50 @@ CusConConnectorWidgetMulti::CusConConnectorWidgetMulti(QWidget *parent)
     grid->addWidget(m_connsTable, 1, 1);
     grid->addWidget(m_addAllButton, 2, 0);
     grid->addWidget(m_removeAllButton, 2, 1);
-    setUpTable(m_channelsTable);
-    setUpTable(m_connsTable);
+    m_picker = new CusConChannelPicker({m_channelsTable, m_connsTable, m_addAllButton, m_removeAllButton, m_showInactiveBox},
+                                       true, this);
     m_connsTable->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_connsTable, &QWidget::customContextMenuRequested, this, &CusConConnectorWidgetMulti::onTableContextMenuRequested);
-    connect(m_addAllButton, &QPushButton::clicked, this, &CusConConnectorWidgetMulti::addAllChannels);
-    connect(m_removeAllButton, &QPushButton::clicked, this, &CusConConnectorWidgetMulti::removeAllChannels);
-    updateAddRemoveEnabledStates();
+}
+
+CusConChannelSortFilterModel *CusConConnectorWidgetMulti::proxy() const
+{
+    return m_picker->proxy();
 }
 
 void CusConConnectorWidgetMulti::init(Qel::Cus::DeviceSelectionModel *selection)
 {
-    Q_ASSERT(!m_overview);
-    m_overview = new Qel::Cus::ChannelOverview(selection, this);
-    m_proxy = new CusConChannelSortFilterModel(m_overview, this);
-    m_channelsTable->setModel(m_proxy);
-    setUpConnectionTableHeader(m_channelsTable);
-    connect(m_overview, &Qel::Cus::ChannelOverview::addChannelRequested, this,
-            &CusConConnectorWidgetMulti::addConnectionForChannel);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_proxy, signal, this, &CusConConnectorWidgetMulti::updateAddRemoveEnabledStates);
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, &CusConConnectorWidgetMulti::updateAddRemoveEnabledStates);
-    connect(m_showInactiveBox, &QCheckBox::toggled, m_proxy, &CusConChannelSortFilterModel::setShowInactive);
+    m_picker->init(selection);
 }
 
 void CusConConnectorWidgetMulti::setModel(Qel::Cus::ConnectionModel *model)
 {
-    if (model == m_model || (!model && !m_model))
-        return;
-    for (const QMetaObject::Connection &connection : m_modelConnections)
-        disconnect(connection);
-    m_modelConnections.clear();
-    m_model = model;
-    if (m_overview)
-        m_overview->setConnModel(model);
-    if (m_proxy)
-        m_proxy->setConnectionModel(model);
-    QItemSelectionModel *oldSelection = m_connsTable->selectionModel();
-    m_connsTable->setModel(model);
-    if (oldSelection)
-        oldSelection->deleteLater();
-    if (model) {
-        setUpConnectionTableHeader(m_connsTable);
-        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            m_modelConnections.append(connect(model, signal, this, &CusConConnectorWidgetMulti::updateAddRemoveEnabledStates));
-        m_modelConnections.append(connect(model, &QAbstractItemModel::modelReset, this,
-                                          &CusConConnectorWidgetMulti::updateAddRemoveEnabledStates));
-    }
-    updateAddRemoveEnabledStates();
+    m_picker->setConnModel(model);
 }
 
 void CusConConnectorWidgetMulti::addConnectionForChannel(Zan::Device *device, const Zan::TIAddr &address)
 {
-    if (m_model && device)
-        m_model->addConnection({device->uniqueId(), address});
+    m_picker->addConnectionForChannel(device, address);
 }
 
 void CusConConnectorWidgetMulti::addConnection()
 {
-    if (m_model)
-        m_model->addEmptyConnection();
+    m_picker->addEmptyConnection();
 }
 
 void CusConConnectorWidgetMulti::addAllChannels()
 {
-    if (m_model && m_proxy)
-        m_model->addConnections(m_proxy->allConnections());
+    m_picker->addAllChannels();
 }
 
 void CusConConnectorWidgetMulti::removeAllChannels()
 {
-    if (m_model)
-        m_model->removeAll();
+    m_picker->removeAllChannels();
 }
 
 void CusConConnectorWidgetMulti::updateAddRemoveEnabledStates()
 {
-    const int available = m_proxy ? m_proxy->rowCount() : 0;
-    const int connected = m_model ? m_model->rowCount() : 0;
-    m_addAllButton->setEnabled(available > 0 && available + connected <= MaxConnections);
-    m_removeAllButton->setEnabled(connected > 0);
+    m_picker->updateAddRemoveEnabledStates();
 }
 
 void CusConConnectorWidgetMulti::onTableContextMenuRequested(const QPoint &point)

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QPointer>
-#include <QVector>
 #include <QWidget>
 
-#include <optional>
 
+class CusConChannelPicker;
 class CusConChannelSortFilterModel;
 class QCheckBox;
 class QPushButton;
@@ -29,8 +27,6 @@ class CusConConnectorWidgetMulti : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int MaxConnections = 32;
-
     explicit CusConConnectorWidgetMulti(QWidget *parent = nullptr);
 
     // Once, after construction.
@@ -42,7 +38,7 @@ public:
     QPushButton *addAllButton() const { return m_addAllButton; }
     QPushButton *removeAllButton() const { return m_removeAllButton; }
     QCheckBox *showInactiveBox() const { return m_showInactiveBox; }
-    CusConChannelSortFilterModel *proxy() const { return m_proxy; }
+    CusConChannelSortFilterModel *proxy() const;
 
 public slots:
     void addConnectionForChannel(Zan::Device *device, const Zan::TIAddr &address);
@@ -61,15 +57,5 @@ private:
     QCheckBox *m_showInactiveBox;
     QPushButton *m_addAllButton;
     QPushButton *m_removeAllButton;
-    Qel::Cus::ChannelOverview *m_overview = nullptr;
-    CusConChannelSortFilterModel *m_proxy = nullptr;
-    QPointer<Qel::Cus::ConnectionModel> m_model;
-    QVector<QMetaObject::Connection> m_modelConnections;
+    CusConChannelPicker *m_picker;
 };
-
-// Shows a connection table's header as the connection pages want it: "Free EQs" hidden, the sections
-// sized to their contents but device and address, which stretch.
-void setUpConnectionTableHeader(QTableView *table);
-// The context menu of a connection table's device cell: "Replace Device in Custom Controller"; the
-// device's unique id when chosen, none otherwise.
-std::optional<unsigned int> askReplaceDevice(QTableView *table, const QPoint &point, bool deviceColumnOnly);

@@ -1,20 +1,14 @@
 #include "app/devices/cuscon/cuscondefinitionwidgeteq.h"
 
-#include "app/devices/cuscon/cusconchannelsortfiltermodel.h"
-#include "app/devices/cuscon/cusconconnectorwidgetmulti.h"
-#include "qel/cuscon/channeloverview.h"
+#include "app/devices/cuscon/cusconchannelpicker.h"
 #include "qel/cuscon/connectionmodel.h"
 #include "qel/cuscon/definitionmodel.h"
 #include "qel/cuscon/virtualcuscon.h"
-#include "zan/devices/device.h"
-#include "zangui/delegates/fancytabledelegate.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -28,28 +22,6 @@ QIcon styleIcon(const char *name)
     return style ? style->icon(QLatin1String(name), Zan::IconColourScheme::Button) : QIcon();
 }
 
-// Every section sized to its contents but device and address, which stretch.
-void sizeSections(QTableView *table)
-{
-    QHeaderView *header = table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    header->setSectionResizeMode(1, QHeaderView::Stretch);
-}
-
-QTableView *channelTable(const char *objectName, QWidget *parent)
-{
-    auto *table = new QTableView(parent);
-    table->setObjectName(QLatin1String(objectName));
-    table->setProperty("joinWithBelow", false);
-    table->setProperty("hasHeader", true);
-    table->horizontalHeader()->show();
-    table->horizontalHeader()->setCascadingSectionResizes(true);
-    table->verticalHeader()->hide();
-    table->setItemDelegate(new ZanGui::FancyTableDelegate(table));
-    return table;
-}
-
 } // namespace
 
 CusConDefinitionWidgetEq::CusConDefinitionWidgetEq(QWidget *parent)
@@ -57,8 +29,8 @@ CusConDefinitionWidgetEq::CusConDefinitionWidgetEq(QWidget *parent)
       m_nBandsBox(new QSpinBox(this)),
       m_resetValueWarning(new QLabel(tr("Changing the number of EQ bands resets the values set on this EQ!"), this)),
       m_showInactiveBox(new QCheckBox(tr("show inactive"), this)),
-      m_channelsTable(channelTable("channelsTable", this)),
-      m_connsTable(channelTable("connsTable", this)),
+      m_channelsTable(makeChannelTable("channelsTable", this)),
+      m_connsTable(makeChannelTable("connsTable", this)),
       m_addAllButton(new QPushButton(styleIcon("plus32"), tr("Add All"), this)),
       m_removeAllButton(new QPushButton(styleIcon("minus32"), tr("Remove All"), this))
 {
@@ -98,31 +70,20 @@ CusConDefinitionWidgetEq::CusConDefinitionWidgetEq(QWidget *parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
+    m_picker = new CusConChannelPicker({m_channelsTable, m_connsTable, m_addAllButton, m_removeAllButton, m_showInactiveBox},
+                                       false, this);
     m_connsTable->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_nBandsBox, qOverload<int>(&QSpinBox::valueChanged), this, &CusConDefinitionWidgetEq::onNEqsChanged);
-    connect(m_addAllButton, &QPushButton::clicked, this, &CusConDefinitionWidgetEq::addAllChannels);
-    connect(m_removeAllButton, &QPushButton::clicked, this, &CusConDefinitionWidgetEq::removeAllChannels);
     connect(m_connsTable, &QWidget::customContextMenuRequested, this, &CusConDefinitionWidgetEq::onTableContextMenuRequested);
-    updateAddRemoveEnabledStates();
 }
 
 void CusConDefinitionWidgetEq::init(Qel::Cus::DefinitionModel *model, Qel::Cus::VirtualCusCon *cusCon,
                                     Qel::Cus::DeviceSelectionModel *selection)
 {
-    Q_ASSERT(!m_overview);
     m_model = model;
     m_cusCon = cusCon;
-    m_overview = new Qel::Cus::ChannelOverview(selection, this);
-    m_proxy = new CusConChannelSortFilterModel(m_overview, this);
-    m_channelsTable->setModel(m_proxy);
-    sizeSections(m_channelsTable);
+    m_picker->init(selection);
     connect(cusCon, &Qel::Cus::VirtualCusCon::eqDefaultnessStateChanged, this, &CusConDefinitionWidgetEq::updateWarningStatus);
-    connect(m_overview, &Qel::Cus::ChannelOverview::addChannelRequested, this,
-            &CusConDefinitionWidgetEq::addConnectionForChannel);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_proxy, signal, this, &CusConDefinitionWidgetEq::updateAddRemoveEnabledStates);
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, &CusConDefinitionWidgetEq::updateAddRemoveEnabledStates);
-    connect(m_showInactiveBox, &QCheckBox::toggled, m_proxy, &CusConChannelSortFilterModel::setShowInactive);
 }
 
 void CusConDefinitionWidgetEq::setRow(int row)
@@ -156,60 +117,39 @@ void CusConDefinitionWidgetEq::updateWarningStatus()
         m_resetValueWarning->setVisible(m_cusCon->hasEqNonDefaultValues(m_current.row()));
 }
 
+CusConChannelSortFilterModel *CusConDefinitionWidgetEq::proxy() const
+{
+    return m_picker->proxy();
+}
+
 void CusConDefinitionWidgetEq::setConnModel(Qel::Cus::ConnectionModel *model)
 {
-    if (model == m_connModel || (!model && !m_connModel))
-        return;
-    for (const QMetaObject::Connection &connection : m_connModelConnections)
-        disconnect(connection);
-    m_connModelConnections.clear();
-    m_connModel = model;
-    m_overview->setConnModel(model);
-    m_proxy->setConnectionModel(model);
-    QItemSelectionModel *oldSelection = m_connsTable->selectionModel();
-    m_connsTable->setModel(model);
-    if (oldSelection)
-        oldSelection->deleteLater();
-    if (model) {
-        sizeSections(m_connsTable);
-        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            m_connModelConnections.append(connect(model, signal, this, &CusConDefinitionWidgetEq::updateAddRemoveEnabledStates));
-        m_connModelConnections.append(
-            connect(model, &QAbstractItemModel::modelReset, this, &CusConDefinitionWidgetEq::updateAddRemoveEnabledStates));
-    }
-    updateAddRemoveEnabledStates();
+    m_picker->setConnModel(model);
 }
 
 void CusConDefinitionWidgetEq::addConnection()
 {
-    if (m_connModel)
-        m_connModel->addEmptyConnection();
+    m_picker->addEmptyConnection();
 }
 
 void CusConDefinitionWidgetEq::addConnectionForChannel(Zan::Device *device, const Zan::TIAddr &address)
 {
-    if (m_connModel && device)
-        m_connModel->addConnection({device->uniqueId(), address});
+    m_picker->addConnectionForChannel(device, address);
 }
 
 void CusConDefinitionWidgetEq::addAllChannels()
 {
-    if (m_connModel)
-        m_connModel->addConnections(m_proxy->allConnections());
+    m_picker->addAllChannels();
 }
 
 void CusConDefinitionWidgetEq::removeAllChannels()
 {
-    if (m_connModel)
-        m_connModel->removeAll();
+    m_picker->removeAllChannels();
 }
 
 void CusConDefinitionWidgetEq::updateAddRemoveEnabledStates()
 {
-    const int available = m_proxy ? m_proxy->rowCount() : 0;
-    const int connected = m_connModel ? m_connModel->rowCount() : 0;
-    m_addAllButton->setEnabled(available > 0 && available + connected <= MaxConnections);
-    m_removeAllButton->setEnabled(connected > 0);
+    m_picker->updateAddRemoveEnabledStates();
 }
 
 void CusConDefinitionWidgetEq::onTableContextMenuRequested(const QPoint &point)

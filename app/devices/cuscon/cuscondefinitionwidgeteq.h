@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QPersistentModelIndex>
-#include <QPointer>
-#include <QVector>
 #include <QWidget>
 
+class CusConChannelPicker;
 class CusConChannelSortFilterModel;
 class QCheckBox;
 class QLabel;
@@ -31,8 +30,6 @@ class CusConDefinitionWidgetEq : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int MaxConnections = 32;
-
     explicit CusConDefinitionWidgetEq(QWidget *parent = nullptr);
 
     void init(Qel::Cus::DefinitionModel *model, Qel::Cus::VirtualCusCon *cusCon, Qel::Cus::DeviceSelectionModel *selection);
@@ -46,7 +43,7 @@ public:
     QPushButton *addAllButton() const { return m_addAllButton; }
     QPushButton *removeAllButton() const { return m_removeAllButton; }
     QCheckBox *showInactiveBox() const { return m_showInactiveBox; }
-    CusConChannelSortFilterModel *proxy() const { return m_proxy; }
+    CusConChannelSortFilterModel *proxy() const;
 
 public slots:
     void updateNEqsFromModel();
@@ -73,10 +70,7 @@ private:
     QPushButton *m_removeAllButton;
     Qel::Cus::DefinitionModel *m_model = nullptr;
     Qel::Cus::VirtualCusCon *m_cusCon = nullptr;
-    Qel::Cus::ChannelOverview *m_overview = nullptr;
-    CusConChannelSortFilterModel *m_proxy = nullptr;
+    CusConChannelPicker *m_picker;
     QPersistentModelIndex m_current;
-    QPointer<Qel::Cus::ConnectionModel> m_connModel;
-    QVector<QMetaObject::Connection> m_connModelConnections;
     bool m_updating = false;
 };
