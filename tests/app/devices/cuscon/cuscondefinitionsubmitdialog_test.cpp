@@ -228,3 +228,29 @@ TEST_F(CusConInstallTest, RetryWaitsUntilEveryDeviceIsOnline)
     emit ampA->onlineStateChanged(ampA);
     EXPECT_TRUE(dialog->retryButton()->isEnabled());
 }
+
+TEST_F(CusConInstallTest, ReplacingAControllerThatLivedOnMoreDevices)
+{
+    Qel::Cus::DeviceSyncer *old = install();
+    ASSERT_NE(old, nullptr);
+    const QByteArray oldId = definition->id();
+    // The new version lives on A only: replaced there, removed from B.
+    definition = buildDefinition();
+    auto onlyA = std::make_unique<Zan::CusConDefinition>(QStringLiteral("Stage"), Qt::blue);
+    for (Zan::CusConCtlDefinition ctl : definition->controls) {
+        std::vector<Zan::CusConConnection> kept;
+        for (const Zan::CusConConnection &c : ctl.connections)
+            if (c.deviceUniqueId == ampA->uniqueId())
+                kept.push_back(c);
+        ctl.connections = kept;
+        onlyA->addControl(ctl);
+    }
+    dialog->run({ampA}, std::move(onlyA), old, std::nullopt);
+    ASSERT_TRUE(reaches("Instruction"));
+    dialog->qpOkButton()->click();
+    ASSERT_TRUE(reaches("Complete"));
+    EXPECT_EQ(dialog->msgLabel()->text(),
+              QStringLiteral("Custom Controller \"Stage\" has been replaced on 1 device(s), removed from 1 device(s) and "
+                             "newly installed on 0 device(s)."));
+    EXPECT_EQ(ampB->cusConStore().entries().count(oldId), 0u);
+}
