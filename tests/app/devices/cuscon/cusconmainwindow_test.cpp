@@ -231,6 +231,10 @@ TEST_F(CusConFlowTest, InstallOperateConflictResolve)
     EXPECT_EQ(window.overlay()->label()->text(), QStringLiteral("Values are in Conflict among Devices"));
     EXPECT_EQ(window.overlay()->button()->text(), QStringLiteral("Resolve Conflict"));
     EXPECT_EQ(window.syncStateLed()->toolTip(), QStringLiteral("Device State Conflict"));
+    // The LED blinks: two looks a quarter period apart differ.
+    const QColor blinkA = window.syncStateLed()->color();
+    QTest::qWait(250);
+    EXPECT_NE(window.syncStateLed()->color(), blinkA);
     EXPECT_FALSE(gain->slider()->isEnabled());
 
     bool dialogSeen = false;
