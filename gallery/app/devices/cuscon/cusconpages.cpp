@@ -2,6 +2,7 @@
 // column; the conflict dialog; the status dialog; the preview and the replace-device dialog of the
 // creator; a meter row. Over two virtual amplifiers installed for real (nothing leaves the process).
 
+#include "app/devices/cuscon/cusconaddmultictldialog.h"
 #include "app/devices/cuscon/cusconcreatorwindow.h"
 #include "app/devices/cuscon/cuscondefinitionsubmitdialog.h"
 #include "app/devices/cuscon/cuscondetailedstatusdisplay.h"
@@ -17,6 +18,7 @@
 #include "gallery/app/gallery.h"
 
 #include "qel/cuscon/definitionmodel.h"
+#include "qel/cuscon/deviceselectionmodel.h"
 #include "qel/cuscon/devicesyncer.h"
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/submissionmodel.h"
@@ -39,7 +41,9 @@
 #include "zangui/scaling/scaler.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -368,4 +372,17 @@ CORVANA_GALLERY_PAGES("cuscon")
         waitUntil([] { return false; }, 50);
         gallery.save(&creator, QLatin1String(page.name), size);
     }
+}
+
+// The multi-control wizard with both amplifiers and two of their common channels chosen.
+CORVANA_GALLERY_PAGES("cuscon")
+{
+    Stage stage;
+    Qel::Cus::DeviceSelectionModel selection(&stage.deviceManager);
+    CusConAddMultiCtlDialog wizard(&selection, Zan::CusConCtlType::Gain);
+    wizard.devicesView()->selectAll();
+    const QAbstractItemModel *channels = wizard.channelsView()->model();
+    for (int row = 0; row < std::min(2, channels->rowCount()); ++row)
+        wizard.channelsView()->selectionModel()->select(channels->index(row, 0), QItemSelectionModel::Select);
+    gallery.save(&wizard, QStringLiteral("multi-control-wizard"), QSize(400, 300));
 }
