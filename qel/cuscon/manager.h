@@ -39,6 +39,8 @@ public:
     ~Manager() override;
 
     DeviceSyncer *cusConById(const QByteArray &id) const;
+    // The repository the syncers are built with.
+    const DCRUniversal *repository() const { return m_dcr; }
     QVector<QByteArray> cusConIdsByDevice(const Zan::Device *device) const;
     // Every id once, sorted.
     QVector<QByteArray> cusConIds() const;
