@@ -7,6 +7,24 @@ include(${CMAKE_CURRENT_LIST_DIR}/CorvanaTestSuites.cmake)
 set(CORVANA_PCH_QT   "${CMAKE_SOURCE_DIR}/cmake/pch/qt_pch.h")
 set(CORVANA_PCH_ARMA "${CMAKE_SOURCE_DIR}/cmake/pch/arma_pch.h")
 
+# AUTOMOC under Ninja re-runs only when a file its depfile names changes, so a header added since the
+# last build (found by the glob) was never mocced until the build folder was cleared. When the list of a
+# target's sources changes, the configure run the glob triggers drops the autogen stamp: the step then
+# runs again and scans every header.
+function(corvana_autogen_follows_sources target)
+  get_target_property(_sources ${target} SOURCES)
+  list(JOIN _sources "\n" _content)
+  set(_listing "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(_previous "")
+  if(EXISTS "${_listing}")
+    file(READ "${_listing}" _previous)
+  endif()
+  if(NOT _previous STREQUAL _content)
+    file(WRITE "${_listing}" "${_content}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+endfunction()
+
 # corvana_add_library(<target> DIRS <dir>... [EXCLUDE <file>...] [LINK <lib>...] [ARMADILLO])
 # A static library from every .cpp/.h below the given folders (relative to the current source dir), but the
 # excluded files (a program's main, say).
@@ -23,6 +41,7 @@ function(corvana_add_library target)
     list(FILTER sources EXCLUDE REGEX "/${file}$")
   endforeach()
   add_library(${target} STATIC ${sources})
+  corvana_autogen_follows_sources(${target})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC Qt5::Core ${ARG_LINK})
   if(ARG_ARMADILLO)
@@ -44,6 +63,7 @@ function(corvana_add_test target)
     list(APPEND sources ${found})
   endforeach()
   add_executable(${target} ${sources})
+  corvana_autogen_follows_sources(${target})
   # The resources are linked directly: an object library's objects reach only the targets that link it
   # themselves, and a static archive would drop their unreferenced initialisers.
   target_link_libraries(${target} PRIVATE corvana_testmain corvana_resources ${ARG_LINK})
