@@ -111,3 +111,15 @@ TEST(Palette, GradientsAndNamedValues)
 }
 
 } // namespace
+
+#include "app/designer/measurement/measurementimportcurveplot.h"
+
+namespace {
+
+// The import plot writes the palette's pen itself (the palette lies on its floor).
+TEST(Palette, ImportPlotPenIsTheInputSumPen)
+{
+    EXPECT_EQ(MeasurementImportCurvePlot::curvePen(), Palette::penByCurveId({Qel::Sum, Qel::InputSide, 0}));
+}
+
+} // namespace
