@@ -2,6 +2,7 @@
 
 #include "app/designer/measurement/presetfirchannelmodel.h"
 #include "qel/project/presetlistsqlmodel.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -19,7 +20,7 @@ FirChannelImportDialog::FirChannelImportDialog(Qel::PresetListSqlModel *presets,
     , m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel))
 {
     setWindowTitle(tr("Import FIR from Preset / Channel..."));
-    resize(400, 300);
+    resize(ZanGui::Scaler(this).size(QSize(400, 300)));
     m_presetList->setObjectName(QStringLiteral("presetList"));
     m_channelList->setObjectName(QStringLiteral("channelList"));
     m_buttons->setObjectName(QStringLiteral("buttonBox"));

@@ -4,6 +4,7 @@
 #include "app/designer/measurement/stringtablemodel.h"
 #include "app/designer/measurement/textfilecurveimporter.h"
 #include "zan/response/plottable.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QCheckBox>
@@ -57,7 +58,8 @@ TextFileCurveImportDialog::TextFileCurveImportDialog(TextFileCurveImporter *impo
 {
     setObjectName(QStringLiteral("TextFileCurveImportDialog"));
     setWindowTitle(tr("Importing Curve from Text File ..."));
-    resize(699, 385);
+    const ZanGui::Scaler scaler(this);
+    resize(scaler.size(QSize(699, 385)));
 
     m_separator->addItems({tr("Comma"), tr("Semicolon"), tr("White Space")});
     m_decimalMark->addItems({tr("Dot"), tr("Comma")});
@@ -72,7 +74,7 @@ TextFileCurveImportDialog::TextFileCurveImportDialog(TextFileCurveImporter *impo
     m_sampleRate->setMaximum(1000);
     m_sampleRate->setSuffix(QStringLiteral(" kHz"));
     m_lines->setMaximum(9999999);
-    m_plot->setMaximumSize(1000, 200);
+    m_plot->setMaximumSize(scaler.size(QSize(1000, 200)));
     m_table->setModel(importer->tableModel());
     m_table->setToolTip(tr("evaluated data"));
     m_footer->hide();

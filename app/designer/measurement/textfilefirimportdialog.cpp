@@ -2,6 +2,7 @@
 
 #include "qel/project/textfilefirimporter.h"
 #include "zan/filters/firfilter.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QComboBox>
@@ -37,7 +38,7 @@ TextFileFirImportDialog::TextFileFirImportDialog(Qel::TextFileFirImporter *impor
 {
     setObjectName(QStringLiteral("TextFileFirImportDialog"));
     setWindowTitle(tr("Importing Curve from Text File ..."));
-    resize(668, 421);
+    resize(ZanGui::Scaler(this).size(QSize(668, 421)));
     m_separator->setObjectName(QStringLiteral("separatorBox"));
     m_decimalMark->setObjectName(QStringLiteral("decimalMarkBox"));
     m_status->setObjectName(QStringLiteral("statusLabel"));

@@ -115,3 +115,26 @@ TEST_F(PresetListViewTest, OnlyTheLeftButtonSelects)
 }
 
 } // namespace
+
+namespace {
+
+// The overlay hides what lies below it: a black child under it is no longer black in the picture.
+TEST(JovDevGlassOverlay, CoversTheWindowBelow)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *below = new QWidget(&window);
+    below->setGeometry(0, 0, 300, 200);
+    below->setAutoFillBackground(true);
+    QPalette white = below->palette();
+    white.setColor(QPalette::Window, Qt::black);
+    below->setPalette(white);
+    auto *overlay = new JovDevGlassOverlay(&window);
+    overlay->setGeometry(0, 0, 300, 200);
+    window.show();
+    overlay->beginBlocking();
+    const QImage picture = window.grab().toImage();
+    EXPECT_GT(qGray(picture.pixel(280, 190)), 100) << "the overlay's background covers the window";
+}
+
+} // namespace
