@@ -20,6 +20,7 @@ ConfigurationGlassOverlay::ConfigurationGlassOverlay(QWidget *parent)
     layout->addWidget(m_button);
     layout->addStretch();
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground); // the style sheet's background, which the defaults make transparent
     auto *effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(0.9);
     setGraphicsEffect(effect);

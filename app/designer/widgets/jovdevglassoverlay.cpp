@@ -19,6 +19,7 @@ JovDevGlassOverlay::JovDevGlassOverlay(QWidget *parent)
     effect->setOpacity(0.7);
     setGraphicsEffect(effect);
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground); // the style sheet's background, which the defaults make transparent
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
     for (QLabel *label : {m_title, m_message, m_animationLabel}) {

@@ -2,6 +2,7 @@
 
 #include "app/designer/document/configurationglassoverlay.h"
 #include "gallery/app/gallery.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -15,7 +16,7 @@ CORVANA_GALLERY_PAGES("designer/document")
     form->addRow(QStringLiteral("Measurement mic distance"), new QDoubleSpinBox);
     form->addRow(QStringLiteral("Product Line ID"), new QLineEdit(QStringLiteral("zelvo.line")));
     form->addRow(QStringLiteral("Component name"), new QLineEdit(QStringLiteral("Top")));
-    page.resize(600, 360);
+    page.resize(ZanGui::Scaler().size(QSize(600, 360)));
     auto *overlay = new ConfigurationGlassOverlay(&page);
     page.show();
     overlay->setFixedSize(page.size()); // as the window keeps it on every resize

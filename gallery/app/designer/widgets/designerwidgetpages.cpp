@@ -3,6 +3,7 @@
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/widgets/jovpresetlistview.h"
 #include "gallery/app/gallery.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -17,7 +18,7 @@ CORVANA_GALLERY_PAGES("designer/widgets")
     form->addRow(QStringLiteral("Preset name"), new QLineEdit(QStringLiteral("Main L/R")));
     form->addRow(QStringLiteral("Outputs"), new QLineEdit(QStringLiteral("4")));
     form->addRow(new QPushButton(QStringLiteral("Recall")));
-    window.resize(600, 360);
+    window.resize(ZanGui::Scaler().size(QSize(600, 360)));
     auto *overlay = new JovDevGlassOverlay(&window);
     window.show();
     overlay->setFixedSize(window.size()); // as the window keeps it on every resize
