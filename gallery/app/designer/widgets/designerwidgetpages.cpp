@@ -33,3 +33,11 @@ CORVANA_GALLERY_PAGES("designer/widgets")
     list.setCurrentRow(1);
     gallery.save(&list, QStringLiteral("preset-list"), QSize(220, 120));
 }
+
+#include "app/designer/widgets/chosehwversiondialog.h"
+
+CORVANA_GALLERY_PAGES("designer/widgets")
+{
+    ChoseHwVersionDialog dialog;
+    gallery.save(&dialog, QStringLiteral("hardware-version"), QSize(302, 106));
+}

@@ -138,3 +138,38 @@ TEST(JovDevGlassOverlay, CoversTheWindowBelow)
 }
 
 } // namespace
+
+#include "app/designer/widgets/chosehwversiondialog.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+TEST(ChoseHwVersionDialog, StartsOnVersionsOneToThree)
+{
+    const struct
+    {
+        bool chooseV4;
+        QDialogButtonBox::StandardButton button;
+        int result;
+        bool v4;
+    } cases[] = {{false, QDialogButtonBox::Ok, QDialog::Accepted, false},
+                 {true, QDialogButtonBox::Ok, QDialog::Accepted, true},
+                 {true, QDialogButtonBox::Cancel, QDialog::Rejected, true}};
+    for (const auto &c : cases) {
+        ChoseHwVersionDialog dialog;
+        EXPECT_TRUE(dialog.findChild<QRadioButton *>(QStringLiteral("v1Button"))->isChecked()) << "no earlier choice";
+        QTimer::singleShot(0, &dialog, [&] {
+            if (c.chooseV4)
+                dialog.findChild<QRadioButton *>(QStringLiteral("v4Button"))->click();
+            dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(c.button)->click();
+        });
+        EXPECT_EQ(dialog.exec(), c.result);
+        EXPECT_EQ(dialog.selectedVersion(), c.v4);
+        EXPECT_FALSE(dialog.findChild<QRadioButton *>(QStringLiteral("v1Button"))->isChecked() && c.v4);
+    }
+}
+
+} // namespace
