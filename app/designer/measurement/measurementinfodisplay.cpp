@@ -4,6 +4,7 @@
 #include "qel/project/measurementlistmodel.h"
 #include "zan/preset/dpreset.h"
 #include "zangui/scaling/scaler.h"
+#include "zangui/style/globalstyleparams.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -79,15 +80,13 @@ MeasurementInfoDisplay::MeasurementInfoDisplay(Qel::MeasurementListModel *model,
 
 QPixmap MeasurementInfoDisplay::pixmapForState(MeasurementState state) const
 {
-    switch (state) {
-    case Check:
-        return QPixmap(QStringLiteral("://resources/mono/check32.png"));
-    case Warning:
-        return QPixmap(QStringLiteral("://resources/mono/warning32.png"));
-    case Block:
-        return QPixmap(QStringLiteral("://resources/mono/block32.png"));
-    }
-    return QPixmap();
+    // The mono icons "check32", "warning32" and "block32", through the style's icon provider.
+    static const char *const Names[] = {"block32", "warning32", "check32"};
+    if (state < Block || state > Check)
+        return QPixmap();
+    const QIcon icon = ZanGui::GlobalStyleParams::instance()->icon(QLatin1String(Names[state]), Zan::IconColourScheme::Button);
+    const int side = ZanGui::Scaler(this).px(32);
+    return icon.pixmap(QSize(side, side));
 }
 
 void MeasurementInfoDisplay::setMeasurementRow(int row)
