@@ -158,7 +158,7 @@ void MeasurementInfoDisplay::updateDistanceRelatedValues()
     if (!matches)
         setState(Warning, tr("The sampling data of this measurement do not match\nthe current preset (%1 kHz, %2 "
                              "samples).\nIt will be interpolated for FIR calculation.")
-                              .arg(oneDecimal(presetRate / 1000), QStringLiteral("8193")));
+                              .arg(oneDecimal(presetRate / 1000), QString::number(Zan::StandardGridBins)));
     else if (m_distanceMs > m_startMs)
         setState(Warning, tr("The detected offset is smaller than\nthe specified microphone distance."));
     else
