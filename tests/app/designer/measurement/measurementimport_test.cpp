@@ -6,6 +6,8 @@
 #include "app/designer/measurement/textfilecurveimporter.h"
 #include "qel/project/measurementlistmodel.h"
 #include "support/testdata.h"
+#include "zan/measurement/cliocrpreader.h"
+#include "zan/measurement/cliomlsreader.h"
 #include "zan/measurement/mlssafrqreader.h"
 #include "zan/preset/filenames.h"
 
@@ -75,6 +77,7 @@ TEST_F(MeasurementImportTest, EachKindBecomesTheLastRow)
         {"measurement/textcurve/khz_44k1.txt", "meas.crp.txt", "meas.crp.txt", 1},
         {"measurement/imports/two-channels.frq", "two.frq", "two", 1},
         {"measurement/imports/two-channels.mls", "two.mls", "two", 1},
+        {"measurement/imports/two-channels.crp", "two.crp", "two", 1},
         {"fuzz/spk/two-channels.spk", "pair.spk", "pair (Ch. 2)", 2},
     };
     QString previous;
@@ -97,15 +100,30 @@ TEST_F(MeasurementImportTest, EachKindBecomesTheLastRow)
 
 TEST_F(MeasurementImportTest, ATwoChannelFileGivesItsFirstChannel)
 {
-    const QString path = copyAs(QStringLiteral("measurement/imports/two-channels.frq"), QStringLiteral("two.frq"));
-    const int row = import(path);
-    ASSERT_GE(row, 0);
-    Zan::MlssaFrqReader reader(Zan::stdFilename(TestData::path(QStringLiteral("fuzz/frq/sixteen-bins.frq"))));
-    const std::vector<std::complex<float>> first = reader.readNextChannel();
-    const Qel::MeasurementCurve stored = model()->curveForId(idOfRow(row));
-    ASSERT_EQ(stored.first.size(), int(first.size()));
-    for (int i = 0; i < stored.first.size(); ++i)
-        EXPECT_EQ(stored.first.at(i), first.at(std::size_t(i))) << i;
+    const auto firstOf = [](const char *seed, const char *kind) -> std::vector<std::complex<float>> {
+        const std::string path = Zan::stdFilename(TestData::path(QLatin1String(seed)));
+        if (QLatin1String(kind) == QLatin1String("frq"))
+            return Zan::MlssaFrqReader(path).readNextChannel();
+        if (QLatin1String(kind) == QLatin1String("mls"))
+            return Zan::ClioMlsReader(path).readNextChannel();
+        return Zan::ClioCrpReader(path).readNextChannel();
+    };
+    const struct
+    {
+        const char *seed;
+        const char *kind;
+    } cases[] = {{"fuzz/frq/sixteen-bins.frq", "frq"}, {"fuzz/mls/size16.mls", "mls"}, {"fuzz/crp/half-hann-96.crp", "crp"}};
+    for (const auto &c : cases) {
+        const QString path = copyAs(QStringLiteral("measurement/imports/two-channels.") + QLatin1String(c.kind),
+                                    QStringLiteral("two.") + QLatin1String(c.kind));
+        const int row = import(path);
+        ASSERT_GE(row, 0) << c.kind;
+        const std::vector<std::complex<float>> first = firstOf(c.seed, c.kind);
+        const Qel::MeasurementCurve stored = model()->curveForId(idOfRow(row));
+        ASSERT_EQ(stored.first.size(), int(first.size())) << c.kind;
+        for (int i = 0; i < stored.first.size(); ++i)
+            EXPECT_EQ(stored.first.at(i), first.at(std::size_t(i))) << c.kind << " bin " << i;
+    }
 }
 
 TEST_F(MeasurementImportTest, FailuresShowOneBoxAndAddNothing)
