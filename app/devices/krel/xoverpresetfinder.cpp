@@ -1,5 +1,6 @@
 #include "app/devices/krel/xoverpresetfinder.h"
 
+#include "app/common/sampleratedisplayname.h"
 #include "qel/preset/readdelay.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/project/xoverpresetlistmodel.h"
@@ -269,6 +270,8 @@ XoverPresetFinder::Details XoverPresetFinder::detailsForIndex(const QModelIndex 
             const double latencyMs =
                 preset->hasAddress(latency) ? Qel::readDelay(preset, latency, Zan::DelayUnit::Milliseconds) : 0.0;
             body += tr("<b>Nominal Latency: %2 ms</b><br/>").arg(latencyMs, 0, 'f', 1);
+            body += tr("<b>Samplerate: %1</b><br/>")
+                        .arg(samplerateDisplayName(Zan::samplerateFromCode(sourceModel()->samplerate(sourceIndex))));
         }
         body += QStringLiteral("<br/>");
         body += tr("<b>%n way(s):</b>", nullptr, ways.size());

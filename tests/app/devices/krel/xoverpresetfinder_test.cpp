@@ -230,7 +230,9 @@ TEST_F(XoverPresetFinderTest, LatencyOfADefinitionsPresetIsShownInMilliseconds)
         int latencySamples;
         int samplerateHz;
         const char *shown;
-    } cases[] = {{96, 48000, "Nominal Latency: 2.0 ms"}, {100, 96000, "Nominal Latency: 1.0 ms"}};
+        const char *samplerate;
+    } cases[] = {{96, 48000, "Nominal Latency: 2.0 ms", "<b>Samplerate: 48 kHz</b>"},
+                 {100, 96000, "Nominal Latency: 1.0 ms", "<b>Samplerate: 96 kHz</b>"}};
     QTemporaryDir work;
     DspDefinitionFile::Definition d;
     d.vendor = 4;
@@ -258,5 +260,7 @@ TEST_F(XoverPresetFinderTest, LatencyOfADefinitionsPresetIsShownInMilliseconds)
         EXPECT_TRUE(finder.detailsBody()->text().contains(QLatin1String(cases[i].shown)))
             << finder.detailsBody()->text().toStdString();
         EXPECT_TRUE(finder.detailsBody()->text().contains(QStringLiteral("<b>Nominal Bandwidth: ")));
+        EXPECT_TRUE(finder.detailsBody()->text().contains(QLatin1String(cases[i].samplerate)))
+            << finder.detailsBody()->text().toStdString();
     }
 }
