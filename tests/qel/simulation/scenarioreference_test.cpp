@@ -10,6 +10,7 @@
 // the nominal delay and the arrival (scenario_expected.csv). Without the variable the test checks that
 // the build still exports the committed numbers, then holds the program's answers to numpy's.
 #include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/presetstore/presetssystemmodel.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/scenario/signalsources.h"
 #include "qel/simulation/gridomegas.h"
@@ -35,6 +36,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -84,6 +87,7 @@ struct Reference
     QString movedSystem, movedKey;
     double movedValue = 0.0;
     QJsonArray systems;
+    QJsonArray subsystems; // beyond the first, which every scenario has
 };
 
 Reference readReference()
@@ -106,6 +110,7 @@ Reference readReference()
     r.movedKey = moved.value(QLatin1String("key")).toString();
     r.movedValue = moved.value(QLatin1String("value")).toDouble();
     r.systems = o.value(QLatin1String("systems")).toArray();
+    r.subsystems = o.value(QLatin1String("subsystems")).toArray();
     return r;
 }
 
@@ -147,10 +152,37 @@ protected:
         return nullptr;
     }
 
-    // The program's operations: each system added from its definition and placed.
+    // A further subsystem as a project stores it (a row of "auto_eq" like the first, the virtual
+    // matrix made consistent with it); its id.
+    static int addSubsystem(Qel::ScenarioDbManager &manager, const QString &name)
+    {
+        QSqlQuery select(manager.database());
+        EXPECT_TRUE(select.exec(QStringLiteral("SELECT * FROM auto_eq ORDER BY id LIMIT 1")) && select.next());
+        const QSqlRecord first = select.record();
+        QStringList columns, marks;
+        QSqlQuery insert(manager.database());
+        for (int i = 0; i < first.count(); ++i)
+            if (first.fieldName(i) != QLatin1String("id")) {
+                columns << first.fieldName(i);
+                marks << QStringLiteral("?");
+            }
+        insert.prepare(QStringLiteral("INSERT INTO auto_eq (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')));
+        for (const QString &column : columns)
+            insert.addBindValue(column == QLatin1String("name") ? QVariant(name) : first.value(column));
+        Qel::execOrThrow(insert);
+        manager.part<Qel::PresetsSystemModel>()->restoreConsistencyWithSubsystems();
+        manager.reloadModels();
+        return insert.lastInsertId().toInt();
+    }
+
+    // The program's operations: each system added from its definition, placed and put in its
+    // subsystem.
     void makeScenario(Qel::ScenarioDbManager &manager)
     {
         Qel::DevicesModel *devices = manager.part<Qel::DevicesModel>();
+        QHash<QString, int> subsystems;
+        for (const QJsonValue &v : ref.subsystems)
+            subsystems.insert(v.toString(), addSubsystem(manager, v.toString()));
         for (const QJsonValue &v : ref.systems) {
             const QJsonObject s = v.toObject();
             const int id = devices->addSpeakerSystem(SystemId(s.value(QLatin1String("definition")).toString()),
@@ -163,6 +195,11 @@ protected:
             system->set(QStringLiteral("ls.pos_y"), pos[1].toDouble());
             system->set(QStringLiteral("ls.pos_z"), pos[2].toDouble());
             system->set(QStringLiteral("ls.dir_phi"), s.value(QLatin1String("dir_phi")).toDouble());
+            const QString subsystem = s.value(QLatin1String("subsystem")).toString();
+            if (!subsystem.isEmpty()) {
+                ASSERT_TRUE(subsystems.contains(subsystem)) << subsystem.toStdString();
+                system->set(QStringLiteral("ls.auto_eq_id"), subsystems.value(subsystem));
+            }
         }
     }
 
