@@ -10,8 +10,10 @@
 // the nominal delay and the arrival (scenario_expected.csv). Without the variable the test checks that
 // the build still exports the committed numbers, then holds the program's answers to numpy's.
 #include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/preset/xoverpresetids.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/scenario/projectoperations.h"
+#include "qel/scenario/routingobject.h"
 #include "qel/scenario/signalsources.h"
 #include "qel/simulation/gridomegas.h"
 #include "qel/simulation/makeomgvector.h"
@@ -21,6 +23,7 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/store/makedelay.h"
 #include "qel/store/scenario.h"
+#include "support/amp2preset.h"
 #include "support/csvtable.h"
 #include "support/projecttestsupport.h"
 #include "support/scenariomodelsfixture.h"
@@ -28,6 +31,7 @@
 #include "support/waitfor.h"
 
 #include "zan/acoustics/excitationspectrumfilter.h"
+#include "zan/preset/dpreset.h"
 #include "zan/response/filter.h"
 #include "zan/response/logfrequencyset.h"
 
@@ -88,6 +92,8 @@ struct Reference
     double movedValue = 0.0;
     QJsonArray systems;
     QJsonArray subsystems; // beyond the first, which every scenario has
+    QJsonArray amplifiers;
+    QJsonArray routes;
 };
 
 Reference readReference()
@@ -111,6 +117,8 @@ Reference readReference()
     r.movedValue = moved.value(QLatin1String("value")).toDouble();
     r.systems = o.value(QLatin1String("systems")).toArray();
     r.subsystems = o.value(QLatin1String("subsystems")).toArray();
+    r.amplifiers = o.value(QLatin1String("amplifiers")).toArray();
+    r.routes = o.value(QLatin1String("routes")).toArray();
     return r;
 }
 
@@ -196,11 +204,85 @@ protected:
             system->set(QStringLiteral("ls.pos_z"), pos[2].toDouble());
             system->set(QStringLiteral("ls.dir_phi"), s.value(QLatin1String("dir_phi")).toDouble());
             const QString subsystem = s.value(QLatin1String("subsystem")).toString();
+            // (the systems first, so that the subsystems' rows stay as the file lists them)
             if (!subsystem.isEmpty()) {
                 ASSERT_TRUE(subsystems.contains(subsystem)) << subsystem.toStdString();
                 system->set(QStringLiteral("ls.auto_eq_id"), subsystems.value(subsystem));
             }
         }
+        for (const QJsonValue &a : ref.amplifiers) {
+            addAmplifier2(manager, a.toObject());
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        }
+        addRoutes(manager, ref.routes);
+    }
+
+    // A second-generation amplifier added as the device list adds it, then given its preset as a
+    // project stores it: inputs of the given types each playing a crossover preset of the library,
+    // outputs each playing a channel of an input.
+    static void addAmplifier2(Qel::ScenarioDbManager &manager, const QJsonObject &a)
+    {
+        Qel::DevicesModel *devices = manager.part<Qel::DevicesModel>();
+        const int id = devices->addAmplifier2(Zan::DeviceTypeId(a.value(QLatin1String("device_type")).toInt()),
+                                              Zan::DeviceUniqueId(a.value(QLatin1String("unique_id")).toInt()),
+                                              quint16(a.value(QLatin1String("model")).toInt()),
+                                              Zan::VendorId(a.value(QLatin1String("vendor")).toInt()),
+                                              a.value(QLatin1String("name")).toString(), {});
+        ASSERT_GT(id, 0);
+        QVector<Zan::Inputtype> types;
+        for (const QJsonValue &in : a.value(QLatin1String("inputs")).toArray())
+            types << Zan::Inputtype(in.toObject().value(QLatin1String("type")).toInt());
+        QVector<int> refs;
+        const QJsonArray outputs = a.value(QLatin1String("outputs")).toArray();
+        for (const QJsonValue &out : outputs)
+            refs << out.toObject().value(QLatin1String("input")).toInt();
+        QByteArray xml = amp2Preset(types, refs);
+        QBuffer buffer(&xml);
+        std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(&buffer, projectTestRepository());
+        const QJsonArray inputs = a.value(QLatin1String("inputs")).toArray();
+        for (int i = 0; i < inputs.size(); ++i) {
+            const QJsonArray plays = inputs[i].toObject().value(QLatin1String("plays")).toArray();
+            using Provider = Zan::XoverPresetInfoProvider;
+            Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{"device", "input", i, "speaker-preset-ref"},
+                                   Qel::Amp2::FullId(Provider::ProductLineId(plays[0].toString()), Provider::ComponentId(plays[1].toString()),
+                                                     Provider::PresetId(plays[2].toString())));
+        }
+        for (int k = 0; k < outputs.size(); ++k)
+            preset->writeValue(Zan::TIAddr{"device", "output", k, "speaker-component-channel-id"},
+                               outputs[k].toObject().value(QLatin1String("channel")).toInt(), false);
+        QSqlQuery update(manager.database());
+        update.prepare(QStringLiteral("UPDATE dsp SET user_preset = ? WHERE id = (SELECT dsp_id FROM device WHERE id = ?)"));
+        update.addBindValue(Zan::PresetXmlWriter::presetToXml(preset.get()));
+        update.addBindValue(id);
+        Qel::execOrThrow(update);
+        manager.reloadModels();
+    }
+
+    // Routing rows as the routing table makes them: the rows into each named input go, the new row
+    // comes in.
+    static void addRoutes(Qel::ScenarioDbManager &manager, const QJsonArray &routes)
+    {
+        Qel::DevicesModel *devices = manager.part<Qel::DevicesModel>();
+        Qel::RoutingModel *routing = manager.part<Qel::RoutingModel>();
+        const auto deviceNamed = [devices](const QString &name) -> Qel::DeviceObject * {
+            for (int row = 0; row < devices->rowCount(); ++row)
+                if (Qel::DeviceObject *d = devices->deviceObject(row); d && d->name() == name)
+                    return d;
+            return nullptr;
+        };
+        for (const QJsonValue &v : routes) {
+            const QJsonObject r = v.toObject();
+            Qel::DeviceObject *from = deviceNamed(r.value(QLatin1String("from")).toString());
+            Qel::DeviceObject *to = deviceNamed(r.value(QLatin1String("to")).toString());
+            ASSERT_TRUE(from && to) << r.value(QLatin1String("from")).toString().toStdString();
+            const QString in = r.value(QLatin1String("in")).toString();
+            for (int row = routing->rowCount() - 1; row >= 0; --row)
+                if (routing->inDevice(row) == to && routing->routingObject(row)->inPortId() == in) {
+                    ASSERT_TRUE(routing->removeRows(row, 1));
+                }
+            routing->addConnection(from, r.value(QLatin1String("port")).toString(), to, in);
+        }
+        manager.reloadModels();
     }
 
     // Switched on, the scenario builds once; every class's limiting system keeps 0 dB.
