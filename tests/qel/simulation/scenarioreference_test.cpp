@@ -25,6 +25,7 @@
 #include "qel/store/scenario.h"
 #include "support/amp2preset.h"
 #include "support/csvtable.h"
+#include "support/dspdefinitionfixture.h"
 #include "support/projecttestsupport.h"
 #include "support/scenariomodelsfixture.h"
 #include "support/testdata.h"
@@ -131,12 +132,51 @@ int indexOfOwner(const std::vector<T> &items, const void *owner, const std::func
     return -1;
 }
 
+// The first-generation amplifier's definition: its base preset takes the JSON's inputs, channels
+// (the input type each plays, delay in samples, gain in dB, polarity) and hardware outputs (the
+// channel each plays).
+QJsonObject firstGenerationAmplifier;
+
+void shapeFirstGeneration(Zan::DPreset *preset, int)
+{
+    const QJsonArray inputs = firstGenerationAmplifier.value(QLatin1String("inputs")).toArray();
+    const QJsonArray channels = firstGenerationAmplifier.value(QLatin1String("channels")).toArray();
+    const QJsonArray maps = firstGenerationAmplifier.value(QLatin1String("hardware_outputs")).toArray();
+    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), inputs.size());
+    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), channels.size());
+    for (int i = 0; i < inputs.size(); ++i)
+        preset->writeValue(Zan::TIAddr{"device", "input", i, "inputtype"}, inputs[i].toInt(), false);
+    for (int o = 0; o < channels.size(); ++o) {
+        const QJsonObject c = channels[o].toObject();
+        preset->writeValue(Zan::TIAddr{"device", "output", o, "inputtype"}, c.value(QLatin1String("plays")).toInt(), false);
+        preset->writeValue(Zan::TIAddr{"device", "output", o, "delay"}, c.value(QLatin1String("delay_samples")).toInt(), false);
+        preset->writeValue(Zan::TIAddr{"device", "output", o, "gain"}, c.value(QLatin1String("gain_db")).toDouble(), false);
+        preset->writeValue(Zan::TIAddr{"device", "output", o, "phase-inversion"}, c.value(QLatin1String("inverted")).toBool(), false);
+    }
+    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("hardwareoutput"), maps.size());
+    for (int j = 0; j < maps.size(); ++j)
+        preset->writeValue(Zan::TIAddr{"device", "hardwareoutput", j, "output-map"}, maps[j].toInt(), false);
+}
+
 class ScenarioReferenceTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         Qel::AbstractPersistentObject::setSaveDelayMs(20);
+        for (const QJsonValue &a : ref.amplifiers)
+            if (a.toObject().value(QLatin1String("kind")).toString() == QLatin1String("first generation"))
+                firstGenerationAmplifier = a.toObject();
+        if (!firstGenerationAmplifier.isEmpty()) {
+            DspDefinitionFile::Definition d;
+            d.deviceType = firstGenerationAmplifier.value(QLatin1String("device_type")).toInt();
+            d.vendor = firstGenerationAmplifier.value(QLatin1String("vendor")).toInt();
+            d.model = firstGenerationAmplifier.value(QLatin1String("model")).toInt();
+            d.presetType = Zan::PresetTypeId(firstGenerationAmplifier.value(QLatin1String("preset_type")).toInt());
+            d.modelName = QStringLiteral("Reference Amp");
+            d.shape = shapeFirstGeneration;
+            definition.make(d);
+        }
         library = std::make_unique<Qel::SpeakerLibrary>(projectTestRepository());
         for (const char *file : {"General.cvsd", "rk-range.cvsd"})
             library->parseDsdFile(QStringLiteral(":/vendor/speaker_library/") + QLatin1String(file));
@@ -146,7 +186,7 @@ protected:
 
     Qel::ScenarioDbManager::Ptr makeManager()
     {
-        return Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, [this](Qel::ScenarioDbManager &m) {
+        return Qel::makeTemporaryDbManager(projectTestRepository(), definition.library.get(), [this](Qel::ScenarioDbManager &m) {
             m.addPart(library.get());
             Qel::buildSimulatedScenarioModels(m);
         });
@@ -210,8 +250,18 @@ protected:
                 system->set(QStringLiteral("ls.auto_eq_id"), subsystems.value(subsystem));
             }
         }
-        for (const QJsonValue &a : ref.amplifiers) {
-            addAmplifier2(manager, a.toObject());
+        for (const QJsonValue &v : ref.amplifiers) {
+            const QJsonObject a = v.toObject();
+            if (a.value(QLatin1String("kind")).toString() == QLatin1String("first generation")) {
+                // As the device list adds it: its dsp row playing the definition's first preset.
+                ASSERT_GT(devices->addDspAmplifier(Zan::DeviceTypeId(a.value(QLatin1String("device_type")).toInt()), 0,
+                                                   quint16(a.value(QLatin1String("model")).toInt()),
+                                                   Zan::VendorId(a.value(QLatin1String("vendor")).toInt()),
+                                                   a.value(QLatin1String("name")).toString(), {0, false, 0}),
+                          0);
+                continue;
+            }
+            addAmplifier2(manager, a);
             ASSERT_FALSE(::testing::Test::HasFatalFailure());
         }
         addRoutes(manager, ref.routes);
@@ -276,6 +326,10 @@ protected:
             Qel::DeviceObject *to = deviceNamed(r.value(QLatin1String("to")).toString());
             ASSERT_TRUE(from && to) << r.value(QLatin1String("from")).toString().toStdString();
             const QString in = r.value(QLatin1String("in")).toString();
+            // The table offers only the devices' ports; a misnamed one in the file would make a row
+            // the build refuses.
+            ASSERT_TRUE(from->availableOutputs().contains(r.value(QLatin1String("port")).toString()));
+            ASSERT_TRUE(to->availableInputs().contains(in)) << in.toStdString();
             for (int row = routing->rowCount() - 1; row >= 0; --row)
                 if (routing->inDevice(row) == to && routing->routingObject(row)->inPortId() == in) {
                     ASSERT_TRUE(routing->removeRows(row, 1));
@@ -455,6 +509,7 @@ protected:
     }
 
     Reference ref = readReference();
+    DspDefinitionFixture definition;
     std::unique_ptr<Qel::SpeakerLibrary> library;
     QTemporaryDir dir;
 };
