@@ -178,7 +178,7 @@ protected:
             definition.make(d);
         }
         library = std::make_unique<Qel::SpeakerLibrary>(projectTestRepository());
-        for (const char *file : {"General.cvsd", "rk-range.cvsd"})
+        for (const char *file : {"General.cvsd", "rk-range.cvsd", "m-range.cvsd"})
             library->parseDsdFile(QStringLiteral(":/vendor/speaker_library/") + QLatin1String(file));
     }
 
@@ -233,8 +233,11 @@ protected:
             subsystems.insert(v.toString(), addSubsystem(manager, v.toString()));
         for (const QJsonValue &v : ref.systems) {
             const QJsonObject s = v.toObject();
-            const int id = devices->addSpeakerSystem(SystemId(s.value(QLatin1String("definition")).toString()),
-                                                     s.value(QLatin1String("name")).toString());
+            const SystemId definition(s.value(QLatin1String("definition")).toString());
+            const QString setup = s.value(QLatin1String("setup")).toString();
+            const int id = setup.isEmpty() ? devices->addSpeakerSystem(definition, s.value(QLatin1String("name")).toString())
+                                           : devices->addSpeakerSystemCluster(definition, DsdId::IdType<DsdId::ClusterSetupPhantom>(setup),
+                                                                              s.value(QLatin1String("name")).toString(), 0);
             ASSERT_GT(id, 0) << s.value(QLatin1String("definition")).toString().toStdString();
             auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
             ASSERT_TRUE(system);
