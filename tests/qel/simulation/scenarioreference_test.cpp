@@ -1,15 +1,19 @@
-// A scenario of the built-in definitions, made by the program's operations from
-// tests/data/simulation/scenario_reference.json, written and opened again, against numpy.
+// A scenario made by the program's operations from tests/data/simulation/scenario_reference.json
+// (built-in speaker definitions: Point 8 and Sub 18 behind a first-generation amplifier of an invented
+// definition, on its analog and digital inputs; an RK Line of four behind a logical-channel amplifier
+// playing the RK top's crossover preset; an M Cluster BS; two subsystems; routing rows), written and
+// opened again, against numpy.
 //
 // The test exports the parts of the acoustic system built at prescribed levels of 0 dB (each DSP
 // filter's value and nominal delay, the routing, the connections, each speaker input's radiator field
-// and normalising gain, the excitation) together with the input levels the switched-on simulation
-// reports (CORVANA_WRITE_SIMULATION_FIXTURES=1 writes scenario_export.csv).
+// and normalising gain, the excitation, the scenario's coherent limit) together with the input levels
+// the switched-on simulation reports (CORVANA_WRITE_SIMULATION_FIXTURES=1 writes scenario_export.csv).
 // tests/data/simulation/make_simulation_reference.py then walks the signal flow itself, applies the
 // reported levels to the subsystems' inputs, sums the speakers, and finds the levels, the band level,
 // the nominal delay and the arrival (scenario_expected.csv). Without the variable the test checks that
 // the build still exports the committed numbers, then holds the program's answers to numpy's.
-#include "qel/scenario/loudspeakersystemobject.h"
+#include "builtinscenario.h"
+
 #include "qel/preset/xoverpresetids.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/scenario/projectoperations.h"
@@ -186,10 +190,7 @@ protected:
 
     Qel::ScenarioDbManager::Ptr makeManager()
     {
-        return Qel::makeTemporaryDbManager(projectTestRepository(), definition.library.get(), [this](Qel::ScenarioDbManager &m) {
-            m.addPart(library.get());
-            Qel::buildSimulatedScenarioModels(m);
-        });
+        return BuiltInScenario::makeManager(library.get(), definition.library.get());
     }
 
     static Qel::LoudspeakerSystemObject *systemNamed(Qel::ScenarioDbManager &manager, const QString &name)
@@ -342,17 +343,7 @@ protected:
         manager.reloadModels();
     }
 
-    // Switched on, the scenario builds once; every class's limiting system keeps 0 dB.
-    static void switchOn(Qel::ScenarioDbManager &manager)
-    {
-        Qel::Simulation *sim = manager.part<Qel::Simulation>();
-        QSignalSpy changed(sim, &Qel::AudioSystemStatus::audioSystemChanged);
-        sim->setActive(true);
-        ASSERT_TRUE(waitFor([&] { return sim->isReady(); }, 20000));
-        QTest::qWait(30);
-        EXPECT_EQ(changed.count(), 1);
-    }
-
+    // Every class's limiting system keeps 0 dB.
     static void expectLimitingSystemsAtZero(Qel::ScenarioDbManager &manager)
     {
         Qel::Simulation *sim = manager.part<Qel::Simulation>();
@@ -558,7 +549,7 @@ TEST_F(ScenarioReferenceTest, TheReopenedScenarioPredictsWhatNumpyFinds)
     }
     Qel::ScenarioDbManager::Ptr manager = makeManager();
     ASSERT_TRUE(Qel::readProject(*manager, dir.filePath(QStringLiteral("reference.cvp"))));
-    switchOn(*manager);
+    BuiltInScenario::switchOn(*manager);
     ASSERT_FALSE(HasFatalFailure());
     expectLimitingSystemsAtZero(*manager);
     std::vector<Row> rows = exportCase(*manager, 0);
