@@ -16,6 +16,7 @@
 
 #include "qel/preset/xoverpresetids.h"
 #include "qel/presetstore/presetssystemmodel.h"
+#include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/scenario/routingobject.h"
 #include "qel/scenario/signalsources.h"
