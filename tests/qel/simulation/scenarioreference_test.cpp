@@ -53,6 +53,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -396,8 +397,13 @@ protected:
         int vm = -1;
         for (std::size_t d = 0; d < system.dsps().size(); ++d) {
             const Zan::AudioSystem::DSP::Internal &itl = *system.dsps()[d]._itl;
-            if (itl.inFilters.size() == 1 && itl.outFilters.size() == std::size_t(2 * built.analogInputLevels.size()) && vm < 0)
+            // The virtual matrix: one input fed by nothing, two outputs per subsystem (an amplifier
+            // of one input may have as many outputs, fed from the matrix).
+            if (itl.inFilters.size() == 1 && itl.outFilters.size() == std::size_t(2 * built.analogInputLevels.size())
+                && !system.connections.count(system.dsps()[d].input(0))) {
+                EXPECT_LT(vm, 0) << "two virtual matrices";
                 vm = int(d);
+            }
             for (int side = 0; side < 2; ++side) {
                 const auto &filters = side == 0 ? itl.inFilters : itl.outFilters;
                 for (std::size_t i = 0; i < filters.size(); ++i) {
