@@ -4,6 +4,7 @@
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/simulation/simulation.h"
 #include "qel/speakers/speakercomponentdescription.h"
+#include "qel/simulation/scenariodsps.h"
 #include "support/logcapture.h"
 #include "support/loudspeakerscenariofixture.h"
 #include "support/waitfor.h"
@@ -117,6 +118,20 @@ TEST_F(BeamBuildTest, EveryElementIsFedByTheDspChannelItsComponentRoutesToIt)
         // With the virtual matrix, its output feeds the array's input; without, nothing does.
         EXPECT_EQ(built.system.connections.count(dsp->input(0)), fullBuild ? 1u : 0u) << log.text().toStdString();
     }
+}
+
+// Stored data always gives a beam-steered system a preset (a dsp row without one reads as the empty
+// preset; without a dsp row the system is not beam-steered): the build's guard is met directly. No
+// preset: no DSP, said once.
+TEST_F(BeamBuildTest, WithoutPresetABeamSystemGetsNoDsp)
+{
+    const int id = addSystem(QStringLiteral("Left"), BeamArray, {BeamBox, BeamBox}, {3, 4, 5}, 30.0, false);
+    reload();
+    EXPECT_FALSE(device<Qel::BeamLoudspeakerSystemObject>(id));
+    LogCapture log;
+    EXPECT_FALSE(Qel::buildDspForBeamSystem(nullptr, true));
+    EXPECT_EQ(log.messages({QtWarningMsg}).filter(QStringLiteral("No preset for beam-steered system")).size(), 1)
+        << log.text().toStdString();
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "builtinscenario.h"
+
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/projectoperations.h"
@@ -34,10 +36,7 @@ protected:
 
     Qel::ScenarioDbManager::Ptr makeManager()
     {
-        return Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, [this](Qel::ScenarioDbManager &m) {
-            m.addPart(library.get());
-            Qel::buildSimulatedScenarioModels(m);
-        });
+        return BuiltInScenario::makeManager(library.get());
     }
 
     struct Prediction
@@ -77,15 +76,7 @@ protected:
     }
 
     // Switched on, the scenario builds once.
-    static void switchOn(Qel::ScenarioDbManager &manager)
-    {
-        Qel::Simulation *sim = manager.part<Qel::Simulation>();
-        QSignalSpy changed(sim, &Qel::AudioSystemStatus::audioSystemChanged);
-        sim->setActive(true);
-        ASSERT_TRUE(waitFor([&] { return sim->isReady(); }, 20000));
-        QTest::qWait(30);
-        EXPECT_EQ(changed.count(), 1);
-    }
+    static void switchOn(Qel::ScenarioDbManager &manager) { BuiltInScenario::switchOn(manager); }
 
     std::unique_ptr<Qel::SpeakerLibrary> library;
     QTemporaryDir dir;
