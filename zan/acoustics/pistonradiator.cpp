@@ -99,6 +99,8 @@ void PistonRadiator::updateFreqRespCorrection()
         return;
     const std::vector<std::complex<float>> h = m_frequencyResponse->getVector();
     m_correction.resize(h.size());
+    m_magnitudeAtZero = h.empty() ? 0.0f : std::abs(h[0]);
+    m_magnitudeAtFirstBin = h.size() > 1 ? std::abs(h[1]) : m_magnitudeAtZero;
     const Point onAxis{1.0, 0.0, 0.0};
     for (std::size_t k = 0; k < h.size(); ++k) {
         const double ratio =
@@ -150,6 +152,15 @@ PistonRadiator::FrequencyTerm PistonRadiator::frequencyTerm(double omega, const 
     const std::size_t i = static_cast<std::size_t>(u);
     const std::size_t j = i + 1 < m_correction.size() ? i + 1 : i;
     const float f = static_cast<float>(u - static_cast<double>(i));
+    if (i == 0) {
+        // The entry at 0 rad/s is the cap, not a ratio: blending it into the first interval would raise
+        // the field there by up to 120 dB. Take the measured magnitude interpolated to omega over the
+        // piston's own on-axis magnitude instead.
+        const double measured = (1.0 - f) * m_magnitudeAtZero + f * m_magnitudeAtFirstBin;
+        const double ratio = measured / std::abs(field(omega, sourceTerm(omega, env), geometryOf({1.0, 0.0, 0.0})));
+        term.scale *= ratio < MaxCorrection ? ratio : MaxCorrection;
+        return term;
+    }
     const float factor = (1.0f - f) * m_correction[i] + f * m_correction[j];
     term.scale *= static_cast<double>(factor);
     return term;

@@ -34,7 +34,8 @@ public:
 
     // The uncorrected piston field.
     std::complex<double> geometricFactor(double omega, const Point &p) const;
-    // The corrected field; 0 (with a warning on standard error) outside the measured range.
+    // The corrected field; 0 (with a warning on standard error) outside the measured range. On the axis
+    // at 1 m its magnitude is the measured one, interpolated linearly between bins.
     std::complex<double> fieldInMyCoords(double omega, const Point &p) const;
     // 2 J1(x) / x with x = k * radius * s; 1 for x <= 0.
     double directivity(double k, double s) const;
@@ -76,6 +77,10 @@ private:
     double m_responseStep = 0.0;
     std::shared_ptr<const MeasuredFilter> m_frequencyResponse;
     std::vector<float> m_correction;
+    // The measured magnitudes of the first two bins: below the first bin above 0 rad/s the correction
+    // follows from them at each frequency, since the bin at 0 rad/s holds only the cap.
+    float m_magnitudeAtZero = 0.0f;
+    float m_magnitudeAtFirstBin = 0.0f;
     // Read and replaced atomically: threads evaluating the radiator at once may each rebuild it.
     mutable std::shared_ptr<const FrequencyTerms> m_frequencyTerms;
 };

@@ -119,6 +119,10 @@ TEST_F(SubsystemCurvesTest, APositionGivesTheSubsystemsResponseWhileTheSimulatio
     EXPECT_NEAR(curves.srcCurve[bin1kHz], 1.0, 0.5);
     for (int i = 1; i < 8193; ++i)
         ASSERT_TRUE(std::isfinite(curves.srcCurve[i]) && curves.srcCurve[i] > 0.0) << i;
+    // The built-in systems' responses are flat but for the sub's low-pass: below their first response
+    // bin (375 Hz) the curve stays within 20 dB of that level too, nothing for the auto-EQ to cut.
+    for (int i = 1; i < int(375.0 / 2.9296875); ++i)
+        ASSERT_LT(curves.srcCurve[i], 10.0) << i;
 }
 
 TEST_F(SubsystemCurvesTest, AGroupGivesTheWeightedMeanLevelOfItsMembers)
@@ -135,8 +139,14 @@ TEST_F(SubsystemCurvesTest, AGroupGivesTheWeightedMeanLevelOfItsMembers)
     const std::vector<double> groupDb = dB(curvesFor(group).srcCurve);
     ASSERT_EQ(groupDb.size(), nearDb.size());
     // The mean level in dB is a quarter and three quarters of the members'; each curve is referred to
-    // its own level round 1 kHz, which leaves one constant offset over every bin.
-    const double offset = groupDb[1] - (0.25 * nearDb[1] + 0.75 * farDb[1]);
+    // its own level round 1 kHz, which leaves one constant offset over every bin. The curves hold float
+    // pressures, whose rounding moves each bin's offset by up to about 1e-6 dB, so the offset is taken
+    // as the mean over the bins rather than from one bin's rounding.
+    double offsetSum = 0.0;
+    int nBins = 0;
+    for (size_t i = 1; i < groupDb.size(); i += 7, ++nBins)
+        offsetSum += groupDb[i] - (0.25 * nearDb[i] + 0.75 * farDb[i]);
+    const double offset = offsetSum / nBins;
     for (size_t i = 1; i < groupDb.size(); i += 7)
         ASSERT_NEAR(groupDb[i] - (0.25 * nearDb[i] + 0.75 * farDb[i]), offset, 1e-6) << i;
 }

@@ -174,6 +174,39 @@ TEST(PistonRadiatorTest, CorrectionGivesMeasuredMagnitudeOnAxis)
                 factor * std::abs(piston->geometricFactor(mid, {1.0, 0.0, 0.0})), 1e-6);
 }
 
+// Below the first bin above 0 rad/s the field keeps the measured magnitude (interpolated between the
+// two bins) with the piston's directivity and distance law; it never takes the capped entry at 0 rad/s,
+// which made a flat 1 Pa response read as 190 dB round 60 Hz. Reference: plain Bessel series
+// (tests/data/acoustics/make_piston_low_band.py).
+TEST(PistonRadiatorTest, BelowTheFirstBinTheMeasuredMagnitudeHolds)
+{
+    std::vector<std::complex<float>> bins(Grid.nSamples(), {1.0f, 0.0f});
+    bins[0] = {0.0f, 0.3f};
+    bins[1] = {-0.8f, 0.0f};
+    const QList<QByteArray> lines = TestData::read("acoustics/piston_low_band.csv").split('\n');
+    int checked = 0;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> c = lines[i].split(',');
+        if (c.size() != 6)
+            continue;
+        Zan::PistonRadiator piston(c[0].toDouble());
+        piston.setFrequencyResponse(response(bins));
+        const double omega = c[1].toDouble();
+        const Zan::Point p{c[2].toDouble(), c[3].toDouble(), c[4].toDouble()};
+        const double expected = c[5].toDouble();
+        EXPECT_NEAR(std::abs(piston.fieldInMyCoords(omega, p)), expected, 1e-6 * expected) << lines[i].constData();
+        EXPECT_NEAR(std::abs(piston.fieldVectorInMyCoords({omega}, p)[0]), expected, 1e-6 * expected) << lines[i].constData();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 32);
+
+    // At 0 rad/s the piston still radiates nothing, and from the first bin on the stored correction holds.
+    const auto piston = flatPiston(0.22);
+    EXPECT_EQ(piston->fieldInMyCoords(0.0, {1.0, 0.0, 0.0}), std::complex<double>(0.0, 0.0));
+    EXPECT_NEAR(std::abs(piston->fieldInMyCoords(Grid.omegaStep(), {1.0, 0.0, 0.0})), 1.0, 1e-6);
+    EXPECT_NEAR(std::abs(piston->fieldInMyCoords(0.999 * Grid.omegaStep(), {1.0, 0.0, 0.0})), 1.0, 1e-6);
+}
+
 TEST(PistonRadiatorTest, OutsideMeasuredRangeWarnsAndGivesZero)
 {
     const auto piston = flatPiston();
