@@ -76,7 +76,8 @@ TEST_F(SubmitUserPresetRequestTest, BasePresetIsFetchedOnlyWhenTheContextLacksIt
         Zan::DPreset *submitted = preset.get();
         QPointer<Qel::SubmitUserPresetRequest> request = new Qel::SubmitUserPresetRequest(std::move(preset), syncer);
         const Ended ended(request);
-        QTest::qWait(5);
+        // The request queues its first command from the event loop; a loaded machine may take a while.
+        ASSERT_TRUE(waitFor([&] { return presetCommands(c.baseAtHand) >= 1; }));
         if (c.baseAtHand) {
             EXPECT_EQ(request->isSubmitting(), 1);
             EXPECT_EQ(presetCommands(false), 0) << "no read";
