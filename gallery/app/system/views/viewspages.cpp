@@ -81,6 +81,7 @@ void layOut(QwtPlot &plot, const QSize &size, double halfWidthM, const QPointF &
     const double halfHeightM = halfWidthM * canvas.height() / canvas.width();
     plot.setAxisScale(QwtPlot::yLeft, centre.y() - halfHeightM, centre.y() + halfHeightM);
     plot.updateLayout();
+    plot.replot(); // the canvas maps follow the scales from here on
 }
 
 struct FilledPlan
@@ -242,9 +243,9 @@ CORVANA_GALLERY_PAGES("views")
     }
     {
         QWidget canvas;
-        canvas.resize(420, 60);
+        canvas.resize(520, 60);
         auto *control = new TopViewPlotControl(nullptr, &canvas);
         control->setMode(Qel::Kep::UiMode::Modify);
-        gallery.save(&canvas, QStringLiteral("plotcontrol-modify"), QSize(420, 60));
+        gallery.save(&canvas, QStringLiteral("plotcontrol-modify"), QSize(520, 60));
     }
 }
