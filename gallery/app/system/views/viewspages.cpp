@@ -21,7 +21,7 @@
 #include "zan/futures/futurehelpers.h"
 #include "zan/response/logfrequencyset.h"
 
-#include "qel/simulation/pistonsystem.h"
+#include "support/pistonspeakers.h"
 
 #include <QBrush>
 #include <QCoreApplication>
@@ -125,7 +125,7 @@ struct FilledPlan
         simulation = new Qel::Simulation(manager.get(), manager.get());
         simulation->setSystemBuilder([] {
             Qel::Simulation::ExtendedSystem built;
-            built.system = PistonSystem::twoByTwo();
+            built.system = PistonSpeakers::twoSpeakers();
             return AsyncFuture::makeReadyFuture(built);
         });
     }

@@ -1,4 +1,4 @@
-// The SPL map of an area against the simulation of a hand-made system (two speakers of pistons): the
+// The SPL map of an area against the simulation of a hand-made system (two speakers of one piston each): the
 // raster equals the simulation's levels at the sample points; bursts make one request; cancelled and
 // short results are not taken; no system, no fill; limits too close are ignored; an area or an item
 // that goes mid-computation.
@@ -11,7 +11,7 @@
 #include "qel/simulation/simulation.h"
 #include "zan/futures/futurehelpers.h"
 
-#include "qel/simulation/pistonsystem.h"
+#include "support/pistonspeakers.h"
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 #include "support/waitfor.h"
@@ -43,7 +43,7 @@ protected:
             ++builds;
             ExtendedSystem built;
             if (withSpeakers)
-                built.system = PistonSystem::twoByTwo();
+                built.system = PistonSpeakers::twoSpeakers();
             return AsyncFuture::makeReadyFuture(built);
         });
         simulation->setFreqBand(Zan::LogFrequencySet(9, -16, 3));
