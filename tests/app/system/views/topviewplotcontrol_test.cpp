@@ -101,7 +101,7 @@ TEST_F(PlotControlTest, ABandTypeChangeKeepsTheLastBandNotAboveTheMidbandWithOne
     EXPECT_NEAR(control->midbandFrequency(19), 1000.0 * std::pow(10.0, 0.3), 1e-9);
     EXPECT_EQ(simulation->freqBand().omegas.size(), 9u);
     EXPECT_EQ(simulation->freqBand().firstBand, Zan::Din::Octave1_24Start - 1 + 8 * 19);
-    EXPECT_LE(bandChanged.count(), 1);
+    EXPECT_EQ(bandChanged.count(), 1);
 
     control->bandTypeBox()->setCurrentIndex(0);
     EXPECT_EQ(control->bandSelectorBox()->count(), 1);
