@@ -7,6 +7,7 @@
 #include "app/system/views/mappingdata.h"
 #include "app/system/views/positiontopplotitem.h"
 #include "app/system/views/topviewplotcontrol.h"
+#include "app/system/views/topviewwidget.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/listeners/listenerareaobject.h"
@@ -240,6 +241,29 @@ CORVANA_GALLERY_PAGES("views")
         }
         plot.replot();
         gallery.save(&plot, QStringLiteral("topview-modify-handles"), size);
+    }
+    // The view itself (its first part: items, fit and limits; no plot control or colour bar yet).
+    for (const bool filled : {false, true}) {
+        FilledPlan plan;
+        if (!filled)
+            for (int row = plan.listeners->rowCount() - 1; row >= 0; --row)
+                plan.listeners->listenerObject(row)->remove();
+        if (!filled)
+            for (int row = plan.devices->rowCount() - 1; row >= 0; --row)
+                if (auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(plan.devices->object(row)))
+                    system->remove();
+        TopViewWidget view(plan.manager.get(), plan.simulation);
+        view.setCanvasBackground(QColor(3, 21, 27));
+        view.setProperty("listenerObjectActiveBorderColor", QColor(Qt::white));
+        view.setProperty("listenerObjectBorderColor", QColor(Qt::white));
+        view.setProperty("aimLineBaseColor", QColor(223, 72, 200));
+        view.setProperty("fontColor", QColor(Qt::white));
+        view.setProperty("fontBackground", QBrush(QColor(3, 21, 27, 178)));
+        view.resize(size);
+        view.updateLayout();
+        view.fitToScenario();
+        waitFor([] { return false; }, 50);
+        gallery.save(&view, filled ? QStringLiteral("topviewwidget-filled") : QStringLiteral("topviewwidget-empty"), size);
     }
     {
         QWidget canvas;
