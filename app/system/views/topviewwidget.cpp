@@ -5,6 +5,7 @@
 #include "app/system/views/listenerareaplotitem.h"
 #include "app/system/views/loudspeakerplotitem.h"
 #include "app/system/views/positiontopplotitem.h"
+#include "app/system/views/topviewplotcontrol.h"
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
@@ -108,6 +109,7 @@ TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *s
     , simulation(simulation)
     , maps(std::make_unique<Maps>())
     , grid(new QwtPlotGrid)
+    , m_plotControl(new TopViewPlotControl(simulation, canvas()))
 {
     auto *progress = new MappingProgressIndicator(canvas());
     maps->positions = std::make_shared<ListenerPosMap>(this);
@@ -129,6 +131,9 @@ TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *s
     auto *devices = new Qel::Synchronizer(manager->part<Qel::DevicesModel>(), this);
     devices->adoptMap(maps->speakers);
 
+    connect(m_plotControl, &TopViewPlotControl::fitToScenarioRequested, this, &TopViewWidget::fitToScenario);
+    connect(m_plotControl, &TopViewPlotControl::zoomInRequested, this, [this] { zoomByFactor(1.25); });
+    connect(m_plotControl, &TopViewPlotControl::zoomOutRequested, this, [this] { zoomByFactor(0.8); });
     connect(manager, &Qel::ScenarioDbManager::modelsReloaded, this, [this] {
         updateSplRangeFromProject();
         computePixelAndCentreForScenarioFit();

@@ -13,6 +13,7 @@
 #include <memory>
 
 class ScenarioPlotItem;
+class TopViewPlotControl;
 class QwtPlotGrid;
 
 namespace Qel {
@@ -26,8 +27,8 @@ class Synchronizer;
 
 // The plan view of the scenario: one item per listener area (with its SPL map), listener position and
 // loudspeaker system, kept in step with the models; fit, zoom, hit test and the SPL limits.
-// Not built yet: the interaction modes, the plot control and picker on the canvas, the colour bar with its
-// adjuster, the context menu and the modifier keys.
+// Not built yet: the interaction modes (the control's mode buttons change nothing yet), the picker, the
+// colour bar with its adjuster, the context menu and the modifier keys.
 class TopViewWidget : public QwtPlot
 {
     Q_OBJECT
@@ -56,6 +57,7 @@ public:
     void adaptScalesToSize();
     void zoomByFactor(double factor);
     const PlanScale &planScale() const { return m_scale; }
+    TopViewPlotControl *plotControl() const { return m_plotControl; }
 
     // Limits closer than 5 dB or not finite are ignored (the colour map divides by the range).
     void setSplLimits(double lo, double hi);
@@ -94,6 +96,7 @@ private:
     Qel::Simulation *simulation;
     std::unique_ptr<Maps> maps;
     QwtPlotGrid *grid;
+    TopViewPlotControl *m_plotControl;
     bool fitPending = true;
     PlanScale m_scale;
     bool loadingLimits = false;

@@ -4,6 +4,7 @@
 #include "app/system/views/topviewwidget.h"
 
 #include "app/system/kit/scenarioplotitem.h"
+#include "app/system/views/topviewplotcontrol.h"
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
@@ -17,6 +18,7 @@
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -128,6 +130,22 @@ TEST_F(TopViewTest, ZoomStopsAtATenthAndAThousandPixelsPerMetre)
     for (int k = 0; k < 200; ++k)
         view->zoomByFactor(0.8);
     EXPECT_FLOAT_EQ(view->planScale().pixelsPerMetre, 0.1f);
+}
+
+// The canvas changes size a little as the axis labels change width, so the fit is compared by its range.
+TEST_F(TopViewTest, TheControlsZoomButtonsZoomAndFitRestores)
+{
+    make(ScenarioFixture::Kind::Empty);
+    const float fitted = view->planScale().pixelsPerMetre;
+    QTest::mouseClick(view->plotControl()->zoomInButton(), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(view->planScale().pixelsPerMetre, fitted * 1.25f);
+    QTest::mouseClick(view->plotControl()->zoomOutButton(), Qt::LeftButton);
+    QTest::mouseClick(view->plotControl()->zoomOutButton(), Qt::LeftButton);
+    EXPECT_NEAR(view->planScale().pixelsPerMetre, fitted * 0.8f, 1e-4);
+    EXPECT_GT(axis(QwtPlot::yLeft).maxValue(), 13.0);
+    QTest::mouseClick(view->plotControl()->fitToScenarioButton(), Qt::LeftButton);
+    EXPECT_NEAR(axis(QwtPlot::yLeft).maxValue(), 11.0, 1e-4);
+    EXPECT_NEAR(axis(QwtPlot::yLeft).minValue(), -11.0, 1e-4);
 }
 
 TEST_F(TopViewTest, SplLimitsAreStoredAndThoseOfALoadedProjectAreNotWrittenBack)
