@@ -1,0 +1,404 @@
+#include "app/system/views/listenerareaplotitem.h"
+
+#include "app/logging.h"
+#include "app/system/views/mappingdata.h"
+
+#include "qel/listeners/listenerareaobject.h"
+#include "qel/scenario/pickdistance.h"
+#include "qel/simulation/simulation.h"
+#include "zan/acoustics/audiosystem.h"
+#include "zangui/style/globalstyleparams.h"
+
+#include <QBrush>
+#include <QPainter>
+#include <QRegion>
+#include <QTimer>
+#include <QVector3D>
+
+#include <qwt_color_map.h>
+#include <qwt_plot.h>
+#include <qwt_plot_shapeitem.h>
+#include <qwt_plot_spectrogram.h>
+#include <qwt_symbol.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int DebounceMs = 10;
+constexpr double MapBaseZ = 20.0;
+constexpr double ZPerIndex = 0.001;
+constexpr double ZAboveMap = 0.0001;
+constexpr double ContainsPx = 20.0;
+constexpr double HandleGrowPx = 2.0;
+constexpr double RotationHandlePx = 22.0;
+constexpr int HandleSizePx = 11;
+
+// Plot coordinates to canvas pixels, as the two maps place them.
+QTransform plotToPixels(const QwtScaleMap &xMap, const QwtScaleMap &yMap)
+{
+    const double sx = (xMap.p2() - xMap.p1()) / (xMap.s2() - xMap.s1());
+    const double sy = (yMap.p2() - yMap.p1()) / (yMap.s2() - yMap.s1());
+    return QTransform(sx, 0.0, 0.0, sy, xMap.p2() - sx * xMap.s2(), yMap.p2() - sy * yMap.s2());
+}
+
+QPen outlinePen(const QColor &colour, double width)
+{
+    return QPen(QBrush(colour), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+}
+
+// The simulation has a system whose speakers can fill a map. While a rebuild is pending the request is
+// made anyway: it ends cancelled and the rebuild's news asks again.
+bool systemCanFill(const Qel::Simulation *simulation)
+{
+    if (!simulation || !simulation->isActive())
+        return false;
+    const QFuture<Zan::AudioSystem> system = simulation->getAudioSystem();
+    if (system.isCanceled() || system.resultCount() == 0)
+        return true;
+    return !system.result().speakers().empty();
+}
+
+} // namespace
+
+class ListenerAreaPlotItem::InternalItem : public QwtPlotItem
+{
+public:
+    InternalItem(ListenerAreaPlotItem *owner, MappingData *data)
+        : owner(owner)
+        , spectrogram(QString())
+    {
+        spectrogram.setData(data);
+        spectrogram.setColorMap(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
+        spectrogram.setDisplayMode(QwtPlotSpectrogram::ImageMode, true);
+    }
+    ~InternalItem() override = default;
+
+    void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+              const QRectF &canvasRect) const override
+    {
+        if (mapShown && owner->hasFill) {
+            painter->save();
+            const QPolygon clip = plotToPixels(xMap, yMap).map(owner->outlinePath).toFillPolygon().toPolygon();
+            painter->setClipRegion(QRegion(clip, Qt::OddEvenFill), Qt::ReplaceClip);
+            spectrogram.draw(painter, xMap, yMap, canvasRect);
+            painter->restore();
+        }
+        const bool strong = owner->highlight || owner->current;
+        QwtPlotShapeItem outline;
+        outline.setShape(owner->outlinePath);
+        outline.setBrush(Qt::NoBrush);
+        outline.setPen(strong ? outlinePen(owner->plotColour("listenerObjectActiveBorderColor"), 5)
+                              : outlinePen(owner->plotColour("listenerObjectBorderColor"), 3));
+        outline.draw(painter, xMap, yMap, canvasRect);
+        if (owner->area) {
+            outline.setPen(outlinePen(owner->area->colour(), strong ? 3 : 1));
+            outline.draw(painter, xMap, yMap, canvasRect);
+        }
+    }
+
+    ListenerAreaPlotItem *owner;
+    QwtPlotSpectrogram spectrogram;
+    bool mapShown = true;
+};
+
+ListenerAreaPlotItem::ListenerAreaPlotItem(Qel::ListenerAreaObject *area, Qel::Simulation *simulation, QwtPlot *plot)
+    : ScenarioPlotItem(plot)
+    , simulation(simulation)
+    , mappingData(new MappingData)
+    , label(PlotItemLabel::CentredInRect)
+    , orientationMarker(std::make_unique<QwtPlotMarker>(area->get(QStringLiteral("name")).toString()))
+    , mapItem(std::make_unique<InternalItem>(this, mappingData))
+    , rotationLine(QString())
+    , watcher(new QFutureWatcher<double>(this))
+    , area(area)
+    , updateTimer(new QTimer(this))
+{
+    updateTimer->setSingleShot(true);
+    updateTimer->setInterval(DebounceMs);
+    mappingData->setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
+    mapItem->setRenderHint(QwtPlotItem::RenderAntialiased, true);
+    const int nHandles = area->handles().size();
+    for (int i = 0; i < nHandles; ++i) {
+        handleMarkers.push_back(std::make_unique<QwtPlotMarker>());
+        handleMarkers.back()->hide();
+    }
+    rotationLine.hide();
+    rotationLine.setRenderHint(QwtPlotItem::RenderAntialiased, true);
+
+    connect(watcher, &QFutureWatcherBase::finished, this, &ListenerAreaPlotItem::onMatrixComputationFinished);
+    if (simulation) {
+        connect(simulation, &Qel::Simulation::inputSignalChanged, this, &ListenerAreaPlotItem::updateSpec);
+        connect(simulation, &Qel::Simulation::frequencyBandChanged, this, &ListenerAreaPlotItem::updateSpec);
+        connect(simulation, &Qel::AudioSystemStatus::audioSystemChanged, this, &ListenerAreaPlotItem::updateSpec);
+    }
+    connect(updateTimer, &QTimer::timeout, this, &ListenerAreaPlotItem::actuallyUpdateSpec);
+
+    label.setZ(100.0);
+    label.attach(plot);
+    orientationMarker->attach(plot);
+    mapItem->attach(plot);
+    for (const auto &marker : handleMarkers)
+        marker->attach(plot);
+    rotationLine.attach(plot);
+}
+
+// The computation works on its own copy of the system: cancelling is enough, nothing waits for it.
+ListenerAreaPlotItem::~ListenerAreaPlotItem()
+{
+    updateTimer->stop();
+    watcher->disconnect(this);
+    watcher->cancel();
+    delete watcher;
+}
+
+void ListenerAreaPlotItem::cancelComputation()
+{
+    watcher->cancel();
+}
+
+void ListenerAreaPlotItem::update()
+{
+    if (!area)
+        return;
+    outlinePath = area->xyPainterPath();
+    label.setText(QStringLiteral("<b>") + area->get(QStringLiteral("name")).toString().toHtmlEscaped()
+                      + QStringLiteral("</b>"),
+                  QwtText::RichText);
+    const QRectF bounds = outlinePath.boundingRect();
+    mappingData->setInterval(Qt::XAxis, QwtInterval(bounds.left(), bounds.left() + bounds.width()));
+    mappingData->setInterval(Qt::YAxis, QwtInterval(bounds.top(), bounds.top() + bounds.height()));
+    const double mapZ = MapBaseZ + area->zIndex() * ZPerIndex;
+    mapItem->setZ(mapZ);
+    orientationMarker->setZ(mapZ + ZAboveMap);
+    for (const auto &marker : handleMarkers)
+        marker->setZ(mapZ + ZAboveMap);
+    updateSymbols();
+    cancelComputation();
+    mapItem->mapShown = area->isComputed();
+    if (mapItem->mapShown)
+        updateTimer->start();
+}
+
+void ListenerAreaPlotItem::updateSpec()
+{
+    cancelComputation();
+    mapItem->mapShown = area && area->isComputed();
+    if (mapItem->mapShown)
+        updateTimer->start();
+}
+
+QVector<QVector3D> ListenerAreaPlotItem::samplePoints() const
+{
+    const QwtInterval xs = mappingData->interval(Qt::XAxis);
+    const QwtInterval ys = mappingData->interval(Qt::YAxis);
+    const double dx = xs.isValid() ? xs.width() / GridSize : 0.0;
+    const double dy = ys.isValid() ? ys.width() / GridSize : 0.0;
+    QVector<QVector3D> points;
+    if (!area)
+        return points;
+    points.reserve(GridSize * GridSize);
+    for (int k = 0; k < GridSize * GridSize; ++k) {
+        const double x = xs.minValue() + (k % GridSize) * dx;
+        const double y = ys.minValue() + (k / GridSize) * dy;
+        points.append(QVector3D(float(x), float(y), float(area->zAtPoint(QPointF(x, y)))));
+    }
+    return points;
+}
+
+void ListenerAreaPlotItem::actuallyUpdateSpec()
+{
+    if (!area)
+        return;
+    if (!systemCanFill(simulation)) {
+        // Without speakers every level would read 0 dB: show the outline alone.
+        hasFill = false;
+        plot->replot();
+        return;
+    }
+    matrixColumns = GridSize;
+    const QFuture<double> future = simulation->computeFieldForSelectedBand(samplePoints());
+    if (future != watcher->future())
+        watcher->setFuture(future);
+}
+
+void ListenerAreaPlotItem::onMatrixComputationFinished()
+{
+    const QFuture<double> future = watcher->future();
+    if (future.isCanceled() || !area)
+        return;
+    if (future.resultCount() != GridSize * GridSize) {
+        qCDebug(lcApp) << "SPL map of" << future.resultCount() << "values instead of" << GridSize * GridSize
+                       << "left out";
+        return;
+    }
+    const QList<double> results = future.results();
+    mappingData->setValueMatrix(QVector<double>(results.cbegin(), results.cend()), matrixColumns);
+    hasFill = true;
+    plot->replot();
+}
+
+void ListenerAreaPlotItem::setSplLimits(const QwtInterval &limits)
+{
+    const double lower = limits.minValue();
+    const double upper = limits.maxValue();
+    if (!std::isfinite(lower) || !std::isfinite(upper) || upper - lower < MinimumSplRangeDb) {
+        qCDebug(lcApp) << "SPL limits" << lower << upper << "ignored";
+        return;
+    }
+    mappingData->setInterval(Qt::ZAxis, QwtInterval(lower, upper));
+}
+
+bool ListenerAreaPlotItem::showsFill() const
+{
+    return mapItem->mapShown && hasFill;
+}
+
+bool ListenerAreaPlotItem::isWaiting() const
+{
+    return updateTimer->isActive();
+}
+
+QColor ListenerAreaPlotItem::plotColour(const char *name) const
+{
+    return plot->property(name).value<QColor>();
+}
+
+void ListenerAreaPlotItem::updateSymbols()
+{
+    if (!area)
+        return;
+    orientationMarker->setSymbol(buildOrientationSymbolFromLar());
+    orientationMarker->setValue(area->centrePoint());
+    label.rect = outlinePath.boundingRect();
+    label.setVisible(highlight);
+    rotationLine.setPen(QPen(QBrush(plotColour("listenerObjectActiveBorderColor")), 0, Qt::SolidLine));
+    if (handleMarkers.empty())
+        return;
+    const QVector<QPointF> handles = area->handles();
+    if (handles.isEmpty())
+        return;
+    updateRotationHandle(handles.first());
+    const int n = std::min<int>(handles.size(), int(handleMarkers.size()));
+    for (int i = 1; i < n; ++i)
+        handleMarkers[std::size_t(i)]->setValue(handles[i]);
+}
+
+QwtSymbol *ListenerAreaPlotItem::buildOrientationSymbolFromLar() const
+{
+    const bool strong = highlight || current;
+    const QPen pen(QBrush(plotColour(strong ? "listenerObjectActiveBorderColor" : "listenerObjectBorderColor")), 1,
+                   Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    QColor fill = area ? area->colour() : QColor();
+    fill.setAlpha(strong ? 230 : 180);
+    QPainterPath arrow(QPointF(-10, 0));
+    arrow.lineTo(10, 5);
+    arrow.lineTo(8, 0);
+    arrow.lineTo(10, -5);
+    arrow.lineTo(-10, 0);
+    const double dirPhiDeg = area ? area->get(QStringLiteral("dir_phi")).toDouble() : 0.0;
+    QTransform turn;
+    turn.rotate(-dirPhiDeg);
+    return new QwtSymbol(turn.map(arrow), QBrush(fill), pen);
+}
+
+void ListenerAreaPlotItem::updateRotationHandle(const QPointF &anchor)
+{
+    if (handleMarkers.empty() || !area)
+        return;
+    QTransform turn;
+    turn.rotate(-area->get(QStringLiteral("dir_phi")).toDouble());
+    const QPointF offset = turn.map(QPointF(RotationHandlePx, 0.0));
+    const QwtScaleMap xMap = canvasMapX();
+    const QwtScaleMap yMap = canvasMapY();
+    const QPointF handle(xMap.invTransform(xMap.transform(anchor.x()) + offset.x()),
+                         yMap.invTransform(yMap.transform(anchor.y()) + offset.y()));
+    handleMarkers.front()->setValue(handle);
+    rotationLine.setSamples(QVector<QPointF>{anchor, handle});
+}
+
+void ListenerAreaPlotItem::setHandlesShown(bool shown)
+{
+    for (const auto &marker : handleMarkers)
+        marker->setVisible(shown);
+    rotationLine.setVisible(shown);
+    if (shown)
+        updateHandleSymbols();
+}
+
+void ListenerAreaPlotItem::updateHandleSymbols()
+{
+    const auto brushOf = [this](const char *name) {
+        const QVariant v = plot->property(name);
+        return v.canConvert<QBrush>() ? v.value<QBrush>() : QBrush();
+    };
+    const QBrush normal = brushOf("handleBrush");
+    const QBrush current = brushOf("handleBrushHighlight");
+    const QPen pen(plotColour("handleBorderColor"));
+    for (std::size_t i = 0; i < handleMarkers.size(); ++i)
+        handleMarkers[i]->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, int(i) == currentHandleId ? current : normal,
+                                                  pen, QSize(HandleSizePx, HandleSizePx)));
+    plot->replot();
+}
+
+void ListenerAreaPlotItem::setCurrentHandleId(int id)
+{
+    if (id == currentHandleId)
+        return;
+    currentHandleId = id;
+    updateHandleSymbols();
+}
+
+bool ListenerAreaPlotItem::contains(const QPointF &pos) const
+{
+    if (!area)
+        return false;
+    QPolygonF outline = area->xyPolygon();
+    if (outline.size() > 1 && !outline.isClosed())
+        outline.append(outline.first());
+    const QwtScaleMap xMap = canvasMapX();
+    const double pixelsPerMetre = std::abs(xMap.p2() - xMap.p1()) / std::abs(xMap.s2() - xMap.s1());
+    return double(Qel::Kep::distanceFromPolyline(pos, outline)) * pixelsPerMetre < ContainsPx;
+}
+
+std::pair<int, int> ListenerAreaPlotItem::handleIdAtPosition(const QPointF &pos) const
+{
+    const QwtScaleMap xMap = canvasMapX();
+    const QwtScaleMap yMap = canvasMapY();
+    for (std::size_t i = 0; i < handleMarkers.size(); ++i) {
+        const QwtPlotMarker &marker = *handleMarkers[i];
+        if (!marker.symbol())
+            continue;
+        const QRectF hit = QRectF(marker.symbol()->boundingRect()).adjusted(-HandleGrowPx, -HandleGrowPx, HandleGrowPx,
+                                                                    HandleGrowPx);
+        const QPointF d(xMap.transform(pos.x()) - xMap.transform(marker.xValue()),
+                        yMap.transform(pos.y()) - yMap.transform(marker.yValue()));
+        if (hit.contains(d))
+            return {int(i), 1};
+    }
+    return {-1, -1};
+}
+
+void ListenerAreaPlotItem::notifyScaleChange()
+{
+    if (!area)
+        return;
+    const QVector<QPointF> handles = area->handles();
+    if (!handles.isEmpty())
+        updateRotationHandle(handles.first());
+}
+
+double ListenerAreaPlotItem::z() const
+{
+    return mapItem->z();
+}
+
+QList<QAction *> ListenerAreaPlotItem::actions()
+{
+    return area ? area->actions() : QList<QAction *>();
+}
+
+Qel::AbstractPersistentObject *ListenerAreaPlotItem::object() const
+{
+    return area.data();
+}

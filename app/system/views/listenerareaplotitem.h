@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/system/kit/scenarioplotitem.h"
+#include "app/system/views/plotitemlabel.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <qwt_interval.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+
+#include <memory>
+#include <vector>
+
+class MappingData;
+class QTimer;
+class QwtSymbol;
+
+namespace Qel {
+class ListenerAreaObject;
+class Simulation;
+} // namespace Qel
+
+// A listener area in the top view: outline, the predicted level of the selected band over a 200 x 200
+// grid (requested 10 ms after the last trigger, clipped to the area), an orientation arrow, the name
+// while highlighted, and drag and rotation handles while the view shows them.
+class ListenerAreaPlotItem : public QObject, public ScenarioPlotItem
+{
+public:
+    static constexpr int GridSize = 200;
+
+    ListenerAreaPlotItem(Qel::ListenerAreaObject *area, Qel::Simulation *simulation, QwtPlot *plot);
+    ~ListenerAreaPlotItem() override;
+
+    // After creation and whenever the area changed.
+    void update();
+    // The simulation's band, input signal or system changed.
+    void updateSpec();
+    void actuallyUpdateSpec();
+    void onMatrixComputationFinished();
+    // Limits closer than MinimumSplRangeDb, or not finite, are ignored: the colour map divides by the
+    // range.
+    void setSplLimits(const QwtInterval &limits);
+    static constexpr double MinimumSplRangeDb = 5.0;
+
+    void updateSymbols();
+    void updateRotationHandle(const QPointF &anchor);
+    void updateHandleSymbols();
+
+    void setHandlesShown(bool shown) override;
+    void setCurrentHandleId(int id) override;
+    bool contains(const QPointF &pos) const override;
+    std::pair<int, int> handleIdAtPosition(const QPointF &pos) const override;
+    void notifyScaleChange() override;
+    double z() const override;
+    QList<QAction *> actions() override;
+    Qel::AbstractPersistentObject *object() const override;
+    Qel::ListenerAreaObject *obj() const { return area.data(); }
+    void updateStyle() override { updateSymbols(); }
+
+    // What the view and the tests read.
+    QFutureWatcher<double> *futureWatcher() const { return watcher; }
+    const MappingData &raster() const { return *mappingData; }
+    // The sample points of the next request, in grid order.
+    QVector<QVector3D> samplePoints() const;
+    // Whether the map is drawn: the area is computed and the last request had a system with speakers
+    // and gave a full result.
+    bool showsFill() const;
+    bool isWaiting() const;
+    const std::vector<std::unique_ptr<QwtPlotMarker>> &handleMarkerList() const { return handleMarkers; }
+    const PlotItemLabel &nameLabel() const { return label; }
+    const QwtPlotMarker &orientation() const { return *orientationMarker; }
+
+private:
+    class InternalItem;
+
+    QwtSymbol *buildOrientationSymbolFromLar() const;
+    QColor plotColour(const char *name) const;
+    void cancelComputation();
+
+    QPainterPath outlinePath;
+    Qel::Simulation *simulation;
+    MappingData *mappingData;
+    PlotItemLabel label;
+    std::unique_ptr<QwtPlotMarker> orientationMarker;
+    std::unique_ptr<InternalItem> mapItem;
+    std::vector<std::unique_ptr<QwtPlotMarker>> handleMarkers;
+    QwtPlotCurve rotationLine;
+    int matrixColumns = 0;
+    QFutureWatcher<double> *watcher;
+    QPointer<Qel::ListenerAreaObject> area;
+    int currentHandleId = -1;
+    QTimer *updateTimer;
+    // The last request found a system with speakers and its result filled the raster.
+    bool hasFill = false;
+};

@@ -1,0 +1,42 @@
+#include "app/system/views/listenerobjectmover.h"
+
+#include "qel/listeners/listenerobject.h"
+
+ListenerObjectMover::ListenerObjectMover(Qel::ListenerObject *object, const QPointF &pressPoint)
+    : ListenerObjectMover(object, pressPoint, QStringLiteral("pos_x"), QStringLiteral("pos_y"))
+{
+}
+
+ListenerObjectMover::ListenerObjectMover(Qel::AbstractPersistentObject *object, const QPointF &pressPoint,
+                                         const QString &keyX, const QString &keyY)
+    : object(object)
+    , keyX(keyX)
+    , keyY(keyY)
+    , press(pressPoint)
+    , storedX(object->get(keyX))
+    , storedY(object->get(keyY))
+{
+}
+
+ListenerObjectMover::~ListenerObjectMover() = default;
+
+void ListenerObjectMover::moveTo(const QPointF &p)
+{
+    if (!object)
+        return;
+    object->set(keyX, storedX.toDouble() + (p.x() - press.x()));
+    if (!object)
+        return;
+    object->set(keyY, storedY.toDouble() + (p.y() - press.y()));
+}
+
+// The stored values, not a rounded copy: Escape leaves the object where it was.
+void ListenerObjectMover::cancel()
+{
+    if (!object)
+        return;
+    object->set(keyX, storedX);
+    if (!object)
+        return;
+    object->set(keyY, storedY);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/system/views/abstractmover.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+namespace Qel {
+class AbstractPersistentObject;
+class ListenerObject;
+} // namespace Qel
+
+// Drags a listener object (a position or an area), or with other keys a loudspeaker system, by the
+// offset of the pointer from the press point. Escape writes back the values the object stored before
+// the drag, exactly as they were.
+class ListenerObjectMover : public AbstractMover
+{
+public:
+    ListenerObjectMover(Qel::ListenerObject *object, const QPointF &pressPoint);
+    ~ListenerObjectMover() override;
+
+    void moveTo(const QPointF &p) override;
+    void finish() override {}
+    void cancel() override;
+    bool isAlive() const override { return !object.isNull(); }
+
+protected:
+    // keyX and keyY name the position fields ("pos_x"/"pos_y", "ls.pos_x"/"ls.pos_y").
+    ListenerObjectMover(Qel::AbstractPersistentObject *object, const QPointF &pressPoint, const QString &keyX,
+                        const QString &keyY);
+
+private:
+    QPointer<Qel::AbstractPersistentObject> object;
+    const QString keyX;
+    const QString keyY;
+    const QPointF press;
+    const QVariant storedX;
+    const QVariant storedY;
+};

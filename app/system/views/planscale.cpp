@@ -1,0 +1,41 @@
+#include "app/system/views/planscale.h"
+
+#include <algorithm>
+#include <cmath>
+
+PlanScale fitPlan(const QRectF &bounds, const QSize &canvasPx)
+{
+    const double margin = std::max(bounds.width() / 20.0, 1.0);
+    const QRectF grown = bounds.adjusted(-margin, -margin, margin, margin);
+    PlanScale scale;
+    scale.centre = grown.center();
+    scale.pixelsPerMetre = float(std::min(canvasPx.height() / grown.height(), canvasPx.width() / grown.width()));
+    return scale;
+}
+
+float zoomedScale(float pixelsPerMetre, double factor)
+{
+    return std::clamp(float(pixelsPerMetre * factor), MinimumPixelsPerMetre, MaximumPixelsPerMetre);
+}
+
+double wheelCentre(double p, const QwtInterval &range, double factor)
+{
+    return p + ((range.maxValue() - p) - (p - range.minValue())) / (2.0 * factor);
+}
+
+double wheelFactor(int angleDeltaY)
+{
+    return std::pow(2.0, angleDeltaY / 480.0);
+}
+
+QwtInterval xRange(const PlanScale &scale, const QSize &canvasPx)
+{
+    const double half = canvasPx.width() / (2.0 * scale.pixelsPerMetre);
+    return {scale.centre.x() - half, scale.centre.x() + half};
+}
+
+QwtInterval yRange(const PlanScale &scale, const QSize &canvasPx)
+{
+    const double half = canvasPx.height() / (2.0 * scale.pixelsPerMetre);
+    return {scale.centre.y() - half, scale.centre.y() + half};
+}

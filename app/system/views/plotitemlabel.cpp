@@ -1,0 +1,70 @@
+#include "app/system/views/plotitemlabel.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QPainter>
+
+#include <qwt_plot.h>
+#include <qwt_scale_map.h>
+
+namespace {
+
+// Room around the text, in pixels, and the gap between the box and what it labels.
+constexpr double PaddingPx = 10.0;
+constexpr double GapPx = 3.0;
+
+QPointF toPixels(const QPointF &p, const QwtScaleMap &xMap, const QwtScaleMap &yMap)
+{
+    return {xMap.transform(p.x()), yMap.transform(p.y())};
+}
+
+} // namespace
+
+PlotItemLabel::PlotItemLabel(Placement placement)
+    : m_placement(placement)
+{
+    setZ(100.0);
+}
+
+PlotItemLabel::~PlotItemLabel() = default;
+
+void PlotItemLabel::setText(const QString &text, QwtText::TextFormat format)
+{
+    m_text = QwtText(text, format);
+}
+
+QRectF PlotItemLabel::boxFor(const QwtScaleMap &xMap, const QwtScaleMap &yMap) const
+{
+    const QSizeF size = m_text.textSize() + QSizeF(PaddingPx, PaddingPx);
+    switch (m_placement) {
+    case AboveSymbol: {
+        const QPointF p = toPixels(anchor, xMap, yMap);
+        return {QPointF(rect.x() + p.x() + (rect.width() - size.width()) / 2.0,
+                        rect.y() + p.y() - (size.height() + GapPx)),
+                size};
+    }
+    case AboveRect: {
+        const QRectF r = QRectF(toPixels(rect.topLeft(), xMap, yMap), toPixels(rect.bottomRight(), xMap, yMap))
+                             .normalized();
+        return {QPointF(r.x() + (r.width() - size.width()) / 2.0, r.y() - (size.height() + GapPx)), size};
+    }
+    case CentredInRect: {
+        const QPointF c = toPixels(rect.center(), xMap, yMap);
+        return {c - QPointF(size.width() / 2.0, size.height() / 2.0), size};
+    }
+    }
+    return {};
+}
+
+void PlotItemLabel::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &) const
+{
+    QwtText text = m_text;
+    if (const QwtPlot *p = plot()) {
+        text.setColor(p->property("fontColor").value<QColor>());
+        const QVariant background = p->property("fontBackground");
+        text.setBackgroundBrush(background.canConvert<QBrush>() ? background.value<QBrush>() : QBrush());
+    }
+    const QRectF box = boxFor(xMap, yMap);
+    if (box.isValid())
+        text.draw(painter, box);
+}

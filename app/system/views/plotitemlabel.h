@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+
+#include <qwt_plot_item.h>
+#include <qwt_text.h>
+
+// The text box the scenario plot items use for names and values; drawn above everything else (z 100).
+class PlotItemLabel : public QwtPlotItem
+{
+public:
+    enum Placement {
+        AboveSymbol = 0,  // rect in pixels relative to anchor (the owner's symbol rectangle)
+        AboveRect = 1,    // rect in plot coordinates
+        CentredInRect = 2 // rect in plot coordinates
+    };
+
+    explicit PlotItemLabel(Placement placement);
+    ~PlotItemLabel() override;
+
+    void setText(const QString &text, QwtText::TextFormat format);
+    Placement placement() const { return m_placement; }
+    const QwtText &text() const { return m_text; }
+    // The box the text goes into, in canvas pixels.
+    QRectF boxFor(const QwtScaleMap &xMap, const QwtScaleMap &yMap) const;
+
+    void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+              const QRectF &canvasRect) const override;
+
+    // Written by the owners directly.
+    QRectF rect;
+    QPointF anchor;
+
+private:
+    const Placement m_placement;
+    QwtText m_text;
+};

@@ -1,0 +1,132 @@
+#include "app/system/views/positionplotitem.h"
+
+#include "app/system/views/semitransparentpixmapsymbol.h"
+
+#include "qel/listeners/listenerposition.h"
+
+#include <QLocale>
+#include <QPixmap>
+
+#include <qwt_plot.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int PinWidthPx = 23;
+constexpr int PinHeightPx = 32;
+constexpr double PinZ = 29.0;
+
+// The level a position shows, "-" while it has none (the position answers the lowest double then).
+QString levelText(const QVariant &level)
+{
+    bool ok = false;
+    const double dB = level.toDouble(&ok);
+    if (!ok || !std::isfinite(dB) || dB <= std::numeric_limits<double>::lowest() / 2.0)
+        return QStringLiteral("-");
+    return QLocale().toString(dB, 'f', 1) + QStringLiteral(" dB");
+}
+
+} // namespace
+
+PositionPlotItem::PositionPlotItem(Qel::ListenerPosition *position, bool withDirectionLine, QwtPlot *plot)
+    : ScenarioPlotItem(plot)
+    , withDirectionLine(withDirectionLine)
+    , label(PlotItemLabel::AboveSymbol)
+    , directionLine(QString())
+    , position(position)
+{
+    marker.setZ(PinZ);
+    updateMarkerSymbol();
+    marker.attach(plot);
+    label.attach(plot);
+    if (withDirectionLine) {
+        directionLine.setRenderHint(QwtPlotItem::RenderAntialiased, true);
+        directionLine.setZ(PinZ);
+        directionLine.attach(plot);
+    } else {
+        directionLine.hide();
+    }
+}
+
+PositionPlotItem::~PositionPlotItem() = default;
+
+void PositionPlotItem::update()
+{
+    const PositionPlotData d = calcData();
+    opacity = d.opacity;
+    updateMarkerSymbol();
+    updateHandlePosition();
+    if (position)
+        marker.setTitle(position->get(QStringLiteral("name")).toString());
+    if (withDirectionLine)
+        directionLine.setSamples(QVector<QPointF>{d.line.p1(), d.line.p2()});
+    marker.setValue(d.point);
+    label.anchor = d.point;
+    updateLabelText();
+}
+
+void PositionPlotItem::updateMarkerSymbol()
+{
+    const QIcon::Mode mode = (highlight || current) ? QIcon::Active : QIcon::Normal;
+    label.setVisible(highlight && opacity > 0.0);
+    marker.setVisible(opacity > 0.0);
+    if (opacity <= 0.0)
+        return;
+    auto *symbol = new SemiTransparentPixmapSymbol;
+    symbol->opacity = opacity;
+    const QPixmap pixmap = position ? position->icon().pixmap(PinWidthPx, PinHeightPx, mode, QIcon::Off) : QPixmap();
+    symbol->setPixmap(pixmap);
+    symbol->setSize(PinWidthPx, PinHeightPx);
+    symbol->setPinPoint(QPointF(11, 32), true);
+    label.rect = symbol->boundingRect();
+    marker.setSymbol(symbol);
+}
+
+void PositionPlotItem::updateLabelText()
+{
+    if (!position)
+        return;
+    const QVector3D p = position->pos();
+    const QLocale locale;
+    const QString text = QStringLiteral("<b>") + position->get(QStringLiteral("name")).toString().toHtmlEscaped()
+        + QStringLiteral("</b><br/>") + levelText(position->get(QStringLiteral("calc.spl_total")))
+        + QStringLiteral("<br/>")
+        + QStringLiteral("x = %1 m | y = %2 m | z = %3 m")
+              .arg(locale.toString(double(p.x()), 'f', 2), locale.toString(double(p.y()), 'f', 2),
+                   locale.toString(double(p.z()), 'f', 2));
+    label.setText(text, QwtText::RichText);
+}
+
+bool PositionPlotItem::contains(const QPointF &pos) const
+{
+    const QwtSymbol *symbol = marker.symbol();
+    if (!symbol)
+        return false;
+    const QwtScaleMap xMap = canvasMapX();
+    const QwtScaleMap yMap = canvasMapY();
+    const QPointF d(xMap.transform(pos.x()) - xMap.transform(marker.xValue()),
+                    yMap.transform(pos.y()) - yMap.transform(marker.yValue()));
+    return QRectF(symbol->boundingRect()).contains(d);
+}
+
+double PositionPlotItem::z() const
+{
+    return marker.z();
+}
+
+QList<QAction *> PositionPlotItem::actions()
+{
+    return position ? position->actions() : QList<QAction *>();
+}
+
+Qel::AbstractPersistentObject *PositionPlotItem::object() const
+{
+    return position.data();
+}
+
+void PositionPlotItem::notifyScaleChange()
+{
+    updateHandlePosition();
+}

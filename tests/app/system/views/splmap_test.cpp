@@ -1,0 +1,230 @@
+// The SPL map of an area against the simulation of a hand-made system (two speakers of one piston each): the
+// raster equals the simulation's levels at the sample points; bursts make one request; cancelled and
+// short results are not taken; no system, no fill; limits too close are ignored; an area or an item
+// that goes mid-computation.
+
+#include "app/system/views/listenerareaplotitem.h"
+#include "app/system/views/mappingdata.h"
+
+#include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/simulation/simulation.h"
+#include "zan/futures/futurehelpers.h"
+
+#include "support/pistonspeakers.h"
+#include "support/app/apptest.h"
+#include "support/app/scenariofixtures.h"
+#include "support/waitfor.h"
+
+#include <QSignalSpy>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using ExtendedSystem = Qel::AudioSystemRoutingBuilder::ExtendedSystem;
+
+class SplMapTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        scenario = std::make_unique<ScenarioFixture>(ScenarioFixture::Kind::Filled);
+        listeners = scenario->manager().part<Qel::ListenerObjectsModel>();
+        ASSERT_NE(listeners, nullptr);
+        simulation = new Qel::Simulation(&scenario->manager(), &scenario->manager());
+        simulation->setSystemBuilder([this] {
+            ++builds;
+            ExtendedSystem built;
+            if (withSpeakers)
+                built.system = PistonSpeakers::twoSpeakers();
+            return AsyncFuture::makeReadyFuture(built);
+        });
+        simulation->setFreqBand(Zan::LogFrequencySet(9, -16, 3));
+        plot.resize(600, 400);
+        plot.setAxisScale(QwtPlot::xBottom, -2, 12);
+        plot.setAxisScale(QwtPlot::yLeft, -2, 8);
+        plot.updateLayout();
+        area = qobject_cast<Qel::ListenerAreaObject *>(
+            listeners->listenerObject(listeners->rowById(scenario->filled().areas.first())));
+        ASSERT_NE(area, nullptr);
+        area->set(QStringLiteral("is_computed"), true);
+    }
+
+    void TearDown() override
+    {
+        scenario.reset();
+        AppTest::TearDown();
+    }
+
+    void makeReady()
+    {
+        simulation->setActive(true);
+        simulation->triggerRebuildAudioSystem();
+        ASSERT_TRUE(waitFor([&] { return simulation->isReady() && simulation->getAudioSystem().resultCount() == 1; }));
+    }
+
+    std::unique_ptr<ListenerAreaPlotItem> makeItem()
+    {
+        auto item = std::make_unique<ListenerAreaPlotItem>(area.data(), simulation, &plot);
+        item->setSplLimits(QwtInterval(60, 120));
+        item->update();
+        return item;
+    }
+
+    // Waits for the debounce and the computation to end.
+    static bool settle(const ListenerAreaPlotItem &item)
+    {
+        return waitFor([&] {
+            return !item.isWaiting() && item.futureWatcher()->future().isFinished() && item.futureWatcher()->isFinished();
+        });
+    }
+
+    std::unique_ptr<ScenarioFixture> scenario;
+    Qel::ListenerObjectsModel *listeners = nullptr;
+    Qel::Simulation *simulation = nullptr;
+    QPointer<Qel::ListenerAreaObject> area;
+    QwtPlot plot;
+    int builds = 0;
+    bool withSpeakers = true;
+};
+
+TEST_F(SplMapTest, TheRasterHoldsTheSimulatedLevelsAtTheSamplePoints)
+{
+    makeReady();
+    auto item = makeItem();
+    ASSERT_TRUE(settle(*item));
+    ASSERT_TRUE(item->showsFill());
+    const QVector<double> raster = item->raster().valueMatrix();
+    ASSERT_EQ(raster.size(), 40000);
+    EXPECT_EQ(item->raster().numColumns(), 200);
+    const QVector<QVector3D> samples = item->samplePoints();
+    for (int k : {0, 1, 199, 200, 20100, 39999}) {
+        const QFuture<double> alone = simulation->computeFieldForSelectedBand({samples[k]});
+        ASSERT_TRUE(waitFor([&] { return alone.isFinished(); }));
+        ASSERT_EQ(alone.resultCount(), 1);
+        EXPECT_NEAR(raster[k], alone.result(), 1e-9) << k;
+        EXPECT_GT(raster[k], 20.0) << k; // the pistons make themselves heard
+    }
+    EXPECT_EQ(item->raster().interval(Qt::ZAxis).minValue(), 60.0);
+}
+
+TEST_F(SplMapTest, ThreeSignalsWithinTenMillisecondsMakeOneRequest)
+{
+    makeReady();
+    auto item = makeItem();
+    ASSERT_TRUE(settle(*item));
+    QSignalSpy started(item->futureWatcher(), &QFutureWatcherBase::started);
+    emit simulation->frequencyBandChanged();
+    emit simulation->inputSignalChanged();
+    emit simulation->frequencyBandChanged();
+    EXPECT_TRUE(item->isWaiting());
+    ASSERT_TRUE(settle(*item));
+    QTest::qWait(30);
+    EXPECT_EQ(started.count(), 1);
+}
+
+TEST_F(SplMapTest, ACancelledResultLeavesTheRaster)
+{
+    makeReady();
+    auto item = makeItem();
+    ASSERT_TRUE(settle(*item));
+    const QVector<double> before = item->raster().valueMatrix();
+    area->set(QStringLiteral("pos_x"), area->get(QStringLiteral("pos_x")).toDouble() + 3.0);
+    item->update();
+    item->actuallyUpdateSpec();
+    ASSERT_TRUE(item->futureWatcher()->isRunning() || item->futureWatcher()->isFinished());
+    item->updateSpec(); // cancels
+    const QFuture<double> cancelled = item->futureWatcher()->future();
+    ASSERT_TRUE(waitFor([&] { return cancelled.isFinished(); }));
+    EXPECT_TRUE(cancelled.isCanceled());
+    EXPECT_EQ(item->raster().valueMatrix(), before);
+}
+
+TEST_F(SplMapTest, WithoutABuiltSystemNothingIsFilled)
+{
+    // The simulation is off: its levels would all read 0 dB.
+    auto item = makeItem();
+    QSignalSpy started(item->futureWatcher(), &QFutureWatcherBase::started);
+    ASSERT_TRUE(settle(*item));
+    EXPECT_FALSE(item->showsFill());
+    EXPECT_EQ(started.count(), 0);
+
+    // Active, but a system without speakers.
+    withSpeakers = false;
+    makeReady();
+    item->update();
+    ASSERT_TRUE(settle(*item));
+    EXPECT_FALSE(item->showsFill());
+    EXPECT_EQ(started.count(), 0);
+
+    // A filled map goes when the system loses its speakers.
+    withSpeakers = true;
+    simulation->triggerRebuildAudioSystem();
+    ASSERT_TRUE(waitFor([&] { return item->showsFill(); }));
+    withSpeakers = false;
+    simulation->triggerRebuildAudioSystem();
+    ASSERT_TRUE(waitFor([&] { return !item->showsFill(); }));
+}
+
+TEST_F(SplMapTest, LimitsCloserThanFiveDecibelsOrNotFiniteAreIgnored)
+{
+    auto item = makeItem();
+    const auto limits = [&] { return item->raster().interval(Qt::ZAxis); };
+    struct Case
+    {
+        double lower;
+        double upper;
+        bool taken;
+    };
+    const Case cases[] = {
+        {70, 70, false}, {90, 80, false}, {70, 74.9, false}, {70, NAN, false}, {-INFINITY, 80, false},
+        {70, 75, true},  {50, 110, true},
+    };
+    for (const Case &c : cases) {
+        item->setSplLimits(QwtInterval(60, 120));
+        item->setSplLimits(QwtInterval(c.lower, c.upper));
+        const QwtInterval expected = c.taken ? QwtInterval(c.lower, c.upper) : QwtInterval(60, 120);
+        EXPECT_EQ(limits().minValue(), expected.minValue()) << c.lower << " " << c.upper;
+        EXPECT_EQ(limits().maxValue(), expected.maxValue()) << c.lower << " " << c.upper;
+    }
+}
+
+TEST_F(SplMapTest, AnAreaDeletedMidComputationLeavesItsItemAlone)
+{
+    makeReady();
+    auto item = makeItem();
+    ASSERT_TRUE(settle(*item));
+    const QVector<double> before = item->raster().valueMatrix();
+    item->actuallyUpdateSpec();
+    area->remove();
+    ASSERT_TRUE(waitFor([&] { return area.isNull(); }));
+    ASSERT_TRUE(settle(*item));
+    EXPECT_EQ(item->object(), nullptr);
+    EXPECT_EQ(item->raster().valueMatrix(), before);
+    item->updateSpec();
+    EXPECT_FALSE(item->isWaiting());
+    plot.replot();
+}
+
+// The computation works on its own copy of the system: the item goes at once and nothing reaches it.
+TEST_F(SplMapTest, AnItemDestroyedMidComputationDoesNotWait)
+{
+    makeReady();
+    auto item = makeItem();
+    ASSERT_TRUE(settle(*item));
+    item->actuallyUpdateSpec();
+    const QFuture<double> running = item->futureWatcher()->future();
+    item.reset();
+    EXPECT_TRUE(running.isCanceled());
+    ASSERT_TRUE(waitFor([&] { return running.isFinished(); }));
+    QTest::qWait(20);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The top view over the empty and the filled scenario: fit, one item per object in hit-test order,
+// stacking, zoom limits and the SPL limits kept in the scenario.
+
+#include "app/system/views/topviewwidget.h"
+
+#include "app/system/kit/scenarioplotitem.h"
+#include "app/system/views/topviewplotcontrol.h"
+
+#include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/listeners/listenerposition.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/simulation/simulation.h"
+#include "qel/store/scenario.h"
+#include "zan/futures/futurehelpers.h"
+
+#include "support/app/apptest.h"
+#include "support/app/scenariofixtures.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <qwt_plot_canvas.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TopViewTest : public AppTest
+{
+protected:
+    void make(ScenarioFixture::Kind kind)
+    {
+        scenario = std::make_unique<ScenarioFixture>(kind);
+        simulation = new Qel::Simulation(&scenario->manager(), &scenario->manager());
+        simulation->setSystemBuilder([] { return AsyncFuture::makeReadyFuture(Qel::Simulation::ExtendedSystem()); });
+        view = std::make_unique<TopViewWidget>(&scenario->manager(), simulation);
+        view->resize(900, 600);
+        view->show();
+        QTest::qWait(10);
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        scenario.reset();
+        AppTest::TearDown();
+    }
+
+    QwtInterval axis(int id) const { return view->axisInterval(id); }
+
+    // The stored limits, read past the models.
+    std::pair<double, double> storedLimits() const
+    {
+        QSqlQuery query(scenario->manager().database());
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT mapping_splrange_lo, mapping_splrange_hi FROM scenario")));
+        EXPECT_TRUE(query.next());
+        return {query.value(0).toDouble(), query.value(1).toDouble()};
+    }
+
+    std::unique_ptr<ScenarioFixture> scenario;
+    Qel::Simulation *simulation = nullptr;
+    std::unique_ptr<TopViewWidget> view;
+};
+
+TEST_F(TopViewTest, TheEmptyScenarioFitsElevenMetresEachWay)
+{
+    make(ScenarioFixture::Kind::Empty);
+    EXPECT_TRUE(view->scenarioItems().isEmpty());
+    EXPECT_NEAR(axis(QwtPlot::yLeft).minValue(), -11.0, 1e-4);
+    EXPECT_NEAR(axis(QwtPlot::yLeft).maxValue(), 11.0, 1e-4);
+    EXPECT_LT(axis(QwtPlot::xBottom).minValue(), -11.0);
+    EXPECT_EQ(view->findItemAtPosition(QPointF(0, 0)), nullptr);
+}
+
+TEST_F(TopViewTest, TheFilledScenarioGetsOneItemPerObjectInHitTestOrder)
+{
+    make(ScenarioFixture::Kind::Filled);
+    const auto items = view->scenarioItems();
+    ASSERT_EQ(items.size(), 3 + 3 + 5); // three systems, three positions, five areas
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NE(qobject_cast<Qel::LoudspeakerSystemObject *>(items[k]->object()), nullptr);
+    for (int k = 3; k < 6; ++k)
+        EXPECT_NE(qobject_cast<Qel::ListenerPosition *>(items[k]->object()), nullptr);
+    for (const auto &item : items)
+        EXPECT_EQ(view->itemForObject(item->object()), item.get());
+    // Everything lies inside the fitted view.
+    for (const auto &item : items) {
+        const auto *position = qobject_cast<Qel::ListenerPosition *>(item->object());
+        if (!position)
+            continue;
+        EXPECT_TRUE(axis(QwtPlot::xBottom).contains(position->pos().x()));
+        EXPECT_TRUE(axis(QwtPlot::yLeft).contains(position->pos().y()));
+    }
+}
+
+TEST_F(TopViewTest, TheGreatestZWinsTheHitTest)
+{
+    make(ScenarioFixture::Kind::Filled);
+    auto *listeners = scenario->manager().part<Qel::ListenerObjectsModel>();
+    auto *position = qobject_cast<Qel::ListenerPosition *>(
+        listeners->listenerObject(listeners->rowById(scenario->filled().positions[0])));
+    auto *area = listeners->listenerObject(listeners->rowById(scenario->filled().areas[0]));
+    ScenarioPlotItem *areaItem = view->itemForObject(area);
+    ASSERT_NE(areaItem, nullptr);
+    // Alone, far from the others: a point of its outline hits it; a position placed there wins over the
+    // area (29 over 20).
+    area->set(QStringLiteral("pos_x"), 60.0);
+    area->set(QStringLiteral("pos_y"), 60.0);
+    const QPolygonF outline = qobject_cast<Qel::ListenerAreaObject *>(area)->xyPolygon();
+    const QPointF onEdge = (outline[0] + outline[1]) / 2.0;
+    EXPECT_EQ(view->findItemAtPosition(onEdge).get(), areaItem);
+    position->set(QStringLiteral("pos_x"), onEdge.x());
+    position->set(QStringLiteral("pos_y"), onEdge.y() - 0.01);
+    view->replot();
+    const auto hit = view->findItemAtPosition(QPointF(onEdge.x(), onEdge.y()));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->object(), position);
+}
+
+TEST_F(TopViewTest, ZoomStopsAtATenthAndAThousandPixelsPerMetre)
+{
+    make(ScenarioFixture::Kind::Empty);
+    for (int k = 0; k < 100; ++k)
+        view->zoomByFactor(1.25);
+    EXPECT_FLOAT_EQ(view->planScale().pixelsPerMetre, 1000.0f);
+    for (int k = 0; k < 200; ++k)
+        view->zoomByFactor(0.8);
+    EXPECT_FLOAT_EQ(view->planScale().pixelsPerMetre, 0.1f);
+}
+
+// The canvas changes size a little as the axis labels change width, so the fit is compared by its range.
+TEST_F(TopViewTest, TheControlsZoomButtonsZoomAndFitRestores)
+{
+    make(ScenarioFixture::Kind::Empty);
+    const float fitted = view->planScale().pixelsPerMetre;
+    QTest::mouseClick(view->plotControl()->zoomInButton(), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(view->planScale().pixelsPerMetre, fitted * 1.25f);
+    QTest::mouseClick(view->plotControl()->zoomOutButton(), Qt::LeftButton);
+    QTest::mouseClick(view->plotControl()->zoomOutButton(), Qt::LeftButton);
+    EXPECT_NEAR(view->planScale().pixelsPerMetre, fitted * 0.8f, 1e-4);
+    EXPECT_GT(axis(QwtPlot::yLeft).maxValue(), 13.0);
+    QTest::mouseClick(view->plotControl()->fitToScenarioButton(), Qt::LeftButton);
+    EXPECT_NEAR(axis(QwtPlot::yLeft).maxValue(), 11.0, 1e-4);
+    EXPECT_NEAR(axis(QwtPlot::yLeft).minValue(), -11.0, 1e-4);
+}
+
+TEST_F(TopViewTest, SplLimitsAreStoredAndThoseOfALoadedProjectAreNotWrittenBack)
+{
+    make(ScenarioFixture::Kind::Filled);
+    EXPECT_EQ(view->splLimits().minValue(), 70.0);
+    QSignalSpy changed(view.get(), &TopViewWidget::splLimitsChanged);
+    view->setSplLimits(60, 110);
+    EXPECT_EQ(storedLimits(), std::make_pair(60.0, 110.0));
+    view->setSplLimits(80, 82); // closer than 5 dB
+    EXPECT_EQ(view->splLimits().maxValue(), 110.0);
+    EXPECT_EQ(storedLimits(), std::make_pair(60.0, 110.0));
+    EXPECT_EQ(changed.count(), 1);
+
+    // Another writer changes the file; a reload takes its limits, announces them, and writes nothing.
+    ASSERT_TRUE(QSqlQuery(scenario->manager().database())
+                    .exec(QStringLiteral("UPDATE scenario SET mapping_splrange_lo = 50, mapping_splrange_hi = 100")));
+    QSqlQuery changes(scenario->manager().database());
+    ASSERT_TRUE(changes.exec(QStringLiteral("SELECT total_changes()")) && changes.next());
+    const int before = changes.value(0).toInt();
+    scenario->manager().reloadModels();
+    EXPECT_EQ(view->splLimits().minValue(), 50.0);
+    EXPECT_EQ(view->splLimits().maxValue(), 100.0);
+    EXPECT_EQ(changed.count(), 2);
+    ASSERT_TRUE(changes.exec(QStringLiteral("SELECT total_changes()")) && changes.next());
+    EXPECT_EQ(changes.value(0).toInt(), before);
+}
+
+} // namespace
