@@ -14,6 +14,7 @@
 // the build still exports the committed numbers, then holds the program's answers to numpy's.
 #include "builtinscenario.h"
 
+#include "qel/autoeq/autoeqsmodel.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/scenario/loudspeakersystemobject.h"
@@ -203,27 +204,12 @@ protected:
         return nullptr;
     }
 
-    // A further subsystem as a project stores it (a row of "auto_eq" like the first, the virtual
-    // matrix made consistent with it); its id.
+    // A further subsystem, added as the program adds one (with its virtual-matrix output); its id.
     static int addSubsystem(Qel::ScenarioDbManager &manager, const QString &name)
     {
-        QSqlQuery select(manager.database());
-        EXPECT_TRUE(select.exec(QStringLiteral("SELECT * FROM auto_eq ORDER BY id LIMIT 1")) && select.next());
-        const QSqlRecord first = select.record();
-        QStringList columns, marks;
-        QSqlQuery insert(manager.database());
-        for (int i = 0; i < first.count(); ++i)
-            if (first.fieldName(i) != QLatin1String("id")) {
-                columns << first.fieldName(i);
-                marks << QStringLiteral("?");
-            }
-        insert.prepare(QStringLiteral("INSERT INTO auto_eq (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')));
-        for (const QString &column : columns)
-            insert.addBindValue(column == QLatin1String("name") ? QVariant(name) : first.value(column));
-        Qel::execOrThrow(insert);
-        manager.part<Qel::PresetsSystemModel>()->restoreConsistencyWithSubsystems();
-        manager.reloadModels();
-        return insert.lastInsertId().toInt();
+        const int id = manager.part<Qel::AutoEqsModel>()->addEqInternal(name, QVariant(), QColor(Qt::darkCyan));
+        EXPECT_GT(id, 0) << name.toStdString();
+        return id;
     }
 
     // The program's operations: each system added from its definition, placed and put in its
