@@ -1,5 +1,7 @@
 #include "app/system/editors/scenarioeditor.h"
 
+#include "app/system/editors/scenariorowbinding_p.h"
+
 #include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/mapping/devicestatusmodel.h"
@@ -79,13 +81,14 @@ QVBoxLayout *joined(QTableView *table, QPushButton *add)
 ScenarioEditor::ScenarioEditor(Qel::ScenarioDbManager *manager, const QList<QAction *> &listenerAddActions,
                                const QList<QAction *> &deviceAddActions, QAction *propertiesAction, QWidget *parent)
     : QWidget(parent),
-      m_scenario(manager->scenario()),
+      m_binding(std::make_unique<ScenarioRowBinding>(manager->scenario())),
       m_nameEdit(new QLineEdit(this)),
       m_descriptionEdit(new QPlainTextEdit(this)),
       m_listenerTable(new QTableView(this)),
       m_devicesTable(new ZanGui::RowWiseHoverTableView(this))
 {
-    Q_ASSERT(m_scenario);
+    Qel::Scenario *row = manager->scenario();
+    Q_ASSERT(row);
     setObjectName(QStringLiteral("ScenarioEditor"));
     setWindowTitle(tr("Form"));
 
@@ -146,10 +149,11 @@ ScenarioEditor::ScenarioEditor(Qel::ScenarioDbManager *manager, const QList<QAct
     column->addWidget(heading(tr("<h3>Advanced</h3>"), "label_4", this));
     column->addWidget(properties);
 
-    m_widgets = {{QStringLiteral("name"), m_nameEdit}, {QStringLiteral("description"), m_descriptionEdit}};
+    m_binding->bind(QStringLiteral("name"), m_nameEdit);
+    m_binding->bind(QStringLiteral("description"), m_descriptionEdit);
 
-    connect(m_scenario, &Qel::Scenario::somethingChanged, this, &ScenarioEditor::onScenarioValueChanged);
-    connect(m_scenario, &Qel::Scenario::reloaded, this, &ScenarioEditor::updateUiFromDb);
+    connect(row, &Qel::Scenario::somethingChanged, this, &ScenarioEditor::onScenarioValueChanged);
+    connect(row, &Qel::Scenario::reloaded, this, &ScenarioEditor::updateUiFromDb);
     connect(m_nameEdit, &QLineEdit::textEdited, this, &ScenarioEditor::onNameBoxEdited);
     connect(m_descriptionEdit, &QPlainTextEdit::textChanged, this, &ScenarioEditor::onDescriptionBoxEdited);
     connect(m_devicesTable, &QAbstractItemView::doubleClicked, this, &ScenarioEditor::onDeviceViewDoubleClicked);
@@ -161,41 +165,22 @@ ScenarioEditor::~ScenarioEditor() = default;
 
 void ScenarioEditor::updateUiFromDb()
 {
-    m_updating = true;
-    for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
-        ZanGui::setDataOnBox(it.value(), m_scenario->get(it.key()));
-    m_updating = false;
+    m_binding->fillAll();
 }
 
 void ScenarioEditor::onScenarioValueChanged(const QString &key)
 {
-    if (m_writing)
-        return;
-    QWidget *widget = m_widgets.value(key);
-    if (!widget)
-        return;
-    m_updating = true;
-    ZanGui::setDataOnBox(widget, m_scenario->get(key));
-    m_updating = false;
-}
-
-void ScenarioEditor::write(const QString &key, const QVariant &value)
-{
-    if (m_updating)
-        return;
-    m_writing = true;
-    m_scenario->set(key, value);
-    m_writing = false;
+    m_binding->fill(key);
 }
 
 void ScenarioEditor::onNameBoxEdited(const QString &text)
 {
-    write(QStringLiteral("name"), text);
+    m_binding->write(QStringLiteral("name"), text);
 }
 
 void ScenarioEditor::onDescriptionBoxEdited()
 {
-    write(QStringLiteral("description"), m_descriptionEdit->toPlainText());
+    m_binding->write(QStringLiteral("description"), m_descriptionEdit->toPlainText());
 }
 
 void ScenarioEditor::onDeviceViewDoubleClicked(const QModelIndex &index)

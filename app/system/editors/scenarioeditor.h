@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QHash>
+#include <memory>
 #include <QList>
 #include <QWidget>
 
 class QAction;
+class ScenarioRowBinding;
 class QLineEdit;
 class QModelIndex;
 class QPlainTextEdit;
@@ -44,14 +45,9 @@ signals:
     void listenerDoubleClicked(Qel::ListenerObject *listener);
 
 private:
-    void write(const QString &key, const QVariant &value);
-
-    Qel::Scenario *m_scenario;
-    QHash<QString, QWidget *> m_widgets;
+    std::unique_ptr<ScenarioRowBinding> m_binding;
     QLineEdit *m_nameEdit;
     QPlainTextEdit *m_descriptionEdit;
     QTableView *m_listenerTable;
     ZanGui::RowWiseHoverTableView *m_devicesTable;
-    bool m_updating = false;
-    bool m_writing = false;
 };

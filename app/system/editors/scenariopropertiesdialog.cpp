@@ -1,5 +1,7 @@
 #include "app/system/editors/scenariopropertiesdialog.h"
 
+#include "app/system/editors/scenariorowbinding_p.h"
+
 #include "qel/store/excitationspectrumrepo.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
@@ -26,14 +28,15 @@ QLabel *makeLabel(const QString &text, const char *objectName, QWidget *parent)
 
 ScenarioPropertiesDialog::ScenarioPropertiesDialog(Qel::ScenarioDbManager *manager, QWidget *parent)
     : QDialog(parent),
-      m_scenario(manager->scenario()),
+      m_binding(std::make_unique<ScenarioRowBinding>(manager->scenario())),
       m_temperatureBox(new QDoubleSpinBox(this)),
       m_humidityBox(new QDoubleSpinBox(this)),
       m_airAbsorptionBox(new QCheckBox(this)),
       m_coherentBox(new ZanGui::FrequencyDoubleSpinBox(true, this)),
       m_excitationBox(new QComboBox(this))
 {
-    Q_ASSERT(m_scenario);
+    Qel::Scenario *row = manager->scenario();
+    Q_ASSERT(row);
     setObjectName(QStringLiteral("ScenarioPropertiesDialog"));
     setWindowTitle(tr("Scenario Properties"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -61,7 +64,7 @@ ScenarioPropertiesDialog::ScenarioPropertiesDialog(Qel::ScenarioDbManager *manag
 
     m_excitationBox->setObjectName(QStringLiteral("excitationSignalBox"));
     m_excitationBox->setProperty("use_data", true);
-    const Qel::ExcitationSpectrumRepo &spectra = m_scenario->excitationSpectra();
+    const Qel::ExcitationSpectrumRepo &spectra = row->excitationSpectra();
     for (int id : spectra.availableIds())
         m_excitationBox->addItem(spectra.names().value(id), id);
 
@@ -77,14 +80,14 @@ ScenarioPropertiesDialog::ScenarioPropertiesDialog(Qel::ScenarioDbManager *manag
     column->addLayout(form);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_widgets = {{QStringLiteral("temperature"), m_temperatureBox},
-                 {QStringLiteral("humidity"), m_humidityBox},
-                 {QStringLiteral("air_absorption"), m_airAbsorptionBox},
-                 {QStringLiteral("coherent_threshold"), m_coherentBox},
-                 {QStringLiteral("excitation_spectrum"), m_excitationBox}};
+    m_binding->bind(QStringLiteral("temperature"), m_temperatureBox);
+    m_binding->bind(QStringLiteral("humidity"), m_humidityBox);
+    m_binding->bind(QStringLiteral("air_absorption"), m_airAbsorptionBox);
+    m_binding->bind(QStringLiteral("coherent_threshold"), m_coherentBox);
+    m_binding->bind(QStringLiteral("excitation_spectrum"), m_excitationBox);
 
-    connect(m_scenario, &Qel::Scenario::somethingChanged, this, &ScenarioPropertiesDialog::onScenarioValueChanged);
-    connect(m_scenario, &Qel::Scenario::reloaded, this, &ScenarioPropertiesDialog::updateUiFromDb);
+    connect(row, &Qel::Scenario::somethingChanged, this, &ScenarioPropertiesDialog::onScenarioValueChanged);
+    connect(row, &Qel::Scenario::reloaded, this, &ScenarioPropertiesDialog::updateUiFromDb);
     connect(m_temperatureBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &ScenarioPropertiesDialog::onTemperatureBoxEdited);
     connect(m_humidityBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
@@ -101,54 +104,35 @@ ScenarioPropertiesDialog::~ScenarioPropertiesDialog() = default;
 
 void ScenarioPropertiesDialog::updateUiFromDb()
 {
-    m_updating = true;
-    for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
-        ZanGui::setDataOnBox(it.value(), m_scenario->get(it.key()));
-    m_updating = false;
+    m_binding->fillAll();
 }
 
 void ScenarioPropertiesDialog::onScenarioValueChanged(const QString &key)
 {
-    if (m_writing)
-        return;
-    QWidget *widget = m_widgets.value(key);
-    if (!widget)
-        return;
-    m_updating = true;
-    ZanGui::setDataOnBox(widget, m_scenario->get(key));
-    m_updating = false;
-}
-
-void ScenarioPropertiesDialog::write(const QString &key, const QVariant &value)
-{
-    if (m_updating)
-        return;
-    m_writing = true;
-    m_scenario->set(key, value);
-    m_writing = false;
+    m_binding->fill(key);
 }
 
 void ScenarioPropertiesDialog::onTemperatureBoxEdited(double value)
 {
-    write(QStringLiteral("temperature"), value);
+    m_binding->write(QStringLiteral("temperature"), value);
 }
 
 void ScenarioPropertiesDialog::onHumidityBoxEdited(double value)
 {
-    write(QStringLiteral("humidity"), value);
+    m_binding->write(QStringLiteral("humidity"), value);
 }
 
 void ScenarioPropertiesDialog::onAirAbsorptionBoxEdited(bool checked)
 {
-    write(QStringLiteral("air_absorption"), checked);
+    m_binding->write(QStringLiteral("air_absorption"), checked);
 }
 
 void ScenarioPropertiesDialog::onCoherentBoxEdited(double value)
 {
-    write(QStringLiteral("coherent_threshold"), value);
+    m_binding->write(QStringLiteral("coherent_threshold"), value);
 }
 
 void ScenarioPropertiesDialog::onExcitationBoxEdited()
 {
-    write(QStringLiteral("excitation_spectrum"), m_excitationBox->currentData().toInt());
+    m_binding->write(QStringLiteral("excitation_spectrum"), m_excitationBox->currentData().toInt());
 }

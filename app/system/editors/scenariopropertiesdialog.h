@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
+#include <memory>
 
 class QCheckBox;
+class ScenarioRowBinding;
 class QComboBox;
 class QDoubleSpinBox;
 
@@ -35,15 +36,10 @@ public:
     void onExcitationBoxEdited();
 
 private:
-    void write(const QString &key, const QVariant &value);
-
-    Qel::Scenario *m_scenario;
-    QHash<QString, QWidget *> m_widgets;
+    std::unique_ptr<ScenarioRowBinding> m_binding;
     QDoubleSpinBox *m_temperatureBox;
     QDoubleSpinBox *m_humidityBox;
     QCheckBox *m_airAbsorptionBox;
     ZanGui::FrequencyDoubleSpinBox *m_coherentBox;
     QComboBox *m_excitationBox;
-    bool m_updating = false;
-    bool m_writing = false;
 };
