@@ -90,3 +90,27 @@ CORVANA_GALLERY_PAGES("editors")
         gallery.save(&page, QStringLiteral("average-areas"), QSize(380, 520));
     }
 }
+
+#include "app/system/editors/dddmanagerwindow.h"
+
+#include "qel/project/dsplibrary.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+CORVANA_GALLERY_PAGES("editors")
+{
+    Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("fixtures"));
+    Qel::DspLibrary library(&repository, QDir(folder.filePath(QStringLiteral("fixtures"))), QDir(folder.path()));
+    const Qel::ScenarioDbManager::Ptr manager = Qel::makeTemporaryDbManager(&repository, &library);
+    DddManagerWindow window(&library, manager.get());
+    gallery.save(&window, QStringLiteral("dddmanager-empty"), QSize(589, 452));
+    const QString garbage = folder.filePath(QStringLiteral("garbage.ddd"));
+    QFile file(garbage);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(2048, 'x'));
+    file.close();
+    gallery.saveBoxes({QStringLiteral("dddmanager-error-box")}, [&] { window.tryImportDdd(garbage, &window); });
+}
