@@ -1,0 +1,43 @@
+#pragma once
+
+// What the four area geometry pages share: a table row per bound box, and the form built from it.
+
+#include <QString>
+
+class QDoubleSpinBox;
+class QGridLayout;
+class QLabel;
+class QWidget;
+class WidgetModelConnector;
+
+namespace AreaGeom {
+
+struct BoxSpec
+{
+    const char *objectName;
+    const char *key;
+    QString label;
+    QString labelToolTip;
+    QString boxToolTip;
+    double minimum;
+    double maximum;
+    bool keyboardTracking;
+    // Angles: whole degrees that wrap at 360.
+    bool angle = false;
+};
+
+QString dimensionsHeading();
+QString heightLabel();
+QString heightToolTip();
+QString totalLengthLabel();
+
+// A page's three-column grid of equal stretch with zero margins.
+QGridLayout *makeGrid(QWidget *page);
+QLabel *makeHeading(const QString &text, QWidget *page);
+// The box with its label in a row of spacing 3, bound to its key; the row is placed in the grid.
+QDoubleSpinBox *addBox(QGridLayout *grid, int row, int column, const BoxSpec &spec, WidgetModelConnector *connector,
+                       QWidget *page);
+// A row that takes the remaining height.
+void addSpacerRow(QGridLayout *grid, int row);
+
+} // namespace AreaGeom

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QDoubleSpinBox;
+class WidgetModelConnector;
+
+namespace Qel {
+class ListenerObject;
+}
+
+// The dimensions of an audience area of this shape, bound to the area's keys; the area owns the rules.
+class LisoAreaGeomPageTrapez : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LisoAreaGeomPageTrapez(QWidget *parent = nullptr);
+    ~LisoAreaGeomPageTrapez() override;
+
+    // Null unbinds the page; its boxes keep their last values.
+    void setObject(Qel::ListenerObject *obj);
+
+private:
+    WidgetModelConnector *m_connector;
+};

@@ -1,0 +1,214 @@
+// The four area geometry pages over the filled scenario's areas: the boxes' ranges, keys written
+// through the area (its derived "calc." keys included), the annular sector's radius limits, and a page
+// without an object.
+
+#include "app/system/editors/lisoareageompageannularsector.h"
+#include "app/system/editors/lisoareageompagerect.h"
+#include "app/system/editors/lisoareageompagesector.h"
+#include "app/system/editors/lisoareageompagetrapez.h"
+
+#include "qel/listeners/listenerobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/listeners/listenerobjecttype.h"
+
+#include "support/app/apptest.h"
+#include "support/app/scenariofixtures.h"
+
+#include <QDoubleSpinBox>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Type = Qel::Kep::ListenerObjectType;
+
+class AreaPagesTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        scenario = std::make_unique<ScenarioFixture>(ScenarioFixture::Kind::Filled);
+    }
+    void TearDown() override
+    {
+        scenario->manager().forceSaveAllPendingChanges();
+        scenario.reset();
+        AppTest::TearDown();
+    }
+
+    Qel::ListenerObjectsModel *listeners() const { return scenario->manager().part<Qel::ListenerObjectsModel>(); }
+    Qel::ListenerObject *area(Type type) const
+    {
+        for (int row = 0; row < listeners()->rowCount(); ++row)
+            if (listeners()->listenerObject(row)->type() == type)
+                return listeners()->listenerObject(row);
+        ADD_FAILURE() << "no area of type " << int(type);
+        return nullptr;
+    }
+
+    std::unique_ptr<ScenarioFixture> scenario;
+};
+
+QDoubleSpinBox *box(QWidget *page, const char *name)
+{
+    auto *b = page->findChild<QDoubleSpinBox *>(QLatin1String(name));
+    EXPECT_TRUE(b) << name;
+    return b;
+}
+
+struct RangeCase
+{
+    const char *page;
+    const char *box;
+    double minimum;
+    double maximum;
+    bool tracking;
+};
+
+TEST_F(AreaPagesTest, BoxesHaveTheirRangesAndTracking)
+{
+    LisoAreaGeomPageRect rect;
+    LisoAreaGeomPageTrapez trapez;
+    LisoAreaGeomPageSector sector;
+    LisoAreaGeomPageAnnularSector annular;
+    const std::map<std::string, QWidget *> pages = {
+        {"rect", &rect}, {"trapez", &trapez}, {"sector", &sector}, {"annular", &annular}};
+    const RangeCase cases[] = {
+        {"rect", "lengthBox", 0.01, 500, true},     {"rect", "widthBox", 0.01, 500, true},
+        {"rect", "heightBox", 0, 100, true},        {"rect", "totalLengthBox", 0.01, 500, false},
+        {"rect", "frontBox", -1000, 1000, false},   {"rect", "leftBox", -1000, 1000, false},
+        {"rect", "rightBox", -100, 100, false},     {"rect", "backBox", -100, 100, false},
+        {"trapez", "lengthBox", 0.01, 500, true},   {"trapez", "w1Box", 0.01, 500, true},
+        {"trapez", "w2Box", 0.01, 500, true},       {"trapez", "totalLengthBox", 0.01, 500, false},
+        {"trapez", "heightBox", 0, 100, true},      {"sector", "radiusBox", 0.01, 500, true},
+        {"sector", "thetaBox", 0, 360, true},       {"sector", "heightBox", 0, 100, true},
+        {"sector", "totalLengthBox", 0.01, 500, false}, {"annular", "thetaBox", 0, 360, true},
+        {"annular", "heightBox", 0, 100, true},     {"annular", "totalLengthBox", 0, 500, true},
+    };
+    for (const RangeCase &c : cases) {
+        SCOPED_TRACE(std::string(c.page) + "." + c.box);
+        QDoubleSpinBox *b = box(pages.at(c.page), c.box);
+        ASSERT_TRUE(b);
+        EXPECT_DOUBLE_EQ(b->minimum(), c.minimum);
+        EXPECT_DOUBLE_EQ(b->maximum(), c.maximum);
+        EXPECT_EQ(b->keyboardTracking(), c.tracking);
+        const bool angle = QByteArray(c.box) == "thetaBox";
+        EXPECT_EQ(b->suffix(), angle ? QStringLiteral("°") : QStringLiteral(" m"));
+        EXPECT_EQ(b->decimals(), angle ? 0 : 2);
+        EXPECT_EQ(b->wrapping(), angle);
+    }
+}
+
+TEST_F(AreaPagesTest, PagesShowAndWriteTheirAreas)
+{
+    Qel::ListenerObject *rectangle = area(Type::Rectangle);
+    ASSERT_TRUE(rectangle);
+    LisoAreaGeomPageRect page;
+    page.setObject(rectangle);
+    EXPECT_DOUBLE_EQ(box(&page, "lengthBox")->value(), rectangle->get(QStringLiteral("rect.pos_x")).toDouble());
+    box(&page, "widthBox")->setValue(12.5);
+    EXPECT_DOUBLE_EQ(rectangle->get(QStringLiteral("rect.pos_y")).toDouble(), 12.5);
+
+    // A total length written makes the area recompute its projected length.
+    const double before = rectangle->get(QStringLiteral("rect.pos_x")).toDouble();
+    box(&page, "totalLengthBox")->setValue(before + 5.0);
+    EXPECT_NE(rectangle->get(QStringLiteral("rect.pos_x")).toDouble(), before);
+    EXPECT_DOUBLE_EQ(box(&page, "lengthBox")->value(), rectangle->get(QStringLiteral("rect.pos_x")).toDouble());
+
+    for (Type type : {Type::Trapezium, Type::RightTrapezium}) {
+        Qel::ListenerObject *trapezium = area(type);
+        ASSERT_TRUE(trapezium);
+        LisoAreaGeomPageTrapez trapezPage;
+        trapezPage.setObject(trapezium);
+        box(&trapezPage, "w2Box")->setValue(7.25);
+        EXPECT_DOUBLE_EQ(trapezium->get(QStringLiteral("geom2.pos_y")).toDouble(), 7.25);
+    }
+}
+
+TEST_F(AreaPagesTest, CornerBoxReachesTheAreaOnlyOnEnter)
+{
+    Qel::ListenerObject *rectangle = area(Type::Rectangle);
+    LisoAreaGeomPageRect page;
+    page.setObject(rectangle);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QDoubleSpinBox *front = box(&page, "frontBox");
+    const QVariant stored = rectangle->get(QStringLiteral("calc.fl_x"));
+    front->setFocus();
+    front->selectAll();
+    QTest::keyClicks(front, QStringLiteral("3"));
+    EXPECT_EQ(rectangle->get(QStringLiteral("calc.fl_x")), stored);
+    QTest::keyClick(front, Qt::Key_Return);
+    EXPECT_NEAR(rectangle->get(QStringLiteral("calc.fl_x")).toDouble(), 3.0, 1e-9);
+}
+
+TEST_F(AreaPagesTest, ThetaWrapsAtFullCircle)
+{
+    LisoAreaGeomPageSector page;
+    QDoubleSpinBox *theta = box(&page, "thetaBox");
+    theta->setValue(360);
+    theta->stepBy(1);
+    EXPECT_DOUBLE_EQ(theta->value(), 0.0);
+}
+
+TEST_F(AreaPagesTest, AnnularRadiiKeepTheirGap)
+{
+    LisoAreaGeomPageAnnularSector page;
+    QDoubleSpinBox *inner = box(&page, "innerRadiusBox");
+    QDoubleSpinBox *outer = box(&page, "outerRadiusBox");
+    outer->setValue(30);
+    inner->setValue(10);
+    EXPECT_DOUBLE_EQ(outer->minimum(), 10.01);
+    outer->setValue(20);
+    EXPECT_DOUBLE_EQ(inner->maximum(), 19.99);
+    outer->setValue(outer->minimum());
+    inner->setValue(0);
+    outer->setValue(0.01);
+    EXPECT_DOUBLE_EQ(inner->maximum(), 0.0);
+    outer->setMinimum(0);
+    outer->setValue(0);
+    EXPECT_DOUBLE_EQ(inner->maximum(), 0.0) << "never below 0";
+}
+
+TEST_F(AreaPagesTest, ANewAnnularAreaShowsItsRadiiWhateverThePreviousLimits)
+{
+    Qel::ListenerObject *first = area(Type::AnnularSector);
+    ASSERT_TRUE(first);
+    const int id = listeners()->addListenerObject(Type::AnnularSector);
+    ASSERT_GE(id, 0);
+    Qel::ListenerObject *second = nullptr;
+    for (int row = 0; row < listeners()->rowCount(); ++row)
+        if (listeners()->listenerObject(row)->myId() == id)
+            second = listeners()->listenerObject(row);
+    ASSERT_TRUE(second);
+    // The first area's radii well above the second's.
+    first->set(QStringLiteral("geom2.pos_x"), 200.0);
+    first->set(QStringLiteral("geom.pos_x"), 150.0);
+    second->set(QStringLiteral("geom2.pos_x"), 8.0);
+    second->set(QStringLiteral("geom.pos_x"), 3.0);
+    LisoAreaGeomPageAnnularSector page;
+    page.setObject(first);
+    EXPECT_DOUBLE_EQ(box(&page, "innerRadiusBox")->value(), first->get(QStringLiteral("geom.pos_x")).toDouble());
+    page.setObject(second);
+    EXPECT_DOUBLE_EQ(box(&page, "innerRadiusBox")->value(), second->get(QStringLiteral("geom.pos_x")).toDouble());
+    EXPECT_DOUBLE_EQ(box(&page, "outerRadiusBox")->value(), second->get(QStringLiteral("geom2.pos_x")).toDouble());
+    EXPECT_DOUBLE_EQ(second->get(QStringLiteral("geom.pos_x")).toDouble(), 3.0) << "the refill wrote nothing";
+    page.setObject(first);
+    EXPECT_DOUBLE_EQ(box(&page, "outerRadiusBox")->value(), first->get(QStringLiteral("geom2.pos_x")).toDouble());
+    EXPECT_DOUBLE_EQ(box(&page, "innerRadiusBox")->value(), first->get(QStringLiteral("geom.pos_x")).toDouble());
+}
+
+TEST_F(AreaPagesTest, APageWithoutObjectWritesNothing)
+{
+    Qel::ListenerObject *sector = area(Type::CircularSector);
+    LisoAreaGeomPageSector page;
+    page.setObject(sector);
+    const QVariant stored = sector->get(QStringLiteral("geom.pos_z"));
+    page.setObject(nullptr);
+    box(&page, "heightBox")->setValue(stored.toDouble() + 1.0);
+    EXPECT_EQ(sector->get(QStringLiteral("geom.pos_z")), stored);
+}
+
+} // namespace
