@@ -104,3 +104,8 @@ private:
     quint8 m_libraryVersion = 0;
     quint64 m_nextSerial = 1;
 };
+
+inline uint qHash(DeviceLibUploadModel::UploadStatus status, uint seed = 0)
+{
+    return ::qHash(int(status), seed);
+}
