@@ -116,6 +116,7 @@ ReadOnlyLibUploadDialog::ReadOnlyLibUploadDialog(const Qel::PresetsSystemModel *
     grid->addWidget(m_buttonStack, 2, 0, 1, 2);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 3);
+    grid->setRowStretch(1, 1);
 
     m_filtered->setFilterForSpecs(m_snapshot.miniSpecs());
 
