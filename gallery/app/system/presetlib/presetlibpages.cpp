@@ -1,6 +1,7 @@
 // Device preset libraries: the read-only library upload to three beam-steering devices, during the upload
 // (progress bars) and after it with one device gone offline mid-upload (the failure report).
 
+#include "app/system/presetlib/readonlylibexaminedialog.h"
 #include "app/system/presetlib/readonlylibuploaddialog.h"
 #include "gallery/app/gallery.h"
 
@@ -119,9 +120,32 @@ void uploadPages(Gallery &gallery)
     dialog.hide();
 }
 
+// The examine dialog over a library with two presets on one slot: the duplicate report, no device asked.
+void examinePages(Gallery &gallery)
+{
+    Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+    const Qel::ScenarioDbManager::Ptr manager = Qel::makeTemporaryDbManager(&repository, nullptr);
+    auto *presets = manager->part<Qel::PresetsSystemModel>();
+    Qel::DeviceSpec spec;
+    spec.category = Qel::Kep::DeviceCategory::Amplifier;
+    spec.vendorId = Zan::VendorId(BeamVendor);
+    spec.deviceTypeId = Qel::Dti::Tqro273;
+    spec.modelId = BeamModel;
+    for (const char *name : {"A01 Speech", "A01 Music", "B01 Wide"}) {
+        const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(252));
+        preset->writeValue(Zan::TIAddr{"device", "name"}, QString::fromLatin1(name), false);
+        presets->addPresetWithSpecInternal(preset.get(), spec);
+    }
+    const std::unique_ptr<Qel::BsaMockDevice> device = beamDevice(&repository, QStringLiteral("Stage left"), 0xFFFD0011);
+    DeviceList list({device.get()});
+    ReadOnlyLibExamineDialog dialog(presets, &list);
+    gallery.save(&dialog, QStringLiteral("examine-duplicates"), QSize(441, 428));
+}
+
 } // namespace
 
 CORVANA_GALLERY_PAGES("presetlib")
 {
     uploadPages(gallery);
+    examinePages(gallery);
 }
