@@ -1,4 +1,8 @@
 #include "presetlibfixture.h"
+#include "qel/sync/devicemanager.h"
+#include "zan/devices/directlyconnecteddevice.h"
+
+#include <QSet>
 
 namespace {
 using DeviceLibUploadModelTest = PresetLibTest;
@@ -209,4 +213,41 @@ TEST_F(DeviceLibUploadModelTest, UploadedCopyLosesOnlyAnExistingBeamBlob)
     std::unique_ptr<Zan::DPreset> jovCopy;
     EXPECT_NO_THROW(jovCopy = DeviceLibUploadModel::presetForUpload(jov.get()));
     EXPECT_FALSE(jovCopy->itemForAddressOrNull(blob));
+}
+
+namespace {
+
+// The same job over the real transport, to a device behind a loopback peer that drops packets.
+void uploadBehindPeer(PresetLibTest &test, Qel::DeviceManager &manager, BeamDevice *beam,
+                      const DeviceLibUploadModel::Library &lib)
+{
+    Zan::Device *remote = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (remote = manager.deviceForUniqueId(beam->uniqueId())) != nullptr; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return remote->presetListSyncer() != nullptr; }, 10000));
+    DeviceListModel devices({remote});
+    DeviceLibUploadModel model(&devices);
+    model.prepareUpload(lib, 4);
+    model.triggerUploadToDevice(remote);
+    ASSERT_TRUE(waitFor([&] { return !model.anyUploadsInProgress(); }, 60000));
+    EXPECT_EQ(model.uploadStatusForRow(0), Status::Success);
+    QSet<Zan::PresetInfoList::Index> written(beam->presetWrites.begin(), beam->presetWrites.end());
+    EXPECT_EQ(written.size(), 3);
+    EXPECT_GE(beam->writeCounts.value(BasicHeader::MsgPresetList), 1);
+    Q_UNUSED(test);
+}
+
+} // namespace
+
+TEST_F(DeviceLibUploadModelTest, UploadBehindLoopbackPeer)
+{
+    useLoopbackPeers({}, 3);
+    BeamDevice *beam = device(QStringLiteral("Remote"));
+    uploadBehindPeer(*this, deviceManager(), beam, library(3));
+}
+
+TEST_F(DeviceLibUploadModelTest, UploadBehindLossyLoopbackPeer)
+{
+    useLoopbackPeers({0.1, 0, 0}, 5);
+    BeamDevice *beam = device(QStringLiteral("Remote"));
+    uploadBehindPeer(*this, deviceManager(), beam, library(3));
 }
