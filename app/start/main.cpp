@@ -104,6 +104,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
     // No module of this build is handed in yet: the designer, the system design and the controller windows
     // keep their commands visible and disabled.
+    qCDebug(lcApp) << "Opening the start window; flash" << flashMbit << "Mbit, interface" << interface.toString();
     JovManagerWindow window(repository.get(), flashMbit, interface, JovManagerWindow::Modules{});
     window.show();
     splash.finish(&window);

@@ -18,6 +18,8 @@
 #include "support/app/apptest.h"
 #include "support/waitfor.h"
 
+#include "udpsockets.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -403,23 +405,10 @@ TEST_F(JovManagerWindowTest, DiscoveryWithoutAnInterfaceStaysOnLoopback)
     ASSERT_EQ(interface, QHostAddress(QHostAddress::LocalHost));
     JovManagerWindow window(repository(), 16, interface, {});
 
-    QSet<QString> inodes;
-    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
-        const QString target = fd.symLinkTarget().isEmpty() ? QFile::symLinkTarget(fd.filePath()) : fd.symLinkTarget();
-        if (target.contains(QLatin1String("socket:[")))
-            inodes.insert(target.section(QLatin1Char('['), 1).chopped(1));
-    }
-    QFile udp(QStringLiteral("/proc/net/udp"));
-    ASSERT_TRUE(udp.open(QIODevice::ReadOnly));
-    int ours = 0;
-    for (const QByteArray &line : udp.readAll().split('\n').mid(1)) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 10 || !inodes.contains(QString::fromLatin1(fields[9])))
-            continue;
-        ++ours;
-        EXPECT_TRUE(fields[1].startsWith("0100007F:")) << line.toStdString();
-    }
-    EXPECT_GT(ours, 0);
+    const QStringList addresses = udpSocketAddresses(QCoreApplication::applicationPid());
+    EXPECT_FALSE(addresses.isEmpty());
+    for (const QString &address : addresses)
+        EXPECT_EQ(address, QStringLiteral("127.0.0.1"));
 }
 
 } // namespace
