@@ -170,6 +170,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_cusConTable->setItemDelegate(new JovDeviceOverviewDelegate(m_cusConTable));
     m_deviceTable->setItemDelegate(new JovDeviceOverviewDelegate(m_deviceTable));
 
+    connectDeviceActions();
     connect(m_deviceOverviewModel, &DeviceOverviewModel::deviceOnlineStateChanged, this,
             &JovManagerWindow::updateStatusLabel);
     connect(m_deviceOverviewModel, &QAbstractItemModel::rowsInserted, this, &JovManagerWindow::updateStatusLabel);

@@ -14,6 +14,7 @@ class DeviceManagerTableView;
 class DeviceOverviewModel;
 class FirmwareUpdateUIHelper;
 class LogFileView;
+class ManagerDeviceEntry;
 class PresetManager;
 class QAction;
 class QLabel;
@@ -83,6 +84,12 @@ public:
     void processFileOpenRequest(const QString &path);
     bool isFileTypeSupported(const QString &path) const;
 
+    // Device actions of the table's gear menu.
+    void eraseFlash(const ManagerDeviceEntry *entry, bool userSettingsOnly);
+    void eraseCusCons(const ManagerDeviceEntry *entry);
+    void resetLivePreset(const ManagerDeviceEntry *entry);
+    void triggerReboot(const ManagerDeviceEntry *entry);
+
     void showAbout();
     void showLog();
     void updateStyleSheet();
@@ -101,6 +108,7 @@ private:
     ScenarioPtr makeScenarioDbManager();
     void buildForm();
     void initMenus();
+    void connectDeviceActions();
     QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module);
 
     Qel::DCRUniversal *m_repository;
