@@ -1,6 +1,7 @@
-// The start window: empty, filled with four virtual devices, its "&File" menu without the modules, and
-// the "Unknown Filetype" box.
+// The start window: empty, filled with four virtual devices, its "&File" menu without the modules, the
+// "Unknown Filetype" box and the question before erasing all data.
 
+#include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/jovmanagerwindow.h"
 #include "gallery/app/gallery.h"
 
@@ -85,6 +86,9 @@ CORVANA_GALLERY_PAGES("start")
         }
         runEventsFor(1500);
         gallery.save(&window, QStringLiteral("start-filled"), size);
+
+        const ManagerDeviceEntry entry(devices.front().get(), window.deviceOverviewModel());
+        gallery.saveBoxes({QStringLiteral("start-erase-all-data")}, [&] { window.eraseFlash(&entry, false); });
     }
     qputenv("HOME", oldHome);
 }
