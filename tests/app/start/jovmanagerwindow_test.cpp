@@ -20,6 +20,7 @@
 
 #include "udpsockets.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -394,6 +395,21 @@ TEST_F(JovManagerWindowTest, SummariesAndStatusLine)
     window->deviceManager()->injectDevice(device.get());
     EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("1 device(s) (1 online)"); }))
         << status->text().toStdString();
+
+    // Hiding offline devices hides the row at once and leaves the count as it is.
+    auto *table = window->findChild<QAbstractItemView *>(QStringLiteral("deviceTableView"));
+    ASSERT_NE(table, nullptr);
+    device->setOnline(false);
+    EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("1 device(s) (0 online)"); }))
+        << status->text().toStdString();
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    QAction *offline = findAction(window.get(), QStringLiteral("Show Offline Devices"));
+    ASSERT_NE(offline, nullptr);
+    offline->setChecked(false);
+    EXPECT_EQ(table->model()->rowCount(), 0);
+    EXPECT_EQ(status->text(), QStringLiteral("1 device(s) (0 online)"));
+    offline->setChecked(true);
+    EXPECT_EQ(table->model()->rowCount(), 1);
     window.reset();
 }
 
