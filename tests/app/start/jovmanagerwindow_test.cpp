@@ -428,3 +428,20 @@ TEST_F(JovManagerWindowTest, DiscoveryWithoutAnInterfaceStaysOnLoopback)
 }
 
 } // namespace
+
+namespace {
+
+// A start that did not finish leaves its marker: the next window asks first, and a finished construction
+// removes both markers.
+TEST_F(JovManagerWindowTest, AMarkerLeftBehindAsksBeforeTheProjectOpens)
+{
+    Rescue::createStartupMarker(Rescue::DesignerMarker);
+    prompter.answer(QStringLiteral("Retry Starting without Reset"));
+    auto window = makeWindow(false);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_TRUE(prompter.shown[0].title.endsWith(QLatin1String("Startup Problem"))) << prompter.shown[0].title.toStdString();
+    EXPECT_FALSE(Rescue::hasStartupMarker(Rescue::DesignerMarker));
+    EXPECT_FALSE(Rescue::hasStartupMarker(Rescue::ScenarioMarker));
+}
+
+} // namespace
