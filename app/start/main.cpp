@@ -1,6 +1,7 @@
 // The program: start-up, then a script run or the start window.
 #include "app/common/appstyleconfig.h"
 #include "app/logging.h"
+#include "app/start/jovmanagerwindow.h"
 #include "app/start/scriptrunner.h"
 #include "app/start/startup.h"
 #include "qel/preset/dcruniversal.h"
@@ -101,9 +102,14 @@ int main(int argc, char *argv[])
     palette.setBrush(QPalette::All, QPalette::Link, QBrush(ZanGui::GlobalStyleParams::instance()->linkFontColor()));
     QGuiApplication::setPalette(palette);
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
-    // The start window opens here once it is built, with the repository, the flash size, the interface and
-    // the request of a file named on the command line.
-    qCDebug(lcApp) << "Start window not in this build; flash" << flashMbit << "Mbit, interface" << interface.toString()
-                   << "request" << message;
-    return 0;
+    // No module of this build is handed in yet: the designer, the system design and the controller windows
+    // keep their commands visible and disabled.
+    qCDebug(lcApp) << "Opening the start window; flash" << flashMbit << "Mbit, interface" << interface.toString();
+    JovManagerWindow window(repository.get(), flashMbit, interface, JovManagerWindow::Modules{});
+    window.show();
+    splash.finish(&window);
+    // A file named on the command line takes the road of a later start's request.
+    if (!options.files.isEmpty())
+        QTimer::singleShot(0, &window, [&window, message] { window.processApplicationMessage(message); });
+    return app.exec();
 }

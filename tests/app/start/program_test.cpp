@@ -4,14 +4,23 @@
 // single-instance channel meets no other run's.
 
 #include "support/testdata.h"
+#include "support/waitfor.h"
+
+#include "udpsockets.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
 
 namespace {
 
@@ -53,6 +62,27 @@ protected:
         EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
     }
 
+    // A killed process keeps its shared-memory segment and semaphore: they are found by their key files
+    // (Qt's keys are ftok(file, 'Q')) and removed with them.
+    void removeLeftSingleInstanceObjects() const
+    {
+        const QDir folder(tmp.path());
+        for (const QString &name : folder.entryList({QStringLiteral("qipc_*")}, QDir::Files | QDir::Hidden)) {
+            const QByteArray path = QFile::encodeName(folder.filePath(name));
+            const key_t key = ftok(path.constData(), 'Q');
+            if (key != -1 && name.startsWith(QLatin1String("qipc_sharedmemory_"))) {
+                const int id = shmget(key, 0, 0400);
+                if (id != -1)
+                    shmctl(id, IPC_RMID, nullptr);
+            } else if (key != -1 && name.startsWith(QLatin1String("qipc_systemsem_"))) {
+                const int id = semget(key, 1, 0400);
+                if (id != -1)
+                    semctl(id, 0, IPC_RMID);
+            }
+            QFile::remove(folder.filePath(name));
+        }
+    }
+
     QTemporaryDir tmp;
 };
 
@@ -83,22 +113,41 @@ TEST_F(ProgramTest, ScriptRunsPrintAndEndWithTheirStatus)
     EXPECT_EQ(both.out, TestData::read(QStringLiteral("speakers/suffixes.json")));
 }
 
-// A window start runs up to where the start window opens; the bad values are refused on the way.
-TEST_F(ProgramTest, WindowStartRefusesBadValuesAndEndsWhereTheStartWindowOpens)
+// A window start refuses the bad values on the way and opens the start window with discovery on loopback.
+// The window runs until it is closed, which nothing outside it can do: the test ends the process and
+// removes the single-instance objects it leaves behind.
+TEST_F(ProgramTest, WindowStartRefusesBadValuesAndOpensTheStartWindow)
 {
     QProcess program;
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvana.*=true"));
     program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(CORVANA_PROGRAM), {QStringLiteral("--log"), QStringLiteral("console"),
                                                     QStringLiteral("--flash_mbit"), QStringLiteral("abc"),
                                                     QStringLiteral("--redrawItv"), QStringLiteral("1001")});
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 0);
-    const QByteArray said = program.readAllStandardError() + program.readAllStandardOutput();
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains("Init IP polling") && clock.elapsed() < 60000 && program.state() != QProcess::NotRunning) {
+        program.waitForReadyRead(1000);
+        said += program.readAll();
+    }
+    EXPECT_EQ(program.state(), QProcess::Running) << said.toStdString();
+    // Discovery without "--itf": every UDP socket of the program lies on loopback.
+    QStringList addresses;
+    waitFor([&] { return !(addresses = udpSocketAddresses(program.processId())).isEmpty(); });
+    EXPECT_FALSE(addresses.isEmpty());
+    for (const QString &address : addresses)
+        EXPECT_EQ(address, QStringLiteral("127.0.0.1"));
+    program.kill();
+    program.waitForFinished(10000);
+    said += program.readAll();
+    removeLeftSingleInstanceObjects();
     EXPECT_TRUE(said.contains("Ignoring illegal flash_mbit argument")) << said.toStdString();
     EXPECT_TRUE(said.contains("Ignoring illegal redrawItv argument")) << said.toStdString();
     EXPECT_TRUE(said.contains("flash 16 Mbit, interface \"127.0.0.1\"")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Init IP polling")) << said.toStdString();
     EXPECT_FALSE(said.contains("Failed to read pixmap")) << said.toStdString();
 }
 

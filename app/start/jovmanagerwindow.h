@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QHostAddress>
+
+#include <memory>
+
+class AbstractConWindowFactory;
+class CusConCreatorWindow;
+class DemoDeviceController;
+class DesignerLauncher;
+class DeviceLoggingWindow;
+class DeviceManagerTableView;
+class DeviceOverviewModel;
+class FirmwareUpdateUIHelper;
+class LogFileView;
+class ManagerDeviceEntry;
+class PresetManager;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTextBrowser;
+class SpeakerDefinitionManager;
+class SystemModule;
+class SystemWindow;
+
+namespace ZanGui {
+class FixedRelativeColumnSizeTableView;
+}
+
+namespace Qel {
+class DbManager;
+class DCRUniversal;
+class DeviceManager;
+class FirmwareRepositoryUniversal;
+class ScenarioConfiguration;
+class ScenarioDbManager;
+namespace Cus {
+class Manager;
+class OverviewModel;
+} // namespace Cus
+} // namespace Qel
+
+// The first window of a run: it owns the run's shared objects (databases, device and controller managers,
+// firmware repository), lists devices and custom controllers, launches the designer and the system-design
+// module and receives the files other processes and the desktop hand over.
+class JovManagerWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The modules this build carries; a null one leaves its commands visible and disabled with a hover
+    // text saying so. None is owned.
+    struct Modules
+    {
+        DesignerLauncher *designer = nullptr;
+        SystemModule *system = nullptr;
+        AbstractConWindowFactory *controllerWindows = nullptr;
+    };
+
+    JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit, const QHostAddress &interfaceAddress,
+                     const Modules &modules, QWidget *parent = nullptr);
+    ~JovManagerWindow() override;
+
+    Qel::DeviceManager *deviceManager() const { return m_deviceManager; }
+    DeviceOverviewModel *deviceOverviewModel() const { return m_deviceOverviewModel; }
+    QMainWindow *designerWindow() const { return m_designerWindow; }
+    SystemWindow *systemWindow() const { return m_systemWindow; }
+
+    void openDeveloper();
+    void openJovSystem();
+    void openJovSystemWithTmpFile(const QString &path);
+
+    void updateScenarioSummary();
+    void updateProjectSummary();
+    void updateStatusLabel();
+    void updateUIStructure();
+
+    bool isAnyExtraWindowOpen() const;
+
+    void processApplicationMessage(const QByteArray &message);
+    void processFileOpenRequest(const QString &path);
+    bool isFileTypeSupported(const QString &path) const;
+
+    // Device actions of the table's gear menu.
+    void eraseFlash(const ManagerDeviceEntry *entry, bool userSettingsOnly);
+    void eraseCusCons(const ManagerDeviceEntry *entry);
+    void resetLivePreset(const ManagerDeviceEntry *entry);
+    void triggerReboot(const ManagerDeviceEntry *entry);
+
+    void showAbout();
+    void showLog();
+    void updateStyleSheet();
+    void openDeviceLogger();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    class DeviceSortFilterModel;
+
+    std::shared_ptr<Qel::DbManager> makeDbManager();
+    using ScenarioPtr = std::unique_ptr<Qel::ScenarioDbManager, void (*)(Qel::ScenarioDbManager *)>;
+    ScenarioPtr makeScenarioDbManager();
+    void buildForm();
+    void initMenus();
+    void connectDeviceActions();
+    QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module);
+
+    Qel::DCRUniversal *m_repository;
+    Modules m_modules;
+    std::shared_ptr<Qel::DbManager> m_projectDb;
+    PresetManager *m_presetManager = nullptr;
+    Qel::DeviceManager *m_deviceManager = nullptr;
+    Qel::FirmwareRepositoryUniversal *m_firmwareRepository = nullptr;
+    Qel::ScenarioConfiguration *m_scenarioConfiguration = nullptr;
+    DeviceOverviewModel *m_deviceOverviewModel = nullptr;
+    DeviceSortFilterModel *m_deviceFilterModel = nullptr;
+    DemoDeviceController *m_demoDevices = nullptr;
+    FirmwareUpdateUIHelper *m_firmwareFlows = nullptr;
+    QMainWindow *m_designerWindow = nullptr;
+    LogFileView *m_logView = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    DeviceLoggingWindow *m_deviceLogger = nullptr;
+    QMenu *m_devicesMenu = nullptr;
+    QAction *m_batchUpdateAction = nullptr;
+    QAction *m_batchUploadAction = nullptr;
+    Qel::Cus::Manager *m_cusConManager = nullptr;
+    Qel::Cus::OverviewModel *m_cusConOverviewModel = nullptr;
+    CusConCreatorWindow *m_cusConCreator = nullptr;
+    ScenarioPtr m_scenarioDb;
+    SpeakerDefinitionManager *m_dsdManager = nullptr;
+    QWidget *m_dddManager = nullptr;
+    SystemWindow *m_systemWindow = nullptr;
+
+    // The form.
+    QTextBrowser *m_developerSummary = nullptr;
+    QPushButton *m_openDeveloperButton = nullptr;
+    QLabel *m_systemDescLabel = nullptr;
+    QPushButton *m_systemButton = nullptr;
+    QTabWidget *m_tableTabs = nullptr;
+    DeviceManagerTableView *m_deviceTable = nullptr;
+    ZanGui::FixedRelativeColumnSizeTableView *m_cusConTable = nullptr;
+    QPushButton *m_cusConCreateButton = nullptr;
+};

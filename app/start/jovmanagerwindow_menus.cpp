@@ -1,0 +1,235 @@
+// The start window's menus and the files and messages it receives.
+
+#include "app/start/jovmanagerwindow.h"
+#include "app/start/jovmanagerwindow_p.h"
+
+#include "app/common/abstractconwindowfactory.h"
+#include "app/common/appstyleconfig.h"
+#include "app/common/designerlauncher.h"
+#include "app/common/kepconfig.h"
+#include "app/common/logfileview.h"
+#include "app/common/modulename.h"
+#include "app/common/prompter.h"
+#include "app/common/systemmodule.h"
+#include "app/devices/demo/demodevicecontroller.h"
+#include "app/devices/firmware/firmwareupdateuihelper.h"
+#include "app/devices/monitor/deviceloggingwindow.h"
+#include "app/logging.h"
+#include "qel/cuscon/manager.h"
+#include "zangui/scaling/widgethelpers.h"
+#include "zangui/style/globalstyleparams.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+QIcon namedIcon(const QString &name)
+{
+    return ZanGui::GlobalStyleParams::instance()->icon(name, Zan::IconColourScheme::Table);
+}
+
+QString manualPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/index.htm"));
+}
+
+} // namespace
+
+QAction *JovManagerWindow::addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module)
+{
+    QAction *action = menu->addAction(text);
+    if (!present)
+        markModuleAbsent(action, module);
+    return action;
+}
+
+void JovManagerWindow::initMenus()
+{
+    const bool system = m_modules.system != nullptr;
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    QAction *install = addModuleAction(file, tr("Install Speaker Definition..."), system, Config::Kep::ModuleName);
+    install->setIcon(namedIcon(QStringLiteral("plus32")));
+    connect(install, &QAction::triggered, this, [this] { m_dsdManager->runDsdImport(this); });
+    QAction *manage = addModuleAction(file, tr("Manage Speaker Definitions..."), system, Config::Kep::ModuleName);
+    connect(manage, &QAction::triggered, this, [this] { m_dsdManager->widget()->showNormal(); });
+    file->addSeparator();
+    QMenu *browse = file->addMenu(tr("Browse Speaker Presets..."));
+    // The browser of device definitions comes with the controller windows.
+    for (const QString &text : {tr("... from File"), tr("... from Local Library")})
+        markModuleAbsent(browse->addAction(text), tr("Controller Windows"));
+
+    m_devicesMenu = menuBar()->addMenu(tr("&Devices"));
+    m_batchUpdateAction = m_devicesMenu->addAction(tr("Update Firmware on Multiple Devices..."));
+    connect(m_batchUpdateAction, &QAction::triggered, m_firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpdate);
+    m_batchUploadAction = m_devicesMenu->addAction(tr("Upload Custom Firmware on Multiple Devices..."));
+    m_batchUpdateAction->setIcon(namedIcon(QStringLiteral("wrench32")));
+    m_batchUploadAction->setIcon(namedIcon(QStringLiteral("wrench32")));
+    connect(m_batchUploadAction, &QAction::triggered, m_firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpload);
+    m_devicesMenu->addSeparator();
+    connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("exchange32")), tr("Force Rescan for Custom Controllers")), &QAction::triggered, m_cusConManager,
+            &Qel::Cus::Manager::forceFullRescan);
+    QMenu *create = m_devicesMenu->addMenu(tr("Create Custom Controller..."));
+    // The creator's own entry points come with the controller tab.
+    for (const QString &text : {tr("New Controller"), tr("Load from File")})
+        markModuleAbsent(create->addAction(text), tr("Custom Controller Tab"));
+    m_cusConCreateButton->setMenu(create);
+    m_devicesMenu->addSeparator();
+    connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("notepencil32")), tr("Open Device Logger")), &QAction::triggered, this,
+            &JovManagerWindow::openDeviceLogger);
+
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    QAction *openSystem = addModuleAction(view, tr("Open %1").arg(Config::Kep::ModuleName), system,
+                                          Config::Kep::ModuleName);
+    connect(openSystem, &QAction::triggered, this, &JovManagerWindow::openJovSystem);
+    view->addSeparator();
+    QAction *offline = view->addAction(tr("Show Offline Devices"));
+    offline->setCheckable(true);
+    offline->setChecked(true);
+    connect(offline, &QAction::toggled, this, [this](bool shown) { m_deviceFilterModel->setOfflineShown(shown); });
+    if (AppStyleConfig::isLiveStylingActive()) {
+        view->addSeparator();
+        connect(view->addAction(tr("Refresh Application Style (INCOMPLETE)")), &QAction::triggered, this,
+                &JovManagerWindow::updateStyleSheet);
+    }
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    QAction *demo = help->addAction(tr("Demo Devices"));
+    demo->setCheckable(true);
+    connect(demo, &QAction::toggled, m_demoDevices, &DemoDeviceController::setActive);
+    if (m_modules.controllerWindows && m_modules.controllerWindows->offersMockDeviceDialog())
+        connect(help->addAction(tr("Show Virtual Device Manager")), &QAction::triggered, this,
+                [this] { m_modules.controllerWindows->showMockDeviceDialog(); });
+    help->addSeparator();
+    connect(help->addAction(tr("About %1 %2...").arg(QCoreApplication::organizationName(),
+                                                     QCoreApplication::applicationName())),
+            &QAction::triggered, this, &JovManagerWindow::showAbout);
+    QAction *manual = help->addAction(tr("Open Manual"));
+    if (!QFileInfo::exists(manualPath())) {
+        manual->setEnabled(false);
+        manual->setToolTip(tr("The manual is not installed with this build."));
+    }
+    connect(manual, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl::fromLocalFile(manualPath())); });
+    help->setToolTipsVisible(true);
+    help->addSeparator();
+    QMenu *support = help->addMenu(tr("Technical Support"));
+    connect(support->addAction(tr("View application log")), &QAction::triggered, this, &JovManagerWindow::showLog);
+    connect(support->addAction(namedIcon(QStringLiteral("bag32")), tr("Export application logs...")), &QAction::triggered, m_logView,
+            &LogFileView::exportLogs);
+
+    QMenu *developer = menuBar()->addMenu(tr("&Developer"));
+    markModuleAbsent(developer->addAction(tr("Show devtools")), tr("Developer Tools"));
+    for (QMenu *menu : {file, browse, m_devicesMenu, create, view, help, support, developer})
+        menu->setToolTipsVisible(true);
+}
+
+void JovManagerWindow::processApplicationMessage(const QByteArray &message)
+{
+    qCDebug(lcApp) << "Received application message:" << message;
+    if (message.startsWith("raise")) {
+        ZanGui::showAndRaise(this);
+    } else if (message.startsWith("open:")) {
+        QByteArray path = message.mid(5);
+        const int zero = path.indexOf('\0');
+        if (zero >= 0)
+            path.truncate(zero);
+        processFileOpenRequest(QString::fromUtf8(path));
+    } else {
+        qCWarning(lcApp) << "Message is not understood. Ignoring.";
+    }
+}
+
+bool JovManagerWindow::isFileTypeSupported(const QString &path) const
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == Config::Kep::SpeakerDefinitionFileSuffix.toLower() || suffix == Config::Kep::ProjectFileSuffix.toLower())
+        return m_modules.system != nullptr;
+    if (suffix == QLatin1String("ddd"))
+        return false; // the definition browser comes with the controller windows
+    return m_modules.designer && m_modules.designer->isFileTypeSupported(path);
+}
+
+void JovManagerWindow::processFileOpenRequest(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == Config::Kep::SpeakerDefinitionFileSuffix.toLower() && m_modules.system) {
+        ZanGui::showAndRaise(this);
+        m_dsdManager->tryImportDsd(path, this);
+        return;
+    }
+    if (suffix == Config::Kep::ProjectFileSuffix.toLower() && m_modules.system) {
+        openJovSystem();
+        m_systemWindow->tryOpenProject(path, false);
+        return;
+    }
+    if (m_modules.designer && m_modules.designer->isFileTypeSupported(path)) {
+        openDeveloper();
+        m_modules.designer->processFileOpenRequest(m_designerWindow, path);
+        return;
+    }
+    activateWindow();
+    Prompter::current().tell(this, Prompter::Icon::Critical, tr("Unknown Filetype"),
+                             tr("%1-files cannot be opened by this application.").arg(suffix.toUpper()));
+}
+
+void JovManagerWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (data->hasUrls() && data->urls().size() == 1 && data->urls().first().isLocalFile()
+        && isFileTypeSupported(data->urls().first().toLocalFile()))
+        event->acceptProposedAction();
+}
+
+void JovManagerWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    qCDebug(lcApp) << "Dropped on Manager:" << urls.first().toLocalFile();
+    processFileOpenRequest(urls.first().toLocalFile());
+}
+
+void JovManagerWindow::showAbout()
+{
+    QFile file(QStringLiteral(":/about.html"));
+    const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    QMessageBox::about(this, tr("About %1 %2").arg(organisation, application),
+                       text.arg(QCoreApplication::applicationVersion(), QString::number(8), QString::fromLatin1(qVersion()),
+                                organisation, application));
+}
+
+void JovManagerWindow::showLog()
+{
+    qCDebug(lcApp) << "Showing log...";
+    m_logView->refresh();
+    m_logView->show();
+}
+
+void JovManagerWindow::updateStyleSheet()
+{
+    const QString styleSheet = AppStyleConfig::initAndBuildStylesheet(this);
+    setStyleSheet(styleSheet);
+    ZanGui::forceStyleUpdateRecursively(this);
+    if (m_modules.controllerWindows)
+        m_modules.controllerWindows->setStyleSheet(styleSheet);
+    if (m_systemWindow) {
+        m_systemWindow->setStyleSheet(styleSheet);
+        ZanGui::forceStyleUpdateRecursively(m_systemWindow);
+    }
+}
+
+void JovManagerWindow::openDeviceLogger()
+{
+    ZanGui::showAndRaise(m_deviceLogger);
+}
