@@ -404,13 +404,20 @@ protected:
                 for (std::size_t j : itl.routing[o])
                     rows.push_back({kase, Routing, int(d), int(o), int(j), 0, 0.0, 0.0});
         }
+        // The connections are keyed by their owners' addresses: sorted by destination, the rows are the
+        // same in every run and build.
+        std::vector<Row> connections;
         for (const auto &[input, output] : system.connections) {
             const int destination = input._isSpeaker ? speakerOf(input.owner) : dspOf(input.owner);
             EXPECT_GE(destination, 0);
             EXPECT_GE(dspOf(output.owner), 0);
-            rows.push_back({kase, Connection, input._isSpeaker ? 1 : 0, destination, int(input.index), dspOf(output.owner),
-                            double(output.index), 0.0});
+            connections.push_back({kase, Connection, input._isSpeaker ? 1 : 0, destination, int(input.index),
+                                   dspOf(output.owner), double(output.index), 0.0});
         }
+        std::sort(connections.begin(), connections.end(), [](const Row &x, const Row &y) {
+            return std::make_tuple(x.a, x.b, x.c) < std::make_tuple(y.a, y.b, y.c);
+        });
+        rows.insert(rows.end(), connections.begin(), connections.end());
         std::vector<Zan::Point> points;
         for (const QVector3D &p : ref.points)
             points.push_back(Qel::widened(p));
@@ -512,8 +519,9 @@ void writeExport(const std::vector<Row> &rows)
             << QString::number(r.re, 'g', 17) << ',' << QString::number(r.im, 'g', 17) << '\n';
 }
 
-// The build still exports what numpy read: integers exactly, values to 1e-12 of the file's largest
-// of their kind (optimised and debug builds round large phases apart).
+// The build still exports what numpy read: integers exactly, values to 1e-6 of the file's largest of
+// their kind (optimised and debug builds round apart: large phases, and filters whose presets store
+// single-precision values, differ by some 1e-7 of the largest).
 void expectExport(const std::vector<Row> &rows)
 {
     const auto stored = TestData::readCsvNumbers(QStringLiteral("simulation/scenario_export.csv"), 8);
@@ -528,7 +536,7 @@ void expectExport(const std::vector<Row> &rows)
                   std::make_tuple(r.kase, r.kind, r.a, r.b, r.c, r.k))
             << "row " << i;
         const std::complex<double> v(r.re, r.im), w(s[6], s[7]);
-        ASSERT_LE(std::abs(v - w), 1e-12 * (std::abs(w) + largest[r.kind]) + 1e-300) << "row " << i << " kind " << r.kind;
+        ASSERT_LE(std::abs(v - w), 1e-6 * (std::abs(w) + largest[r.kind]) + 1e-300) << "row " << i << " kind " << r.kind;
     }
 }
 
