@@ -3,6 +3,7 @@
 // The footer line under a logical channel's meters: input label or input button, signal light and sound
 // text, speaker preset button, and one label button per output placed under the output's meter column.
 
+#include "app/devices/krel/krelconstants.h"
 #include "zan/common/qup.h"
 #include "zan/preset/tiaddr.h"
 
@@ -25,8 +26,6 @@ class LedIndicator;
 
 namespace KrelCon {
 
-// Unscaled.
-constexpr QSize LedSizeSignal(8, 8);
 
 // The signal state of a channel over its hardware inputs' states (0 none, 1 signal, 2 at the limit, 3 no
 // information): 2 wins over 1 over 0 over 3; no states give 3.

@@ -4,6 +4,7 @@
 // protection, fans, digital input locks, running times, serial number and firmware. A separate,
 // non-modal window fed with the monitoring packets that carry the system status block.
 
+#include "app/devices/krel/krelconstants.h"
 #include <QDialog>
 #include <QSize>
 #include <QVector>
@@ -24,8 +25,6 @@ class LedIndicator;
 
 namespace KrelCon {
 
-// Unscaled.
-constexpr QSize LedSizeSyncState(12, 12);
 
 // "25 h  0 m": whole hours and the minutes right-aligned in two characters.
 QString uptimeText(quint32 seconds);
