@@ -1,6 +1,7 @@
 #include "app/devices/krel/actionmanager.h"
 
 #include "app/devices/krel/logicalchannelpastedialog.h"
+#include "app/devices/krel/outputsettingsdialog.h"
 #include "krelapptest.h"
 #include "krelpresets.h"
 #include "qel/preset/logicalchannelmimedata.h"
@@ -386,5 +387,34 @@ TEST_F(ActionManagerTest, RefusedValueInAChannelFileEndsInOneBox)
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Critical);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Error Loading Channel Preset"));
+    EXPECT_EQ(liveFile(), before);
+}
+
+// Two free outputs that form no block of a two-way speaker preset: the user arranges them; cancelling
+// that discards the whole paste, EQ and values included.
+TEST_F(ActionManagerTest, CancelledArrangementDiscardsThePaste)
+{
+    std::unique_ptr<Zan::DPreset> start = emptyKrelPreset();
+    setChannel(start.get(), 0, QStringLiteral("A"), 1);
+    setOutput(start.get(), 1, 0, 0);
+    setChannel(start.get(), 1, QStringLiteral("B"), 1);
+    setOutput(start.get(), 2, 1, 0);
+    setChannel(start.get(), 2, QStringLiteral("Two"), 2);
+    start->writeValue(at(QStringLiteral("/device/input[2]/gain")), 4.0, true);
+    live->copyStateFrom(start.get(), true);
+    actions->copySettingsToClipboard(at(QStringLiteral("/device/input[2]")));
+    const QByteArray before = liveFile();
+    answerPasteDialog({});
+    ModalDriver<KrelCon::OutputSettingsDialog> arrangement;
+    QString arrangementTitle;
+    arrangement.onDialog([&](KrelCon::OutputSettingsDialog *dialog) {
+        arrangementTitle = dialog->windowTitle();
+        dialog->reject();
+        return true;
+    });
+    actions->pasteSettingsFromClipboard(at(QStringLiteral("/device/input[3]")));
+    EXPECT_EQ(driver.seen, 1);
+    EXPECT_EQ(arrangement.seen, 1);
+    EXPECT_EQ(arrangementTitle, QStringLiteral("Please Arrange Outputs..."));
     EXPECT_EQ(liveFile(), before);
 }
