@@ -168,6 +168,8 @@ void ChannelFooterWidget::setOutLabels(const QVector<QString> &labels)
         Zan::qup<QPushButton> button = Zan::make_qup<QPushButton>(text, this);
         button->setProperty("vid4_style", QStringLiteral("text"));
         button->setProperty("alignCentre", true);
+        button->setMinimumWidth(ZanGui::Scaler().px(41)); // one meter column
+        button->adjustSize();
         connect(button.get(), &QPushButton::clicked, this, &ChannelFooterWidget::outputSettingsRequested);
         m_outLabels.push_back(std::move(button));
     }

@@ -23,6 +23,8 @@ LogicalChannelOutputMeterScaleWidget::LogicalChannelOutputMeterScaleWidget(QWidg
     layout->setSpacing(scaler.px(4));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetMaximumSize);
+    // As narrow as its scales: the meter columns stand right of it.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     const auto rightAligned = [](QWidget *scale) {
         auto *row = new QHBoxLayout;
         row->addStretch();
@@ -35,7 +37,7 @@ LogicalChannelOutputMeterScaleWidget::LogicalChannelOutputMeterScaleWidget(QWidg
     layout->addSpacing(scaler.px(25));
     layout->addLayout(rightAligned(m_rms), 1);
     layout->addSpacing(scaler.px(15));
-    layout->addWidget(m_level, 3);
+    layout->addLayout(rightAligned(m_level), 3);
 
     m_gainReduction->setScaleDraw(new ZanGui::NoBackboneScaleDraw);
     m_gainReduction->setScaleDiv(ZanGui::JcHelper::makeLinearScaleDiv(-12, 0, 6, 1, 2));

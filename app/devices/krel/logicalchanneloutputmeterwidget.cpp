@@ -70,8 +70,12 @@ void LogicalChannelOutputMeterWidget::setOutAddr(const Zan::TIAddr &output)
 void LogicalChannelOutputMeterWidget::setScaleWidget(LogicalChannelOutputMeterScaleWidget *scale)
 {
     m_scale = scale;
-    if (m_scale)
-        m_scale->installEventFilter(this);
+    if (!m_scale)
+        return;
+    m_scale->installEventFilter(this);
+    // The scales settle inside the scale widget after it was shown or resized: follow them too.
+    for (QwtScaleWidget *each : {m_scale->gainReductionScale(), m_scale->rmsScale(), m_scale->levelScale()})
+        each->installEventFilter(this);
 }
 
 void LogicalChannelOutputMeterWidget::setMute(bool muted)
@@ -132,7 +136,8 @@ void LogicalChannelOutputMeterWidget::setData(double level, const Zan::tSignalSu
 
 bool LogicalChannelOutputMeterWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_scale && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+    const bool scale = m_scale && (watched == m_scale || watched->parent() == m_scale);
+    if (scale && (event->type() == QEvent::Show || event->type() == QEvent::Resize || event->type() == QEvent::Move))
         arrangeLayout();
     return QWidget::eventFilter(watched, event);
 }

@@ -64,3 +64,51 @@ CORVANA_GALLERY_PAGES("krel")
     info.adjustSize();
     gallery.save(&info, QStringLiteral("system-info"), info.sizeHint());
 }
+
+// The meters of a three-way channel whose middle way has no output ("OFF"), with mute buttons and the
+// footer of the channel tab, output 1 limiting.
+#include "app/devices/krel/channelfooterwidget.h"
+#include "app/devices/krel/logicalchanneloutputmeterwidget.h"
+#include "app/devices/krel/outputmetergridwidget.h"
+#include "qel/preset/logicalchannels.h"
+#include "zan/binary/daglobal/familyconstants.h"
+#include "zan/device/xoverpresetinfolist.h"
+#include "zan/preset/dpreset.h"
+
+#include <QVBoxLayout>
+
+CORVANA_GALLERY_PAGES("krel")
+{
+    Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+    std::unique_ptr<Zan::DPreset> preset(Qel::Amp2::buildEmptyPreset(&repository, DAGlobalBin::SpecVYK260K));
+    const auto write = [&](const char *address, const QVariant &value) {
+        preset->writeValue(Zan::TIAddr::fromString(QLatin1String(address)), value, false);
+    };
+    write("/device/input[0]/name", QStringLiteral("Main"));
+    write("/device/output[0]/input-ref", 0);
+    write("/device/output[0]/speaker-component-channel-id", 0);
+    write("/device/output[3]/input-ref", 0);
+    write("/device/output[3]/speaker-component-channel-id", 2);
+    write("/device/output[3]/mute", true);
+    QWidget page;
+    page.setObjectName(QStringLiteral("meterPage"));
+    auto *layout = new QVBoxLayout(&page);
+    auto *grid = new KrelCon::OutputMeterGridWidget(&page);
+    auto *footer = new KrelCon::ChannelFooterWidget(&page);
+    layout->addWidget(grid, 1);
+    layout->addWidget(footer);
+    footer->init(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")), true);
+    footer->setInLabel(QStringLiteral("A1"));
+    footer->setSpeakerPresetText(QStringLiteral("Top 12 (Standard)"));
+    grid->init(preset.get(), Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")), footer, true);
+    grid->updateMeterStructure(Zan::XoverPresetInfoList());
+    page.resize(420, 360);
+    page.show();
+    Zan::tSignalSummaryExtensionBlock limiting;
+    limiting.gainFactorA = 0.5f;
+    limiting.flags = 180;
+    grid->columns()[0].meter->setData(0.3, limiting);
+    grid->setPartialMutes({false, false, false});
+    grid->updateFooterLabelPositions();
+    gallery.save(&page, QStringLiteral("output-meters"), QSize(420, 360));
+}
