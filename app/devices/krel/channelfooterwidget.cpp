@@ -185,16 +185,18 @@ void ChannelFooterWidget::moveOutLabels(const QVector<int> &globalXs)
         const QPoint local = mapFromGlobal(QPoint(globalXs[i], 0));
         button->move(local.x(), (height() - button->height()) / 2);
     }
-    if (n > 0) {
-        // The speaker preset caption and button stand left of the first output label.
-        const int x = m_outLabels.front()->x();
-        m_speakerPresetButton->adjustSize();
-        m_speakerPresetLabel->adjustSize();
-        m_speakerPresetButton->move(x - m_speakerPresetButton->width() - ZanGui::Scaler().px(5),
-                                    (height() - m_speakerPresetButton->height()) / 2);
-        m_speakerPresetLabel->move(m_speakerPresetButton->x() - m_speakerPresetLabel->width() - ZanGui::Scaler().px(2),
-                                   (height() - m_speakerPresetLabel->height()) / 2);
-    }
+    // The speaker preset caption and button follow the laid-out part of the line.
+    int x = 0;
+    for (const QWidget *w : {static_cast<QWidget *>(m_inputLabel), static_cast<QWidget *>(m_soundLabel),
+                             static_cast<QWidget *>(m_inputButton)})
+        if (!w->isHidden())
+            x = qMax(x, w->geometry().right());
+    const ZanGui::Scaler scaler;
+    m_speakerPresetLabel->adjustSize();
+    m_speakerPresetButton->adjustSize();
+    m_speakerPresetLabel->move(x + scaler.px(10), (height() - m_speakerPresetLabel->height()) / 2);
+    m_speakerPresetButton->move(m_speakerPresetLabel->geometry().right() + scaler.px(5),
+                                (height() - m_speakerPresetButton->height()) / 2);
 }
 
 QVector<QPushButton *> ChannelFooterWidget::outLabels() const

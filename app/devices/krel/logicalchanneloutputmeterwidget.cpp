@@ -142,6 +142,12 @@ bool LogicalChannelOutputMeterWidget::eventFilter(QObject *watched, QEvent *even
     return QWidget::eventFilter(watched, event);
 }
 
+void LogicalChannelOutputMeterWidget::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    arrangeLayout();
+}
+
 void LogicalChannelOutputMeterWidget::adjustMeterPositionToScale(ZanGui::LevelMeter *meter, const QwtScaleWidget *scale,
                                                                  const ZanGui::Scaler &scaler)
 {

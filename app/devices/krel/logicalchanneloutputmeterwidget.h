@@ -52,6 +52,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The meters are placed relative to the scales: a move of this widget changes that too.
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void updateEnabledState();
