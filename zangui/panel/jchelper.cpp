@@ -83,4 +83,15 @@ void prepareEqGui(JcEqGui *plot, QTableView *view, EqTableModel *model)
     QObject::connect(plot, &EqGui::eqHovered, model, &AbstractTreeTableModel::setHoveredEq);
 }
 
+QVariant sliderToGain(const QVariant &position)
+{
+    return position.toInt() / 10.0;
+}
+
+QVariant gainToSlider(const QVariant &gain)
+{
+    const double tenths = gain.toDouble() * 10.0;
+    return int(std::trunc(tenths + std::copysign(1e-4, tenths)));
+}
+
 } // namespace ZanGui::JcHelper

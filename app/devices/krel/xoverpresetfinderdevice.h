@@ -4,6 +4,7 @@
 // library, pastes presets from the clipboard and removes user presets; the owner uploads and deletes on
 // request.
 
+#include "app/devices/krel/krelconstants.h"
 #include "app/devices/krel/xoverpresetfinder.h"
 
 #include <QVector>
@@ -16,8 +17,6 @@ class XoverPresetMimeData;
 
 namespace KrelCon {
 
-// Unscaled.
-constexpr QSize ActionButtonSize(21, 21);
 
 class XoverPresetFinderDevice : public XoverPresetFinder
 {

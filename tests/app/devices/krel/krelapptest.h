@@ -33,7 +33,12 @@ protected:
         identity[0] = char(Zan::DeviceDataExtension::TagModelIdentity);
         identity[1] = char(identity.size());
         identity[26] = 1;
-        built->setDeviceDataExtension(Zan::DeviceDataExtension({identity}));
+        identity.replace(32, serialText.size(), serialText);
+        // Component 0's block: its records one after the other.
+        QByteArray block = identity;
+        if (!macAddress.isEmpty())
+            block += QByteArray(1, char(Zan::DeviceDataExtension::TagMacAddress)) + char(8) + macAddress;
+        built->setDeviceDataExtension(Zan::DeviceDataExtension({block}));
         built->setAnswerDelay(std::chrono::milliseconds(1));
         device = addDevice(std::move(built));
         auto *manager = qobject_cast<Qel::SyncManagerAmp2 *>(deviceManager().syncerForDevice(device));
@@ -56,6 +61,9 @@ protected:
     }
 
     Qel::Amp2MockDevice *device = nullptr;
+    // Before connectedAmplifier(): the long serial's text (at most 18 bytes) and a MAC record (6 bytes).
+    QByteArray serialText;
+    QByteArray macAddress;
 
 private:
     Qel::SyncInterest m_interest;
