@@ -201,10 +201,11 @@ TEST_F(TftpServerTest, SilentReceiverGetsFiveResendsThenFails)
     ASSERT_EQ(peer.packets.size(), 6) << "once plus five resends, nothing after failing";
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(peer.packets.at(i).block, 1);
-        // Half the period per gap: the peer stamps a packet when it reads it, so one packet read late on a
-        // loaded machine shortens the next gap; the whole span below holds the timer to its period.
+        // A quarter of the period per gap, which two resends sent at once would never leave: the peer
+        // stamps a packet when it reads it, so a packet read late on a loaded machine shortens the next
+        // gap (28 ms of 60 were seen); the whole span below holds the timer to its period.
         if (i > 0) {
-            EXPECT_GE(peer.packets.at(i).atMs - peer.packets.at(i - 1).atMs, resendMs / 2);
+            EXPECT_GE(peer.packets.at(i).atMs - peer.packets.at(i - 1).atMs, resendMs / 4);
         }
     }
     EXPECT_GE(failedAt - peer.packets.first().atMs, 6 * resendMs - 20);
