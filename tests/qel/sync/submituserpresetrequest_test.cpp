@@ -76,12 +76,19 @@ TEST_F(SubmitUserPresetRequestTest, BasePresetIsFetchedOnlyWhenTheContextLacksIt
         Zan::DPreset *submitted = preset.get();
         QPointer<Qel::SubmitUserPresetRequest> request = new Qel::SubmitUserPresetRequest(std::move(preset), syncer);
         const Ended ended(request);
+        // The next case starts on a quiet line: a request still running would queue commands into it.
+        const auto settle = [&] {
+            if (request)
+                request->abort();
+            EXPECT_TRUE(waitFor([&] { return request.isNull(); }));
+        };
         // The request queues its first command from the event loop; a loaded machine may take a while.
         ASSERT_TRUE(waitFor([&] { return presetCommands(c.baseAtHand) >= 1; }));
         if (c.baseAtHand) {
             EXPECT_EQ(request->isSubmitting(), 1);
             EXPECT_EQ(presetCommands(false), 0) << "no read";
             EXPECT_GE(presetCommands(true), 1);
+            settle();
             continue;
         }
         EXPECT_EQ(request->isSubmitting(), 0);
@@ -95,6 +102,7 @@ TEST_F(SubmitUserPresetRequestTest, BasePresetIsFetchedOnlyWhenTheContextLacksIt
             ASSERT_TRUE(waitFor([&] { return !ended.outcomes.isEmpty(); }));
             EXPECT_NE(ended.outcomes.first(), -1);
             EXPECT_EQ(presetCommands(true), 0) << "no submission";
+            settle();
             continue;
         }
         const QByteArray image = device.binaryConverter()->convertPresetToBinary(basePreset().get());
@@ -102,6 +110,7 @@ TEST_F(SubmitUserPresetRequestTest, BasePresetIsFetchedOnlyWhenTheContextLacksIt
         ASSERT_TRUE(waitFor([&] { return request && request->isSubmitting() == 1; }));
         EXPECT_GE(request->progress(), 0.5);
         EXPECT_TRUE(submitted->hasAddress(Qel::UserPresetContext::basePresetAddress()));
-        EXPECT_GE(presetCommands(true), 1);
+        EXPECT_TRUE(waitFor([&] { return presetCommands(true) >= 1; }));
+        settle();
     }
 }
