@@ -13,8 +13,6 @@
 #include "zan/sql/databasefile.h"
 
 #include <QBuffer>
-#include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -22,6 +20,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <thread>
 
 // Exporting the working project as a definition file.
 
@@ -178,11 +177,22 @@ ExportErrorCode DbManager::exportProject(const QString &path, bool withBinaryPre
     const QString workingFile = Zan::isIdleConnection(database()) ? database().databaseName() : QString();
     const bool signWhileCopying = !withBinaryPresets && withPresetRows && !workingFile.isEmpty()
         && workingFile != QLatin1String(":memory:");
-    QFuture<std::optional<QByteArray>> signing;
+    // A thread of its own, joined here: a pool thread that once held a database connection stayed
+    // alive until the process ended, and its exit then raced with the teardown of Qt's globals.
+    std::optional<QByteArray> signature;
+    std::thread signing;
     if (signWhileCopying)
-        signing = QtConcurrent::run([workingFile] { return signatureOfFile(workingFile); });
+        signing = std::thread([&signature, workingFile] {
+            try {
+                signature = signatureOfFile(workingFile);
+            } catch (const std::exception &e) {
+                // Without a signature the copy is signed from its own rows below.
+                qCWarning(lcProject) << "Signing the working project failed:" << e.what();
+            }
+        });
     const QString error = Zan::copyDatabaseIntoUnsynced(database(), copy);
-    const std::optional<QByteArray> signature = signWhileCopying ? signing.result() : std::nullopt;
+    if (signing.joinable())
+        signing.join();
     if (!error.isEmpty()) {
         qCWarning(lcProject) << "Export failed:" << error;
         Zan::removeDatabaseFile(copy);
