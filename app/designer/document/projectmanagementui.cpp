@@ -1,6 +1,7 @@
 #include "app/designer/document/projectmanagementui.h"
 
 #include "app/common/prompter.h"
+#include "app/common/recentfilesmenu.h"
 #include "app/designer/document/presetimportdialog.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/logging.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int MaxRecentProjects = 10;
 constexpr quint16 GenericModelId = 0xFFFF;
 const QString ProjectSuffix = QStringLiteral("jovp");
 
@@ -360,35 +360,17 @@ bool ProjectManagementUI::trySwitchDeviceId(Zan::DeviceTypeId id)
 
 void ProjectManagementUI::addFileToRecentProjects(const QFileInfo &file, Where where)
 {
-    if (!file.exists())
-        return;
-    const QString canonical = file.canonicalFilePath();
-    const QList<QAction *> entries = m_recentProjectsMenu->actions();
-    auto found = std::find_if(entries.cbegin(), entries.cend(),
-                              [&](const QAction *entry) { return entry->property("file").toString() == canonical; });
-    QAction *entry = nullptr;
-    if (found != entries.cend()) {
-        entry = *found;
-        m_recentProjectsMenu->removeAction(entry);
-    } else {
-        entry = new QAction(QStringLiteral("%1 [%2]").arg(file.fileName(), QFileInfo(canonical).canonicalPath()),
-                            m_recentProjectsMenu);
-        entry->setProperty("file", canonical);
+    bool created = false;
+    QAction *entry = RecentFilesMenu::placeEntry(
+        m_recentProjectsMenu, file, where == Where::First ? RecentFilesMenu::Place::Top : RecentFilesMenu::Place::Bottom,
+        &created);
+    if (created)
         connect(entry, &QAction::triggered, this, [this, entry, file] { onRecentEntryTriggered(entry, file); });
-    }
-    const QList<QAction *> rest = m_recentProjectsMenu->actions();
-    if (where == Where::First && !rest.isEmpty())
-        m_recentProjectsMenu->insertAction(rest.first(), entry);
-    else
-        m_recentProjectsMenu->addAction(entry);
-    while (m_recentProjectsMenu->actions().size() > MaxRecentProjects)
-        removeAndDeleteAction(m_recentProjectsMenu->actions().last());
 }
 
 void ProjectManagementUI::removeAndDeleteAction(QAction *entry)
 {
-    m_recentProjectsMenu->removeAction(entry);
-    entry->deleteLater();
+    RecentFilesMenu::removeEntry(m_recentProjectsMenu, entry);
 }
 
 void ProjectManagementUI::setCurrentProjectIfExists(const QFileInfo &file, bool dirty)

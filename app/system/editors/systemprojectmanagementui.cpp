@@ -2,6 +2,7 @@
 
 #include "app/common/kepconfig.h"
 #include "app/common/prompter.h"
+#include "app/common/recentfilesmenu.h"
 #include "app/logging.h"
 
 #include "qel/scenario/projectoperations.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int MaxRecentProjects = 10;
 const QString SettingsGroup = QStringLiteral("system");
 
 QString documentsFolder()
@@ -158,35 +158,17 @@ void SystemProjectManagementUI::setCurrentProjectIfExists(const QFileInfo &file,
 
 void SystemProjectManagementUI::addFileToRecentProjects(const QFileInfo &file, Where where)
 {
-    if (!file.exists())
-        return;
-    const QString canonical = file.canonicalFilePath();
-    const QList<QAction *> entries = m_recentProjectsMenu->actions();
-    auto found = std::find_if(entries.cbegin(), entries.cend(),
-                              [&](const QAction *entry) { return entry->property("file").toString() == canonical; });
-    QAction *entry = nullptr;
-    if (found != entries.cend()) {
-        entry = *found;
-        m_recentProjectsMenu->removeAction(entry);
-    } else {
-        entry = new QAction(QStringLiteral("%1 [%2]").arg(file.fileName(), QFileInfo(canonical).canonicalPath()),
-                            m_recentProjectsMenu);
-        entry->setProperty("file", canonical);
+    bool created = false;
+    QAction *entry = RecentFilesMenu::placeEntry(
+        m_recentProjectsMenu, file, where == Where::Top ? RecentFilesMenu::Place::Top : RecentFilesMenu::Place::Bottom,
+        &created);
+    if (created)
         connect(entry, &QAction::triggered, this, [this, entry, file] { onRecentEntryTriggered(entry, file); });
-    }
-    const QList<QAction *> rest = m_recentProjectsMenu->actions();
-    if (where == Where::Top && !rest.isEmpty())
-        m_recentProjectsMenu->insertAction(rest.first(), entry);
-    else
-        m_recentProjectsMenu->addAction(entry);
-    while (m_recentProjectsMenu->actions().size() > MaxRecentProjects)
-        removeAndDeleteAction(m_recentProjectsMenu->actions().last());
 }
 
 void SystemProjectManagementUI::removeAndDeleteAction(QAction *entry)
 {
-    m_recentProjectsMenu->removeAction(entry);
-    entry->deleteLater();
+    RecentFilesMenu::removeEntry(m_recentProjectsMenu, entry);
 }
 
 void SystemProjectManagementUI::onRecentEntryTriggered(QAction *entry, const QFileInfo &file)
