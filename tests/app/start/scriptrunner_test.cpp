@@ -5,6 +5,7 @@
 #include "qel/project/abstractpresetdb.h"
 #include "qel/project/projectsettings.h"
 #include "qel/speakers/speakerlibrary.h"
+#include "support/crossoverdefinition.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/testdata.h"
@@ -83,6 +84,43 @@ TEST_F(ScriptRunnerTest, EmptyFolderPrintsTwoEmptyArrays)
 {
     EXPECT_EQ(run({folder.path(), std::nullopt, false}), 0);
     EXPECT_EQ(printed, TestData::read(QStringLiteral("speakers/xovidx-empty-folder.json")));
+}
+
+// A folder as a vendor ships it: one maker over two files, a preset listed in two of them, a file without
+// a preset database. The makers' index is the committed document (files merge in the order of their
+// ids); the signatures are the databases' own, in that order.
+TEST_F(ScriptRunnerTest, FolderOfDefinitionsPrintsTheCommittedIndex)
+{
+    using CrossoverDefinition::fullId;
+    DsdTest::Folder files;
+    const QByteArray rk = CrossoverDefinition::ddd({fullId(QStringLiteral("zelvo.rk"), QStringLiteral("top"), QStringLiteral("std")),
+                                                    fullId(QStringLiteral("zelvo.rk"), QStringLiteral("top"), QStringLiteral("long")),
+                                                    fullId(QStringLiteral("zelvo.rk"), QStringLiteral("sub"), QStringLiteral("std"))});
+    const QByteArray box = CrossoverDefinition::ddd({fullId(QStringLiteral("acme"), QStringLiteral("box"), QStringLiteral("std"))});
+    const QByteArray m = CrossoverDefinition::ddd({fullId(QStringLiteral("zelvo.m"), QStringLiteral("a"), QStringLiteral("std")),
+                                                   fullId(QStringLiteral("zelvo.rk"), QStringLiteral("top"), QStringLiteral("std"))});
+    CrossoverDefinition::write(files, QStringLiteral("a.cvsd"), QStringLiteral("zelvo.rk"), rk);
+    CrossoverDefinition::write(files, QStringLiteral("b.cvsd"), QStringLiteral("acme.box"), box);
+    CrossoverDefinition::write(files, QStringLiteral("c.cvsd"), QStringLiteral("zelvo.m"), m);
+    files.write(QStringLiteral("d.cvsd"), DsdTest::top(QStringLiteral("acme.plain")));
+    const QString folderPath = QFileInfo(files.path(QStringLiteral("a.cvsd"))).absolutePath();
+
+    LogCapture quiet;
+    ASSERT_EQ(run({folderPath, std::nullopt, false}), 0);
+    const QJsonObject index = QJsonDocument::fromJson(printed).object();
+    const QJsonObject expected = QJsonDocument::fromJson(TestData::read(QStringLiteral("speakers/xovidx-folder.json"))).object();
+    EXPECT_EQ(compact(index.value(QStringLiteral("manufacturers")).toArray()),
+              compact(expected.value(QStringLiteral("manufacturers")).toArray()));
+
+    Qel::SpeakerLibrary library(projectTestRepository());
+    for (const QString &name : {QStringLiteral("a.cvsd"), QStringLiteral("b.cvsd"), QStringLiteral("c.cvsd"), QStringLiteral("d.cvsd")})
+        library.parseDsdFile(files.path(name));
+    QJsonArray signatures;
+    for (const auto &id : library.dsdIds())
+        if (const Qel::AbstractPresetDb *db = library.presetDbForDsd(id))
+            signatures.append(QString::fromLatin1(db->projectSettings()->dddSignature().toBase64()));
+    EXPECT_EQ(signatures.size(), 3);
+    EXPECT_EQ(compact(index.value(QStringLiteral("ddd_signatures")).toArray()), compact(signatures));
 }
 
 TEST_F(ScriptRunnerTest, UnreadableFileEndsWithOneAndPrintsNothing)
