@@ -15,12 +15,15 @@
 #include "builtinscenario.h"
 
 #include "qel/autoeq/autoeqsmodel.h"
+#include "qel/beam/beamsteeringarray.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/presetstore/presetssystemmodel.h"
+#include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/scenario/routingobject.h"
 #include "qel/scenario/signalsources.h"
+#include "qel/scenario/xglcfile.h"
 #include "qel/simulation/gridomegas.h"
 #include "qel/simulation/makeomgvector.h"
 #include "qel/simulation/simulatedscenariomodels.h"
@@ -40,6 +43,7 @@
 #include "zan/acoustics/excitationspectrumfilter.h"
 #include "zan/preset/dpreset.h"
 #include "zan/response/filter.h"
+#include "zan/response/serialfilter.h"
 #include "zan/response/logfrequencyset.h"
 
 #include <QFile>
@@ -592,6 +596,65 @@ TEST_F(ScenarioReferenceTest, TheReopenedScenarioPredictsWhatNumpyFinds)
                 << "case " << std::get<0>(key) << " kind " << kind << " point " << std::get<2>(key) << " k " << std::get<3>(key);
         }
     }
+}
+
+// The beam-steered cluster of the scenario, exported as a loudspeaker-configuration file: the names
+// come from its definition and setup, one filter per array channel, each sampled on 513 bins from 0
+// to 24 kHz in single precision with its nominal delay stated apart.
+TEST_F(ScenarioReferenceTest, TheBeamSteeredClusterExportsItsFilters)
+{
+    Qel::ScenarioDbManager::Ptr manager = makeManager();
+    makeScenario(*manager);
+    ASSERT_FALSE(HasFatalFailure());
+    auto *cluster = qobject_cast<Qel::BeamLoudspeakerSystemObject *>(systemNamed(*manager, QStringLiteral("M Cluster BS")));
+    ASSERT_TRUE(cluster);
+    QFuture<std::shared_ptr<Qel::BeamsteeringArray>> built =
+        Qel::Simulation::buildBeamsteeringArray(cluster, manager->scenario(), true);
+    ASSERT_TRUE(waitFor([&] { return built.isFinished(); }, 20000));
+    ASSERT_EQ(built.resultCount(), 1);
+    const std::shared_ptr<Qel::BeamsteeringArray> array = built.result();
+    ASSERT_TRUE(array);
+    const int nChannels = array->nChannels();
+    ASSERT_EQ(nChannels, 2); // "A over B": one driver each
+
+    const QString path = dir.filePath(QStringLiteral("cluster.xglc"));
+    Qel::XglcFile file(path);
+    ASSERT_TRUE(file.exportFilters(array.get(), cluster, 513)) << file.errorString().toStdString();
+    QFile read(path);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList lines = QString::fromUtf8(read.readAll()).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.takeLast(), QString());
+    ASSERT_EQ(lines.size(), 20 + nChannels * (17 + 513) + 9);
+    EXPECT_EQ(lines[4], QStringLiteral("\"Used System\", \"M Cluster BS\", \"M Cluster BS\", \"VYK\", 2, \"Zelvo\""));
+    EXPECT_EQ(lines[5], QStringLiteral("\"Frame\", \"\""));
+    EXPECT_EQ(lines[11], QStringLiteral("\"Box Type\", \"A over B\""));
+    EXPECT_EQ(lines[19], QStringLiteral("\"Internal Filters To Override\", 2"));
+    std::vector<std::vector<double>> magnitudes(static_cast<std::size_t>(nChannels));
+    for (int c = 0; c < nChannels; ++c) {
+        SCOPED_TRACE(c);
+        const int start = 20 + c * (17 + 513);
+        EXPECT_EQ(lines[start], QStringLiteral("\"Override Internal Filter\", \"S%1\"").arg(c));
+        const double delayMs = lines[start + 13].section(QStringLiteral(", "), 1).toDouble();
+        EXPECT_NEAR(delayMs, 1000.0 * array->currentFilterTotalForSpeaker(std::size_t(c))->nominalDelay(), 1e-9);
+        EXPECT_GE(delayMs, 0.0);
+        for (int k = 0; k < 513; ++k) {
+            const QStringList fields = lines[start + 17 + k].split(QStringLiteral(", "));
+            ASSERT_EQ(fields.size(), 4) << k;
+            EXPECT_DOUBLE_EQ(fields[1].toDouble(), 24000.0 * k / 512.0) << k;
+            const std::complex<double> sample(fields[2].toDouble(), fields[3].toDouble());
+            ASSERT_TRUE(std::isfinite(sample.real()) && std::isfinite(sample.imag())) << k;
+            magnitudes[std::size_t(c)].push_back(std::abs(sample));
+        }
+        // Taking the delay out changes no magnitude: the total's own, bin for bin.
+        const auto total = array->currentFilterTotalForSpeaker(std::size_t(c));
+        for (int k : {1, 21, 85, 256, 512}) {
+            const double expected = std::abs(total->valueAt(2.0 * M_PI * 24000.0 * k / 512.0));
+            EXPECT_NEAR(magnitudes[std::size_t(c)][std::size_t(k)], expected, 1e-6 * (1.0 + expected)) << k;
+        }
+    }
+    // Two drivers of their own: two filters, not one written twice.
+    EXPECT_NE(magnitudes[0], magnitudes[1]);
+    EXPECT_EQ(lines.last(), QStringLiteral("\"Filters\", 0"));
 }
 
 } // namespace
