@@ -33,6 +33,13 @@ the scenario's "coherent_threshold" (Hz, from the export), energetically above. 
      input's chain, the least over a sum's branches
   3  its arrival at point 0 (as kind 5 above, the spectrum shifted by 0.170667 s - nominal -
      propagation, the shift taken off again)
+The subsystem's curves (test 'ScenarioReferenceTest.TheSubsystemsCurvesAreWhatNumpyFinds'): the test
+writes autoeq_export.csv (case 2: the subsystem's own build on the bins it names, kind 13, and its
+configuration, kind 12); the script walks it as above to the listener position, turns the levels into
+single-precision pressures float32(2e-5 exp(L ln10/20)), refers them to their mean over bins
+int(750/df) .. int(1500/df) - 1 and forms the model curve as ../filters/make_autoeq_reference.py does,
+for each bin whose smoothing window lies among the exported consecutive bins. Output
+autoeq_expected.csv (kind, bin, value): 0 the referred response, 1 the model curve.
 What it does not model: the radiators (their fields at the points come from the export) and the DSP
 filters (their values come from the export), the excitation spectrum (its values too).
 """
@@ -41,6 +48,8 @@ import json
 
 import math
 import os
+
+import sys
 
 import numpy as np
 
@@ -273,7 +282,55 @@ def scenario():
             out.write('%d,%d,%d,%d,%s\n' % (row[0], row[1], row[2], row[3], repr(float(row[4]))))
 
 
+AUTOEQ_SETTING, AUTOEQ_BIN = 12, 13
+GRID_BINS = 8193
+GRID_DF = 24000.0 / (GRID_BINS - 1)
+
+
+def autoeq():
+    sys.path.insert(0, os.path.join('..', 'filters'))
+    from make_autoeq_reference import target
+    export = np.loadtxt('autoeq_export.csv', delimiter=',', skiprows=1)
+    part = [(int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), r[6], r[7]) for r in export]
+    case = Case(part)
+    settings = {a: re for kind, a, b, c, k, re, im in part if kind == AUTOEQ_SETTING}
+    bins = np.array([a for kind, a, b, c, k, re, im in sorted(part, key=lambda r: r[4]) if kind == AUTOEQ_BIN])
+    assert np.allclose(case.joined, bins * TWO_PI * GRID_DF)
+    levels = level(case.squared(0))
+    pressures = (2e-5 * np.exp(levels * math.log(10.0) / 20.0)).astype(np.float32).astype(np.float64)
+    values = np.abs(pressures)
+    values[~np.isfinite(values)] = 0.0
+    # The consecutive bins from 0 on: the reference band and the smoothing windows must lie in them.
+    full = int(np.nonzero(bins != np.arange(len(bins)))[0][0]) if (bins != np.arange(len(bins))).any() else len(bins)
+    i0, i1 = int(750.0 / GRID_DF), int(1500.0 / GRID_DF)
+    assert i1 <= full
+    ref = values[i0:i1].mean()
+    rows = [(0, int(b), pressures[j] / ref) for j, b in enumerate(bins)]
+    cfg = (int(settings[0]), settings[1], int(settings[2]), int(settings[3]), settings[4], int(settings[5]),
+           settings[6], settings[7], settings[8], [])
+    c = 2.0 ** (1.0 / cfg[7])
+    cap = 10.0 ** (cfg[8] / 20.0)
+    csum = np.cumsum(values[:full])
+    targets = target(cfg, np.arange(full) * GRID_DF)
+    for i in range(full):
+        f = i * GRID_DF
+        lo = math.floor((f / c) / GRID_DF + 0.5)
+        hi = min(GRID_BINS - 1, math.floor((c * f) / GRID_DF + 0.5))
+        if hi >= full:
+            break
+        below = csum[lo - 1] if lo > 0 else 0.0
+        smooth = (csum[hi] - below) / (hi - lo + 1)
+        with np.errstate(divide='ignore', invalid='ignore'):
+            gain = ref / smooth * targets[i]
+        rows.append((1, i, cap if np.isnan(gain) else min(gain, cap)))
+    with open('autoeq_expected.csv', 'w') as out:
+        out.write('kind,bin,value\n')
+        for row in rows:
+            out.write('%d,%d,%s\n' % (row[0], row[1], repr(float(row[2]))))
+
+
 if __name__ == '__main__':
     os.chdir(os.path.dirname(os.path.abspath(__file__)))
     piston()
     scenario()
+    autoeq()

@@ -1,6 +1,7 @@
 #include "qel/autoeq/autoeqobject.h"
 #include "qel/autoeq/autoeqsmodel.h"
 #include "qel/listeners/listeneraverage.h"
+#include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/loudspeakersystemobject.h"
@@ -149,6 +150,36 @@ TEST_F(SubsystemCurvesTest, AGroupGivesTheWeightedMeanLevelOfItsMembers)
     const double offset = offsetSum / nBins;
     for (size_t i = 1; i < groupDb.size(); i += 7)
         ASSERT_NEAR(groupDb[i] - (0.25 * nearDb[i] + 0.75 * farDb[i]), offset, 1e-6) << i;
+}
+
+// An area's curve is the mean level over its samples (169 on the default rectangle), weighted as the
+// area weighs them; a weight sum other than 1 would scale every level in dB rather than shift the curve.
+TEST_F(SubsystemCurvesTest, AnAreaGivesTheWeightedMeanLevelOfItsSamples)
+{
+    const int id = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle);
+    Qel::ListenerObject *area = listeners->listenerObject(listeners->rowById(id));
+    ASSERT_TRUE(area && area->hasSamples());
+    const auto samples = area->weightedPositionSamples(1.0);
+    ASSERT_GE(samples.size(), 2);
+    double allWeight = 0.0;
+    for (const auto &sample : samples)
+        allWeight += sample.second;
+    std::vector<double> expectedDb;
+    for (const auto &sample : samples) {
+        const std::vector<double> levels = dB(curvesFor(addPosition(sample.first)).srcCurve);
+        expectedDb.resize(levels.size(), 0.0);
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            expectedDb[i] += levels[i] * sample.second / allWeight;
+    }
+    const std::vector<double> areaDb = dB(curvesFor(area).srcCurve);
+    ASSERT_EQ(areaDb.size(), expectedDb.size());
+    double offsetSum = 0.0;
+    int nBins = 0;
+    for (std::size_t i = 1; i < areaDb.size(); i += 7, ++nBins)
+        offsetSum += areaDb[i] - expectedDb[i];
+    const double offset = offsetSum / nBins;
+    for (std::size_t i = 1; i < areaDb.size(); i += 7)
+        ASSERT_NEAR(areaDb[i] - expectedDb[i], offset, 1e-5) << i;
 }
 
 TEST_F(SubsystemCurvesTest, NothingToListenAtGivesZeroCurves)

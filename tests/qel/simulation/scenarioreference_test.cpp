@@ -14,7 +14,10 @@
 // the build still exports the committed numbers, then holds the program's answers to numpy's.
 #include "builtinscenario.h"
 
+#include "qel/autoeq/autoeqobject.h"
 #include "qel/autoeq/autoeqsmodel.h"
+#include "qel/listeners/listenerobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/beam/beamsteeringarray.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/presetstore/presetssystemmodel.h"
@@ -41,6 +44,7 @@
 #include "support/waitfor.h"
 
 #include "zan/acoustics/excitationspectrumfilter.h"
+#include "zan/filters/autoeqconfig.h"
 #include "zan/preset/dpreset.h"
 #include "zan/response/filter.h"
 #include "zan/response/serialfilter.h"
@@ -88,7 +92,28 @@ enum Kind {
                       // 4: re the scenario's coherent-summation limit in Hz
     InputLevel = 10,  // a 0 analog (re volts) / 1 digital (re dBFS), b subsystem; none when unset
     ArrivalField = 11, // the delay speaker's field at point 0 on the standard grid without excitation, k bin
+    AutoEqSetting = 12, // a: 0 low-cut characteristic, 1 its Hz, 2 its order, 3-5 the high cut's, 6 tilt in
+                        // dB per octave, 7 N of the 1/N-octave smoothing, 8 largest boost in dB; re
+    AutoEqBin = 13,     // k the omega's index, a its bin on the standard grid
 };
+
+// Expected curves of the subsystem (autoeq_expected.csv): kind 0 the response referred to its
+// 750-1500 Hz level, 1 the model curve; bin, value.
+enum ExpectedCurve { SourceCurve = 0, ModelCurve = 1 };
+
+// The bins exported for the subsystem's curves: every bin up to FullBins, each 32nd above. The
+// reference band (bins 256..511) and the smoothing windows of the bins below about 1.4 kHz lie in
+// the full part; a window past it leaves that bin's model curve unchecked.
+constexpr int FullBins = 600;
+std::vector<int> curveBins()
+{
+    std::vector<int> bins;
+    for (int i = 0; i <= FullBins; ++i)
+        bins.push_back(i);
+    for (int i = (FullBins / 32 + 1) * 32; i < 8193; i += 32)
+        bins.push_back(i);
+    return bins;
+}
 
 // Expected rows: case, kind, a, b, value.
 enum ExpectedKind { Response = 0, BandField = 1, NominalDelay = 2, Arrival = 3 };
@@ -360,23 +385,20 @@ protected:
         return omegas;
     }
 
-    // The parts of the system built at 0 dB, and the levels the switched-on simulation reports.
-    std::vector<Row> exportCase(Qel::ScenarioDbManager &manager, int kase)
+    // A speaker input's radiator field at a point, over the case's joined omegas.
+    using FieldOf = std::function<std::vector<std::complex<double>>(const Zan::AudioSystem::Speaker &, std::size_t input,
+                                                                    const Zan::Point &)>;
+
+    // A built system's parts on the omegas (group 0 first, then group 1), its fields at the points, and
+    // the input levels the build chose or the simulation reports.
+    static void exportParts(std::vector<Row> &rows, int kase, Qel::ScenarioDbManager &manager,
+                            const Qel::Simulation::ExtendedSystem &built, const std::vector<double> &omegas,
+                            std::size_t nGroup0, const std::vector<Zan::Point> &points, const FieldOf &fieldOf,
+                            bool reportedLevels)
     {
-        Qel::Simulation *sim = manager.part<Qel::Simulation>();
-        Qel::DevicesModel *devices = manager.part<Qel::DevicesModel>();
-        const QFuture<Qel::Simulation::ExtendedSystem> f =
-            sim->internalBuildSimSystem(devices->speakerSystems(), true, Qel::AudioSystemRoutingBuilder::SubsystemGainInfo{0.0, 0.0});
-        EXPECT_TRUE(waitFor([&] { return f.isFinished(); }, 20000));
-        if (!f.resultCount())
-            return {};
-        const Qel::Simulation::ExtendedSystem built = f.result();
         const Zan::AudioSystem &system = built.system;
-        const std::vector<double> omegas = joinedOmegas();
-        const std::size_t nResponse = std::size_t(ref.frequenciesHz.size());
-        std::vector<Row> rows;
         for (std::size_t k = 0; k < omegas.size(); ++k)
-            rows.push_back({kase, Omega, k < nResponse ? 0 : 1, 0, 0, int(k < nResponse ? k : k - nResponse), omegas[k], 0.0});
+            rows.push_back({kase, Omega, k < nGroup0 ? 0 : 1, 0, 0, int(k < nGroup0 ? k : k - nGroup0), omegas[k], 0.0});
 
         const auto dspOf = [&](const void *owner) {
             return indexOfOwner<Zan::AudioSystem::DSP>(system.dsps(), owner, [](const Zan::AudioSystem::DSP &d) -> const void * { return d._itl.get(); });
@@ -422,23 +444,20 @@ protected:
             return std::make_tuple(x.a, x.b, x.c) < std::make_tuple(y.a, y.b, y.c);
         });
         rows.insert(rows.end(), connections.begin(), connections.end());
-        std::vector<Zan::Point> points;
-        for (const QVector3D &p : ref.points)
-            points.push_back(Qel::widened(p));
         for (std::size_t s = 0; s < system.speakers().size(); ++s) {
             const Zan::AudioSystem::Speaker &speaker = system.speakers()[s];
             rows.push_back({kase, NormalizeGain, int(s), 0, 0, 0, speaker.internal->normalizeGain, 0.0});
             for (std::size_t i = 0; i < speaker.radiators.size(); ++i)
                 for (std::size_t p = 0; p < points.size(); ++p) {
-                    std::vector<std::complex<double>> field = speaker.fieldVectorAt(Qel::makeOmgVector(ref.frequenciesHz), points[p], i);
-                    const std::vector<std::complex<double>> band = speaker.fieldVectorLFS(ref.band, points[p], i);
-                    field.insert(field.end(), band.begin(), band.end());
+                    const std::vector<std::complex<double>> field = fieldOf(speaker, i, points[p]);
+                    EXPECT_EQ(field.size(), omegas.size());
                     for (std::size_t k = 0; k < field.size(); ++k)
                         rows.push_back({kase, RadiatorField, int(s), int(i), int(p), int(k), field[k].real(), field[k].imag()});
                 }
         }
+        // The system's own input signal: the scenario's spectrum when the build took it.
         Zan::ExcitationSpectrumFilter excitation(Zan::StandardGrid);
-        excitation.setExcitationSpectrum(manager.scenario()->excitationSpectrum());
+        excitation.setExcitationSpectrum(system.isInputExcitationOn() ? manager.scenario()->excitationSpectrum() : nullptr);
         excitation.setSignalVoltage(system.inputVoltage());
         for (std::size_t k = 0; k < omegas.size(); ++k) {
             const std::complex<double> v = excitation.valueAt(omegas[k]);
@@ -448,12 +467,50 @@ protected:
         rows.push_back({kase, Facts, 0, vm, int(built.analogInputLevels.size()), 0, 0.0, 0.0});
         rows.push_back({kase, Facts, 4, 0, 0, 0, manager.scenario()->get(QStringLiteral("coherent_threshold")).toDouble(), 0.0});
         rows.push_back({kase, Facts, 2, 0, 0, 0, system.isInputExcitationOn() ? system.inputMeta().omegaStep() : 0.0, 0.0});
+        Qel::Simulation *sim = manager.part<Qel::Simulation>();
         for (int n = 0; n < built.analogInputLevels.size(); ++n) {
-            if (const auto volts = sim->analogInputVoltage(n))
+            const std::optional<double> analogDb = built.analogInputLevels[n];
+            const std::optional<double> volts = reportedLevels ? sim->analogInputVoltage(n)
+                                                               : analogDb ? std::optional<double>(std::pow(10.0, *analogDb / 20.0))
+                                                                          : std::nullopt;
+            const std::optional<double> dBFS = reportedLevels ? sim->digitalInput_dBFS(n) : built.digitalInputLevels.value(n);
+            if (volts)
                 rows.push_back({kase, InputLevel, 0, n, 0, 0, *volts, 0.0});
-            if (const auto dBFS = sim->digitalInput_dBFS(n))
+            if (dBFS)
                 rows.push_back({kase, InputLevel, 1, n, 0, 0, *dBFS, 0.0});
         }
+    }
+
+    static int speakerIndexOf(const Zan::AudioSystem &system, const void *owner)
+    {
+        return indexOfOwner<Zan::AudioSystem::Speaker>(system.speakers(), owner, [](const Zan::AudioSystem::Speaker &s) -> const void * { return s.internal.get(); });
+    }
+
+    // The parts of the system built at 0 dB, and the levels the switched-on simulation reports.
+    std::vector<Row> exportCase(Qel::ScenarioDbManager &manager, int kase)
+    {
+        Qel::Simulation *sim = manager.part<Qel::Simulation>();
+        Qel::DevicesModel *devices = manager.part<Qel::DevicesModel>();
+        const QFuture<Qel::Simulation::ExtendedSystem> f =
+            sim->internalBuildSimSystem(devices->speakerSystems(), true, Qel::AudioSystemRoutingBuilder::SubsystemGainInfo{0.0, 0.0});
+        EXPECT_TRUE(waitFor([&] { return f.isFinished(); }, 20000));
+        if (!f.resultCount())
+            return {};
+        const Qel::Simulation::ExtendedSystem built = f.result();
+        const Zan::AudioSystem &system = built.system;
+        std::vector<Zan::Point> points;
+        for (const QVector3D &p : ref.points)
+            points.push_back(Qel::widened(p));
+        const std::vector<double> responseOmegas = Qel::makeOmgVector(ref.frequenciesHz);
+        std::vector<Row> rows;
+        exportParts(rows, kase, manager, built, joinedOmegas(), responseOmegas.size(), points,
+                    [&](const Zan::AudioSystem::Speaker &speaker, std::size_t i, const Zan::Point &point) {
+                        std::vector<std::complex<double>> field = speaker.fieldVectorAt(responseOmegas, point, i);
+                        const std::vector<std::complex<double>> band = speaker.fieldVectorLFS(ref.band, point, i);
+                        field.insert(field.end(), band.begin(), band.end());
+                        return field;
+                    },
+                    true);
 
         const Qel::LoudspeakerSystemObject *delaySystem = systemNamed(manager, ref.delaySystem);
         EXPECT_TRUE(delaySystem);
@@ -461,7 +518,7 @@ protected:
         EXPECT_NE(found, built.speakers.constEnd());
         if (found == built.speakers.constEnd())
             return rows;
-        const int delaySpeaker = speakerOf(found->internal.get());
+        const int delaySpeaker = speakerIndexOf(system, found->internal.get());
         rows.push_back({kase, Facts, 1, delaySpeaker, 0, 0, 0.0, 0.0});
         const double distance = (delaySystem->pos() - ref.points[0]).length();
         rows.push_back({kase, Facts, 3, 0, 0, 0, Qel::Kep::makeDelay(*manager.scenario(), distance, Zan::DelayUnit::Metres).seconds, 0.0});
@@ -512,9 +569,9 @@ protected:
     QTemporaryDir dir;
 };
 
-void writeExport(const std::vector<Row> &rows)
+void writeExport(const std::vector<Row> &rows, const QString &name = QStringLiteral("simulation/scenario_export.csv"))
 {
-    QFile file(TestData::path(QStringLiteral("simulation/scenario_export.csv")));
+    QFile file(TestData::path(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QTextStream out(&file);
     out << "case,kind,a,b,c,k,re,im\n";
@@ -526,9 +583,9 @@ void writeExport(const std::vector<Row> &rows)
 // The build still exports what numpy read: integers exactly, values to 1e-6 of the file's largest of
 // their kind (optimised and debug builds round apart: large phases, and filters whose presets store
 // single-precision values, differ by some 1e-7 of the largest).
-void expectExport(const std::vector<Row> &rows)
+void expectExport(const std::vector<Row> &rows, const QString &name = QStringLiteral("simulation/scenario_export.csv"))
 {
-    const auto stored = TestData::readCsvNumbers(QStringLiteral("simulation/scenario_export.csv"), 8);
+    const auto stored = TestData::readCsvNumbers(name, 8);
     ASSERT_EQ(std::size_t(stored.size()), rows.size());
     std::map<int, double> largest;
     for (const auto &s : stored)
@@ -655,6 +712,91 @@ TEST_F(ScenarioReferenceTest, TheBeamSteeredClusterExportsItsFilters)
     // Two drivers of their own: two filters, not one written twice.
     EXPECT_NE(magnitudes[0], magnitudes[1]);
     EXPECT_EQ(lines.last(), QStringLiteral("\"Filters\", 0"));
+}
+
+// A subsystem of "Point 8" and "Sub 18" with a listener position in the reopened scenario: its curves
+// against numpy, which walks the subsystem's own build (no input signal chosen for it, the levels
+// its build finds) to the position on the bins of curveBins(), then refers the pressures to their
+// 750-1500 Hz level and forms the model curve of the subsystem's configuration.
+TEST_F(ScenarioReferenceTest, TheSubsystemsCurvesAreWhatNumpyFinds)
+{
+    {
+        Qel::ScenarioDbManager::Ptr original = makeManager();
+        makeScenario(*original);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Qel::writeProject(*original, dir.filePath(QStringLiteral("reference.cvp"))));
+    }
+    Qel::ScenarioDbManager::Ptr manager = makeManager();
+    ASSERT_TRUE(Qel::readProject(*manager, dir.filePath(QStringLiteral("reference.cvp"))));
+    auto *eqs = manager->part<Qel::AutoEqsModel>();
+    Qel::Simulation *sim = manager->part<Qel::Simulation>();
+    Qel::LoudspeakerSystemObject *point = systemNamed(*manager, QStringLiteral("Point 8"));
+    Qel::LoudspeakerSystemObject *sub = systemNamed(*manager, QStringLiteral("Sub 18"));
+    ASSERT_TRUE(eqs && sim && point && sub);
+    Qel::AutoEqObject *eq = eqs->autoEqObject(eqs->rowById(sub->get(QStringLiteral("ls.auto_eq_id")).toInt()));
+    ASSERT_TRUE(eq);
+    point->set(QStringLiteral("ls.auto_eq_id"), eq->myId());
+    ASSERT_EQ(eq->associatedSpeakers().size(), 2);
+
+    auto *listeners = manager->part<Qel::ListenerObjectsModel>();
+    const int listenerId = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Position);
+    Qel::ListenerObject *position = listeners->listenerObject(listeners->rowById(listenerId));
+    ASSERT_TRUE(position);
+    const QVector3D at(0.0f, 8.0f, 1.2f);
+    position->set(QStringLiteral("pos_x"), at.x());
+    position->set(QStringLiteral("pos_y"), at.y());
+    position->set(QStringLiteral("pos_z"), at.z());
+    eq->set(QStringLiteral("listener_object_id"), listenerId);
+
+    const QFuture<Qel::Kep::AutoEqCurves> curvesDone = sim->computeAutoEqCurves(eq);
+    const QFuture<Qel::Simulation::ExtendedSystem> builtDone = sim->buildSimSystemForAutoEq(eq);
+    ASSERT_TRUE(waitFor([&] { return curvesDone.isFinished() && builtDone.isFinished(); }, 30000));
+    ASSERT_EQ(curvesDone.resultCount(), 1);
+    ASSERT_EQ(builtDone.resultCount(), 1);
+    const Qel::Kep::AutoEqCurves curves = curvesDone.result();
+    ASSERT_EQ(curves.srcCurve.size(), 8193);
+    ASSERT_EQ(curves.modelCurve.size(), 8193);
+    const Qel::Simulation::ExtendedSystem built = builtDone.result();
+    ASSERT_EQ(built.system.speakers().size(), 2u);
+
+    const Zan::AutoEqConfig config = eq->autoEqConfig();
+    ASSERT_TRUE(config.biquads.isEmpty()) << "the script forms targets without extra bands";
+    const std::vector<int> bins = curveBins();
+    std::vector<double> omegas;
+    for (int bin : bins)
+        omegas.push_back(bin * Zan::StandardGrid.omegaStep());
+    std::vector<Row> rows;
+    exportParts(rows, 2, *manager, built, omegas, omegas.size(), {Qel::widened(at)},
+                [&](const Zan::AudioSystem::Speaker &speaker, std::size_t i, const Zan::Point &p) {
+                    return speaker.fieldVectorAt(omegas, p, i);
+                },
+                false);
+    const double settings[] = {double(config.lowCutOffFilterChar), config.lowCutOffFreq, double(config.lowCutOffOrder),
+                               double(config.highCutOffFilterChar), config.highCutOffFreq, double(config.highCutOffOrder),
+                               config.slopeDbOctave, config.logSmoothBWOctFraction, config.maxBoost_dB};
+    for (int a = 0; a < 9; ++a)
+        rows.push_back({2, AutoEqSetting, a, 0, 0, 0, settings[a], 0.0});
+    for (std::size_t k = 0; k < bins.size(); ++k)
+        rows.push_back({2, AutoEqBin, bins[k], 0, 0, int(k), 0.0, 0.0});
+
+    const QString exportName = QStringLiteral("simulation/autoeq_export.csv");
+    if (qEnvironmentVariableIsSet("CORVANA_WRITE_SIMULATION_FIXTURES"))
+        writeExport(rows, exportName);
+    expectExport(rows, exportName);
+    ASSERT_FALSE(HasFatalFailure());
+
+    int checked[2] = {0, 0};
+    for (const auto &row : TestData::readCsvNumbers(QStringLiteral("simulation/autoeq_expected.csv"), 3)) {
+        const int kind = int(row[0]);
+        const int bin = int(row[1]);
+        ASSERT_TRUE(bin >= 0 && bin < 8193);
+        const double program = kind == SourceCurve ? curves.srcCurve[bin] : curves.modelCurve[bin];
+        // Single-precision pressures: some 1e-7 apart where the two sums round apart.
+        EXPECT_NEAR(program, row[2], 1e-6 * std::abs(row[2]) + 1e-300) << "kind " << kind << " bin " << bin;
+        ++checked[kind == SourceCurve ? 0 : 1];
+    }
+    EXPECT_EQ(checked[0], int(bins.size()));
+    EXPECT_GT(checked[1], 400);
 }
 
 } // namespace
