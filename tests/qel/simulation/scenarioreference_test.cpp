@@ -225,6 +225,18 @@ protected:
         return BuiltInScenario::makeManager(library.get(), definition.library.get());
     }
 
+    // The scenario made by the program's operations, written and opened again into manager.
+    void reopenScenario(Qel::ScenarioDbManager &manager)
+    {
+        {
+            Qel::ScenarioDbManager::Ptr original = makeManager();
+            makeScenario(*original);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(Qel::writeProject(*original, dir.filePath(QStringLiteral("reference.cvp"))));
+        }
+        ASSERT_TRUE(Qel::readProject(manager, dir.filePath(QStringLiteral("reference.cvp"))));
+    }
+
     static Qel::LoudspeakerSystemObject *systemNamed(Qel::ScenarioDbManager &manager, const QString &name)
     {
         for (Qel::LoudspeakerSystemObject *s : manager.part<Qel::DevicesModel>()->speakerSystems())
@@ -603,14 +615,9 @@ void expectExport(const std::vector<Row> &rows, const QString &name = QStringLit
 
 TEST_F(ScenarioReferenceTest, TheReopenedScenarioPredictsWhatNumpyFinds)
 {
-    {
-        Qel::ScenarioDbManager::Ptr original = makeManager();
-        makeScenario(*original);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Qel::writeProject(*original, dir.filePath(QStringLiteral("reference.cvp"))));
-    }
     Qel::ScenarioDbManager::Ptr manager = makeManager();
-    ASSERT_TRUE(Qel::readProject(*manager, dir.filePath(QStringLiteral("reference.cvp"))));
+    reopenScenario(*manager);
+    ASSERT_FALSE(HasFatalFailure());
     BuiltInScenario::switchOn(*manager);
     ASSERT_FALSE(HasFatalFailure());
     expectLimitingSystemsAtZero(*manager);
@@ -720,14 +727,9 @@ TEST_F(ScenarioReferenceTest, TheBeamSteeredClusterExportsItsFilters)
 // 750-1500 Hz level and forms the model curve of the subsystem's configuration.
 TEST_F(ScenarioReferenceTest, TheSubsystemsCurvesAreWhatNumpyFinds)
 {
-    {
-        Qel::ScenarioDbManager::Ptr original = makeManager();
-        makeScenario(*original);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Qel::writeProject(*original, dir.filePath(QStringLiteral("reference.cvp"))));
-    }
     Qel::ScenarioDbManager::Ptr manager = makeManager();
-    ASSERT_TRUE(Qel::readProject(*manager, dir.filePath(QStringLiteral("reference.cvp"))));
+    reopenScenario(*manager);
+    ASSERT_FALSE(HasFatalFailure());
     auto *eqs = manager->part<Qel::AutoEqsModel>();
     Qel::Simulation *sim = manager->part<Qel::Simulation>();
     Qel::LoudspeakerSystemObject *point = systemNamed(*manager, QStringLiteral("Point 8"));
