@@ -115,7 +115,7 @@ TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *s
         updateSplRangeFromProject();
         computePixelAndCentreForScenarioFit();
         adaptScalesToSize();
-        replot();
+        replotForNewScale();
     });
 }
 
@@ -214,14 +214,21 @@ void TopViewWidget::fitToScenario()
 {
     computePixelAndCentreForScenarioFit();
     adaptScalesToSize();
-    replot();
+    replotForNewScale();
 }
 
 void TopViewWidget::zoomByFactor(double factor)
 {
     m_scale.pixelsPerMetre = zoomedScale(m_scale.pixelsPerMetre, factor);
     adaptScalesToSize();
-    replot(); // the canvas maps follow the new scales only from here on
+    replotForNewScale();
+}
+
+// Items made before the first fit, or drawn before a zoom, place their pixel-constant parts (the area's
+// rotation handle) anew once the canvas maps follow the new scales, which they do only after a replot.
+void TopViewWidget::replotForNewScale()
+{
+    replot();
     for (const auto &item : scenarioItems())
         item->notifyScaleChange();
     replot();
@@ -234,7 +241,7 @@ void TopViewWidget::resizeEvent(QResizeEvent *event)
     if (fitPending)
         computePixelAndCentreForScenarioFit();
     adaptScalesToSize();
-    replot();
+    replotForNewScale();
 }
 
 void TopViewWidget::setSplLimits(double lo, double hi)
@@ -437,7 +444,7 @@ bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
         const bool filtered = QwtPlot::eventFilter(watched, event);
         followingCanvas = true;
         adaptScalesToSize();
-        replot();
+        replotForNewScale();
         followingCanvas = false;
         return filtered;
     }

@@ -147,6 +147,7 @@ private:
     QSize canvasSize() const;
     void restyleAreas();
     void initColorBar();
+    void replotForNewScale();
     bool handleWindowKey(QKeyEvent *event);
     void watchWindow();
 

@@ -5,6 +5,7 @@
 
 #include "topviewfixture.h"
 
+#include "app/system/views/listenerareaplotitem.h"
 #include "app/system/views/loudspeakerplotitem.h"
 
 #include "qel/scenario/speakergroupobject.h"
@@ -20,6 +21,7 @@
 #include <QWheelEvent>
 
 #include <qwt_plot_grid.h>
+#include <qwt_plot_marker.h>
 #include <qwt_plot_picker.h>
 #include <qwt_text.h>
 
@@ -61,6 +63,35 @@ TEST_F(TopViewEventsTest, TheWheelZoomsAboutThePointUnderTheCursor)
     wheel(at, -240);
     EXPECT_NEAR(view->planScale().pixelsPerMetre, before / std::pow(2.0, 0.25), 1e-3);
     EXPECT_NEAR(planOf(at).x(), under.x(), 1.0 / view->planScale().pixelsPerMetre);
+}
+
+// The items exist before the view's first fit; a fit, a zoom and a resize all leave the rotation handle
+// of every area 22 px from its anchor.
+TEST_F(TopViewEventsTest, AreaRotationHandlesStayTwentyTwoPixelsOutAfterEveryChangeOfScale)
+{
+    make(ScenarioFixture::Kind::Filled);
+    const auto check = [this](const char *when) {
+        for (const auto &item : view->scenarioItems()) {
+            auto *area = dynamic_cast<ListenerAreaPlotItem *>(item.get());
+            if (!area)
+                continue;
+            const QPointF anchor = area->obj()->handles().first();
+            const QwtPlotMarker &handle = *area->handleMarkerList().front();
+            const QPointF d(view->canvasMap(QwtPlot::xBottom).transform(handle.xValue())
+                                - view->canvasMap(QwtPlot::xBottom).transform(anchor.x()),
+                            view->canvasMap(QwtPlot::yLeft).transform(handle.yValue())
+                                - view->canvasMap(QwtPlot::yLeft).transform(anchor.y()));
+            EXPECT_NEAR(std::hypot(d.x(), d.y()), 22.0, 0.5) << when;
+        }
+    };
+    check("first fit");
+    view->zoomByFactor(1.25);
+    check("zoom");
+    window->resize(700, 500);
+    settle();
+    check("resize");
+    view->fitToScenario();
+    check("fit");
 }
 
 TEST_F(TopViewEventsTest, TheColourBarShowsOnlyWithTheSimulationOnAndAreasPresent)
