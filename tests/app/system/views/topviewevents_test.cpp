@@ -7,11 +7,14 @@
 
 #include "app/system/views/listenerareaplotitem.h"
 #include "app/system/views/loudspeakerplotitem.h"
+#include "app/system/views/positiontopplotitem.h"
 
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/store/scenario.h"
 #include "zangui/plot/axisadjuster.h"
 #include "zangui/plot/stylableplotpicker.h"
+
+#include "support/scaledlook.h"
 
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
@@ -23,6 +26,7 @@
 #include <qwt_plot_grid.h>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_picker.h>
+#include <qwt_symbol.h>
 #include <qwt_text.h>
 
 #include <gtest/gtest.h>
@@ -92,6 +96,36 @@ TEST_F(TopViewEventsTest, AreaRotationHandlesStayTwentyTwoPixelsOutAfterEveryCha
     check("resize");
     view->fitToScenario();
     check("fit");
+}
+
+// On a screen at twice the scale the symbols, handles and their reach grow with the text.
+TEST_F(TopViewEventsTest, SymbolsAndHandlesGrowWithTheProgramsScale)
+{
+    const ScaledLook look(2.0);
+    make(ScenarioFixture::Kind::Filled);
+    auto *position = listener<Qel::ListenerPosition>(scenario->filled().positions[0]);
+    const auto *pin = static_cast<PositionTopPlotItem *>(view->itemForObject(position))->pin().symbol();
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin->size(), QSize(46, 64));
+    for (const auto &item : view->scenarioItems())
+        if (auto *area = dynamic_cast<ListenerAreaPlotItem *>(item.get())) {
+            const QPointF anchor = area->obj()->handles().first();
+            const QwtPlotMarker &handle = *area->handleMarkerList().front();
+            EXPECT_NEAR(std::hypot(view->canvasMap(QwtPlot::xBottom).transform(handle.xValue())
+                                       - view->canvasMap(QwtPlot::xBottom).transform(anchor.x()),
+                                   view->canvasMap(QwtPlot::yLeft).transform(handle.yValue())
+                                       - view->canvasMap(QwtPlot::yLeft).transform(anchor.y())),
+                        44.0, 0.5);
+        }
+    // The aim handle of a position reaches 40 px from its line.
+    position->set(QStringLiteral("pos_x"), -40.0);
+    position->set(QStringLiteral("pos_y"), 25.0);
+    position->set(QStringLiteral("dir_phi"), 0.0); // along +x
+    view->fitToScenario();
+    ScenarioPlotItem *item = view->itemForObject(position);
+    const double metrePx = view->planScale().pixelsPerMetre;
+    EXPECT_EQ(item->handleIdAtPosition(QPointF(-38.0, 25.0 + 39.0 / metrePx)).first, 0);
+    EXPECT_EQ(item->handleIdAtPosition(QPointF(-38.0, 25.0 + 41.0 / metrePx)).first, -1);
 }
 
 TEST_F(TopViewEventsTest, TheColourBarShowsOnlyWithTheSimulationOnAndAreasPresent)
