@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <qwt_plot_picker.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,6 +233,15 @@ TEST_F(TopViewModesTest, AnAreaHandleBeatsAnAimHandleUnderTheSamePoint)
     view->setMode(UiMode::Modify);
     const QVector<QPointF> handlesBefore = area->handles();
     const QPoint from = pixelOf(handle);
+    // Escape mid-drag puts the handle back where it was.
+    dragTo(from, from + metres(0, 3));
+    EXPECT_NE(area->handles(), handlesBefore);
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    for (int k = 0; k < handlesBefore.size(); ++k) {
+        EXPECT_NEAR(area->handles().at(k).x(), handlesBefore.at(k).x(), 1e-6) << k;
+        EXPECT_NEAR(area->handles().at(k).y(), handlesBefore.at(k).y(), 1e-6) << k;
+    }
+    release(from + metres(0, 3));
     dragTo(from, from + metres(0, 3));
     release(from + metres(0, 3));
     EXPECT_EQ(speaker->dirPhi_deg(), 0.0);
@@ -289,6 +300,33 @@ TEST_F(TopViewModesTest, SelectTogglesAClickedSystemKeepsTheCurrentOneAndAddsByR
     release(empty + metres(2, -1));
     EXPECT_EQ(selection->members(), members);
     EXPECT_EQ(selected.count(), 5);
+}
+
+// Shift released mid-band (the band started on empty space, so nothing is in action): back to Default,
+// the band goes and selects nothing.
+TEST_F(TopViewModesTest, ShiftReleasedDuringARubberBandEndsItWithoutASelection)
+{
+    Qel::LoudspeakerSystemObject *b = system(scenario->filled().cluster);
+    placeAlone(b, QStringLiteral("ls."), {40, 25});
+    auto *selection = qobject_cast<Qel::SpeakerGroupObject *>(devices->getOrCreateSpeakerSelection());
+    ASSERT_NE(selection, nullptr);
+    if (selection->members().contains(b))
+        selection->toggleMember(b);
+    const QVector<Qel::LoudspeakerSystemObject *> members = selection->members();
+    QSignalSpy selected(view, &TopViewWidget::deviceSelected);
+    key(QEvent::KeyPress, Qt::Key_Shift);
+    const QPoint bAt = pixelOf(b->pos().toPointF());
+    const QPoint corner = bAt + metres(-3, 3);
+    hover(corner, Qt::NoButton, Qt::ShiftModifier);
+    press(corner, Qt::ShiftModifier);
+    hover(bAt + metres(3, -3), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(view->picker()->isActive());
+    key(QEvent::KeyRelease, Qt::Key_Shift);
+    EXPECT_EQ(view->mode(), UiMode::Default);
+    EXPECT_EQ(view->picker()->rubberBand(), QwtPicker::NoRubberBand);
+    release(bAt + metres(3, -3));
+    EXPECT_EQ(selection->members(), members);
+    EXPECT_EQ(selected.count(), 0);
 }
 
 TEST_F(TopViewModesTest, DefaultPansAndADoubleClickOpensTheEditorOfTheObject)
