@@ -164,6 +164,23 @@ TEST_F(TopViewModesTest, ModeKeysCountOnlyWhileTheViewIsUnderTheMouse)
     EXPECT_EQ(view->mode(), UiMode::Default);
 }
 
+// A view put into another window later listens to that window's keys.
+TEST_F(TopViewModesTest, TheModeKeysFollowTheViewIntoAnotherWindow)
+{
+    QWidget other;
+    auto *layout = new QVBoxLayout(&other);
+    layout->addWidget(view);
+    other.show();
+    pointerOver();
+    QTest::keyPress(&other, Qt::Key_Control);
+    EXPECT_EQ(view->mode(), UiMode::Move);
+    QTest::keyRelease(&other, Qt::Key_Control);
+    QTest::keyPress(window.get(), Qt::Key_Control);
+    EXPECT_EQ(view->mode(), UiMode::Default);
+    layout->removeWidget(view);
+    view->setParent(window.get());
+}
+
 TEST_F(TopViewModesTest, LeavingTheViewEndsADragWhereTheObjectIs)
 {
     auto *position = listener<Qel::ListenerPosition>(scenario->filled().positions[0]);
