@@ -7,6 +7,7 @@
 #include "qel/scenario/pickdistance.h"
 #include "qel/simulation/simulation.h"
 #include "zan/acoustics/audiosystem.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QBrush>
@@ -29,9 +30,10 @@ constexpr int DebounceMs = 10;
 constexpr double MapBaseZ = 20.0;
 constexpr double ZPerIndex = 0.001;
 constexpr double ZAboveMap = 0.0001;
-constexpr double ContainsPx = 20.0;
-constexpr double HandleGrowPx = 2.0;
-constexpr double RotationHandlePx = 22.0;
+// Design pixels, grown with the program's scale.
+constexpr int ContainsPx = 20;
+constexpr int HandleGrowPx = 2;
+constexpr int RotationHandlePx = 22;
 constexpr int HandleSizePx = 11;
 
 // Plot coordinates to canvas pixels, as the two maps place them.
@@ -291,11 +293,12 @@ QwtSymbol *ListenerAreaPlotItem::buildOrientationSymbolFromLar() const
                    Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     QColor fill = area ? area->colour() : QColor();
     fill.setAlpha(strong ? 230 : 180);
-    QPainterPath arrow(QPointF(-10, 0));
-    arrow.lineTo(10, 5);
-    arrow.lineTo(8, 0);
-    arrow.lineTo(10, -5);
-    arrow.lineTo(-10, 0);
+    const ZanGui::Scaler s;
+    QPainterPath arrow(QPointF(-s.pxF(10), 0));
+    arrow.lineTo(s.pxF(10), s.pxF(5));
+    arrow.lineTo(s.pxF(8), 0);
+    arrow.lineTo(s.pxF(10), -s.pxF(5));
+    arrow.lineTo(-s.pxF(10), 0);
     const double dirPhiDeg = area ? area->get(QStringLiteral("dir_phi")).toDouble() : 0.0;
     QTransform turn;
     turn.rotate(-dirPhiDeg);
@@ -308,7 +311,7 @@ void ListenerAreaPlotItem::updateRotationHandle(const QPointF &anchor)
         return;
     QTransform turn;
     turn.rotate(-area->get(QStringLiteral("dir_phi")).toDouble());
-    const QPointF offset = turn.map(QPointF(RotationHandlePx, 0.0));
+    const QPointF offset = turn.map(QPointF(ZanGui::Scaler().pxF(RotationHandlePx), 0.0));
     const QwtScaleMap xMap = canvasMapX();
     const QwtScaleMap yMap = canvasMapY();
     const QPointF handle(xMap.invTransform(xMap.transform(anchor.x()) + offset.x()),
@@ -337,7 +340,7 @@ void ListenerAreaPlotItem::updateHandleSymbols()
     const QPen pen(plotColour("handleBorderColor"));
     for (std::size_t i = 0; i < handleMarkers.size(); ++i)
         handleMarkers[i]->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, int(i) == currentHandleId ? current : normal,
-                                                  pen, QSize(HandleSizePx, HandleSizePx)));
+                                                  pen, ZanGui::Scaler().size(QSize(HandleSizePx, HandleSizePx))));
     plot->replot();
 }
 
@@ -358,7 +361,7 @@ bool ListenerAreaPlotItem::contains(const QPointF &pos) const
         outline.append(outline.first());
     const QwtScaleMap xMap = canvasMapX();
     const double pixelsPerMetre = std::abs(xMap.p2() - xMap.p1()) / std::abs(xMap.s2() - xMap.s1());
-    return double(Qel::Kep::distanceFromPolyline(pos, outline)) * pixelsPerMetre < ContainsPx;
+    return double(Qel::Kep::distanceFromPolyline(pos, outline)) * pixelsPerMetre < ZanGui::Scaler().pxF(ContainsPx);
 }
 
 std::pair<int, int> ListenerAreaPlotItem::handleIdAtPosition(const QPointF &pos) const
@@ -369,8 +372,8 @@ std::pair<int, int> ListenerAreaPlotItem::handleIdAtPosition(const QPointF &pos)
         const QwtPlotMarker &marker = *handleMarkers[i];
         if (!marker.symbol())
             continue;
-        const QRectF hit = QRectF(marker.symbol()->boundingRect()).adjusted(-HandleGrowPx, -HandleGrowPx, HandleGrowPx,
-                                                                    HandleGrowPx);
+        const double grow = ZanGui::Scaler().pxF(HandleGrowPx);
+        const QRectF hit = QRectF(marker.symbol()->boundingRect()).adjusted(-grow, -grow, grow, grow);
         const QPointF d(xMap.transform(pos.x()) - xMap.transform(marker.xValue()),
                         yMap.transform(pos.y()) - yMap.transform(marker.yValue()));
         if (hit.contains(d))

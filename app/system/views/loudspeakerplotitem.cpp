@@ -9,6 +9,7 @@
 #include "qel/scenario/pickdistance.h"
 #include "qel/scenario/systemplacement.h"
 #include "qel/speakers/systemcomponentgeometry.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QLocale>
@@ -22,7 +23,8 @@
 namespace {
 
 constexpr double AimLineLengthM = 5000.0;
-constexpr double HandleHitPx = 20.0;
+// Design pixels, grown with the program's scale.
+constexpr int HandleHitPx = 20;
 constexpr double MarkerZ = 30.0;
 constexpr double RingZ = 30.1;
 constexpr double GeometryZ = 29.9;
@@ -79,8 +81,12 @@ void LoudspeakerPlotItem::updateMarkerSymbol()
     const QIcon::Mode mode = (highlight || current) ? QIcon::Active : QIcon::Normal;
     QTransform turn;
     turn.rotate(system->dirPhi_deg());
-    const QPixmap pixmap =
-        system->icon().pixmap(IconPx, IconPx, mode, QIcon::Off).transformed(turn, Qt::SmoothTransformation);
+    // An icon drawn smaller than asked comes back at its own size: grown to the scaled size.
+    const QSize size = ZanGui::Scaler().size(QSize(IconPx, IconPx));
+    const QPixmap pixmap = system->icon()
+                               .pixmap(size, mode, QIcon::Off)
+                               .scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                               .transformed(turn, Qt::SmoothTransformation);
     auto *symbol = new QwtSymbol(QwtSymbol::Pixmap);
     symbol->setPixmap(pixmap);
     label.rect = symbol->boundingRect();
@@ -91,7 +97,7 @@ void LoudspeakerPlotItem::updateGroupMarkerStyle()
 {
     const QPen pen(QBrush(plot->property("groupMarkerColor").value<QColor>()), 2, Qt::SolidLine, Qt::SquareCap,
                    Qt::BevelJoin);
-    groupMarker.setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::transparent), pen, QSize(RingPx, RingPx)));
+    groupMarker.setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::transparent), pen, ZanGui::Scaler().size(QSize(RingPx, RingPx))));
 }
 
 void LoudspeakerPlotItem::updateGroupMarker()
@@ -202,7 +208,7 @@ std::pair<int, int> LoudspeakerPlotItem::handleIdAtPosition(const QPointF &pos) 
     const QwtScaleMap xMap = canvasMapX();
     const double pixelsPerMetre = std::abs(xMap.p2() - xMap.p1()) / std::abs(xMap.s2() - xMap.s1());
     const double distancePx = Qel::Kep::distanceFromLine(pos, system->aimLine(AimLineLengthM)) * pixelsPerMetre;
-    return distancePx < HandleHitPx ? std::make_pair(0, 0) : std::make_pair(-1, -1);
+    return distancePx < ZanGui::Scaler().pxF(HandleHitPx) ? std::make_pair(0, 0) : std::make_pair(-1, -1);
 }
 
 double LoudspeakerPlotItem::z() const

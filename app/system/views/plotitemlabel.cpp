@@ -1,5 +1,7 @@
 #include "app/system/views/plotitemlabel.h"
 
+#include "zangui/scaling/scaler.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QPainter>
@@ -10,8 +12,9 @@
 namespace {
 
 // Room around the text, in pixels, and the gap between the box and what it labels.
-constexpr double PaddingPx = 10.0;
-constexpr double GapPx = 3.0;
+// Design pixels, grown with the program's scale.
+constexpr int PaddingPx = 10;
+constexpr int GapPx = 3;
 
 QPointF toPixels(const QPointF &p, const QwtScaleMap &xMap, const QwtScaleMap &yMap)
 {
@@ -35,18 +38,18 @@ void PlotItemLabel::setText(const QString &text, QwtText::TextFormat format)
 
 QRectF PlotItemLabel::boxFor(const QwtScaleMap &xMap, const QwtScaleMap &yMap) const
 {
-    const QSizeF size = m_text.textSize() + QSizeF(PaddingPx, PaddingPx);
+    const QSizeF size = m_text.textSize() + QSizeF(ZanGui::Scaler().pxF(PaddingPx), ZanGui::Scaler().pxF(PaddingPx));
     switch (m_placement) {
     case AboveSymbol: {
         const QPointF p = toPixels(anchor, xMap, yMap);
         return {QPointF(rect.x() + p.x() + (rect.width() - size.width()) / 2.0,
-                        rect.y() + p.y() - (size.height() + GapPx)),
+                        rect.y() + p.y() - (size.height() + ZanGui::Scaler().pxF(GapPx))),
                 size};
     }
     case AboveRect: {
         const QRectF r = QRectF(toPixels(rect.topLeft(), xMap, yMap), toPixels(rect.bottomRight(), xMap, yMap))
                              .normalized();
-        return {QPointF(r.x() + (r.width() - size.width()) / 2.0, r.y() - (size.height() + GapPx)), size};
+        return {QPointF(r.x() + (r.width() - size.width()) / 2.0, r.y() - (size.height() + ZanGui::Scaler().pxF(GapPx))), size};
     }
     case CentredInRect: {
         const QPointF c = toPixels(rect.center(), xMap, yMap);

@@ -3,6 +3,7 @@
 #include "app/system/views/semitransparentpixmapsymbol.h"
 
 #include "qel/listeners/listenerposition.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QLocale>
 #include <QPixmap>
@@ -14,6 +15,7 @@
 
 namespace {
 
+// Design pixels, grown with the program's scale.
 constexpr int PinWidthPx = 23;
 constexpr int PinHeightPx = 32;
 constexpr double PinZ = 29.0;
@@ -76,9 +78,9 @@ void PositionPlotItem::updateMarkerSymbol()
         return;
     auto *symbol = new SemiTransparentPixmapSymbol;
     symbol->opacity = opacity;
-    const QPixmap pixmap = position ? position->icon().pixmap(PinWidthPx, PinHeightPx, mode, QIcon::Off) : QPixmap();
+    const QPixmap pixmap = position ? position->icon().pixmap(ZanGui::Scaler().size(QSize(PinWidthPx, PinHeightPx)), mode, QIcon::Off) : QPixmap();
     symbol->setPixmap(pixmap);
-    symbol->setSize(PinWidthPx, PinHeightPx);
+    symbol->setSize(ZanGui::Scaler().size(QSize(PinWidthPx, PinHeightPx)));
     symbol->setPinPoint(QPointF(11, 32), true);
     label.rect = symbol->boundingRect();
     marker.setSymbol(symbol);

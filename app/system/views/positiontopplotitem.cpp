@@ -2,6 +2,7 @@
 
 #include "qel/listeners/listenerposition.h"
 #include "qel/scenario/pickdistance.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <qwt_plot.h>
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr double AimLineLengthM = 5000.0;
-constexpr double HandleHitPx = 20.0;
+constexpr int HandleHitPx = 20; // design pixels
 
 } // namespace
 
@@ -64,7 +65,7 @@ std::pair<int, int> PositionTopPlotItem::handleIdAtPosition(const QPointF &pos) 
     const QwtScaleMap xMap = canvasMapX();
     const double pixelsPerMetre = std::abs(xMap.p2() - xMap.p1()) / std::abs(xMap.s2() - xMap.s1());
     const double distancePx = Qel::Kep::distanceFromLine(pos, position->aimLine(AimLineLengthM)) * pixelsPerMetre;
-    if (distancePx < HandleHitPx)
+    if (distancePx < ZanGui::Scaler().pxF(HandleHitPx))
         return {0, 0};
     return {-1, -1};
 }

@@ -1,153 +1,156 @@
 #include "app/system/views/topviewwidget.h"
+#include "app/system/views/topviewwidget_p.h"
 
 #include "app/logging.h"
 #include "app/system/kit/mappingprogressindicator.h"
-#include "app/system/views/listenerareaplotitem.h"
-#include "app/system/views/loudspeakerplotitem.h"
-#include "app/system/views/positiontopplotitem.h"
+#include "app/system/views/topviewmodedefault.h"
+#include "app/system/views/topviewmodemodify.h"
+#include "app/system/views/topviewmodemove.h"
+#include "app/system/views/topviewmodeselect.h"
 #include "app/system/views/topviewplotcontrol.h"
 
-#include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
-#include "qel/listeners/listenerposition.h"
 #include "qel/scenario/areageometry.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/loudspeakersystemobject.h"
-#include "qel/scenario/synchronizedmap.h"
+#include "qel/scenario/speakergroupobject.h"
 #include "qel/scenario/synchronizer.h"
+#include "qel/simulation/simulation.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
+#include "zangui/plot/axisadjuster.h"
 #include "zangui/plot/plotlayout.h"
+#include "zangui/style/globalstyleparams.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+
+#include <qwt_color_map.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
 #include <qwt_scale_widget.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-template <class T, class Item>
-class ViewMap : public Qel::SynchronizedMap<T, Item>
+std::unique_ptr<AbstractTopViewMode> makeMode(Qel::Kep::UiMode mode, TopViewWidget *view)
 {
-public:
-    explicit ViewMap(TopViewWidget *view) : view(view) {}
-    void updateItem(T *, Item *item) override { item->update(); }
-    void replot() override { view->replot(); }
+    switch (mode) {
+    case Qel::Kep::UiMode::Default:
+        return std::make_unique<TopViewModeDefault>(view);
+    case Qel::Kep::UiMode::Move:
+        return std::make_unique<TopViewModeMove>(view);
+    case Qel::Kep::UiMode::Modify:
+        return std::make_unique<TopViewModeModify>(view);
+    case Qel::Kep::UiMode::Select:
+        return std::make_unique<TopViewModeSelect>(view);
+    }
+    return nullptr;
+}
 
-protected:
-    TopViewWidget *view;
-};
-
-class ListenerPosMap : public ViewMap<Qel::ListenerPosition, PositionTopPlotItem>
+// What the adjuster's boxes can show: whole dB within their bounds.
+QwtInterval adjusterInterval(const QwtInterval &limits)
 {
-public:
-    using ViewMap::ViewMap;
-    std::unique_ptr<PositionTopPlotItem> createItem(Qel::ListenerPosition *position) override
-    {
-        return std::make_unique<PositionTopPlotItem>(position, view);
-    }
-    bool isRelevantChange(const QString &key) const override
-    {
-        static const QStringList keys{QStringLiteral("name"), QStringLiteral("dir_phi"), QStringLiteral("colour"),
-                                      QStringLiteral("calc.spl_total")};
-        return key.startsWith(QLatin1String("pos_")) || keys.contains(key);
-    }
-};
-
-class SpeakerMap : public ViewMap<Qel::LoudspeakerSystemObject, LoudspeakerPlotItem>
-{
-public:
-    using ViewMap::ViewMap;
-    std::unique_ptr<LoudspeakerPlotItem> createItem(Qel::LoudspeakerSystemObject *system) override
-    {
-        return std::make_unique<LoudspeakerPlotItem>(system, view);
-    }
-    bool isRelevantChange(const QString &key) const override
-    {
-        static const QStringList keys{QStringLiteral("ls.pos_x"), QStringLiteral("ls.pos_y"),
-                                      QStringLiteral("ls.dir_phi"), QStringLiteral("name"),
-                                      QStringLiteral("calc.is_eff_mute")};
-        return keys.contains(key);
-    }
-};
+    const auto shown = [](double dB) { return std::clamp(std::round(dB), 0.0, 200.0); };
+    return QwtInterval(shown(limits.minValue()), shown(limits.maxValue()));
+}
 
 } // namespace
 
-class TopViewWidget::ListenerRectMap : public ViewMap<Qel::ListenerAreaObject, ListenerAreaPlotItem>
-{
-public:
-    ListenerRectMap(TopViewWidget *view, Qel::Simulation *simulation, MappingProgressIndicator *progress)
-        : ViewMap(view)
-        , simulation(simulation)
-        , progress(progress)
-    {
-    }
-    std::unique_ptr<ListenerAreaPlotItem> createItem(Qel::ListenerAreaObject *area) override
-    {
-        auto item = std::make_unique<ListenerAreaPlotItem>(area, simulation, view);
-        item->setSplLimits(view->splLimits());
-        progress->addWatcher(item->futureWatcher());
-        return item;
-    }
-
-private:
-    Qel::Simulation *simulation;
-    MappingProgressIndicator *progress;
-};
-
-struct TopViewWidget::Maps
-{
-    std::shared_ptr<ListenerPosMap> positions;
-    std::shared_ptr<ListenerRectMap> areas;
-    std::shared_ptr<SpeakerMap> speakers;
-};
-
 TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *simulation, QWidget *parent)
     : QwtPlot(parent)
+    , m_defaultCursor(canvas()->cursor())
     , manager(manager)
+    , m_devicesModel(manager->part<Qel::DevicesModel>())
     , simulation(simulation)
     , maps(std::make_unique<Maps>())
     , grid(new QwtPlotGrid)
-    , m_plotControl(new TopViewPlotControl(simulation, canvas()))
 {
+    static const int registered = qRegisterMetaType<QwtInterval>();
+    Q_UNUSED(registered)
+    m_mode = std::make_unique<TopViewModeDefault>(this);
+    m_picker = new PlotPicker(this);
+    m_plotControl = new TopViewPlotControl(simulation, canvas());
+    m_axisAdjuster = new ZanGui::AxisAdjuster(QwtPlot::yRight, 0.0, 200.0, 5.0, this);
     auto *progress = new MappingProgressIndicator(canvas());
-    maps->positions = std::make_shared<ListenerPosMap>(this);
+    maps->positions = std::make_shared<TopViewMaps::ListenerPosMap>(this);
     maps->areas = std::make_shared<ListenerRectMap>(this, simulation, progress);
-    maps->speakers = std::make_shared<SpeakerMap>(this);
+    maps->speakers = std::make_shared<TopViewMaps::SpeakerMap>(this);
     // The items own what they attach.
     setAutoDelete(false);
     grid->attach(this);
     ZanGui::setAlignCanvasToScales(this, true);
     axisWidget(QwtPlot::xBottom)->setMargin(1);
     axisWidget(QwtPlot::yLeft)->setMargin(1);
-    updateSplRangeFromProject();
+    initColorBar();
     setMouseTracking(true);
     canvas()->setMouseTracking(true);
+    watchWindow();
 
     auto *listeners = new Qel::Synchronizer(manager->part<Qel::ListenerObjectsModel>(), this);
     listeners->adoptMap(maps->areas);
     listeners->adoptMap(maps->positions);
-    auto *devices = new Qel::Synchronizer(manager->part<Qel::DevicesModel>(), this);
+    auto *devices = new Qel::Synchronizer(m_devicesModel, this);
     devices->adoptMap(maps->speakers);
 
+    connect(m_plotControl, &TopViewPlotControl::modeChanged, this, &TopViewWidget::setMode);
     connect(m_plotControl, &TopViewPlotControl::fitToScenarioRequested, this, &TopViewWidget::fitToScenario);
     connect(m_plotControl, &TopViewPlotControl::zoomInRequested, this, [this] { zoomByFactor(1.25); });
     connect(m_plotControl, &TopViewPlotControl::zoomOutRequested, this, [this] { zoomByFactor(0.8); });
+    connect(m_picker, qOverload<const QRectF &>(&QwtPlotPicker::selected), this,
+            [this](const QRectF &rect) { m_mode->onRectSelected(rect); });
+    connect(m_axisAdjuster, &ZanGui::AxisAdjuster::limitsChanged, this, &TopViewWidget::setSplLimits);
+    if (simulation)
+        connect(simulation, &Qel::Simulation::inputSignalChanged, this, [this] {
+            updateColorBar();
+            replot();
+        });
     connect(manager, &Qel::ScenarioDbManager::modelsReloaded, this, [this] {
         updateSplRangeFromProject();
         computePixelAndCentreForScenarioFit();
         adaptScalesToSize();
-        replot();
+        replotForNewScale();
     });
 }
 
-// The synchronisers (children) go before the maps, the maps' items before the plot.
+// The mode goes while every item exists (Modify hides their handles); the synchronisers (children) go
+// before the maps, the maps' items before the plot.
 TopViewWidget::~TopViewWidget()
 {
+    m_mode.reset();
     qDeleteAll(findChildren<Qel::Synchronizer *>(QString(), Qt::FindDirectChildrenOnly));
     maps.reset();
     delete grid;
+}
+
+void TopViewWidget::setMode(Qel::Kep::UiMode mode)
+{
+    if (m_mode->mode() == mode)
+        return;
+    if (std::unique_ptr<AbstractTopViewMode> next = makeMode(mode, this))
+        std::swap(m_mode, next); // the old mode goes with next, after the new one is complete
+    m_plotControl->setMode(mode);
+}
+
+Qel::Kep::UiMode TopViewWidget::mode() const
+{
+    return m_mode->mode();
+}
+
+Qel::AbstractPersistentObject *TopViewWidget::currentObject() const
+{
+    return m_currentObject;
+}
+
+QwtPlotPicker *TopViewWidget::picker() const
+{
+    return m_picker;
 }
 
 QVector<std::shared_ptr<ScenarioPlotItem>> TopViewWidget::scenarioItems() const
@@ -211,14 +214,21 @@ void TopViewWidget::fitToScenario()
 {
     computePixelAndCentreForScenarioFit();
     adaptScalesToSize();
-    replot();
+    replotForNewScale();
 }
 
 void TopViewWidget::zoomByFactor(double factor)
 {
     m_scale.pixelsPerMetre = zoomedScale(m_scale.pixelsPerMetre, factor);
     adaptScalesToSize();
-    replot(); // the canvas maps follow the new scales only from here on
+    replotForNewScale();
+}
+
+// Items made before the first fit, or drawn before a zoom, place their pixel-constant parts (the area's
+// rotation handle) anew once the canvas maps follow the new scales, which they do only after a replot.
+void TopViewWidget::replotForNewScale()
+{
+    replot();
     for (const auto &item : scenarioItems())
         item->notifyScaleChange();
     replot();
@@ -231,7 +241,7 @@ void TopViewWidget::resizeEvent(QResizeEvent *event)
     if (fitPending)
         computePixelAndCentreForScenarioFit();
     adaptScalesToSize();
-    replot();
+    replotForNewScale();
 }
 
 void TopViewWidget::setSplLimits(double lo, double hi)
@@ -243,6 +253,7 @@ void TopViewWidget::setSplLimits(double lo, double hi)
     m_splLimits = QwtInterval(lo, hi);
     for (const auto &entry : maps->areas->items())
         entry.second->setSplLimits(m_splLimits);
+    updateColorBar();
     replot();
     if (!loadingLimits)
         manager->scenario()->setBatch({{QStringLiteral("mapping_splrange_lo"), lo},
@@ -257,6 +268,276 @@ void TopViewWidget::updateSplRangeFromProject()
     setSplLimits(scenario->get(QStringLiteral("mapping_splrange_lo")).toDouble(),
                  scenario->get(QStringLiteral("mapping_splrange_hi")).toDouble());
     loadingLimits = false;
+}
+
+void TopViewWidget::initColorBar()
+{
+    axisWidget(QwtPlot::yRight)->setColorBarEnabled(true);
+    setAxisTitle(QwtPlot::yRight, tr("SPL [dB]"));
+    updateSplRangeFromProject();
+}
+
+void TopViewWidget::updateColorBar()
+{
+    if (!simulation || !simulation->isActive()) {
+        enableAxis(QwtPlot::yRight, false);
+        return;
+    }
+    const bool shown = !maps->areas->items().empty();
+    enableAxis(QwtPlot::yRight, shown);
+    if (!shown)
+        return;
+    axisWidget(QwtPlot::yRight)->setColorMap(m_splLimits, ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
+    setAxisScale(QwtPlot::yRight, m_splLimits.minValue(), m_splLimits.maxValue());
+    // Quietly: limits the boxes cannot show are shown rounded and stay stored as they are until the user
+    // edits them; what the boxes show needs no second announcement either.
+    const QSignalBlocker quiet(m_axisAdjuster);
+    m_axisAdjuster->setInterval(adjusterInterval(m_splLimits));
+}
+
+QPointF TopViewWidget::plotPoint(const QPointF &viewPos) const
+{
+    const QPoint canvasPos = canvas()->mapFromParent(viewPos.toPoint());
+    return QPointF(canvasMap(QwtPlot::xBottom).invTransform(canvasPos.x()),
+                   canvasMap(QwtPlot::yLeft).invTransform(canvasPos.y()));
+}
+
+void TopViewWidget::setCurrentHighlightItem(std::shared_ptr<ScenarioPlotItem> item)
+{
+    const auto old = highlightItem.lock();
+    if (item == old)
+        return;
+    if (old)
+        old->setHighlight(false);
+    highlightItem = item;
+    if (item)
+        item->setHighlight(true);
+}
+
+void TopViewWidget::updateHighlightAt(const QPointF &viewPos)
+{
+    setCurrentHighlightItem(findItemAtPosition(plotPoint(viewPos)));
+}
+
+QObject *TopViewWidget::currentlyHighlightedObject() const
+{
+    const auto item = highlightItem.lock();
+    return item ? item->object() : nullptr;
+}
+
+void TopViewWidget::setCurrentObject(Qel::AbstractPersistentObject *object)
+{
+    if (object == m_currentObject)
+        return;
+    ScenarioPlotItem *oldItem = itemForObject(m_currentObject);
+    ScenarioPlotItem *newItem = itemForObject(object);
+    if (m_currentObject)
+        disconnect(m_currentObject, nullptr, this, nullptr);
+    m_currentObject = object;
+    if (oldItem)
+        oldItem->setCurrent(false);
+    if (newItem)
+        newItem->setCurrent(true);
+    if (auto *group = qobject_cast<Qel::SpeakerGroupObject *>(object))
+        connect(group, &Qel::AbstractPersistentObject::somethingChanged, this, [this](const QString &key) {
+            if (key == QLatin1String("m2m.members"))
+                updateGroupMarkers();
+        });
+    updateGroupMarkers();
+    replot();
+}
+
+void TopViewWidget::updateGroupMarkers()
+{
+    const auto *group = qobject_cast<const Qel::SpeakerGroupObject *>(m_currentObject.data());
+    const QVector<Qel::LoudspeakerSystemObject *> members = group ? group->members() : QVector<Qel::LoudspeakerSystemObject *>();
+    for (const auto &entry : maps->speakers->items())
+        entry.second->setInActiveGroup(members.contains(entry.first));
+}
+
+void TopViewWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!canvas()->geometry().contains(event->pos()))
+        return;
+    m_mode->onMouseMove(event);
+    replot();
+}
+
+void TopViewWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (!canvas()->geometry().contains(event->pos()) || event->button() == Qt::RightButton)
+        return;
+    m_mode->onMousePress(event);
+    replot();
+}
+
+void TopViewWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        return;
+    m_mode->onMouseRelease(event);
+    replot();
+}
+
+void TopViewWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_mode->onMouseDoubleClick(event);
+    replot();
+}
+
+void TopViewWidget::wheelEvent(QWheelEvent *event)
+{
+    const double factor = wheelFactor(event->angleDelta().y());
+    const QPointF p = plotPoint(event->position());
+    m_scale.centre = QPointF(wheelCentre(p.x(), axisInterval(QwtPlot::xBottom), factor),
+                             wheelCentre(p.y(), axisInterval(QwtPlot::yLeft), factor));
+    zoomByFactor(factor);
+}
+
+void TopViewWidget::leaveEvent(QEvent *event)
+{
+    QwtPlot::leaveEvent(event);
+    setMode(Qel::Kep::UiMode::Default);
+}
+
+void TopViewWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    updateHighlightAt(event->pos());
+    const auto item = highlightItem.lock();
+    if (!item || !item->object())
+        return;
+    QMenu menu(this);
+    menu.addSeparator();
+    menu.addActions(item->actions());
+    menu.exec(event->globalPos());
+}
+
+// The mode keys reach the view through its window, whichever widget has the focus.
+void TopViewWidget::watchWindow()
+{
+    QWidget *top = window();
+    if (top == watchedWindow)
+        return;
+    if (watchedWindow)
+        watchedWindow->removeEventFilter(this);
+    watchedWindow = top;
+    if (top != this)
+        top->installEventFilter(this);
+}
+
+bool TopViewWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange)
+        watchWindow();
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && window() == this
+        && handleWindowKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QwtPlot::event(event);
+}
+
+bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The canvas also changes size without the view, when the axis labels change width after a fit,
+    // zoom or pan: the ranges follow, so that a metre stays as long in x as in y.
+    // replot lays the plot out at once, which may resize the canvas again: once is enough.
+    if (watched == canvas() && event->type() == QEvent::Resize && !fitPending && !followingCanvas) {
+        const bool filtered = QwtPlot::eventFilter(watched, event);
+        followingCanvas = true;
+        adaptScalesToSize();
+        replotForNewScale();
+        followingCanvas = false;
+        return filtered;
+    }
+    if (watched == watchedWindow && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        && handleWindowKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QwtPlot::eventFilter(watched, event);
+}
+
+bool TopViewWidget::handleWindowKey(QKeyEvent *event)
+{
+    if (!testAttribute(Qt::WA_UnderMouse))
+        return false;
+    using Qel::Kep::UiMode;
+    static const struct
+    {
+        int key;
+        UiMode mode;
+    } modeKeys[] = {{Qt::Key_Control, UiMode::Move}, {Qt::Key_Alt, UiMode::Modify}, {Qt::Key_Shift, UiMode::Select}};
+    const int key = event->key();
+    if (event->type() == QEvent::KeyPress) {
+        if (key == Qt::Key_Escape) {
+            m_mode->onEscape();
+            replot();
+            return false;
+        }
+        for (const auto &entry : modeKeys)
+            if (key == entry.key && m_mode->mode() != entry.mode && !m_mode->isInAction()) {
+                setMode(entry.mode);
+                return true;
+            }
+        return false;
+    }
+    const bool modeKey = key == Qt::Key_Escape || std::any_of(std::begin(modeKeys), std::end(modeKeys),
+                                                              [key](const auto &entry) { return entry.key == key; });
+    if (!modeKey || m_mode->isInAction())
+        return false;
+    setMode(UiMode::Default);
+    return true;
+}
+
+QColor TopViewWidget::gridColor() const
+{
+    return grid->majorPen().color();
+}
+
+void TopViewWidget::setGridColor(const QColor &c)
+{
+    grid->setPen(c, 0, Qt::SolidLine);
+}
+
+QColor TopViewWidget::fontColor() const
+{
+    return m_picker->trackerTextColor();
+}
+
+void TopViewWidget::setFontColor(const QColor &c)
+{
+    m_picker->setTrackerTextColor(c);
+}
+
+QBrush TopViewWidget::fontBackground() const
+{
+    return m_picker->trackerBackground();
+}
+
+void TopViewWidget::setFontBackground(const QBrush &b)
+{
+    m_picker->setTrackerBackground(b);
+}
+
+QColor TopViewWidget::rubberBandColor() const
+{
+    return m_picker->rubberBandPen().color();
+}
+
+void TopViewWidget::setRubberBandColor(const QColor &c)
+{
+    QPen pen = m_picker->rubberBandPen();
+    pen.setColor(c);
+    m_picker->setRubberBandPen(pen);
+}
+
+int TopViewWidget::rubberBandWidth() const
+{
+    return m_picker->rubberBandPen().width();
+}
+
+void TopViewWidget::setRubberBandWidth(int w)
+{
+    QPen pen = m_picker->rubberBandPen();
+    pen.setWidth(w);
+    m_picker->setRubberBandPen(pen);
 }
 
 void TopViewWidget::restyleAreas()

@@ -2,8 +2,11 @@
 
 #include "app/system/views/planscale.h"
 
+#include "qel/store/uimode.h"
+
 #include <QBrush>
 #include <QColor>
+#include <QCursor>
 #include <QPointer>
 #include <QVector>
 
@@ -12,13 +15,21 @@
 
 #include <memory>
 
+class AbstractTopViewMode;
 class ScenarioPlotItem;
 class TopViewPlotControl;
 class QwtPlotGrid;
+class QwtPlotPicker;
+
+namespace ZanGui {
+class AxisAdjuster;
+}
 
 namespace Qel {
 class AbstractPersistentObject;
+class DeviceObject;
 class DevicesModel;
+class ListenerObject;
 class ListenerObjectsModel;
 class ScenarioDbManager;
 class Simulation;
@@ -26,12 +37,17 @@ class Synchronizer;
 } // namespace Qel
 
 // The plan view of the scenario: one item per listener area (with its SPL map), listener position and
-// loudspeaker system, kept in step with the models; fit, zoom, hit test and the SPL limits.
-// Not built yet: the interaction modes (the control's mode buttons change nothing yet), the picker, the
-// colour bar with its adjuster, the context menu and the modifier keys.
+// loudspeaker system, kept in step with the models; fit, zoom, pan, hit test, highlight, the SPL limits
+// with their colour bar, and the interaction modes chosen on the plot control or by holding Control
+// (Move), Alt (Modify) or Shift (Select) over the view.
 class TopViewWidget : public QwtPlot
 {
     Q_OBJECT
+    Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor)
+    Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
+    Q_PROPERTY(QBrush fontBackground READ fontBackground WRITE setFontBackground)
+    Q_PROPERTY(QColor rubberBandColor READ rubberBandColor WRITE setRubberBandColor)
+    Q_PROPERTY(int rubberBandWidth READ rubberBandWidth WRITE setRubberBandWidth)
     Q_PROPERTY(QColor listenerObjectActiveBorderColor MEMBER m_activeBorder WRITE setListenerObjectActiveBorderColor)
     Q_PROPERTY(QColor listenerObjectBorderColor MEMBER m_border WRITE setListenerObjectBorderColor)
     Q_PROPERTY(QColor aimLineBaseColor MEMBER m_aimLine WRITE setAimLineBaseColor)
@@ -58,6 +74,30 @@ public:
     void zoomByFactor(double factor);
     const PlanScale &planScale() const { return m_scale; }
     TopViewPlotControl *plotControl() const { return m_plotControl; }
+    ZanGui::AxisAdjuster *axisAdjuster() const { return m_axisAdjuster; }
+
+    // A mode equal to the current one changes nothing; the new mode is complete before the old one goes.
+    void setMode(Qel::Kep::UiMode mode);
+    Qel::Kep::UiMode mode() const;
+    // The object being edited in the window: its item is drawn as current; a speaker group marks its
+    // members.
+    void setCurrentObject(Qel::AbstractPersistentObject *object);
+    Qel::AbstractPersistentObject *currentObject() const;
+    void updateColorBar();
+    void updateGroupMarkers();
+
+    // For the modes: the plan point under a position of the view (rounded to whole pixels).
+    QPointF plotPoint(const QPointF &viewPos) const;
+    void updateHighlightAt(const QPointF &viewPos);
+    // An empty item clears the highlight.
+    void setCurrentHighlightItem(std::shared_ptr<ScenarioPlotItem> item);
+    // Null when nothing is highlighted or the highlighted item or its object went.
+    QObject *currentlyHighlightedObject() const;
+    QPointF centre() const { return m_scale.centre; }
+    void setCentre(const QPointF &centre) { m_scale.centre = centre; }
+    QwtPlotPicker *picker() const;
+    Qel::DevicesModel *devicesModel() const { return m_devicesModel; }
+    const QCursor &defaultCursor() const { return m_defaultCursor; }
 
     // Limits closer than 5 dB or not finite are ignored (the colour map divides by the range).
     void setSplLimits(double lo, double hi);
@@ -68,19 +108,48 @@ public:
     void setListenerObjectBorderColor(const QColor &c);
     void setAimLineBaseColor(const QColor &c);
     void setGroupMarkerColor(const QColor &c);
+    QColor gridColor() const;
+    void setGridColor(const QColor &c);
+    QColor fontColor() const;
+    void setFontColor(const QColor &c);
+    QBrush fontBackground() const;
+    void setFontBackground(const QBrush &b);
+    QColor rubberBandColor() const;
+    void setRubberBandColor(const QColor &c);
+    int rubberBandWidth() const;
+    void setRubberBandWidth(int w);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     class ListenerRectMap;
 
 signals:
+    // A listener object was double-clicked.
+    void listenerSelected(Qel::ListenerObject *object);
+    // A loudspeaker system was double-clicked, or the speaker selection changed and holds members.
+    void deviceSelected(Qel::DeviceObject *object);
     void splLimitsChanged(const QwtInterval &limits);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     struct Maps;
+    class PlotPicker;
     QSize canvasSize() const;
     void restyleAreas();
+    void initColorBar();
+    void replotForNewScale();
+    bool handleWindowKey(QKeyEvent *event);
+    void watchWindow();
 
     QColor m_activeBorder;
     QColor m_border;
@@ -92,12 +161,21 @@ private:
     QColor m_speakerEdge = Qt::white;
     QColor m_speakerEdgeInactive = Qt::lightGray;
 
+    QCursor m_defaultCursor;
     Qel::ScenarioDbManager *manager;
+    Qel::DevicesModel *m_devicesModel;
     Qel::Simulation *simulation;
+    QPointer<Qel::AbstractPersistentObject> m_currentObject;
+    std::unique_ptr<AbstractTopViewMode> m_mode;
     std::unique_ptr<Maps> maps;
     QwtPlotGrid *grid;
+    QPointer<PlotPicker> m_picker;
+    std::weak_ptr<ScenarioPlotItem> highlightItem;
     TopViewPlotControl *m_plotControl;
+    ZanGui::AxisAdjuster *m_axisAdjuster;
+    QPointer<QWidget> watchedWindow;
     bool fitPending = true;
+    bool followingCanvas = false;
     PlanScale m_scale;
     bool loadingLimits = false;
     QwtInterval m_splLimits = QwtInterval(70.0, 120.0);

@@ -1,11 +1,10 @@
-// The top view's items on a plot styled as the program styles the top view: the empty plan; the filled
-// plan (five areas, three positions, a line array) with the maps off and on (a hand-made system of two
-// piston speakers); the hover label of a position; the handles of the Modify mode. And the control strip.
+// The top view as the program styles it: the empty plan with the tracker; the filled plan (five areas,
+// three positions, a line array) with the maps off and on (a hand-made system of two piston speakers,
+// with the colour bar); the hover label of a position; the handles of the Modify mode; a rubber band of
+// the Select mode. And the control strip.
 
 #include "app/system/views/listenerareaplotitem.h"
-#include "app/system/views/loudspeakerplotitem.h"
 #include "app/system/views/mappingdata.h"
-#include "app/system/views/positiontopplotitem.h"
 #include "app/system/views/topviewplotcontrol.h"
 #include "app/system/views/topviewwidget.h"
 #include "gallery/app/gallery.h"
@@ -21,17 +20,16 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "zan/futures/futurehelpers.h"
 #include "zan/response/logfrequencyset.h"
+#include "zangui/scaling/scaler.h"
 
 #include "support/pistonspeakers.h"
 
-#include <QBrush>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QThread>
 
-#include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
-#include <qwt_plot_grid.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,40 +47,6 @@ void waitFor(const std::function<bool()> &condition, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(2);
     }
-}
-
-// The properties the program's style sheet gives the top view.
-void styleAsTopView(QwtPlot &plot)
-{
-    plot.setCanvasBackground(QColor(3, 21, 27));
-    plot.setProperty("fontColor", QColor(Qt::white));
-    plot.setProperty("fontBackground", QBrush(QColor(3, 21, 27, 178)));
-    plot.setProperty("listenerObjectActiveBorderColor", QColor(Qt::white));
-    plot.setProperty("listenerObjectBorderColor", QColor(Qt::white));
-    plot.setProperty("aimLineBaseColor", QColor(223, 72, 200));
-    plot.setProperty("handleBorderColor", QColor(75, 44, 24));
-    plot.setProperty("handleBrush", QBrush(QColor(255, 152, 83)));
-    plot.setProperty("handleBrushHighlight", QBrush(QColor(255, 148, 75)));
-    plot.setProperty("groupMarkerColor", QColor(255, 246, 232, 178));
-    plot.setProperty("speakerEdgeColor", QColor(Qt::white));
-    plot.setProperty("speakerEdgeInactiveColor", QColor(Qt::lightGray));
-    auto *grid = new QwtPlotGrid;
-    grid->setPen(QColor(255, 255, 255, 25), 0);
-    grid->attach(&plot);
-}
-
-// Metres equal in x and y on a canvas of the plot's size.
-void layOut(QwtPlot &plot, const QSize &size, double halfWidthM, const QPointF &centre)
-{
-    plot.resize(size);
-    plot.setAxisScale(QwtPlot::xBottom, centre.x() - halfWidthM, centre.x() + halfWidthM);
-    plot.setAxisScale(QwtPlot::yLeft, -1, 1);
-    plot.updateLayout();
-    const QRect canvas = plot.canvas()->contentsRect();
-    const double halfHeightM = halfWidthM * canvas.height() / canvas.width();
-    plot.setAxisScale(QwtPlot::yLeft, centre.y() - halfHeightM, centre.y() + halfHeightM);
-    plot.updateLayout();
-    plot.replot(); // the canvas maps follow the scales from here on
 }
 
 struct FilledPlan
@@ -131,47 +95,7 @@ struct FilledPlan
         });
     }
 
-    ~FilledPlan()
-    {
-        items.clear();
-        manager.reset();
-    }
-
-    void makeItems(QwtPlot &plot)
-    {
-        for (int row = 0; row < listeners->rowCount(); ++row) {
-            Qel::ListenerObject *object = listeners->listenerObject(row);
-            if (auto *area = qobject_cast<Qel::ListenerAreaObject *>(object)) {
-                auto item = std::make_unique<ListenerAreaPlotItem>(area, simulation, &plot);
-                item->setSplLimits(QwtInterval(70, 120));
-                item->update();
-                areaItems.push_back(item.get());
-                items.push_back(std::move(item));
-            } else if (auto *position = qobject_cast<Qel::ListenerPosition *>(object)) {
-                auto item = std::make_unique<PositionTopPlotItem>(position, &plot);
-                item->update();
-                positionItems.push_back(item.get());
-                items.push_back(std::move(item));
-            }
-        }
-        for (int row = 0; row < devices->rowCount(); ++row)
-            if (auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(devices->object(row))) {
-                auto item = std::make_unique<LoudspeakerPlotItem>(system, &plot);
-                item->update();
-                items.push_back(std::move(item));
-            }
-    }
-
-    // Until every area item has its map (or finds nothing to fill).
-    void settle()
-    {
-        waitFor([this] {
-            for (ListenerAreaPlotItem *item : areaItems)
-                if (item->isWaiting() || !item->futureWatcher()->isFinished())
-                    return false;
-            return true;
-        }, 20000);
-    }
+    ~FilledPlan() { manager.reset(); }
 
     Qel::DCRUniversal repository;
     Qel::SpeakerLibrary library;
@@ -179,10 +103,29 @@ struct FilledPlan
     Qel::ListenerObjectsModel *listeners = nullptr;
     Qel::DevicesModel *devices = nullptr;
     Qel::Simulation *simulation = nullptr;
-    std::vector<std::unique_ptr<ScenarioPlotItem>> items;
-    std::vector<ListenerAreaPlotItem *> areaItems;
-    std::vector<PositionTopPlotItem *> positionItems;
 };
+
+// Sends a mouse event to the view's canvas, as the mouse would (the picker sees it first).
+void mouseAt(TopViewWidget &view, QEvent::Type type, const QPointF &plan, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QWidget *canvas = view.canvas();
+    const QPoint pixel = QPointF(view.canvasMap(QwtPlot::xBottom).transform(plan.x()),
+                                 view.canvasMap(QwtPlot::yLeft).transform(plan.y()))
+                             .toPoint();
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(pixel), QPointF(canvas->mapTo(canvas->window(), pixel)),
+                      QPointF(canvas->mapToGlobal(pixel)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &event);
+}
+
+// The view laid out at the picture's size before anything is pointed at, so that it fits the plan there.
+void layOut(TopViewWidget &view, const QSize &size)
+{
+    view.setCanvasBackground(QColor(3, 21, 27));
+    view.resize(ZanGui::Scaler().size(size));
+    view.show();
+    waitFor([] { return false; }, 50);
+}
 
 } // namespace
 
@@ -190,80 +133,81 @@ CORVANA_GALLERY_PAGES("views")
 {
     const QSize size(900, 640);
     {
-        QwtPlot plot;
-        styleAsTopView(plot);
-        layOut(plot, size, 11.0, QPointF(0, 0));
-        gallery.save(&plot, QStringLiteral("topview-empty"), size);
+        FilledPlan plan;
+        for (int row = plan.listeners->rowCount() - 1; row >= 0; --row)
+            plan.listeners->listenerObject(row)->remove();
+        for (int row = plan.devices->rowCount() - 1; row >= 0; --row)
+            if (auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(plan.devices->object(row)))
+                system->remove();
+        waitFor([] { return false; }, 20);
+        TopViewWidget view(plan.manager.get(), plan.simulation);
+        layOut(view, size);
+        mouseAt(view, QEvent::MouseMove, QPointF(4.0, -3.0)); // the tracker over empty space
+        gallery.save(&view, QStringLiteral("topview-empty"), size);
     }
     {
         FilledPlan plan;
-        QwtPlot plot;
-        plot.setAutoDelete(false); // the items own what they attach, as in the top view
-        styleAsTopView(plot);
-        layOut(plot, size, 20.0, QPointF(0, 0));
-        plan.makeItems(plot);
-        plan.settle();
-        plot.replot();
-        gallery.save(&plot, QStringLiteral("topview-filled-maps-off"), size);
+        TopViewWidget view(plan.manager.get(), plan.simulation);
+        layOut(view, size);
+        gallery.save(&view, QStringLiteral("topview-filled-maps-off"), size);
 
+        // The simulation on through the control, as the user switches it on; the pistons are quiet, so the
+        // limits span the levels they give, as a user would set them.
+        view.show();
         const auto [n, first] = TopViewPlotControl::bandPoints(5, 77); // the control's first band
         plan.simulation->setFreqBand(Zan::LogFrequencySet(n, first, 24));
         plan.simulation->setActive(true);
         plan.simulation->triggerRebuildAudioSystem();
+        emit plan.simulation->inputSignalChanged();
         waitFor([&] { return plan.simulation->isReady(); }, 20000);
-        for (ListenerAreaPlotItem *item : plan.areaItems)
+        std::vector<ListenerAreaPlotItem *> areas;
+        for (const auto &item : view.scenarioItems())
+            if (auto *area = dynamic_cast<ListenerAreaPlotItem *>(item.get()))
+                areas.push_back(area);
+        const auto settled = [&] {
+            for (ListenerAreaPlotItem *item : areas)
+                if (item->isWaiting() || !item->futureWatcher()->isFinished())
+                    return false;
+            return true;
+        };
+        for (ListenerAreaPlotItem *item : areas)
             item->updateSpec();
-        plan.settle();
-        // The pistons are quiet: the colour map spans the levels they give, as a user would set it.
+        waitFor(settled, 20000);
         double lowest = 1e9;
         double highest = -1e9;
-        for (ListenerAreaPlotItem *item : plan.areaItems)
+        for (ListenerAreaPlotItem *item : areas)
             for (double dB : item->raster().valueMatrix()) {
                 lowest = std::min(lowest, dB);
                 highest = std::max(highest, dB);
             }
-        for (ListenerAreaPlotItem *item : plan.areaItems)
-            item->setSplLimits(QwtInterval(std::floor(lowest), std::ceil(highest)));
-        plot.replot();
-        gallery.save(&plot, QStringLiteral("topview-filled-maps-on"), size);
-
-        if (!plan.positionItems.empty()) {
-            plan.positionItems.front()->setHighlight(true);
-            plot.replot();
-            gallery.save(&plot, QStringLiteral("topview-hover-label"), size);
-            plan.positionItems.front()->setHighlight(false);
-        }
-        for (const auto &item : plan.items)
-            item->setHandlesShown(true);
-        if (!plan.areaItems.empty()) {
-            plan.areaItems.front()->setCurrentHandleId(1);
-            plan.areaItems.front()->setHighlight(true);
-        }
-        plot.replot();
-        gallery.save(&plot, QStringLiteral("topview-modify-handles"), size);
-    }
-    // The view itself (its first part: items, fit and limits; no plot control or colour bar yet).
-    for (const bool filled : {false, true}) {
-        FilledPlan plan;
-        if (!filled)
-            for (int row = plan.listeners->rowCount() - 1; row >= 0; --row)
-                plan.listeners->listenerObject(row)->remove();
-        if (!filled)
-            for (int row = plan.devices->rowCount() - 1; row >= 0; --row)
-                if (auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(plan.devices->object(row)))
-                    system->remove();
-        TopViewWidget view(plan.manager.get(), plan.simulation);
-        view.setCanvasBackground(QColor(3, 21, 27));
-        view.setProperty("listenerObjectActiveBorderColor", QColor(Qt::white));
-        view.setProperty("listenerObjectBorderColor", QColor(Qt::white));
-        view.setProperty("aimLineBaseColor", QColor(223, 72, 200));
-        view.setProperty("fontColor", QColor(Qt::white));
-        view.setProperty("fontBackground", QBrush(QColor(3, 21, 27, 178)));
-        view.resize(size);
-        view.updateLayout();
-        view.fitToScenario();
+        if (lowest < highest)
+            view.setSplLimits(std::floor(lowest), std::max(std::ceil(highest), std::floor(lowest) + 5.0));
         waitFor([] { return false; }, 50);
-        gallery.save(&view, filled ? QStringLiteral("topviewwidget-filled") : QStringLiteral("topviewwidget-empty"), size);
+        gallery.save(&view, QStringLiteral("topview-filled-maps-on"), size);
+
+        // The label of the position under the mouse (and no tracker text beside it).
+        view.show();
+        mouseAt(view, QEvent::MouseMove, QPointF(6, 1));
+        gallery.save(&view, QStringLiteral("topview-hover-label"), size);
+
+        // The Modify mode's handles, the one under the mouse drawn as current.
+        view.show();
+        view.setMode(Qel::Kep::UiMode::Modify);
+        if (!areas.empty() && areas.front()->obj())
+            mouseAt(view, QEvent::MouseMove, areas.front()->obj()->handles().value(1));
+        gallery.save(&view, QStringLiteral("topview-modify-handles"), size);
+
+        // A rubber band of the Select mode half drawn.
+        view.show();
+        view.setMode(Qel::Kep::UiMode::Select);
+        mouseAt(view, QEvent::MouseMove, QPointF(-10, 9));
+        mouseAt(view, QEvent::MouseButtonPress, QPointF(-10, 9), Qt::LeftButton);
+        mouseAt(view, QEvent::MouseMove, QPointF(-3, 5), Qt::LeftButton);
+        mouseAt(view, QEvent::MouseMove, QPointF(4, 1), Qt::LeftButton);
+        gallery.save(&view, QStringLiteral("topview-select-band"), size);
+        view.show();
+        mouseAt(view, QEvent::MouseButtonRelease, QPointF(4, 1));
+        view.setMode(Qel::Kep::UiMode::Default);
     }
     {
         QWidget canvas;

@@ -1,0 +1,133 @@
+#pragma once
+
+// The top view's object maps and its picker; included by the view's source only.
+
+#include "app/system/kit/mappingprogressindicator.h"
+#include "app/system/views/listenerareaplotitem.h"
+#include "app/system/views/loudspeakerplotitem.h"
+#include "app/system/views/positiontopplotitem.h"
+#include "app/system/views/topviewwidget.h"
+
+#include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerposition.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/scenario/synchronizedmap.h"
+#include "zangui/plot/stylableplotpicker.h"
+
+#include <QLocale>
+#include <QMouseEvent>
+#include <QStringList>
+
+namespace TopViewMaps {
+
+template <class T, class Item>
+class ViewMap : public Qel::SynchronizedMap<T, Item>
+{
+public:
+    explicit ViewMap(TopViewWidget *view) : view(view) {}
+    void updateItem(T *, Item *item) override { item->update(); }
+    void replot() override { view->replot(); }
+
+protected:
+    TopViewWidget *view;
+};
+
+class ListenerPosMap : public ViewMap<Qel::ListenerPosition, PositionTopPlotItem>
+{
+public:
+    using ViewMap::ViewMap;
+    std::unique_ptr<PositionTopPlotItem> createItem(Qel::ListenerPosition *position) override
+    {
+        return std::make_unique<PositionTopPlotItem>(position, view);
+    }
+    bool isRelevantChange(const QString &key) const override
+    {
+        static const QStringList keys{QStringLiteral("name"), QStringLiteral("dir_phi"), QStringLiteral("colour"),
+                                      QStringLiteral("calc.spl_total")};
+        return key.startsWith(QLatin1String("pos_")) || keys.contains(key);
+    }
+};
+
+class SpeakerMap : public ViewMap<Qel::LoudspeakerSystemObject, LoudspeakerPlotItem>
+{
+public:
+    using ViewMap::ViewMap;
+    std::unique_ptr<LoudspeakerPlotItem> createItem(Qel::LoudspeakerSystemObject *system) override
+    {
+        return std::make_unique<LoudspeakerPlotItem>(system, view);
+    }
+    bool isRelevantChange(const QString &key) const override
+    {
+        static const QStringList keys{QStringLiteral("ls.pos_x"), QStringLiteral("ls.pos_y"),
+                                      QStringLiteral("ls.dir_phi"), QStringLiteral("name"),
+                                      QStringLiteral("calc.is_eff_mute")};
+        return keys.contains(key);
+    }
+};
+
+} // namespace TopViewMaps
+
+// The tracker shows plan coordinates except over a system or a position (their items show labels); a
+// held Shift does not keep the rubber band of the Select mode from starting.
+class TopViewWidget::PlotPicker : public ZanGui::StylablePlotPicker
+{
+public:
+    explicit PlotPicker(TopViewWidget *view)
+        : StylablePlotPicker(view->canvas())
+        , view(view)
+    {
+    }
+
+protected:
+    QString pointTrackerText(const QPointF &pos) const override
+    {
+        const auto item = view->highlightItem.lock();
+        if (item && !qobject_cast<Qel::ListenerAreaObject *>(item->object()))
+            return QString();
+        const QLocale locale;
+        return QStringLiteral("x = %1 m | y = %2 m")
+            .arg(locale.toString(pos.x(), 'f', 2), locale.toString(pos.y(), 'f', 2));
+    }
+    bool mouseMatch(const MousePattern &pattern, const QMouseEvent *event) const override
+    {
+        return event && event->button() == pattern.button
+               && (event->modifiers() & ~Qt::ShiftModifier) == pattern.modifiers;
+    }
+
+private:
+    TopViewWidget *view;
+};
+
+class TopViewWidget::ListenerRectMap : public TopViewMaps::ViewMap<Qel::ListenerAreaObject, ListenerAreaPlotItem>
+{
+public:
+    ListenerRectMap(TopViewWidget *view, Qel::Simulation *simulation, MappingProgressIndicator *progress)
+        : ViewMap(view)
+        , simulation(simulation)
+        , progress(progress)
+    {
+    }
+    std::unique_ptr<ListenerAreaPlotItem> createItem(Qel::ListenerAreaObject *area) override
+    {
+        auto item = std::make_unique<ListenerAreaPlotItem>(area, simulation, view);
+        item->setSplLimits(view->splLimits());
+        progress->addWatcher(item->futureWatcher());
+        return item;
+    }
+    void replot() override
+    {
+        view->updateColorBar();
+        view->replot();
+    }
+
+private:
+    Qel::Simulation *simulation;
+    MappingProgressIndicator *progress;
+};
+
+struct TopViewWidget::Maps
+{
+    std::shared_ptr<TopViewMaps::ListenerPosMap> positions;
+    std::shared_ptr<ListenerRectMap> areas;
+    std::shared_ptr<TopViewMaps::SpeakerMap> speakers;
+};
