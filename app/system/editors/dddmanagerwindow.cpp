@@ -7,6 +7,7 @@
 #include "qel/scenario/definitionchecks.h"
 #include "zan/common/iconcolourscheme.h"
 #include "zangui/delegates/descriptionfilemanagerdelegate.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QFileDialog>
@@ -53,7 +54,9 @@ DddManagerWindow::DddManagerWindow(Qel::DspLibrary *library, const Qel::Scenario
     setObjectName(QStringLiteral("DddManagerWindow"));
     setWindowTitle(tr("DSP Definition Manager"));
     setProperty("joinWithAbove", true);
-    resize(589, 452);
+    // Sizes in design pixels: at a larger scale the names would be cut to a letter or two.
+    const ZanGui::Scaler scaler(this);
+    resize(scaler.px(589), scaler.px(452));
     auto *column = new QVBoxLayout(this);
     column->setObjectName(QStringLiteral("verticalLayout"));
     column->setSpacing(0);
@@ -63,10 +66,10 @@ DddManagerWindow::DddManagerWindow(Qel::DspLibrary *library, const Qel::Scenario
     table->setProperty("joinWithBelow", true);
     table->setProperty("hasHeader", true);
     table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(60);
+    table->verticalHeader()->setDefaultSectionSize(scaler.px(60));
     table->setModel(library);
     QHeaderView *header = table->horizontalHeader();
-    header->setDefaultSectionSize(120);
+    header->setDefaultSectionSize(scaler.px(120));
     header->setHighlightSections(false);
     const struct
     {
@@ -78,7 +81,7 @@ DddManagerWindow::DddManagerWindow(Qel::DspLibrary *library, const Qel::Scenario
     for (const auto &s : sections) {
         header->setSectionResizeMode(s.column, s.mode);
         if (s.width > 0)
-            header->resizeSection(s.column, s.width);
+            header->resizeSection(s.column, scaler.px(s.width));
     }
     auto *delegate = new ZanGui::DescriptionFileManagerDelegate(table);
     table->setItemDelegate(delegate);

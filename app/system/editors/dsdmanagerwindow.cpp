@@ -15,6 +15,7 @@
 #include "zan/common/iconcolourscheme.h"
 #include "zangui/delegates/descriptionfilemanagerdelegate.h"
 #include "zangui/scaling/widgethelpers.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/widgets/extendedbusyanimation.h"
 
@@ -83,7 +84,9 @@ DsdManagerWindow::DsdManagerWindow(Qel::SpeakerLibraryModel *speakerLibraryModel
 {
     setObjectName(QStringLiteral("DsdManagerWindow"));
     setWindowTitle(tr("Speaker Definition Manager"));
-    resize(576, 498);
+    // Sizes in design pixels: at a larger scale the names would be cut to a letter or two.
+    const ZanGui::Scaler scaler(this);
+    resize(scaler.px(576), scaler.px(498));
     auto *column = new QVBoxLayout(this);
     column->setObjectName(QStringLiteral("verticalLayout"));
     column->setSpacing(0);
@@ -95,10 +98,10 @@ DsdManagerWindow::DsdManagerWindow(Qel::SpeakerLibraryModel *speakerLibraryModel
     table->setProperty("joinWithBelow", true);
     table->setProperty("hasHeader", true);
     table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(60);
+    table->verticalHeader()->setDefaultSectionSize(scaler.px(60));
     table->setModel(m_filesModel);
     QHeaderView *header = table->horizontalHeader();
-    header->setDefaultSectionSize(120);
+    header->setDefaultSectionSize(scaler.px(120));
     header->setHighlightSections(false);
     using Column = Qel::DsdFilesModel::Column;
     const struct
@@ -115,7 +118,7 @@ DsdManagerWindow::DsdManagerWindow(Qel::SpeakerLibraryModel *speakerLibraryModel
     for (const auto &s : sections) {
         header->setSectionResizeMode(s.column, s.mode);
         if (s.width > 0)
-            header->resizeSection(s.column, s.width);
+            header->resizeSection(s.column, scaler.px(s.width));
     }
     table->setColumnHidden(Column::OriginColumn, !speakerLibraryModel->properSpeakerLib()->hasFixtureDir());
     auto *delegate = new ZanGui::DescriptionFileManagerDelegate(table);

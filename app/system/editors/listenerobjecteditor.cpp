@@ -264,8 +264,15 @@ void ListenerObjectEditor::updateUiStructure()
     m_trapezPage->setObject(layout.page == m_trapezPage ? object : nullptr);
     m_annulPage->setObject(layout.page == m_annulPage ? object : nullptr);
     m_averagePage->setObject(layout.page == m_averagePage ? object : nullptr);
-    if (layout.page)
+    if (layout.page) {
         m_extraStack->setCurrentWidget(layout.page);
+        // The stack takes the height of the page it shows, not of its tallest page.
+        for (int i = 0; i < m_extraStack->count(); ++i) {
+            const QSizePolicy::Policy policy =
+                m_extraStack->widget(i) == layout.page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+            m_extraStack->widget(i)->setSizePolicy(policy, policy);
+        }
+    }
     m_extraStack->setVisible(layout.page);
     m_basicControls->setVisible(layout.basicShown);
     m_basicControls->setEnabled(layout.basicEnabled);
