@@ -1,5 +1,7 @@
 #include "app/system/editors/dsdmanagerwindow.h"
 
+#include "app/system/editors/definitionmanagerform_p.h"
+
 #include "app/common/kepconfig.h"
 #include "app/common/prompter.h"
 #include "app/logging.h"
@@ -12,11 +14,8 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/speakers/speakerlibrarymodel.h"
 #include "qel/store/scenariodbmanager.h"
-#include "zan/common/iconcolourscheme.h"
 #include "zangui/delegates/descriptionfilemanagerdelegate.h"
 #include "zangui/scaling/widgethelpers.h"
-#include "zangui/scaling/scaler.h"
-#include "zangui/style/globalstyleparams.h"
 #include "zangui/widgets/extendedbusyanimation.h"
 
 #include <QApplication>
@@ -29,7 +28,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -84,57 +82,23 @@ DsdManagerWindow::DsdManagerWindow(Qel::SpeakerLibraryModel *speakerLibraryModel
 {
     setObjectName(QStringLiteral("DsdManagerWindow"));
     setWindowTitle(tr("Speaker Definition Manager"));
-    // Sizes in design pixels: at a larger scale the names would be cut to a letter or two.
-    const ZanGui::Scaler scaler(this);
-    resize(scaler.px(576), scaler.px(498));
-    auto *column = new QVBoxLayout(this);
-    column->setObjectName(QStringLiteral("verticalLayout"));
-    column->setSpacing(0);
-
-    auto *table = new QTableView(this);
-    table->setObjectName(QStringLiteral("dsdTable"));
-    table->setFocusPolicy(Qt::NoFocus);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setProperty("joinWithBelow", true);
-    table->setProperty("hasHeader", true);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(scaler.px(60));
-    table->setModel(m_filesModel);
-    QHeaderView *header = table->horizontalHeader();
-    header->setDefaultSectionSize(scaler.px(120));
-    header->setHighlightSections(false);
     using Column = Qel::DsdFilesModel::Column;
-    const struct
-    {
-        int column;
-        QHeaderView::ResizeMode mode;
-        int width;
-    } sections[] = {{Column::NameColumn, QHeaderView::Interactive, 120},
-                    {Column::RevisionColumn, QHeaderView::ResizeToContents, 0},
-                    {Column::SystemsColumn, QHeaderView::Interactive, 120},
-                    {Column::ComponentsColumn, QHeaderView::Stretch, 0},
-                    {Column::OriginColumn, QHeaderView::ResizeToContents, 0},
-                    {Column::UninstallColumn, QHeaderView::Fixed, 60}};
-    for (const auto &s : sections) {
-        header->setSectionResizeMode(s.column, s.mode);
-        if (s.width > 0)
-            header->resizeSection(s.column, scaler.px(s.width));
-    }
-    table->setColumnHidden(Column::OriginColumn, !speakerLibraryModel->properSpeakerLib()->hasFixtureDir());
-    auto *delegate = new ZanGui::DescriptionFileManagerDelegate(table);
-    table->setItemDelegate(delegate);
+    using Mode = QHeaderView::ResizeMode;
+    const DefinitionManagerForm::Form form = DefinitionManagerForm::build(
+        this, QSize(576, 498), "dsdTable", m_filesModel,
+        {{Column::NameColumn, Mode::Interactive, 120},
+         {Column::RevisionColumn, Mode::ResizeToContents, 0},
+         {Column::SystemsColumn, Mode::Interactive, 120},
+         {Column::ComponentsColumn, Mode::Stretch, 0},
+         {Column::OriginColumn, Mode::ResizeToContents, 0},
+         {Column::UninstallColumn, Mode::Fixed, 60}},
+        tr("Install Speaker Definition ..."));
+    form.table->setFocusPolicy(Qt::NoFocus);
+    form.table->setColumnHidden(Column::OriginColumn, !speakerLibraryModel->properSpeakerLib()->hasFixtureDir());
 
-    auto *install = new QPushButton(tr("Install Speaker Definition ..."), this);
-    install->setObjectName(QStringLiteral("installButton"));
-    install->setProperty("joinWithAbove", true);
-    if (const ZanGui::GlobalStyleParams *style = ZanGui::GlobalStyleParams::instance())
-        install->setIcon(style->icon(QStringLiteral("plus32"), Zan::IconColourScheme::Button));
-    column->addWidget(table);
-    column->addWidget(install);
-
-    connect(delegate, &ZanGui::DescriptionFileManagerDelegate::uninstallRequested, this,
+    connect(form.delegate, &ZanGui::DescriptionFileManagerDelegate::uninstallRequested, this,
             [this](const QString &id) { performUninstall(Dsd(id)); });
-    connect(install, &QPushButton::clicked, this, [this] { runDsdImport(this); });
+    connect(form.install, &QPushButton::clicked, this, [this] { runDsdImport(this); });
 }
 
 DsdManagerWindow::~DsdManagerWindow() = default;

@@ -15,7 +15,7 @@
 #include "qel/scenario/projectoperations.h"
 
 #include "support/app/apptest.h"
-#include "support/projecttestsupport.h"
+#include "subsystemscenario.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,12 +37,7 @@ protected:
     {
         AppTest::SetUp();
         AppStyleConfig::initAndBuildStylesheet(nullptr);
-        manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, [](Qel::ScenarioDbManager &m) {
-            Qel::buildScenarioModels(m);
-            auto *autoEqs = new Qel::AutoEqsModel(&m);
-            m.addModel(autoEqs);
-            m.connectModel(autoEqs);
-        });
+        manager = makeScenarioWithSubsystems();
         listeners = manager->part<Qel::ListenerObjectsModel>();
         ASSERT_NE(listeners, nullptr);
         addPosition.setText(QStringLiteral("Listener Position"));

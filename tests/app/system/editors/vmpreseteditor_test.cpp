@@ -16,7 +16,7 @@
 #include "zangui/panel/voltageeditor.h"
 
 #include "support/app/apptest.h"
-#include "support/projecttestsupport.h"
+#include "subsystemscenario.h"
 #include "support/waitfor.h"
 
 #include <QDoubleSpinBox>
@@ -41,13 +41,7 @@ protected:
         AppTest::SetUp();
         // Before any icon is asked for: the style keeps what it answered without its icons.
         AppStyleConfig::initAndBuildStylesheet(nullptr);
-        // The subsystems model as the program registers it: after the others, the simulation its source.
-        manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, [](Qel::ScenarioDbManager &m) {
-            Qel::buildScenarioModels(m);
-            auto *autoEqs = new Qel::AutoEqsModel(&m);
-            m.addModel(autoEqs);
-            m.connectModel(autoEqs);
-        });
+        manager = makeScenarioWithSubsystems();
         simulation = new Qel::Simulation(manager.get(), manager.get());
         autoEqs()->init(simulation);
         simulation->setSystemBuilder([this] {
