@@ -31,6 +31,7 @@ namespace {
 
 // The model column of the objects' names.
 constexpr int NameColumn = 2;
+constexpr int RectPageMinimumHeight = 150;
 
 QFrame *line(QWidget *parent)
 {
@@ -118,7 +119,7 @@ void ListenerObjectEditor::buildForm()
     m_extraStack->setObjectName(QStringLiteral("extraStack"));
     m_rectPage = new LisoAreaGeomPageRect(m_extraStack);
     m_rectPage->setObjectName(QStringLiteral("rectPage"));
-    m_rectPage->setMinimumHeight(150);
+    m_rectPage->setMinimumHeight(RectPageMinimumHeight);
     m_sectorPage = new LisoAreaGeomPageSector(m_extraStack);
     m_sectorPage->setObjectName(QStringLiteral("sectorPage"));
     m_annulPage = new LisoAreaGeomPageAnnularSector(m_extraStack);
@@ -266,11 +267,15 @@ void ListenerObjectEditor::updateUiStructure()
     m_averagePage->setObject(layout.page == m_averagePage ? object : nullptr);
     if (layout.page) {
         m_extraStack->setCurrentWidget(layout.page);
-        // The stack takes the height of the page it shows, not of its tallest page.
+        // The stack takes the height of the page it shows, not of its tallest page: the others ask for
+        // no room at all.
         for (int i = 0; i < m_extraStack->count(); ++i) {
-            const QSizePolicy::Policy policy =
-                m_extraStack->widget(i) == layout.page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-            m_extraStack->widget(i)->setSizePolicy(policy, policy);
+            QWidget *page = m_extraStack->widget(i);
+            const bool shown = page == layout.page;
+            page->setSizePolicy(shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+            if (page == m_rectPage)
+                page->setMinimumHeight(shown ? RectPageMinimumHeight : 0);
         }
     }
     m_extraStack->setVisible(layout.page);

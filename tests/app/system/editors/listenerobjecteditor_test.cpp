@@ -231,3 +231,22 @@ TEST_F(ListenerEditorTest, APositionWithoutLevelShowsADash)
 }
 
 } // namespace
+
+namespace {
+
+// The page stack is as tall as the page it shows: a short page leaves no gap of a taller one's height.
+TEST_F(ListenerEditorTest, ThePageStackTakesTheHeightOfItsPage)
+{
+    add(Type::AveragingGroup);
+    add(Type::Rectangle);
+    add(Type::Trapezium);
+    editor->resize(400, 900);
+    editor->show();
+    QCoreApplication::processEvents();
+    auto *stack = child<QStackedWidget>("extraStack");
+    QWidget *page = stack->currentWidget();
+    ASSERT_EQ(page->objectName(), QStringLiteral("trapezPage"));
+    EXPECT_LE(stack->height(), page->sizeHint().height() + 2);
+}
+
+} // namespace
