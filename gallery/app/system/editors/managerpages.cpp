@@ -1,8 +1,10 @@
-// The definition managers: the DSP manager listing built-in and installed definitions, the speaker
-// manager with the built-in definitions, with one of the user's, while a file is checked, and its error box.
+// The definition managers: the DSP manager listing built-in and installed definitions (and a scenario
+// pane with amplifiers of them), the speaker manager with the built-in definitions, with one of the
+// user's, while a file is checked, and its error box.
 
 #include "app/system/editors/dddmanagerwindow.h"
 #include "app/system/editors/dsdmanagerwindow.h"
+#include "app/system/editors/scenarioeditor.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/preset/dcruniversal.h"
@@ -10,11 +12,13 @@
 #include "qel/project/dsplibrary.h"
 #include "qel/project/projectsettings.h"
 #include "qel/scenario/definitionchecks.h"
+#include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/speakers/speakerlibrarymodel.h"
 
 #include "support/dsdtestfile.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFutureInterface>
@@ -74,6 +78,17 @@ CORVANA_GALLERY_PAGES("editors")
     {
         DddManagerWindow window(&library, manager.get());
         gallery.save(&window, QStringLiteral("dddmanager-listing"), QSize(589, 452));
+    }
+    {
+        // The scenario pane with amplifiers of those definitions.
+        auto *devices = manager->part<Qel::DevicesModel>();
+        devices->addDspAmplifier(141, 0, 2, Zan::VendorId(0x31), QStringLiteral("Rack Amp FOH"), {});
+        devices->addDspAmplifier(141, 0, 3, Zan::VendorId(0x31), QStringLiteral("Touring Amp Left"), {});
+        devices->addDspAmplifier(141, 0, 3, Zan::VendorId(0x31), QStringLiteral("Touring Amp Right"), {});
+        QAction addPosition(QStringLiteral("Listener Position")), addAmp(QStringLiteral("DSP Amplifier"));
+        QAction properties(QStringLiteral("Scenario Properties"));
+        ScenarioEditor pane(manager.get(), {&addPosition}, {&addAmp}, &properties);
+        gallery.save(&pane, QStringLiteral("scenario-pane-devices"), QSize(320, 560));
     }
 
     Qel::SpeakerLibraryModel speakers(QDir(dir.filePath(QStringLiteral("speakers"))), &repository);
