@@ -45,7 +45,8 @@ public:
     virtual ~SpeakerDefinitionManager() = default;
     // Asks for a speaker definition file and installs it.
     virtual void runDsdImport(QWidget *parent) = 0;
-    // Validates and installs the file; false when it was not installed.
+    // Starts validating the file in the background and installs it when it passes; the outcome is told
+    // to the user. False when nothing was started.
     virtual bool tryImportDsd(const QString &path, QWidget *parent) = 0;
     virtual QWidget *widget() = 0;
 };

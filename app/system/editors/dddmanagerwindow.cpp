@@ -1,22 +1,19 @@
 #include "app/system/editors/dddmanagerwindow.h"
 
+#include "app/system/editors/definitionmanagerform_p.h"
+
 #include "app/common/prompter.h"
 #include "app/logging.h"
 
 #include "qel/project/dsplibrary.h"
 #include "qel/scenario/definitionchecks.h"
-#include "zan/common/iconcolourscheme.h"
 #include "zangui/delegates/descriptionfilemanagerdelegate.h"
-#include "zangui/style/globalstyleparams.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -53,45 +50,15 @@ DddManagerWindow::DddManagerWindow(Qel::DspLibrary *library, const Qel::Scenario
     setObjectName(QStringLiteral("DddManagerWindow"));
     setWindowTitle(tr("DSP Definition Manager"));
     setProperty("joinWithAbove", true);
-    resize(589, 452);
-    auto *column = new QVBoxLayout(this);
-    column->setObjectName(QStringLiteral("verticalLayout"));
-    column->setSpacing(0);
-    auto *table = new QTableView(this);
-    table->setObjectName(QStringLiteral("dddTable"));
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setProperty("joinWithBelow", true);
-    table->setProperty("hasHeader", true);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(60);
-    table->setModel(library);
-    QHeaderView *header = table->horizontalHeader();
-    header->setDefaultSectionSize(120);
-    header->setHighlightSections(false);
-    const struct
-    {
-        int column;
-        QHeaderView::ResizeMode mode;
-        int width;
-    } sections[] = {{0, QHeaderView::Fixed, 180}, {1, QHeaderView::ResizeToContents, 0}, {2, QHeaderView::Fixed, 40},
-                    {3, QHeaderView::Stretch, 0},  {4, QHeaderView::Fixed, 60}};
-    for (const auto &s : sections) {
-        header->setSectionResizeMode(s.column, s.mode);
-        if (s.width > 0)
-            header->resizeSection(s.column, s.width);
-    }
-    auto *delegate = new ZanGui::DescriptionFileManagerDelegate(table);
-    table->setItemDelegate(delegate);
-    auto *install = new QPushButton(tr("Install DSP Definition..."), this);
-    install->setObjectName(QStringLiteral("installButton"));
-    install->setProperty("joinWithAbove", true);
-    if (const ZanGui::GlobalStyleParams *style = ZanGui::GlobalStyleParams::instance())
-        install->setIcon(style->icon(QStringLiteral("plus32"), Zan::IconColourScheme::Button));
-    column->addWidget(table);
-    column->addWidget(install);
-    connect(delegate, &ZanGui::DescriptionFileManagerDelegate::uninstallRequested, this,
+    using Mode = QHeaderView::ResizeMode;
+    const DefinitionManagerForm::Form form = DefinitionManagerForm::build(
+        this, QSize(589, 452), "dddTable", library,
+        {{0, Mode::Fixed, 180}, {1, Mode::ResizeToContents, 0}, {2, Mode::Fixed, 40}, {3, Mode::Stretch, 0},
+         {4, Mode::Fixed, 60}},
+        tr("Install DSP Definition..."));
+    connect(form.delegate, &ZanGui::DescriptionFileManagerDelegate::uninstallRequested, this,
             &DddManagerWindow::performUninstall);
-    connect(install, &QPushButton::clicked, this, [this] { runDddImport(this); });
+    connect(form.install, &QPushButton::clicked, this, [this] { runDddImport(this); });
 }
 
 DddManagerWindow::~DddManagerWindow() = default;

@@ -4,6 +4,7 @@
 #include "app/system/editors/dddmanagerwindow.h"
 
 #include "qel/project/dsplibrary.h"
+#include "qel/scenario/devicesmodel.h"
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <memory>
 
@@ -88,6 +91,18 @@ TEST_F(DddManagerTest, RefusalsAreOneCriticalBoxEach)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(2048, 'x'));
     }
+    // A preset renamed after signing.
+    const QString tampered = definition("tampered.ddd", 1);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tamper"));
+        db.setDatabaseName(tampered);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE presets SET name = 'Other'")));
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tamper"));
     const struct
     {
         QString file;
@@ -95,6 +110,7 @@ TEST_F(DddManagerTest, RefusalsAreOneCriticalBoxEach)
     } cases[] = {
         {garbage, "DDD not readable"},
         {definition("notalone.ddd", 1, 141, false), "DDD no Standalone Device"},
+        {tampered, "DDD corrupt"},
     };
     const int rows = library().rowCount();
     for (const auto &c : cases) {
@@ -105,6 +121,46 @@ TEST_F(DddManagerTest, RefusalsAreOneCriticalBoxEach)
     }
     EXPECT_EQ(library().rowCount(), rows);
     EXPECT_FALSE(window->tryImportDdd(QString(), window.get()));
+}
+
+// A replacement that breaks the presets of a model a scenario DSP uses is refused before its revision is
+// looked at; a built-in model is not replaced at all.
+TEST_F(DddManagerTest, InUseAndBuiltInModelsAreRefusedFirst)
+{
+    ASSERT_TRUE(window->tryImportDdd(definition("a.ddd", 1, 141), window.get()));
+    auto *devices = scenario->manager().part<Qel::DevicesModel>();
+    ASSERT_GT(devices->addDspAmplifier(141, 0, 2, Zan::VendorId(0x31), QStringLiteral("Amp 1"), {}), 1);
+    const int rows = library().rowCount();
+    const QString id = library().fullModelId(rows - 1);
+    const QByteArray installed = [&] {
+        QFile f(library().fnamForModelId(id));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    DspDefinitionFile::Definition builtIn;
+    builtIn.deviceType = 154; // the fixture's own Jov amplifier definition
+    builtIn.revision = 9;
+    const struct
+    {
+        QString file;
+        QString title;
+    } cases[] = {
+        {definition("newer.ddd", 2, 141), QStringLiteral("DDD Breaks Compatibility with Current Scenario")},
+        {DspDefinitionFile::write(folder().absoluteFilePath(QStringLiteral("jov.ddd")),
+                                  folder().absoluteFilePath(QStringLiteral("work-jov")), builtIn),
+         QStringLiteral("DDD Fixed in Application")},
+    };
+    for (const auto &c : cases) {
+        prompter.answer(QStringLiteral("OK"));
+        EXPECT_FALSE(window->tryImportDdd(c.file, window.get()));
+        EXPECT_EQ(prompter.shown.last().title, c.title);
+        EXPECT_EQ(prompter.shown.last().icon, Prompter::Icon::Critical);
+    }
+    EXPECT_EQ(prompter.shown.size(), 2) << "no replace question came first";
+    EXPECT_EQ(library().rowCount(), rows);
+    QFile f(library().fnamForModelId(id));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), installed);
 }
 
 TEST_F(DddManagerTest, ChosenFileIsRememberedOnlyAfterAnImport)

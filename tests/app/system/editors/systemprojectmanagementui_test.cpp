@@ -52,6 +52,15 @@ QString writeLegacyFile(Qel::ScenarioDbManager &manager, const QDir &folder)
     return path;
 }
 
+// The scenario written by the operation, then changed behind the program's back by one statement.
+QString writeAlteredFile(Qel::ScenarioDbManager &manager, const QDir &folder, const char *name, const char *statement)
+{
+    const QString path = folder.absoluteFilePath(QLatin1String(name));
+    EXPECT_TRUE(Qel::writeProject(manager, path));
+    EXPECT_EQ(QProcess::execute(QStringLiteral("sqlite3"), {path, QLatin1String(statement)}), 0);
+    return path;
+}
+
 class ProjectManagementTest : public AppTest
 {
 protected:
@@ -330,6 +339,21 @@ INSTANTIATE_TEST_SUITE_P(
                   Prompter::Icon::Critical, SystemProjectManagementUI::OpenResult::Failed},
         StateCase{"MissingDefinition", [](const QDir &d, Qel::ScenarioDbManager &) { return ScenarioFixture::writeFileWithMissingDefinition(d); },
                   "Failed to Open Project", Prompter::Icon::Critical, SystemProjectManagementUI::OpenResult::Failed},
+        StateCase{"Inconsistent",
+                  [](const QDir &d, Qel::ScenarioDbManager &m) {
+                      return writeAlteredFile(m, d, "noareas.cvp", "DELETE FROM listener_object_geometry");
+                  },
+                  "Error Opening Project", Prompter::Icon::Critical, SystemProjectManagementUI::OpenResult::Failed},
+        StateCase{"RoutingDefective",
+                  [](const QDir &d, Qel::ScenarioDbManager &m) {
+                      return writeAlteredFile(m, d, "norouting.cvp", "DELETE FROM routing");
+                  },
+                  "Error Opening Project", Prompter::Icon::Critical, SystemProjectManagementUI::OpenResult::Failed},
+        StateCase{"VirtualMatrixPresetInvalid",
+                  [](const QDir &d, Qel::ScenarioDbManager &m) {
+                      return writeAlteredFile(m, d, "nomatrix.cvp", "UPDATE preset SET xml = 'garbage' WHERE id = 1");
+                  },
+                  "Error Opening Project", Prompter::Icon::Critical, SystemProjectManagementUI::OpenResult::Failed},
         StateCase{"Garbage",
                   [](const QDir &d, Qel::ScenarioDbManager &) {
                       const QString path = d.absoluteFilePath(QStringLiteral("garbage.cvp"));
