@@ -1,0 +1,53 @@
+#include "app/designer/plots/eqplot.h"
+
+#include "app/designer/plots/curveplotpicker.h"
+#include "app/designer/plots/storedaxisrange.h"
+#include "app/designer/widgets/palette.h"
+#include "zangui/plot/axisadjuster.h"
+
+#include <QPainter>
+
+#include <qwt_graphic.h>
+#include <qwt_plot_curve.h>
+
+EqPlot::EqPlot(Qel::ProjectSettings *settings, QWidget *parent)
+    : PlotGroupPlot(tr("SPL [dB]"), true, parent)
+    , m_adjuster(new ZanGui::AxisAdjuster(QwtPlot::yLeft, 0, 200, 5, this))
+    , m_range(new StoredAxisRange(settings, QStringLiteral("spl_range_lo"), QStringLiteral("spl_range_hi"), this))
+{
+    setAxisTitle(QwtPlot::yRight, tr("gain [dB]"));
+    new CurvePlotPicker(canvas(), QStringLiteral(" Hz"), 0, QStringLiteral(" dB"), 1);
+    connect(m_adjuster, &ZanGui::AxisAdjuster::limitsChanged, this, &EqPlot::setAxisLimits);
+    connect(m_adjuster, &ZanGui::AxisAdjuster::limitsChanged, m_range, &StoredAxisRange::changed);
+}
+
+void EqPlot::setAxisLimits(double lo, double hi)
+{
+    setAxisScale(QwtPlot::yLeft, lo, hi);
+    const double half = (hi - lo) / 2;
+    setAxisScale(QwtPlot::yRight, -half, half);
+    replot();
+}
+
+void EqPlot::reloadSettings()
+{
+    double lo = 0;
+    double hi = 0;
+    if (m_range->load(&lo, &hi))
+        setAxisLimits(lo, hi);
+    replot();
+}
+
+QPixmap EqPlot::pixmapForCurveId(const Qel::FullCurveId &id) const
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::PlotBackground);
+    painter.drawRoundedRect(QRectF(0, 0, 16, 16), 2, 2);
+    if (const QwtPlotCurve *curve = mainCurve(id))
+        curve->legendIcon(0, QSizeF(16, 16)).render(&painter);
+    return pixmap;
+}
