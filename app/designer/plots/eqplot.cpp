@@ -9,13 +9,14 @@
 
 #include <qwt_graphic.h>
 #include <qwt_plot_curve.h>
+#include <qwt_text.h>
 
 EqPlot::EqPlot(Qel::ProjectSettings *settings, QWidget *parent)
     : PlotGroupPlot(tr("SPL [dB]"), true, parent)
     , m_adjuster(new ZanGui::AxisAdjuster(QwtPlot::yLeft, 0, 200, 5, this))
     , m_range(new StoredAxisRange(settings, QStringLiteral("spl_range_lo"), QStringLiteral("spl_range_hi"), this))
 {
-    setAxisTitle(QwtPlot::yRight, tr("gain [dB]"));
+    setAxisTitle(QwtPlot::yRight, QwtText(tr("gain [dB]"), QwtText::PlainText));
     new CurvePlotPicker(canvas(), QStringLiteral(" Hz"), 0, QStringLiteral(" dB"), 1);
     connect(m_adjuster, &ZanGui::AxisAdjuster::limitsChanged, this, &EqPlot::setAxisLimits);
     connect(m_adjuster, &ZanGui::AxisAdjuster::limitsChanged, m_range, &StoredAxisRange::changed);

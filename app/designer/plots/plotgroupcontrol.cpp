@@ -122,7 +122,8 @@ void PlotGroupControl::setHeaders(const QList<QPair<QString, bool>> &headers)
         label->setText(QStringLiteral("<h3><img src=\"%2\" width=\"16\" height=\"16\"/>&nbsp;%1</h3>")
                            .arg(entry.first, muted ? QStringLiteral("://resources/mono/speakermute32.png")
                                                    : QStringLiteral("://resources/mono/speaker32.png")));
-        label->setStyleSheet(muted ? QStringLiteral("color: #056a8c;") : QStringLiteral("color: #2b1803"));
+        // An output that plays keeps the style's text colour: a dark brown would vanish on the dark panel.
+        label->setStyleSheet(muted ? QStringLiteral("color: #056a8c;") : QString());
         label->setToolTip(muted ? tr("%1 is muted").arg(entry.first)
                                 : tr("Select curves to be shown for %1").arg(entry.first));
     }

@@ -5,6 +5,7 @@
 #include "app/designer/signalflow/signalflowgroup.h"
 #include "app/designer/signalflow/switchelement.h"
 #include "app/designer/widgets/palette.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QGraphicsPathItem>
 
@@ -16,6 +17,18 @@ AbstractSignalFlowDiagram::AbstractSignalFlowDiagram(QWidget *parent)
     m_scene->setBackgroundBrush(Palette::SignalFlowBackground);
     setScene(m_scene);
     setRenderHint(QPainter::Antialiasing);
+    // Diagrams stacked in one window line up at their input blocks.
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Blocks are laid out in design pixels: the view grows them with the program's scale, and the
+    // blocks write their captions in the scene's font of the design scale, so that they keep their
+    // place in the boxes.
+    const double factor = ZanGui::Scaler::factor;
+    if (factor > 0 && factor != 1.0) {
+        scale(factor, factor);
+        QFont font = m_scene->font();
+        font.setPointSizeF(font.pointSizeF() / factor);
+        m_scene->setFont(font);
+    }
 }
 
 QSize AbstractSignalFlowDiagram::sizeHint() const { return QGraphicsView::sizeHint() + QSize(15, 15); }

@@ -1,6 +1,7 @@
 #include "app/designer/signalflow/picturehelper.h"
 
 #include "app/designer/widgets/palette.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QFont>
 #include <QPainter>
@@ -62,7 +63,9 @@ void drawLabel(QPainter *painter, const QRect &rect, const QString &text)
 {
     painter->drawRoundedRect(rect, 2, 2);
     painter->setPen(Palette::IndicatorFg);
-    QFont font(QStringLiteral("Helvetica"), 11);
+    // The pictures are drawn in design pixels and grown with the diagram.
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(ZanGui::Scaler::factor > 0 ? 11 / ZanGui::Scaler::factor : 11);
     font.setWeight(75);
     painter->setFont(font);
     painter->drawText(rect, Qt::AlignCenter, text);

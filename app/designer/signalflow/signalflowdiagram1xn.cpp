@@ -5,7 +5,22 @@
 #include "app/designer/signalflow/signalflowelement.h"
 #include "app/designer/widgets/palette.h"
 
+#include <QPainter>
 #include <QPixmap>
+
+namespace {
+
+// The loudspeaker symbol in the caption's colour: the white drawing would vanish on the light blocks.
+QPixmap speakerIcon()
+{
+    QPixmap pixmap(QStringLiteral("://resources/mono/speaker32.png"));
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), Palette::SignalFlowElementFont);
+    return pixmap;
+}
+
+} // namespace
 
 SignalFlowDiagram1xn::SignalFlowDiagram1xn(QWidget *parent)
     : AbstractSignalFlowDiagram(parent)
@@ -27,8 +42,7 @@ void SignalFlowDiagram1xn::init(int input, const QList<int> &outputs, const QStr
                                                             {SignalFlow::Input, 0});
     SignalFlowElement *masterEq = createStandaloneElement(tr("Master/Room EQ"), QPointF(-120, 0),
                                                           {SignalFlow::MasterEq, input});
-    const QPicture speakerPicture =
-        PictureHelper::buildPictureFromPixmap(QPixmap(QStringLiteral("://resources/mono/speaker32.png")));
+    const QPicture speakerPicture = PictureHelper::buildPictureFromPixmap(speakerIcon());
     const int n = outputs.size();
     QList<Row> rows;
     for (int i = 0; i < n; ++i) {

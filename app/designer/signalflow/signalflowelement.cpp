@@ -3,6 +3,7 @@
 #include "app/designer/widgets/palette.h"
 
 #include <QFontMetrics>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QTextOption>
@@ -34,6 +35,8 @@ void SignalFlowElement::paint(QPainter *painter, const QStyleOptionGraphicsItem 
             break;
         }
     }
+    if (scene())
+        painter->setFont(scene()->font());
     painter->setPen(QPen(border));
     painter->setBrush(background);
     painter->drawRoundedRect(m_rect, 3, 3);

@@ -253,6 +253,7 @@ TEST_F(PlotGroupTest, MutedOutputsHeaderSaysSo)
     EXPECT_EQ(headers.at(1)->toolTip(), QStringLiteral("Out 2 is muted"));
     EXPECT_TRUE(headers.at(0)->text().contains(QStringLiteral("://resources/mono/speaker32.png")));
     EXPECT_EQ(headers.at(0)->toolTip(), QStringLiteral("Select curves to be shown for Out 1"));
+    EXPECT_TRUE(headers.at(0)->styleSheet().isEmpty()) << "the style's text colour, readable on the dark panel";
 }
 
 TEST_F(PlotGroupTest, FollowButtonTakesTheWindowsInput)
