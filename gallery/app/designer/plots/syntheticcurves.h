@@ -3,7 +3,7 @@
 // Curves of a made-up two-way loudspeaker on a scripted curve source, for the plot and signal-flow
 // pages: a woofer and a tweeter crossed over at 1.6 kHz, with a master EQ dip and a room EQ shelf.
 
-#include "../../../../tests/app/designer/document/scriptedcurvesource.h"
+#include "support/app/scriptedcurvesource.h"
 
 #include "zan/filters/firfilter.h"
 

@@ -2,7 +2,7 @@
 // input's EQs.
 
 #include "../document/documentfixture.h"
-#include "../document/scriptedcurvesource.h"
+#include "support/app/scriptedcurvesource.h"
 
 #include "app/designer/plots/extracurvepicker.h"
 #include "qel/project/measurementlistmodel.h"

@@ -2,7 +2,7 @@
 // and how results reach the plots.
 
 #include "../document/documentfixture.h"
-#include "../document/scriptedcurvesource.h"
+#include "support/app/scriptedcurvesource.h"
 
 #include "app/designer/plots/eqplot.h"
 #include "app/designer/plots/extracurvepicker.h"

@@ -2,7 +2,7 @@
 // curve, the tracker text.
 
 #include "../document/documentfixture.h"
-#include "../document/scriptedcurvesource.h"
+#include "support/app/scriptedcurvesource.h"
 
 #include "app/designer/plots/curveplotpicker.h"
 #include "app/designer/plots/eqplot.h"

@@ -2,7 +2,7 @@
 // the preset and the curves, and one active component across the diagrams and the designer.
 
 #include "../document/documentfixture.h"
-#include "../document/scriptedcurvesource.h"
+#include "support/app/scriptedcurvesource.h"
 
 #include "app/designer/signalflow/picturehelper.h"
 #include "app/designer/signalflow/signalflowdiagram1xn.h"
