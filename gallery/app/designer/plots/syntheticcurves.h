@@ -5,7 +5,15 @@
 
 #include "support/app/scriptedcurvesource.h"
 
+#include "app/designer/document/presetmanager.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/project/dbmanager.h"
+#include "zan/binary/mappertreehelpers.h"
 #include "zan/filters/firfilter.h"
+#include "zan/preset/dpreset.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <complex>
@@ -108,5 +116,25 @@ inline void fill(ScriptedCurveSource &source)
     source.irregular.insert(Id(Qel::Iir, Qel::InputSide, 1), irregular(roomEq));
     source.completeEverything();
 }
+
+// A designer document over a temporary project whose working preset has two inputs ("Analog 1" and
+// "AES 1").
+struct TwoInputDocument
+{
+    TwoInputDocument()
+        : repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams())
+        , db(Qel::DbManager::makeProjectDbManager(&repository, QDir(folder.path()).filePath(QStringLiteral("working.db"))))
+        , manager(&repository, db.get(), 16)
+    {
+        preset()->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("input"), 2);
+        preset()->writeValue(Zan::inputItemAddress(1).child(QStringLiteral("inputtype")), Zan::InputAes1, false);
+    }
+    Zan::DPreset *preset() const { return manager.workingPreset(); }
+
+    QTemporaryDir folder;
+    Qel::DCRUniversal repository;
+    std::unique_ptr<Qel::DbManager> db;
+    PresetManager manager;
+};
 
 } // namespace SyntheticCurves

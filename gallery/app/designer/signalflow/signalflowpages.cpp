@@ -4,28 +4,18 @@
 #include "gallery/app/designer/plots/syntheticcurves.h"
 #include "gallery/app/gallery.h"
 
-#include "app/designer/document/presetmanager.h"
 #include "app/designer/signalflow/signalflowwindow.h"
-#include "qel/preset/dcruniversal.h"
-#include "qel/project/dbmanager.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 CORVANA_GALLERY_PAGES("designer/signalflow")
 {
-    QTemporaryDir folder;
-    Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    const auto db = Qel::DbManager::makeProjectDbManager(&repository, QDir(folder.path()).filePath(QStringLiteral("working.db")));
-    PresetManager manager(&repository, db.get(), 16);
-    Zan::DPreset *preset = manager.workingPreset();
-    preset->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("input"), 2);
-    preset->writeValue(Zan::inputItemAddress(1).child(QStringLiteral("inputtype")), Zan::InputAes1, false);
+    SyntheticCurves::TwoInputDocument document;
+    Zan::DPreset *preset = document.preset();
     for (Zan::TreeItem *fir : preset->itemForAddress(Zan::outputItemAddress(0))->childrenByXmlTag(QStringLiteral("crossover-fir")))
         fir->setChildData(QStringLiteral("active"), true);
     const Zan::TIAddr limiter = Zan::outputItemAddress(1).child(QStringLiteral("limiter-type"));

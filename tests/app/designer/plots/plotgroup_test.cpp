@@ -226,6 +226,17 @@ TEST_F(PlotGroupTest, FirTapsStartAtThePreFirDelay)
     EXPECT_TRUE(curve->isVisible());
 }
 
+// The simulation hands out no FIR when its design failed: the taps plot is left empty, nothing crashes.
+TEST_F(PlotGroupTest, AFirCurveWithoutAFirShowsNoTaps)
+{
+    source->completeEverything();
+    make();
+    group->control()->setCheckedCurves({out(Qel::Fir, 0)});
+    EXPECT_FALSE(group->firCoeffPlot()->mainCurve(out(Qel::Fir, 0))->isVisible());
+    EXPECT_TRUE(group->eqPlot()->mainCurve(out(Qel::Fir, 0))->isVisible()) << "its response is still drawn";
+    EXPECT_TRUE(group->isEnabled());
+}
+
 TEST_F(PlotGroupTest, FrequencyRangeFollowsTheSampleRate)
 {
     source->completeEverything();
