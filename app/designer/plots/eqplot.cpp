@@ -1,9 +1,7 @@
 #include "app/designer/plots/eqplot.h"
 
 #include "app/designer/plots/curveplotpicker.h"
-#include "app/designer/plots/storedaxisrange.h"
 #include "app/designer/widgets/palette.h"
-#include "zangui/plot/axisadjuster.h"
 
 #include <QPainter>
 
@@ -12,14 +10,10 @@
 #include <qwt_text.h>
 
 EqPlot::EqPlot(Qel::ProjectSettings *settings, QWidget *parent)
-    : PlotGroupPlot(tr("SPL [dB]"), true, parent)
-    , m_adjuster(new ZanGui::AxisAdjuster(QwtPlot::yLeft, 0, 200, 5, this))
-    , m_range(new StoredAxisRange(settings, QStringLiteral("spl_range_lo"), QStringLiteral("spl_range_hi"), this))
+    : StoredRangePlot(tr("SPL [dB]"), true, settings, {"spl_range_lo", "spl_range_hi", 0, 200, 5}, parent)
 {
     setAxisTitle(QwtPlot::yRight, QwtText(tr("gain [dB]"), QwtText::PlainText));
     new CurvePlotPicker(canvas(), QStringLiteral(" Hz"), 0, QStringLiteral(" dB"), 1);
-    connect(m_adjuster, &ZanGui::AxisAdjuster::limitsChanged, this, &EqPlot::setAxisLimits);
-    connect(m_adjuster, &ZanGui::AxisAdjuster::limitsChanged, m_range, &StoredAxisRange::changed);
 }
 
 void EqPlot::setAxisLimits(double lo, double hi)
@@ -27,15 +21,6 @@ void EqPlot::setAxisLimits(double lo, double hi)
     setAxisScale(QwtPlot::yLeft, lo, hi);
     const double half = (hi - lo) / 2;
     setAxisScale(QwtPlot::yRight, -half, half);
-    replot();
-}
-
-void EqPlot::reloadSettings()
-{
-    double lo = 0;
-    double hi = 0;
-    if (m_range->load(&lo, &hi))
-        setAxisLimits(lo, hi);
     replot();
 }
 

@@ -10,7 +10,6 @@
 #include "app/designer/plots/groupdelayplot.h"
 #include "app/designer/plots/phaseplot.h"
 #include "app/designer/plots/phaseplotcontrol.h"
-#include "app/designer/plots/storedaxisrange.h"
 #include "app/designer/widgets/palette.h"
 #include "qel/project/projectsettings.h"
 #include "zangui/plot/axisadjuster.h"
