@@ -5,6 +5,7 @@
 #include "app/logging.h"
 #include "qel/project/measurementlistmodel.h"
 #include "qel/signalflow/crossovertargets.h"
+#include "zan/common/exception.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetfilters.h"
@@ -162,6 +163,11 @@ QPair<QVector<std::complex<float>>, Zan::SamplingMetaData> ExtraCurvePicker::cur
     eqs.erase(std::remove_if(eqs.begin(), eqs.end(),
                              [&](const Zan::TreeItem *eq) { return isRoomEq(eq) ? !withRoom : !withMaster; }),
               eqs.end());
-    Qel::applyActiveFilterItems(curve.first, freqsHz, eqs, samplerateHz);
+    try {
+        Qel::applyActiveFilterItems(curve.first, freqsHz, eqs, samplerateHz);
+    } catch (const Zan::Exception &e) {
+        qCCritical(lcApp) << "An EQ of" << input.toString() << "cannot be applied to the extra curve:" << e.message();
+        return Qel::emptyMeasurementCurve();
+    }
     return curve;
 }

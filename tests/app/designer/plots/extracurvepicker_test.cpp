@@ -7,6 +7,7 @@
 #include "app/designer/plots/extracurvepicker.h"
 #include "qel/project/measurementlistmodel.h"
 #include "zan/binary/mappertreehelpers.h"
+#include "zan/preset/treeitem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,4 +158,19 @@ TEST_F(ExtraCurveTest, EqEditsOfTheCurrentInputRedrawWhileAnEqIsApplied)
 
     picker.setCurrentInput(7);
     EXPECT_TRUE(picker.currentCurve().first.isEmpty()) << "an input the preset lacks";
+}
+
+// A preset read from a file may hold an EQ the filter code cannot build (here above half the rate), as
+// the simulation allows for: the extra curve is then left out, the program goes on.
+TEST_F(ExtraCurveTest, AnEqThatCannotBeBuiltLeavesTheCurveOut)
+{
+    addMeasurement(QStringLiteral("Floor"), 1.0f);
+    setEq(0, 0, 6, true, false);
+    working()->itemForAddress(Zan::inputItemAddress(0).child(QStringLiteral("eq"), 0))
+        ->setChildData(QStringLiteral("frequency"), 30000.0);
+    ExtraCurvePicker picker(measurements, source.get());
+    picker.checkBox()->setChecked(true);
+    EXPECT_FALSE(picker.currentCurve().first.isEmpty()) << "no EQ applied yet";
+    picker.applyMasterEqBox()->setChecked(true);
+    EXPECT_TRUE(picker.currentCurve().first.isEmpty());
 }
