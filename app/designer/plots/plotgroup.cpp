@@ -114,13 +114,12 @@ bool PlotGroup::allCurvesComplete() const
 
 void PlotGroup::setBusy(bool busy)
 {
+    m_busyState = busy;
     m_busy->setBusy(busy);
     setEnabled(!busy);
     if (!busy)
         emit curveComputationCompleted();
 }
-
-bool PlotGroup::isBusy() const { return !isEnabled(); }
 
 void PlotGroup::leaveBusyIfComplete()
 {

@@ -48,7 +48,7 @@ public:
     // are not waited for: it never computes them.
     bool allCurvesComplete() const;
     void setBusy(bool busy);
-    bool isBusy() const;
+    bool isBusy() const { return m_busyState; }
 
     void updateAll();
     void updateFreqRange();
@@ -95,4 +95,5 @@ private:
     ZanGui::AccordeonWidget *m_accordeon;
     ZanGui::ExtendedBusyAnimation *m_busy;
     QSet<Qel::FullCurveId> m_shown;
+    bool m_busyState = false;
 };

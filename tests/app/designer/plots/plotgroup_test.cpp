@@ -174,6 +174,7 @@ TEST_F(PlotGroupTest, BusyUntilTheLastShownCurveCompletes)
     EXPECT_EQ(completed.count(), 0);
     source->complete(out(Qel::Fir, 0));
     EXPECT_TRUE(group->isEnabled());
+    EXPECT_FALSE(group->isBusy());
     EXPECT_FALSE(group->busyOverlay()->isVisibleTo(group.get()));
     EXPECT_GE(completed.count(), 1);
     EXPECT_TRUE(group->allCurvesComplete());
