@@ -1,0 +1,139 @@
+#include "app/designer/plots/plotgroupcontrol.h"
+
+#include "app/designer/plots/editinputselectormodel.h"
+#include "app/designer/plots/eqplot.h"
+#include "app/designer/plots/selectedinputsource.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+PlotGroupControl::PlotGroupControl(Zan::DPreset *preset, SelectedInputSource *selection, QWidget *parent)
+    : QGroupBox(parent)
+    , m_selection(selection)
+    , m_follow(new QPushButton(this))
+    , m_input(new QComboBox(this))
+    , m_range(new QComboBox(this))
+    , m_container(new QWidget)
+{
+    setTitle(tr("Curves"));
+    m_follow->setCheckable(true);
+    m_follow->setFixedWidth(24);
+    m_follow->setIcon(QIcon(QStringLiteral("://resources/mono/circleleft32.png")));
+    m_input->setModel(new EditInputSelectorModel(preset, this));
+    m_range->addItems({tr("20 Hz .. 20 kHz"), tr("20 Hz .. SR/2")});
+    m_range->setToolTip(tr("Display frequency range"));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(6, 6, 6, 0);
+    row->addWidget(m_follow);
+    row->addWidget(m_input);
+    outer->addLayout(row);
+    outer->addWidget(m_range);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_container);
+    outer->addWidget(scroll);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
+
+    connect(m_range, qOverload<int>(&QComboBox::currentIndexChanged), this, &PlotGroupControl::currentFreqRangeChanged);
+    connect(m_input, qOverload<int>(&QComboBox::currentIndexChanged), this, &PlotGroupControl::currentInputChanged);
+    connect(m_follow, &QPushButton::toggled, this, &PlotGroupControl::checkUpdateInputSelector);
+}
+
+int PlotGroupControl::currentInput() const { return m_input->count() == 0 ? 0 : m_input->currentIndex(); }
+
+int PlotGroupControl::currentFreqRange() const { return m_range->currentIndex(); }
+
+void PlotGroupControl::setCurvesList(const QMultiMap<int, Qel::FullCurveId> &curves, const EqPlot *plot)
+{
+    m_boxes.clear();
+    m_headers.clear();
+    delete m_curveLayout;
+    qDeleteAll(m_container->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    m_curveLayout = new QVBoxLayout(m_container);
+    m_curveLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+
+    QSet<Qel::FullCurveId> listed;
+    const QList<int> keys = curves.uniqueKeys();
+    for (int key : keys) {
+        QVBoxLayout *boxes = m_curveLayout;
+        if (key >= 0) {
+            auto *header = new QLabel(m_container);
+            m_headers.append(header);
+            m_curveLayout->addWidget(header);
+            boxes = new QVBoxLayout;
+            boxes->setContentsMargins(10, 0, 0, 0);
+            boxes->setSpacing(3);
+            m_curveLayout->addLayout(boxes);
+        }
+        for (const Qel::FullCurveId &id : curves.values(key)) {
+            auto *box = new QCheckBox(Qel::legendName(id), m_container);
+            box->setIcon(plot->pixmapForCurveId(id));
+            box->setProperty("curveId", QVariant::fromValue(id));
+            box->setChecked(m_checked.contains(id));
+            connect(box, &QCheckBox::stateChanged, this, &PlotGroupControl::onCheckboxStateChanged);
+            boxes->addWidget(box);
+            m_boxes.append(box);
+            listed.insert(id);
+        }
+        m_curveLayout->addSpacing(10);
+    }
+    m_curveLayout->addStretch();
+    m_checked.intersect(listed);
+}
+
+void PlotGroupControl::onCheckboxStateChanged(int state)
+{
+    const auto id = sender()->property("curveId").value<Qel::FullCurveId>();
+    if (state == Qt::Unchecked)
+        m_checked.remove(id);
+    else if (state == Qt::Checked)
+        m_checked.insert(id);
+    emit stateChanged();
+}
+
+void PlotGroupControl::setCheckedCurves(const QSet<Qel::FullCurveId> &checked)
+{
+    for (QCheckBox *box : qAsConst(m_boxes)) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked.contains(box->property("curveId").value<Qel::FullCurveId>()));
+    }
+    m_checked = checked;
+    emit stateChanged();
+}
+
+void PlotGroupControl::setHeaders(const QList<QPair<QString, bool>> &headers)
+{
+    for (int k = 0; k < m_headers.size(); ++k) {
+        const QPair<QString, bool> entry = k < headers.size() ? headers.at(k) : qMakePair(QString(), false);
+        const bool muted = entry.second;
+        QLabel *label = m_headers.at(k);
+        label->setText(QStringLiteral("<h3><img src=\"%2\" width=\"16\" height=\"16\"/>&nbsp;%1</h3>")
+                           .arg(entry.first, muted ? QStringLiteral("://resources/mono/speakermute32.png")
+                                                   : QStringLiteral("://resources/mono/speaker32.png")));
+        // An output that plays keeps the style's text colour: a dark brown would vanish on the dark panel.
+        label->setStyleSheet(muted ? QStringLiteral("color: #056a8c;") : QString());
+        label->setToolTip(muted ? tr("%1 is muted").arg(entry.first)
+                                : tr("Select curves to be shown for %1").arg(entry.first));
+    }
+}
+
+void PlotGroupControl::checkUpdateInputSelector()
+{
+    if (!m_follow->isChecked() || !m_selection)
+        return;
+    const int input = m_selection->currentlySelectedInput();
+    if (input >= 0)
+        m_input->setCurrentIndex(input);
+}
