@@ -1,0 +1,36 @@
+#include "app/designer/editors/ewhelpers.h"
+
+#include "app/designer/widgets/palette.h"
+
+#include "zan/preset/treeitem.h"
+#include "zangui/scaling/scaler.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace EWHelpers {
+
+bool isSpecial(const Zan::TreeItem *item)
+{
+    const QString tag = QStringLiteral("is-special");
+    return item->hasChild(tag) && item->childData(tag, 0).toBool();
+}
+
+void prepareTableView(QTableView *view)
+{
+    const ZanGui::Scaler scaler;
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    view->setStyleSheet(Palette::TableViewStyleSheet);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView *header = view->horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setMinimumSectionSize(scaler.px(20));
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(scaler.px(25));
+}
+
+} // namespace EWHelpers
