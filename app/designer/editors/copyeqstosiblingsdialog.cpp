@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString IirsConfigurableTag = QStringLiteral("iirs-configurable");
 
 
 } // namespace
@@ -76,8 +75,8 @@ void CopyEqsToSiblingsDialog::copyTo(const Zan::TIAddr &target)
         for (const Zan::TreeItem *source : sources)
             targetItem->addChild(source->clone());
         // Writing the flag back lets the designer's rules give the copied EQs the target's kind.
-        if (targetItem->hasChild(IirsConfigurableTag)) {
-            const Zan::TIAddr flag = target.child(IirsConfigurableTag);
+        if (targetItem->hasChild(Zan::IirsConfigurableTag)) {
+            const Zan::TIAddr flag = target.child(Zan::IirsConfigurableTag);
             m_preset->writeValue(flag, m_preset->readValue(flag), false);
         }
         return;

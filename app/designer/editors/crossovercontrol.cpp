@@ -4,6 +4,7 @@
 
 #include "qel/preset/devoutputs.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 #include "zangui/connector/connectorfunctions.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/input/cautiousboxes.h"
@@ -100,15 +101,15 @@ CrossoverControl::CrossoverControl(Zan::DPreset *preset, int n, QWidget *parent)
     m_order->setModel(m_orderModel);
 
     const Zan::TIAddr lock{"xover-lock", n};
-    m_connector->addBox(m_frequencyLock, lock.child(QStringLiteral("frequency-locked")));
-    m_connector->addBox(m_characteristicLock, lock.child(QStringLiteral("characteristic-locked")));
-    m_connector->addBox(m_orderLock, lock.child(QStringLiteral("order-locked")));
-    m_connector->addBox(m_overlapRatio, lock.child(QStringLiteral("overlap-ratio")));
-    m_connector->addBox(m_overlapActive, lock.child(QStringLiteral("overlap-active")));
+    m_connector->addBox(m_frequencyLock, lock.child(Zan::FrequencyLockedTag));
+    m_connector->addBox(m_characteristicLock, lock.child(Zan::CharacteristicLockedTag));
+    m_connector->addBox(m_orderLock, lock.child(Zan::OrderLockedTag));
+    m_connector->addBox(m_overlapRatio, lock.child(Zan::OverlapRatioTag));
+    m_connector->addBox(m_overlapActive, lock.child(Zan::OverlapActiveTag));
     const Zan::TIAddr lower = lowerOutputAddr();
-    m_connector->addBox(m_frequency, lower.child(QStringLiteral("frequency"), 1));
-    m_connector->addBox(m_characteristic, lower.child(QStringLiteral("characteristic"), 1));
-    m_connector->addBox(m_order, lower.child(QStringLiteral("order"), 1));
+    m_connector->addBox(m_frequency, lower.child(Zan::FrequencyTag, 1));
+    m_connector->addBox(m_characteristic, lower.child(Zan::CharacteristicTag, 1));
+    m_connector->addBox(m_order, lower.child(Zan::OrderTag, 1));
     m_connector->setUiTransformationsForBox(m_order, ZanGui::orderUiToPreset, ZanGui::orderPresetToUi);
 
     connect(preset, &Zan::DPreset::valueChanged, this, &CrossoverControl::onValueChanged);
@@ -123,7 +124,7 @@ int CrossoverControl::outPos(int i) const
 {
     if (!m_preset)
         return 0;
-    const Zan::TIAddr map = m_lockAddr.child(QStringLiteral("output-map"), i);
+    const Zan::TIAddr map = m_lockAddr.child(Zan::OutputMapTag, i);
     return m_preset->hasAddress(map) ? m_preset->readValue(map).toInt() : 0;
 }
 
@@ -147,7 +148,7 @@ int CrossoverControl::relatedInputType() const
 
 void CrossoverControl::onValueChanged(const Zan::TIAddr &addr)
 {
-    if (addr.isDescendantOf(m_lockAddr) && addr.last().first == QLatin1String("output-map"))
+    if (addr.isDescendantOf(m_lockAddr) && addr.last().first == Zan::OutputMapTag)
         reload();
 }
 
@@ -162,9 +163,9 @@ void CrossoverControl::reload()
 void CrossoverControl::updateConnectedOutput()
 {
     const Zan::TIAddr lower = lowerOutputAddr();
-    m_connector->setRelativeBoxAddr(m_frequency, lower.child(QStringLiteral("frequency"), 1));
-    m_connector->setRelativeBoxAddr(m_characteristic, lower.child(QStringLiteral("characteristic"), 1));
-    m_connector->setRelativeBoxAddr(m_order, lower.child(QStringLiteral("order"), 1));
+    m_connector->setRelativeBoxAddr(m_frequency, lower.child(Zan::FrequencyTag, 1));
+    m_connector->setRelativeBoxAddr(m_characteristic, lower.child(Zan::CharacteristicTag, 1));
+    m_connector->setRelativeBoxAddr(m_order, lower.child(Zan::OrderTag, 1));
 }
 
 void CrossoverControl::updateTitle()

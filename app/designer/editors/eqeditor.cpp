@@ -5,6 +5,7 @@
 #include "app/designer/editors/roomeqfiltermodel.h"
 
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 #include "zan/preset/presetdescription.h"
 #include "zangui/delegates/eqtabledelegate.h"
 #include "zangui/eq/eqgui.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-const QString IsSpecialTag = QStringLiteral("is-special");
-const QString IirsConfigurableTag = QStringLiteral("iirs-configurable");
 constexpr int MaxOrderColumn = 5;
 
 // Column fractions of the filter table with and without the maximum-order column.
@@ -154,15 +153,15 @@ void EqEditor::addElement()
     if (row < 0)
         return;
     if (m_filter != All) {
-        m_model->setChildItemData(row, IsSpecialTag, m_filter == SpecialOnly);
+        m_model->setChildItemData(row, Zan::IsSpecialTag, m_filter == SpecialOnly);
         return;
     }
     // New filters of an output follow its "iirs-configurable"; inputs keep the default.
     const Zan::TIAddr channel = m_model->address();
-    const Zan::TIAddr configurable = channel.child(IirsConfigurableTag);
-    if (!channel.isEmpty() && channel.last().first == QLatin1String("output")
+    const Zan::TIAddr configurable = channel.child(Zan::IirsConfigurableTag);
+    if (!channel.isEmpty() && channel.last().first == Zan::OutputTag
         && m_preset->presetDescription()->hasAddress(configurable))
-        m_model->setChildItemData(row, IsSpecialTag, m_preset->readValue(configurable).toBool());
+        m_model->setChildItemData(row, Zan::IsSpecialTag, m_preset->readValue(configurable).toBool());
 }
 
 void EqEditor::updateButtonState()
@@ -196,7 +195,7 @@ bool EqEditor::eventFilter(QObject *watched, QEvent *event)
 void EqEditor::prepareFilterTable()
 {
     connect(m_preset, &Zan::DPreset::valueChanged, this, [this](const Zan::TIAddr &changed) {
-        if (changed == m_addr.child(IsSpecialTag))
+        if (changed == m_addr.child(Zan::IsSpecialTag))
             updateMaxOrderColumnState();
     });
     connect(m_preset, &Zan::DPreset::structureChanged, this, &EqEditor::updateMaxOrderColumnState);
@@ -208,7 +207,7 @@ void EqEditor::updateMaxOrderColumnState()
 {
     if (m_addr.isEmpty() || !m_preset->hasAddress(m_addr))
         return;
-    const Zan::TIAddr flag = m_addr.child(IsSpecialTag);
+    const Zan::TIAddr flag = m_addr.child(Zan::IsSpecialTag);
     const bool special = m_preset->hasAddress(flag) && m_preset->readValue(flag).toBool();
     m_tableView->setColumnHidden(MaxOrderColumn, !special);
     setColumnWidths(special ? SpecialFilterWidths : PlainFilterWidths);

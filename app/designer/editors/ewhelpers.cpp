@@ -3,6 +3,7 @@
 #include "app/designer/widgets/palette.h"
 
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QHeaderView>
@@ -12,7 +13,7 @@ namespace EWHelpers {
 
 bool isSpecial(const Zan::TreeItem *item)
 {
-    const QString tag = QStringLiteral("is-special");
+    const QString &tag = Zan::IsSpecialTag;
     return item->hasChild(tag) && item->childData(tag, 0).toBool();
 }
 

@@ -2,6 +2,7 @@
 
 #include "qel/preset/devoutputs.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 #include "zangui/connector/connectorfunctions.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/scaling/scaler.h"
@@ -72,12 +73,12 @@ void JovChannelEditor::init(Zan::DPreset *preset)
     m_connector = new ZanGui::UiPresetConnector(preset);
     for (int h = 0; h < RowCount; ++h) {
         const Zan::TIAddr a{"device", "hardwareoutput", h};
-        const Zan::TIAddr map = a.child(QStringLiteral("output-map"));
+        const Zan::TIAddr map = a.child(Zan::OutputMapTag);
         // The label's checker reads the row's map, as the box's does.
         m_connector->setRelativeBoxAddr(m_labels[h], map);
         m_connector->addBoxWithChecker(m_boxes[h], map, ZanGui::hideIfInvalid);
         m_connector->setUiTransformationsForBox(m_boxes[h], boxToOutput, outputToBox);
-        m_connector->addBoxWithChecker(m_phaseButtons[h], a.child(QStringLiteral("phase-inversion")), ZanGui::hideIfInvalid);
+        m_connector->addBoxWithChecker(m_phaseButtons[h], a.child(Zan::PhaseInversionTag), ZanGui::hideIfInvalid);
         m_connector->addChecker(m_labels[h], ZanGui::hideIfInvalid);
     }
     connect(preset, &Zan::DPreset::presetChanged, this, &JovChannelEditor::updateUi);

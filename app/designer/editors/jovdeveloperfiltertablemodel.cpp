@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString MaxOrderTag = QStringLiteral("max-order");
 
 // Reads false where the item has no such child.
 
@@ -98,7 +97,7 @@ QString JovDeveloperFilterTableModel::sectionHeader(int column) const
 
 QString JovDeveloperFilterTableModel::tagForColumn(int column) const
 {
-    return column == MaxOrderColumn ? MaxOrderTag : ZanGui::FilterTableModel::tagForColumn(column);
+    return column == MaxOrderColumn ? Zan::MaxOrderTag : ZanGui::FilterTableModel::tagForColumn(column);
 }
 
 QPair<int, int> JovDeveloperFilterTableModel::columnRangeByTag(const QString &tag) const
@@ -106,7 +105,7 @@ QPair<int, int> JovDeveloperFilterTableModel::columnRangeByTag(const QString &ta
     // The background of the whole row follows "active"; the order cell follows the maximum order.
     if (tag == Zan::ActiveTag)
         return {0, RemoveColumn};
-    if (tag == MaxOrderTag)
+    if (tag == Zan::MaxOrderTag)
         return {OrderColumn, MaxOrderColumn};
     return ZanGui::FilterTableModel::columnRangeByTag(tag);
 }
