@@ -28,10 +28,13 @@ protected:
         repo = std::make_unique<Qel::DefaultPresetRepo>(context, repository());
     }
 
-    // Also the characteristic the context hands out.
+    // Also the characteristic the context hands out, changed in place as the document's is.
     void setDeviceType(Zan::DeviceTypeId dti)
     {
-        characteristic = std::make_unique<Zan::AmplifierCharacteristic>(dti);
+        if (characteristic)
+            *characteristic = Zan::AmplifierCharacteristic(dti);
+        else
+            characteristic = std::make_unique<Zan::AmplifierCharacteristic>(dti);
         context->setValue(Zan::TIAddr{"context", "device-type-id"}, dti);
         context->setValue(Zan::TIAddr{"context", "amplifier-characteristic"},
                           QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(characteristic.get())));
