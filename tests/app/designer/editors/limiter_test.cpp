@@ -332,26 +332,32 @@ TEST_F(LimiterTest, TheControllerWarningNeedsAConfigurableLimiterOnAPlainOutput)
 TEST_F(LimiterTest, AnOutputWithoutGainIsNotReadyAndNothingThrows)
 {
     preset = jovFourWay();
+    {
+        LimiterEditor intact(characteristic.get(), preset.get(), 0);
+        ASSERT_TRUE(intact.isReady());
+    }
     // Past the description's minimum, as a preset from elsewhere may come.
-    Zan::TreeItem *out = preset->itemForAddress(output(2));
+    Zan::TreeItem *out = preset->itemForAddress(output(0));
     for (const QString &tag : {Zan::ExtGainTag, Zan::MaxWTag}) {
         Zan::TreeItem *item = out->child(tag, 0);
         item->detachFromTree();
         delete item;
     }
-    ASSERT_FALSE(preset->hasAddress(output(2).child(Zan::ExtGainTag)));
-    LimiterEditor editor(characteristic.get(), preset.get(), 2);
+    ASSERT_FALSE(preset->hasAddress(output(0).child(Zan::ExtGainTag)));
+    LimiterEditor editor(characteristic.get(), preset.get(), 0);
     editor.show();
     const double shownImpedance = editor.impedanceBox()->value();
     EXPECT_NO_THROW(editor.reload());
     EXPECT_FALSE(editor.isReady());
     EXPECT_NO_THROW(editor.onDeviceTypeChange());
-    EXPECT_NO_THROW(preset->writeValue(output(2).child(Zan::MaxVTag), 2.0, false));
+    EXPECT_NO_THROW(preset->writeValue(output(0).child(Zan::MaxVTag), 2.0, false));
     EXPECT_NO_THROW(editor.impedanceBox()->setValue(shownImpedance + 4));
     EXPECT_NO_THROW(editor.dacOutBox()->setValue(3));
-    EXPECT_FALSE(preset->hasAddress(output(2).child(Zan::MaxWTag)));
+    EXPECT_NO_THROW(editor.amplifierGainBox()->setValue(3));
+    EXPECT_FALSE(preset->hasAddress(output(0).child(Zan::MaxWTag)));
+    EXPECT_FALSE(preset->hasAddress(output(0).child(Zan::ExtGainTag)));
 
-    // A virtual output is not ready either.
+    // A virtual or missing output is not ready either.
     LimiterEditor beyond(characteristic.get(), preset.get(), 5);
     EXPECT_FALSE(beyond.isReady());
 }
