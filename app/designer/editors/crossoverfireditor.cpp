@@ -389,7 +389,18 @@ void CrossoverFirEditor::updateFirStrategyUI()
         const QSignalBlocker blocker(m_strategy);
         m_strategy->setCurrentIndex(!active ? Off : id == ImportedAlgorithmId ? Imported : Generated);
     }
-    m_stack->setCurrentIndex(m_strategy->currentIndex());
+    showPage(m_strategy->currentIndex());
+}
+
+void CrossoverFirEditor::showPage(int index)
+{
+    // The stack takes the size of the page shown, not that of the largest.
+    for (int i = 0; i < m_stack->count(); ++i)
+        m_stack->widget(i)->setSizePolicy(i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                          i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_stack->setCurrentIndex(index);
+    m_stack->adjustSize();
+    adjustSize();
 }
 
 void CrossoverFirEditor::onFirStrategyUIChanged(int index)
@@ -413,7 +424,7 @@ void CrossoverFirEditor::onFirStrategyUIChanged(int index)
     default:
         break;
     }
-    m_stack->setCurrentIndex(index);
+    showPage(index);
 }
 
 void CrossoverFirEditor::updateFirTapsRange()

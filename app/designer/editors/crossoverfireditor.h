@@ -77,6 +77,7 @@ private:
     void buildForm();
     void connectUiElements();
     void onFirStrategyUIChanged(int index);
+    void showPage(int index);
     void importFirFromFile();
     void importFirFromChannel();
     void updateImportedFirText();
