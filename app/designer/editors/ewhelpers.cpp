@@ -4,9 +4,11 @@
 
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
+#include "zangui/input/cautiousboxes.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 
 namespace EWHelpers {
@@ -32,6 +34,24 @@ void prepareTableView(QTableView *view)
     header->setMinimumSectionSize(scaler.px(20));
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(scaler.px(25));
+}
+
+QDoubleSpinBox *doubleSpinBox(const char *objectName, int decimals, const QString &suffix, QWidget *parent)
+{
+    auto *box = new ZanGui::CautiousDoubleSpinBox(parent);
+    box->setObjectName(QLatin1String(objectName));
+    box->setDecimals(decimals);
+    box->setSuffix(suffix);
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+QLabel *label(const char *objectName, const QString &text, QWidget *parent, QWidget *buddy)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(objectName));
+    label->setBuddy(buddy);
+    return label;
 }
 
 } // namespace EWHelpers

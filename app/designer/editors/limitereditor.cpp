@@ -1,5 +1,7 @@
 #include "app/designer/editors/limitereditor.h"
 
+#include "app/designer/editors/ewhelpers.h"
+
 #include "app/designer/editors/peaklimitereditor.h"
 #include "app/designer/editors/rmslimitereditor.h"
 #include "app/logging.h"
@@ -31,15 +33,6 @@ constexpr int Simple = 0;
 constexpr int TwoBand = 1;
 constexpr int Custom = 2;
 
-ZanGui::CautiousDoubleSpinBox *spinBox(const char *name, int decimals, const QString &suffix, QWidget *parent)
-{
-    auto *box = new ZanGui::CautiousDoubleSpinBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setDecimals(decimals);
-    box->setSuffix(suffix);
-    box->setKeyboardTracking(false);
-    return box;
-}
 
 void setReadOnly(QDoubleSpinBox *box, bool readOnly)
 {
@@ -89,13 +82,13 @@ void LimiterEditor::buildForm()
         l->setBuddy(buddy);
         return l;
     };
-    m_impedance = spinBox("speakerImpedanceDoubleSpinBox", 1, tr(" Ohm"), top);
-    m_amplifierGain = spinBox("amplifierGainDoubleSpinBox", 1, tr(" dB"), top);
+    m_impedance = EWHelpers::doubleSpinBox("speakerImpedanceDoubleSpinBox", 1, tr(" Ohm"), top);
+    m_amplifierGain = EWHelpers::doubleSpinBox("amplifierGainDoubleSpinBox", 1, tr(" dB"), top);
     m_amplifierGain->setSingleStep(0.1);
-    m_maximumPower = spinBox("maximumPowerDoubleSpinBox", 0, tr(" W"), top);
+    m_maximumPower = EWHelpers::doubleSpinBox("maximumPowerDoubleSpinBox", 0, tr(" W"), top);
     m_maximumPower->setMaximum(65000);
     m_maximumPower->setSingleStep(10);
-    m_dacOut = spinBox("dacOutBox", 2, tr(" dBu"), top);
+    m_dacOut = EWHelpers::doubleSpinBox("dacOutBox", 2, tr(" dBu"), top);
     m_dacOut->setRange(-35, 49);
     m_totalGain = new QDoubleSpinBox(top);
     m_totalGain->setObjectName(QStringLiteral("totalGainAnalogInDoubleSpinBox"));

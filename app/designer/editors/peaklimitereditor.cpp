@@ -1,5 +1,7 @@
 #include "app/designer/editors/peaklimitereditor.h"
 
+#include "app/designer/editors/ewhelpers.h"
+
 #include "app/designer/editors/eqeditor.h"
 #include "app/designer/editors/limiterthresholdcomponent.h"
 
@@ -39,22 +41,7 @@ ZanGui::UiPresetConnector::Checker attackChecker(Zan::PresetTypeId presetTypeId)
     };
 }
 
-ZanGui::CautiousDoubleSpinBox *spinBox(const char *name, int decimals, const QString &suffix, QWidget *parent)
-{
-    auto *box = new ZanGui::CautiousDoubleSpinBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setDecimals(decimals);
-    box->setSuffix(suffix);
-    box->setKeyboardTracking(false);
-    return box;
-}
 
-QLabel *label(const char *name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
 
 } // namespace
 
@@ -64,22 +51,22 @@ PeakLimiterEditor::PeakLimiterEditor(QWidget *parent)
     m_mainWidget = new QWidget(this);
     auto *form = new QFormLayout(m_mainWidget);
     form->setObjectName(QStringLiteral("formLayout_2"));
-    auto *thresholdLabel = label("peakThresholdLabel", tr("Threshold"), m_mainWidget);
+    auto *thresholdLabel = EWHelpers::label("peakThresholdLabel", tr("Threshold"), m_mainWidget);
     m_threshold = new LimiterThresholdComponent(m_mainWidget);
     m_threshold->setObjectName(QStringLiteral("thresholdBox"));
     m_lookahead = new QCheckBox(m_mainWidget);
     m_lookahead->setObjectName(QStringLiteral("lookaheadBox"));
-    m_lookaheadLabel = label("lookaheadLabel", tr("Lookahead"), m_mainWidget);
-    m_attack = spinBox("attackBox", 2, tr(" dB/s"), m_mainWidget);
-    m_attackLabel = label("attackLabel", tr("Attack"), m_mainWidget);
-    m_release = spinBox("releaseBox", 2, tr(" dB/s"), m_mainWidget);
-    m_releaseLabel = label("releaseLabel", tr("Release"), m_mainWidget);
-    m_holdTime = spinBox("holdTimeBox", 0, tr(" ms"), m_mainWidget);
-    m_holdTimeLabel = label("holdTimeLabel", tr("Hold Time"), m_mainWidget);
-    m_eqFrequencyBox = spinBox("eqFrequencyBox", 0, tr(" Hz"), m_mainWidget);
-    m_eqFrequencyLabel = label("eqFrequencyLabel", tr("Band Cutoff Frequency"), m_mainWidget);
-    m_eqQualityBox = spinBox("eqQualityBox", 2, QString(), m_mainWidget);
-    m_eqQualityLabel = label("eqQualityLabel", tr("Band Cutoff Quality"), m_mainWidget);
+    m_lookaheadLabel = EWHelpers::label("lookaheadLabel", tr("Lookahead"), m_mainWidget);
+    m_attack = EWHelpers::doubleSpinBox("attackBox", 2, tr(" dB/s"), m_mainWidget);
+    m_attackLabel = EWHelpers::label("attackLabel", tr("Attack"), m_mainWidget);
+    m_release = EWHelpers::doubleSpinBox("releaseBox", 2, tr(" dB/s"), m_mainWidget);
+    m_releaseLabel = EWHelpers::label("releaseLabel", tr("Release"), m_mainWidget);
+    m_holdTime = EWHelpers::doubleSpinBox("holdTimeBox", 0, tr(" ms"), m_mainWidget);
+    m_holdTimeLabel = EWHelpers::label("holdTimeLabel", tr("Hold Time"), m_mainWidget);
+    m_eqFrequencyBox = EWHelpers::doubleSpinBox("eqFrequencyBox", 0, tr(" Hz"), m_mainWidget);
+    m_eqFrequencyLabel = EWHelpers::label("eqFrequencyLabel", tr("Band Cutoff Frequency"), m_mainWidget);
+    m_eqQualityBox = EWHelpers::doubleSpinBox("eqQualityBox", 2, QString(), m_mainWidget);
+    m_eqQualityLabel = EWHelpers::label("eqQualityLabel", tr("Band Cutoff Quality"), m_mainWidget);
     form->addRow(thresholdLabel, m_threshold);
     form->addRow(m_lookaheadLabel, m_lookahead);
     form->addRow(m_attackLabel, m_attack);

@@ -1,5 +1,7 @@
 #include "app/designer/editors/rmslimitereditor.h"
 
+#include "app/designer/editors/ewhelpers.h"
+
 #include "app/designer/editors/eqeditor.h"
 #include "app/designer/editors/limiterthresholdcomponent.h"
 
@@ -16,23 +18,7 @@ namespace {
 using State = ZanGui::UiPresetConnector::ElementState;
 using Proxy = ZanGui::UiPresetConnector::PresetProxy;
 
-ZanGui::CautiousDoubleSpinBox *spinBox(const char *name, int decimals, const QString &suffix, QWidget *parent)
-{
-    auto *box = new ZanGui::CautiousDoubleSpinBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setDecimals(decimals);
-    box->setSuffix(suffix);
-    box->setKeyboardTracking(false);
-    return box;
-}
 
-QLabel *label(const char *name, const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setBuddy(buddy);
-    return label;
-}
 
 } // namespace
 
@@ -44,20 +30,20 @@ RmsLimiterEditor::RmsLimiterEditor(QWidget *parent)
     form->setObjectName(QStringLiteral("formLayout"));
     m_threshold = new LimiterThresholdComponent(m_mainWidget);
     m_threshold->setObjectName(QStringLiteral("thresholdBox"));
-    auto *thresholdLabel = label("rMSThresholdLabel", tr("Threshold"), nullptr, m_mainWidget);
-    m_timeconstant = spinBox("timeconstantDoubleSpinBox", 0, tr(" s"), m_mainWidget);
+    auto *thresholdLabel = EWHelpers::label("rMSThresholdLabel", tr("Threshold"), m_mainWidget, nullptr);
+    m_timeconstant = EWHelpers::doubleSpinBox("timeconstantDoubleSpinBox", 0, tr(" s"), m_mainWidget);
     m_timeconstant->setRange(1, 65000);
-    m_releaserate = spinBox("releaserateDoubleSpinBox", 2, tr(" dB/s"), m_mainWidget);
+    m_releaserate = EWHelpers::doubleSpinBox("releaserateDoubleSpinBox", 2, tr(" dB/s"), m_mainWidget);
     m_releaserate->setMaximum(650);
     m_releaserate->setSingleStep(0.1);
-    m_eqFrequencyBox = spinBox("eqFrequencyDoubleSpinBox", 0, tr(" Hz"), m_mainWidget);
-    m_eqQualityBox = spinBox("eqQualityDoubleSpinBox", 1, QString(), m_mainWidget);
-    m_releaserateLabel = label("releaserateLabel", tr("Releaserate"), m_releaserate, m_mainWidget);
-    m_eqFrequencyLabel = label("eqFrequencyLabel", tr("Band Cutoff Frequency"), nullptr, m_mainWidget);
-    m_eqQualityLabel = label("eqQualityLabel", tr("Band Cutoff Quality"), nullptr, m_mainWidget);
+    m_eqFrequencyBox = EWHelpers::doubleSpinBox("eqFrequencyDoubleSpinBox", 0, tr(" Hz"), m_mainWidget);
+    m_eqQualityBox = EWHelpers::doubleSpinBox("eqQualityDoubleSpinBox", 1, QString(), m_mainWidget);
+    m_releaserateLabel = EWHelpers::label("releaserateLabel", tr("Releaserate"), m_mainWidget, m_releaserate);
+    m_eqFrequencyLabel = EWHelpers::label("eqFrequencyLabel", tr("Band Cutoff Frequency"), m_mainWidget, nullptr);
+    m_eqQualityLabel = EWHelpers::label("eqQualityLabel", tr("Band Cutoff Quality"), m_mainWidget, nullptr);
     form->addRow(thresholdLabel, m_threshold);
     form->addItem(new QSpacerItem(ZanGui::Scaler().px(120), 0));
-    form->addRow(label("rMSTimeconstantLabel", tr("Timeconstant"), m_timeconstant, m_mainWidget), m_timeconstant);
+    form->addRow(EWHelpers::label("rMSTimeconstantLabel", tr("Timeconstant"), m_mainWidget, m_timeconstant), m_timeconstant);
     form->addRow(m_releaserateLabel, m_releaserate);
     form->addRow(m_eqFrequencyLabel, m_eqFrequencyBox);
     form->addRow(m_eqQualityLabel, m_eqQualityBox);
