@@ -102,10 +102,12 @@ void LimiterEditor::buildForm()
     impedanceLabel->setMinimumWidth(scaler.px(120));
     m_maximumPowerLabel = label("maximumPowerLabel", tr("Power"), m_maximumPower);
     form->addRow(impedanceLabel, m_impedance);
-    form->addRow(label("amplifierGainLabel", tr("Amplifier Gain"), m_amplifierGain), m_amplifierGain);
+    m_amplifierGainLabel = label("amplifierGainLabel", tr("Amplifier Gain"), m_amplifierGain);
+    form->addRow(m_amplifierGainLabel, m_amplifierGain);
     form->addRow(m_maximumPowerLabel, m_maximumPower);
     form->addRow(label("preampVoltageLabel", tr("DAC out (effective)"), nullptr), m_dacOut);
-    form->addRow(label("totalGainAnalogInLabel", tr("Total Gain (from analog in)"), nullptr), m_totalGain);
+    m_totalGainLabel = label("totalGainAnalogInLabel", tr("Total Gain (from analog in)"), nullptr);
+    form->addRow(m_totalGainLabel, m_totalGain);
     column->addWidget(top);
     column->addSpacing(scaler.px(6));
 
@@ -212,8 +214,10 @@ void LimiterEditor::reload()
 
 void LimiterEditor::updateUi()
 {
-    if (!isReady())
+    if (!isReady()) {
+        hideRowsWithoutItems();
         return;
+    }
     m_connector->updateUiFromPreset();
     const bool hasType = has(Zan::LimiterTypeTag);
     const int type = hasType ? read(Zan::LimiterTypeTag).toInt() : Simple;
@@ -240,6 +244,20 @@ void LimiterEditor::updateUi()
     updateImpedanceLimits();
     m_impedance->setValue(read(Zan::ImpedanceTag).toDouble());
     m_updating = false;
+}
+
+void LimiterEditor::hideRowsWithoutItems()
+{
+    // An output that lost its gain (or power) item shows no made-up values for them.
+    if (!m_preset->hasAddress(m_output))
+        return;
+    const bool gain = has(Zan::ExtGainTag);
+    const bool power = has(Zan::MaxWTag);
+    for (QWidget *widget : {static_cast<QWidget *>(m_amplifierGainLabel), static_cast<QWidget *>(m_amplifierGain),
+                            static_cast<QWidget *>(m_totalGainLabel), static_cast<QWidget *>(m_totalGain)})
+        widget->setVisible(gain);
+    m_maximumPowerLabel->setVisible(power);
+    m_maximumPower->setVisible(power);
 }
 
 void LimiterEditor::onDeviceTypeChange()

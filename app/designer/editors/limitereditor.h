@@ -54,6 +54,7 @@ public:
     QLabel *maximumPowerLabel() const { return m_maximumPowerLabel; }
     QDoubleSpinBox *dacOutBox() const { return m_dacOut; }
     QDoubleSpinBox *totalGainBox() const { return m_totalGain; }
+    QLabel *amplifierGainLabel() const { return m_amplifierGainLabel; }
     ZanGui::CautiousComboBox *limiterTypeSelector() const { return m_limiterType; }
     QLabel *compatWarning() const { return m_compatWarning; }
     QCheckBox *userControllableBox() const { return m_userControllable; }
@@ -72,6 +73,7 @@ private:
     void onAmplifierGainChanged(double dB);
     void onMaximumPowerChanged(double watts);
     void onPreampVoltageChanged(double dBu);
+    void hideRowsWithoutItems();
     int realPosition() const;
     bool has(const QString &tag) const;
     QVariant read(const QString &tag) const;
@@ -83,10 +85,12 @@ private:
     bool m_updating = false;
 
     QDoubleSpinBox *m_impedance = nullptr;
+    QLabel *m_amplifierGainLabel = nullptr;
     QDoubleSpinBox *m_amplifierGain = nullptr;
     QLabel *m_maximumPowerLabel = nullptr;
     QDoubleSpinBox *m_maximumPower = nullptr;
     QDoubleSpinBox *m_dacOut = nullptr;
+    QLabel *m_totalGainLabel = nullptr;
     QDoubleSpinBox *m_totalGain = nullptr;
     ZanGui::CautiousComboBox *m_limiterType = nullptr;
     QLabel *m_compatWarning = nullptr;

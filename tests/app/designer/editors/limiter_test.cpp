@@ -349,6 +349,11 @@ TEST_F(LimiterTest, AnOutputWithoutGainIsNotReadyAndNothingThrows)
     const double shownImpedance = editor.impedanceBox()->value();
     EXPECT_NO_THROW(editor.reload());
     EXPECT_FALSE(editor.isReady());
+    for (const QWidget *row : {static_cast<const QWidget *>(editor.amplifierGainBox()), static_cast<const QWidget *>(editor.amplifierGainLabel()),
+                               static_cast<const QWidget *>(editor.totalGainBox()), static_cast<const QWidget *>(editor.maximumPowerBox()),
+                               static_cast<const QWidget *>(editor.maximumPowerLabel())})
+        EXPECT_FALSE(row->isVisible()) << row->objectName().toStdString();
+    EXPECT_TRUE(editor.impedanceBox()->isVisible());
     EXPECT_NO_THROW(editor.onDeviceTypeChange());
     EXPECT_NO_THROW(preset->writeValue(output(0).child(Zan::MaxVTag), 2.0, false));
     EXPECT_NO_THROW(editor.impedanceBox()->setValue(shownImpedance + 4));
