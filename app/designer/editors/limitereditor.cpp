@@ -20,6 +20,7 @@
 #include "zangui/editors/presetitemhelpers.h"
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/scaling/scaler.h"
+#include "zangui/style/globalstyleparams.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -126,7 +127,10 @@ void LimiterEditor::buildForm()
     m_userControllable->setObjectName(QStringLiteral("userControllableBox"));
     m_controllerWarning = new QLabel(this);
     m_controllerWarning->setObjectName(QStringLiteral("controllerWarning"));
-    m_controllerWarning->setPixmap(QPixmap(QStringLiteral(":/resources/warning_16x14.png")));
+    // The style's warning icon: the program ships no separate 16 x 14 image.
+    m_controllerWarning->setPixmap(ZanGui::GlobalStyleParams::instance()
+                                       ->icon(QStringLiteral("warning32"), Zan::IconColourScheme::Button)
+                                       .pixmap(scaler.size(QSize(16, 14))));
     m_controllerWarning->setToolTip(tr("Setting has no effect unless\noutput is user controllable, too"));
     userRow->addWidget(m_userControllable);
     userRow->addWidget(m_controllerWarning);

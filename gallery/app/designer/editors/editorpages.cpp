@@ -167,6 +167,11 @@ void limiterPages(Gallery &gallery, Zan::DPreset *preset)
     const int heights[] = {700, 1100, 1900, 330};
     for (int type = 0; type < 4; ++type) {
         editor.limiterTypeSelector()->setCurrentIndex(type);
+        if (type == 0) {
+            // A user-controllable limiter on a plain output: the warning beside the box shows.
+            write(preset, output(0).child(Zan::IsSpecialTag), false);
+            write(preset, output(0).child(Zan::LimiterConfigurableTag), true);
+        }
         // A threshold above what the amplifier delivers is marked.
         QDoubleSpinBox *watt = editor.peakLFGroup()->thresholdBox()->wattBox();
         watt->setValue(editor.maximumPowerBox()->value() + 200);
