@@ -3,13 +3,16 @@
 #include "editorfixture.h"
 
 #include "app/designer/editors/copyeqstosiblingsdialog.h"
+#include "app/designer/editors/developereqtablemodel.h"
 #include "app/designer/editors/siblinglistmodel.h"
 
 #include "qel/preset/devoutputs.h"
+#include "support/app/modaldriver.h"
 #include "zan/preset/treetags.h"
 
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPushButton>
 
 namespace {
 
@@ -154,6 +157,28 @@ TEST_F(CopyEqsTest, AnUnfilteredCopyTakesTheTargetsKind)
     CopyEqsToSiblingsDialog inputs(preset.get(), input(0), EqEditor::All, QStringLiteral("EQ"));
     inputs.accept();
     EXPECT_EQ(eqsOf(input(1)), (std::vector<std::pair<int, bool>>{{700, true}, {800, false}}));
+}
+
+TEST_F(CopyEqsTest, TheEditorsCopyButtonRunsTheDialogInItsView)
+{
+    addEqs(output(1), 2, true, 100);
+    addEqs(output(1), 1, false, 200);
+    DeveloperEqTableModel model;
+    EqEditor editor;
+    editor.init(preset.get(), &model, QStringLiteral("EQ"), output(1), true);
+    editor.setFilter(EqEditor::NonSpecialOnly);
+    ModalDriver<CopyEqsToSiblingsDialog> driver;
+    QString title;
+    driver.onDialog([&title](CopyEqsToSiblingsDialog *dialog) {
+        title = dialog->windowTitle();
+        dialog->accept();
+        return true;
+    });
+    editor.findChild<QPushButton *>(QStringLiteral("copyButton"))->click();
+    EXPECT_EQ(driver.seen, 1);
+    EXPECT_EQ(title, QStringLiteral("Copy EQ from %1 to sibling channels").arg(Qel::Dev::nameForChannel(preset.get(), output(1))));
+    for (int out : {0, 2, 3})
+        EXPECT_EQ(eqsOf(output(out)), (std::vector<std::pair<int, bool>>{{200, false}})) << out;
 }
 
 } // namespace
