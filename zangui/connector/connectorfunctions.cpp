@@ -17,4 +17,14 @@ QVariant swapSign(const QVariant &value)
     return -value.toDouble();
 }
 
+QVariant orderUiToPreset(const QVariant &row)
+{
+    return row.toInt() + 1;
+}
+
+QVariant orderPresetToUi(const QVariant &order)
+{
+    return order.toInt() - 1;
+}
+
 } // namespace ZanGui

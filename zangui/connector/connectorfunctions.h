@@ -15,4 +15,8 @@ QVariant invert(const QVariant &value);
 // The value as a double, negated: both transformations of a box that shows a gain as a sensitivity.
 QVariant swapSign(const QVariant &value);
 
+// An order combo box lists the filter orders from 1 on: the row is the stored order less one.
+QVariant orderUiToPreset(const QVariant &row);
+QVariant orderPresetToUi(const QVariant &order);
+
 } // namespace ZanGui

@@ -3,6 +3,7 @@
 #include "connectorfixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <gtest/gtest.h>
 
@@ -73,4 +74,28 @@ TEST(SwapSignTest, negatesTheValueAsADouble)
         EXPECT_EQ(swapped.userType(), QMetaType::Double);
         EXPECT_DOUBLE_EQ(swapped.toDouble(), c.expected) << c.value.toString().toStdString();
     }
+}
+
+TEST(OrderConversionTest, rowIsTheStoredOrderLessOne)
+{
+    const std::pair<QVariant, int> toPreset[] = {{0, 1}, {3, 4}, {15, 16}, {QStringLiteral("7"), 8}, {QVariant(), 1}};
+    for (const auto &[row, order] : toPreset)
+        EXPECT_EQ(orderUiToPreset(row), QVariant(order)) << row.toString().toStdString();
+    for (int order = 1; order <= 16; ++order)
+        EXPECT_EQ(orderUiToPreset(orderPresetToUi(order)), QVariant(order));
+
+    // An order box over the stored order: order 4 selects row 3, row 0 writes order 1.
+    ConnectorFixture w;
+    w.preset->setNChildren(TIAddr::fromString("/device"), "output", 1);
+    const TIAddr order = TIAddr::fromString("/device/output[0]/crossover-fir/order[1]");
+    ASSERT_TRUE(w.preset->hasAddress(order));
+    auto *box = w.make<QComboBox>();
+    for (int i = 1; i <= 16; ++i)
+        box->addItem(QStringLiteral("%1 dB/Oct").arg(6 * i));
+    w.connector->addBox(box, order);
+    w.connector->setUiTransformationsForBox(box, orderUiToPreset, orderPresetToUi);
+    w.preset->writeValue(order, 4, false);
+    EXPECT_EQ(box->currentIndex(), 3);
+    box->setCurrentIndex(0);
+    EXPECT_EQ(w.preset->readValue(order).toInt(), 1);
 }

@@ -1,7 +1,9 @@
 // The busy overlay over a window and the preset list.
 
+#include "app/designer/widgets/globalideditor.h"
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/widgets/jovpresetlistview.h"
+#include "app/designer/widgets/plusminuswidget.h"
 #include "gallery/app/gallery.h"
 #include "zangui/scaling/scaler.h"
 
@@ -40,4 +42,17 @@ CORVANA_GALLERY_PAGES("designer/widgets")
 {
     ChoseHwVersionDialog dialog;
     gallery.save(&dialog, QStringLiteral("hardware-version"), QSize(302, 106));
+}
+
+CORVANA_GALLERY_PAGES("designer/widgets")
+{
+    QWidget window;
+    auto *form = new QFormLayout(&window);
+    auto *id = new GlobalIdEditor;
+    id->setText(QStringLiteral("zelvo.line.top"));
+    form->addRow(QStringLiteral("Product Line ID"), id);
+    auto *plusMinus = new PlusMinusWidget;
+    plusMinus->setMinusEnabled(false);
+    form->addRow(QStringLiteral("Outputs"), plusMinus);
+    gallery.save(&window, QStringLiteral("global-id-and-plus-minus"), QSize(320, 80));
 }
