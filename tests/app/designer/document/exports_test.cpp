@@ -27,6 +27,10 @@ protected:
         DocumentTest::SetUp();
         FlashTools tools = FlashTools::standard();
         tools.loaderFolder = TestData::path(QStringLiteral("flash"));
+        // The program allows flashrom 100 ms to start; a sanitizer build among parallel suites can
+        // take longer to fork a shell, which is not what these cases look at. A programmer that
+        // cannot start at all fails at once, whatever the allowance.
+        tools.startTimeoutMs = 10000;
         manager->setFlashTools(tools);
     }
     void TearDown() override
