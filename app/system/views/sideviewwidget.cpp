@@ -1,13 +1,12 @@
 #include "app/system/views/sideviewwidget.h"
+#include "app/system/views/sideviewwidget_p.h"
 
 #include "app/logging.h"
 #include "app/system/kit/mappingprogressindicator.h"
-#include "app/system/views/listenerareasideplotitem.h"
 #include "app/system/views/mappingdata.h"
-#include "app/system/views/positionsideplotitem.h"
+#include "app/system/views/sideviewgrid.h"
 #include "app/system/views/sideviewmodes.h"
 #include "app/system/views/sideviewplotcontrol.h"
-#include "app/system/views/speakersidescenarioplotitem.h"
 #include "app/system/views/splmapfill.h"
 
 #include "qel/listeners/listenerareaobject.h"
@@ -18,7 +17,6 @@
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/loudspeakersystemobject.h"
-#include "qel/scenario/synchronizedmap.h"
 #include "qel/scenario/synchronizer.h"
 #include "qel/scenario/systemplacement.h"
 #include "qel/simulation/simulation.h"
@@ -44,63 +42,8 @@ namespace {
 
 constexpr int UpdateDelayMs = 10;
 constexpr double ReachM = 5000.0;
-constexpr double CellsPerMetre = 5.0;
-constexpr int MinCells = 20;
-constexpr int MaxCells = 300;
 constexpr double MinZoom = 0.1;
 constexpr double MaxZoom = 1000.0;
-
-int cellCount(double extentM)
-{
-    return int(std::clamp(std::lround(CellsPerMetre * extentM), long(MinCells), long(MaxCells)));
-}
-
-// Every key concerns the side items: a change re-runs the item's refresh.
-template <class T, class Item>
-class SideMap : public Qel::SynchronizedMap<T, Item>
-{
-public:
-    explicit SideMap(SideViewWidget *view) : view(view) {}
-    void replot() override { view->replot(); }
-
-protected:
-    SideViewWidget *view;
-};
-
-class ListenerMap : public SideMap<Qel::ListenerPosition, PositionSidePlotItem>
-{
-public:
-    using SideMap::SideMap;
-    std::unique_ptr<PositionSidePlotItem> createItem(Qel::ListenerPosition *position) override
-    {
-        return std::make_unique<PositionSidePlotItem>(position, view);
-    }
-    void updateItem(Qel::ListenerPosition *, PositionSidePlotItem *item) override { item->update(); }
-};
-
-class AudienceMap : public SideMap<Qel::ListenerAreaObject, ListenerAreaSidePlotItem>
-{
-public:
-    using SideMap::SideMap;
-    std::unique_ptr<ListenerAreaSidePlotItem> createItem(Qel::ListenerAreaObject *area) override
-    {
-        return std::make_unique<ListenerAreaSidePlotItem>(area, view);
-    }
-    void updateItem(Qel::ListenerAreaObject *, ListenerAreaSidePlotItem *item) override { item->updateAll(); }
-};
-
-// The system items replot the view themselves.
-class SpeakerMap : public SideMap<Qel::LoudspeakerSystemObject, SpeakerSideScenarioPlotItem>
-{
-public:
-    using SideMap::SideMap;
-    std::unique_ptr<SpeakerSideScenarioPlotItem> createItem(Qel::LoudspeakerSystemObject *system) override
-    {
-        return std::make_unique<SpeakerSideScenarioPlotItem>(system, view);
-    }
-    void updateItem(Qel::LoudspeakerSystemObject *, SpeakerSideScenarioPlotItem *item) override { item->updateStyle(); }
-    void replot() override {}
-};
 
 template <class Map>
 void refreshAll(Map &map)
@@ -120,6 +63,8 @@ ScenarioPlotItem *lookUp(const Map &map, const QObject *object)
 }
 
 } // namespace
+
+using namespace SideViewMaps;
 
 struct SideViewWidget::Maps
 {
@@ -331,19 +276,10 @@ void SideViewWidget::actuallyUpdateSpec()
         replot();
         return;
     }
-    nColumns = cellCount(m_dExtent);
-    nRows = cellCount(m_zExtent);
-    QVector<QVector3D> points;
-    points.reserve(nColumns * nRows);
-    const QVector2D p1(m_planeLine.p1());
-    const QVector2D direction(m_planeLine.p2() - m_planeLine.p1());
-    for (int k = 0; k < nColumns * nRows; ++k) {
-        const int c = k % nColumns;
-        const int r = k / nColumns;
-        const float s = float((c + 0.5) * m_dExtent / nColumns - 1.0);
-        const QVector2D xy = p1 + s * direction;
-        points.append(QVector3D(xy.x(), xy.y(), float((r + 0.5) * m_zExtent / nRows)));
-    }
+    const SideViewGrid grid = sideViewGridFor(m_dExtent, m_zExtent);
+    nColumns = grid.columns;
+    nRows = grid.rows;
+    const QVector<QVector3D> points = sideViewCellCentres(m_planeLine, m_dExtent, m_zExtent, grid);
     m_mappingData->setInterval(Qt::XAxis, QwtInterval(-1.0, m_dExtent - 1.0));
     m_mappingData->setInterval(Qt::YAxis, QwtInterval(0.0, m_zExtent));
     const QFuture<double> future = simulation->computeFieldForSelectedBand(points);
