@@ -175,10 +175,17 @@ void Spectrum::setFileChooser(FileChooser chooser)
     m_fileChooser = std::move(chooser);
 }
 
+// Queued: a curve may change state while the map is being cleared (a reload drops every curve), and
+// the refresh walks the map.
 void Spectrum::notifyCurveStateChanged()
 {
-    if (!destroying)
+    if (destroying || refreshPending)
+        return;
+    refreshPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        refreshPending = false;
         updateExportActionState();
+    }, Qt::QueuedConnection);
 }
 
 void Spectrum::setFontColor(const QColor &colour)

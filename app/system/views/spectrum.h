@@ -113,4 +113,5 @@ private:
     FileChooser m_fileChooser;
     bool loadingLimits = false;
     bool destroying = false;
+    bool refreshPending = false;
 };
