@@ -31,6 +31,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 #include <qwt_plot_canvas.h>
@@ -266,7 +267,12 @@ void Spectrum::swapHighlightCurve(QwtPlotItem *current, QwtPlotItem *previous)
 
 void Spectrum::setLeftAxisLimits(double lo, double hi)
 {
-    m_axisAdjuster->setInterval(QwtInterval(lo, hi));
+    {
+        // The adjuster announces the interval it is given, and its boxes clamp to 0 … 200 dB: limits
+        // outside would come back changed and call this again without end.
+        const QSignalBlocker blocker(m_axisAdjuster);
+        m_axisAdjuster->setInterval(QwtInterval(lo, hi));
+    }
     setAxisScale(QwtPlot::yLeft, lo, hi);
     setAxisScale(QwtPlot::yRight, -(hi - lo) / 2.0, (hi - lo) / 2.0);
     if (!loadingLimits && m_dbManager->scenario())

@@ -273,6 +273,9 @@ TEST_F(SpectrumTest, AnUnwritableFileIsToldAndTheFolderKept)
 
 TEST_F(SpectrumTest, TheLimitsAreStoredAndARestoreWritesNothing)
 {
+    // Below the adjuster's 0 dB: taken as they are, once.
+    spectrum->setLeftAxisLimits(-20.0, 60.0);
+    EXPECT_EQ(spectrum->axisInterval(QwtPlot::yLeft), QwtInterval(-20.0, 60.0));
     spectrum->setLeftAxisLimits(40.0, 120.0);
     EXPECT_EQ(spectrum->axisInterval(QwtPlot::yRight), QwtInterval(-40.0, 40.0));
     EXPECT_EQ(spectrum->axisInterval(QwtPlot::yLeft), QwtInterval(40.0, 120.0));
