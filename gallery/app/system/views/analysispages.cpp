@@ -57,7 +57,11 @@ public:
     }
 
 private:
-    static double gainOffset(const Qel::LoudspeakerSystemObject *system) { return 7.0 * (system->name().size() % 3); }
+    static double gainOffset(const Qel::LoudspeakerSystemObject *system)
+    {
+        static const double offsets[] = {0.0, 12.0, 30.0};
+        return offsets[system->name().size() % 3];
+    }
     static QFuture<double> ready(double value)
     {
         QFutureInterface<double> fi;
@@ -109,7 +113,16 @@ CORVANA_GALLERY_PAGES("views")
         QComboBox *box = spectrum.controls()->bandTypeBox();
         box->setCurrentIndex(box->findData(3));
         waitUntil([&] { return curvesSettled(spectrum); }, 20000);
-        spectrum.setLeftAxisLimits(-20.0, 60.0);
+        // The pistons' levels, as a user would frame them.
+        double lowest = 1e9;
+        double highest = -1e9;
+        for (const ListenerCurve *curve : spectrum.curves())
+            for (const QPointF &p : curve->currentData()) {
+                lowest = std::min(lowest, p.y());
+                highest = std::max(highest, p.y());
+            }
+        if (highest > lowest)
+            spectrum.setLeftAxisLimits(5.0 * std::floor(lowest / 5.0) - 5.0, 5.0 * std::ceil(highest / 5.0) + 5.0);
         gallery.save(&spectrum, QStringLiteral("spectrum-filled"), size);
         spectrum.legend()->hideLegend();
         spectrum.replot();
@@ -118,7 +131,7 @@ CORVANA_GALLERY_PAGES("views")
     {
         GalleryScenario scenario;
         const char *names[] = {"Main Right", "Front Fill", "Delay Tower", "Sub"};
-        const double places[][4] = {{0, 9, 8, 0}, {1, 4, 1, 0}, {14, 2, 6, 0}, {0, 5, 0.5, 0}};
+        const double places[][4] = {{-4, 5, 8, 0}, {1, 4, 1, 0}, {14, 2, 6, 0}, {0, 5, 0.5, 0}};
         for (int k = 0; k < 4; ++k) {
             const int id = scenario.devices->addSpeakerSystem(
                 DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("zelvo.rk.line")), QString::fromLatin1(names[k]));
