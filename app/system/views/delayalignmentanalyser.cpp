@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr double SampleRateHz = 48000.0;
-constexpr std::uint64_t Bins = 8193;
+constexpr double SampleRateHz = Zan::StandardGridSampleRateHz;
+constexpr std::uint64_t Bins = Zan::StandardGridBins;
 constexpr double ImpulseWindowDb = 20.0;
 const Zan::SamplingMetaData AnalyserGrid(SampleRateHz, Bins, 0.0);
 

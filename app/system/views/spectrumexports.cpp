@@ -12,7 +12,7 @@
 #include <cmath>
 #include <sstream>
 
-const Zan::SamplingMetaData SpectrumSpkGrid(48000.0, 8193, 0.0);
+const Zan::SamplingMetaData SpectrumSpkGrid = Zan::StandardGrid;
 
 namespace {
 

@@ -19,7 +19,7 @@ struct ExportCurve
     QVector<QPointF> points;
 };
 
-// 48 kHz, 8193 bins from 0 to 24 kHz.
+// The standard grid: 48 kHz, bins from 0 to 24 kHz.
 extern const Zan::SamplingMetaData SpectrumSpkGrid;
 
 // The curves that fit the first one's frequencies; the others (no points, other frequencies) are left out
