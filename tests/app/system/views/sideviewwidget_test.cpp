@@ -310,3 +310,55 @@ TEST_F(SideViewTest, TheDefaultModePansAndShowsTheArrowOverAnItem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SideViewTest, AViewDestroyedMidComputationDoesNotWaitAndCancelsIt)
+{
+    makeSimulation();
+    makeView();
+    choosePlane(-1);
+    ASSERT_TRUE(waitFor([&] { return view->matrixColumns() > 0; }));
+    // A new plane: a new request, destroyed before its result.
+    place(position(0), QString(), 3, 2, 8, 0);
+    view->plotControl()->notifyCurrentObjectChangedInEditor(position(0));
+    ASSERT_TRUE(waitFor([&] { return view->futureWatcher().isRunning() || view->futureWatcher().isFinished(); }));
+    const QFuture<double> running = view->futureWatcher().future();
+    view.reset();
+    EXPECT_TRUE(running.isCanceled() || running.isFinished());
+    ASSERT_TRUE(waitFor([&] { return running.isFinished(); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SideViewTest, APositionIsDraggedWithinThePlaneAndDoubleClickedForItsEditor)
+{
+    place(position(1), QString(), 6, 0, 1.2, 0);
+    makeView();
+    choosePlane(-1);
+    view->setMode(Qel::Kep::UiMode::Move);
+    // On the pin, a little above its foot.
+    const QPoint pin = viewPixel(QPointF(6.0, 1.2)) + QPoint(0, -10);
+    mouse(QEvent::MouseMove, pin, Qt::NoButton);
+    ASSERT_EQ(view->currentlyHighlightedObject(), position(1));
+
+    QSignalSpy listeners(view.get(), &SideViewWidget::listenerDoubleClicked);
+    QSignalSpy devicesClicked(view.get(), &SideViewWidget::deviceDoubleClicked);
+    mouse(QEvent::MouseButtonDblClick, pin);
+    ASSERT_EQ(listeners.count(), 1);
+    EXPECT_EQ(listeners.at(0).at(0).value<Qel::ListenerObject *>(), position(1));
+    EXPECT_EQ(devicesClicked.count(), 0);
+    mouse(QEvent::MouseButtonRelease, pin);
+
+    mouse(QEvent::MouseButtonPress, pin);
+    mouse(QEvent::MouseMove, pin + QPoint(int(std::lround(2 * view->zoom())), -int(std::lround(view->zoom()))));
+    mouse(QEvent::MouseButtonRelease, pin);
+    const double tolerance = 1.0 / view->zoom();
+    EXPECT_NEAR(position(1)->pos().x(), 8.0, tolerance);
+    EXPECT_NEAR(position(1)->pos().y(), 0.0, 1e-6);
+    EXPECT_NEAR(position(1)->pos().z(), 2.2, tolerance);
+}
+
+} // namespace
