@@ -332,3 +332,25 @@ TEST_F(SpectrumTest, TheFirCurveShowsWhileAFilterIsGiven)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpectrumTest, MoreCurvesThanASpkFileHoldsAreRefusedWithABox)
+{
+    // 3 positions of the fixture and 253 more: one above the format's 255 channels.
+    for (int k = 0; k < 253; ++k)
+        listeners->addListenerObject(Qel::Kep::ListenerObjectType::Position);
+    switchOn();
+    QComboBox *box = spectrum->controls()->bandTypeBox();
+    box->setCurrentIndex(box->findData(2));
+    ASSERT_TRUE(waitFor([&] { return allSettled() && finished().size() == 256; }, 60000));
+    answer = folder.filePath(QStringLiteral("many.spk"));
+    prompter.answer(QStringLiteral("OK"));
+    spectrum->exportSpkPositionsAction()->trigger();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Failed Exporting Spectra"));
+    EXPECT_FALSE(QFile::exists(answer));
+    EXPECT_EQ(QSettings().value(QStringLiteral("spkSpectraPath")).toString(), QStringLiteral("/before"));
+}
+
+} // namespace
