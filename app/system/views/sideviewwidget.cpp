@@ -21,6 +21,7 @@
 #include "qel/scenario/systemplacement.h"
 #include "qel/simulation/simulation.h"
 #include "qel/store/scenariodbmanager.h"
+#include "zangui/plot/plotlayout.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QContextMenuEvent>
@@ -94,6 +95,8 @@ SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation 
     // The view owns its items.
     setAutoDelete(false);
     grid->attach(this);
+    // Equal pixels per metre need the scales to span the whole canvas.
+    ZanGui::setAlignCanvasToScales(this, true);
     setAxisTitle(QwtPlot::xBottom, tr("d [m]"));
     setAxisTitle(QwtPlot::yLeft, tr("z [m]"));
     axisWidget(QwtPlot::xBottom)->setMargin(1);

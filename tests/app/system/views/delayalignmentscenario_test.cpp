@@ -1,25 +1,49 @@
 // The delay alignment model on the simulation itself: two systems of flat pistons of the invented
 // rigging definition; each arrival is the chain's delay plus the distance over the speed of sound.
 
-#include "qel/simulation/scenariobuildfixture.h"
-
 #include "app/system/views/delayalignmentmodel.h"
 
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/listeners/listenerposition.h"
+#include "qel/simulation/simulation.h"
+#include "qel/speakers/speakercomponentdescription.h"
+#include "zan/acoustics/compositeradiator.h"
+#include "zan/acoustics/pistonradiator.h"
+#include "zan/futures/futurehelpers.h"
+#include "zan/measurement/measuredfilter.h"
 #include "zan/response/logfrequencyset.h"
 #include "zan/response/speedofsound.h"
+
+#include "support/loudspeakerfixture.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DelayAlignmentScenarioTest : public ScenarioBuildTest
+// One flat piston per radiator of the description.
+Zan::CompositeRadiator flatPistons(const Qel::SpeakerComponentDescription &d)
+{
+    Zan::CompositeRadiator composite;
+    for (int i = 0; i < d.nRadiators; ++i) {
+        std::vector<std::complex<float>> bins(Zan::StandardGrid.nSamples(), std::complex<float>(1.0f, 0.0f));
+        auto piston = std::make_unique<Zan::PistonRadiator>(0.05);
+        piston->setFrequencyResponse(std::make_shared<Zan::MeasuredFilter>(std::make_pair(bins, Zan::StandardGrid)));
+        piston->setTransformation(Zan::AffineTransformation(0.0, 0.0, 0.0, Zan::Point{0.0, 0.0, 0.1 * i}, false));
+        composite.addRadiator(std::move(piston));
+    }
+    return composite;
+}
+
+class DelayAlignmentScenarioTest : public LoudspeakerTest
 {
 protected:
     void SetUp() override
     {
-        ScenarioBuildTest::SetUp();
+        LoudspeakerTest::SetUp();
+        Qel::LoudspeakerComponentObject::setRadiatorBuilder(
+            [](const Qel::SpeakerComponentDescription &d, int) { return AsyncFuture::makeReadyFuture(flatPistons(d)); });
+        sim = new Qel::Simulation(manager.get(), manager.get());
         near = addSystem(QStringLiteral("acme.rig.single"), QString(), QStringLiteral("Near"));
         far = addSystem(QStringLiteral("acme.rig.single"), QString(), QStringLiteral("Far"));
         manager->reloadModels();
@@ -37,6 +61,13 @@ protected:
         position->set(QStringLiteral("pos_z"), system(near)->pos().z());
     }
 
+    void TearDown() override
+    {
+        delete sim;
+        LoudspeakerTest::TearDown();
+    }
+
+    Qel::Simulation *sim = nullptr;
     int near = 0;
     int far = 0;
     Qel::ListenerPosition *position = nullptr;
@@ -51,7 +82,6 @@ TEST_F(DelayAlignmentScenarioTest, ArrivalsAreTheChainsDelayPlusDistanceOverTheS
     sim->setFreqBand(Zan::LogFrequencySet(9, -8, 24)); // the third-octave band below 1 kHz
     sim->setActive(true);
     sim->triggerRebuildAudioSystem();
-    timer->advance(5);
     ASSERT_TRUE(waitFor([&] { return sim->isReady(); }));
     const auto known = [&](const Qel::LoudspeakerSystemObject *s) {
         return std::holds_alternative<double>(model.phpsDelayForSpeaker_ms(s));

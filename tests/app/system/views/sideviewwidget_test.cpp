@@ -6,11 +6,13 @@
 
 #include "app/system/kit/scenarioplotitem.h"
 #include "app/system/views/abstractsideviewmode.h"
+#include "app/system/views/listenerareasideplotitem.h"
 #include "app/system/views/mappingdata.h"
 #include "app/system/views/sideviewgrid.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -359,6 +361,44 @@ TEST_F(SideViewTest, APositionIsDraggedWithinThePlaneAndDoubleClickedForItsEdito
     EXPECT_NEAR(position(1)->pos().x(), 8.0, tolerance);
     EXPECT_NEAR(position(1)->pos().y(), 0.0, 1e-6);
     EXPECT_NEAR(position(1)->pos().z(), 2.2, tolerance);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SideViewTest, AWheelZoomKeepsThePointUnderThePointer)
+{
+    makeView();
+    choosePlane(-1);
+    const QPoint at = viewPixel(QPointF(12.0, 3.0));
+    const QPointF p = view->plotPointOf(at);
+    const QwtInterval xs = view->axisInterval(QwtPlot::xBottom);
+    const QwtInterval ys = view->axisInterval(QwtPlot::yLeft);
+    const double zoom = view->zoom();
+    QWheelEvent wheel(QPointF(at), view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.get(), &wheel);
+    EXPECT_NEAR(view->zoom(), zoom * std::pow(2.0, 0.25), 1e-9);
+    // The point keeps its place in both scales (a new axis label width may then move the canvas a little).
+    const QwtInterval xs2 = view->axisInterval(QwtPlot::xBottom);
+    const QwtInterval ys2 = view->axisInterval(QwtPlot::yLeft);
+    EXPECT_NEAR((p.x() - xs2.minValue()) / xs2.width(), (p.x() - xs.minValue()) / xs.width(), 1e-9);
+    EXPECT_NEAR((p.y() - ys2.minValue()) / ys2.width(), (p.y() - ys.minValue()) / ys.width(), 1e-9);
+    EXPECT_NEAR(xs2.width(), xs.width() / std::pow(2.0, 0.25), 1e-9);
+}
+
+TEST_F(SideViewTest, TheStylePropertiesRestyleTheGridAndTheAreas)
+{
+    place(area(0), QString(), 4, 0, 0, 0);
+    makeView();
+    choosePlane(-1);
+    view->setProperty("gridColor", QColor(255, 255, 255, 25));
+    EXPECT_EQ(view->gridColor(), QColor(255, 255, 255, 25));
+    view->setProperty("listenerObjectBorderColor", QColor(Qt::yellow));
+    const auto *item = static_cast<const ListenerAreaSidePlotItem *>(view->itemForObject(area(0)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->border().pen().color(), QColor(Qt::yellow));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "zan/filters/firfilter.h"
 #include "zan/futures/futurehelpers.h"
 #include "zan/measurement/spkreader.h"
+#include "zangui/eq/eqguiplotpicker.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include "support/app/apptest.h"
@@ -351,6 +352,22 @@ TEST_F(SpectrumTest, MoreCurvesThanASpkFileHoldsAreRefusedWithABox)
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Failed Exporting Spectra"));
     EXPECT_FALSE(QFile::exists(answer));
     EXPECT_EQ(QSettings().value(QStringLiteral("spkSpectraPath")).toString(), QStringLiteral("/before"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpectrumTest, TheTrackerGivesTheAbsoluteAndTheRelativeLevel)
+{
+    spectrum->resize(900, 500);
+    spectrum->setLeftAxisLimits(40.0, 120.0);
+    spectrum->updateLayout();
+    spectrum->replot();
+    QLocale::setDefault(QLocale::c());
+    const QString text = spectrum->picker()->trackerTextF(QPointF(1000.0, 80.0)).text();
+    EXPECT_EQ(text, QStringLiteral("1000 Hz\n80.0 dB (abs) | 0.0 dB (rel)"));
+    EXPECT_EQ(spectrum->axisTitle(QwtPlot::yRight).text(), QStringLiteral("gain [dB]"));
 }
 
 } // namespace
