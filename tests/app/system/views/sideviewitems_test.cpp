@@ -16,6 +16,8 @@
 #include "support/logcapture.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <qwt_plot_curve.h>
@@ -271,6 +273,50 @@ TEST_F(SideViewItemsTest, TheSystemDrawingRebuildsOnGeometryKeysOnly)
     EXPECT_NE(drawing.boundingRect(), before);
     line->set(QStringLiteral("name"), QStringLiteral("Renamed"));
     EXPECT_EQ(changed.count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Counts the pixels the item paints on a black canvas 100 m wide.
+int paintedPixels(const SpeakerSidePlotItem &drawing)
+{
+    QImage image(400, 200, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    QwtScaleMap xMap;
+    xMap.setPaintInterval(0, 400);
+    xMap.setScaleInterval(-10, 90);
+    QwtScaleMap yMap;
+    yMap.setPaintInterval(200, 0);
+    yMap.setScaleInterval(-10, 40);
+    drawing.draw(&painter, xMap, yMap, QRectF(image.rect()));
+    painter.end();
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += image.pixel(x, y) != qRgb(0, 0, 0);
+    return painted;
+}
+
+TEST_F(SideViewItemsTest, ADrawingThatNoLongerMatchesItsSystemDrawsNothing)
+{
+    Qel::LoudspeakerSystemObject *line = lineArray();
+    SpeakerSidePlotItem drawing(line);
+    drawing.setAimLinePen(QPen(Qt::white, 2));
+    drawing.updateItems();
+    ASSERT_GT(paintedPixels(drawing), 0);
+    const int n = line->nComponents();
+    {
+        // Unheard by the drawing.
+        const QSignalBlocker quiet(line);
+        line->setNComponents(n + 1);
+    }
+    ASSERT_EQ(line->nComponents(), n + 1);
+    EXPECT_EQ(paintedPixels(drawing), 0);
+    drawing.updateItems();
+    EXPECT_GT(paintedPixels(drawing), 0);
 }
 
 } // namespace
