@@ -2,6 +2,7 @@
 
 // The fixture of the logical-channel window tests: a connected amplifier whose active preset is in step.
 
+#include "app/devices/krel/filechoosers.h"
 #include "qel/devicetypeids.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanageramp2.h"
@@ -12,6 +13,7 @@
 #include "zan/device/devicedataextension.h"
 
 #include <QPushButton>
+#include <QStringList>
 
 class KrelAppTest : public AppTest
 {
@@ -67,4 +69,33 @@ protected:
 
 private:
     Qel::SyncInterest m_interest;
+};
+
+// Replaces the window's file dialogs while it lives: each call (caption, start or suggestion, filter) is
+// recorded and answered with the open or save answer.
+class ScriptedFileChoosers
+{
+public:
+    ScriptedFileChoosers()
+    {
+        KrelCon::setOpenFileChooser([this](QWidget *, const QString &caption, const QString &start, const QString &filter) {
+            calls << QStringList{caption, start, filter};
+            return openAnswer;
+        });
+        KrelCon::setSaveFileChooser([this](QWidget *, const QString &caption, const QString &start, const QString &filter) {
+            calls << QStringList{caption, start, filter};
+            return saveAnswer;
+        });
+    }
+    ~ScriptedFileChoosers()
+    {
+        KrelCon::setOpenFileChooser({});
+        KrelCon::setSaveFileChooser({});
+    }
+    ScriptedFileChoosers(const ScriptedFileChoosers &) = delete;
+    ScriptedFileChoosers &operator=(const ScriptedFileChoosers &) = delete;
+
+    QString openAnswer;
+    QString saveAnswer;
+    QList<QStringList> calls;
 };
