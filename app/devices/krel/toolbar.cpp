@@ -4,6 +4,7 @@
 #include "app/common/prompter.h"
 #include "app/common/sampleratedisplayname.h"
 #include "app/devices/krel/filechoosers.h"
+#include "app/devices/krel/themedicon.h"
 #include "app/logging.h"
 #include "qel/preset/devicestringvalidator.h"
 #include "qel/preset/logicalchannels.h"
@@ -52,12 +53,6 @@ const QString pathKey = QStringLiteral("userPresetPath");
 QString lastUserPresetPath()
 {
     return QSettings().value(pathKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
-}
-
-QIcon namedIcon(const char *name)
-{
-    const ZanGui::GlobalStyleParams *style = ZanGui::GlobalStyleParams::instance();
-    return style ? style->icon(QLatin1String(name), Zan::IconColourScheme::Button) : QIcon();
 }
 
 QLabel *caption(const QString &text, QWidget *parent)
@@ -130,7 +125,7 @@ struct Toolbar::Form
         presetMenuButton = new QPushButton(form);
         presetMenuButton->setObjectName(QStringLiteral("presetMenuButton"));
         presetMenuButton->setProperty("vid4_style", QStringLiteral("text"));
-        presetMenuButton->setIcon(namedIcon("gear32"));
+        presetMenuButton->setIcon(themedIcon("gear32"));
         srSelector = new QComboBox(form);
         srSelector->setObjectName(QStringLiteral("srSelector"));
         grid->addWidget(deviceNameLabel, 1, 0);
@@ -147,7 +142,7 @@ struct Toolbar::Form
         auto *a = new QAction(text, parent);
         a->setObjectName(QLatin1String(name));
         if (icon)
-            a->setIcon(namedIcon(icon));
+            a->setIcon(themedIcon(icon));
         return a;
     }
 };

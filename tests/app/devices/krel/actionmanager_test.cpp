@@ -98,14 +98,6 @@ protected:
             return true;
         });
     }
-    QString writeFile(const QString &name, const QByteArray &content)
-    {
-        const QString path = folder().filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
-        return path;
-    }
 
     WaysCatalogue catalogue;
     Qel::XoverPresetListModel model;

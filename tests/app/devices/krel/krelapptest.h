@@ -2,8 +2,13 @@
 
 // The fixture of the logical-channel window tests: a connected amplifier whose active preset is in step.
 
+#include "app/devices/krel/actionmanager.h"
 #include "app/devices/krel/filechoosers.h"
+#include "qel/cuscon/devicewatcher.h"
+#include "qel/cuscon/manager.h"
 #include "qel/devicetypeids.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/project/xoverpresetlistmodel.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanageramp2.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
@@ -11,7 +16,9 @@
 #include "support/app/apptest.h"
 #include "support/waitfor.h"
 #include "zan/device/devicedataextension.h"
+#include "zangui/panel/jccusconconnector.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QStringList>
 
@@ -52,6 +59,16 @@ protected:
         if (!waitFor([&] { return manager->currentLinkStateForCategory(Cat::ActivePreset) == State::InSync; }, 10000))
             return nullptr;
         return manager;
+    }
+
+    // A file of the content in the test's folder; its path.
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = folder().filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+        return path;
     }
 
     static QPushButton *button(QWidget *dialog, const QString &text)
@@ -98,4 +115,25 @@ public:
     QString openAnswer;
     QString saveAnswer;
     QList<QStringList> calls;
+};
+
+// What a controller window hands its tabs: the amplifier's controller watcher and connector, and the channel
+// actions (over an empty crossover preset list, without speaker library). Built after the amplifier is
+// connected; the parent holds the actions' dialogs.
+struct ControllerParts
+{
+    ControllerParts(Qel::DeviceManager &deviceManager, Qel::SyncManagerAmp2 *manager, const Qel::DCRUniversal *repository,
+                    QWidget *parent)
+        : cusConManager(&deviceManager, repository),
+          watcher(&cusConManager, manager->device()),
+          cusCon(&watcher, manager->preset()),
+          actions(manager, repository, &model, nullptr, parent)
+    {
+    }
+
+    Qel::Cus::Manager cusConManager;
+    Qel::Cus::DeviceWatcher watcher;
+    ZanGui::JcCusConConnector cusCon;
+    Qel::XoverPresetListModel model;
+    KrelCon::ActionManager actions;
 };

@@ -1,14 +1,9 @@
 #include "app/devices/krel/tabmain.h"
 
-#include "app/devices/krel/actionmanager.h"
 #include "app/devices/krel/emptypresetoverlay.h"
 #include "app/devices/krel/logicalchannelcontrol.h"
 #include "krelapptest.h"
 #include "krelpresets.h"
-#include "qel/cuscon/devicewatcher.h"
-#include "qel/cuscon/manager.h"
-#include "qel/project/xoverpresetlistmodel.h"
-#include "zangui/panel/jccusconconnector.h"
 #include "zangui/widgets/fancyslider.h"
 
 #include <QDoubleSpinBox>
@@ -33,10 +28,7 @@ protected:
         manager = connectedAmplifier();
         ASSERT_NE(manager, nullptr);
         live = manager->preset();
-        cusConManager = std::make_unique<Qel::Cus::Manager>(&deviceManager(), repository());
-        watcher = std::make_unique<Qel::Cus::DeviceWatcher>(cusConManager.get(), manager->device());
-        cusCon = std::make_unique<ZanGui::JcCusConConnector>(watcher.get(), live);
-        actions = std::make_unique<KrelCon::ActionManager>(manager, repository(), &model, nullptr, &window);
+        parts = std::make_unique<ControllerParts>(deviceManager(), manager, repository(), &window);
         // "Main" three-way on outputs 0-2, channel 1 unused, "Fill" one-way on output 3.
         std::unique_ptr<Zan::DPreset> start = emptyKrelPreset();
         setChannel(start.get(), 0, QStringLiteral("Main"), 3, QColor(240, 220, 40));
@@ -48,7 +40,7 @@ protected:
         live->copyStateFrom(start.get(), true);
         manager->syncPresetToDevice();
         ASSERT_TRUE(settled());
-        tab = new TabMain(live, manager, cusCon.get(), actions.get(), &window);
+        tab = new TabMain(live, manager, &parts->cusCon, &parts->actions, &window);
         window.resize(800, 600);
         tab->resize(800, 600);
         window.show();
@@ -56,10 +48,7 @@ protected:
     void TearDown() override
     {
         delete tab;
-        actions.reset();
-        cusCon.reset();
-        watcher.reset();
-        cusConManager.reset();
+        parts.reset();
         KrelAppTest::TearDown();
     }
 
@@ -75,11 +64,7 @@ protected:
     }
 
     QWidget window;
-    Qel::XoverPresetListModel model;
-    std::unique_ptr<Qel::Cus::Manager> cusConManager;
-    std::unique_ptr<Qel::Cus::DeviceWatcher> watcher;
-    std::unique_ptr<ZanGui::JcCusConConnector> cusCon;
-    std::unique_ptr<KrelCon::ActionManager> actions;
+    std::unique_ptr<ControllerParts> parts;
     Qel::SyncManagerAmp2 *manager = nullptr;
     Zan::DPreset *live = nullptr;
     TabMain *tab = nullptr;
@@ -185,7 +170,7 @@ TEST_F(TabMainTest, DoubleClickOnTheHeaderAsksForTheChannelsTab)
     QTest::mouseDClick(strip(1), Qt::LeftButton, Qt::NoModifier, fader->mapTo(strip(1), fader->rect().center()));
     EXPECT_EQ(requests.count(), 1);
     // The header's context menu is the channel's.
-    EXPECT_EQ(head->actions(), actions->actionsForAddr(at(QStringLiteral("/device/input[2]"))));
+    EXPECT_EQ(head->actions(), parts->actions.actionsForAddr(at(QStringLiteral("/device/input[2]"))));
 }
 
 } // namespace

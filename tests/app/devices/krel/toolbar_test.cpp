@@ -108,14 +108,6 @@ protected:
         live->writeValue(at(QStringLiteral("/device/input[0]/gain")), 4.5, false);
         return waitFor([&] { return syncer->isDirty(); }, 10000) && settled();
     }
-    QString writeFile(const QString &name, const QByteArray &content)
-    {
-        const QString path = folder().filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
-        return path;
-    }
     QByteArray read(const QString &path)
     {
         QFile file(path);
