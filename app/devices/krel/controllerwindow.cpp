@@ -98,7 +98,7 @@ ControllerWindow::ControllerWindow(const Qel::DCRUniversal *dcr, Qel::SyncManage
       m_actionManager(new ActionManager(syncManager, dcr, m_facade->xpilModel(), m_facade->speakerLib(), this)),
       m_factory(factory)
 {
-    Q_ASSERT(m_dcr && m_syncManager && m_factory && cusConManager);
+    Q_ASSERT(m_dcr && m_syncManager && cusConManager);
     const ZanGui::Scaler scaler;
 
     const auto cornerButton = [this](const QString &text, const char *icon) {
@@ -322,13 +322,15 @@ void ControllerWindow::replaceSpeakerPreset(const Zan::TIAddr &channel)
 
 void ControllerWindow::showInputSettings()
 {
-    m_factory->openInputConfigDialogForPresetProvider(std::make_unique<Qel::PresetProviderSma2>(m_syncManager), this);
+    if (m_factory)
+        m_factory->openInputConfigDialogForPresetProvider(std::make_unique<Qel::PresetProviderSma2>(m_syncManager), this);
 }
 
 void ControllerWindow::showOutputSettings()
 {
-    m_factory->openOutputConfigDialog(std::make_unique<Qel::PresetProviderSma2>(m_syncManager),
-                                      m_syncManager->xoverPresetInfoList(), this);
+    if (m_factory)
+        m_factory->openOutputConfigDialog(std::make_unique<Qel::PresetProviderSma2>(m_syncManager),
+                                          m_syncManager->xoverPresetInfoList(), this);
 }
 
 void ControllerWindow::onTabContextMenuRequested(const QPoint &pos)

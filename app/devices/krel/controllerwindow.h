@@ -60,8 +60,8 @@ class ControllerWindow : public AbstractControllerWindow
 {
     Q_OBJECT
 public:
-    // The extra action ends the toolbar's preset menu. Nothing but the repository, the sync manager and
-    // the factory may be null.
+    // The extra action ends the toolbar's preset menu. The repository, the sync manager and the
+    // controller manager are required; without a factory the settings requests open nothing.
     ControllerWindow(const Qel::DCRUniversal *dcr, Qel::SyncManagerAmp2 *syncManager, QAction *extraAction,
                      const AbstractConWindowFactory *factory, const Qel::Cus::Manager *cusConManager,
                      const Qel::SpeakerLibraryModel *speakerLibraryModel, QWidget *parent = nullptr);

@@ -228,8 +228,9 @@ TabLogicalChannel::TabLogicalChannel(Zan::DPreset *preset, Qel::SyncManagerAmp2 
     connect(d->muteButton, &QPushButton::clicked, this, &TabLogicalChannel::onInputMuteClicked);
     connect(d->toastAnimation, &QPropertyAnimation::finished, d->toast, &QWidget::hide);
 
-    d->outMeterGrid->init(m_preset, m_channel, d->chanFooter, true);
+    // The footer first: the grid hands it the output labels.
     d->chanFooter->init(m_channel, true);
+    d->outMeterGrid->init(m_preset, m_channel, d->chanFooter, true);
 
     reload();
     updateEqBypassEffectsState();
