@@ -1,17 +1,20 @@
 // The controller window of a virtual amplifier without a channel in use and with four one-way channels,
-// its dashboard and a channel tab.
+// its dashboard and a channel tab; the virtual device manager.
 
 #include "app/devices/krel/controllerwindow.h"
+#include "app/devices/krel/mockdevicedialog.h"
 #include "app/devices/krel/tablogicalchannel.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/cuscon/manager.h"
+#include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/logicalchannels.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanageramp2.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
+#include "qel/virtualdevices/mockdevicelistmodel.h"
 #include "zan/binary/daglobal/familyconstants.h"
 #include "zan/device/xoverpresetinfolist.h"
 #include "zan/preset/dpreset.h"
@@ -20,6 +23,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
 #include <QTabWidget>
 
 using namespace std::chrono_literals;
@@ -129,4 +135,18 @@ CORVANA_GALLERY_PAGES("krel")
     settle();
     gallery.save(window, QStringLiteral("channel-tab"), QSize(1000, 680));
     made.reset();
+
+    // The virtual device manager with two amplifiers, the second offline.
+    const QString emptyFolder = QDir::temp().filePath(QStringLiteral("corvana-gallery-no-firmware"));
+    Qel::FirmwareRepositoryUniversal firmware(emptyFolder, emptyFolder);
+    KrelCon::MockDeviceDialog devices(&repository, &manager, &firmware);
+    devices.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Delay Line"));
+    devices.buildMockDevice();
+    devices.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Side Fill"));
+    devices.buildMockDevice();
+    auto *list = devices.findChild<QListView *>(QStringLiteral("deviceListView"));
+    list->selectionModel()->select(devices.model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    devices.toggleMockDevice();
+    devices.show();
+    gallery.save(&devices, QStringLiteral("virtual-device-manager"), QSize(400, 256));
 }
