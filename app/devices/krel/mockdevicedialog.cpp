@@ -1,6 +1,7 @@
 #include "app/devices/krel/mockdevicedialog.h"
 
 #include "app/logging.h"
+#include "qel/devicetypeids.h"
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "qel/preset/devicestringvalidator.h"
 #include "qel/sync/devicemanager.h"
@@ -22,7 +23,6 @@ namespace KrelCon {
 
 namespace {
 
-constexpr int KrelDeviceTypeId = 176;
 constexpr int KrelVendorId = 4;
 
 } // namespace
@@ -85,7 +85,7 @@ void MockDeviceDialog::updateFactory()
     m_buildButton->setEnabled(acceptable);
     if (!acceptable)
         return;
-    m_factory->setDeviceTypeId(KrelDeviceTypeId);
+    m_factory->setDeviceTypeId(Qel::Dti::KrelAmp);
     m_factory->setVendorId(Zan::VendorId(KrelVendorId));
     m_factory->setName(m_nameEdit->text());
     m_factory->setFirmwareVersion(m_firmwareRepository->versionNumber(m_factory->deviceData()));

@@ -8,6 +8,7 @@
 #include "app/devices/krel/mockdevicedialog.h"
 #include "app/devices/krel/outputsettingsdialog.h"
 #include "app/logging.h"
+#include "qel/devicetypeids.h"
 #include "qel/speakers/devicetypeguessing.h"
 #include "qel/speakers/dsddddfacade.h"
 #include "qel/speakers/scenarioconfiguration.h"
@@ -19,8 +20,6 @@
 #include "zan/preset/tiaddr.h"
 
 namespace {
-
-constexpr int KrelDeviceTypeId = 176;
 
 template <class Dialog>
 Dialog *opened(Dialog *dialog)
@@ -83,7 +82,7 @@ bool ToviConWindowFactory::isPresetLibUpdateNeeded(const Zan::Device *device) co
 
 bool ToviConWindowFactory::isDeviceSupported(const Zan::DeviceData &data, const Zan::DeviceDataExtension &) const
 {
-    return Zan::DeviceConfigRepo::deviceTypeId(data) == KrelDeviceTypeId;
+    return Zan::DeviceConfigRepo::deviceTypeId(data) == Qel::Dti::KrelAmp;
 }
 
 void ToviConWindowFactory::setStyleSheet(const QString &styleSheet)

@@ -171,4 +171,8 @@ TEST_F(ChannelFooterTest, OutputLabelsAreReplacedAndPlacedUnderTheirColumns)
 
     footer.setOutLabels({});
     EXPECT_TRUE(footer.outLabels().isEmpty());
+    // The replaced labels are deleted later; until then they must not show on the line.
+    for (QPushButton *button : footer.findChildren<QPushButton *>())
+        EXPECT_FALSE(button->isVisible() && (button->text() == QStringLiteral("OUT 1") || button->text() == QStringLiteral("OFF")))
+            << button->text().toStdString();
 }

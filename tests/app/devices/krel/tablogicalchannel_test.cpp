@@ -3,6 +3,7 @@
 #include "app/devices/krel/inputtext.h"
 #include "krelapptest.h"
 #include "krelpresets.h"
+#include "qel/preset/logicalchannelmimedata.h"
 #include "support/monitoringpacket.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/protocol/monitoringdata.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -264,6 +266,39 @@ TEST_F(TabLogicalChannelTest, FooterNamesTheInputAndFollowsTheFallbacks)
     live->writeValue(at(QStringLiteral("/device/input[0]/inputtype")), 7, false);
     live->writeValue(at(QStringLiteral("/device/fallback-to-analog")), true, false);
     EXPECT_EQ(label->text(), QStringLiteral("D1 (→ A1)"));
+}
+
+TEST_F(TabLogicalChannelTest, CopyButtonCopiesTheChannelAndSaysSo)
+{
+    TabLogicalChannel *t = tab(0);
+    part<QPushButton>(t, "copyButton")->click();
+    const auto *data = qobject_cast<const Qel::LogicalChannelMimeData *>(QApplication::clipboard()->mimeData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->channel(), at(QStringLiteral("/device/input[0]")));
+    QLabel *toast = nullptr;
+    for (QLabel *label : t->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Settings have been copied to your clipboard"))
+            toast = label;
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->isVisible());
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(TabLogicalChannelTest, DelayBoxMeansDelayInUseAndBypassesFadeTheirParts)
+{
+    TabLogicalChannel *t = tab(0);
+    auto *delay = part<QCheckBox>(t, "delayCheckBox");
+    auto *editor = t->findChild<QWidget *>(QStringLiteral("delayEditor"));
+    live->writeValue(at(QStringLiteral("/device/input[0]/bypass-delay")), true, false);
+    EXPECT_FALSE(delay->isChecked());
+    EXPECT_TRUE(editor->property("isBypass").toBool());
+    delay->click();
+    EXPECT_FALSE(live->readValue(at(QStringLiteral("/device/input[0]/bypass-delay"))).toBool());
+    EXPECT_FALSE(editor->property("isBypass").toBool());
+    auto *bypassEq = part<QPushButton>(t, "bypassEqButton");
+    bypassEq->click();
+    EXPECT_TRUE(live->readValue(at(QStringLiteral("/device/input[0]/bypass-eq"))).toBool());
+    EXPECT_TRUE(part<QTableView>(t, "eqTableView")->property("isBypass").toBool());
 }
 
 TEST_F(TabLogicalChannelTest, ShowPhaseHoldsForEveryTab)
