@@ -15,6 +15,7 @@
 #include "zangui/meters/ledindicator.h"
 #include "zangui/style/globalstyleparams.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -241,6 +242,8 @@ TEST_F(ControllerWindowTest, StatusBarShowsTheSystemState)
     window->displayMonitoringData(device, Zan::MonitoringData(systemStatusMonitoringPacket(1u << Bit::ProtectionTemp1, {40, 40, 40, 40})));
     EXPECT_EQ(label->text(), QStringLiteral("System State: Protected"));
     EXPECT_EQ(led->color(), style->semiAlertFontColor());
+    const QImage lamp = led->grab().toImage();
+    EXPECT_EQ(lamp.pixelColor(lamp.rect().center()), style->semiAlertFontColor()) << "the lamp is drawn in its colour";
     // Levels without the system status leave it as it was.
     window->displayMonitoringData(device, Zan::MonitoringData(speakerMonitoringPacket(QVector<float>(12, 0.1f), {0, 0, 0, 0}, false)));
     EXPECT_EQ(label->text(), QStringLiteral("System State: Protected"));
