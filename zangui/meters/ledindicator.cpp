@@ -26,6 +26,9 @@ QSize LedIndicator::sizeHint() const
 
 void LedIndicator::setColor(const QColor &colour)
 {
+    // A lamp that never had a brush has none to colour: it would stay dark whatever the colour.
+    if (m_brush.style() == Qt::NoBrush)
+        m_brush.setStyle(Qt::SolidPattern);
     m_brush.setColor(colour);
     update();
 }

@@ -1,6 +1,7 @@
 #include "app/devices/krel/actionmanager.h"
 
 #include "app/common/prompter.h"
+#include "app/devices/krel/filechoosers.h"
 #include "app/devices/krel/logicalchannelpastedialog.h"
 #include "app/devices/krel/outputsettingsdialog.h"
 #include "app/devices/krel/trivialpresetprovider.h"
@@ -22,12 +23,10 @@
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
-#include "zangui/dialogs/savefiledialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -40,18 +39,6 @@ namespace {
 
 constexpr int ChannelPresetTypeId = 4003;
 const QString pathKey = QStringLiteral("channelPresetPath");
-
-ActionManager::FileChooser &openChooser()
-{
-    static ActionManager::FileChooser chooser;
-    return chooser;
-}
-
-ActionManager::FileChooser &saveChooser()
-{
-    static ActionManager::FileChooser chooser;
-    return chooser;
-}
 
 QString lastChannelPresetPath()
 {
@@ -73,12 +60,12 @@ void muteOutputsOf(Zan::DPreset *work, const Zan::TIAddr &channel)
 
 void ActionManager::setOpenFileChooser(FileChooser chooser)
 {
-    openChooser() = std::move(chooser);
+    KrelCon::setOpenFileChooser(std::move(chooser));
 }
 
 void ActionManager::setSaveFileChooser(FileChooser chooser)
 {
-    saveChooser() = std::move(chooser);
+    KrelCon::setSaveFileChooser(std::move(chooser));
 }
 
 ActionManager::ActionManager(Qel::SyncManagerAmp2 *syncManager, const Zan::DeviceConfigRepo *repository,
@@ -306,8 +293,7 @@ void ActionManager::deleteLogicalChannel(const Zan::TIAddr &channel)
 QPair<std::unique_ptr<Zan::DPreset>, QString> ActionManager::getChannelPresetFile() const
 {
     const QString caption = tr("Load Channel Preset...");
-    const QString fileName = openChooser() ? openChooser()(m_parent, caption, lastChannelPresetPath(), filter())
-                                           : QFileDialog::getOpenFileName(m_parent, caption, lastChannelPresetPath(), filter());
+    const QString fileName = chooseFileToOpen(m_parent, caption, lastChannelPresetPath(), filter());
     if (fileName.isEmpty())
         return {};
     std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(fileName, m_repository);
@@ -334,8 +320,7 @@ void ActionManager::saveSettingsToFile(const Zan::TIAddr &channel)
     const QString suggestion =
         Zan::makePathSuggestion(lastChannelPresetPath(), baseName, QLatin1String(ChannelPresetSuffix));
     const QString caption = tr("Save Channel Preset...");
-    const QString fileName = saveChooser() ? saveChooser()(m_parent, caption, suggestion, filter())
-                                           : ZanGui::getSaveFileName(m_parent, caption, suggestion, filter());
+    const QString fileName = chooseFileToSave(m_parent, caption, suggestion, filter());
     if (fileName.isEmpty())
         return;
     qCDebug(lcApp) << "Saving channel" << channel.toString() << "to" << fileName;

@@ -4,6 +4,7 @@
 // from the clipboard, save to and load from a channel preset file, delete, duplicate. One manager per
 // controller window; every strip and tab of that window shows the same action objects.
 
+#include "app/devices/krel/filechoosers.h"
 #include "zan/device/dsdid.h"
 #include "zan/preset/tiaddr.h"
 
@@ -49,9 +50,8 @@ public:
         QList<QAction *> actions;
     };
 
-    // (parent, caption, start or suggested path, filter) -> the chosen file, empty when cancelled.
-    using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
-    // Tests replace the file dialogs; an empty chooser restores the dialog.
+    using FileChooser = KrelCon::FileChooser;
+    // Tests replace the file dialogs (those of the whole window); an empty chooser restores the dialog.
     static void setOpenFileChooser(FileChooser chooser);
     static void setSaveFileChooser(FileChooser chooser);
 

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace KrelCon {
 
 int combinedSignalState(const QVector<int> &states)
@@ -44,7 +46,12 @@ ChannelFooterWidget::ChannelFooterWidget(QWidget *parent)
     m_soundLabel->setObjectName(QStringLiteral("soundLabel"));
     m_inputButton->setObjectName(QStringLiteral("inputButton"));
     m_speakerPresetButton->setObjectName(QStringLiteral("speakerPresetButton"));
-    m_soundLabel->setFixedSize(QFontMetrics(font()).horizontalAdvance(QStringLiteral("No sound")), height);
+    // Wide enough for every text it shows, in its own font.
+    const QFontMetrics metrics(m_soundLabel->font());
+    int soundWidth = 0;
+    for (const QString &text : {tr("No Sound"), tr("No sound"), tr("Muted"), tr("%1 dB").arg(-100.0, 5, 'f', 1)})
+        soundWidth = std::max(soundWidth, metrics.horizontalAdvance(text));
+    m_soundLabel->setFixedSize(soundWidth + scaler.px(2), height);
     m_inputLabel->setFixedHeight(height);
     m_inputButton->setFixedHeight(height);
     m_inputLabel->setAlignment(Qt::AlignVCenter);
@@ -163,7 +170,11 @@ void ChannelFooterWidget::displayMonitoringData(const Zan::MonitoringData &packe
 
 void ChannelFooterWidget::setOutLabels(const QVector<QString> &labels)
 {
-    m_outLabels.clear(); // deleted later: a label may be the sender of the click being handled
+    // Deleted later: a label may be the sender of the click being handled. Hidden at once, or it would
+    // stay on the line where it was until then.
+    for (const auto &button : m_outLabels)
+        button->hide();
+    m_outLabels.clear();
     for (const QString &text : labels) {
         Zan::qup<QPushButton> button = Zan::make_qup<QPushButton>(text, this);
         button->setProperty("vid4_style", QStringLiteral("text"));

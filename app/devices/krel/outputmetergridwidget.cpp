@@ -42,7 +42,14 @@ OutputMeterGridWidget::OutputMeterGridWidget(QWidget *parent)
     m_grid->setContentsMargins(0, 0, 0, 0);
 }
 
-OutputMeterGridWidget::~OutputMeterGridWidget() = default;
+OutputMeterGridWidget::~OutputMeterGridWidget()
+{
+    // Without mute buttons the columns' button layouts were never put into the grid, which would own them.
+    if (!m_showMuteButtons) {
+        for (OutputCol &column : m_columns)
+            delete column.buttonLayout;
+    }
+}
 
 void OutputMeterGridWidget::init(Zan::DPreset *preset, const Zan::TIAddr &channel, ChannelFooterWidget *footer,
                                  bool showMuteButtons)

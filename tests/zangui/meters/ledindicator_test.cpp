@@ -25,6 +25,17 @@ TEST(LedIndicator, PaintsARoundOrSquareLamp)
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red));
 }
 
+TEST(LedIndicator, AColourAloneLightsANewLamp)
+{
+    LedIndicator led;
+    led.resize(40, 40);
+    led.setColor(Qt::green);
+    EXPECT_EQ(led.grab().toImage().pixelColor(20, 20), QColor(Qt::green));
+    led.setBrush(QBrush(Qt::red, Qt::Dense4Pattern));
+    led.setColor(Qt::blue);
+    EXPECT_EQ(led.color(), QColor(Qt::blue));
+}
+
 TEST(LedIndicator, BlinksBackAndForthUntilABrushIsSet)
 {
     LedIndicator led;

@@ -1,8 +1,10 @@
 // The paste settings dialog in its three modes, and the system information of a virtual amplifier before
-// the first monitoring packet and with one (AES 1/2 locked, Dante muted, output 3 protecting, output 2 hot).
+// the first monitoring packet and with one (AES 1/2 locked, Dante muted, output 3 protecting, output 2 hot);
+// the toolbar of that amplifier, also in insert mode.
 
 #include "app/devices/krel/logicalchannelpastedialog.h"
 #include "app/devices/krel/systeminfodialog.h"
+#include "app/devices/krel/toolbar.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/preset/dcruniversal.h"
@@ -14,9 +16,11 @@
 
 #include "support/monitoringpacket.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QVBoxLayout>
 
 using namespace std::chrono_literals;
 
@@ -63,6 +67,19 @@ CORVANA_GALLERY_PAGES("krel")
     info.displayMonitoringData(Zan::MonitoringData(systemStatusMonitoringPacket(status, {41, 78, 52, 39})));
     info.adjustSize();
     gallery.save(&info, QStringLiteral("system-info"), info.sizeHint());
+
+    // The toolbar over the live preset, then while the name of a new user preset is typed.
+    QAction extra(QStringLiteral("Show in Device Table"));
+    QWidget strip;
+    auto *layout = new QVBoxLayout(&strip);
+    auto *toolbar = new KrelCon::Toolbar(syncer->preset(), syncer, &repository, &extra, &strip);
+    layout->addWidget(toolbar);
+    strip.resize(760, 70);
+    strip.show();
+    gallery.save(&strip, QStringLiteral("toolbar"), QSize(760, 70));
+    strip.show();
+    toolbar->findChild<QAction *>(QStringLiteral("saveNewAction"))->trigger();
+    gallery.save(&strip, QStringLiteral("toolbar-insert-mode"), QSize(760, 70));
 }
 
 // The meters of a three-way channel whose middle way has no output ("OFF"), with mute buttons and the

@@ -58,19 +58,9 @@ protected:
         ASSERT_TRUE(settled());
         actions = std::make_unique<ActionManager>(manager, repository(), &model, nullptr, &parent);
         QApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
-        ActionManager::setOpenFileChooser([this](QWidget *, const QString &caption, const QString &start, const QString &filter) {
-            chooserCalls << QStringList{caption, start, filter};
-            return openAnswer;
-        });
-        ActionManager::setSaveFileChooser([this](QWidget *, const QString &caption, const QString &start, const QString &filter) {
-            chooserCalls << QStringList{caption, start, filter};
-            return saveAnswer;
-        });
     }
     void TearDown() override
     {
-        ActionManager::setOpenFileChooser({});
-        ActionManager::setSaveFileChooser({});
         actions.reset();
         QApplication::clipboard()->clear();
         KrelAppTest::TearDown();
@@ -108,14 +98,6 @@ protected:
             return true;
         });
     }
-    QString writeFile(const QString &name, const QByteArray &content)
-    {
-        const QString path = folder().filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
-        return path;
-    }
 
     WaysCatalogue catalogue;
     Qel::XoverPresetListModel model;
@@ -125,9 +107,10 @@ protected:
     std::unique_ptr<ActionManager> actions;
     ModalDriver<LogicalChannelPasteDialog> driver;
     QString dialogTitle;
-    QString openAnswer;
-    QString saveAnswer;
-    QList<QStringList> chooserCalls;
+    ScriptedFileChoosers choosers;
+    QString &openAnswer = choosers.openAnswer;
+    QString &saveAnswer = choosers.saveAnswer;
+    QList<QStringList> &chooserCalls = choosers.calls;
 };
 
 } // namespace

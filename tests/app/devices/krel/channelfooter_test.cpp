@@ -8,6 +8,7 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QLabel>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -69,10 +70,27 @@ TEST(ChannelSignalState, LimitWinsOverSignalOverSilenceOverUnknown)
         EXPECT_EQ(KrelCon::combinedSignalState(c.states), c.combined) << c.states.size() << " states";
 }
 
+// The colour drawn at the middle of the signal light (a pixel probe of the footer's picture).
+QColor drawnLight(ChannelFooterWidget &footer)
+{
+    const QWidget *led = footer.findChild<QWidget *>(QStringLiteral("signalLight"));
+    const QImage picture = footer.grab().toImage();
+    const QPoint middle = led->geometry().center() * picture.devicePixelRatio();
+    return picture.pixelColor(middle);
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 && std::abs(a.blue() - b.blue()) <= 24;
+}
+
 TEST_F(ChannelFooterTest, SoundTextAndLightFollowTheSummedInputsState)
 {
     ChannelFooterWidget footer;
     footer.init(Zan::TIAddr::fromString(QStringLiteral("/device/input[1]")), true);
+    footer.resize(400, 30);
+    footer.show();
+    footer.moveOutLabels({}); // places the speaker preset caption after the laid-out part, as the meter grid does
     const QVector<int> idx = Qel::Amp2::monitoringIdxsForHwi(Zan::InputAnalogSum);
     ASSERT_EQ(idx.size(), 2);
     const quint32 first = 1u << idx[0];
@@ -96,6 +114,9 @@ TEST_F(ChannelFooterTest, SoundTextAndLightFollowTheSummedInputsState)
         footer.displayMonitoringData(Zan::MonitoringData(hardwareInputPacket(c.signal, c.limit, hwi)), -12.5f, false);
         EXPECT_EQ(sound(footer), QLatin1String(c.text)) << c.signal << "/" << c.limit;
         EXPECT_EQ(light(footer), c.colour) << c.signal << "/" << c.limit;
+        const QColor drawn = drawnLight(footer);
+        EXPECT_TRUE(near(drawn, c.colour)) << c.signal << "/" << c.limit << ": drawn " << drawn.name().toStdString()
+                                           << ", meant " << c.colour.name().toStdString();
     }
     // A packet without the block: no information.
     footer.displayMonitoringData(Zan::MonitoringData(hardwareInputPacket(0, 0, hwi).left(4)), -3.0f, false);
@@ -171,4 +192,8 @@ TEST_F(ChannelFooterTest, OutputLabelsAreReplacedAndPlacedUnderTheirColumns)
 
     footer.setOutLabels({});
     EXPECT_TRUE(footer.outLabels().isEmpty());
+    // The replaced labels are deleted later; until then they must not show on the line.
+    for (QPushButton *button : footer.findChildren<QPushButton *>())
+        EXPECT_FALSE(button->isVisible() && (button->text() == QStringLiteral("OUT 1") || button->text() == QStringLiteral("OFF")))
+            << button->text().toStdString();
 }

@@ -2,7 +2,13 @@
 
 // The fixture of the logical-channel window tests: a connected amplifier whose active preset is in step.
 
+#include "app/devices/krel/actionmanager.h"
+#include "app/devices/krel/filechoosers.h"
+#include "qel/cuscon/devicewatcher.h"
+#include "qel/cuscon/manager.h"
 #include "qel/devicetypeids.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/project/xoverpresetlistmodel.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanageramp2.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
@@ -10,8 +16,11 @@
 #include "support/app/apptest.h"
 #include "support/waitfor.h"
 #include "zan/device/devicedataextension.h"
+#include "zangui/panel/jccusconconnector.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QStringList>
 
 class KrelAppTest : public AppTest
 {
@@ -52,6 +61,16 @@ protected:
         return manager;
     }
 
+    // A file of the content in the test's folder; its path.
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = folder().filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+        return path;
+    }
+
     static QPushButton *button(QWidget *dialog, const QString &text)
     {
         for (QPushButton *b : dialog->findChildren<QPushButton *>())
@@ -67,4 +86,54 @@ protected:
 
 private:
     Qel::SyncInterest m_interest;
+};
+
+// Replaces the window's file dialogs while it lives: each call (caption, start or suggestion, filter) is
+// recorded and answered with the open or save answer.
+class ScriptedFileChoosers
+{
+public:
+    ScriptedFileChoosers()
+    {
+        KrelCon::setOpenFileChooser([this](QWidget *, const QString &caption, const QString &start, const QString &filter) {
+            calls << QStringList{caption, start, filter};
+            return openAnswer;
+        });
+        KrelCon::setSaveFileChooser([this](QWidget *, const QString &caption, const QString &start, const QString &filter) {
+            calls << QStringList{caption, start, filter};
+            return saveAnswer;
+        });
+    }
+    ~ScriptedFileChoosers()
+    {
+        KrelCon::setOpenFileChooser({});
+        KrelCon::setSaveFileChooser({});
+    }
+    ScriptedFileChoosers(const ScriptedFileChoosers &) = delete;
+    ScriptedFileChoosers &operator=(const ScriptedFileChoosers &) = delete;
+
+    QString openAnswer;
+    QString saveAnswer;
+    QList<QStringList> calls;
+};
+
+// What a controller window hands its tabs: the amplifier's controller watcher and connector, and the channel
+// actions (over an empty crossover preset list, without speaker library). Built after the amplifier is
+// connected; the parent holds the actions' dialogs.
+struct ControllerParts
+{
+    ControllerParts(Qel::DeviceManager &deviceManager, Qel::SyncManagerAmp2 *manager, const Qel::DCRUniversal *repository,
+                    QWidget *parent)
+        : cusConManager(&deviceManager, repository),
+          watcher(&cusConManager, manager->device()),
+          cusCon(&watcher, manager->preset()),
+          actions(manager, repository, &model, nullptr, parent)
+    {
+    }
+
+    Qel::Cus::Manager cusConManager;
+    Qel::Cus::DeviceWatcher watcher;
+    ZanGui::JcCusConConnector cusCon;
+    Qel::XoverPresetListModel model;
+    KrelCon::ActionManager actions;
 };
