@@ -1,5 +1,9 @@
 #pragma once
 
+#include "qel/sync/syncfail.h"
+#include "zan/device/presetinfolist.h"
+#include "zan/devices/abstractrequest.h"
+
 #include <QMainWindow>
 #include <QHostAddress>
 
@@ -25,6 +29,10 @@ class QTextBrowser;
 class SpeakerDefinitionManager;
 class SystemModule;
 class SystemWindow;
+
+namespace Zan {
+class Device;
+}
 
 namespace ZanGui {
 class FixedRelativeColumnSizeTableView;
@@ -89,6 +97,28 @@ public:
     void eraseCusCons(const ManagerDeviceEntry *entry);
     void resetLivePreset(const ManagerDeviceEntry *entry);
     void triggerReboot(const ManagerDeviceEntry *entry);
+    void resetDevice(const ManagerDeviceEntry *entry);
+    void showDeviceInfo(const ManagerDeviceEntry *entry);
+    void sendIdentifyCmd(const ManagerDeviceEntry *entry);
+    void guidedFirmwareUpdate(const ManagerDeviceEntry *entry);
+    void guidedFirmwareUpload(const ManagerDeviceEntry *entry);
+    void switchToFirmwareUpload(const ManagerDeviceEntry *entry);
+    void refreshDevice(const ManagerDeviceEntry *entry);
+    void openVendorIdDialog(const ManagerDeviceEntry *entry);
+    void openVendorDataDialog(const ManagerDeviceEntry *entry);
+    void openModelInfoDialog(const ManagerDeviceEntry *entry);
+    void openInputConfigDialog(const ManagerDeviceEntry *entry);
+    void recallPreset(Zan::Device *device, Zan::PresetInfoList::Index index);
+    void returnToEncoderSetting(const ManagerDeviceEntry *entry);
+    void openSetPasswordDialog(const ManagerDeviceEntry *entry);
+    void removePasswordProtection(const ManagerDeviceEntry *entry);
+    void toggleLockingState(const ManagerDeviceEntry *entry);
+    void openEncoderSimulation(const ManagerDeviceEntry *entry);
+    // Reports of failed requests, one box each.
+    void showSetInputError(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
+    void showPresetRecallError(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
+    void showIdentifyFail(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
+    void showSyncFail(Zan::Device *device, Qel::SyncFail fail, Zan::AbstractRequest::FailureReason reason);
 
     void showAbout();
     void showLog();
@@ -109,6 +139,7 @@ private:
     void buildForm();
     void initMenus();
     void connectDeviceActions();
+    void connectDeviceDialogs();
     QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module);
 
     Qel::DCRUniversal *m_repository;
