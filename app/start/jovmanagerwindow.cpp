@@ -4,6 +4,7 @@
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
 #include "app/common/designerlauncher.h"
+#include "app/common/deviceselectors.h"
 #include "app/common/kepconfig.h"
 #include "app/common/logfileview.h"
 #include "app/common/modulename.h"
@@ -19,6 +20,8 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
 #include "app/logging.h"
+#include "app/start/softwareupdatenotificationdialog.h"
+#include "qel/sync/abstractsyncmanager.h"
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
 #include "qel/firmware/firmwarerepositoryuniversal.h"
@@ -58,6 +61,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -102,7 +106,10 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_demoDevices = new DemoDeviceController(repository, m_deviceManager, m_firmwareRepository,
                                              QDir(QDir(programFolder).filePath(QStringLiteral("demo-projects"))), this);
     m_firmwareFlows = new FirmwareUpdateUIHelper(m_firmwareRepository, m_deviceManager, m_deviceOverviewModel, this);
+    const QString updateSite = SystemUpdateChecker::buildUpdateSite();
+    m_updateChecker = new SystemUpdateChecker(QCoreApplication::applicationVersion(), updateSite, this);
     m_logView = new LogFileView(this);
+    m_updateNotice = new SoftwareUpdateNotificationDialog(updateSite, this);
     m_statusLabel = new QLabel(this);
     m_deviceLogger = new DeviceLoggingWindow(m_deviceManager, this);
     m_cusConManager = new Qel::Cus::Manager(m_deviceManager, repository, this);
@@ -203,6 +210,14 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
                 &JovManagerWindow::processFileOpenRequest);
     }
     connect(qApp, &QCoreApplication::aboutToQuit, m_deviceManager, &Qel::DeviceManager::stopAllConnections);
+
+    connect(m_deviceTable, &QAbstractItemView::clicked, this, &JovManagerWindow::onDeviceTableClicked);
+    connect(m_updateChecker, &SystemUpdateChecker::updateAvailable, this,
+            [this](const SystemUpdateChecker::History &changes) { anounceAvailableUpdate(changes); });
+    // One check once the event loop runs, and only for a build that names its update site: without one
+    // every address is a bare path.
+    if (!updateSite.isEmpty())
+        QTimer::singleShot(0, m_updateChecker, &SystemUpdateChecker::checkForUpdates);
 }
 
 JovManagerWindow::~JovManagerWindow()
@@ -422,6 +437,37 @@ void JovManagerWindow::openJovSystemWithTmpFile(const QString &path)
     QCoreApplication::processEvents();
     m_systemWindow->tryOpenProject(path, true);
     m_systemWindow->setSimulationActive(true);
+}
+
+void JovManagerWindow::onDeviceTableClicked(const QModelIndex &index)
+{
+    const QVariant available = index.data(DeviceOverviewModel::SyncAvailableRole);
+    if (!available.canConvert<DeviceOverviewModel::SyncAvailable>())
+        return;
+    auto *syncer = index.data(DeviceOverviewModel::SyncManagerRole).value<Qel::AbstractSyncManager *>();
+    if (!syncer)
+        return;
+    switch (available.value<DeviceOverviewModel::SyncAvailable>()) {
+    case DeviceOverviewModel::MayRetry:
+        syncer->resyncAll(false);
+        break;
+    case DeviceOverviewModel::MayTakeOver:
+        if (Kos::askIfDeviceTakeOver(syncer->device(), this))
+            syncer->takeOverAndResync();
+        break;
+    case DeviceOverviewModel::No:
+        break;
+    }
+}
+
+void JovManagerWindow::anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions)
+{
+    m_updateNotice->show(versions);
+}
+
+void JovManagerWindow::showChangelog()
+{
+    m_updateNotice->showChangelog();
 }
 
 bool JovManagerWindow::isAnyExtraWindowOpen() const

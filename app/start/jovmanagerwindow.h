@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/start/systemupdatechecker.h"
 #include "qel/sync/syncfail.h"
 #include "zan/device/presetinfolist.h"
 #include "zan/devices/abstractrequest.h"
@@ -29,6 +30,7 @@ class QTextBrowser;
 class SpeakerDefinitionManager;
 class SystemModule;
 class SystemWindow;
+class SoftwareUpdateNotificationDialog;
 
 namespace Zan {
 class Device;
@@ -87,6 +89,10 @@ public:
     void updateUIStructure();
 
     bool isAnyExtraWindowOpen() const;
+    // Resynchronises a device row that may retry, or asks before taking a device over.
+    void onDeviceTableClicked(const QModelIndex &index);
+    void anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions);
+    void showChangelog();
 
     void processApplicationMessage(const QByteArray &message);
     void processFileOpenRequest(const QString &path);
@@ -167,6 +173,8 @@ private:
     SpeakerDefinitionManager *m_dsdManager = nullptr;
     QWidget *m_dddManager = nullptr;
     SystemWindow *m_systemWindow = nullptr;
+    SystemUpdateChecker *m_updateChecker = nullptr;
+    SoftwareUpdateNotificationDialog *m_updateNotice = nullptr;
 
     // The form.
     QTextBrowser *m_developerSummary = nullptr;
