@@ -1,6 +1,7 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/jovmanagerwindow_p.h"
 
+#include "app/common/abstractcontrollerwindow.h"
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
 #include "app/common/designerlauncher.h"
@@ -26,6 +27,7 @@
 #include "qel/cuscon/overviewmodel.h"
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/presetstore/userpresetlistmodel.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"
@@ -92,6 +94,8 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_projectDb = makeDbManager();
 
     m_presetManager = new PresetManager(repository, m_projectDb.get(), flashMbit, this);
+    // The preset manager windows list a device's user presets through the device manager's models.
+    Qel::UserPresetListModel::installAsDeviceManagerModel();
     m_deviceManager = new Qel::DeviceManager(repository, interfaceAddress, this);
     const QString programFolder = QCoreApplication::applicationDirPath();
     m_firmwareRepository = new Qel::FirmwareRepositoryUniversal(
@@ -122,6 +126,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
         m_dddManager = m_modules.system->createDddManager(m_scenarioConfiguration->dspLibrary(), m_scenarioDb.get(), this);
     }
     auto typeExpert = std::make_shared<Qel::Kep::DeviceTypeExpert>(m_scenarioConfiguration->speakerLib());
+    m_typeExpert = typeExpert;
     m_deviceOverviewModel->setDeviceTypeExpert(typeExpert);
     m_deviceOverviewModel->setControllerWindowFactory(m_modules.controllerWindows);
     m_deviceOverviewModel->setCurrentDeviceTypeId(m_presetManager->currentDeviceTypeId());
@@ -178,6 +183,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_deviceTable->setItemDelegate(new JovDeviceOverviewDelegate(m_deviceTable));
 
     connectDeviceActions();
+    connectDeviceWindows();
     connect(m_deviceOverviewModel, &DeviceOverviewModel::deviceOnlineStateChanged, this,
             &JovManagerWindow::updateStatusLabel);
     connect(m_deviceOverviewModel, &QAbstractItemModel::rowsInserted, this, &JovManagerWindow::updateStatusLabel);
@@ -222,6 +228,11 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 
 JovManagerWindow::~JovManagerWindow()
 {
+    // The per-device windows go before the devices and sync managers they speak to.
+    m_controllerWindows.clear();
+    for (auto *windows : {&m_monitorWindows, &m_upmWindows})
+        for (const QPointer<QWidget> &window : qAsConst(*windows))
+            delete window.data();
     // The designer window works on this window's preset manager and database: it goes first.
     delete m_designerWindow;
     m_deviceOverviewModel->disconnect(this);
@@ -476,6 +487,13 @@ bool JovManagerWindow::isAnyExtraWindowOpen() const
                                   static_cast<const QWidget *>(m_cusConCreator)})
         if (window && window->isVisible())
             return true;
+    for (const auto &window : m_controllerWindows)
+        if (window && window->isVisible())
+            return true;
+    for (const auto *windows : {&m_monitorWindows, &m_upmWindows})
+        for (const QPointer<QWidget> &window : *windows)
+            if (window && window->isVisible())
+                return true;
     return false;
 }
 

@@ -5,12 +5,17 @@
 #include "zan/device/presetinfolist.h"
 #include "zan/devices/abstractrequest.h"
 
-#include <QMainWindow>
 #include <QHostAddress>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QSharedPointer>
 
 #include <memory>
 
 class AbstractConWindowFactory;
+class AbstractControllerWindow;
 class CusConCreatorWindow;
 class DemoDeviceController;
 class DesignerLauncher;
@@ -43,6 +48,7 @@ class FixedRelativeColumnSizeTableView;
 namespace Qel {
 class DbManager;
 class DCRUniversal;
+class DeviceTypeExpert;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
 class ScenarioConfiguration;
@@ -91,6 +97,16 @@ public:
     bool isAnyExtraWindowOpen() const;
     // Resynchronises a device row that may retry, or asks before taking a device over.
     void onDeviceTableClicked(const QModelIndex &index);
+    // Per-device windows, one of each kind per device.
+    void toggleControllerShown(const ManagerDeviceEntry *entry, bool show);
+    void actuallyShowController(const ManagerDeviceEntry *entry);
+    void showMonitorUiForDevice(Zan::Device *device);
+    void showUpmForDevice(Zan::Device *device);
+    void openDeviceDoctor(Zan::Device *device);
+    AbstractControllerWindow *controllerWindowFor(Zan::Device *device) const { return m_controllerWindows.value(device).data(); }
+    QWidget *monitorWindowFor(Zan::Device *device) const { return m_monitorWindows.value(device); }
+    QWidget *userPresetManagerFor(Zan::Device *device) const { return m_upmWindows.value(device); }
+
     void anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions);
     void showChangelog();
 
@@ -146,6 +162,8 @@ private:
     void initMenus();
     void connectDeviceActions();
     void connectDeviceDialogs();
+    void connectDeviceWindows();
+    void forgetWindowsOf(Zan::Device *device);
     QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module);
 
     Qel::DCRUniversal *m_repository;
@@ -173,6 +191,11 @@ private:
     SpeakerDefinitionManager *m_dsdManager = nullptr;
     QWidget *m_dddManager = nullptr;
     SystemWindow *m_systemWindow = nullptr;
+    std::shared_ptr<const Qel::DeviceTypeExpert> m_typeExpert;
+    QMap<Zan::Device *, QSharedPointer<AbstractControllerWindow>> m_controllerWindows;
+    QMap<Zan::Device *, QPointer<QWidget>> m_monitorWindows;
+    QMap<Zan::Device *, QPointer<QWidget>> m_upmWindows;
+    QSet<Zan::Device *> m_watchedDevices;
     SystemUpdateChecker *m_updateChecker = nullptr;
     SoftwareUpdateNotificationDialog *m_updateNotice = nullptr;
 
