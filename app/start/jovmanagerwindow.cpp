@@ -14,6 +14,8 @@
 #include "app/common/systemmodule.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/devices/cuscon/cusconcreatorwindow.h"
+#include "app/devices/cuscon/cuscondetailedstatusdisplay.h"
+#include "app/devices/cuscon/cusconmainwindow.h"
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/firmware/firmwareupdateuihelper.h"
 #include "app/devices/monitor/deviceloggingwindow.h"
@@ -184,6 +186,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 
     connectDeviceActions();
     connectDeviceWindows();
+    connectCusConTab();
     connect(m_deviceOverviewModel, &DeviceOverviewModel::deviceOnlineStateChanged, this,
             &JovManagerWindow::updateStatusLabel);
     connect(m_deviceOverviewModel, &QAbstractItemModel::rowsInserted, this, &JovManagerWindow::updateStatusLabel);
@@ -228,8 +231,13 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 
 JovManagerWindow::~JovManagerWindow()
 {
+    // The creator validates names against the controller manager, a sibling created before it.
+    delete m_cusConCreator;
+    m_cusConCreator = nullptr;
     // The per-device windows go before the devices and sync managers they speak to.
     m_controllerWindows.clear();
+    for (const QPointer<CusConMainWindow> &window : qAsConst(m_cusConWindows))
+        delete window.data();
     for (auto *windows : {&m_monitorWindows, &m_upmWindows})
         for (const QPointer<QWidget> &window : qAsConst(*windows))
             delete window.data();
@@ -494,6 +502,12 @@ bool JovManagerWindow::isAnyExtraWindowOpen() const
         for (const QPointer<QWidget> &window : *windows)
             if (window && window->isVisible())
                 return true;
+    for (const QPointer<CusConMainWindow> &window : m_cusConWindows)
+        if (window && window->isVisible())
+            return true;
+    for (const QPointer<CusConDetailedStatusDisplay> &display : m_cusConStatusDisplays)
+        if (display && display->isVisible())
+            return true;
     return false;
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 
 #include "app/start/systemupdatechecker.h"
+#include "qel/cuscon/overviewmodel.h"
 #include "qel/sync/syncfail.h"
 #include "zan/device/presetinfolist.h"
 #include "zan/devices/abstractrequest.h"
 
 #include <QHostAddress>
 #include <QMainWindow>
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
 
+#include <functional>
 #include <memory>
 
 class AbstractConWindowFactory;
@@ -24,6 +27,8 @@ class DeviceManagerTableView;
 class DeviceOverviewModel;
 class FirmwareUpdateUIHelper;
 class LogFileView;
+class CusConDetailedStatusDisplay;
+class CusConMainWindow;
 class ManagerDeviceEntry;
 class PresetManager;
 class QAction;
@@ -38,8 +43,10 @@ class SystemWindow;
 class SoftwareUpdateNotificationDialog;
 
 namespace Zan {
+class CusConDefinition;
+struct CusConValues;
 class Device;
-}
+} // namespace Zan
 
 namespace ZanGui {
 class FixedRelativeColumnSizeTableView;
@@ -107,6 +114,35 @@ public:
     QWidget *monitorWindowFor(Zan::Device *device) const { return m_monitorWindows.value(device); }
     QWidget *userPresetManagerFor(Zan::Device *device) const { return m_upmWindows.value(device); }
 
+    // The custom-controller tab. The file choosers ask for a controller file to save and to open: parent,
+    // caption, folder or proposed path, filter; the empty text when cancelled. Tests replace them.
+    using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
+    FileChooser chooseCusConFileToSave;
+    FileChooser chooseCusConFileToOpen;
+    Qel::Cus::Manager *cusConManager() const { return m_cusConManager; }
+    struct CusConFailGetMsgs
+    {
+        QString incomplete;
+        QString notInSync;
+        QString both;
+    };
+    void toggleCusConShown(const Qel::Cus::OverviewModel::Entry *entry, bool show);
+    void triggerEraseCusCon(const Qel::Cus::OverviewModel::Entry *entry);
+    void showCusConStatus(const Qel::Cus::OverviewModel::Entry *entry);
+    void startCusConCreatorFromNetwork(const Qel::Cus::OverviewModel::Entry *entry);
+    void saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entry *entry);
+    void onCusConTableClicked(const QModelIndex &index);
+    void startEmptyCusConCreator();
+    void startCusConCreatorFromFile();
+    // False, after a box, when the file holds no controller; the creator is then left as it was.
+    bool loadCusConIntoCreator(const QString &path);
+    void tryGetDefAndVals(Qel::Cus::DeviceSyncer *syncer, const CusConFailGetMsgs &msgs,
+                          const std::function<void(Zan::CusConDefinition, const Zan::CusConValues *)> &callback);
+    void onCusConDefinitionStateChange(Qel::Cus::DeviceSyncer *syncer);
+    void onCusConDeleted(Qel::Cus::DeviceSyncer *syncer);
+    CusConMainWindow *cusConWindowFor(Qel::Cus::DeviceSyncer *syncer) const;
+    CusConCreatorWindow *cusConCreator() const { return m_cusConCreator; }
+
     void anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions);
     void showChangelog();
 
@@ -164,6 +200,10 @@ private:
     void connectDeviceDialogs();
     void connectDeviceWindows();
     void forgetWindowsOf(Zan::Device *device);
+    void connectCusConTab();
+    void watchCusConState(Qel::Cus::DeviceSyncer *syncer);
+    static const CusConFailGetMsgs &cloneMsgs();
+    static const CusConFailGetMsgs &saveMsgs();
     QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module);
 
     Qel::DCRUniversal *m_repository;
@@ -196,6 +236,8 @@ private:
     QMap<Zan::Device *, QPointer<QWidget>> m_monitorWindows;
     QMap<Zan::Device *, QPointer<QWidget>> m_upmWindows;
     QSet<Zan::Device *> m_watchedDevices;
+    QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConMainWindow>> m_cusConWindows;
+    QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConDetailedStatusDisplay>> m_cusConStatusDisplays;
     SystemUpdateChecker *m_updateChecker = nullptr;
     SoftwareUpdateNotificationDialog *m_updateNotice = nullptr;
 

@@ -79,9 +79,9 @@ void JovManagerWindow::initMenus()
     connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("exchange32")), tr("Force Rescan for Custom Controllers")), &QAction::triggered, m_cusConManager,
             &Qel::Cus::Manager::forceFullRescan);
     QMenu *create = m_devicesMenu->addMenu(tr("Create Custom Controller..."));
-    // The creator's own entry points come with the controller tab.
-    for (const QString &text : {tr("New Controller"), tr("Load from File")})
-        markModuleAbsent(create->addAction(text), tr("Custom Controller Tab"));
+    connect(create->addAction(tr("New Controller")), &QAction::triggered, this, &JovManagerWindow::startEmptyCusConCreator);
+    connect(create->addAction(tr("Load from File")), &QAction::triggered, this,
+            &JovManagerWindow::startCusConCreatorFromFile);
     m_cusConCreateButton->setMenu(create);
     m_devicesMenu->addSeparator();
     connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("notepencil32")), tr("Open Device Logger")), &QAction::triggered, this,
