@@ -187,6 +187,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     connectDeviceActions();
     connectDeviceWindows();
     connectCusConTab();
+    connectUploads();
     connect(m_deviceOverviewModel, &DeviceOverviewModel::deviceOnlineStateChanged, this,
             &JovManagerWindow::updateStatusLabel);
     connect(m_deviceOverviewModel, &QAbstractItemModel::rowsInserted, this, &JovManagerWindow::updateStatusLabel);

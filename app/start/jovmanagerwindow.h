@@ -56,6 +56,8 @@ namespace Qel {
 class DbManager;
 class DCRUniversal;
 class DeviceTypeExpert;
+class DsdDddFacade;
+class XoverPresetMimeData;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
 class ScenarioConfiguration;
@@ -74,6 +76,8 @@ class JovManagerWindow : public QMainWindow
     Q_OBJECT
 
 public:
+    using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
+
     // The modules this build carries; a null one leaves its commands visible and disabled with a hover
     // text saying so. None is owned.
     struct Modules
@@ -104,6 +108,19 @@ public:
     bool isAnyExtraWindowOpen() const;
     // Resynchronises a device row that may retry, or asks before taking a device over.
     void onDeviceTableClicked(const QModelIndex &index);
+    // Definition files and uploads. The chooser asks for a file to open (parent, caption, folder,
+    // filter), the empty text when cancelled; tests replace it.
+    FileChooser chooseFileToOpen;
+    std::unique_ptr<const Qel::DbManager> openDddInternal(const QString &file);
+    std::unique_ptr<Qel::DsdDddFacade> openDsdOrDddInternal(const QString &file);
+    void uploadDdd(const ManagerDeviceEntry *entry);
+    void uploadDeveloperProject(const ManagerDeviceEntry *entry);
+    void uploadSelection(const ManagerDeviceEntry *entry, const Qel::XoverPresetMimeData *data);
+    void browseDddFromFile();
+    void browseDddLib();
+    void updatePresetLib(const ManagerDeviceEntry *entry);
+    void uploadReadOnlyPresetLib(const ManagerDeviceEntry *entry);
+
     // Per-device windows, one of each kind per device.
     void toggleControllerShown(const ManagerDeviceEntry *entry, bool show);
     void actuallyShowController(const ManagerDeviceEntry *entry);
@@ -116,7 +133,6 @@ public:
 
     // The custom-controller tab. The file choosers ask for a controller file to save and to open: parent,
     // caption, folder or proposed path, filter; the empty text when cancelled. Tests replace them.
-    using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
     FileChooser chooseCusConFileToSave;
     FileChooser chooseCusConFileToOpen;
     Qel::Cus::Manager *cusConManager() const { return m_cusConManager; }
@@ -201,6 +217,7 @@ private:
     void connectDeviceWindows();
     void forgetWindowsOf(Zan::Device *device);
     void connectCusConTab();
+    void connectUploads();
     void watchCusConState(Qel::Cus::DeviceSyncer *syncer);
     static const CusConFailGetMsgs &cloneMsgs();
     static const CusConFailGetMsgs &saveMsgs();

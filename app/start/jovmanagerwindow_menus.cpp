@@ -16,6 +16,7 @@
 #include "app/devices/monitor/deviceloggingwindow.h"
 #include "app/logging.h"
 #include "qel/cuscon/manager.h"
+#include "qel/speakers/dsddddfacade.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -65,8 +66,11 @@ void JovManagerWindow::initMenus()
     file->addSeparator();
     QMenu *browse = file->addMenu(tr("Browse Speaker Presets..."));
     // The browser of device definitions comes with the controller windows.
-    for (const QString &text : {tr("... from File"), tr("... from Local Library")})
-        markModuleAbsent(browse->addAction(text), tr("Controller Windows"));
+    const bool browser = m_modules.controllerWindows != nullptr;
+    connect(addModuleAction(browse, tr("... from File"), browser, tr("Controller Windows")), &QAction::triggered, this,
+            &JovManagerWindow::browseDddFromFile);
+    connect(addModuleAction(browse, tr("... from Local Library"), browser, tr("Controller Windows")),
+            &QAction::triggered, this, &JovManagerWindow::browseDddLib);
 
     m_devicesMenu = menuBar()->addMenu(tr("&Devices"));
     m_batchUpdateAction = m_devicesMenu->addAction(tr("Update Firmware on Multiple Devices..."));
@@ -154,7 +158,7 @@ bool JovManagerWindow::isFileTypeSupported(const QString &path) const
     if (suffix == Config::Kep::SpeakerDefinitionFileSuffix.toLower() || suffix == Config::Kep::ProjectFileSuffix.toLower())
         return m_modules.system != nullptr;
     if (suffix == QLatin1String("ddd"))
-        return false; // the definition browser comes with the controller windows
+        return m_modules.controllerWindows != nullptr; // the definition browser comes with them
     return m_modules.designer && m_modules.designer->isFileTypeSupported(path);
 }
 
@@ -169,6 +173,11 @@ void JovManagerWindow::processFileOpenRequest(const QString &path)
     if (suffix == Config::Kep::ProjectFileSuffix.toLower() && m_modules.system) {
         openJovSystem();
         m_systemWindow->tryOpenProject(path, false);
+        return;
+    }
+    if (suffix == QLatin1String("ddd") && m_modules.controllerWindows) {
+        if (std::shared_ptr<Qel::DsdDddFacade> facade = openDsdOrDddInternal(path))
+            m_modules.controllerWindows->showDddBrowser(facade, this);
         return;
     }
     if (m_modules.designer && m_modules.designer->isFileTypeSupported(path)) {

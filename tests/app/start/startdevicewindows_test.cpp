@@ -12,6 +12,7 @@
 #include "qel/virtualdevices/amp2mockdevice.h"
 
 #include "support/app/apptest.h"
+#include "startwindowfixture.h"
 #include "support/virtualamp2.h"
 #include "support/waitfor.h"
 
@@ -82,25 +83,15 @@ public:
     mutable QPointer<QDialog> libraryDialog;
 };
 
-class StartDeviceWindowsTest : public AppTest
+class StartDeviceWindowsTest : public StartWindowWithDevice<Qel::Amp2MockDevice>
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        device = VirtualAmp2::makeAmplifier<Qel::Amp2MockDevice>(repository());
-        device->setAnswerDelay(std::chrono::milliseconds(1));
+        StartWindowWithDevice::SetUp();
         JovManagerWindow::Modules modules;
         modules.controllerWindows = &factory;
-        window = std::make_unique<JovManagerWindow>(repository(), 16, QHostAddress::LocalHost, modules);
-        window->deviceManager()->injectDevice(device.get());
-        entry = std::make_unique<ManagerDeviceEntry>(device.get(), window->deviceOverviewModel());
-    }
-    void TearDown() override
-    {
-        entry.reset();
-        window.reset();
-        AppTest::TearDown();
+        start(VirtualAmp2::makeAmplifier<Qel::Amp2MockDevice>(repository()), modules);
     }
     QAction *toggle() const { return entry->action(ManagerDeviceEntry::ToggleController); }
     // As the user checks the row's show-controller action; once checked, as a further request for it.
@@ -113,9 +104,6 @@ protected:
     }
 
     FakeFactory factory;
-    std::unique_ptr<Qel::Amp2MockDevice> device;
-    std::unique_ptr<JovManagerWindow> window;
-    std::unique_ptr<ManagerDeviceEntry> entry;
 };
 
 TEST_F(StartDeviceWindowsTest, OneControllerWindowPerDeviceHiddenClosedAndShownAgain)
