@@ -438,7 +438,9 @@ void JovManagerWindow::openJovSystem()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         Rescue::createStartupMarker(Rescue::ScenarioMarker);
-        QAbstractItemModel *connected = m_modules.system->createConnectedDevicesModel(m_deviceManager, this);
+        if (!m_connectedDevices)
+            m_connectedDevices = m_modules.system->createConnectedDevicesModel(m_deviceManager, this);
+        QAbstractItemModel *connected = m_connectedDevices;
         m_systemWindow = m_modules.system->createWindow(m_scenarioDb.get(), m_dsdManager, m_dddManager,
                                                         m_modules.controllerWindows, m_scenarioConfiguration,
                                                         connected, this, this);

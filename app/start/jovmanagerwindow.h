@@ -31,6 +31,7 @@ class CusConDetailedStatusDisplay;
 class CusConMainWindow;
 class ManagerDeviceEntry;
 class PresetManager;
+class QAbstractItemModel;
 class QAction;
 class QLabel;
 class QMenu;
@@ -120,6 +121,8 @@ public:
     void browseDddLib();
     void updatePresetLib(const ManagerDeviceEntry *entry);
     void uploadReadOnlyPresetLib(const ManagerDeviceEntry *entry);
+    void createDemoDeviceFromDdd();
+    void batchPresetLibUpdate();
 
     // Per-device windows, one of each kind per device.
     void toggleControllerShown(const ManagerDeviceEntry *entry, bool show);
@@ -255,6 +258,7 @@ private:
     QSet<Zan::Device *> m_watchedDevices;
     QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConMainWindow>> m_cusConWindows;
     QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConDetailedStatusDisplay>> m_cusConStatusDisplays;
+    QAbstractItemModel *m_connectedDevices = nullptr;
     SystemUpdateChecker *m_updateChecker = nullptr;
     SoftwareUpdateNotificationDialog *m_updateNotice = nullptr;
 

@@ -15,6 +15,7 @@
 #include "app/devices/firmware/firmwareupdateuihelper.h"
 #include "app/devices/monitor/deviceloggingwindow.h"
 #include "app/logging.h"
+#include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "qel/cuscon/manager.h"
 #include "qel/speakers/dsddddfacade.h"
 #include "zangui/scaling/widgethelpers.h"
@@ -79,6 +80,12 @@ void JovManagerWindow::initMenus()
     m_batchUpdateAction->setIcon(namedIcon(QStringLiteral("wrench32")));
     m_batchUploadAction->setIcon(namedIcon(QStringLiteral("wrench32")));
     connect(m_batchUploadAction, &QAction::triggered, m_firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpload);
+    // Offered only when the build delivers a preset library.
+    if (m_firmwareRepository->versionNumberPresetLib(0)) {
+        QAction *library = addModuleAction(m_devicesMenu, tr("Update Preset Library on Multiple Devices..."),
+                                           m_modules.system != nullptr, Config::Kep::ModuleName);
+        connect(library, &QAction::triggered, this, &JovManagerWindow::batchPresetLibUpdate);
+    }
     m_devicesMenu->addSeparator();
     connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("exchange32")), tr("Force Rescan for Custom Controllers")), &QAction::triggered, m_cusConManager,
             &Qel::Cus::Manager::forceFullRescan);
@@ -110,6 +117,8 @@ void JovManagerWindow::initMenus()
     QAction *demo = help->addAction(tr("Demo Devices"));
     demo->setCheckable(true);
     connect(demo, &QAction::toggled, m_demoDevices, &DemoDeviceController::setActive);
+    connect(help->addAction(tr("Create Demo Device from DDD...")), &QAction::triggered, this,
+            &JovManagerWindow::createDemoDeviceFromDdd);
     if (m_modules.controllerWindows && m_modules.controllerWindows->offersMockDeviceDialog())
         connect(help->addAction(tr("Show Virtual Device Manager")), &QAction::triggered, this,
                 [this] { m_modules.controllerWindows->showMockDeviceDialog(); });

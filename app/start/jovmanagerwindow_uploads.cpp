@@ -21,7 +21,13 @@
 #include "qel/speakers/dsddddfacadebuiltinlib.h"
 #include "qel/speakers/dsddddfacadedddfile.h"
 #include "qel/speakers/dsddddfacadedsdfile.h"
+#include "qel/presetstore/presetssystemmodel.h"
+#include "qel/scenario/projectoperations.h"
 #include "qel/speakers/scenarioconfiguration.h"
+#include "qel/store/scenariodbmanager.h"
+#include "qel/firmware/firmwarerepositoryuniversal.h"
+#include "app/common/systemmodule.h"
+#include "app/devices/demo/demodevicecontroller.h"
 #include "qel/sync/projectdeviceuploader.h"
 #include "qel/project/xoverpresetmimedata.h"
 #include "zan/device/devicedata.h"
@@ -276,4 +282,57 @@ void JovManagerWindow::uploadReadOnlyPresetLib(const ManagerDeviceEntry *entry)
 {
     if (entry && entry->device() && m_modules.controllerWindows)
         m_modules.controllerWindows->openPresetLibSingleDeviceUpload(entry->device(), this);
+}
+
+void JovManagerWindow::createDemoDeviceFromDdd()
+{
+    const QString file = chooseFileToOpen(this, tr("Create Demo Device from %1").arg(dddKind()),
+                                          settingOrDesktop(UploadFileKey),
+                                          tr("Device Definition Data (*.%1)").arg(DddSuffix));
+    const std::unique_ptr<const Qel::DbManager> db = openDddInternal(file);
+    if (!db)
+        return;
+    if (db->projectSettings()->deviceTypeId() == Qel::Dti::KrelAmp) {
+        Prompter::current().tell(this, Prompter::Icon::Critical, tr("%1 Unsupported").arg(dddKind()),
+                                 tr("Cannot create Demo Device from this type of %1.").arg(dddKind()));
+        return;
+    }
+    try {
+        m_demoDevices->injectDdd(db.get());
+    } catch (const std::exception &e) {
+        qCDebug(lcApp) << "Failed to inject user-provided DDD:" << e.what();
+        Prompter::current().tell(this, Prompter::Icon::Critical, tr("Error Creating Demo Device"),
+                                 tr("Failed to create a demo device from \"%1\".").arg(file));
+    }
+}
+
+void JovManagerWindow::batchPresetLibUpdate()
+{
+    const std::optional<int> version = m_firmwareRepository->versionNumberPresetLib(0);
+    if (!version) {
+        qCCritical(lcApp) << "No preset lib available";
+        Prompter::current().tell(this, Prompter::Icon::Critical, tr("Operation not supported"),
+                                 tr("No preset lib available for this type of device."));
+        return;
+    }
+    if (!m_modules.system)
+        return;
+    const QString file = m_firmwareRepository->filenamePresetLib(0);
+    const Qel::ScenarioDbManager::Ptr library = Qel::makeReadonlyDbManagerForFnam(*m_scenarioDb, file);
+    const int state = library ? int(Qel::fileState(*library)) : -1;
+    auto *presets = library ? library->part<Qel::PresetsSystemModel>() : nullptr;
+    if (!library || state != 0 || !presets) {
+        if (library)
+            qCCritical(lcApp) << "Preset library" << file << "not useable, fileState:" << state;
+        else
+            qCCritical(lcApp) << "Preset library" << file << "could not be opened";
+        Prompter::current().tell(this, Prompter::Icon::Critical, tr("Application error"),
+                                 tr("Updating preset failed due to an application error. Please contact your support."));
+        return;
+    }
+    if (!m_connectedDevices)
+        m_connectedDevices = m_modules.system->createConnectedDevicesModel(m_deviceManager, this);
+    m_modules.system->runReadOnlyLibUpload(presets, m_connectedDevices, library->scenario(),
+                                           tr("Install preset library version %1 on all selected devices:").arg(*version),
+                                           true, this);
 }

@@ -2,6 +2,7 @@
 // (newer version, bad signature, no model id) and of a file for another model, each leaving the device
 // untouched.
 
+#include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/dddcompatibility.h"
 #include "app/start/jovmanagerwindow.h"
@@ -14,6 +15,7 @@
 #include "support/app/apptest.h"
 #include "startwindowfixture.h"
 #include "support/refusingdevice.h"
+#include "support/waitfor.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -91,6 +93,7 @@ protected:
         noModel = writeDdd(QStringLiteral("nomodel"), 132, 10, 0xFFFF);
         otherType = writeDdd(QStringLiteral("othertype"), 154, 10, 7);
         matching = writeDdd(QStringLiteral("module"), 132, 10, 7);
+        amplifier = writeDdd(QStringLiteral("amplifier"), 176, 10, 7);
         Zan::tDeviceData record = JovDeviceFixture::record(132);
         record.firmwareVersion = Zan::FirmwareVersionNumber(0, 9, 10, 0).toUint32();
         start(refusingJovDevice(record));
@@ -134,7 +137,7 @@ protected:
         EXPECT_EQ(device->writeCounts.value(Msg::MsgPreset, 0) + device->writeCounts.value(Msg::MsgDeviceData, 0), before);
     }
 
-    QString newer, tampered, noModel, otherType, matching;
+    QString newer, tampered, noModel, otherType, matching, amplifier;
 };
 
 // Every unusable file ends in its one box; the file is remembered all the same.
@@ -177,6 +180,33 @@ TEST_F(StartUploadsTest, AMatchingFileMeetsTheFirmwareGateAndACancelShowsNothing
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Firmware Update Needed"));
     EXPECT_EQ(prompter.shown[0].text,
               QStringLiteral("Before uploading a DDD to \"Mock Device\", the firmware on the device needs to be updated."));
+}
+
+// A demo device comes from a module's definition, never from an amplifier's.
+TEST_F(StartUploadsTest, DemoDeviceFromADefinitionFile)
+{
+    const int rows = window->deviceOverviewModel()->rowCount();
+    QString file = amplifier;
+    window->chooseFileToOpen = [&](QWidget *, const QString &, const QString &, const QString &) { return file; };
+    prompter.answer(QStringLiteral("OK"));
+    window->createDemoDeviceFromDdd();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("DDD Unsupported"));
+    EXPECT_EQ(window->deviceOverviewModel()->rowCount(), rows);
+
+    file = matching;
+    window->createDemoDeviceFromDdd();
+    EXPECT_TRUE(waitFor([&] { return window->deviceOverviewModel()->rowCount() == rows + 1; }));
+    EXPECT_EQ(prompter.shown.size(), 1);
+}
+
+// Without a delivered library the batch update says so and opens nothing.
+TEST_F(StartUploadsTest, BatchLibraryUpdateWithoutALibrary)
+{
+    prompter.answer(QStringLiteral("OK"));
+    window->batchPresetLibUpdate();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Operation not supported"));
 }
 
 } // namespace
