@@ -23,6 +23,7 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
 #include "app/logging.h"
+#include "app/start/devtools.h"
 #include "app/start/softwareupdatenotificationdialog.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/cuscon/manager.h"
@@ -112,6 +113,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_demoDevices = new DemoDeviceController(repository, m_deviceManager, m_firmwareRepository,
                                              QDir(QDir(programFolder).filePath(QStringLiteral("demo-projects"))), this);
     m_firmwareFlows = new FirmwareUpdateUIHelper(m_firmwareRepository, m_deviceManager, m_deviceOverviewModel, this);
+    m_devTools = new DevTools(m_deviceManager->slipDataExchanger(), m_presetManager, m_deviceOverviewModel, this);
     const QString updateSite = SystemUpdateChecker::buildUpdateSite();
     m_updateChecker = new SystemUpdateChecker(QCoreApplication::applicationVersion(), updateSite, this);
     m_logView = new LogFileView(this);

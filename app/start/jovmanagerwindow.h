@@ -23,6 +23,7 @@ class CusConCreatorWindow;
 class DemoDeviceController;
 class DesignerLauncher;
 class DeviceLoggingWindow;
+class DevTools;
 class DeviceManagerTableView;
 class DeviceOverviewModel;
 class FirmwareUpdateUIHelper;
@@ -95,6 +96,8 @@ public:
     Qel::DeviceManager *deviceManager() const { return m_deviceManager; }
     DeviceOverviewModel *deviceOverviewModel() const { return m_deviceOverviewModel; }
     QMainWindow *designerWindow() const { return m_designerWindow; }
+    DevTools *devTools() const { return m_devTools; }
+    PresetManager *presetManager() const { return m_presetManager; }
     SystemWindow *systemWindow() const { return m_systemWindow; }
 
     void openDeveloper();
@@ -259,6 +262,7 @@ private:
     QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConMainWindow>> m_cusConWindows;
     QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConDetailedStatusDisplay>> m_cusConStatusDisplays;
     QAbstractItemModel *m_connectedDevices = nullptr;
+    DevTools *m_devTools = nullptr;
     SystemUpdateChecker *m_updateChecker = nullptr;
     SoftwareUpdateNotificationDialog *m_updateNotice = nullptr;
 

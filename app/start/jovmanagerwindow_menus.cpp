@@ -2,6 +2,7 @@
 
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/jovmanagerwindow_p.h"
+#include "app/start/devtools.h"
 
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
@@ -140,7 +141,8 @@ void JovManagerWindow::initMenus()
             &LogFileView::exportLogs);
 
     QMenu *developer = menuBar()->addMenu(tr("&Developer"));
-    markModuleAbsent(developer->addAction(tr("Show devtools")), tr("Developer Tools"));
+    connect(developer->addAction(tr("Show devtools")), &QAction::triggered, this,
+            [this] { ZanGui::showAndRaise(m_devTools); });
     for (QMenu *menu : {file, browse, m_devicesMenu, create, view, help, support, developer})
         menu->setToolTipsVisible(true);
 }
