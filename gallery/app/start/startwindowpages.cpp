@@ -3,7 +3,11 @@
 // device to generic and erasing a custom controller.
 
 #include "app/devices/overview/managerdeviceentry.h"
+#include "app/start/devicecommbox.h"
+#include "app/start/devtools.h"
 #include "app/start/jovmanagerwindow.h"
+#include "zan/protocol/basicheader.h"
+#include "zan/protocol/slipdataexchanger.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/cuscon/devicesyncer.h"
@@ -103,6 +107,17 @@ CORVANA_GALLERY_PAGES("start")
         if (QMenu *file = menuNamed(window, QStringLiteral("&File"))) {
             file->adjustSize();
             gallery.save(file, QStringLiteral("start-file-menu"), QSize(220, 80));
+        }
+
+        // The developers' console with a command sent, an answer and a time-out printed.
+        if (DevTools *tools = window.devTools()) {
+            DeviceCommBox *console = tools->console();
+            console->sendDeviceDataReq();
+            const auto header = QSharedPointer<Zan::BasicHeader>::create();
+            emit window.deviceManager()->slipDataExchanger()->receivedResponse(Zan::DeviceCommand(), header,
+                                                                              QByteArray("\x01\xab\x10\x00", 4));
+            emit window.deviceManager()->slipDataExchanger()->receivedResponse(Zan::DeviceCommand(), header, QByteArray());
+            gallery.save(tools, QStringLiteral("start-devtools-console"), QSize(460, 480));
         }
 
         gallery.saveBoxes({QStringLiteral("start-unknown-filetype")},
