@@ -8,14 +8,19 @@
 
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/slipdataexchanger.h"
+#include "zan/protocol/slipport.h"
+#include "zan/protocol/slipudpport.h"
 
 #include "support/app/apptest.h"
 #include "support/refusingdevice.h"
+#include "support/serialtestports.h"
+#include "support/waitfor.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -128,6 +133,53 @@ TEST_F(DevToolsTest, ExportOfADevicePresetWritesNothingAndKeepsNoPath)
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QSettings().contains(QStringLiteral("kt5XmlExportPath")));
     window->presetManager()->setWorkingPresetAddr({nullptr, -1}, true);
+}
+
+// The serial transport over the test's pseudo-terminal.
+class PtyExchanger : public Zan::SlipDataExchanger
+{
+public:
+    QString portName;
+
+protected:
+    Zan::SlipUdpPort *createPort(const QSerialPortInfo &) override
+    {
+        auto *serial = new QSerialPort;
+        serial->setPortName(portName);
+        return new Zan::SlipUdpPort(new Zan::SlipPort(serial), LocalPort);
+    }
+};
+
+class DevToolsPtyTest : public AppTest
+{
+protected:
+    PtyPair pty;
+    PtyExchanger transport;
+};
+
+// A console command leaves over a real serial line as one SLIP frame from port 5002 to the device's 5001,
+// carrying the version-2 device data request.
+TEST_F(DevToolsPtyTest, ACommandLeavesOverTheSerialLine)
+{
+    REQUIRE_PTY_PAIR(pty);
+    transport.portName = pty.first();
+    QSerialPort device;
+    device.setPortName(pty.second());
+    ASSERT_TRUE(device.open(QIODevice::ReadWrite)) << qPrintable(device.errorString());
+    JovManagerWindow window(repository(), 16, QHostAddress::LocalHost, JovManagerWindow::Modules{});
+    QStandardItemModel devices;
+    DeviceCommBox box(&transport, window.presetManager(), &devices);
+
+    box.sendDeviceDataReq();
+    QByteArray wire;
+    ASSERT_TRUE(waitFor([&] {
+        wire += device.readAll();
+        return wire.size() >= 7 + 16 && wire.endsWith(char(0xC0));
+    }));
+    EXPECT_EQ(wire.left(5), bytes({0xC0, 0x13, 0x8A, 0x13, 0x89})) << wire.toHex().toStdString();
+    const Zan::BasicHeader sent(wire.mid(9, 16));
+    EXPECT_EQ(sent.msgTypeEnum(), Zan::BasicHeader::MsgDeviceData) << wire.toHex().toStdString();
+    EXPECT_TRUE(box.terminal()->toPlainText().contains(QStringLiteral("Sending device data request...")));
 }
 
 } // namespace
