@@ -8,6 +8,7 @@
 #include "app/start/jovmanagerwindow.h"
 
 #include "qel/project/dbmanager.h"
+#include "qel/speakers/dsddddfacade.h"
 #include "qel/project/projectsettings.h"
 #include "qel/sync/devicemanager.h"
 #include "zan/device/firmwareversionnumber.h"
@@ -207,6 +208,31 @@ TEST_F(StartUploadsTest, BatchLibraryUpdateWithoutALibrary)
     window->batchPresetLibUpdate();
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Operation not supported"));
+}
+
+// Only an amplifier's definition holds speaker presets to browse.
+TEST_F(StartUploadsTest, BrowsingAModuleDefinitionFindsNoSpeakerPresets)
+{
+    prompter.answer(QStringLiteral("OK"));
+    EXPECT_FALSE(window->openDsdOrDddInternal(matching));
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("No Speaker Presets Found"));
+    EXPECT_FALSE(window->openDsdOrDddInternal(QString()));
+    EXPECT_EQ(prompter.shown.size(), 1);
+}
+
+// Old firmware: the designer's upload recommends the update first; Cancel uploads nothing.
+TEST_F(StartUploadsTest, DesignerUploadRecommendsTheFirmwareUpdateFirst)
+{
+    prompter.answer(QStringLiteral("Cancel"));
+    window->uploadDeveloperProject(entry.get());
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Firmware Update Recommended"));
+    EXPECT_EQ(prompter.shown[0].buttons, (QStringList{QStringLiteral("Update Firmware Now (Recommended)"),
+                                                      QStringLiteral("Skip the update - I know what I'm doing!"),
+                                                      QStringLiteral("Cancel")}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(device->writeCounts.value(Msg::MsgPreset, 0), 0);
 }
 
 } // namespace
