@@ -234,6 +234,11 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 
 JovManagerWindow::~JovManagerWindow()
 {
+    // Devices owned by children (the demo devices) go after this window's members: their watchers must
+    // not reach the members.
+    for (Zan::Device *device : qAsConst(m_watchedDevices))
+        disconnect(device, nullptr, this, nullptr);
+    m_watchedDevices.clear();
     // The creator validates names against the controller manager, a sibling created before it.
     delete m_cusConCreator;
     m_cusConCreator = nullptr;

@@ -136,6 +136,7 @@ public:
     AbstractControllerWindow *controllerWindowFor(Zan::Device *device) const { return m_controllerWindows.value(device).data(); }
     QWidget *monitorWindowFor(Zan::Device *device) const { return m_monitorWindows.value(device); }
     QWidget *userPresetManagerFor(Zan::Device *device) const { return m_upmWindows.value(device); }
+    DemoDeviceController *demoDevices() const { return m_demoDevices; }
 
     // The custom-controller tab. The file choosers ask for a controller file to save and to open: parent,
     // caption, folder or proposed path, filter; the empty text when cancelled. Tests replace them.
@@ -222,6 +223,8 @@ private:
     void connectDeviceDialogs();
     void connectDeviceWindows();
     void forgetWindowsOf(Zan::Device *device);
+    void closeWindowsOf(Zan::Device *device);
+    bool isDemoDevice(const Zan::Device *device) const;
     void connectCusConTab();
     void connectUploads();
     void watchCusConState(Qel::Cus::DeviceSyncer *syncer);

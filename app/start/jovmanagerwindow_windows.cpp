@@ -5,6 +5,7 @@
 
 #include "app/common/abstractcontrollerwindow.h"
 #include "app/common/abstractconwindowfactory.h"
+#include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/dialogs/userpresetmanagerwindow.h"
 #include "app/devices/firmware/devicedoctordialog.h"
 #include "app/devices/firmware/firmwareupdateuihelper.h"
@@ -15,6 +16,7 @@
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/sync/devicemanager.h"
 #include "zan/devices/device.h"
+#include "zan/devices/mockdevice.h"
 #include "zangui/scaling/widgethelpers.h"
 
 #include <QAction>
@@ -45,18 +47,36 @@ void JovManagerWindow::connectDeviceWindows()
             [this](const ManagerDeviceEntry *entry) { openDeviceDoctor(entry ? entry->device() : nullptr); });
 }
 
+void JovManagerWindow::closeWindowsOf(Zan::Device *device)
+{
+    m_controllerWindows.remove(device);
+    delete m_monitorWindows.take(device);
+    delete m_upmWindows.take(device);
+}
+
+bool JovManagerWindow::isDemoDevice(const Zan::Device *device) const
+{
+    for (const auto *devices : {&m_demoDevices->demoDevices(), &m_demoDevices->definitionDevices()})
+        for (const auto &demo : *devices)
+            if (demo.get() == device)
+                return true;
+    return false;
+}
+
 void JovManagerWindow::forgetWindowsOf(Zan::Device *device)
 {
     if (m_watchedDevices.contains(device))
         return;
     m_watchedDevices.insert(device);
-    // A device that goes away (a demo device switched off) takes its windows with it: they would speak
-    // to a device and sync manager that no longer exist.
+    // A device that goes away takes its windows with it: they would speak to a device and sync manager
+    // that no longer exist. A demo device switched off is gone for the user too.
     connect(device, &QObject::destroyed, this, [this, device] {
         m_watchedDevices.remove(device);
-        m_controllerWindows.remove(device);
-        delete m_monitorWindows.take(device);
-        delete m_upmWindows.take(device);
+        closeWindowsOf(device);
+    });
+    connect(device, &Zan::Device::onlineStateChanged, this, [this, device] {
+        if (!device->isOnline() && isDemoDevice(device))
+            closeWindowsOf(device);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/common/abstractcontrollerwindow.h"
 #include "app/common/abstractconwindowfactory.h"
+#include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/jovmanagerwindow.h"
@@ -216,6 +217,29 @@ TEST_F(StartDeviceWindowsTest, WindowsOfADeviceThatGoesAwayCloseWithIt)
     EXPECT_FALSE(window->controllerWindowFor(gone));
     EXPECT_FALSE(window->monitorWindowFor(gone));
     EXPECT_FALSE(window->isAnyExtraWindowOpen());
+}
+
+// Demo devices switched off are gone for the user: their windows close; a real device going offline
+// keeps its windows, which show it offline.
+TEST_F(StartDeviceWindowsTest, DemoDevicesSwitchedOffCloseTheirWindows)
+{
+    DemoDeviceController *demo = window->demoDevices();
+    ASSERT_FALSE(demo->demoDevices().empty());
+    demo->setActive(true);
+    Zan::Device *demoAmp = demo->demoDevices().back().get();
+    ASSERT_TRUE(waitFor([&] { return window->deviceOverviewModel()->syncerForDevice(demoAmp) != nullptr; }));
+    window->showMonitorUiForDevice(demoAmp);
+    window->showMonitorUiForDevice(device.get());
+    QPointer<QWidget> demoMonitor(window->monitorWindowFor(demoAmp));
+    QPointer<QWidget> realMonitor(window->monitorWindowFor(device.get()));
+    ASSERT_TRUE(demoMonitor && realMonitor);
+
+    demo->setActive(false);
+    device->setOnline(false);
+    EXPECT_FALSE(demoMonitor);
+    EXPECT_FALSE(window->monitorWindowFor(demoAmp));
+    EXPECT_TRUE(realMonitor);
+    device->setOnline(true);
 }
 
 } // namespace
