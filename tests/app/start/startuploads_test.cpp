@@ -27,7 +27,7 @@ namespace {
 
 using Msg = Zan::BasicHeader::MsgType;
 
-Zan::DeviceSpecMini spec(int vendor, int type, std::initializer_list<quint16> models)
+Zan::DeviceSpecMini identity(int vendor, int type, std::initializer_list<quint16> models)
 {
     Zan::DeviceSpecMini s;
     s.vendorId = Zan::VendorId(vendor);
@@ -44,19 +44,19 @@ TEST(DddIdentity, RuleByTypeModelAndVendor)
         Zan::DeviceSpecMini ddd;
         bool compatible;
     } cases[] = {
-        {"same identity", spec(10, 132, {7}), spec(10, 132, {7}), true},
-        {"other model", spec(10, 132, {5}), spec(10, 132, {7}), false},
-        {"no model, same vendor", spec(10, 132, {}), spec(10, 132, {7}), true},
-        {"no model (65535), same vendor", spec(10, 132, {0xFFFF}), spec(10, 132, {7}), true},
-        {"no model, vendor 255", spec(255, 132, {}), spec(10, 132, {7}), true},
-        {"no model, vendor 1", spec(1, 132, {}), spec(10, 132, {7}), true},
-        {"no model, other vendor", spec(7, 132, {}), spec(10, 132, {7}), false},
-        {"amplifier, other model", spec(7, 176, {5}), spec(10, 176, {7}), true},
-        {"other type", spec(10, 154, {}), spec(10, 132, {7}), false},
-        {"generic module, Jov hardware", spec(255, 135, {}), spec(10, 132, {7}), true},
-        {"generic module with a model, Jov hardware", spec(255, 135, {3}), spec(10, 132, {7}), false},
-        {"generic module, the DSP v4 line is no Jov hardware", spec(255, 135, {}), spec(10, 154, {7}), false},
-        {"generic module, the controller is no Jov hardware", spec(255, 135, {}), spec(10, 134, {7}), false},
+        {"same identity", identity(10, 132, {7}), identity(10, 132, {7}), true},
+        {"other model", identity(10, 132, {5}), identity(10, 132, {7}), false},
+        {"no model, same vendor", identity(10, 132, {}), identity(10, 132, {7}), true},
+        {"no model (65535), same vendor", identity(10, 132, {0xFFFF}), identity(10, 132, {7}), true},
+        {"no model, vendor 255", identity(255, 132, {}), identity(10, 132, {7}), true},
+        {"no model, vendor 1", identity(1, 132, {}), identity(10, 132, {7}), true},
+        {"no model, other vendor", identity(7, 132, {}), identity(10, 132, {7}), false},
+        {"amplifier, other model", identity(7, 176, {5}), identity(10, 176, {7}), true},
+        {"other type", identity(10, 154, {}), identity(10, 132, {7}), false},
+        {"generic module, Jov hardware", identity(255, 135, {}), identity(10, 132, {7}), true},
+        {"generic module with a model, Jov hardware", identity(255, 135, {3}), identity(10, 132, {7}), false},
+        {"generic module, the DSP v4 line is no Jov hardware", identity(255, 135, {}), identity(10, 154, {7}), false},
+        {"generic module, the controller is no Jov hardware", identity(255, 135, {}), identity(10, 134, {7}), false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(isDddIdentityCompatible(c.device, c.ddd), c.compatible) << c.name;
@@ -64,9 +64,9 @@ TEST(DddIdentity, RuleByTypeModelAndVendor)
 
 TEST(DddIdentity, MissingFeaturesNameTheDspLineOrTheBits)
 {
-    const DddDescription device{spec(10, 132, {7}), QStringLiteral("0x0a:0084:0007"), QStringLiteral("Mod")};
+    const DddDescription device{identity(10, 132, {7}), QStringLiteral("0x0a:0084:0007"), QStringLiteral("Mod")};
     const DddDescription sameDdd = device;
-    const DddDescription dspV4Device{spec(10, 154, {7}), QStringLiteral("0x0a:009a:0007"), QStringLiteral("Mod")};
+    const DddDescription dspV4Device{identity(10, 154, {7}), QStringLiteral("0x0a:009a:0007"), QStringLiteral("Mod")};
     EXPECT_TRUE(dddIncompatibilityLines(device, sameDdd, 0, QStringLiteral("DDD")).isEmpty());
     EXPECT_EQ(dddIncompatibilityLines(device, sameDdd, 256, QStringLiteral("DDD")),
               QStringList{QStringLiteral("DDD requires DSP version 4")});
@@ -74,7 +74,7 @@ TEST(DddIdentity, MissingFeaturesNameTheDspLineOrTheBits)
               QStringList{QStringLiteral("Device lacks required hardware features. (00000000000000000000000100000000)")})
         << "a type without hardware versions gets the bits";
     EXPECT_EQ(missingHardwareFeatures(0x110, 0x100), 0x10u);
-    const DddDescription other{spec(10, 154, {7}), QStringLiteral("0x0a:009a:0007"), QStringLiteral("Other")};
+    const DddDescription other{identity(10, 154, {7}), QStringLiteral("0x0a:009a:0007"), QStringLiteral("Other")};
     const QStringList lines = dddIncompatibilityLines(device, other, 0, QStringLiteral("DDD"));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("<pre>Device Model: 0x0a:0084:0007 (Mod)</pre>"),
                                   QStringLiteral("<pre>DDD Model:    0x0a:009a:0007 (Other)</pre>")}));
