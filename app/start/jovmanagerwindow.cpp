@@ -1,9 +1,11 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/jovmanagerwindow_p.h"
 
+#include "app/common/abstractcontrollerwindow.h"
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
 #include "app/common/designerlauncher.h"
+#include "app/common/deviceselectors.h"
 #include "app/common/kepconfig.h"
 #include "app/common/logfileview.h"
 #include "app/common/modulename.h"
@@ -12,6 +14,8 @@
 #include "app/common/systemmodule.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/devices/cuscon/cusconcreatorwindow.h"
+#include "app/devices/cuscon/cuscondetailedstatusdisplay.h"
+#include "app/devices/cuscon/cusconmainwindow.h"
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/firmware/firmwareupdateuihelper.h"
 #include "app/devices/monitor/deviceloggingwindow.h"
@@ -19,10 +23,14 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
 #include "app/logging.h"
+#include "app/start/devtools.h"
+#include "app/start/softwareupdatenotificationdialog.h"
+#include "qel/sync/abstractsyncmanager.h"
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/presetstore/userpresetlistmodel.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"
@@ -58,6 +66,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -88,6 +97,8 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_projectDb = makeDbManager();
 
     m_presetManager = new PresetManager(repository, m_projectDb.get(), flashMbit, this);
+    // The preset manager windows list a device's user presets through the device manager's models.
+    Qel::UserPresetListModel::installAsDeviceManagerModel();
     m_deviceManager = new Qel::DeviceManager(repository, interfaceAddress, this);
     const QString programFolder = QCoreApplication::applicationDirPath();
     m_firmwareRepository = new Qel::FirmwareRepositoryUniversal(
@@ -102,7 +113,11 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_demoDevices = new DemoDeviceController(repository, m_deviceManager, m_firmwareRepository,
                                              QDir(QDir(programFolder).filePath(QStringLiteral("demo-projects"))), this);
     m_firmwareFlows = new FirmwareUpdateUIHelper(m_firmwareRepository, m_deviceManager, m_deviceOverviewModel, this);
+    m_devTools = new DevTools(m_deviceManager->slipDataExchanger(), m_presetManager, m_deviceOverviewModel, this);
+    const QString updateSite = SystemUpdateChecker::buildUpdateSite();
+    m_updateChecker = new SystemUpdateChecker(QCoreApplication::applicationVersion(), updateSite, this);
     m_logView = new LogFileView(this);
+    m_updateNotice = new SoftwareUpdateNotificationDialog(updateSite, this);
     m_statusLabel = new QLabel(this);
     m_deviceLogger = new DeviceLoggingWindow(m_deviceManager, this);
     m_cusConManager = new Qel::Cus::Manager(m_deviceManager, repository, this);
@@ -115,6 +130,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
         m_dddManager = m_modules.system->createDddManager(m_scenarioConfiguration->dspLibrary(), m_scenarioDb.get(), this);
     }
     auto typeExpert = std::make_shared<Qel::Kep::DeviceTypeExpert>(m_scenarioConfiguration->speakerLib());
+    m_typeExpert = typeExpert;
     m_deviceOverviewModel->setDeviceTypeExpert(typeExpert);
     m_deviceOverviewModel->setControllerWindowFactory(m_modules.controllerWindows);
     m_deviceOverviewModel->setCurrentDeviceTypeId(m_presetManager->currentDeviceTypeId());
@@ -171,6 +187,9 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_deviceTable->setItemDelegate(new JovDeviceOverviewDelegate(m_deviceTable));
 
     connectDeviceActions();
+    connectDeviceWindows();
+    connectCusConTab();
+    connectUploads();
     connect(m_deviceOverviewModel, &DeviceOverviewModel::deviceOnlineStateChanged, this,
             &JovManagerWindow::updateStatusLabel);
     connect(m_deviceOverviewModel, &QAbstractItemModel::rowsInserted, this, &JovManagerWindow::updateStatusLabel);
@@ -203,10 +222,33 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
                 &JovManagerWindow::processFileOpenRequest);
     }
     connect(qApp, &QCoreApplication::aboutToQuit, m_deviceManager, &Qel::DeviceManager::stopAllConnections);
+
+    connect(m_deviceTable, &QAbstractItemView::clicked, this, &JovManagerWindow::onDeviceTableClicked);
+    connect(m_updateChecker, &SystemUpdateChecker::updateAvailable, this,
+            [this](const SystemUpdateChecker::History &changes) { anounceAvailableUpdate(changes); });
+    // One check once the event loop runs, and only for a build that names its update site: without one
+    // every address is a bare path.
+    if (!updateSite.isEmpty())
+        QTimer::singleShot(0, m_updateChecker, &SystemUpdateChecker::checkForUpdates);
 }
 
 JovManagerWindow::~JovManagerWindow()
 {
+    // Devices owned by children (the demo devices) go after this window's members: their watchers must
+    // not reach the members.
+    for (Zan::Device *device : qAsConst(m_watchedDevices))
+        disconnect(device, nullptr, this, nullptr);
+    m_watchedDevices.clear();
+    // The creator validates names against the controller manager, a sibling created before it.
+    delete m_cusConCreator;
+    m_cusConCreator = nullptr;
+    // The per-device windows go before the devices and sync managers they speak to.
+    m_controllerWindows.clear();
+    for (const QPointer<CusConMainWindow> &window : qAsConst(m_cusConWindows))
+        delete window.data();
+    for (auto *windows : {&m_monitorWindows, &m_upmWindows})
+        for (const QPointer<QWidget> &window : qAsConst(*windows))
+            delete window.data();
     // The designer window works on this window's preset manager and database: it goes first.
     delete m_designerWindow;
     m_deviceOverviewModel->disconnect(this);
@@ -403,7 +445,9 @@ void JovManagerWindow::openJovSystem()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         Rescue::createStartupMarker(Rescue::ScenarioMarker);
-        QAbstractItemModel *connected = m_modules.system->createConnectedDevicesModel(m_deviceManager, this);
+        if (!m_connectedDevices)
+            m_connectedDevices = m_modules.system->createConnectedDevicesModel(m_deviceManager, this);
+        QAbstractItemModel *connected = m_connectedDevices;
         m_systemWindow = m_modules.system->createWindow(m_scenarioDb.get(), m_dsdManager, m_dddManager,
                                                         m_modules.controllerWindows, m_scenarioConfiguration,
                                                         connected, this, this);
@@ -424,11 +468,55 @@ void JovManagerWindow::openJovSystemWithTmpFile(const QString &path)
     m_systemWindow->setSimulationActive(true);
 }
 
+void JovManagerWindow::onDeviceTableClicked(const QModelIndex &index)
+{
+    const QVariant available = index.data(DeviceOverviewModel::SyncAvailableRole);
+    if (!available.canConvert<DeviceOverviewModel::SyncAvailable>())
+        return;
+    auto *syncer = index.data(DeviceOverviewModel::SyncManagerRole).value<Qel::AbstractSyncManager *>();
+    if (!syncer)
+        return;
+    switch (available.value<DeviceOverviewModel::SyncAvailable>()) {
+    case DeviceOverviewModel::MayRetry:
+        syncer->resyncAll(false);
+        break;
+    case DeviceOverviewModel::MayTakeOver:
+        if (Kos::askIfDeviceTakeOver(syncer->device(), this))
+            syncer->takeOverAndResync();
+        break;
+    case DeviceOverviewModel::No:
+        break;
+    }
+}
+
+void JovManagerWindow::anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions)
+{
+    m_updateNotice->show(versions);
+}
+
+void JovManagerWindow::showChangelog()
+{
+    m_updateNotice->showChangelog();
+}
+
 bool JovManagerWindow::isAnyExtraWindowOpen() const
 {
     for (const QWidget *window : {static_cast<const QWidget *>(m_designerWindow), static_cast<const QWidget *>(m_systemWindow),
                                   static_cast<const QWidget *>(m_cusConCreator)})
         if (window && window->isVisible())
+            return true;
+    for (const auto &window : m_controllerWindows)
+        if (window && window->isVisible())
+            return true;
+    for (const auto *windows : {&m_monitorWindows, &m_upmWindows})
+        for (const QPointer<QWidget> &window : *windows)
+            if (window && window->isVisible())
+                return true;
+    for (const QPointer<CusConMainWindow> &window : m_cusConWindows)
+        if (window && window->isVisible())
+            return true;
+    for (const QPointer<CusConDetailedStatusDisplay> &display : m_cusConStatusDisplays)
+        if (display && display->isVisible())
             return true;
     return false;
 }

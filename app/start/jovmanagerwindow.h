@@ -1,21 +1,38 @@
 #pragma once
 
-#include <QMainWindow>
-#include <QHostAddress>
+#include "app/start/systemupdatechecker.h"
+#include "qel/cuscon/overviewmodel.h"
+#include "qel/sync/syncfail.h"
+#include "zan/device/presetinfolist.h"
+#include "zan/devices/abstractrequest.h"
 
+#include <QHostAddress>
+#include <QMainWindow>
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QSharedPointer>
+
+#include <functional>
 #include <memory>
 
 class AbstractConWindowFactory;
+class AbstractControllerWindow;
 class CusConCreatorWindow;
 class DemoDeviceController;
 class DesignerLauncher;
 class DeviceLoggingWindow;
+class DevTools;
 class DeviceManagerTableView;
 class DeviceOverviewModel;
 class FirmwareUpdateUIHelper;
 class LogFileView;
+class CusConDetailedStatusDisplay;
+class CusConMainWindow;
 class ManagerDeviceEntry;
 class PresetManager;
+class QAbstractItemModel;
 class QAction;
 class QLabel;
 class QMenu;
@@ -25,6 +42,13 @@ class QTextBrowser;
 class SpeakerDefinitionManager;
 class SystemModule;
 class SystemWindow;
+class SoftwareUpdateNotificationDialog;
+
+namespace Zan {
+class CusConDefinition;
+struct CusConValues;
+class Device;
+} // namespace Zan
 
 namespace ZanGui {
 class FixedRelativeColumnSizeTableView;
@@ -33,6 +57,9 @@ class FixedRelativeColumnSizeTableView;
 namespace Qel {
 class DbManager;
 class DCRUniversal;
+class DeviceTypeExpert;
+class DsdDddFacade;
+class XoverPresetMimeData;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
 class ScenarioConfiguration;
@@ -51,6 +78,8 @@ class JovManagerWindow : public QMainWindow
     Q_OBJECT
 
 public:
+    using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
+
     // The modules this build carries; a null one leaves its commands visible and disabled with a hover
     // text saying so. None is owned.
     struct Modules
@@ -67,6 +96,8 @@ public:
     Qel::DeviceManager *deviceManager() const { return m_deviceManager; }
     DeviceOverviewModel *deviceOverviewModel() const { return m_deviceOverviewModel; }
     QMainWindow *designerWindow() const { return m_designerWindow; }
+    DevTools *devTools() const { return m_devTools; }
+    PresetManager *presetManager() const { return m_presetManager; }
     SystemWindow *systemWindow() const { return m_systemWindow; }
 
     void openDeveloper();
@@ -79,6 +110,64 @@ public:
     void updateUIStructure();
 
     bool isAnyExtraWindowOpen() const;
+    // Resynchronises a device row that may retry, or asks before taking a device over.
+    void onDeviceTableClicked(const QModelIndex &index);
+    // Definition files and uploads. The chooser asks for a file to open (parent, caption, folder,
+    // filter), the empty text when cancelled; tests replace it.
+    FileChooser chooseFileToOpen;
+    std::unique_ptr<const Qel::DbManager> openDddInternal(const QString &file);
+    std::unique_ptr<Qel::DsdDddFacade> openDsdOrDddInternal(const QString &file);
+    void uploadDdd(const ManagerDeviceEntry *entry);
+    void uploadDeveloperProject(const ManagerDeviceEntry *entry);
+    void uploadSelection(const ManagerDeviceEntry *entry, const Qel::XoverPresetMimeData *data);
+    void browseDddFromFile();
+    void browseDddLib();
+    void updatePresetLib(const ManagerDeviceEntry *entry);
+    void uploadReadOnlyPresetLib(const ManagerDeviceEntry *entry);
+    void createDemoDeviceFromDdd();
+    void batchPresetLibUpdate();
+
+    // Per-device windows, one of each kind per device.
+    void toggleControllerShown(const ManagerDeviceEntry *entry, bool show);
+    void actuallyShowController(const ManagerDeviceEntry *entry);
+    void showMonitorUiForDevice(Zan::Device *device);
+    void showUpmForDevice(Zan::Device *device);
+    void openDeviceDoctor(Zan::Device *device);
+    AbstractControllerWindow *controllerWindowFor(Zan::Device *device) const { return m_controllerWindows.value(device).data(); }
+    QWidget *monitorWindowFor(Zan::Device *device) const { return m_monitorWindows.value(device); }
+    QWidget *userPresetManagerFor(Zan::Device *device) const { return m_upmWindows.value(device); }
+    DemoDeviceController *demoDevices() const { return m_demoDevices; }
+
+    // The custom-controller tab. The file choosers ask for a controller file to save and to open: parent,
+    // caption, folder or proposed path, filter; the empty text when cancelled. Tests replace them.
+    FileChooser chooseCusConFileToSave;
+    FileChooser chooseCusConFileToOpen;
+    Qel::Cus::Manager *cusConManager() const { return m_cusConManager; }
+    struct CusConFailGetMsgs
+    {
+        QString incomplete;
+        QString notInSync;
+        QString both;
+    };
+    void toggleCusConShown(const Qel::Cus::OverviewModel::Entry *entry, bool show);
+    void triggerEraseCusCon(const Qel::Cus::OverviewModel::Entry *entry);
+    void showCusConStatus(const Qel::Cus::OverviewModel::Entry *entry);
+    void startCusConCreatorFromNetwork(const Qel::Cus::OverviewModel::Entry *entry);
+    void saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entry *entry);
+    void onCusConTableClicked(const QModelIndex &index);
+    void startEmptyCusConCreator();
+    void startCusConCreatorFromFile();
+    // False, after a box, when the file holds no controller; the creator is then left as it was.
+    bool loadCusConIntoCreator(const QString &path);
+    void tryGetDefAndVals(Qel::Cus::DeviceSyncer *syncer, const CusConFailGetMsgs &msgs,
+                          const std::function<void(Zan::CusConDefinition, const Zan::CusConValues *)> &callback);
+    void onCusConDefinitionStateChange(Qel::Cus::DeviceSyncer *syncer);
+    void onCusConDeleted(Qel::Cus::DeviceSyncer *syncer);
+    CusConMainWindow *cusConWindowFor(Qel::Cus::DeviceSyncer *syncer) const;
+    CusConCreatorWindow *cusConCreator() const { return m_cusConCreator; }
+
+    void anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions);
+    void showChangelog();
 
     void processApplicationMessage(const QByteArray &message);
     void processFileOpenRequest(const QString &path);
@@ -89,6 +178,28 @@ public:
     void eraseCusCons(const ManagerDeviceEntry *entry);
     void resetLivePreset(const ManagerDeviceEntry *entry);
     void triggerReboot(const ManagerDeviceEntry *entry);
+    void resetDevice(const ManagerDeviceEntry *entry);
+    void showDeviceInfo(const ManagerDeviceEntry *entry);
+    void sendIdentifyCmd(const ManagerDeviceEntry *entry);
+    void guidedFirmwareUpdate(const ManagerDeviceEntry *entry);
+    void guidedFirmwareUpload(const ManagerDeviceEntry *entry);
+    void switchToFirmwareUpload(const ManagerDeviceEntry *entry);
+    void refreshDevice(const ManagerDeviceEntry *entry);
+    void openVendorIdDialog(const ManagerDeviceEntry *entry);
+    void openVendorDataDialog(const ManagerDeviceEntry *entry);
+    void openModelInfoDialog(const ManagerDeviceEntry *entry);
+    void openInputConfigDialog(const ManagerDeviceEntry *entry);
+    void recallPreset(Zan::Device *device, Zan::PresetInfoList::Index index);
+    void returnToEncoderSetting(const ManagerDeviceEntry *entry);
+    void openSetPasswordDialog(const ManagerDeviceEntry *entry);
+    void removePasswordProtection(const ManagerDeviceEntry *entry);
+    void toggleLockingState(const ManagerDeviceEntry *entry);
+    void openEncoderSimulation(const ManagerDeviceEntry *entry);
+    // Reports of failed requests, one box each.
+    void showSetInputError(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
+    void showPresetRecallError(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
+    void showIdentifyFail(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
+    void showSyncFail(Zan::Device *device, Qel::SyncFail fail, Zan::AbstractRequest::FailureReason reason);
 
     void showAbout();
     void showLog();
@@ -109,6 +220,16 @@ private:
     void buildForm();
     void initMenus();
     void connectDeviceActions();
+    void connectDeviceDialogs();
+    void connectDeviceWindows();
+    void forgetWindowsOf(Zan::Device *device);
+    void closeWindowsOf(Zan::Device *device);
+    bool isDemoDevice(const Zan::Device *device) const;
+    void connectCusConTab();
+    void connectUploads();
+    void watchCusConState(Qel::Cus::DeviceSyncer *syncer);
+    static const CusConFailGetMsgs &cloneMsgs();
+    static const CusConFailGetMsgs &saveMsgs();
     QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module);
 
     Qel::DCRUniversal *m_repository;
@@ -136,6 +257,17 @@ private:
     SpeakerDefinitionManager *m_dsdManager = nullptr;
     QWidget *m_dddManager = nullptr;
     SystemWindow *m_systemWindow = nullptr;
+    std::shared_ptr<const Qel::DeviceTypeExpert> m_typeExpert;
+    QMap<Zan::Device *, QSharedPointer<AbstractControllerWindow>> m_controllerWindows;
+    QMap<Zan::Device *, QPointer<QWidget>> m_monitorWindows;
+    QMap<Zan::Device *, QPointer<QWidget>> m_upmWindows;
+    QSet<Zan::Device *> m_watchedDevices;
+    QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConMainWindow>> m_cusConWindows;
+    QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConDetailedStatusDisplay>> m_cusConStatusDisplays;
+    QAbstractItemModel *m_connectedDevices = nullptr;
+    DevTools *m_devTools = nullptr;
+    SystemUpdateChecker *m_updateChecker = nullptr;
+    SoftwareUpdateNotificationDialog *m_updateNotice = nullptr;
 
     // The form.
     QTextBrowser *m_developerSummary = nullptr;

@@ -3,8 +3,13 @@
 #include "app/start/jovmanagerwindow.h"
 
 #include "app/common/prompter.h"
+#include "app/devices/firmware/firmwareupdateuihelper.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
+#include "qel/devicetypeids.h"
+#include "qel/preset/devicetypenames.h"
+#include "qel/sync/projectdeviceuploader.h"
+#include "zan/binary/jov/firmwarethresholds.h"
 #include "zan/devices/device.h"
 #include "zan/devices/simplecommandrequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
@@ -26,6 +31,8 @@ struct FailureTexts
     const char *otherText;
     // The reboot reports a rejection as critical, the erase actions as a warning.
     Prompter::Icon rejectedIcon = Prompter::Icon::Warning;
+    // The reset to generic names the device's error code instead of giving its number.
+    bool rejectionByName = false;
 };
 
 const FailureTexts EraseFlashTexts{
@@ -62,6 +69,25 @@ const FailureTexts RebootTexts{
     QT_TRANSLATE_NOOP("JovManagerWindow", "An unexpected error occurred. Our request to reboot \"%1\" probably didn't "
                                           "have any effect (technical reason #%2). "),
     Prompter::Icon::Critical};
+const FailureTexts ResetGenericTexts{
+    QT_TRANSLATE_NOOP("JovManagerWindow", "Timeout Resetting Device To Generic"),
+    QT_TRANSLATE_NOOP("JovManagerWindow", "We couldn't get an answer from \"%1\" to our request to erase the flash "
+                                          "memory. Model information was left unchanged."),
+    QT_TRANSLATE_NOOP("JovManagerWindow", "Error Resetting Device To Generic"),
+    QT_TRANSLATE_NOOP("JovManagerWindow", "\"%1\" rejected our request to erase the flash memory. (%2) Model "
+                                          "information was left unchanged."),
+    QT_TRANSLATE_NOOP("JovManagerWindow", "Error Resetting Device To Generic"),
+    QT_TRANSLATE_NOOP("JovManagerWindow", "Something went wrong while trying to erase flash on %1. (technical reason "
+                                          "#%2). Model information was left unchanged."),
+    Prompter::Icon::Warning, true};
+
+// The 1.0.3 line from its twelfth build and every version from 1.0.4.5 on can be reset to generic.
+bool supportsResetToGeneric(const Zan::Device *device)
+{
+    const Zan::FirmwareVersionNumber version = device->firmwareVersion();
+    return version >= Jov::MinimumFirmwareResetGeneric104
+        || (version >= Jov::MinimumFirmwareResetGeneric103 && version < Zan::FirmwareVersionNumber(1, 0, 4, 0));
+}
 
 QString translated(const char *text)
 {
@@ -77,15 +103,18 @@ void reportFailure(QWidget *window, Zan::AbstractRequest *request, Zan::Abstract
         Prompter::current().tell(window, Prompter::Icon::Warning, translated(texts.timeoutTitle),
                                  translated(texts.timeoutText).arg(deviceName));
     } else if (reason == Zan::AbstractRequest::Rejected) {
+        const QString error =
+            texts.rejectionByName ? request->error().toString() : QString::number(request->error().code());
         Prompter::current().tell(window, texts.rejectedIcon, translated(texts.rejectedTitle),
-                                 translated(texts.rejectedText).arg(deviceName).arg(request->error().code()));
+                                 translated(texts.rejectedText).arg(deviceName, error));
     } else {
         Prompter::current().tell(window, Prompter::Icon::Critical, translated(texts.otherTitle),
                                  translated(texts.otherText).arg(deviceName).arg(int(reason)));
     }
 }
 
-void watchRequest(QWidget *window, Zan::AbstractRequest *request, const QString &deviceName, const FailureTexts &texts)
+void watchRequest(QWidget *window, Zan::AbstractRequest *request, const QString &deviceName,
+                  const FailureTexts &texts)
 {
     QPointer<QWidget> guarded(window);
     QObject::connect(request, &Zan::AbstractRequest::failed, window,
@@ -104,6 +133,7 @@ void JovManagerWindow::connectDeviceActions()
     connect(m_deviceOverviewModel, &DeviceOverviewModel::resetLivePresetRequested, this,
             &JovManagerWindow::resetLivePreset);
     connect(m_deviceOverviewModel, &DeviceOverviewModel::rebootRequested, this, &JovManagerWindow::triggerReboot);
+    connectDeviceDialogs();
 }
 
 void JovManagerWindow::eraseFlash(const ManagerDeviceEntry *entry, bool userSettingsOnly)
@@ -172,4 +202,30 @@ void JovManagerWindow::triggerReboot(const ManagerDeviceEntry *entry)
         device, [](const Zan::AbstractDeviceCommandFactory *factory) { return QList<Zan::DeviceCommand>{factory->rebootCmd()}; });
     watchRequest(this, request, device->name(), RebootTexts);
     request->send();
+}
+
+void JovManagerWindow::resetDevice(const ManagerDeviceEntry *entry)
+{
+    Zan::Device *device = entry ? entry->device() : nullptr;
+    if (!device)
+        return;
+    if (!m_firmwareFlows->requireFirmware(
+            device, supportsResetToGeneric,
+            tr("The firmware currently installed on \"%1\" does not support this feature.").arg(device->name()), false))
+        return;
+    const QString name = device->name();
+    // The reset erases everything on the device: destructive accept button, Cancel the default.
+    if (!Prompter::current().confirmDestructive(
+            this, tr("Reset Device to Generic"),
+            tr("Erase all data on \"%1\" and reset its type and model information to \"%2\"?")
+                .arg(name, Qel::deviceTypeName(Qel::Dti::GenericJovModule)),
+            tr("Erase and Reset")))
+        return;
+    Zan::SimpleCommandRequest *request = device->eraseFlashMemory({});
+    watchRequest(this, request, name, ResetGenericTexts);
+    QPointer<Zan::Device> guarded(device);
+    connect(request, &Zan::AbstractRequest::finished, this, [this, guarded] {
+        if (guarded)
+            Qel::ProjectDeviceUploader::resetDeviceToGeneric(guarded, this);
+    });
 }

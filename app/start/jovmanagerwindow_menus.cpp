@@ -2,6 +2,7 @@
 
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/jovmanagerwindow_p.h"
+#include "app/start/devtools.h"
 
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
@@ -15,7 +16,9 @@
 #include "app/devices/firmware/firmwareupdateuihelper.h"
 #include "app/devices/monitor/deviceloggingwindow.h"
 #include "app/logging.h"
+#include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "qel/cuscon/manager.h"
+#include "qel/speakers/dsddddfacade.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -65,8 +68,11 @@ void JovManagerWindow::initMenus()
     file->addSeparator();
     QMenu *browse = file->addMenu(tr("Browse Speaker Presets..."));
     // The browser of device definitions comes with the controller windows.
-    for (const QString &text : {tr("... from File"), tr("... from Local Library")})
-        markModuleAbsent(browse->addAction(text), tr("Controller Windows"));
+    const bool browser = m_modules.controllerWindows != nullptr;
+    connect(addModuleAction(browse, tr("... from File"), browser, tr("Controller Windows")), &QAction::triggered, this,
+            &JovManagerWindow::browseDddFromFile);
+    connect(addModuleAction(browse, tr("... from Local Library"), browser, tr("Controller Windows")),
+            &QAction::triggered, this, &JovManagerWindow::browseDddLib);
 
     m_devicesMenu = menuBar()->addMenu(tr("&Devices"));
     m_batchUpdateAction = m_devicesMenu->addAction(tr("Update Firmware on Multiple Devices..."));
@@ -75,13 +81,19 @@ void JovManagerWindow::initMenus()
     m_batchUpdateAction->setIcon(namedIcon(QStringLiteral("wrench32")));
     m_batchUploadAction->setIcon(namedIcon(QStringLiteral("wrench32")));
     connect(m_batchUploadAction, &QAction::triggered, m_firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpload);
+    // Offered only when the build delivers a preset library.
+    if (m_firmwareRepository->versionNumberPresetLib(0)) {
+        QAction *library = addModuleAction(m_devicesMenu, tr("Update Preset Library on Multiple Devices..."),
+                                           m_modules.system != nullptr, Config::Kep::ModuleName);
+        connect(library, &QAction::triggered, this, &JovManagerWindow::batchPresetLibUpdate);
+    }
     m_devicesMenu->addSeparator();
     connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("exchange32")), tr("Force Rescan for Custom Controllers")), &QAction::triggered, m_cusConManager,
             &Qel::Cus::Manager::forceFullRescan);
     QMenu *create = m_devicesMenu->addMenu(tr("Create Custom Controller..."));
-    // The creator's own entry points come with the controller tab.
-    for (const QString &text : {tr("New Controller"), tr("Load from File")})
-        markModuleAbsent(create->addAction(text), tr("Custom Controller Tab"));
+    connect(create->addAction(tr("New Controller")), &QAction::triggered, this, &JovManagerWindow::startEmptyCusConCreator);
+    connect(create->addAction(tr("Load from File")), &QAction::triggered, this,
+            &JovManagerWindow::startCusConCreatorFromFile);
     m_cusConCreateButton->setMenu(create);
     m_devicesMenu->addSeparator();
     connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("notepencil32")), tr("Open Device Logger")), &QAction::triggered, this,
@@ -106,6 +118,8 @@ void JovManagerWindow::initMenus()
     QAction *demo = help->addAction(tr("Demo Devices"));
     demo->setCheckable(true);
     connect(demo, &QAction::toggled, m_demoDevices, &DemoDeviceController::setActive);
+    connect(help->addAction(tr("Create Demo Device from DDD...")), &QAction::triggered, this,
+            &JovManagerWindow::createDemoDeviceFromDdd);
     if (m_modules.controllerWindows && m_modules.controllerWindows->offersMockDeviceDialog())
         connect(help->addAction(tr("Show Virtual Device Manager")), &QAction::triggered, this,
                 [this] { m_modules.controllerWindows->showMockDeviceDialog(); });
@@ -127,7 +141,8 @@ void JovManagerWindow::initMenus()
             &LogFileView::exportLogs);
 
     QMenu *developer = menuBar()->addMenu(tr("&Developer"));
-    markModuleAbsent(developer->addAction(tr("Show devtools")), tr("Developer Tools"));
+    connect(developer->addAction(tr("Show devtools")), &QAction::triggered, this,
+            [this] { ZanGui::showAndRaise(m_devTools); });
     for (QMenu *menu : {file, browse, m_devicesMenu, create, view, help, support, developer})
         menu->setToolTipsVisible(true);
 }
@@ -154,7 +169,7 @@ bool JovManagerWindow::isFileTypeSupported(const QString &path) const
     if (suffix == Config::Kep::SpeakerDefinitionFileSuffix.toLower() || suffix == Config::Kep::ProjectFileSuffix.toLower())
         return m_modules.system != nullptr;
     if (suffix == QLatin1String("ddd"))
-        return false; // the definition browser comes with the controller windows
+        return m_modules.controllerWindows != nullptr; // the definition browser comes with them
     return m_modules.designer && m_modules.designer->isFileTypeSupported(path);
 }
 
@@ -169,6 +184,11 @@ void JovManagerWindow::processFileOpenRequest(const QString &path)
     if (suffix == Config::Kep::ProjectFileSuffix.toLower() && m_modules.system) {
         openJovSystem();
         m_systemWindow->tryOpenProject(path, false);
+        return;
+    }
+    if (suffix == QLatin1String("ddd") && m_modules.controllerWindows) {
+        if (std::shared_ptr<Qel::DsdDddFacade> facade = openDsdOrDddInternal(path))
+            m_modules.controllerWindows->showDddBrowser(facade, this);
         return;
     }
     if (m_modules.designer && m_modules.designer->isFileTypeSupported(path)) {

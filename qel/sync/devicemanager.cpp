@@ -231,6 +231,10 @@ void DeviceManager::forgetDevice(QObject *object)
     if (device) {
         d->announced.remove(device);
         if (AbstractSyncManager *manager = d->syncManagers.take(device)) {
+            // The device is half destroyed already: whoever listens to the manager must not be told of the
+            // link states its last interests leave behind, or it would reach for the device. The manager goes
+            // right after; its destruction is still announced.
+            manager->blockSignals(true);
             d->interests.erase(std::remove_if(d->interests.begin(), d->interests.end(),
                                              [manager](const SyncInterest &i) { return i.manager() == manager; }),
                               d->interests.end());

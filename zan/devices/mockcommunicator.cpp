@@ -56,6 +56,15 @@ void MockCommunicator::processCmd()
     const DeviceCommand cmd = m_queue.takeFirst();
     if (!m_device->isOnline()) {
         emit cmdTimedOut(cmd);
+    } else if (cmd.timeout_ms > 0 && m_answerTimer.interval() > cmd.timeout_ms) {
+        // A device slower than the command's time-out: it acts on the command, but its answer comes too
+        // late to count, as on a real link.
+        try {
+            m_device->executeCmd(cmd);
+        } catch (...) {
+            // The refusal would have been lost with the answer.
+        }
+        emit cmdTimedOut(cmd);
     } else {
         // Whatever a simulated device throws becomes an error answer: a refusal carries its own
         // code, anything else is the device's internal fault and must not end the program.

@@ -12,7 +12,9 @@ namespace Zan {
 class MockDevice;
 
 // The transport of a simulated device: answers queued commands one per answer delay, in queue
-// order, through the device's executeCmd. It never reports commands sent or progressing.
+// order, through the device's executeCmd. A command whose time-out is shorter than the answer delay,
+// or any command while the device is offline, is reported timed out instead of answered. It never
+// reports commands sent or progressing.
 class MockCommunicator : public DeviceCommunicator
 {
     Q_OBJECT

@@ -1,11 +1,24 @@
-// The start window: empty, filled with four virtual devices, its "&File" menu without the modules, the
-// "Unknown Filetype" box and the question before erasing all data.
+// The start window: empty, filled with four virtual devices and two custom controllers, its "&File" menu
+// without the modules, the "Unknown Filetype" box and the questions before erasing all data, resetting a
+// device to generic and erasing a custom controller.
 
 #include "app/devices/overview/managerdeviceentry.h"
+#include "app/start/devicecommbox.h"
+#include "app/start/devtools.h"
 #include "app/start/jovmanagerwindow.h"
+#include "zan/protocol/basicheader.h"
+#include "zan/protocol/slipdataexchanger.h"
 #include "gallery/app/gallery.h"
 
+#include "qel/cuscon/devicesyncer.h"
+#include "qel/cuscon/manager.h"
+#include "qel/cuscon/overviewmodel.h"
+#include "qel/cuscon/submissionmodel.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/preset/devicetypeexpert.h"
+#include "zan/cuscondef/cuscondefinition.h"
+#include "zan/device/firmwareversionnumber.h"
+#include "zan/devices/device.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/jovmockdevice.h"
@@ -18,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -42,6 +56,36 @@ QMenu *menuNamed(QMainWindow &window, const QString &title)
     return nullptr;
 }
 
+class PlainTypeNames : public Qel::DeviceTypeExpert
+{
+public:
+    QString modelNameOrType(const Zan::Device *, bool) const override { return QStringLiteral("Amplifier"); }
+};
+
+// A gain on input 0 of each device, submitted with its neutral values; returns once the submission ended.
+void installController(Qel::Cus::Manager *manager, const QString &name, const QColor &colour,
+                       const std::vector<Zan::Device *> &devices)
+{
+    auto definition = std::make_shared<Zan::CusConDefinition>(name, colour);
+    Zan::CusConCtlDefinition gain;
+    gain.name = "Level";
+    gain.type = Zan::CusConCtlType::Gain;
+    for (const Zan::Device *device : devices)
+        gain.connections.push_back({device->uniqueId(), Zan::TIAddr{"device", "input", 0}});
+    definition->addControl(gain);
+    Qel::Cus::SubmissionModel model(manager, std::make_shared<PlainTypeNames>());
+    bool installed = false;
+    bool valued = false;
+    QObject::connect(&model, &Qel::Cus::SubmissionModel::submissionFinished, [&] { installed = true; });
+    QObject::connect(&model, &Qel::Cus::SubmissionModel::valueSubmissionFinished, [&] { valued = true; });
+    model.submitToDevices(devices, definition);
+    for (int i = 0; i < 500 && !installed; ++i)
+        runEventsFor(10);
+    model.submitValues(definition->buildZeroValues());
+    for (int i = 0; i < 500 && !valued; ++i)
+        runEventsFor(10);
+}
+
 } // namespace
 
 CORVANA_GALLERY_PAGES("start")
@@ -63,6 +107,17 @@ CORVANA_GALLERY_PAGES("start")
         if (QMenu *file = menuNamed(window, QStringLiteral("&File"))) {
             file->adjustSize();
             gallery.save(file, QStringLiteral("start-file-menu"), QSize(220, 80));
+        }
+
+        // The developers' console with a command sent, an answer and a time-out printed.
+        if (DevTools *tools = window.devTools()) {
+            DeviceCommBox *console = tools->console();
+            console->sendDeviceDataReq();
+            const auto header = QSharedPointer<Zan::BasicHeader>::create();
+            emit window.deviceManager()->slipDataExchanger()->receivedResponse(Zan::DeviceCommand(), header,
+                                                                              QByteArray("\x01\xab\x10\x00", 4));
+            emit window.deviceManager()->slipDataExchanger()->receivedResponse(Zan::DeviceCommand(), header, QByteArray());
+            gallery.save(tools, QStringLiteral("start-devtools-console"), QSize(460, 480));
         }
 
         gallery.saveBoxes({QStringLiteral("start-unknown-filetype")},
@@ -89,6 +144,27 @@ CORVANA_GALLERY_PAGES("start")
 
         const ManagerDeviceEntry entry(devices.front().get(), window.deviceOverviewModel());
         gallery.saveBoxes({QStringLiteral("start-erase-all-data")}, [&] { window.eraseFlash(&entry, false); });
+
+        // A module whose firmware can be reset to generic.
+        factory.setName(QStringLiteral("Fill Cluster"));
+        factory.setDeviceTypeId(154);
+        factory.setFirmwareVersion(Zan::FirmwareVersionNumber(1, 0, 4, 5));
+        devices.push_back(factory.buildJovDevice(154));
+        devices.back()->setAnswerDelay(std::chrono::milliseconds(1));
+        const ManagerDeviceEntry resettable(devices.back().get(), window.deviceOverviewModel());
+        gallery.saveBoxes({QStringLiteral("start-reset-to-generic")}, [&] { window.resetDevice(&resettable); });
+
+        // Two custom controllers over the two amplifiers, on the controller tab.
+        window.cusConManager()->setRescanIntervalMs(50);
+        installController(window.cusConManager(), QStringLiteral("Front Fill"), QColor(0, 160, 255),
+                          {devices[2].get(), devices[3].get()});
+        installController(window.cusConManager(), QStringLiteral("Balcony"), QColor(230, 120, 0), {devices[3].get()});
+        runEventsFor(1000);
+        window.findChild<QTabWidget *>(QStringLiteral("tableTabs"))->setCurrentIndex(1);
+        gallery.save(&window, QStringLiteral("start-filled-controllers"), size);
+        if (const Qel::Cus::OverviewModel::Entry *controller =
+                window.findChild<Qel::Cus::OverviewModel *>()->entryForRow(0))
+            gallery.saveBoxes({QStringLiteral("start-erase-controller")}, [&] { window.triggerEraseCusCon(controller); });
     }
     qputenv("HOME", oldHome);
 }

@@ -7,7 +7,10 @@
 #include "app/common/rescuepoints.h"
 #include "app/common/systemmodule.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/softwareupdatenotificationdialog.h"
 #include "app/start/startup.h"
+#include "app/start/systemupdatechecker.h"
+#include "app/devices/overview/deviceoverviewmodel.h"
 
 #include "qel/virtualdevices/jovmockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
@@ -16,6 +19,8 @@
 #include "zan/protocol/ipdataexchanger.h"
 
 #include "support/app/apptest.h"
+#include "support/app/modaldriver.h"
+#include "support/fakesyncmanager.h"
 #include "support/waitfor.h"
 
 #include "udpsockets.h"
@@ -27,12 +32,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -142,6 +149,15 @@ public:
 class JovManagerWindowTest : public AppTest
 {
 protected:
+    // Closing the window quits the application, which makes every later modal loop return at once; a turn
+    // of the application's own loop clears that again for the next test.
+    void TearDown() override
+    {
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        AppTest::TearDown();
+    }
+
     std::unique_ptr<DroppableWindow> makeWindow(bool withModules)
     {
         JovManagerWindow::Modules modules;
@@ -442,6 +458,104 @@ TEST_F(JovManagerWindowTest, AMarkerLeftBehindAsksBeforeTheProjectOpens)
     EXPECT_TRUE(prompter.shown[0].title.endsWith(QLatin1String("Startup Problem"))) << prompter.shown[0].title.toStdString();
     EXPECT_FALSE(Rescue::hasStartupMarker(Rescue::DesignerMarker));
     EXPECT_FALSE(Rescue::hasStartupMarker(Rescue::ScenarioMarker));
+}
+
+// A click on a device row acts by the row's sync state: a retry resynchronises what is out of sync, a
+// take-over asks first and takes over only on "Take Over"; any other state does nothing.
+TEST_F(JovManagerWindowTest, DeviceRowClickRetriesOrAsksBeforeTakingOver)
+{
+    auto window = makeWindow(false);
+    FakeSyncManager syncer;
+    QStandardItemModel rows(1, 1);
+    QStandardItem *item = rows.item(0, 0) ? rows.item(0, 0) : new QStandardItem;
+    rows.setItem(0, 0, item);
+    item->setData(QVariant::fromValue(static_cast<Qel::AbstractSyncManager *>(&syncer)), DeviceOverviewModel::SyncManagerRole);
+    ManualRequest takeOver;
+    syncer.takeOverRequest = &takeOver;
+    syncer.registerInterest({Qel::AbstractSyncManager::Connection, Qel::AbstractSyncManager::PresetList});
+    syncer.setLinkState(Qel::AbstractSyncManager::Connection, Qel::AbstractSyncManager::LinkState::InSync);
+    // The interest started a resync of its own: the preset list is out of sync again.
+    syncer.setLinkState(Qel::AbstractSyncManager::PresetList, Qel::AbstractSyncManager::LinkState::OutOfSync);
+
+    const struct {
+        QVariant state;
+        const char *answer; // of the take-over question, null when none may come
+        int takeOvers;
+        bool resyncs;
+    } cases[] = {
+        {QVariant::fromValue(DeviceOverviewModel::No), nullptr, 0, false},
+        {QVariant(), nullptr, 0, false},
+        {QVariant::fromValue(DeviceOverviewModel::MayRetry), nullptr, 0, true},
+        {QVariant::fromValue(DeviceOverviewModel::MayTakeOver), "Cancel", 0, false},
+        {QVariant::fromValue(DeviceOverviewModel::MayTakeOver), "Take Over", 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state.toString().toStdString() + (c.answer ? c.answer : ""));
+        syncer.resynced.clear();
+        syncer.takeOvers = 0;
+        prompter.shown.clear();
+        item->setData(c.state, DeviceOverviewModel::SyncAvailableRole);
+        if (c.answer)
+            prompter.answer(QLatin1String(c.answer));
+        window->onDeviceTableClicked(rows.index(0, 0));
+        EXPECT_EQ(prompter.shown.size(), c.answer ? 1 : 0);
+        EXPECT_EQ(syncer.takeOvers, c.takeOvers);
+        // A retry resynchronises only what is out of sync.
+        EXPECT_EQ(syncer.resynced, c.resyncs ? QVector<Qel::AbstractSyncManager::LinkCategory>{Qel::AbstractSyncManager::PresetList}
+                                             : QVector<Qel::AbstractSyncManager::LinkCategory>{});
+    }
+    // The taken-over device is resynchronised in full once the take-over has finished.
+    syncer.resynced.clear();
+    takeOver.finish();
+    EXPECT_EQ(syncer.resynced, (QVector<Qel::AbstractSyncManager::LinkCategory>{Qel::AbstractSyncManager::Connection,
+                                                                              Qel::AbstractSyncManager::PresetList}));
+}
+
+// The checker's news opens the notice with the newer releases.
+TEST_F(JovManagerWindowTest, AnAvailableUpdateOpensTheNotice)
+{
+    auto window = makeWindow(false);
+    auto *checker = window->findChild<SystemUpdateChecker *>();
+    auto *notice = window->findChild<SoftwareUpdateNotificationDialog *>();
+    ASSERT_TRUE(checker && notice);
+    EXPECT_FALSE(notice->isVisible());
+    SystemUpdateChecker::Version next;
+    next.name = QStringLiteral("9.9.9");
+    next.description = QStringList{QStringLiteral("Faster discovery")};
+    ModalDriver<SoftwareUpdateNotificationDialog> driver;
+    QString shown;
+    driver.onDialog([&](SoftwareUpdateNotificationDialog *dialog) {
+        shown = dialog->findChild<QTextBrowser *>()->toPlainText();
+        dialog->reject();
+        return true;
+    });
+    emit checker->updateAvailable({next}, false, QString());
+    EXPECT_EQ(driver.seen, 1);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Faster discovery"))) << shown.toStdString();
+}
+
+// The about text comes from the built-in resource with every placeholder filled.
+TEST_F(JovManagerWindowTest, AboutBoxFillsTheBuiltInText)
+{
+    auto window = makeWindow(false);
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.1.4"));
+    ModalDriver<QMessageBox> driver;
+    QString title;
+    QString text;
+    driver.onDialog([&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+        return true;
+    });
+    window->showAbout();
+    EXPECT_EQ(title, QStringLiteral("About %1 %2").arg(QCoreApplication::organizationName(), QCoreApplication::applicationName()));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<h1>%1 %2</h1>").arg(QCoreApplication::organizationName(), QCoreApplication::applicationName())))
+        << text.toStdString();
+    for (const QString &piece : {QStringLiteral("<p>Version: 3.1.4</p>"), QStringLiteral("<p>DDD Version: 8</p>"),
+                                 QStringLiteral("Qt</a> %1").arg(QLatin1String(qVersion())), QStringLiteral("Armadillo")})
+        EXPECT_TRUE(text.contains(piece)) << piece.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("%\\d")))) << "a placeholder was left";
 }
 
 } // namespace

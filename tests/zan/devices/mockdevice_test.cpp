@@ -4,6 +4,7 @@
 #include "zan/devices/mockcommunicator.h"
 #include "zan/devices/mockdeviceerror.h"
 #include "zan/devices/simplecommandrequest.h"
+#include "zan/protocol/abstractdevicecommandfactory.h"
 
 #include "presetlistsyncerfixture.h"
 
@@ -152,6 +153,30 @@ TEST(MockDeviceTest, OfflineDeviceLetsCommandsTimeOutAtTheirTurn)
     QObject::connect(&device, &Zan::Device::receivedDeviceData, [&] { order << "data"; });
     device.setOnline(true);
     EXPECT_EQ(order, (QList<QString>{"online", "data"}));
+}
+
+// A device slower than a command's time-out still acts on the command, but the request times out, as
+// on a real link; a command with time to spare is answered.
+TEST(MockDeviceTest, AnswerSlowerThanTheTimeoutEndsTheRequestTimedOut)
+{
+    TestMockDevice device;
+    device.setAnswerDelay(60ms);
+    const struct {
+        int timeoutMs;
+        int outcome;
+    } cases[] = {{50, int(AbstractRequest::TimedOut)}, {70, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.timeoutMs);
+        device.executed.clear();
+        auto *request = new Zan::SimpleCommandRequest(
+            &device, [](const Zan::AbstractDeviceCommandFactory *f) { return QList<DeviceCommand>{f->rebootCmd()}; });
+        request->setCmdTimeout(c.timeoutMs);
+        Ended ended(request);
+        request->send();
+        ASSERT_TRUE(waitFor([&] { return ended.outcomes.size() == 1; }));
+        EXPECT_EQ(ended.outcomes.first(), c.outcome);
+        EXPECT_EQ(device.executed.size(), 1) << "the device acts on the command either way";
+    }
 }
 
 TEST(MockDeviceTest, ActivePresetWithoutSyncerIsLoggedAndDropped)

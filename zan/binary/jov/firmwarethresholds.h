@@ -16,5 +16,8 @@ extern const Zan::FirmwareVersionNumber MinimumFirmwareIdentifyVariant;
 extern const Zan::FirmwareVersionNumber MinimumFirmwareDeviceDataNotification;
 extern const Zan::FirmwareVersionNumber MinimumFirmwarePresetListBasePresets;
 extern const Zan::FirmwareVersionNumber MinimumFirmwareReorderUserPreset;
+// Resetting a module to the generic type: the 1.0.3 line from this build, every version from the 1.0.4 one.
+extern const Zan::FirmwareVersionNumber MinimumFirmwareResetGeneric103;
+extern const Zan::FirmwareVersionNumber MinimumFirmwareResetGeneric104;
 
 } // namespace Jov
