@@ -4,7 +4,8 @@
 // counters give each case as a number of such plain loops. The cold single-frequency run at 1 kHz
 // (differential evolution, 300 members, up to 200 generations) runs on 1 ... 8 threads at once, one
 // run and one generator per thread, all with the same seed; "speedup" compares runs per second with the one-thread case. The
-// whole multi-frequency run uses the default settings (15 nodes down to 100 Hz: 23 frequencies).
+// whole multi-frequency run uses the default settings (15 nodes down to 100 Hz: 23 frequencies). The
+// runs' labels give their score in full, to compare two builds' results.
 #include "qel/beam/beamsteeringarray.h"
 #include "qel/beam/channelfilterstack.h"
 #include "qel/beam/multifreqoptimizer.h"
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <complex>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -152,6 +154,14 @@ Qel::Mom::OptimizationProblem runProblem()
     return problem;
 }
 
+// The score as a label with every digit, so that two builds can be seen to find the same beams.
+void setResultLabel(benchmark::State &state, double score)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "score=%.17g", score);
+    state.SetLabel(text);
+}
+
 void BM_ColdRunThreads(benchmark::State &state)
 {
     static double oneThreadSeconds = 0.0;
@@ -159,6 +169,7 @@ void BM_ColdRunThreads(benchmark::State &state)
     const Qel::Mom::OptimizationProblem problem = runProblem();
     QThreadPool pool;
     pool.setMaxThreadCount(threads);
+    double total = 0.0;
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state) {
@@ -172,7 +183,7 @@ void BM_ColdRunThreads(benchmark::State &state)
                 return optimizer.score.total;
             }));
         for (auto &run : runs)
-            benchmark::DoNotOptimize(run.result());
+            total = run.result();
     }
     const double secondsPerRound = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / static_cast<double>(state.iterations());
     if (threads == 1)
@@ -181,6 +192,7 @@ void BM_ColdRunThreads(benchmark::State &state)
     state.counters["s_per_run"] = secondsPerRound;
     if (oneThreadSeconds > 0.0)
         state.counters["speedup"] = threads * oneThreadSeconds / secondsPerRound;
+    setResultLabel(state, total);
 }
 
 void BM_WholeMultiFrequencyRun(benchmark::State &state)
@@ -188,14 +200,18 @@ void BM_WholeMultiFrequencyRun(benchmark::State &state)
     const Qel::Mom::OptimizationProblem problem = runProblem();
     QElapsedTimer clock;
     clock.start();
+    double totals = 0.0;
     for (auto _ : state) {
         Qel::Mom::MultiFreqOptimizer optimizer(problem, std::make_shared<std::atomic<bool>>(false),
                                                std::make_shared<std::atomic<double>>(0.0));
-        benchmark::DoNotOptimize(optimizer().scores.size());
+        totals = 0.0;
+        for (const auto &score : optimizer().scores)
+            totals += score.second.total;
     }
     const double ns = static_cast<double>(clock.nsecsElapsed()) / static_cast<double>(state.iterations());
     state.counters["s_per_run"] = ns * 1e-9;
     report(state, ns);
+    setResultLabel(state, totals);
 }
 
 } // namespace

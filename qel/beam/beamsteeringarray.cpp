@@ -338,9 +338,16 @@ void BeamsteeringArray::setBeamSubstituteFilters(const std::vector<std::shared_p
         m_substituteStacksPrivate = true;
     }
     std::size_t next = 0;
-    for (std::size_t c = 0; c < m_baseStacks.size(); ++c)
-        if (m_baseStacks[c].steers())
-            m_substituteStacks[c]->setFirSubstitute(filters[next++]);
+    for (std::size_t c = 0; c < m_baseStacks.size(); ++c) {
+        if (!m_baseStacks[c].steers())
+            continue;
+        const std::shared_ptr<const Zan::Filter> &filter = filters[next++];
+        // A search that changes its candidate filters in place installs the same objects every time:
+        // they stay, and no reference count is touched.
+        ChannelFilterStack &stack = *m_substituteStacks[c];
+        if (stack.firFilter() || stack.firOrSubstitute() != filter.get())
+            stack.setFirSubstitute(filter);
+    }
 }
 
 bool BeamsteeringArray::hasBeamFirs() const

@@ -74,7 +74,8 @@ public:
     // Copies of the base stacks whose beam-steering channels get filters[k] in place of their FIR; fewer
     // filters than beam-steering channels throw std::out_of_range, surplus ones are ignored. The copies
     // are made once and then changed in place while nobody else holds them: rating a candidate copies
-    // no stack and allocates nothing.
+    // no stack and allocates nothing. A filter installed already in its channel stays (a filter
+    // changed in place since is read as it is now).
     void setBeamSubstituteFilters(const std::vector<std::shared_ptr<const Zan::Filter>> &filters);
     bool hasBeamFirs() const;
 

@@ -1,5 +1,6 @@
 #include "qel/beam/singlefreqoptimizer.h"
 
+#include "qel/beam/beamcandidatefilter.h"
 #include "qel/beam/beamerror.h"
 #include "qel/beam/beamsteeringarray.h"
 #include "qel/beam/singlefreqbeamrater.h"
@@ -9,6 +10,8 @@
 #include "zan/optim/pso.h"
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/samplingmetadata.h"
+
+#include <QtGlobal>
 
 #include <boost/math/special_functions/binomial.hpp>
 #include <boost/math/special_functions/legendre.hpp>
@@ -121,15 +124,15 @@ namespace {
 
 using FilterVector = SingleFreqOptimizer::FilterVector;
 
-// The basis may be of a higher order than p: its lower degrees are the same.
-FilterVector beamFilters(const arma::vec &positions, const LegendreBasis &basis, const arma::vec &x, const OptimizerParams &p)
+// Calls visit(channel, beam, delay s, linear gain, phase rad) for every beam of every channel, channel
+// after channel. The basis may be of a higher order than p: its lower degrees are the same.
+template <typename Visit>
+void forEachBeamBranch(const arma::vec &positions, const LegendreBasis &basis, const arma::vec &x,
+                       const OptimizerParams &p, Visit &&visit)
 {
     const int k = perBeamCount(p);
-    FilterVector filters;
-    filters.reserve(positions.n_elem);
     for (arma::uword i = 0; i < positions.n_elem; ++i) {
         const double u = positions(i);
-        auto channel = std::make_shared<Zan::MultiGainDelayPhaseFilter>(Zan::StandardGrid);
         for (int a = 0; a < p.nBeams; ++a) {
             double tau = 0.0;
             for (int d = 1; d <= p.order; ++d)
@@ -142,13 +145,53 @@ FilterVector beamFilters(const arma::vec &positions, const LegendreBasis &basis,
                 const double w = p.fixedGaussTaper ? -1.0 : x(static_cast<arma::uword>(a * k + p.order + 1));
                 gain *= std::exp(-std::exp(w) * (u - e) * (u - e));
             }
-            channel->addGainDelayPhaseFilter(
-                std::make_shared<Zan::GainDelayPhaseFilter>(Zan::StandardGrid, tau, gain, phase));
+            visit(i, a, tau, gain, phase);
         }
-        filters.push_back(std::move(channel));
     }
+}
+
+FilterVector beamFilters(const arma::vec &positions, const LegendreBasis &basis, const arma::vec &x, const OptimizerParams &p)
+{
+    FilterVector filters;
+    filters.reserve(positions.n_elem);
+    for (arma::uword i = 0; i < positions.n_elem; ++i)
+        filters.push_back(std::make_shared<Zan::MultiGainDelayPhaseFilter>(Zan::StandardGrid));
+    forEachBeamBranch(positions, basis, x, p, [&](arma::uword i, int, double tau, double gain, double phase) {
+        filters[i]->addGainDelayPhaseFilter(std::make_shared<Zan::GainDelayPhaseFilter>(Zan::StandardGrid, tau, gain, phase));
+    });
     return filters;
 }
+
+// The filters a search rates its candidates with: one per channel, set in place for each candidate
+// and installed as the same objects every time, so a rating allocates nothing and touches no
+// reference count. The search's rater is their only other holder.
+class CandidateFilters
+{
+public:
+    CandidateFilters(arma::uword nChannels, int nBeams)
+    {
+        m_filters.reserve(nChannels);
+        m_installed.reserve(nChannels);
+        for (arma::uword i = 0; i < nChannels; ++i) {
+            m_filters.push_back(std::make_shared<BeamCandidateFilter>(nBeams));
+            m_installed.push_back(m_filters.back());
+        }
+    }
+
+    const std::vector<std::shared_ptr<const Zan::Filter>> &
+    set(const arma::vec &positions, const LegendreBasis &basis, const arma::vec &x, const OptimizerParams &p)
+    {
+        Q_ASSERT(positions.n_elem == m_filters.size());
+        forEachBeamBranch(positions, basis, x, p, [this](arma::uword i, int a, double tau, double gain, double phase) {
+            m_filters[i]->setBeam(a, tau, gain, phase);
+        });
+        return m_installed;
+    }
+
+private:
+    std::vector<std::shared_ptr<BeamCandidateFilter>> m_filters;
+    std::vector<std::shared_ptr<const Zan::Filter>> m_installed;
+};
 
 double regularisation(const std::vector<double> &lead, const arma::vec &x, const OptimizerParams &p)
 {
@@ -225,6 +268,8 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::operator()(optim::random_
 
     // The rater reads no ansatz settings, so the reduced working settings rate as the full ones would.
     SingleFreqBeamRater searchRater(m_problem.soundAreas, m_problem.silentAreas, frequency, working, m_problem.array);
+    // The working settings keep the beam count.
+    CandidateFilters candidates(positions.n_elem, params.nBeams);
     const arma::vec sampled = searchRater.targetVec();
     if (!targetOverride.is_empty())
         searchRater.setTargetVec(targetOverride);
@@ -243,7 +288,7 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::operator()(optim::random_
     const auto runLocal = [&]() {
         const arma::vec x0 = solution;
         const Zan::NelderMeadCost cost = [&](arma::vec x) {
-            double v = searchRater.rateSubstituteFilters(asFilters(beamFilters(positions, basis, x, params))).total +
+            double v = searchRater.rateSubstituteFilters(candidates.set(positions, basis, x, params)).total +
                        regularisation(basis.lead, x, params);
             if (inertia) {
                 const arma::vec d = x(inertiaIndices) - x0(inertiaIndices);
@@ -289,7 +334,7 @@ SingleFreqOptimizer::FilterVector SingleFreqOptimizer::operator()(optim::random_
         const bool oneBeam = working.nBeams == 1;
         const optim::objective_t objective = [&](const arma::vec &x, arma::vec *, void *) {
             return finiteCost(
-                searchRater.rateSubstituteFilters(asFilters(beamFilters(positions, basis, x, working))).total +
+                searchRater.rateSubstituteFilters(candidates.set(positions, basis, x, working)).total +
                 regularisation(basis.lead, x, working));
         };
         if (working.goStrategy == 1) {

@@ -32,9 +32,10 @@ struct PFFFT_Setup
     // For each block of four k (k < Q) and m = 1..3: a vector of cos and one of sin of -2 pi m k / C.
     const float *laneTwiddles = nullptr;
     // Complex only, up to MaxInterleavedLaneLength, where the joined plan ends in an eight (AVX2): for the last
-    // pass's columns k < l1 = Q / 8 and inputs q < 8, a vector of cos and one of sin of
-    // -2 pi k (4 q + j) / C for the lanes j, each value twice (for the real and the imaginary part of
-    // interleaved blocks); then cos and sin of -2 pi p / 32 for p < 32. Null where not used.
+    // pass's columns k < l1 = Q / 8 and inputs q < 8, cos and sin of -2 pi k (4 q + j) / C for the
+    // lanes j as 8 floats [c0 c1 s0 s1 | c2 c3 s2 s3] (an in-half shuffle makes each value twice, for
+    // the real and the imaginary part of interleaved blocks); then cos and sin of -2 pi p / 32 for
+    // p < 32. Null where not used.
     const float *joinedLaneTwiddles = nullptr;
     // Per pass (radix p after l1 values): for k < l1 and q = 1..p-1, cos and sin of 2 pi q k / (l1 p).
     const float *stageTwiddles = nullptr;

@@ -30,6 +30,11 @@ std::complex<double> fromPolar(double magnitude, double angle)
 
 } // namespace
 
+std::complex<double> gainDelayPhaseValue(double gain, double delay, double phase, double omega)
+{
+    return fromPolar(gain, phase - omega * delay);
+}
+
 GainDelayPhaseFilter::GainDelayPhaseFilter(const SamplingMetaData &grid, double delay, double gain, double phase)
     : Filter(grid)
     , m_delay(delay)
@@ -42,7 +47,7 @@ GainDelayPhaseFilter::~GainDelayPhaseFilter() = default;
 
 std::complex<double> GainDelayPhaseFilter::valueAt(double omega) const
 {
-    return fromPolar(m_gain, m_phase - omega * m_delay);
+    return gainDelayPhaseValue(m_gain, m_delay, m_phase, omega);
 }
 
 double GainDelayPhaseFilter::nominalDelay() const

@@ -4,6 +4,11 @@
 
 namespace Zan {
 
+// gain * exp(i * (phase - omega * delay)), delay in s, phase in radians; a negative or NaN gain gives
+// NaN. The one formula of every gain/delay/phase response, so that filters computing it their own way
+// give the same numbers.
+std::complex<double> gainDelayPhaseValue(double gain, double delay, double phase, double omega);
+
 // A constant linear gain, a pure delay in s and a constant phase in radians.
 class GainDelayPhaseFilter : public Filter
 {
