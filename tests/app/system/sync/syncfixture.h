@@ -1,7 +1,8 @@
 #pragma once
 
 // What the sync window tests share: a scenario over a configuration with the Jov model's DSP definition
-// and a speaker library with the beam-steering system, the window fixture's device manager, a mapper,
+// and a speaker library with the beam-steering system, the window fixture's device manager, the
+// connected-devices model with its mapper,
 // and scenario objects bound to virtual devices (a Jov module, an Amp2 amplifier, a beam-steering
 // device). Icons are plain squares of a colour per name, so that a pixel tells which icon is shown.
 
@@ -9,6 +10,7 @@
 #include "qel/mapping/mappedamplifier.h"
 #include "qel/mapping/mappedamplifier2.h"
 #include "qel/mapping/mappedspeaker.h"
+#include "qel/mapping/systemconnecteddevicesmodel.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/amplifierobject.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
@@ -69,11 +71,12 @@ protected:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         manager->addPart(&library);
         devices = manager->part<Qel::DevicesModel>();
-        mapper = std::make_unique<Qel::DeviceMapper>(&deviceManager(), manager.get(), configuration.get());
+        connected = std::make_unique<Qel::SystemConnectedDevicesModel>(&deviceManager(), manager.get(), configuration.get());
+        mapper = connected->mapper();
     }
     void TearDown() override
     {
-        mapper.reset();
+        connected.reset();
         AppTest::TearDown();
         Qel::AbstractPersistentObject::setSaveDelayMs(Qel::AbstractPersistentObject::DefaultSaveDelayMs);
     }
@@ -157,7 +160,8 @@ protected:
     std::unique_ptr<Qel::ScenarioConfiguration> configuration;
     Qel::ScenarioDbManager::Ptr manager{nullptr, nullptr};
     Qel::DevicesModel *devices = nullptr;
-    std::unique_ptr<Qel::DeviceMapper> mapper;
+    std::unique_ptr<Qel::SystemConnectedDevicesModel> connected;
+    Qel::DeviceMapper *mapper = nullptr; // the connected devices' own
 
     Qel::AmplifierObject *jovAmp = nullptr;
     Qel::JovMockDevice *jov = nullptr;
