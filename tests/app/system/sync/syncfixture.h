@@ -67,7 +67,7 @@ protected:
         manager = Qel::makeTemporaryDbManager(repository(), configuration->dspLibrary());
         ASSERT_EQ(manager->stage(), 2);
         const QString error = DsdTest::parseError(
-            library, dsdFolder.write(QStringLiteral("beam.cvsd"), MappingDevices::beamDefinitionWithSingleSetup()));
+            library, dsdFolder.write(QStringLiteral("beam.cvsd"), beamDefinition()));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         manager->addPart(&library);
         devices = manager->part<Qel::DevicesModel>();
@@ -128,15 +128,33 @@ protected:
         return m && settles(m) ? m : nullptr;
     }
 
-    // A beam-steering system "Left" bound to the virtual device "Front".
-    Qel::MappedSpeaker *boundSpeaker()
+    // The test definition's system with two more setups of one component each: "o" (~.one, one channel
+    // on a DSP of model 2) and "f" (~.four, four channels on a DSP of model 1).
+    static QJsonObject beamDefinition()
+    {
+        QJsonObject top = MappingDevices::beamDefinitionWithSingleSetup();
+        QJsonArray systems = top.value(QStringLiteral("speaker_systems")).toArray();
+        QJsonObject system = systems.at(0).toObject();
+        QJsonArray setups = system.value(QStringLiteral("setups")).toArray();
+        setups.append(DsdSystemFile::setup(QStringLiteral("f"), {QStringLiteral("~.four")}));
+        system.insert(QStringLiteral("setups"), setups);
+        systems.replace(0, system);
+        top.insert(QStringLiteral("speaker_systems"), systems);
+        return top;
+    }
+
+    // A beam-steering system "Left" of that setup bound to the virtual device "Front" (of class D) of the
+    // setup's DSP model.
+    template <class D = Qel::BsaMockDevice>
+    Qel::MappedSpeaker *boundSpeaker(const QString &setup = QStringLiteral("o"))
     {
         const int id = devices->addSpeakerSystemCluster(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("acme.line.sys")),
-                                                        DsdId::IdType<DsdId::ClusterSetupPhantom>(QStringLiteral("o")),
+                                                        DsdId::IdType<DsdId::ClusterSetupPhantom>(setup),
                                                         QStringLiteral("Left"), BeamUid);
         speaker = qobject_cast<Qel::BeamLoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
         auto *m = qobject_cast<Qel::MappedSpeaker *>(mapper->mappedDevice(speaker));
-        beam = addDevice(MappingDevices::makeBeamDevice(BeamUid, QStringLiteral("Front")));
+        const quint16 model = setup == QLatin1String("f") ? 1 : 2;
+        beam = addDevice(MappingDevices::makeBeamDevice<D>(BeamUid, QStringLiteral("Front"), {model}));
         return m && settles(m) ? m : nullptr;
     }
 
