@@ -89,14 +89,15 @@ protected:
         }, 10000);
     }
 
-    // An amplifier "Amp" bound to the Jov module "Front", which plays its first factory preset.
+    // An amplifier "Amp" bound to the Jov module "Front" (of class D), which plays its first factory preset.
+    template <class D = Qel::JovMockDevice>
     Qel::MappedAmplifier *boundJov()
     {
         const int id = devices->addDspAmplifier(MappingDevices::JovType, JovUid, 2, Zan::VendorId(0x31), QStringLiteral("Amp"),
                                                 Zan::PresetInfoList::ActiveIndex);
         jovAmp = qobject_cast<Qel::AmplifierObject *>(devices->deviceObject(devices->rowById(id)));
         Qel::MappedAmplifier *m = mapper->mappedAmplifier(jovAmp);
-        jov = addDevice(MappingDevices::makeJovModule(JovUid, QStringLiteral("Front")));
+        jov = addDevice(MappingDevices::makeJovModule<D>(JovUid, QStringLiteral("Front")));
         if (!waitFor([&] { return jov->presetListSyncer() != nullptr; }))
             return nullptr;
         jov->presetListSyncer()->resyncPresetList();
