@@ -71,6 +71,7 @@ protected:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         manager->addPart(&library);
         devices = manager->part<Qel::DevicesModel>();
+        beforeDeviceManager();
         connected = std::make_unique<Qel::SystemConnectedDevicesModel>(&deviceManager(), manager.get(), configuration.get());
         mapper = connected->mapper();
     }
@@ -80,6 +81,9 @@ protected:
         AppTest::TearDown();
         Qel::AbstractPersistentObject::setSaveDelayMs(Qel::AbstractPersistentObject::DefaultSaveDelayMs);
     }
+
+    // Before the device manager is made (useLoopbackPeers goes here).
+    virtual void beforeDeviceManager() {}
 
     // Until the state no longer waits for the device or a sync.
     static bool settles(const Qel::AbstractMappedDevice *m)
