@@ -59,15 +59,8 @@ void waitUntil(const std::function<bool()> &done, int timeoutMs)
 // The test definition's beam system with a setup of its four-channel component alone.
 QJsonObject beamDefinition()
 {
-    QJsonObject top = DsdSystemFile::definition(273);
-    QJsonArray systems = top.value(QStringLiteral("speaker_systems")).toArray();
-    QJsonObject system = systems.at(0).toObject();
-    QJsonArray setups = system.value(QStringLiteral("setups")).toArray();
-    setups.append(DsdSystemFile::setup(QStringLiteral("f"), {QStringLiteral("~.four")}));
-    system.insert(QStringLiteral("setups"), setups);
-    systems.replace(0, system);
-    top.insert(QStringLiteral("speaker_systems"), systems);
-    return top;
+    return DsdSystemFile::withSetups(DsdSystemFile::definition(273),
+                                     {DsdSystemFile::setup(QStringLiteral("f"), {QStringLiteral("~.four")})});
 }
 
 std::unique_ptr<Qel::BsaMockDevice> beamDevice(const Qel::DCRUniversal *repository, quint32 uid, const QString &name)

@@ -137,15 +137,8 @@ protected:
     // on a DSP of model 2) and "f" (~.four, four channels on a DSP of model 1).
     static QJsonObject beamDefinition()
     {
-        QJsonObject top = MappingDevices::beamDefinitionWithSingleSetup();
-        QJsonArray systems = top.value(QStringLiteral("speaker_systems")).toArray();
-        QJsonObject system = systems.at(0).toObject();
-        QJsonArray setups = system.value(QStringLiteral("setups")).toArray();
-        setups.append(DsdSystemFile::setup(QStringLiteral("f"), {QStringLiteral("~.four")}));
-        system.insert(QStringLiteral("setups"), setups);
-        systems.replace(0, system);
-        top.insert(QStringLiteral("speaker_systems"), systems);
-        return top;
+        return DsdSystemFile::withSetups(MappingDevices::beamDefinitionWithSingleSetup(),
+                                         {DsdSystemFile::setup(QStringLiteral("f"), {QStringLiteral("~.four")})});
     }
 
     // A beam-steering system "Left" of that setup bound to the virtual device "Front" (of class D) of the
