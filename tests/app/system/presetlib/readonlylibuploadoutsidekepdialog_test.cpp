@@ -6,6 +6,7 @@
 #include "qel/scenario/projectoperations.h"
 #include "qel/speakers/scenarioconfiguration.h"
 #include "qel/store/scenario.h"
+#include "qel/virtualdevices/jovmockdevice.h"
 #include "support/app/modaldriver.h"
 
 #include <QFile>
@@ -275,4 +276,23 @@ TEST_F(OutsideKepUploadTest, ARefusedUploadReportsTheFailure)
     EXPECT_EQ(seen.report, "<b>Upload failed</b>");
     EXPECT_TRUE(seen.errorIcon);
     EXPECT_EQ(mappingsSent(d), before) << "no mapping after a failure";
+}
+
+// A device whose firmware reports no library version goes through the firmware gate first; declining
+// the firmware update ends the operation without another box.
+TEST_F(OutsideKepUploadTest, DecliningTheFirmwareGateShowsNothingMore)
+{
+    writeLibrary(folder().filePath(QStringLiteral("firmware/lib-t0-v5.plib")), 5);
+    Zan::MockDevice *jov = addJovDevice(JovType, QStringLiteral("Old Amp"));
+    ASSERT_TRUE(waitFor([&] { return jov->presetListSyncer() != nullptr; }));
+    jov->presetListSyncer()->resyncPresetList();
+    QTest::qWait(200);
+    ASSERT_FALSE(jov->presetListSyncer()->presetLibVersion().has_value());
+    FirmwareUpdateUIHelper firmwareUi(helperRepository.get(), &deviceManager(), nullptr, nullptr);
+    prompter.answer(QStringLiteral("Cancel"));
+    Dialog::carryOutPresetLibSingleDeviceUpdate(jov, configuration.get(), firmware().get(), &firmwareUi, nullptr);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.at(0).title, "Firmware Update Needed");
+    EXPECT_EQ(prompter.shown.at(0).text, "A firmware update is needed in order to update the preset libary.");
+    EXPECT_EQ(driver->seen, 0);
 }
