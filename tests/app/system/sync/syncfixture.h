@@ -20,6 +20,7 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/store/abstractpersistentobject.h"
 #include "qel/store/scenariodbmanager.h"
+#include "qel/sync/abstractsyncmanager.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/jovmockdevice.h"

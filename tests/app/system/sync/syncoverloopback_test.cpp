@@ -1,7 +1,9 @@
 // The sync flows with the devices behind UDP peers on loopback, without loss and with 10 % of the
-// datagrams lost each way: map, sync each way through the direction dialogs, and the widget's state.
+// datagrams lost each way: identify and map, sync each way through the direction dialogs, and the widget's state.
 
+#include "app/system/sync/identifydevicedialog.h"
 #include "app/system/sync/kepsyncamp2dialog.h"
+#include "app/system/sync/kepsyncdialog.h"
 #include "app/system/sync/kepsyncspeakerdialog.h"
 #include "app/system/sync/kepsyncwidget.h"
 
@@ -41,7 +43,11 @@ TEST_P(SyncOverLoopbackTest, SpeakerMapsAndSyncsEachWay)
     beam = addDevice(MappingDevices::makeBeamDevice(BeamUid, QStringLiteral("Front")));
     ASSERT_TRUE(waitUntilFound(beam, 20000));
     ASSERT_TRUE(waitFor([&] { return mapper->hasUnmappedDeviceCompatibleWith(speaker); }, 20000));
-    mapper->mapDeviceToObject(mapper->availableDevices().value(0), speaker);
+    {
+        IdentifyDeviceDialog identify(connected.get(), speaker);
+        ASSERT_TRUE(identify.selectedDevice());
+        identify.accept();
+    }
     auto *m = qobject_cast<Qel::MappedSpeaker *>(mapper->mappedDevice(speaker));
     ASSERT_TRUE(settledIn(m, State::ReadyToSync)) << int(m->state());
     EXPECT_EQ(state->text(), "Ready to Sync");
@@ -93,6 +99,35 @@ TEST_P(SyncOverLoopbackTest, Amp2SyncsTheNameToTheDevice)
     }
     ASSERT_TRUE(waitFor([&] { return amp2Device->deviceData().name() == QLatin1String("Amp2"); }, 30000));
     EXPECT_TRUE(settledIn(m, State::InSync)) << int(m->state());
+}
+
+TEST_P(SyncOverLoopbackTest, JovAmplifierSyncsTheNameToTheDeviceAndTheRestBack)
+{
+    const int id = devices->addDspAmplifier(MappingDevices::JovType, JovUid, 2, Zan::VendorId(0x31), QStringLiteral("Amp"),
+                                            Zan::PresetInfoList::ActiveIndex);
+    jovAmp = qobject_cast<Qel::AmplifierObject *>(devices->deviceObject(devices->rowById(id)));
+    Qel::MappedAmplifier *m = mapper->mappedAmplifier(jovAmp);
+    jov = addDevice(MappingDevices::makeJovModule(JovUid, QStringLiteral("Front")));
+    ASSERT_TRUE(waitUntilFound(jov, 20000));
+    ASSERT_TRUE(waitFor([&] { return mapper->physicalDeviceForObject(jovAmp) != nullptr; }, 20000));
+    // The program's side of the module: list its presets and play the first.
+    Zan::Device *device = mapper->physicalDeviceForObject(jovAmp);
+    ASSERT_TRUE(waitFor([&] { return device->presetListSyncer() != nullptr; }, 20000));
+    device->presetListSyncer()->resyncPresetList();
+    ASSERT_TRUE(waitFor([&] { return device->presetListSyncer()->presetList().data().size() == 2; }, 20000));
+    deviceManager().syncerForDevice(device)->selectPresetByPos(0);
+    ASSERT_TRUE(waitFor([&] { return device->presetListSyncer()->activeBasePreset().has_value(); }, 20000));
+    m->refetchState({});
+    ASSERT_TRUE(settledIn(m, State::ReadyToSync)) << int(m->state());
+    {
+        KepSyncDialog dialog(m);
+        dialog.findChild<QRadioButton *>(QStringLiteral("nameFromKepButton"))->setChecked(true);
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    ASSERT_TRUE(waitFor([&] { return jov->deviceData().name() == QLatin1String("Amp"); }, 30000));
+    EXPECT_TRUE(settledIn(m, State::InSync)) << int(m->state());
+    EXPECT_EQ(jovAmp->name(), "Amp");
 }
 
 INSTANTIATE_TEST_SUITE_P(Loss, SyncOverLoopbackTest, ::testing::Values(0.0, 0.1));
