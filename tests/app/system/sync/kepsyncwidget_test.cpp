@@ -39,6 +39,11 @@ protected:
         EXPECT_TRUE(found) << name;
         return found;
     }
+    // Save waits for the device's preset list link, which may still be syncing on a loaded machine.
+    bool saveOffered() const
+    {
+        return waitFor([&] { return child<QWidget>("newPresetButton")->isEnabled(); }, 10000);
+    }
     bool visible(const char *name) const { return child<QWidget>(name)->isVisible(); }
     bool enabled(const char *name) const { return child<QWidget>(name)->isEnabled(); }
     QString stateText() const
@@ -113,7 +118,7 @@ TEST_F(KepSyncWidgetTest, AnOfflineStateClosesTheNameEntry)
     Qel::MappedAmplifier *m = boundJov();
     ASSERT_TRUE(m);
     widget->setObject(jovAmp);
-    ASSERT_TRUE(enabled("newPresetButton"));
+    ASSERT_TRUE(saveOffered());
     child<QPushButton>("newPresetButton")->click();
     EXPECT_TRUE(visible("presetAddingLineEdit"));
     EXPECT_TRUE(child<QLineEdit>("presetAddingLineEdit")->text().startsWith("Preset "));
@@ -148,6 +153,7 @@ TEST_F(KepSyncWidgetTest, EscapeClosesTheNameEntryWithoutUploading)
     ASSERT_TRUE(boundJov<RefusingJovDevice>());
     auto *device = static_cast<RefusingJovDevice *>(jov);
     widget->setObject(jovAmp);
+    ASSERT_TRUE(saveOffered());
     child<QPushButton>("newPresetButton")->click();
     auto *edit = child<QLineEdit>("presetAddingLineEdit");
     QTest::keyClick(edit, Qt::Key_Escape);
@@ -164,6 +170,7 @@ TEST_F(KepSyncWidgetTest, ARefusedUploadSaysWhyAndRestoresTheObjectsName)
     device->refusals.append({Zan::BasicHeader::MsgPreset, 0, Zan::DeviceError::Busy, true});
     widget->setObject(jovAmp);
     const QString before = objectPresetName(jovAmp);
+    ASSERT_TRUE(saveOffered());
     child<QPushButton>("newPresetButton")->click();
     auto *edit = child<QLineEdit>("presetAddingLineEdit");
     edit->setText(QStringLiteral("Evening"));
@@ -182,6 +189,7 @@ TEST_F(KepSyncWidgetTest, AnUploadStoresThePresetOnTheDevice)
 {
     ASSERT_TRUE(boundJov<RefusingJovDevice>());
     widget->setObject(jovAmp);
+    ASSERT_TRUE(saveOffered());
     child<QPushButton>("newPresetButton")->click();
     auto *edit = child<QLineEdit>("presetAddingLineEdit");
     edit->setText(QStringLiteral("Evening"));

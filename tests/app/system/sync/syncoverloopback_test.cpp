@@ -24,6 +24,17 @@ protected:
     {
         return waitFor([m, state] { return m->state() == state; }, 30000);
     }
+    // As the user does with "Sync" after the link was lost to the losses: read the state again, a few times.
+    static bool readyAfterRefetches(Qel::AbstractMappedDevice *m)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            m->refetchState({});
+            if (waitFor([m] { return m->state() == State::ReadyToSync || m->state() == State::SyncLost; }, 20000)
+                && m->state() == State::ReadyToSync)
+                return true;
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -117,8 +128,7 @@ TEST_P(SyncOverLoopbackTest, JovAmplifierSyncsTheNameToTheDeviceAndTheRestBack)
     ASSERT_TRUE(waitFor([&] { return device->presetListSyncer()->presetList().data().size() == 2; }, 20000));
     deviceManager().syncerForDevice(device)->selectPresetByPos(0);
     ASSERT_TRUE(waitFor([&] { return device->presetListSyncer()->activeBasePreset().has_value(); }, 20000));
-    m->refetchState({});
-    ASSERT_TRUE(settledIn(m, State::ReadyToSync)) << int(m->state());
+    ASSERT_TRUE(readyAfterRefetches(m)) << int(m->state());
     {
         KepSyncDialog dialog(m);
         dialog.findChild<QRadioButton *>(QStringLiteral("nameFromKepButton"))->setChecked(true);
