@@ -6,6 +6,7 @@
 #include "support/dsdtestfile.h"
 
 #include <QStringList>
+#include <QVector>
 
 namespace DsdSystemFile {
 
@@ -58,6 +59,21 @@ inline QJsonObject definition(int dspType, const QString &dsdId = QStringLiteral
                                       {QStringLiteral("setups"),
                                        QJsonArray{setup(QStringLiteral("fo"), {QStringLiteral("~.four"), QStringLiteral("~.one")}),
                                                   setup(QStringLiteral("oo"), {QStringLiteral("~.one"), QStringLiteral("~.one")})}}}});
+    return top;
+}
+
+
+// The definition's first system with these setups added.
+inline QJsonObject withSetups(QJsonObject top, const QVector<QJsonObject> &added)
+{
+    QJsonArray systems = top.value(QStringLiteral("speaker_systems")).toArray();
+    QJsonObject system = systems.at(0).toObject();
+    QJsonArray setups = system.value(QStringLiteral("setups")).toArray();
+    for (const QJsonObject &s : added)
+        setups.append(s);
+    system.insert(QStringLiteral("setups"), setups);
+    systems.replace(0, system);
+    top.insert(QStringLiteral("speaker_systems"), systems);
     return top;
 }
 

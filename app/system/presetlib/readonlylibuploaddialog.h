@@ -7,18 +7,12 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTextBrowser;
 class DeviceLibUploadModel;
+struct ReadOnlyLibUploadForm;
 class ReadOnlyLibFilteredUploadModel;
-
-namespace ZanGui {
-class RowWiseHoverTableView;
-}
 
 namespace Qel {
 class AbstractConnectedDevicesModel;
@@ -58,15 +52,5 @@ private:
     std::optional<quint8> m_referenceVersion;
     Qel::Kep::PresetLibSnapshot m_snapshot;
     bool m_started = false;
-
-    QStackedWidget *m_introStack;
-    QLabel *m_instructionLabel;
-    QLabel *m_errorIcon;
-    QLabel *m_reportLabel;
-    QTextBrowser *m_summary;
-    ZanGui::RowWiseHoverTableView *m_table;
-    QStackedWidget *m_buttonStack;
-    QPushButton *m_uploadButton;
-    QPushButton *m_cancelButton;
-    QPushButton *m_closeButton;
+    std::unique_ptr<ReadOnlyLibUploadForm> m_form;
 };

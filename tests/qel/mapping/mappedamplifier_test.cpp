@@ -15,7 +15,7 @@
 #include "qel/devices/extensionrecords.h"
 #include "qel/preset/devicemastergain.h"
 #include "support/dspdefinitionfile.h"
-#include "mappingdevices.h"
+#include "support/mappingdevices.h"
 #include "virtualrigfixture.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/device/devicedataextension.h"

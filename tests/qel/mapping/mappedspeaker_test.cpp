@@ -11,7 +11,7 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanagerspeaker.h"
 #include "qel/virtualdevices/bsamockdevice.h"
-#include "mappingdevices.h"
+#include "support/mappingdevices.h"
 #include "support/dsdsystemfile.h"
 #include "support/fakesyncmanager.h"
 #include "support/refusingdevice.h"

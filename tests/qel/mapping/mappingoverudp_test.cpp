@@ -3,7 +3,7 @@
 // manager through the network transport (a watchlist: nothing is broadcast), identified with a
 // scenario device, read, and synced towards the device.
 
-#include "mappingdevices.h"
+#include "support/mappingdevices.h"
 #include "qel/mapping/devicemapper.h"
 #include "qel/mapping/mappedamplifier.h"
 #include "qel/mapping/mappedamplifier2.h"

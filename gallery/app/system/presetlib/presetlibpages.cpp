@@ -1,6 +1,7 @@
 // Device preset libraries: the read-only library upload to three beam-steering devices, during the upload
 // (progress bars) and after it with one device gone offline mid-upload (the failure report).
 
+#include "app/system/presetlib/presetlibraryeditor.h"
 #include "app/system/presetlib/readonlylibexaminedialog.h"
 #include "app/system/presetlib/readonlylibuploaddialog.h"
 #include "gallery/app/gallery.h"
@@ -72,6 +73,16 @@ std::unique_ptr<Qel::BsaMockDevice> beamDevice(const Qel::DCRUniversal *reposito
     return device;
 }
 
+Qel::DeviceSpec beamSpec()
+{
+    Qel::DeviceSpec spec;
+    spec.category = Qel::Kep::DeviceCategory::Amplifier;
+    spec.vendorId = Zan::VendorId(BeamVendor);
+    spec.deviceTypeId = Qel::Dti::Tqro273;
+    spec.modelId = BeamModel;
+    return spec;
+}
+
 void waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -86,11 +97,7 @@ void uploadPages(Gallery &gallery)
     const Qel::ScenarioDbManager::Ptr manager = Qel::makeTemporaryDbManager(&repository, nullptr);
     auto *presets = manager->part<Qel::PresetsSystemModel>();
     manager->scenario()->set(QStringLiteral("description"), QStringLiteral("Main hall, version: 3"));
-    Qel::DeviceSpec spec;
-    spec.category = Qel::Kep::DeviceCategory::Amplifier;
-    spec.vendorId = Zan::VendorId(BeamVendor);
-    spec.deviceTypeId = Qel::Dti::Tqro273;
-    spec.modelId = BeamModel;
+    const Qel::DeviceSpec spec = beamSpec();
     const char *names[] = {"A01 Speech", "A02 Music", "B01 Wide", "B02 Narrow", "C01 Long throw"};
     for (const char *name : names) {
         const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(252));
@@ -126,11 +133,7 @@ void examinePages(Gallery &gallery)
     Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
     const Qel::ScenarioDbManager::Ptr manager = Qel::makeTemporaryDbManager(&repository, nullptr);
     auto *presets = manager->part<Qel::PresetsSystemModel>();
-    Qel::DeviceSpec spec;
-    spec.category = Qel::Kep::DeviceCategory::Amplifier;
-    spec.vendorId = Zan::VendorId(BeamVendor);
-    spec.deviceTypeId = Qel::Dti::Tqro273;
-    spec.modelId = BeamModel;
+    const Qel::DeviceSpec spec = beamSpec();
     for (const char *name : {"A01 Speech", "A01 Music", "B01 Wide"}) {
         const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(252));
         preset->writeValue(Zan::TIAddr{"device", "name"}, QString::fromLatin1(name), false);
@@ -142,10 +145,29 @@ void examinePages(Gallery &gallery)
     gallery.save(&dialog, QStringLiteral("examine-duplicates"), QSize(441, 428));
 }
 
+// The scenario library pane: the library summary, and one preset selected with its detail text.
+void panePages(Gallery &gallery)
+{
+    Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+    const Qel::ScenarioDbManager::Ptr manager = Qel::makeTemporaryDbManager(&repository, nullptr);
+    auto *presets = manager->part<Qel::PresetsSystemModel>();
+    const Qel::DeviceSpec spec = beamSpec();
+    for (const char *name : {"A01 Speech", "A02 Music", "B01 Wide", "C01 Long throw"}) {
+        const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(252));
+        preset->writeValue(Zan::TIAddr{"device", "name"}, QString::fromLatin1(name), false);
+        presets->addPresetWithSpecInternal(preset.get(), spec);
+    }
+    PresetLibraryEditor pane(manager.get(), nullptr);
+    gallery.save(&pane, QStringLiteral("librarypane-summary"), QSize(402, 475));
+    pane.findChild<QTableView *>(QStringLiteral("overviewTable"))->selectRow(1);
+    gallery.save(&pane, QStringLiteral("librarypane-detail"), QSize(402, 475));
+}
+
 } // namespace
 
 CORVANA_GALLERY_PAGES("presetlib")
 {
+    panePages(gallery);
     uploadPages(gallery);
     examinePages(gallery);
 }

@@ -21,6 +21,10 @@
 #include "support/testrepository.h"
 #include "support/waitfor.h"
 #include "zan/devices/abstractrequest.h"
+#include "zan/devices/presetlistsyncer.h"
+#include "zan/devices/simplecommandrequest.h"
+#include "zan/protocol/abstractdevicecommandfactory.h"
+#include "zan/protocol/tpresetlibraryversioninfo.h"
 #include "zan/preset/dpreset.h"
 #include "zangui/delegates/itemroles.h"
 
@@ -131,6 +135,22 @@ protected:
         for (int row = 0; row < model.rowCount(); ++row)
             model.setData(model.index(row, 3), true, Qt::UserRole + 64);
         ASSERT_TRUE(waitFor([&] { return !model.anyUploadsInProgress(); }, 20000));
+    }
+
+    // Stores a preset mapping with that version on the device and reads the preset list again.
+    static bool setInstalledVersion(BeamDevice *d, quint8 version)
+    {
+        Zan::tPresetLibraryVersionInfo info;
+        info.bytes = {4, version, 0, 0};
+        const QByteArray blob = Qel::Kep::PresetInfo::serializeList({});
+        auto *request = new Zan::SimpleCommandRequest(d, [=](const Zan::AbstractDeviceCommandFactory *factory) {
+            return factory->submitPresetMapping(255, blob, info);
+        });
+        request->send();
+        if (!waitFor([&] { return d->presetLibVersion() == version; }))
+            return false;
+        d->presetListSyncer()->resyncPresetList();
+        return waitFor([&] { return d->presetListSyncer()->presetLibVersion() == std::optional<quint8>(version); });
     }
 
     static int mappingsSent(const BeamDevice *d) { return d->writeCounts.value(BasicHeader::MsgPresetList); }

@@ -18,22 +18,6 @@ namespace {
 class ReadOnlyLibUploadDialogTest : public PresetLibTest
 {
 protected:
-    // Stores a preset mapping with that version on the device and reads the preset list again.
-    static bool setInstalledVersion(BeamDevice *d, quint8 version)
-    {
-        Zan::tPresetLibraryVersionInfo info;
-        info.bytes = {4, version, 0, 0};
-        const QByteArray blob = Qel::Kep::PresetInfo::serializeList({});
-        auto *request = new Zan::SimpleCommandRequest(d, [=](const Zan::AbstractDeviceCommandFactory *factory) {
-            return factory->submitPresetMapping(255, blob, info);
-        });
-        request->send();
-        if (!waitFor([&] { return d->presetLibVersion() == version; }))
-            return false;
-        d->presetListSyncer()->resyncPresetList();
-        return waitFor([&] { return d->presetListSyncer()->presetLibVersion() == std::optional<quint8>(version); });
-    }
-
     template <class W>
     static W *child(const QWidget &dialog, const char *name)
     {

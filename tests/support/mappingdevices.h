@@ -49,15 +49,8 @@ std::unique_ptr<D> makeJovModule(quint32 uid, const QString &name, quint32 hardw
 // one DSP of model 2, as a virtual beam-steering device stands for it.
 inline QJsonObject beamDefinitionWithSingleSetup()
 {
-    QJsonObject top = DsdSystemFile::definition(BeamType);
-    QJsonArray systems = top.value(QStringLiteral("speaker_systems")).toArray();
-    QJsonObject system = systems.at(0).toObject();
-    QJsonArray setups = system.value(QStringLiteral("setups")).toArray();
-    setups.append(DsdSystemFile::setup(QStringLiteral("o"), {QStringLiteral("~.one")}));
-    system.insert(QStringLiteral("setups"), setups);
-    systems.replace(0, system);
-    top.insert(QStringLiteral("speaker_systems"), systems);
-    return top;
+    return DsdSystemFile::withSetups(DsdSystemFile::definition(BeamType),
+                                     {DsdSystemFile::setup(QStringLiteral("o"), {QStringLiteral("~.one")})});
 }
 
 // A beam-steering device of vendor 7 claiming the given components (model ids), the first one's identity
