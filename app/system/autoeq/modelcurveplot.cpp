@@ -32,7 +32,8 @@ ModelCurvePlot::ModelCurvePlot(QWidget *parent)
     : ZanGui::EqGui(parent),
       m_progress(new MappingProgressIndicator(canvas())),
       // The plot's item dictionary deletes the legend item.
-      m_legend(new ZanGui::HideableLegend(this, false))
+      m_legend(new ZanGui::HideableLegend(this, false)),
+      m_highlightable(mainCurve())
 {
     m_sourceCurve = createHighlightableCurve(sourcePen(Qt::blue), tr("Source Curve"));
     mainCurve()->setTitle(tr("Target Response"));
@@ -77,39 +78,27 @@ void ModelCurvePlot::setProgressWatcher(QFutureWatcherBase *watcher)
 
 QwtPlotCurve *ModelCurvePlot::createHighlightableCurve(const QPen &pen, const QString &title)
 {
-    const QPen normal = ZanGui::GlobalStyleParams::weakenPen(pen);
-    QwtPlotCurve *curve = createCurve(normal, title);
-    m_highlightable.insert(curve, {normal, pen, curve});
+    QwtPlotCurve *curve = createCurve(pen, title);
+    m_highlightable.add(curve, pen);
     return curve;
 }
 
 void ModelCurvePlot::setPenForHighlightableCurve(QwtPlotCurve *curve, const QPen &pen)
 {
-    const auto it = m_highlightable.find(curve);
-    Q_ASSERT(it != m_highlightable.end());
-    it->highlightPen = pen;
-    it->normalPen = ZanGui::GlobalStyleParams::weakenPen(pen);
-    curve->setPen(it->normalPen);
+    m_highlightable.setPen(curve, pen);
 }
 
 void ModelCurvePlot::swapHighlightCurve(QwtPlotItem *newItem, QwtPlotItem *oldItem)
 {
-    if (const auto it = m_highlightable.constFind(newItem); it != m_highlightable.constEnd())
-        it->curve->setPen(it->highlightPen);
-    else if (newItem && newItem == mainCurve())
-        mainCurve()->setPen(m_mainFullPen);
-    if (const auto it = m_highlightable.constFind(oldItem); it != m_highlightable.constEnd())
-        it->curve->setPen(it->normalPen);
-    else if (oldItem && oldItem == mainCurve())
-        mainCurve()->setPen(ZanGui::GlobalStyleParams::weakenPen(m_mainFullPen));
+    m_highlightable.swap(newItem, oldItem);
     replot();
 }
 
 void ModelCurvePlot::updateMainCurveStyle()
 {
+    // The base draws the full pen; keep it for hovering and draw the weak one.
     ZanGui::EqGui::updateMainCurveStyle();
-    m_mainFullPen = mainCurve()->pen();
-    mainCurve()->setPen(ZanGui::GlobalStyleParams::weakenPen(m_mainFullPen));
+    m_highlightable.setMainPen(mainCurve()->pen());
 }
 
 std::unique_ptr<Zan::Filter> ModelCurvePlot::buildExtraFilter()

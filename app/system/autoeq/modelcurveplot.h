@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/system/autoeq/highlightablecurves.h"
 #include "zan/filters/autoeqconfig.h"
 #include "zangui/eq/eqgui.h"
 
 #include <QBrush>
 #include <QColor>
-#include <QHash>
 #include <QPen>
 
 class MappingProgressIndicator;
@@ -34,12 +34,7 @@ class ModelCurvePlot : public ZanGui::EqGui
     Q_PROPERTY(QColor srcCurveColor READ srcCurveColor WRITE setSrcCurveColor)
 
 public:
-    struct HighlightableCurve
-    {
-        QPen normalPen;
-        QPen highlightPen;
-        QwtPlotCurve *curve = nullptr;
-    };
+    using HighlightableCurve = HighlightableCurves::Curve;
 
     explicit ModelCurvePlot(QWidget *parent = nullptr);
     ~ModelCurvePlot() override;
@@ -76,12 +71,10 @@ protected:
     std::unique_ptr<Zan::Filter> buildExtraFilter() override;
 
 private:
-    QHash<QwtPlotItem *, HighlightableCurve> m_highlightable;
     MappingProgressIndicator *m_progress;
     ZanGui::HideableLegend *m_legend;
+    HighlightableCurves m_highlightable;
     Zan::AutoEqConfig m_target;
-    // The main curve's full pen, as the graphical EQ last set it.
-    QPen m_mainFullPen;
     QwtPlotCurve *m_sourceCurve = nullptr;
     QwtPlotCurve *m_modelCurve = nullptr;
 };
