@@ -19,6 +19,7 @@
 #include "zan/preset/filenames.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 #include "zangui/delegates/fixedrelativecolumnsizetableview.h"
 #include "zangui/delegates/styledeqtabledelegate.h"
 #include "zangui/dialogs/savefiledialog.h"
@@ -46,7 +47,6 @@ namespace {
 // Preset type of the virtual matrix, whose description gives the page's band list.
 constexpr Zan::PresetTypeId WorkingPresetType = 6504;
 const QString FolderKey = QStringLiteral("autoEqParamPath");
-const QString EqTag = QStringLiteral("eq");
 
 QLabel *label(const QString &name, const QString &text, QWidget *parent)
 {
@@ -316,9 +316,9 @@ void ModelCurveWidget::setBiquadsOnPreset(const Bands &bands)
     m_writing = true;
     const auto cleared = qScopeGuard([this] { m_writing = false; });
     Zan::TreeItem *input = m_preset->itemForAddress(Zan::inputItemAddress(0));
-    input->resizeChildArray(EqTag, bands.size());
+    input->resizeChildArray(Zan::EqTag, bands.size());
     for (int i = 0; i < bands.size(); ++i)
-        Zan::writeBiquadParamExtToItem(bands.at(i), input->child(EqTag, i));
+        Zan::writeBiquadParamExtToItem(bands.at(i), input->child(Zan::EqTag, i));
 }
 
 QString ModelCurveWidget::parameterFolder() const

@@ -11,6 +11,7 @@
 #include "qel/sync/abstractsyncmanager.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 DspChannelOverviewModel::DspChannelOverviewModel(const Qel::ScenarioDbManager *manager,
                                                  const Qel::SystemConnectedDevicesModel *connectedDevices,
@@ -37,14 +38,13 @@ void DspChannelOverviewModel::reload()
     m_connections.clear();
     beginResetModel();
     m_rows.clear();
-    const QString eq = QStringLiteral("eq");
     for (Qel::DeviceObject *device : m_devices->dspDevices()) {
         const Zan::DPreset *preset = device->preset();
         if (!preset)
             continue;
         const int first = m_rows.size();
         for (const Zan::TIAddr &channel : preset->compileAddrs(Zan::TreeItemAddressHelper::allChannels())) {
-            if (preset->hasAddress(channel.child(eq)))
+            if (preset->hasAddress(channel.child(Zan::EqTag)))
                 m_rows.append({device, channel});
         }
         const int last = m_rows.size() - 1;

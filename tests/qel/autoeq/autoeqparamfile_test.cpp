@@ -1,6 +1,7 @@
 #include "qel/autoeq/autoeqparamfile.h"
 
 #include "support/filesizelimit.h"
+#include "support/autoeqconfigs.h"
 #include "support/testdata.h"
 #include "zan/filters/autoeqconfig.h"
 
@@ -42,21 +43,6 @@ AutoEqConfig validConfig()
     return c;
 }
 
-void expectEqual(const AutoEqConfig &a, const AutoEqConfig &b)
-{
-    EXPECT_EQ(a.lowCutOffFilterChar, b.lowCutOffFilterChar);
-    EXPECT_EQ(a.lowCutOffFreq, b.lowCutOffFreq);
-    EXPECT_EQ(a.lowCutOffOrder, b.lowCutOffOrder);
-    EXPECT_EQ(a.highCutOffFilterChar, b.highCutOffFilterChar);
-    EXPECT_EQ(a.highCutOffFreq, b.highCutOffFreq);
-    EXPECT_EQ(a.highCutOffOrder, b.highCutOffOrder);
-    EXPECT_EQ(a.slopeDbOctave, b.slopeDbOctave);
-    EXPECT_EQ(a.logSmoothBWOctFraction, b.logSmoothBWOctFraction);
-    EXPECT_EQ(a.maxBoost_dB, b.maxBoost_dB);
-    EXPECT_EQ(a.nTaps, b.nTaps);
-    EXPECT_EQ(a.biquads, b.biquads);
-}
-
 struct ReadableCase
 {
     const char *file;
@@ -84,7 +70,7 @@ TEST(AutoEqParamFileTest, ReadsFilesThatKeepTheRules)
         AutoEqConfig expected = validConfig();
         t.expectedChange(expected);
         try {
-            expectEqual(File::read(caseFile(t.file)), expected);
+            expectEqualConfigs(File::read(caseFile(t.file)), expected);
         } catch (const Qel::AutoEqParamFileError &e) {
             ADD_FAILURE() << qPrintable(e.message());
         }
@@ -137,7 +123,7 @@ TEST(AutoEqParamFileTest, WritesTheLayoutAndReadsItBack)
     const AutoEqConfig written = validConfig();
     File::write(path, written);
     ASSERT_TRUE(QFile::exists(path));
-    expectEqual(File::read(path), written);
+    expectEqualConfigs(File::read(path), written);
 
     const QByteArray text = TestData::read(QStringLiteral("autoeq/aeq/valid.aeq"));
     QFile file(path);
@@ -166,7 +152,7 @@ TEST(AutoEqParamFileTest, WritesTheLayoutAndReadsItBack)
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("\"biquads\": []"));
-    expectEqual(File::read(path), none);
+    expectEqualConfigs(File::read(path), none);
 }
 
 TEST(AutoEqParamFileTest, AFailedWriteKeepsThePreviousFile)

@@ -14,6 +14,7 @@
 
 #include "../editors/subsystemscenario.h"
 #include "support/app/apptest.h"
+#include "support/autoeqconfigs.h"
 #include "support/testdata.h"
 #include "support/waitfor.h"
 
@@ -105,21 +106,6 @@ protected:
     QStringList asked;
 };
 
-void expectConfig(const AutoEqConfig &a, const AutoEqConfig &b)
-{
-    EXPECT_EQ(a.lowCutOffFilterChar, b.lowCutOffFilterChar);
-    EXPECT_EQ(a.lowCutOffFreq, b.lowCutOffFreq);
-    EXPECT_EQ(a.lowCutOffOrder, b.lowCutOffOrder);
-    EXPECT_EQ(a.highCutOffFilterChar, b.highCutOffFilterChar);
-    EXPECT_EQ(a.highCutOffFreq, b.highCutOffFreq);
-    EXPECT_EQ(a.highCutOffOrder, b.highCutOffOrder);
-    EXPECT_EQ(a.slopeDbOctave, b.slopeDbOctave);
-    EXPECT_EQ(a.logSmoothBWOctFraction, b.logSmoothBWOctFraction);
-    EXPECT_EQ(a.maxBoost_dB, b.maxBoost_dB);
-    EXPECT_EQ(a.nTaps, b.nTaps);
-    EXPECT_EQ(a.biquads, b.biquads);
-}
-
 TEST_F(ModelCurveWidgetTest, ALoadChangesEveryKeyAndTheBandsAndDropsTheLength)
 {
     widget->setAutoEq(subsystem());
@@ -131,7 +117,7 @@ TEST_F(ModelCurveWidgetTest, ALoadChangesEveryKeyAndTheBandsAndDropsTheLength)
 
     AutoEqConfig expected = Qel::AutoEqParamFile::read(chosen);
     expected.nTaps = 1024;
-    expectConfig(subsystem()->autoEqConfig(), expected);
+    expectEqualConfigs(subsystem()->autoEqConfig(), expected);
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(part<QSpinBox>("logSmoothingBox")->text(), QStringLiteral("1 / 6 Octave "));
     EXPECT_EQ(part<QComboBox>("hPOrderBox")->currentData().toInt(), 6);
@@ -178,7 +164,7 @@ TEST_F(ModelCurveWidgetTest, AnUnreadableFileChangesNothing)
         EXPECT_EQ(prompter.shown.at(0).title, QStringLiteral("Unreadable Auto EQ Parameters"));
         EXPECT_EQ(prompter.shown.at(0).text,
                   QStringLiteral("The file \"%1\" could not be read as a Auto EQ Parameters.").arg(f));
-        expectConfig(subsystem()->autoEqConfig(), before);
+        expectEqualConfigs(subsystem()->autoEqConfig(), before);
         EXPECT_EQ(rows(), 1);
         EXPECT_EQ(rememberedFolder(), kept);
     }
@@ -197,7 +183,7 @@ TEST_F(ModelCurveWidgetTest, SavesUnderTheSafeNameAndReadsBackEqual)
                                   + QStringLiteral("/Main_Left_ _A_.aeq"));
     EXPECT_EQ(asked.value(2), QStringLiteral("Auto EQ Parameters (*.aeq)"));
     ASSERT_TRUE(QFile::exists(chosen));
-    expectConfig(Qel::AutoEqParamFile::read(chosen), subsystem()->autoEqConfig());
+    expectEqualConfigs(Qel::AutoEqParamFile::read(chosen), subsystem()->autoEqConfig());
     EXPECT_EQ(rememberedFolder().toString(), AppTest::folder().absolutePath());
 
     // Into a folder that does not exist: one box, the remembered folder kept.
