@@ -78,6 +78,8 @@ public:
     bool isModelCurveCalculating() const;
     bool isModelCurveValid() const;
     const Kep::AutoEqCurves &autoEqCurves() const { return m_curves; }
+    // Watches the model-curve computation under way (progress views follow it).
+    QFutureWatcherBase *modelCurveWatcher() { return &m_curvesWatcher; }
 
 public slots:
     void triggerSrcCurveUpdate();

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/system/autoeq/highlightablecurves.h"
+#include "zangui/eq/eqgui.h"
+
+#include <QBrush>
+#include <QColor>
+
+class QwtPlotCurve;
+class QwtPlotItem;
+
+namespace ZanGui {
+class AxisAdjuster;
+class HideableLegend;
+} // namespace ZanGui
+
+// The plot of the apply page: the graphical EQ and its "IIR EQ" curve on the right axis (gain), the
+// curves its owner creates on either axis, the left axis (relative SPL) adjustable by the user with
+// the right one following at the same span around 0 dB. Curves are drawn weak; the one whose legend
+// entry is under the mouse at full strength.
+class ApplyAutoEqPlot : public ZanGui::EqGui
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
+    Q_PROPERTY(QBrush fontBackground READ fontBackground WRITE setFontBackground)
+
+public:
+    enum CurveAxis { GainAxis = 0, RelativeSplAxis = 1 };
+    using HighlightableCurve = HighlightableCurves::Curve;
+
+    explicit ApplyAutoEqPlot(QWidget *parent = nullptr);
+    ~ApplyAutoEqPlot() override;
+
+    QwtPlotCurve *createHighlightableCurve(const QPen &pen, const QString &title, CurveAxis axis);
+    void setPenForHighlightableCurve(QwtPlotCurve *curve, const QPen &pen);
+
+    QColor fontColor() const;
+    void setFontColor(const QColor &colour);
+    QBrush fontBackground() const;
+    void setFontBackground(const QBrush &brush);
+
+    ZanGui::AxisAdjuster *axisAdjuster() const { return m_adjuster; }
+    ZanGui::HideableLegend *legend() const { return m_legend; }
+
+public slots:
+    void setLeftAxisLimits(double low, double high);
+    void swapHighlightCurve(QwtPlotItem *hovered, QwtPlotItem *previous);
+
+protected:
+    void updateMainCurveStyle() override;
+
+private:
+    ZanGui::AxisAdjuster *m_adjuster;
+    ZanGui::HideableLegend *m_legend;
+    HighlightableCurves m_highlightable;
+};

@@ -1,0 +1,278 @@
+// The auto-EQ parameter page over a scenario with subsystems: the bound keys and bands, the ".aeq"
+// commands with their failures, the band limit, and the curves kept while a subsystem computes.
+
+#include "app/system/autoeq/modelcurveplot.h"
+#include "app/system/autoeq/modelcurvewidget.h"
+#include "app/system/kit/mappingprogressindicator.h"
+
+#include "qel/autoeq/autoeqcurvesource.h"
+#include "qel/autoeq/autoeqobject.h"
+#include "qel/autoeq/autoeqparamfile.h"
+#include "qel/autoeq/autoeqsmodel.h"
+#include "zan/filters/autoeqconfig.h"
+#include "zangui/models/dynamiceqtablemodel.h"
+
+#include "../editors/subsystemscenario.h"
+#include "support/app/apptest.h"
+#include "support/autoeqconfigs.h"
+#include "support/testdata.h"
+#include "support/waitfor.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+#include <qwt_plot_curve.h>
+
+#include <memory>
+
+namespace {
+
+using Zan::AutoEqConfig;
+using Zan::BiquadParam;
+
+// Curves that arrive when the test says.
+class HeldCurveSource : public Qel::AutoEqCurveSource
+{
+public:
+    QFuture<Qel::Kep::AutoEqCurves> computeAutoEqCurves(const Qel::AutoEqObject *) override
+    {
+        pending.append(QFutureInterface<Qel::Kep::AutoEqCurves>());
+        pending.last().reportStarted();
+        return pending.last().future();
+    }
+    void finishLast(const Qel::Kep::AutoEqCurves &curves)
+    {
+        pending.last().reportResult(curves);
+        pending.last().reportFinished();
+    }
+    QVector<QFutureInterface<Qel::Kep::AutoEqCurves>> pending;
+};
+
+Qel::Kep::AutoEqCurves flatCurves(double level)
+{
+    Qel::Kep::AutoEqCurves curves(Zan::SamplingMetaData(48000.0, 5));
+    curves.modelCurve.fill(level);
+    curves.srcCurve.fill(level);
+    return curves;
+}
+
+class ModelCurveWidgetTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        manager = makeScenarioWithSubsystems();
+        autoEqs()->init(&source);
+        ASSERT_GE(autoEqs()->rowCount(), 1);
+        widget = std::make_unique<ModelCurveWidget>(manager.get());
+        widget->setSaveFileChooser([this](QWidget *, const QString &caption, const QString &directory, const QString &filter) {
+            asked << caption << directory << filter;
+            return chosen;
+        });
+        widget->setOpenFileChooser([this](QWidget *, const QString &caption, const QString &directory, const QString &filter) {
+            asked << caption << directory << filter;
+            return chosen;
+        });
+    }
+    void TearDown() override
+    {
+        widget.reset();
+        manager->forceSaveAllPendingChanges();
+        manager.reset();
+        AppTest::TearDown();
+    }
+
+    Qel::AutoEqsModel *autoEqs() const { return manager->part<Qel::AutoEqsModel>(); }
+    Qel::AutoEqObject *subsystem(int row = 0) const { return autoEqs()->autoEqObject(row); }
+    template <class T>
+    T *part(const char *name) const
+    {
+        return widget->findChild<T *>(QLatin1String(name));
+    }
+    int rows() const { return widget->eqModel()->rowCount(); }
+    static QVariant rememberedFolder() { return QSettings().value(QStringLiteral("autoEqParamPath")); }
+
+    Qel::ScenarioDbManager::Ptr manager{nullptr, nullptr};
+    HeldCurveSource source;
+    std::unique_ptr<ModelCurveWidget> widget;
+    QString chosen;
+    QStringList asked;
+};
+
+TEST_F(ModelCurveWidgetTest, ALoadChangesEveryKeyAndTheBandsAndDropsTheLength)
+{
+    widget->setAutoEq(subsystem());
+    chosen = TestData::path(QStringLiteral("autoeq/aeq/valid.aeq"));
+    widget->loadFromFile();
+    EXPECT_EQ(asked.value(0), QStringLiteral("Load Auto EQ Parameters from File..."));
+    EXPECT_EQ(asked.value(1), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(asked.value(2), QStringLiteral("Auto EQ Parameters (*.aeq)"));
+
+    AutoEqConfig expected = Qel::AutoEqParamFile::read(chosen);
+    expected.nTaps = 1024;
+    expectEqualConfigs(subsystem()->autoEqConfig(), expected);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(part<QSpinBox>("logSmoothingBox")->text(), QStringLiteral("1 / 6 Octave "));
+    EXPECT_EQ(part<QComboBox>("hPOrderBox")->currentData().toInt(), 6);
+    EXPECT_EQ(part<QComboBox>("lPCharBox")->currentText(), QStringLiteral("Linkwitz-Riley"));
+    EXPECT_EQ(part<QDoubleSpinBox>("maxBoostBox")->value(), 9.5);
+    EXPECT_EQ(widget->plot()->targetConfig().biquads, expected.biquads);
+    EXPECT_EQ(rememberedFolder().toString(), TestData::path(QStringLiteral("autoeq/aeq")));
+
+    // A file without bands empties the table.
+    chosen = TestData::path(QStringLiteral("autoeq/aeq/no_bands.aeq"));
+    widget->loadFromFile();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(subsystem()->autoEqConfig().biquads.isEmpty());
+}
+
+TEST_F(ModelCurveWidgetTest, AnUnreadableFileChangesNothing)
+{
+    widget->setAutoEq(subsystem());
+    subsystem()->setBiquads({{BiquadParam{500.0, Zan::EqBell, 1.0, 3.0}, true}});
+    widget->setAutoEq(subsystem());
+    const AutoEqConfig before = subsystem()->autoEqConfig();
+    QSettings().setValue(QStringLiteral("autoEqParamPath"), rememberedFolder().toString() + QStringLiteral("kept"));
+    const QVariant kept = rememberedFolder();
+
+    // Ten megabytes of a valid document padded with blanks.
+    const QString big = AppTest::folder().filePath(QStringLiteral("big.aeq"));
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(TestData::read(QStringLiteral("autoeq/aeq/valid.aeq")));
+    file.write(QByteArray(10 * 1024 * 1024, ' '));
+    file.close();
+    const QString files[] = {TestData::path(QStringLiteral("autoeq/aeq/truncated.aeq")),
+                             TestData::path(QStringLiteral("autoeq/aeq/integer_as_number.aeq")),
+                             TestData::path(QStringLiteral("autoeq/aeq/twenty_one_bands.aeq")),
+                             TestData::path(QStringLiteral("autoeq/aeq/order_3.aeq")), big};
+    for (const QString &f : files) {
+        SCOPED_TRACE(f.toStdString());
+        prompter.shown.clear();
+        prompter.answer(QStringLiteral("OK"));
+        chosen = f;
+        widget->loadFromFile();
+        ASSERT_EQ(prompter.shown.size(), 1);
+        EXPECT_EQ(prompter.shown.at(0).icon, Prompter::Icon::Critical);
+        EXPECT_EQ(prompter.shown.at(0).title, QStringLiteral("Unreadable Auto EQ Parameters"));
+        EXPECT_EQ(prompter.shown.at(0).text,
+                  QStringLiteral("The file \"%1\" could not be read as a Auto EQ Parameters.").arg(f));
+        expectEqualConfigs(subsystem()->autoEqConfig(), before);
+        EXPECT_EQ(rows(), 1);
+        EXPECT_EQ(rememberedFolder(), kept);
+    }
+}
+
+TEST_F(ModelCurveWidgetTest, SavesUnderTheSafeNameAndReadsBackEqual)
+{
+    subsystem()->set(QStringLiteral("name"), QStringLiteral("Main/Left: \"A\""));
+    subsystem()->set(QStringLiteral("slope_db_octave"), -2.5);
+    subsystem()->setBiquads({{BiquadParam{250.0, Zan::EqLowShelf12, 0.7, 4.0}, false}});
+    widget->setAutoEq(subsystem());
+    chosen = AppTest::folder().filePath(QString::fromUtf8("R\u00e9sum\u00e9.aeq"));
+    widget->saveToFile();
+    EXPECT_EQ(asked.value(0), QStringLiteral("Save Auto EQ Parameters to File..."));
+    EXPECT_EQ(asked.value(1), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                  + QStringLiteral("/Main_Left_ _A_.aeq"));
+    EXPECT_EQ(asked.value(2), QStringLiteral("Auto EQ Parameters (*.aeq)"));
+    ASSERT_TRUE(QFile::exists(chosen));
+    expectEqualConfigs(Qel::AutoEqParamFile::read(chosen), subsystem()->autoEqConfig());
+    EXPECT_EQ(rememberedFolder().toString(), AppTest::folder().absolutePath());
+
+    // Into a folder that does not exist: one box, the remembered folder kept.
+    QSettings().setValue(QStringLiteral("autoEqParamPath"), QStringLiteral("/kept"));
+    chosen = AppTest::folder().filePath(QStringLiteral("missing/x.aeq"));
+    prompter.answer(QStringLiteral("OK"));
+    widget->saveToFile();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.at(0).title, QStringLiteral("Failed Saving Auto EQ Parameters"));
+    EXPECT_EQ(prompter.shown.at(0).text,
+              QStringLiteral("Auto EQ Parameters for Subsystem \"Main/Left: \"A\"\" could not be saved to %1.").arg(chosen));
+    EXPECT_EQ(rememberedFolder().toString(), QStringLiteral("/kept"));
+    EXPECT_EQ(asked.value(4), QStringLiteral("/kept/Main_Left_ _A_.aeq"));
+
+    // A cancelled dialog writes nothing.
+    chosen.clear();
+    widget->saveToFile();
+    EXPECT_EQ(prompter.shown.size(), 1);
+}
+
+TEST_F(ModelCurveWidgetTest, TheTwentiethBandDisablesAddEq)
+{
+    widget->setAutoEq(subsystem());
+    auto *add = part<QPushButton>("addEqButton");
+    for (int i = 0; i < 19; ++i)
+        add->click();
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_EQ(subsystem()->autoEqConfig().biquads.size(), 19);
+    add->click();
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_EQ(subsystem()->autoEqConfig().biquads.size(), 20);
+    EXPECT_EQ(widget->plot()->targetConfig().biquads.size(), 20);
+    ASSERT_TRUE(widget->eqModel()->removeRows(3, 1));
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_EQ(subsystem()->autoEqConfig().biquads.size(), 19);
+}
+
+TEST_F(ModelCurveWidgetTest, BandsShownFromTheObjectAreNotWrittenBack)
+{
+    subsystem()->setBiquads({{BiquadParam{500.0, Zan::EqBell, 1.0, 3.0}, true}});
+    QSignalSpy changes(subsystem(), &Qel::AutoEqObject::somethingChanged);
+    widget->setAutoEq(subsystem());
+    EXPECT_EQ(rows(), 1);
+    EXPECT_FALSE(changes.contains(QVariantList{QStringLiteral("calc.biquads")}));
+    // The bound keys reach the widgets and back.
+    part<QDoubleSpinBox>("hPFreqBox")->setValue(250.0);
+    EXPECT_EQ(subsystem()->get(QStringLiteral("low_cut_off_freq")).toDouble(), 250.0);
+    EXPECT_EQ(widget->plot()->targetConfig().lowCutOffFreq, 250.0);
+    part<QComboBox>("hPOrderBox")->setCurrentIndex(3);
+    EXPECT_EQ(subsystem()->get(QStringLiteral("low_cut_off_order")).toInt(), 8);
+
+    // Without a subsystem the page is disabled and its edits stay on it.
+    widget->setAutoEq(nullptr);
+    EXPECT_FALSE(widget->isEnabled());
+    widget->eqModel()->addElement();
+    EXPECT_EQ(subsystem()->autoEqConfig().biquads.size(), 1);
+    widget->saveToFile();
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(ModelCurveWidgetTest, ASwitchKeepsTheCurvesUntilTheNewOnesArrive)
+{
+    ASSERT_GE(autoEqs()->addDefaultEq(), 0);
+    Qel::AutoEqObject *first = subsystem(0);
+    Qel::AutoEqObject *second = subsystem(1);
+    ASSERT_TRUE(second);
+    widget->show();
+    first->registerInterest();
+    ASSERT_TRUE(waitFor([&] { return source.pending.size() == 1; }));
+    source.finishLast(flatCurves(10.0));
+    ASSERT_TRUE(waitFor([&] { return first->isModelCurveValid() && first->autoEqCurves().modelCurve.size() == 5; }));
+    widget->setAutoEq(first);
+    ASSERT_EQ(widget->plot()->modelCurve()->dataSize(), 5u);
+    EXPECT_NEAR(widget->plot()->modelCurve()->sample(1).y(), 20.0, 1e-9);
+
+    second->registerInterest();
+    ASSERT_TRUE(waitFor([&] { return source.pending.size() == 2; }));
+    widget->setAutoEq(second);
+    EXPECT_NEAR(widget->plot()->modelCurve()->sample(1).y(), 20.0, 1e-9);
+    EXPECT_NEAR(widget->plot()->sourceCurve()->sample(1).y(), 20.0, 1e-9);
+    EXPECT_TRUE(waitFor([&] { return widget->plot()->progressIndicator()->isVisible(); }));
+
+    source.finishLast(flatCurves(0.1));
+    ASSERT_TRUE(waitFor([&] { return second->autoEqCurves().modelCurve.size() == 5; }));
+    EXPECT_NEAR(widget->plot()->modelCurve()->sample(1).y(), -20.0, 1e-9);
+    EXPECT_NEAR(widget->plot()->sourceCurve()->sample(1).y(), -20.0, 1e-9);
+    EXPECT_TRUE(waitFor([&] { return !widget->plot()->progressIndicator()->isVisible(); }));
+    first->unregisterInterest();
+    second->unregisterInterest();
+}
+
+} // namespace

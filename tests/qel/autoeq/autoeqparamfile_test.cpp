@@ -1,0 +1,180 @@
+#include "qel/autoeq/autoeqparamfile.h"
+
+#include "support/filesizelimit.h"
+#include "support/autoeqconfigs.h"
+#include "support/testdata.h"
+#include "zan/filters/autoeqconfig.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using Zan::AutoEqConfig;
+using Zan::BiquadParam;
+namespace File = Qel::AutoEqParamFile;
+
+QString caseFile(const char *name) { return TestData::path(QStringLiteral("autoeq/aeq/%1.aeq").arg(QLatin1String(name))); }
+
+// The configuration of tests/data/autoeq/aeq/valid.aeq.
+AutoEqConfig validConfig()
+{
+    AutoEqConfig c;
+    c.lowCutOffFilterChar = Zan::CharBessel;
+    c.lowCutOffFreq = 80.0;
+    c.lowCutOffOrder = 6;
+    c.highCutOffFilterChar = Zan::CharLinkwitzRiley;
+    c.highCutOffFreq = 16000.0;
+    c.highCutOffOrder = 2;
+    c.slopeDbOctave = -1.5;
+    c.logSmoothBWOctFraction = 6.0;
+    c.maxBoost_dB = 9.5;
+    c.nTaps = 2048;
+    c.biquads = {{BiquadParam{250.0, Zan::EqBell, 1.4, -3.0}, true},
+                 {BiquadParam{4000.0, Zan::EqHighShelf6, 0.7, 2.5}, false}};
+    return c;
+}
+
+struct ReadableCase
+{
+    const char *file;
+    std::function<void(AutoEqConfig &)> expectedChange;
+};
+
+TEST(AutoEqParamFileTest, ReadsFilesThatKeepTheRules)
+{
+    const ReadableCase cases[] = {
+        {"valid", [](AutoEqConfig &) {}},
+        {"renamed_root", [](AutoEqConfig &) {}},
+        {"reordered_members", [](AutoEqConfig &) {}},
+        {"version_7", [](AutoEqConfig &) {}},
+        {"number_as_integer", [](AutoEqConfig &c) { c.maxBoost_dB = 100.0; }},
+        {"no_bands", [](AutoEqConfig &c) { c.biquads.clear(); }},
+        {"twenty_bands",
+         [](AutoEqConfig &c) {
+             c.biquads.clear();
+             for (int i = 0; i < 20; ++i)
+                 c.biquads.append({BiquadParam{100.0 + 50.0 * i, Zan::EqBell, 1.0, 1.0}, true});
+         }},
+    };
+    for (const ReadableCase &t : cases) {
+        SCOPED_TRACE(t.file);
+        AutoEqConfig expected = validConfig();
+        t.expectedChange(expected);
+        try {
+            expectEqualConfigs(File::read(caseFile(t.file)), expected);
+        } catch (const Qel::AutoEqParamFileError &e) {
+            ADD_FAILURE() << qPrintable(e.message());
+        }
+    }
+}
+
+TEST(AutoEqParamFileTest, RefusesFilesThatBreakARuleOrHoldValuesNoSubsystemHolds)
+{
+    const char *cases[] = {
+        "truncated", "empty", "integer_as_number", "config_without_version", "first_band_without_version",
+        "missing_member", "negative_version", "integer_beyond_32_bits", "active_as_number", "bands_as_object",
+        "number_as_text",
+        // Beyond the format's rules: what the band list, the boxes and the filter design cannot hold.
+        "twenty_one_bands", "nan_frequency", "order_3", "characteristic_9", "eq_type_11", "zero_quality",
+    };
+    for (const char *name : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(File::read(caseFile(name)), Qel::AutoEqParamFileError);
+    }
+}
+
+TEST(AutoEqParamFileTest, RefusesAMissingFileAndOneAboveTheBound)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(File::read(dir.filePath(QStringLiteral("absent.aeq"))), Qel::AutoEqParamFileError);
+
+    // A valid document padded with blanks to 10 MB: refused for its size, not parsed.
+    QByteArray big = TestData::read(QStringLiteral("autoeq/aeq/valid.aeq"));
+    big.append(QByteArray(10 * 1024 * 1024 - big.size(), ' '));
+    const QString path = dir.filePath(QStringLiteral("big.aeq"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(big), big.size());
+    file.close();
+    try {
+        File::read(path);
+        ADD_FAILURE() << "read";
+    } catch (const Qel::AutoEqParamFileError &e) {
+        EXPECT_TRUE(e.message().contains(QString::number(File::MaxFileBytes))) << qPrintable(e.message());
+    }
+    // The same document within the bound is read.
+    EXPECT_NO_THROW(File::fromJson(big.left(File::MaxFileBytes)));
+}
+
+TEST(AutoEqParamFileTest, WritesTheLayoutAndReadsItBack)
+{
+    QTemporaryDir dir;
+    // A name with an accent is opened as given.
+    const QString path = dir.filePath(QString::fromUtf8("Sal\u00e9 1.aeq"));
+    const AutoEqConfig written = validConfig();
+    File::write(path, written);
+    ASSERT_TRUE(QFile::exists(path));
+    expectEqualConfigs(File::read(path), written);
+
+    const QByteArray text = TestData::read(QStringLiteral("autoeq/aeq/valid.aeq"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray json = file.readAll();
+    // Four spaces a level, integral doubles with ".0", the band version in the first band only.
+    EXPECT_TRUE(json.contains("\n    \"AutoEqConfig\": {\n        \"cereal_class_version\": 0,\n"));
+    EXPECT_TRUE(json.contains("\"lowCutOffFreq\": 80.0,"));
+    EXPECT_TRUE(json.contains("\"nTaps\": 2048,"));
+    EXPECT_EQ(json.count("cereal_class_version"), 2);
+    // The member order is the one of the committed file, which follows the layout.
+    const QJsonObject mine = QJsonDocument::fromJson(json).object().value(QLatin1String("AutoEqConfig")).toObject();
+    const QJsonObject theirs = QJsonDocument::fromJson(text).object().value(QLatin1String("AutoEqConfig")).toObject();
+    EXPECT_EQ(mine, theirs);
+    int last = -1;
+    for (const char *member : {"cereal_class_version", "lowCutOffFilterChar", "lowCutOffFreq", "lowCutOffOrder",
+                               "highCutOffFilterChar", "highCutOffFreq", "highCutOffOrder", "slopeDbOctave",
+                               "logSmoothBWOctFraction", "maxBoost_dB", "nTaps", "biquads"}) {
+        const int at = json.indexOf(QByteArray("\"") + member + "\"");
+        EXPECT_GT(at, last) << member;
+        last = at;
+    }
+
+    AutoEqConfig none;
+    File::write(path, none);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\"biquads\": []"));
+    expectEqualConfigs(File::read(path), none);
+}
+
+TEST(AutoEqParamFileTest, AFailedWriteKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.aeq"));
+    File::write(path, validConfig());
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    AutoEqConfig many;
+    for (int i = 0; i < 20; ++i)
+        many.biquads.append({BiquadParam{}, true});
+    {
+        FileSizeLimit limit(100);
+        EXPECT_THROW(File::write(path, many), Qel::AutoEqParamFileError);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_THROW(File::write(dir.filePath(QStringLiteral("no/such/folder.aeq")), many), Qel::AutoEqParamFileError);
+}
+
+} // namespace
