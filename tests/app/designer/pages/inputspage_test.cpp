@@ -42,7 +42,7 @@ TEST_F(InputsPageTest, DigitalRowsFollowTheDevicesInputs)
         {176, true, true, true, true},
     };
     for (const auto &c : cases) {
-        manager->setCurrentDeviceTypeId(c.type);
+        switchTo(c.type);
         InputConfigurationWidget *p = make();
         SCOPED_TRACE(c.type);
         EXPECT_TRUE(p->analogGainBox()->isVisible());
@@ -73,7 +73,7 @@ TEST_F(InputsPageTest, InputEntriesNameTheFixedInputsAndTheDanteLimitOfSomeTypes
         {152, Zan::InputUserSum34, Qel::NameForHwInput.value(Zan::InputUserSum34)},
     };
     for (const auto &c : cases) {
-        manager->setCurrentDeviceTypeId(c.type);
+        switchTo(c.type);
         InputConfigurationWidget *p = make();
         EXPECT_EQ(p->displayNameForHwi(c.input), c.text) << c.type << " " << int(c.input);
     }
@@ -82,7 +82,7 @@ TEST_F(InputsPageTest, InputEntriesNameTheFixedInputsAndTheDanteLimitOfSomeTypes
 
 TEST_F(InputsPageTest, FromInputOffersTheDevicesInputsAndWritesTheChoice)
 {
-    manager->setCurrentDeviceTypeId(134);
+    switchTo(134);
     InputConfigurationWidget *p = make();
     EXPECT_EQ(p->inputCombo(0)->count(), 1);
     EXPECT_FALSE(p->inputCombo(0)->isEnabled()) << "a single entry";
@@ -90,7 +90,7 @@ TEST_F(InputsPageTest, FromInputOffersTheDevicesInputsAndWritesTheChoice)
     EXPECT_EQ(p->inputCombo(0)->count(), 0);
     EXPECT_FALSE(p->inputCombo(0)->isEnabled());
 
-    manager->setCurrentDeviceTypeId(176);
+    switchTo(65);
     setOutputs(2);
     p = make();
     const QList<Zan::Inputtype> inputs = manager->amplifierCharacteristic()->availableInputs();

@@ -123,6 +123,7 @@ TEST_F(PageBaseTest, OutputTabsFollowTheQueuedReloadAndPlusMinusStopAtTheLimits)
 TEST_F(PageBaseTest, CopyMenuLeavesOutTheWorkingRowAndDisablesOtherOutputCounts)
 {
     setOutputs(2);
+    ASSERT_TRUE(presets()->savePresetToRow(0, working()));
     presets()->renamePresetInRow(0, QStringLiteral("First"));
     addRowWithOutputs(QStringLiteral("Second"), 2);
     addRowWithOutputs(QStringLiteral("Third"), 4);

@@ -16,7 +16,13 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        manager->setCurrentDeviceTypeId(176); // a Jov module: developer type 6500, output count configurable
+        switchTo(65); // a Jov module: developer type 6500, output count configurable
+    }
+    // A new project of that device type, its working preset of the type's developer preset type.
+    void switchTo(Zan::DeviceTypeId type)
+    {
+        manager->setCurrentDeviceTypeId(type);
+        manager->clearProject();
     }
     // Makes row 0 the working preset with n outputs; further rows come from addRowWithOutputs.
     void workOnRowZero(int n)
