@@ -61,15 +61,8 @@ ZanGui::CautiousDoubleSpinBox *gainBox(QWidget *parent)
 
 QIcon muteIcon()
 {
-    const ZanGui::GlobalStyleParams *style = ZanGui::GlobalStyleParams::instance();
-    const QIcon speaker = style->icon(QStringLiteral("speaker32"), Zan::IconColourScheme::Button);
-    const QIcon muted = style->icon(QStringLiteral("speakermute32"), Zan::IconColourScheme::Button);
-    QIcon icon;
-    for (const QSize &size : speaker.availableSizes())
-        icon.addPixmap(speaker.pixmap(size), QIcon::Normal, QIcon::Off);
-    for (const QSize &size : muted.availableSizes())
-        icon.addPixmap(muted.pixmap(size), QIcon::Normal, QIcon::On);
-    return icon;
+    return ZanGui::GlobalStyleParams::instance()->icon(QStringLiteral("speaker32"), Zan::IconColourScheme::Button,
+                                                       QStringLiteral("speakermute32"));
 }
 
 } // namespace
