@@ -1,8 +1,9 @@
-// The configuration pages over the working preset of a designer document (Jov module 65, developer type
+// The configuration pages (the speakers page also blocked by an older FIR version) over the working preset of a designer document (Jov module 65, developer type
 // 6500, and the controller 134 without digital inputs), the crossover target plot and the resource panel
 // in its three fills.
 
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/pages/basicconfigurationwidget.h"
 #include "app/designer/pages/eqconfigurationwidget.h"
 #include "app/designer/pages/inputconfigurationwidget.h"
 #include "app/designer/pages/limiterconfigurationwidget.h"
@@ -119,6 +120,13 @@ CORVANA_GALLERY_PAGES("designer/pages")
     savePage<InputConfigurationWidget>(gallery, manager, QStringLiteral("inputs-page-digital"), QSize(440, 700));
     savePage<EqConfigurationWidget>(gallery, manager, QStringLiteral("eq-page"), QSize(640, 900));
     savePage<LimiterConfigurationWidget>(gallery, manager, QStringLiteral("limiter-page"), QSize(560, 900));
+    savePage<BasicConfigurationWidget>(gallery, manager, QStringLiteral("speakers-page"), QSize(560, 1000));
+    for (int o = 0; o < 3; ++o) {
+        const Zan::TIAddr fir{Zan::DeviceTag, Zan::OutputTag, o, Zan::CrossoverFirTag};
+        manager.workingPreset()->writeValue(fir.child(Zan::ActiveTag), true, false);
+        manager.workingPreset()->writeValue(fir.child(Zan::AlgorithmIdTag), o == 0 ? 1 : 254, false);
+    }
+    savePage<BasicConfigurationWidget>(gallery, manager, QStringLiteral("speakers-page-blocked"), QSize(560, 700));
     resourcePanels(gallery, manager);
     targetPlot(gallery);
 
