@@ -9,6 +9,10 @@
 #include "zan/preset/tibaddr.h"
 
 #include <QAction>
+#include <QVariant>
+
+#include <cmath>
+#include <complex>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -183,4 +187,63 @@ TEST_F(SpeakersPageTest, CopyTakesDelaysMeasurementsDistanceAndEqsButNoPreFirDel
     EXPECT_EQ(target->readValue(automatic), working()->readValue(automatic));
     EXPECT_EQ(target->compileAddrs(Zan::TIBAddr::fromString(QStringLiteral("/device/output[1]/eq[*]"))).size(), eqs);
     EXPECT_EQ(target->readValue(preFirDelay), before->readValue(preFirDelay));
+}
+
+namespace {
+
+// A measurement whose impulse comes after a pure delay.
+int addDelayedMeasurement(Qel::MeasurementListModel *model, const QString &name, int delaySamples)
+{
+    const int bins = 1025;
+    QVector<std::complex<float>> response(bins);
+    for (int k = 0; k < bins; ++k)
+        response[k] = std::polar(1.0f, float(-2.0 * M_PI * k * delaySamples / (2.0 * (bins - 1))));
+    const int row = model->addMeasurement(name, {response, Zan::SamplingMetaData(48000, bins)});
+    EXPECT_GE(row, 0);
+    return model->index(row, 0).data().toInt();
+}
+
+} // namespace
+
+TEST_F(SpeakersPageTest, DistanceIsJudgedAgainstTheEarliestImpulseStart)
+{
+    setOutputs(3);
+    Qel::MeasurementListModel *list = manager->measurementListModel();
+    const int late = addDelayedMeasurement(list, QStringLiteral("Late"), 480);
+    const int early = addDelayedMeasurement(list, QStringLiteral("Early"), 288);
+    const double start = list->computedImpulseStartForId(early);
+    ASSERT_GT(start, 3.0);
+    ASSERT_GT(list->computedImpulseStartForId(late), start);
+    BasicConfigurationWidget *p = make();
+    p->measurementBox(0)->setCurrentIndex(list->rowById(late));
+    p->measurementBox(1)->setCurrentIndex(list->rowById(early));
+    p->measurementBox(2)->setCurrentIndex(list->rowById(0)); // the flat one counts for nothing
+
+    const QString plausible = QStringLiteral("The Measurement Mic Distance is needed\nfor latency normalisation in the FIR algorithm.");
+    const struct
+    {
+        double ms;
+        bool violated;
+        QString toolTipStart;
+    } cases[] = {
+        {start - 1.0, false, plausible},
+        {start - 1.95, false, plausible},
+        {start + 0.05, true, QStringLiteral("Are you sure that this value is correct?\nIt is greater")},
+        {start - 2.05, true, QStringLiteral("Are you sure that this value is correct?\nIt is over 2 ms less")},
+    };
+    for (const auto &c : cases) {
+        p->distanceBoxMs()->setValue(c.ms);
+        SCOPED_TRACE(c.ms);
+        for (QWidget *box : {static_cast<QWidget *>(p->distanceBoxM()), static_cast<QWidget *>(p->distanceBoxFt()),
+                             static_cast<QWidget *>(p->distanceBoxMs())}) {
+            EXPECT_EQ(box->property("isRangeViolated").toBool(), c.violated);
+            EXPECT_TRUE(box->toolTip().startsWith(c.toolTipStart)) << box->toolTip().toStdString();
+        }
+    }
+
+    // Only flat measurements: nothing to judge against.
+    for (int o = 0; o < 2; ++o)
+        p->measurementBox(o)->setCurrentIndex(list->rowById(0));
+    p->distanceBoxMs()->setValue(start);
+    EXPECT_TRUE(p->distanceBoxMs()->toolTip().isEmpty());
 }
