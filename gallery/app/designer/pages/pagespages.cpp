@@ -1,12 +1,14 @@
 // The configuration pages (the speakers page also blocked by an older FIR version) over the working preset of a designer document (Jov module 65, developer type
 // 6500, and the controller 134 without digital inputs), the crossover target plot and the resource panel
-// in its three fills.
+// in its three fills, and the preset overview for a project without vendor and for type 134.
 
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectmanagementui.h"
 #include "app/designer/pages/basicconfigurationwidget.h"
 #include "app/designer/pages/eqconfigurationwidget.h"
 #include "app/designer/pages/inputconfigurationwidget.h"
 #include "app/designer/pages/limiterconfigurationwidget.h"
+#include "app/designer/pages/presetoverviewwidget.h"
 #include "app/designer/pages/resourceoverviewwidget.h"
 #include "app/designer/pages/targetfrplot.h"
 #include "app/designer/widgets/palette.h"
@@ -15,6 +17,8 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/devoutputs.h"
 #include "qel/project/dbmanager.h"
+#include "qel/project/presetlistsqlmodel.h"
+#include "qel/project/projectsettings.h"
 #include "qel/project/resourcechecker.h"
 #include "zan/filters/crossovertarget.h"
 #include "zan/preset/dpreset.h"
@@ -130,8 +134,23 @@ CORVANA_GALLERY_PAGES("designer/pages")
     resourcePanels(gallery, manager);
     targetPlot(gallery);
 
+    QWidget window;
+    ProjectManagementUI projectUi(&manager, &window);
+    manager.presetListModel()->addNewRow();
+    manager.presetListModel()->savePresetToNewRow(QStringLiteral("Front Fill"), manager.workingPreset());
+    {
+        PresetOverviewWidget overview(&manager, db->projectSettings(), &projectUi);
+        overview.selectFirstPreset();
+        gallery.save(&overview, QStringLiteral("preset-overview-not-set"), QSize(250, 420));
+    }
+
     manager.setCurrentDeviceTypeId(134);
     manager.clearProject();
+    {
+        PresetOverviewWidget overview(&manager, db->projectSettings(), &projectUi);
+        overview.selectFirstPreset();
+        gallery.save(&overview, QStringLiteral("preset-overview-134"), QSize(250, 320));
+    }
     savePage<InputConfigurationWidget>(gallery, manager, QStringLiteral("inputs-page-no-digital"), QSize(440, 500));
     ResourceOverviewWidget panel(&manager);
     panel.setTitle(QStringLiteral("Preset Status"));
