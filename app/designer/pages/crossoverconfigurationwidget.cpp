@@ -25,6 +25,7 @@
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/input/cautiousboxes.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/widgets/accordeonwidget.h"
 
@@ -85,10 +86,12 @@ void setUpLock(QPushButton *lock, QWidget *box)
 {
     lock->setIcon(ZanGui::GlobalStyleParams::instance()->icon(QStringLiteral("unlock32"), Zan::IconColourScheme::Button,
                                                                 QStringLiteral("lock32")));
-    lock->setFixedWidth(24);
+    // Sizes in scaled pixels, so that the box still shows its value with a larger font.
+    const ZanGui::Scaler scaler(box);
+    lock->setFixedWidth(scaler.px(24));
     lock->setCheckable(true);
     lock->setChecked(true);
-    box->setMaximumWidth(100);
+    box->setMaximumWidth(scaler.px(100));
     QObject::connect(lock, &QPushButton::toggled, box, &QWidget::setEnabled);
 }
 

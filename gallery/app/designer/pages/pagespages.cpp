@@ -5,6 +5,7 @@
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/pages/basicconfigurationwidget.h"
+#include "app/designer/pages/crossoverconfigurationwidget.h"
 #include "app/designer/pages/eqconfigurationwidget.h"
 #include "app/designer/pages/inputconfigurationwidget.h"
 #include "app/designer/pages/limiterconfigurationwidget.h"
@@ -125,12 +126,20 @@ CORVANA_GALLERY_PAGES("designer/pages")
     savePage<EqConfigurationWidget>(gallery, manager, QStringLiteral("eq-page"), QSize(640, 900));
     savePage<LimiterConfigurationWidget>(gallery, manager, QStringLiteral("limiter-page"), QSize(560, 900));
     savePage<BasicConfigurationWidget>(gallery, manager, QStringLiteral("speakers-page"), QSize(560, 1000));
+    for (int type : {0, 2, 4}) {
+        manager.workingPreset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}, type, false);
+        if (type == 2)
+            manager.workingPreset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::MeasurementIdTag}, 0, false);
+        savePage<CrossoverConfigurationWidget>(gallery, manager, QStringLiteral("crossover-page-type%1").arg(type),
+                                               QSize(600, 1000));
+    }
     for (int o = 0; o < 3; ++o) {
         const Zan::TIAddr fir{Zan::DeviceTag, Zan::OutputTag, o, Zan::CrossoverFirTag};
         manager.workingPreset()->writeValue(fir.child(Zan::ActiveTag), true, false);
         manager.workingPreset()->writeValue(fir.child(Zan::AlgorithmIdTag), o == 0 ? 1 : 254, false);
     }
     savePage<BasicConfigurationWidget>(gallery, manager, QStringLiteral("speakers-page-blocked"), QSize(560, 700));
+    savePage<CrossoverConfigurationWidget>(gallery, manager, QStringLiteral("crossover-page-blocked"), QSize(600, 700));
     resourcePanels(gallery, manager);
     targetPlot(gallery);
 
