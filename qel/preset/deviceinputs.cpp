@@ -139,4 +139,10 @@ bool usesAnalogAesSwitch(const DeviceData &data)
     return data.typeId() == Dti::Tqro273 && (data.hardwareFeatures() & AnalogAesSwitchBit);
 }
 
+bool inputMisconfigurationPossible(Zan::DeviceTypeId deviceTypeId)
+{
+    static const QVector<Zan::DeviceTypeId> MisconfigImpossible{141, 147, 128, 150, 129, 156, 130, 131, 133, 134, 176};
+    return !MisconfigImpossible.contains(deviceTypeId);
+}
+
 } // namespace Qel

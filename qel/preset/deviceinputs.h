@@ -4,6 +4,7 @@
 
 #include "zan/common/dspenums.h"
 #include "zan/common/userinputtype.h"
+#include "zan/device/vendorid.h"
 
 #include <QList>
 #include <QString>
@@ -40,5 +41,9 @@ QVector<Zan::Inputtype> supportedInputTypes(const Zan::DeviceData &data);
 
 // Whether analog and AES inputs share one switch: device type 273 with hardware feature bit 0x10.
 bool usesAnalogAesSwitch(const Zan::DeviceData &data);
+
+// Whether a preset of this device type can feed its outputs from inputs the device lacks: false for the
+// types whose input assignment is fixed by their structure.
+bool inputMisconfigurationPossible(Zan::DeviceTypeId deviceTypeId);
 
 } // namespace Qel

@@ -274,3 +274,11 @@ TEST(UserModifiablePresetTest, byPresetStructure)
     EXPECT_EQ(Qel::DCRUniversal::presetStructure(record(273)), Qel::FlatPresetList);
     EXPECT_EQ(Qel::DCRUniversal::presetStructure(record(Unknown)), Qel::NoUserPresets);
 }
+
+TEST(DeviceInputsTest, inputMisconfigurationImpossibleOnlyForTheFixedTypes)
+{
+    for (Zan::DeviceTypeId type : {141, 147, 128, 150, 129, 156, 130, 131, 133, 134, 176})
+        EXPECT_FALSE(Qel::inputMisconfigurationPossible(type)) << type;
+    for (Zan::DeviceTypeId type : {0, 64, 65, 127, 132, 135, 154, 257, 273})
+        EXPECT_TRUE(Qel::inputMisconfigurationPossible(type)) << type;
+}
