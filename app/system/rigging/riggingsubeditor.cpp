@@ -4,6 +4,7 @@
 #include "app/system/rigging/deviceactionmanager.h"
 #include "app/system/rigging/riggingstaggeredlayout.h"
 #include "app/system/rigging/riggingsubeditorline.h"
+#include "app/system/rigging/riggingwidgets.h"
 
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/speakers/framedescription.h"
@@ -29,17 +30,6 @@ QIcon themedIcon(const char *name)
     return style ? style->icon(QString::fromLatin1(name), Zan::IconColourScheme(0)) : QIcon();
 }
 
-ZanGui::CautiousDoubleSpinBox *readOnlyBox(QWidget *parent, const QString &suffix, double min, double max, int decimals)
-{
-    auto *box = new ZanGui::CautiousDoubleSpinBox(parent);
-    box->setSuffix(suffix);
-    box->setRange(min, max);
-    box->setDecimals(decimals);
-    box->setReadOnly(true);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    return box;
-}
-
 void setEditable(QAbstractSpinBox *box, bool editable)
 {
     box->setReadOnly(!editable);
@@ -52,8 +42,8 @@ void setEditable(QAbstractSpinBox *box, bool editable)
 RiggingSubEditor::RiggingSubEditor(QWidget *parent)
     : QWidget(parent)
     , m_countBox(new ZanGui::CautiousSpinBox(this))
-    , m_weightBox(readOnlyBox(this, QStringLiteral(" kg"), 0, 9999, 2))
-    , m_deltaBox(readOnlyBox(this, QStringLiteral("°"), -90, 90, 1))
+    , m_weightBox(makeReadOnlySpinBox(this, QStringLiteral(" kg"), 0, 9999, 2))
+    , m_deltaBox(makeReadOnlySpinBox(this, QStringLiteral("°"), -90, 90, 1))
     , m_pinpointBox(new ZanGui::CautiousSpinBox(this))
     , m_manualPinpointButton(new QPushButton(tr("Manual Select"), this))
     , m_autoSplayButton(new ZanGui::ActionPushButton(themedIcon("wand32"), this))

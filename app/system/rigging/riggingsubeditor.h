@@ -7,6 +7,7 @@
 #include <vector>
 
 class DeviceActionManager;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class RiggingSubEditorLine;
@@ -67,8 +68,8 @@ public slots:
 
 private:
     ZanGui::CautiousSpinBox *m_countBox;
-    ZanGui::CautiousDoubleSpinBox *m_weightBox;
-    ZanGui::CautiousDoubleSpinBox *m_deltaBox;
+    QDoubleSpinBox *m_weightBox;
+    QDoubleSpinBox *m_deltaBox;
     ZanGui::CautiousSpinBox *m_pinpointBox;
     QPushButton *m_manualPinpointButton;
     ZanGui::ActionPushButton *m_autoSplayButton;

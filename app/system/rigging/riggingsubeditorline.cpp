@@ -3,9 +3,9 @@
 #include "app/logging.h"
 #include "app/system/kit/widgetmodelconnector.h"
 #include "app/system/rigging/riggingsubeditor.h"
+#include "app/system/rigging/riggingwidgets.h"
 
 #include "qel/speakers/framedescription.h"
-#include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/speakers/speakersystemdescription.h"
 #include "qel/speakers/systemcomponentgeometry.h"
@@ -135,21 +135,12 @@ void RiggingSubEditorLine::updateAngleSelection()
 
 void RiggingSubEditorLine::updateFilterSelection()
 {
-    const QStringList settings = m_proxy ? m_proxy->speakerDescription().filterSettings : QStringList();
-    m_filterCombo->setVisible(settings.size() > 1);
-    if (settings.size() <= 1)
-        return;
-    const QSignalBlocker blocker(m_filterCombo);
-    m_filterCombo->clear();
-    for (int i = 0; i < settings.size(); ++i)
-        m_filterCombo->addItem(settings.at(i), i);
-    m_filterCombo->setCurrentIndex(m_filterCombo->findData(m_proxy->filterSetting()));
+    updateFilterCombo(m_filterCombo, m_proxy.get());
 }
 
 void RiggingSubEditorLine::updateGainBoxVisibility()
 {
-    const Qel::RiggableDeviceObject *object = m_editor->object();
-    m_gainBox->setVisible(m_proxy && m_proxy->category() == 0 && object && !object->hasBeamsteering());
+    m_gainBox->setVisible(showsElementGain(m_proxy.get(), m_editor->object()));
 }
 
 void RiggingSubEditorLine::updateTypeSelectorEnabled()
