@@ -44,6 +44,8 @@ ClusterComponentEditor::ClusterComponentEditorLine::ClusterComponentEditorLine(
 ClusterComponentEditor::ClusterComponentEditorLine::~ClusterComponentEditorLine()
 {
     delete m_connector;
+    // Out of the layout it would still be drawn where it stood until the event loop deletes it.
+    m_container->hide();
     m_container->deleteLater();
 }
 

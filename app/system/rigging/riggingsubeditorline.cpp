@@ -90,6 +90,9 @@ RiggingSubEditorLine::RiggingSubEditorLine(RiggingSubEditor *editor, RiggingSubE
 RiggingSubEditorLine::~RiggingSubEditorLine()
 {
     delete m_connector;
+    // Out of the layout they would still be drawn where they stood until the event loop deletes them.
+    m_typeContainer->hide();
+    m_angleWidget->hide();
     m_typeContainer->deleteLater();
     m_angleWidget->deleteLater();
 }

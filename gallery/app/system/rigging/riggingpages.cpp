@@ -1,0 +1,105 @@
+// The rigging editor of a hanging and a standing line array, the cluster and single speaker editors
+// and the auto-splay dialog, over the small invented rigging definition.
+
+#include "app/system/rigging/autosplaydialog.h"
+#include "app/system/rigging/clustercomponenteditor.h"
+#include "app/system/rigging/deviceactionmanager.h"
+#include "app/system/rigging/riggingsubeditor.h"
+#include "app/system/rigging/singlespeakereditor.h"
+#include "gallery/app/gallery.h"
+
+#include "qel/listeners/listenerobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/listeners/listenerobjecttype.h"
+#include "qel/preset/dcruniversal.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/loudspeakercomponentobject.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/scenario/projectoperations.h"
+
+#include "support/riggingdefinition.h"
+
+#include <QDir>
+
+namespace {
+
+Qel::LoudspeakerSystemObject *addSystem(Qel::DevicesModel *devices, const char *type, const char *name,
+                                        const char *setup = "")
+{
+    const int id = devices->addSpeakerSystemCluster(DsdId::IdType<DsdId::SystemPhantom>(QString::fromLatin1(type)),
+                                                    DsdId::IdType<DsdId::ClusterSetupPhantom>(QString::fromLatin1(setup)),
+                                                    QString::fromLatin1(name), 0);
+    return qobject_cast<Qel::LoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
+}
+
+} // namespace
+
+CORVANA_GALLERY_PAGES("rigging")
+{
+    Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+    DsdTest::Folder folder;
+    Qel::SpeakerLibrary library(&repository);
+    if (!DsdTest::parseError(library, folder.write(QStringLiteral("rig.cvsd"), DsdTest::riggingDefinition())).isEmpty())
+        return;
+    const Qel::ScenarioDbManager::Ptr manager =
+        Qel::makeTemporaryDbManager(&repository, nullptr, [&library](Qel::ScenarioDbManager &m) {
+            m.addPart(&library);
+            Qel::buildScenarioModels(m);
+        });
+    auto *devices = manager->part<Qel::DevicesModel>();
+    auto *listeners = manager->part<Qel::ListenerObjectsModel>();
+
+    Qel::LoudspeakerSystemObject *hanging = addSystem(devices, "acme.rig.line", "Main L");
+    hanging->set(QStringLiteral("ls.pos_z"), 9.0);
+    hanging->set(QStringLiteral("calc.n_components_wo_baseframe"), 5);
+    hanging->component(2)->set(QStringLiteral("mount_angle"), 2.0);
+    hanging->component(3)->set(QStringLiteral("mount_angle"), 4.0);
+    Qel::LoudspeakerSystemObject *standing = addSystem(devices, "acme.rig.line", "Front fill");
+    standing->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
+    standing->set(QStringLiteral("calc.n_components_wo_baseframe"), 3);
+    Qel::LoudspeakerSystemObject *cluster = addSystem(devices, "acme.rig.cluster", "Centre", "two");
+    Qel::LoudspeakerSystemObject *single = addSystem(devices, "acme.rig.single", "Delay");
+
+    const struct
+    {
+        const char *name;
+        double xM, yM;
+    } areas[] = {{"Stalls", 8, 0}, {"Rear stalls", 20, 0}, {"Balcony side", 8, 30}};
+    for (const auto &a : areas) {
+        Qel::ListenerObject *area =
+            listeners->listenerObject(listeners->rowById(listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle)));
+        area->set(QStringLiteral("name"), QString::fromLatin1(a.name));
+        area->set(QStringLiteral("pos_x"), a.xM);
+        area->set(QStringLiteral("pos_y"), a.yM);
+    }
+
+    QWidget host;
+    DeviceActionManager actions(manager.get(), &host);
+    {
+        RiggingSubEditor editor;
+        editor.init(&actions, manager.get());
+        editor.setObject(hanging);
+        gallery.save(&editor, QStringLiteral("rigging-editor-hanging"), QSize(420, 520));
+        editor.setObject(standing);
+        gallery.save(&editor, QStringLiteral("rigging-editor-standing"), QSize(420, 460));
+        hanging->set(QStringLiteral("ls.is_manual_pinpoint"), true);
+        editor.setObject(hanging);
+        gallery.save(&editor, QStringLiteral("rigging-editor-manual-pinpoint"), QSize(420, 520));
+    }
+    {
+        ClusterComponentEditor editor;
+        editor.setObject(cluster);
+        gallery.save(&editor, QStringLiteral("cluster-editor"), QSize(420, 200));
+        cluster->set(QStringLiteral("calc.base_setup"), QStringLiteral("one"));
+        gallery.save(&editor, QStringLiteral("cluster-editor-one-element"), QSize(420, 160));
+    }
+    {
+        SingleSpeakerEditor editor;
+        editor.setObject(single);
+        gallery.save(&editor, QStringLiteral("single-speaker-editor"), QSize(420, 100));
+    }
+    {
+        AutoSplayDialog dialog(manager.get(), hanging);
+        gallery.save(&dialog, QStringLiteral("auto-splay-dialog"), QSize(321, 305));
+    }
+}
