@@ -4,6 +4,8 @@
 #include "app/system/rigging/autosplaydialog.h"
 #include "app/system/rigging/clustercomponenteditor.h"
 #include "app/system/rigging/deviceactionmanager.h"
+#include "app/system/rigging/riggingplot.h"
+#include "app/system/rigging/riggingplotcontrol.h"
 #include "app/system/rigging/riggingsubeditor.h"
 #include "app/system/rigging/singlespeakereditor.h"
 #include "gallery/app/gallery.h"
@@ -19,6 +21,7 @@
 
 #include "support/riggingdefinition.h"
 
+#include <QComboBox>
 #include <QDir>
 
 namespace {
@@ -85,6 +88,23 @@ CORVANA_GALLERY_PAGES("rigging")
         hanging->set(QStringLiteral("ls.is_manual_pinpoint"), true);
         editor.setObject(hanging);
         gallery.save(&editor, QStringLiteral("rigging-editor-manual-pinpoint"), QSize(420, 520));
+    }
+    {
+        RiggingPlot plot;
+        RiggingPlotControl control(&plot);
+        plot.resize(420, 480);
+        plot.setSpeakerObject(hanging);
+        const struct
+        {
+            RiggingPlot::Perspective perspective;
+            const char *page;
+        } views[] = {{RiggingPlot::Side, "rigging-plot-side"}, {RiggingPlot::Top, "rigging-plot-top"},
+                     {RiggingPlot::Oblique, "rigging-plot-oblique"}};
+        auto *perspectives = control.findChild<QComboBox *>(QStringLiteral("perspectiveBox"));
+        for (const auto &v : views) {
+            perspectives->setCurrentIndex(int(v.perspective));
+            gallery.save(&plot, QString::fromLatin1(v.page), QSize(420, 480));
+        }
     }
     {
         ClusterComponentEditor editor;
