@@ -8,6 +8,8 @@
 #include "app/system/rigging/riggingplotcontrol.h"
 #include "app/system/rigging/riggingsubeditor.h"
 #include "app/system/rigging/singlespeakereditor.h"
+#include "app/system/rigging/speakergroupeditorspeaker.h"
+#include "app/system/rigging/speakergroupsyncparamdialog.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/listeners/listenerobject.h"
@@ -18,6 +20,7 @@
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/projectoperations.h"
+#include "qel/scenario/speakergroupobject.h"
 
 #include "support/riggingdefinition.h"
 
@@ -117,6 +120,27 @@ CORVANA_GALLERY_PAGES("rigging")
         SingleSpeakerEditor editor;
         editor.setObject(single);
         gallery.save(&editor, QStringLiteral("single-speaker-editor"), QSize(420, 100));
+    }
+    {
+        // A pair of line arrays: agreeing, then at different heights and lengths.
+        Qel::LoudspeakerSystemObject *left = addSystem(devices, "acme.rig.line", "Left");
+        Qel::LoudspeakerSystemObject *right = addSystem(devices, "acme.rig.line", "Right");
+        left->set(QStringLiteral("ls.pos_z"), 7.0);
+        right->set(QStringLiteral("ls.pos_z"), 7.0);
+        right->set(QStringLiteral("ls.pos_y"), 12.0);
+        auto *pair = qobject_cast<Qel::SpeakerGroupObject *>(devices->getOrCreateSpeakerSelection());
+        if (!pair || !pair->addMember(left) || !pair->addMember(right))
+            return;
+        SpeakerGroupEditorSpeaker tab(&actions, manager.get());
+        tab.setObject(pair);
+        gallery.save(&tab, QStringLiteral("group-speaker-tab-agreeing"), QSize(420, 720));
+        right->set(QStringLiteral("ls.pos_z"), 8.5);
+        right->set(QStringLiteral("calc.n_components_wo_baseframe"), 5);
+        gallery.save(&tab, QStringLiteral("group-speaker-tab-differing"), QSize(420, 300));
+        SpeakerGroupSyncParamDialog heights(pair, QStringLiteral("mbrs.ls.pos_z"));
+        gallery.save(&heights, QStringLiteral("group-sync-height-dialog"), QSize(400, 300));
+        SpeakerGroupSyncParamDialog rigging(pair, QStringLiteral("rigging"));
+        gallery.save(&rigging, QStringLiteral("group-sync-rigging-dialog"), QSize(520, 300));
     }
     {
         AutoSplayDialog dialog(manager.get(), hanging);
