@@ -1,15 +1,23 @@
-// The DSP tab of a group of line arrays without presets: which rows show, and the FIR reset that asks
-// first.
+// The DSP tab: which rows a group of line arrays without presets shows, the FIR reset that asks first,
+// and a gain synced from one of two beam-steered members.
 
 #include "app/system/rigging/speakergroupeditordsp.h"
+#include "app/system/rigging/speakergroupsyncparamdialog.h"
 
+#include "support/app/modaldriver.h"
 #include "support/app/scriptedprompter.h"
 #include "support/audiencefixture.h"
+#include "support/loudspeakerscenariofixture.h"
 
+#include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/tiaddr.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 
 namespace {
 
@@ -92,6 +100,71 @@ TEST_F(DspTabTest, ResettingTheFirsAsksFirst)
     prompter.answer(QStringLiteral("Reset FIRs"));
     tab->execFirReset();
     EXPECT_EQ(prompter.shown.size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Two beam-steered arrays of the built-in library, whose presets carry gain, EQs and FIRs.
+class BeamDspTabTest : public LoudspeakerScenarioTest
+{
+protected:
+    Qel::BeamLoudspeakerSystemObject *beam(int id) const { return device<Qel::BeamLoudspeakerSystemObject>(id); }
+
+    ScriptedPrompter prompter;
+    InstalledPrompter installed{&prompter};
+};
+
+TEST_F(BeamDspTabTest, GainSyncedFromOneMemberAndEqsInSync)
+{
+    const QString array = QStringLiteral("zelvo.r.array"), box = QStringLiteral("zelvo.r.beam");
+    const int a = addSystem(QStringLiteral("A"), array, {box, box}, {}, 0.0, true);
+    const int b = addSystem(QStringLiteral("B"), array, {box, box}, {3, 0, 0}, 0.0, true);
+    const int g = addGroup({a, b});
+    reload();
+    beam(a)->resetToDefaultFilterset(true);
+    beam(b)->resetToDefaultFilterset(true);
+    auto *group = device<Qel::SpeakerGroupObject>(g);
+    ASSERT_NE(group, nullptr);
+    group->init();
+    ASSERT_EQ(group->nSyncableEqs(), 8);
+
+    QWidget window;
+    SpeakerGroupEditorDsp tab(manager.get(), &window);
+    tab.setObject(group);
+    window.show();
+    const auto page = [&tab](const char *stack) {
+        return tab.findChild<QStackedWidget *>(QString::fromLatin1(stack))->currentWidget()->objectName();
+    };
+    EXPECT_TRUE(tab.findChild<QWidget *>(QStringLiteral("eqStack"))->isVisible());
+    EXPECT_EQ(page("eqStack"), QStringLiteral("pageEqTable"));
+    EXPECT_NE(tab.eqModel(), nullptr);
+    EXPECT_TRUE(tab.findChild<QWidget *>(QStringLiteral("resetFirButton"))->isVisible());
+    EXPECT_EQ(page("gainStack"), QStringLiteral("pageGainBox"));
+
+    const Zan::TIAddr gain = Zan::TIAddr::fromString(QStringLiteral("/device/input[0]/gain"));
+    beam(b)->preset()->writeValue(gain, -7.5, false);
+    tab.updateUiState();
+    ASSERT_EQ(page("gainStack"), QStringLiteral("pageGainSync"));
+
+    ModalDriver<SpeakerGroupSyncParamDialog> user;
+    user.onDialog([](SpeakerGroupSyncParamDialog *dialog) {
+        dialog->findChild<QTableView *>(QStringLiteral("deviceTable"))->selectRow(1);
+        dialog->accept();
+        return true;
+    });
+    tab.findChild<QPushButton *>(QStringLiteral("syncGainButton"))->click();
+    EXPECT_EQ(user.seen, 1);
+    EXPECT_DOUBLE_EQ(beam(a)->preset()->readValue(gain).toDouble(), -7.5);
+    EXPECT_DOUBLE_EQ(beam(b)->preset()->readValue(gain).toDouble(), -7.5);
+    EXPECT_EQ(page("gainStack"), QStringLiteral("pageGainBox"));
+
+    // The FIR reset asks; Cancel keeps the members' FIRs.
+    prompter.answer(QStringLiteral("Cancel"));
+    tab.findChild<QPushButton *>(QStringLiteral("resetFirButton"))->click();
+    EXPECT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.unansweredCount(), 0);
 }
 
 } // namespace
