@@ -1,9 +1,9 @@
 #include "app/system/rigging/speakergroupeditordsp.h"
 
 #include "app/common/prompter.h"
-#include "app/logging.h"
 #include "app/system/kit/plotutilities.h"
 #include "app/system/kit/widgetmodelconnector.h"
+#include "app/system/rigging/groupautoeq.h"
 #include "app/system/rigging/speakergroupsyncparamdialog.h"
 #include "app/system/rigging/syncstack.h"
 
@@ -239,13 +239,6 @@ void SpeakerGroupEditorDsp::execFirReset()
 
 void SpeakerGroupEditorDsp::onAutoEqLinkActivated()
 {
-    if (!m_group || !m_autoEqs)
-        return;
-    const QVariant id = m_group->get(QStringLiteral("calc.mbrs.ls.auto_eq_id"));
-    Qel::AutoEqObject *autoEq = id.isValid() ? m_autoEqs->autoEqObject(m_autoEqs->rowById(id.toInt())) : nullptr;
-    if (!autoEq) {
-        qCCritical(lcApp) << "Auto EQ for id" << id << "not found";
-        return;
-    }
-    emit autoEqDialogRequested(autoEq);
+    if (Qel::AutoEqObject *autoEq = autoEqOfGroup(m_group, m_autoEqs))
+        emit autoEqDialogRequested(autoEq);
 }

@@ -1,9 +1,8 @@
 #include "app/system/rigging/speakergroupeditorsimulation.h"
 
-#include "app/logging.h"
 #include "app/system/kit/widgetmodelconnector.h"
+#include "app/system/rigging/groupautoeq.h"
 
-#include "qel/autoeq/autoeqobject.h"
 #include "qel/autoeq/autoeqsmodel.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
@@ -168,13 +167,6 @@ void SpeakerGroupEditorSimulation::onResetSimStateClicked()
 
 void SpeakerGroupEditorSimulation::triggerOpeningAutoEqForCurrentSpeaker()
 {
-    if (!m_group || !m_autoEqs)
-        return;
-    const QVariant id = m_group->get(AutoEqKey);
-    Qel::AutoEqObject *autoEq = id.isValid() ? m_autoEqs->autoEqObject(m_autoEqs->rowById(id.toInt())) : nullptr;
-    if (!autoEq) {
-        qCCritical(lcApp) << "Auto EQ for id" << id << "not found";
-        return;
-    }
-    emit autoEqDialogRequested(autoEq);
+    if (Qel::AutoEqObject *autoEq = autoEqOfGroup(m_group, m_autoEqs))
+        emit autoEqDialogRequested(autoEq);
 }
