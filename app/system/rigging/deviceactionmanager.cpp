@@ -111,7 +111,12 @@ void DeviceActionManager::initActionsForDevice(Qel::RiggableDeviceObject *device
     connect(remove, &QAction::triggered, this, [this, system] { removeSpeakerSystem(system); });
     menu << separator(system) << remove;
     system->setExtraActions(menu);
-    connect(system, &Qel::AbstractPersistentObject::somethingChanged, this, [this, system](const QString &key) {
+    // Initialised again (a model reset): the earlier handler goes, so that each change is handled once.
+    if (m_changeHandlers.contains(system))
+        disconnect(m_changeHandlers.take(system));
+    else
+        connect(system, &QObject::destroyed, this, [this](QObject *gone) { m_changeHandlers.remove(gone); });
+    m_changeHandlers[system] = connect(system, &Qel::AbstractPersistentObject::somethingChanged, this, [this, system](const QString &key) {
         if (Qel::LoudspeakerSystemObject::affectsGeometry(key) && key != QLatin1String("ls.pos_z"))
             updateAutoSplayAvailabilityForSpeaker(system);
         if (key == CountKey)

@@ -56,4 +56,6 @@ private:
     Qel::DevicesModel *m_devices;
     AutoSplayAlgorithm *m_algorithm;
     QHash<Qel::RiggableDeviceObject *, ExtraActions> m_actions;
+    // The change handler of each system, replaced when the system is initialised again.
+    QHash<const QObject *, QMetaObject::Connection> m_changeHandlers;
 };
