@@ -1,0 +1,332 @@
+#include "app/system/rigging/riggingplot.h"
+
+#include "app/system/views/speakersideplotitem.h"
+
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/scenario/systemplacement.h"
+#include "qel/speakers/framedescription.h"
+#include "zan/measurement/affinetransformation.h"
+#include "zangui/plot/plotlayout.h"
+#include "zangui/plot/stylableplotpicker.h"
+#include "zangui/style/globalstyleparams.h"
+
+#include <QLocale>
+#include <QVector3D>
+
+#include <qwt_picker_machine.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_marker.h>
+#include <qwt_scale_widget.h>
+#include <qwt_symbol.h>
+
+#include <cmath>
+
+class RiggingPlot::PlotPicker : public ZanGui::StylablePlotPicker
+{
+public:
+    explicit PlotPicker(QWidget *canvas)
+        : ZanGui::StylablePlotPicker(canvas)
+    {
+        setTrackerMode(QwtPicker::AlwaysOn);
+    }
+
+    int perspective = Side;
+
+    QString pointTrackerText(const QPointF &pos) const override
+    {
+        const QLocale locale;
+        const QString x = locale.toString(pos.x(), 'f', 2), y = locale.toString(pos.y(), 'f', 2);
+        switch (perspective) {
+        case Side:
+            return QStringLiteral("d = %1 m | z = %2 m").arg(x, y);
+        case Top:
+            return QStringLiteral("d = %1 m | e = %2 m").arg(x, y);
+        default:
+            return QString();
+        }
+    }
+};
+
+namespace {
+
+const QStringList RedrawKeys{QStringLiteral("calc.n_components_wo_baseframe"), QStringLiteral("component_type"),
+                             QStringLiteral("mount_angle"),  QStringLiteral("ls.pinpoint"),
+                             QStringLiteral("ls.cluster_setup"), QStringLiteral("ls.pos_z")};
+
+struct PerspectiveSpec
+{
+    QVector3D a, b;
+    bool atHeight;
+    const char *bottomTitle;
+    const char *leftTitle;
+    bool grid;
+};
+
+const PerspectiveSpec Perspectives[] = {
+    {{1, 0, 0}, {0, 0, 1}, true, "d [m]", "z [m]", true},
+    {{1, 0, 0}, {0, 1, 0}, false, "d [m]", "e [m]", true},
+    {{0.70710677f, 0.70710677f, 0}, {-0.5f, 0.5f, 0.70710677f}, false, "", "", false},
+};
+
+QwtSymbol *ellipse(int size, const QBrush &brush, const QPen &pen)
+{
+    return new QwtSymbol(QwtSymbol::Ellipse, brush, pen, QSize(size, size));
+}
+
+} // namespace
+
+RiggingPlot::RiggingPlot(QWidget *parent)
+    : QwtPlot(parent)
+    , m_picker(new PlotPicker(canvas()))
+    , m_grid(std::make_unique<QwtPlotGrid>())
+    , m_gravityCentreMarker(std::make_unique<QwtPlotMarker>())
+    , m_pinpointMarker(std::make_unique<QwtPlotMarker>())
+    , m_pinMarkers(std::make_unique<QwtPlotCurve>())
+    , m_pinpointLine(std::make_unique<QwtPlotCurve>())
+{
+    setAutoDelete(false);
+    m_pinMarkers->setStyle(QwtPlotCurve::NoCurve);
+    m_pinpointLine->setRenderHint(QwtPlotItem::RenderAntialiased);
+    m_pinMarkers->setZ(50);
+    m_pinpointLine->setZ(51);
+    m_gravityCentreMarker->setZ(52);
+    m_pinpointMarker->setZ(52);
+    updateGravityCentreSymbol();
+    updatePinpointSymbol();
+    updatePinmarkers();
+    m_gravityCentreMarker->attach(this);
+    m_pinpointMarker->attach(this);
+    m_pinMarkers->attach(this);
+    m_pinpointLine->attach(this);
+    m_grid->attach(this);
+    ZanGui::setAlignCanvasToScales(this, true);
+    axisWidget(xBottom)->setMargin(1);
+    axisWidget(yLeft)->setMargin(1);
+    setMinimumWidth(150);
+}
+
+RiggingPlot::~RiggingPlot()
+{
+    // Items first: the plot's own destruction must not reach them.
+    m_drawing.reset();
+    for (QwtPlotItem *item : {static_cast<QwtPlotItem *>(m_grid.get()), static_cast<QwtPlotItem *>(m_gravityCentreMarker.get()),
+                              static_cast<QwtPlotItem *>(m_pinpointMarker.get()), static_cast<QwtPlotItem *>(m_pinMarkers.get()),
+                              static_cast<QwtPlotItem *>(m_pinpointLine.get())})
+        item->detach();
+}
+
+void RiggingPlot::setSpeakerObject(Qel::LoudspeakerSystemObject *system)
+{
+    if (system == m_system.data())
+        return;
+    if (m_system)
+        disconnect(m_system, nullptr, this, nullptr);
+    m_system = system;
+    if (!system) {
+        m_drawing.reset();
+        return;
+    }
+    m_drawing = std::make_unique<SpeakerSidePlotItem>(system);
+    m_drawing->setPen(QPen(m_speakerEdgeColour, 0));
+    m_drawing->setAimLinePen(ZanGui::GlobalStyleParams::aimLinePen(m_aimLineBaseColour, false));
+    m_drawing->attach(this);
+    connect(system, &Qel::AbstractPersistentObject::somethingChanged, this, &RiggingPlot::onObjectChanged);
+    connect(system, &Qel::RiggableDeviceObject::somethingChangedOnComponent, this,
+            [this](const QString &key, int) { onObjectChanged(key); });
+    updateAll();
+}
+
+void RiggingPlot::setPerspective(Perspective perspective)
+{
+    m_perspective = perspective;
+    updateAll();
+}
+
+void RiggingPlot::forceUpdate()
+{
+    if (!m_drawing || !m_system)
+        return;
+    m_drawing->updateItems();
+    updateAll();
+}
+
+void RiggingPlot::updateAll()
+{
+    updatePerspective();
+    updatePinpointMounting();
+    updateAxisScales();
+    replot();
+}
+
+void RiggingPlot::onObjectChanged(const QString &key)
+{
+    if (RedrawKeys.contains(key))
+        updateAll();
+}
+
+void RiggingPlot::updatePerspective()
+{
+    m_picker->perspective = m_perspective;
+    const PerspectiveSpec &spec = Perspectives[m_perspective];
+    if (m_drawing && m_system) {
+        m_drawing->setPosition(spec.atHeight ? QPointF(0, m_system->pos().z()) : QPointF());
+        m_drawing->setProjection(Qel::Projection(spec.a, spec.b));
+        m_drawing->updateItems();
+    }
+    setAxisTitle(xBottom, QString::fromLatin1(spec.bottomTitle));
+    setAxisTitle(yLeft, QString::fromLatin1(spec.leftTitle));
+    m_grid->setVisible(spec.grid);
+}
+
+QPointF RiggingPlot::vectorToPoint(const QVector3D &v)
+{
+    return {v.x(), v.z()};
+}
+
+void RiggingPlot::updatePinpointMounting()
+{
+    const QVector<Zan::Point> pins = m_system ? m_system->baseFrameDescription().pinPoints : QVector<Zan::Point>();
+    const QVector<Zan::AffineTransformation> trafos = m_system ? Qel::Kep::componentTrafos(m_system) : QVector<Zan::AffineTransformation>();
+    const bool shown = !pins.isEmpty() && !trafos.isEmpty() && m_perspective == Side;
+    for (QwtPlotItem *item : {static_cast<QwtPlotItem *>(m_gravityCentreMarker.get()), static_cast<QwtPlotItem *>(m_pinpointMarker.get()),
+                              static_cast<QwtPlotItem *>(m_pinpointLine.get()), static_cast<QwtPlotItem *>(m_pinMarkers.get())})
+        item->setVisible(shown);
+    if (!shown)
+        return;
+    const QPointF up(0, m_system->pos().z());
+    const QPointF g = vectorToPoint(m_system->gravityCentre()) + up;
+    const QPointF p = vectorToPoint(m_system->pinpointCoordinate()) + up;
+    m_gravityCentreMarker->setValue(g);
+    m_pinpointMarker->setValue(p);
+    m_pinpointLine->setSamples(QVector<QPointF>{g, p});
+    QVector<QPointF> samples;
+    for (const Zan::Point &q : pins) {
+        const Zan::Point at = trafos.first().inverseTransformPoint(q);
+        samples.append(vectorToPoint(QVector3D(float(at.x), float(at.y), float(at.z))) + up);
+    }
+    m_pinMarkers->setSamples(samples);
+}
+
+std::optional<std::pair<QwtInterval, QwtInterval>> RiggingPlot::fittedRanges(const QSizeF &canvasPx, const QRectF &drawing)
+{
+    // A canvas not laid out yet, or a drawing of no extent, gives no ratio to keep: the ranges stay.
+    if (!(canvasPx.width() > 0 && canvasPx.height() > 0) || !(drawing.width() > 0 || drawing.height() > 0)
+        || !std::isfinite(drawing.width()) || !std::isfinite(drawing.height()))
+        return std::nullopt;
+    const double r = canvasPx.height() / canvasPx.width();
+    const double x = drawing.x(), y = drawing.y(), w = drawing.width(), h = drawing.height();
+    if (h > r * w) {
+        const double d = (h / r - w) / 2;
+        return std::make_pair(QwtInterval(x - d, x + w + d), QwtInterval(y, y + h));
+    }
+    const double d = (r * w - h) / 2;
+    return std::make_pair(QwtInterval(x, x + w), QwtInterval(y - d, y + h + d));
+}
+
+void RiggingPlot::updateAxisScales()
+{
+    if (!m_drawing)
+        return;
+    const auto ranges = fittedRanges(canvas()->size(), m_drawing->boundingRect());
+    if (!ranges)
+        return;
+    setAxisScale(xBottom, ranges->first.minValue(), ranges->first.maxValue());
+    setAxisScale(yLeft, ranges->second.minValue(), ranges->second.maxValue());
+}
+
+void RiggingPlot::resizeEvent(QResizeEvent *event)
+{
+    QwtPlot::resizeEvent(event);
+    updateAxisScales();
+    replot();
+}
+
+void RiggingPlot::updateGravityCentreSymbol()
+{
+    m_gravityCentreMarker->setSymbol(ellipse(7, m_gravityCentreBrush, QPen(m_gravityCentreColour, 2)));
+}
+
+void RiggingPlot::updatePinpointSymbol()
+{
+    const QPen pen(m_pinpointColour, 2);
+    m_pinpointMarker->setSymbol(ellipse(7, m_pinpointBrush, pen));
+    m_pinpointLine->setPen(pen);
+}
+
+void RiggingPlot::updatePinmarkers()
+{
+    m_pinMarkers->setSymbol(ellipse(3, Qt::NoBrush, QPen(m_speakerEdgeColour, 0)));
+}
+
+ZanGui::StylablePlotPicker *RiggingPlot::picker() const
+{
+    return m_picker;
+}
+
+QColor RiggingPlot::gridColor() const
+{
+    return m_grid->majorPen().color();
+}
+
+void RiggingPlot::setGridColor(const QColor &colour)
+{
+    m_grid->setPen(QPen(colour, 0, Qt::SolidLine));
+}
+
+QColor RiggingPlot::fontColor() const
+{
+    return m_picker->trackerTextColor();
+}
+
+void RiggingPlot::setFontColor(const QColor &colour)
+{
+    m_picker->setTrackerTextColor(colour);
+}
+
+QBrush RiggingPlot::fontBackground() const
+{
+    return m_picker->trackerBackground();
+}
+
+void RiggingPlot::setFontBackground(const QBrush &brush)
+{
+    m_picker->setTrackerBackground(brush);
+}
+
+void RiggingPlot::setGravityCenterColor(const QColor &colour)
+{
+    m_gravityCentreColour = colour;
+    updateGravityCentreSymbol();
+}
+
+void RiggingPlot::setGravityCenterBrush(const QBrush &brush)
+{
+    m_gravityCentreBrush = brush;
+    updateGravityCentreSymbol();
+}
+
+void RiggingPlot::setPinPointColor(const QColor &colour)
+{
+    m_pinpointColour = colour;
+    updatePinpointSymbol();
+}
+
+void RiggingPlot::setPinPointBrush(const QBrush &brush)
+{
+    m_pinpointBrush = brush;
+    updatePinpointSymbol();
+}
+
+void RiggingPlot::setSpeakerEdgeColor(const QColor &colour)
+{
+    m_speakerEdgeColour = colour;
+    updatePinmarkers();
+}
+
+void RiggingPlot::setAimLineBaseColor(const QColor &colour)
+{
+    if (colour != m_aimLineBaseColour)
+        m_aimLineBaseColour = colour;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class WidgetModelConnector;
+
+namespace Qel {
+class AutoEqObject;
+class AutoEqsModel;
+class ScenarioDbManager;
+class SpeakerGroupObject;
+} // namespace Qel
+
+namespace ZanGui {
+class CautiousDoubleSpinBox;
+class EqTableModel;
+class FixedRelativeColumnSizeTableView;
+} // namespace ZanGui
+
+// The DSP tab of a speaker group: input gain, the input EQs, beam filters and input FIRs of every
+// member at once; an editor while the members agree, a sync button while they differ.
+class SpeakerGroupEditorDsp : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SpeakerGroupEditorDsp(Qel::ScenarioDbManager *manager, QWidget *parent = nullptr);
+    ~SpeakerGroupEditorDsp() override;
+
+    void setObject(Qel::SpeakerGroupObject *group);
+    void updateUiState();
+    // While the EQ table is shown, else null.
+    ZanGui::EqTableModel *eqModel() const;
+
+    void execGainSync();
+    void execEqSync();
+    void execBeamSync();
+    // Asks first: every member's input FIR is replaced by a bypass.
+    void execFirReset();
+    void onAutoEqLinkActivated();
+
+signals:
+    void simulationTabRequested();
+    void autoEqDialogRequested(Qel::AutoEqObject *autoEq);
+    void uiStateChanged();
+
+private:
+    void execSync(const QString &key);
+
+    QLabel *m_beamLabel;
+    QStackedWidget *m_beamStack;
+    QWidget *m_pageBeamSync;
+    QWidget *m_pageBeamRecompute;
+    QStackedWidget *m_gainStack;
+    QLabel *m_firLabel;
+    QPushButton *m_resetFirButton;
+    QLabel *m_noAutoEqMsg;
+    QStackedWidget *m_eqStack;
+    QWidget *m_pageEqSync;
+    QWidget *m_pageEqTable;
+    QPushButton *m_syncEqButton;
+    ZanGui::FixedRelativeColumnSizeTableView *m_eqTable;
+    Qel::AutoEqsModel *m_autoEqs;
+    QPointer<Qel::SpeakerGroupObject> m_group;
+    ZanGui::EqTableModel *m_eqModel;
+    WidgetModelConnector *m_connector;
+};
