@@ -4,6 +4,7 @@
 #include "support/logcapture.h"
 #include "support/scenariomodelsfixture.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/tibaddr.h"
 #include "zan/response/filter.h"
 
 #include <functional>
@@ -13,41 +14,42 @@ namespace {
 using Routing = std::vector<std::vector<std::size_t>>;
 
 
-// A base preset of the first generation (four user-configurable hardware outputs), inputs Analog1 and
-// Analog2: output channels playing AnalogSum, Analog2 and nothing; hardware outputs 0 to 2 mapped to channels 0, 1 and 3 (none
-// such), hardware output 3 without a map.
-void shapeBase(Zan::DPreset *preset, int)
+// A base preset of the first generation (four user-configurable hardware outputs): inputs and output
+// channels playing the given types, hardware output j mapped to channel maps[j]. Written through the
+// rules, each channel's type gives its sources inputs and takes away inputs no channel plays; raw, it
+// is stored as given.
+void shapeChannels(Zan::DPreset *preset, const QVector<Zan::Inputtype> &inputs, const QVector<Zan::Inputtype> &outputs,
+                   const QVector<int> &maps, bool raw = false)
 {
-    const QVector<Zan::Inputtype> inputs{Zan::InputAnalog1, Zan::InputAnalog2};
-    const QVector<Zan::Inputtype> outputs{Zan::InputAnalogSum, Zan::InputAnalog2, Zan::InputOff};
     preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), inputs.size());
     preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), outputs.size());
+    for (int o = 0; raw && o < outputs.size(); ++o)
+        ASSERT_TRUE(preset->writeValuesRaw(Zan::TIBAddr::fromString(QStringLiteral("/device/output[%1]/inputtype").arg(o)),
+                                           int(outputs.at(o))));
     for (int i = 0; i < inputs.size(); ++i)
         preset->writeValue(Zan::TIAddr{"device", "input", i, "inputtype"}, int(inputs.at(i)), false);
-    for (int o = 0; o < outputs.size(); ++o)
+    for (int o = 0; !raw && o < outputs.size(); ++o)
         preset->writeValue(Zan::TIAddr{"device", "output", o, "inputtype"}, int(outputs.at(o)), false);
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("hardwareoutput"), 3);
-    const int maps[] = {0, 1, 3};
-    for (int j = 0; j < 3; ++j)
-        preset->writeValue(Zan::TIAddr{"device", "hardwareoutput", j, "output-map"}, maps[j], false);
+    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("hardwareoutput"), maps.size());
+    for (int j = 0; j < maps.size(); ++j)
+        preset->writeValue(Zan::TIAddr{"device", "hardwareoutput", j, "output-map"}, maps.at(j), false);
 }
 
-// A base preset whose channels play sources its inputs (Analog1 and AES1) do not all take, as a
-// definition file may hold: channel 0 plays AnalogSum (Analog1 and the missing Analog2), channel 1
-// Analog2 alone, channel 2 AES1.
+// Inputs Analog1 and Analog2: output channels playing AnalogSum, Analog2 and nothing; hardware outputs
+// 0 to 2 mapped to channels 0, 1 and 3 (none such), hardware output 3 without a map.
+void shapeBase(Zan::DPreset *preset, int)
+{
+    shapeChannels(preset, {Zan::InputAnalog1, Zan::InputAnalog2}, {Zan::InputAnalogSum, Zan::InputAnalog2, Zan::InputOff},
+                  {0, 1, 3});
+}
+
+// Channels playing sources the inputs (Analog1 and AES1) do not all take, as a definition file made
+// past the designer's rules may hold: channel 0 plays AnalogSum (Analog1 and the missing Analog2),
+// channel 1 Analog2 alone, channel 2 AES1; hardware outputs 0 to 2 on channels 0 to 2.
 void shapeInconsistentBase(Zan::DPreset *preset, int)
 {
-    const QVector<Zan::Inputtype> inputs{Zan::InputAnalog1, Zan::InputAes1};
-    const QVector<Zan::Inputtype> outputs{Zan::InputAnalogSum, Zan::InputAnalog2, Zan::InputAes1};
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), inputs.size());
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), outputs.size());
-    for (int i = 0; i < inputs.size(); ++i)
-        preset->writeValue(Zan::TIAddr{"device", "input", i, "inputtype"}, int(inputs.at(i)), false);
-    for (int o = 0; o < outputs.size(); ++o)
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "inputtype"}, int(outputs.at(o)), false);
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("hardwareoutput"), 3);
-    for (int j = 0; j < 3; ++j)
-        preset->writeValue(Zan::TIAddr{"device", "hardwareoutput", j, "output-map"}, j, false);
+    shapeChannels(preset, {Zan::InputAnalog1, Zan::InputAes1}, {Zan::InputAnalogSum, Zan::InputAnalog2, Zan::InputAes1},
+                  {0, 1, 2}, true);
 }
 
 class AmplifierDspTest : public ScenarioModelsTest
