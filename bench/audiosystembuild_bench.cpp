@@ -5,7 +5,8 @@
 //    connections by hand ("time_ratio", target <= 1.3). "longest_gui_step_ms" is the longest gap between
 //    two turns of the GUI thread's event loop during the rebuild (target <= 16.7); "normalisation_share"
 //    is the part of the rebuild spent normalising the input levels (on the pool), "routing_share" the
-//    part spent wiring (on the GUI thread).
+//    part spent wiring (on the GUI thread). The benchmark stops when the first build warns: a row
+//    refused or a channel without preset would make it time less than the scenario it claims.
 //  - SetupArray: the beam-steering array of a library setup of 16 elements against its radiators alone
 //    ("time_ratio", target <= 1.2).
 #include "qel/beam/beamsteeringarray.h"
