@@ -5,11 +5,13 @@
 //    connections by hand ("time_ratio", target <= 1.3). "longest_gui_step_ms" is the longest gap between
 //    two turns of the GUI thread's event loop during the rebuild (target <= 16.7); "normalisation_share"
 //    is the part of the rebuild spent normalising the input levels (on the pool), "routing_share" the
-//    part spent wiring (on the GUI thread).
+//    part spent wiring (on the GUI thread). The benchmark stops when the first build warns: a row
+//    refused or a channel without preset would make it time less than the scenario it claims.
 //  - SetupArray: the beam-steering array of a library setup of 16 elements against its radiators alone
 //    ("time_ratio", target <= 1.2).
 #include "qel/beam/beamsteeringarray.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/preset/xoverpresetids.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
@@ -42,6 +44,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -64,16 +67,23 @@ const Qel::DCRUniversal *projectTestRepository()
     return instance;
 }
 
-// A logical-channel amplifier's preset: inputs Analog1 and AES1, four outputs playing input 0.
+// A logical-channel amplifier's preset: inputs Analog1 (playing the RK top's crossover preset) and
+// AES1, four outputs playing the preset's channel 0 of input 0.
 QByteArray ampPreset()
 {
+    using Provider = Zan::XoverPresetInfoProvider;
     std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(4001));
     preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), 2);
     preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 4);
     preset->writeValue(Zan::TIAddr{"device", "input", 0, "inputtype"}, int(Zan::InputAnalog1), false);
     preset->writeValue(Zan::TIAddr{"device", "input", 1, "inputtype"}, int(Zan::InputAes1), false);
-    for (int o = 0; o < 4; ++o)
+    Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{"device", "input", 0, "speaker-preset-ref"},
+                           Qel::Amp2::FullId(Provider::ProductLineId(QStringLiteral("zelvo.rk")),
+                                             Provider::ComponentId(QStringLiteral("top")), Provider::PresetId(QStringLiteral("std"))));
+    for (int o = 0; o < 4; ++o) {
         preset->writeValue(Zan::TIAddr{"device", "output", o, "input-ref"}, 0, false);
+        preset->writeValue(Zan::TIAddr{"device", "output", o, "speaker-component-channel-id"}, 0, false);
+    }
     return Zan::PresetXmlWriter::presetToXml(preset.get());
 }
 
@@ -163,7 +173,7 @@ struct Scenario
                 const int id = addSystem(q, QStringLiteral("RK %1").arg(2 * a + l), QStringLiteral("zelvo.rk.line"), line,
                                          2.0 * (2 * a + l), subsystems[a % 4]);
                 for (int k = 0; k < 8; ++k)
-                    route(q, ampId, QStringLiteral("amp.%1").arg(k % 4), id, QStringLiteral("component.%1.0").arg(k + 1));
+                    route(q, ampId, QStringLiteral("amp.%1").arg(k % 4), id, QStringLiteral("component.%1").arg(k + 1));
             }
         }
         for (int p = 0; p < 24; ++p) {
@@ -192,12 +202,18 @@ struct BuildLog
         static BuildLog *log = nullptr;
         return log;
     }
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &text)
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
         static const QRegularExpression routing(QStringLiteral("Routing wired in (\\d+) us"));
         static const QRegularExpression levels(QStringLiteral("Levels normalised in (\\d+) us"));
         if (!current())
             return;
+        // A scenario the build refuses in part (a row into a port that is not there, a channel without
+        // preset) would time less than it claims to.
+        if ((type == QtWarningMsg || type == QtCriticalMsg) && QByteArray(context.category).startsWith("corvana.")) {
+            fprintf(stderr, "%s\n", qPrintable(text));
+            ++current()->warnings;
+        }
         const QRegularExpressionMatch r = routing.match(text);
         if (r.hasMatch())
             current()->routingUs += r.captured(1).toDouble();
@@ -207,6 +223,7 @@ struct BuildLog
     }
     double routingUs = 0.0;
     double normalisationUs = 0.0;
+    int warnings = 0;
 };
 
 // The same radiators awaited and the same number of connections made, by hand.
@@ -251,6 +268,8 @@ void Rebuild(benchmark::State &state)
     s.sim->setActive(true);
     while (!s.sim->isReady())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (log.warnings > 0)
+        qFatal("The scenario was not built as written: %d warnings", log.warnings);
     log = BuildLog();
     double ours = 0.0;
     double plain = 0.0;

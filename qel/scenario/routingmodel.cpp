@@ -23,6 +23,16 @@ RoutingModel::RoutingModel(DevicesModel *devices, ScenarioDbManager *manager)
 {
     // Rows naming a removed device are reread at once.
     connect(devices, &QAbstractItemModel::rowsRemoved, this, &RoutingModel::updateCache);
+    // Every change of a row's values comes as dataChanged (the objects' changes are relayed).
+    const auto stale = [this] { m_rowsByInputStale = true; };
+    connect(this, &QAbstractItemModel::dataChanged, this, stale);
+    connect(this, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, stale);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(this, &QAbstractItemModel::rowsMoved, this, stale);
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, stale);
+    connect(this, &QAbstractItemModel::modelReset, this, stale);
+    connect(this, &QAbstractItemModel::layoutChanged, this, stale);
 }
 
 RoutingModel::~RoutingModel() = default;
@@ -138,11 +148,36 @@ DeviceObject *RoutingModel::inDevice(int row) const
     return routing ? routing->inDevice() : nullptr;
 }
 
+void RoutingModel::rebuildRowsByInput() const
+{
+    m_rowsByInput.clear();
+    for (int row = 0; row < rowCount(); ++row) {
+        const RoutingObject *routing = routingObject(row);
+        const QVariant id = routing ? routing->get(QStringLiteral("in_device_id")) : QVariant();
+        // A row without receiving device feeds no device (inDevice() is null).
+        if (!id.isNull() && id.isValid())
+            m_rowsByInput[{id.toInt(), routing->inPortId()}].append(row);
+    }
+    m_rowsByInputStale = false;
+}
+
 RoutingObject *RoutingModel::routingObjectByInput(const DeviceObject *device, const QString &inPortId) const
 {
-    for (int row = 0; row < rowCount(); ++row) {
-        RoutingObject *routing = routingObject(row);
-        if (routing && routing->inDevice() == device && routing->inPortId() == inPortId)
+    const auto matches = [&](const RoutingObject *routing) {
+        return routing && routing->inDevice() == device && routing->inPortId() == inPortId;
+    };
+    if (!device) {
+        for (int row = 0; row < rowCount(); ++row) {
+            if (RoutingObject *routing = routingObject(row); matches(routing))
+                return routing;
+        }
+        return nullptr;
+    }
+    if (m_rowsByInputStale)
+        rebuildRowsByInput();
+    // The rows naming the device's id; each still checked, as a walk over all rows would.
+    for (int row : m_rowsByInput.value({device->myId(), inPortId})) {
+        if (RoutingObject *routing = routingObject(row); matches(routing))
             return routing;
     }
     return nullptr;

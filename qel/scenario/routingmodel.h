@@ -2,6 +2,9 @@
 
 #include "qel/store/abstractpersistentobjectsmodel.h"
 
+#include <QPair>
+#include <QVector>
+
 namespace Qel {
 
 class DeviceObject;
@@ -59,7 +62,14 @@ protected:
     AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
 
 private:
+    void rebuildRowsByInput() const;
+
     DevicesModel *m_devices;
+    // The rows by (receiving device id, input port) in row order: the build asks for every input of
+    // every system, and a walk over all rows each time made the wiring quadratic. Rebuilt on the next
+    // lookup after any change of the rows.
+    mutable QHash<QPair<int, QString>, QVector<int>> m_rowsByInput;
+    mutable bool m_rowsByInputStale = true;
 };
 
 } // namespace Qel

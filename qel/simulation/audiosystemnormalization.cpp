@@ -6,6 +6,7 @@
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/portids.h"
 
+#include "zan/acoustics/headroomcache.h"
 #include "zan/response/gaindelayphasefilter.h"
 
 #include <QtConcurrent>
@@ -38,10 +39,11 @@ double factorOf(const std::optional<double> &levelDb)
 AudioSystemRoutingBuilder::NormalizationResult AudioSystemRoutingBuilder::normalizeAudioSystem(const SubsystemGainInfo &gains)
 {
     // Every system's headroom at once on the pool: the signal chains are independent and the system is
-    // only read.
+    // only read. Inputs fed alike (the boxes of lines on one amplifier) share their sampled signal.
     const QList<const LoudspeakerSystemObject *> systems = result.speakers.keys();
+    Zan::HeadroomCache shared;
     const std::function<std::optional<HeadroomInfo>(const LoudspeakerSystemObject *)> find =
-        [this](const LoudspeakerSystemObject *system) { return headroomOf(system); };
+        [this, &shared](const LoudspeakerSystemObject *system) { return headroomOf(system, &shared); };
     const QList<std::optional<HeadroomInfo>> found = QtConcurrent::blockingMapped(systems, find);
     for (int i = 0; i < systems.size(); ++i)
         rawHeadrooms.insert(systems.at(i), found.at(i));
@@ -64,13 +66,14 @@ AudioSystemRoutingBuilder::NormalizationResult AudioSystemRoutingBuilder::normal
     return levels;
 }
 
-std::optional<AudioSystemRoutingBuilder::HeadroomInfo> AudioSystemRoutingBuilder::headroomOf(const LoudspeakerSystemObject *system) const
+std::optional<AudioSystemRoutingBuilder::HeadroomInfo> AudioSystemRoutingBuilder::headroomOf(const LoudspeakerSystemObject *system,
+                                                                                              Zan::HeadroomCache *shared) const
 {
     const Zan::AudioSystem::Speaker &speaker = *result.speakers.constFind(system);
     HeadroomInfo info{Unlimited, 0};
     try {
         for (std::size_t i = 0; i < speaker.radiators.size(); ++i) {
-            const Zan::AudioSystem::GainLimit limit = result.system.maxGainForSignalToSpeakerInput(speaker.input(i));
+            const Zan::AudioSystem::GainLimit limit = result.system.maxGainForSignalToSpeakerInput(speaker.input(i), shared);
             if (limit.gain < info.headroom_dB)
                 info = HeadroomInfo{limit.gain, int(limit.source)};
         }

@@ -14,6 +14,7 @@ namespace Zan {
 class DPreset;
 class ExcitationSpectrum;
 class GainDelayPhaseFilter;
+class HeadroomCache;
 } // namespace Zan
 
 namespace Qel {
@@ -134,7 +135,7 @@ private:
     std::optional<Zan::AudioSystem::DSP> dspOf(const DeviceObject *device) const;
     QVector<int> inputsForHardwareInput(int type, const DeviceObject *device, const Zan::DPreset *preset) const;
     int nSubsystems() const { return vmDsp.analogInputGains.size(); }
-    std::optional<HeadroomInfo> headroomOf(const LoudspeakerSystemObject *system) const;
+    std::optional<HeadroomInfo> headroomOf(const LoudspeakerSystemObject *system, Zan::HeadroomCache *shared = nullptr) const;
 
     // What the levels need of each loudspeaker system, read by wire on the GUI thread.
     struct SystemFacts

@@ -3,9 +3,11 @@
 #include "zan/acoustics/excitationspectrumfilter.h"
 #include "zan/acoustics/radiator.h"
 #include "zan/acoustics/radiatorenvironment.h"
+#include "zan/acoustics/headroomcache.h"
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/logfrequencyset.h"
 #include "zan/response/parallelfilter.h"
+#include "zan/response/sampledfilter.h"
 #include "zan/response/serialfilter.h"
 
 #include <QtGlobal>
@@ -506,27 +508,39 @@ double AudioSystem::dBAtFreqBandForSpeakerLFS(const LogFrequencySet &set, const 
 
 // --- headroom ---
 
-AudioSystem::GainLimit AudioSystem::maxGainForSignalToSpeakerInput(const Input &input) const
+AudioSystem::GainLimit AudioSystem::maxGainForSignalToSpeakerInput(const Input &input, HeadroomCache *shared) const
 {
     GainLimit limit{NoLimit, GainLimitSource::Speaker};
     const auto lower = [&limit](double gain, GainLimitSource source) {
         if (gain < limit.gain)
             limit = GainLimit{gain, source};
     };
+    // The signal at a speaker input: the chain behind its feeding output, its speaker's gain stage and
+    // the excitation (addFiltersForInput), so equal for inputs sharing output and gain.
+    const auto speakerSignal = [&](const Input &in, const SerialFilter *signal) -> SampledFilter {
+        const auto feeding = connections.find(in);
+        if (!shared || feeding == connections.end())
+            return SampledFilter(*signal);
+        return SampledFilter(*signal, shared->speakerSignal(feeding->second, speakerForInput(in).internal->normalizeGain,
+                                                            [signal] { return SampledFilter(*signal).samples(); }));
+    };
     traverseSignalFlowToInput(
         input,
         [&](const Input &in, const SerialFilter *signal) {
             if (in._isSpeaker) {
-                const std::optional<double> gain = radiatorForInput(in)->maxGainForInputSignal(signal);
+                const SampledFilter sampled = speakerSignal(in, signal);
+                const std::optional<double> gain = radiatorForInput(in)->maxGainForInputSignal(&sampled);
                 if (!gain)
                     throw AudioSystemInconsistency("Speaker power undefined");
                 lower(*gain, GainLimitSource::Speaker);
             } else {
-                lower(maxGainForDspInput(in, signal), GainLimitSource::DspInput);
+                const auto compute = [&] { return maxGainForDspInput(in, signal); };
+                lower(shared ? shared->dspInputLimit(in, compute) : compute(), GainLimitSource::DspInput);
             }
         },
         [&](const Output &out, const SerialFilter *signal) {
-            lower(maxGainForDspOutput(out, signal), GainLimitSource::DspOutput);
+            const auto compute = [&] { return maxGainForDspOutput(out, signal); };
+            lower(shared ? shared->dspOutputLimit(out, compute) : compute(), GainLimitSource::DspOutput);
         });
     return limit;
 }
@@ -548,8 +562,10 @@ double AudioSystem::maxGainForDspOutput(const Output &output, const Filter *sign
 {
     const DSP &dsp = dspForOutput(output);
     double limit = NoLimit;
+    // Every limiter needs the whole grid of the same signal.
+    const SampledFilter sampled(*signal);
     for (const BandLimiter &limiter : atIndex(dsp._itl->limiters, output.index))
-        limit = std::min(limit, limiter.allowedAmplificationForInputSignal(signal));
+        limit = std::min(limit, limiter.allowedAmplificationForInputSignal(&sampled));
     return limit;
 }
 

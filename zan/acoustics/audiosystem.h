@@ -20,6 +20,7 @@ class ExcitationSpectrumFilter;
 class Filter;
 class Radiator;
 class RadiatorEnvironment;
+class HeadroomCache;
 class SerialFilter;
 struct LogFrequencySet;
 
@@ -175,7 +176,9 @@ public:
     // single frequency.
     double integrateOverOmgs(const std::vector<double> &ws, const std::vector<double> &values) const;
 
-    GainLimit maxGainForSignalToSpeakerInput(const Input &input) const;
+    // With shared, the signal at the speaker input is sampled once for every input it reaches (see
+    // HeadroomCache); the limit is the same.
+    GainLimit maxGainForSignalToSpeakerInput(const Input &input, HeadroomCache *shared = nullptr) const;
     double maxGainForDspInput(const Input &input, const Filter *signal) const;
     double maxGainForDspOutput(const Output &output, const Filter *signal) const;
 

@@ -2,6 +2,7 @@
 
 #include "zan/response/filter.h"
 #include "zan/response/logfrequencyset.h"
+#include "zan/response/sampledfilter.h"
 
 #include <QtGlobal>
 
@@ -43,8 +44,10 @@ std::optional<double> CompositeRadiator::maxSystemGainForInputSignal(const Filte
     if (m_radiators.empty())
         return std::nullopt;
     double limit = std::numeric_limits<double>::max();
+    // Every part needs the whole grid of the same signal.
+    const SampledFilter sampled(*signal);
     for (const auto &radiator : m_radiators) {
-        const std::optional<double> gain = radiator->maxGainForInputSignal(signal);
+        const std::optional<double> gain = radiator->maxGainForInputSignal(&sampled);
         if (!gain)
             return std::nullopt;
         limit = std::min(limit, *gain);

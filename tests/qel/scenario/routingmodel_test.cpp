@@ -186,3 +186,40 @@ TEST_F(RoutingModelTest, AddConnectionRereadsTheModel)
 }
 
 } // namespace
+
+// The rows found by input follow every change of the rows: a port or device set on a row, a row
+// removed, rows added and the model reloaded. The first row into an input wins.
+TEST_F(RoutingModelTest, RowsFoundByInputFollowEveryChange)
+{
+    exec(QStringLiteral("INSERT INTO device (id, category, name) VALUES (77, 0, 'Target')"));
+    addRoute(amp, QStringLiteral("amp.0"), 77, QStringLiteral("component.0"));
+    addRoute(amp, QStringLiteral("amp.1"), 77, QStringLiteral("component.0"));
+    LogCapture quiet;
+    manager->reloadModels();
+    const auto outPortInto = [this](int device, const QString &input) {
+        const Qel::RoutingObject *row = routing->routingObjectByInput(this->device(device), input);
+        return row ? row->outPortId() : QStringLiteral("none");
+    };
+    EXPECT_EQ(outPortInto(77, QStringLiteral("component.0")), QStringLiteral("amp.0"));
+
+    routing->routingObject(0)->set(QStringLiteral("in_port_id"), QStringLiteral("component.1"));
+    EXPECT_EQ(outPortInto(77, QStringLiteral("component.0")), QStringLiteral("amp.1"));
+    EXPECT_EQ(outPortInto(77, QStringLiteral("component.1")), QStringLiteral("amp.0"));
+
+    routing->routingObject(1)->set(QStringLiteral("in_device_id"), amp);
+    EXPECT_EQ(outPortInto(77, QStringLiteral("component.0")), QStringLiteral("none"));
+    EXPECT_EQ(outPortInto(amp, QStringLiteral("component.0")), QStringLiteral("amp.1"));
+
+    routing->routingObject(0)->remove();
+    EXPECT_EQ(outPortInto(77, QStringLiteral("component.1")), QStringLiteral("none"));
+
+    routing->addConnection(device(amp), QStringLiteral("amp.2"), device(77), QStringLiteral("component.1"));
+    EXPECT_EQ(outPortInto(77, QStringLiteral("component.1")), QStringLiteral("amp.2"));
+
+    exec(QStringLiteral("UPDATE routing SET in_port_id = 'component.3' WHERE out_port_id = 'amp.2'"));
+    routing->updateCache();
+    EXPECT_EQ(outPortInto(77, QStringLiteral("component.1")), QStringLiteral("none"));
+    EXPECT_EQ(outPortInto(77, QStringLiteral("component.3")), QStringLiteral("amp.2"));
+    manager->reloadModels();
+    EXPECT_EQ(outPortInto(77, QStringLiteral("component.3")), QStringLiteral("amp.2"));
+}

@@ -1,0 +1,150 @@
+#include "zan/acoustics/headroomcache.h"
+#include "zan/acoustics/compositeradiator.h"
+#include "zan/acoustics/excitationspectrum.h"
+#include "zan/acoustics/radiator.h"
+#include "zan/measurement/spkreader.h"
+#include "zan/measurement/spkwriter.h"
+#include "zan/response/gaindelayphasefilter.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using Zan::AudioSystem;
+
+std::shared_ptr<const Zan::Filter> stage(double gain, double delayS)
+{
+    return std::make_shared<Zan::GainDelayPhaseFilter>(Zan::StandardGrid, delayS, gain, 0.0);
+}
+
+class FlatRadiator : public Zan::Radiator
+{
+public:
+    std::unique_ptr<Zan::Radiator> clone() const override { return std::make_unique<FlatRadiator>(*this); }
+    std::vector<std::complex<double>> fieldVectorInMyCoords(const std::vector<double> &omegas, const Zan::Point &) const override
+    {
+        return std::vector<std::complex<double>>(omegas.size(), 1.0);
+    }
+};
+
+std::shared_ptr<Zan::Radiator> radiator(double maxPowerW, double delayS)
+{
+    auto r = std::make_shared<FlatRadiator>();
+    r->setMaxPowerAndImpedance(maxPowerW, 8.0);
+    r->setInternalFilter(stage(1.0, delayS));
+    return r;
+}
+
+// Two parts of different power behind one input.
+std::shared_ptr<Zan::Radiator> twoWay(double maxPowerW)
+{
+    auto composite = std::make_shared<Zan::CompositeRadiator>();
+    for (double share : {1.0, 0.25}) {
+        auto part = std::make_unique<FlatRadiator>();
+        part->setMaxPowerAndImpedance(maxPowerW * share, 8.0);
+        part->setInternalFilter(stage(share, 2e-4 / share));
+        composite->addRadiator(std::move(part));
+    }
+    return composite;
+}
+
+std::unique_ptr<Zan::ExcitationSpectrum> tiltedSpectrum()
+{
+    std::vector<std::complex<float>> bins(8193);
+    for (std::size_t k = 0; k < bins.size(); ++k)
+        bins[k] = {1.0f / float(1 + k % 7), 0.1f};
+    auto out = std::make_shared<std::stringstream>();
+    {
+        Zan::SpkWriter writer(out, Zan::SamplingMetaData(48000.0, bins.size()), 1);
+        writer.write(bins);
+        writer.commit();
+    }
+    return std::make_unique<Zan::ExcitationSpectrum>(Zan::SpkReader(std::make_unique<std::istringstream>(out->str())));
+}
+
+// A matrix feeding an amplifier's two inputs; the amplifier's output 0 plays input 0, output 1 both.
+// Speakers A (two inputs, one on each output), B (on output 0 like A's first) and C (on output 0 too,
+// with its own gain); A's second input is a composite radiator.
+struct Rig
+{
+    Rig()
+    {
+        system.setInputSignal(spectrum.get());
+        system.addDsp(matrix);
+        system.addDsp(amp);
+        for (AudioSystem::Speaker *s : {&a, &b, &c})
+            system.addSpeaker(*s);
+        c.internal->normalizeGain = 0.5;
+        system.connections[amp.input(0)] = matrix.output(0);
+        system.connections[amp.input(1)] = matrix.output(1);
+        system.connections[a.input(0)] = amp.output(0);
+        system.connections[a.input(1)] = amp.output(1);
+        system.connections[b.input(0)] = amp.output(0);
+        system.connections[c.input(0)] = amp.output(0);
+    }
+
+    std::vector<AudioSystem::Input> speakerInputs() const { return {a.input(0), a.input(1), b.input(0), c.input(0)}; }
+
+    std::unique_ptr<Zan::ExcitationSpectrum> spectrum = tiltedSpectrum();
+    AudioSystem::DSP matrix{{stage(1.0, 0.0)}, {stage(0.8, 1e-3), stage(1.3, 2e-3)}, {{0}, {0}}};
+    AudioSystem::DSP amp{{stage(1.1, 5e-4), stage(0.7, 0.0)}, {stage(2.0, 1e-4), stage(0.5, 3e-4)}, {{0}, {0, 1}}};
+    AudioSystem::Speaker a{{radiator(400.0, 1e-4), twoWay(300.0)}};
+    AudioSystem::Speaker b{{radiator(250.0, 3e-4)}};
+    AudioSystem::Speaker c{{radiator(250.0, 3e-4)}};
+    AudioSystem system;
+};
+
+Zan::BandLimiter limiter(double limitV2, double delayS)
+{
+    Zan::BandLimiter l;
+    l.limitV2 = limitV2;
+    l.bandFilter = stage(1.0, delayS);
+    return l;
+}
+
+// Each input's limit is the very number found without sharing, whichever stage limits: the speakers,
+// the amplifier's input clips or its output limiters; inputs are asked in several orders so that every
+// input meets both a fresh and a filled cache.
+TEST(HeadroomCacheTest, SharedWorkGivesTheSameLimitsAsEachPathAlone)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<double> clipsDb;
+        std::vector<std::vector<Zan::BandLimiter>> limiters;
+    };
+    const std::vector<Case> cases{
+        {"speakers", {}, {{}, {}}},
+        {"input clips", {-30.0, -36.0}, {{}, {}}},
+        {"output limiters", {}, {{limiter(2e-3, 1e-4), limiter(1e-3, 4e-4)}, {limiter(5e-4, 0.0)}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        if (!c.clipsDb.empty())
+            rig.amp.setInputClips_dB(c.clipsDb);
+        rig.amp._itl->limiters = c.limiters;
+        std::vector<AudioSystem::GainLimit> alone;
+        for (const AudioSystem::Input &input : rig.speakerInputs())
+            alone.push_back(rig.system.maxGainForSignalToSpeakerInput(input));
+        for (const std::vector<std::size_t> &order : {std::vector<std::size_t>{0, 1, 2, 3}, {3, 2, 1, 0}, {2, 0, 3, 1}}) {
+            Zan::HeadroomCache shared;
+            for (std::size_t i : order) {
+                const AudioSystem::GainLimit limit = rig.system.maxGainForSignalToSpeakerInput(rig.speakerInputs()[i], &shared);
+                EXPECT_EQ(limit.gain, alone[i].gain) << i;
+                EXPECT_EQ(limit.source, alone[i].source) << i;
+            }
+        }
+        // The stage the case is about limits; where the speakers do, B and C differ by C's gain.
+        const auto expected = c.clipsDb.empty() ? (c.limiters[0].empty() ? AudioSystem::GainLimitSource::Speaker
+                                                                          : AudioSystem::GainLimitSource::DspOutput)
+                                                : AudioSystem::GainLimitSource::DspInput;
+        EXPECT_EQ(alone[2].source, expected);
+        if (expected == AudioSystem::GainLimitSource::Speaker)
+            EXPECT_NE(alone[2].gain, alone[3].gain);
+    }
+}
+
+} // namespace

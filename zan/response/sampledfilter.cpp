@@ -1,0 +1,42 @@
+#include "zan/response/sampledfilter.h"
+
+namespace Zan {
+
+SampledFilter::SampledFilter(const Filter &filter)
+    : Filter(filter.samplingMetaData())
+    , m_filter(filter)
+{
+}
+
+SampledFilter::SampledFilter(const Filter &filter, Samples samples)
+    : Filter(filter.samplingMetaData())
+    , m_filter(filter)
+    , m_samples(std::move(samples))
+{
+}
+
+SampledFilter::~SampledFilter() = default;
+
+std::complex<double> SampledFilter::valueAt(double omega) const
+{
+    return m_filter.valueAt(omega);
+}
+
+std::vector<std::complex<float>> SampledFilter::getVector() const
+{
+    return *samples();
+}
+
+double SampledFilter::nominalDelay() const
+{
+    return m_filter.nominalDelay();
+}
+
+const SampledFilter::Samples &SampledFilter::samples() const
+{
+    if (!m_samples)
+        m_samples = std::make_shared<const std::vector<std::complex<float>>>(m_filter.getVector());
+    return m_samples;
+}
+
+} // namespace Zan
