@@ -43,6 +43,8 @@ PresetLimiterViewer::PresetLimiterViewer(Qel::ScenarioDbManager *manager, QWidge
     m_overviewTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_overviewTable->setItemDelegate(new ZanGui::HtmlDelegate(m_overviewTable));
     layout->addWidget(m_overviewTable);
+    // The cells are lists: each column as wide as its longest line, so no value is cut.
+    connect(m_model, &QAbstractItemModel::modelReset, m_overviewTable, &QTableView::resizeColumnsToContents);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, Qt::Horizontal, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));

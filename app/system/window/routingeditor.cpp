@@ -8,6 +8,7 @@
 #include "qel/scenario/routingmodel.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zan/common/exception.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QComboBox>
@@ -168,7 +169,8 @@ RoutingEditor::RoutingEditor(Qel::ScenarioDbManager *manager, QWidget *parent)
     m_routingTable->setSortingEnabled(true);
     m_routingTable->setProperty("hasHeader", true);
     m_routingTable->verticalHeader()->hide();
-    m_routingTable->verticalHeader()->setDefaultSectionSize(23);
+    // In design pixels, so the remove buttons keep fitting their rows at every scale.
+    m_routingTable->verticalHeader()->setDefaultSectionSize(ZanGui::Scaler(this).px(23));
 
     auto *groupBox = new QGroupBox(tr("New Connection"), this);
     groupBox->setObjectName(QStringLiteral("groupBox"));
