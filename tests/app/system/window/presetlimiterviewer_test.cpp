@@ -6,7 +6,9 @@
 #include "app/system/window/presetlimiterviewer.h"
 #include "app/system/window/presetlimiterviewermodel.h"
 
+#include "qel/scenario/beamdspchannels.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
+#include "qel/speakers/speakerlimiter.h"
 #include "qel/scenario/devicesmodel.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
@@ -147,6 +149,37 @@ TEST_F(PresetLimiterViewerTest, InactivePeakBandsAreNeitherCountedNorListed)
     // The active bands are numbered consecutively.
     EXPECT_TRUE(peak.contains(QStringLiteral("<h4>Lim #%1</h4>").arg(bands.size() - 1)));
     EXPECT_FALSE(peak.contains(QStringLiteral("<h4>Lim #%1</h4>").arg(bands.size())));
+}
+
+TEST_F(PresetLimiterViewerTest, PeakBandCountsThatDifferFromTheDefinitionAreFlagged)
+{
+    open(ScenarioFixture::Kind::Filled);
+    const std::shared_ptr<const Qel::SpeakerLimiter> limiter = beam()->dspDescriptions().first().dsp.channels.first().limiter;
+    ASSERT_NE(limiter, nullptr);
+    const int defined = limiter->bands.size();
+    Zan::TreeItem *output = outputs().first();
+    const QList<Zan::TreeItem *> bands = output->childrenByXmlTag(QStringLiteral("band-peaklimiter"));
+    ASSERT_GT(bands.size(), defined) << "the preset must hold more band slots than the definition fills";
+
+    // Every slot on: more bands than the definition, all listed; those beyond it shown without comparison.
+    for (Zan::TreeItem *band : bands)
+        band->setChildData(QStringLiteral("active"), true);
+    model()->setDevice(beam());
+    const QString all = cell(0, 2);
+    EXPECT_TRUE(all.startsWith(QStringLiteral("<h3>Size mismatch!</h3><p>DSD: %1, Preset: %2</p>").arg(defined).arg(bands.size())))
+        << all.toStdString();
+    EXPECT_EQ(all.count(QStringLiteral("<h4>Lim #")), bands.size());
+    const QString beyond = all.mid(all.indexOf(QStringLiteral("<h4>Lim #%1</h4>").arg(bands.size())));
+    const QString threshold = beyond.section(QStringLiteral("</ul>"), 0, 0);
+    EXPECT_TRUE(threshold.contains(QStringLiteral("powerthreshold: "))) << threshold.toStdString();
+    EXPECT_FALSE(threshold.contains(QStringLiteral("<b>")));
+
+    // Exactly the definition's count on: no mismatch header.
+    for (int k = 0; k < bands.size(); ++k)
+        bands.at(k)->setChildData(QStringLiteral("active"), k < defined);
+    model()->updateAll();
+    EXPECT_FALSE(cell(0, 2).contains(QStringLiteral("Size mismatch!")));
+    EXPECT_EQ(cell(0, 2).count(QStringLiteral("<h4>Lim #")), defined);
 }
 
 TEST_F(PresetLimiterViewerTest, ComparisonShowsDeviationsInBoldAndMissingChildren)
