@@ -1,0 +1,270 @@
+#include "app/system/window/routingeditor.h"
+
+#include "app/common/prompter.h"
+#include "app/logging.h"
+
+#include "qel/scenario/deviceobject.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/routingmodel.h"
+#include "qel/store/scenariodbmanager.h"
+#include "zan/common/exception.h"
+#include "zangui/scaling/scaler.h"
+#include "zangui/style/globalstyleparams.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int TypeColumn = 5;
+constexpr int RemoveColumn = 6;
+constexpr int IdColumn = 0;
+constexpr int DeviceNameColumn = 2;
+const char *const JustClicked = "justclicked";
+
+Qel::DeviceObject *deviceOf(const QComboBox *box)
+{
+    return box->currentData(Qel::DevicesModel::DeviceObjectRole).value<Qel::DeviceObject *>();
+}
+
+QString editorKind(const QModelIndex &index)
+{
+    return index.data(Qel::RoutingModel::EditorKindRole).toString();
+}
+
+// The devices offering at least one output port (side 0) or input port (side 1).
+class SocketDevicesModel : public QSortFilterProxyModel
+{
+public:
+    SocketDevicesModel(Qel::DevicesModel *devices, int side, QObject *parent)
+        : QSortFilterProxyModel(parent), m_devices(devices), m_side(side)
+    {
+        setSourceModel(devices);
+    }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override
+    {
+        const Qel::DeviceObject *device = m_devices->deviceObject(sourceRow);
+        if (!device)
+            return false;
+        switch (m_side) {
+        case 0: return !device->availableOutputs().isEmpty();
+        case 1: return !device->availableInputs().isEmpty();
+        default: return false;
+        }
+    }
+
+private:
+    Qel::DevicesModel *m_devices;
+    int m_side;
+};
+
+// Port cells edit with a drop-down of the device's ports; remove cells show a button that removes its row.
+class RoutingTableDelegate : public QStyledItemDelegate
+{
+public:
+    explicit RoutingTableDelegate(QTableView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (editorKind(index) != QLatin1String("button")) {
+            QStyleOptionViewItem readOnly(option);
+            if (!(index.flags() & Qt::ItemIsEditable))
+                readOnly.state |= QStyle::State_ReadOnly;
+            QStyledItemDelegate::paint(painter, readOnly, index);
+            return;
+        }
+        QWidget *button = m_view->indexWidget(index);
+        if (!button) {
+            button = createButtonForIndex(index);
+            m_view->setIndexWidget(index, button);
+        }
+        button->setEnabled(index.flags() & Qt::ItemIsEnabled);
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        if (editorKind(index) != QLatin1String("valuelist"))
+            return nullptr;
+        auto *box = new QComboBox(parent);
+        box->setFrame(false);
+        const QStringList texts = index.data(Qel::RoutingModel::ValueListTextsRole).toStringList();
+        const QVariantList values = index.data(Qel::RoutingModel::ValueListValuesRole).toList();
+        for (int i = 0; i < texts.size(); ++i)
+            box->addItem(texts.at(i), values.value(i));
+        return box;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            box->setCurrentIndex(box->findText(index.data().toString(), Qt::MatchExactly));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            model->setData(index, box->currentData(), Qt::EditRole);
+            return;
+        }
+        if (qobject_cast<QPushButton *>(editor)) {
+            if (editor->property(JustClicked).toBool()) {
+                editor->setProperty(JustClicked, false);
+                m_view->model()->removeRows(index.row(), 1);
+            }
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    QPushButton *createButtonForIndex(const QModelIndex &) const
+    {
+        auto *button = new QPushButton;
+        if (auto *style = ZanGui::GlobalStyleParams::instance())
+            button->setIcon(style->icon(QStringLiteral("minus32"), Zan::IconColourScheme::Table));
+        button->setToolTip(QStyledItemDelegate::tr("Remove Connection"));
+        connect(button, &QPushButton::clicked, this, [this, button] { forceCommit(button); });
+        return button;
+    }
+
+    // The view answers commitData with setModelData for the button's cell, which removes the row.
+    void forceCommit(QPushButton *button) const
+    {
+        button->setProperty(JustClicked, true);
+        emit const_cast<RoutingTableDelegate *>(this)->commitData(button);
+    }
+
+    QTableView *m_view;
+};
+
+} // namespace
+
+RoutingEditor::RoutingEditor(Qel::ScenarioDbManager *manager, QWidget *parent)
+    : QWidget(parent), m_routing(manager->part<Qel::RoutingModel>()), m_proxy(new QSortFilterProxyModel(this)),
+      m_routingTable(new QTableView(this)), m_outDevBox(new QComboBox(this)), m_outPortBox(new QComboBox(this)),
+      m_inDevBox(new QComboBox(this)), m_inPortBox(new QComboBox(this)), m_addButton(new QPushButton(this))
+{
+    Q_ASSERT(m_routing);
+    setObjectName(QStringLiteral("RoutingEditor"));
+    setWindowTitle(tr("Form"));
+    resize(400, 595);
+
+    m_routingTable->setObjectName(QStringLiteral("routingTable"));
+    m_routingTable->setFocusPolicy(Qt::NoFocus);
+    m_routingTable->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_routingTable->setSelectionMode(QAbstractItemView::NoSelection);
+    m_routingTable->setSortingEnabled(true);
+    m_routingTable->setProperty("hasHeader", true);
+    m_routingTable->verticalHeader()->hide();
+    // In design pixels, so the remove buttons keep fitting their rows at every scale.
+    m_routingTable->verticalHeader()->setDefaultSectionSize(ZanGui::Scaler(this).px(23));
+
+    auto *groupBox = new QGroupBox(tr("New Connection"), this);
+    groupBox->setObjectName(QStringLiteral("groupBox"));
+    auto *grid = new QGridLayout(groupBox);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    m_outDevBox->setObjectName(QStringLiteral("outDevBox"));
+    m_outPortBox->setObjectName(QStringLiteral("outPortBox"));
+    m_inDevBox->setObjectName(QStringLiteral("inDevBox"));
+    m_inPortBox->setObjectName(QStringLiteral("inPortBox"));
+    auto *arrow = new QLabel(QStringLiteral("->"), groupBox);
+    arrow->setObjectName(QStringLiteral("label_2"));
+    grid->addWidget(m_outDevBox, 0, 0);
+    grid->addWidget(m_outPortBox, 0, 1);
+    grid->addWidget(arrow, 0, 2);
+    grid->addWidget(m_inDevBox, 0, 3);
+    grid->addWidget(m_inPortBox, 0, 4);
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_addButton->setText(tr("Add"));
+    m_addButton->setEnabled(false);
+    grid->addWidget(m_addButton, 1, 0, 1, 5);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_routingTable);
+    layout->addWidget(groupBox);
+
+    if (auto *style = ZanGui::GlobalStyleParams::instance())
+        m_addButton->setIcon(style->icon(QStringLiteral("plus32"), Zan::IconColourScheme::Button));
+
+    m_proxy->setSourceModel(m_routing);
+    m_routingTable->setModel(m_proxy);
+    m_routingTable->setItemDelegate(new RoutingTableDelegate(m_routingTable));
+    m_routingTable->hideColumn(IdColumn);
+    m_routingTable->hideColumn(TypeColumn);
+    m_routingTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_routingTable->horizontalHeader()->setSectionResizeMode(RemoveColumn, QHeaderView::ResizeToContents);
+
+    Qel::DevicesModel *devices = manager->part<Qel::DevicesModel>();
+    auto *outDevices = new SocketDevicesModel(devices, 0, this);
+    auto *inDevices = new SocketDevicesModel(devices, 1, this);
+
+    connect(m_outDevBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &RoutingEditor::updateOutPortSelection);
+    connect(m_inDevBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &RoutingEditor::updateInPortSelection);
+    connect(m_outPortBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &RoutingEditor::updateAddButtonState);
+    connect(m_inPortBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &RoutingEditor::updateAddButtonState);
+    connect(m_addButton, &QPushButton::clicked, this, &RoutingEditor::addRoutingConnection);
+
+    m_outDevBox->setModel(outDevices);
+    m_outDevBox->setModelColumn(DeviceNameColumn);
+    m_inDevBox->setModel(inDevices);
+    m_inDevBox->setModelColumn(DeviceNameColumn);
+}
+
+RoutingEditor::~RoutingEditor() = default;
+
+namespace {
+
+void fillPorts(QComboBox *portBox, const QStringList &ports)
+{
+    portBox->clear();
+    for (const QString &port : ports)
+        portBox->addItem(port, port);
+}
+
+} // namespace
+
+void RoutingEditor::updateOutPortSelection()
+{
+    const Qel::DeviceObject *device = deviceOf(m_outDevBox);
+    fillPorts(m_outPortBox, device ? device->availableOutputs() : QStringList());
+    updateAddButtonState();
+}
+
+void RoutingEditor::updateInPortSelection()
+{
+    const Qel::DeviceObject *device = deviceOf(m_inDevBox);
+    fillPorts(m_inPortBox, device ? device->availableInputs() : QStringList());
+    updateAddButtonState();
+}
+
+void RoutingEditor::updateAddButtonState()
+{
+    m_addButton->setEnabled(m_outDevBox->currentIndex() >= 0 && m_inDevBox->currentIndex() >= 0
+                            && m_outPortBox->currentIndex() >= 0 && m_inPortBox->currentIndex() >= 0);
+}
+
+void RoutingEditor::addRoutingConnection()
+{
+    try {
+        m_routing->addConnection(deviceOf(m_outDevBox), m_outPortBox->currentData().toString(), deviceOf(m_inDevBox),
+                                 m_inPortBox->currentData().toString());
+    } catch (const Zan::Exception &error) {
+        // The model refused the connection; its rows are as they were.
+        qCWarning(lcApp).noquote() << "Routing connection refused:" << error.message();
+        Prompter::current().tell(this, Prompter::Icon::Warning, tr("New Connection"),
+                                 tr("The connection could not be added.\n%1").arg(error.message()));
+    }
+}

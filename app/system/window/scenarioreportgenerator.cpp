@@ -1,0 +1,237 @@
+#include "app/system/window/scenarioreportgenerator.h"
+
+#include "app/logging.h"
+
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/loudspeakercomponentobject.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/speakers/framedescription.h"
+#include "qel/speakers/speakercomponentdescription.h"
+#include "qel/speakers/speakersystemdescription.h"
+#include "qel/store/scenario.h"
+#include "qel/store/scenariodbmanager.h"
+#include "zangui/style/globalstyleparams.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMap>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+// Every text from the scenario or a definition file goes in escaped: it is shown, never read as markup.
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+class HtmlTable
+{
+public:
+    explicit HtmlTable(const QStringList &headers)
+    {
+        m_html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\"><thead><tr>");
+        for (const QString &header : headers)
+            m_html += QStringLiteral("<th>%1</th>").arg(escaped(header));
+        m_html += QStringLiteral("</tr></thead><tbody>");
+    }
+
+    void addRow(const QStringList &cells)
+    {
+        m_html += QStringLiteral("<tr>");
+        for (const QString &cell : cells)
+            m_html += QStringLiteral("<td>%1</td>").arg(escaped(cell));
+        m_html += QStringLiteral("</tr>");
+    }
+
+    QString close() const { return m_html + QStringLiteral("</tbody></table>"); }
+
+private:
+    QString m_html;
+};
+
+struct ProductCount
+{
+    QString name;
+    int count = 0;
+    bool hidden = false;
+};
+
+QString orUnknown(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("-- unknown --") : text;
+}
+
+QString productList(const QVector<Qel::LoudspeakerSystemObject *> &systems)
+{
+    // Keyed by component id, so each list runs in ascending order of id.
+    QMap<QString, ProductCount> speakers;
+    QMap<QString, ProductCount> frames;
+    for (const Qel::LoudspeakerSystemObject *system : systems) {
+        for (const Qel::LoudspeakerComponentObject *component : system->components()) {
+            switch (component->category()) {
+            case 0: {
+                const Qel::SystemComponentGeometry geometry = component->speakerDescription().geometry;
+                ProductCount &entry = speakers[geometry.id.toString()];
+                entry.name = geometry.name;
+                ++entry.count;
+                break;
+            }
+            case 1: {
+                const Qel::SystemComponentGeometry geometry = component->frameDescription().geometry;
+                ProductCount &entry = frames[geometry.id.toString()];
+                entry.name = geometry.name;
+                entry.hidden = geometry.isHiddenInPartsList;
+                ++entry.count;
+                break;
+            }
+            default:
+                qCWarning(lcApp) << "Component" << component->componentTypeId() << "has unknown category";
+            }
+        }
+    }
+    HtmlTable table({tr("Component Type"), tr("Category"), tr("Quantity")});
+    for (const ProductCount &entry : speakers)
+        table.addRow({entry.name, tr("Speaker"), QString::number(entry.count)});
+    for (const ProductCount &entry : frames) {
+        if (!entry.hidden)
+            table.addRow({entry.name, tr("Frame"), QString::number(entry.count)});
+    }
+    return QStringLiteral("<h2>%1</h2><br/>").arg(escaped(tr("Product List"))) + table.close();
+}
+
+QString propertiesTable(const Qel::LoudspeakerSystemObject *system, const QLocale &locale)
+{
+    const Qel::SpeakerSystemDescription description = system->description();
+    HtmlTable table({tr("Property"), tr("Value")});
+    table.addRow({tr("Manufacturer"), orUnknown(description.manufacturer)});
+    table.addRow({tr("System Type"), orUnknown(description.name)});
+    if (system->hasRigging())
+        table.addRow({tr("Pinpoint"), locale.toString(system->pinpoint())});
+    table.addRow({tr("Weight"), locale.toString(system->weightFromComponent(0), 'f', 2) + QStringLiteral(" kg")});
+    table.addRow({tr("Gain Setting"), locale.toString(system->gain(), 'f', 1) + QStringLiteral(" dB")});
+    if (system->systemCategory() == 2) {
+        // A system without components has no filter setting to name.
+        const Qel::LoudspeakerComponentObject *first = system->nComponents() > 0 ? system->component(0) : nullptr;
+        table.addRow({tr("Filter Setting"), first ? first->filterSettingName() : QStringLiteral("-")});
+    }
+    return table.close();
+}
+
+QString componentName(const Qel::LoudspeakerComponentObject *component)
+{
+    return component->geometry().name;
+}
+
+QString componentsTable(const Qel::LoudspeakerSystemObject *system, const QLocale &locale)
+{
+    const QString dB = QStringLiteral(" dB");
+    switch (system->systemCategory()) {
+    case 0:
+    case 3: {
+        HtmlTable table({tr("#"), tr("Component Type"), tr("Category"), tr("Mount Angle"), tr("Filter Setting"),
+                         tr("Gain Setting")});
+        for (int i = 0; i < system->nComponents(); ++i) {
+            const Qel::LoudspeakerComponentObject *component = system->component(i);
+            const bool speaker = component->category() == 0;
+            table.addRow({locale.toString(i + 1), componentName(component), speaker ? tr("Speaker") : tr("Frame"),
+                          locale.toString(component->mountAngle(), 'f', 1) + QStringLiteral("°"),
+                          speaker ? component->filterSettingName() : QStringLiteral("-"),
+                          speaker ? locale.toString(component->gain(), 'f', 1) + dB : QStringLiteral("-")});
+        }
+        return table.close();
+    }
+    case 1:
+    case 4: {
+        HtmlTable table({tr("#"), tr("Component Type"), tr("Filter Setting"), tr("Gain")});
+        for (int i = 0; i < system->nComponents(); ++i) {
+            const Qel::LoudspeakerComponentObject *component = system->component(i);
+            table.addRow({locale.toString(i + 1), componentName(component), component->filterSettingName(),
+                          locale.toString(component->gain(), 'f', 1) + dB});
+        }
+        return table.close();
+    }
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+ScenarioReportGenerator::ScenarioReportGenerator(Qel::ScenarioDbManager *manager, SystemDrawer drawer)
+    : m_manager(manager), m_drawer(std::move(drawer))
+{
+    Q_ASSERT(manager);
+}
+
+QString ScenarioReportGenerator::buildHtml(QTextDocument *document) const
+{
+    const Qel::Scenario *scenario = m_manager->scenario();
+    const QString name = scenario ? scenario->get(QStringLiteral("name")).toString() : QString();
+    const QString description = scenario ? scenario->get(QStringLiteral("description")).toString() : QString();
+    const QVector<Qel::LoudspeakerSystemObject *> systems = m_manager->part<Qel::DevicesModel>()->speakerSystems();
+    const QLocale locale;
+
+    QString html = QStringLiteral("<html><body>");
+    html += QStringLiteral("<h1>%1</h1><br/><p>%2</p><br/>").arg(escaped(name), escaped(description));
+    html += productList(systems);
+    for (int i = 0; i < systems.size(); ++i) {
+        const Qel::LoudspeakerSystemObject *system = systems.at(i);
+        html += QStringLiteral("<div class=\"pagebreak\"/>");
+        const QString url = QStringLiteral("widgets://system%1.png").arg(i + 1);
+        QString image;
+        if (m_drawer && document) {
+            document->addResource(QTextDocument::ImageResource, QUrl(url), m_drawer(system));
+            image = QStringLiteral("<img class=\"speakerdiag\" src=\"%1\" alt=\"%2\"/>").arg(url, escaped(system->name()));
+        }
+        html += QStringLiteral("<div>\n\t\t\t\t\t\t<h2>%1</h2>\n\t\t\t\t\t\t%2\n\t\t\t\t\t\t<br/>\n\t\t\t\t\t\t")
+                    .arg(escaped(system->name()), image);
+        html += propertiesTable(system, locale) + QStringLiteral("<br/>");
+        html += componentsTable(system, locale) + QStringLiteral("</div>");
+    }
+    html += QStringLiteral("</body></html>");
+    return html;
+}
+
+bool ScenarioReportGenerator::generatePdf(const QString &fileName) const
+{
+    // The report goes to a temporary sibling that replaces the file only when every write succeeded, so a
+    // full disk or a lost folder leaves no partial PDF behind and is reported.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcApp) << "Failed to open" << fileName;
+        return false;
+    }
+    QTextDocument document;
+    const QString html = buildHtml(&document);
+
+    const QString scenarioName = m_manager->scenario() ? m_manager->scenario()->get(QStringLiteral("name")).toString()
+                                                       : QString();
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(tr("%1 %2 Report - %3")
+                            .arg(QCoreApplication::organizationName(), QCoreApplication::applicationName(), scenarioName));
+        writer.setCreator(QStringLiteral("%1 %2").arg(QCoreApplication::organizationName(),
+                                                      QCoreApplication::applicationName()));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        if (const ZanGui::GlobalStyleParams *style = ZanGui::GlobalStyleParams::instance())
+            document.setDefaultStyleSheet(style->documentStyleSheet());
+        document.setHtml(html);
+        document.print(&writer);
+    }
+    if (!file.commit()) {
+        qCWarning(lcApp) << "Failed to write" << fileName << file.errorString();
+        return false;
+    }
+    return true;
+}
