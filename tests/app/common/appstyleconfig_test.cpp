@@ -122,7 +122,9 @@ TEST(AppStyle, BuiltInFilesResolveEveryReferenceAndFillTheStyleObject)
     const QString built = AppStyleConfig::initAndBuildStylesheet(nullptr);
     EXPECT_EQ(built, sheet);
     GlobalStyleParams *style = GlobalStyleParams::instance();
-    EXPECT_TRUE(style->documentStyleSheet().isEmpty()) << "the built-in report sheet is empty";
+    const QString report = AppStyle::buildStyleSheet(QStringLiteral(":/report.css"), variables);
+    EXPECT_TRUE(report.contains(QLatin1String(".pagebreak"))) << "each system of a report starts a page";
+    EXPECT_EQ(style->documentStyleSheet(), report);
     EXPECT_EQ(style->linkIndicatorInSync(), QColor(0x6F, 0xDC, 0x41)) << "a value ending in ';'";
     EXPECT_EQ(style->meterLevelLow(), QColor(2, 137, 183));
     EXPECT_EQ(style->tableFontColourWeak(), QColor(255, 255, 255, int(0.32 * 255)));
@@ -143,7 +145,8 @@ TEST(AppStyle, LiveFolderWithOnlyAStyleSheet)
     LogCapture log;
     EXPECT_EQ(AppStyleConfig::initAndBuildStylesheet(nullptr).toStdString(),
               "QLabel { color: rgb(2,137,183); margin: " + std::to_string(ZanGui::Scaler().px(2)) + "px; }");
-    EXPECT_TRUE(GlobalStyleParams::instance()->documentStyleSheet().isEmpty());
+    // A file the folder lacks comes from the built-in ones.
+    EXPECT_TRUE(GlobalStyleParams::instance()->documentStyleSheet().contains(QLatin1String(".pagebreak")));
     EXPECT_TRUE(log.has(QtDebugMsg, {"Default icons will be used"})) << log.text().toStdString();
 }
 

@@ -142,8 +142,9 @@ TEST(HeadroomCacheTest, SharedWorkGivesTheSameLimitsAsEachPathAlone)
                                                                           : AudioSystem::GainLimitSource::DspOutput)
                                                 : AudioSystem::GainLimitSource::DspInput;
         EXPECT_EQ(alone[2].source, expected);
-        if (expected == AudioSystem::GainLimitSource::Speaker)
+        if (expected == AudioSystem::GainLimitSource::Speaker) {
             EXPECT_NE(alone[2].gain, alone[3].gain);
+        }
     }
 }
 
