@@ -34,6 +34,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -318,6 +319,9 @@ void JovDeveloperWindow::changeVirtualOutputNumber(bool add, bool above)
 void JovDeveloperWindow::updateSignalFlowActiveComponent()
 {
     using P = DesignerPages;
+    // The diagram reports a highlight set from here as a pick; that echo would send the pages to the
+    // output the highlight showed before the user's own pick.
+    const QScopedValueRollback<bool> echo(m_settingHighlight, true);
     switch (m_tabs->currentIndex()) {
     case P::Inputs:
         m_signalFlow->setActiveComponent({SignalFlow::Input, 0});
@@ -342,6 +346,8 @@ void JovDeveloperWindow::updateSignalFlowActiveComponent()
 void JovDeveloperWindow::onSignalFlowActiveComponentChanged(const SignalFlow::ComponentId &id)
 {
     using P = DesignerPages;
+    if (m_settingHighlight)
+        return;
     switch (id.first) {
     case SignalFlow::MasterEq:
         m_tabs->setCurrentIndex(P::Eq);

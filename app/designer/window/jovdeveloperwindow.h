@@ -161,4 +161,5 @@ private:
     FolderChooser m_folderChooser;
     HwVersionAsker m_hwVersionAsker;
     DialogRunner m_dialogRunner;
+    bool m_settingHighlight = false;
 };
