@@ -8,6 +8,7 @@
 #include "app/designer/export/exportkt5groupbox.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/signalflow/signalflowwindow.h"
+#include "app/designer/window/designerwindowlauncher.h"
 
 #include "qel/preset/devoutputs.h"
 #include "zan/preset/treeitemaddresshelper.h"
@@ -223,4 +224,27 @@ TEST_F(WindowTest, StartupMarkerGoesOnceTheFirstCurvesAreComputed)
     emit window->plotGroup()->curveComputationCompleted();
     EXPECT_TRUE(Rescue::hasStartupMarker(Rescue::DesignerMarker));
     Rescue::removeStartupMarker(Rescue::DesignerMarker);
+}
+
+TEST_F(WindowTest, LauncherOpensTheWindowAndItsProjectFiles)
+{
+    DesignerWindowLauncher launcher(fakePagesFactory(&pages));
+    QWidget start;
+    std::unique_ptr<QMainWindow> made(launcher.createWindow(repository(), db.get(), manager.get(), &start));
+    auto *designer = qobject_cast<JovDeveloperWindow *>(made.get());
+    ASSERT_TRUE(designer);
+    EXPECT_FALSE(designer->parent());
+    EXPECT_TRUE(launcher.isFileTypeSupported(QStringLiteral("/x/a.JovP")));
+    EXPECT_FALSE(launcher.isFileTypeSupported(QStringLiteral("/x/a.jovp.txt")));
+
+    addRow(QStringLiteral("one"));
+    const QString file = folder().filePath(QStringLiteral("b.jovp"));
+    bool saved = false;
+    manager->saveProject(file, [&] { saved = true; }, [] {});
+    ASSERT_TRUE(saved);
+    manager->clearProject();
+    prompter.answer(QStringLiteral("Discard"));
+    launcher.processFileOpenRequest(made.get(), file);
+    EXPECT_EQ(designer->projectManagement()->currentProjectTitle(), QStringLiteral("b")) << "opened as a named project";
+    EXPECT_EQ(manager->nPresets(), 2);
 }

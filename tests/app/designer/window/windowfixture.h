@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../document/documentfixture.h"
-#include "fakedesignerpages.h"
+#include "support/app/fakedesignerpages.h"
 
 #include "app/designer/window/jovdeveloperwindow.h"
 

@@ -6,6 +6,8 @@
 #include "app/designer/window/designerpages.h"
 
 #include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -16,8 +18,11 @@ class FakeDesignerPages : public DesignerPages
 public:
     explicit FakeDesignerPages(QWidget *parent) : DesignerPages(parent)
     {
-        for (int i = 0; i < PageCount; ++i)
-            m_pages.append(new QWidget(parent));
+        for (int i = 0; i < PageCount; ++i) {
+            auto *page = new QWidget(parent);
+            (new QVBoxLayout(page))->addWidget(new QLabel(title(Page(i)), page), 0, Qt::AlignCenter);
+            m_pages.append(page);
+        }
         m_overview = new QWidget(parent);
         m_resources = new QGroupBox(parent);
     }
