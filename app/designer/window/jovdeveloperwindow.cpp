@@ -15,6 +15,7 @@
 #include "app/designer/widgets/palette.h"
 #include "app/logging.h"
 
+#include "qel/devicetypeids.h"
 #include "qel/preset/devoutputs.h"
 #include "zan/devices/device.h"
 #include "qel/project/dbmanager.h"
@@ -44,7 +45,7 @@
 namespace {
 
 // Device types whose presets the designer cannot flash or export as images, and without input pages.
-bool isFlashless(Zan::DeviceTypeId type) { return type == 134 || type == 176; }
+bool isFlashless(Zan::DeviceTypeId type) { return type == Qel::Dti::Kt5 || type == Qel::Dti::KrelAmp; }
 
 constexpr int MaxWidgetSize = 16777215;
 constexpr int MaxVirtualLayoutOutputs = 6;
@@ -256,10 +257,11 @@ void JovDeveloperWindow::updateUIStructure()
     m_tabs->setTabEnabled(DesignerPages::Inputs, !isFlashless(type));
     m_tabs->setTabEnabled(DesignerPages::Speakers, !device);
     m_tabs->setTabEnabled(DesignerPages::Crossover, !device);
-    m_tabs->setTabEnabled(DesignerPages::Eq, type != 134);
+    m_tabs->setTabEnabled(DesignerPages::Eq, type != Qel::Dti::Kt5);
     m_tabs->setTabEnabled(DesignerPages::Limiter, true);
-    m_kt5Box->setVisible(type == 134);
-    m_outputRoutingBox->setVisible(type == 65 || type == 135 || type == 154);
+    m_kt5Box->setVisible(type == Qel::Dti::Kt5);
+    m_outputRoutingBox->setVisible(type == Qel::Dti::JovModule65 || type == Qel::Dti::GenericJovModule
+                                   || type == Qel::Dti::JovModule154);
     m_flashProject->setVisible(true);
     m_flashProject->setEnabled(!isFlashless(type));
     m_exportProjectToBinary->setEnabled(!isFlashless(type));
