@@ -3,6 +3,7 @@
 
 #include "windowfixture.h"
 
+#include "app/common/modulename.h"
 #include "app/common/rescuepoints.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/export/exportkt5groupbox.h"
@@ -155,6 +156,18 @@ TEST_F(WindowTest, SignalFlowEntryFollowsTheWindow)
     EXPECT_TRUE(window->signalFlowWindow()->isVisible());
     window->signalFlowWindow()->close();
     EXPECT_FALSE(entry->isChecked());
+
+    // Alt+4 opens it again; "Show ..." brings the minimised start window back.
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_4, Qt::AltModifier);
+    EXPECT_TRUE(window->signalFlowWindow()->isVisible());
+    EXPECT_TRUE(entry->isChecked());
+    startWindow->showMinimized();
+    window->action(QStringLiteral("Show %1").arg(moduleName()))->trigger();
+    EXPECT_TRUE(startWindow->isVisible());
+    EXPECT_FALSE(startWindow->isMinimized());
 }
 
 TEST_F(WindowTest, DropsTakeOneProjectFileOnly)
