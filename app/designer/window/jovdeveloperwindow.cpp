@@ -158,6 +158,8 @@ void JovDeveloperWindow::connectDocument()
     connect(m_presetManager, &PresetManager::finishedDownloadingPreset, m_overlay, &JovDevGlassOverlay::endBlocking);
     connect(m_presetManager, &PresetManager::deviceTypeChanged, this, &JovDeveloperWindow::updateUIStructure);
     connect(m_presetManager, &PresetManager::workingPresetAddrChanged, this, &JovDeveloperWindow::updateUIStructure);
+    // An address taken without loading changes no preset value, yet decides the virtual-output entries.
+    connect(m_presetManager, &PresetManager::workingPresetAddrChanged, this, &JovDeveloperWindow::onOutputLayoutChanged);
     connect(m_curveWriter, &CurveWriter::savingCurves, m_overlay, &JovDevGlassOverlay::beginBlockingForFirComputation);
     connect(m_curveWriter, &CurveWriter::finishedSavingCurves, m_overlay, &JovDevGlassOverlay::endBlocking);
     connect(m_signalFlow, &SignalFlowWindow::activeComponentChanged, this, &JovDeveloperWindow::onSignalFlowActiveComponentChanged);

@@ -9,7 +9,10 @@
 #include "app/designer/export/exportkt5groupbox.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/signalflow/signalflowwindow.h"
+#include "app/designer/signalflow/signalflowdiagram1xn.h"
+#include "app/designer/signalflow/signalflowelement.h"
 #include "app/designer/window/designerwindowlauncher.h"
+#include "support/refusingdevice.h"
 
 #include "qel/preset/devoutputs.h"
 #include "zan/preset/treeitemaddresshelper.h"
@@ -260,4 +263,34 @@ TEST_F(WindowTest, LauncherOpensTheWindowAndItsProjectFiles)
     launcher.processFileOpenRequest(made.get(), file);
     EXPECT_EQ(designer->projectManagement()->currentProjectTitle(), QStringLiteral("b")) << "opened as a named project";
     EXPECT_EQ(manager->nPresets(), 2);
+}
+
+TEST_F(WindowTest, APresetOnADeviceLocksWhatBelongsToTheProject)
+{
+    manager->setCurrentDeviceTypeId(65);
+    openWindow();
+    ASSERT_TRUE(window->action(QStringLiteral("Add virtual output above"))->isEnabled());
+    const auto device = refusingJovDevice();
+    manager->setWorkingPresetAddr({device.get(), 0}, true);
+    EXPECT_FALSE(window->tabWidget()->isTabEnabled(DesignerPages::Speakers));
+    EXPECT_FALSE(window->tabWidget()->isTabEnabled(DesignerPages::Crossover));
+    EXPECT_TRUE(window->tabWidget()->isTabEnabled(DesignerPages::Limiter));
+    for (const char *entry : {"Add virtual output above", "Add virtual output below", "Remove virtual output above",
+                              "Remove virtual output below"})
+        EXPECT_FALSE(window->action(QString::fromLatin1(entry))->isEnabled()) << entry;
+    window->signalFlowWindow()->show();
+    ASSERT_FALSE(window->signalFlowWindow()->diagrams().isEmpty());
+    for (SignalFlowElement *element : window->signalFlowWindow()->diagrams().first()->allElements()) {
+        const SignalFlow::ComponentType type = element->componentId().first;
+        if (type == SignalFlow::Crossover || type == SignalFlow::Speaker || type == SignalFlow::ChannelEq) {
+            EXPECT_FALSE(element->isEnabled()) << type;
+        } else if (type == SignalFlow::Limiter) {
+            EXPECT_TRUE(element->isEnabled());
+        }
+    }
+
+    manager->setWorkingPresetAddr({nullptr, -1}, true);
+    EXPECT_TRUE(waitFor([&] { return manager->workingPresetAddr().first == nullptr; })) << "address not taken back";
+    EXPECT_TRUE(window->tabWidget()->isTabEnabled(DesignerPages::Crossover));
+    EXPECT_TRUE(window->action(QStringLiteral("Add virtual output above"))->isEnabled());
 }
