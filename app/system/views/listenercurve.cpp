@@ -1,0 +1,131 @@
+#include "app/system/views/listenercurve.h"
+
+#include "app/logging.h"
+#include "app/system/kit/plotutilities.h"
+#include "app/system/views/spectrumcurvehost.h"
+
+#include "qel/listeners/listenerobject.h"
+#include "qel/listeners/listenerposition.h"
+#include "qel/simulation/simulation.h"
+#include "zangui/plot/curveplot.h"
+#include "zangui/style/globalstyleparams.h"
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+
+namespace {
+
+constexpr int UpdateDelayMs = 10;
+
+} // namespace
+
+ListenerCurve::ListenerCurve(std::unique_ptr<QwtPlotCurve> curve, Qel::ListenerObject *listener,
+                             SpectrumCurveHost *host)
+    : AbstractSpectrumCurveUpdater(host->dbManager(), listener, host, UpdateDelayMs)
+    , curve(std::move(curve))
+    , watcher(new QFutureWatcher<QVector<QPointF>>(this))
+{
+    connect(watcher, &QFutureWatcherBase::finished, this, &ListenerCurve::onComputationFinished);
+    if (Qel::Simulation *simulation = host->simulation()) {
+        connect(simulation, &Qel::Simulation::inputSignalChanged, this, &ListenerCurve::update);
+        connect(simulation, &Qel::AudioSystemStatus::audioSystemChanged, this, &ListenerCurve::update);
+    }
+    connect(listener, &Qel::ListenerObject::somethingChangedOnMember, this, [this](const QString &member) {
+        qCDebug(lcApp) << "stom:" << member;
+        if (member != QLatin1String("name") && member != QLatin1String("colour"))
+            update();
+    });
+}
+
+ListenerCurve::~ListenerCurve()
+{
+    watcher->disconnect(this);
+    watcher->cancel();
+    delete watcher;
+    watcher = nullptr;
+    endLife();
+}
+
+QVector<QPointF> ListenerCurve::currentData() const
+{
+    return data;
+}
+
+QPen ListenerCurve::strongPen() const
+{
+    const QColor colour = listener ? listener->colour() : QColor();
+    return QPen(QBrush(colour, Qt::SolidPattern), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+void ListenerCurve::setHighlight(bool highlight)
+{
+    curve->setPen(highlight ? strongPen() : ZanGui::GlobalStyleParams::weakenPen(strongPen()));
+}
+
+bool ListenerCurve::belongsToItem(const QwtPlotItem *item) const
+{
+    return item == curve.get();
+}
+
+void ListenerCurve::cancelComputation()
+{
+    if (watcher)
+        watcher->cancel();
+}
+
+bool ListenerCurve::isBandSpectrum() const
+{
+    return host->bandType().has_value();
+}
+
+Zan::Din::BandType ListenerCurve::bandType() const
+{
+    return host->bandType().value_or(Zan::Din::BandType(0));
+}
+
+void ListenerCurve::actuallyUpdate()
+{
+    if (!listener) {
+        qCDebug(lcApp) << "Listener object is deleted. We (" << this << ") should be deleted soon.";
+        return;
+    }
+    Qel::Simulation *simulation = host->simulation();
+    if (!simulation)
+        return;
+    curve->setPen(ZanGui::GlobalStyleParams::weakenPen(strongPen()));
+    curve->setTitle(name());
+    QFuture<QVector<QPointF>> future;
+    if (const auto *position = qobject_cast<const Qel::ListenerPosition *>(listener.data())) {
+        future = isBandSpectrum()
+            ? simulation->computeFrequencyResponseForBands(position->pos(), bandType())
+            : simulation->computeFrequencyResponse(position->pos(), ZanGui::CurvePlot::DefaultFrequencyVector);
+    } else {
+        const Qel::WeightedSamples samples = listener->weightedPositionSamples(1.0);
+        future = isBandSpectrum()
+            ? simulation->computeAveragedFrequencyResponseForBands(samples, bandType())
+            : simulation->computeAveragedFrequencyResponse(samples, ZanGui::CurvePlot::DefaultFrequencyVector);
+    }
+    watcher->setFuture(future);
+}
+
+void ListenerCurve::onComputationFinished()
+{
+    const QFuture<QVector<QPointF>> future = watcher->future();
+    if (future.isCanceled() || future.resultCount() == 0)
+        return;
+    data = future.result();
+    QVector<QPointF> points = data;
+    if (isBandSpectrum())
+        points = Kos::Kep::prepareBandSpectrum(bandType(), points);
+    curve->setSamples(points);
+    if (QwtPlot *plot = curve->plot())
+        plot->replot();
+    setState(Finished);
+}
+
+void ListenerCurve::setVisible(bool visible)
+{
+    curve->setVisible(visible);
+    if (QwtPlot *plot = curve->plot())
+        plot->replot();
+}

@@ -1,0 +1,71 @@
+#include "app/system/views/sidemover.h"
+
+#include "app/system/views/sideviewwidget.h"
+
+#include "qel/listeners/listenerobject.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+
+namespace {
+
+QVariantList storedValues(const Qel::AbstractPersistentObject *object, const QStringList &keys)
+{
+    QVariantList values;
+    for (const QString &key : keys)
+        values.append(object->get(key));
+    return values;
+}
+
+} // namespace
+
+SideMover::SideMover(SideViewWidget *view, Qel::AbstractPersistentObject *object, const QStringList &keys,
+                     const QVector3D &grabPoint, const QVector3D &startPos)
+    : view(view)
+    , object(object)
+    , keys(keys)
+    , grabPoint(grabPoint)
+    , startPos(startPos)
+    , stored(storedValues(object, keys))
+{
+    Q_ASSERT(keys.size() == 3);
+}
+
+SideMover::~SideMover() = default;
+
+void SideMover::moveTo(const QPointF &p)
+{
+    write(startPos + (view->transformTo3D(p) - grabPoint));
+}
+
+void SideMover::write(const QVector3D &pos)
+{
+    const float values[] = {pos.x(), pos.y(), pos.z()};
+    for (int k = 0; k < 3; ++k) {
+        // A write may end the object (its change signals reach every view).
+        if (!object)
+            return;
+        object->set(keys[k], QVariant::fromValue(values[k]));
+    }
+}
+
+void SideMover::cancel()
+{
+    for (int k = 0; k < 3; ++k) {
+        if (!object)
+            return;
+        object->set(keys[k], stored[k]);
+    }
+}
+
+ListenerObjectSideMover::ListenerObjectSideMover(SideViewWidget *view, Qel::ListenerObject *object,
+                                                 const QVector3D &grabPoint)
+    : SideMover(view, object, {QStringLiteral("pos_x"), QStringLiteral("pos_y"), QStringLiteral("pos_z")}, grabPoint,
+                object->pos())
+{
+}
+
+SpeakerSideMover::SpeakerSideMover(SideViewWidget *view, Qel::LoudspeakerSystemObject *object,
+                                   const QVector3D &grabPoint)
+    : SideMover(view, object, {QStringLiteral("ls.pos_x"), QStringLiteral("ls.pos_y"), QStringLiteral("ls.pos_z")},
+                grabPoint, object->pos())
+{
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/system/views/abstractmover.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector3D>
+
+class SideViewWidget;
+
+namespace Qel {
+class AbstractPersistentObject;
+class ListenerObject;
+class LoudspeakerSystemObject;
+} // namespace Qel
+
+// Moves an object within the side view's plane: the pointer's travel along the plane line and in height
+// is added to the object's position at the press, written as three float keys at every move.
+class SideMover : public AbstractMover
+{
+public:
+    // keys: x, y and z, in the order they are written.
+    SideMover(SideViewWidget *view, Qel::AbstractPersistentObject *object, const QStringList &keys,
+              const QVector3D &grabPoint, const QVector3D &startPos);
+    ~SideMover() override;
+
+    void moveTo(const QPointF &p) override;
+    void finish() override {}
+    void cancel() override;
+    bool isAlive() const override { return !object.isNull(); }
+
+private:
+    void write(const QVector3D &pos);
+
+    SideViewWidget *view;
+    QPointer<Qel::AbstractPersistentObject> object;
+    const QStringList keys;
+    const QVector3D grabPoint;
+    const QVector3D startPos;
+    // The values at the press as stored, for Escape: a float copy would not put a double back exactly.
+    const QVariantList stored;
+};
+
+// A listener position or area: "pos_x", "pos_y", "pos_z".
+class ListenerObjectSideMover : public SideMover
+{
+public:
+    ListenerObjectSideMover(SideViewWidget *view, Qel::ListenerObject *object, const QVector3D &grabPoint);
+};
+
+// A loudspeaker system: "ls.pos_x", "ls.pos_y", "ls.pos_z".
+class SpeakerSideMover : public SideMover
+{
+public:
+    SpeakerSideMover(SideViewWidget *view, Qel::LoudspeakerSystemObject *object, const QVector3D &grabPoint);
+};

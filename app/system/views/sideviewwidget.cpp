@@ -1,0 +1,567 @@
+#include "app/system/views/sideviewwidget.h"
+#include "app/system/views/sideviewwidget_p.h"
+
+#include "app/logging.h"
+#include "app/system/kit/mappingprogressindicator.h"
+#include "app/system/views/mappingdata.h"
+#include "app/system/views/sideviewgrid.h"
+#include "app/system/views/sideviewmodes.h"
+#include "app/system/views/sideviewplotcontrol.h"
+#include "app/system/views/splmapfill.h"
+
+#include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/listeners/listenerposition.h"
+#include "qel/scenario/areageometry.h"
+#include "qel/scenario/deviceobject.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/scenario/synchronizer.h"
+#include "qel/scenario/systemplacement.h"
+#include "qel/simulation/simulation.h"
+#include "qel/store/scenariodbmanager.h"
+#include "zangui/plot/plotlayout.h"
+#include "zangui/style/globalstyleparams.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <qwt_color_map.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_spectrogram.h>
+#include <qwt_scale_widget.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int UpdateDelayMs = 10;
+constexpr double ReachM = 5000.0;
+constexpr double MinZoom = 0.1;
+constexpr double MaxZoom = 1000.0;
+
+template <class Map>
+void refreshAll(Map &map)
+{
+    for (const auto &entry : map.items())
+        map.updateItem(entry.first, entry.second.get());
+    map.replot();
+}
+
+template <class Map>
+ScenarioPlotItem *lookUp(const Map &map, const QObject *object)
+{
+    for (const auto &entry : map.items())
+        if (static_cast<const QObject *>(entry.first) == object)
+            return entry.second.get();
+    return nullptr;
+}
+
+} // namespace
+
+using namespace SideViewMaps;
+
+struct SideViewWidget::Maps
+{
+    std::shared_ptr<ListenerMap> listeners;
+    std::shared_ptr<AudienceMap> audience;
+    std::shared_ptr<SpeakerMap> speakers;
+};
+
+SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *simulation, QWidget *parent)
+    : QwtPlot(parent)
+    , m_canvasCursor(canvas()->cursor())
+    , m_plotControl(new SideViewPlotControl(manager, canvas()))
+    , grid(new QwtPlotGrid)
+    , devicesModel(manager->part<Qel::DevicesModel>())
+    , listenerObjectsModel(manager->part<Qel::ListenerObjectsModel>())
+    , simulation(simulation)
+    , mode(std::make_unique<SideViewModeDefault>(this))
+    , watcher(new QFutureWatcher<double>(this))
+    , m_mappingData(new MappingData)
+    , spectrogram(new QwtPlotSpectrogram(QString()))
+    , maps(std::make_unique<Maps>())
+    , updateTimer(new QTimer(this))
+{
+    maps->listeners = std::make_shared<ListenerMap>(this);
+    maps->audience = std::make_shared<AudienceMap>(this);
+    maps->speakers = std::make_shared<SpeakerMap>(this);
+    // The view owns its items.
+    setAutoDelete(false);
+    grid->attach(this);
+    // Equal pixels per metre need the scales to span the whole canvas.
+    ZanGui::setAlignCanvasToScales(this, true);
+    setAxisTitle(QwtPlot::xBottom, tr("d [m]"));
+    setAxisTitle(QwtPlot::yLeft, tr("z [m]"));
+    axisWidget(QwtPlot::xBottom)->setMargin(1);
+    axisWidget(QwtPlot::yLeft)->setMargin(1);
+    spectrogram->setColorMap(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
+    m_mappingData->setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
+    m_mappingData->setInterval(Qt::ZAxis, QwtInterval(70.0, 110.0));
+    spectrogram->setData(m_mappingData);
+    spectrogram->hide();
+    spectrogram->attach(this);
+    updateTimer->setSingleShot(true);
+    updateTimer->setInterval(UpdateDelayMs);
+    setMouseTracking(true);
+    canvas()->setMouseTracking(true);
+    window()->installEventFilter(this);
+
+    auto *devices = new Qel::Synchronizer(devicesModel, this);
+    devices->adoptMap(maps->speakers);
+    auto *listeners = new Qel::Synchronizer(listenerObjectsModel, this);
+    listeners->adoptMap(maps->listeners);
+    listeners->adoptMap(maps->audience);
+    auto *progress = new MappingProgressIndicator(canvas());
+    progress->addWatcher(watcher);
+
+    connect(watcher, &QFutureWatcherBase::finished, this, &SideViewWidget::onMatrixComputationFinished);
+    if (simulation) {
+        connect(simulation, &Qel::Simulation::inputSignalChanged, this, &SideViewWidget::updateSpec);
+        connect(simulation, &Qel::Simulation::frequencyBandChanged, this, &SideViewWidget::updateSpec);
+        connect(simulation, &Qel::AudioSystemStatus::audioSystemChanged, this, &SideViewWidget::updateSpec);
+    }
+    for (Qel::AbstractPersistentObjectsModel *model :
+         {static_cast<Qel::AbstractPersistentObjectsModel *>(devicesModel),
+          static_cast<Qel::AbstractPersistentObjectsModel *>(listenerObjectsModel)}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &SideViewWidget::checkForPerspectiveChange);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &SideViewWidget::checkForPerspectiveChange);
+        connect(model, &QAbstractItemModel::modelReset, this, &SideViewWidget::checkForPerspectiveChange);
+        connect(model, &Qel::AbstractPersistentObjectsModel::objectChanged, this,
+                &SideViewWidget::checkForPerspectiveChange);
+    }
+    connect(m_plotControl, &SideViewPlotControl::planeSelected, this, &SideViewWidget::checkForPerspectiveChange);
+    connect(m_plotControl, &SideViewPlotControl::modeChanged, this, &SideViewWidget::setMode);
+    connect(updateTimer, &QTimer::timeout, this, &SideViewWidget::actuallyUpdateSpec);
+    // The first check always refreshes: the extent starts apart from any computed one.
+    m_dExtent = std::numeric_limits<double>::quiet_NaN();
+    checkForPerspectiveChange();
+}
+
+// No wait for the computation: it works on its own copy of the system, and a cancelled future that is
+// no longer watched delivers nothing. The synchronisers (children) go before the maps, the items before
+// the plot.
+SideViewWidget::~SideViewWidget()
+{
+    updateTimer->stop();
+    watcher->disconnect(this);
+    watcher->cancel();
+    delete watcher;
+    window()->removeEventFilter(this);
+    qDeleteAll(findChildren<Qel::Synchronizer *>(QString(), Qt::FindDirectChildrenOnly));
+    maps.reset();
+    delete spectrogram;
+    mode.reset();
+    delete grid;
+}
+
+void SideViewWidget::setSplLimits(const QwtInterval &limits)
+{
+    m_mappingData->setInterval(Qt::ZAxis, limits);
+    replot();
+}
+
+QPointF SideViewWidget::transformFrom3D(const QVector3D &v) const
+{
+    const QVector2D p1(m_planeLine.p1());
+    const QVector2D direction(m_planeLine.p2() - m_planeLine.p1());
+    return QPointF(QVector2D::dotProduct(QVector2D(v.x(), v.y()) - p1, direction), v.z());
+}
+
+QVector3D SideViewWidget::transformTo3D(const QPointF &p) const
+{
+    const QVector2D p1(m_planeLine.p1());
+    const QVector2D direction(m_planeLine.p2() - m_planeLine.p1());
+    const QVector2D xy = p1 + float(p.x()) * direction;
+    return QVector3D(xy.x(), xy.y(), float(p.y()));
+}
+
+Qel::Projection SideViewWidget::projection() const
+{
+    const QPointF direction = m_planeLine.p2() - m_planeLine.p1();
+    return Qel::Projection(QVector3D(float(direction.x()), float(direction.y()), 0.0f), QVector3D(0, 0, 1));
+}
+
+QPointF SideViewWidget::invTransformPoint(const QPoint &pos) const
+{
+    return QPointF(invTransform(QwtPlot::xBottom, pos.x()), invTransform(QwtPlot::yLeft, pos.y()));
+}
+
+QPointF SideViewWidget::plotPointOf(const QPoint &viewPos) const
+{
+    return invTransformPoint(canvas()->mapFromParent(viewPos));
+}
+
+QLineF SideViewWidget::calculateUnitVector() const
+{
+    switch (m_plotControl->sectionType()) {
+    case 0:
+        if (const Qel::LoudspeakerSystemObject *system = m_plotControl->currentLoudspeakerSystem())
+            return system->aimLine(1.0);
+        break;
+    case 1:
+        if (const Qel::ListenerPosition *position = m_plotControl->currentListenerPosition())
+            return position->aimLine(1.0);
+        break;
+    case 2:
+        return QLineF(0.0, 0.0, 1.0, 0.0);
+    default:
+        break;
+    }
+    return QLineF(0.0, 0.0, 0.0, 0.0);
+}
+
+std::pair<double, double> SideViewWidget::calculateExtent() const
+{
+    const QLineF line(m_planeLine.p1(), m_planeLine.p1() + ReachM * (m_planeLine.p2() - m_planeLine.p1()));
+    const QVector<Qel::ListenerAreaObject *> areas = Qel::Kep::findAreasCrossedByLine(line, listenerObjectsModel);
+    const std::optional<QPointF> far = Qel::Kep::farthestIntersectionPoint(line, areas);
+    const double d = far ? QLineF(m_planeLine.p1(), *far).length() + 2.0 : 30.0;
+    double z = 10.0;
+    const int section = m_plotControl->sectionType();
+    if (section == 1 && m_plotControl->currentListenerPosition())
+        z = std::max(5.0f, m_plotControl->currentListenerPosition()->pos().z() + 1.0f);
+    else if (section == 0 && m_plotControl->currentLoudspeakerSystem())
+        z = std::max(Qel::Kep::highestZAreaIntersection(line, areas),
+                     Qel::Kep::highestZSpeaker(m_plotControl->currentLoudspeakerSystem()))
+            + 1.0;
+    return {d, z};
+}
+
+void SideViewWidget::checkForPerspectiveChange()
+{
+    // The plane does not follow an object while it is dragged.
+    if (mode->isInAction())
+        return;
+    const QLineF line = calculateUnitVector();
+    const bool lineSame = line == m_planeLine;
+    if (!lineSame)
+        m_planeLine = line;
+    const auto [d, z] = calculateExtent();
+    if (qFuzzyCompare(d, m_dExtent) && qFuzzyCompare(z, m_zExtent) && lineSame)
+        return;
+    m_dExtent = d;
+    m_zExtent = z;
+    updatePerspective();
+    updateSpec();
+}
+
+void SideViewWidget::updatePerspective()
+{
+    updateAllItems();
+    fitDefaultView();
+}
+
+void SideViewWidget::updateAllItems()
+{
+    refreshAll(*maps->speakers);
+    refreshAll(*maps->listeners);
+    refreshAll(*maps->audience);
+}
+
+void SideViewWidget::updateSpec()
+{
+    watcher->cancel();
+    updateTimer->start();
+}
+
+void SideViewWidget::actuallyUpdateSpec()
+{
+    if (!simulationCanFillMap(simulation)) {
+        // Without speakers every level would read 0 dB: no map.
+        spectrogram->hide();
+        replot();
+        return;
+    }
+    const SideViewGrid grid = sideViewGridFor(m_dExtent, m_zExtent);
+    nColumns = grid.columns;
+    nRows = grid.rows;
+    const QVector<QVector3D> points = sideViewCellCentres(m_planeLine, m_dExtent, m_zExtent, grid);
+    m_mappingData->setInterval(Qt::XAxis, QwtInterval(-1.0, m_dExtent - 1.0));
+    m_mappingData->setInterval(Qt::YAxis, QwtInterval(0.0, m_zExtent));
+    const QFuture<double> future = simulation->computeFieldForSelectedBand(points);
+    if (future != watcher->future())
+        watcher->setFuture(future);
+}
+
+void SideViewWidget::onMatrixComputationFinished()
+{
+    const QFuture<double> future = watcher->future();
+    if (future.isCanceled())
+        return;
+    if (future.resultCount() != nColumns * nRows) {
+        qCDebug(lcApp) << "Side view map of" << future.resultCount() << "values instead of" << nColumns * nRows
+                       << "left out";
+        return;
+    }
+    const QList<double> results = future.results();
+    m_mappingData->setValueMatrix(QVector<double>(results.cbegin(), results.cend()), nColumns);
+    spectrogram->show();
+    replot();
+}
+
+std::vector<std::shared_ptr<ScenarioPlotItem>> SideViewWidget::scenarioItems() const
+{
+    std::vector<std::shared_ptr<ScenarioPlotItem>> items;
+    for (const auto &entry : maps->listeners->items())
+        items.push_back(entry.second);
+    for (const auto &entry : maps->audience->items())
+        items.push_back(entry.second);
+    for (const auto &entry : maps->speakers->items())
+        items.push_back(entry.second);
+    return items;
+}
+
+std::shared_ptr<ScenarioPlotItem> SideViewWidget::findItemAtPosition(const QPointF &pos) const
+{
+    std::shared_ptr<ScenarioPlotItem> found;
+    for (const auto &item : scenarioItems())
+        if (item->contains(pos) && (!found || item->z() > found->z()))
+            found = item;
+    return found;
+}
+
+ScenarioPlotItem *SideViewWidget::itemForObject(const Qel::AbstractPersistentObject *object) const
+{
+    if (qobject_cast<const Qel::ListenerPosition *>(object))
+        return lookUp(*maps->listeners, object);
+    if (qobject_cast<const Qel::ListenerAreaObject *>(object))
+        return lookUp(*maps->audience, object);
+    if (qobject_cast<const Qel::LoudspeakerSystemObject *>(object))
+        return lookUp(*maps->speakers, object);
+    return nullptr;
+}
+
+void SideViewWidget::setCurrentHighlightItem(const std::shared_ptr<ScenarioPlotItem> &item)
+{
+    const std::shared_ptr<ScenarioPlotItem> old = highlightItem.lock();
+    if (old == item)
+        return;
+    if (old)
+        old->setHighlight(false);
+    highlightItem = item;
+    if (item)
+        item->setHighlight(true);
+}
+
+QObject *SideViewWidget::currentlyHighlightedObject() const
+{
+    const std::shared_ptr<ScenarioPlotItem> item = highlightItem.lock();
+    return item ? item->object() : nullptr;
+}
+
+Qel::LoudspeakerSystemObject *SideViewWidget::currentViewLoudspeaker() const
+{
+    return m_plotControl->currentLoudspeakerSystem();
+}
+
+void SideViewWidget::setCurrentObject(Qel::AbstractPersistentObject *object)
+{
+    m_plotControl->notifyCurrentObjectChangedInEditor(object);
+    if (object == currentObject.data())
+        return;
+    if (currentObject)
+        if (ScenarioPlotItem *item = itemForObject(currentObject))
+            item->setCurrent(false);
+    currentObject = object;
+    if (ScenarioPlotItem *item = itemForObject(object))
+        item->setCurrent(true);
+    updateAllItems();
+}
+
+void SideViewWidget::adaptScalesToSize()
+{
+    const QSize size = canvas()->contentsRect().size();
+    const double halfW = 0.5 * size.width() / m_zoom;
+    const double halfH = 0.5 * size.height() / m_zoom;
+    setAxisScale(QwtPlot::xBottom, m_viewCentre.x() - halfW, m_viewCentre.x() + halfW);
+    setAxisScale(QwtPlot::yLeft, m_viewCentre.y() - halfH, m_viewCentre.y() + halfH);
+}
+
+void SideViewWidget::fitDefaultView()
+{
+    const QSize size = canvas()->contentsRect().size();
+    // Before the first layout there is nothing to fit to; the first resize fits.
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    const double ratio = double(size.height()) / size.width();
+    const double dC = std::ceil(m_dExtent - 1.0) + 1.0;
+    const double zC = std::ceil(m_zExtent);
+    const double top = std::max(zC, ratio * dC);
+    const double width = ratio * dC < zC ? zC / ratio : dC;
+    m_viewCentre = QPointF((width + 1.0) / 2.0 - 1.0, top / 2.0);
+    m_zoom = size.height() / top;
+    adaptScalesToSize();
+    replot();
+}
+
+void SideViewWidget::zoomByFactor(double factor)
+{
+    m_zoom = std::clamp(m_zoom * factor, MinZoom, MaxZoom);
+    adaptScalesToSize();
+    replot();
+}
+
+bool SideViewWidget::isInCanvas(const QPoint &viewPos) const
+{
+    return canvas()->geometry().contains(viewPos);
+}
+
+void SideViewWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!isInCanvas(event->pos()))
+        return;
+    mode->onMouseMove(event);
+    replot();
+}
+
+void SideViewWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (!isInCanvas(event->pos()))
+        return;
+    mode->onMousePress(event);
+    replot();
+}
+
+void SideViewWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    mode->onMouseRelease(event);
+    replot();
+}
+
+void SideViewWidget::mouseDoubleClickEvent(QMouseEvent *)
+{
+    QObject *object = currentlyHighlightedObject();
+    if (auto *listener = qobject_cast<Qel::ListenerObject *>(object))
+        emit listenerDoubleClicked(listener);
+    else if (auto *device = qobject_cast<Qel::DeviceObject *>(object))
+        emit deviceDoubleClicked(device);
+}
+
+void SideViewWidget::wheelEvent(QWheelEvent *event)
+{
+    const double factor = std::pow(2.0, event->angleDelta().y() / 480.0);
+    const QPointF p = plotPointOf(event->position().toPoint());
+    const QwtInterval xs = axisInterval(QwtPlot::xBottom);
+    const QwtInterval ys = axisInterval(QwtPlot::yLeft);
+    // The point under the pointer stays put (the centre moves by the full factor even at a limit).
+    m_viewCentre = QPointF((xs.maxValue() + xs.minValue() - 2.0 * p.x()) / (2.0 * factor) + p.x(),
+                           (ys.maxValue() + ys.minValue() - 2.0 * p.y()) / (2.0 * factor) + p.y());
+    m_zoom = std::max(MinZoom, std::min(MaxZoom, m_zoom * factor));
+    adaptScalesToSize();
+    replot();
+}
+
+void SideViewWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    const std::shared_ptr<ScenarioPlotItem> item = highlightItem.lock();
+    if (!item)
+        return;
+    QMenu menu(this);
+    menu.addActions(item->actions());
+    menu.exec(event->globalPos());
+}
+
+void SideViewWidget::leaveEvent(QEvent *event)
+{
+    QwtPlot::leaveEvent(event);
+    if (mode->mode() == Qel::Kep::UiMode::Default)
+        return;
+    mode = std::make_unique<SideViewModeDefault>(this);
+    m_plotControl->setMode(Qel::Kep::UiMode::Default);
+}
+
+void SideViewWidget::resizeEvent(QResizeEvent *event)
+{
+    QwtPlot::resizeEvent(event);
+    // Lay the canvas out now: the fit needs its new size.
+    updateLayout();
+    fitDefaultView();
+}
+
+void SideViewWidget::setMode(Qel::Kep::UiMode newMode)
+{
+    if (mode->mode() == newMode)
+        return;
+    if (newMode != Qel::Kep::UiMode::Move && newMode != Qel::Kep::UiMode::Default) {
+        m_plotControl->setMode(newMode);
+        return;
+    }
+    replaceMode(newMode);
+    m_plotControl->setMode(newMode);
+}
+
+// The new mode exists before the old one goes.
+void SideViewWidget::replaceMode(Qel::Kep::UiMode newMode)
+{
+    std::unique_ptr<AbstractSideViewMode> next;
+    if (newMode == Qel::Kep::UiMode::Move)
+        next = std::make_unique<SideViewModeMove>(this);
+    else
+        next = std::make_unique<SideViewModeDefault>(this);
+    mode = std::move(next);
+}
+
+bool SideViewWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool press = event->type() == QEvent::KeyPress;
+    const bool release = event->type() == QEvent::KeyRelease;
+    if ((!press && !release) || !testAttribute(Qt::WA_UnderMouse))
+        return QwtPlot::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (press && key == Qt::Key_Control) {
+        if (mode->mode() != Qel::Kep::UiMode::Move && !mode->isInAction()) {
+            setMode(Qel::Kep::UiMode::Move);
+            return true;
+        }
+        return false;
+    }
+    if (press && key == Qt::Key_Escape) {
+        mode->onEscape();
+        replot();
+        return false;
+    }
+    if (release && (key == Qt::Key_Control || key == Qt::Key_Escape) && !mode->isInAction()) {
+        if (mode->mode() != Qel::Kep::UiMode::Default) {
+            replaceMode(Qel::Kep::UiMode::Default);
+            m_plotControl->setMode(Qel::Kep::UiMode::Default);
+        }
+        return true;
+    }
+    return QwtPlot::eventFilter(watched, event);
+}
+
+QColor SideViewWidget::gridColor() const
+{
+    return grid->majorPen().color();
+}
+
+void SideViewWidget::setGridColor(const QColor &colour)
+{
+    grid->setPen(QPen(QBrush(colour), 0, Qt::SolidLine));
+}
+
+void SideViewWidget::setListenerObjectBorderColor(const QColor &colour)
+{
+    m_border = colour;
+    restyleAreas();
+}
+
+void SideViewWidget::setListenerObjectBorderActiveColor(const QColor &colour)
+{
+    m_activeBorder = colour;
+    restyleAreas();
+}
+
+void SideViewWidget::restyleAreas()
+{
+    for (const auto &entry : maps->audience->items())
+        entry.second->updateAll();
+    replot();
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "qel/speakers/projection.h"
+#include "qel/store/uimode.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QCursor>
+#include <QFutureWatcher>
+#include <QLineF>
+#include <QPointer>
+#include <QVector3D>
+
+#include <qwt_interval.h>
+#include <qwt_plot.h>
+
+#include <memory>
+#include <vector>
+
+class AbstractSideViewMode;
+class MappingData;
+class QTimer;
+class QwtPlotGrid;
+class QwtPlotSpectrogram;
+class ScenarioPlotItem;
+class SideViewPlotControl;
+
+namespace Qel {
+class AbstractPersistentObject;
+class DeviceObject;
+class DevicesModel;
+class ListenerObject;
+class ListenerObjectsModel;
+class LoudspeakerSystemObject;
+class ScenarioDbManager;
+class Simulation;
+} // namespace Qel
+
+// A vertical cut through the scenario along the plane line (the aim of the chosen system or position,
+// else the x axis): the SPL map of the plane, the cuts of the areas, the positions and the systems, with
+// panning, zooming, highlighting and, in the move mode, moving objects within the plane. Horizontal axis:
+// distance along the plane line; vertical: height; metres on both, at equal pixels per metre.
+class SideViewWidget : public QwtPlot
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor)
+    Q_PROPERTY(QColor fontColor MEMBER m_fontColor)
+    Q_PROPERTY(QBrush fontBackground MEMBER m_fontBackground)
+    Q_PROPERTY(QColor listenerObjectActiveBorderColor MEMBER m_activeBorder WRITE setListenerObjectBorderActiveColor)
+    Q_PROPERTY(QColor listenerObjectBorderColor MEMBER m_border WRITE setListenerObjectBorderColor)
+    Q_PROPERTY(QColor speakerEdgeColor MEMBER m_speakerEdge)
+    Q_PROPERTY(QColor speakerEdgeInactiveColor MEMBER m_speakerEdgeInactive)
+    Q_PROPERTY(QColor aimLineBaseColor MEMBER m_aimLine)
+
+public:
+    SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *simulation, QWidget *parent = nullptr);
+    ~SideViewWidget() override;
+
+    void setSplLimits(const QwtInterval &limits);
+    void setCurrentObject(Qel::AbstractPersistentObject *object);
+
+    // Plane coordinates (d along the plane line, z) of a scenario point, and back.
+    QPointF transformFrom3D(const QVector3D &v) const;
+    QVector3D transformTo3D(const QPointF &p) const;
+    Qel::Projection projection() const;
+    const QLineF &planeLine() const { return m_planeLine; }
+    double dExtent() const { return m_dExtent; }
+    double zExtent() const { return m_zExtent; }
+    // The size of the last requested matrix.
+    int matrixColumns() const { return nColumns; }
+    int matrixRows() const { return nRows; }
+    const MappingData &mappingData() const { return *m_mappingData; }
+    const QFutureWatcher<double> &futureWatcher() const { return *watcher; }
+
+    // pos in canvas pixels; the plot point.
+    QPointF invTransformPoint(const QPoint &pos) const;
+    // The canvas point of a view pixel, as a plot point.
+    QPointF plotPointOf(const QPoint &viewPos) const;
+
+    // Listener positions, then areas, then systems.
+    std::vector<std::shared_ptr<ScenarioPlotItem>> scenarioItems() const;
+    // The item with the greatest z that contains pos (plot metres); the first of equal z.
+    std::shared_ptr<ScenarioPlotItem> findItemAtPosition(const QPointF &pos) const;
+    ScenarioPlotItem *itemForObject(const Qel::AbstractPersistentObject *object) const;
+    void setCurrentHighlightItem(const std::shared_ptr<ScenarioPlotItem> &item);
+    QObject *currentlyHighlightedObject() const;
+    Qel::LoudspeakerSystemObject *currentViewLoudspeaker() const;
+
+    void fitDefaultView();
+    void adaptScalesToSize();
+    void zoomByFactor(double factor);
+    QPointF viewCentre() const { return m_viewCentre; }
+    void setViewCentre(const QPointF &centre) { m_viewCentre = centre; }
+    double zoom() const { return m_zoom; }
+
+    const QCursor &canvasCursor() const { return m_canvasCursor; }
+    const AbstractSideViewMode &currentMode() const { return *mode; }
+    AbstractSideViewMode &currentMode() { return *mode; }
+    SideViewPlotControl *plotControl() const { return m_plotControl; }
+
+    QColor gridColor() const;
+    void setGridColor(const QColor &colour);
+    void setListenerObjectBorderColor(const QColor &colour);
+    void setListenerObjectBorderActiveColor(const QColor &colour);
+
+public slots:
+    void setMode(Qel::Kep::UiMode mode);
+    void checkForPerspectiveChange();
+    void updateSpec();
+    void actuallyUpdateSpec();
+    void onMatrixComputationFinished();
+
+signals:
+    void listenerDoubleClicked(Qel::ListenerObject *object);
+    void deviceDoubleClicked(Qel::DeviceObject *object);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Maps;
+    QLineF calculateUnitVector() const;
+    std::pair<double, double> calculateExtent() const;
+    void updatePerspective();
+    void updateAllItems();
+    void restyleAreas();
+    void replaceMode(Qel::Kep::UiMode mode);
+    bool isInCanvas(const QPoint &viewPos) const;
+
+    QCursor m_canvasCursor;
+    SideViewPlotControl *m_plotControl;
+    QwtPlotGrid *grid;
+    QColor m_fontColor;
+    QBrush m_fontBackground;
+    QColor m_activeBorder;
+    QColor m_border;
+    QColor m_speakerEdge = Qt::white;
+    QColor m_speakerEdgeInactive = Qt::lightGray;
+    QColor m_aimLine = Qt::blue;
+    Qel::DevicesModel *devicesModel;
+    Qel::ListenerObjectsModel *listenerObjectsModel;
+    Qel::Simulation *simulation;
+    QPointer<Qel::AbstractPersistentObject> currentObject;
+    std::unique_ptr<AbstractSideViewMode> mode;
+    int nColumns = 0;
+    int nRows = 0;
+    QFutureWatcher<double> *watcher;
+    MappingData *m_mappingData;
+    QLineF m_planeLine{0.0, 0.0, 1.0, 0.0};
+    double m_dExtent = 50.0;
+    double m_zExtent = 10.0;
+    QwtPlotSpectrogram *spectrogram;
+    std::unique_ptr<Maps> maps;
+    std::weak_ptr<ScenarioPlotItem> highlightItem;
+    QTimer *updateTimer;
+    QPointF m_viewCentre{0.0, 0.0};
+    double m_zoom = 10.0;
+};

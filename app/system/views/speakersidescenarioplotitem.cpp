@@ -1,0 +1,119 @@
+#include "app/system/views/speakersidescenarioplotitem.h"
+
+#include "app/system/views/planefading.h"
+#include "app/system/views/sideviewwidget.h"
+#include "app/system/views/speakersideplotitem.h"
+
+#include "qel/scenario/componentprojection.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "zan/measurement/affinetransformation.h"
+#include "zangui/style/globalstyleparams.h"
+
+#include <QAction>
+#include <QLocale>
+
+#include <cmath>
+
+SpeakerSideScenarioPlotItem::SpeakerSideScenarioPlotItem(Qel::LoudspeakerSystemObject *system, SideViewWidget *view)
+    : ScenarioPlotItem(view)
+    , drawing(std::make_unique<SpeakerSidePlotItem>(system))
+    , label(PlotItemLabel::AboveRect)
+    , view(view)
+    , system(system)
+    , separatorAction(new QAction)
+    , moveToPlaneAction(new QAction(SideViewWidget::tr("Move to current plane")))
+{
+    separatorAction->setSeparator(true);
+    label.setZ(100.0);
+    drawing->attach(view);
+    label.attach(view);
+    QObject::connect(drawing.get(), &SpeakerSidePlotItem::speakerItemChanged, view, &QwtPlot::replot);
+    QObject::connect(moveToPlaneAction, &QAction::triggered, view, [this] { moveToCurrentPlane(); });
+}
+
+SpeakerSideScenarioPlotItem::~SpeakerSideScenarioPlotItem()
+{
+    // The action may outlive the item until the event loop deletes it.
+    moveToPlaneAction->disconnect();
+    separatorAction->deleteLater();
+    moveToPlaneAction->deleteLater();
+}
+
+void SpeakerSideScenarioPlotItem::updateStyle()
+{
+    if (!system)
+        return;
+    const QVector3D pos = system->pos();
+    const double opacity = planeOpacity(pos, view->planeLine());
+    if (opacity <= 0.0) {
+        drawing->hide();
+        label.hide();
+        view->replot();
+        return;
+    }
+    drawing->show();
+    const double phi = system->dirPhi_deg() * M_PI / 180.0;
+    const Qel::Projection projection =
+        Qel::Kep::rotateProjection(view->projection(), Zan::AffineTransformation(0.0, phi, 0.0, Zan::Point(), false));
+    drawing->setPosition(view->transformFrom3D(pos));
+    drawing->setProjection(projection);
+    drawing->setOpacity(opacity);
+    const bool marked = highlight || current;
+    drawing->setPen(QPen(view->property(marked ? "speakerEdgeColor" : "speakerEdgeInactiveColor").value<QColor>()));
+    drawing->setAimLinePen(
+        ZanGui::GlobalStyleParams::aimLinePen(view->property("aimLineBaseColor").value<QColor>(), false));
+    drawing->setAimLinesVisible(current);
+    drawing->updateItems();
+    label.setVisible(highlight);
+    if (highlight) {
+        label.rect = drawing->boundingRect();
+        updateLabelText();
+    }
+}
+
+void SpeakerSideScenarioPlotItem::updateLabelText()
+{
+    if (!system)
+        return;
+    const QVector3D p = system->pos();
+    const QLocale locale;
+    label.setText(QStringLiteral("<b>") + system->name().toHtmlEscaped() + QStringLiteral("</b><br/>")
+                      + QStringLiteral("x = %1 m | y = %2 m | z = %3 m")
+                            .arg(locale.toString(double(p.x()), 'f', 2), locale.toString(double(p.y()), 'f', 2),
+                                 locale.toString(double(p.z()), 'f', 2)),
+                  QwtText::RichText);
+}
+
+// The foot of the system on the plane line; the height stays.
+void SpeakerSideScenarioPlotItem::moveToCurrentPlane()
+{
+    if (!system)
+        return;
+    const QVector3D q = view->transformTo3D(view->transformFrom3D(system->pos()));
+    system->set(QStringLiteral("ls.pos_x"), QVariant::fromValue(q.x()));
+    if (system)
+        system->set(QStringLiteral("ls.pos_y"), QVariant::fromValue(q.y()));
+}
+
+bool SpeakerSideScenarioPlotItem::contains(const QPointF &pos) const
+{
+    return drawing->isVisible() && drawing->boundingRect().contains(pos);
+}
+
+double SpeakerSideScenarioPlotItem::z() const
+{
+    return drawing->z();
+}
+
+QList<QAction *> SpeakerSideScenarioPlotItem::actions()
+{
+    if (!system)
+        return {};
+    QList<QAction *> list = system->actions().toList();
+    return list << separatorAction << moveToPlaneAction;
+}
+
+Qel::AbstractPersistentObject *SpeakerSideScenarioPlotItem::object() const
+{
+    return system.data();
+}

@@ -1,0 +1,68 @@
+// The side view styled as the program styles it, over the gallery's small scenario with the SPL map of
+// two pistons: cut along the line array (the current object, with its aim lines) and along a position
+// (with its label).
+
+#include "app/system/kit/scenarioplotitem.h"
+#include "app/system/views/mappingdata.h"
+#include "app/system/views/sideviewplotcontrol.h"
+#include "app/system/views/sideviewwidget.h"
+#include "gallery/app/gallery.h"
+#include "gallery/app/system/views/galleryscenario.h"
+
+#include <QComboBox>
+
+namespace {
+
+using namespace ViewsGallery;
+
+// The values the program's style sheet gives the side view.
+void styleAsSideView(SideViewWidget &view)
+{
+    view.setCanvasBackground(QColor(3, 21, 27));
+    view.setProperty("gridColor", QColor(255, 255, 255, 25));
+    view.setProperty("fontColor", QColor(Qt::white));
+    view.setProperty("fontBackground", QBrush(QColor(3, 21, 27, 178)));
+    view.setProperty("listenerObjectActiveBorderColor", QColor(Qt::white));
+    view.setProperty("listenerObjectBorderColor", QColor(Qt::white));
+    view.setProperty("speakerEdgeColor", QColor(227, 227, 227));
+    view.setProperty("speakerEdgeInactiveColor", QColor(126, 240, 78));
+    view.setProperty("aimLineBaseColor", QColor(223, 72, 200));
+}
+
+void settle(SideViewWidget &view)
+{
+    waitUntil([&] { return view.futureWatcher().isFinished() && view.matrixColumns() > 0; }, 20000);
+    QCoreApplication::processEvents();
+    // The pistons are quiet: the colour map spans the levels they give, as a user would set it.
+    double lowest = 1e9;
+    double highest = -1e9;
+    for (double dB : view.mappingData().valueMatrix()) {
+        lowest = std::min(lowest, dB);
+        highest = std::max(highest, dB);
+    }
+    if (highest > lowest)
+        view.setSplLimits(QwtInterval(std::floor(lowest), std::ceil(highest)));
+}
+
+} // namespace
+
+CORVANA_GALLERY_PAGES("views")
+{
+    const QSize size(900, 480);
+    GalleryScenario scenario;
+    SideViewWidget view(scenario.manager.get(), scenario.simulation);
+    styleAsSideView(view);
+    view.resize(size);
+    view.setCurrentObject(scenario.system);
+    settle(view);
+    view.replot();
+    gallery.save(&view, QStringLiteral("sideview-line-array"), size);
+
+    view.setCurrentObject(scenario.positions.first());
+    settle(view);
+    // The pointer just above the position's foot, on its pin.
+    view.setCurrentHighlightItem(
+        view.findItemAtPosition(view.transformFrom3D(scenario.positions.first()->pos()) + QPointF(0.0, 0.3)));
+    view.replot();
+    gallery.save(&view, QStringLiteral("sideview-position"), size);
+}

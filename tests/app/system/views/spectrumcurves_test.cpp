@@ -1,0 +1,214 @@
+// The spectrum's curve updaters against a simulation of two pistons, on a plot of their own: the states
+// as the object is computed or not, one computation per burst, a change while computing, the transition
+// lock, band curves as steps, and a curve whose object went.
+
+#include "app/system/views/listenercurve.h"
+#include "app/system/views/spectrumcurvehost.h"
+
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/listeners/listenerposition.h"
+#include "qel/simulation/simulation.h"
+#include "qel/store/scenariodbmanager.h"
+#include "zan/futures/futurehelpers.h"
+#include "zangui/plot/curveplot.h"
+
+#include "support/app/apptest.h"
+#include "support/app/scenariofixtures.h"
+#include "support/logcapture.h"
+#include "support/pistonspeakers.h"
+#include "support/waitfor.h"
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeHost : public SpectrumCurveHost
+{
+public:
+    Qel::ScenarioDbManager *dbManager() const override { return manager; }
+    Qel::Simulation *simulation() const override { return sim; }
+    std::optional<Zan::Din::BandType> bandType() const override { return band; }
+    void notifyCurveStateChanged() override { ++notifications; }
+
+    Qel::ScenarioDbManager *manager = nullptr;
+    Qel::Simulation *sim = nullptr;
+    std::optional<Zan::Din::BandType> band;
+    int notifications = 0;
+};
+
+// Counts the computations it starts.
+class CountingCurve : public ListenerCurve
+{
+public:
+    using ListenerCurve::ListenerCurve;
+    void actuallyUpdate() override
+    {
+        ++started;
+        ListenerCurve::actuallyUpdate();
+    }
+    int started = 0;
+};
+
+class SpectrumCurvesTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        scenario = std::make_unique<ScenarioFixture>(ScenarioFixture::Kind::Filled);
+        auto *listeners = scenario->manager().part<Qel::ListenerObjectsModel>();
+        position = qobject_cast<Qel::ListenerPosition *>(
+            listeners->object(listeners->rowById(scenario->filled().positions[0])));
+        area = listeners->listenerObject(listeners->rowById(scenario->filled().areas[0]));
+        ASSERT_NE(position, nullptr);
+        simulation = new Qel::Simulation(&scenario->manager(), &scenario->manager());
+        simulation->setSystemBuilder([] {
+            Qel::AudioSystemRoutingBuilder::ExtendedSystem built;
+            built.system = PistonSpeakers::twoSpeakers();
+            return AsyncFuture::makeReadyFuture(built);
+        });
+        simulation->setActive(true);
+        simulation->triggerRebuildAudioSystem();
+        ASSERT_TRUE(waitFor([&] { return simulation->isReady() && simulation->getAudioSystem().resultCount() == 1; }));
+        host.manager = &scenario->manager();
+        host.sim = simulation;
+        plot.setAutoDelete(false);
+    }
+
+    void TearDown() override
+    {
+        scenario.reset();
+        AppTest::TearDown();
+    }
+
+    std::unique_ptr<CountingCurve> makeCurve(Qel::ListenerObject *object)
+    {
+        auto *curve = new QwtPlotCurve;
+        curve->attach(&plot);
+        auto updater = std::make_unique<CountingCurve>(std::unique_ptr<QwtPlotCurve>(curve), object, &host);
+        // As the spectrum's map does on every change of the object.
+        QObject::connect(object, &Qel::AbstractPersistentObject::somethingChanged, updater.get(),
+                         &AbstractSpectrumCurveUpdater::update);
+        updater->update();
+        return updater;
+    }
+
+    static bool settled(const CountingCurve &curve)
+    {
+        return !curve.isWaiting() && curve.futureWatcher()->isFinished();
+    }
+
+    std::unique_ptr<ScenarioFixture> scenario;
+    Qel::ListenerPosition *position = nullptr;
+    Qel::ListenerObject *area = nullptr;
+    Qel::Simulation *simulation = nullptr;
+    FakeHost host;
+    QwtPlot plot;
+};
+
+TEST_F(SpectrumCurvesTest, TheCurveFollowsWhetherItsObjectIsComputed)
+{
+    position->set(QStringLiteral("is_computed"), false);
+    auto curve = makeCurve(position);
+    EXPECT_EQ(curve->state(), AbstractSpectrumCurveUpdater::Inactive);
+    EXPECT_FALSE(curve->plotCurve().isVisible());
+    QTest::qWait(40);
+    EXPECT_EQ(curve->started, 0);
+    EXPECT_EQ(host.notifications, 0);
+
+    position->set(QStringLiteral("is_computed"), true);
+    EXPECT_EQ(curve->state(), AbstractSpectrumCurveUpdater::Computing);
+    EXPECT_TRUE(curve->plotCurve().isVisible());
+    ASSERT_TRUE(waitFor([&] { return curve->state() == AbstractSpectrumCurveUpdater::Finished; }));
+    EXPECT_EQ(curve->started, 1);
+    EXPECT_EQ(host.notifications, 2);
+    EXPECT_EQ(curve->currentData().size(), int(ZanGui::CurvePlot::DefaultFrequencyVector.size()));
+    EXPECT_EQ(curve->plotCurve().title().text(), position->get(QStringLiteral("name")).toString());
+
+}
+
+TEST_F(SpectrumCurvesTest, ABurstGivesOneComputationAndAChangeWhileComputingCancelsIt)
+{
+    auto curve = makeCurve(position);
+    position->set(QStringLiteral("pos_x"), 3.0);
+    position->set(QStringLiteral("pos_y"), 1.0);
+    ASSERT_TRUE(waitFor([&] { return settled(*curve) && curve->started > 0; }));
+    EXPECT_EQ(curve->started, 1);
+
+    // Started, then moved before its result: only the second result arrives.
+    position->set(QStringLiteral("pos_x"), 5.0);
+    ASSERT_TRUE(waitFor([&] { return curve->started == 2; }));
+    const QFuture<QVector<QPointF>> first = curve->futureWatcher()->future();
+    position->set(QStringLiteral("pos_x"), 9.0);
+    EXPECT_TRUE(first.isCanceled());
+    ASSERT_TRUE(waitFor([&] { return curve->started == 3 && settled(*curve); }));
+    const QFuture<QVector<QPointF>> alone =
+        simulation->computeFrequencyResponse(position->pos(), ZanGui::CurvePlot::DefaultFrequencyVector);
+    ASSERT_TRUE(waitFor([&] { return alone.isFinished(); }));
+    EXPECT_EQ(curve->currentData(), alone.result());
+}
+
+TEST_F(SpectrumCurvesTest, ATransitionLockDelaysTheComputation)
+{
+    auto curve = makeCurve(position);
+    LogCapture log;
+    {
+        Qel::ScenarioDbManager::TransitionLock lock(&scenario->manager());
+        position->set(QStringLiteral("pos_x"), 2.0);
+        QTest::qWait(60);
+        EXPECT_EQ(curve->started, 0);
+        EXPECT_GE(log.messages({QtDebugMsg}).filter(QStringLiteral("Delaying recalc due to tranistion...")).size(), 2);
+    }
+    ASSERT_TRUE(waitFor([&] { return curve->started == 1; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return curve->state() == AbstractSpectrumCurveUpdater::Finished; }));
+}
+
+TEST_F(SpectrumCurvesTest, BandCurvesAreStepsWhileTheirDataKeepsOnePointPerBand)
+{
+    host.band = Zan::Din::BandType(3);
+    auto curve = makeCurve(position);
+    ASSERT_TRUE(waitFor([&] { return curve->state() == AbstractSpectrumCurveUpdater::Finished; }));
+    const QVector<QPointF> data = curve->currentData();
+    ASSERT_GT(data.size(), 5);
+    ASSERT_EQ(int(curve->plotCurve().dataSize()), 2 * data.size());
+    for (int b = 0; b < data.size(); ++b) {
+        EXPECT_NEAR(data[b].x(), Zan::Din::exactMidbandByIndex(Zan::Din::BandType(3), b), 1e-6 * data[b].x()) << b;
+        EXPECT_EQ(curve->plotCurve().sample(2 * b).y(), data[b].y());
+        EXPECT_EQ(curve->plotCurve().sample(2 * b + 1).y(), data[b].y());
+        EXPECT_LT(curve->plotCurve().sample(2 * b).x(), data[b].x());
+        EXPECT_GT(curve->plotCurve().sample(2 * b + 1).x(), data[b].x());
+    }
+}
+
+TEST_F(SpectrumCurvesTest, AnAreasCurveIsTheAverageOverItsSamples)
+{
+    area->set(QStringLiteral("is_computed"), true);
+    auto curve = makeCurve(area);
+    ASSERT_TRUE(waitFor([&] { return curve->state() == AbstractSpectrumCurveUpdater::Finished; }));
+    const QFuture<QVector<QPointF>> alone = simulation->computeAveragedFrequencyResponse(
+        area->weightedPositionSamples(1.0), ZanGui::CurvePlot::DefaultFrequencyVector);
+    ASSERT_TRUE(waitFor([&] { return alone.isFinished(); }));
+    EXPECT_EQ(curve->currentData(), alone.result());
+}
+
+TEST_F(SpectrumCurvesTest, ACurveWhoseObjectWentLogsAndKeepsItsPoints)
+{
+    auto curve = makeCurve(position);
+    ASSERT_TRUE(waitFor([&] { return curve->state() == AbstractSpectrumCurveUpdater::Finished; }));
+    const size_t points = curve->plotCurve().dataSize();
+    LogCapture log;
+    position->remove();
+    ASSERT_TRUE(waitFor([&] { return curve->name().isEmpty(); }));
+    curve->actuallyUpdate();
+    EXPECT_TRUE(log.has(QtDebugMsg, {"Listener object is deleted. We (", ") should be deleted soon."}));
+    EXPECT_EQ(curve->plotCurve().dataSize(), points);
+    // Destroyed while not inactive: the plot hears of it.
+    const int before = host.notifications;
+    curve.reset();
+    EXPECT_EQ(host.notifications, before + 1);
+}
+
+} // namespace
