@@ -163,6 +163,7 @@ void Mom2Analyser::setUpPlots()
 
     m_legend = new QwtPlotLegendItem;
     m_legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+    m_legend->setMaxColumns(1); // one entry a line: the entries never run into each other
     m_legend->attach(m_ratingPlot);
 
     const struct
