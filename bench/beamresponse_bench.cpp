@@ -6,13 +6,9 @@
 // evaluates 300 frequencies at 181 points of a semicircle on the GUI thread (54,300 calls of
 // normResponseAt): its refresh time is the last case.
 #include "qel/beam/beamsteeringarray.h"
-#include "qel/beam/channelfilterstack.h"
 #include "qel/simulation/beamresponsetasks.h"
-#include "zan/acoustics/compositeradiator.h"
-#include "zan/acoustics/pistonradiator.h"
+#include "support/beampistonarray.h"
 #include "zan/measurement/din.h"
-#include "zan/response/gaindelayphasefilter.h"
-#include "zan/response/samplingmetadata.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>
@@ -25,41 +21,12 @@
 
 namespace {
 
-const Zan::SamplingMetaData Grid = Zan::StandardGrid;
 constexpr int Channels = 16;
 constexpr int Side = 300;
 
 std::unique_ptr<Qel::BeamsteeringArray> buildArray()
 {
-    Zan::AudioSystem system;
-    std::vector<std::shared_ptr<Zan::Radiator>> elements;
-    std::vector<Qel::Mom::CfsPtrPlus> entries;
-    Zan::AudioSystem::DSP::FilterList outs;
-    std::vector<std::vector<std::size_t>> routing;
-    for (int c = 0; c < Channels; ++c) {
-        auto element = std::make_shared<Zan::CompositeRadiator>();
-        element->addRadiator(std::make_unique<Zan::PistonRadiator>(0.04));
-        element->setTransformation(Zan::AffineTransformation(0.01 * c, 0.0, 0.0, {0.0, 0.0, -0.1 * c}, false));
-        elements.push_back(element);
-        auto stack = std::make_shared<Qel::ChannelFilterStack>(Grid);
-        stack->setDelay(0.00002 * c);
-        entries.push_back({stack, false, false});
-        outs.push_back(stack);
-        routing.push_back({0});
-    }
-    Zan::AudioSystem::DSP dsp({std::make_shared<Zan::GainDelayPhaseFilter>(Grid, 0.0, 1.0, 0.0)}, outs, routing);
-    system.addDsp(dsp);
-    Zan::AudioSystem::Speaker speaker(elements);
-    speaker.setPosition({0.0, 0.0, 8.0});
-    system.addSpeaker(speaker);
-    for (int c = 0; c < Channels; ++c)
-        system.connections[speaker.input(std::size_t(c))] = dsp.output(std::size_t(c));
-    auto array = std::make_unique<Qel::BeamsteeringArray>(std::move(system), dsp, std::move(entries));
-    std::vector<std::shared_ptr<const Zan::Filter>> beam;
-    for (int c = 0; c < Channels; ++c)
-        beam.push_back(std::make_shared<Zan::GainDelayPhaseFilter>(Grid, 0.00005 * c, 1.0 - 0.02 * c, 0.0));
-    array->setBeamSubstituteFilters(beam);
-    return array;
+    return BeamPistons::steeredArray(Channels);
 }
 
 // The side view's plane at its largest: 60 m by 60 m, cell centres.

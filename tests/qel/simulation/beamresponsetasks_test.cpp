@@ -1,7 +1,7 @@
 #include "qel/simulation/beamresponsetasks.h"
 
-#include "../beam/codedarray.h"
 #include "qel/beam/beamsteeringarray.h"
+#include "support/beampistonarray.h"
 #include "zan/measurement/din.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +38,8 @@ QVector<QVector3D> planePoints()
 // of a separately built array without beam filters 1 m in front of its centre.
 TEST(BeamResponseTasks, RelativeBandLevelEqualsAPlainLoopOverThePoints)
 {
-    const std::unique_ptr<Qel::BeamsteeringArray> steered = BeamTest::referenceArray();
-    steered->setBeamSubstituteFilters(BeamTest::referenceSubstitutes(steered->nChannelsBeamsteering()));
-    const std::unique_ptr<Qel::BeamsteeringArray> plain = BeamTest::referenceArray();
+    const std::unique_ptr<Qel::BeamsteeringArray> steered = BeamPistons::steeredArray();
+    const std::unique_ptr<Qel::BeamsteeringArray> plain = BeamPistons::array();
     const struct
     {
         Zan::Din::BandType type;
@@ -57,7 +56,7 @@ TEST(BeamResponseTasks, RelativeBandLevelEqualsAPlainLoopOverThePoints)
         // The task holds its own copies: taking the filters out now changes nothing.
         steered->resetBeamFirs();
         const QList<double> results = future.results();
-        steered->setBeamSubstituteFilters(BeamTest::referenceSubstitutes(steered->nChannelsBeamsteering()));
+        steered->replaceFilters(BeamPistons::steeredArray()->currentFilters());
         ASSERT_EQ(results.size(), points.size());
         bool differsFromUnsteered = false;
         for (int i = 0; i < points.size(); ++i) {
@@ -75,7 +74,7 @@ TEST(BeamResponseTasks, RelativeBandLevelEqualsAPlainLoopOverThePoints)
 // The unsteered array at its own reference point is at 0 dB by definition.
 TEST(BeamResponseTasks, UnsteeredArrayIsAtZeroOneMetreInFrontOfItsCentre)
 {
-    const std::unique_ptr<Qel::BeamsteeringArray> plain = BeamTest::referenceArray();
+    const std::unique_ptr<Qel::BeamsteeringArray> plain = BeamPistons::array();
     const Zan::Point ref = plain->fromCentreBSA(Zan::Point{1.0, 0.0, 0.0});
     const QVector<QVector3D> points{QVector3D(float(ref.x), float(ref.y), float(ref.z))};
     const QList<double> results =

@@ -1,11 +1,16 @@
-// The beam-steering windows on a coded piston array: the directivity plot normalised to the axis and
+// The beam-steering windows on a coded piston array: the side view over the views' gallery scenario
+// (the rectangle a sound area, the sector silent, a virtual floor), the directivity plot normalised to the axis and
 // to the maximum, and the optimiser analyser after a short optimisation of one sound and one silent
 // stretch.
 
+#include "app/system/beam/beamsteeringareamodel.h"
+#include "app/system/beam/beamsteeringsideview.h"
 #include "app/system/beam/directivityplot.h"
 #include "app/system/beam/directivityplotcontol.h"
 #include "app/system/beam/mom2analyser.h"
+#include "app/system/kit/audienceinsightofspeakermodel.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/views/galleryscenario.h"
 
 #include "qel/beam/beamsteeringalgomom.h"
 #include "support/beampistonarray.h"
@@ -36,6 +41,23 @@ void optimiseBriefly(Qel::BeamsteeringAlgoMom &optimiser)
 
 CORVANA_GALLERY_PAGES("system/beam")
 {
+    {
+        ViewsGallery::GalleryScenario scenario;
+        AudienceInSightOfSpeakerModel inSight(scenario.listeners);
+        inSight.setSpeakerObject(scenario.system);
+        BeamsteeringAreaModel areas(&inSight, scenario.listeners);
+        if (areas.rowCount() > 1)
+            areas.setData(areas.index(1, 1), QVariant::fromValue(Qel::Mom::Silence));
+        BeamsteeringSideView view;
+        view.resize(900, 420);
+        view.show();
+        view.init(&areas);
+        view.setVirtAreas({{{0.0, 1.0, 0.0}, {40.0, 1.0, 0.0}}});
+        view.setLoudspeaker(scenario.system, std::shared_ptr<Qel::BeamsteeringArray>(BeamPistons::steeredArray()));
+        ViewsGallery::waitUntil([&view] { return view.watcher().isFinished(); }, 60000);
+        QCoreApplication::processEvents();
+        gallery.save(&view, QStringLiteral("sideview"), QSize(900, 420));
+    }
     {
         DirectivityPlot plot;
         plot.resize(900, 420);
