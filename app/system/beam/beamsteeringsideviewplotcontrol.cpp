@@ -1,5 +1,7 @@
 #include "app/system/beam/beamsteeringsideviewplotcontrol.h"
 
+#include "zangui/editors/presetitemhelpers.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 
@@ -51,20 +53,9 @@ double BeamsteeringSideViewPlotControl::midbandFrequency(int index) const
 
 void BeamsteeringSideViewPlotControl::updateBandSelector()
 {
-    // Refilling reports its own selections; the band chosen before is what the new one follows.
-    const double remembered = m_midbandFreq;
-    const Zan::Din::BandType type = currentBandType();
-    const QStringList names = Zan::Din::bandNamesForBandType(type);
-    m_bandSelectorBox->clear();
-    m_bandSelectorBox->addItems(names);
-    int chosen = names.size() - 1;
-    for (int i = 1; i < names.size(); ++i) {
-        if (Zan::Din::exactMidbandByIndex(type, i) > remembered) {
-            chosen = i - 1;
-            break;
-        }
-    }
-    m_bandSelectorBox->setCurrentIndex(chosen);
+    // The refill reports its own selections, which move m_midbandFreq: the band chosen before is the
+    // one the new type follows, so it is passed by value.
+    ZanGui::updateBandSelector(m_bandSelectorBox, currentBandType(), m_midbandFreq);
 }
 
 void BeamsteeringSideViewPlotControl::onBandSelected(int index)
