@@ -14,7 +14,7 @@ struct BeamBlob
 {
     QMap<int, AreaType> areaTypeMap; // listener-area id to its role
     int splDistribution = Minus3dBPerDoubling;
-    int quality = 0; // the dialog's quality choice, 0 quick ... 5
+    Quality quality = Quick;
     OptimizerParams optimizerParams;
     VirtualAreas virtualAreas;
     QByteArray scenarioHash; // fingerprint of the scenario the filters were computed for

@@ -169,7 +169,7 @@ Mom::BeamBlob decodeMomBeamBlob(const QString &text)
             blob.areaTypeMap.insert(key, Mom::AreaType(type));
     }
     blob.splDistribution = in.read<qint32>();
-    blob.quality = in.read<qint32>();
+    blob.quality = Mom::Quality(in.read<qint32>());
     readOptimizerParams(in, blob.optimizerParams);
     in.read<quint32>(); // the virtual areas' class version; one layout so far
     blob.virtualAreas.muteCeiling = in.readFlag();

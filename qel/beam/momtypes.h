@@ -50,6 +50,9 @@ enum SplDistribution : int {
     Minus6dBPerDoubling = 6,
 };
 
+// The optimisation effort the beam-steering dialog offers; Custom takes the advanced panel as it is.
+enum Quality : int { Quick = 0, Medium = 1, Best = 2, Custom = 3, SplitBeam = 4, SplitBeamAlternative = 5 };
+
 // The level fall in dB per doubling of distance; 3 for a value outside the enumeration.
 double levelFallPerDoubling(int splDistribution);
 
