@@ -10,6 +10,7 @@
 #include "qel/autoeq/autoeqsmodel.h"
 #include "qel/mapping/devicemapper.h"
 #include "qel/mapping/systemconnecteddevicesmodel.h"
+#include "qel/scenario/deviceobject.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/routingmodel.h"
 #include "zan/preset/dpreset.h"
