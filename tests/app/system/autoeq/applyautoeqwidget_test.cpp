@@ -12,6 +12,13 @@
 #include "zan/preset/treeitem.h"
 
 #include "applyautoeqfixture.h"
+#include "support/waitfor.h"
+
+#include "zan/filters/firfilter.h"
+#include "zan/preset/presetfilters.h"
+
+#include <qwt_plot_curve.h>
+#include <qwt_text.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -192,6 +199,83 @@ TEST_F(ApplyAutoEqWidgetTest, AFailedSearchEndsTheBusyStateAndKeepsTheEqs)
     EXPECT_FALSE(widget->isComputing());
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(Zan::toBiquadParamExts(widget->scratchPreset()->itemForAddress(ScratchInput)), before);
+}
+
+} // namespace
+
+namespace {
+
+// A model curve with a 6 dB bass lift, on the standard grid.
+Qel::Kep::AutoEqCurves liftCurves()
+{
+    Qel::Kep::AutoEqCurves curves(Zan::StandardGrid);
+    const double stepHz = Zan::StandardGridSampleRateHz / 2.0 / double(Zan::StandardGridBins - 1);
+    for (int i = 0; i < curves.modelCurve.size(); ++i) {
+        curves.srcCurve[i] = 1.0;
+        curves.modelCurve[i] = i * stepHz < 150.0 ? 2.0 : 1.0;
+    }
+    return curves;
+}
+
+class ApplyAutoEqWidgetCurveTest : public ApplyAutoEqWidgetTest
+{
+protected:
+    // The subsystem's model curve arrives while the page shows it.
+    Qel::AutoEqObject *useWithCurve(Subsystem s)
+    {
+        Qel::AutoEqObject *autoEq = use(s);
+        widget->setAutoEq(autoEq);
+        EXPECT_TRUE(widget->isWaitingForModelCurve());
+        autoEq->registerInterest();
+        EXPECT_TRUE(waitFor([&] { return !source.pending.isEmpty(); }));
+        source.finishLast(liftCurves());
+        EXPECT_TRUE(waitFor([&] { return !widget->isWaitingForModelCurve() && autoEq->isModelCurveValid(); }));
+        return autoEq;
+    }
+    void TearDown() override
+    {
+        for (auto &f : source.pending)
+            if (!f.isFinished()) {
+                f.reportCanceled();
+                f.reportFinished();
+            }
+        ApplyAutoEqWidgetTest::TearDown();
+    }
+};
+
+TEST_F(ApplyAutoEqWidgetCurveTest, InputFirsDesignOneFirPerLengthAndAcceptWritesItsTaps)
+{
+    Qel::AutoEqObject *autoEq = useWithCurve(BeamOnly);
+    ASSERT_EQ(widget->currentApplyToChoice(), ApplyAutoEqWidget::InputFirs);
+    ASSERT_EQ(widget->firs().size(), 1u);
+    EXPECT_EQ(widget->firs().begin()->first, 1024);
+    EXPECT_EQ(widget->firCurve()->title().text(), QStringLiteral("FIR (1024 Taps)"));
+    EXPECT_TRUE(widget->firCurve()->isVisible());
+    EXPECT_TRUE(widget->resultCurve()->isVisible());
+    widget->accept();
+    const Zan::TreeItem *fir = beam()->preset()->itemForAddress(Zan::TIAddr{"device", "input", 0, "fir"});
+    const auto written = Zan::buildFirFilterFromCoeffsItem(fir, Zan::StandardGrid, Zan::FirFilter::MinimumPhase);
+    ASSERT_TRUE(written);
+    const std::vector<float> &taps = widget->firs().begin()->second->getFirCoeffs();
+    ASSERT_EQ(written->getFirCoeffs().size(), taps.size());
+    for (std::size_t i = 0; i < taps.size(); i += 97)
+        EXPECT_NEAR(written->getFirCoeffs()[i], taps[i], 1e-6) << i;
+    autoEq->unregisterInterest();
+}
+
+TEST_F(ApplyAutoEqWidgetCurveTest, ASearchFillsTheWorkingEqsAndEndsTheBusyState)
+{
+    Qel::AutoEqObject *autoEq = useWithCurve(BeamAndJov);
+    child<QSpinBox>("nBiquadsSpinBox")->setValue(2);
+    child<QPushButton>("recomputeButton")->click();
+    EXPECT_TRUE(widget->isComputing());
+    EXPECT_FALSE(child<QPushButton>("recomputeButton")->parentWidget()->isEnabled()); // the IIR group
+    ASSERT_TRUE(waitFor([&] { return !widget->isComputing(); }, 60000));
+    EXPECT_EQ(widget->scratchPreset()->nChildren(ScratchInput, QStringLiteral("eq")), 2);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    // Busy now only while a newer model curve is on its way.
+    EXPECT_EQ(child<QPushButton>("recomputeButton")->parentWidget()->isEnabled(), !widget->isWaitingForModelCurve());
+    autoEq->unregisterInterest();
 }
 
 } // namespace
