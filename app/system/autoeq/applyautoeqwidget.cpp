@@ -68,11 +68,7 @@ const Zan::TIAddr ScratchInput{"device", "input", 0};
 
 enum AssociatedPage { VirtualMatrixPage, AssociatedDspsPage, CustomChannelsPage };
 enum EqPage { IirPage, FirPage };
-struct ChoicePages
-{
-    AssociatedPage selector;
-    EqPage eq;
-};
+struct ChoicePages { AssociatedPage selector; EqPage eq; };
 constexpr ChoicePages Pages[] = {
     {VirtualMatrixPage, IirPage}, {AssociatedDspsPage, FirPage}, {AssociatedDspsPage, IirPage}, {CustomChannelsPage, IirPage}};
 
@@ -513,8 +509,7 @@ void ApplyAutoEqWidget::updateBusyState()
     for (QWidget *w : {static_cast<QWidget *>(m_plot), static_cast<QWidget *>(m_applyGroup),
                        static_cast<QWidget *>(m_iirGroup), static_cast<QWidget *>(m_buttonBox)})
         w->setEnabled(!busy);
-    if (busy)
-        m_busy->setExplanation(m_waitingForModelCurve ? tr("Updating Model Curve...") : tr("Finding optimal EQs..."));
+    m_busy->setExplanation(m_waitingForModelCurve ? tr("Updating Model Curve...") : tr("Finding optimal EQs..."));
     m_busy->setBusy(busy);
 }
 

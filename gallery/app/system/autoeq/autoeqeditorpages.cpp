@@ -5,6 +5,7 @@
 #include "app/system/autoeq/applyautoeqwidget.h"
 #include "app/system/autoeq/autoeqeditor.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/autoeq/autoeqgallerycurves.h"
 
 #include "qel/autoeq/autoeqcurvesource.h"
 #include "qel/autoeq/autoeqobject.h"
@@ -33,19 +34,6 @@
 
 namespace {
 
-Qel::Kep::AutoEqCurves exampleCurves()
-{
-    Qel::Kep::AutoEqCurves curves(Zan::StandardGrid);
-    const double stepHz = Zan::StandardGridSampleRateHz / 2.0 / double(Zan::StandardGridBins - 1);
-    for (int i = 0; i < curves.srcCurve.size(); ++i) {
-        const double octaves = std::log2(std::max(i * stepHz, 10.0) / 1000.0);
-        const double db = 6.0 * std::exp(-std::pow((octaves + 3.0) / 0.8, 2)) - 4.0 * std::exp(-std::pow((octaves - 2.0) / 0.6, 2))
-                          - (octaves < -3.5 ? 12.0 * (-3.5 - octaves) : 0.0);
-        curves.srcCurve[i] = std::pow(10.0, db / 20.0);
-        curves.modelCurve[i] = std::pow(10.0, std::clamp(-db, -12.0, 9.0) * 0.8 / 20.0);
-    }
-    return curves;
-}
 
 class ReadyCurveSource : public Qel::AutoEqCurveSource
 {
@@ -54,19 +42,12 @@ public:
     {
         QFutureInterface<Qel::Kep::AutoEqCurves> f;
         f.reportStarted();
-        f.reportResult(exampleCurves());
+        f.reportResult(exampleAutoEqCurves());
         f.reportFinished();
         return f.future();
     }
 };
 
-void runEventsFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 QVariant exec(const Qel::ScenarioDbManager &manager, const QString &statement, const QVariantList &values)
 {

@@ -15,6 +15,7 @@
 #include "qel/scenario/routingmodel.h"
 #include "zan/preset/dpreset.h"
 
+#include "heldcurvesource.h"
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 
@@ -23,23 +24,6 @@
 
 #include <memory>
 
-// Curves that arrive when the test says.
-class HeldCurveSource : public Qel::AutoEqCurveSource
-{
-public:
-    QFuture<Qel::Kep::AutoEqCurves> computeAutoEqCurves(const Qel::AutoEqObject *) override
-    {
-        pending.append(QFutureInterface<Qel::Kep::AutoEqCurves>());
-        pending.last().reportStarted();
-        return pending.last().future();
-    }
-    void finishLast(const Qel::Kep::AutoEqCurves &curves)
-    {
-        pending.last().reportResult(curves);
-        pending.last().reportFinished();
-    }
-    QVector<QFutureInterface<Qel::Kep::AutoEqCurves>> pending;
-};
 
 class ApplyAutoEqScenarioTest : public AppTest
 {
