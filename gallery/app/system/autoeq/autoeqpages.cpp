@@ -3,6 +3,7 @@
 
 #include "app/system/autoeq/modelcurvewidget.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/autoeq/autoeqgallerycurves.h"
 
 #include "qel/autoeq/autoeqcurvesource.h"
 #include "qel/autoeq/autoeqobject.h"
@@ -18,20 +19,6 @@
 
 namespace {
 
-// A response with a bass hump and a presence dip, and the model curve that evens it out.
-Qel::Kep::AutoEqCurves exampleCurves()
-{
-    Qel::Kep::AutoEqCurves curves(Zan::StandardGrid);
-    const double stepHz = Zan::StandardGridSampleRateHz / 2.0 / double(Zan::StandardGridBins - 1);
-    for (int i = 0; i < curves.srcCurve.size(); ++i) {
-        const double octaves = std::log2(std::max(i * stepHz, 10.0) / 1000.0);
-        const double db = 6.0 * std::exp(-std::pow((octaves + 3.0) / 0.8, 2)) - 4.0 * std::exp(-std::pow((octaves - 2.0) / 0.6, 2))
-                          - (octaves < -3.5 ? 12.0 * (-3.5 - octaves) : 0.0);
-        curves.srcCurve[i] = std::pow(10.0, db / 20.0);
-        curves.modelCurve[i] = std::pow(10.0, std::clamp(-db, -12.0, 9.0) * 0.8 / 20.0);
-    }
-    return curves;
-}
 
 // Curves at once, or never while held.
 class GalleryCurveSource : public Qel::AutoEqCurveSource
@@ -45,7 +32,7 @@ public:
         f.setProgressRange(0, 100);
         f.setProgressValue(40);
         if (!hold) {
-            f.reportResult(exampleCurves());
+            f.reportResult(exampleAutoEqCurves());
             f.reportFinished();
         }
         return f.future();
@@ -61,13 +48,6 @@ public:
     bool hold = false;
 };
 
-void runEventsFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "zangui/models/dynamiceqtablemodel.h"
 
 #include "../editors/subsystemscenario.h"
+#include "heldcurvesource.h"
 #include "support/app/apptest.h"
 #include "support/autoeqconfigs.h"
 #include "support/testdata.h"
@@ -36,23 +37,6 @@ namespace {
 using Zan::AutoEqConfig;
 using Zan::BiquadParam;
 
-// Curves that arrive when the test says.
-class HeldCurveSource : public Qel::AutoEqCurveSource
-{
-public:
-    QFuture<Qel::Kep::AutoEqCurves> computeAutoEqCurves(const Qel::AutoEqObject *) override
-    {
-        pending.append(QFutureInterface<Qel::Kep::AutoEqCurves>());
-        pending.last().reportStarted();
-        return pending.last().future();
-    }
-    void finishLast(const Qel::Kep::AutoEqCurves &curves)
-    {
-        pending.last().reportResult(curves);
-        pending.last().reportFinished();
-    }
-    QVector<QFutureInterface<Qel::Kep::AutoEqCurves>> pending;
-};
 
 Qel::Kep::AutoEqCurves flatCurves(double level)
 {
