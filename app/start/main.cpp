@@ -1,5 +1,7 @@
 // The program: start-up, then a script run or the start window.
 #include "app/common/appstyleconfig.h"
+#include "app/designer/window/configurationpages.h"
+#include "app/designer/window/designerwindowlauncher.h"
 #include "app/logging.h"
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/scriptrunner.h"
@@ -102,10 +104,11 @@ int main(int argc, char *argv[])
     palette.setBrush(QPalette::All, QPalette::Link, QBrush(ZanGui::GlobalStyleParams::instance()->linkFontColor()));
     QGuiApplication::setPalette(palette);
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
-    // No module of this build is handed in yet: the designer, the system design and the controller windows
-    // keep their commands visible and disabled.
+    // The designer is handed in; the system design and the controller windows keep their commands
+    // visible and disabled until their modules are.
+    DesignerWindowLauncher designer(makeConfigurationPages);
     qCDebug(lcApp) << "Opening the start window; flash" << flashMbit << "Mbit, interface" << interface.toString();
-    JovManagerWindow window(repository.get(), flashMbit, interface, JovManagerWindow::Modules{});
+    JovManagerWindow window(repository.get(), flashMbit, interface, JovManagerWindow::Modules{&designer, nullptr, nullptr});
     window.show();
     splash.finish(&window);
     // A file named on the command line takes the road of a later start's request.

@@ -7,10 +7,13 @@
 #include "app/common/rescuepoints.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/export/exportkt5groupbox.h"
+#include "app/designer/pages/abstractconfigurationwidget.h"
+#include "app/designer/pages/resourceoverviewwidget.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/signalflow/signalflowwindow.h"
 #include "app/designer/signalflow/signalflowdiagram1xn.h"
 #include "app/designer/signalflow/signalflowelement.h"
+#include "app/designer/window/configurationpages.h"
 #include "app/designer/window/designerwindowlauncher.h"
 #include "support/refusingdevice.h"
 
@@ -294,3 +297,36 @@ TEST_F(WindowTest, APresetOnADeviceLocksWhatBelongsToTheProject)
     EXPECT_TRUE(window->tabWidget()->isTabEnabled(DesignerPages::Crossover));
     EXPECT_TRUE(window->action(QStringLiteral("Add virtual output above"))->isEnabled());
 }
+
+namespace {
+
+// The designer's own pages behind the seam: their tabs in order under their own titles, every device
+// type's structure built over them, and a pick in the diagram reaching the page's output tab.
+TEST_F(WindowTest, TheDesignersOwnPagesFillTheTabs)
+{
+    startWindow = std::make_unique<QWidget>();
+    window = std::make_unique<JovDeveloperWindow>(repository(), db.get(), manager.get(), startWindow.get(),
+                                                  makeConfigurationPages);
+    QTabWidget *tabs = window->tabWidget();
+    ASSERT_EQ(tabs->count(), 5);
+    const QStringList titles{QStringLiteral("Inputs"), QStringLiteral("Speakers"), QStringLiteral("Crossover"),
+                             QStringLiteral("EQ / Gain"), QStringLiteral("Limiter")};
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_EQ(tabs->tabText(i), titles.at(i)) << i;
+    const auto *status = window->findChild<ResourceOverviewWidget *>();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->title(), QStringLiteral("Preset Status"));
+
+    for (const Zan::DeviceTypeId type : {Zan::DeviceTypeId(134), Zan::DeviceTypeId(176), Zan::DeviceTypeId(65)}) {
+        SCOPED_TRACE(type);
+        manager->setCurrentDeviceTypeId(type);
+        EXPECT_EQ(tabs->count(), 5);
+    }
+    auto *crossover = qobject_cast<AbstractConfigurationWidget *>(tabs->widget(DesignerPages::Crossover));
+    ASSERT_TRUE(crossover);
+    window->onSignalFlowActiveComponentChanged({SignalFlow::Crossover, 1});
+    EXPECT_EQ(tabs->currentIndex(), int(DesignerPages::Crossover));
+    EXPECT_EQ(crossover->currentOutputTab(), 1);
+}
+
+} // namespace
