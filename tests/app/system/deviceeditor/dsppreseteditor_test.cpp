@@ -236,9 +236,18 @@ TEST_F(DspPresetEditorTest, SoloOnOneChannelMarksTheOthersMuteButtons)
 
 TEST_F(DspPresetEditorTest, DeleteAsksAndCancelLeavesThePreset)
 {
-    ASSERT_TRUE(boundAmp2());
+    Qel::MappedAmplifier2 *m = boundAmp2();
+    ASSERT_TRUE(m);
     Zan::DPreset *preset = amp2->preset();
     useOutputs(preset);
+    // The device plays the scenario's preset first, so that a new preset goes to it.
+    m->sync(Qel::Kep::SyncDirection::ToDevice, Qel::Kep::SyncDirection::ToDevice);
+    ASSERT_TRUE(settles(m));
+    ASSERT_EQ(m->state(), State::InSync);
+    const auto deviceRef = [this] {
+        return amp2Device->buildCurrentPreset()->readValue(Zan::TIAddr{"device", "output", 1, "input-ref"}).toInt();
+    };
+    ASSERT_EQ(deviceRef(), 1);
     editor.setDevice(amp2);
     const Zan::TIAddr channel{"device", "input", 1};
 
@@ -254,6 +263,8 @@ TEST_F(DspPresetEditorTest, DeleteAsksAndCancelLeavesThePreset)
     EXPECT_TRUE(asked.section(QLatin1Char('|'), 1).startsWith(QStringLiteral("Delete Channel \""))) << asked.toStdString();
     EXPECT_EQ(preset->readValue(Zan::TIAddr{"device", "output", 1, "input-ref"}).toInt(), 1);
     EXPECT_EQ(editor.toolBox()->count(), 2);
+    QTest::qWait(100);
+    EXPECT_EQ(deviceRef(), 1);
 
     ModalDriver<QMessageBox> confirm;
     confirm.onDialog([](QMessageBox *box) {
@@ -267,6 +278,8 @@ TEST_F(DspPresetEditorTest, DeleteAsksAndCancelLeavesThePreset)
     EXPECT_NE(preset->readValue(Zan::TIAddr{"device", "output", 1, "input-ref"}).toInt(), 1);
     ASSERT_EQ(editor.toolBox()->count(), 1);
     EXPECT_EQ(editor.toolBox()->widget(0)->property("channel").value<Zan::TIAddr>(), (Zan::TIAddr{"device", "input", 0}));
+    // The mapped device received the new preset.
+    EXPECT_TRUE(waitFor([&] { return deviceRef() != 1; }, 10000));
 }
 
 TEST_F(DspPresetEditorTest, SpeakerPresetButtonOpensTheDialogInReplaceMode)
