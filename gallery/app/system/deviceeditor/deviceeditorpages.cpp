@@ -17,6 +17,7 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/presetprovider.h"
 #include "support/app/fakefacade.h"
+#include "support/app/speakerpresetfactory.h"
 #include "zan/preset/dpreset.h"
 #include "zan/device/presetinfolist.h"
 
@@ -29,37 +30,6 @@
 #include <memory>
 
 namespace {
-
-class NoWindows : public AbstractConWindowFactory
-{
-public:
-    AbstractControllerWindow *buildController(Qel::AbstractSyncManager *, QAction *) const override { return nullptr; }
-    QString title(const Zan::Device *) const override { return {}; }
-    bool isFirmwareUpdateNeeded(const Zan::Device *) const override { return false; }
-    bool isPresetLibUpdateNeeded(const Zan::Device *) const override { return false; }
-    bool isDeviceSupported(const Zan::DeviceData &, const Zan::DeviceDataExtension &) const override { return true; }
-    void setStyleSheet(const QString &) override {}
-    bool offersMockDeviceDialog() const override { return false; }
-    QWidget *openInputConfigDialog(Qel::AbstractSyncManager *, QWidget *) const override { return nullptr; }
-    QWidget *openInputConfigDialogForPresetProvider(std::unique_ptr<Qel::PresetProvider>, QWidget *) const override
-    {
-        return nullptr;
-    }
-    QWidget *openOutputConfigDialog(std::unique_ptr<Qel::PresetProvider>, const Zan::XoverPresetInfoProvider &,
-                                    QWidget *) const override
-    {
-        return nullptr;
-    }
-    QWidget *openSpeakerPresetSelectionKepDialog(std::unique_ptr<Qel::PresetProvider>, const Qel::SpPrSel::Mode &,
-                                                 std::shared_ptr<Qel::DsdDddFacade>, QWidget *) const override
-    {
-        return nullptr;
-    }
-    QWidget *openPresetLibSingleDeviceUpload(Zan::Device *, QWidget *) const override { return nullptr; }
-    QWidget *openPresetLibSingleDeviceUpdate(Zan::Device *, QWidget *) const override { return nullptr; }
-    void showDddBrowser(std::shared_ptr<Qel::DsdDddFacade>, QWidget *) const override {}
-    void showMockDeviceDialog() const override {}
-};
 
 // Channel 0 plays on outputs 0 and 2, channel 1 on output 1; output 3 is free.
 void useOutputs(Zan::DPreset *preset)
@@ -96,7 +66,7 @@ CORVANA_GALLERY_PAGES("deviceeditor")
         return;
     useOutputs(amp->preset());
 
-    NoWindows windows;
+    SpeakerPresetFactory windows;
     {
         DspPresetEditor editor;
         editor.init(&windows, connected.mapper(), std::make_shared<KrelTest::FakeFacade>(), manager->scenario());

@@ -8,6 +8,7 @@
 #include "qel/store/scenario.h"
 #include "support/app/fakefacade.h"
 #include "support/app/modaldriver.h"
+#include "support/app/speakerpresetfactory.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treetags.h"
@@ -27,43 +28,6 @@
 #include <variant>
 
 namespace {
-
-// Opens nothing; keeps the mode of each speaker preset dialog asked of it.
-class SpeakerPresetFactory : public AbstractConWindowFactory
-{
-public:
-    AbstractControllerWindow *buildController(Qel::AbstractSyncManager *, QAction *) const override { return nullptr; }
-    QString title(const Zan::Device *) const override { return {}; }
-    bool isFirmwareUpdateNeeded(const Zan::Device *) const override { return false; }
-    bool isPresetLibUpdateNeeded(const Zan::Device *) const override { return false; }
-    bool isDeviceSupported(const Zan::DeviceData &, const Zan::DeviceDataExtension &) const override { return true; }
-    void setStyleSheet(const QString &) override {}
-    bool offersMockDeviceDialog() const override { return false; }
-    QWidget *openInputConfigDialog(Qel::AbstractSyncManager *, QWidget *) const override { return nullptr; }
-    QWidget *openInputConfigDialogForPresetProvider(std::unique_ptr<Qel::PresetProvider>, QWidget *) const override
-    {
-        return nullptr;
-    }
-    QWidget *openOutputConfigDialog(std::unique_ptr<Qel::PresetProvider>, const Zan::XoverPresetInfoProvider &,
-                                    QWidget *) const override
-    {
-        return nullptr;
-    }
-    QWidget *openSpeakerPresetSelectionKepDialog(std::unique_ptr<Qel::PresetProvider> provider, const Qel::SpPrSel::Mode &mode,
-                                                 std::shared_ptr<Qel::DsdDddFacade>, QWidget *) const override
-    {
-        modes.push_back(mode);
-        withProvider += provider && provider->preset();
-        return nullptr;
-    }
-    QWidget *openPresetLibSingleDeviceUpload(Zan::Device *, QWidget *) const override { return nullptr; }
-    QWidget *openPresetLibSingleDeviceUpdate(Zan::Device *, QWidget *) const override { return nullptr; }
-    void showDddBrowser(std::shared_ptr<Qel::DsdDddFacade>, QWidget *) const override {}
-    void showMockDeviceDialog() const override {}
-
-    mutable std::vector<Qel::SpPrSel::Mode> modes;
-    mutable int withProvider = 0;
-};
 
 // The texts of column 0 of a page's control grid, top to bottom.
 QStringList rowLabels(QWidget *page)
