@@ -123,6 +123,12 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_cusConManager = new Qel::Cus::Manager(m_deviceManager, repository, this);
     m_cusConOverviewModel = new Qel::Cus::OverviewModel(m_cusConManager, this);
 
+    if (!m_modules.controllerWindows && m_modules.makeControllerWindows) {
+        m_ownedControllerWindows = m_modules.makeControllerWindows(
+            {m_scenarioConfiguration, m_cusConManager, m_firmwareRepository, m_deviceManager, m_firmwareFlows});
+        m_modules.controllerWindows = m_ownedControllerWindows.get();
+    }
+
     m_scenarioDb = makeScenarioDbManager();
     if (m_modules.system) {
         m_dsdManager = m_modules.system->createDsdManager(m_scenarioConfiguration->speakerLibraryModel(),
@@ -254,6 +260,11 @@ JovManagerWindow::~JovManagerWindow()
     m_deviceOverviewModel->disconnect(this);
     delete m_systemWindow;
     m_systemWindow = nullptr;
+    // The overview model, a child, keeps the factory's address until it goes after this body; an owned
+    // factory goes here, while the device manager its virtual-device dialog took devices from still lives.
+    m_deviceOverviewModel->setControllerWindowFactory(nullptr);
+    m_modules.controllerWindows = nullptr;
+    m_ownedControllerWindows.reset();
 }
 
 std::shared_ptr<Qel::DbManager> JovManagerWindow::makeDbManager()

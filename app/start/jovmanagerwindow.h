@@ -80,13 +80,26 @@ class JovManagerWindow : public QMainWindow
 public:
     using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
 
+    // What a controller-window factory is made from: parts this window owns.
+    struct ControllerWindowParts
+    {
+        const Qel::ScenarioConfiguration *configuration;
+        const Qel::Cus::Manager *customControllers;
+        Qel::FirmwareRepositoryUniversal *firmware;
+        Qel::DeviceManager *devices;
+        FirmwareUpdateUIHelper *firmwareUpdate;
+    };
+    using ControllerWindowsMaker = std::function<std::unique_ptr<AbstractConWindowFactory>(const ControllerWindowParts &)>;
+
     // The modules this build carries; a null one leaves its commands visible and disabled with a hover
-    // text saying so. None is owned.
+    // text saying so. None is owned, but for the controller windows made by makeControllerWindows (when
+    // controllerWindows is null): the window makes that factory from its own parts and owns it.
     struct Modules
     {
         DesignerLauncher *designer = nullptr;
         SystemModule *system = nullptr;
         AbstractConWindowFactory *controllerWindows = nullptr;
+        ControllerWindowsMaker makeControllerWindows = nullptr;
     };
 
     JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit, const QHostAddress &interfaceAddress,
@@ -234,6 +247,7 @@ private:
 
     Qel::DCRUniversal *m_repository;
     Modules m_modules;
+    std::unique_ptr<AbstractConWindowFactory> m_ownedControllerWindows;
     std::shared_ptr<Qel::DbManager> m_projectDb;
     PresetManager *m_presetManager = nullptr;
     Qel::DeviceManager *m_deviceManager = nullptr;

@@ -2,6 +2,7 @@
 #include "app/common/appstyleconfig.h"
 #include "app/designer/window/configurationpages.h"
 #include "app/designer/window/designerwindowlauncher.h"
+#include "app/devices/krel/toviconwindowfactory.h"
 #include "app/logging.h"
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/scriptrunner.h"
@@ -104,11 +105,18 @@ int main(int argc, char *argv[])
     palette.setBrush(QPalette::All, QPalette::Link, QBrush(ZanGui::GlobalStyleParams::instance()->linkFontColor()));
     QGuiApplication::setPalette(palette);
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
-    // The designer is handed in; the system design and the controller windows keep their commands
-    // visible and disabled until their modules are.
+    // The designer and the controller windows are handed in; the system design keeps its commands
+    // visible and disabled until its module is. The controller windows' factory needs parts the start
+    // window owns, so the window makes it; without a parent, it deletes its own virtual-device dialog.
     DesignerWindowLauncher designer(makeConfigurationPages);
+    JovManagerWindow::Modules modules;
+    modules.designer = &designer;
+    modules.makeControllerWindows = [](const JovManagerWindow::ControllerWindowParts &parts) {
+        return std::unique_ptr<AbstractConWindowFactory>(std::make_unique<ToviConWindowFactory>(
+            parts.configuration, parts.customControllers, parts.firmware, parts.devices, parts.firmwareUpdate, nullptr));
+    };
     qCDebug(lcApp) << "Opening the start window; flash" << flashMbit << "Mbit, interface" << interface.toString();
-    JovManagerWindow window(repository.get(), flashMbit, interface, JovManagerWindow::Modules{&designer, nullptr, nullptr});
+    JovManagerWindow window(repository.get(), flashMbit, interface, modules);
     window.show();
     splash.finish(&window);
     // A file named on the command line takes the road of a later start's request.

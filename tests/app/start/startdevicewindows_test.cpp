@@ -135,6 +135,50 @@ TEST_F(StartDeviceWindowsTest, OneControllerWindowPerDeviceHiddenClosedAndShownA
     EXPECT_EQ(factory.built, 1);
 }
 
+// A factory the window makes from its own parts: it serves the controller windows, and the window
+// destroys it while the device manager it was made with still lives.
+class MadeControllerWindowsTest : public StartWindowWithDevice<Qel::Amp2MockDevice>
+{
+protected:
+    struct RecordingFactory : FakeFactory
+    {
+        ~RecordingFactory() override { destroyedWithDevicesAlive = !devices.isNull(); }
+        QPointer<Qel::DeviceManager> devices;
+        bool &destroyedWithDevicesAlive;
+        explicit RecordingFactory(bool &flag) : destroyedWithDevicesAlive(flag) {}
+    };
+
+    void SetUp() override
+    {
+        StartWindowWithDevice::SetUp();
+        JovManagerWindow::Modules modules;
+        modules.makeControllerWindows = [this](const JovManagerWindow::ControllerWindowParts &p) {
+            handed = p;
+            auto made = std::make_unique<RecordingFactory>(destroyedWithDevicesAlive);
+            made->devices = p.devices;
+            factory = made.get();
+            return std::unique_ptr<AbstractConWindowFactory>(std::move(made));
+        };
+        start(VirtualAmp2::makeAmplifier<Qel::Amp2MockDevice>(repository()), modules);
+    }
+
+    JovManagerWindow::ControllerWindowParts handed{};
+    RecordingFactory *factory = nullptr;
+    bool destroyedWithDevicesAlive = false;
+};
+
+TEST_F(MadeControllerWindowsTest, TheWindowMakesItFromItsPartsAndDestroysItFirst)
+{
+    ASSERT_TRUE(factory);
+    EXPECT_EQ(handed.devices, window->deviceManager());
+    EXPECT_TRUE(handed.configuration && handed.customControllers && handed.firmware && handed.firmwareUpdate);
+    entry->action(ManagerDeviceEntry::ToggleController)->setChecked(true);
+    EXPECT_EQ(factory->built, 1);
+    EXPECT_TRUE(window->controllerWindowFor(device.get()));
+    window.reset();
+    EXPECT_TRUE(destroyedWithDevicesAlive);
+}
+
 // The firmware gate offers the testing bypass; refused, no window opens and the action is unchecked.
 TEST_F(StartDeviceWindowsTest, FirmwareGateRefusesOrIsIgnoredForTesting)
 {
