@@ -1,6 +1,7 @@
 #include "qel/beam/beamblobreader.h"
 
 #include "qel/beam/beamerror.h"
+#include "beamrecords.h"
 #include "support/logcapture.h"
 #include "support/testdata.h"
 #include "support/testrepository.h"
@@ -19,11 +20,9 @@ using Qel::Kep::tryExtractMomBeamBlob;
 using Qel::Mom::AreaType;
 using Qel::Mom::BeamBlob;
 using Qel::Mom::OptimizerParams;
+using BeamRecords::storedText;
+using BeamRecords::writtenParams;
 
-QString storedText(const char *name)
-{
-    return QString::fromLatin1(TestData::read(QStringLiteral("beam/%1.txt").arg(QLatin1String(name))).trimmed());
-}
 
 // The archive inside a stored text, and back.
 QByteArray archiveOf(const QString &text)
@@ -36,35 +35,6 @@ QString textOf(const QByteArray &archive)
     return QString::fromLatin1(qCompress(archive).toBase64());
 }
 
-// The settings the generator writes into every record (make_beam_records.py, PARAMS_V1).
-OptimizerParams writtenParams(bool withVersion1Fields)
-{
-    OptimizerParams p;
-    p.order = 3;
-    p.loudnessWeight = 0.65;
-    p.silenceWeight = 0.45;
-    p.sampleSpacing = 0.2;
-    p.sampleSpacingMRad = 12.5;
-    p.inertiaWeight = 0.1;
-    p.frequencyWeighting = false;
-    p.gaussAmplitude = true;
-    p.useOneKHzTarget = true;
-    p.localOptimization = false;
-    p.nFreqNodes = 9;
-    p.notBelowFrequency = 63.0;
-    p.deParF = 0.6;
-    p.goInitBounds = 0.25;
-    p.itpStrategy = 2;
-    p.tightenUlf = true;
-    if (withVersion1Fields) {
-        p.nBeams = 2;
-        p.relativePhase = false;
-        p.goStrategy = 1;
-        p.goPopulation = 120;
-        p.goReducedAnsatz = true;
-    }
-    return p;
-}
 
 void expectParams(const OptimizerParams &a, const OptimizerParams &b)
 {

@@ -1,6 +1,7 @@
 #include "qel/beam/beamblobwriter.h"
 
 #include "qel/beam/beamblobreader.h"
+#include "beamrecords.h"
 #include "support/logcapture.h"
 #include "support/testdata.h"
 #include "support/testrepository.h"
@@ -17,11 +18,8 @@ using Qel::Kep::decodeMomBeamBlob;
 using Qel::Kep::encodeMomBeamBlob;
 using Qel::Mom::AreaType;
 using Qel::Mom::BeamBlob;
+using BeamRecords::storedText;
 
-QString storedText(const char *name)
-{
-    return QString::fromLatin1(TestData::read(QStringLiteral("beam/%1.txt").arg(QLatin1String(name))).trimmed());
-}
 
 // The fields of make_beam_records.py's beam_record_v1_le.
 BeamBlob generatorRecord()
@@ -30,28 +28,7 @@ BeamBlob generatorRecord()
     b.areaTypeMap = {{12, AreaType::Ignore}, {3, AreaType::Sound}, {7, AreaType::Silence}};
     b.splDistribution = Qel::Mom::Minus4dBPerDoubling;
     b.quality = Qel::Mom::Custom;
-    Qel::Mom::OptimizerParams &p = b.optimizerParams;
-    p.order = 3;
-    p.loudnessWeight = 0.65;
-    p.silenceWeight = 0.45;
-    p.sampleSpacing = 0.2;
-    p.sampleSpacingMRad = 12.5;
-    p.inertiaWeight = 0.1;
-    p.frequencyWeighting = false;
-    p.gaussAmplitude = true;
-    p.useOneKHzTarget = true;
-    p.localOptimization = false;
-    p.nFreqNodes = 9;
-    p.notBelowFrequency = 63.0;
-    p.deParF = 0.6;
-    p.goInitBounds = 0.25;
-    p.itpStrategy = 2;
-    p.tightenUlf = true;
-    p.nBeams = 2;
-    p.relativePhase = false;
-    p.goStrategy = 1;
-    p.goPopulation = 120;
-    p.goReducedAnsatz = true;
+    b.optimizerParams = BeamRecords::writtenParams(true);
     b.virtualAreas = {true, false, true};
     b.scenarioHash = "q0a1b2c3d4e5f6g7h8i9jA";
     b.contrast = 2;
