@@ -4,6 +4,7 @@
 #include "app/system/beam/bsdareadistributionplot.h"
 #include "app/system/beam/directivityplot.h"
 #include "zangui/meters/ledindicator.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -160,6 +161,8 @@ void BeamsteeringDialogForm::setupUi(QDialog *dialog)
     mom->addWidget(advancedButton, 7, 1);
 
     advancedGroup = named(new QGroupBox(QDialog::tr("Advanced"), dialog), "advancedGroup");
+    // Wide enough for the labels and boxes of the tool box pages without a sideways scroll bar.
+    advancedGroup->setMinimumWidth(ZanGui::Scaler(dialog).px(290));
     auto *advanced = new QVBoxLayout(advancedGroup);
     advanced->addWidget(heading(advancedGroup, "label_2", QDialog::tr("<h2>Optimizer</h2>")));
     toolBox = named(new QToolBox(advancedGroup), "toolBox");
@@ -224,7 +227,7 @@ void BeamsteeringDialogForm::setupUi(QDialog *dialog)
     toolBox->addItem(global, QDialog::tr("Global Optimizer"));
     toolBox->addItem(local, QDialog::tr("Local Optimizer"));
     toolBox->setCurrentIndex(0);
-    advanced->addWidget(toolBox);
+    advanced->addWidget(toolBox, 1); // the room below goes to the pages, not between the boxes
     advanced->addWidget(heading(advancedGroup, "label_7", QDialog::tr("<h2>FIRization</h2>")));
     auto *fir = new QFormLayout;
     freqInterpolationComboBox = named(new QComboBox(advancedGroup), "freqInterpolationComboBox");
@@ -239,7 +242,6 @@ void BeamsteeringDialogForm::setupUi(QDialog *dialog)
     advanced->addWidget(heading(advancedGroup, "label_8", QDialog::tr("<h2>Diagnostics</h2>")));
     analyserButton = named(new QPushButton(QDialog::tr("Show Analyzer"), advancedGroup), "analyserButton");
     advanced->addWidget(analyserButton);
-    advanced->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
     applyButton = named(new QPushButton(QDialog::tr("Apply to Scenario"), dialog), "applyButton");
