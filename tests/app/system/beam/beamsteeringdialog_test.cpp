@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -181,6 +182,31 @@ TEST_F(BeamsteeringDialogTest, QuickOnASoundAndASilenceAreaInstallsFirsAndApplyW
     open();
     EXPECT_EQ(child<QSlider>("contrastSlider")->value(), 1);
     EXPECT_EQ(dialog->state(), State::Off); // algorithm 3: filters off
+    QAbstractItemModel *roles = child<QTableView>("areasTable")->model();
+    ASSERT_EQ(roles->rowCount(), 2);
+    EXPECT_EQ(roles->index(1, 0).data(Qt::UserRole).toInt(), second->myId());
+    EXPECT_EQ(roles->index(1, 1).data(Qt::EditRole).value<Qel::Mom::AreaType>(), Qel::Mom::Silence);
+}
+
+TEST_F(BeamsteeringDialogTest, ShowingTheAttachedSystemAgainReloadsNothing)
+{
+    open();
+    auto *label = child<QLabel>("extraAreasMsg");
+    EXPECT_TRUE(label->isVisibleTo(dialog.get()));
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral(" area(s) outside speaker plane not eligible for beamsteering")));
+    EXPECT_FALSE(label->text().contains(QLatin1String("%n")));
+    auto *quality = child<QComboBox>("qualityBox");
+    quality->setCurrentIndex(quality->findData(int(Qel::Mom::Best)));
+    const std::shared_ptr<const Qel::BeamsteeringArray> built = dialog->array();
+    dialog->showForLoudspeaker(system);
+    EXPECT_EQ(dialog->currentQuality(), Qel::Mom::Best);
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_EQ(dialog->array(), built);
+    // Choosing "Custom..." changes no setting and opens the panel.
+    const int order = dialog->optimiser()->params().order;
+    quality->setCurrentIndex(quality->findData(int(Qel::Mom::Custom)));
+    EXPECT_EQ(dialog->optimiser()->params().order, order);
+    EXPECT_TRUE(child<QGroupBox>("advancedGroup")->isVisibleTo(dialog.get()));
 }
 
 TEST_F(BeamsteeringDialogTest, CancelShowsStoppingThenOutOfSync)
