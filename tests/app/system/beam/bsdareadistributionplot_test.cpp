@@ -180,3 +180,40 @@ TEST_F(BsdAreaDistributionPlotTest, TrackerReadsMetresAndDecibelsAndHoverThicken
 }
 
 } // namespace
+
+namespace {
+
+QFuture<double> finished(const QVector<double> &values)
+{
+    QFutureInterface<double> f;
+    f.reportStarted();
+    for (int i = 0; i < values.size(); ++i)
+        f.reportResult(values[i], i);
+    f.reportFinished();
+    return f.future();
+}
+
+TEST(BsdAreaDistributionSamples, AGapStartsEachLaterSegmentAndEachBandPeaksAtItsOwnMaximum)
+{
+    BsdAreaDistributionPlot::DistCrvComputation one;
+    one.xs = {0.0, 1.0, 2.0, 3.0};
+    one.gapIndices = {2};
+    one.futures = {finished({-3.0, -1.0, -2.0, -5.0}), finished({})};
+    const QVector<QPointF> s = one.gappedVector(0);
+    ASSERT_EQ(s.size(), 5);
+    EXPECT_EQ(s[0], QPointF(0.0, -2.0));
+    EXPECT_EQ(s[1], QPointF(1.0, 0.0));
+    EXPECT_EQ(s[2].x(), 2.0);
+    EXPECT_TRUE(std::isnan(s[2].y()));
+    EXPECT_EQ(s[3], QPointF(2.0, -1.0));
+    EXPECT_EQ(s[4], QPointF(3.0, -4.0));
+    EXPECT_TRUE(one.gappedVector(1).isEmpty());
+
+    // All areas: the reference handed in, not the area's own maximum.
+    BsdAreaDistributionPlot::AreaCrvComputation area;
+    area.xs = {10.0, 11.0};
+    area.future = finished({-7.0, -9.0});
+    EXPECT_EQ(area.gappedVector(-1.0), (QVector<QPointF>{{10.0, -6.0}, {11.0, -8.0}}));
+}
+
+} // namespace
