@@ -1,6 +1,7 @@
 #include "app/system/beam/beamsteeringsideviewplotcontrol.h"
 
 #include "zangui/editors/presetitemhelpers.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -19,9 +20,11 @@ BeamsteeringSideViewPlotControl::BeamsteeringSideViewPlotControl(QWidget *parent
     m_bandSelectorBox->setToolTip(tr("Input Signal"));
     m_bandTypeBox = new QComboBox(this);
     m_bandTypeBox->setObjectName(QStringLiteral("bandTypeBox"));
+    // 20 design pixels: a fixed height in plain pixels clips the text at larger scales.
+    const int height = ZanGui::Scaler(this).px(20);
     for (QComboBox *box : {m_bandSelectorBox, m_bandTypeBox}) {
-        box->setMinimumHeight(20);
-        box->setMaximumHeight(20);
+        box->setMinimumHeight(height);
+        box->setMaximumHeight(height);
         layout->addWidget(box);
     }
     m_bandTypeBox->addItems(Zan::Din::BandTypeNames);
