@@ -40,6 +40,8 @@ protected:
         simulation = new Qel::Simulation(&manager(), &manager());
         simulation->setSystemBuilder([] { return AsyncFuture::makeReadyFuture(Qel::Simulation::ExtendedSystem()); });
         autoEqs->init(simulation);
+        // The fixture's beam array holds its default filter set only in memory until saved.
+        manager().forceSaveAllPendingChanges();
         manager().reloadModels();
         configuration = std::make_unique<Qel::ScenarioConfiguration>(repository(), QDir(libraryDir.path()),
                                                                      QDir(libraryDir.path()));
