@@ -86,6 +86,7 @@ public:
     // The object the views highlight: what the Device or Audience tab shows, null on the other tabs.
     Qel::AbstractPersistentObject *currentObject() const;
 
+    Qel::ScenarioDbManager *manager() const { return m_manager; }
     QTabWidget *editorTabs() const { return m_editorTabs; }
     QTabWidget *viewTabs() const { return m_viewTabs; }
     SystemProjectManagementUI *projectManagement() const { return m_projects; }
