@@ -16,6 +16,7 @@ class DsdManagerWindow;
 class ListenerObjectEditor;
 class PresetLibraryEditor;
 class QAction;
+class QPixmap;
 class QDragEnterEvent;
 class QDropEvent;
 class QSplitter;
@@ -35,6 +36,7 @@ namespace Qel {
 class AbstractPersistentObject;
 class DeviceObject;
 class ListenerObject;
+class LoudspeakerSystemObject;
 class ScenarioConfiguration;
 class ScenarioDbManager;
 class Simulation;
@@ -82,6 +84,9 @@ public:
     using SaveFileChooser = std::function<QString(QWidget *parent, const QString &caption, const QString &proposal,
                                                   const QString &filter)>;
     void setReportFileChooser(SaveFileChooser chooser) { m_reportFileChooser = std::move(chooser); }
+
+    // A system as the report's section shows it: the rigging plot's drawing, 300 x 600 pixels.
+    QPixmap reportDrawing(const Qel::LoudspeakerSystemObject *system) const;
 
     // The object the views highlight: what the Device or Audience tab shows, null on the other tabs.
     Qel::AbstractPersistentObject *currentObject() const;

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPalette>
 #include <QPixmap>
 #include <QSettings>
 #include <QStandardPaths>
@@ -47,26 +48,6 @@ const QString ReportPathKey = QStringLiteral("systemReportPath");
 QIcon styleIcon(const QString &name)
 {
     return ZanGui::GlobalStyleParams::instance()->icon(name, Zan::IconColourScheme::Table);
-}
-
-// A system as the rigging plot draws it, for the report's sections: a plot of its own, so that the
-// window's plot keeps its object.
-QPixmap riggingDrawing(QWidget *styleSource, const Qel::LoudspeakerSystemObject *system)
-{
-    RiggingPlot plot;
-    plot.setStyleSheet(styleSource->styleSheet());
-    plot.ensurePolished();
-    plot.resize(300, 600);
-    plot.updateLayout();
-    plot.setSpeakerObject(const_cast<Qel::LoudspeakerSystemObject *>(system));
-    plot.updateAll();
-    QPixmap pixmap(300, 600);
-    pixmap.fill(Qt::white);
-    QwtPlotRenderer renderer;
-    renderer.setDiscardFlags(QwtPlotRenderer::DiscardBackground | QwtPlotRenderer::DiscardCanvasBackground
-                             | QwtPlotRenderer::DiscardCanvasFrame);
-    renderer.renderTo(&plot, pixmap);
-    return pixmap;
 }
 
 } // namespace
@@ -128,6 +109,38 @@ void JovSystemWindow::initMenus()
             &QWidget::show);
 }
 
+QPixmap JovSystemWindow::reportDrawing(const Qel::LoudspeakerSystemObject *system) const
+{
+    // A plot of its own, so that the window's keeps its object, in print colours: the page is white.
+    RiggingPlot plot;
+    QPalette print = plot.palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        print.setColor(role, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+        print.setColor(role, Qt::white);
+    plot.setPalette(print);
+    // Over the program's sheet, which colours the scales for the dark windows.
+    plot.setStyleSheet(QStringLiteral("* { color: black; background-color: white; }"));
+    plot.ensurePolished();
+    plot.setGridColor(QColor(210, 210, 210));
+    plot.setSpeakerEdgeColor(Qt::black);
+    plot.setGravityCenterColor(Qt::black);
+    plot.setGravityCenterBrush(Qt::white);
+    plot.setPinPointColor(Qt::black);
+    plot.setPinPointBrush(Qt::white);
+    plot.resize(300, 600);
+    plot.updateLayout();
+    plot.setSpeakerObject(const_cast<Qel::LoudspeakerSystemObject *>(system));
+    plot.updateAll();
+    QPixmap pixmap(300, 600);
+    pixmap.fill(Qt::white);
+    QwtPlotRenderer renderer;
+    renderer.setDiscardFlags(QwtPlotRenderer::DiscardBackground | QwtPlotRenderer::DiscardCanvasBackground
+                             | QwtPlotRenderer::DiscardCanvasFrame);
+    renderer.renderTo(&plot, pixmap);
+    return pixmap;
+}
+
 void JovSystemWindow::onProjectStateChanged()
 {
     const QString title = m_projects->currentProjectTitle();
@@ -168,7 +181,7 @@ void JovSystemWindow::generateReport()
         return;
     const QString fnam = ZanGui::withFilterSuffix(answer, filter);
     const ScenarioReportGenerator generator(m_manager, [this](const Qel::LoudspeakerSystemObject *system) {
-        return riggingDrawing(this, system);
+        return reportDrawing(system);
     });
     if (generator.generatePdf(fnam)) {
         settings.setValue(ReportPathKey, QFileInfo(fnam).absolutePath());
