@@ -85,7 +85,7 @@ public:
                                                   const QString &filter)>;
     void setReportFileChooser(SaveFileChooser chooser) { m_reportFileChooser = std::move(chooser); }
 
-    // A system as the report's section shows it: the rigging plot's drawing, 300 x 600 pixels.
+    // A system as the report's section shows it: the rigging plot's drawing, 300 x 600 design pixels.
     QPixmap reportDrawing(const Qel::LoudspeakerSystemObject *system) const;
 
     // The object the views highlight: what the Device or Audience tab shows, null on the other tabs.

@@ -22,6 +22,7 @@
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zangui/dialogs/savefiledialog.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -128,11 +129,13 @@ QPixmap JovSystemWindow::reportDrawing(const Qel::LoudspeakerSystemObject *syste
     plot.setGravityCenterBrush(Qt::white);
     plot.setPinPointColor(Qt::black);
     plot.setPinPointBrush(Qt::white);
-    plot.resize(300, 600);
+    // In design pixels, so that the scales' text keeps its room at every scale.
+    const QSize size = ZanGui::Scaler(this).size(QSize(300, 600));
+    plot.resize(size);
     plot.updateLayout();
     plot.setSpeakerObject(const_cast<Qel::LoudspeakerSystemObject *>(system));
     plot.updateAll();
-    QPixmap pixmap(300, 600);
+    QPixmap pixmap(size);
     pixmap.fill(Qt::white);
     QwtPlotRenderer renderer;
     renderer.setDiscardFlags(QwtPlotRenderer::DiscardBackground | QwtPlotRenderer::DiscardCanvasBackground

@@ -307,6 +307,37 @@ TEST_F(SystemWindowMenusTest, RescuePointsAreListedWithTheirStatusAndRestoredAsT
     EXPECT_TRUE(QFileInfo::exists(point("2026-03-01T10_00_00")));
 }
 
+TEST_F(SystemWindowMenusTest, OpeningAProjectSaysWhetherItOpened)
+{
+    const QString project = writeProject(folder().filePath(QStringLiteral("good.cvp")), QStringLiteral("Good"));
+    const QString garbage = folder().filePath(QStringLiteral("bad.cvp"));
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no scenario");
+    }
+    const struct {
+        const char *what;
+        QString path;
+        bool temporary;
+        bool opened;
+    } cases[] = {
+        {"project", project, false, true},
+        {"temporary project", project, true, true},
+        {"unreadable project", garbage, false, false},
+        {"unreadable temporary project", garbage, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        window->projectManagement()->setCurrentProjectIfExists(QFileInfo(), false);
+        if (!c.opened)
+            prompter.answer(QStringLiteral("OK"));
+        EXPECT_EQ(window->tryOpenProject(c.path, c.temporary), c.opened);
+        EXPECT_EQ(window->projectManagement()->currentProjectFnam(),
+                  c.opened && !c.temporary ? QFileInfo(project).canonicalFilePath() : QString());
+    }
+}
+
 TEST_F(SystemWindowMenusTest, TheLimiterViewerOpensWindowModalAndGoesWhenClosed)
 {
     window->show();
