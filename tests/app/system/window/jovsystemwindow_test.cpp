@@ -9,10 +9,12 @@
 
 #include "app/system/autoeq/autoeqeditor.h"
 #include "app/system/deviceeditor/deviceeditor.h"
+#include "app/system/editors/addspeakersystemdialog.h"
 #include "app/system/editors/listenerobjecteditor.h"
 #include "app/system/editors/scenarioeditor.h"
 #include "app/system/kit/scenarioplotitem.h"
 #include "app/system/rigging/riggingplot.h"
+#include "app/system/sync/addconnecteddevicesdialog.h"
 #include "app/system/views/delayalignmentwidget.h"
 #include "app/system/views/sideviewwidget.h"
 #include "app/system/views/spectrum.h"
@@ -29,6 +31,11 @@
 #include "zangui/widgets/extendedbusyanimation.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPalette>
+#include <QDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -249,6 +256,27 @@ TEST_F(SystemWindowRoutingTest, TheAddActionsAddObjectsWithoutAQuestion)
     for (int row : {before, before + 1})
         EXPECT_EQ(devices()->deviceObject(row)->name(), QStringLiteral("My DSP Amp"));
 
+    // The two dialogs are made once and come back on every use.
+    for (int k : {0, 1}) {
+        SCOPED_TRACE(k);
+        const auto shownDialogs = [this] {
+            QList<QDialog *> shown;
+            for (QDialog *dialog : window->findChildren<QDialog *>())
+                if (dialog->isVisible())
+                    shown << dialog;
+            return shown;
+        };
+        deviceActions[k]->trigger();
+        const QList<QDialog *> first = shownDialogs();
+        ASSERT_EQ(first.size(), 1);
+        EXPECT_TRUE(k == 0 ? bool(qobject_cast<AddConnectedDevicesDialog *>(first[0]))
+                           : bool(qobject_cast<AddSpeakerSystemDialog *>(first[0])));
+        first[0]->hide();
+        deviceActions[k]->trigger();
+        EXPECT_EQ(shownDialogs(), first);
+        first[0]->hide();
+    }
+
     const QList<QAction *> listenerActions = window->buildAddListenerObjectActions();
     using Type = Qel::Kep::ListenerObjectType;
     const struct {
@@ -298,6 +326,36 @@ TEST_F(SystemWindowRoutingTest, LoadingMeasurementsShowsTheBusyOverlayOverThePla
     EXPECT_TRUE(busy->isBusy());
     emit scenario->library().finishedLoadingSpeakers();
     EXPECT_FALSE(busy->isBusy());
+}
+
+TEST_F(SystemWindowRoutingTest, TheReportDrawsEachSystemReadablyOnWhitePaper)
+{
+    auto *line = qobject_cast<Qel::LoudspeakerSystemObject *>(device(scenario->filled().lineArray));
+    ASSERT_NE(line, nullptr);
+    // The program's dark windows: light text on dark ground.
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        dark.setColor(role, Qt::white);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+        dark.setColor(role, QColor(30, 30, 30));
+    QApplication::setPalette(dark);
+    const QImage drawing = window->reportDrawing(line).toImage();
+    QApplication::setPalette(before);
+    ASSERT_EQ(drawing.size(), QSize(300, 600));
+    EXPECT_EQ(QColor(drawing.pixel(1, 1)), QColor(Qt::white));
+    // The left scale's numbers and title are dark on the white page, as is the system's aim line.
+    const auto darkPixels = [&drawing](const QRect &area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += qGray(drawing.pixel(x, y)) < 96;
+        return n;
+    };
+    EXPECT_GT(darkPixels(QRect(0, 0, 40, 560)), 20);
+    EXPECT_GT(darkPixels(QRect(60, 0, 240, 560)), 20);
+    // The window's own plot keeps showing what it showed.
+    EXPECT_EQ(window->riggingPlot()->speakerObject(), nullptr);
 }
 
 } // namespace
