@@ -104,6 +104,18 @@ TEST_F(SystemWindowMenusTest, TheMenusHoldTheirCommandsInOrder)
     EXPECT_TRUE(startWindow->isVisible());
     file.last()->trigger();
     EXPECT_TRUE(window->propertiesDialog()->isVisible());
+
+    // The speaker definition entries reach the manager: its import asks for a file with the window as
+    // parent, its list shows.
+    QWidget *askedParent = nullptr;
+    dsd->setFileChooser([&askedParent](QWidget *parent, const QString &, const QString &, const QString &) {
+        askedParent = parent;
+        return QString();
+    });
+    file.at(11)->trigger();
+    EXPECT_EQ(askedParent, window.get());
+    file.at(12)->trigger();
+    EXPECT_TRUE(dsd->isVisible());
 }
 
 TEST_F(SystemWindowMenusTest, TheTitleFollowsTheProjectAndItsUnsavedChanges)
