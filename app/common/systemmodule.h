@@ -60,7 +60,9 @@ public:
     virtual ~SystemModule() = default;
 
     // The connected devices as the scenario sees them; owned by parent.
-    virtual QAbstractItemModel *createConnectedDevicesModel(Qel::DeviceManager *devices, QObject *parent) = 0;
+    virtual QAbstractItemModel *createConnectedDevicesModel(Qel::DeviceManager *devices, Qel::ScenarioDbManager *scenario,
+                                                            const Qel::ScenarioConfiguration *configuration,
+                                                            QObject *parent) = 0;
     virtual QWidget *createDddManager(Qel::DspLibrary *library, Qel::ScenarioDbManager *scenario, QWidget *parent) = 0;
     virtual SpeakerDefinitionManager *createDsdManager(Qel::SpeakerLibraryModel *library, Qel::ScenarioDbManager *scenario,
                                                        QWidget *parent) = 0;

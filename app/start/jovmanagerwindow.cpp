@@ -35,8 +35,11 @@
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"
 #include "qel/scenario/projectoperations.h"
+#include "qel/simulation/simulatedscenariomodels.h"
 #include "qel/speakers/devicetypeexpert.h"
 #include "qel/speakers/scenarioconfiguration.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/speakers/speakerlibrarymodel.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/sync/devicemanager.h"
 #include "zan/devices/device.h"
@@ -287,13 +290,20 @@ JovManagerWindow::ScenarioPtr JovManagerWindow::makeScenarioDbManager()
     if (Rescue::hasStartupMarker(Rescue::ScenarioMarker))
         Rescue::runRescueBeforeOpeningScenario(this);
     Rescue::createStartupMarker(Rescue::ScenarioMarker);
-    Qel::ScenarioDbManager::Ptr db = Qel::makeProjectDbManager(m_repository, m_scenarioConfiguration->dspLibrary());
+    // The speaker definitions first: the devices model, the file checks and the simulation look them up.
+    Qel::ScenarioConfiguration *configuration = m_scenarioConfiguration;
+    const Qel::ScenarioModelBuilder buildModels = [configuration](Qel::ScenarioDbManager &manager) {
+        manager.addPart(configuration->speakerLib());
+        manager.addPart(configuration->speakerLibraryModel());
+        Qel::buildSimulatedScenarioModels(manager);
+    };
+    Qel::ScenarioDbManager::Ptr db = Qel::makeProjectDbManager(m_repository, configuration->dspLibrary(), buildModels);
     const int state = db ? int(Qel::fileState(*db)) : -1;
     if (!db || !Qel::ScenarioDbManager::isUseable(Qel::fileState(*db))) {
         qCWarning(lcApp) << "Scenario DB couldn't be read: fileState" << state;
         db.reset();
         Rescue::runRescueAfterOpeningScenario(this);
-        db = Qel::makeProjectDbManager(m_repository, m_scenarioConfiguration->dspLibrary());
+        db = Qel::makeProjectDbManager(m_repository, configuration->dspLibrary(), buildModels);
     }
     return ScenarioPtr(db.release(), db.get_deleter());
 }
@@ -457,12 +467,15 @@ void JovManagerWindow::openJovSystem()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         Rescue::createStartupMarker(Rescue::ScenarioMarker);
         if (!m_connectedDevices)
-            m_connectedDevices = m_modules.system->createConnectedDevicesModel(m_deviceManager, this);
+            m_connectedDevices = m_modules.system->createConnectedDevicesModel(m_deviceManager, m_scenarioDb.get(),
+                                                                             m_scenarioConfiguration, this);
         QAbstractItemModel *connected = m_connectedDevices;
         m_systemWindow = m_modules.system->createWindow(m_scenarioDb.get(), m_dsdManager, m_dddManager,
                                                         m_modules.controllerWindows, m_scenarioConfiguration,
                                                         connected, this, this);
         m_systemWindow->setStyleSheet(styleSheet());
+        connect(m_systemWindow, &SystemWindow::upmRequestedForDevice, this, &JovManagerWindow::showUpmForDevice);
+        connect(m_systemWindow, &SystemWindow::deviceDoctorRequested, this, &JovManagerWindow::openDeviceDoctor);
         Rescue::removeStartupMarker(Rescue::ScenarioMarker);
         QApplication::restoreOverrideCursor();
     }

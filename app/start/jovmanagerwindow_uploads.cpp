@@ -331,7 +331,8 @@ void JovManagerWindow::batchPresetLibUpdate()
         return;
     }
     if (!m_connectedDevices)
-        m_connectedDevices = m_modules.system->createConnectedDevicesModel(m_deviceManager, this);
+        m_connectedDevices = m_modules.system->createConnectedDevicesModel(m_deviceManager, m_scenarioDb.get(),
+                                                                             m_scenarioConfiguration, this);
     m_modules.system->runReadOnlyLibUpload(presets, m_connectedDevices, library->scenario(),
                                            tr("Install preset library version %1 on all selected devices:").arg(*version),
                                            true, this);

@@ -7,6 +7,7 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/scriptrunner.h"
 #include "app/start/startup.h"
+#include "app/system/window/jovsystemmodule.h"
 #include "qel/preset/dcruniversal.h"
 #include "zan/common/exception.h"
 #include "zan/protocol/ipdataexchanger.h"
@@ -105,12 +106,14 @@ int main(int argc, char *argv[])
     palette.setBrush(QPalette::All, QPalette::Link, QBrush(ZanGui::GlobalStyleParams::instance()->linkFontColor()));
     QGuiApplication::setPalette(palette);
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
-    // The designer and the controller windows are handed in; the system design keeps its commands
-    // visible and disabled until its module is. The controller windows' factory needs parts the start
-    // window owns, so the window makes it; without a parent, it deletes its own virtual-device dialog.
+    // The designer, the system design and the controller windows are handed in. The controller windows'
+    // factory needs parts the start window owns, so the window makes it; without a parent, it deletes its
+    // own virtual-device dialog.
     DesignerWindowLauncher designer(makeConfigurationPages);
+    JovSystemModule system;
     JovManagerWindow::Modules modules;
     modules.designer = &designer;
+    modules.system = &system;
     modules.makeControllerWindows = [](const JovManagerWindow::ControllerWindowParts &parts) {
         return std::unique_ptr<AbstractConWindowFactory>(std::make_unique<ToviConWindowFactory>(
             parts.configuration, parts.customControllers, parts.firmware, parts.devices, parts.firmwareUpdate, nullptr));

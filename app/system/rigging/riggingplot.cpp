@@ -144,6 +144,11 @@ void RiggingPlot::setPerspective(Perspective perspective)
     updateAll();
 }
 
+Qel::LoudspeakerSystemObject *RiggingPlot::speakerObject() const
+{
+    return m_system.data();
+}
+
 void RiggingPlot::forceUpdate()
 {
     if (!m_drawing || !m_system)

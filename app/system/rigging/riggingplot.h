@@ -51,6 +51,7 @@ public:
     ~RiggingPlot() override;
 
     void setSpeakerObject(Qel::LoudspeakerSystemObject *system);
+    Qel::LoudspeakerSystemObject *speakerObject() const;
     Perspective perspective() const { return m_perspective; }
     void setPerspective(Perspective perspective);
     void forceUpdate();

@@ -98,7 +98,8 @@ private:
 class FakeSystem : public SystemModule
 {
 public:
-    QAbstractItemModel *createConnectedDevicesModel(Qel::DeviceManager *, QObject *parent) override
+    QAbstractItemModel *createConnectedDevicesModel(Qel::DeviceManager *, Qel::ScenarioDbManager *,
+                                                    const Qel::ScenarioConfiguration *, QObject *parent) override
     {
         return new QStandardItemModel(parent);
     }

@@ -1,0 +1,78 @@
+// The start window with the real system module: one system window, made on first use and raised again,
+// over a working scenario that carries the speaker definitions and the simulation; a project handed in
+// through the single-instance message opens in it.
+
+#include "app/start/jovmanagerwindow.h"
+#include "app/system/editors/systemprojectmanagementui.h"
+#include "app/system/window/jovsystemmodule.h"
+#include "app/system/window/jovsystemwindow.h"
+
+#include "qel/scenario/projectoperations.h"
+#include "qel/simulation/simulation.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/speakers/speakerlibrarymodel.h"
+#include "qel/store/scenario.h"
+
+#include "support/app/apptest.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTimer>
+
+namespace {
+
+class SystemModuleTest : public AppTest
+{
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        // Closing windows may quit the application; a turn of its loop clears that for the next test.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        AppTest::TearDown();
+    }
+
+    JovSystemModule system;
+    std::unique_ptr<JovManagerWindow> window;
+};
+
+TEST_F(SystemModuleTest, TheStartWindowMakesOneSystemWindowAndOpensProjectsInIt)
+{
+    JovManagerWindow::Modules modules;
+    modules.system = &system;
+    window = std::make_unique<JovManagerWindow>(repository(), 16, QHostAddress::LocalHost, modules);
+    window->show();
+    EXPECT_EQ(window->systemWindow(), nullptr);
+
+    window->openJovSystem();
+    auto *systemWindow = qobject_cast<JovSystemWindow *>(window->systemWindow());
+    ASSERT_NE(systemWindow, nullptr);
+    EXPECT_TRUE(systemWindow->isVisible());
+    EXPECT_TRUE(systemWindow->isWindow());
+    EXPECT_EQ(systemWindow->parentWidget(), window.get());
+    systemWindow->hide();
+    window->openJovSystem();
+    EXPECT_EQ(window->systemWindow(), systemWindow);
+    EXPECT_TRUE(systemWindow->isVisible());
+
+    // The working scenario knows the speaker definitions and runs a simulation: the panes look them up.
+    Qel::ScenarioDbManager *manager = systemWindow->manager();
+    EXPECT_NE(manager->part<Qel::SpeakerLibrary>(), nullptr);
+    EXPECT_NE(manager->part<Qel::SpeakerLibraryModel>(), nullptr);
+    EXPECT_NE(manager->part<Qel::Simulation>(), nullptr);
+
+    manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Handed In"));
+    const QString project = folder().filePath(QStringLiteral("handed.cvp"));
+    ASSERT_TRUE(Qel::writeProject(*manager, project));
+    manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Other"));
+    systemWindow->projectManagement()->notifyWorkingProjectSynced();
+    window->processApplicationMessage("open:" + project.toUtf8());
+    EXPECT_EQ(window->systemWindow(), systemWindow);
+    EXPECT_EQ(systemWindow->projectManagement()->currentProjectFnam(), QFileInfo(project).canonicalFilePath());
+    EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Handed In"));
+    EXPECT_EQ(systemWindow->windowTitle(), QStringLiteral("handed - KEP"));
+}
+
+} // namespace
