@@ -366,7 +366,7 @@ void DeviceEditor::updateUiStructure()
         // Nothing of the object shown before may stay bound: its pages would edit it under the group's
         // header.
         d->memberModel->setObject(group);
-        d->dspPresetEditor->setDevice(nullptr);
+        d->dspPresetEditor->setPreset(nullptr);
         d->presetLibWidget->setDevice(nullptr);
         d->routingEditor->setObject(nullptr);
         d->riggingSubEditor->setObject(nullptr);
