@@ -6,19 +6,15 @@
 #include "app/system/deviceeditor/deviceeditorexports.h"
 
 #include "app/system/sync/syncfixture.h"
-#include "support/app/modaldriver.h"
+#include "support/app/savedialoganswer.h"
 #include "support/app/scenariofixtures.h"
+#include "support/codedbeamarray.h"
 #include "support/logcapture.h"
 #include "support/testdata.h"
 #include "support/waitfor.h"
 
 #include "qel/beam/beamsteeringarray.h"
-#include "qel/beam/channelfilterstack.h"
-#include "zan/acoustics/compositeradiator.h"
-#include "zan/acoustics/pistonradiator.h"
-#include "zan/filters/biquadfilter.h"
 #include "zan/futures/futurehelpers.h"
-#include "zan/response/gaindelayphasefilter.h"
 
 #include <QFileDialog>
 #include <QFutureInterface>
@@ -29,45 +25,6 @@
 namespace {
 
 using ArrayPtr = std::shared_ptr<Qel::BeamsteeringArray>;
-
-// The three channels of tests/data/beam/make_xglc_reference.py.
-ArrayPtr codedArray()
-{
-    const struct
-    {
-        double gainDb, delayS;
-        bool inverted, bell, sub;
-    } channels[] = {{-1.0, 0.001, false, false, false}, {-2.0, 0.0025, false, true, false}, {0.0, 0.0, true, false, true}};
-    const Zan::SamplingMetaData grid = Zan::StandardGrid;
-    std::vector<std::shared_ptr<Zan::Radiator>> elements;
-    std::vector<Qel::Mom::CfsPtrPlus> entries;
-    Zan::AudioSystem::DSP::FilterList outs;
-    std::vector<std::vector<std::size_t>> routing;
-    for (const auto &c : channels) {
-        auto composite = std::make_shared<Zan::CompositeRadiator>();
-        composite->addRadiator(std::make_unique<Zan::PistonRadiator>(c.sub ? 0.09 : 0.04));
-        composite->setTransformation(
-            Zan::AffineTransformation(0.0, 0.0, 0.0, {0.0, 0.0, -0.2 * double(elements.size())}, false));
-        elements.push_back(composite);
-        auto stack = std::make_shared<Qel::ChannelFilterStack>(grid);
-        stack->setGainInternal(c.gainDb);
-        stack->setDelay(c.delayS);
-        stack->setInverted(c.inverted);
-        if (c.bell)
-            stack->addEq(std::make_shared<Zan::BiquadFilter>(1000.0, Zan::EqBell, 1.4, 6.0, grid));
-        entries.push_back({stack, c.sub, false});
-        outs.push_back(stack);
-        routing.push_back({0});
-    }
-    Zan::AudioSystem system;
-    Zan::AudioSystem::DSP dsp({std::make_shared<Zan::GainDelayPhaseFilter>(grid, 0.0, 1.0, 0.0)}, outs, routing);
-    system.addDsp(dsp);
-    Zan::AudioSystem::Speaker speaker(elements);
-    system.addSpeaker(speaker);
-    for (std::size_t c = 0; c < outs.size(); ++c)
-        system.connections[speaker.input(c)] = dsp.output(c);
-    return std::make_shared<Qel::BeamsteeringArray>(std::move(system), dsp, std::move(entries));
-}
 
 QStringList readLines(const QString &path)
 {
@@ -94,35 +51,16 @@ protected:
     }
     void TearDown() override
     {
-        driver.reset();
+        fileDialog.reset();
         scenario.reset();
         AppTest::TearDown();
     }
 
-    // The next file dialog answers with that path (or is cancelled for an empty one); its caption and
-    // proposal are kept.
-    void answerFileDialog(const QString &path)
-    {
-        driver = std::make_unique<ModalDriver<QFileDialog>>();
-        driver->onDialog([this, path, ticks = 0](QFileDialog *dialog) mutable {
-            if (++ticks < 5)
-                return false;
-            caption = dialog->windowTitle();
-            proposal = dialog->selectedFiles().value(0);
-            if (path.isEmpty()) {
-                dialog->reject();
-            } else {
-                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-                QMetaObject::invokeMethod(dialog, "accept");
-            }
-            return true;
-        });
-    }
 
     // Runs one export whose array comes from that future; its written path.
     QString run(const QString &answer, QFuture<ArrayPtr> array)
     {
-        answerFileDialog(answer);
+        fileDialog.answer(answer);
         const QFuture<QString> done = DeviceEditorExports::exportXglc(
             nullptr, beam, [array](const Qel::BeamLoudspeakerSystemObject *) { return array; });
         EXPECT_TRUE(waitFor([&] { return done.isFinished(); }, 20000));
@@ -143,8 +81,7 @@ protected:
 
     std::unique_ptr<ScenarioFixture> scenario;
     QPointer<Qel::BeamLoudspeakerSystemObject> beam;
-    std::unique_ptr<ModalDriver<QFileDialog>> driver;
-    QString caption, proposal;
+    SaveDialogAnswer fileDialog;
 };
 
 TEST_F(XglcExportTest, WritesTheArraysFiltersAndRemembersTheFolder)
@@ -153,10 +90,10 @@ TEST_F(XglcExportTest, WritesTheArraysFiltersAndRemembersTheFolder)
     ASSERT_TRUE(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     ASSERT_TRUE(QDir().mkpath(target.path()));
     // A name without a dot gets the filter's suffix.
-    const QString written = run(target.filePath(QStringLiteral("right")), AsyncFuture::makeReadyFuture(codedArray()));
+    const QString written = run(target.filePath(QStringLiteral("right")), AsyncFuture::makeReadyFuture(ArrayPtr(CodedBeamArray::make())));
     EXPECT_EQ(written, target.filePath(QStringLiteral("right.xglc")));
-    EXPECT_EQ(caption, QStringLiteral("Export Speaker to XGLC..."));
-    EXPECT_EQ(proposal, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Beam Right.xglc")));
+    EXPECT_EQ(fileDialog.caption, QStringLiteral("Export Speaker to XGLC..."));
+    EXPECT_EQ(fileDialog.proposal, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Beam Right.xglc")));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(prompter.shown.isEmpty());
 
@@ -179,8 +116,8 @@ TEST_F(XglcExportTest, WritesTheArraysFiltersAndRemembersTheFolder)
     }
 
     // The next export starts in that folder.
-    EXPECT_TRUE(run(QString(), AsyncFuture::makeReadyFuture(codedArray())).isEmpty());
-    EXPECT_EQ(proposal, target.filePath(QStringLiteral("Beam Right.xglc")));
+    EXPECT_TRUE(run(QString(), AsyncFuture::makeReadyFuture(ArrayPtr(CodedBeamArray::make()))).isEmpty());
+    EXPECT_EQ(fileDialog.proposal, target.filePath(QStringLiteral("Beam Right.xglc")));
 }
 
 TEST_F(XglcExportTest, AFailedBuildOrWriteGivesTheCursorBackAndOneBox)
@@ -195,7 +132,7 @@ TEST_F(XglcExportTest, AFailedBuildOrWriteGivesTheCursorBackAndOneBox)
         {"cancelled build", path, ended(true)},
         {"failed build", path, ended(false)},
         {"no array", path, AsyncFuture::makeReadyFuture(ArrayPtr())},
-        {"unwritable folder", folder().filePath(QStringLiteral("gone/right.xglc")), AsyncFuture::makeReadyFuture(codedArray())},
+        {"unwritable folder", folder().filePath(QStringLiteral("gone/right.xglc")), AsyncFuture::makeReadyFuture(ArrayPtr(CodedBeamArray::make()))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +146,7 @@ TEST_F(XglcExportTest, AFailedBuildOrWriteGivesTheCursorBackAndOneBox)
     }
     // Cancelling the dialog does nothing at all.
     prompter.shown.clear();
-    EXPECT_TRUE(run(QString(), AsyncFuture::makeReadyFuture(codedArray())).isEmpty());
+    EXPECT_TRUE(run(QString(), AsyncFuture::makeReadyFuture(ArrayPtr(CodedBeamArray::make()))).isEmpty());
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -219,14 +156,14 @@ TEST_F(XglcExportTest, ASystemGoneWhileItsArrayIsBuiltWritesNothing)
     const QString path = folder().filePath(QStringLiteral("right.xglc"));
     QFutureInterface<ArrayPtr> build;
     build.reportStarted();
-    answerFileDialog(path);
+    fileDialog.answer(path);
     LogCapture log;
     const QFuture<QString> done = DeviceEditorExports::exportXglc(
         nullptr, beam, [&](const Qel::BeamLoudspeakerSystemObject *) { return build.future(); });
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     beam->remove();
     ASSERT_TRUE(waitFor([&] { return beam.isNull(); }));
-    const ArrayPtr array = codedArray();
+    const ArrayPtr array = ArrayPtr(CodedBeamArray::make());
     build.reportResult(array);
     build.reportFinished();
     ASSERT_TRUE(waitFor([&] { return done.isFinished(); }));
