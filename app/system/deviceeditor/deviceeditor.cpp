@@ -55,6 +55,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
@@ -505,8 +506,17 @@ void DeviceEditor::insertIntoToolboxIfNotInside(QWidget *page, int index, const 
 void DeviceEditor::removeFromToolboxIfInside(QWidget *page)
 {
     const int index = d->toolBox->indexOf(page);
-    if (index >= 0)
+    if (index >= 0) {
+        // The tool box deletes the page's scroll area only later, and until then that area keeps sizing the
+        // page to its own viewport: a page taken in again at once would be sized by two areas in turn, each
+        // resize answering the other's, until the stack runs out.
+        QScrollArea *area = nullptr;
+        for (QWidget *up = page->parentWidget(); up && up != d->toolBox && !area; up = up->parentWidget())
+            area = qobject_cast<QScrollArea *>(up);
         d->toolBox->removeItem(index);
+        if (area)
+            page->removeEventFilter(area);
+    }
     page->hide();
 }
 

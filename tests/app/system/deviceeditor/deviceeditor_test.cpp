@@ -28,6 +28,7 @@
 #include <QListView>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QToolBox>
@@ -259,6 +260,27 @@ TEST_F(DeviceEditorTest, ThePageKindStaysOpenAcrossKinds)
     toolBox->setCurrentIndex(2);
     editor->selectObject(object(f.cluster));
     EXPECT_EQ(toolBox->itemText(toolBox->currentIndex()), QStringLiteral("Input Routing"));
+}
+
+TEST_F(DeviceEditorTest, APageTakenOutAndInAgainAtOnceIsSizedByOneArea)
+{
+    const ScenarioFixture::Filled &f = scenario->filled();
+    editor->resize(402, 800);
+    editor->show();
+    editor->selectObject(object(f.beamArray));
+    QCoreApplication::processEvents();
+    // Out and in again before the event loop runs: the tool box's old scroll area is still alive.
+    editor->selectObject(object(f.lineArray));
+    editor->selectObject(object(f.amp2));
+    editor->selectObject(object(f.beamArray));
+    toolBox->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    QWidget *page = widget("pageDsp");
+    ASSERT_EQ(toolBox->currentWidget(), page);
+    auto *area = qobject_cast<QScrollArea *>(page->parentWidget()->parentWidget());
+    ASSERT_TRUE(area);
+    EXPECT_EQ(page->width(), area->viewport()->width());
+    editor->hide();
 }
 
 TEST_F(DeviceEditorTest, SetupFollowsTheLinkToAPhysicalDevice)
