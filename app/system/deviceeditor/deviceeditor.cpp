@@ -508,14 +508,16 @@ void DeviceEditor::removeFromToolboxIfInside(QWidget *page)
     const int index = d->toolBox->indexOf(page);
     if (index >= 0) {
         // The tool box deletes the page's scroll area only later, and until then that area keeps sizing the
-        // page to its own viewport: a page taken in again at once would be sized by two areas in turn, each
-        // resize answering the other's, until the stack runs out.
+        // page to its own viewport (and shows as a stray frame): a page taken in again at once would be sized
+        // by two areas in turn, each resize answering the other's, until the stack runs out.
         QScrollArea *area = nullptr;
         for (QWidget *up = page->parentWidget(); up && up != d->toolBox && !area; up = up->parentWidget())
             area = qobject_cast<QScrollArea *>(up);
         d->toolBox->removeItem(index);
-        if (area)
+        if (area) {
             page->removeEventFilter(area);
+            area->hide();
+        }
     }
     page->hide();
 }

@@ -10,6 +10,7 @@
 #include "app/system/sync/kepsyncwidget.h"
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/meters/ledindicator.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/widgets/flexiblesizestackedwidget.h"
 
 #include <QComboBox>
@@ -83,7 +84,7 @@ QPushButton *toggle(const QString &text, const char *name, const QString &toolTi
 {
     auto *button = named(new QPushButton(text, parent), name);
     button->setCheckable(true);
-    button->setMaximumWidth(26);
+    button->setMaximumWidth(ZanGui::Scaler().px(26));
     button->setToolTip(toolTip);
     button->setProperty(name, true);
     return button;
@@ -134,7 +135,7 @@ void DeviceEditorPrivate::buildForm(DeviceEditor *editor)
     auto *beamRow = new QHBoxLayout(beamGroup);
     beamRow->setContentsMargins(0, 0, 0, 0);
     filterStateLed = named(new ZanGui::LedIndicator(beamGroup), "filterStateLed");
-    filterStateLed->setMaximumSize(25, 25);
+    filterStateLed->setMaximumSize(ZanGui::Scaler().size(QSize(25, 25)));
     beamButtonSteer = named(new QPushButton(tr("Steer Beams..."), beamGroup), "beamButtonSteer");
     beamRow->addWidget(filterStateLed);
     beamRow->addWidget(beamButtonSteer, 1);
@@ -178,6 +179,9 @@ void DeviceEditorPrivate::buildForm(DeviceEditor *editor)
     transparent(dspPresetEditor);
     dspPresetEditor->setMinimumSize(50, 400);
     dspGrid->addWidget(dspPresetEditor, 5, 0, 1, 2);
+    // The height the page has to spare goes below the channels: neither the sync panel nor the channel pages
+    // spread their rows over it.
+    dspGrid->setRowStretch(6, 1);
 
     // Preset library.
     pagePreset = named(new QWidget(toolBox), "pagePreset");

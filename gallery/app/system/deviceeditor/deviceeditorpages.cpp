@@ -121,11 +121,16 @@ struct EditorScenario
         ids.unknown = exec(m, QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (?, ?, NULL)"),
                            {int(Category::SpeakerSystem), QStringLiteral("Unknown")});
         exec(m, system, {ids.unknown, QStringLiteral("nobody.no.system")});
+        // The first group is the scenario's transient selection, dropped once another object is shown.
+        exec(m, QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (?, ?, NULL)"),
+             {int(Category::SpeakerGroup), QStringLiteral("Selection")});
         ids.group = exec(m, QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (?, ?, NULL)"),
                          {int(Category::SpeakerGroup), QStringLiteral("Mains")});
         for (int member : {ids.line, ids.beam})
             exec(m, QStringLiteral("INSERT INTO device_group_devices (group_id, member_id) VALUES (?, ?)"), {ids.group, member});
         manager->reloadModels();
+        if (Qel::DeviceObject *amp2 = object(ids.amp2))
+            useOutputs(amp2->preset());
         if (auto *beam = qobject_cast<Qel::BeamLoudspeakerSystemObject *>(object(ids.beam)))
             beam->resetToDefaultFilterset(true);
         connected = std::make_unique<Qel::SystemConnectedDevicesModel>(&deviceManager, manager.get(), &configuration);
@@ -185,6 +190,7 @@ void editorPages(Gallery &gallery)
     DeviceActionManager actions(s.manager.get(), nullptr);
     DeviceEditor editor(s.manager.get(), s.connected.get(), &s.configuration, &actions, s.simulation, nullptr, &windows,
                         {}, nullptr);
+    saveEditor(gallery, editor, s.object(s.ids.group), "hw", QStringLiteral("deviceeditor-group"));
     saveEditor(gallery, editor, s.object(s.ids.jov), "audio", QStringLiteral("deviceeditor-jov"));
     saveEditor(gallery, editor, s.object(s.ids.amp2), "audio", QStringLiteral("deviceeditor-amp2"));
     saveEditor(gallery, editor, s.object(s.ids.amp2), "preset", QStringLiteral("deviceeditor-amp2-presets"));
@@ -194,7 +200,6 @@ void editorPages(Gallery &gallery)
     saveEditor(gallery, editor, s.object(s.ids.single), "sim", QStringLiteral("deviceeditor-single"));
     saveEditor(gallery, editor, s.object(s.ids.beam), "audio", QStringLiteral("deviceeditor-beam"));
     saveEditor(gallery, editor, s.object(s.ids.beam), "hw", QStringLiteral("deviceeditor-beam-speaker"));
-    saveEditor(gallery, editor, s.object(s.ids.group), "hw", QStringLiteral("deviceeditor-group"));
     saveEditor(gallery, editor, s.object(s.ids.unknown), "", QStringLiteral("deviceeditor-missingdefinition"));
     // A preset whose filterset the rules do not choose: the reset overlay covers the audio page.
     if (auto *beam = qobject_cast<Qel::BeamLoudspeakerSystemObject *>(s.object(s.ids.beam))) {
