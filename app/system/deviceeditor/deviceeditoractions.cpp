@@ -49,7 +49,7 @@
 
 namespace {
 
-constexpr int FirBins = 8193;
+constexpr auto FirBins = Zan::StandardGridBins;
 constexpr int BlinkPeriodMs = 1000;
 
 const Zan::TIAddr InputFirAddress{"device", "input", 0, "fir"};

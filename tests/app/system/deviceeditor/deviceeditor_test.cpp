@@ -12,6 +12,7 @@
 #include "support/logcapture.h"
 #include "support/waitfor.h"
 
+#include "app/system/deviceeditor/dsppreseteditor.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/simulation/simulation.h"
@@ -20,6 +21,8 @@
 #include "zan/futures/futurehelpers.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetfilters.h"
+#include "zan/filters/firfilter.h"
+#include "zangui/models/eqtablemodel.h"
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/meters/ledindicator.h"
 
@@ -28,6 +31,7 @@
 #include <QListView>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -42,6 +46,24 @@ using Qel::Kep::DeviceCategory;
 // What the editor shows of the optional widgets, by object name.
 const char *const OptionalWidgets[] = {"groupMemberList", "missingDsdLabel", "gainBox", "speakerGainLabel",
                                        "beamGroup",       "filtersetSelector", "ampWidget", "amp2Widget"};
+
+// Keeps which configuration dialogs were asked for, and with a preset to edit.
+class RecordingWindows : public SpeakerPresetFactory
+{
+public:
+    QWidget *openInputConfigDialogForPresetProvider(std::unique_ptr<Qel::PresetProvider> provider, QWidget *) const override
+    {
+        opened << (provider && provider->preset() ? "inputs" : "inputs without preset");
+        return nullptr;
+    }
+    QWidget *openOutputConfigDialog(std::unique_ptr<Qel::PresetProvider> provider, const Zan::XoverPresetInfoProvider &,
+                                    QWidget *) const override
+    {
+        opened << (provider && provider->preset() ? "outputs" : "outputs without preset");
+        return nullptr;
+    }
+    mutable QStringList opened;
+};
 
 class DeviceEditorTest : public AppTest
 {
@@ -167,7 +189,7 @@ protected:
     Qel::Simulation *simulation = nullptr;
     Qel::AudioSystemRoutingBuilder::HeadroomTable headrooms;
     std::unique_ptr<DeviceActionManager> actions;
-    SpeakerPresetFactory windows;
+    RecordingWindows windows;
     std::unique_ptr<DeviceEditor> editor;
     QToolBox *toolBox = nullptr;
     int lastId = 0;
@@ -281,6 +303,71 @@ TEST_F(DeviceEditorTest, APageTakenOutAndInAgainAtOnceIsSizedByOneArea)
     ASSERT_TRUE(area);
     EXPECT_EQ(page->width(), area->viewport()->width());
     editor->hide();
+}
+
+TEST_F(DeviceEditorTest, WhatTheWindowReadsOfTheShownObject)
+{
+    const ScenarioFixture::Filled &f = scenario->filled();
+    QSignalSpy shown(editor.get(), &DeviceEditor::showingObject);
+    editor->selectObject(object(f.jovAmp));
+    EXPECT_TRUE(editor->hasDsp());
+    EXPECT_EQ(editor->ampObject(), object(f.jovAmp));
+    EXPECT_TRUE(editor->currentEqName().startsWith(QStringLiteral("Jov Rack: "))) << editor->currentEqName().toStdString();
+    EXPECT_EQ(editor->currentEq(), static_cast<ZanGui::AbstractTreeTableModel *>(widget<DspPresetEditor>("dspPresetEditor")->currentEqModel()));
+    editor->selectObject(object(f.jovAmp)); // the shown one again: no second announcement
+    EXPECT_EQ(shown.count(), 1);
+
+    editor->selectObject(object(f.lineArray));
+    EXPECT_FALSE(editor->hasDsp());
+    EXPECT_EQ(editor->ampObject(), nullptr);
+    EXPECT_EQ(editor->currentEq(), nullptr);
+    EXPECT_TRUE(editor->currentEqName().isNull());
+    EXPECT_FALSE(editor->currentFir());
+
+    auto *group = qobject_cast<Qel::SpeakerGroupObject *>(object(dspGroup));
+    editor->selectObject(group);
+    EXPECT_NE(editor->currentEq(), nullptr);
+    const bool synced = group->get(QStringLiteral("calc.eq_sync_state")).toBool();
+    EXPECT_EQ(editor->currentEqName(), synced ? QStringLiteral("Beams: EQ") : QStringLiteral(""));
+    EXPECT_FALSE(editor->currentEqName().isNull());
+    editor->selectObject(nullptr);
+    EXPECT_EQ(shown.count(), 4);
+    EXPECT_EQ(shown.last().at(0).value<Qel::DeviceObject *>(), nullptr);
+}
+
+TEST_F(DeviceEditorTest, TheBeamSystemsInputFirIsTheCurrentFir)
+{
+    Qel::DeviceObject *beam = object(scenario->filled().beamArray);
+    Zan::DPreset *preset = beam->preset();
+    ASSERT_TRUE(preset);
+    QSignalSpy changed(editor.get(), &DeviceEditor::currentFirChanged);
+    editor->selectObject(beam);
+    ASSERT_TRUE(preset->itemForAddressOrNull(Zan::TIAddr{"device", "input", 0, "fir"}));
+    ASSERT_TRUE(editor->currentFir());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(editor->currentFir()->samplingMetaData().nSamples(), 8193u);
+    // Leaving it clears the filter and says so; an object without one says nothing.
+    editor->selectObject(object(scenario->filled().lineArray));
+    EXPECT_FALSE(editor->currentFir());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(DeviceEditorTest, TheLogicalChannelButtonsOpenTheirDialogs)
+{
+    editor->selectObject(object(scenario->filled().amp2));
+    widget<QPushButton>("configInputButton")->click();
+    widget<QPushButton>("configOutputButton")->click();
+    auto *add = widget<QPushButton>("addChannelButton");
+    ASSERT_TRUE(add->isEnabled()); // the fixture's preset leaves outputs free
+    add->click();
+    EXPECT_EQ(windows.opened, (QStringList{"inputs", "outputs"}));
+    ASSERT_EQ(windows.modes.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Qel::SpPrSel::ModeDefault>(windows.modes.front()));
+    EXPECT_EQ(windows.withProvider, 1);
+    // Auto EQ only for loudspeaker systems.
+    LogCapture log;
+    widget<QPushButton>("autoEqButton")->click();
+    EXPECT_TRUE(log.has(QtCriticalMsg, {"Can't open auto EQ for non-speaker object"})) << log.text().toStdString();
 }
 
 TEST_F(DeviceEditorTest, SetupFollowsTheLinkToAPhysicalDevice)
