@@ -552,7 +552,8 @@ void DeviceEditor::updateWarningListVisibility()
 
 void DeviceEditor::updateDspGlassOverlayOffset()
 {
-    d->overlay->setStartYPx(d->syncWidget->height());
+    // Below the sync panel's lower edge, margins included, so that the panel stays free.
+    d->overlay->setStartYPx(d->syncWidget->mapTo(d->pageDsp, QPoint(0, d->syncWidget->height())).y());
 }
 
 void DeviceEditor::onEqGuiHovered(int eq)
