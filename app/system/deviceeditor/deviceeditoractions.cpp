@@ -134,8 +134,8 @@ void DeviceEditor::updatePresetSelection()
     if (!amp)
         return;
     const QSignalBlocker block(d->basePresetSelector);
-    // Clearing a combo box empties its model too: the definition's preset table is swapped out, never
-    // cleared.
+    // Clearing a combo box asks its model to drop its rows, which the definition's preset table refuses
+    // (and must not do): the previous amplifier's presets would stay. The box gets an empty model instead.
     d->basePresetSelector->setModel(new QStandardItemModel(d->basePresetSelector));
     if (Qel::DbManager *definition = amp->dspDefinition()) {
         d->basePresetSelector->setModel(definition->presetListModel());

@@ -13,6 +13,8 @@
 #include "support/waitfor.h"
 
 #include "app/system/deviceeditor/dsppreseteditor.h"
+#include "qel/project/dbmanager.h"
+#include "qel/project/presetlistsqlmodel.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/simulation/simulation.h"
@@ -466,8 +468,20 @@ TEST_F(DeviceEditorTest, AmplifierWithoutDefinitionHasNoBasePresets)
     editor->selectObject(object(noDefinitionAmp));
     EXPECT_EQ(widget<QComboBox>("basePresetSelector")->count(), 0);
     EXPECT_TRUE(log.has(QtWarningMsg, {"Cannot access DDD for", "Unknown Amp"})) << log.text().toStdString();
-    editor->selectObject(object(scenario->filled().jovAmp));
-    EXPECT_GT(widget<QComboBox>("basePresetSelector")->count(), 0);
+    auto *jov = qobject_cast<Qel::AmplifierObject *>(object(scenario->filled().jovAmp));
+    ASSERT_TRUE(jov && jov->dspDefinition());
+    const QAbstractItemModel *presets = jov->dspDefinition()->presetListModel();
+    const int rows = presets->rowCount();
+    ASSERT_GT(rows, 0);
+    editor->selectObject(jov);
+    EXPECT_EQ(widget<QComboBox>("basePresetSelector")->count(), rows);
+    // Refilling the selector leaves the definition's preset table as it was, and an amplifier without
+    // definition shows none of the presets of the one shown before.
+    editor->selectObject(object(noDefinitionAmp));
+    EXPECT_EQ(widget<QComboBox>("basePresetSelector")->count(), 0);
+    editor->selectObject(jov);
+    EXPECT_EQ(presets->rowCount(), rows);
+    EXPECT_EQ(widget<QComboBox>("basePresetSelector")->count(), rows);
 }
 
 TEST_F(DeviceEditorTest, CloneShowsTheCloneAndSteerBeamsOpensTheDialog)
