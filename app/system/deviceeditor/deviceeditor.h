@@ -12,6 +12,7 @@ class DeviceActionManager;
 class QAction;
 
 namespace Zan {
+class DPreset;
 class Device;
 class FirFilter;
 } // namespace Zan
@@ -72,5 +73,40 @@ signals:
     void upmRequestedForDevice(Zan::Device *device);
 
 private:
+    struct UiStructure;
+
+    void setObjectInternal(Qel::DeviceObject *object);
+    void onObjectSelected(int row);
+    void onObjectChanged(const QString &key);
+    void connectPreset(Zan::DPreset *preset);
+    void updateUiStructure();
+    void setUiStructure(const UiStructure &structure);
+    void insertIntoToolboxIfNotInside(QWidget *page, int index, const QString &title);
+    void removeFromToolboxIfInside(QWidget *page);
+    void updateToolBoxIcons();
+    void updateHeadroomValue();
+    void updateCurrentFir();
+    void updateDspsView();
+    void updateFilterStateLed();
+    void updatePresetSelection();
+    void updateInputSelection();
+    void onBasePresetSelectorChanged(int index);
+    void initSamplerateSelector();
+    void updateSrSelector();
+    void updateSrSelectorValue();
+    void onSamplerateEdited();
+    void updateAddChannelButtonState();
+    void updateSetupSelectionEnabled();
+    void updateWarningListVisibility();
+    void updateDspGlassOverlayOffset();
+    void onEqGuiHovered(int eq);
+    void cloneCurrentDevice();
+    void triggerOpeningAutoEqForCurrentSpeaker();
+    void switchToSimulationTab();
+    void runBeamsteeringDialog();
+    void runInputConfigDialog();
+    void runOutputConfigDialog();
+    void runAddChannelDialog();
+
     std::unique_ptr<DeviceEditorPrivate> d;
 };

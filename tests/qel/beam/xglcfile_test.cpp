@@ -2,13 +2,9 @@
 // scipy (tests/data/beam/make_xglc_reference.py), and its refusals.
 
 #include "qel/beam/beamsteeringarray.h"
-#include "qel/beam/channelfilterstack.h"
 #include "qel/scenario/xglcfile.h"
-#include "zan/acoustics/compositeradiator.h"
-#include "zan/acoustics/pistonradiator.h"
-#include "zan/filters/biquadfilter.h"
-#include "zan/response/gaindelayphasefilter.h"
 
+#include "support/codedbeamarray.h"
 #include "support/logcapture.h"
 #include "support/testdata.h"
 
@@ -23,56 +19,6 @@
 #include <cmath>
 
 namespace {
-
-struct ChannelSetup
-{
-    double gainDb;
-    double delayS;
-    bool inverted;
-    bool bell;
-    bool sub;
-};
-
-// The channels make_xglc_reference.py describes.
-const ChannelSetup Channels[] = {
-    {-1.0, 0.001, false, false, false},
-    {-2.0, 0.0025, false, true, false},
-    {0.0, 0.0, true, false, true},
-};
-
-std::unique_ptr<Qel::BeamsteeringArray> codedArray()
-{
-    const Zan::SamplingMetaData grid = Zan::StandardGrid;
-    std::vector<std::shared_ptr<Zan::Radiator>> elements;
-    std::vector<Qel::Mom::CfsPtrPlus> entries;
-    Zan::AudioSystem::DSP::FilterList outs;
-    std::vector<std::vector<std::size_t>> routing;
-    for (const ChannelSetup &c : Channels) {
-        auto piston = std::make_unique<Zan::PistonRadiator>(c.sub ? 0.09 : 0.04);
-        auto composite = std::make_shared<Zan::CompositeRadiator>();
-        composite->addRadiator(std::move(piston));
-        composite->setTransformation(
-            Zan::AffineTransformation(0.0, 0.0, 0.0, {0.0, 0.0, -0.2 * double(elements.size())}, false));
-        elements.push_back(composite);
-        auto stack = std::make_shared<Qel::ChannelFilterStack>(grid);
-        stack->setGainInternal(c.gainDb);
-        stack->setDelay(c.delayS);
-        stack->setInverted(c.inverted);
-        if (c.bell)
-            stack->addEq(std::make_shared<Zan::BiquadFilter>(1000.0, Zan::EqBell, 1.4, 6.0, grid));
-        entries.push_back({stack, c.sub, false});
-        outs.push_back(stack);
-        routing.push_back({0});
-    }
-    Zan::AudioSystem system;
-    Zan::AudioSystem::DSP dsp({std::make_shared<Zan::GainDelayPhaseFilter>(grid, 0.0, 1.0, 0.0)}, outs, routing);
-    system.addDsp(dsp);
-    Zan::AudioSystem::Speaker speaker(elements);
-    system.addSpeaker(speaker);
-    for (std::size_t c = 0; c < outs.size(); ++c)
-        system.connections[speaker.input(c)] = dsp.output(c);
-    return std::make_unique<Qel::BeamsteeringArray>(std::move(system), dsp, std::move(entries));
-}
 
 QStringList readLines(const QString &path)
 {
@@ -92,7 +38,7 @@ TEST(XglcFile, ThreeChannelsAsTheReferenceSamplesThem)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("array.xglc"));
-    const auto array = codedArray();
+    const auto array = CodedBeamArray::make();
     Qel::XglcFile file(path);
     ASSERT_TRUE(file.exportFilters(array.get(), UnknownSystem, Element, 513)) << file.errorString().toStdString();
 
@@ -143,7 +89,7 @@ TEST(XglcFile, RefusalsLeaveThePathAsItWas)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("previous export\n");
     }
-    const auto array = codedArray();
+    const auto array = CodedBeamArray::make();
     for (const std::size_t bins : {std::size_t(0), std::size_t(1)}) {
         Qel::XglcFile file(path);
         EXPECT_FALSE(file.exportFilters(array.get(), UnknownSystem, Element, bins));
@@ -161,7 +107,7 @@ TEST(XglcFile, DoubleQuotesInDefinitionTextsBecomeSingleQuotes)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("quoted.xglc"));
-    const auto array = codedArray();
+    const auto array = CodedBeamArray::make();
     LogCapture log;
     Qel::XglcFile file(path);
     ASSERT_TRUE(file.exportFilters(array.get(), {QStringLiteral("Line 8\" Pro"), QStringLiteral("Maker"), QStringLiteral("F")},

@@ -1,7 +1,7 @@
 #include "app/system/deviceeditor/deviceeditorexports.h"
 
 #include "app/system/sync/syncfixture.h"
-#include "support/app/modaldriver.h"
+#include "support/app/savedialoganswer.h"
 #include "support/app/scriptedprompter.h"
 #include "zan/binary/binaryfileimportexport.h"
 #include "zan/preset/dpreset.h"
@@ -18,30 +18,7 @@ namespace {
 class PresetExportTest : public SyncTest
 {
 protected:
-    // The next file dialog answers with that path (or is cancelled for an empty one); its caption and
-    // proposal are kept.
-    void answerFileDialog(const QString &path)
-    {
-        driver = std::make_unique<ModalDriver<QFileDialog>>();
-        driver->onDialog([this, path, ticks = 0](QFileDialog *dialog) mutable {
-            // The dialog's folder model fills its line edit shortly after it is shown: answer after that.
-            if (++ticks < 5)
-                return false;
-            caption = dialog->windowTitle();
-            proposal = dialog->selectedFiles().value(0);
-            if (path.isEmpty()) {
-                dialog->reject();
-            } else {
-                // What the user types into the name field.
-                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-                QMetaObject::invokeMethod(dialog, "accept");
-            }
-            return true;
-        });
-    }
-
-    std::unique_ptr<ModalDriver<QFileDialog>> driver;
-    QString caption, proposal;
+    SaveDialogAnswer fileDialog;
     QTemporaryDir folder;
 };
 
@@ -52,18 +29,18 @@ TEST_F(PresetExportTest, XmlAndBinaryExportsReadBackAsThePreset)
     ASSERT_TRUE(preset);
     const Zan::DeviceConfigRepo *repo = manager->deviceConfigRepo();
 
-    answerFileDialog(folder.filePath(QStringLiteral("front.xml")));
+    fileDialog.answer(folder.filePath(QStringLiteral("front.xml")));
     EXPECT_EQ(DeviceEditorExports::exportPresetToXml(nullptr, preset), folder.filePath(QStringLiteral("front.xml")));
-    EXPECT_EQ(caption, QStringLiteral("Export Preset as XML"));
-    EXPECT_TRUE(proposal.endsWith(QStringLiteral("kep-export.xml"))) << proposal.toStdString();
+    EXPECT_EQ(fileDialog.caption, QStringLiteral("Export Preset as XML"));
+    EXPECT_TRUE(fileDialog.proposal.endsWith(QStringLiteral("kep-export.xml"))) << fileDialog.proposal.toStdString();
     const auto xml = Zan::PresetXmlReader::buildPresetUP(folder.filePath(QStringLiteral("front.xml")), repo);
     ASSERT_TRUE(xml);
     EXPECT_EQ(Zan::PresetXmlWriter::presetToXml(xml.get()), Zan::PresetXmlWriter::presetToXml(preset));
 
-    answerFileDialog(folder.filePath(QStringLiteral("front.bin")));
+    fileDialog.answer(folder.filePath(QStringLiteral("front.bin")));
     EXPECT_EQ(DeviceEditorExports::exportPresetToBinary(nullptr, preset, repo), folder.filePath(QStringLiteral("front.bin")));
-    EXPECT_EQ(caption, QStringLiteral("Export Preset as Binary"));
-    EXPECT_TRUE(proposal.endsWith(QStringLiteral("kep-export.bin"))) << proposal.toStdString();
+    EXPECT_EQ(fileDialog.caption, QStringLiteral("Export Preset as Binary"));
+    EXPECT_TRUE(fileDialog.proposal.endsWith(QStringLiteral("kep-export.bin"))) << fileDialog.proposal.toStdString();
     Zan::BinaryFileImportExport binary(repo);
     const auto decoded = binary.importFromFile(folder.filePath(QStringLiteral("front.bin")));
     ASSERT_TRUE(decoded);
@@ -82,9 +59,9 @@ TEST_F(PresetExportTest, CancelWritesNothingAndAnUnwritableFolderGivesOneBox)
     ScriptedPrompter prompter;
     InstalledPrompter installed(&prompter);
 
-    answerFileDialog(QString());
+    fileDialog.answer(QString());
     EXPECT_TRUE(DeviceEditorExports::exportPresetToBinary(nullptr, preset, repo).isEmpty());
-    answerFileDialog(QString());
+    fileDialog.answer(QString());
     EXPECT_TRUE(DeviceEditorExports::exportPresetToXml(nullptr, preset).isEmpty());
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
@@ -93,9 +70,9 @@ TEST_F(PresetExportTest, CancelWritesNothingAndAnUnwritableFolderGivesOneBox)
     const QString missing = folder.filePath(QStringLiteral("gone/front"));
     prompter.answer(QStringLiteral("OK"));
     prompter.answer(QStringLiteral("OK"));
-    answerFileDialog(missing + QStringLiteral(".bin"));
+    fileDialog.answer(missing + QStringLiteral(".bin"));
     EXPECT_TRUE(DeviceEditorExports::exportPresetToBinary(nullptr, preset, repo).isEmpty());
-    answerFileDialog(missing + QStringLiteral(".xml"));
+    fileDialog.answer(missing + QStringLiteral(".xml"));
     EXPECT_TRUE(DeviceEditorExports::exportPresetToXml(nullptr, preset).isEmpty());
     ASSERT_EQ(prompter.shown.size(), 2);
     for (const ScriptedPrompter::Shown &box : prompter.shown)
