@@ -1,5 +1,6 @@
 #include "app/system/deviceeditor/deviceeditor.h"
 
+#include "app/common/modulename.h"
 #include "app/system/beam/beamsteeringdialog.h"
 #include "app/system/deviceeditor/deviceeditor_p.h"
 #include "app/system/deviceeditor/devicedspglassoverlay.h"
@@ -202,6 +203,13 @@ DeviceEditor::DeviceEditor(Qel::ScenarioDbManager *manager, Qel::SystemConnected
     connect(d->configInputButton, &QPushButton::clicked, this, &DeviceEditor::runInputConfigDialog);
     connect(d->configOutputButton, &QPushButton::clicked, this, &DeviceEditor::runOutputConfigDialog);
     connect(d->addChannelButton, &QPushButton::clicked, this, &DeviceEditor::runAddChannelDialog);
+    // Without the controller windows the logical-channel dialogs are not in this build: say so.
+    if (!windowFactory) {
+        for (QPushButton *button : {d->configInputButton, d->configOutputButton, d->addChannelButton}) {
+            button->setEnabled(false);
+            button->setToolTip(moduleAbsentText(tr("Controller Windows")));
+        }
+    }
     connect(d->syncWidget, &KepSyncWidget::upmRequestedForDevice, this, &DeviceEditor::upmRequestedForDevice);
     connect(d->syncWidget, &KepSyncWidget::deviceDoctorRequested, this, &DeviceEditor::deviceDoctorRequested);
     connect(d->presetLibWidget, &KepDevicePresetLibraryWidget::deviceDoctorRequested, this,

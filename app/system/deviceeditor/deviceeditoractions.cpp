@@ -214,7 +214,7 @@ void DeviceEditor::updateAddChannelButtonState()
 {
     Zan::DPreset *preset = d->object ? d->object->preset() : nullptr;
     if (preset)
-        d->addChannelButton->setEnabled(Qel::Amp2::nOutputsUnused(preset) > 0);
+        d->addChannelButton->setEnabled(d->windowFactory && Qel::Amp2::nOutputsUnused(preset) > 0);
 }
 
 void DeviceEditor::cloneCurrentDevice()

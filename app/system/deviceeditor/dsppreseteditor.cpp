@@ -71,7 +71,8 @@ DspPresetEditor::~DspPresetEditor()
 void DspPresetEditor::init(const AbstractConWindowFactory *factory, Qel::DeviceMapper *mapper,
                            std::shared_ptr<Qel::DsdDddFacade> facade, const Qel::Scenario *scenario)
 {
-    Q_ASSERT(factory && mapper && facade && scenario);
+    // Without a factory (no controller windows in this build) the speaker-preset dialog is not offered.
+    Q_ASSERT(mapper && facade && scenario);
     m_factory = factory;
     m_mapper = mapper;
     m_facade = std::move(facade);

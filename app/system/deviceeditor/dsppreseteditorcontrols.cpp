@@ -3,6 +3,7 @@
 #include "app/system/deviceeditor/dsppreseteditor.h"
 
 #include "app/common/abstractconwindowfactory.h"
+#include "app/common/modulename.h"
 #include "qel/mapping/devicemapper.h"
 #include "qel/mapping/presetprovidera2o.h"
 #include "qel/preset/channelconsistency.h"
@@ -103,6 +104,10 @@ int DspPresetEditor::addSpeakerPresetCtlIfAvailable(const Zan::TIAddr &channel, 
     layout->addStretch(0);
     layout->addWidget(minus);
     connect(text, &QPushButton::clicked, this, [this, channel] { runSpeakerPresetDialog(channel); });
+    if (!m_factory) {
+        text->setEnabled(false);
+        text->setToolTip(moduleAbsentText(tr("Controller Windows")));
+    }
     connect(minus, &QPushButton::clicked, this, [this, channel] { checkedDeleteAddr(channel); });
     m_speakerPresetButtons.insert(channel, text);
     grid->addWidget(new QLabel(tr("Speaker Preset")), row, 0);

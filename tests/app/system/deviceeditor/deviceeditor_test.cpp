@@ -2,6 +2,7 @@
 // speaker, a system whose definition is missing, an amplifier without its DSP definition, a group of DSP
 // members only and an empty group.
 
+#include "app/common/modulename.h"
 #include "app/system/deviceeditor/deviceeditor.h"
 
 #include "app/system/beam/beamsteeringdialog.h"
@@ -370,6 +371,22 @@ TEST_F(DeviceEditorTest, TheLogicalChannelButtonsOpenTheirDialogs)
     LogCapture log;
     widget<QPushButton>("autoEqButton")->click();
     EXPECT_TRUE(log.has(QtCriticalMsg, {"Can't open auto EQ for non-speaker object"})) << log.text().toStdString();
+}
+
+TEST_F(DeviceEditorTest, WithoutControllerWindowsTheirDialogsAreMarkedAbsent)
+{
+    // A build without the controller windows hands in no factory; the editor must still come up.
+    Qel::ScenarioDbManager &m = scenario->manager();
+    DeviceEditor bare(&m, connected.get(), configuration.get(), actions.get(), simulation, nullptr, nullptr,
+                      QList<QAction *>(), nullptr);
+    bare.selectObject(object(scenario->filled().amp2));
+    for (const char *name : {"configInputButton", "configOutputButton", "addChannelButton"}) {
+        auto *button = bare.findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+        EXPECT_EQ(button->toolTip(), moduleAbsentText(QStringLiteral("Controller Windows"))) << name;
+    }
+    EXPECT_EQ(windows.opened, QStringList());
 }
 
 TEST_F(DeviceEditorTest, SetupFollowsTheLinkToAPhysicalDevice)
