@@ -149,9 +149,7 @@ inline bool inTable(double x)
 }
 
 // values[j] *= the table's polynomial at kRadius[j] * sinTheta[j] where the argument lies in the table;
-// values elsewhere unchanged. An argument outside is clamped to an interval (NaN to the first) and its
-// product discarded.
-// Whether any argument lies outside.
+// values elsewhere unchanged. Whether any argument lies outside.
 bool scaleByTableDirectivitiesPlain(const double *interval, const double *kRadius, const double *sinTheta,
                                     double *values, std::size_t n)
 {
@@ -170,14 +168,17 @@ bool scaleByTableDirectivitiesPlain(const double *interval, const double *kRadiu
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define CORVANA_DIRECTIVITY_AVX2 1
-// The same four values at a time, without branches.
+// The same four values at a time, without branches: an argument outside the table is clamped into it
+// (NaN to the first interval) and its product discarded.
 __attribute__((target("avx2,fma"))) bool scaleByTableDirectivitiesAvx2(const double *interval, const double *kRadius,
                                                                        const double *sinTheta, double *values,
                                                                        std::size_t n)
 {
     const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0);
     const __m256d seriesEnd = _mm256_set1_pd(SeriesEnd), tableEnd = _mm256_set1_pd(TableEnd);
-    const __m256d lastInside = _mm256_set1_pd(TableEnd - 0.5);
+    // The largest double below TableEnd: arguments in the table keep their value.
+    const __m256d lastInside = _mm256_set1_pd(0x1.7ffffffffffffp+5);
+    static_assert(TableEnd == 48, "lastInside is the double below TableEnd");
     __m256d outside = _mm256_setzero_pd();
     std::size_t j = 0;
     for (; j + 4 <= n; j += 4) {
