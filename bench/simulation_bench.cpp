@@ -30,12 +30,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent>
 
 #include <armadillo>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 
 namespace {
@@ -170,25 +172,6 @@ void BM_FieldRequest(benchmark::State &state)
     const Zan::CachedAudioSystemLFS cached(sharedSystem(), band);
     // What the entry spends on the calling thread before the map starts: the system's copy and the
     // band's cached system.
-    const double mapS = seconds([&] {
-        for (int i = 0; i < 20; ++i) {
-            QFuture<double> f = Qel::mapFieldForBand(sharedSystem(), band, points);
-            f.waitForFinished();
-        }
-    }) / 20;
-    const double mapLoopS = seconds([&] {
-        for (int i = 0; i < 20; ++i)
-            awaitInEventLoop(Qel::mapFieldForBand(sharedSystem(), band, points));
-    }) / 20;
-    const double kernelS = seconds([&] {
-        for (int i = 0; i < 20; ++i) {
-            QVector<QVector3D> few = area().mid(0, points.size() / 64);
-            QtConcurrent::blockingMap(few, [&](QVector3D &) {});
-        }
-    }) / 20;
-    state.counters["map_ms"] = 1e3 * mapS;
-    state.counters["maploop_ms"] = 1e3 * mapLoopS;
-    state.counters["emptymap_ms"] = 1e3 * kernelS;
     const double cacheS = seconds([&] {
         for (int i = 0; i < 10; ++i) {
             const Zan::CachedAudioSystemLFS built(Zan::AudioSystem(sharedSystem()), band);
@@ -211,14 +194,26 @@ void BM_FieldRequest(benchmark::State &state)
     for (const QVector3D &p : points)
         widenedPoints.push_back(Qel::widened(p));
     std::vector<double> kernelLevels(widenedPoints.size());
+    // As many pool tasks as the pool has threads, each taking the next block; the caller only waits, as
+    // it does for the entry (a blocking map would add it as one more worker).
+    const int workers = static_cast<int>(state.range(1));
     const auto kernel = [&] {
-        QtConcurrent::blockingMap(blockStarts, [&](const int &first) {
-            const int count = std::min(KernelBlock, points.size() - first);
-            cached.dBAtCachedBand(widenedPoints.data() + first, static_cast<std::size_t>(count), kernelLevels.data() + first);
-        });
+        std::atomic<int> next{0};
+        QSemaphore done;
+        for (int w = 0; w < workers; ++w)
+            QThreadPool::globalInstance()->start([&] {
+                for (int b = next++; b < blockStarts.size(); b = next++) {
+                    const int first = blockStarts[b];
+                    const int count = std::min(KernelBlock, points.size() - first);
+                    cached.dBAtCachedBand(widenedPoints.data() + first, static_cast<std::size_t>(count),
+                                          kernelLevels.data() + first);
+                }
+                done.release();
+            });
+        done.acquire(workers);
         benchmark::DoNotOptimize(kernelLevels.front());
     };
-    // The same kernel point by point, as the map ran before it took blocks.
+    // The same kernel point by point, as the map ran before it took blocks (on the caller too).
     const auto pointKernel = [&] {
         const QVector<double> levels = QtConcurrent::blockingMapped<QVector<double>>(
             points, std::function<double(const QVector3D &)>([&](const QVector3D &p) {

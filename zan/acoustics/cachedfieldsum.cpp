@@ -25,6 +25,10 @@ std::vector<std::complex<double>> responseOf(const Filter &filter, const std::ve
 // out[i n + k] = a[k] * b[i n + k] for i < nPoints, k < n, as std::complex's operator* gives them. The
 // plain formula in loops that vectorize; where it gives NaN in both parts the operator would have looked
 // for infinities, so then the operator does it all again.
+// Compiled for AVX2 as well, but without fused multiply-adds: the products must round as the system's own.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void multiply(const std::complex<double> *a, const std::complex<double> *b, std::complex<double> *out,
               std::size_t nPoints, std::size_t n)
 {

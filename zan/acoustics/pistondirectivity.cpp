@@ -117,15 +117,18 @@ inline double estrin13(const double *c, double t)
     return p0_7 + p8_12 * t8;
 }
 
+// 1 - x^2/8 + x^4/192 - x^6/9216 with z = x^2; below SeriesEnd the next term stays below 1e-16 relative.
+inline double series(double z)
+{
+    return 1.0 + z * (-1.0 / 8 + z * (1.0 / 192 - z * (1.0 / 9216)));
+}
+
 inline double directivityFrom(const Tables &t, double x)
 {
     if (!(x > 0.0))
         return 1.0;
-    if (x < SeriesEnd) {
-        // 1 - x^2/8 + x^4/192 - x^6/9216; the next term stays below 1e-16 relative.
-        const double z = x * x;
-        return 1.0 + z * (-1.0 / 8 + z * (1.0 / 192 - z * (1.0 / 9216)));
-    }
+    if (x < SeriesEnd)
+        return series(x * x);
     if (x < TableEnd) {
         const int i = static_cast<int>(x);
         return estrin13(t.interval.data() + Coefficients * i, 2.0 * (x - i) - 1.0);
@@ -148,29 +151,32 @@ inline bool inTable(double x)
     return x >= SeriesEnd && x < TableEnd;
 }
 
-// values[j] *= the table's polynomial at kRadius[j] * sinTheta[j] where the argument lies in the table;
-// values elsewhere unchanged. Whether any argument lies outside.
-bool scaleByTableDirectivitiesPlain(const double *interval, const double *kRadius, const double *sinTheta,
-                                    double *values, std::size_t n)
+// values[j] *= the directivity at kRadius[j] * sinTheta[j] for all arguments below TableEnd (the table,
+// the series, and 1 for 0, negative and NaN ones); values elsewhere unchanged. Whether any argument is
+// TableEnd or more.
+bool scaleByNearDirectivitiesPlain(const double *interval, const double *kRadius, const double *sinTheta,
+                                   double *values, std::size_t n)
 {
-    bool outside = false;
+    bool far = false;
     for (std::size_t j = 0; j < n; ++j) {
         const double x = kRadius[j] * sinTheta[j];
         if (inTable(x)) {
             const int i = static_cast<int>(x);
             values[j] *= estrin13(interval + Coefficients * i, 2.0 * (x - i) - 1.0);
-        } else {
-            outside = true;
+        } else if (x > 0.0 && x < SeriesEnd) {
+            values[j] *= series(x * x);
+        } else if (x >= TableEnd) {
+            far = true;
         }
     }
-    return outside;
+    return far;
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define CORVANA_DIRECTIVITY_AVX2 1
-// The same four values at a time, without branches: an argument outside the table is clamped into it
-// (NaN to the first interval) and its product discarded.
-__attribute__((target("avx2,fma"))) bool scaleByTableDirectivitiesAvx2(const double *interval, const double *kRadius,
+// The same four values at a time, without branches: each lane computes the table's polynomial (with its
+// argument clamped into the table, NaN to the first interval) and the series, and keeps the one that holds.
+__attribute__((target("avx2,fma"))) bool scaleByNearDirectivitiesAvx2(const double *interval, const double *kRadius,
                                                                        const double *sinTheta, double *values,
                                                                        std::size_t n)
 {
@@ -179,7 +185,8 @@ __attribute__((target("avx2,fma"))) bool scaleByTableDirectivitiesAvx2(const dou
     // The largest double below TableEnd: arguments in the table keep their value.
     const __m256d lastInside = _mm256_set1_pd(0x1.7ffffffffffffp+5);
     static_assert(TableEnd == 48, "lastInside is the double below TableEnd");
-    __m256d outside = _mm256_setzero_pd();
+    const __m256d eighth = _mm256_set1_pd(-1.0 / 8), s4 = _mm256_set1_pd(1.0 / 192), s6 = _mm256_set1_pd(1.0 / 9216);
+    __m256d far = _mm256_setzero_pd();
     std::size_t j = 0;
     for (; j + 4 <= n; j += 4) {
         const __m256d x = _mm256_mul_pd(_mm256_loadu_pd(kRadius + j), _mm256_loadu_pd(sinTheta + j));
@@ -215,12 +222,17 @@ __attribute__((target("avx2,fma"))) bool scaleByTableDirectivitiesAvx2(const dou
         const __m256d p0_7 = _mm256_fmadd_pd(p4_7, t4, p0_3), p8_12 = _mm256_fmadd_pd(c[12], t4, p8_11);
         const __m256d d = _mm256_fmadd_pd(p8_12, t8, p0_7);
         const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(x, seriesEnd, _CMP_GE_OQ), _mm256_cmp_pd(x, tableEnd, _CMP_LT_OQ));
-        outside = _mm256_or_pd(outside, _mm256_xor_pd(inside, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
-        const __m256d factor = _mm256_blendv_pd(one, d, inside);
+        // series(z), written as the plain one.
+        const __m256d z = _mm256_mul_pd(x, x);
+        const __m256d sz = _mm256_fmadd_pd(z, _mm256_fnmadd_pd(z, s6, s4), eighth);
+        const __m256d near = _mm256_fmadd_pd(z, sz, one);
+        const __m256d inSeries = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_GT_OQ), _mm256_cmp_pd(x, seriesEnd, _CMP_LT_OQ));
+        far = _mm256_or_pd(far, _mm256_cmp_pd(x, tableEnd, _CMP_GE_OQ));
+        const __m256d factor = _mm256_blendv_pd(_mm256_blendv_pd(one, near, inSeries), d, inside);
         _mm256_storeu_pd(values + j, _mm256_mul_pd(_mm256_loadu_pd(values + j), factor));
     }
-    const bool rest = scaleByTableDirectivitiesPlain(interval, kRadius + j, sinTheta + j, values + j, n - j);
-    return rest || _mm256_movemask_pd(outside) != 0;
+    const bool rest = scaleByNearDirectivitiesPlain(interval, kRadius + j, sinTheta + j, values + j, n - j);
+    return rest || _mm256_movemask_pd(far) != 0;
 }
 #endif
 
@@ -230,11 +242,11 @@ TablePass tablePass()
 {
 #ifdef CORVANA_DIRECTIVITY_AVX2
     static const TablePass pass = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
-                                      ? scaleByTableDirectivitiesAvx2
-                                      : scaleByTableDirectivitiesPlain;
+                                      ? scaleByNearDirectivitiesAvx2
+                                      : scaleByNearDirectivitiesPlain;
     return pass;
 #else
-    return scaleByTableDirectivitiesPlain;
+    return scaleByNearDirectivitiesPlain;
 #endif
 }
 
@@ -252,7 +264,7 @@ void scaleByPistonDirectivity(const double *kRadius, const double *sinTheta, dou
         return;
     for (std::size_t j = 0; j < n; ++j) {
         const double x = kRadius[j] * sinTheta[j];
-        if (!inTable(x))
+        if (x >= TableEnd)
             values[j] *= directivityFrom(t, x);
     }
 }

@@ -139,8 +139,9 @@ PistonRadiator::PointGeometry PistonRadiator::geometryOf(const Point &p)
 
 namespace {
 
-// geometryOf for n points, and 1 / r: the square roots and divisions a vector at a time.
-void pointGeometries(const Point *p, std::size_t n, double *r, double *sinTheta, double *inverse)
+// geometryOf for n points, and 1 / r: the square roots and divisions a vector at a time. The one place
+// that computes a point's geometry for the field, so that every path gives it the same numbers.
+CORVANA_FIELD_CLONES void pointGeometries(const Point *p, std::size_t n, double *r, double *sinTheta, double *inverse)
 {
     for (std::size_t i = 0; i < n; ++i) {
         r[i] = std::sqrt(p[i].x * p[i].x + p[i].y * p[i].y + p[i].z * p[i].z);
@@ -150,6 +151,44 @@ void pointGeometries(const Point *p, std::size_t n, double *r, double *sinTheta,
     for (std::size_t i = 0; i < n; ++i)
         if (!(std::abs(r[i]) > 1e-7))
             sinTheta[i] = 0.0;
+}
+
+// The values of a pass: each point's geometry once per frequency, and (withTerms) the terms once per
+// point. Copies only, no arithmetic.
+struct PassValues
+{
+    double *r, *sinTheta, *magnitude, *k, *rate, *scale, *kRadius;
+};
+
+// out[i perPoint + j] = value[i] for i < count, j < perPoint.
+inline void spread(const double *__restrict value, double *__restrict out, std::size_t count, std::size_t perPoint)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = 0; j < perPoint; ++j)
+            out[i * perPoint + j] = value[i];
+}
+
+// out[i perPoint + j] = value[j] for i < count, j < perPoint.
+inline void repeat(const double *__restrict value, double *__restrict out, std::size_t count, std::size_t perPoint)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = 0; j < perPoint; ++j)
+            out[i * perPoint + j] = value[j];
+}
+
+CORVANA_FIELD_CLONES void fillPass(const PassValues &pass, const double *pointR, const double *pointSinTheta,
+                                   const double *pointInverse, const double *k, const double *rate, const double *scale,
+                                   const double *kRadius, std::size_t count, std::size_t perPoint, bool withTerms)
+{
+    spread(pointR, pass.r, count, perPoint);
+    spread(pointSinTheta, pass.sinTheta, count, perPoint);
+    spread(pointInverse, pass.magnitude, count, perPoint);
+    if (!withTerms)
+        return;
+    repeat(k, pass.k, count, perPoint);
+    repeat(rate, pass.rate, count, perPoint);
+    repeat(scale, pass.scale, count, perPoint);
+    repeat(kRadius, pass.kRadius, count, perPoint);
 }
 
 } // namespace
@@ -283,22 +322,15 @@ void PistonRadiator::fieldsInto(const FrequencyTerms &t, const Point *points, st
             const std::size_t perPoint = std::min(BlockValues, n - first);
             const std::size_t m = count * perPoint;
             pointGeometries(points + firstPoint, count, pointR, pointSinTheta, pointInverse);
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::size_t at = i * perPoint;
-                // Plain loops: a few values each, where a library copy would cost a call.
-                for (std::size_t j = 0; j < perPoint; ++j) {
-                    r[at + j] = pointR[i];
-                    sinTheta[at + j] = pointSinTheta[i];
-                    magnitude[at + j] = pointInverse[i];
-                    kPass[at + j] = t.k[first + j];
-                    ratePass[at + j] = t.dampingRate[first + j];
-                    scalePass[at + j] = t.scale[first + j];
-                    kRadiusPass[at + j] = t.kRadius[first + j];
-                }
-            }
-            const double *k = kPass;
-            const double *rate = ratePass;
-            const double *scale = scalePass;
+            // One point reads the terms where they are.
+            const bool one = count == 1;
+            fillPass({r, sinTheta, magnitude, kPass, ratePass, scalePass, kRadiusPass}, pointR, pointSinTheta,
+                     pointInverse, t.k.data() + first, t.dampingRate.data() + first, t.scale.data() + first,
+                     t.kRadius.data() + first, count, perPoint, !one);
+            const double *k = one ? t.k.data() + first : kPass;
+            const double *rate = one ? t.dampingRate.data() + first : ratePass;
+            const double *scale = one ? t.scale.data() + first : scalePass;
+            const double *kRadius = one ? t.kRadius.data() + first : kRadiusPass;
             std::complex<double> *result = out + firstPoint * n + first;
             if (dampedScales(scale, rate, r, amplitude, m)) {
                 for (std::size_t j = 0; j < m; ++j) {
@@ -307,7 +339,7 @@ void PistonRadiator::fieldsInto(const FrequencyTerms &t, const Point *points, st
                         amplitude[j] = scale[j] * expNegative(x);
                 }
             }
-            scaleByPistonDirectivity(kRadiusPass, sinTheta, amplitude, m);
+            scaleByPistonDirectivity(kRadius, sinTheta, amplitude, m);
             // std::complex<double> is laid out as two doubles, real part first.
             if (waves(k, amplitude, r, magnitude, reinterpret_cast<double *>(result), m) || t.anyOutOfRange) {
                 for (std::size_t j = 0; j < m; ++j) {
