@@ -30,9 +30,11 @@ constexpr double ArrivalThresholdDb = 20.0;
 namespace {
 
 // A map of the band level over points, a block of points per step: a pass over a block shares each
-// radiator's work on a frequency, and the results and the progress go out once per block. The pool
-// runs as many workers as it has threads, each taking the next block until none is left or the
-// future is cancelled; the last one to stop finishes the future.
+// radiator's work on a frequency. The pool runs as many workers as it has threads, each taking the next
+// block until none is left or the future is cancelled; the last one to stop hands over all the levels at
+// once and finishes the future. Progress goes out per block; results only at the end, since every
+// reader waits for the whole map, and a result event per block would wake the waiting thread each time.
+// A cancelled or failed map ends without results.
 class BandLevelMap
 {
 public:
@@ -43,6 +45,8 @@ public:
         , m_blockSize(blockSize(points.size(), workers))
         , m_blocks((points.size() + m_blockSize - 1) / m_blockSize)
         , m_running(std::min(workers, m_blocks))
+        , m_levels(points.size())
+        , m_out(m_levels.data())
     {
         m_future.setProgressRange(0, points.size());
         m_future.reportStarted();
@@ -58,8 +62,11 @@ public:
             if (!runBlock(block))
                 break;
         }
-        if (--m_running == 0)
+        if (--m_running == 0) {
+            if (!m_future.isCanceled())
+                m_future.reportResults(m_levels, 0, m_levels.size());
             m_future.reportFinished();
+        }
     }
 
     // Finishes a map with nobody to run it.
@@ -75,7 +82,7 @@ private:
     static int blockSize(int points, int workers)
     {
         const int perWorker = points / (8 * std::max(1, workers));
-        return std::clamp(perWorker, 8, 128);
+        return std::clamp(perWorker, 32, 128);
     }
 
     bool runBlock(int block)
@@ -83,16 +90,14 @@ private:
         const int first = block * m_blockSize;
         const int count = std::min(m_blockSize, m_points.size() - first);
         Zan::Point points[128];
-        QVector<double> levels(count);
         for (int i = 0; i < count; ++i)
             points[i] = widened(m_points[first + i]);
         try {
-            guarded([&] { m_cached->dBAtCachedBand(points, static_cast<std::size_t>(count), levels.data()); });
+            guarded([&] { m_cached->dBAtCachedBand(points, static_cast<std::size_t>(count), m_out + first); });
         } catch (const Zan::Exception &e) {
             m_future.reportException(e);
             return false;
         }
-        m_future.reportResults(levels, first, count);
         m_future.setProgressValue(m_done += count);
         return true;
     }
@@ -105,6 +110,9 @@ private:
     std::atomic<int> m_next{0};
     std::atomic<int> m_running;
     std::atomic<int> m_done{0};
+    // Each block written by its one worker.
+    QVector<double> m_levels;
+    double *const m_out;
 };
 
 } // namespace
