@@ -51,6 +51,31 @@ void multiply(const std::complex<double> *a, const std::complex<double> *b, std:
                 out[i * n + k] = a[k] * b[i * n + k];
 }
 
+// sum[i stride + k] += a[k] * b[i n + k] for i < nPoints, k < n with the plain formula of
+// std::complex's operator*; false, with the sums left half done, where a product came out NaN in both
+// parts (the operator would have looked for infinities there).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+bool multiplyAdd(const std::complex<double> *a, const std::complex<double> *b, std::complex<double> *sum,
+                 std::size_t nPoints, std::size_t n, std::size_t stride)
+{
+    const double *x = reinterpret_cast<const double *>(a);
+    int bothNan = 0;
+    for (std::size_t i = 0; i < nPoints; ++i) {
+        const double *y = reinterpret_cast<const double *>(b + i * n);
+        double *z = reinterpret_cast<double *>(sum + i * stride);
+        for (std::size_t k = 0; k < n; ++k) {
+            const double re = x[2 * k] * y[2 * k] - x[2 * k + 1] * y[2 * k + 1];
+            const double im = x[2 * k] * y[2 * k + 1] + x[2 * k + 1] * y[2 * k];
+            z[2 * k] += re;
+            z[2 * k + 1] += im;
+            bothNan |= (re != re) & (im != im);
+        }
+    }
+    return !bothNan;
+}
+
 } // namespace
 
 CachedFieldSum::Placement::Placement(const AffineTransformation &t)
@@ -115,18 +140,21 @@ void CachedFieldSum::speakerFieldsAt(const Point &p, std::complex<double> *out) 
 void CachedFieldSum::speakerFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const
 {
     const std::size_t perPoint = m_nSpeakers * m_nOmegas;
-    for (std::size_t first = 0; first < nPoints; first += m_passPoints)
-        passFieldsAt(p + first, std::min(m_passPoints, nPoints - first), out + first * perPoint);
+    for (std::size_t first = 0; first < nPoints; first += m_passPoints) {
+        const std::size_t count = std::min(m_passPoints, nPoints - first);
+        if (!passFieldsAt(p + first, count, out + first * perPoint, false))
+            passFieldsAt(p + first, count, out + first * perPoint, true);
+    }
 }
 
-void CachedFieldSum::passFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const
+bool CachedFieldSum::passFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out, bool plain) const
 {
     const std::size_t n = m_nOmegas;
     const std::size_t m = nPoints * n;
     const std::size_t perPoint = m_nSpeakers * n;
     std::fill(out, out + nPoints * perPoint, std::complex<double>());
-    // The points in a radiator's coordinates, its fields there and their products, for the points a
-    // thread evaluates at a time; kept, so that points allocate nothing.
+    // The points in a radiator's coordinates, its fields there and their products with the filter, for
+    // the points a thread evaluates at a time; kept, so that points allocate nothing.
     struct Scratch
     {
         std::vector<Point> local;
@@ -139,25 +167,27 @@ void CachedFieldSum::passFieldsAt(const Point *p, std::size_t nPoints, std::comp
         scratch.field.resize(m);
         scratch.product.resize(m);
     }
-    std::complex<double> *field = scratch.field.data();
-    std::complex<double> *product = scratch.product.data();
     for (const Input &input : m_inputs) {
+        std::complex<double> *field = scratch.field.data();
         for (std::size_t i = 0; i < nPoints; ++i)
             scratch.local[i] = input.radiatorPlacement.transformPoint(input.speakerPlacement.transformPoint(p[i]));
         input.kernel->fieldsInMyCoords(scratch.local.data(), nPoints, n, field);
         if (!input.filter.empty()) {
             // Each part's products commute exactly, so the order of the factors does not matter.
-            multiply(input.filter.data(), field, product, nPoints, n);
-            std::swap(field, product);
+            multiply(input.filter.data(), field, scratch.product.data(), nPoints, n);
+            field = scratch.product.data();
         }
-        multiply(input.chain.data(), field, product, nPoints, n);
-        for (std::size_t i = 0; i < nPoints; ++i) {
-            const std::complex<double> *value = product + i * n;
-            std::complex<double> *sum = out + i * perPoint + input.speaker * n;
+        std::complex<double> *sums = out + input.speaker * n;
+        if (!plain) {
+            if (!multiplyAdd(input.chain.data(), field, sums, nPoints, n, perPoint))
+                return false;
+            continue;
+        }
+        for (std::size_t i = 0; i < nPoints; ++i)
             for (std::size_t k = 0; k < n; ++k)
-                sum[k] += value[k];
-        }
+                sums[i * perPoint + k] += input.chain[k] * field[i * n + k];
     }
+    return true;
 }
 
 } // namespace Zan

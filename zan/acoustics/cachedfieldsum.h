@@ -53,7 +53,8 @@ private:
         std::vector<std::complex<double>> filter; // empty without an internal filter
     };
 
-    void passFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const;
+    // False where a product needs std::complex's own operator; plain takes it for all of them.
+    bool passFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out, bool plain) const;
 
     std::size_t m_nOmegas;
     std::size_t m_nSpeakers;

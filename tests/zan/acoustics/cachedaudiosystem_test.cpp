@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -223,6 +224,29 @@ TEST(CachedAudioSystemLFSTest, LevelsOfManyPointsAtOnceAreTheUncachedNumbers)
             EXPECT_EQ(levels[i], cached.dBAtCachedBand(points[i])) << c.name << ", point " << i;
         }
     }
+}
+
+// A chain with an infinite gain and no phase (its response infinite and NaN): its products come out NaN in
+// both parts by the plain formula, where std::complex's operator finds the infinity. The levels of many
+// points at once must take the operator's numbers there as well.
+TEST(CachedAudioSystemLFSTest, InfiniteChainsGiveTheUncachedNumbersOverManyPoints)
+{
+    AudioSystem system = scenario(nullptr);
+    AudioSystem::Speaker loud({piston(0.06, 0.1, {0.0, 0.0, 0.0})});
+    loud.setPosition({0.0, -2.0, 1.0});
+    system.addSpeaker(loud);
+    AudioSystem::DSP feed({gdp(1.0, 0.0)}, {gdp(std::numeric_limits<double>::infinity(), 0.0)}, {{0}});
+    system.addDsp(feed);
+    system.connections[loud.input(0)] = feed.output(0);
+    const Zan::LogFrequencySet set(9, -8, 24);
+    const Zan::CachedAudioSystemLFS cached(system, set);
+    std::vector<Zan::Point> points;
+    for (int i = 0; i < 40; ++i)
+        points.push_back({1.0 + 0.5 * i, -1.0 + 0.2 * i, 1.2});
+    std::vector<double> levels(points.size());
+    cached.dBAtCachedBand(points.data(), points.size(), levels.data());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        EXPECT_EQ(levels[i], system.dBAtFreqBand(set.omegas, points[i])) << "point " << i;
 }
 
 TEST(CachedAudioSystemLFSTest, EmptySystemsAndSingleFrequencies)
