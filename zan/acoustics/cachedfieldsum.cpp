@@ -22,58 +22,59 @@ std::vector<std::complex<double>> responseOf(const Filter &filter, const std::ve
     return response;
 }
 
-// out[i n + k] = a[k] * b[i n + k] for i < nPoints, k < n, as std::complex's operator* gives them. The
-// plain formula in loops that vectorize; where it gives NaN in both parts the operator would have looked
-// for infinities, so then the operator does it all again.
-// Compiled for AVX2 as well, but without fused multiply-adds: the products must round as the system's own.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void multiply(const std::complex<double> *a, const std::complex<double> *b, std::complex<double> *out,
-              std::size_t nPoints, std::size_t n)
+// out[i stride + k] = (Add: +=) a[k] * b[i n + k] for i < nPoints, k < n with the plain formula of
+// std::complex's operator*, in loops that vectorize; false where a product came out NaN in both parts
+// (the operator would have looked for infinities there).
+template <bool Add>
+inline __attribute__((always_inline)) bool plainProducts(const std::complex<double> *a, const std::complex<double> *b,
+                                                         std::complex<double> *out, std::size_t nPoints, std::size_t n,
+                                                         std::size_t stride)
 {
     const double *x = reinterpret_cast<const double *>(a);
     int bothNan = 0;
     for (std::size_t i = 0; i < nPoints; ++i) {
         const double *y = reinterpret_cast<const double *>(b + i * n);
-        double *z = reinterpret_cast<double *>(out + i * n);
+        double *z = reinterpret_cast<double *>(out + i * stride);
         for (std::size_t k = 0; k < n; ++k) {
             const double re = x[2 * k] * y[2 * k] - x[2 * k + 1] * y[2 * k + 1];
             const double im = x[2 * k] * y[2 * k + 1] + x[2 * k + 1] * y[2 * k];
-            z[2 * k] = re;
-            z[2 * k + 1] = im;
+            if constexpr (Add) {
+                z[2 * k] += re;
+                z[2 * k + 1] += im;
+            } else {
+                z[2 * k] = re;
+                z[2 * k + 1] = im;
+            }
             bothNan |= (re != re) & (im != im);
         }
     }
-    if (bothNan)
+    return !bothNan;
+}
+
+// Compiled for AVX2 as well, but without fused multiply-adds: the products must round as the system's own.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define CORVANA_PRODUCT_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define CORVANA_PRODUCT_CLONES
+#endif
+
+// out[i n + k] = a[k] * b[i n + k] for i < nPoints, k < n, as std::complex's operator* gives them; the
+// operator does it all again where the plain formula cannot.
+CORVANA_PRODUCT_CLONES void multiply(const std::complex<double> *a, const std::complex<double> *b,
+                                     std::complex<double> *out, std::size_t nPoints, std::size_t n)
+{
+    if (!plainProducts<false>(a, b, out, nPoints, n, n))
         for (std::size_t i = 0; i < nPoints; ++i)
             for (std::size_t k = 0; k < n; ++k)
                 out[i * n + k] = a[k] * b[i * n + k];
 }
 
-// sum[i stride + k] += a[k] * b[i n + k] for i < nPoints, k < n with the plain formula of
-// std::complex's operator*; false, with the sums left half done, where a product came out NaN in both
-// parts (the operator would have looked for infinities there).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-bool multiplyAdd(const std::complex<double> *a, const std::complex<double> *b, std::complex<double> *sum,
-                 std::size_t nPoints, std::size_t n, std::size_t stride)
+// sum[i stride + k] += a[k] * b[i n + k] by the plain formula; false, with the sums left half done, where
+// that needs the operator.
+CORVANA_PRODUCT_CLONES bool multiplyAdd(const std::complex<double> *a, const std::complex<double> *b,
+                                        std::complex<double> *sum, std::size_t nPoints, std::size_t n, std::size_t stride)
 {
-    const double *x = reinterpret_cast<const double *>(a);
-    int bothNan = 0;
-    for (std::size_t i = 0; i < nPoints; ++i) {
-        const double *y = reinterpret_cast<const double *>(b + i * n);
-        double *z = reinterpret_cast<double *>(sum + i * stride);
-        for (std::size_t k = 0; k < n; ++k) {
-            const double re = x[2 * k] * y[2 * k] - x[2 * k + 1] * y[2 * k + 1];
-            const double im = x[2 * k] * y[2 * k + 1] + x[2 * k + 1] * y[2 * k];
-            z[2 * k] += re;
-            z[2 * k + 1] += im;
-            bothNan |= (re != re) & (im != im);
-        }
-    }
-    return !bothNan;
+    return plainProducts<true>(a, b, sum, nPoints, n, stride);
 }
 
 } // namespace
