@@ -177,9 +177,10 @@ inline void repeat(const double *__restrict value, double *__restrict out, std::
 }
 
 // The loops stay loops: a library copy per point would cost a call for a few values.
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) CORVANA_FIELD_CLONES void fillPass(const PassValues &pass, const double *pointR, const double *pointSinTheta,
-                                   const double *pointInverse, const double *k, const double *rate, const double *scale,
-                                   const double *kRadius, std::size_t count, std::size_t perPoint, bool withTerms)
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) CORVANA_FIELD_CLONES void
+fillPass(const PassValues &pass, const double *pointR, const double *pointSinTheta, const double *pointInverse,
+         const double *k, const double *rate, const double *scale, const double *kRadius, std::size_t count,
+         std::size_t perPoint, bool withTerms)
 {
     spread(pointR, pass.r, count, perPoint);
     spread(pointSinTheta, pass.sinTheta, count, perPoint);
@@ -319,12 +320,12 @@ void PistonRadiator::fieldsInto(const FrequencyTerms &t, const Point *points, st
     double pointR[BlockValues], pointSinTheta[BlockValues], pointInverse[BlockValues];
     for (std::size_t firstPoint = 0; firstPoint < nPoints; firstPoint += passPoints) {
         const std::size_t count = std::min(passPoints, nPoints - firstPoint);
+        pointGeometries(points + firstPoint, count, pointR, pointSinTheta, pointInverse);
+        // One point reads the terms where they are.
+        const bool one = count == 1;
         for (std::size_t first = 0; first < n; first += BlockValues) {
             const std::size_t perPoint = std::min(BlockValues, n - first);
             const std::size_t m = count * perPoint;
-            pointGeometries(points + firstPoint, count, pointR, pointSinTheta, pointInverse);
-            // One point reads the terms where they are.
-            const bool one = count == 1;
             fillPass({r, sinTheta, magnitude, kPass, ratePass, scalePass, kRadiusPass}, pointR, pointSinTheta,
                      pointInverse, t.k.data() + first, t.dampingRate.data() + first, t.scale.data() + first,
                      t.kRadius.data() + first, count, perPoint, !one);
