@@ -77,19 +77,20 @@ public:
     }
 
 private:
-    // About eight blocks per worker, so that workers ending early take over the rest, and not so many
-    // that results and progress go out for every few points.
+    // About eight blocks per worker, and at most 64 points (a third of a millisecond for a third octave),
+    // so that workers ending early take over the rest and all end close together; at least 16, so that
+    // a block still fills the passes over points.
     static int blockSize(int points, int workers)
     {
         const int perWorker = points / (8 * std::max(1, workers));
-        return std::clamp(perWorker, 32, 128);
+        return std::clamp(perWorker, 16, 64);
     }
 
     bool runBlock(int block)
     {
         const int first = block * m_blockSize;
         const int count = std::min(m_blockSize, m_points.size() - first);
-        Zan::Point points[128];
+        Zan::Point points[64];
         for (int i = 0; i < count; ++i)
             points[i] = widened(m_points[first + i]);
         try {
