@@ -177,7 +177,12 @@ inline void repeat(const double *__restrict value, double *__restrict out, std::
 }
 
 // The loops stay loops: a library copy per point would cost a call for a few values.
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) CORVANA_FIELD_CLONES void
+#if defined(__GNUC__) && !defined(__clang__)
+#define CORVANA_KEEP_LOOPS __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#else
+#define CORVANA_KEEP_LOOPS
+#endif
+CORVANA_KEEP_LOOPS CORVANA_FIELD_CLONES void
 fillPass(const PassValues &pass, const double *pointR, const double *pointSinTheta, const double *pointInverse,
          const double *k, const double *rate, const double *scale, const double *kRadius, std::size_t count,
          std::size_t perPoint, bool withTerms)
