@@ -269,6 +269,28 @@ void BM_NormFieldAtCachedList_AllCores(benchmark::State &state)
     runParallel<std::vector<double>>(state, [&](const Zan::Point &p) { return c.normFieldAtCached(p); });
 }
 
+// The third-octave band of a venue map (9 frequencies): one point at a time, and blocks of points
+// through the block query; "time_per_value" per radiator and frequency (seconds, "n" for ns).
+void BM_DBAtCachedThirdOctave(benchmark::State &state)
+{
+    static const Zan::CachedAudioSystemLFS cached(buildSystem(), Zan::LogFrequencySet(9, -8, 24));
+    const std::size_t block = static_cast<std::size_t>(state.range(0));
+    const QVector<Zan::Point> points = listenerPoints(1024);
+    std::vector<double> levels(static_cast<std::size_t>(points.size()));
+    for (auto _ : state) {
+        if (block == 1)
+            for (int i = 0; i < points.size(); ++i)
+                levels[static_cast<std::size_t>(i)] = cached.dBAtCachedBand(points[i]);
+        else
+            for (std::size_t first = 0; first < levels.size(); first += block)
+                cached.dBAtCachedBand(points.data() + first, std::min(block, levels.size() - first), levels.data() + first);
+        benchmark::DoNotOptimize(levels.data());
+    }
+    const double values = static_cast<double>(state.iterations()) * points.size() * Speakers * RadiatorsPerSpeaker * 9;
+    state.counters["time_per_value"] = benchmark::Counter(values, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * points.size());
+}
+
 // The uncached query, for the gain the cache brings.
 void BM_DBAtFreqBandUncached(benchmark::State &state)
 {
@@ -281,6 +303,8 @@ void BM_DBAtFreqBandUncached(benchmark::State &state)
 BENCHMARK(BM_NormFieldAtCachedLFS);
 BENCHMARK(BM_NormFieldAtCachedLFS_VsReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DBAtCachedBand);
+// Argument: points per query (1: one at a time).
+BENCHMARK(BM_DBAtCachedThirdOctave)->Arg(1)->Arg(64);
 BENCHMARK(BM_NormFieldAtCachedList);
 // Argument: pool threads (0: all cores, QThread::idealThreadCount()); the smaller counts show the scaling.
 BENCHMARK(BM_NormFieldAtCachedLFS_AllCores)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->UseRealTime();

@@ -30,12 +30,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent>
 
 #include <armadillo>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 
 namespace {
@@ -168,6 +170,14 @@ void BM_FieldRequest(benchmark::State &state)
     }
     simulation.setFreqBand(band);
     const Zan::CachedAudioSystemLFS cached(sharedSystem(), band);
+    // What the entry spends on the calling thread before the map starts: the system's copy and the
+    // band's cached system.
+    const double cacheS = seconds([&] {
+        for (int i = 0; i < 10; ++i) {
+            const Zan::CachedAudioSystemLFS built(Zan::AudioSystem(sharedSystem()), band);
+            benchmark::DoNotOptimize(&built);
+        }
+    }) / 10;
     const auto entry = [&] {
         const QFuture<double> f = simulation.computeFieldForSelectedBand(points);
         awaitInEventLoop(f);
@@ -175,7 +185,36 @@ void BM_FieldRequest(benchmark::State &state)
             state.SkipWithError("the request ended without every level");
         benchmark::DoNotOptimize(f.resultAt(0));
     };
+    // The bare kernel: the cached system's levels over blocks of KernelBlock points, mapped.
+    constexpr int KernelBlock = 64;
+    QVector<int> blockStarts;
+    for (int first = 0; first < points.size(); first += KernelBlock)
+        blockStarts.append(first);
+    std::vector<Zan::Point> widenedPoints;
+    for (const QVector3D &p : points)
+        widenedPoints.push_back(Qel::widened(p));
+    std::vector<double> kernelLevels(widenedPoints.size());
+    // As many pool tasks as the pool has threads, each taking the next block; the caller only waits, as
+    // it does for the entry (a blocking map would add it as one more worker).
+    const int workers = static_cast<int>(state.range(1));
     const auto kernel = [&] {
+        std::atomic<int> next{0};
+        QSemaphore done;
+        for (int w = 0; w < workers; ++w)
+            QThreadPool::globalInstance()->start([&] {
+                for (int b = next++; b < blockStarts.size(); b = next++) {
+                    const int first = blockStarts[b];
+                    const int count = std::min(KernelBlock, points.size() - first);
+                    cached.dBAtCachedBand(widenedPoints.data() + first, static_cast<std::size_t>(count),
+                                          kernelLevels.data() + first);
+                }
+                done.release();
+            });
+        done.acquire(workers);
+        benchmark::DoNotOptimize(kernelLevels.front());
+    };
+    // The same kernel point by point, as the map ran before it took blocks (on the caller too).
+    const auto pointKernel = [&] {
         const QVector<double> levels = QtConcurrent::blockingMapped<QVector<double>>(
             points, std::function<double(const QVector3D &)>([&](const QVector3D &p) {
                 return cached.dBAtCachedBand(Qel::widened(p));
@@ -184,22 +223,24 @@ void BM_FieldRequest(benchmark::State &state)
     };
     double ours = 0.0;
     double reference = 0.0;
-    bool entryFirst = true;
+    double pointReference = 0.0;
+    int turn = 0;
     for (auto _ : state) {
         // In turn first: whichever runs first wakes the idle pool and pays for it.
-        if (entryFirst) {
-            ours += seconds(entry);
-            reference += seconds(kernel);
-        } else {
-            reference += seconds(kernel);
-            ours += seconds(entry);
+        const std::function<void()> order[3] = {entry, kernel, pointKernel};
+        double *times[3] = {&ours, &reference, &pointReference};
+        for (int i = 0; i < 3; ++i) {
+            const int which = (turn + i) % 3;
+            *times[which] += seconds(order[which]);
         }
-        entryFirst = !entryFirst;
+        turn = (turn + 1) % 3;
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["time_ratio"] = ours / reference;
     state.counters["entry_ms"] = 1e3 * ours / runs;
     state.counters["kernel_ms"] = 1e3 * reference / runs;
+    state.counters["point_kernel_ms"] = 1e3 * pointReference / runs;
+    state.counters["cache_ms"] = 1e3 * cacheS;
     state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(points.size()) * runs / ours);
     state.counters["threads"] = state.range(1);
 }
@@ -208,7 +249,7 @@ void BM_FieldRequest(benchmark::State &state)
 BENCHMARK(BM_FieldRequest)
     ->ArgsProduct({{0, 1}, {1, 2, 4, 8}, {1000, 20301}})
     ->ArgNames({"broadband", "threads", "points"})
-    ->Iterations(2)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

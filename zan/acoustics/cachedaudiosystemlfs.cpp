@@ -2,6 +2,8 @@
 
 #include "zan/acoustics/radiator.h"
 
+#include <algorithm>
+
 namespace Zan {
 
 namespace {
@@ -41,12 +43,30 @@ std::vector<double> CachedAudioSystemLFS::normFieldAtCached(const Point &p) cons
 
 double CachedAudioSystemLFS::dBAtCachedBand(const Point &p) const
 {
+    double level;
+    dBAtCachedBand(&p, 1, &level);
+    return level;
+}
+
+void CachedAudioSystemLFS::dBAtCachedBand(const Point *p, std::size_t nPoints, double *out) const
+{
+    // Points a pass at a time, as many as give about this many values per speaker: the speakers' fields
+    // of a pass stay in the nearest cache.
+    constexpr std::size_t PassValues = 256;
+    const std::size_t n = m_set.omegas.size();
+    const std::size_t perPoint = m_fields.nSpeakers() * n;
+    const std::size_t pass = n == 0 ? nPoints : std::max<std::size_t>(1, PassValues / n);
     Scratch &s = scratch();
-    s.fields.resize(m_fields.nSpeakers() * m_set.omegas.size());
-    m_fields.speakerFieldsAt(p, s.fields.data());
-    s.norms.resize(m_set.omegas.size());
-    m_system.sumFieldsForOmgs(s.fields.data(), m_fields.nSpeakers(), m_set.omegas, s.norms.data());
-    return AudioSystem::levelDb(m_system.integrateOverOmgs(m_set.omegas, s.norms));
+    s.fields.resize(std::min(pass, nPoints) * perPoint);
+    s.norms.resize(n);
+    for (std::size_t first = 0; first < nPoints; first += pass) {
+        const std::size_t count = std::min(pass, nPoints - first);
+        m_fields.speakerFieldsAt(p + first, count, s.fields.data());
+        for (std::size_t i = 0; i < count; ++i) {
+            m_system.sumFieldsForOmgs(s.fields.data() + i * perPoint, m_fields.nSpeakers(), m_set.omegas, s.norms.data());
+            out[first + i] = AudioSystem::levelDb(m_system.integrateOverOmgs(m_set.omegas, s.norms));
+        }
+    }
 }
 
 } // namespace Zan

@@ -21,6 +21,8 @@ public:
     std::vector<double> normFieldAtCached(const Point &p) const;
     // The level integrated over the set, as the system's dBAtFreqBand.
     double dBAtCachedBand(const Point &p) const;
+    // The same for nPoints points into out, with the same numbers; cheaper per point than one at a time.
+    void dBAtCachedBand(const Point *p, std::size_t nPoints, double *out) const;
 
 private:
     AudioSystem m_system;

@@ -10,6 +10,9 @@ namespace Zan {
 
 namespace {
 
+// Points per pass: about this many values of one radiator.
+constexpr std::size_t PassValues = 256;
+
 std::vector<std::complex<double>> responseOf(const Filter &filter, const std::vector<double> &omegas)
 {
     std::vector<std::complex<double>> response;
@@ -19,18 +22,108 @@ std::vector<std::complex<double>> responseOf(const Filter &filter, const std::ve
     return response;
 }
 
+// out[i stride + k] = (Add: +=) a[k] * b[i n + k] for i < nPoints, k < n with the plain formula of
+// std::complex's operator*, in loops that vectorize; false where a product came out NaN in both parts
+// (the operator would have looked for infinities there).
+template <bool Add>
+inline __attribute__((always_inline)) bool plainProducts(const std::complex<double> *a, const std::complex<double> *b,
+                                                         std::complex<double> *out, std::size_t nPoints, std::size_t n,
+                                                         std::size_t stride)
+{
+    const double *x = reinterpret_cast<const double *>(a);
+    int bothNan = 0;
+    for (std::size_t i = 0; i < nPoints; ++i) {
+        const double *y = reinterpret_cast<const double *>(b + i * n);
+        double *z = reinterpret_cast<double *>(out + i * stride);
+        for (std::size_t k = 0; k < n; ++k) {
+            const double re = x[2 * k] * y[2 * k] - x[2 * k + 1] * y[2 * k + 1];
+            const double im = x[2 * k] * y[2 * k + 1] + x[2 * k + 1] * y[2 * k];
+            if constexpr (Add) {
+                z[2 * k] += re;
+                z[2 * k + 1] += im;
+            } else {
+                z[2 * k] = re;
+                z[2 * k + 1] = im;
+            }
+            bothNan |= (re != re) & (im != im);
+        }
+    }
+    return !bothNan;
+}
+
+// Compiled for AVX2 as well, but without fused multiply-adds: the products must round as the system's own.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define CORVANA_PRODUCT_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define CORVANA_PRODUCT_CLONES
+#endif
+
+// out[i n + k] = a[k] * b[i n + k] for i < nPoints, k < n, as std::complex's operator* gives them; the
+// operator does it all again where the plain formula cannot.
+CORVANA_PRODUCT_CLONES void multiply(const std::complex<double> *a, const std::complex<double> *b,
+                                     std::complex<double> *out, std::size_t nPoints, std::size_t n)
+{
+    if (!plainProducts<false>(a, b, out, nPoints, n, n))
+        for (std::size_t i = 0; i < nPoints; ++i)
+            for (std::size_t k = 0; k < n; ++k)
+                out[i * n + k] = a[k] * b[i * n + k];
+}
+
+// sum[i stride + k] += a[k] * b[i n + k] by the plain formula; false, with the sums left half done, where
+// that needs the operator.
+CORVANA_PRODUCT_CLONES bool multiplyAdd(const std::complex<double> *a, const std::complex<double> *b,
+                                        std::complex<double> *sum, std::size_t nPoints, std::size_t n, std::size_t stride)
+{
+    return plainProducts<true>(a, b, sum, nPoints, n, stride);
+}
+
 } // namespace
+
+CachedFieldSum::Placement::Placement(const AffineTransformation &t)
+    : origin(t.origin())
+    , mirrorZ(t.mirrorZ())
+{
+    // As AffineTransformation::transformDirection groups its products.
+    const double sX = t.sinX(), cX = t.cosX(), sY = t.sinY(), cY = t.cosY(), sZ = t.sinZ(), cZ = t.cosZ();
+    m[0][0] = cY * cZ;
+    m[0][1] = cY * sZ;
+    m[0][2] = sY;
+    m[1][0] = cX * sZ + sX * sY * cZ;
+    m[1][1] = cX * cZ - sX * sY * sZ;
+    m[1][2] = sX * cY;
+    m[2][0] = sX * sZ - cX * sY * cZ;
+    m[2][1] = sX * cZ + cX * sY * sZ;
+    m[2][2] = cX * cY;
+}
+
+inline Point CachedFieldSum::Placement::transformPoint(const Point &p) const
+{
+    const Point v = p - origin;
+    Point r;
+    r.x = m[0][0] * v.x - m[0][1] * v.y + m[0][2] * v.z;
+    r.y = m[1][0] * v.x + m[1][1] * v.y - m[1][2] * v.z;
+    r.z = m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z;
+    if (mirrorZ)
+        r.z = -r.z;
+    return r;
+}
 
 CachedFieldSum::CachedFieldSum(const AudioSystem &system, const std::vector<double> &omegas, const KernelOf &kernelOf)
     : m_nOmegas(omegas.size())
     , m_nSpeakers(system.speakers().size())
+    , m_passPoints(omegas.empty() ? PassValues : std::max<std::size_t>(1, PassValues / omegas.size()))
 {
     for (std::size_t s = 0; s < system.speakers().size(); ++s) {
         const AudioSystem::Speaker &speaker = system.speakers()[s];
         for (std::size_t i = 0; i < speaker.radiators.size(); ++i) {
             const std::shared_ptr<Radiator> &radiator = speaker.radiators[i];
-            Input input{s, &speaker.internal->transformation, radiator, kernelOf(*radiator),
-                        responseOf(*system.signalForInput(speaker.input(i), true), omegas), {}};
+            Input input{s,
+                        Placement(speaker.internal->transformation),
+                        Placement(radiator->transformation()),
+                        radiator,
+                        kernelOf(*radiator),
+                        responseOf(*system.signalForInput(speaker.input(i), true), omegas),
+                        {}};
             if (const Filter *filter = radiator->internalFilter().get())
                 input.filter = responseOf(*filter, omegas);
             m_inputs.push_back(std::move(input));
@@ -42,23 +135,60 @@ CachedFieldSum::~CachedFieldSum() = default;
 
 void CachedFieldSum::speakerFieldsAt(const Point &p, std::complex<double> *out) const
 {
-    const std::size_t n = m_nOmegas;
-    std::fill(out, out + m_nSpeakers * n, std::complex<double>());
-    // The one radiator field a thread evaluates at a time; kept, so that points allocate nothing.
-    thread_local std::vector<std::complex<double>> field;
-    if (field.size() < n)
-        field.resize(n);
-    for (const Input &input : m_inputs) {
-        input.kernel->fieldInMyCoords(input.radiator->transformation().transformPoint(
-                                          input.speakerTransformation->transformPoint(p)),
-                                      field.data());
-        if (!input.filter.empty())
-            for (std::size_t k = 0; k < n; ++k)
-                field[k] *= input.filter[k];
-        std::complex<double> *sum = out + input.speaker * n;
-        for (std::size_t k = 0; k < n; ++k)
-            sum[k] += input.chain[k] * field[k];
+    speakerFieldsAt(&p, 1, out);
+}
+
+void CachedFieldSum::speakerFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const
+{
+    const std::size_t perPoint = m_nSpeakers * m_nOmegas;
+    for (std::size_t first = 0; first < nPoints; first += m_passPoints) {
+        const std::size_t count = std::min(m_passPoints, nPoints - first);
+        if (!passFieldsAt(p + first, count, out + first * perPoint, false))
+            passFieldsAt(p + first, count, out + first * perPoint, true);
     }
+}
+
+bool CachedFieldSum::passFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out, bool plain) const
+{
+    const std::size_t n = m_nOmegas;
+    const std::size_t m = nPoints * n;
+    const std::size_t perPoint = m_nSpeakers * n;
+    std::fill(out, out + nPoints * perPoint, std::complex<double>());
+    // The points in a radiator's coordinates, its fields there and their products with the filter, for
+    // the points a thread evaluates at a time; kept, so that points allocate nothing.
+    struct Scratch
+    {
+        std::vector<Point> local;
+        std::vector<std::complex<double>> field, product;
+    };
+    thread_local Scratch scratch;
+    if (scratch.local.size() < nPoints)
+        scratch.local.resize(nPoints);
+    if (scratch.field.size() < m) {
+        scratch.field.resize(m);
+        scratch.product.resize(m);
+    }
+    for (const Input &input : m_inputs) {
+        std::complex<double> *field = scratch.field.data();
+        for (std::size_t i = 0; i < nPoints; ++i)
+            scratch.local[i] = input.radiatorPlacement.transformPoint(input.speakerPlacement.transformPoint(p[i]));
+        input.kernel->fieldsInMyCoords(scratch.local.data(), nPoints, n, field);
+        if (!input.filter.empty()) {
+            // Each part's products commute exactly, so the order of the factors does not matter.
+            multiply(input.filter.data(), field, scratch.product.data(), nPoints, n);
+            field = scratch.product.data();
+        }
+        std::complex<double> *sums = out + input.speaker * n;
+        if (!plain) {
+            if (!multiplyAdd(input.chain.data(), field, sums, nPoints, n, perPoint))
+                return false;
+            continue;
+        }
+        for (std::size_t i = 0; i < nPoints; ++i)
+            for (std::size_t k = 0; k < n; ++k)
+                sums[i * perPoint + k] += input.chain[k] * field[i * n + k];
+    }
+    return true;
 }
 
 } // namespace Zan

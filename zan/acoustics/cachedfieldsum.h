@@ -28,20 +28,37 @@ public:
     // Each speaker's field at the room point p, as the system's complexFieldForSpeaker with excitation:
     // nSpeakers() blocks of one value per frequency into out.
     void speakerFieldsAt(const Point &p, std::complex<double> *out) const;
+    // The same for nPoints points, point after point: the same numbers as one at a time.
+    void speakerFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const;
 
 private:
+    // An AffineTransformation's point transform with its matrix multiplied out once: the same numbers.
+    struct Placement
+    {
+        explicit Placement(const AffineTransformation &t);
+        Point transformPoint(const Point &p) const;
+
+        Point origin;
+        double m[3][3];
+        bool mirrorZ;
+    };
     struct Input
     {
         std::size_t speaker;
-        const AffineTransformation *speakerTransformation; // the speaker's shared record
+        Placement speakerPlacement;
+        Placement radiatorPlacement;
         std::shared_ptr<const Radiator> radiator;
         std::shared_ptr<const RadiatorFieldKernel> kernel;
         std::vector<std::complex<double>> chain;
         std::vector<std::complex<double>> filter; // empty without an internal filter
     };
 
+    // False where a product needs std::complex's own operator; plain takes it for all of them.
+    bool passFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out, bool plain) const;
+
     std::size_t m_nOmegas;
     std::size_t m_nSpeakers;
+    std::size_t m_passPoints;
     std::vector<Input> m_inputs;
 };
 

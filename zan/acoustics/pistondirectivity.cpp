@@ -5,6 +5,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace Zan {
 
 namespace {
@@ -113,15 +117,18 @@ inline double estrin13(const double *c, double t)
     return p0_7 + p8_12 * t8;
 }
 
+// 1 - x^2/8 + x^4/192 - x^6/9216 with z = x^2; below SeriesEnd the next term stays below 1e-16 relative.
+inline double series(double z)
+{
+    return 1.0 + z * (-1.0 / 8 + z * (1.0 / 192 - z * (1.0 / 9216)));
+}
+
 inline double directivityFrom(const Tables &t, double x)
 {
     if (!(x > 0.0))
         return 1.0;
-    if (x < SeriesEnd) {
-        // 1 - x^2/8 + x^4/192 - x^6/9216; the next term stays below 1e-16 relative.
-        const double z = x * x;
-        return 1.0 + z * (-1.0 / 8 + z * (1.0 / 192 - z * (1.0 / 9216)));
-    }
+    if (x < SeriesEnd)
+        return series(x * x);
     if (x < TableEnd) {
         const int i = static_cast<int>(x);
         return estrin13(t.interval.data() + Coefficients * i, 2.0 * (x - i) - 1.0);
@@ -139,6 +146,110 @@ inline double directivityFrom(const Tables &t, double x)
     return 2.0 * j1 / x;
 }
 
+inline bool inTable(double x)
+{
+    return x >= SeriesEnd && x < TableEnd;
+}
+
+// values[j] *= the directivity at kRadius[j] * sinTheta[j] for all arguments below TableEnd (the table,
+// the series, and 1 for 0, negative and NaN ones); values elsewhere unchanged. Whether any argument is
+// TableEnd or more.
+bool scaleByNearDirectivitiesPlain(const double *interval, const double *kRadius, const double *sinTheta,
+                                   double *values, std::size_t n)
+{
+    bool far = false;
+    for (std::size_t j = 0; j < n; ++j) {
+        const double x = kRadius[j] * sinTheta[j];
+        if (inTable(x)) {
+            const int i = static_cast<int>(x);
+            values[j] *= estrin13(interval + Coefficients * i, 2.0 * (x - i) - 1.0);
+        } else if (x > 0.0 && x < SeriesEnd) {
+            values[j] *= series(x * x);
+        } else if (x >= TableEnd) {
+            far = true;
+        }
+    }
+    return far;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define CORVANA_DIRECTIVITY_AVX2 1
+// The same four values at a time, without branches: each lane computes the table's polynomial (with its
+// argument clamped into the table, NaN to the first interval) and the series, and keeps the one that holds.
+__attribute__((target("avx2,fma"))) bool scaleByNearDirectivitiesAvx2(const double *interval, const double *kRadius,
+                                                                       const double *sinTheta, double *values,
+                                                                       std::size_t n)
+{
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0);
+    const __m256d seriesEnd = _mm256_set1_pd(SeriesEnd), tableEnd = _mm256_set1_pd(TableEnd);
+    // The largest double below TableEnd: arguments in the table keep their value.
+    const __m256d lastInside = _mm256_set1_pd(0x1.7ffffffffffffp+5);
+    static_assert(TableEnd == 48, "lastInside is the double below TableEnd");
+    const __m256d eighth = _mm256_set1_pd(-1.0 / 8), s4 = _mm256_set1_pd(1.0 / 192), s6 = _mm256_set1_pd(1.0 / 9216);
+    __m256d far = _mm256_setzero_pd();
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const __m256d x = _mm256_mul_pd(_mm256_loadu_pd(kRadius + j), _mm256_loadu_pd(sinTheta + j));
+        // maxpd gives its second operand for NaN.
+        const __m256d clamped = _mm256_min_pd(_mm256_max_pd(x, zero), lastInside);
+        const __m128i i = _mm256_cvttpd_epi32(clamped);
+        const __m256d t = _mm256_fmsub_pd(two, _mm256_sub_pd(clamped, _mm256_cvtepi32_pd(i)), one);
+        // Each lane's coefficients, four rows of four at a time turned into four columns (cheaper than
+        // gathers).
+        alignas(16) int first[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(first), i);
+        const double *row[4] = {interval + Coefficients * first[0], interval + Coefficients * first[1],
+                                interval + Coefficients * first[2], interval + Coefficients * first[3]};
+        __m256d c[Coefficients];
+        for (int m = 0; m + 4 <= Coefficients; m += 4) {
+            const __m256d a0 = _mm256_loadu_pd(row[0] + m), a1 = _mm256_loadu_pd(row[1] + m);
+            const __m256d a2 = _mm256_loadu_pd(row[2] + m), a3 = _mm256_loadu_pd(row[3] + m);
+            const __m256d lo01 = _mm256_unpacklo_pd(a0, a1), hi01 = _mm256_unpackhi_pd(a0, a1);
+            const __m256d lo23 = _mm256_unpacklo_pd(a2, a3), hi23 = _mm256_unpackhi_pd(a2, a3);
+            c[m] = _mm256_permute2f128_pd(lo01, lo23, 0x20);
+            c[m + 1] = _mm256_permute2f128_pd(hi01, hi23, 0x20);
+            c[m + 2] = _mm256_permute2f128_pd(lo01, lo23, 0x31);
+            c[m + 3] = _mm256_permute2f128_pd(hi01, hi23, 0x31);
+        }
+        c[12] = _mm256_set_pd(row[3][12], row[2][12], row[1][12], row[0][12]);
+        // estrin13, lane by lane.
+        const __m256d t2 = _mm256_mul_pd(t, t), t4 = _mm256_mul_pd(t2, t2), t8 = _mm256_mul_pd(t4, t4);
+        const __m256d p01 = _mm256_fmadd_pd(c[1], t, c[0]), p23 = _mm256_fmadd_pd(c[3], t, c[2]);
+        const __m256d p45 = _mm256_fmadd_pd(c[5], t, c[4]), p67 = _mm256_fmadd_pd(c[7], t, c[6]);
+        const __m256d p89 = _mm256_fmadd_pd(c[9], t, c[8]), p1011 = _mm256_fmadd_pd(c[11], t, c[10]);
+        const __m256d p0_3 = _mm256_fmadd_pd(p23, t2, p01), p4_7 = _mm256_fmadd_pd(p67, t2, p45);
+        const __m256d p8_11 = _mm256_fmadd_pd(p1011, t2, p89);
+        const __m256d p0_7 = _mm256_fmadd_pd(p4_7, t4, p0_3), p8_12 = _mm256_fmadd_pd(c[12], t4, p8_11);
+        const __m256d d = _mm256_fmadd_pd(p8_12, t8, p0_7);
+        const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(x, seriesEnd, _CMP_GE_OQ), _mm256_cmp_pd(x, tableEnd, _CMP_LT_OQ));
+        // series(z), written as the plain one.
+        const __m256d z = _mm256_mul_pd(x, x);
+        const __m256d sz = _mm256_fmadd_pd(z, _mm256_fnmadd_pd(z, s6, s4), eighth);
+        const __m256d near = _mm256_fmadd_pd(z, sz, one);
+        const __m256d inSeries = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_GT_OQ), _mm256_cmp_pd(x, seriesEnd, _CMP_LT_OQ));
+        far = _mm256_or_pd(far, _mm256_cmp_pd(x, tableEnd, _CMP_GE_OQ));
+        const __m256d factor = _mm256_blendv_pd(_mm256_blendv_pd(one, near, inSeries), d, inside);
+        _mm256_storeu_pd(values + j, _mm256_mul_pd(_mm256_loadu_pd(values + j), factor));
+    }
+    const bool rest = scaleByNearDirectivitiesPlain(interval, kRadius + j, sinTheta + j, values + j, n - j);
+    return rest || _mm256_movemask_pd(far) != 0;
+}
+#endif
+
+using TablePass = bool (*)(const double *, const double *, const double *, double *, std::size_t);
+
+TablePass tablePass()
+{
+#ifdef CORVANA_DIRECTIVITY_AVX2
+    static const TablePass pass = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+                                      ? scaleByNearDirectivitiesAvx2
+                                      : scaleByNearDirectivitiesPlain;
+    return pass;
+#else
+    return scaleByNearDirectivitiesPlain;
+#endif
+}
+
 } // namespace
 
 double pistonDirectivity(double x)
@@ -146,11 +257,16 @@ double pistonDirectivity(double x)
     return directivityFrom(tables(), x);
 }
 
-void scaleByPistonDirectivity(const double *kRadius, double sinTheta, double *values, std::size_t n)
+void scaleByPistonDirectivity(const double *kRadius, const double *sinTheta, double *values, std::size_t n)
 {
     const Tables &t = tables();
-    for (std::size_t j = 0; j < n; ++j)
-        values[j] *= directivityFrom(t, kRadius[j] * sinTheta);
+    if (!tablePass()(t.interval.data(), kRadius, sinTheta, values, n))
+        return;
+    for (std::size_t j = 0; j < n; ++j) {
+        const double x = kRadius[j] * sinTheta[j];
+        if (x >= TableEnd)
+            values[j] *= directivityFrom(t, x);
+    }
 }
 
 double pistonDirectivityReference(double x)

@@ -10,9 +10,10 @@ namespace Zan {
 double pistonDirectivity(double x);
 
 
-// values[j] *= pistonDirectivity(kRadius[j] * sinTheta) for j < n: the per-frequency pass of a piston's
-// field, without a call per value.
-void scaleByPistonDirectivity(const double *kRadius, double sinTheta, double *values, std::size_t n);
+// values[j] *= pistonDirectivity(kRadius[j] * sinTheta[j]) for j < n: the pass of a piston's field over
+// its frequencies and points, without a call per value. The same numbers as pistonDirectivity to within
+// a unit or two in the last place (the pass may contract products and sums into fused operations).
+void scaleByPistonDirectivity(const double *kRadius, const double *sinTheta, double *values, std::size_t n);
 
 // The same through Boost's long-double Bessel function: the reference of the tests and benchmarks,
 // several times slower.

@@ -12,6 +12,8 @@
 #include <iostream>
 #include <sstream>
 
+#include <QtGlobal>
+
 namespace Zan {
 
 namespace {
@@ -39,28 +41,41 @@ std::complex<double> wave(double phase, double magnitude)
 #define CORVANA_FIELD_CLONES
 #endif
 
-// out = scale e^(-rate r) where the exponential kernel takes rate r, any number elsewhere. No comparisons:
-// with trapping floating-point math the compiler would not turn them into selects.
-CORVANA_FIELD_CLONES void dampedScales(const double *scale, const double *rate, double r, double *out, std::size_t n)
+// out = scale e^(-rate r) where the exponential kernel takes rate r, any number elsewhere; whether a
+// value with a rate the kernel does not take came up. No selects: with trapping floating-point math the
+// compiler would not vectorize them; the comparisons only count.
+CORVANA_FIELD_CLONES bool dampedScales(const double *scale, const double *rate, const double *r, double *out,
+                                       std::size_t n)
 {
+    int outside = 0;
     for (std::size_t j = 0; j < n; ++j) {
-        const double x = rate[j] * r;
+        const double x = rate[j] * r[j];
         out[j] = scale[j] * expNegativeKernel(x);
+        outside |= (rate[j] != 0.0) & !((x >= 0.0) & (x < 700.0));
     }
+    return outside != 0;
 }
 
 // out (real and imaginary parts in turn) = wave(pi/2 - k r, magnitude) amplitude for a finite magnitude,
-// where the phasor kernel takes the phase; any number elsewhere.
-CORVANA_FIELD_CLONES void waves(const double *k, const double *amplitude, double r, double magnitude, double *out,
-                                std::size_t n)
+// where the phasor kernel takes the phase; any number elsewhere; whether a value came up that is not.
+CORVANA_FIELD_CLONES bool waves(const double *k, const double *amplitude, const double *r, const double *magnitude,
+                                double *out, std::size_t n)
 {
+    int outside = 0;
     for (std::size_t j = 0; j < n; ++j) {
+        const double phase = HalfPi - k[j] * r[j];
         double c, s;
-        unitPhasorKernel(HalfPi - k[j] * r, c, s);
-        out[2 * j] = magnitude * c * amplitude[j];
-        out[2 * j + 1] = magnitude * s * amplitude[j];
+        unitPhasorKernel(phase, c, s);
+        out[2 * j] = magnitude[j] * c * amplitude[j];
+        out[2 * j + 1] = magnitude[j] * s * amplitude[j];
+        // A finite magnitude less itself is 0; infinities and NaN give NaN.
+        outside |= !(magnitude[j] - magnitude[j] == 0.0) | !((phase < 1e6) & (phase > -1e6));
     }
+    return outside != 0;
 }
+
+// The values of one pass of fieldsInto: a point's frequencies, or whole points' where they fit.
+constexpr std::size_t BlockValues = 256;
 
 } // namespace
 
@@ -121,6 +136,69 @@ PistonRadiator::PointGeometry PistonRadiator::geometryOf(const Point &p)
     const double sinTheta = std::abs(r) > 1e-7 ? std::sqrt(p.y * p.y + p.z * p.z) / r : 0.0;
     return {r, sinTheta};
 }
+
+namespace {
+
+// geometryOf for n points, and 1 / r: the square roots and divisions a vector at a time. The one place
+// that computes a point's geometry for the field, so that every path gives it the same numbers.
+CORVANA_FIELD_CLONES void pointGeometries(const Point *p, std::size_t n, double *r, double *sinTheta, double *inverse)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        r[i] = std::sqrt(p[i].x * p[i].x + p[i].y * p[i].y + p[i].z * p[i].z);
+        sinTheta[i] = std::sqrt(p[i].y * p[i].y + p[i].z * p[i].z) / r[i];
+        inverse[i] = 1.0 / r[i];
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!(std::abs(r[i]) > 1e-7))
+            sinTheta[i] = 0.0;
+}
+
+// The values of a pass: each point's geometry once per frequency, and (withTerms) the terms once per
+// point. Copies only, no arithmetic.
+struct PassValues
+{
+    double *r, *sinTheta, *magnitude, *k, *rate, *scale, *kRadius;
+};
+
+// out[i perPoint + j] = value[i] for i < count, j < perPoint.
+inline void spread(const double *__restrict value, double *__restrict out, std::size_t count, std::size_t perPoint)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = 0; j < perPoint; ++j)
+            out[i * perPoint + j] = value[i];
+}
+
+// out[i perPoint + j] = value[j] for i < count, j < perPoint.
+inline void repeat(const double *__restrict value, double *__restrict out, std::size_t count, std::size_t perPoint)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = 0; j < perPoint; ++j)
+            out[i * perPoint + j] = value[j];
+}
+
+// The loops stay loops: a library copy per point would cost a call for a few values.
+#if defined(__GNUC__) && !defined(__clang__)
+#define CORVANA_KEEP_LOOPS __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#else
+#define CORVANA_KEEP_LOOPS
+#endif
+CORVANA_KEEP_LOOPS CORVANA_FIELD_CLONES void
+fillPass(const PassValues &pass, const double *pointR, const double *pointSinTheta, const double *pointInverse,
+         const double *k, const double *rate, const double *scale, const double *kRadius, std::size_t count,
+         std::size_t perPoint, bool withTerms)
+{
+    spread(pointR, pass.r, count, perPoint);
+    spread(pointSinTheta, pass.sinTheta, count, perPoint);
+    spread(pointInverse, pass.magnitude, count, perPoint);
+    if (!withTerms)
+        return;
+    repeat(k, pass.k, count, perPoint);
+    repeat(rate, pass.rate, count, perPoint);
+    repeat(scale, pass.scale, count, perPoint);
+    repeat(kRadius, pass.kRadius, count, perPoint);
+}
+
+} // namespace
 
 std::complex<double> PistonRadiator::geometricFactor(double omega, const Point &p) const
 {
@@ -198,6 +276,7 @@ struct PistonRadiator::FrequencyTerms
     // The terms as arrays, for the vectorized passes.
     std::vector<double> k, dampingRate, scale;
     std::vector<unsigned char> outOfRange;
+    bool anyOutOfRange;
     // k times the radius, the directivity's argument but for the angle (directivity() multiplies the same way).
     std::vector<double> kRadius;
 
@@ -216,50 +295,69 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     if (cached && cached->matches(omegas, env))
         return cached;
     auto fresh = std::make_shared<FrequencyTerms>(
-        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}});
+        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, false, {}});
     for (double omega : omegas) {
         const FrequencyTerm term = frequencyTerm(omega, env);
         fresh->k.push_back(term.k);
         fresh->dampingRate.push_back(term.dampingRate);
         fresh->scale.push_back(term.scale);
         fresh->outOfRange.push_back(term.outOfRange);
+        fresh->anyOutOfRange = fresh->anyOutOfRange || term.outOfRange;
         fresh->kRadius.push_back(term.k * m_radius);
     }
     std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>(fresh));
     return fresh;
 }
 
-void PistonRadiator::fieldInto(const FrequencyTerms &t, const Point &p, std::complex<double> *out) const
+void PistonRadiator::fieldsInto(const FrequencyTerms &t, const Point *points, std::size_t nPoints,
+                                std::complex<double> *out) const
 {
-    const PointGeometry geometry = geometryOf(p);
     const std::size_t n = t.omegas.size();
-    const double magnitude = 1.0 / geometry.r;
-    const bool finite = std::isfinite(magnitude);
-    // field() in passes over the frequencies, a block at a time so that the amplitudes stay on the stack.
-    // The arguments the kernels do not take get field()'s own evaluation afterwards.
-    constexpr std::size_t Block = 64;
-    double amplitude[Block];
-    for (std::size_t first = 0; first < n; first += Block) {
-        const std::size_t m = std::min(Block, n - first);
-        const double *k = t.k.data() + first;
-        const double *rate = t.dampingRate.data() + first;
-        const double *scale = t.scale.data() + first;
-        std::complex<double> *result = out + first;
-        dampedScales(scale, rate, geometry.r, amplitude, m);
-        for (std::size_t j = 0; j < m; ++j) {
-            const double x = rate[j] * geometry.r;
-            if (rate[j] != 0.0 && !expNegativeKernelTakes(x))
-                amplitude[j] = scale[j] * expNegative(x);
-        }
-        scaleByPistonDirectivity(t.kRadius.data() + first, geometry.sinTheta, amplitude, m);
-        // std::complex<double> is laid out as two doubles, real part first.
-        waves(k, amplitude, geometry.r, magnitude, reinterpret_cast<double *>(result), m);
-        for (std::size_t j = 0; j < m; ++j) {
-            const double phase = HalfPi - k[j] * geometry.r;
-            if (t.outOfRange[first + j])
-                result[j] = field(t.omegas[first + j], {k[j], rate[j], scale[j], true}, geometry);
-            else if (!finite || !unitPhasorKernelTakes(phase))
-                result[j] = wave(phase, magnitude) * amplitude[j];
+    if (n == 0)
+        return;
+    // field() in passes over the values of as many points as fit (then a point's frequencies fit a pass),
+    // or over a point's frequencies a block at a time. Each value of a pass has its own geometry and
+    // terms, so that the passes vectorize over frequencies and points alike and give every value the
+    // same numbers. The arguments the kernels do not take get field()'s own evaluation afterwards.
+    const std::size_t passPoints = std::max<std::size_t>(1, BlockValues / n);
+    double r[BlockValues], sinTheta[BlockValues], magnitude[BlockValues], amplitude[BlockValues];
+    double kPass[BlockValues], ratePass[BlockValues], scalePass[BlockValues], kRadiusPass[BlockValues];
+    double pointR[BlockValues], pointSinTheta[BlockValues], pointInverse[BlockValues];
+    for (std::size_t firstPoint = 0; firstPoint < nPoints; firstPoint += passPoints) {
+        const std::size_t count = std::min(passPoints, nPoints - firstPoint);
+        pointGeometries(points + firstPoint, count, pointR, pointSinTheta, pointInverse);
+        // One point reads the terms where they are.
+        const bool one = count == 1;
+        for (std::size_t first = 0; first < n; first += BlockValues) {
+            const std::size_t perPoint = std::min(BlockValues, n - first);
+            const std::size_t m = count * perPoint;
+            fillPass({r, sinTheta, magnitude, kPass, ratePass, scalePass, kRadiusPass}, pointR, pointSinTheta,
+                     pointInverse, t.k.data() + first, t.dampingRate.data() + first, t.scale.data() + first,
+                     t.kRadius.data() + first, count, perPoint, !one);
+            const double *k = one ? t.k.data() + first : kPass;
+            const double *rate = one ? t.dampingRate.data() + first : ratePass;
+            const double *scale = one ? t.scale.data() + first : scalePass;
+            const double *kRadius = one ? t.kRadius.data() + first : kRadiusPass;
+            std::complex<double> *result = out + firstPoint * n + first;
+            if (dampedScales(scale, rate, r, amplitude, m)) {
+                for (std::size_t j = 0; j < m; ++j) {
+                    const double x = rate[j] * r[j];
+                    if (rate[j] != 0.0 && !expNegativeKernelTakes(x))
+                        amplitude[j] = scale[j] * expNegative(x);
+                }
+            }
+            scaleByPistonDirectivity(kRadius, sinTheta, amplitude, m);
+            // std::complex<double> is laid out as two doubles, real part first.
+            if (waves(k, amplitude, r, magnitude, reinterpret_cast<double *>(result), m) || t.anyOutOfRange) {
+                for (std::size_t j = 0; j < m; ++j) {
+                    const double phase = HalfPi - k[j] * r[j];
+                    const std::size_t term = first + j % perPoint;
+                    if (t.outOfRange[term])
+                        result[j] = field(t.omegas[term], {k[j], rate[j], scale[j], true}, {r[j], sinTheta[j]});
+                    else if (!std::isfinite(magnitude[j]) || !unitPhasorKernelTakes(phase))
+                        result[j] = wave(phase, magnitude[j]) * amplitude[j];
+                }
+            }
         }
     }
 }
@@ -269,7 +367,7 @@ std::vector<std::complex<double>> PistonRadiator::fieldVectorInMyCoords(const st
 {
     const std::shared_ptr<const FrequencyTerms> cached = frequencyTerms(omegas);
     std::vector<std::complex<double>> result(omegas.size());
-    fieldInto(*cached, p, result.data());
+    fieldsInto(*cached, &p, 1, result.data());
     return result;
 }
 
@@ -286,7 +384,15 @@ public:
 
     void fieldInMyCoords(const Point &p, std::complex<double> *out) const override
     {
-        m_piston.fieldInto(*m_terms, p, out);
+        m_piston.fieldsInto(*m_terms, &p, 1, out);
+    }
+
+    void fieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas,
+                          std::complex<double> *out) const override
+    {
+        Q_ASSERT(nOmegas == m_terms->omegas.size());
+        Q_UNUSED(nOmegas)
+        m_piston.fieldsInto(*m_terms, p, nPoints, out);
     }
 
 private:

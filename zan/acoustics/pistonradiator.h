@@ -70,8 +70,8 @@ private:
     FrequencyTerm frequencyTerm(double omega, const RadiatorEnvironment &env) const;
     std::complex<double> field(double omega, const FrequencyTerm &term, const PointGeometry &g) const;
     std::shared_ptr<const FrequencyTerms> frequencyTerms(const std::vector<double> &omegas) const;
-    // The field at p for each of the terms' frequencies into out.
-    void fieldInto(const FrequencyTerms &terms, const Point &p, std::complex<double> *out) const;
+    // The field at each of nPoints points for each of the terms' frequencies into out, point after point.
+    void fieldsInto(const FrequencyTerms &terms, const Point *p, std::size_t nPoints, std::complex<double> *out) const;
 
     double m_radius;
     double m_responseStep = 0.0;

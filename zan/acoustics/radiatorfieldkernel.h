@@ -3,6 +3,7 @@
 #include "zan/common/point.h"
 
 #include <complex>
+#include <cstddef>
 
 namespace Zan {
 
@@ -18,6 +19,11 @@ public:
     // p in the radiator's own coordinates; one value per frequency into out, as
     // Radiator::fieldVectorInMyCoords gives them.
     virtual void fieldInMyCoords(const Point &p, std::complex<double> *out) const = 0;
+    // The same for nPoints points: one block of nOmegas values per point into out, point after point.
+    // The default asks fieldInMyCoords for each; a kernel overrides it to share the work of a frequency
+    // over the points.
+    virtual void fieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas,
+                                  std::complex<double> *out) const;
 };
 
 } // namespace Zan

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -188,6 +189,64 @@ TEST(CachedAudioSystemTest, EveryKindOfRadiatorGivesTheUncachedNumbersExactly)
         EXPECT_EQ(lfs.normFieldAtCached(p), plain);
         EXPECT_EQ(lfs.dBAtCachedBand(p), system.dBAtFreqBand(set.omegas, p));
     }
+}
+
+// Levels asked for many points at once come in passes of several points (a point's frequencies split
+// into blocks when there are many): every point must get the uncached number exactly, whichever pass and
+// place in it, also beside points that take the slow paths (a point at a piston's centre, points on a
+// piston's axis, where the directivity leaves its table, and the far field).
+TEST(CachedAudioSystemLFSTest, LevelsOfManyPointsAtOnceAreTheUncachedNumbers)
+{
+    const AudioSystem system = mixedRadiators();
+    std::vector<Zan::Point> points;
+    for (int i = 0; i < 70; ++i)
+        points.push_back({0.3 + 0.7 * i, -3.0 + 0.11 * i, 0.2 + 0.03 * (i % 7)});
+    points[5] = {0.0, 0.0, 1.0};   // the first speaker's first piston's centre
+    points[6] = {20.0, 0.0, 1.0};  // on that piston's axis
+    points[40] = {0.0, 2.0, 1.3};  // at the second speaker's second piston
+    points[41] = {400.0, 0.0, 1.0};
+    const struct
+    {
+        const char *name;
+        Zan::LogFrequencySet set;
+    } cases[] = {
+        {"one frequency", Zan::LogFrequencySet(1, 0, 3)},
+        {"a third of an octave", Zan::LogFrequencySet(9, -8, 24)},
+        {"31 frequencies", Zan::LogFrequencySet(31, -30, 6)},
+        {"more frequencies than a pass holds", Zan::LogFrequencySet(300, -200, 48)},
+    };
+    for (const auto &c : cases) {
+        const Zan::CachedAudioSystemLFS cached(system, c.set);
+        std::vector<double> levels(points.size());
+        cached.dBAtCachedBand(points.data(), points.size(), levels.data());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(levels[i], system.dBAtFreqBand(c.set.omegas, points[i])) << c.name << ", point " << i;
+            EXPECT_EQ(levels[i], cached.dBAtCachedBand(points[i])) << c.name << ", point " << i;
+        }
+    }
+}
+
+// A chain with an infinite gain and no phase (its response infinite and NaN): its products come out NaN in
+// both parts by the plain formula, where std::complex's operator finds the infinity. The levels of many
+// points at once must take the operator's numbers there as well.
+TEST(CachedAudioSystemLFSTest, InfiniteChainsGiveTheUncachedNumbersOverManyPoints)
+{
+    AudioSystem system = scenario(nullptr);
+    AudioSystem::Speaker loud({piston(0.06, 0.1, {0.0, 0.0, 0.0})});
+    loud.setPosition({0.0, -2.0, 1.0});
+    system.addSpeaker(loud);
+    AudioSystem::DSP feed({gdp(1.0, 0.0)}, {gdp(std::numeric_limits<double>::infinity(), 0.0)}, {{0}});
+    system.addDsp(feed);
+    system.connections[loud.input(0)] = feed.output(0);
+    const Zan::LogFrequencySet set(9, -8, 24);
+    const Zan::CachedAudioSystemLFS cached(system, set);
+    std::vector<Zan::Point> points;
+    for (int i = 0; i < 40; ++i)
+        points.push_back({1.0 + 0.5 * i, -1.0 + 0.2 * i, 1.2});
+    std::vector<double> levels(points.size());
+    cached.dBAtCachedBand(points.data(), points.size(), levels.data());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        EXPECT_EQ(levels[i], system.dBAtFreqBand(set.omegas, points[i])) << "point " << i;
 }
 
 TEST(CachedAudioSystemLFSTest, EmptySystemsAndSingleFrequencies)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -61,6 +62,30 @@ TEST(PistonDirectivity, edgesOfTheDomain)
     }
     // The first zero of J1.
     EXPECT_NEAR(Zan::pistonDirectivity(3.8317059702075123156), 0.0, 1e-16);
+}
+
+// The pass over many values takes four at a time from the table and the rest one by one, and leaves the
+// arguments outside the table (the series, the Hankel expansion, and 0, negative, NaN or infinite ones)
+// to the plain function: every value as pistonDirectivity gives it, to a unit or two in the last place.
+TEST(PistonDirectivity, passOverManyValuesGivesTheFunctionsNumbers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    std::vector<double> kRadius, sinTheta;
+    const double special[] = {0.0, -1.0, nan, inf, -inf, 1e-3, 0.05, std::nextafter(0.05, 0.0), 47.999, 48.0, 60.0};
+    for (int i = 0; i < 203; ++i) {
+        // Arguments inside and outside the table next to each other, in every lane.
+        kRadius.push_back(i % 5 == 0 ? special[(i / 5) % 11] : 0.237 * i);
+        sinTheta.push_back(i % 3 == 0 ? 1.0 : 0.5 + 0.002 * i);
+    }
+    std::vector<double> values(kRadius.size());
+    for (std::size_t j = 0; j < values.size(); ++j)
+        values[j] = 1.0 + 0.01 * static_cast<double>(j);
+    const std::vector<double> before = values;
+    Zan::scaleByPistonDirectivity(kRadius.data(), sinTheta.data(), values.data(), values.size());
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        const double want = before[j] * Zan::pistonDirectivity(kRadius[j] * sinTheta[j]);
+        EXPECT_NEAR(values[j], want, 4e-16 * before[j]) << "value " << j << ", x " << kRadius[j] * sinTheta[j];
+    }
 }
 
 } // namespace
