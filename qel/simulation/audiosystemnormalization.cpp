@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <limits>
 
 namespace Qel {
@@ -38,15 +39,25 @@ double factorOf(const std::optional<double> &levelDb)
 
 AudioSystemRoutingBuilder::NormalizationResult AudioSystemRoutingBuilder::normalizeAudioSystem(const SubsystemGainInfo &gains)
 {
-    // Every system's headroom at once on the pool: the signal chains are independent and the system is
-    // only read. Inputs fed alike (the boxes of lines on one amplifier) share their sampled signal.
-    const QList<const LoudspeakerSystemObject *> systems = result.speakers.keys();
+    // The headrooms at once on the pool: the signal chains are independent and the system is only read.
+    // Inputs fed alike (the boxes of lines on one amplifier) share their sampled signal and the limits
+    // on the way; the systems fed by one output go to one task, one after another, so that no two
+    // threads make the same shared entry at once.
+    const QVector<QVector<const LoudspeakerSystemObject *>> groups = systemsByFeedingOutput();
     Zan::HeadroomCache shared;
-    const std::function<std::optional<HeadroomInfo>(const LoudspeakerSystemObject *)> find =
-        [this, &shared](const LoudspeakerSystemObject *system) { return headroomOf(system, &shared); };
-    const QList<std::optional<HeadroomInfo>> found = QtConcurrent::blockingMapped(systems, find);
-    for (int i = 0; i < systems.size(); ++i)
-        rawHeadrooms.insert(systems.at(i), found.at(i));
+    using Found = QVector<std::optional<HeadroomInfo>>;
+    const std::function<Found(const QVector<const LoudspeakerSystemObject *> &)> find =
+        [this, &shared](const QVector<const LoudspeakerSystemObject *> &group) {
+            Found found;
+            for (const LoudspeakerSystemObject *system : group)
+                found.append(headroomOf(system, &shared));
+            return found;
+        };
+    const QList<Found> found = QtConcurrent::blockingMapped<QList<Found>>(groups, find);
+    for (int g = 0; g < groups.size(); ++g) {
+        for (int i = 0; i < groups.at(g).size(); ++i)
+            rawHeadrooms.insert(groups.at(g).at(i), found.at(g).at(i));
+    }
 
     NormalizationResult levels;
     const int n = nSubsystems();
@@ -64,6 +75,24 @@ AudioSystemRoutingBuilder::NormalizationResult AudioSystemRoutingBuilder::normal
     }
     rawHeadrooms.clear();
     return levels;
+}
+
+QVector<QVector<const LoudspeakerSystemObject *>> AudioSystemRoutingBuilder::systemsByFeedingOutput() const
+{
+    std::map<Zan::AudioSystem::Output, QVector<const LoudspeakerSystemObject *>> fed;
+    QVector<QVector<const LoudspeakerSystemObject *>> groups;
+    for (auto it = result.speakers.constBegin(); it != result.speakers.constEnd(); ++it) {
+        const Zan::AudioSystem::Speaker &speaker = it.value();
+        const auto feeding = speaker.radiators.empty() ? result.system.connections.end()
+                                                       : result.system.connections.find(speaker.input(0));
+        if (feeding == result.system.connections.end())
+            groups.append({it.key()});
+        else
+            fed[feeding->second].append(it.key());
+    }
+    for (auto &entry : fed)
+        groups.append(std::move(entry.second));
+    return groups;
 }
 
 std::optional<AudioSystemRoutingBuilder::HeadroomInfo> AudioSystemRoutingBuilder::headroomOf(const LoudspeakerSystemObject *system,

@@ -136,6 +136,9 @@ private:
     QVector<int> inputsForHardwareInput(int type, const DeviceObject *device, const Zan::DPreset *preset) const;
     int nSubsystems() const { return vmDsp.analogInputGains.size(); }
     std::optional<HeadroomInfo> headroomOf(const LoudspeakerSystemObject *system, Zan::HeadroomCache *shared = nullptr) const;
+    // The systems in groups fed by one output (that of each system's first speaker input); a system fed
+    // by nothing alone.
+    QVector<QVector<const LoudspeakerSystemObject *>> systemsByFeedingOutput() const;
 
     // What the levels need of each loudspeaker system, read by wire on the GUI thread.
     struct SystemFacts

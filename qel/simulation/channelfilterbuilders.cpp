@@ -185,8 +185,16 @@ std::unique_ptr<ChannelFilterStack> buildFilterFromOutItemAmp2(const Zan::DPrese
                                                                const Zan::DPreset *globalPreset,
                                                                const Zan::TIAddr &output)
 {
-    auto stack = buildChannelFilterStack(channelPreset->itemForAddress(channel), true,
-                                         Zan::readSamplerate(channelPreset));
+    return buildFilterFromOutItemAmp2(
+        *buildChannelFilterStack(channelPreset->itemForAddress(channel), true, Zan::readSamplerate(channelPreset)),
+        globalPreset, output);
+}
+
+std::unique_ptr<ChannelFilterStack> buildFilterFromOutItemAmp2(const ChannelFilterStack &channelStack,
+                                                               const Zan::DPreset *globalPreset,
+                                                               const Zan::TIAddr &output)
+{
+    auto stack = std::make_unique<ChannelFilterStack>(channelStack);
     const Zan::TreeItem *outItem = globalPreset->itemForAddress(output);
 
     const Zan::TreeItem *input = globalPreset->itemForAddress(Amp2::readInRef(globalPreset, output));

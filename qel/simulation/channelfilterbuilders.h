@@ -33,6 +33,11 @@ std::unique_ptr<ChannelFilterStack> buildFilterFromOutItemAmp2(const Zan::DPrese
                                                                const Zan::TIAddr &channel,
                                                                const Zan::DPreset *globalPreset,
                                                                const Zan::TIAddr &output);
+// The same from the channel item's stack made before (buildChannelFilterStack with filters): outputs
+// playing one channel share its filters.
+std::unique_ptr<ChannelFilterStack> buildFilterFromOutItemAmp2(const ChannelFilterStack &channelStack,
+                                                               const Zan::DPreset *globalPreset,
+                                                               const Zan::TIAddr &output);
 
 // One record per "band-peaklimiter" child of the channel item, in order.
 std::vector<Zan::BandLimiter> buildLimitersFromChannelItem(const Zan::DPreset *preset, const Zan::TIAddr &channel);

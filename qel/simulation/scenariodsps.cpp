@@ -19,6 +19,7 @@
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/device/dsdid.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/presetfilters.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
@@ -30,6 +31,8 @@
 #include "zan/response/serialfilter.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace Qel {
 
@@ -151,24 +154,67 @@ DSP buildAmplifierDsp(const AmplifierObject *amplifier, const Zan::DPreset *pres
     return dsp;
 }
 
+// The speaker presets one build's logical channels play, each found once, and each channel played built
+// once: the amplifiers of a scenario play the same few channels, and a preset's lookup (a copy from its
+// list) and a channel's FIR (its spectrum) cost more than the rest of a DSP. Outputs copy the channel's
+// stack, sharing its filters, as they share its limiters.
+class PlayedChannels
+{
+public:
+    explicit PlayedChannels(const SpeakerLibrary *library) : m_search(library) {}
+
+    // Null when no definition file has the preset.
+    const Zan::DPreset *preset(const Amp2::FullId &id)
+    {
+        auto found = m_presets.find(id);
+        if (found == m_presets.end())
+            found = m_presets.emplace(id, m_search.findPreset(id)).first;
+        return found->second.get();
+    }
+
+    struct Played
+    {
+        std::unique_ptr<ChannelFilterStack> stack;
+        Limiters limiters;
+    };
+    // Channel channelId of the preset found for id.
+    const Played &channel(const Amp2::FullId &id, const Zan::DPreset *speakerPreset, int channelId)
+    {
+        const auto key = std::make_pair(id, channelId);
+        auto found = m_channels.find(key);
+        if (found == m_channels.end()) {
+            const Zan::TIAddr address = outputAddr(channelId);
+            Played played{buildChannelFilterStack(speakerPreset->itemForAddress(address), true,
+                                                  Zan::readSamplerate(speakerPreset)),
+                          buildLimitersFromChannelItem(speakerPreset, address)};
+            found = m_channels.emplace(key, std::move(played)).first;
+        }
+        return found->second;
+    }
+
+private:
+    const SpeakerLibPresetSearchHelper m_search;
+    std::map<Amp2::FullId, std::unique_ptr<Zan::DPreset>> m_presets;
+    std::map<std::pair<Amp2::FullId, int>, Played> m_channels;
+};
+
 // One logical channel: the channel of the speaker preset its input plays, through the device output.
-Channel amp2Channel(const Zan::DPreset *preset, int k, int inputRef, const SpeakerLibPresetSearchHelper &search)
+Channel amp2Channel(const Zan::DPreset *preset, int k, int inputRef, PlayedChannels &played)
 {
     const Zan::TIAddr output = outputAddr(k);
     const int channelId = preset->readValue(output.child(Zan::SpeakerComponentChannelIdTag)).toInt();
     const Amp2::FullId id =
         Amp2::readFullId(preset->itemForAddress(inputAddr(inputRef).child(Zan::SpeakerPresetRefTag)));
-    const std::unique_ptr<Zan::DPreset> speakerPreset = search.findPreset(id);
-    if (speakerPreset && channelId >= 0 && channelId < Zan::TreeItemAddressHelper::nOutputs(speakerPreset.get())) {
-        const Zan::TIAddr channel = outputAddr(channelId);
-        return {buildFilterFromOutItemAmp2(speakerPreset.get(), channel, preset, output),
-                buildLimitersFromChannelItem(speakerPreset.get(), channel), Zan::InputOff};
+    const Zan::DPreset *speakerPreset = played.preset(id);
+    if (speakerPreset && channelId >= 0 && channelId < Zan::TreeItemAddressHelper::nOutputs(speakerPreset)) {
+        const PlayedChannels::Played &channel = played.channel(id, speakerPreset, channelId);
+        return {buildFilterFromOutItemAmp2(*channel.stack, preset, output), channel.limiters, Zan::InputOff};
     }
     qCWarning(lcSimulation) << "Unknown reference to SCCI" << channelId << "in" << DsdId::joinPresetId(id);
     return {muted(), {}, Zan::InputOff};
 }
 
-DSP buildAmp2Dsp(const Zan::DPreset *preset, const SpeakerLibPresetSearchHelper &search, bool fullBuild)
+DSP buildAmp2Dsp(const Zan::DPreset *preset, PlayedChannels &played, bool fullBuild)
 {
     DSP::FilterList inputs;
     const int n = nInputs(preset);
@@ -186,7 +232,7 @@ DSP buildAmp2Dsp(const Zan::DPreset *preset, const SpeakerLibPresetSearchHelper 
             limiters.emplace_back();
             continue;
         }
-        Channel channel = amp2Channel(preset, k, inputRef, search);
+        Channel channel = amp2Channel(preset, k, inputRef, played);
         outFilters.push_back(channel.filter);
         routing.push_back({std::size_t(inputRef)});
         limiters.push_back(std::move(channel.limiters));
@@ -233,7 +279,7 @@ AudioSystemRoutingBuilder::DspTable buildDspsForAmp2s(const QVector<Amplifier2Ob
                                                       const SpeakerLibrary *library, bool fullBuild)
 {
     AudioSystemRoutingBuilder::DspTable table;
-    const SpeakerLibPresetSearchHelper search(library);
+    PlayedChannels played(library);
     for (const Amplifier2Object *amplifier : amplifiers) {
         const Zan::DPreset *live = amplifier->preset();
         if (!live) {
@@ -241,7 +287,7 @@ AudioSystemRoutingBuilder::DspTable buildDspsForAmp2s(const QVector<Amplifier2Ob
             continue;
         }
         enterDsp(table, amplifier, std::shared_ptr<Zan::DPreset>(live->clone()),
-                 [&](const Zan::DPreset *p) { return buildAmp2Dsp(p, search, fullBuild); });
+                 [&](const Zan::DPreset *p) { return buildAmp2Dsp(p, played, fullBuild); });
     }
     return table;
 }

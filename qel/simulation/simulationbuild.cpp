@@ -71,13 +71,21 @@ QFuture<Simulation::ExtendedSystem> Simulation::internalBuildSimSystem(const QVe
     state->fullBuild = fullBuild;
     state->gains = gains;
     auto all = AsyncFuture::combineFutures(AsyncFuture::CombineMode::FailFast);
+    bool waiting = false;
     for (LoudspeakerSystemObject *system : systems) {
         if (system->isEffMute())
             continue;
         const QFuture<Speaker> speaker = buildSpeakerFromComponents(QPointer<LoudspeakerSystemObject>(system));
         state->speakers.append({system, speaker});
-        all->addFuture(speaker);
+        // A speaker assembled at once needs no watcher of its own.
+        if (!speaker.isFinished()) {
+            all->addFuture(speaker);
+            waiting = true;
+        }
     }
+    // With every speaker assembled, the completion step still waits for a turn of the event loop.
+    if (!waiting && !state->speakers.isEmpty())
+        all->addFuture(state->speakers.first().second);
     state->dsps = buildDspsForAmplifiers(devices->amplifiers(), fullBuild);
     const Builder::DspTable amp2s = buildDspsForAmp2s(devices->amplifier2s(), devices->speakerLib(), fullBuild);
     for (auto it = amp2s.constBegin(); it != amp2s.constEnd(); ++it)

@@ -12,6 +12,7 @@
 
 #include <QVector3D>
 
+#include <algorithm>
 #include <memory>
 
 namespace Qel {
@@ -119,7 +120,6 @@ QFuture<Zan::AudioSystem::Speaker> buildSpeakerFromComponents(const QPointer<Lou
     const QString name = system->name();
     const QVector<Zan::AffineTransformation> trafos = Kep::componentTrafos(system.data());
     auto pending = std::make_shared<std::vector<PendingComponent>>();
-    auto all = AsyncFuture::combineFutures(AsyncFuture::CombineMode::FailFast);
     const QVector<LoudspeakerComponentObject *> components = system->components();
     for (int i = 0; i < components.size(); ++i) {
         const LoudspeakerComponentObject *component = components.at(i);
@@ -150,11 +150,26 @@ QFuture<Zan::AudioSystem::Speaker> buildSpeakerFromComponents(const QPointer<Lou
             return silentSpeaker();
         }
         pending->push_back({radiator, trafos.at(i), component->gain(), description.inputs});
-        all->addFuture(radiator);
     }
     const bool beamSteered = system->hasBeamsteering();
     if (pending->empty())
         return readySpeaker(assembleSpeaker({}, beamSteered, placementOfSystem(*system)));
+    // Radiators the library had ready (pistons, measurements it holds) are assembled at once: a watcher
+    // per radiator would cost more than the assembly.
+    const bool allReady = std::all_of(pending->begin(), pending->end(), [](const PendingComponent &p) {
+        return p.radiator.isFinished() && !p.radiator.isCanceled() && p.radiator.resultCount() > 0;
+    });
+    if (allReady) {
+        try {
+            return readySpeaker(assemblePending(*pending, beamSteered, placementOfSystem(*system)));
+        } catch (const std::exception &e) {
+            qCWarning(lcSimulation) << "The speaker of" << name << "is silent:" << e.what();
+            return silentSpeaker();
+        }
+    }
+    auto all = AsyncFuture::combineFutures(AsyncFuture::CombineMode::FailFast);
+    for (const PendingComponent &p : *pending)
+        all->addFuture(p.radiator);
 
     auto speaker = AsyncFuture::makeDeferredFuture<Speaker>();
     QFuture<Speaker> result = speaker->future();

@@ -23,7 +23,7 @@ const char *const IndexError = "Mat::operator(): index out of bounds";
 FftBuffer::FftBuffer(quint64 binCount) : m_binCount(binCount)
 {
     if (binCount >= 2 && binCount <= (quint64(INT_MAX) + 2) / 2)
-        m_setup = pffft_new_setup(sampleCount(), PFFFT_REAL);
+        m_setup = pffft_shared_setup(sampleCount(), PFFFT_REAL);
     if (!m_setup) {
         throw Exception(QStringLiteral("No real FFT for %1 bins: the transform does not take that size").arg(binCount));
     }
@@ -33,7 +33,6 @@ FftBuffer::FftBuffer(quint64 binCount) : m_binCount(binCount)
     if (!m_work || !m_data) {
         pffft_aligned_free(m_data);
         pffft_aligned_free(m_work);
-        pffft_destroy_setup(m_setup);
         throw std::bad_alloc();
     }
 }
@@ -42,7 +41,6 @@ FftBuffer::~FftBuffer()
 {
     pffft_aligned_free(m_data);
     pffft_aligned_free(m_work);
-    pffft_destroy_setup(m_setup);
 }
 
 arma::cx_fvec FftBuffer::rfft(const arma::fvec &signal) const

@@ -14,8 +14,9 @@ class Col;
 namespace Zan {
 
 // The real FFT between N = 2n - 2 time samples and the n bins from 0 Hz to half the sample rate.
-// Forward unscaled, inverse divided by N. The plan and both scratch arrays are made once and reused, so
-// one object serves one thread at a time even through its const calls.
+// Forward unscaled, inverse divided by N. The plan is the size's shared one (pffft_shared_setup); both
+// scratch arrays are made once and reused, so one object serves one thread at a time even through its
+// const calls.
 class FftBuffer
 {
 public:
@@ -39,7 +40,7 @@ private:
     int sampleCount() const { return static_cast<int>(2 * m_binCount - 2); }
 
     quint64 m_binCount;
-    PFFFT_Setup *m_setup = nullptr;
+    const PFFFT_Setup *m_setup = nullptr; // shared, never destroyed here
     float *m_work = nullptr;
     float *m_data = nullptr;
 };

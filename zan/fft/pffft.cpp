@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <iterator>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -320,6 +323,22 @@ void pffft_destroy_setup(PFFFT_Setup *setup)
         return;
     pffft_aligned_free(setup->data);
     delete setup;
+}
+
+const PFFFT_Setup *pffft_shared_setup(int n, int kind)
+{
+    // Never destroyed: a transform run from another static object's destructor still finds its setup.
+    static std::mutex *const mutex = new std::mutex;
+    static auto *const setups = new std::map<std::pair<int, int>, const PFFFT_Setup *>;
+    const std::lock_guard<std::mutex> lock(*mutex);
+    const auto found = setups->find({n, kind});
+    if (found != setups->end())
+        return found->second;
+    // A refused size is not kept: asking again costs nothing.
+    const PFFFT_Setup *made = pffft_new_setup(n, kind);
+    if (made)
+        setups->emplace(std::make_pair(n, kind), made);
+    return made;
 }
 
 void pffft_transform(const PFFFT_Setup *setup, const float *input, float *output, float *work, int direction)

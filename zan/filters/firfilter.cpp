@@ -72,6 +72,17 @@ std::complex<double> FirFilter::valueAt(double omega) const
     return {v.real(), v.imag()};
 }
 
+void FirFilter::valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const
+{
+    // k * step / step lies within k * 2^-51 of k, so valueAt rounds it to bin k.
+    if (omegaStep == samplingMetaData().omegaStep() && omegaStep > 0.0 && count <= m_spectrum.size()) {
+        std::copy_n(m_spectrum.begin(), count, out);
+        return;
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        out[k] = FirFilter::valueAt(static_cast<double>(k) * omegaStep);
+}
+
 std::complex<double> FirFilter::valueAtInterpolate(double omega) const
 {
     const double bin = omega / samplingMetaData().omegaStep();

@@ -33,6 +33,8 @@ public:
 
     // The spectrum at the nearest bin. Outside the spectrum: 0, with a warning on standard error.
     std::complex<double> valueAt(double omega) const override;
+    // On the filter's own step the spectrum itself (each omega rounds to its own bin).
+    void valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const override;
     // Between the two neighbouring bins, linear in log magnitude and in phase. Outside: as valueAt.
     std::complex<double> valueAtInterpolate(double omega) const;
     std::vector<std::complex<float>> getVector() const override;

@@ -11,13 +11,16 @@ Filter::~Filter() = default;
 
 std::vector<std::complex<float>> Filter::getVector() const
 {
-    const std::uint64_t n = m_grid.nSamples();
-    const double step = m_grid.omegaStep();
-    std::vector<std::complex<float>> result;
-    result.reserve(n);
-    for (std::uint64_t k = 0; k < n; ++k)
-        result.emplace_back(valueAt(static_cast<double>(k) * step));
-    return result;
+    const std::size_t n = m_grid.nSamples();
+    std::vector<std::complex<double>> values(n);
+    valuesAtSteps(m_grid.omegaStep(), n, values.data());
+    return std::vector<std::complex<float>>(values.begin(), values.end());
+}
+
+void Filter::valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const
+{
+    for (std::size_t k = 0; k < count; ++k)
+        out[k] = valueAt(static_cast<double>(k) * omegaStep);
 }
 
 double Filter::nominalDelay() const

@@ -3,6 +3,7 @@
 #include "zan/response/samplingmetadata.h"
 
 #include <complex>
+#include <cstddef>
 #include <vector>
 
 namespace Zan {
@@ -19,6 +20,9 @@ public:
     virtual std::complex<double> valueAt(double omega) const = 0;
     // The response on the filter's own grid, one value per bin, the first at 0 rad/s.
     virtual std::vector<std::complex<float>> getVector() const;
+    // valueAt(k * omegaStep) for k < count into out, bit for bit, without a call per value where a
+    // filter does better: a chain asks each stage once for all values, a constant stage computes one.
+    virtual void valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const;
     // The signal delay the filter introduces, in s.
     virtual double nominalDelay() const;
 

@@ -1,5 +1,6 @@
 #include "zan/response/gaindelayphasefilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -48,6 +49,18 @@ GainDelayPhaseFilter::~GainDelayPhaseFilter() = default;
 std::complex<double> GainDelayPhaseFilter::valueAt(double omega) const
 {
     return gainDelayPhaseValue(m_gain, m_delay, m_phase, omega);
+}
+
+void GainDelayPhaseFilter::valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const
+{
+    // Without delay the angle is the phase at every finite omega of the step's sign (omega * delay is
+    // the same signed zero for all of them), so one value serves.
+    if (m_delay == 0.0 && !std::signbit(omegaStep) && std::isfinite(omegaStep * static_cast<double>(count))) {
+        std::fill(out, out + count, gainDelayPhaseValue(m_gain, m_delay, m_phase, 0.0));
+        return;
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        out[k] = gainDelayPhaseValue(m_gain, m_delay, m_phase, static_cast<double>(k) * omegaStep);
 }
 
 double GainDelayPhaseFilter::nominalDelay() const

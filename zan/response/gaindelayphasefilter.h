@@ -24,6 +24,7 @@ public:
 
     // gain * exp(i * (phase - omega * delay)); a negative or NaN gain gives NaN.
     std::complex<double> valueAt(double omega) const override;
+    void valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const override;
     double nominalDelay() const override;
 
 private:

@@ -13,6 +13,7 @@ public:
     ~MuteFilter() override;
 
     std::complex<double> valueAt(double omega) const override;
+    void valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const override;
 };
 
 } // namespace Zan

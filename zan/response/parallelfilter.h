@@ -17,6 +17,7 @@ public:
     const std::vector<std::shared_ptr<const Filter>> &branches() const { return m_branches; }
 
     std::complex<double> valueAt(double omega) const override;
+    void valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const override;
     // The shortest branch delay; the largest finite double when there is no branch.
     double nominalDelay() const override;
 

@@ -22,6 +22,11 @@ std::complex<double> SampledFilter::valueAt(double omega) const
     return m_filter.valueAt(omega);
 }
 
+void SampledFilter::valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const
+{
+    m_filter.valuesAtSteps(omegaStep, count, out);
+}
+
 std::vector<std::complex<float>> SampledFilter::getVector() const
 {
     return *samples();

@@ -22,6 +22,7 @@ public:
     ~SampledFilter() override;
 
     std::complex<double> valueAt(double omega) const override;
+    void valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const override;
     std::vector<std::complex<float>> getVector() const override;
     double nominalDelay() const override;
 

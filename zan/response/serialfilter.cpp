@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace Zan {
 
 SerialFilter::SerialFilter(const SamplingMetaData &grid)
@@ -31,6 +33,18 @@ std::complex<double> SerialFilter::valueAt(double omega) const
     for (const auto &stage : m_stages)
         value *= stage->valueAt(omega);
     return value;
+}
+
+void SerialFilter::valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const
+{
+    // Stage by stage, each value multiplied in the order valueAt multiplies it.
+    std::fill(out, out + count, std::complex<double>(1.0, 0.0));
+    std::vector<std::complex<double>> stage(m_stages.empty() ? 0 : count);
+    for (const auto &filter : m_stages) {
+        filter->valuesAtSteps(omegaStep, count, stage.data());
+        for (std::size_t k = 0; k < count; ++k)
+            out[k] *= stage[k];
+    }
 }
 
 double SerialFilter::nominalDelay() const

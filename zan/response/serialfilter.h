@@ -19,6 +19,7 @@ public:
     const std::vector<std::shared_ptr<const Filter>> &stages() const { return m_stages; }
 
     std::complex<double> valueAt(double omega) const override;
+    void valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const override;
     double nominalDelay() const override;
 
 private:

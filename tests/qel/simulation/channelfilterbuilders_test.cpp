@@ -510,4 +510,50 @@ TEST(ChannelFilterBuildersAmp2, ChannelFiltersWithTheGlobalOutputsGainStructureA
               0.0);
 }
 
+// Outputs playing one channel are built from its stack made once: they share its filters, each keeps a
+// gain stage of its own, and each equals what building from the channel item gives.
+TEST(ChannelFilterBuildersAmp2, OutputsPlayingOneChannelShareItsFiltersNotTheirStage)
+{
+    const auto global = GlobalPresets::make({0, 0});
+    auto context = std::make_shared<SettablePresetContext>();
+    global->setContext(context);
+    context->setValue(TIAddr{"context", "adc-in-dbu"}, 18.0);
+    for (int k = 0; k < 2; ++k) {
+        GlobalPresets::setOutput(global.get(), k, "amp-ref", 0);
+        GlobalPresets::setOutput(global.get(), k, "amp-channel", k);
+        GlobalPresets::setOutput(global.get(), k, "input-ref", 0);
+        context->setValue(TIAddr{"context", "amp-ref", 0, "amp-channel", k, "extgain"}, 30.0 - 6.0 * k);
+        context->setValue(TIAddr{"context", "amp-ref", 0, "amp-channel", k, "dac-out-dbu"}, 21.0);
+    }
+    GlobalPresets::setChannel(global.get(), 0, "inputtype", int(Zan::InputAnalog1));
+    GlobalPresets::setOutput(global.get(), 1, "mute", true);
+
+    auto channelPreset = emptyPreset(4000);
+    const TIAddr channel{"device", "output", 0};
+    channelPreset->itemForAddress(channel.child("gain"))->setData(-4.0);
+    channelPreset->setNChildren(channel, QStringLiteral("filter"), 1);
+    for (const auto &value : std::initializer_list<QPair<const char *, QVariant>>{
+             {"filtertype", int(Zan::FilterHighPass)}, {"characteristic", int(Zan::CharButterworth)},
+             {"order", 2}, {"frequency", 120.0}, {"active", true}})
+        channelPreset->itemForAddress(channel.child("filter").child(QString::fromLatin1(value.first)))->setData(value.second);
+
+    const auto played = Qel::buildChannelFilterStack(channelPreset->itemForAddress(channel), true,
+                                                     Zan::readSamplerate(channelPreset.get()));
+    const double playedGain = played->gainFactor();
+    std::vector<std::unique_ptr<Qel::ChannelFilterStack>> outputs;
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const TIAddr output{"device", "output", k};
+        outputs.push_back(Qel::buildFilterFromOutItemAmp2(*played, global.get(), output));
+        ASSERT_EQ(outputs.back()->iirFilters().size(), 1u);
+        EXPECT_EQ(outputs.back()->iirFilters()[0], played->iirFilters()[0]);
+        const auto alone = Qel::buildFilterFromOutItemAmp2(channelPreset.get(), channel, global.get(), output);
+        EXPECT_EQ(outputs.back()->gainFactor(), alone->gainFactor());
+        EXPECT_EQ(outputs.back()->getVector(), alone->getVector());
+    }
+    EXPECT_NEAR(outputs[0]->gainFactor(), fromDb(-4.0 + 21.0 - 18.0 + 30.0), 1e-9);
+    EXPECT_EQ(outputs[1]->gainFactor(), 0.0);
+    EXPECT_EQ(played->gainFactor(), playedGain);
+}
+
 } // namespace

@@ -12,9 +12,11 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -431,6 +433,46 @@ TEST(PffftTransform, threadsShareOneSetup)
         t.join();
     for (const Floats &result : results)
         EXPECT_EQ(std::memcmp(result.data(), expected.data(), sizeof(float) * n), 0);
+}
+
+// One setup per size and kind, whoever asks first and however many ask at once; it transforms as a setup
+// of its own does, bit for bit, and a refused size stays refused.
+TEST(PffftSharedSetup, oneSetupPerSizeAndKindEqualToANewOne)
+{
+    const std::pair<int, int> sizes[] = {{16384, Real}, {4800, Real}, {16384, Complex}, {96, Complex}};
+    std::vector<std::vector<const PFFFT_Setup *>> seen(8);
+    std::vector<std::thread> threads;
+    for (auto &mine : seen) {
+        threads.emplace_back([&sizes, &mine] {
+            for (const auto &[n, kind] : sizes)
+                mine.push_back(pffft_shared_setup(n, kind));
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (const auto &mine : seen)
+        EXPECT_EQ(mine, seen.front());
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        const auto [n, kind] = sizes[i];
+        const PFFFT_Setup *shared = seen.front()[i];
+        ASSERT_NE(shared, nullptr) << n;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(shared, seen.front()[j]) << n;
+        EXPECT_EQ(pffft_shared_setup(n, kind), shared);
+        const SetupPtr own(pffft_new_setup(n, kind));
+        const int count = floatCount(n, kind);
+        const Floats input = randomFloats(count, 7 + unsigned(i));
+        Floats fromShared(count), fromOwn(count);
+        for (const int direction : {PFFFT_FORWARD, PFFFT_BACKWARD}) {
+            pffft_transform_ordered(shared, input.data(), fromShared.data(), nullptr, direction);
+            pffft_transform_ordered(own.get(), input.data(), fromOwn.data(), nullptr, direction);
+            EXPECT_EQ(std::memcmp(fromShared.data(), fromOwn.data(), sizeof(float) * count), 0) << n;
+        }
+    }
+    for (const auto &[n, kind] : {std::pair(48, Real), std::pair(224, Real), std::pair(0, Complex), std::pair(16, 2)}) {
+        EXPECT_EQ(pffft_shared_setup(n, kind), nullptr) << n;
+        EXPECT_EQ(pffft_shared_setup(n, kind), nullptr) << n;
+    }
 }
 
 // The plain-float engine runs the same operations as the vector engine and must give the same numbers.

@@ -18,7 +18,10 @@
 #include <armadillo>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -213,6 +216,24 @@ TEST(FirFilterTest, NearestAndInterpolatedBins)
     ASSERT_EQ(notch->getVector()[16], std::complex<float>(0.0f, 0.0f));
     EXPECT_EQ(notch->valueAtInterpolate(15.3 * step), bin15);
     EXPECT_EQ(notch->valueAtInterpolate(15.7 * step), std::complex<double>(0.0, 0.0));
+}
+
+// Whole-vector sampling answers what valueAt answers, bit for bit: the spectrum on the filter's own
+// step (the standard grid's 8193 bins, whose step does not divide k * step back to k exactly), the
+// nearest bins on other steps, and zero past the spectrum.
+TEST(FirFilterTest, ValuesAtStepsAreValueAtBitForBit)
+{
+    const auto fir = FirFilter::fromFirCoeffs({0.25f, -1.0f, 0.5f, 0.125f, 2.0f}, Grid, FirFilter::LinearPhase);
+    const double step = Grid.omegaStep();
+    for (const auto &[omegaStep, count] : {std::pair(step, std::size_t(8193)), std::pair(step, std::size_t(100)),
+                                          std::pair(0.75 * step, std::size_t(8193)), std::pair(2.5 * step, std::size_t(3000)),
+                                          std::pair(1.0 / 3.0 * step, std::size_t(8193)), std::pair(0.0, std::size_t(10))}) {
+        std::vector<std::complex<double>> whole(count), single(count);
+        fir->valuesAtSteps(omegaStep, count, whole.data());
+        for (std::size_t k = 0; k < count; ++k)
+            single[k] = fir->valueAt(static_cast<double>(k) * omegaStep);
+        EXPECT_EQ(std::memcmp(whole.data(), single.data(), count * sizeof(single[0])), 0) << omegaStep << " " << count;
+    }
 }
 
 TEST(FirFilterTest, WindowAndBufferMustFit)

@@ -1,13 +1,19 @@
+#include "zan/response/bypassfilter.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/mutefilter.h"
 #include "zan/response/parallelfilter.h"
+#include "zan/response/sampledfilter.h"
 #include "zan/response/samplingmetadata.h"
 #include "zan/response/serialfilter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -188,6 +194,68 @@ TEST(FilterGetVectorTest, SamplesOwnGridFromZero)
 
     const Zan::GainDelayPhaseFilter empty(Zan::SamplingMetaData(48000.0, 0), 0.0, 1.0, 0.0);
     EXPECT_TRUE(empty.getVector().empty());
+}
+
+// Whole-vector sampling gives valueAt's numbers bit for bit (signs of zeros, infinities and NaNs
+// included), for leaves, constant stages and nested chains, on the grid and on other steps.
+TEST(FilterValuesAtStepsTest, EqualValueAtBitForBit)
+{
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    auto chain = [](std::vector<std::shared_ptr<const Zan::Filter>> stages) {
+        auto serial = std::make_shared<Zan::SerialFilter>(Grid48k);
+        for (auto &stage : stages)
+            serial->addFilter(std::move(stage));
+        return serial;
+    };
+    auto sum = [](std::vector<std::shared_ptr<const Zan::Filter>> branches) {
+        auto parallel = std::make_shared<Zan::ParallelFilter>(Grid48k);
+        for (auto &branch : branches)
+            parallel->addFilter(std::move(branch));
+        return parallel;
+    };
+    const auto inner = chain({gainDelay(0.0, 2.0), linear({0.5, -1.0}, {1e-4, 2e-5}), gainDelay(0.0012, 0.7, -0.3)});
+    const Zan::SampledFilter sampled(*inner);
+    const struct
+    {
+        const char *name;
+        std::shared_ptr<const Zan::Filter> filter;
+    } cases[] = {
+        {"no delay", gainDelay(0.0, 0.5, 0.2)},
+        {"negative zero delay and phase", gainDelay(-0.0, 3.0, -0.0)},
+        {"inverted", gainDelay(0.0, 1.0, Pi)},
+        {"delayed", gainDelay(0.0021, 0.25, 1.0)},
+        {"infinite gain", gainDelay(0.0, Inf, 0.0)},
+        {"infinite gain delayed", gainDelay(0.001, Inf, 0.0)},
+        {"NaN gain", gainDelay(0.0, NaN, 0.0)},
+        {"negative gain", gainDelay(0.0, -1.0, 0.0)},
+        {"NaN phase", gainDelay(0.0, 1.0, NaN)},
+        {"infinite phase", gainDelay(0.0, Inf, Inf)},
+        {"bypass", std::make_shared<Zan::BypassFilter>(Grid48k)},
+        {"mute", std::make_shared<Zan::MuteFilter>(Grid48k)},
+        {"empty chain", chain({})},
+        {"empty sum", sum({})},
+        {"chain", inner},
+        {"chain with an infinite stage", chain({linear({Inf, 0.0}), gainDelay(0.0, 0.0, 0.0), linear({0.0, 1.0})})},
+        {"sum of chains in a chain", chain({gainDelay(0.0, 1.0, Pi), sum({inner, chain({gainDelay(0.004)}), linear({NaN, 1.0})}), inner})},
+        {"sampled", std::shared_ptr<const Zan::Filter>(std::shared_ptr<void>(), &sampled)},
+    };
+    for (const auto &c : cases) {
+        for (const double step : {Grid48k.omegaStep(), 0.0, -0.0, 1.5, -2.0, Inf, NaN}) {
+            const std::size_t n = 300;
+            std::vector<std::complex<double>> whole(n), single(n);
+            c.filter->valuesAtSteps(step, n, whole.data());
+            for (std::size_t k = 0; k < n; ++k)
+                single[k] = c.filter->valueAt(static_cast<double>(k) * step);
+            EXPECT_EQ(std::memcmp(whole.data(), single.data(), n * sizeof(single[0])), 0) << c.name << " step " << step;
+        }
+        const std::vector<std::complex<float>> vector = c.filter->getVector();
+        ASSERT_EQ(vector.size(), Grid48k.nSamples()) << c.name;
+        std::vector<std::complex<float>> single;
+        for (std::size_t k = 0; k < vector.size(); ++k)
+            single.emplace_back(c.filter->valueAt(static_cast<double>(k) * Grid48k.omegaStep()));
+        EXPECT_EQ(std::memcmp(vector.data(), single.data(), vector.size() * sizeof(single[0])), 0) << c.name;
+    }
 }
 
 } // namespace
