@@ -15,6 +15,7 @@
 #include "app/system/beam/mom2analyser.h"
 #include "app/system/kit/audienceinsightofspeakermodel.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/scenariosql.h"
 #include "gallery/app/system/views/galleryscenario.h"
 
 #include "qel/beam/beamsteeringalgomom.h"
@@ -54,15 +55,7 @@ void optimiseBriefly(Qel::BeamsteeringAlgoMom &optimiser)
     loop.exec();
 }
 
-int exec(Qel::ScenarioDbManager &manager, const QString &statement, const QVariantList &values)
-{
-    QSqlQuery query(manager.database());
-    query.prepare(statement);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    query.exec();
-    return query.lastInsertId().toInt();
-}
+using SystemGallery::exec;
 
 // A beam-steered array of two cabinets at (4, 0, 6) aiming along +x, stored as a project holds it, over a
 // sound rectangle at 10 ... 20 m and a silent one at 26 ... 36 m, one step higher.

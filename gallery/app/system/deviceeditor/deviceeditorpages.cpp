@@ -9,6 +9,7 @@
 #include "app/system/deviceeditor/deviceinputroutingeditor.h"
 #include "app/system/deviceeditor/dsppreseteditor.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/scenariosql.h"
 
 #include "qel/mapping/systemconnecteddevicesmodel.h"
 #include "qel/preset/dcruniversal.h"
@@ -61,15 +62,7 @@ void useOutputs(Zan::DPreset *preset)
     preset->writeValue(TIAddr{"device", "input", 0, "solo"}, true, false);
 }
 
-int exec(Qel::ScenarioDbManager &manager, const QString &statement, const QVariantList &values)
-{
-    QSqlQuery query(manager.database());
-    query.prepare(statement);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    query.exec();
-    return query.lastInsertId().toInt();
-}
+using SystemGallery::exec;
 
 // One object of each kind; the beam-steered system, the group and the system of an unknown type are
 // written as a project file holds them.

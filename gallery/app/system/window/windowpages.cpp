@@ -6,6 +6,7 @@
 #include "app/system/window/routingeditor.h"
 #include "app/system/window/scenarioreportgenerator.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/scenariosql.h"
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
@@ -27,15 +28,7 @@ constexpr int BeamDeviceType = 273;
 constexpr int BeamPresetType = 252;
 constexpr int Vendor = 0x31;
 
-int exec(Qel::ScenarioDbManager &manager, const QString &statement, const QVariantList &values)
-{
-    QSqlQuery query(manager.database());
-    query.prepare(statement);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    query.exec();
-    return query.lastInsertId().toInt();
-}
+using SystemGallery::exec;
 
 struct WindowScenario
 {
