@@ -16,7 +16,9 @@
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 using namespace Zan::Tags;
 
@@ -27,6 +29,15 @@ namespace {
 constexpr double DbuReferenceV = 0.7746;
 
 } // namespace
+
+// Firizing designs a FIR per channel, the larger part of a default preset's cost; the result depends only
+// on the output stacks, so it is made once per set of stacks and then only read, from any thread.
+struct SpeakerSystemSetup::FirizedOutputs
+{
+    std::once_flag once;
+    std::vector<std::shared_ptr<const ChannelFilterStack>> sources;
+    std::vector<std::shared_ptr<const ChannelFilterStack>> firized;
+};
 
 SpeakerSystemSetup::SpeakerSystemSetup(const SpeakerLibrary *library, const DCRUniversal *repo, const DeviceSpec &spec)
     : SpeakerSystemSetup(library, repo, library->systemForId(DsdId::IdType<DsdId::SystemPhantom>(spec.systemType)),
@@ -41,6 +52,7 @@ SpeakerSystemSetup::SpeakerSystemSetup(const SpeakerLibrary *library, const DCRU
     , deviceConfigRepo(repo)
     , system(std::move(system))
     , clusterSetup(std::move(setup))
+    , m_firized(std::make_shared<FirizedOutputs>())
 {
     Q_ASSERT(library && repo);
     dspDescriptions = buildDspDescriptions();
@@ -138,6 +150,22 @@ std::vector<Mom::CfsPtrPlus> SpeakerSystemSetup::buildFlatOutFilters() const
     return result;
 }
 
+std::vector<std::shared_ptr<const ChannelFilterStack>> SpeakerSystemSetup::firizedOutFilters() const
+{
+    const Kep::ConstStackVector sources = Mom::toCfsConstVector(flatOutFilters);
+    std::call_once(m_firized->once, [this, &sources] {
+        const Kep::StackVector firized = Kep::firize(sources);
+        m_firized->firized.assign(firized.begin(), firized.end());
+        m_firized->sources = sources;
+    });
+    // Stacks replaced after the first use (the members are public) are firized afresh, never matched.
+    if (m_firized->sources != sources) {
+        const Kep::StackVector firized = Kep::firize(sources);
+        return Kep::ConstStackVector(firized.begin(), firized.end());
+    }
+    return m_firized->firized;
+}
+
 std::unique_ptr<Zan::DPreset> SpeakerSystemSetup::buildDefaultPreset() const
 {
     std::unique_ptr<Zan::DPreset> preset(
@@ -166,7 +194,7 @@ void SpeakerSystemSetup::adaptAndResetPreset(Zan::DPreset *preset) const
                                           .arg(outputs.maxElements));
 
     Kep::writeDefaultInputParametersToPreset(preset);
-    const Kep::StackVector filters = Kep::firize(Mom::toCfsConstVector(flatOutFilters));
+    const Kep::ConstStackVector filters = firizedOutFilters();
     QVector<SpeakerComponentDescription::DspChannel> channels;
     for (const SpeakerComponentDescription::Dsp &dsp : dspDescriptions)
         channels += dsp.channels;

@@ -16,6 +16,7 @@ class DPreset;
 
 namespace Qel {
 
+class ChannelFilterStack;
 class DCRUniversal;
 class SpeakerLibrary;
 struct DeviceSpec;
@@ -24,6 +25,7 @@ struct DeviceSpec;
 // one flat output stack per DSP channel (channels numbered through the DSPs in order) and the default
 // preset of the system's DSP type. A value; the library and the repository are not owned and must
 // outlive it. Throws Zan::ConfigurationError at construction when a channel's filter does not resolve.
+// The output stacks are fixed once built: copies share their firized form, made once on first use.
 class SpeakerSystemSetup
 {
 public:
@@ -55,7 +57,12 @@ public:
     std::vector<Mom::CfsPtrPlus> flatOutFilters;
 
 private:
+    struct FirizedOutputs;
+
     DsdId::IdType<DsdId::FiltersetPhantom> filtersetId() const;
+    std::vector<std::shared_ptr<const ChannelFilterStack>> firizedOutFilters() const;
+
+    std::shared_ptr<FirizedOutputs> m_firized;
 };
 
 } // namespace Qel

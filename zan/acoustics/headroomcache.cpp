@@ -5,17 +5,18 @@
 namespace Zan {
 
 template <typename Key, typename Value, typename Make>
-Value HeadroomCache::findOrMake(std::map<Key, Value> &entries, const Key &key, const Make &make)
+Value HeadroomCache::findOrMake(Slots<Key, Value> &entries, const Key &key, const Make &make)
 {
+    std::shared_ptr<Slot<Value>> slot;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        const auto found = entries.find(key);
-        if (found != entries.end())
-            return found->second;
+        std::shared_ptr<Slot<Value>> &entry = entries[key];
+        if (!entry)
+            entry = std::make_shared<Slot<Value>>();
+        slot = entry;
     }
-    Value made = make();
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return entries.emplace(key, std::move(made)).first->second;
+    std::call_once(slot->made, [&] { slot->value = make(); });
+    return slot->value;
 }
 
 SampledFilter::Samples HeadroomCache::speakerSignal(const AudioSystem::Output &feeding, double speakerGain,

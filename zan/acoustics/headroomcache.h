@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -26,15 +27,25 @@ public:
     double dspOutputLimit(const AudioSystem::Output &output, const std::function<double()> &compute);
 
 private:
-    // Looked up and stored under the lock, made outside it: two threads may both make one entry, with
-    // the same result.
+    // One entry, made once: a thread asking for it while another makes it waits for that result. A
+    // make that throws leaves the entry to the next asker.
+    template <typename Value>
+    struct Slot
+    {
+        std::once_flag made;
+        Value value{};
+    };
+    template <typename Key, typename Value>
+    using Slots = std::map<Key, std::shared_ptr<Slot<Value>>>;
+
+    // The slot is found or added under the lock, its value made outside it.
     template <typename Key, typename Value, typename Make>
-    Value findOrMake(std::map<Key, Value> &entries, const Key &key, const Make &make);
+    Value findOrMake(Slots<Key, Value> &entries, const Key &key, const Make &make);
 
     std::mutex m_mutex;
-    std::map<std::pair<AudioSystem::Output, std::uint64_t>, SampledFilter::Samples> m_speakerSignals;
-    std::map<AudioSystem::Input, double> m_inputLimits;
-    std::map<AudioSystem::Output, double> m_outputLimits;
+    Slots<std::pair<AudioSystem::Output, std::uint64_t>, SampledFilter::Samples> m_speakerSignals;
+    Slots<AudioSystem::Input, double> m_inputLimits;
+    Slots<AudioSystem::Output, double> m_outputLimits;
 };
 
 } // namespace Zan

@@ -6,6 +6,7 @@
 #include "zan/filters/fastfirfactory.h"
 #include "zan/filters/filterprecondition.h"
 #include "zan/filters/firdesign.h"
+#include "zan/filters/firspectrumcache_p.h"
 #include "zan/filters/targetresponse.h"
 
 #include <armadillo>
@@ -54,10 +55,13 @@ void FirFilter::computeAmplitudesFromCoeffs(const FftBuffer &fft)
 {
     requireFilterCondition(fft.binCount() == m_spectrum.size(), "amplitudes.size() == _amplitudeVec.size()");
     const std::size_t timeSamples = 2 * m_spectrum.size() - 2;
-    arma::fvec signal(timeSamples, arma::fill::zeros);
-    std::copy_n(m_taps.begin(), std::min(timeSamples, m_taps.size()), signal.begin());
-    const arma::cx_fvec amplitudes = fft.rfft(signal);
-    std::copy(amplitudes.begin(), amplitudes.end(), m_spectrum.begin());
+    const std::size_t nTaps = std::min(timeSamples, m_taps.size());
+    FirSpectrumCache::spectrum(m_taps.data(), nTaps, m_spectrum.size(), [&](std::complex<float> *out) {
+        arma::fvec signal(timeSamples, arma::fill::zeros);
+        std::copy_n(m_taps.begin(), nTaps, signal.begin());
+        const arma::cx_fvec amplitudes = fft.rfft(signal);
+        std::copy(amplitudes.begin(), amplitudes.end(), out);
+    }, m_spectrum.data());
 }
 
 std::complex<double> FirFilter::valueAt(double omega) const

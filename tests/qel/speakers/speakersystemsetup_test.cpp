@@ -8,6 +8,7 @@
 #include "support/projecttestsupport.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/floatvector.h"
 #include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,31 @@ TEST(SpeakerSystemSetup, ComponentNamedTwiceDoublesTheOutputsAndAliasesResolveTh
     EXPECT_EQ(preset->nChildren(Zan::TIAddr{DeviceTag}, OutputTag), 2);
     EXPECT_EQ(preset->readValue(Zan::TIAddr{DeviceTag}.child(OutputTag, 1).child(ExtGainTag)).toDouble(), 20.0);
     EXPECT_EQ(preset->readValue(Zan::TIAddr{DeviceTag}.child(OutputTag, 1).child(ImpedanceTag)).toDouble(), 8.0);
+}
+
+// The firized outputs are made once and shared by copies; stacks replaced afterwards are firized afresh.
+TEST(SpeakerSystemSetup, DefaultPresetFollowsTheOutputStacksItIsBuiltFrom)
+{
+    DsdTest::Folder folder;
+    Qel::SpeakerLibrary library(projectTestRepository());
+    ASSERT_TRUE(DsdTest::parseError(library, folder.write(QStringLiteral("s.cvsd"), DsdSystemFile::definition(257))).isEmpty());
+    const SpeakerSystemSetup setup(&library, projectTestRepository(), specOf(QStringLiteral("fo")));
+    const Zan::TIAddr firstFir = Zan::TIAddr{DeviceTag}.child(OutputTag, 0).child(FirTag, 0);
+    const auto taps = [&firstFir](const Zan::DPreset &preset) {
+        return Zan::variantToFloatVector(preset.readValue(firstFir));
+    };
+    const Zan::FloatVector first = taps(*setup.buildDefaultPreset());
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(taps(*setup.buildDefaultPreset()), first);
+    const SpeakerSystemSetup copy = setup;
+    EXPECT_EQ(taps(*copy.buildDefaultPreset()), first);
+
+    SpeakerSystemSetup changed = setup;
+    auto louder = std::make_shared<Qel::ChannelFilterStack>(*changed.flatOutFilters.front().cfs);
+    louder->setGainInternal(louder->gain_dB() + 6.0);
+    changed.flatOutFilters.front().cfs = louder;
+    EXPECT_NE(taps(*changed.buildDefaultPreset()), first);
+    EXPECT_EQ(taps(*setup.buildDefaultPreset()), first);
 }
 
 TEST(SpeakerSystemSetup, WithoutDspDescriptionsLatencyIsZero)

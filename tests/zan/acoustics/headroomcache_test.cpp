@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -146,6 +151,41 @@ TEST(HeadroomCacheTest, SharedWorkGivesTheSameLimitsAsEachPathAlone)
             EXPECT_NE(alone[2].gain, alone[3].gain);
         }
     }
+}
+
+// Threads asking for one entry at once wait for the one that makes it; a make that throws leaves the
+// entry to the next asker.
+TEST(HeadroomCacheTest, EachEntryIsMadeOnceAlsoByThreadsAskingAtOnce)
+{
+    Zan::HeadroomCache cache;
+    int matrixOwner = 0;
+    const AudioSystem::Input input{false, &matrixOwner, 0};
+    std::atomic<int> makes{0};
+    std::atomic<int> waiting{0};
+    constexpr int nThreads = 8;
+    std::vector<double> limits(nThreads, 0.0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < nThreads; ++t)
+        threads.emplace_back([&, t] {
+            ++waiting;
+            while (waiting < nThreads)
+                std::this_thread::yield();
+            limits[t] = cache.dspInputLimit(input, [&makes] {
+                ++makes;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return -3.0;
+            });
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(makes, 1);
+    EXPECT_EQ(limits, std::vector<double>(nThreads, -3.0));
+
+    const AudioSystem::Output output{false, &matrixOwner, 1};
+    EXPECT_THROW(cache.dspOutputLimit(output, []() -> double { throw std::runtime_error("no grid"); }),
+                 std::runtime_error);
+    EXPECT_EQ(cache.dspOutputLimit(output, [] { return 2.0; }), 2.0);
+    EXPECT_EQ(cache.dspOutputLimit(output, [] { return 5.0; }), 2.0);
 }
 
 } // namespace

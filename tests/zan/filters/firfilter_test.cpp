@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -162,6 +163,64 @@ TEST(FirFilterTest, GivenTapsKeepTheirDelayByPhase)
     const auto truncated = FirFilter::fromFirCoeffs(longTaps, SmallGrid, FirFilter::MinimumPhase);
     for (const auto &v : truncated->getVector())
         EXPECT_NEAR(std::abs(v - std::complex<float>(1.0f, 0.0f)), 0.0f, 1e-6f);
+}
+
+// Spectra of taps are kept between filters: equal taps on another grid, taps that differ in one bit, and
+// filters built at once on many threads must each get their own transform's numbers.
+TEST(FirFilterTest, KeptSpectraBelongToTheirTapsAndGrid)
+{
+    const auto transformed = [](const std::vector<float> &taps, const Zan::SamplingMetaData &grid) {
+        const Zan::FftBuffer fft(grid.nSamples());
+        arma::fvec signal(2 * grid.nSamples() - 2, arma::fill::zeros);
+        std::copy_n(taps.begin(), std::min<std::size_t>(signal.n_elem, taps.size()), signal.begin());
+        return arma::conv_to<std::vector<std::complex<float>>>::from(fft.rfft(signal));
+    };
+    std::vector<float> taps(24);
+    for (std::size_t k = 0; k < taps.size(); ++k)
+        taps[k] = 0.1f * static_cast<float>(k % 5) - 0.15f;
+    std::vector<float> oneBitOff = taps;
+    oneBitOff[3] = std::nextafter(oneBitOff[3], 1.0f);
+    std::vector<float> negativeZero(4, 0.0f);
+    negativeZero[0] = 1.0f;
+    negativeZero[2] = -0.0f;
+    const std::vector<float> positiveZero{1.0f, 0.0f, 0.0f, 0.0f};
+
+    struct Case {
+        const char *name;
+        std::vector<float> taps;
+        Zan::SamplingMetaData grid;
+    };
+    const std::vector<Case> cases{{"small grid", taps, SmallGrid},
+                                  {"same taps, standard grid", taps, Grid},
+                                  {"same taps, another small grid", taps, Zan::SamplingMetaData(48000.0, 33)},
+                                  {"one bit off", oneBitOff, SmallGrid},
+                                  {"negative zero", negativeZero, SmallGrid},
+                                  {"positive zero", positiveZero, SmallGrid}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto fir = FirFilter::fromFirCoeffs(c.taps, c.grid, FirFilter::MinimumPhase);
+            const std::vector<std::complex<float>> expected = transformed(c.taps, c.grid);
+            const std::vector<std::complex<float>> spectrum = fir->getVector();
+            ASSERT_EQ(spectrum.size(), expected.size());
+            EXPECT_EQ(std::memcmp(spectrum.data(), expected.data(), expected.size() * sizeof(expected[0])), 0);
+        }
+    }
+
+    std::vector<std::vector<std::complex<float>>> results(8);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([&results, &cases, t] {
+            const Case &c = cases.at(t % cases.size());
+            for (int k = 0; k < 20; ++k)
+                results[t] = FirFilter::fromFirCoeffs(c.taps, c.grid, FirFilter::MinimumPhase)->getVector();
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (std::size_t t = 0; t < results.size(); ++t) {
+        const Case &c = cases.at(t % cases.size());
+        EXPECT_EQ(results[t], transformed(c.taps, c.grid)) << c.name;
+    }
 }
 
 TEST(FirFilterTest, ResponseOutsideTheSpectrumIsZeroWithAWarning)
