@@ -12,12 +12,37 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QThread>
+#include <QVector>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <type_traits>
 
 namespace AsyncFuture {
 namespace Private {
+
+// What QFuture::results() gives (every stored result in index order; for a cancelled future its error
+// thrown, else nothing), copied a stored batch at a time: results() takes each one through the store's
+// iterator and a growing list, some 40 ns a result, which a map of many points pays at its end.
+template <typename T>
+QVector<T> resultsInOneBlock(const QFuture<T> &future)
+{
+    if (future.isCanceled())
+        return future.results().toVector();
+    QFutureInterface<T> &iface = future.d;
+    iface.waitForResult(-1);
+    QVector<T> results;
+    std::lock_guard<QMutex> lock(iface.mutex(0));
+    const QtPrivate::ResultStoreBase &store = iface.resultStoreBase();
+    results.reserve(store.count());
+    for (QtPrivate::ResultIteratorBase it = store.begin(); it != store.end(); it.batchedAdvance()) {
+        const T *first = it.template pointer<T>();
+        std::copy(first, first + it.batchSize(), std::back_inserter(results));
+    }
+    return results;
+}
 
 // A future completed by hand: with a value, by another future, or cancelled. It is made only through
 // create(), whose shared pointer is its one handle; the handle and every pending completion by another
@@ -187,9 +212,9 @@ private:
                 return;
             if constexpr (!std::is_void<T>::value) {
                 // In one batch: reported one by one, every result would post an event to every watcher.
-                const QList<T> results = other.results();
+                const QVector<T> results = resultsInOneBlock(other);
                 if (!results.isEmpty())
-                    m_iface.reportResults(results.toVector(), 0, results.size());
+                    m_iface.reportResults(results, 0, results.size());
             }
             // The last progress steps of other may not have been signalled yet.
             m_iface.setProgressRange(other.progressMinimum(), other.progressMaximum());

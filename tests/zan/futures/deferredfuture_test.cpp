@@ -66,6 +66,19 @@ QFuture<int> mappedSquares(int n)
                                 }));
 }
 
+// Results stored out of order, single and in batches, with a gap: results() gives them in index order.
+QFuture<int> finishedWithBatchesAndAGap()
+{
+    QFutureInterface<int> bare;
+    bare.reportStarted();
+    bare.reportResult(30, 3);
+    bare.reportResults(QVector<int>{50, 60}, 5, 2);
+    bare.reportResults(QVector<int>{0, 10, 20}, 0, 3);
+    bare.reportResult(90, 9);
+    bare.reportFinished();
+    return bare.future();
+}
+
 struct DeferredCase : NamedCase
 {
     std::function<QFuture<int>()> scenario;
@@ -114,6 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                          return d->future();
                      },
                      {true, false, {0, 1, 4, 9, 16, 25}}},
+        DeferredCase{{"ByFutureWithBatchesAndAGapInIndexOrder"},
+                     [] {
+                         Deferred d = AsyncFuture::makeDeferredFuture<int>();
+                         d->complete(finishedWithBatchesAndAGap());
+                         return d->future();
+                     },
+                     {true, false, {0, 10, 20, 30, 50, 60, 90}}},
         DeferredCase{{"ByFailedFutureWithoutItsError"},
                      [] {
                          Deferred d = AsyncFuture::makeDeferredFuture<int>();
