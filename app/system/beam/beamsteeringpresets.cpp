@@ -1,5 +1,7 @@
 #include "app/system/beam/beamsteeringpresets.h"
 
+#include "qel/store/kepenums.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -57,9 +59,11 @@ ContrastRule contrastRule(Qel::Mom::Quality quality, bool silent, bool setExplic
 
 int dialogStateForFilterState(int filterState)
 {
-    if (filterState == 0)
+    using Qel::Kep::FilterState;
+    if (filterState == int(FilterState::Off))
         return 0;
-    if (filterState == 2 || filterState == 3 || filterState >= 100)
+    if (filterState == int(FilterState::NeedRecompute) || filterState == int(FilterState::NotReproducible) ||
+        filterState >= int(FilterState::OldAlgorithm))
         return 3;
     return 2;
 }

@@ -46,8 +46,8 @@
 #include "zangui/eq/eqgui.h"
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/input/validators.h"
-#include "zangui/models/eqtablemodel.h"
 #include "zangui/scaling/scaler.h"
+#include "zangui/models/eqtablemodel.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QAction>
@@ -90,9 +90,7 @@ DeviceEditor::DeviceEditor(Qel::ScenarioDbManager *manager, Qel::SystemConnected
     d->simulation = simulation;
     d->configuration = configuration;
     d->mapper = connectedDevices->mapper();
-    d->eqPlot = eqPlot;
     d->windowFactory = windowFactory;
-    d->actionManager = actionManager;
     d->connector = new WidgetModelConnector(this);
     d->warningModel = new DeviceWarningListModel(this);
     d->inputModel = new Qel::InputSelectorModel(this);
@@ -122,9 +120,8 @@ DeviceEditor::DeviceEditor(Qel::ScenarioDbManager *manager, Qel::SystemConnected
     d->cloneAction = new QAction(tr("Clone Current Device"), this);
     headerActions.append(d->cloneAction);
     d->warningList->setItemDelegate(new ZanGui::HtmlDelegate(d->warningList));
-    // The built-in facade lives as long as the configuration, which outlives the editor.
-    const std::shared_ptr<Qel::DsdDddFacade> facade(std::shared_ptr<void>(), configuration->dsdDddFacadeBuiltInLib());
-    d->dspPresetEditor->init(windowFactory, d->mapper, facade, manager->scenario());
+    d->builtInFacade = std::shared_ptr<Qel::DsdDddFacade>(std::shared_ptr<void>(), configuration->dsdDddFacadeBuiltInLib());
+    d->dspPresetEditor->init(windowFactory, d->mapper, d->builtInFacade, manager->scenario());
     d->riggingSubEditor->init(actionManager, manager);
     d->routingEditor->init(manager);
     d->presetLibWidget->init(manager->part<Qel::PresetsSystemModel>(), d->mapper);

@@ -29,7 +29,6 @@ class SpeakerGroupMemberListModel;
 class SystemSetupListModel;
 class WidgetModelConnector;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -37,10 +36,6 @@ class QPushButton;
 class QStackedWidget;
 class QToolBox;
 class QValidator;
-
-namespace Zan {
-class TIAddr;
-}
 
 namespace ZanGui {
 class CautiousComboBox;
@@ -50,10 +45,11 @@ class LedIndicator;
 
 namespace Qel {
 class DeviceMapper;
+class DsdDddFacade;
 class DevicesModel;
 class FilterModelNoVirtualMatrix;
 class InputSelectorModel;
-class SpeakerSystemDescription;
+class PresetProviderA2o;
 } // namespace Qel
 
 // What the tool box and the optional widgets show for the shown object.
@@ -82,6 +78,8 @@ struct DeviceEditor::UiStructure
 class DeviceEditorPrivate
 {
 public:
+    // A provider of the shown object's preset and, when it has one, of its mapped device.
+    std::unique_ptr<Qel::PresetProviderA2o> presetProvider() const;
     // Builds the widgets of the form; no connection, no binding.
     void buildForm(DeviceEditor *editor);
 
@@ -91,9 +89,9 @@ public:
     Qel::Simulation *simulation = nullptr;
     Qel::ScenarioConfiguration *configuration = nullptr;
     Qel::DeviceMapper *mapper = nullptr;
-    ZanGui::EqGui *eqPlot = nullptr;
     const AbstractConWindowFactory *windowFactory = nullptr;
-    DeviceActionManager *actionManager = nullptr;
+    // Lives as long as the configuration, which outlives the editor.
+    std::shared_ptr<Qel::DsdDddFacade> builtInFacade;
 
     DeviceWarningListModel *warningModel = nullptr;
     Qel::InputSelectorModel *inputModel = nullptr;

@@ -204,10 +204,10 @@ void DeviceEditor::onSamplerateEdited()
 {
     if (d->samplerateGuard || !d->object)
         return;
-    Qel::PresetProviderA2o provider(d->object, d->mapper ? d->mapper->mappedDevice(d->object) : nullptr);
-    if (Zan::DPreset *preset = provider.preset())
+    const std::unique_ptr<Qel::PresetProviderA2o> provider = d->presetProvider();
+    if (Zan::DPreset *preset = provider->preset())
         preset->writeValue(SamplerateAddress, d->srSelector->currentData(), false);
-    provider.push();
+    provider->push();
 }
 
 void DeviceEditor::updateAddChannelButtonState()
@@ -252,11 +252,16 @@ void closeWith(Qel::DeviceObject *object, QWidget *dialog)
 
 } // namespace
 
+std::unique_ptr<Qel::PresetProviderA2o> DeviceEditorPrivate::presetProvider() const
+{
+    return std::make_unique<Qel::PresetProviderA2o>(object, mapper ? mapper->mappedDevice(object) : nullptr);
+}
+
 void DeviceEditor::runInputConfigDialog()
 {
     if (!d->windowFactory || !d->object)
         return;
-    auto provider = std::make_unique<Qel::PresetProviderA2o>(d->object, d->mapper ? d->mapper->mappedDevice(d->object) : nullptr);
+    auto provider = d->presetProvider();
     closeWith(d->object, d->windowFactory->openInputConfigDialogForPresetProvider(std::move(provider), this));
 }
 
@@ -265,7 +270,7 @@ void DeviceEditor::runOutputConfigDialog()
     Qel::DsdDddFacadeBuiltInLib *facade = d->configuration->dsdDddFacadeBuiltInLib();
     if (!d->windowFactory || !d->object || !facade)
         return;
-    auto provider = std::make_unique<Qel::PresetProviderA2o>(d->object, d->mapper ? d->mapper->mappedDevice(d->object) : nullptr);
+    auto provider = d->presetProvider();
     closeWith(d->object, d->windowFactory->openOutputConfigDialog(std::move(provider), *facade, this));
 }
 
@@ -273,11 +278,9 @@ void DeviceEditor::runAddChannelDialog()
 {
     if (!d->windowFactory || !d->object)
         return;
-    auto provider = std::make_unique<Qel::PresetProviderA2o>(d->object, d->mapper ? d->mapper->mappedDevice(d->object) : nullptr);
-    // The built-in facade lives as long as the configuration, which outlives the editor.
-    const std::shared_ptr<Qel::DsdDddFacade> facade(std::shared_ptr<void>(), d->configuration->dsdDddFacadeBuiltInLib());
+    auto provider = d->presetProvider();
     closeWith(d->object, d->windowFactory->openSpeakerPresetSelectionKepDialog(
-                             std::move(provider), Qel::SpPrSel::Mode(Qel::SpPrSel::ModeDefault{}), facade, this));
+                             std::move(provider), Qel::SpPrSel::Mode(Qel::SpPrSel::ModeDefault{}), d->builtInFacade, this));
 }
 
 void DeviceEditor::exportCurrentDbPresetToBinary()

@@ -289,19 +289,21 @@ void SystemProjectManagementUI::openProject()
     saveStateToSettings();
 }
 
-void SystemProjectManagementUI::openProjectFile(const QString &fileName, bool isTemporary)
+bool SystemProjectManagementUI::openProjectFile(const QString &fileName, bool isTemporary)
 {
     if (m_isProjectDirty && !askUserIfCurrentProjectIsToBeSaved())
-        return;
+        return false;
     if (isTemporary) {
-        if (tryOpenTempFile(fileName) == OpenResult::Opened)
-            saveStateToSettings();
-        return;
+        if (tryOpenTempFile(fileName) != OpenResult::Opened)
+            return false;
+        saveStateToSettings();
+        return true;
     }
     if (tryOpenFile(fileName) != OpenResult::Opened)
-        return;
+        return false;
     addFileToRecentProjects(QFileInfo(m_projectFnam), Where::Top);
     saveStateToSettings();
+    return true;
 }
 
 SystemProjectManagementUI::OpenResult SystemProjectManagementUI::tryOpenFile(const QString &fileName)

@@ -51,7 +51,8 @@ public:
     void openProject();
     void saveProject();
     void saveProjectAs();
-    void openProjectFile(const QString &fileName, bool isTemporary);
+    // True when the file was opened.
+    bool openProjectFile(const QString &fileName, bool isTemporary);
 
     void smudgeProject();
     void notifyWorkingProjectSynced();

@@ -235,16 +235,7 @@ void JovSystemWindow::initBusyOverlay()
 
 bool JovSystemWindow::tryOpenProject(const QString &fnam, bool isTemporary)
 {
-    // The project commands report an open only through the project state: a temporary file leaves no
-    // project file, a project file becomes the current one.
-    bool changed = false;
-    const QMetaObject::Connection watch =
-        connect(m_projects, &SystemProjectManagementUI::projectStateChanged, this, [&changed] { changed = true; });
-    m_projects->openProjectFile(fnam, isTemporary);
-    disconnect(watch);
-    if (isTemporary)
-        return changed && m_projects->currentProjectFnam().isEmpty() && !m_projects->isProjectDirty();
-    return m_projects->currentProjectFnam() == QFileInfo(fnam).canonicalFilePath();
+    return m_projects->openProjectFile(fnam, isTemporary);
 }
 
 void JovSystemWindow::setSimulationActive(bool active)
