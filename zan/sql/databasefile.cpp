@@ -16,6 +16,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace Zan {
 
@@ -109,6 +115,24 @@ QString vacuumInto(const QSqlDatabase &db, const QString &fileName, bool sync = 
     const int systemError = systemErrorOf(db);
     const QString text = query.lastError().text();
     return systemError == 0 ? text : QStringLiteral("%1 (%2)").arg(text, qt_error_string(systemError));
+}
+
+// Makes a rename in the folder of fileName last: on POSIX systems a renamed entry reaches the disk
+// with its folder. 0 when it is synced (or nothing is to be done), else the system's error number.
+int syncFolderOf(const QString &fileName)
+{
+#ifdef Q_OS_UNIX
+    const int folder = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return errno;
+    const int error = ::fsync(folder) == 0 ? 0 : errno;
+    ::close(folder);
+    return error;
+#else
+    Q_UNUSED(fileName);
+    return 0;
+#endif
 }
 
 } // namespace
@@ -210,6 +234,29 @@ QString restoreDatabaseFrom(const QSqlDatabase &db, const QString &fileName)
     }
     sqlite3_close(source);
     return error;
+}
+
+QString replaceDatabaseFileBy(QSqlDatabase db, const QString &copy)
+{
+    if (!handleOf(db))
+        return QStringLiteral("not an SQLite connection");
+    if (!isIdle(db))
+        return QStringLiteral("the connection is busy");
+    const QString file = mainDatabaseFile(db);
+    if (file.isEmpty())
+        return QStringLiteral("an in-memory database has no file");
+    QString reason;
+    if (!renameOver(copy, file, &reason))
+        return reason;
+    if (const int error = syncFolderOf(file))
+        qCWarning(lcSql) << "Cannot sync the folder of" << file << "after replacing it:" << qt_error_string(error);
+    // The connection still reads the old file, which is gone: it opens the new one by the same name,
+    // with the same options. Closing finalises its statements: a query kept on it works again once
+    // given its statement anew (QSqlQuery::exec with the text, or prepare).
+    db.close();
+    if (!db.open())
+        return db.lastError().text();
+    return {};
 }
 
 bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName)

@@ -34,6 +34,14 @@ QString copyDatabaseIntoUnsynced(const QSqlDatabase &db, const QString &fileName
 // success, else the error, with db's main database as it was.
 QString restoreDatabaseFrom(const QSqlDatabase &db, const QString &fileName);
 
+// Puts copy, a finished and synced database file, in place of db's main database file and opens db
+// again on it. The copy is renamed over the file in one step and the folder synced: the file holds
+// its old content or the whole copy, and the copy lasts once this returns. db must be idle; databases
+// attached to it are closed with it. No other connection may hold the file, as it would go on with
+// the old one. Empty on success, else the error: db is left as it was when it is busy or the rename
+// fails (which removes the copy).
+QString replaceDatabaseFileBy(QSqlDatabase db, const QString &copy);
+
 // True when no transaction is open on db and no statement of it is in progress.
 bool isIdleConnection(const QSqlDatabase &db);
 
