@@ -183,15 +183,16 @@ QString wholeCopyOf(const QSqlDatabase &db, const QString &path, const QString &
             sequences.append({query.value(0).toString(), query.value(1).toLongLong()});
     }
     const QString copy = Zan::firstFreeFileName(workingFile, QStringLiteral("~new"), QStringLiteral("~new%1"));
+    QString error = Zan::copyDatabaseFile(path, copy);
     bool ok = false;
-    {
+    if (error.isEmpty()) {
         OwnConnection connection(copy);
         QSqlDatabase target = connection.db();
-        // The pages come in with one commit, which syncs them; raising the counters changes a page
-        // (and syncs it) only when one was given beyond the file's.
-        QString error = connection.isOpen() ? QString() : target.lastError().text();
+        // The copy is synced; raising the counters changes a page (and syncs it) only when one was
+        // given beyond the file's.
+        error = connection.isOpen() ? QString() : target.lastError().text();
         if (error.isEmpty())
-            error = writeWithoutJournal(target) ? Zan::restoreDatabaseFrom(target, path) : target.lastError().text();
+            error = writeWithoutJournal(target) ? QString() : target.lastError().text();
         ok = error.isEmpty() && Zan::inTransaction(target, [&] {
             QSqlQuery query(target);
             for (const auto &sequence : sequences) {
@@ -211,11 +212,10 @@ QString wholeCopyOf(const QSqlDatabase &db, const QString &path, const QString &
             }
             return seedMeasurementIds(target, QStringLiteral("main"));
         });
-        if (!ok)
-            qCWarning(lcProject) << "Cannot copy" << path << "whole, copying its rows:"
-                                 << (error.isEmpty() ? QStringLiteral("cannot raise its id counters") : error);
     }
     if (!ok) {
+        qCWarning(lcProject) << "Cannot copy" << path << "whole, copying its rows:"
+                             << (error.isEmpty() ? QStringLiteral("cannot raise its id counters") : error);
         Zan::removeDatabaseFile(copy);
         return {};
     }
