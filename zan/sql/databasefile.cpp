@@ -284,9 +284,15 @@ QString copyOpenDatabase(sqlite3 *source, const QString &copy)
     if (!wal && sqlite3_file_control(source, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
         && file->pMethods)
         return copyAndSync(file, copy);
+    // Made here, so that an existing file is never written over.
+    {
+        QFile made(copy);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return made.errorString();
+    }
     sqlite3 *target = nullptr;
     QString error;
-    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &target, SQLITE_OPEN_READWRITE,
                         nullptr)
             != SQLITE_OK
         || sqlite3_exec(target, "PRAGMA journal_mode = OFF; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr)
