@@ -531,6 +531,26 @@ TEST_F(DbManagerTest, ReadOfAFileOfTheSameKindIsCommittedAndGivesNoIdTwice)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("work~*")}, QDir::Files), QStringList());
 }
 
+// A file in WAL mode is read with what only its log holds, and the working project keeps its own
+// journal mode.
+TEST_F(DbManagerTest, ReadOfAFileInWalModeKeepsTheWorkingJournalMode)
+{
+    fillProject();
+    const QString file = path(QStringLiteral("wal.jovp"));
+    ASSERT_TRUE(project->writeProject(file));
+    SqlTestConnection writer(file);
+    ASSERT_EQ(writer.value(QStringLiteral("PRAGMA journal_mode = wal")).toString(), QStringLiteral("wal"));
+    ASSERT_TRUE(writer.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+    ASSERT_TRUE(writer.exec(QStringLiteral("UPDATE demo_device SET name = 'in the log'")));
+
+    ASSERT_TRUE(project->readProject(file));
+    EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("in the log"));
+    EXPECT_EQ(project->presetListModel()->rowCount(), 2);
+    SqlTestConnection observer(path(QStringLiteral("work")));
+    EXPECT_EQ(observer.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM demo_device")).toString(), QStringLiteral("in the log"));
+}
+
 TEST_F(DbManagerTest, RefusedReadsLeaveTheWorkingProjectUnchanged)
 {
     fillProject();
