@@ -166,9 +166,9 @@ bool isCopyOfTheSameKind(const QSqlDatabase &db)
     return true;
 }
 
-// The working project's next content, built from the file at path page for page in a new file beside
-// workingFile: copying every row again cost most of a read, and copying the pages into the working
-// file itself journals and syncs all of its old pages. The numbers AUTOINCREMENT gives next stay
+// The working project's next content: the file at path copied whole into a new file beside
+// workingFile. Copying every row again cost most of a read, and copying the pages into the working
+// file itself journalled and synced all of its old pages; the copy is put in place by a rename. The numbers AUTOINCREMENT gives next stay
 // above those given before, as a copy of the rows leaves them. The copy is synced when this returns;
 // its name, or empty with nothing left behind when it cannot be made.
 QString wholeCopyOf(const QSqlDatabase &db, const QString &path, const QString &workingFile)
@@ -462,14 +462,15 @@ bool DbManager::readProject(const QString &path)
     }
     // Copies that killed saves of this file, or reads into the working project, left beside them.
     Zan::removeStaleCopies(path);
-    Zan::removeStaleCopies(m_fileName);
+    const bool inFile = m_fileName != QLatin1String(":memory:") && QFileInfo(m_fileName).isFile();
+    if (inFile)
+        Zan::removeStaleCopies(m_fileName);
     QSqlDatabase db = database();
     if (!attachForReading(db, path))
         return false;
     bool ok = false;
     const FileState state = structuralState(db, AttachedSchema);
     bool attached = true;
-    const bool inFile = m_fileName != QLatin1String(":memory:") && QFileInfo(m_fileName).isFile();
     if (state == Okay && inFile && isCopyOfTheSameKind(db) && Zan::isIdleConnection(db)) {
         const QString copy = wholeCopyOf(db, path, m_fileName);
         if (!copy.isEmpty()) {

@@ -31,7 +31,8 @@ QString copyDatabaseIntoUnsynced(const QSqlDatabase &db, const QString &fileName
 // Copies the database file fileName into the new file copy and syncs it, while a read transaction on
 // fileName keeps writers out. A file with a rollback journal is copied byte for byte (the copy SQLite
 // documents besides its backup); one in WAL mode, whose last commits may be in its log, page for page
-// through SQLite's backup. Empty on success, else the error; a partial copy is left to the caller.
+// through SQLite's backup (the copy is then in WAL mode too). Empty on success, else the error; a
+// partial copy is left to the caller.
 QString copyDatabaseFile(const QString &fileName, const QString &copy);
 
 // Puts copy, a finished and synced database file, in place of db's main database file and opens db
