@@ -48,6 +48,8 @@ bool DbManagerDetail::execOrWarn(QSqlQuery &query, const QString &statement)
 }
 
 using DbManagerDetail::execOrWarn;
+using DbManagerDetail::OwnConnection;
+using DbManagerDetail::writeWithoutJournal;
 
 namespace {
 
@@ -164,51 +166,80 @@ bool isCopyOfTheSameKind(const QSqlDatabase &db)
     return true;
 }
 
-// Replaces the main database by the attached file's pages: copying every row again cost most of a
-// read. The numbers AUTOINCREMENT gives next stay above those given before, as a copy of the rows
-// leaves them. False, with the main database as it was, when the copy cannot be made.
-bool restoreWhole(QSqlDatabase &db, const QString &path)
+// The working project's next content: the file at path copied whole into a new file beside
+// workingFile. Copying every row again cost most of a read, and copying the pages into the working
+// file itself journalled and synced all of its old pages; the copy is put in place by a rename. The numbers AUTOINCREMENT gives next stay
+// above those given before, as a copy of the rows leaves them. The copy is synced when this returns;
+// its name, or empty with nothing left behind when it cannot be made.
+QString wholeCopyOf(const QSqlDatabase &db, const QString &path, const QString &workingFile)
 {
     QVector<QPair<QString, qint64>> sequences;
     if (tablesIn(db, QStringLiteral("main")).contains(QStringLiteral("sqlite_sequence"))) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.exec(QStringLiteral("SELECT name, seq FROM main.sqlite_sequence;")))
-            return false;
+            return {};
         while (query.next())
             sequences.append({query.value(0).toString(), query.value(1).toLongLong()});
     }
-    if (!Zan::isIdleConnection(db))
-        return false;
-    const QString error = Zan::restoreDatabaseFrom(db, path);
-    if (!error.isEmpty()) {
-        qCWarning(lcProject) << "Cannot copy" << path << "whole, copying its rows:" << error;
-        return false;
+    const QString copy = Zan::firstFreeFileName(workingFile, QStringLiteral("~new"), QStringLiteral("~new%1"));
+    QString error = Zan::copyDatabaseFile(path, copy);
+    bool ok = false;
+    if (error.isEmpty()) {
+        OwnConnection connection(copy);
+        QSqlDatabase target = connection.db();
+        // The copy is synced; raising the counters changes a page (and syncs it) only when one was
+        // given beyond the file's.
+        error = connection.isOpen() ? QString() : target.lastError().text();
+        if (error.isEmpty())
+            error = writeWithoutJournal(target) ? QString() : target.lastError().text();
+        ok = error.isEmpty() && Zan::inTransaction(target, [&] {
+            QSqlQuery query(target);
+            for (const auto &sequence : sequences) {
+                query.prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ? AND seq < ?;"));
+                query.addBindValue(sequence.second);
+                query.addBindValue(sequence.first);
+                query.addBindValue(sequence.second);
+                if (!query.exec())
+                    return false;
+                query.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
+                                             "(SELECT 1 FROM sqlite_sequence WHERE name = ?);"));
+                query.addBindValue(sequence.first);
+                query.addBindValue(sequence.second);
+                query.addBindValue(sequence.first);
+                if (!query.exec())
+                    return false;
+            }
+            return seedMeasurementIds(target, QStringLiteral("main"));
+        });
     }
-    // The pages are in and committed; what follows only raises counters, as the row copy would.
-    const bool ok = Zan::inTransaction(db, [&] {
-        QSqlQuery query(db);
-        for (const auto &sequence : sequences) {
-            // Rows left as they are keep the commit from syncing.
-            query.prepare(QStringLiteral("UPDATE main.sqlite_sequence SET seq = ? WHERE name = ? AND seq < ?;"));
-            query.addBindValue(sequence.second);
-            query.addBindValue(sequence.first);
-            query.addBindValue(sequence.second);
-            if (!query.exec())
-                return false;
-            query.prepare(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
-                                         "(SELECT 1 FROM main.sqlite_sequence WHERE name = ?);"));
-            query.addBindValue(sequence.first);
-            query.addBindValue(sequence.second);
-            query.addBindValue(sequence.first);
-            if (!query.exec())
-                return false;
-        }
-        return seedMeasurementIds(db, QStringLiteral("main"));
-    });
-    if (!ok)
-        qCWarning(lcProject) << "Read" << path << "but cannot raise its id counters";
-    return true;
+    if (!ok) {
+        qCWarning(lcProject) << "Cannot copy" << path << "whole, copying its rows:"
+                             << (error.isEmpty() ? QStringLiteral("cannot raise its id counters") : error);
+        Zan::removeDatabaseFile(copy);
+        return {};
+    }
+    return copy;
+}
+
+bool attachForReading(QSqlDatabase &db, const QString &path)
+{
+    QSqlQuery attach(db);
+    if (attach.prepare(QStringLiteral("ATTACH DATABASE ? AS loadme;"))) {
+        attach.addBindValue(path);
+        if (attach.exec())
+            return true;
+    }
+    qCWarning(lcProject) << "Cannot read project" << path << ":" << attach.lastError().text();
+    return false;
+}
+
+void detachAfterReading(QSqlDatabase &db, const QString &path)
+{
+    // Fails while a statement on the attached file is still active; every one is finished before.
+    QSqlQuery detach(db);
+    if (!detach.exec(QStringLiteral("DETACH DATABASE loadme;")))
+        qCWarning(lcProject) << "Cannot detach" << path << ":" << detach.lastError().text();
 }
 
 int readonlyConnectionNumber()
@@ -429,28 +460,35 @@ bool DbManager::readProject(const QString &path)
         qCWarning(lcProject) << "Cannot read project" << path << ": no such file";
         return false;
     }
-    // Copies that killed saves of this file left beside it.
+    // Copies that killed saves of this file, or reads into the working project, left beside them.
     Zan::removeStaleCopies(path);
+    const bool inFile = m_fileName != QLatin1String(":memory:") && QFileInfo(m_fileName).isFile();
+    if (inFile)
+        Zan::removeStaleCopies(m_fileName);
     QSqlDatabase db = database();
-    {
-        QSqlQuery attach(db);
-        if (!attach.prepare(QStringLiteral("ATTACH DATABASE ? AS loadme;"))) {
-            qCWarning(lcProject) << "Cannot read project" << path << ":" << attach.lastError().text();
-            return false;
-        }
-        attach.addBindValue(path);
-        if (!attach.exec()) {
-            qCWarning(lcProject) << "Cannot read project" << path << ":" << attach.lastError().text();
-            return false;
-        }
-    }
+    if (!attachForReading(db, path))
+        return false;
     bool ok = false;
     const FileState state = structuralState(db, AttachedSchema);
+    bool attached = true;
+    if (state == Okay && inFile && isCopyOfTheSameKind(db) && Zan::isIdleConnection(db)) {
+        const QString copy = wholeCopyOf(db, path, m_fileName);
+        if (!copy.isEmpty()) {
+            // The working connection is opened again on the copy; the attached file goes with it.
+            detachAfterReading(db, path);
+            attached = false;
+            const QString error = Zan::replaceDatabaseFileBy(db, copy);
+            ok = error.isEmpty();
+            if (!ok) {
+                qCWarning(lcProject) << "Cannot put the copy of" << path << "in place, copying its rows:" << error;
+                Zan::removeDatabaseFile(copy);
+                attached = attachForReading(db, path);
+            }
+        }
+    }
     if (state != Okay) {
         qCWarning(lcProject) << "Cannot read project" << path << ":" << statusAsText(state);
-    } else if (isCopyOfTheSameKind(db) && restoreWhole(db, path)) {
-        ok = true;
-    } else if (db.transaction()) {
+    } else if (!ok && attached && db.transaction()) {
         {
             const QStringList attachedTables = tablesIn(db, AttachedSchema);
             logLeftOut(db, attachedTables, path);
@@ -502,12 +540,8 @@ bool DbManager::readProject(const QString &path)
             ok = false;
         }
     }
-    {
-        // Fails while a statement on the attached file is still active; every one above is finished.
-        QSqlQuery detach(db);
-        if (!detach.exec(QStringLiteral("DETACH DATABASE loadme;")))
-            qCWarning(lcProject) << "Cannot detach" << path << ":" << detach.lastError().text();
-    }
+    if (attached)
+        detachAfterReading(db, path);
     reloadModels();
     if (ok) {
         // The caller learns of presets the file holds but this program cannot build.

@@ -27,39 +27,34 @@
 namespace Qel {
 
 using DbManagerDetail::execOrWarn;
+using DbManagerDetail::OwnConnection;
+using DbManagerDetail::writeWithoutJournal;
+
+OwnConnection::OwnConnection(const QString &fileName, const QString &options)
+    : m_name(QStringLiteral("project_copy_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(fileName);
+    db.setConnectOptions(options);
+    m_open = db.open();
+    if (!m_open)
+        qCWarning(lcProject) << "Cannot open" << fileName << ":" << db.lastError().text();
+}
+
+OwnConnection::~OwnConnection()
+{
+    db().close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool DbManagerDetail::writeWithoutJournal(QSqlDatabase &db)
+{
+    QSqlQuery pragma(db);
+    return execOrWarn(pragma, QStringLiteral("PRAGMA journal_mode = OFF;"))
+        && execOrWarn(pragma, QStringLiteral("PRAGMA synchronous = FULL;"));
+}
 
 namespace {
-
-// A connection to a file of its own, closed and removed with this object. Declare it before every
-// query on it.
-class OwnConnection
-{
-public:
-    explicit OwnConnection(const QString &fileName, const QString &options = {})
-        : m_name(QStringLiteral("project_copy_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(fileName);
-        db.setConnectOptions(options);
-        m_open = db.open();
-        if (!m_open)
-            qCWarning(lcProject) << "Cannot open" << fileName << ":" << db.lastError().text();
-    }
-    ~OwnConnection()
-    {
-        db().close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    OwnConnection(const OwnConnection &) = delete;
-    OwnConnection &operator=(const OwnConnection &) = delete;
-
-    bool isOpen() const { return m_open; }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-    bool m_open = false;
-};
 
 // Fills "binary_presets" with the image of every preset in list order. False when one does not convert.
 bool writeBinaryPresets(QSqlDatabase &db, const DCRUniversal *repository)
@@ -130,15 +125,9 @@ bool finishExport(const QString &copy, const DCRUniversal *repository, bool with
     if (!connection.isOpen())
         return false;
     QSqlDatabase db = connection.db();
-    // The copy is put in place only when all of it is done, and dropped on any failure: a journal for
-    // it would only be written and synced in vain. Its one commit below syncs everything, the copy's
-    // unsynced pages with it, before it is renamed over the target.
-    {
-        QSqlQuery pragma(db);
-        if (!execOrWarn(pragma, QStringLiteral("PRAGMA journal_mode = OFF;"))
-            || !execOrWarn(pragma, QStringLiteral("PRAGMA synchronous = FULL;")))
-            return false;
-    }
+    // Its one commit below syncs the copy, made unsynced, before it is renamed over the target.
+    if (!writeWithoutJournal(db))
+        return false;
     if (!db.transaction())
         return false;
     bool ok = !withBinaryPresets || writeBinaryPresets(db, repository);

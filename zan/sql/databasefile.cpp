@@ -16,6 +16,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace Zan {
 
@@ -111,6 +118,24 @@ QString vacuumInto(const QSqlDatabase &db, const QString &fileName, bool sync = 
     return systemError == 0 ? text : QStringLiteral("%1 (%2)").arg(text, qt_error_string(systemError));
 }
 
+// Makes a rename in the folder of fileName last: on POSIX systems a renamed entry reaches the disk
+// with its folder. 0 when it is synced (or nothing is to be done), else the system's error number.
+int syncFolderOf(const QString &fileName)
+{
+#ifdef Q_OS_UNIX
+    const int folder = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return errno;
+    const int error = ::fsync(folder) == 0 ? 0 : errno;
+    ::close(folder);
+    return error;
+#else
+    Q_UNUSED(fileName);
+    return 0;
+#endif
+}
+
 } // namespace
 
 int removeStaleCopies(const QString &fileName)
@@ -182,34 +207,144 @@ bool isIdleConnection(const QSqlDatabase &db)
     return isIdle(db);
 }
 
-QString restoreDatabaseFrom(const QSqlDatabase &db, const QString &fileName)
+namespace {
+
+// Copies every page of source's main database into target's in one step: one transaction on the
+// target, committed (and synced as target commits) once. Empty on success, else the error.
+QString backupPages(sqlite3 *target, sqlite3 *source)
 {
-    sqlite3 *target = handleOf(db);
-    if (!target)
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup)
+        return QString::fromUtf8(sqlite3_errmsg(target));
+    int rc = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        rc = finished;
+    return rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// The file opened read-only by SQLite; null, with the error, when it cannot be.
+sqlite3 *openReadOnly(const QString &fileName, QString *error)
+{
+    sqlite3 *connection = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &connection, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        return connection;
+    *error = connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(connection);
+    return nullptr;
+}
+
+// Copies the whole of from into the new file copy and syncs it, both through SQLite's file layer: a
+// descriptor of our own would do, but closing it would drop the locks that SQLite holds on the file
+// for every connection of this process. Empty on success, else the error.
+QString copyAndSync(sqlite3_file *from, const QString &copy)
+{
+    sqlite3_int64 size = 0;
+    if (from->pMethods->xFileSize(from, &size) != SQLITE_OK)
+        return QStringLiteral("cannot read the file's size");
+    sqlite3_vfs *layer = sqlite3_vfs_find(nullptr);
+    // The layer keeps the name while the file is open; made as SQLite makes a database's name.
+    const QByteArray path = QFile::encodeName(copy);
+    const char *name = sqlite3_create_filename(path.constData(), "", "", 0, nullptr);
+    std::vector<char> storage(size_t(layer->szOsFile));
+    auto *to = reinterpret_cast<sqlite3_file *>(storage.data());
+    int rc = name ? layer->xOpen(layer, name, to,
+                                 SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
+                                 nullptr)
+                  : SQLITE_NOMEM;
+    // SQLite's own writes are pages: the unix layer writes below 128 KiB at a time.
+    QByteArray buffer(int(std::min<sqlite3_int64>(size, 1 << 16)), Qt::Uninitialized);
+    for (sqlite3_int64 done = 0; rc == SQLITE_OK && done < size;) {
+        const int amount = int(std::min<sqlite3_int64>(size - done, buffer.size()));
+        rc = from->pMethods->xRead(from, buffer.data(), amount, done);
+        if (rc == SQLITE_OK)
+            rc = to->pMethods->xWrite(to, buffer.constData(), amount, done);
+        done += amount;
+    }
+    if (rc == SQLITE_OK)
+        rc = to->pMethods->xSync(to, SQLITE_SYNC_NORMAL);
+    if (to->pMethods)
+        to->pMethods->xClose(to);
+    sqlite3_free_filename(name);
+    return rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// The copy of source, whose read transaction is open, into the new file copy: byte for byte with a
+// rollback journal, else page for page. Empty on success, else the error.
+QString copyOpenDatabase(sqlite3 *source, const QString &copy)
+{
+    sqlite3_stmt *mode = nullptr;
+    bool wal = true;
+    if (sqlite3_prepare_v2(source, "PRAGMA main.journal_mode;", -1, &mode, nullptr) == SQLITE_OK
+        && sqlite3_step(mode) == SQLITE_ROW)
+        wal = qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode, 0)), "wal") == 0;
+    sqlite3_finalize(mode);
+    sqlite3_file *file = nullptr;
+    if (!wal && sqlite3_file_control(source, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
+        && file->pMethods)
+        return copyAndSync(file, copy);
+    // Made here, so that an existing file is never written over.
+    {
+        QFile made(copy);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return made.errorString();
+    }
+    sqlite3 *target = nullptr;
+    QString error;
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &target, SQLITE_OPEN_READWRITE,
+                        nullptr)
+            != SQLITE_OK
+        || sqlite3_exec(target, "PRAGMA journal_mode = OFF; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+        error = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QStringLiteral("out of memory");
+    else
+        error = backupPages(target, source);
+    sqlite3_close(target);
+    return error;
+}
+
+} // namespace
+
+QString copyDatabaseFile(const QString &fileName, const QString &copy)
+{
+    QString error;
+    sqlite3 *source = openReadOnly(fileName, &error);
+    if (!source)
+        return error;
+    // A read keeps the shared lock, and with it every writer out, until the transaction ends.
+    if (sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = QString::fromUtf8(sqlite3_errmsg(source));
+        sqlite3_close(source);
+        return error;
+    }
+    error = copyOpenDatabase(source, copy);
+    sqlite3_exec(source, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(source);
+    return error;
+}
+
+QString replaceDatabaseFileBy(QSqlDatabase db, const QString &copy)
+{
+    if (!handleOf(db))
         return QStringLiteral("not an SQLite connection");
     if (!isIdle(db))
         return QStringLiteral("the connection is busy");
-    sqlite3 *source = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
-    QString error;
-    if (rc == SQLITE_OK) {
-        // All pages in one step: one transaction on the target, committed (and synced) once.
-        sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
-        if (backup) {
-            rc = sqlite3_backup_step(backup, -1);
-            const int finished = sqlite3_backup_finish(backup);
-            if (rc == SQLITE_DONE)
-                rc = finished;
-            if (rc != SQLITE_OK)
-                error = QString::fromUtf8(sqlite3_errstr(rc));
-        } else {
-            error = QString::fromUtf8(sqlite3_errmsg(target));
-        }
-    } else {
-        error = source ? QString::fromUtf8(sqlite3_errmsg(source)) : QString::fromUtf8(sqlite3_errstr(rc));
-    }
-    sqlite3_close(source);
-    return error;
+    const QString file = mainDatabaseFile(db);
+    if (file.isEmpty())
+        return QStringLiteral("an in-memory database has no file");
+    QString reason;
+    if (!renameOver(copy, file, &reason))
+        return reason;
+    if (const int error = syncFolderOf(file))
+        qCWarning(lcSql) << "Cannot sync the folder of" << file << "after replacing it:" << qt_error_string(error);
+    // The connection still reads the old file, which is gone: it opens the new one by the same name,
+    // with the same options. Closing finalises its statements: a query kept on it works again once
+    // given its statement anew (QSqlQuery::exec with the text, or prepare).
+    db.close();
+    if (!db.open())
+        return db.lastError().text();
+    return {};
 }
 
 bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName)

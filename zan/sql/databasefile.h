@@ -28,11 +28,20 @@ QString copyDatabaseInto(const QSqlDatabase &db, const QString &fileName);
 // synced once by its last commit before it is put in place.
 QString copyDatabaseIntoUnsynced(const QSqlDatabase &db, const QString &fileName);
 
-// Replaces the main database of db by a copy of the file fileName, page for page through SQLite's
-// backup, in one transaction of db's that commits as its writes do (a copy that returned is on disk).
-// db must be idle (no transaction, no statement in progress); the file is opened read-only. Empty on
-// success, else the error, with db's main database as it was.
-QString restoreDatabaseFrom(const QSqlDatabase &db, const QString &fileName);
+// Copies the database file fileName into the new file copy and syncs it, while a read transaction on
+// fileName keeps writers out. A file with a rollback journal is copied byte for byte (the copy SQLite
+// documents besides its backup); one in WAL mode, whose last commits may be in its log, page for page
+// through SQLite's backup (the copy is then in WAL mode too). Empty on success, else the error; a
+// partial copy is left to the caller.
+QString copyDatabaseFile(const QString &fileName, const QString &copy);
+
+// Puts copy, a finished and synced database file, in place of db's main database file and opens db
+// again on it. The copy is renamed over the file in one step and the folder synced: the file holds
+// its old content or the whole copy, and the copy lasts once this returns. db must be idle; databases
+// attached to it are closed with it. No other connection may hold the file, as it would go on with
+// the old one. Empty on success, else the error: db is left as it was when it is busy or the rename
+// fails (which removes the copy).
+QString replaceDatabaseFileBy(QSqlDatabase db, const QString &copy);
 
 // True when no transaction is open on db and no statement of it is in progress.
 bool isIdleConnection(const QSqlDatabase &db);

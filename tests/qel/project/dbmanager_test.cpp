@@ -261,8 +261,14 @@ TEST(DbManagerDurability, SavesReadsAndExportsAreSyncedWhenTheyReturn)
 
     vfs.clear();
     ASSERT_TRUE(project->readProject(file));
-    expectSynced(work);
+    // The file's content comes in as a new file, synced before it is renamed over the working one.
+    expectSynced(work + QStringLiteral("~new"));
+    EXPECT_FALSE(vfs.record(work).unsyncedChange);
     EXPECT_EQ(list->rowCount(), 3);
+    // The working connection goes on with the new file.
+    vfs.clear();
+    ASSERT_TRUE(list->savePresetsToNewRows({{QStringLiteral("c"), preset.get()}}));
+    expectSynced(work);
 
     const QString exported = dir.filePath(QStringLiteral("exported.ddd"));
     vfs.clear();
@@ -511,6 +517,38 @@ TEST_F(DbManagerTest, ReadOfAFileOfTheSameKindIsCommittedAndGivesNoIdTwice)
     EXPECT_GT(query.lastInsertId().toLongLong(), 40);
     query.finish();
 
+    // What is saved after the read goes to the file by the working project's name, through each holder
+    // of the connection; nothing is left beside it.
+    ASSERT_TRUE(project->projectSettings()->setModelName(QStringLiteral("after the read")));
+    const auto preset = project->presetListModel()->preset(0, false);
+    ASSERT_TRUE(preset);
+    ASSERT_TRUE(project->presetListModel()->savePresetsToNewRows({{QStringLiteral("after"), preset.get()}}));
+    EXPECT_EQ(project->presetListModel()->rowCount(), 3);
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT model_name FROM project_settings")).toString(),
+              QStringLiteral("after the read"));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM presets WHERE name = 'after'")).toInt(), 1);
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM measurements WHERE name = 'n'")).toInt(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("work~*")}, QDir::Files), QStringList());
+}
+
+// A file in WAL mode is read with what only its log holds, and the working project keeps its own
+// journal mode.
+TEST_F(DbManagerTest, ReadOfAFileInWalModeKeepsTheWorkingJournalMode)
+{
+    fillProject();
+    const QString file = path(QStringLiteral("wal.jovp"));
+    ASSERT_TRUE(project->writeProject(file));
+    SqlTestConnection writer(file);
+    ASSERT_EQ(writer.value(QStringLiteral("PRAGMA journal_mode = wal")).toString(), QStringLiteral("wal"));
+    ASSERT_TRUE(writer.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+    ASSERT_TRUE(writer.exec(QStringLiteral("UPDATE demo_device SET name = 'in the log'")));
+
+    ASSERT_TRUE(project->readProject(file));
+    EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("in the log"));
+    EXPECT_EQ(project->presetListModel()->rowCount(), 2);
+    SqlTestConnection observer(path(QStringLiteral("work")));
+    EXPECT_EQ(observer.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT name FROM demo_device")).toString(), QStringLiteral("in the log"));
 }
 
 TEST_F(DbManagerTest, RefusedReadsLeaveTheWorkingProjectUnchanged)

@@ -260,4 +260,97 @@ TEST_F(WriteDatabaseToFileTest, TargetThatCannotBeReplacedStaysAndTheCopyGoes)
     EXPECT_TRUE(leftovers(dir.path()).isEmpty()) << leftovers(dir.path()).join(' ').toStdString();
 }
 
+// A file copy holds what is committed, also what a WAL file holds only in its log, and nothing of a
+// write still open on another connection.
+TEST_F(WriteDatabaseToFileTest, FileCopyHoldsTheCommittedRowsInEitherJournalMode)
+{
+    struct Case
+    {
+        const char *name;
+        QString mode;
+    };
+    const Case cases[] = {{"rollback journal", QStringLiteral("delete")}, {"WAL, rows in the log only", QStringLiteral("wal")}};
+    int round = 0;
+    for (const Case &c : cases) {
+        ASSERT_EQ(source.value(QStringLiteral("PRAGMA journal_mode = %1").arg(c.mode)).toString(), c.mode) << c.name;
+        ASSERT_TRUE(source.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+        ASSERT_TRUE(source.exec(QStringLiteral("UPDATE data SET text = 'committed %1'").arg(round)));
+        SqlTestConnection writer(dir.filePath(QStringLiteral("source.db")));
+        ASSERT_TRUE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        ASSERT_TRUE(writer.exec(QStringLiteral("UPDATE data SET text = 'open'")));
+
+        const QString copy = dir.filePath(QStringLiteral("copy%1.db").arg(round));
+        EXPECT_EQ(Zan::copyDatabaseFile(dir.filePath(QStringLiteral("source.db")), copy), QString()) << c.name;
+        ASSERT_TRUE(writer.exec(QStringLiteral("ROLLBACK")));
+        {
+            SqlTestConnection copied(copy);
+            EXPECT_EQ(copied.value(QStringLiteral("SELECT count(*) FROM data WHERE text = 'committed %1'").arg(round)).toInt(),
+                      sourceRows)
+                << c.name;
+            EXPECT_EQ(copied.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok")) << c.name;
+        }
+        ++round;
+    }
+    EXPECT_FALSE(Zan::copyDatabaseFile(dir.filePath(QStringLiteral("absent.db")), dir.filePath(QStringLiteral("x.db"))).isEmpty());
+    // The copy is made as a new file, never over one.
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("taken.db")), "taken"));
+    EXPECT_FALSE(Zan::copyDatabaseFile(dir.filePath(QStringLiteral("source.db")), dir.filePath(QStringLiteral("taken.db"))).isEmpty());
+    EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("taken.db"))), QByteArray("taken"));
+}
+
+// Closing a descriptor of a file drops every lock this process holds on it: the copy must leave the
+// lock of another connection of the process in place, which another process sees.
+TEST_F(WriteDatabaseToFileTest, FileCopyLeavesTheLocksOfOtherConnectionsInPlace)
+{
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite3.isEmpty())
+        GTEST_SKIP() << "the sqlite3 command-line tool is not installed: no other process can probe the lock";
+    const QString file = dir.filePath(QStringLiteral("source.db"));
+    SqlTestConnection writer(file);
+    ASSERT_TRUE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_EQ(Zan::copyDatabaseFile(file, dir.filePath(QStringLiteral("copy.db"))), QString());
+
+    QProcess other;
+    other.start(sqlite3, {file, QStringLiteral("BEGIN IMMEDIATE; COMMIT;")});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_NE(other.exitCode(), 0) << "another process could write while the lock was held";
+    EXPECT_TRUE(other.readAllStandardError().contains("locked"));
+    ASSERT_TRUE(writer.exec(QStringLiteral("ROLLBACK")));
+}
+
+// A replaced file is what the connection reads and writes from then on, also through a query made
+// before; a refused replacement leaves the connection on its file.
+TEST_F(WriteDatabaseToFileTest, ReplacedFileIsWhereTheConnectionGoesOn)
+{
+    const QString file = dir.filePath(QStringLiteral("source.db"));
+    QSqlQuery kept(source.db());
+    ASSERT_TRUE(kept.exec(QStringLiteral("SELECT count(*) FROM data")));
+    kept.finish();
+    const QString copy = dir.filePath(QStringLiteral("source.db~new"));
+    ASSERT_EQ(Zan::copyDatabaseFile(file, copy), QString());
+    {
+        SqlTestConnection edit(copy);
+        ASSERT_TRUE(edit.exec(QStringLiteral("UPDATE data SET text = 'replaced'")));
+    }
+
+    {
+        // Busy: a model still fetching.
+        QSqlQueryModel model;
+        model.setQuery(QStringLiteral("SELECT * FROM data"), source.db());
+        ASSERT_TRUE(model.canFetchMore());
+        EXPECT_FALSE(Zan::replaceDatabaseFileBy(source.db(), copy).isEmpty());
+        EXPECT_TRUE(QFile::exists(copy));
+    }
+    EXPECT_FALSE(Zan::replaceDatabaseFileBy(source.db(), dir.filePath(QStringLiteral("absent.db"))).isEmpty());
+    EXPECT_EQ(source.value(QStringLiteral("SELECT count(*) FROM data WHERE text = 'replaced'")).toInt(), 0);
+
+    ASSERT_EQ(Zan::replaceDatabaseFileBy(source.db(), copy), QString());
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_EQ(source.value(QStringLiteral("SELECT count(*) FROM data WHERE text = 'replaced'")).toInt(), sourceRows);
+    ASSERT_TRUE(kept.exec(QStringLiteral("INSERT INTO data (text) VALUES ('after')")));
+    SqlTestConnection observer(file);
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM data WHERE text = 'after'")).toInt(), 1);
+    EXPECT_EQ(observer.value(QStringLiteral("SELECT count(*) FROM data WHERE text = 'replaced'")).toInt(), sourceRows);
+}
+
 } // namespace
