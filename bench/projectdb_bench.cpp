@@ -3,12 +3,12 @@
 // written, read back and exported; the signature of that project. Each benchmark also times, in the
 // same run, a plain reference doing the bulk of the same work without the models (reading every XML
 // text, copying the file, hashing the same bytes), and reports "time_ratio" = ours / reference and
-// the file sizes. The catalogue also reports what whole reads of the same texts cost against that
-// reference: Qt's XML reader passing over every token ("scan_ratio"), and every preset built
-// ("build_ratio"). Whether a row loads decides both the catalogue and the file state, and only a read
-// of the whole text tells it, so the open costs at least 1 + scan_ratio. Filling a list of 100
-// presets, as one action and one save at a time, is timed against building each of them from its XML
-// once.
+// the file sizes. The catalogue also reports what whole reads of the same texts cost on one thread
+// against that reference: Qt's XML reader passing over every token ("scan_ratio"), and every preset
+// built ("build_ratio"). Whether a row loads decides both the catalogue and the file state, and only a
+// read of the whole text tells it: on one thread the open costs at least 1 + scan_ratio, and the list
+// builds its presets on several. Filling a list of 100 presets, as one action and one save at a time,
+// is timed against building each of them from its XML once.
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
