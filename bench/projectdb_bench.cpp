@@ -3,8 +3,12 @@
 // written, read back and exported; the signature of that project. Each benchmark also times, in the
 // same run, a plain reference doing the bulk of the same work without the models (reading every XML
 // text, copying the file, hashing the same bytes), and reports "time_ratio" = ours / reference and
-// the file sizes. Filling a list of 100 presets, as one action and one save at a time, is timed
-// against building each of them from its XML once.
+// the file sizes. The catalogue also reports what whole reads of the same texts cost on one thread
+// against that reference: Qt's XML reader passing over every token ("scan_ratio"), and every preset
+// built ("build_ratio"). Whether a row loads decides both the catalogue and the file state, and only a
+// read of the whole text tells it: on one thread the open costs at least 1 + scan_ratio, and the list
+// builds its presets on several. Filling a list of 100 presets, as one action and one save at a time,
+// is timed against building each of them from its XML once.
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
@@ -29,6 +33,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +142,48 @@ void plainReadOfAllXml(const QString &path)
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));
 }
 
+// Every XML text of the file's presets, in stored order.
+QVector<QByteArray> allXml(const QString &path)
+{
+    QVector<QByteArray> texts;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.open();
+        QSqlQuery query(QStringLiteral("SELECT xml FROM presets ORDER BY pos"), db);
+        while (query.next())
+            texts << query.value(0).toString().toUtf8();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    return texts;
+}
+
+// Passes over every token of every text with Qt's XML reader and builds nothing: the least a read of
+// whole documents costs.
+void scanAllXml(const QVector<QByteArray> &texts)
+{
+    qint64 tokens = 0;
+    for (const QByteArray &text : texts) {
+        QXmlStreamReader xml(text);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            ++tokens;
+        }
+    }
+    benchmark::DoNotOptimize(tokens);
+}
+
+// Builds every preset as the preset list does.
+void buildAllXml(const QVector<QByteArray> &texts)
+{
+    for (const QByteArray &text : texts) {
+        QBuffer buffer;
+        buffer.setData(text);
+        benchmark::DoNotOptimize(Zan::PresetXmlReader::buildPresetUP(&buffer, repository()));
+    }
+}
+
 void finish(benchmark::State &state, double oursMs, double referenceMs, qint64 bytes)
 {
     state.counters["ours_ms"] = oursMs;
@@ -158,8 +205,11 @@ void BM_OpenDefinitionAndCatalogue(benchmark::State &state)
         benchmark::DoNotOptimize(catalogue.nPresets());
         ns += timer.nsecsElapsed();
     }
-    finish(state, double(ns) / 1e6 / double(state.iterations()), msOf([&] { plainReadOfAllXml(path); }, ReferenceRuns),
-           QFileInfo(path).size());
+    const double referenceMs = msOf([&] { plainReadOfAllXml(path); }, ReferenceRuns);
+    finish(state, double(ns) / 1e6 / double(state.iterations()), referenceMs, QFileInfo(path).size());
+    const QVector<QByteArray> texts = allXml(path);
+    state.counters["scan_ratio"] = msOf([&] { scanAllXml(texts); }, ReferenceRuns) / referenceMs;
+    state.counters["build_ratio"] = msOf([&] { buildAllXml(texts); }, ReferenceRuns) / referenceMs;
 }
 
 void BM_WriteReadExportProject(benchmark::State &state)

@@ -9,11 +9,15 @@
 #include "zan/preset/presetcontext.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
+#include "zan/preset/treeitem.h"
 #include "zan/sql/transaction.h"
 
 #include <QBuffer>
 #include <QMap>
+#include <QThread>
+#include <QtConcurrent>
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <unordered_map>
 #include <QDebug>
@@ -55,6 +59,58 @@ bool exceedsAny(const ResourceChecker &checker)
             return true;
     }
     return false;
+}
+
+// One stored text to build a preset from, and what came of it.
+struct PresetBuild
+{
+    int row;
+    QByteArray xml;
+    std::unique_ptr<Zan::DPreset> preset;
+    bool failed = false; // the read threw, for the reason in failure
+    QByteArray failure;
+    std::exception_ptr error; // anything else it threw
+};
+
+// Hands the preset and every item of its tree to the thread: tree items have no QObject parent, so
+// each moves on its own. Their deleteLater() and queued signals then go where the list lives.
+void handToThread(Zan::DPreset *preset, QThread *thread)
+{
+    preset->moveToThread(thread);
+    std::vector<Zan::TreeItem *> pending{preset->rootItem()};
+    while (!pending.empty()) {
+        Zan::TreeItem *item = pending.back();
+        pending.pop_back();
+        item->moveToThread(thread);
+        pending.insert(pending.end(), item->childItems().cbegin(), item->childItems().cend());
+    }
+}
+
+// Builds the presets of the texts, several on the pool's threads when there are several: opening a
+// file of many presets was nearly all building, one after another. Each text is read as on its own;
+// the presets belong to the calling thread when this returns.
+void buildPresets(std::vector<PresetBuild> &builds, const Zan::DeviceConfigRepo *repository)
+{
+    QThread *home = QThread::currentThread();
+    const auto build = [repository, home](PresetBuild &job) {
+        QBuffer buffer;
+        buffer.setData(job.xml);
+        try {
+            job.preset = Zan::PresetXmlReader::buildPresetUP(&buffer, repository);
+        } catch (const Zan::Exception &e) {
+            job.failed = true;
+            job.failure = e.what();
+        } catch (...) {
+            job.error = std::current_exception();
+        }
+        if (job.preset && QThread::currentThread() != home)
+            handToThread(job.preset.get(), home);
+    };
+    if (builds.size() < 2) {
+        std::for_each(builds.begin(), builds.end(), build);
+        return;
+    }
+    QtConcurrent::blockingMap(builds, build);
 }
 
 } // namespace
@@ -102,6 +158,7 @@ bool PresetListSqlModel::reselect(Recheck recheck)
     }
     m_entries.clear();
     m_entries.resize(size_t(rowCount()));
+    std::vector<PresetBuild> builds;
     for (int row = 0; row < rowCount(); ++row) {
         Entry &entry = m_entries[size_t(row)];
         const QSqlRecord stored = record(row);
@@ -120,16 +177,22 @@ bool PresetListSqlModel::reselect(Recheck recheck)
                 entry.checksOfCachedPreset = true;
             }
         } else {
-            QBuffer buffer;
-            buffer.setData(entry.xml.toUtf8());
-            try {
-                entry.preset = Zan::PresetXmlReader::buildPresetUP(&buffer, m_repository);
-            } catch (const Zan::Exception &e) {
-                qCWarning(lcProject) << "Preset" << stored.value(NameColumn).toString() << "does not load:" << e.what();
-            }
-            if (entry.preset)
-                entry.preset->setContext(m_context);
+            builds.push_back({row, entry.xml.toUtf8(), {}, false, {}, {}});
         }
+    }
+    buildPresets(builds, m_repository);
+    for (PresetBuild &build : builds) {
+        if (build.failed)
+            qCWarning(lcProject) << "Preset" << record(build.row).value(NameColumn).toString()
+                                 << "does not load:" << build.failure.constData();
+        Entry &entry = m_entries[size_t(build.row)];
+        entry.preset = std::move(build.preset);
+        if (entry.preset)
+            entry.preset->setContext(m_context);
+    }
+    for (const PresetBuild &build : builds) {
+        if (build.error)
+            std::rethrow_exception(build.error);
     }
     const std::vector<bool> duplicates = rowsWithDuplicateIds();
     for (size_t row = 0; row < m_entries.size(); ++row)

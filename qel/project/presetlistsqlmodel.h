@@ -23,7 +23,8 @@ class PresetContext;
 namespace Qel {
 
 // The presets of a project database ("presets": id, name, xml, pos), in stored order; column 1 is
-// the name. Each row's preset is built with the project's context when its stored text changes. Its
+// the name. Each row's preset is built with the project's context when its stored text changes (the
+// presets of many rows on the pool's threads; every preset belongs to the list's thread). Its
 // checks are made when first asked for after a select, which drops them all; the list's own edits drop
 // only those of the rows they change, and all when the context has announced a change (or names another
 // device) since the last select.
