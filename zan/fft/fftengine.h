@@ -345,8 +345,8 @@ private:
     // Runs the first count passes of the plan: the first reads src (interleaved blocks where
     // InterleavedIn) and writes buf[target], the others alternate between the two buffers. Forward, the
     // block kernels keep blocks interleaved where keepsInterleaved, except that a last pass before the
-    // lane combination (endsPlan) writes interleaved blocks only where interleavedAtEnd.
-    // Passes from first on, where the ones before have already run, the same way.
+    // lane combination (endsPlan) writes interleaved blocks only where interleavedAtEnd. From pass first
+    // on where the passes before it have already run, src holding their result.
     template <int Sign, bool InterleavedIn>
     static PassesResult runPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target,
                                   int count, bool endsPlan, bool interleavedAtEnd, int first = 0)
@@ -478,9 +478,9 @@ private:
         // The passes before the last must end in work.
         float *const buf[2] = {out, work};
         const bool orderedOut = ordered && s.kind == 1;
-        const bool interleaved = runForwardFirstPassesJoined(s, in, buf, count - 1, orderedOut)
-                                     ? true
-                                     : runForwardPasses(s, in, buf, count - 1, false, orderedOut).interleaved;
+        // The joined first passes end in interleaved blocks.
+        const bool interleaved = runForwardFirstPassesJoined(s, in, buf, count - 1, orderedOut) ||
+                                 runForwardPasses(s, in, buf, count - 1, false, orderedOut).interleaved;
         const float *tw = plan.twiddles;
         for (int f = 0, l1 = 1; f < count - 1; l1 *= plan.factors[f], ++f)
             tw += 2 * l1 * (plan.factors[f] - 1);
@@ -507,7 +507,7 @@ private:
         const int target = count % 2 == 1 ? 0 : 1;
         if (!BlockKernels::joinsFirstPasses(plan.factors, count, s.laneLength) || buf[target] == in)
             return false;
-        BlockKernels::firstPassesJoined(s.laneLength, in, buf[target], plan.twiddles + 2 * 3);
+        BlockKernels::firstPassesJoined(s.laneLength, in, buf[target], plan.twiddles + 2 * (plan.factors[0] - 1));
         if (count > 2)
             runPasses<-1, true>(s, buf[target], buf, 1 - target, count, false, interleavedAtEnd, 2);
         return true;
