@@ -345,19 +345,22 @@ private:
     // Runs the first count passes of the plan: the first reads src (interleaved blocks where
     // InterleavedIn) and writes buf[target], the others alternate between the two buffers. Forward, the
     // block kernels keep blocks interleaved where keepsInterleaved, except that a last pass before the
-    // lane combination (endsPlan) writes interleaved blocks only where interleavedAtEnd.
+    // lane combination (endsPlan) writes interleaved blocks only where interleavedAtEnd. From pass first
+    // on where the passes before it have already run, src holding their result.
     template <int Sign, bool InterleavedIn>
     static PassesResult runPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target,
-                                  int count, bool endsPlan, bool interleavedAtEnd)
+                                  int count, bool endsPlan, bool interleavedAtEnd, int first = 0)
     {
         int l1 = 1;
         const Plan plan = planOf(s);
         const float *tw = plan.twiddles;
+        for (int f = 0; f < first; l1 *= plan.factors[f], ++f)
+            tw += 2 * l1 * (plan.factors[f] - 1);
         bool interleaved = InterleavedIn;
-        for (int f = 0; f < count; ++f) {
+        for (int f = first; f < count; ++f) {
             const int p = plan.factors[f];
             const int r = s.laneLength / (l1 * p);
-            const float *from = f == 0 ? src : buf[1 - target];
+            const float *from = f == first ? src : buf[1 - target];
             const bool interleavedOut =
                 Sign < 0 && keepsInterleaved(s) && (!endsPlan || f + 1 < count || interleavedAtEnd);
             // Backward, nothing is ever interleaved: no such passes to instantiate.
@@ -475,7 +478,9 @@ private:
         // The passes before the last must end in work.
         float *const buf[2] = {out, work};
         const bool orderedOut = ordered && s.kind == 1;
-        const bool interleaved = runForwardPasses(s, in, buf, count - 1, false, orderedOut).interleaved;
+        // The joined first passes end in interleaved blocks.
+        const bool interleaved = runForwardFirstPassesJoined(s, in, buf, count - 1, orderedOut) ||
+                                 runForwardPasses(s, in, buf, count - 1, false, orderedOut).interleaved;
         const float *tw = plan.twiddles;
         for (int f = 0, l1 = 1; f < count - 1; l1 *= plan.factors[f], ++f)
             tw += 2 * l1 * (plan.factors[f] - 1);
@@ -490,6 +495,21 @@ private:
             else
                 BlockKernels::template lastPassAndLaneCombine<8, false, false>(s, work, out, tw);
         }
+        return true;
+    }
+
+    // runForwardPasses with the first two passes joined by the block kernels, for the passes before a
+    // joined last pass; false (and nothing done) where they do not join or would write over in.
+    static bool runForwardFirstPassesJoined(const PFFFT_Setup &s, const float *in, float *const (&buf)[2], int count,
+                                            bool interleavedAtEnd)
+    {
+        const Plan plan = planOf(s);
+        const int target = count % 2 == 1 ? 0 : 1;
+        if (!BlockKernels::joinsFirstPasses(plan.factors, count, s.laneLength) || buf[target] == in)
+            return false;
+        BlockKernels::firstPassesJoined(s.laneLength, in, buf[target], plan.twiddles + 2 * (plan.factors[0] - 1));
+        if (count > 2)
+            runPasses<-1, true>(s, buf[target], buf, 1 - target, count, false, interleavedAtEnd, 2);
         return true;
     }
 

@@ -292,6 +292,48 @@ struct Avx2BlockKernels
             _mm256_storeu_ps(out + outStride * m, x[m]);
     }
 
+    // The first two forward passes in one sweep where they are a radix 4 without twiddles (the first
+    // pass) and a radix 8: JoinedFirstColumns of the radix-8 pass's columns s at a time, the radix-4
+    // results they read in a scratch that stays in the first-level cache instead of a whole pass through
+    // memory between the two. The same operations on every value as the two passes apart. Where the
+    // radix-4 pass runs on one block per register (takesPass) and the columns come in whole groups.
+    static constexpr int JoinedFirstColumns = 8;
+    static bool joinsFirstPasses(const int *factors, int count, int laneLength)
+    {
+        return count >= 2 && factors[0] == 4 && factors[1] == 8 && takesPass(4, laneLength / 4) &&
+               takesPass(8, laneLength / 32) && laneLength % (32 * JoinedFirstColumns) == 0;
+    }
+    // tw: the radix-8 pass's twiddles. Reads interleaved blocks, writes them.
+    static void firstPassesJoined(int laneLength, const float *in, float *out, const float *tw)
+    {
+        constexpr int S = JoinedFirstColumns;
+        // Radix-8 column s reads the radix-4 results s + r8 q for q < 8, output m = k for its k-th part.
+        const std::ptrdiff_t r8 = laneLength / 32, r4 = 8 * r8;
+        alignas(32) float scratch[4][8][8 * S];
+        for (std::ptrdiff_t s0 = 0; s0 < r8; s0 += S) {
+            for (int q = 0; q < 8; ++q) {
+                for (int i = 0; i < S; ++i)
+                    columnStep<InterleavedBlocks, 4, -1, false, true>(8 * r4, 8 * S * 8, in + 8 * (s0 + i + r8 * q),
+                                                                      scratch[0][q] + 8 * i, {});
+            }
+            InterleavedBlocks::Twiddle w[8] = {};
+            for (int k = 0; k < 4; ++k) {
+                float *dst = out + 8 * (s0 + r8 * k);
+                if (k == 0) {
+                    for (int i = 0; i < S; ++i)
+                        columnStep<InterleavedBlocks, 8, -1, false, true>(8 * S, 8 * r8 * 4, scratch[0][0] + 8 * i,
+                                                                          dst + 8 * i, w);
+                    continue;
+                }
+                for (int q = 1; q < 8; ++q)
+                    w[q] = InterleavedBlocks::twiddleAt<-1>(tw + 2 * (k * 7 + q - 1));
+                for (int i = 0; i < S; ++i)
+                    columnStep<InterleavedBlocks, 8, -1, true, true>(8 * S, 8 * r8 * 4, scratch[k][0] + 8 * i,
+                                                                     dst + 8 * i, w);
+            }
+        }
+    }
+
     // The last forward pass (radix P, one block per column) and the lane combination in one sweep:
     // some columns at a time into a scratch that stays in the first-level cache, then the lane
     // blocks they make, instead of a whole pass through memory between the two; each lane block's

@@ -161,11 +161,13 @@ QSharedPointer<AbstractHeader> V2DataExchangerProtocol::processIncomingDataInter
     m_currentTimeoutMs = m_answerTimeoutMs;
     if (header->isFlagSet(BasicHeader::BLS)) {
         if (!m_state->isIdle()) {
-            // A device that repeats its BLS before sending any block lost our acknowledgement; without
-            // a second one the download could only end in a time-out.
-            if (m_state == m_receiving.get() && m_currentBlock == 0 && m_blockData.isEmpty()) {
+            // A device answers our repeated command with its BLS again: an acknowledgement or a block
+            // went missing, before the first block or after any later one. Asking again for the block
+            // wanted next resumes the download; left unanswered it could only end in a time-out.
+            if (m_state == m_receiving.get()) {
                 qCDebug(Zan::lcProtocol).noquote() << "Received StartBlockTx (BLS) again from" << hostText()
-                                                   << "before any block. Repeating the acknowledgement.";
+                                                   << "while expecting blockNo" << m_currentBlock
+                                                   << ". Repeating the acknowledgement.";
                 sendAck();
                 return header;
             }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -595,6 +596,52 @@ TEST(PffftPaths, everyPathAgreesWithSseOnLargeAndMisalignedArrays)
 #else
     GTEST_SKIP() << "no SSE2 on this machine";
 #endif
+}
+
+// Where a forward plan starts with a radix 4 and a radix 8 (4096 complex, 8192 real), the AVX2 engine runs
+// the two in one sweep out of place; in place it runs them apart. Both must give the same numbers bit for
+// bit, on random values and on edge values (impulses at either end, ones, alternating signs, huge, tiny
+// and subnormal values, an infinity).
+TEST(PffftPaths, avx2JoinedFirstPassesGiveTheNumbersOfThePassesApart)
+{
+    if (!PathScope(Zan::FftPath::Avx2).active())
+        GTEST_SKIP() << "no AVX2 on this machine";
+    const PathScope avx2(Zan::FftPath::Avx2);
+    for (const auto &[n, kind] : {std::pair{4096, Complex}, std::pair{8192, Real}}) {
+        SetupPtr s(pffft_new_setup(n, kind));
+        ASSERT_NE(s, nullptr);
+        ASSERT_GE(s->joinedFactorCount, 3);
+        ASSERT_EQ(s->joinedFactors[0], 4) << n;
+        ASSERT_EQ(s->joinedFactors[1], 8) << n;
+        const int count = floatCount(n, kind);
+        const struct
+        {
+            const char *what;
+            std::function<float(int)> value;
+        } inputs[] = {
+            {"random", [r = randomFloats(count, 5)](int i) { return r[i]; }},
+            {"impulse first", [](int i) { return i == 0 ? 1.0f : 0.0f; }},
+            {"impulse last", [count](int i) { return i == count - 1 ? 1.0f : 0.0f; }},
+            {"ones", [](int) { return 1.0f; }},
+            {"alternating", [](int i) { return i % 2 ? -1.0f : 1.0f; }},
+            {"huge", [](int i) { return (i % 3 - 1) * 1e34f; }},
+            {"tiny and subnormal", [](int i) { return (i % 5 - 2) * 1e-39f; }},
+            {"an infinity", [](int i) { return i == 77 ? INFINITY : 0.5f; }},
+        };
+        for (const auto &input : inputs) {
+            Floats source(count);
+            for (int i = 0; i < count; ++i)
+                source[i] = input.value(i);
+            for (const bool ordered : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind << " " << input.what << " ordered " << ordered);
+                const auto transform = ordered ? pffft_transform_ordered : pffft_transform;
+                Floats joined(count), apart = source, work(count);
+                transform(s.get(), source.data(), joined.data(), work.data(), PFFFT_FORWARD);
+                transform(s.get(), apart.data(), apart.data(), work.data(), PFFFT_FORWARD);
+                EXPECT_EQ(std::memcmp(joined.data(), apart.data(), sizeof(float) * count), 0);
+            }
+        }
+    }
 }
 
 // The AVX2 engine picks per pass its layout (interleaved or the engine's), its kernels (one or two blocks

@@ -327,7 +327,8 @@ TEST_F(V2DataExchangerProtocolTest, ReceivingOneBlockAcknowledgesAndReports)
     EXPECT_TRUE(engine.transferState().isIdle());
 }
 
-TEST_F(V2DataExchangerProtocolTest, RepeatedBlockStartIsAcknowledgedAgainOnlyBeforeTheFirstBlock)
+// A device answers our repeated command with its block start again, also in the middle of a download.
+TEST_F(V2DataExchangerProtocolTest, RepeatedBlockStartIsAcknowledgedAgainWithTheBlockWantedNext)
 {
     const DeviceCommand cmd = retrievePreset();
     QSignalSpy responses(&engine, &V2DataExchangerProtocol::receivedResponse);
@@ -344,11 +345,67 @@ TEST_F(V2DataExchangerProtocolTest, RepeatedBlockStartIsAcknowledgedAgainOnlyBef
     engine.processIncomingData(blockData(FirstSeqNo, 0, 2, pattern(512)));
     ASSERT_EQ(exchanger.sent.size(), 4);
     engine.processIncomingData(blockStart(FirstSeqNo, 600));
-    EXPECT_EQ(exchanger.sent.size(), 4) << "once data has come, a block start is stray";
+    ASSERT_EQ(exchanger.sent.size(), 5) << "once data has come, the block after it is asked for again";
+    EXPECT_EQ(lastSentPayload(), blockPayload(1, 2));
+    EXPECT_EQ(engine.currentBlock(), 1) << "the data received so far is kept";
 
     engine.processIncomingData(blockData(FirstSeqNo, 1, 2, pattern(88)));
     ASSERT_EQ(responses.count(), 1);
     EXPECT_EQ(responses.at(0).at(2).toByteArray(), pattern(512) + pattern(88));
+}
+
+// One datagram of a download lost on the link, to or from a device that answers a repeated command
+// as it answered the first (its block start again) and sends each block it is asked for: the command's
+// one resend resumes the download where it stopped, whichever block went missing.
+TEST_F(V2DataExchangerProtocolTest, DownloadResumesAfterOneLostDatagram)
+{
+    engine.setAnswerTimeoutMs(20);
+    const QByteArray image = pattern(1948);
+    const int blocks = (image.size() - 1) / V2DataExchangerProtocol::BlockSize + 1;
+    ASSERT_EQ(blocks, 4);
+    const struct
+    {
+        int lostBlock; // -1: the block start answering the command
+        const char *what;
+    } cases[] = {
+        {-1, "the block start"},
+        {0, "the first block, or the acknowledgement asking for it"},
+        {1, "a block after the first"},
+        {2, "a block in the middle"},
+        {3, "the last block"},
+    };
+    for (const auto &c : cases) {
+        bool lost = false;
+        int commandSends = 0;
+        answerWith([&](const BasicHeader &h) -> QList<QByteArray> {
+            const bool command = !h.isFlagSet(BasicHeader::BLO);
+            commandSends += command;
+            const int wanted = command ? -1 : tV2BlockMsg::fromBytes(h.msgData())->blockNo;
+            if (wanted >= blocks)
+                return {};
+            if (wanted == c.lostBlock && !lost) {
+                lost = true;
+                return {};
+            }
+            if (command)
+                return {blockStart(h.seqNo(), quint32(image.size()))};
+            return {blockData(h.seqNo(), quint16(wanted), quint16(blocks),
+                              image.mid(wanted * V2DataExchangerProtocol::BlockSize, V2DataExchangerProtocol::BlockSize))};
+        });
+        QSignalSpy responses(&engine, &V2DataExchangerProtocol::receivedResponse);
+        const int timedOut = exchanger.timedOut.size();
+        engine.enqueue(retrievePreset());
+        ASSERT_TRUE(waitFor([&] { return responses.count() == 1 || exchanger.timedOut.size() > timedOut; }, 2000))
+            << c.what;
+        ASSERT_EQ(responses.count(), 1) << c.what << ": the download timed out";
+        EXPECT_EQ(responses.at(0).at(2).toByteArray(), image) << c.what;
+        EXPECT_TRUE(lost) << c.what;
+        EXPECT_EQ(commandSends, 2) << c.what << ": the command and its one resend";
+        EXPECT_TRUE(engine.transferState().isIdle()) << c.what;
+        exchanger.onSend = nullptr;
+        // Replies still on their way belong to the finished command.
+        QTest::qWait(5);
+    }
 }
 
 TEST_F(V2DataExchangerProtocolTest, ReceivesImageFromScriptedDevice)
