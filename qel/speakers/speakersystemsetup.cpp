@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 using namespace Zan::Tags;
@@ -28,12 +29,67 @@ namespace {
 
 constexpr double DbuReferenceV = 0.7746;
 
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+
+// What a flat stack is made of: the DSP definition and filter it copies from the library (which gives
+// equal stacks for equal names within one filterset) and the values set on the copy.
+struct FlatStackRecipe
+{
+    DsdId::IdType<DsdId::DsdPhantom> dsdId;
+    DsdId::Filter filter;
+    double delay;
+    double latency;
+    double dacOut;
+    double adcIn;
+    double ampGain;
+
+    bool operator==(const FlatStackRecipe &other) const
+    {
+        return dsdId == other.dsdId && filter == other.filter && sameBits(delay, other.delay)
+            && sameBits(latency, other.latency) && sameBits(dacOut, other.dacOut) && sameBits(adcIn, other.adcIn)
+            && sameBits(ampGain, other.ampGain);
+    }
+};
+
+// Channels built alike firize alike: each is designed once and its twins get a copy of that stack.
+Kep::ConstStackVector firizeOncePerRecipe(const Kep::ConstStackVector &stacks, const std::vector<std::size_t> &builtAlike)
+{
+    Q_ASSERT(builtAlike.size() == stacks.size());
+    Kep::ConstStackVector firsts;
+    std::vector<std::size_t> designOf(stacks.size());
+    for (std::size_t n = 0; n < stacks.size(); ++n) {
+        if (builtAlike[n] == n) {
+            designOf[n] = firsts.size();
+            firsts.push_back(stacks[n]);
+        } else {
+            designOf[n] = designOf[builtAlike[n]];
+        }
+    }
+    const Kep::StackVector designed = Kep::firize(firsts);
+    Kep::ConstStackVector result;
+    result.reserve(stacks.size());
+    for (std::size_t n = 0; n < stacks.size(); ++n) {
+        const std::shared_ptr<ChannelFilterStack> &design = designed[designOf[n]];
+        if (builtAlike[n] == n)
+            result.push_back(design);
+        else
+            result.push_back(std::make_shared<const ChannelFilterStack>(*design));
+    }
+    return result;
+}
+
 } // namespace
 
 // Firizing designs a FIR per channel, the larger part of a default preset's cost; the result depends only
 // on the output stacks, so it is made once per set of stacks and then only read, from any thread.
 struct SpeakerSystemSetup::FirizedOutputs
 {
+    // The stacks as constructed, and for each the first channel built alike (itself when none is).
+    std::vector<std::shared_ptr<const ChannelFilterStack>> built;
+    std::vector<std::size_t> builtAlike;
     std::once_flag once;
     std::vector<std::shared_ptr<const ChannelFilterStack>> sources;
     std::vector<std::shared_ptr<const ChannelFilterStack>> firized;
@@ -56,7 +112,8 @@ SpeakerSystemSetup::SpeakerSystemSetup(const SpeakerLibrary *library, const DCRU
 {
     Q_ASSERT(library && repo);
     dspDescriptions = buildDspDescriptions();
-    flatOutFilters = buildFlatOutFilters();
+    flatOutFilters = buildFlatOutFilters(&m_firized->builtAlike);
+    m_firized->built = Mom::toCfsConstVector(flatOutFilters);
 }
 
 int SpeakerSystemSetup::nComponents() const
@@ -118,6 +175,11 @@ DsdId::IdType<DsdId::FiltersetPhantom> SpeakerSystemSetup::filtersetId() const
 
 std::vector<Mom::CfsPtrPlus> SpeakerSystemSetup::buildFlatOutFilters() const
 {
+    return buildFlatOutFilters(nullptr);
+}
+
+std::vector<Mom::CfsPtrPlus> SpeakerSystemSetup::buildFlatOutFilters(std::vector<std::size_t> *builtAlike) const
+{
     const Zan::PresetDescription *description = deviceConfigRepo->defaultDescriptionByDeviceId(system.dspTypeId);
     const Zan::TreeItemDescription *extGain = description ? description->itemDescriptionByXmlTag(ExtGainTag) : nullptr;
     const Zan::TreeItemDescription *maxV = description ? description->itemDescriptionByXmlTag(MaxVTag) : nullptr;
@@ -128,6 +190,7 @@ std::vector<Mom::CfsPtrPlus> SpeakerSystemSetup::buildFlatOutFilters() const
     };
 
     std::vector<Mom::CfsPtrPlus> result;
+    std::vector<FlatStackRecipe> recipes;
     const auto filterset = filtersetId();
     for (const SpeakerComponentDescription::Dsp &dsp : dspDescriptions) {
         for (const SpeakerComponentDescription::DspChannel &channel : dsp.channels) {
@@ -145,7 +208,14 @@ std::vector<Mom::CfsPtrPlus> SpeakerSystemSetup::buildFlatOutFilters() const
             stack->setAdcIn(dsp.adcInDbu ? *dsp.adcInDbu : amplifier.adcInDefault_dBu());
             stack->setAmpGain(rounded(channel.ampGain, extGain));
             result.push_back({stack, false, false});
+            recipes.push_back({dsp.dsdId, channel.filter, stack->delay(), stack->latency(), stack->dacOut_dBu(), stack->adcIn_dBu(),
+                               stack->ampGain_dB()});
         }
+    }
+    if (builtAlike) {
+        builtAlike->resize(recipes.size());
+        for (std::size_t n = 0; n < recipes.size(); ++n)
+            (*builtAlike)[n] = std::find(recipes.begin(), recipes.end(), recipes[n]) - recipes.begin();
     }
     return result;
 }
@@ -154,8 +224,12 @@ std::vector<std::shared_ptr<const ChannelFilterStack>> SpeakerSystemSetup::firiz
 {
     const Kep::ConstStackVector sources = Mom::toCfsConstVector(flatOutFilters);
     std::call_once(m_firized->once, [this, &sources] {
-        const Kep::StackVector firized = Kep::firize(sources);
-        m_firized->firized.assign(firized.begin(), firized.end());
+        if (sources == m_firized->built) {
+            m_firized->firized = firizeOncePerRecipe(sources, m_firized->builtAlike);
+        } else {
+            const Kep::StackVector firized = Kep::firize(sources);
+            m_firized->firized.assign(firized.begin(), firized.end());
+        }
         m_firized->sources = sources;
     });
     // Stacks replaced after the first use (the members are public) are firized afresh, never matched.

@@ -25,7 +25,8 @@ struct DeviceSpec;
 // one flat output stack per DSP channel (channels numbered through the DSPs in order) and the default
 // preset of the system's DSP type. A value; the library and the repository are not owned and must
 // outlive it. Throws Zan::ConfigurationError at construction when a channel's filter does not resolve.
-// The output stacks are fixed once built: copies share their firized form, made once on first use.
+// The output stacks are fixed once built: copies share their firized form, made once on first use;
+// channels built alike (one filter, equal gains and latency) are firized once.
 class SpeakerSystemSetup
 {
 public:
@@ -60,6 +61,7 @@ private:
     struct FirizedOutputs;
 
     DsdId::IdType<DsdId::FiltersetPhantom> filtersetId() const;
+    std::vector<Mom::CfsPtrPlus> buildFlatOutFilters(std::vector<std::size_t> *builtAlike) const;
     std::vector<std::shared_ptr<const ChannelFilterStack>> firizedOutFilters() const;
 
     std::shared_ptr<FirizedOutputs> m_firized;

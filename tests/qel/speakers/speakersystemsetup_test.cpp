@@ -9,9 +9,12 @@
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
+#include "zan/preset/presetxmlwriter.h"
 #include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace Zan::Tags;
 using Qel::SpeakerSystemSetup;
@@ -95,6 +98,67 @@ TEST(SpeakerSystemSetup, DefaultPresetFollowsTheOutputStacksItIsBuiltFrom)
     changed.flatOutFilters.front().cfs = louder;
     EXPECT_NE(taps(*changed.buildDefaultPreset()), first);
     EXPECT_EQ(taps(*setup.buildDefaultPreset()), first);
+}
+
+// Channels built from one library filter with equal gains and latency are firized once and copied; the
+// default preset must be the one firizing every channel on its own gives. The vendor's beam-steered
+// cluster names library filters, and its first DSP's channels alone carry the latency shift.
+TEST(SpeakerSystemSetup, ChannelsBuiltAlikeGiveTheDefaultPresetOfFirizingEachOnItsOwn)
+{
+    Qel::SpeakerLibrary library(projectTestRepository());
+    for (const char *file : {"General.cvsd", "m-range.cvsd"})
+        library.parseDsdFile(QStringLiteral(":/vendor/speaker_library/") + QLatin1String(file));
+    Qel::SpeakerSystemDescription system =
+        library.systemForId(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("zelvo.m.cluster_bs")));
+    ASSERT_FALSE(system.setups.isEmpty());
+    system.dspTypeId = 273; // the beam-steering DSP type, which shifts the first DSP's latency
+    const Qel::ClusterSetupDescription::Element first = system.setups.first().elements.first();
+    Qel::ClusterSetupDescription four = system.setups.first();
+    four.elements = {first, first, first, first};
+    Qel::ClusterSetupDescription mixed = system.setups.first();
+    mixed.elements.prepend(first);
+
+    for (const Qel::ClusterSetupDescription &cluster : {four, mixed, system.setups.first()}) {
+        SCOPED_TRACE(cluster.elements.size());
+        const SpeakerSystemSetup setup(&library, projectTestRepository(), system, cluster);
+        // The case must hold twins (one filter, equal latency) and channels of one filter whose latency differs.
+        QStringList filters;
+        for (const Qel::SpeakerComponentDescription::Dsp &dsp : setup.dspDescriptions)
+            for (const Qel::SpeakerComponentDescription::DspChannel &channel : dsp.channels)
+                filters << channel.filter;
+        ASSERT_EQ(std::size_t(filters.size()), setup.flatOutFilters.size());
+        bool twins = false;
+        bool shiftedTwins = false;
+        for (int m = 0; m < filters.size(); ++m)
+            for (int n = 0; n < m; ++n)
+                if (filters[n] == filters[m])
+                    (setup.dspLatencyForChannel(n) == setup.dspLatencyForChannel(m) ? twins : shiftedTwins) = true;
+        if (cluster.elements.size() == 4) {
+            EXPECT_TRUE(twins);
+            EXPECT_TRUE(shiftedTwins);
+        }
+
+        // A setup of its own whose stacks are replaced by equal ones firizes them one by one.
+        SpeakerSystemSetup oneByOne(&library, projectTestRepository(), system, cluster);
+        for (Qel::Mom::CfsPtrPlus &output : oneByOne.flatOutFilters)
+            output.cfs = std::make_shared<Qel::ChannelFilterStack>(*output.cfs);
+        const std::unique_ptr<Zan::DPreset> plain = oneByOne.buildDefaultPreset();
+        const std::unique_ptr<Zan::DPreset> shared = setup.buildDefaultPreset();
+        const QByteArray expected = Zan::PresetXmlWriter::presetToXml(plain.get());
+        EXPECT_EQ(Zan::PresetXmlWriter::presetToXml(shared.get()), expected);
+        EXPECT_EQ(Zan::PresetXmlWriter::presetToXml(SpeakerSystemSetup(setup).buildDefaultPreset().get()), expected);
+        // The taps as the DSP reads them, bit for bit (the text may round them).
+        const int outputs = plain->nChildren(Zan::TIAddr{DeviceTag}, OutputTag);
+        ASSERT_EQ(outputs, int(setup.flatOutFilters.size()));
+        for (int n = 0; n < outputs; ++n) {
+            const Zan::TIAddr fir = Zan::TIAddr{DeviceTag}.child(OutputTag, n).child(FirTag, 0);
+            const Zan::FloatVector taps = Zan::variantToFloatVector(plain->readValue(fir));
+            ASSERT_FALSE(taps.isEmpty()) << n;
+            const Zan::FloatVector sharedTaps = Zan::variantToFloatVector(shared->readValue(fir));
+            ASSERT_EQ(sharedTaps.size(), taps.size()) << n;
+            EXPECT_EQ(std::memcmp(sharedTaps.constData(), taps.constData(), sizeof(float) * std::size_t(taps.size())), 0) << n;
+        }
+    }
 }
 
 TEST(SpeakerSystemSetup, WithoutDspDescriptionsLatencyIsZero)
