@@ -8,7 +8,8 @@
 //    part spent wiring (on the GUI thread). The benchmark stops when the first build warns: a row
 //    refused or a channel without preset would make it time less than the scenario it claims.
 //  - SetupArray: the beam-steering array of a library setup of 16 elements against its radiators alone
-//    ("time_ratio", target <= 1.2).
+//    ("time_ratio", target <= 1.2), the radiators built once beforehand so that neither side pays for
+//    the process's first ones. The first of the ten builds is the setup's first.
 #include "qel/beam/beamsteeringarray.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/xoverpresetids.h"
@@ -307,6 +308,20 @@ void Rebuild(benchmark::State &state)
 }
 BENCHMARK(Rebuild)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// The yardstick of the setup array: its components' radiators built and awaited, nothing else.
+double setupRadiatorsSeconds(const Qel::SpeakerSystemSetup &setup)
+{
+    QElapsedTimer t;
+    t.start();
+    auto all = AsyncFuture::combineFutures(AsyncFuture::CombineMode::WaitForAll);
+    for (int c = 0; c < setup.nComponents(); ++c)
+        all->addFuture(Qel::LoudspeakerComponentObject::buildRadiator(setup.componentDesc(c), 0));
+    const QFuture<void> done = all->future();
+    while (!done.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return t.nsecsElapsed() * 1e-9;
+}
+
 void SetupArray(benchmark::State &state)
 {
     ensureApplication();
@@ -321,6 +336,9 @@ void SetupArray(benchmark::State &state)
         setup.elements << e;
     }
     const Qel::SpeakerSystemSetup sixteen(library(), projectTestRepository(), system, setup);
+    // The process's first radiators read the library's members and fill the radiators' tables; both
+    // sides await the same radiators, so that is paid here rather than by whichever side goes first.
+    setupRadiatorsSeconds(sixteen);
     double ours = 0.0;
     double radiatorsAlone = 0.0;
     for (auto _ : state) {
@@ -332,15 +350,7 @@ void SetupArray(benchmark::State &state)
         if (array.resultCount() != 1)
             qFatal("The array of the setup was not built");
         ours += t.nsecsElapsed() * 1e-9;
-
-        t.restart();
-        auto all = AsyncFuture::combineFutures(AsyncFuture::CombineMode::WaitForAll);
-        for (int c = 0; c < sixteen.nComponents(); ++c)
-            all->addFuture(Qel::LoudspeakerComponentObject::buildRadiator(sixteen.componentDesc(c), 0));
-        const QFuture<void> done = all->future();
-        while (!done.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        radiatorsAlone += t.nsecsElapsed() * 1e-9;
+        radiatorsAlone += setupRadiatorsSeconds(sixteen);
     }
     state.counters["time_ratio"] = ours / radiatorsAlone;
 }
