@@ -156,9 +156,12 @@ TEST_F(SplMapTest, WithoutABuiltSystemNothingIsFilled)
     EXPECT_FALSE(item->showsFill());
     EXPECT_EQ(started.count(), 0);
 
-    // Active, but a system without speakers.
+    // Active, but a system without speakers. A request made while the rebuild was still pending is
+    // allowed (it ends cancelled); once the system is known, nothing may start.
     withSpeakers = false;
     makeReady();
+    ASSERT_TRUE(settle(*item));
+    started.clear();
     item->update();
     ASSERT_TRUE(settle(*item));
     EXPECT_FALSE(item->showsFill());
