@@ -42,7 +42,8 @@ public:
     BandLevelMap(std::shared_ptr<PendingBandMap::State> request, std::shared_ptr<const BandFieldCache> cache,
                  int poolThreads);
 
-    // Starts the workers on the global pool.
+    // Starts its first worker on the global pool; each worker starts up to two more, so that waking them
+    // takes a few wake-ups in a row rather than one per worker on the caller's thread.
     void start(const std::shared_ptr<BandLevelMap> &self);
     // Its outcome is no longer wanted: its workers stop at the next block.
     void retire() { m_retired = true; }
@@ -59,8 +60,9 @@ private:
         return std::clamp(perWorker, 16, 64);
     }
 
-    void run();
-    bool runBlock(int block);
+    void startWorkers(const std::shared_ptr<BandLevelMap> &self, int count);
+    void run(const std::shared_ptr<BandLevelMap> &self);
+    bool runBlock(const Zan::CachedAudioSystemLFS &cached, int block);
     void fail(const Zan::Exception &e);
 
     const std::shared_ptr<PendingBandMap::State> m_request;
@@ -69,7 +71,7 @@ private:
     const int m_blockSize;
     const int m_blocks;
     const int m_workers;
-    const Zan::CachedAudioSystemLFS *m_cached = nullptr;
+    std::atomic<int> m_started{0};
     std::atomic<int> m_next{0};
     std::atomic<int> m_running;
     std::atomic<int> m_done{0};
@@ -142,30 +144,38 @@ BandLevelMap::BandLevelMap(std::shared_ptr<PendingBandMap::State> request, std::
 
 void BandLevelMap::start(const std::shared_ptr<BandLevelMap> &self)
 {
-    QThreadPool *pool = QThreadPool::globalInstance();
-    for (int i = 0; i < m_workers; ++i)
-        pool->start([self] { self->run(); });
+    startWorkers(self, 1);
 }
 
-void BandLevelMap::run()
+void BandLevelMap::startWorkers(const std::shared_ptr<BandLevelMap> &self, int count)
 {
+    // Each worker started tries for two more until all m_workers have been: every one that m_running
+    // waits for does start.
+    for (int i = 0; i < count && m_started++ < m_workers; ++i)
+        QThreadPool::globalInstance()->start([self] { self->run(self); });
+}
+
+void BandLevelMap::run(const std::shared_ptr<BandLevelMap> &self)
+{
+    startWorkers(self, 2);
     // Even a map without points needs its cache: a system whose chains cannot be followed fails alike.
     // Every worker asks; the first builds it while the others wait, and a failed build fails them all.
+    const Zan::CachedAudioSystemLFS *cached = nullptr;
     try {
-        m_cached = &m_cache->cached();
+        cached = &m_cache->cached();
     } catch (const Zan::Exception &e) {
         fail(e);
     }
     const QFutureInterface<double> &out = m_request->out;
     for (int block = m_next++; block < m_blocks && !m_failed && !m_retired && !out.isCanceled(); block = m_next++) {
-        if (!runBlock(block))
+        if (!runBlock(*cached, block))
             break;
     }
     if (--m_running == 0)
         m_request->mapEnded(this);
 }
 
-bool BandLevelMap::runBlock(int block)
+bool BandLevelMap::runBlock(const Zan::CachedAudioSystemLFS &cached, int block)
 {
     const int first = block * m_blockSize;
     const int count = std::min(m_blockSize, m_pointCount - first);
@@ -173,7 +183,7 @@ bool BandLevelMap::runBlock(int block)
     for (int i = 0; i < count; ++i)
         points[i] = widened(m_request->points[first + i]);
     try {
-        guarded([&] { m_cached->dBAtCachedBand(points, static_cast<std::size_t>(count), m_levels.data() + first); });
+        guarded([&] { cached.dBAtCachedBand(points, static_cast<std::size_t>(count), m_levels.data() + first); });
     } catch (const Zan::Exception &e) {
         fail(e);
         return false;
