@@ -79,8 +79,9 @@ private:
     std::atomic<bool> m_failed{false};
     std::unique_ptr<QException> m_error; // the first failure, set once m_failed is
     std::mutex m_errorMutex;
-    // Each block written by its one worker.
+    // Each block written by its one worker, through m_out: the vector itself is not touched while they run.
     QVector<double> m_levels;
+    double *const m_out;
 };
 
 } // namespace
@@ -139,6 +140,7 @@ BandLevelMap::BandLevelMap(std::shared_ptr<PendingBandMap::State> request, std::
     , m_workers(std::max(1, std::min(poolThreads, m_blocks)))
     , m_running(m_workers)
     , m_levels(m_pointCount)
+    , m_out(m_levels.data())
 {
 }
 
@@ -183,7 +185,7 @@ bool BandLevelMap::runBlock(const Zan::CachedAudioSystemLFS &cached, int block)
     for (int i = 0; i < count; ++i)
         points[i] = widened(m_request->points[first + i]);
     try {
-        guarded([&] { cached.dBAtCachedBand(points, static_cast<std::size_t>(count), m_levels.data() + first); });
+        guarded([&] { cached.dBAtCachedBand(points, static_cast<std::size_t>(count), m_out + first); });
     } catch (const Zan::Exception &e) {
         fail(e);
         return false;
