@@ -12,12 +12,17 @@
 #include <QVector>
 
 #include <complex>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+class QException;
+
 namespace Zan {
+class CachedAudioSystemLFS;
 class SamplingMetaData;
-}
+} // namespace Zan
 
 namespace Qel {
 
@@ -26,9 +31,56 @@ namespace Qel {
 constexpr double ArrivalWindowCentreS = 0.17066666666666666;
 
 // The band level of the whole system at each point, result i for point i, computed on the global pool.
-// The signal chains' responses over the band are computed once, here, on the calling thread. An empty
-// band (none selected) gives the floor level at every point.
+// The signal chains' responses over the band are computed once, on the first worker, before any point.
+// An empty band (none selected) gives the floor level at every point.
 QFuture<double> mapFieldForBand(Zan::AudioSystem system, Zan::LogFrequencySet band, const QVector<QVector3D> &points);
+
+// The cached system of a band over a system: the signal chains' responses over the band. Built on the
+// first call of cached(), by whichever thread makes it, and then shared by every map over the same system
+// and band. Thread-safe.
+class BandFieldCache
+{
+public:
+    BandFieldCache(Zan::AudioSystem system, Zan::LogFrequencySet band);
+    ~BandFieldCache();
+    BandFieldCache(const BandFieldCache &) = delete;
+    BandFieldCache &operator=(const BandFieldCache &) = delete;
+
+    const Zan::AudioSystem &system() const { return m_system; }
+    // Other callers wait for the first one's build; a failed build throws its Zan::Exception on every call.
+    const Zan::CachedAudioSystemLFS &cached() const;
+
+private:
+    const Zan::AudioSystem m_system;
+    const Zan::LogFrequencySet m_band;
+    mutable std::once_flag m_built;
+    mutable std::unique_ptr<const Zan::CachedAudioSystemLFS> m_cached;
+    mutable std::unique_ptr<QException> m_error;
+};
+
+// mapFieldForBand started before its caller knows that the band stands: the map runs at once, and its
+// levels go out only once confirm() says so. restart() maps the points again over another band's cache
+// into the same future, whose levels then go out as soon as they are in. A request dropped before either
+// ends cancelled, without levels. confirm, restart and the destructor are called from one thread.
+class PendingBandMap
+{
+public:
+    PendingBandMap(std::shared_ptr<const BandFieldCache> cache, const QVector<QVector3D> &points);
+    ~PendingBandMap();
+    PendingBandMap(const PendingBandMap &) = delete;
+    PendingBandMap &operator=(const PendingBandMap &) = delete;
+
+    QFuture<double> future() const;
+    void confirm();
+    void restart(std::shared_ptr<const BandFieldCache> cache);
+
+    struct State;
+
+private:
+    void startMap(std::shared_ptr<const BandFieldCache> cache, bool confirmed);
+
+    std::shared_ptr<State> d;
+};
 
 // The band level of one speaker alone, with the input signal in front of it, as one pool task. A
 // speaker without inputs gives the floor level.

@@ -112,6 +112,7 @@ void Simulation::setFreqBand(Zan::LogFrequencySet band)
 {
     qCDebug(lcSimulation) << "Setting" << band;
     d->freqBand = std::move(band);
+    ++d->freqBandSerial;
     emit frequencyBandChanged();
 }
 
@@ -122,6 +123,8 @@ void Simulation::triggerRebuildAudioSystem()
     d->chain.reset();
     d->build.cancel();
     d->extendedSystem = ExtendedSystem();
+    ++d->systemSerial;
+    d->fieldCache.reset();
     d->nominalDelayCache.clear();
     d->awaitingAdoption = false;
     if (!d->active)
@@ -164,6 +167,8 @@ void Simulation::onAudioSystemFinished()
         return;
     }
     d->extendedSystem = f.result();
+    ++d->systemSerial;
+    d->fieldCache.reset();
     d->chain.reset();
     emit audioSystemChanged();
 }
@@ -220,6 +225,28 @@ std::optional<double> Simulation::digitalInput_dBFS(int subsystem) const
     return levels[subsystem];
 }
 
+std::shared_ptr<const BandFieldCache> Simulation::fieldCacheFor(quint64 systemSerial, const Zan::AudioSystem &system) const
+{
+    if (d->fieldCache && d->fieldCacheSystemSerial == systemSerial && d->fieldCacheBandSerial == d->freqBandSerial)
+        return d->fieldCache;
+    auto cache = std::make_shared<const BandFieldCache>(system, d->freqBand);
+    // A request over a system since replaced keeps its cache to itself.
+    if (systemSerial == d->systemSerial) {
+        d->fieldCache = cache;
+        d->fieldCacheSystemSerial = systemSerial;
+        d->fieldCacheBandSerial = d->freqBandSerial;
+    }
+    return cache;
+}
+
+void Simulation::keepRequest(const QFuture<void> &request) const
+{
+    d->requests.erase(std::remove_if(d->requests.begin(), d->requests.end(),
+                                     [](const QFuture<void> &f) { return f.isFinished(); }),
+                      d->requests.end());
+    d->requests.append(request);
+}
+
 template <typename Result, typename Body>
 QFuture<Result> Simulation::chainOnAudioSystem(Body body) const
 {
@@ -232,9 +259,30 @@ QFuture<double> Simulation::computeFieldForSelectedBand(const QVector<QVector3D>
         const std::function<double(const QVector3D &)> zero = [](const QVector3D &) { return 0.0; };
         return QtConcurrent::mapped(points, zero);
     }
-    return chainOnAudioSystem<double>([this, points](Zan::AudioSystem &&system) {
-        return mapFieldForBand(std::move(system), d->freqBand, points);
-    });
+    if (d->awaitingAdoption || d->rebuildWatcher->isRunning()) {
+        // No system yet: cancelled from the event loop, as every computation.
+        return chainOnAudioSystem<double>([this, points](Zan::AudioSystem &&system) {
+            return mapFieldForBand(std::move(system), d->freqBand, points);
+        });
+    }
+    // The band is the one current when the continuation runs, as for every computation; the map starts
+    // at once over today's band and is only mapped again when the band changed before the continuation.
+    const quint64 systemSerial = d->systemSerial;
+    std::shared_ptr<const BandFieldCache> cache = fieldCacheFor(systemSerial, d->extendedSystem.system);
+    auto map = std::make_shared<PendingBandMap>(cache, points);
+    const QFuture<double> output = map->future();
+    QMetaObject::invokeMethod(
+        const_cast<Simulation *>(this),
+        [this, map, cache, systemSerial, bandSerial = d->freqBandSerial] {
+            if (bandSerial == d->freqBandSerial)
+                map->confirm();
+            else
+                map->restart(fieldCacheFor(systemSerial, cache->system()));
+        },
+        Qt::QueuedConnection);
+    // The simulation's end drops the continuation, and with it the map's last handle: it ends cancelled.
+    keepRequest(output);
+    return output;
 }
 
 QFuture<QVector<QPointF>> Simulation::computeFrequencyResponseForBands(const QVector3D &point, Zan::Din::BandType type) const

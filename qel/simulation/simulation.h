@@ -29,6 +29,7 @@ struct LineSegment;
 namespace Qel {
 
 class AutoEqObject;
+class BandFieldCache;
 class BeamLoudspeakerSystemObject;
 class BeamsteeringArray;
 class RebuildTimer;
@@ -149,6 +150,10 @@ private:
     QFuture<Result> chainAfter(const QFuture<Input> &input, Body body) const;
     template <typename Result, typename Body>
     QFuture<Result> chainOnAudioSystem(Body body) const;
+    // The cached system of the current band over the system of that serial, shared while both stand.
+    std::shared_ptr<const BandFieldCache> fieldCacheFor(quint64 systemSerial, const Zan::AudioSystem &system) const;
+    // Keeps a handed-out future to be cancelled when the simulation goes.
+    void keepRequest(const QFuture<void> &request) const;
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -14,11 +14,15 @@
 #include <QList>
 #include <QSharedPointer>
 
+#include <memory>
+
 namespace Zan {
 class ExcitationSpectrum;
 }
 
 namespace Qel {
+
+class BandFieldCache;
 
 namespace SimulationDetail {
 
@@ -61,6 +65,16 @@ struct Simulation::Private
     ExtendedSystem extendedSystem;
     bool active = false;
     Zan::LogFrequencySet freqBand = SimulationDetail::noBand();
+    // Counts the band's changes: a field map started over one band tells by it whether that band still
+    // holds when its continuation runs.
+    quint64 freqBandSerial = 0;
+    // Counts the systems adopted or dropped.
+    quint64 systemSerial = 0;
+    // The band's cached system of the last field request, with the system and band it was made for:
+    // later requests over both share it instead of following every chain again.
+    std::shared_ptr<const BandFieldCache> fieldCache;
+    quint64 fieldCacheSystemSerial = 0;
+    quint64 fieldCacheBandSerial = 0;
 
     SystemBuilder builder = [] { return SimulationDetail::finishedWith(ExtendedSystem()); };
     // The chain the watcher watches until the timer fires, and the build it then follows.
@@ -98,10 +112,7 @@ QFuture<Result> Simulation::chainAfter(const QFuture<Input> &input, Body body) c
                                             state->cancelled = true;
                                             state->inner.cancel();
                                         });
-    d->requests.erase(std::remove_if(d->requests.begin(), d->requests.end(),
-                                     [](const QFuture<void> &f) { return f.isFinished(); }),
-                      d->requests.end());
-    d->requests.append(QFuture<void>(output));
+    keepRequest(output);
     return output;
 }
 

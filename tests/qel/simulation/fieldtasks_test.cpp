@@ -2,9 +2,14 @@
 #include "qel/simulation/simulationerror.h"
 #include "qel/simulation/widenedpoint.h"
 
+#include "mappedwithoutevents.h"
 #include "pistonsystem.h"
 
+#include "zan/acoustics/cachedaudiosystemlfs.h"
+
 #include "zan/response/speedofsound.h"
+
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +67,99 @@ TEST(FieldForBandTest, OneFailingPointEndsTheWholeRequestWithAZanException)
     QFuture<double> f = Qel::mapFieldForBand(failingBehind(), Zan::LogFrequencySet(9, 0, 24), positions);
     EXPECT_THROW(f.waitForFinished(), Zan::Exception);
     EXPECT_TRUE(f.isCanceled());
+}
+
+// Points along a line, a little apart so that no two levels are alike.
+QVector<QVector3D> line(int count)
+{
+    QVector<QVector3D> many;
+    for (int i = 0; i < count; ++i)
+        many.append(QVector3D(2.0f + 0.01f * static_cast<float>(i), 0.5f, 1.2f));
+    return many;
+}
+
+TEST(FieldForBandTest, EveryLevelInPlaceForAnyPoolAndBlockEdge)
+{
+    const AudioSystem system = twoByTwo();
+    const Zan::LogFrequencySet band(9, -16, 24);
+    const Zan::CachedAudioSystemLFS cached(system, band);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    // One block, one block and a point, blocks of 16 to 64 points over fewer workers than threads.
+    for (int poolThreads : {1, 3, 8}) {
+        pool->setMaxThreadCount(poolThreads);
+        for (int count : {1, 16, 17, 200, 1000}) {
+            const QVector<QVector3D> many = line(count);
+            QFuture<double> f = Qel::mapFieldForBand(system, band, many);
+            f.waitForFinished();
+            ASSERT_EQ(f.resultCount(), count) << poolThreads << " threads, " << count << " points";
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(f.resultAt(i), cached.dBAtCachedBand(Qel::widened(many[i])))
+                    << poolThreads << " threads, " << count << " points, point " << i;
+        }
+    }
+    pool->setMaxThreadCount(threads);
+}
+
+TEST(FieldForBandTest, AChainThatCannotBeFollowedEndsTheMapWithItsError)
+{
+    // The chains are followed on a worker before the first point; with no point at all too.
+    for (int count : {0, 100}) {
+        QFuture<double> f = Qel::mapFieldForBand(routingLoop(), Zan::LogFrequencySet(9, 0, 24), line(count));
+        try {
+            f.waitForFinished();
+            ADD_FAILURE() << count << " points: no exception";
+        } catch (const Zan::Exception &e) {
+            EXPECT_NE(e.message().indexOf(QStringLiteral("Routing loop")), -1) << e.what();
+        }
+        EXPECT_TRUE(f.isCanceled());
+        EXPECT_EQ(f.resultCount(), 0);
+    }
+}
+
+TEST(PendingBandMapTest, TheLevelsOfTheBandThatStandsWhateverTheMapHasDone)
+{
+    const AudioSystem system = twoByTwo();
+    const Zan::LogFrequencySet first(9, -16, 24);
+    const Zan::LogFrequencySet second(9, 8, 24);
+    const QVector<QVector3D> many = line(300);
+    enum Step { Confirm, Restart, Drop };
+    const struct
+    {
+        const char *name;
+        Step step;
+        bool afterTheMap; // the step comes once every level is in
+    } cases[] = {
+        {"confirmed while mapping", Confirm, false}, {"confirmed after the map", Confirm, true},
+        {"restarted while mapping", Restart, false}, {"restarted after the map", Restart, true},
+        {"dropped while mapping", Drop, false},      {"dropped after the map", Drop, true},
+    };
+    for (const auto &c : cases) {
+        QFuture<double> f;
+        {
+            Qel::PendingBandMap map(std::make_shared<const Qel::BandFieldCache>(system, first), many);
+            f = map.future();
+            if (c.afterTheMap) {
+                ASSERT_TRUE(mappedWithoutEvents(f, many.size())) << c.name;
+                EXPECT_FALSE(f.isFinished()) << c.name << ": levels out before the band stood";
+            }
+            if (c.step == Confirm)
+                map.confirm();
+            else if (c.step == Restart)
+                map.restart(std::make_shared<const Qel::BandFieldCache>(system, second));
+        }
+        f.waitForFinished();
+        if (c.step == Drop) {
+            EXPECT_TRUE(f.isCanceled()) << c.name;
+            EXPECT_EQ(f.resultCount(), 0) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(f.isCanceled()) << c.name;
+        ASSERT_EQ(f.resultCount(), many.size()) << c.name;
+        const Zan::LogFrequencySet &band = c.step == Confirm ? first : second;
+        for (int i = 0; i < many.size(); i += 37)
+            EXPECT_DOUBLE_EQ(f.resultAt(i), system.dBAtFreqBand(band.omegas, Qel::widened(many[i]))) << c.name << " " << i;
+    }
 }
 
 TEST(SpeakerFieldTest, LevelOfOneSpeakerAloneAndFloorWithoutInputs)

@@ -57,6 +57,15 @@ inline AudioSystem twoByTwo()
     return system;
 }
 
+// twoByTwo with the DSP's first output fed back into its input: no chain can be followed.
+inline AudioSystem routingLoop()
+{
+    AudioSystem system = twoByTwo();
+    const AudioSystem::DSP &dsp = system.dsps().front();
+    system.connections[dsp.input(0)] = dsp.output(0);
+    return system;
+}
+
 inline const QVector<QVector3D> &points()
 {
     static const QVector<QVector3D> p{{5.0f, 0.0f, 1.2f}, {3.0f, 4.0f, 0.0f}, {10.0f, -2.0f, 1.7f}};

@@ -5,6 +5,7 @@
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenariosignalfilter.h"
 
+#include "mappedwithoutevents.h"
 #include "pistonsystem.h"
 #include "virtualrebuildtimer.h"
 #include "support/logcapture.h"
@@ -274,6 +275,75 @@ TEST_F(SimulationTest, FieldResultsInPointOrderWithTheBandOfTheContinuation)
         EXPECT_DOUBLE_EQ(field.resultAt(i), system.dBAtFreqBand(band.omegas, Qel::widened(points[i]))) << i;
 }
 
+TEST_F(SimulationTest, AFieldMapEndedBeforeItsContinuationTakesTheBandOfTheContinuation)
+{
+    makeReady();
+    sim->setFreqBand(Zan::LogFrequencySet(9, -16, 24));
+    const QVector<QVector3D> points = {{5.0f, 0.0f, 1.0f}, {7.0f, 2.0f, 1.0f}, {12.0f, -3.0f, 1.5f}};
+    const Zan::AudioSystem system = sim->getAudioSystem().result();
+    for (bool bandChanged : {false, true}) {
+        const QFuture<double> field = sim->computeFieldForSelectedBand(points);
+        ASSERT_TRUE(mappedWithoutEvents(field, points.size()));
+        EXPECT_FALSE(field.isFinished()) << "levels out before the continuation read the band";
+        if (bandChanged)
+            sim->setFreqBand(Zan::LogFrequencySet(9, 8, 24));
+        ASSERT_TRUE(settled(field));
+        ASSERT_EQ(field.resultCount(), points.size());
+        for (int i = 0; i < points.size(); ++i)
+            EXPECT_DOUBLE_EQ(field.resultAt(i), system.dBAtFreqBand(sim->freqBand().omegas, Qel::widened(points[i])))
+                << bandChanged << " " << i;
+    }
+}
+
+TEST_F(SimulationTest, FieldRequestsFollowEveryNewBandAndSystem)
+{
+    makeReady();
+    const QVector<QVector3D> points = {{5.0f, 0.0f, 1.0f}, {8.0f, 3.0f, 1.5f}};
+    const auto expectLevelsOfTheCurrentSystemAndBand = [&](const char *step) {
+        const QFuture<double> field = sim->computeFieldForSelectedBand(points);
+        ASSERT_TRUE(settled(field)) << step;
+        ASSERT_EQ(field.resultCount(), points.size()) << step;
+        const Zan::AudioSystem system = sim->getAudioSystem().result();
+        for (int i = 0; i < points.size(); ++i)
+            EXPECT_DOUBLE_EQ(field.resultAt(i), system.dBAtFreqBand(sim->freqBand().omegas, Qel::widened(points[i])))
+                << step << " " << i;
+    };
+    sim->setFreqBand(Zan::LogFrequencySet(9, -16, 24));
+    expectLevelsOfTheCurrentSystemAndBand("a band");
+    expectLevelsOfTheCurrentSystemAndBand("the same band again");
+    sim->setFreqBand(Zan::LogFrequencySet(9, 8, 24));
+    expectLevelsOfTheCurrentSystemAndBand("another band");
+    sim->setSystemBuilder([] {
+        ExtendedSystem built;
+        built.system = PistonSystem::singleSource(0.001, 0.5);
+        return AsyncFuture::makeReadyFuture(built);
+    });
+    sim->triggerRebuildAudioSystem();
+    timer->advance(5);
+    ASSERT_TRUE(waitFor([&] { return sim->isReady(); }));
+    expectLevelsOfTheCurrentSystemAndBand("another system");
+}
+
+TEST_F(SimulationTest, AFieldRequestOverChainsThatCannotBeFollowedEndsWithTheirError)
+{
+    sim->setSystemBuilder([] {
+        ExtendedSystem built;
+        built.system = PistonSystem::routingLoop();
+        return AsyncFuture::makeReadyFuture(built);
+    });
+    sim->setFreqBand(Zan::LogFrequencySet(9, -16, 24));
+    makeReady();
+    const QFuture<double> field = sim->computeFieldForSelectedBand({{5, 0, 1}, {6, 0, 1}});
+    ASSERT_TRUE(settled(field));
+    EXPECT_TRUE(field.isCanceled());
+    try {
+        field.results();
+        ADD_FAILURE() << "no error";
+    } catch (const Zan::Exception &e) {
+        EXPECT_NE(e.message().indexOf(QStringLiteral("Routing loop")), -1) << e.what();
+    }
+}
+
 TEST_F(SimulationTest, CancellationBeforeAndAfterTheContinuation)
 {
     makeReady();
@@ -314,6 +384,17 @@ TEST_F(SimulationTest, AThrowingPoolTaskCancelsTheWholeRequest)
     ASSERT_TRUE(settled(field));
     EXPECT_TRUE(field.isCanceled());
     EXPECT_EQ(field.resultCount(), 0); // the levels computed before the failure are dropped
+}
+
+TEST_F(SimulationTest, DestroyedBeforeTheContinuationOfAnEndedFieldMapItsFutureEndsCancelled)
+{
+    makeReady();
+    const QFuture<double> field = sim->computeFieldForSelectedBand({{5, 0, 1}});
+    ASSERT_TRUE(mappedWithoutEvents(field, 1));
+    delete sim.data();
+    ASSERT_TRUE(settled(field));
+    EXPECT_TRUE(field.isCanceled());
+    EXPECT_EQ(field.resultCount(), 0);
 }
 
 TEST_F(SimulationTest, DestroyedWithRequestsPendingTheirFuturesEndCancelled)
