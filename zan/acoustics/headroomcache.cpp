@@ -38,4 +38,24 @@ double HeadroomCache::dspOutputLimit(const AudioSystem::Output &output, const st
     return findOrMake(m_outputLimits, output, compute);
 }
 
+HeadroomCache::Values HeadroomCache::outputChain(const AudioSystem::Output &output, const std::function<Values()> &make)
+{
+    return findOrMake(m_outputChains, output, make);
+}
+
+HeadroomCache::Values HeadroomCache::inputBranch(const AudioSystem::Input &input, const std::function<Values()> &make)
+{
+    return findOrMake(m_inputBranches, input, make);
+}
+
+HeadroomCache::Values HeadroomCache::excitation(const std::function<Values()> &make)
+{
+    return findOrMake(m_excitation, 0, make);
+}
+
+HeadroomCache::Weights HeadroomCache::bandWeights(const Filter *band, const std::function<Weights()> &make)
+{
+    return findOrMake(m_bandWeights, band, make);
+}
+
 } // namespace Zan

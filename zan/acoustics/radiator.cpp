@@ -3,6 +3,7 @@
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/response/filter.h"
 #include "zan/response/logfrequencyset.h"
+#include "zan/response/sampledfilter.h"
 
 #include <QtGlobal>
 
@@ -108,13 +109,16 @@ std::optional<double> Radiator::maxGainForInputSignal(const Filter *signal) cons
 {
     if (!m_maxV2)
         return maxSystemGainForInputSignal(signal);
-    const std::vector<std::complex<float>> x = signal->getVector();
-    const double step = signal->samplingMetaData().omegaStep();
+    const SampledFilter::Samples samples = SampledFilter::samplesOf(*signal);
+    const std::vector<std::complex<float>> &x = *samples;
+    // The internal filter on the signal's grid, as valueAt gives it, or exactly 1.
+    std::vector<std::complex<double>> f(m_internalFilter ? x.size() : 0);
+    if (m_internalFilter)
+        m_internalFilter->valuesAtSteps(signal->samplingMetaData().omegaStep(), f.size(), f.data());
     double energy = 0.0;
     for (std::size_t k = 0; k < x.size(); ++k) {
-        const std::complex<double> f =
-            m_internalFilter ? m_internalFilter->valueAt(static_cast<double>(k) * step) : 1.0;
-        energy += std::norm(f * std::complex<double>(x[k]));
+        const std::complex<double> fk = m_internalFilter ? f[k] : 1.0;
+        energy += std::norm(fk * std::complex<double>(x[k]));
     }
     return 10.0 * std::log10(*m_maxV2 / energy);
 }
