@@ -6,7 +6,8 @@
 //    two turns of the GUI thread's event loop during the rebuild (target <= 16.7); "normalisation_share"
 //    is the part of the rebuild spent normalising the input levels (on the pool), "routing_share" the
 //    part spent wiring (on the GUI thread). The benchmark stops when the first build warns: a row
-//    refused or a channel without preset would make it time less than the scenario it claims.
+//    refused or a channel without preset would make it time less than the scenario it claims; and
+//    when a headroom found with the shared chains is not the plain traversal's, bit for bit.
 //  - SetupArray: the beam-steering array of a library setup of 16 elements against its radiators alone
 //    ("time_ratio", target <= 1.2).
 #include "qel/beam/beamsteeringarray.h"
@@ -44,8 +45,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -256,6 +260,40 @@ double plainLoopSeconds(const Scenario &s)
     return t.nsecsElapsed() * 1e-9;
 }
 
+// The build finds the levels with the chains its paths share; on this scenario too every system's
+// headroom must be the one the plain traversal of its inputs finds, bit for bit, or the timing would
+// be of other work. Checked once, outside the timing.
+void expectPlainHeadrooms(const Scenario &s)
+{
+    const QFuture<Qel::Simulation::ExtendedSystem> f =
+        s.sim->internalBuildSimSystem(s.devices->speakerSystems(), true, Qel::AudioSystemRoutingBuilder::SubsystemGainInfo{0.0, 0.0});
+    while (!f.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (f.resultCount() != 1)
+        qFatal("The scenario was not built at prescribed levels");
+    const Qel::Simulation::ExtendedSystem built = f.result();
+    int compared = 0;
+    for (auto it = built.speakers.constBegin(); it != built.speakers.constEnd(); ++it) {
+        const auto found = built.headrooms.constFind(it.key());
+        if (found == built.headrooms.constEnd())
+            continue;
+        Zan::AudioSystem::GainLimit plain{std::numeric_limits<double>::max(), Zan::AudioSystem::GainLimitSource::Speaker};
+        for (std::size_t i = 0; i < it->radiators.size(); ++i) {
+            const Zan::AudioSystem::GainLimit limit = built.system.maxGainForSignalToSpeakerInput(it->input(i));
+            if (limit.gain < plain.gain)
+                plain = limit;
+        }
+        const bool same = (std::isnan(found->headroom_dB) && std::isnan(plain.gain))
+                          || std::memcmp(&found->headroom_dB, &plain.gain, sizeof plain.gain) == 0;
+        if (!same || found->limitedBy != int(plain.source))
+            qFatal("%s: headroom %.17g (stage %d) with the shared chains, %.17g (stage %d) alone", qPrintable(it.key()->name()),
+                   found->headroom_dB, found->limitedBy, plain.gain, int(plain.source));
+        ++compared;
+    }
+    if (compared != s.devices->speakerSystems().size())
+        qFatal("Headrooms of %d systems compared, of %d", compared, int(s.devices->speakerSystems().size()));
+}
+
 void Rebuild(benchmark::State &state)
 {
     ensureApplication();
@@ -299,6 +337,7 @@ void Rebuild(benchmark::State &state)
     qInstallMessageHandler(previous);
     BuildLog::current() = nullptr;
     QLoggingCategory::setFilterRules(QString());
+    expectPlainHeadrooms(s);
     state.counters["time_ratio"] = ours / plain;
     state.counters["longest_gui_step_ms"] = longestStep;
     state.counters["normalisation_share"] = log.normalisationUs * 1e-6 / ours;

@@ -152,7 +152,7 @@ AudioSystem::GainLimit AudioSystem::maxGainForSignalToSpeakerInput(const Input &
         [&](const Input &in, const SerialFilter *signal) {
             if (in._isSpeaker) {
                 const SampledFilter sampled = speakerSignal(in, signal);
-                const std::optional<double> gain = radiatorForInput(in)->maxGainForInputSignal(&sampled);
+                const std::optional<double> gain = radiatorForInput(in)->maxGainForInputSignal(&sampled, shared);
                 if (!gain)
                     throw AudioSystemInconsistency("Speaker power undefined");
                 lower(*gain, GainLimitSource::Speaker);

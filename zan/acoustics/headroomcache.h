@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
     // A limiter band's weights (BandLimiter::bandWeights), by the band filter: limiters copied to many
     // outputs share their band. Null is the flat band.
     Weights bandWeights(const Filter *band, const std::function<Weights()> &make);
+    // A radiator's power limit (Radiator::maxGainForInputSignal) for a signal's vector, by the vector,
+    // the radiator's internal filter (null for none), its maximum power and the grid step. The entry
+    // keeps the vector and the filter, so that neither address is taken by another while it lives.
+    double radiatorLimit(const SampledFilter::Samples &signal, const std::shared_ptr<const Filter> &internalFilter,
+                         double maxV2, double omegaStep, const std::function<double()> &compute);
 
 private:
     // One entry, made once: a thread asking for it while another makes it waits for that result. A
@@ -68,6 +74,9 @@ private:
     Slots<AudioSystem::Input, Values> m_inputBranches;
     Slots<int, Values> m_excitation;
     Slots<const Filter *, Weights> m_bandWeights;
+    using RadiatorKey = std::tuple<const void *, const Filter *, std::uint64_t, std::uint64_t>;
+    Slots<RadiatorKey, double> m_radiatorLimits;
+    std::vector<std::shared_ptr<const void>> m_keptForKeys;
 };
 
 } // namespace Zan

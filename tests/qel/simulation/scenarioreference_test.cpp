@@ -39,6 +39,7 @@
 #include "support/csvtable.h"
 #include "support/dspdefinitionfixture.h"
 #include "support/projecttestsupport.h"
+#include "support/samebits.h"
 #include "support/scenariomodelsfixture.h"
 #include "support/testdata.h"
 #include "support/waitfor.h"
@@ -63,6 +64,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -799,6 +801,42 @@ TEST_F(ScenarioReferenceTest, TheSubsystemsCurvesAreWhatNumpyFinds)
     }
     EXPECT_EQ(checked[0], int(bins.size()));
     EXPECT_GT(checked[1], 400);
+}
+
+// The build finds the headrooms with the chains its paths share (sampled once behind each output); each
+// system's headroom is the one the plain traversal of its inputs finds, bit for bit, from the same stage.
+TEST_F(ScenarioReferenceTest, TheSharedHeadroomsAreThePlainPathsBitForBit)
+{
+    Qel::ScenarioDbManager::Ptr manager = makeManager();
+    reopenScenario(*manager);
+    ASSERT_FALSE(HasFatalFailure());
+    BuiltInScenario::switchOn(*manager);
+    ASSERT_FALSE(HasFatalFailure());
+    Qel::Simulation *sim = manager->part<Qel::Simulation>();
+    Qel::DevicesModel *devices = manager->part<Qel::DevicesModel>();
+    // At prescribed levels of 0 dB the headrooms are the raw ones and the input gains stay at 1.
+    const QFuture<Qel::Simulation::ExtendedSystem> f =
+        sim->internalBuildSimSystem(devices->speakerSystems(), true, Qel::AudioSystemRoutingBuilder::SubsystemGainInfo{0.0, 0.0});
+    ASSERT_TRUE(waitFor([&] { return f.isFinished(); }, 20000));
+    ASSERT_EQ(f.resultCount(), 1);
+    const Qel::Simulation::ExtendedSystem built = f.result();
+    int compared = 0;
+    for (auto it = built.speakers.constBegin(); it != built.speakers.constEnd(); ++it) {
+        const auto found = built.headrooms.constFind(it.key());
+        if (found == built.headrooms.constEnd())
+            continue;
+        Zan::AudioSystem::GainLimit plain{std::numeric_limits<double>::max(), Zan::AudioSystem::GainLimitSource::Speaker};
+        for (std::size_t i = 0; i < it->radiators.size(); ++i) {
+            const Zan::AudioSystem::GainLimit limit = built.system.maxGainForSignalToSpeakerInput(it->input(i));
+            if (limit.gain < plain.gain)
+                plain = limit;
+        }
+        const std::string name = it.key()->name().toStdString();
+        EXPECT_TRUE(sameBits(found->headroom_dB, plain.gain)) << name << ": " << found->headroom_dB << " " << plain.gain;
+        EXPECT_EQ(found->limitedBy, int(plain.source)) << name;
+        ++compared;
+    }
+    EXPECT_GE(compared, 4);
 }
 
 } // namespace

@@ -104,7 +104,9 @@ struct Rig
     AudioSystem::Speaker a{{radiator(400.0, 1e-4), twoWay(300.0)}};
     AudioSystem::Speaker b{{radiator(250.0, 3e-4)}};
     AudioSystem::Speaker c{{radiator(250.0, 3e-4)}};
-    AudioSystem::Speaker d{{twoWay(200.0)}}; // not in the system until a case adds it
+    AudioSystem::Speaker d{{twoWay(200.0)}}; // d, e and f are not in the system until a test adds them
+    AudioSystem::Speaker e{{radiator(250.0, 3e-4)}};
+    AudioSystem::Speaker f{{radiator(300.0, 3e-4)}};
     AudioSystem system;
 };
 
@@ -194,7 +196,8 @@ std::unique_ptr<Zan::ExcitationSpectrum> shortSpectrum()
 // it throws; the vectors they keep are those the traversal samples. Edge cases: an amplifier input
 // fed by nothing, an output routing nothing, speaker gains of NaN, 0 and infinity, stages of infinite
 // and NaN gain, a speaker on the matrix itself, no excitation, flat and shared limiter bands, and the
-// errors of a short excitation, limiters beyond the outputs and a routing loop.
+// errors of a short excitation, limiters beyond the outputs and a routing loop. Speakers built alike
+// (one internal filter, one power) and fed alike share their limit, those of another power do not.
 TEST(HeadroomCacheTest, SharedChainsGiveEachPathsNumbersBitForBit)
 {
     constexpr double Inf = std::numeric_limits<double>::infinity();
@@ -212,6 +215,7 @@ TEST(HeadroomCacheTest, SharedChainsGiveEachPathsNumbersBitForBit)
         const char *name;
         std::function<void(Rig &)> change;
     } cases[] = {
+        {"speakers alone", [](Rig &) {}},
         {"every stage limits", limitEverything},
         {"amplifier input fed by nothing", [&](Rig &rig) { limitEverything(rig); rig.system.connections.erase(rig.amp.input(1)); }},
         {"output routing nothing", [&](Rig &rig) { limitEverything(rig); rig.amp._itl->routing[1].clear(); }},
@@ -246,16 +250,29 @@ TEST(HeadroomCacheTest, SharedChainsGiveEachPathsNumbersBitForBit)
         {"limiters beyond the outputs", [&](Rig &rig) { limitEverything(rig); rig.amp._itl->limiters.resize(1); }},
         {"routing loop", [&](Rig &rig) { rig.system.connections[rig.matrix.input(0)] = rig.amp.output(1); }},
     };
+    int speakersLimited = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
         rig.system.addSpeaker(rig.d);
+        // E is built like B (one filter, one power) and fed alike, F has another power.
+        for (AudioSystem::Speaker *s : {&rig.e, &rig.f}) {
+            s->radiators[0]->setInternalFilter(rig.b.radiators[0]->internalFilter());
+            rig.system.addSpeaker(*s);
+            rig.system.connections[s->input(0)] = rig.amp.output(0);
+        }
         c.change(rig);
         std::vector<AudioSystem::Input> inputs = rig.speakerInputs();
-        inputs.push_back(rig.d.input(0));
+        for (const AudioSystem::Speaker *s : {&rig.d, &rig.e, &rig.f})
+            inputs.push_back(s->input(0));
         std::vector<Outcome> alone;
         for (const AudioSystem::Input &input : inputs)
             alone.push_back(outcomeOf(rig.system, input, nullptr));
+        if (alone[2].error.empty() && alone[2].limit.source == AudioSystem::GainLimitSource::Speaker) {
+            EXPECT_TRUE(sameBits(alone[5].limit.gain, alone[2].limit.gain));
+            EXPECT_FALSE(sameBits(alone[6].limit.gain, alone[2].limit.gain));
+            ++speakersLimited;
+        }
         for (bool reversed : {false, true}) {
             Zan::HeadroomCache shared;
             for (std::size_t n = 0; n < inputs.size(); ++n) {
@@ -304,6 +321,7 @@ TEST(HeadroomCacheTest, SharedChainsGiveEachPathsNumbersBitForBit)
         }
     }
     // The cases reach what they are about.
+    EXPECT_GE(speakersLimited, 1);
     Rig loop;
     loop.system.connections[loop.matrix.input(0)] = loop.amp.output(1);
     EXPECT_NE(outcomeOf(loop.system, loop.a.input(0), nullptr).error.find("Routing loop"), std::string::npos);
