@@ -149,7 +149,7 @@ bool AudioSystemRoutingBuilder::wire(const Zan::ExcitationSpectrum *signal)
         // What the levels will need of each system, read here, where the scenario may be read.
         for (auto it = result.speakers.constBegin(); it != result.speakers.constEnd(); ++it) {
             const LoudspeakerSystemObject *system = it.key();
-            facts.insert(system, {system->vmOutNumber(), int(Kep::inputClassForSpeaker(system)), system->name()});
+            facts.insert(system, {vmOutOf(system), int(Kep::inputClassForSpeaker(system)), system->name()});
         }
     }
     buildRoutingBeamArrayInternal();
@@ -197,6 +197,30 @@ QVector<int> AudioSystemRoutingBuilder::inputsForHardwareInput(int type, const D
     return *found;
 }
 
+int AudioSystemRoutingBuilder::vmOutOf(const LoudspeakerSystemObject *system) const
+{
+    auto found = vmOuts.constFind(system);
+    if (found == vmOuts.constEnd())
+        found = vmOuts.insert(system, system->vmOutNumber());
+    return *found;
+}
+
+QStringList AudioSystemRoutingBuilder::inputsOf(const DeviceObject *device) const
+{
+    auto found = availableInputs.constFind(device);
+    if (found == availableInputs.constEnd())
+        found = availableInputs.insert(device, device->availableInputs());
+    return *found;
+}
+
+QStringList AudioSystemRoutingBuilder::outputsOf(const DeviceObject *device) const
+{
+    auto found = availableOutputs.constFind(device);
+    if (found == availableOutputs.constEnd())
+        found = availableOutputs.insert(device, device->availableOutputs());
+    return *found;
+}
+
 void AudioSystemRoutingBuilder::buildRoutingBeamArrayInternal()
 {
     for (auto it = result.speakers.constBegin(); it != result.speakers.constEnd(); ++it) {
@@ -213,13 +237,13 @@ QVector<const LoudspeakerSystemObject *> AudioSystemRoutingBuilder::buildRouting
     QVector<const LoudspeakerSystemObject *> systems = result.speakers.keys().toVector();
     sortInModelOrder(systems, manager);
     std::stable_sort(systems.begin(), systems.end(),
-                     [](const LoudspeakerSystemObject *a, const LoudspeakerSystemObject *b) {
-                         return a->vmOutNumber() < b->vmOutNumber();
+                     [this](const LoudspeakerSystemObject *a, const LoudspeakerSystemObject *b) {
+                         return vmOutOf(a) < vmOutOf(b);
                      });
     SubsystemDivision division;
     QVector<const LoudspeakerSystemObject *> conflicts;
     for (const LoudspeakerSystemObject *system : systems) {
-        const int subsystem = system->vmOutNumber();
+        const int subsystem = vmOutOf(system);
         if (system->hasBeamsteering()) {
             if (const std::optional<Zan::AudioSystem::DSP> dsp = dspOf(system))
                 division.insert(dsp->input(0), subsystem);
@@ -275,7 +299,7 @@ AudioSystemRoutingBuilder::findAudioConnectionsForRoutingObject(const RoutingObj
         indices = inputsForHardwareInput(*type, inDevice, dsps.constFind(inDevice)->second.get());
         inputClass = Kep::inputClassForHwi(Zan::Inputtype(*type));
     } else if (inSystem && result.speakers.contains(inSystem)) {
-        const int index = row->inPortIndex();
+        const int index = inputsOf(inSystem).indexOf(row->inPortId()); // the row's inPortIndex
         if (index < 0 || std::size_t(index) >= result.speakers.value(inSystem).radiators.size()) {
             qCWarning(lcSimulation) << "Connection into" << inSystem->name() << "names input" << row->inPortId()
                                     << "which its speaker does not have: refused";
@@ -298,10 +322,10 @@ AudioSystemRoutingBuilder::findAudioConnectionsForRoutingObject(const RoutingObj
     QVector<Connection> connections;
     for (int index : indices) {
         const Input target = inDsp ? inDsp->input(std::size_t(index)) : result.speakers.value(inSystem).input(std::size_t(index));
-        int port = row->outPortIndex();
+        int port = outputsOf(outDevice).indexOf(row->outPortId()); // the row's outPortIndex
         if (fromVirtualMatrix) {
             if (inSystem) {
-                port = inSystem->vmOutNumber();
+                port = vmOutOf(inSystem);
             } else {
                 const auto subsystem = division.constFind(target);
                 if (subsystem == division.constEnd())
