@@ -33,6 +33,8 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
 
+#include "support/plainheadroom.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,11 +47,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 
 namespace {
 
@@ -271,27 +270,11 @@ void expectPlainHeadrooms(const Scenario &s)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     if (f.resultCount() != 1)
         qFatal("The scenario was not built at prescribed levels");
-    const Qel::Simulation::ExtendedSystem built = f.result();
-    int compared = 0;
-    for (auto it = built.speakers.constBegin(); it != built.speakers.constEnd(); ++it) {
-        const auto found = built.headrooms.constFind(it.key());
-        if (found == built.headrooms.constEnd())
-            continue;
-        Zan::AudioSystem::GainLimit plain{std::numeric_limits<double>::max(), Zan::AudioSystem::GainLimitSource::Speaker};
-        for (std::size_t i = 0; i < it->radiators.size(); ++i) {
-            const Zan::AudioSystem::GainLimit limit = built.system.maxGainForSignalToSpeakerInput(it->input(i));
-            if (limit.gain < plain.gain)
-                plain = limit;
-        }
-        const bool same = (std::isnan(found->headroom_dB) && std::isnan(plain.gain))
-                          || std::memcmp(&found->headroom_dB, &plain.gain, sizeof plain.gain) == 0;
-        if (!same || found->limitedBy != int(plain.source))
-            qFatal("%s: headroom %.17g (stage %d) with the shared chains, %.17g (stage %d) alone", qPrintable(it.key()->name()),
-                   found->headroom_dB, found->limitedBy, plain.gain, int(plain.source));
-        ++compared;
-    }
-    if (compared != s.devices->speakerSystems().size())
-        qFatal("Headrooms of %d systems compared, of %d", compared, int(s.devices->speakerSystems().size()));
+    const HeadroomComparison comparison = compareWithPlainHeadrooms(f.result());
+    if (!comparison.differences.isEmpty())
+        qFatal("%s", qPrintable(comparison.differences.join('\n')));
+    if (comparison.compared != s.devices->speakerSystems().size())
+        qFatal("Headrooms of %d systems compared, of %d", comparison.compared, int(s.devices->speakerSystems().size()));
 }
 
 void Rebuild(benchmark::State &state)

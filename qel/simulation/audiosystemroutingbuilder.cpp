@@ -83,6 +83,16 @@ QVector<QPair<const AmplifierGenericObject *, Zan::Inputtype>> orderedHardwareSo
     return ordered;
 }
 
+// What a build reads once: the kept value, made the first time.
+template <typename Key, typename Value, typename Make>
+Value keptOnce(QHash<Key, Value> &kept, const Key &key, const Make &make)
+{
+    auto found = kept.constFind(key);
+    if (found == kept.constEnd())
+        found = kept.insert(key, make());
+    return *found;
+}
+
 const Zan::DPreset *basePresetOf(const DeviceObject *device)
 {
     if (const auto *amplifier = qobject_cast<const AmplifierObject *>(device))
@@ -190,35 +200,23 @@ std::optional<Zan::AudioSystem::DSP> AudioSystemRoutingBuilder::dspOf(const Devi
 QVector<int> AudioSystemRoutingBuilder::inputsForHardwareInput(int type, const DeviceObject *device,
                                                                const Zan::DPreset *preset) const
 {
-    const HardwareInputKey key(device, {preset, type});
-    auto found = hardwareInputs.constFind(key);
-    if (found == hardwareInputs.constEnd())
-        found = hardwareInputs.insert(key, dspInputsForHardwareInput(type, device, preset));
-    return *found;
+    return keptOnce(hardwareInputs, HardwareInputKey(device, {preset, type}),
+                    [&] { return dspInputsForHardwareInput(type, device, preset); });
 }
 
 int AudioSystemRoutingBuilder::vmOutOf(const LoudspeakerSystemObject *system) const
 {
-    auto found = vmOuts.constFind(system);
-    if (found == vmOuts.constEnd())
-        found = vmOuts.insert(system, system->vmOutNumber());
-    return *found;
+    return keptOnce(vmOuts, system, [system] { return system->vmOutNumber(); });
 }
 
 QStringList AudioSystemRoutingBuilder::inputsOf(const DeviceObject *device) const
 {
-    auto found = availableInputs.constFind(device);
-    if (found == availableInputs.constEnd())
-        found = availableInputs.insert(device, device->availableInputs());
-    return *found;
+    return keptOnce(availableInputs, device, [device] { return device->availableInputs(); });
 }
 
 QStringList AudioSystemRoutingBuilder::outputsOf(const DeviceObject *device) const
 {
-    auto found = availableOutputs.constFind(device);
-    if (found == availableOutputs.constEnd())
-        found = availableOutputs.insert(device, device->availableOutputs());
-    return *found;
+    return keptOnce(availableOutputs, device, [device] { return device->availableOutputs(); });
 }
 
 void AudioSystemRoutingBuilder::buildRoutingBeamArrayInternal()

@@ -38,8 +38,8 @@
 #include "support/amp2preset.h"
 #include "support/csvtable.h"
 #include "support/dspdefinitionfixture.h"
+#include "support/plainheadroom.h"
 #include "support/projecttestsupport.h"
-#include "support/samebits.h"
 #include "support/scenariomodelsfixture.h"
 #include "support/testdata.h"
 #include "support/waitfor.h"
@@ -819,24 +819,9 @@ TEST_F(ScenarioReferenceTest, TheSharedHeadroomsAreThePlainPathsBitForBit)
         sim->internalBuildSimSystem(devices->speakerSystems(), true, Qel::AudioSystemRoutingBuilder::SubsystemGainInfo{0.0, 0.0});
     ASSERT_TRUE(waitFor([&] { return f.isFinished(); }, 20000));
     ASSERT_EQ(f.resultCount(), 1);
-    const Qel::Simulation::ExtendedSystem built = f.result();
-    int compared = 0;
-    for (auto it = built.speakers.constBegin(); it != built.speakers.constEnd(); ++it) {
-        const auto found = built.headrooms.constFind(it.key());
-        if (found == built.headrooms.constEnd())
-            continue;
-        Zan::AudioSystem::GainLimit plain{std::numeric_limits<double>::max(), Zan::AudioSystem::GainLimitSource::Speaker};
-        for (std::size_t i = 0; i < it->radiators.size(); ++i) {
-            const Zan::AudioSystem::GainLimit limit = built.system.maxGainForSignalToSpeakerInput(it->input(i));
-            if (limit.gain < plain.gain)
-                plain = limit;
-        }
-        const std::string name = it.key()->name().toStdString();
-        EXPECT_TRUE(sameBits(found->headroom_dB, plain.gain)) << name << ": " << found->headroom_dB << " " << plain.gain;
-        EXPECT_EQ(found->limitedBy, int(plain.source)) << name;
-        ++compared;
-    }
-    EXPECT_GE(compared, 4);
+    const HeadroomComparison comparison = compareWithPlainHeadrooms(f.result());
+    EXPECT_TRUE(comparison.differences.isEmpty()) << comparison.differences.join('\n').toStdString();
+    EXPECT_GE(comparison.compared, 4);
 }
 
 } // namespace
