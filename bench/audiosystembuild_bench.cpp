@@ -6,7 +6,8 @@
 //    two turns of the GUI thread's event loop during the rebuild (target <= 16.7); "normalisation_share"
 //    is the part of the rebuild spent normalising the input levels (on the pool), "routing_share" the
 //    part spent wiring (on the GUI thread). The benchmark stops when the first build warns: a row
-//    refused or a channel without preset would make it time less than the scenario it claims.
+//    refused or a channel without preset would make it time less than the scenario it claims; and
+//    when a headroom found with the shared chains is not the plain traversal's, bit for bit.
 //  - SetupArray: the beam-steering array of a library setup of 16 elements against its radiators alone
 //    ("time_ratio", target <= 1.2), the radiators built once beforehand so that neither side pays for
 //    the process's first ones. The first of the ten builds is the setup's first.
@@ -32,6 +33,8 @@
 #include "zan/futures/futurehelpers.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
+
+#include "support/plainheadroom.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -257,6 +260,24 @@ double plainLoopSeconds(const Scenario &s)
     return t.nsecsElapsed() * 1e-9;
 }
 
+// The build finds the levels with the chains its paths share; on this scenario too every system's
+// headroom must be the one the plain traversal of its inputs finds, bit for bit, or the timing would
+// be of other work. Checked once, outside the timing.
+void expectPlainHeadrooms(const Scenario &s)
+{
+    const QFuture<Qel::Simulation::ExtendedSystem> f =
+        s.sim->internalBuildSimSystem(s.devices->speakerSystems(), true, Qel::AudioSystemRoutingBuilder::SubsystemGainInfo{0.0, 0.0});
+    while (!f.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (f.resultCount() != 1)
+        qFatal("The scenario was not built at prescribed levels");
+    const HeadroomComparison comparison = compareWithPlainHeadrooms(f.result());
+    if (!comparison.differences.isEmpty())
+        qFatal("%s", qPrintable(comparison.differences.join('\n')));
+    if (comparison.compared != s.devices->speakerSystems().size())
+        qFatal("Headrooms of %d systems compared, of %d", comparison.compared, int(s.devices->speakerSystems().size()));
+}
+
 void Rebuild(benchmark::State &state)
 {
     ensureApplication();
@@ -300,6 +321,7 @@ void Rebuild(benchmark::State &state)
     qInstallMessageHandler(previous);
     BuildLog::current() = nullptr;
     QLoggingCategory::setFilterRules(QString());
+    expectPlainHeadrooms(s);
     state.counters["time_ratio"] = ours / plain;
     state.counters["longest_gui_step_ms"] = longestStep;
     state.counters["normalisation_share"] = log.normalisationUs * 1e-6 / ours;

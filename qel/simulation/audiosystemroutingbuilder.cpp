@@ -83,6 +83,16 @@ QVector<QPair<const AmplifierGenericObject *, Zan::Inputtype>> orderedHardwareSo
     return ordered;
 }
 
+// What a build reads once: the kept value, made the first time.
+template <typename Key, typename Value, typename Make>
+Value keptOnce(QHash<Key, Value> &kept, const Key &key, const Make &make)
+{
+    auto found = kept.constFind(key);
+    if (found == kept.constEnd())
+        found = kept.insert(key, make());
+    return *found;
+}
+
 const Zan::DPreset *basePresetOf(const DeviceObject *device)
 {
     if (const auto *amplifier = qobject_cast<const AmplifierObject *>(device))
@@ -149,7 +159,7 @@ bool AudioSystemRoutingBuilder::wire(const Zan::ExcitationSpectrum *signal)
         // What the levels will need of each system, read here, where the scenario may be read.
         for (auto it = result.speakers.constBegin(); it != result.speakers.constEnd(); ++it) {
             const LoudspeakerSystemObject *system = it.key();
-            facts.insert(system, {system->vmOutNumber(), int(Kep::inputClassForSpeaker(system)), system->name()});
+            facts.insert(system, {vmOutOf(system), int(Kep::inputClassForSpeaker(system)), system->name()});
         }
     }
     buildRoutingBeamArrayInternal();
@@ -190,11 +200,23 @@ std::optional<Zan::AudioSystem::DSP> AudioSystemRoutingBuilder::dspOf(const Devi
 QVector<int> AudioSystemRoutingBuilder::inputsForHardwareInput(int type, const DeviceObject *device,
                                                                const Zan::DPreset *preset) const
 {
-    const HardwareInputKey key(device, {preset, type});
-    auto found = hardwareInputs.constFind(key);
-    if (found == hardwareInputs.constEnd())
-        found = hardwareInputs.insert(key, dspInputsForHardwareInput(type, device, preset));
-    return *found;
+    return keptOnce(hardwareInputs, HardwareInputKey(device, {preset, type}),
+                    [&] { return dspInputsForHardwareInput(type, device, preset); });
+}
+
+int AudioSystemRoutingBuilder::vmOutOf(const LoudspeakerSystemObject *system) const
+{
+    return keptOnce(vmOuts, system, [system] { return system->vmOutNumber(); });
+}
+
+QStringList AudioSystemRoutingBuilder::inputsOf(const DeviceObject *device) const
+{
+    return keptOnce(availableInputs, device, [device] { return device->availableInputs(); });
+}
+
+QStringList AudioSystemRoutingBuilder::outputsOf(const DeviceObject *device) const
+{
+    return keptOnce(availableOutputs, device, [device] { return device->availableOutputs(); });
 }
 
 void AudioSystemRoutingBuilder::buildRoutingBeamArrayInternal()
@@ -213,13 +235,13 @@ QVector<const LoudspeakerSystemObject *> AudioSystemRoutingBuilder::buildRouting
     QVector<const LoudspeakerSystemObject *> systems = result.speakers.keys().toVector();
     sortInModelOrder(systems, manager);
     std::stable_sort(systems.begin(), systems.end(),
-                     [](const LoudspeakerSystemObject *a, const LoudspeakerSystemObject *b) {
-                         return a->vmOutNumber() < b->vmOutNumber();
+                     [this](const LoudspeakerSystemObject *a, const LoudspeakerSystemObject *b) {
+                         return vmOutOf(a) < vmOutOf(b);
                      });
     SubsystemDivision division;
     QVector<const LoudspeakerSystemObject *> conflicts;
     for (const LoudspeakerSystemObject *system : systems) {
-        const int subsystem = system->vmOutNumber();
+        const int subsystem = vmOutOf(system);
         if (system->hasBeamsteering()) {
             if (const std::optional<Zan::AudioSystem::DSP> dsp = dspOf(system))
                 division.insert(dsp->input(0), subsystem);
@@ -275,7 +297,7 @@ AudioSystemRoutingBuilder::findAudioConnectionsForRoutingObject(const RoutingObj
         indices = inputsForHardwareInput(*type, inDevice, dsps.constFind(inDevice)->second.get());
         inputClass = Kep::inputClassForHwi(Zan::Inputtype(*type));
     } else if (inSystem && result.speakers.contains(inSystem)) {
-        const int index = row->inPortIndex();
+        const int index = inputsOf(inSystem).indexOf(row->inPortId()); // the row's inPortIndex
         if (index < 0 || std::size_t(index) >= result.speakers.value(inSystem).radiators.size()) {
             qCWarning(lcSimulation) << "Connection into" << inSystem->name() << "names input" << row->inPortId()
                                     << "which its speaker does not have: refused";
@@ -298,10 +320,10 @@ AudioSystemRoutingBuilder::findAudioConnectionsForRoutingObject(const RoutingObj
     QVector<Connection> connections;
     for (int index : indices) {
         const Input target = inDsp ? inDsp->input(std::size_t(index)) : result.speakers.value(inSystem).input(std::size_t(index));
-        int port = row->outPortIndex();
+        int port = outputsOf(outDevice).indexOf(row->outPortId()); // the row's outPortIndex
         if (fromVirtualMatrix) {
             if (inSystem) {
-                port = inSystem->vmOutNumber();
+                port = vmOutOf(inSystem);
             } else {
                 const auto subsystem = division.constFind(target);
                 if (subsystem == division.constEnd())

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPair>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -160,6 +161,14 @@ private:
     // The DSP inputs of (device, preset, hardware input type), found once per build.
     using HardwareInputKey = QPair<const DeviceObject *, QPair<const Zan::DPreset *, int>>;
     mutable QHash<HardwareInputKey, QVector<int>> hardwareInputs;
+    // Read from the scenario once per build: the rows and the sort ask for them again and again (a
+    // system's inputs are those of all its components).
+    int vmOutOf(const LoudspeakerSystemObject *system) const;
+    QStringList inputsOf(const DeviceObject *device) const;
+    QStringList outputsOf(const DeviceObject *device) const;
+    mutable QHash<const LoudspeakerSystemObject *, int> vmOuts;
+    mutable QHash<const DeviceObject *, QStringList> availableInputs;
+    mutable QHash<const DeviceObject *, QStringList> availableOutputs;
 };
 
 // The DSP inputs, ascending, whose input type (made effective under the device's user input setting)

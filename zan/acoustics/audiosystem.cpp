@@ -1,13 +1,12 @@
 #include "zan/acoustics/audiosystem.h"
 
+#include "zan/acoustics/audiosystem_p.h"
 #include "zan/acoustics/excitationspectrumfilter.h"
 #include "zan/acoustics/radiator.h"
 #include "zan/acoustics/radiatorenvironment.h"
-#include "zan/acoustics/headroomcache.h"
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/logfrequencyset.h"
 #include "zan/response/parallelfilter.h"
-#include "zan/response/sampledfilter.h"
 #include "zan/response/serialfilter.h"
 
 #include <QtGlobal>
@@ -23,25 +22,11 @@ namespace Zan {
 
 namespace {
 
+using AudioSystemDetail::atIndex;
+using AudioSystemDetail::squaredMagnitude;
+
 constexpr double DbToNeper = 0.1151292546497023;
 constexpr double ReferencePressure = 2e-5;
-constexpr double NoLimit = std::numeric_limits<double>::max();
-
-template <typename T>
-const T &atIndex(const std::vector<T> &list, std::uint64_t index)
-{
-    if (index >= list.size())
-        throw std::out_of_range("vector");
-    return list[static_cast<std::size_t>(index)];
-}
-
-// The squared magnitude; infinite when either part is, whatever the other holds.
-double squaredMagnitude(const std::complex<double> &z)
-{
-    if (std::isinf(z.real()) || std::isinf(z.imag()))
-        return std::numeric_limits<double>::infinity();
-    return z.real() * z.real() + z.imag() * z.imag();
-}
 
 std::string describe(const char *kind, const void *owner, std::uint64_t index, const char *flag)
 {
@@ -299,7 +284,7 @@ void AudioSystem::addFiltersForInput(const Input &input, SerialFilter &chain, co
         addFiltersForOutput(connection->second, chain, onInput, onOutput, path);
     if (input._isSpeaker) {
         const double gain = speakerForInput(input).internal->normalizeGain;
-        if (gain != 1.0 || std::isnan(gain))
+        if (AudioSystemDetail::hasGainStage(gain))
             chain.addFilter(std::make_shared<GainDelayPhaseFilter>(StandardGrid, 0.0, gain, 0.0));
     }
     onInput(input, &chain);
@@ -504,69 +489,6 @@ double AudioSystem::dBAtFreqBandForSpeakerLFS(const LogFrequencySet &set, const 
     std::vector<double> norms(field.size());
     std::transform(field.begin(), field.end(), norms.begin(), squaredMagnitude);
     return levelDb(integrateOverOmgs(set.omegas, norms));
-}
-
-// --- headroom ---
-
-AudioSystem::GainLimit AudioSystem::maxGainForSignalToSpeakerInput(const Input &input, HeadroomCache *shared) const
-{
-    GainLimit limit{NoLimit, GainLimitSource::Speaker};
-    const auto lower = [&limit](double gain, GainLimitSource source) {
-        if (gain < limit.gain)
-            limit = GainLimit{gain, source};
-    };
-    // The signal at a speaker input: the chain behind its feeding output, its speaker's gain stage and
-    // the excitation (addFiltersForInput), so equal for inputs sharing output and gain.
-    const auto speakerSignal = [&](const Input &in, const SerialFilter *signal) -> SampledFilter {
-        const auto feeding = connections.find(in);
-        if (!shared || feeding == connections.end())
-            return SampledFilter(*signal);
-        return SampledFilter(*signal, shared->speakerSignal(feeding->second, speakerForInput(in).internal->normalizeGain,
-                                                            [signal] { return SampledFilter(*signal).samples(); }));
-    };
-    traverseSignalFlowToInput(
-        input,
-        [&](const Input &in, const SerialFilter *signal) {
-            if (in._isSpeaker) {
-                const SampledFilter sampled = speakerSignal(in, signal);
-                const std::optional<double> gain = radiatorForInput(in)->maxGainForInputSignal(&sampled);
-                if (!gain)
-                    throw AudioSystemInconsistency("Speaker power undefined");
-                lower(*gain, GainLimitSource::Speaker);
-            } else {
-                const auto compute = [&] { return maxGainForDspInput(in, signal); };
-                lower(shared ? shared->dspInputLimit(in, compute) : compute(), GainLimitSource::DspInput);
-            }
-        },
-        [&](const Output &out, const SerialFilter *signal) {
-            const auto compute = [&] { return maxGainForDspOutput(out, signal); };
-            lower(shared ? shared->dspOutputLimit(out, compute) : compute(), GainLimitSource::DspOutput);
-        });
-    return limit;
-}
-
-double AudioSystem::maxGainForDspInput(const Input &input, const Filter *signal) const
-{
-    const DSP &dsp = dspForInput(input);
-    if (dsp._itl->inputClips.empty())
-        return NoLimit;
-    const double clip = atIndex(dsp._itl->inputClips, input.index);
-    const SamplingMetaData grid = inputMeta();
-    double energy = 0.0;
-    for (std::uint64_t k = 0; k < grid.nSamples(); ++k)
-        energy += squaredMagnitude(signal->valueAt(static_cast<double>(k) * grid.omegaStep()));
-    return clip - 10.0 * std::log10(energy);
-}
-
-double AudioSystem::maxGainForDspOutput(const Output &output, const Filter *signal) const
-{
-    const DSP &dsp = dspForOutput(output);
-    double limit = NoLimit;
-    // Every limiter needs the whole grid of the same signal.
-    const SampledFilter sampled(*signal);
-    for (const BandLimiter &limiter : atIndex(dsp._itl->limiters, output.index))
-        limit = std::min(limit, limiter.allowedAmplificationForInputSignal(&sampled));
-    return limit;
 }
 
 } // namespace Zan

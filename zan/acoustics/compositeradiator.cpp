@@ -39,7 +39,7 @@ std::unique_ptr<Radiator> CompositeRadiator::clone() const
     return std::make_unique<CompositeRadiator>(*this);
 }
 
-std::optional<double> CompositeRadiator::maxSystemGainForInputSignal(const Filter *signal) const
+std::optional<double> CompositeRadiator::maxSystemGainForInputSignal(const Filter *signal, HeadroomCache *shared) const
 {
     if (m_radiators.empty())
         return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<double> CompositeRadiator::maxSystemGainForInputSignal(const Filte
     // Every part needs the whole grid of the same signal.
     const SampledFilter sampled(*signal);
     for (const auto &radiator : m_radiators) {
-        const std::optional<double> gain = radiator->maxGainForInputSignal(&sampled);
+        const std::optional<double> gain = radiator->maxGainForInputSignal(&sampled, shared);
         if (!gain)
             return std::nullopt;
         limit = std::min(limit, *gain);

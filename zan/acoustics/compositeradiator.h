@@ -17,7 +17,7 @@ public:
     std::unique_ptr<Radiator> clone() const override;
     // The smallest limit of the sub-radiators; none when empty or when any sub-radiator has none. The
     // composite's own gains are not taken into account.
-    std::optional<double> maxSystemGainForInputSignal(const Filter *signal) const override;
+    std::optional<double> maxSystemGainForInputSignal(const Filter *signal, HeadroomCache *shared = nullptr) const override;
     std::vector<std::complex<double>> fieldVectorInMyCoords(const std::vector<double> &omegas,
                                                             const Point &p) const override;
     std::vector<std::complex<double>> fieldVectorInMyCoordsLFS(const LogFrequencySet &set,

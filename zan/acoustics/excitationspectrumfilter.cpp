@@ -2,6 +2,7 @@
 
 #include "zan/acoustics/excitationspectrum.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zan {
@@ -45,6 +46,16 @@ std::complex<double> ExcitationSpectrumFilter::valueAt(double omega) const
     if (!m_spectrum)
         return 1.0;
     return m_scale * m_spectrum->valueAt(omega);
+}
+
+void ExcitationSpectrumFilter::valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const
+{
+    if (!m_spectrum) {
+        std::fill(out, out + count, std::complex<double>(1.0));
+        return;
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        out[k] = m_scale * m_spectrum->valueAt(static_cast<double>(k) * omegaStep);
 }
 
 } // namespace Zan

@@ -27,6 +27,7 @@ public:
     SamplingMetaData excitationMeta() const;
 
     std::complex<double> valueAt(double omega) const override;
+    void valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const override;
 
 private:
     const ExcitationSpectrum *m_spectrum = nullptr;

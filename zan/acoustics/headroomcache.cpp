@@ -19,13 +19,22 @@ Value HeadroomCache::findOrMake(Slots<Key, Value> &entries, const Key &key, cons
     return slot->value;
 }
 
+namespace {
+
+// By its bits: equal bits make the same numbers (NaN included).
+std::uint64_t bitsOf(double x)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
 SampledFilter::Samples HeadroomCache::speakerSignal(const AudioSystem::Output &feeding, double speakerGain,
                                                     const std::function<SampledFilter::Samples()> &sample)
 {
-    // By its bits: equal bits make the same gain stage (NaN included).
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &speakerGain, sizeof bits);
-    return findOrMake(m_speakerSignals, std::make_pair(feeding, bits), sample);
+    return findOrMake(m_speakerSignals, std::make_pair(feeding, bitsOf(speakerGain)), sample);
 }
 
 double HeadroomCache::dspInputLimit(const AudioSystem::Input &input, const std::function<double()> &compute)
@@ -36,6 +45,39 @@ double HeadroomCache::dspInputLimit(const AudioSystem::Input &input, const std::
 double HeadroomCache::dspOutputLimit(const AudioSystem::Output &output, const std::function<double()> &compute)
 {
     return findOrMake(m_outputLimits, output, compute);
+}
+
+HeadroomCache::Values HeadroomCache::outputChain(const AudioSystem::Output &output, const std::function<Values()> &make)
+{
+    return findOrMake(m_outputChains, output, make);
+}
+
+HeadroomCache::Values HeadroomCache::inputBranch(const AudioSystem::Input &input, const std::function<Values()> &make)
+{
+    return findOrMake(m_inputBranches, input, make);
+}
+
+HeadroomCache::Values HeadroomCache::excitation(const std::function<Values()> &make)
+{
+    return findOrMake(m_excitation, 0, make);
+}
+
+HeadroomCache::Weights HeadroomCache::bandWeights(const Filter *band, const std::function<Weights()> &make)
+{
+    return findOrMake(m_bandWeights, band, make);
+}
+
+double HeadroomCache::radiatorLimit(const SampledFilter::Samples &signal, const std::shared_ptr<const Filter> &internalFilter,
+                                   double maxV2, double omegaStep, const std::function<double()> &compute)
+{
+    const RadiatorKey key(signal.get(), internalFilter.get(), bitsOf(maxV2), bitsOf(omegaStep));
+    return findOrMake(m_radiatorLimits, key, [&] {
+        const double limit = compute();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_keptForKeys.push_back(signal);
+        m_keptForKeys.push_back(internalFilter);
+        return limit;
+    });
 }
 
 } // namespace Zan

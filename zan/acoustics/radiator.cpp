@@ -1,8 +1,10 @@
 #include "zan/acoustics/radiator.h"
 
+#include "zan/acoustics/headroomcache.h"
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/response/filter.h"
 #include "zan/response/logfrequencyset.h"
+#include "zan/response/sampledfilter.h"
 
 #include <QtGlobal>
 
@@ -51,7 +53,7 @@ Radiator::Radiator(const Radiator &other) = default;
 
 Radiator::~Radiator() = default;
 
-std::optional<double> Radiator::maxSystemGainForInputSignal(const Filter *) const
+std::optional<double> Radiator::maxSystemGainForInputSignal(const Filter *, HeadroomCache *) const
 {
     return std::nullopt;
 }
@@ -104,17 +106,27 @@ std::vector<std::complex<double>> Radiator::responseVectorLFS(const LogFrequency
     return fieldVectorInMyCoordsLFS(set, m_transformation.transformPoint(p));
 }
 
-std::optional<double> Radiator::maxGainForInputSignal(const Filter *signal) const
+std::optional<double> Radiator::maxGainForInputSignal(const Filter *signal, HeadroomCache *shared) const
 {
     if (!m_maxV2)
-        return maxSystemGainForInputSignal(signal);
-    const std::vector<std::complex<float>> x = signal->getVector();
+        return maxSystemGainForInputSignal(signal, shared);
+    const SampledFilter::Samples samples = SampledFilter::samplesOf(*signal);
     const double step = signal->samplingMetaData().omegaStep();
+    if (!shared)
+        return limitFor(*samples, step);
+    return shared->radiatorLimit(samples, m_internalFilter, *m_maxV2, step, [&] { return limitFor(*samples, step); });
+}
+
+double Radiator::limitFor(const std::vector<std::complex<float>> &x, double omegaStep) const
+{
+    // The internal filter on the signal's grid, as valueAt gives it, or exactly 1.
+    std::vector<std::complex<double>> f(m_internalFilter ? x.size() : 0);
+    if (m_internalFilter)
+        m_internalFilter->valuesAtSteps(omegaStep, f.size(), f.data());
     double energy = 0.0;
     for (std::size_t k = 0; k < x.size(); ++k) {
-        const std::complex<double> f =
-            m_internalFilter ? m_internalFilter->valueAt(static_cast<double>(k) * step) : 1.0;
-        energy += std::norm(f * std::complex<double>(x[k]));
+        const std::complex<double> fk = m_internalFilter ? f[k] : 1.0;
+        energy += std::norm(fk * std::complex<double>(x[k]));
     }
     return 10.0 * std::log10(*m_maxV2 / energy);
 }

@@ -11,6 +11,7 @@
 namespace Zan {
 
 class Filter;
+class HeadroomCache;
 class RadiatorEnvironment;
 struct LogFrequencySet;
 
@@ -26,7 +27,9 @@ public:
 
     virtual std::unique_ptr<Radiator> clone() const = 0;
     // The limit the radiator's parts set when its own power is unknown; none for a plain radiator.
-    virtual std::optional<double> maxSystemGainForInputSignal(const Filter *signal) const;
+    // With shared, limits found before for the same kept signal are taken again (see
+    // maxGainForInputSignal).
+    virtual std::optional<double> maxSystemGainForInputSignal(const Filter *signal, HeadroomCache *shared = nullptr) const;
     // p in the radiator's own coordinates; one value per omega.
     virtual std::vector<std::complex<double>> fieldVectorInMyCoords(const std::vector<double> &omegas,
                                                                     const Point &p) const = 0;
@@ -58,14 +61,19 @@ public:
     std::vector<std::complex<double>> responseVectorAt(const std::vector<double> &omegas, Point p) const;
     std::vector<std::complex<double>> responseVectorLFS(const LogFrequencySet &set, Point p) const;
 
-    // The largest gain in dB the signal may get before the radiator exceeds its power.
-    std::optional<double> maxGainForInputSignal(const Filter *signal) const;
+    // The largest gain in dB the signal may get before the radiator exceeds its power. With shared,
+    // the limit is found once for a signal, a maximum power and an internal filter: radiators built
+    // alike share their filters, so the boxes one output feeds ask once. The same number.
+    std::optional<double> maxGainForInputSignal(const Filter *signal, HeadroomCache *shared = nullptr) const;
 
 protected:
     Radiator(const Radiator &other);
     Radiator &operator=(const Radiator &) = delete;
 
 private:
+    // The limit for the signal's bins x on a grid of omegaStep; the radiator has its maximum power.
+    double limitFor(const std::vector<std::complex<float>> &x, double omegaStep) const;
+
     AffineTransformation m_transformation;
     std::shared_ptr<const Filter> m_internalFilter;
     std::shared_ptr<const RadiatorEnvironment> m_environment;

@@ -40,8 +40,16 @@ double SampledFilter::nominalDelay() const
 const SampledFilter::Samples &SampledFilter::samples() const
 {
     if (!m_samples)
-        m_samples = std::make_shared<const std::vector<std::complex<float>>>(m_filter.getVector());
+        m_samples = samplesOf(m_filter);
     return m_samples;
+}
+
+SampledFilter::Samples SampledFilter::samplesOf(const Filter &filter)
+{
+    // A sampled filter's getVector is its kept vector: equal numbers, taken without a copy.
+    if (const auto *sampled = dynamic_cast<const SampledFilter *>(&filter))
+        return sampled->samples();
+    return std::make_shared<const std::vector<std::complex<float>>>(filter.getVector());
 }
 
 } // namespace Zan

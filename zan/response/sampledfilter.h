@@ -28,6 +28,9 @@ public:
 
     // The vector, sampled on the first request.
     const Samples &samples() const;
+    // filter's vector: shared with the filter where it is a SampledFilter, else sampled now. What reads
+    // the whole grid of a signal many times over reads it without a copy.
+    static Samples samplesOf(const Filter &filter);
 
 private:
     const Filter &m_filter;

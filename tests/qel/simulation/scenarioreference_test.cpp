@@ -38,6 +38,7 @@
 #include "support/amp2preset.h"
 #include "support/csvtable.h"
 #include "support/dspdefinitionfixture.h"
+#include "support/plainheadroom.h"
 #include "support/projecttestsupport.h"
 #include "support/scenariomodelsfixture.h"
 #include "support/testdata.h"
@@ -63,6 +64,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -799,6 +801,27 @@ TEST_F(ScenarioReferenceTest, TheSubsystemsCurvesAreWhatNumpyFinds)
     }
     EXPECT_EQ(checked[0], int(bins.size()));
     EXPECT_GT(checked[1], 400);
+}
+
+// The build finds the headrooms with the chains its paths share (sampled once behind each output); each
+// system's headroom is the one the plain traversal of its inputs finds, bit for bit, from the same stage.
+TEST_F(ScenarioReferenceTest, TheSharedHeadroomsAreThePlainPathsBitForBit)
+{
+    Qel::ScenarioDbManager::Ptr manager = makeManager();
+    reopenScenario(*manager);
+    ASSERT_FALSE(HasFatalFailure());
+    BuiltInScenario::switchOn(*manager);
+    ASSERT_FALSE(HasFatalFailure());
+    Qel::Simulation *sim = manager->part<Qel::Simulation>();
+    Qel::DevicesModel *devices = manager->part<Qel::DevicesModel>();
+    // At prescribed levels of 0 dB the headrooms are the raw ones and the input gains stay at 1.
+    const QFuture<Qel::Simulation::ExtendedSystem> f =
+        sim->internalBuildSimSystem(devices->speakerSystems(), true, Qel::AudioSystemRoutingBuilder::SubsystemGainInfo{0.0, 0.0});
+    ASSERT_TRUE(waitFor([&] { return f.isFinished(); }, 20000));
+    ASSERT_EQ(f.resultCount(), 1);
+    const HeadroomComparison comparison = compareWithPlainHeadrooms(f.result());
+    EXPECT_TRUE(comparison.differences.isEmpty()) << comparison.differences.join('\n').toStdString();
+    EXPECT_GE(comparison.compared, 4);
 }
 
 } // namespace

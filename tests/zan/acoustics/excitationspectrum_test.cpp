@@ -5,10 +5,13 @@
 #include "zan/measurement/spkreader.h"
 #include "zan/measurement/spkwriter.h"
 
+#include "support/samebits.h"
+
 #include <armadillo>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -85,6 +88,38 @@ TEST(ExcitationSpectrumFilterTest, NormalisesToVoltageSquaredEnergy)
     EXPECT_EQ(filter.valueAt(10.0), std::complex<double>(1.0, 0.0));
     filter.setExcitationSpectrum(flat.get());
     EXPECT_NEAR(filter.scale(), 2.0 / std::sqrt(double(n)), 1e-12);
+}
+
+// The whole vector is valueAt's, bit for bit: with and without a spectrum, on the grid, on a finer
+// step and beyond the spectrum's last bin, where both refuse.
+TEST(ExcitationSpectrumFilterTest, ValuesAtStepsAreValueAtBitForBit)
+{
+    constexpr float Inf = std::numeric_limits<float>::infinity();
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    const std::size_t n = 17;
+    const Zan::SamplingMetaData grid(48000.0, n);
+    Zan::ExcitationSpectrumFilter filter(grid);
+    filter.setSignalVoltage(1.7);
+    const auto sampled = [&filter](double step, std::size_t count) {
+        std::vector<std::complex<double>> whole(count), single(count);
+        filter.valuesAtSteps(step, count, whole.data());
+        for (std::size_t k = 0; k < count; ++k)
+            single[k] = filter.valueAt(static_cast<double>(k) * step);
+        return sameBits(whole, single);
+    };
+    EXPECT_TRUE(sampled(grid.omegaStep(), n)) << "no spectrum";
+    Spectrum bins(n, {0.3f, -0.2f});
+    bins[2] = {-0.0f, 0.0f};
+    bins[5] = {Inf, 1.0f};
+    bins[7] = {NaN, 0.5f};
+    bins[11] = {1e-38f, -3e4f};
+    const auto spectrum = makeSpectrum(bins);
+    filter.setExcitationSpectrum(spectrum.get());
+    EXPECT_TRUE(sampled(grid.omegaStep(), n)) << "on the grid";
+    EXPECT_TRUE(sampled(0.37 * grid.omegaStep(), 2 * n)) << "finer";
+    std::vector<std::complex<double>> beyond(n + 1);
+    EXPECT_THROW(filter.valuesAtSteps(grid.omegaStep(), n + 1, beyond.data()), std::out_of_range);
+    EXPECT_THROW(filter.valueAt(static_cast<double>(n) * grid.omegaStep()), std::out_of_range);
 }
 
 // A spectrum file of zeros: the excitation is silent, and the voltage survives for the next spectrum.

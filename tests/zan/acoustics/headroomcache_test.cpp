@@ -5,14 +5,20 @@
 #include "zan/measurement/spkreader.h"
 #include "zan/measurement/spkwriter.h"
 #include "zan/response/gaindelayphasefilter.h"
+#include "zan/response/serialfilter.h"
+
+#include "support/samebits.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -98,6 +104,9 @@ struct Rig
     AudioSystem::Speaker a{{radiator(400.0, 1e-4), twoWay(300.0)}};
     AudioSystem::Speaker b{{radiator(250.0, 3e-4)}};
     AudioSystem::Speaker c{{radiator(250.0, 3e-4)}};
+    AudioSystem::Speaker d{{twoWay(200.0)}}; // d, e and f are not in the system until a test adds them
+    AudioSystem::Speaker e{{radiator(250.0, 3e-4)}};
+    AudioSystem::Speaker f{{radiator(300.0, 3e-4)}};
     AudioSystem system;
 };
 
@@ -151,6 +160,175 @@ TEST(HeadroomCacheTest, SharedWorkGivesTheSameLimitsAsEachPathAlone)
             EXPECT_NE(alone[2].gain, alone[3].gain);
         }
     }
+}
+
+// What a headroom query ends in: the limit, or the error it throws.
+struct Outcome
+{
+    AudioSystem::GainLimit limit{0.0, AudioSystem::GainLimitSource::Speaker};
+    std::string error;
+};
+
+Outcome outcomeOf(const AudioSystem &system, const AudioSystem::Input &input, Zan::HeadroomCache *shared)
+{
+    try {
+        return Outcome{system.maxGainForSignalToSpeakerInput(input, shared), {}};
+    } catch (const std::exception &e) {
+        return Outcome{{0.0, AudioSystem::GainLimitSource::Speaker}, std::string(typeid(e).name()) + ": " + e.what()};
+    }
+}
+
+// The spectrum of a signal sampled at half the rate: its bins end half way up the standard grid.
+std::unique_ptr<Zan::ExcitationSpectrum> shortSpectrum()
+{
+    std::vector<std::complex<float>> bins(4097, {0.5f, -0.25f});
+    auto out = std::make_shared<std::stringstream>();
+    {
+        Zan::SpkWriter writer(out, Zan::SamplingMetaData(24000.0, bins.size()), 1);
+        writer.write(bins);
+        writer.commit();
+    }
+    return std::make_unique<Zan::ExcitationSpectrum>(Zan::SpkReader(std::make_unique<std::istringstream>(out->str())));
+}
+
+// The shared chains (sampled once behind each output, the branches and the excitation kept, limiter
+// bands weighed once) give every limit of the plain traversal bit for bit, and the same error where
+// it throws; the vectors they keep are those the traversal samples. Edge cases: an amplifier input
+// fed by nothing, an output routing nothing, speaker gains of NaN, 0 and infinity, stages of infinite
+// and NaN gain, a speaker on the matrix itself, no excitation, flat and shared limiter bands, and the
+// errors of a short excitation, limiters beyond the outputs and a routing loop. Speakers built alike
+// (one internal filter, one power) and fed alike share their limit, those of another power do not.
+TEST(HeadroomCacheTest, SharedChainsGiveEachPathsNumbersBitForBit)
+{
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    const std::shared_ptr<const Zan::Filter> sharedBand = stage(0.7, 2e-4);
+    const auto limitEverything = [&](Rig &rig) {
+        rig.amp.setInputClips_dB({-30.0, -36.0});
+        rig.amp._itl->limiters = {{limiter(2e-3, 1e-4), limiter(1e-3, 4e-4)}, {limiter(5e-4, 0.0)}};
+        rig.amp._itl->limiters[0][1].bandFilter = sharedBand;
+        rig.amp._itl->limiters[1][0].bandFilter = sharedBand;
+        rig.c.internal->normalizeGain = 0.37; // not a power of two: a product out of order rounds otherwise
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(Rig &)> change;
+    } cases[] = {
+        {"speakers alone", [](Rig &) {}},
+        {"every stage limits", limitEverything},
+        {"amplifier input fed by nothing", [&](Rig &rig) { limitEverything(rig); rig.system.connections.erase(rig.amp.input(1)); }},
+        {"output routing nothing", [&](Rig &rig) { limitEverything(rig); rig.amp._itl->routing[1].clear(); }},
+        {"speaker gains NaN, 0 and infinite",
+         [&](Rig &rig) {
+             limitEverything(rig);
+             rig.b.internal->normalizeGain = NaN;
+             rig.c.internal->normalizeGain = 0.0;
+             rig.a.internal->normalizeGain = Inf;
+         }},
+        {"infinite and NaN stages",
+         [&](Rig &rig) {
+             limitEverything(rig);
+             rig.matrix._itl->outFilters[1] = stage(Inf, 1e-3);
+             rig.amp._itl->inFilters[0] = stage(NaN, 0.0);
+         }},
+        {"flat bands",
+         [&](Rig &rig) {
+             limitEverything(rig);
+             for (auto &limiters : rig.amp._itl->limiters)
+                 for (Zan::BandLimiter &l : limiters)
+                     l.bandFilter.reset();
+         }},
+        {"speaker on the matrix, matrix limiters",
+         [&](Rig &rig) {
+             limitEverything(rig);
+             rig.system.connections[rig.d.input(0)] = rig.matrix.output(1);
+             rig.matrix._itl->limiters = {{limiter(1e-2, 0.0)}, {limiter(3e-3, 1e-4)}};
+         }},
+        {"no excitation", [&](Rig &rig) { limitEverything(rig); rig.system.setInputSignal(nullptr); }},
+        {"short excitation", [&](Rig &rig) { limitEverything(rig); rig.spectrum = shortSpectrum(); rig.system.setInputSignal(rig.spectrum.get()); }},
+        {"limiters beyond the outputs", [&](Rig &rig) { limitEverything(rig); rig.amp._itl->limiters.resize(1); }},
+        {"routing loop", [&](Rig &rig) { rig.system.connections[rig.matrix.input(0)] = rig.amp.output(1); }},
+    };
+    int speakersLimited = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.system.addSpeaker(rig.d);
+        // E is built like B (one filter, one power) and fed alike, F has another power.
+        for (AudioSystem::Speaker *s : {&rig.e, &rig.f}) {
+            s->radiators[0]->setInternalFilter(rig.b.radiators[0]->internalFilter());
+            rig.system.addSpeaker(*s);
+            rig.system.connections[s->input(0)] = rig.amp.output(0);
+        }
+        c.change(rig);
+        std::vector<AudioSystem::Input> inputs = rig.speakerInputs();
+        for (const AudioSystem::Speaker *s : {&rig.d, &rig.e, &rig.f})
+            inputs.push_back(s->input(0));
+        std::vector<Outcome> alone;
+        for (const AudioSystem::Input &input : inputs)
+            alone.push_back(outcomeOf(rig.system, input, nullptr));
+        if (alone[2].error.empty() && alone[2].limit.source == AudioSystem::GainLimitSource::Speaker) {
+            EXPECT_TRUE(sameBits(alone[5].limit.gain, alone[2].limit.gain));
+            EXPECT_FALSE(sameBits(alone[6].limit.gain, alone[2].limit.gain));
+            ++speakersLimited;
+        }
+        for (bool reversed : {false, true}) {
+            Zan::HeadroomCache shared;
+            for (std::size_t n = 0; n < inputs.size(); ++n) {
+                const std::size_t i = reversed ? inputs.size() - 1 - n : n;
+                const Outcome outcome = outcomeOf(rig.system, inputs[i], &shared);
+                EXPECT_EQ(outcome.error, alone[i].error) << i;
+                EXPECT_TRUE(sameBits(outcome.limit.gain, alone[i].limit.gain)) << i << ": " << outcome.limit.gain << " " << alone[i].limit.gain;
+                EXPECT_EQ(outcome.limit.source, alone[i].limit.source) << i;
+            }
+            // The kept vectors are the traversal's own: behind each output (with the excitation, in
+            // double precision) and at each speaker input.
+            for (std::size_t i = 0; i < inputs.size(); ++i) {
+                if (!alone[i].error.empty())
+                    continue;
+                const auto notKept = []() -> Zan::HeadroomCache::Values {
+                    ADD_FAILURE() << "not kept";
+                    return std::make_shared<const std::vector<std::complex<double>>>();
+                };
+                rig.system.traverseSignalFlowToInput(
+                    inputs[i],
+                    [&](const AudioSystem::Input &in, const Zan::SerialFilter *signal) {
+                        const auto feeding = rig.system.connections.find(in);
+                        if (!in._isSpeaker || feeding == rig.system.connections.end())
+                            return;
+                        const double gain = rig.system.speakerForInput(in).internal->normalizeGain;
+                        const Zan::SampledFilter::Samples kept = shared.speakerSignal(feeding->second, gain, [] {
+                            ADD_FAILURE() << "speaker signal not kept";
+                            return Zan::SampledFilter::Samples(std::make_shared<const std::vector<std::complex<float>>>());
+                        });
+                        EXPECT_TRUE(sameBits(*kept, signal->getVector())) << i;
+                    },
+                    [&](const AudioSystem::Output &out, const Zan::SerialFilter *signal) {
+                        const std::size_t n = Zan::StandardGrid.nSamples();
+                        std::vector<std::complex<double>> traversed(n);
+                        signal->valuesAtSteps(Zan::StandardGrid.omegaStep(), n, traversed.data());
+                        const Zan::HeadroomCache::Values chain = shared.outputChain(out, notKept);
+                        const Zan::HeadroomCache::Values excitation = shared.excitation(notKept);
+                        ASSERT_EQ(chain->size(), n);
+                        ASSERT_EQ(excitation->size(), n);
+                        std::vector<std::complex<double>> kept(n);
+                        for (std::size_t k = 0; k < n; ++k)
+                            kept[k] = (*chain)[k] * (*excitation)[k];
+                        EXPECT_TRUE(sameBits(kept, traversed)) << i;
+                    });
+            }
+        }
+    }
+    // The cases reach what they are about.
+    EXPECT_GE(speakersLimited, 1);
+    Rig loop;
+    loop.system.connections[loop.matrix.input(0)] = loop.amp.output(1);
+    EXPECT_NE(outcomeOf(loop.system, loop.a.input(0), nullptr).error.find("Routing loop"), std::string::npos);
+    Rig shortOne;
+    shortOne.spectrum = shortSpectrum();
+    shortOne.system.setInputSignal(shortOne.spectrum.get());
+    EXPECT_NE(outcomeOf(shortOne.system, shortOne.b.input(0), nullptr).error.find("vector"), std::string::npos);
 }
 
 // Threads asking for one entry at once wait for the one that makes it; a make that throws leaves the

@@ -4,6 +4,10 @@
 #include "zan/measurement/measuredfilter.h"
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/logfrequencyset.h"
+#include "zan/response/sampledfilter.h"
+#include "zan/response/serialfilter.h"
+
+#include "support/samebits.h"
 
 #include "support/testdata.h"
 
@@ -86,6 +90,51 @@ TEST(RadiatorTest, PowerLimitFromSignalEnergyAndInternalFilter)
     EXPECT_NEAR(*r.maxGainForInputSignal(signal.get()), 10.0 * std::log10(4.0), 1e-12);
     r.setInternalFilter(gain(2.0)); // energy x 4
     EXPECT_NEAR(*r.maxGainForInputSignal(signal.get()), 0.0, 1e-12);
+}
+
+// The power limit as the radiator found it value by value: the internal filter at each bin.
+double valueByValue(const Zan::Radiator &r, const Zan::Filter &signal)
+{
+    const std::vector<std::complex<float>> x = signal.getVector();
+    const double step = signal.samplingMetaData().omegaStep();
+    double energy = 0.0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        const std::complex<double> f = r.internalFilter() ? r.internalFilter()->valueAt(static_cast<double>(k) * step) : 1.0;
+        energy += std::norm(f * std::complex<double>(x[k]));
+    }
+    return 10.0 * std::log10(*r.maxV2() / energy);
+}
+
+// Sampling the internal filter whole, and reading a sampled signal's kept vector, give the limit of
+// the value-by-value reading bit for bit; a composite reads its parts the same way.
+TEST(RadiatorTest, PowerLimitIsTheValueByValueOneBitForBit)
+{
+    constexpr float Inf = std::numeric_limits<float>::infinity();
+    std::vector<std::complex<float>> bins(Grid.nSamples());
+    for (std::size_t k = 0; k < bins.size(); ++k)
+        bins[k] = {float(std::cos(0.3 * k)) / float(1 + k), 0.01f * float(k)};
+    const auto plain = response(bins);
+    bins[9] = {Inf, 0.0f};
+    const auto infinite = response(bins);
+    auto chain = std::make_shared<Zan::SerialFilter>(Grid);
+    chain->addFilter(std::make_shared<Zan::GainDelayPhaseFilter>(Grid, 2.1e-4, 1.3, 0.4));
+    chain->addFilter(response(std::vector<std::complex<float>>(Grid.nSamples(), {0.6f, -0.8f})));
+    for (const auto &signal : {plain, infinite}) {
+        const Zan::SampledFilter sampled(*signal);
+        for (const std::shared_ptr<const Zan::Filter> &internal : {std::shared_ptr<const Zan::Filter>(), gain(0.7),
+                                                                   std::shared_ptr<const Zan::Filter>(chain)}) {
+            ProbeRadiator r;
+            r.setMaxPowerAndImpedance(3.0, 8.0);
+            r.setInternalFilter(internal);
+            const double expected = valueByValue(r, *signal);
+            EXPECT_TRUE(sameBits(*r.maxGainForInputSignal(signal.get()), expected));
+            EXPECT_TRUE(sameBits(*r.maxGainForInputSignal(&sampled), expected));
+            Zan::CompositeRadiator composite;
+            composite.addRadiator(r.clone());
+            // The composite takes the smallest of its parts' limits: a NaN one is passed over.
+            EXPECT_TRUE(sameBits(*composite.maxGainForInputSignal(&sampled), std::min(std::numeric_limits<double>::max(), expected)));
+        }
+    }
 }
 
 TEST(RadiatorTest, EnvironmentDefaultsAndReplacement)
