@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QMetaMethod>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <memory>
@@ -47,7 +48,8 @@ const QMetaMethod &structureChangedSignal()
 // Children are looked up by tag on every access; compared in place, not through a copy.
 bool hasTag(const TreeItem *item, const QString &tag)
 {
-    return item->description()->xmlTag() == tag;
+    const QString &own = item->description()->xmlTag();
+    return own.size() == tag.size() && own == tag; // most siblings differ in length: no call
 }
 
 } // namespace
@@ -63,8 +65,7 @@ TreeItem::TreeItem(const TreeItemDescription *description, bool createDefaultChi
         m_value = defaultValue;
     if (createDefaultChildren) {
         try {
-            for (const TreeItemDescription *kind : description->defaultChildren())
-                createChildInternal(kind);
+            addDefaultChildren();
         } catch (...) {
             // The destructor does not run for a failed constructor.
             const QList<TreeItem *> children = std::exchange(m_childItems, {});
@@ -73,6 +74,45 @@ TreeItem::TreeItem(const TreeItemDescription *description, bool createDefaultChi
                 delete child;
             }
             throw;
+        }
+    }
+}
+
+// Each connection's child minElements times, connections in order, refused as createChildInternal
+// refuses them. A read builds every item this way, so the count mayAdd takes is kept as the loop
+// goes (only the defaults made here are children yet) instead of being counted again per child.
+void TreeItem::addDefaultChildren()
+{
+    const QVector<TreeItemConnection> &connections = m_description->children();
+    int total = 0;
+    for (const TreeItemConnection &connection : connections)
+        total += std::max(connection.minElements, 0);
+    if (total == 0)
+        return;
+    m_childItems.reserve(total);
+    for (int j = 0; j < connections.size(); ++j) {
+        const TreeItemConnection &connection = connections.at(j);
+        if (connection.minElements <= 0)
+            continue;
+        Q_ASSERT(connection.child);
+        // mayAdd compares with the first connection to this kind and counts every child of it.
+        int maxElements = connection.maxElements;
+        int count = 0;
+        bool first = true;
+        for (int k = 0; k < j; ++k) {
+            if (connections.at(k).child != connection.child)
+                continue;
+            if (first)
+                maxElements = connections.at(k).maxElements;
+            first = false;
+            count += std::max(connections.at(k).minElements, 0);
+        }
+        for (int i = 0; i < connection.minElements; ++i, ++count) {
+            if (count >= maxElements) {
+                createChildInternal(connection.child); // refuses it, with its message
+                continue;
+            }
+            m_childItems.append(new TreeItem(connection.child, true, this));
         }
     }
 }
@@ -384,11 +424,34 @@ void TreeItem::detachFromTree()
 
 void TreeItem::correctStructure()
 {
-    for (const TreeItemConnection &connection : m_description->children()) {
+    const QVector<TreeItemConnection> &connections = m_description->children();
+    if (connections.isEmpty())
+        return;
+    // Children counted by tag, as childCountByXmlTag counts them, in one pass: per connection of the
+    // first with that tag, a child matched by its kind first and by its tag only when the kind is not
+    // connected (an item copied in from a tree of another description family).
+    QVarLengthArray<int, 32> counts(connections.size());
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const TreeItem *item : m_childItems) {
+        int group = -1;
+        for (int k = 0; k < connections.size() && group < 0; ++k) {
+            if (connections.at(k).child == item->m_description)
+                group = m_description->firstConnectionWithSameTag(k);
+        }
+        for (int k = 0; k < connections.size() && group < 0; ++k) {
+            if (connections.at(k).child && m_description->firstConnectionWithSameTag(k) == k
+                && hasTag(item, connections.at(k).child->xmlTag()))
+                group = k;
+        }
+        if (group >= 0)
+            ++counts[group];
+    }
+    for (int j = 0; j < connections.size(); ++j) {
+        const TreeItemConnection &connection = connections.at(j);
         if (!connection.child)
             continue;
-        const QString tag = connection.child->xmlTag();
-        const int count = childCountByXmlTag(tag);
+        const QString &tag = connection.child->xmlTag();
+        int &count = counts[m_description->firstConnectionWithSameTag(j)];
         if (count > connection.maxElements) {
             qCWarning(Zan::lcPreset) << "Too many children of type " << tag << ", found:" << count
                        << ", allowed:" << connection.maxElements << "Ignoring.";
@@ -400,6 +463,7 @@ void TreeItem::correctStructure()
                 added.emplace_back(new TreeItem(connection.child, true, nullptr));
             for (auto &item : added)
                 addChildInternal(item.release());
+            count = connection.minElements;
         }
     }
 }
