@@ -51,6 +51,7 @@ const Zan::TIAddr Device{QStringLiteral("device")};
 constexpr int FilterOrder = 8;       // four biquad sections per filter
 constexpr int MaxFillCount = 64;     // optional child arrays are filled up to this many
 constexpr int FirTotal16Bit = 65535; // families whose image counts all FIR coefficients in 16 bits
+constexpr double ReadToWriteMinTimeS = 2.0;
 
 template <typename Mapper>
 MapperPtr makeMapper(const Zan::PresetDescription *description)
@@ -313,7 +314,10 @@ const bool registered = [] {
         const std::string name = family.name;
         benchmark::RegisterBenchmark(("presetToBinary/" + name).c_str(), writeImage, &family)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("binaryToPreset/" + name).c_str(), readImage, &family)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("readToWrite/" + name).c_str(), readToWrite, &family)->Unit(benchmark::kMicrosecond);
+        // At least a dozen blocks of the largest families, so that one slow block moves no median.
+        benchmark::RegisterBenchmark(("readToWrite/" + name).c_str(), readToWrite, &family)
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(ReadToWriteMinTimeS);
     }
     return true;
 }();

@@ -392,10 +392,17 @@ void TreeItem::reorderChildrenOfTag(const QString &tag, const QVector<int> &orde
         qCWarning(Zan::lcPreset) << "reorderChildrenOfTag: not a permutation of the children" << tag << order;
         return;
     }
-    for (TreeItem *item : current)
-        m_childItems.removeOne(item);
+    // The others keep their order; one pass instead of a search per child of the tag (a read
+    // reorders every channel's EQs and limiters).
+    QList<TreeItem *> reordered;
+    reordered.reserve(m_childItems.size());
+    for (TreeItem *item : qAsConst(m_childItems)) {
+        if (!hasTag(item, tag))
+            reordered.append(item);
+    }
     for (const int from : order)
-        m_childItems.append(current.at(from));
+        reordered.append(current.at(from));
+    m_childItems = reordered;
     notifyStructureChange(this, ChangeType::Other, tag, -1);
 }
 

@@ -251,8 +251,12 @@ TEST_F(TreeItemTest, ReorderMovesTheTagBehindTheOtherChildren)
 {
     TreeItem *first = in(0);
     TreeItem *second = in(1);
+    QList<TreeItem *> others = dev->childItems();
+    others.removeAll(first);
+    others.removeAll(second);
     QSignalSpy spy(root.get(), &TreeItem::structureChanged);
     dev->reorderChildrenOfTag(QStringLiteral("input"), {1, 0});
+    EXPECT_EQ(dev->childItems().mid(0, others.size()), others); // in their order
     EXPECT_EQ(in(0), second);
     EXPECT_EQ(in(1), first);
     EXPECT_EQ(dev->childItems().mid(dev->childItems().size() - 2), (QList<TreeItem *>{second, first}));
