@@ -51,7 +51,6 @@ const Zan::TIAddr Device{QStringLiteral("device")};
 constexpr int FilterOrder = 8;       // four biquad sections per filter
 constexpr int MaxFillCount = 64;     // optional child arrays are filled up to this many
 constexpr int FirTotal16Bit = 65535; // families whose image counts all FIR coefficients in 16 bits
-constexpr double ReadToWriteMinTimeS = 2.0;
 
 template <typename Mapper>
 MapperPtr makeMapper(const Zan::PresetDescription *description)
@@ -281,7 +280,8 @@ void readImage(benchmark::State &state, const Family *family)
 // Read and write timed apart, in blocks of their own that alternate (so that a change of the machine's
 // load meets both), each block long enough to run steadily: interleaving single conversions let each
 // one slow the other (the write meets the read's freed memory). "read_to_write" is the ratio of the
-// medians of the blocks' times per conversion.
+// medians of the blocks' times per conversion. The largest families give a block in ~0.15 s: run with
+// --benchmark_min_time=2 or more for a dozen blocks (a MinTime here would rename the rows).
 void readToWrite(benchmark::State &state, const Family *family)
 {
     using Clock = std::chrono::steady_clock;
@@ -314,10 +314,7 @@ const bool registered = [] {
         const std::string name = family.name;
         benchmark::RegisterBenchmark(("presetToBinary/" + name).c_str(), writeImage, &family)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("binaryToPreset/" + name).c_str(), readImage, &family)->Unit(benchmark::kMicrosecond);
-        // At least a dozen blocks of the largest families, so that one slow block moves no median.
-        benchmark::RegisterBenchmark(("readToWrite/" + name).c_str(), readToWrite, &family)
-            ->Unit(benchmark::kMicrosecond)
-            ->MinTime(ReadToWriteMinTimeS);
+        benchmark::RegisterBenchmark(("readToWrite/" + name).c_str(), readToWrite, &family)->Unit(benchmark::kMicrosecond);
     }
     return true;
 }();
