@@ -280,7 +280,8 @@ void readImage(benchmark::State &state, const Family *family)
 // Read and write timed apart, in blocks of their own that alternate (so that a change of the machine's
 // load meets both), each block long enough to run steadily: interleaving single conversions let each
 // one slow the other (the write meets the read's freed memory). "read_to_write" is the ratio of the
-// medians of the blocks' times per conversion.
+// medians of the blocks' times per conversion. The largest families give a block in ~0.15 s: run with
+// --benchmark_min_time=2 or more for a dozen blocks (a MinTime here would rename the rows).
 void readToWrite(benchmark::State &state, const Family *family)
 {
     using Clock = std::chrono::steady_clock;

@@ -1,4 +1,5 @@
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treeitem_p.h"
 
 #include "zan/common/exception.h"
 #include "zan/common/logging.h"
@@ -15,6 +16,9 @@
 
 namespace Zan {
 
+using TreeItemDetail::hasTag;
+using TreeItemDetail::NewItems;
+
 namespace {
 
 // So the signals can also be delivered queued.
@@ -29,9 +33,6 @@ void registerTreeItemMetaTypes()
     Q_UNUSED(registered)
 }
 
-// Owns new items until they are handed to a tree, so a failure half-way leaves nothing behind.
-using NewItems = std::vector<std::unique_ptr<TreeItem>>;
-
 const QMetaMethod &itemChangedSignal()
 {
     static const QMetaMethod signal = QMetaMethod::fromSignal(&TreeItem::itemChanged);
@@ -42,12 +43,6 @@ const QMetaMethod &structureChangedSignal()
 {
     static const QMetaMethod signal = QMetaMethod::fromSignal(&TreeItem::structureChanged);
     return signal;
-}
-
-// Children are looked up by tag on every access; compared in place, not through a copy.
-bool hasTag(const TreeItem *item, const QString &tag)
-{
-    return item->description()->xmlTag() == tag;
 }
 
 } // namespace
@@ -63,8 +58,7 @@ TreeItem::TreeItem(const TreeItemDescription *description, bool createDefaultChi
         m_value = defaultValue;
     if (createDefaultChildren) {
         try {
-            for (const TreeItemDescription *kind : description->defaultChildren())
-                createChildInternal(kind);
+            addDefaultChildren();
         } catch (...) {
             // The destructor does not run for a failed constructor.
             const QList<TreeItem *> children = std::exchange(m_childItems, {});
@@ -352,10 +346,17 @@ void TreeItem::reorderChildrenOfTag(const QString &tag, const QVector<int> &orde
         qCWarning(Zan::lcPreset) << "reorderChildrenOfTag: not a permutation of the children" << tag << order;
         return;
     }
-    for (TreeItem *item : current)
-        m_childItems.removeOne(item);
+    // The others keep their order; one pass instead of a search per child of the tag (a read
+    // reorders every channel's EQs and limiters).
+    QList<TreeItem *> reordered;
+    reordered.reserve(m_childItems.size());
+    for (TreeItem *item : qAsConst(m_childItems)) {
+        if (!hasTag(item, tag))
+            reordered.append(item);
+    }
     for (const int from : order)
-        m_childItems.append(current.at(from));
+        reordered.append(current.at(from));
+    m_childItems = reordered;
     notifyStructureChange(this, ChangeType::Other, tag, -1);
 }
 
@@ -380,36 +381,6 @@ void TreeItem::detachFromTree()
         m_parentItem->m_childItems.removeOne(this);
         m_parentItem = nullptr;
     }
-}
-
-void TreeItem::correctStructure()
-{
-    for (const TreeItemConnection &connection : m_description->children()) {
-        if (!connection.child)
-            continue;
-        const QString tag = connection.child->xmlTag();
-        const int count = childCountByXmlTag(tag);
-        if (count > connection.maxElements) {
-            qCWarning(Zan::lcPreset) << "Too many children of type " << tag << ", found:" << count
-                       << ", allowed:" << connection.maxElements << "Ignoring.";
-        } else if (count < connection.minElements) {
-            qCDebug(Zan::lcPreset) << "Not enough children of type " << tag << ", found: " << count << ", required:"
-                                   << connection.minElements << "Correcting.";
-            NewItems added;
-            for (int i = count; i < connection.minElements; ++i)
-                added.emplace_back(new TreeItem(connection.child, true, nullptr));
-            for (auto &item : added)
-                addChildInternal(item.release());
-        }
-    }
-}
-
-void TreeItem::correctStructureRecursively()
-{
-    // Read-only iteration: a non-const one would give every leaf its own copy of the empty list.
-    for (TreeItem *item : qAsConst(m_childItems))
-        item->correctStructureRecursively();
-    correctStructure();
 }
 
 bool TreeItem::setData(const QVariant &value)

@@ -114,6 +114,7 @@ private:
     // Whether the root has a receiver for the signal: without one, the chain, the addresses and the
     // positions a notification carries are not worth computing.
     bool rootHasReceiverFor(const QMetaMethod &signal) const;
+    void addDefaultChildren();
     void takeOutAndDeleteLater(TreeItem *child);
     int indexOfTag(const TreeItem *child) const;
 

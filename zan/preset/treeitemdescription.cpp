@@ -87,17 +87,45 @@ TreeItemDescription::TreeItemDescription(const QString &name, const QString &xml
         m_storedDefault = QVariant(type, nullptr);
 }
 
+void TreeItemDescription::setDefaultValue(const QVariant &value)
+{
+    m_storedDefault = value;
+    resolveEnumerationDefault();
+}
+
 void TreeItemDescription::setValueList(const QStringList &values, const QHash<QString, int> &alternatives)
 {
     m_valueList = values;
     m_altValues = alternatives;
     if (!m_storedDefault.isValid() && !values.isEmpty())
         m_storedDefault = values.first();
+    resolveEnumerationDefault();
+}
+
+void TreeItemDescription::resolveEnumerationDefault()
+{
+    if (!isEnumeration())
+        return;
+    try {
+        m_enumerationDefault = binaryValueFromValueListString(m_storedDefault.toString());
+        m_hasEnumerationDefault = true;
+    } catch (const IllegalItemData &) {
+        m_hasEnumerationDefault = false; // defaultValue() throws, as the lookup did
+    }
 }
 
 void TreeItemDescription::addChildItem(const TreeItemDescription *child, int minElements, int maxElements)
 {
+    int first = m_children.size();
+    for (int k = 0; child && k < m_children.size(); ++k) {
+        const TreeItemDescription *other = m_children.at(k).child;
+        if (other && (other == child || other->xmlTag() == child->xmlTag())) {
+            first = k;
+            break;
+        }
+    }
     m_children.append(TreeItemConnection{child, minElements, maxElements});
+    m_firstWithSameTag.append(first);
 }
 
 QList<const TreeItemDescription *> TreeItemDescription::defaultChildren() const
@@ -152,8 +180,11 @@ bool TreeItemDescription::isNumeric() const
 
 QVariant TreeItemDescription::defaultValue() const
 {
-    if (isEnumeration())
-        return binaryValueFromValueListString(m_storedDefault.toString());
+    if (isEnumeration()) {
+        if (!m_hasEnumerationDefault)
+            throw illegalData(QVariant(m_storedDefault.toString()), m_xmlTag);
+        return m_enumerationDefault;
+    }
     return m_storedDefault;
 }
 

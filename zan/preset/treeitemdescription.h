@@ -32,7 +32,7 @@ public:
     TreeItemDescription(const QString &name, const QString &xmlTag, int type);
 
     void setUnit(const QString &unit) { m_unit = unit; }
-    void setDefaultValue(const QVariant &value) { m_storedDefault = value; }
+    void setDefaultValue(const QVariant &value);
     void setTransformFactor(double factor) { m_transformFactor = factor; }
     void setTransformOffset(double offset) { m_transformOffset = offset; }
     void setMin(double min) { m_min = min; }
@@ -51,6 +51,9 @@ public:
     TreeItemConnection connectionTo(const TreeItemDescription *child) const;
 
     const QVector<TreeItemConnection> &children() const { return m_children; }
+    // The first connection whose child has the same tag as the connection-th one's child (itself
+    // when none comes before it): children are counted per tag, and such connections share a count.
+    int firstConnectionWithSameTag(int connection) const { return m_firstWithSameTag.at(connection); }
     int qType() const { return m_qType; }
     // The type tree items hold: int for an enumeration, else qType().
     int internalQType() const;
@@ -85,7 +88,11 @@ public:
     QVariant variantFromBinaryValue(int binary) const;
 
 private:
+    // Every tree item starts from the default: an enumeration's default text is looked up once.
+    void resolveEnumerationDefault();
+
     QVector<TreeItemConnection> m_children;
+    QVector<int> m_firstWithSameTag; // one per connection
     int m_qType;
     QString m_name;
     QString m_xmlTag;
@@ -97,6 +104,8 @@ private:
     double m_max;
     double m_transformFactor = 1.0;
     double m_transformOffset = 0.0;
+    int m_enumerationDefault = 0;
+    bool m_hasEnumerationDefault = false; // whether the default text is one of the values
 };
 
 } // namespace Zan

@@ -1,5 +1,6 @@
 #include "zan/common/dspenums.h"
 #include "zan/common/exception.h"
+#include "zan/common/logging.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
@@ -15,6 +16,9 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -247,8 +251,12 @@ TEST_F(TreeItemTest, ReorderMovesTheTagBehindTheOtherChildren)
 {
     TreeItem *first = in(0);
     TreeItem *second = in(1);
+    QList<TreeItem *> others = dev->childItems();
+    others.removeAll(first);
+    others.removeAll(second);
     QSignalSpy spy(root.get(), &TreeItem::structureChanged);
     dev->reorderChildrenOfTag(QStringLiteral("input"), {1, 0});
+    EXPECT_EQ(dev->childItems().mid(0, others.size()), others); // in their order
     EXPECT_EQ(in(0), second);
     EXPECT_EQ(in(1), first);
     EXPECT_EQ(dev->childItems().mid(dev->childItems().size() - 2), (QList<TreeItem *>{second, first}));
@@ -630,5 +638,112 @@ TEST_F(TreeItemTest, SignalsCanBeQueued)
     EXPECT_EQ(type, ChangeType::Other);
     EXPECT_EQ(log.count(), 0) << log.text().toStdString();
 }
+
+// Kinds connected more than once, or sharing a tag, and children of a kind the parent does not
+// connect: the children made by default and by correctStructure are those the plain way gives
+// (every default child added through createChildInternal; one childCountByXmlTag per connection).
+struct ConnectionCase
+{
+    const char *name;
+    std::vector<std::tuple<int, int, int>> connections; // kind (index into kinds), min, max
+    std::vector<int> present;                            // kinds of the children before the correction
+};
+
+void PrintTo(const ConnectionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ChildCountingTest : public ::testing::TestWithParam<ConnectionCase>
+{
+protected:
+    // 0 and 1 differ in kind and share the tag "a"; 2 is "b"; 3 is a foreign "a" (never connected);
+    // 4 is a foreign "c".
+    TreeItemDescription kinds[5] = {
+        {QStringLiteral("A"), QStringLiteral("a"), QMetaType::Int},
+        {QStringLiteral("A too"), QStringLiteral("a"), QMetaType::Int},
+        {QStringLiteral("B"), QStringLiteral("b"), QMetaType::Int},
+        {QStringLiteral("Foreign A"), QStringLiteral("a"), QMetaType::Int},
+        {QStringLiteral("Foreign C"), QStringLiteral("c"), QMetaType::Int},
+    };
+    TreeItemDescription parent{QStringLiteral("P"), QStringLiteral("p"), QMetaType::Void};
+
+    void SetUp() override
+    {
+        for (const auto &c : GetParam().connections)
+            parent.addChildItem(&kinds[std::get<0>(c)], std::get<1>(c), std::get<2>(c));
+    }
+
+    std::unique_ptr<TreeItem> withPresentChildren() const
+    {
+        auto item = std::make_unique<TreeItem>(&parent, false);
+        for (const int kind : GetParam().present)
+            item->addChildInternal(new TreeItem(&kinds[kind], true));
+        return item;
+    }
+
+    static QStringList kindsOf(const TreeItem *item)
+    {
+        QStringList names;
+        for (const TreeItem *child : item->childItems())
+            names << child->descriptionName();
+        return names;
+    }
+};
+
+TEST_P(ChildCountingTest, DefaultChildrenAreThoseAddedOneByOne)
+{
+    TreeItem plain(&parent, false);
+    QString plainFailure;
+    try {
+        for (const TreeItemDescription *kind : parent.defaultChildren())
+            plain.createChildInternal(kind);
+    } catch (const Zan::FailedChildCreationError &e) {
+        plainFailure = QString::fromUtf8(e.what());
+    }
+    if (plainFailure.isEmpty()) {
+        const TreeItem made(&parent, true);
+        EXPECT_EQ(kindsOf(&made), kindsOf(&plain));
+    } else {
+        EXPECT_EQ(messageOf<Zan::FailedChildCreationError>([&] { TreeItem made(&parent, true); }), plainFailure);
+    }
+}
+
+TEST_P(ChildCountingTest, CorrectStructureCountsAsChildCountByXmlTag)
+{
+    const std::unique_ptr<TreeItem> plain = withPresentChildren();
+    LogCapture plainLog;
+    for (const Zan::TreeItemConnection &connection : parent.children()) {
+        const int count = plain->childCountByXmlTag(connection.child->xmlTag());
+        if (count > connection.maxElements)
+            qCWarning(Zan::lcPreset) << "Too many children of type " << connection.child->xmlTag() << ", found:" << count;
+        for (int i = count; i < connection.minElements; ++i)
+            plain->addChildInternal(new TreeItem(connection.child, true));
+    }
+    const QStringList plainWarnings = plainLog.messages({QtWarningMsg});
+
+    const std::unique_ptr<TreeItem> corrected = withPresentChildren();
+    LogCapture log;
+    corrected->correctStructure();
+    EXPECT_EQ(kindsOf(corrected.get()), kindsOf(plain.get()));
+    const QStringList warnings = log.messages({QtWarningMsg});
+    ASSERT_EQ(warnings.size(), plainWarnings.size()) << log.text().toStdString();
+    for (int i = 0; i < warnings.size(); ++i)
+        EXPECT_TRUE(warnings.at(i).startsWith(plainWarnings.at(i))) << warnings.at(i).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connections, ChildCountingTest,
+    ::testing::Values(
+        ConnectionCase{"Plain", {{0, 2, 4}, {2, 1, 1}}, {2}},
+        ConnectionCase{"OneKindTwice", {{0, 2, 5}, {0, 3, 5}}, {}},
+        ConnectionCase{"OneKindTwiceOverItsFirstMaximum", {{0, 2, 3}, {0, 2, 8}}, {}},
+        ConnectionCase{"OneKindTwiceUnderItsSecondMaximum", {{0, 1, 8}, {0, 2, 2}}, {0, 0}},
+        ConnectionCase{"TwoKindsOneTag", {{0, 1, 4}, {2, 1, 1}, {1, 2, 4}}, {1}},
+        ConnectionCase{"ForeignKindOfAConnectedTag", {{0, 3, 4}}, {3, 3}},
+        ConnectionCase{"ForeignKindOfAnotherTag", {{0, 1, 2}, {2, 1, 1}}, {4, 4, 2}},
+        ConnectionCase{"TooManyOfATag", {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}}, {0, 1, 3, 2, 2}},
+        ConnectionCase{"MinimumOverMaximum", {{2, 3, 2}}, {}}),
+    [](const ::testing::TestParamInfo<ConnectionCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "zan/common/dspenums.h"
 #include "zan/common/exception.h"
 #include "zan/preset/floatvector.h"
+#include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 
 #include "support/logcapture.h"
@@ -115,6 +116,30 @@ TEST(TreeItemDescription, EnumerationDefaultIsThePositionOfItsText)
     list.setDefaultValue(QStringLiteral("48000"));
     list.setValueList({QStringLiteral("44100"), QStringLiteral("48000")}, {});
     EXPECT_EQ(list.defaultValue(), QVariant(QStringLiteral("48000")));
+}
+
+// The position is looked up when the text or the list changes, not per item made.
+TEST(TreeItemDescription, EnumerationDefaultFollowsItsTextAndItsList)
+{
+    TreeItemDescription d(QStringLiteral("IR windowing"), QStringLiteral("ir-windowing"),
+                          TreeItemDescription::EnumerationType);
+    EXPECT_THROW(d.defaultValue(), Zan::IllegalItemData); // no list, no text
+    d.setDefaultValue(QStringLiteral("MANUAL"));
+    EXPECT_THROW(d.defaultValue(), Zan::IllegalItemData); // a text set before its list
+    d.setValueList(toStringList(Zan::IrWindowingTexts), {{QStringLiteral("false"), 0}});
+    EXPECT_EQ(d.defaultValue(), QVariant(2)); // found once the list comes, case ignored
+    d.setValueList({QStringLiteral("manual"), QStringLiteral("auto")}, {});
+    EXPECT_EQ(d.defaultValue(), QVariant(0)); // the same text in a new list
+    d.setValueList({QStringLiteral("auto")}, {{QStringLiteral("MANUAL"), 7}});
+    EXPECT_EQ(d.defaultValue(), QVariant(7)); // an alternative text (these match case)
+    d.setValueList({QStringLiteral("auto")}, {});
+    const TreeItemDescription copy = d;
+    EXPECT_THROW(d.defaultValue(), Zan::IllegalItemData);
+    EXPECT_THROW(copy.defaultValue(), Zan::IllegalItemData);
+    EXPECT_THROW(Zan::TreeItem(&copy, false), Zan::IllegalItemData); // an item cannot start from it
+    d.setDefaultValue(QStringLiteral("auto"));
+    EXPECT_EQ(d.defaultValue(), QVariant(0));
+    EXPECT_EQ(Zan::TreeItem(&d, false).data(), QVariant(0));
 }
 
 TEST(TreeItemDescription, ValueListStringIgnoresCaseAndAcceptsAlternatives)
