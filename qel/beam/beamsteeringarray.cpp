@@ -253,15 +253,16 @@ void BeamsteeringArray::cacheRadResponseForPointsAndFrequency(double freqHz, con
 {
     m_cachedOmega = 2.0 * Pi * freqHz;
     const std::size_t nOutputs = m_dsp._itl->outFilters.size();
-    m_cachedResponse.zeros(points.size(), nOutputs);
+    arma::cx_mat responses(points.size(), nOutputs, arma::fill::zeros);
     const std::vector<double> omegas{m_cachedOmega};
     for (std::size_t i = 0; i < nOutputs; ++i) {
         const std::optional<Zan::AudioSystem::Input> input = soleInputOf(i);
         if (!input)
             continue;
         for (std::size_t j = 0; j < points.size(); ++j)
-            m_cachedResponse(j, i) = m_audioSystem.responseAtInput(omegas, points[j], *input).front();
+            responses(j, i) = m_audioSystem.responseAtInput(omegas, points[j], *input).front();
     }
+    m_cachedResponse.assign(responses);
 }
 
 arma::vec BeamsteeringArray::normResponseAtCachedPoints() const
@@ -273,16 +274,20 @@ arma::vec BeamsteeringArray::normResponseAtCachedPoints() const
 
 void BeamsteeringArray::normResponseAtCachedPoints(arma::vec &out) const
 {
-    m_channelResponse.set_size(m_current.size());
+    channelResponsesAtCachedOmega(m_channelResponse);
+    normResponseAtCachedPoints(m_channelResponse, out);
+}
+
+void BeamsteeringArray::channelResponsesAtCachedOmega(arma::cx_vec &out) const
+{
+    out.set_size(m_current.size());
     for (std::size_t i = 0; i < m_current.size(); ++i)
-        m_channelResponse(i) = m_current[i]->valueAt(m_cachedOmega);
-    m_cachedField = m_cachedResponse * m_channelResponse;
-    const arma::cx_vec &p = m_cachedField;
-    out.set_size(p.n_elem);
-    for (arma::uword j = 0; j < p.n_elem; ++j) {
-        const double re = p(j).real(), im = p(j).imag();
-        out(j) = (std::isinf(re) || std::isinf(im)) ? std::numeric_limits<double>::infinity() : re * re + im * im;
-    }
+        out(i) = m_current[i]->valueAt(m_cachedOmega);
+}
+
+void BeamsteeringArray::normResponseAtCachedPoints(const arma::cx_vec &channelResponses, arma::vec &out) const
+{
+    m_cachedResponse.normOfProduct(channelResponses, out);
 }
 
 Mom::ConstStackVector BeamsteeringArray::currentFilters() const

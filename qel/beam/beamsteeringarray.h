@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qel/beam/cachedfieldmatrix.h"
 #include "qel/beam/momtypes.h"
 #include "zan/acoustics/audiosystem.h"
 
@@ -62,6 +63,11 @@ public:
     arma::vec normResponseAtCachedPoints() const;
     // The same into out, through buffers the array keeps: no allocation once out has its size.
     void normResponseAtCachedPoints(arma::vec &out) const;
+    // The installed stacks' responses at the cached frequency, one per channel.
+    void channelResponsesAtCachedOmega(arma::cx_vec &out) const;
+    // The squared field magnitudes for given channel responses instead of the installed stacks' (an
+    // array caching the same frequency with the same stacks need not compute them again).
+    void normResponseAtCachedPoints(const arma::cx_vec &channelResponses, arma::vec &out) const;
     double cachedOmega() const { return m_cachedOmega; }
 
     // The stacks handed out here (and the chains built from them) never change afterwards.
@@ -98,9 +104,8 @@ private:
     // have not been handed out.
     Mom::StackVector m_substituteStacks;
     mutable bool m_substituteStacksPrivate = false;
-    arma::cx_mat m_cachedResponse;
+    Mom::CachedFieldMatrix m_cachedResponse;
     mutable arma::cx_vec m_channelResponse;
-    mutable arma::cx_vec m_cachedField;
     double m_cachedOmega = 0.0;
 };
 

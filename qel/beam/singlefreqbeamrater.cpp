@@ -152,8 +152,10 @@ OptimizerScore SingleFreqBeamRater::internalRate() const
     OptimizerScore score;
     if (m_soundPoints.empty())
         return score;
+    // Both arrays hold the same stacks and cache the same frequency: the channel responses serve both.
+    m_soundArray->channelResponsesAtCachedOmega(m_channelResponses);
     arma::vec &r = m_soundResponse;
-    m_soundArray->normResponseAtCachedPoints(r);
+    m_soundArray->normResponseAtCachedPoints(m_channelResponses, r);
     score.level = m_soundRefLevel - powerToDb(arma::mean(r));
 
     arma::vec &d = m_shapeDeviation;
@@ -166,7 +168,7 @@ OptimizerScore SingleFreqBeamRater::internalRate() const
 
     if (!m_silentPoints.empty()) {
         arma::vec &s = m_silentResponse;
-        m_silentArray->normResponseAtCachedPoints(s);
+        m_silentArray->normResponseAtCachedPoints(m_channelResponses, s);
         const double m = powerToDb(arma::dot(s, m_silentWeights) / static_cast<double>(m_silentPoints.size())) -
                          m_silentRefLevel;
         score.silence = (0.75 + 0.25 * m / (std::abs(m) + 1.0)) * m;

@@ -70,6 +70,7 @@ private:
     double m_soundRefLevel = 0.0;
     double m_silentRefLevel = 0.0;
     // Working buffers of a rating, kept so that ratings allocate nothing.
+    mutable arma::cx_vec m_channelResponses;
     mutable arma::vec m_soundResponse;
     mutable arma::vec m_silentResponse;
     mutable arma::vec m_shapeDeviation;
