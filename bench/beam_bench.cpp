@@ -3,7 +3,8 @@
 // complex multiply-adds of the same size (24 channels x 1200 points, then squared magnitudes). The
 // counters give each case as a number of such plain loops. The cold single-frequency run at 1 kHz
 // (differential evolution, 300 members, up to 200 generations) runs on 1 ... 8 threads at once, one
-// run and one generator per thread, all with the same seed; "speedup" compares runs per second with the one-thread case. The
+// run and one generator per thread, all with the same seed; "speedup" compares runs per second with the one-thread case
+// (BM_ColdRunsQueued: four runs per thread queued on the pool, taken by whichever thread comes free). The
 // whole multi-frequency run uses the default settings (15 nodes down to 100 Hz: 23 frequencies). The
 // runs' labels give their score in full, to compare two builds' results.
 #include "qel/beam/beamsteeringarray.h"
@@ -162,6 +163,15 @@ void setResultLabel(benchmark::State &state, double score)
     state.SetLabel(text);
 }
 
+// One cold run at 1 kHz with the common seed; gives the run's score.
+double coldRun(const Qel::Mom::OptimizationProblem &problem)
+{
+    Qel::Mom::SingleFreqOptimizer optimizer(problem);
+    optim::random_source rng(Qel::Mom::MultiFreqOptimizer::DefaultSeed);
+    optimizer(rng);
+    return optimizer.score.total;
+}
+
 void BM_ColdRunThreads(benchmark::State &state)
 {
     static double oneThreadSeconds = 0.0;
@@ -176,12 +186,7 @@ void BM_ColdRunThreads(benchmark::State &state)
         std::vector<QFuture<double>> runs;
         for (int t = 0; t < threads; ++t)
             // One seed for all: every thread does the same work, so the round is not the slowest seed's.
-            runs.push_back(QtConcurrent::run(&pool, [&problem] {
-                Qel::Mom::SingleFreqOptimizer optimizer(problem);
-                optim::random_source rng(Qel::Mom::MultiFreqOptimizer::DefaultSeed);
-                optimizer(rng);
-                return optimizer.score.total;
-            }));
+            runs.push_back(QtConcurrent::run(&pool, [&problem] { return coldRun(problem); }));
         for (auto &run : runs)
             total = run.result();
     }
@@ -192,6 +197,40 @@ void BM_ColdRunThreads(benchmark::State &state)
     state.counters["s_per_run"] = secondsPerRound;
     if (oneThreadSeconds > 0.0)
         state.counters["speedup"] = threads * oneThreadSeconds / secondsPerRound;
+    setResultLabel(state, total);
+}
+
+// The same runs, four per thread in a round, queued on the pool: a thread that comes free takes the
+// next run, so a thread the machine holds up does fewer runs instead of holding up the round (the round
+// above waits for its slowest thread). "s_per_run" is the round's time per run of each thread.
+void BM_ColdRunsQueued(benchmark::State &state)
+{
+    constexpr int RunsPerThread = 4;
+    static double oneThreadSeconds = 0.0;
+    const int threads = static_cast<int>(state.range(0));
+    const Qel::Mom::OptimizationProblem problem = runProblem();
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    double total = 0.0;
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        std::vector<QFuture<double>> runs;
+        for (int r = 0; r < threads * RunsPerThread; ++r)
+            runs.push_back(QtConcurrent::run(&pool, [&problem] { return coldRun(problem); }));
+        // Waiting on a future that has not started runs it on this thread: one thread too many.
+        pool.waitForDone();
+        for (auto &run : runs)
+            total = run.result();
+    }
+    const double secondsPerRun = static_cast<double>(clock.nsecsElapsed()) * 1e-9 /
+                                 static_cast<double>(state.iterations() * RunsPerThread);
+    if (threads == 1)
+        oneThreadSeconds = secondsPerRun;
+    state.SetItemsProcessed(state.iterations() * threads * RunsPerThread);
+    state.counters["s_per_run"] = secondsPerRun;
+    if (oneThreadSeconds > 0.0)
+        state.counters["speedup"] = threads * oneThreadSeconds / secondsPerRun;
     setResultLabel(state, total);
 }
 
@@ -219,4 +258,5 @@ void BM_WholeMultiFrequencyRun(benchmark::State &state)
 BENCHMARK(BM_CachedField);
 BENCHMARK(BM_RateSubstituteFilters);
 BENCHMARK(BM_ColdRunThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColdRunsQueued)->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeMultiFrequencyRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
