@@ -6,6 +6,7 @@
 
 #include <armadillo>
 
+#include <complex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,6 +95,7 @@ private:
     BeamsteeringArray &operator=(const BeamsteeringArray &) = delete;
 
     const Zan::AudioSystem::Speaker *speaker() const;
+    void fixStageValues() const;
     std::optional<Zan::AudioSystem::Input> soleInputOf(std::size_t channel) const;
 
     Zan::AudioSystem m_audioSystem;
@@ -106,6 +108,20 @@ private:
     mutable bool m_substituteStacksPrivate = false;
     Mom::CachedFieldMatrix m_cachedResponse;
     mutable arma::cx_vec m_channelResponse;
+    // While the private substitute stacks are installed: per channel the product of the stages before
+    // the substitute at the cached frequency (of all stages where no substitute changes), and the
+    // values of the stages after it, so that a rating evaluates only the substitutes. Stages other than
+    // the substitutes are shared filters, which never change once shared.
+    struct FixedStages
+    {
+        std::complex<double> before;
+        // The stack whose stage at slot is evaluated per rating; null where nothing changes.
+        const ChannelFilterStack *varying = nullptr;
+        std::size_t slot = 0;
+        std::vector<std::complex<double>> after;
+    };
+    mutable std::vector<FixedStages> m_fixedStages;
+    mutable bool m_fixedStagesValid = false;
     double m_cachedOmega = 0.0;
 };
 
