@@ -135,15 +135,14 @@ SingleFreqBeamRater::~SingleFreqBeamRater() = default;
 
 OptimizerScore SingleFreqBeamRater::rateSubstituteFilters(const std::vector<std::shared_ptr<const Zan::Filter>> &filters) const
 {
+    // The sound array's stacks give both arrays' channel responses (internalRate): only it holds filters.
     m_soundArray->setBeamSubstituteFilters(filters);
-    m_silentArray->setBeamSubstituteFilters(filters);
     return internalRate();
 }
 
 OptimizerScore SingleFreqBeamRater::rateStack(const ConstStackVector &stacks) const
 {
     m_soundArray->replaceFilters(stacks);
-    m_silentArray->replaceFilters(stacks);
     return internalRate();
 }
 
@@ -152,7 +151,7 @@ OptimizerScore SingleFreqBeamRater::internalRate() const
     OptimizerScore score;
     if (m_soundPoints.empty())
         return score;
-    // Both arrays hold the same stacks and cache the same frequency: the channel responses serve both.
+    // Both arrays cache the same frequency: the sound array's channel responses serve the silent one.
     m_soundArray->channelResponsesAtCachedOmega(m_channelResponses);
     arma::vec &r = m_soundResponse;
     m_soundArray->normResponseAtCachedPoints(m_channelResponses, r);
