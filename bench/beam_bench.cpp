@@ -172,9 +172,10 @@ double coldRun(const Qel::Mom::OptimizationProblem &problem)
     return optimizer.score.total;
 }
 
-void BM_ColdRunThreads(benchmark::State &state)
+// Rounds of runsPerThread cold runs per thread on a pool of the case's thread count, all with the
+// same seed. "s_per_run" is the round's time per run of each thread.
+void coldRunRounds(benchmark::State &state, int runsPerThread, double &oneThreadSeconds)
 {
-    static double oneThreadSeconds = 0.0;
     const int threads = static_cast<int>(state.range(0));
     const Qel::Mom::OptimizationProblem problem = runProblem();
     QThreadPool pool;
@@ -184,39 +185,7 @@ void BM_ColdRunThreads(benchmark::State &state)
     clock.start();
     for (auto _ : state) {
         std::vector<QFuture<double>> runs;
-        for (int t = 0; t < threads; ++t)
-            // One seed for all: every thread does the same work, so the round is not the slowest seed's.
-            runs.push_back(QtConcurrent::run(&pool, [&problem] { return coldRun(problem); }));
-        for (auto &run : runs)
-            total = run.result();
-    }
-    const double secondsPerRound = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / static_cast<double>(state.iterations());
-    if (threads == 1)
-        oneThreadSeconds = secondsPerRound;
-    state.SetItemsProcessed(state.iterations() * threads);
-    state.counters["s_per_run"] = secondsPerRound;
-    if (oneThreadSeconds > 0.0)
-        state.counters["speedup"] = threads * oneThreadSeconds / secondsPerRound;
-    setResultLabel(state, total);
-}
-
-// The same runs, four per thread in a round, queued on the pool: a thread that comes free takes the
-// next run, so a thread the machine holds up does fewer runs instead of holding up the round (the round
-// above waits for its slowest thread). "s_per_run" is the round's time per run of each thread.
-void BM_ColdRunsQueued(benchmark::State &state)
-{
-    constexpr int RunsPerThread = 4;
-    static double oneThreadSeconds = 0.0;
-    const int threads = static_cast<int>(state.range(0));
-    const Qel::Mom::OptimizationProblem problem = runProblem();
-    QThreadPool pool;
-    pool.setMaxThreadCount(threads);
-    double total = 0.0;
-    QElapsedTimer clock;
-    clock.start();
-    for (auto _ : state) {
-        std::vector<QFuture<double>> runs;
-        for (int r = 0; r < threads * RunsPerThread; ++r)
+        for (int r = 0; r < threads * runsPerThread; ++r)
             runs.push_back(QtConcurrent::run(&pool, [&problem] { return coldRun(problem); }));
         // Waiting on a future that has not started runs it on this thread: one thread too many.
         pool.waitForDone();
@@ -224,14 +193,30 @@ void BM_ColdRunsQueued(benchmark::State &state)
             total = run.result();
     }
     const double secondsPerRun = static_cast<double>(clock.nsecsElapsed()) * 1e-9 /
-                                 static_cast<double>(state.iterations() * RunsPerThread);
+                                 static_cast<double>(state.iterations() * runsPerThread);
     if (threads == 1)
         oneThreadSeconds = secondsPerRun;
-    state.SetItemsProcessed(state.iterations() * threads * RunsPerThread);
+    state.SetItemsProcessed(state.iterations() * threads * runsPerThread);
     state.counters["s_per_run"] = secondsPerRun;
     if (oneThreadSeconds > 0.0)
         state.counters["speedup"] = threads * oneThreadSeconds / secondsPerRun;
     setResultLabel(state, total);
+}
+
+// One run per thread: every thread does the same work, so a round is not the slowest seed's, but it
+// waits for the slowest thread.
+void BM_ColdRunThreads(benchmark::State &state)
+{
+    static double oneThreadSeconds = 0.0;
+    coldRunRounds(state, 1, oneThreadSeconds);
+}
+
+// Four runs per thread queued on the pool: a thread that comes free takes the next run, so a thread
+// the machine holds up does fewer runs instead of holding up the round.
+void BM_ColdRunsQueued(benchmark::State &state)
+{
+    static double oneThreadSeconds = 0.0;
+    coldRunRounds(state, 4, oneThreadSeconds);
 }
 
 void BM_WholeMultiFrequencyRun(benchmark::State &state)
