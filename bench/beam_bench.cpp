@@ -3,7 +3,8 @@
 // complex multiply-adds of the same size (24 channels x 1200 points, then squared magnitudes). The
 // counters give each case as a number of such plain loops. The cold single-frequency run at 1 kHz
 // (differential evolution, 300 members, up to 200 generations) runs on 1 ... 8 threads at once, one
-// run and one generator per thread, all with the same seed; "speedup" compares runs per second with the one-thread case. The
+// run and one generator per thread, all with the same seed; "speedup" compares runs per second with the one-thread case
+// (BM_ColdRunsQueued: four runs per thread queued on the pool, taken by whichever thread comes free). The
 // whole multi-frequency run uses the default settings (15 nodes down to 100 Hz: 23 frequencies). The
 // runs' labels give their score in full, to compare two builds' results.
 #include "qel/beam/beamsteeringarray.h"
@@ -162,9 +163,19 @@ void setResultLabel(benchmark::State &state, double score)
     state.SetLabel(text);
 }
 
-void BM_ColdRunThreads(benchmark::State &state)
+// One cold run at 1 kHz with the common seed; gives the run's score.
+double coldRun(const Qel::Mom::OptimizationProblem &problem)
 {
-    static double oneThreadSeconds = 0.0;
+    Qel::Mom::SingleFreqOptimizer optimizer(problem);
+    optim::random_source rng(Qel::Mom::MultiFreqOptimizer::DefaultSeed);
+    optimizer(rng);
+    return optimizer.score.total;
+}
+
+// Rounds of runsPerThread cold runs per thread on a pool of the case's thread count, all with the
+// same seed. "s_per_run" is the round's time per run of each thread.
+void coldRunRounds(benchmark::State &state, int runsPerThread, double &oneThreadSeconds)
+{
     const int threads = static_cast<int>(state.range(0));
     const Qel::Mom::OptimizationProblem problem = runProblem();
     QThreadPool pool;
@@ -174,25 +185,38 @@ void BM_ColdRunThreads(benchmark::State &state)
     clock.start();
     for (auto _ : state) {
         std::vector<QFuture<double>> runs;
-        for (int t = 0; t < threads; ++t)
-            // One seed for all: every thread does the same work, so the round is not the slowest seed's.
-            runs.push_back(QtConcurrent::run(&pool, [&problem] {
-                Qel::Mom::SingleFreqOptimizer optimizer(problem);
-                optim::random_source rng(Qel::Mom::MultiFreqOptimizer::DefaultSeed);
-                optimizer(rng);
-                return optimizer.score.total;
-            }));
+        for (int r = 0; r < threads * runsPerThread; ++r)
+            runs.push_back(QtConcurrent::run(&pool, [&problem] { return coldRun(problem); }));
+        // Waiting on a future that has not started runs it on this thread: one thread too many.
+        pool.waitForDone();
         for (auto &run : runs)
             total = run.result();
     }
-    const double secondsPerRound = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / static_cast<double>(state.iterations());
+    const double secondsPerRun = static_cast<double>(clock.nsecsElapsed()) * 1e-9 /
+                                 static_cast<double>(state.iterations() * runsPerThread);
     if (threads == 1)
-        oneThreadSeconds = secondsPerRound;
-    state.SetItemsProcessed(state.iterations() * threads);
-    state.counters["s_per_run"] = secondsPerRound;
+        oneThreadSeconds = secondsPerRun;
+    state.SetItemsProcessed(state.iterations() * threads * runsPerThread);
+    state.counters["s_per_run"] = secondsPerRun;
     if (oneThreadSeconds > 0.0)
-        state.counters["speedup"] = threads * oneThreadSeconds / secondsPerRound;
+        state.counters["speedup"] = threads * oneThreadSeconds / secondsPerRun;
     setResultLabel(state, total);
+}
+
+// One run per thread: every thread does the same work, so a round is not the slowest seed's, but it
+// waits for the slowest thread.
+void BM_ColdRunThreads(benchmark::State &state)
+{
+    static double oneThreadSeconds = 0.0;
+    coldRunRounds(state, 1, oneThreadSeconds);
+}
+
+// Four runs per thread queued on the pool: a thread that comes free takes the next run, so a thread
+// the machine holds up does fewer runs instead of holding up the round.
+void BM_ColdRunsQueued(benchmark::State &state)
+{
+    static double oneThreadSeconds = 0.0;
+    coldRunRounds(state, 4, oneThreadSeconds);
 }
 
 void BM_WholeMultiFrequencyRun(benchmark::State &state)
@@ -219,4 +243,5 @@ void BM_WholeMultiFrequencyRun(benchmark::State &state)
 BENCHMARK(BM_CachedField);
 BENCHMARK(BM_RateSubstituteFilters);
 BENCHMARK(BM_ColdRunThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColdRunsQueued)->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeMultiFrequencyRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -253,15 +253,17 @@ void BeamsteeringArray::cacheRadResponseForPointsAndFrequency(double freqHz, con
 {
     m_cachedOmega = 2.0 * Pi * freqHz;
     const std::size_t nOutputs = m_dsp._itl->outFilters.size();
-    m_cachedResponse.zeros(points.size(), nOutputs);
+    arma::cx_mat responses(points.size(), nOutputs, arma::fill::zeros);
     const std::vector<double> omegas{m_cachedOmega};
     for (std::size_t i = 0; i < nOutputs; ++i) {
         const std::optional<Zan::AudioSystem::Input> input = soleInputOf(i);
         if (!input)
             continue;
         for (std::size_t j = 0; j < points.size(); ++j)
-            m_cachedResponse(j, i) = m_audioSystem.responseAtInput(omegas, points[j], *input).front();
+            responses(j, i) = m_audioSystem.responseAtInput(omegas, points[j], *input).front();
     }
+    m_cachedResponse.assign(responses);
+    m_fixedStagesValid = false;
 }
 
 arma::vec BeamsteeringArray::normResponseAtCachedPoints() const
@@ -273,16 +275,56 @@ arma::vec BeamsteeringArray::normResponseAtCachedPoints() const
 
 void BeamsteeringArray::normResponseAtCachedPoints(arma::vec &out) const
 {
-    m_channelResponse.set_size(m_current.size());
-    for (std::size_t i = 0; i < m_current.size(); ++i)
-        m_channelResponse(i) = m_current[i]->valueAt(m_cachedOmega);
-    m_cachedField = m_cachedResponse * m_channelResponse;
-    const arma::cx_vec &p = m_cachedField;
-    out.set_size(p.n_elem);
-    for (arma::uword j = 0; j < p.n_elem; ++j) {
-        const double re = p(j).real(), im = p(j).imag();
-        out(j) = (std::isinf(re) || std::isinf(im)) ? std::numeric_limits<double>::infinity() : re * re + im * im;
+    channelResponsesAtCachedOmega(m_channelResponse);
+    normResponseAtCachedPoints(m_channelResponse, out);
+}
+
+void BeamsteeringArray::channelResponsesAtCachedOmega(arma::cx_vec &out) const
+{
+    out.set_size(m_current.size());
+    if (!m_substituteStacksPrivate) {
+        for (std::size_t i = 0; i < m_current.size(); ++i)
+            out(i) = m_current[i]->valueAt(m_cachedOmega);
+        return;
     }
+    if (!m_fixedStagesValid)
+        fixStageValues();
+    // The stages multiplied in the order of SerialFilter::valueAt: the same numbers.
+    for (std::size_t i = 0; i < m_fixedStages.size(); ++i) {
+        const FixedStages &fixed = m_fixedStages[i];
+        std::complex<double> value = fixed.before;
+        if (fixed.varying) {
+            value *= fixed.varying->stages()[fixed.slot]->valueAt(m_cachedOmega);
+            for (const std::complex<double> &v : fixed.after)
+                value *= v;
+        }
+        out(i) = value;
+    }
+}
+
+void BeamsteeringArray::fixStageValues() const
+{
+    m_fixedStages.resize(m_current.size());
+    for (std::size_t i = 0; i < m_current.size(); ++i) {
+        const ChannelFilterStack &stack = *m_current[i];
+        const std::vector<std::shared_ptr<const Zan::Filter>> &stages = stack.stages();
+        FixedStages &fixed = m_fixedStages[i];
+        const bool varies = m_baseStacks[i].steers() && stack.firSlot();
+        fixed.varying = varies ? &stack : nullptr;
+        fixed.slot = varies ? *stack.firSlot() : stages.size();
+        fixed.before = std::complex<double>(1.0, 0.0);
+        for (std::size_t s = 0; s < fixed.slot; ++s)
+            fixed.before *= stages[s]->valueAt(m_cachedOmega);
+        fixed.after.clear();
+        for (std::size_t s = fixed.slot + 1; s < stages.size(); ++s)
+            fixed.after.push_back(stages[s]->valueAt(m_cachedOmega));
+    }
+    m_fixedStagesValid = true;
+}
+
+void BeamsteeringArray::normResponseAtCachedPoints(const arma::cx_vec &channelResponses, arma::vec &out) const
+{
+    m_cachedResponse.normOfProduct(channelResponses, out);
 }
 
 Mom::ConstStackVector BeamsteeringArray::currentFilters() const
@@ -315,6 +357,7 @@ void BeamsteeringArray::replaceFilters(const Mom::ConstStackVector &stacks)
     m_dsp.setOutFilters(Zan::AudioSystem::DSP::FilterList(stacks.begin(), stacks.end()));
     m_current = stacks;
     m_substituteStacksPrivate = false;
+    m_fixedStagesValid = false;
 }
 
 void BeamsteeringArray::resetBeamFirs()
@@ -345,8 +388,10 @@ void BeamsteeringArray::setBeamSubstituteFilters(const std::vector<std::shared_p
         // A search that changes its candidate filters in place installs the same objects every time:
         // they stay, and no reference count is touched.
         ChannelFilterStack &stack = *m_substituteStacks[c];
-        if (stack.firFilter() || stack.firOrSubstitute() != filter.get())
+        if (stack.firFilter() || stack.firOrSubstitute() != filter.get()) {
             stack.setFirSubstitute(filter);
+            m_fixedStagesValid = false;
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "qel/beam/cachedfieldmatrix.h"
 #include "qel/beam/momtypes.h"
 #include "zan/acoustics/audiosystem.h"
 
 #include <armadillo>
 
+#include <complex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +64,11 @@ public:
     arma::vec normResponseAtCachedPoints() const;
     // The same into out, through buffers the array keeps: no allocation once out has its size.
     void normResponseAtCachedPoints(arma::vec &out) const;
+    // The installed stacks' responses at the cached frequency, one per channel.
+    void channelResponsesAtCachedOmega(arma::cx_vec &out) const;
+    // The squared field magnitudes for given channel responses instead of the installed stacks' (an
+    // array caching the same frequency with the same stacks need not compute them again).
+    void normResponseAtCachedPoints(const arma::cx_vec &channelResponses, arma::vec &out) const;
     double cachedOmega() const { return m_cachedOmega; }
 
     // The stacks handed out here (and the chains built from them) never change afterwards.
@@ -88,6 +95,7 @@ private:
     BeamsteeringArray &operator=(const BeamsteeringArray &) = delete;
 
     const Zan::AudioSystem::Speaker *speaker() const;
+    void fixStageValues() const;
     std::optional<Zan::AudioSystem::Input> soleInputOf(std::size_t channel) const;
 
     Zan::AudioSystem m_audioSystem;
@@ -98,9 +106,22 @@ private:
     // have not been handed out.
     Mom::StackVector m_substituteStacks;
     mutable bool m_substituteStacksPrivate = false;
-    arma::cx_mat m_cachedResponse;
+    Mom::CachedFieldMatrix m_cachedResponse;
     mutable arma::cx_vec m_channelResponse;
-    mutable arma::cx_vec m_cachedField;
+    // While the private substitute stacks are installed: per channel the product of the stages before
+    // the substitute at the cached frequency (of all stages where no substitute changes), and the
+    // values of the stages after it, so that a rating evaluates only the substitutes. Stages other than
+    // the substitutes are shared filters, which never change once shared.
+    struct FixedStages
+    {
+        std::complex<double> before;
+        // The stack whose stage at slot is evaluated per rating; null where nothing changes.
+        const ChannelFilterStack *varying = nullptr;
+        std::size_t slot = 0;
+        std::vector<std::complex<double>> after;
+    };
+    mutable std::vector<FixedStages> m_fixedStages;
+    mutable bool m_fixedStagesValid = false;
     double m_cachedOmega = 0.0;
 };
 

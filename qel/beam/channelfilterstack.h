@@ -34,6 +34,8 @@ public:
     const std::shared_ptr<Zan::FirFilter> &firFilter() const { return m_fir; }
     // The FIR or its substitute; null until one of them is set.
     const Zan::Filter *firOrSubstitute() const;
+    // Its index among stages(); empty until one of them is set.
+    const std::optional<std::size_t> &firSlot() const { return m_firSlot; }
 
     void addIirFilter(std::shared_ptr<Zan::IirFilter> iir);
     std::vector<const Zan::IirFilter *> iirFilters() const;

@@ -135,15 +135,14 @@ SingleFreqBeamRater::~SingleFreqBeamRater() = default;
 
 OptimizerScore SingleFreqBeamRater::rateSubstituteFilters(const std::vector<std::shared_ptr<const Zan::Filter>> &filters) const
 {
+    // The sound array's stacks give both arrays' channel responses (internalRate): only it holds filters.
     m_soundArray->setBeamSubstituteFilters(filters);
-    m_silentArray->setBeamSubstituteFilters(filters);
     return internalRate();
 }
 
 OptimizerScore SingleFreqBeamRater::rateStack(const ConstStackVector &stacks) const
 {
     m_soundArray->replaceFilters(stacks);
-    m_silentArray->replaceFilters(stacks);
     return internalRate();
 }
 
@@ -152,8 +151,10 @@ OptimizerScore SingleFreqBeamRater::internalRate() const
     OptimizerScore score;
     if (m_soundPoints.empty())
         return score;
+    // Both arrays cache the same frequency: the sound array's channel responses serve the silent one.
+    m_soundArray->channelResponsesAtCachedOmega(m_channelResponses);
     arma::vec &r = m_soundResponse;
-    m_soundArray->normResponseAtCachedPoints(r);
+    m_soundArray->normResponseAtCachedPoints(m_channelResponses, r);
     score.level = m_soundRefLevel - powerToDb(arma::mean(r));
 
     arma::vec &d = m_shapeDeviation;
@@ -166,7 +167,7 @@ OptimizerScore SingleFreqBeamRater::internalRate() const
 
     if (!m_silentPoints.empty()) {
         arma::vec &s = m_silentResponse;
-        m_silentArray->normResponseAtCachedPoints(s);
+        m_silentArray->normResponseAtCachedPoints(m_channelResponses, s);
         const double m = powerToDb(arma::dot(s, m_silentWeights) / static_cast<double>(m_silentPoints.size())) -
                          m_silentRefLevel;
         score.silence = (0.75 + 0.25 * m / (std::abs(m) + 1.0)) * m;

@@ -31,7 +31,7 @@ double powerToDb(double power);
 // Rates beam filters at one frequency over sound and silent areas: loudness, deviation from the
 // requested level shape and sound in the silent areas; lower is better. Radiator responses at every
 // sample point are cached once, so a rating costs two matrix-vector products. One thread at a time:
-// rating installs filters in the rater's private array copies.
+// rating installs filters in the rater's private array copy.
 class SingleFreqBeamRater
 {
 public:
@@ -70,6 +70,7 @@ private:
     double m_soundRefLevel = 0.0;
     double m_silentRefLevel = 0.0;
     // Working buffers of a rating, kept so that ratings allocate nothing.
+    mutable arma::cx_vec m_channelResponses;
     mutable arma::vec m_soundResponse;
     mutable arma::vec m_silentResponse;
     mutable arma::vec m_shapeDeviation;

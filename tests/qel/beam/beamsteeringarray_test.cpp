@@ -1,14 +1,17 @@
 #include "codedarray.h"
 
+#include "qel/beam/beamcandidatefilter.h"
 #include "qel/beam/beamerror.h"
 #include "qel/beam/beamsteeringarray.h"
 #include "qel/beam/channelfilterstack.h"
+#include "zan/filters/biquadfilter.h"
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/samplingmetadata.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 using BeamTest::Kind;
@@ -123,6 +126,59 @@ TEST(BeamsteeringArrayTest, CandidatesChangeOnlyStacksNobodyHolds)
         }
     }
     EXPECT_EQ(chain->valueAt(2 * Pi * 1000.0), chainValue);
+}
+
+// A rating evaluates only the substitutes and keeps the other stages' values for the cached frequency:
+// the channel responses are those of the installed stacks bit for bit, with stages before and after
+// the substitute, candidates changed in place or replaced, a new frequency and stacks handed out.
+TEST(BeamsteeringArrayTest, ChannelResponsesAreTheInstalledStacksExactly)
+{
+    auto array = BeamTest::referenceArray();
+    bool firstSteered = true;
+    for (const Qel::Mom::CfsPtrPlus &entry : array->baseStacks()) {
+        entry.cfs->addEq(std::make_shared<Zan::BiquadFilter>(800.0, Zan::EqBell, 1.4, -2.0, Zan::StandardGrid));
+        if (entry.steers() && firstSteered) {
+            firstSteered = false;
+            entry.cfs->setFirSubstitute(std::make_shared<Zan::GainDelayPhaseFilter>(Zan::StandardGrid, 0.001, 0.5, 0.0));
+            entry.cfs->addEq(std::make_shared<Zan::BiquadFilter>(3000.0, Zan::EqBell, 2.0, 4.0, Zan::StandardGrid));
+        }
+    }
+    const auto expectInstalled = [&](const char *when) {
+        arma::cx_vec fast;
+        array->channelResponsesAtCachedOmega(fast);
+        const auto &installed = array->dsp()._itl->outFilters;
+        ASSERT_EQ(fast.n_elem, installed.size()) << when;
+        for (std::size_t c = 0; c < installed.size(); ++c) {
+            const std::complex<double> plain = installed[c]->valueAt(array->cachedOmega());
+            const std::complex<double> got = fast(c);
+            EXPECT_EQ(std::memcmp(&got, &plain, sizeof got), 0) << when << ", channel " << c << ": " << got << " " << plain;
+        }
+    };
+    using Filters = std::vector<std::shared_ptr<const Zan::Filter>>;
+    auto candidate = std::make_shared<Qel::Mom::BeamCandidateFilter>(2);
+    candidate->setBeam(0, 0.0002, 0.8, 0.1);
+    candidate->setBeam(1, 0.0005, 0.3, -0.2);
+    Filters filters = BeamTest::referenceSubstitutes(5);
+    filters[0] = candidate;
+
+    array->cacheRadResponseForPointsAndFrequency(1000.0, listenerPoints());
+    array->setBeamSubstituteFilters(filters);
+    expectInstalled("first candidates");
+    candidate->setBeam(1, 0.0007, 0.6, 0.4);
+    array->setBeamSubstituteFilters(filters);
+    expectInstalled("a candidate changed in place");
+    filters[2] = std::make_shared<Zan::GainDelayPhaseFilter>(Zan::StandardGrid, 0.0009, 0.7, 1.0);
+    array->setBeamSubstituteFilters(filters);
+    expectInstalled("another filter object");
+    array->cacheRadResponseForPointsAndFrequency(2500.0, listenerPoints());
+    expectInstalled("another frequency");
+    const Qel::Mom::ConstStackVector held = array->currentFilters();
+    expectInstalled("stacks handed out");
+    candidate->setBeam(0, 0.0001, 0.9, 0.0);
+    array->setBeamSubstituteFilters(filters);
+    expectInstalled("fresh copies after the hand-out");
+    array->replaceFilters(Qel::Mom::toCfsConstVector(array->baseStacks()));
+    expectInstalled("base stacks");
 }
 
 TEST(BeamsteeringArrayTest, CloneKeepsFiltersAndCacheApart)
