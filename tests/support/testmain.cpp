@@ -37,6 +37,11 @@ int main(int argc, char **argv)
     QTemporaryDir runtimeDir; // Qt wants a private runtime folder; CI has none
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+    // Test mode puts data under the home folder, shared by every test process: one suite writing the
+    // standard working project while another makes it read a half-written file. Each process gets its own.
+    QTemporaryDir homeDir;
+    if (homeDir.isValid())
+        qputenv("HOME", QFile::encodeName(homeDir.path()));
     QStandardPaths::setTestModeEnabled(true);
     // Test mode puts every test process's settings in one shared file; suites run in parallel, so a
     // setting one of them changes for a while (a password, a developer switch) would reach the others.
