@@ -9,6 +9,8 @@
 #include <QDebug>
 #include <QVarLengthArray>
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace Zan {
@@ -53,6 +55,53 @@ void TreeItem::addDefaultChildren()
             m_childItems.append(new TreeItem(connection.child, true, this));
         }
     }
+}
+
+namespace {
+
+// The counts addDefaultChildren keeps: true when it would refuse a default child of kind itself.
+bool refusesOwnDefaultChild(const TreeItemDescription *kind)
+{
+    const QVector<TreeItemConnection> &connections = kind->children();
+    for (int j = 0; j < connections.size(); ++j) {
+        const TreeItemConnection &connection = connections.at(j);
+        if (connection.minElements <= 0)
+            continue;
+        int maxElements = connection.maxElements;
+        int count = 0;
+        bool first = true;
+        for (int k = 0; k < j; ++k) {
+            if (connections.at(k).child != connection.child)
+                continue;
+            if (first)
+                maxElements = connections.at(k).maxElements;
+            first = false;
+            count += std::max(connections.at(k).minElements, 0);
+        }
+        if (count + connection.minElements > maxElements)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TreeItemDetail::defaultChildrenRefused(const TreeItemDescription *kind)
+{
+    QSet<const TreeItemDescription *> seen{kind};
+    QVector<const TreeItemDescription *> pending{kind};
+    while (!pending.isEmpty()) {
+        const TreeItemDescription *next = pending.takeLast();
+        if (refusesOwnDefaultChild(next))
+            return true;
+        for (const TreeItemConnection &connection : next->children()) {
+            if (connection.minElements > 0 && connection.child && !seen.contains(connection.child)) {
+                seen.insert(connection.child);
+                pending.append(connection.child);
+            }
+        }
+    }
+    return false;
 }
 
 void TreeItem::correctStructure()
