@@ -153,6 +153,35 @@ QByteArray scannableText(const QByteArray &content)
 
 namespace PresetXmlDetail {
 
+namespace {
+
+// The '=' of the tag whose '<' is at *at, outside quoted values; *at is left on its '>' (or the end).
+// With stopAtLessThan, -1 as soon as a '<' comes before the tag's end.
+int attributesOfTag(const QByteArray &xml, int *at, bool stopAtLessThan)
+{
+    const char *text = xml.constData();
+    int count = 0;
+    char quote = 0;
+    for (++*at; *at < xml.size(); ++*at) {
+        const char c = text[*at];
+        if (c == '<' && stopAtLessThan)
+            return -1;
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '=') {
+            ++count;
+        } else if (c == '>') {
+            break;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
 // The largest number of attributes on one element, counted in one pass without parsing: each '=' inside
 // a tag and outside a quoted value. Comments, CDATA sections, declarations and processing instructions
 // are passed over. Malformed text gives some count; the XML reader refuses it later anyway.
@@ -174,22 +203,7 @@ int mostAttributesOnOneElement(const QByteArray &xml)
             at = close + skipped->second.size();
             continue;
         }
-        int count = 0;
-        char quote = 0;
-        for (++at; at < xml.size(); ++at) {
-            const char c = xml.at(at);
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '=') {
-                ++count;
-            } else if (c == '>') {
-                break;
-            }
-        }
-        most = std::max(most, count);
+        most = std::max(most, attributesOfTag(xml, &at, false));
     }
     return most;
 }
@@ -234,7 +248,6 @@ Refusal refusalBeforeParsing(const QByteArray &xml, int maxAttributes)
     static const struct { const char *open; int openLength; const char *close; int closeLength; } Skipped[] = {
         {"<!--", 4, "-->", 3}, {"<![CDATA[", 9, "]]>", 3}, {"<?", 2, "?>", 2}};
     int most = 0;
-    const char *text = xml.constData();
     for (int at = xml.indexOf('<'); at >= 0; at = xml.indexOf('<', at)) {
         const auto skipped = std::find_if(std::begin(Skipped), std::end(Skipped),
                                           [&](const auto &s) { return opens(xml, at, s.open, s.openLength); });
@@ -245,27 +258,13 @@ Refusal refusalBeforeParsing(const QByteArray &xml, int maxAttributes)
             at = close + skipped->closeLength;
             continue;
         }
-        if (at + 1 < xml.size() && text[at + 1] == '!')
+        if (at + 1 < xml.size() && xml.at(at + 1) == '!')
             return Refusal::DocumentType;
-        int count = 0;
-        char quote = 0;
-        for (++at; at < xml.size(); ++at) {
-            const char c = text[at];
-            if (c == '<') {
-                if (declaresDocumentType(xml))
-                    return Refusal::DocumentType;
-                return mostAttributesOnOneElement(xml) > maxAttributes ? Refusal::TooManyAttributes : Refusal::None;
-            }
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '=') {
-                ++count;
-            } else if (c == '>') {
-                break;
-            }
+        const int count = attributesOfTag(xml, &at, true);
+        if (count < 0) {
+            if (declaresDocumentType(xml))
+                return Refusal::DocumentType;
+            return mostAttributesOnOneElement(xml) > maxAttributes ? Refusal::TooManyAttributes : Refusal::None;
         }
         most = std::max(most, count);
     }

@@ -18,6 +18,29 @@ namespace Zan {
 using TreeItemDetail::hasTag;
 using TreeItemDetail::NewItems;
 
+namespace {
+
+// The default children of connection j's kind that the connections before it add, and the maximum
+// mayAdd holds them to: that of the first connection to the kind, which counts every child of it.
+int defaultsBefore(const QVector<TreeItemConnection> &connections, int j, int *maxElements)
+{
+    const TreeItemDescription *kind = connections.at(j).child;
+    *maxElements = connections.at(j).maxElements;
+    int count = 0;
+    bool first = true;
+    for (int k = 0; k < j; ++k) {
+        if (connections.at(k).child != kind)
+            continue;
+        if (first)
+            *maxElements = connections.at(k).maxElements;
+        first = false;
+        count += std::max(connections.at(k).minElements, 0);
+    }
+    return count;
+}
+
+} // namespace
+
 // Each connection's child minElements times, connections in order, refused as createChildInternal
 // refuses them. A read builds every item this way, so the count mayAdd takes is kept as the loop
 // goes (only the defaults made here are children yet) instead of being counted again per child.
@@ -35,18 +58,8 @@ void TreeItem::addDefaultChildren()
         if (connection.minElements <= 0)
             continue;
         Q_ASSERT(connection.child);
-        // mayAdd compares with the first connection to this kind and counts every child of it.
-        int maxElements = connection.maxElements;
-        int count = 0;
-        bool first = true;
-        for (int k = 0; k < j; ++k) {
-            if (connections.at(k).child != connection.child)
-                continue;
-            if (first)
-                maxElements = connections.at(k).maxElements;
-            first = false;
-            count += std::max(connections.at(k).minElements, 0);
-        }
+        int maxElements = 0;
+        int count = defaultsBefore(connections, j, &maxElements);
         for (int i = 0; i < connection.minElements; ++i, ++count) {
             if (count >= maxElements) {
                 createChildInternal(connection.child); // refuses it, with its message
@@ -67,18 +80,8 @@ bool refusesOwnDefaultChild(const TreeItemDescription *kind)
         const TreeItemConnection &connection = connections.at(j);
         if (connection.minElements <= 0)
             continue;
-        int maxElements = connection.maxElements;
-        int count = 0;
-        bool first = true;
-        for (int k = 0; k < j; ++k) {
-            if (connections.at(k).child != connection.child)
-                continue;
-            if (first)
-                maxElements = connections.at(k).maxElements;
-            first = false;
-            count += std::max(connections.at(k).minElements, 0);
-        }
-        if (count + connection.minElements > maxElements)
+        int maxElements = 0;
+        if (defaultsBefore(connections, j, &maxElements) + connection.minElements > maxElements)
             return true;
     }
     return false;

@@ -801,7 +801,7 @@ TEST(PresetXmlReaderTest, OnePassRefusalAgreesWithBothScans)
          "l=1 m=1 n=1 o=1?><configuration/>",
          Refusal::None},
         {"'=' inside quoted values", document("<name a=\"x=1 y=2\" b='=='>x</name>"), Refusal::None},
-        {"'>' inside a quoted value", "<a b=\"<!x>\" c=1>", Refusal::DocumentType},
+        {"a \"<!\" inside a quoted value", "<a b=\"<!x>\" c=1>", Refusal::DocumentType},
         {"a comment opened inside a value hides a DOCTYPE from the type scan",
          "<a b=\"<!--\"> <!DOCTYPE x> -->", Refusal::None},
         {"a '<' inside a tag, then 17 attributes", "<a <b>" + seventeen, Refusal::TooManyAttributes},
