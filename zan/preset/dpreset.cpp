@@ -5,6 +5,7 @@
 #include "zan/preset/presetcontext.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/routingmatrix.h"
+#include "zan/preset/treeitem_p.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
 
@@ -33,6 +34,20 @@ DPreset::DPreset(const PresetDescription *description, QObject *parent)
     initRoutingMatrix();
 }
 
+DPreset::DPreset(const PresetDescription *description, DeviceItem deviceItem)
+    : QObject(nullptr)
+    , m_description(description)
+    , m_routingMatrix(new RoutingMatrix(this))
+{
+    buildDefaultTree(deviceItem);
+    initRoutingMatrix();
+}
+
+std::unique_ptr<DPreset> DPreset::createForReplacedDeviceItem(const PresetDescription *description)
+{
+    return std::unique_ptr<DPreset>(new DPreset(description, DeviceItem::Bare));
+}
+
 DPreset::DPreset(const PresetDescription *description, TreeItem *deviceItem, const RoutingMatrix *matrix,
                  std::shared_ptr<PresetContext> context, PresetTypeId presetTypeId, QObject *parent)
     : QObject(parent)
@@ -41,7 +56,7 @@ DPreset::DPreset(const PresetDescription *description, TreeItem *deviceItem, con
     , m_context(std::move(context))
     , m_presetTypeId(presetTypeId)
 {
-    buildDefaultTree();
+    buildDefaultTree(DeviceItem::Bare);
     installDeviceItem(std::unique_ptr<TreeItem>(deviceItem->clone()));
     if (matrix)
         m_routingMatrix->copyStateFrom(matrix);
@@ -65,7 +80,7 @@ void DPreset::copyStateFrom(const DPreset *other, bool keepContext)
     emit presetAboutToChange();
     if (other->m_description != m_description) {
         m_description = other->m_description;
-        buildDefaultTree();
+        buildDefaultTree(DeviceItem::Bare); // its device item is replaced below
     }
     if (!keepContext)
         setContext(otherContext);
@@ -312,12 +327,31 @@ void DPreset::onRoutingEntryChanged(int input, int output)
     emit valueChanged(RoutingMatrix::addressForItem(input, output));
 }
 
-void DPreset::buildDefaultTree()
+void DPreset::buildDefaultTree(DeviceItem deviceItem)
 {
     const TreeItemDescription *rootDescription = m_description->itemDescriptionByXmlTag(ConfigurationTag);
     if (!rootDescription)
         throw PresetDescriptionError(m_description->name(), QStringLiteral("No item %1 described").arg(ConfigurationTag));
-    m_rootItem = std::make_unique<TreeItem>(rootDescription, true);
+    if (deviceItem == DeviceItem::Default) {
+        m_rootItem = std::make_unique<TreeItem>(rootDescription, true);
+    } else {
+        // The root's default children one by one, as its constructor adds them (refusals included),
+        // with the first device item bare. A description whose default device tree refuses a child
+        // is built in full, so that it fails as it always did.
+        m_rootItem = std::make_unique<TreeItem>(rootDescription, false);
+        bool bare = false;
+        for (const TreeItemConnection &connection : rootDescription->children()) {
+            for (int i = 0; i < connection.minElements; ++i) {
+                if (!bare && connection.child->xmlTag() == DeviceTag && m_rootItem->mayAdd(connection.child)
+                    && !TreeItemDetail::defaultChildrenRefused(connection.child)) {
+                    m_rootItem->addChildInternal(new TreeItem(connection.child, false));
+                    bare = true;
+                } else {
+                    m_rootItem->createChildInternal(connection.child);
+                }
+            }
+        }
+    }
     connect(m_rootItem.get(), &TreeItem::itemChanged, this, &DPreset::onItemChanged);
     connect(m_rootItem.get(), &TreeItem::structureChanged, this, &DPreset::onStructureChanged);
 }

@@ -48,6 +48,10 @@ public:
     DPreset(const PresetDescription *description, TreeItem *deviceItem, const RoutingMatrix *matrix,
             std::shared_ptr<PresetContext> context, PresetTypeId presetTypeId, QObject *parent = nullptr);
     ~DPreset() override;
+    // As the first constructor, but with a bare device item (no children) that the caller replaces
+    // at once through replaceDeviceItem, as a read does: the default device tree would be thrown
+    // away unseen. The routing matrix is sized when the device item is replaced.
+    static std::unique_ptr<DPreset> createForReplacedDeviceItem(const PresetDescription *description);
 
     // Preset XML files; these are defined with the preset XML reader and writer.
     // Builds the default preset, then loads the file (a failed load throws out of the constructor).
@@ -133,7 +137,10 @@ private:
     void onStructureChanged(Zan::TreeItem *parent, Zan::ChangeType change, const QString &tag, int index);
     void onRoutingEntryChanged(int input, int output);
 
-    void buildDefaultTree();
+    // With a bare device item, the root's other default children are built as always.
+    enum class DeviceItem { Default, Bare };
+    DPreset(const PresetDescription *description, DeviceItem deviceItem);
+    void buildDefaultTree(DeviceItem deviceItem = DeviceItem::Default);
     // Puts item in place of the device item without brackets and sizes the matrix to it.
     void installDeviceItem(std::unique_ptr<TreeItem> item);
     QList<QPair<TreeItem *, TIAddr>> matchItems(const TIBAddr &batch) const;

@@ -1,4 +1,5 @@
 #include "zan/preset/presetxmlreader.h"
+#include "zan/preset/presetxmlreader_p.h"
 
 #include "zan/common/exception.h"
 #include "zan/common/logging.h"
@@ -140,6 +141,47 @@ QString tooLarge(qint64 limit)
     return QStringLiteral("Preset XML larger than %1 bytes").arg(limit);
 }
 
+// The document as UTF-8 for the scans above: text that starts with a UTF-16 or UTF-32 byte order mark
+// is decoded first (such a document has nothing ASCII-compatible to scan otherwise).
+QByteArray scannableText(const QByteArray &content)
+{
+    QTextCodec *codec = QTextCodec::codecForUtfText(content, nullptr);
+    return codec && codec->mibEnum() != 106 ? codec->toUnicode(content).toUtf8() : content;
+}
+
+} // namespace
+
+namespace PresetXmlDetail {
+
+namespace {
+
+// The '=' of the tag whose '<' is at *at, outside quoted values; *at is left on its '>' (or the end).
+// With stopAtLessThan, -1 as soon as a '<' comes before the tag's end.
+int attributesOfTag(const QByteArray &xml, int *at, bool stopAtLessThan)
+{
+    const char *text = xml.constData();
+    int count = 0;
+    char quote = 0;
+    for (++*at; *at < xml.size(); ++*at) {
+        const char c = text[*at];
+        if (c == '<' && stopAtLessThan)
+            return -1;
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '=') {
+            ++count;
+        } else if (c == '>') {
+            break;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
 // The largest number of attributes on one element, counted in one pass without parsing: each '=' inside
 // a tag and outside a quoted value. Comments, CDATA sections, declarations and processing instructions
 // are passed over. Malformed text gives some count; the XML reader refuses it later anyway.
@@ -161,22 +203,7 @@ int mostAttributesOnOneElement(const QByteArray &xml)
             at = close + skipped->second.size();
             continue;
         }
-        int count = 0;
-        char quote = 0;
-        for (++at; at < xml.size(); ++at) {
-            const char c = xml.at(at);
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '=') {
-                ++count;
-            } else if (c == '>') {
-                break;
-            }
-        }
-        most = std::max(most, count);
+        most = std::max(most, attributesOfTag(xml, &at, false));
     }
     return most;
 }
@@ -204,15 +231,47 @@ bool declaresDocumentType(const QByteArray &xml)
     return false;
 }
 
-// The document as UTF-8 for the scans above: text that starts with a UTF-16 or UTF-32 byte order mark
-// is decoded first (such a document has nothing ASCII-compatible to scan otherwise).
-QByteArray scannableText(const QByteArray &content)
+namespace {
+
+bool opens(const QByteArray &xml, int at, const char *construct, int length)
 {
-    QTextCodec *codec = QTextCodec::codecForUtfText(content, nullptr);
-    return codec && codec->mibEnum() != 106 ? codec->toUnicode(content).toUtf8() : content;
+    return xml.size() - at >= length && std::memcmp(xml.constData() + at, construct, size_t(length)) == 0;
 }
 
 } // namespace
+
+Refusal refusalBeforeParsing(const QByteArray &xml, int maxAttributes)
+{
+    // The two scans above walk the text alike, '<' by '<', unless a '<' stands inside what the
+    // attribute count takes for one tag (never in well-formed XML, where values cannot hold it).
+    // So both are done at once, and such a text is left to them.
+    static const struct { const char *open; int openLength; const char *close; int closeLength; } Skipped[] = {
+        {"<!--", 4, "-->", 3}, {"<![CDATA[", 9, "]]>", 3}, {"<?", 2, "?>", 2}};
+    int most = 0;
+    for (int at = xml.indexOf('<'); at >= 0; at = xml.indexOf('<', at)) {
+        const auto skipped = std::find_if(std::begin(Skipped), std::end(Skipped),
+                                          [&](const auto &s) { return opens(xml, at, s.open, s.openLength); });
+        if (skipped != std::end(Skipped)) {
+            const int close = xml.indexOf(skipped->close, at + skipped->openLength);
+            if (close < 0)
+                break;
+            at = close + skipped->closeLength;
+            continue;
+        }
+        if (at + 1 < xml.size() && xml.at(at + 1) == '!')
+            return Refusal::DocumentType;
+        const int count = attributesOfTag(xml, &at, true);
+        if (count < 0) {
+            if (declaresDocumentType(xml))
+                return Refusal::DocumentType;
+            return mostAttributesOnOneElement(xml) > maxAttributes ? Refusal::TooManyAttributes : Refusal::None;
+        }
+        most = std::max(most, count);
+    }
+    return most > maxAttributes ? Refusal::TooManyAttributes : Refusal::None;
+}
+
+} // namespace PresetXmlDetail
 
 // The fields of a routing connection by element name.
 struct PresetXmlReader::RoutingField
@@ -252,11 +311,16 @@ PresetXmlReader::PresetXmlReader(QIODevice *device)
     if (content.size() > limit) {
         m_refusal = tooLarge(limit);
     } else {
-        const QByteArray text = scannableText(content);
-        if (declaresDocumentType(text))
+        switch (PresetXmlDetail::refusalBeforeParsing(scannableText(content), MaxAttributesPerElement)) {
+        case PresetXmlDetail::Refusal::DocumentType:
             m_refusal = QStringLiteral("Preset XML with a document type declaration (DOCTYPE); presets take none");
-        else if (mostAttributesOnOneElement(text) > MaxAttributesPerElement)
+            break;
+        case PresetXmlDetail::Refusal::TooManyAttributes:
             m_refusal = QStringLiteral("Preset XML with more than %1 attributes on one element").arg(MaxAttributesPerElement);
+            break;
+        case PresetXmlDetail::Refusal::None:
+            break;
+        }
     }
     if (!m_refusal.isEmpty()) {
         qCWarning(Zan::lcPreset).noquote() << m_refusal;
@@ -449,7 +513,8 @@ std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(QIODevice *device, const
     const PresetDescription *description = repository->configByPresetTypeId(reader.presetTypeId());
     if (!description)
         return {};
-    auto preset = std::make_unique<DPreset>(description, nullptr);
+    // readPreset replaces the device item (or gives up, and the preset with it).
+    std::unique_ptr<DPreset> preset = DPreset::createForReplacedDeviceItem(description);
     if (!reader.readPreset(preset.get()))
         return {};
     return preset;

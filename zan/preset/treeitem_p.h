@@ -18,4 +18,9 @@ inline bool hasTag(const TreeItem *item, const QString &tag)
     return own.size() == tag.size() && own == tag; // most siblings differ in length: no call
 }
 
+// Whether building the default children of an item of this kind (TreeItem(kind, true)) would refuse
+// one somewhere in the subtree, as a description that asks for more children than it allows does.
+// Walks the descriptions, not a tree: each kind is checked once.
+bool defaultChildrenRefused(const TreeItemDescription *kind);
+
 } // namespace Zan::TreeItemDetail

@@ -9,12 +9,37 @@
 #include <QDebug>
 #include <QVarLengthArray>
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace Zan {
 
 using TreeItemDetail::hasTag;
 using TreeItemDetail::NewItems;
+
+namespace {
+
+// The default children of connection j's kind that the connections before it add, and the maximum
+// mayAdd holds them to: that of the first connection to the kind, which counts every child of it.
+int defaultsBefore(const QVector<TreeItemConnection> &connections, int j, int *maxElements)
+{
+    const TreeItemDescription *kind = connections.at(j).child;
+    *maxElements = connections.at(j).maxElements;
+    int count = 0;
+    bool first = true;
+    for (int k = 0; k < j; ++k) {
+        if (connections.at(k).child != kind)
+            continue;
+        if (first)
+            *maxElements = connections.at(k).maxElements;
+        first = false;
+        count += std::max(connections.at(k).minElements, 0);
+    }
+    return count;
+}
+
+} // namespace
 
 // Each connection's child minElements times, connections in order, refused as createChildInternal
 // refuses them. A read builds every item this way, so the count mayAdd takes is kept as the loop
@@ -33,18 +58,8 @@ void TreeItem::addDefaultChildren()
         if (connection.minElements <= 0)
             continue;
         Q_ASSERT(connection.child);
-        // mayAdd compares with the first connection to this kind and counts every child of it.
-        int maxElements = connection.maxElements;
-        int count = 0;
-        bool first = true;
-        for (int k = 0; k < j; ++k) {
-            if (connections.at(k).child != connection.child)
-                continue;
-            if (first)
-                maxElements = connections.at(k).maxElements;
-            first = false;
-            count += std::max(connections.at(k).minElements, 0);
-        }
+        int maxElements = 0;
+        int count = defaultsBefore(connections, j, &maxElements);
         for (int i = 0; i < connection.minElements; ++i, ++count) {
             if (count >= maxElements) {
                 createChildInternal(connection.child); // refuses it, with its message
@@ -53,6 +68,43 @@ void TreeItem::addDefaultChildren()
             m_childItems.append(new TreeItem(connection.child, true, this));
         }
     }
+}
+
+namespace {
+
+// The counts addDefaultChildren keeps: true when it would refuse a default child of kind itself.
+bool refusesOwnDefaultChild(const TreeItemDescription *kind)
+{
+    const QVector<TreeItemConnection> &connections = kind->children();
+    for (int j = 0; j < connections.size(); ++j) {
+        const TreeItemConnection &connection = connections.at(j);
+        if (connection.minElements <= 0)
+            continue;
+        int maxElements = 0;
+        if (defaultsBefore(connections, j, &maxElements) + connection.minElements > maxElements)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TreeItemDetail::defaultChildrenRefused(const TreeItemDescription *kind)
+{
+    QSet<const TreeItemDescription *> seen{kind};
+    QVector<const TreeItemDescription *> pending{kind};
+    while (!pending.isEmpty()) {
+        const TreeItemDescription *next = pending.takeLast();
+        if (refusesOwnDefaultChild(next))
+            return true;
+        for (const TreeItemConnection &connection : next->children()) {
+            if (connection.minElements > 0 && connection.child && !seen.contains(connection.child)) {
+                seen.insert(connection.child);
+                pending.append(connection.child);
+            }
+        }
+    }
+    return false;
 }
 
 void TreeItem::correctStructure()

@@ -1,4 +1,5 @@
 #include "zan/preset/presetxmlreader.h"
+#include "zan/preset/presetxmlreader_p.h"
 #include "zan/preset/presetxmlwriter.h"
 
 #include "support/filesizelimit.h"
@@ -661,6 +662,165 @@ TEST(PresetXmlReaderTest, DocumentTypeDeclarationsAreRefusedBeforeParsing)
     ASSERT_TRUE(readInto(&preset, document("<name>&lt;!DOCTYPE</name>")
                                       .replace("<device>", "<!-- <!DOCTYPE x> --><device><![CDATA[<!DOCTYPE]]>")));
     EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("<!DOCTYPE"));
+}
+
+// Answers one description for every type id.
+class OneDescriptionRepo : public DeviceConfigRepo
+{
+public:
+    explicit OneDescriptionRepo(const PresetDescription *description) : m_description(description) {}
+    const PresetDescription *configByPresetTypeId(PresetTypeId) const override { return m_description; }
+    std::unique_ptr<PresetBinaryFileMapperInterface> buildBinaryMapperForPresetTypeId(PresetTypeId) const override
+    {
+        return nullptr;
+    }
+    const AbstractPresetPreprocessor *presetPreprocessor(DeviceTypeId) const override { return nullptr; }
+
+private:
+    const PresetDescription *m_description;
+};
+
+// A root with default children before and after its device item; with refusing, a device whose
+// default children ask for more inputs than it allows.
+std::unique_ptr<PresetDescription> makeWideFamily(bool refusing)
+{
+    auto d = std::make_unique<PresetDescription>();
+    d->setName(QStringLiteral("wide"));
+    d->setRootXmlTag(QStringLiteral("configuration"));
+    d->setHasRoutingMatrix(true);
+    for (const char *tag : {"configuration", "device", "input", "output", "footer"})
+        d->createTreeItemDescription(QString::fromLatin1(tag), QString::fromLatin1(tag), QMetaType::Void);
+    d->createTreeItemDescription("Name", "name", QMetaType::QString)->setDefaultValue(QStringLiteral("NoName"));
+    d->createTreeItemDescription("Gain", "gain", QMetaType::Double)->setMax(20);
+    const auto connect = [&d](const char *parent, const char *child, int min, int max) {
+        d->connectTreeItemProperties(QString::fromLatin1(parent), QString::fromLatin1(child), min, max);
+    };
+    connect("configuration", "name", 1, 1);
+    connect("configuration", "device", 1, 1);
+    connect("configuration", "footer", 2, 2);
+    connect("device", "name", 1, 1);
+    connect("device", "input", refusing ? 3 : 2, 2);
+    connect("device", "output", 0, 4);
+    connect("input", "gain", 1, 1);
+    connect("output", "gain", 1, 1);
+    connect("footer", "gain", 1, 1);
+    return d;
+}
+
+// A preset built from a document is the default preset with the document read into it: the same
+// tree (root children in the same order), routing, type id and messages, for documents that are
+// complete, short of children, beyond the bounds or refused.
+TEST(PresetXmlReaderTest, BuiltPresetsEqualTheDefaultPresetWithTheDocumentRead)
+{
+    const auto wide = makeWideFamily(false);
+    const QByteArray routing = "<routing-connection><routing-input>2</routing-input><routing-output>1</routing-output>"
+                               "<routing-gain>-3</routing-gain><routing-active>1</routing-active></routing-connection>";
+    struct Case { const char *what; const PresetDescription *description; QByteArray xml; };
+    const Case cases[] = {
+        {"a complete document", family(), document("<name>A</name><input/><input><eq/></input><output/>", routing)},
+        {"a device short of children", family(), document("<input><gain>3</gain></input>")},
+        {"an empty device", family(), document("")},
+        {"too many inputs", family(), document("<input/><input/><input/><input/><input/>")},
+        {"a malformed value", family(), document("<delay192>soon</delay192>")},
+        {"17 attributes", family(), nameWithAttributes(17)},
+        {"a root with children around the device", wide.get(),
+         "<configuration preset-type-id=\"9\"><device><name>W</name><input/><output/></device>" + routing
+             + "</configuration>"},
+        {"a wide root's device short of inputs", wide.get(),
+         "<configuration preset-type-id=\"9\"><device><input><gain>4</gain></input></device></configuration>"},
+    };
+    for (const Case &c : cases) {
+        const OneDescriptionRepo repo(c.description);
+        std::unique_ptr<DPreset> plain;
+        bool read = false;
+        QString plainMessages;
+        {
+            LogCapture log;
+            plain = std::make_unique<DPreset>(c.description, nullptr);
+            read = readInto(plain.get(), c.xml);
+            plainMessages = log.text();
+        }
+        std::unique_ptr<DPreset> built;
+        {
+            LogCapture log;
+            QBuffer buffer;
+            buffer.setData(c.xml);
+            built = PresetXmlReader::buildPresetUP(&buffer, &repo);
+            EXPECT_EQ(log.text(), plainMessages) << c.what;
+        }
+        ASSERT_EQ(bool(built), read) << c.what;
+        if (!built)
+            continue;
+        SCOPED_TRACE(c.what);
+        expectSameValues(plain->rootItem(), built->rootItem());
+        expectSameRouting(plain.get(), built.get());
+        EXPECT_EQ(built->presetTypeId(), plain->presetTypeId());
+        // A clone and a copy across descriptions take the same bare path.
+        const std::unique_ptr<DPreset> clone(built->clone());
+        expectSameValues(plain->rootItem(), clone->rootItem());
+        expectSameRouting(plain.get(), clone.get());
+        DPreset copy(c.description == family() ? wide.get() : family(), nullptr);
+        copy.copyStateFrom(built.get(), false);
+        expectSameValues(plain->rootItem(), copy.rootItem());
+        expectSameRouting(plain.get(), &copy);
+    }
+
+    // A description whose default device tree refuses a child fails as the default preset does.
+    const auto refusing = makeWideFamily(true);
+    EXPECT_THROW(DPreset(refusing.get(), nullptr), FailedChildCreationError);
+    const OneDescriptionRepo repo(refusing.get());
+    QBuffer buffer;
+    buffer.setData("<configuration preset-type-id=\"9\"><device><input/><input/></device></configuration>");
+    EXPECT_THROW(PresetXmlReader::buildPresetUP(&buffer, &repo), FailedChildCreationError);
+}
+
+// The reader looks for a DOCTYPE and counts attributes in one pass; it must refuse exactly what the
+// two scans it stands for refuse, also where they walk the text differently.
+TEST(PresetXmlReaderTest, OnePassRefusalAgreesWithBothScans)
+{
+    using PresetXmlDetail::Refusal;
+    const QByteArray sixteen = nameWithAttributes(16);
+    const QByteArray seventeen = nameWithAttributes(17);
+    struct Case { const char *what; QByteArray xml; Refusal expected; };
+    const Case cases[] = {
+        {"a plain document", document("<name>x</name>"), Refusal::None},
+        {"an empty text", "", Refusal::None},
+        {"attributes at the limit", sixteen, Refusal::None},
+        {"attributes one above the limit", seventeen, Refusal::TooManyAttributes},
+        {"17 attributes, then a DOCTYPE", seventeen + "<!DOCTYPE x>", Refusal::DocumentType},
+        {"a DOCTYPE inside a comment", document("<!-- <!DOCTYPE x> --><name>x</name>"), Refusal::None},
+        {"a DOCTYPE inside CDATA", document("<name><![CDATA[<!DOCTYPE x>]]></name>"), Refusal::None},
+        {"a DOCTYPE inside a processing instruction", "<?pi <!DOCTYPE x> ?><configuration/>", Refusal::None},
+        {"a DOCTYPE after a comment", "<!-- c --><!DOCTYPE x><configuration/>", Refusal::DocumentType},
+        {"17 attributes inside a comment", "<!-- " + seventeen + " -->", Refusal::None},
+        {"17 attributes inside CDATA", document("<name><![CDATA[<a b=1 c=2 d=3 e=4 f=5 g=6 h=7 i=8 j=9 k=1 l=1 "
+                                                "m=1 n=1 o=1 p=1 q=1 r=1>]]></name>"),
+         Refusal::None},
+        {"an encoding declaration with many pseudo-attributes",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 j=1 k=1 "
+         "l=1 m=1 n=1 o=1?><configuration/>",
+         Refusal::None},
+        {"'=' inside quoted values", document("<name a=\"x=1 y=2\" b='=='>x</name>"), Refusal::None},
+        {"a \"<!\" inside a quoted value", "<a b=\"<!x>\" c=1>", Refusal::DocumentType},
+        {"a comment opened inside a value hides a DOCTYPE from the type scan",
+         "<a b=\"<!--\"> <!DOCTYPE x> -->", Refusal::None},
+        {"a '<' inside a tag, then 17 attributes", "<a <b>" + seventeen, Refusal::TooManyAttributes},
+        {"an unterminated comment", "<!-- <!DOCTYPE x>", Refusal::None},
+        {"an unterminated CDATA section after 17 attributes", seventeen + "<![CDATA[ x", Refusal::TooManyAttributes},
+        {"an unterminated tag", "<a b=1 c=\"", Refusal::None},
+        {"a lone \"<!\" at the end", "<configuration/><!", Refusal::DocumentType},
+        {"a cut-off comment opener", "<configuration/><!-", Refusal::DocumentType},
+        {"a lone '<' at the end", "<configuration/><", Refusal::None},
+    };
+    for (const Case &c : cases) {
+        const Refusal plain = PresetXmlDetail::declaresDocumentType(c.xml) ? Refusal::DocumentType
+                              : PresetXmlDetail::mostAttributesOnOneElement(c.xml) > PresetXmlReader::MaxAttributesPerElement
+                                  ? Refusal::TooManyAttributes
+                                  : Refusal::None;
+        EXPECT_EQ(plain, c.expected) << c.what;
+        EXPECT_EQ(PresetXmlDetail::refusalBeforeParsing(c.xml, PresetXmlReader::MaxAttributesPerElement), c.expected)
+            << c.what;
+    }
 }
 
 // The size limit is a setting; attributes inside comments, values and declarations do not count.
