@@ -14,28 +14,6 @@ namespace Qel::Kep {
 
 namespace {
 
-using SourceMap = QMultiHash<AmplifierGenericObject *, AmplifierGenericObject::Source>;
-
-SourceMap sourceMap(const LoudspeakerSystemObject *system)
-{
-    const DevicesModel *devices = system->devicesModel();
-    const RoutingModel *routing = devices ? devices->routingModel() : nullptr;
-    if (!routing)
-        return {};
-    SourceMap sources;
-    for (const QString &input : system->availableInputs()) {
-        const RoutingObject *row = routing->routingObjectByInput(system, input);
-        if (!row)
-            return {};
-        auto *amplifier = qobject_cast<AmplifierGenericObject *>(row->outDevice());
-        if (!amplifier || amplifier->dspId() < 0)
-            return {};
-        for (const AmplifierGenericObject::Source &source : amplifier->srcInputsForOutPort(row->outPortId()))
-            sources.insert(amplifier, source);
-    }
-    return sources;
-}
-
 Zan::UserInputType userInputOf(const AmplifierGenericObject *amplifier)
 {
     return static_cast<Zan::UserInputType>(amplifier->dspUserInput());
@@ -43,10 +21,49 @@ Zan::UserInputType userInputOf(const AmplifierGenericObject *amplifier)
 
 } // namespace
 
+const SourceMap::Sources &SourceMap::sourcesOf(const LoudspeakerSystemObject *system)
+{
+    const auto kept = m_systems.constFind(system);
+    if (kept != m_systems.constEnd())
+        return *kept;
+    Sources &sources = m_systems[system];
+    const DevicesModel *devices = system->devicesModel();
+    const RoutingModel *routing = devices ? devices->routingModel() : nullptr;
+    if (!routing)
+        return sources;
+    for (const QString &input : system->availableInputs()) {
+        const RoutingObject *row = routing->routingObjectByInput(system, input);
+        auto *amplifier = row ? qobject_cast<AmplifierGenericObject *>(row->outDevice()) : nullptr;
+        if (!amplifier || amplifier->dspId() < 0) {
+            sources.clear();
+            return sources;
+        }
+        for (const Source &source : sourcesOfOutput(amplifier, row->outPortId()))
+            sources.insert(amplifier, source);
+    }
+    return sources;
+}
+
+const QVector<SourceMap::Source> &SourceMap::sourcesOfOutput(AmplifierGenericObject *amplifier, const QString &outPortId)
+{
+    const QPair<const AmplifierGenericObject *, QString> key(amplifier, outPortId);
+    auto kept = m_outputs.constFind(key);
+    if (kept == m_outputs.constEnd())
+        kept = m_outputs.insert(key, amplifier->srcInputsForOutPort(outPortId));
+    return *kept;
+}
+
 QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> dspInsForSpeaker(const LoudspeakerSystemObject *system)
 {
+    SourceMap sources;
+    return dspInsForSpeaker(system, sources);
+}
+
+QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> dspInsForSpeaker(const LoudspeakerSystemObject *system,
+                                                                     SourceMap &map)
+{
     QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> inputs;
-    const SourceMap sources = sourceMap(system);
+    const SourceMap::Sources &sources = map.sourcesOf(system);
     for (auto it = sources.cbegin(); it != sources.cend(); ++it)
         inputs.insert({it.key(), it.value().first});
     return inputs;
@@ -54,8 +71,15 @@ QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> dspInsForSpeaker(const Loudsp
 
 QMultiHash<AmplifierGenericObject *, Zan::Inputtype> dspHwInsForSpeaker(const LoudspeakerSystemObject *system)
 {
+    SourceMap sources;
+    return dspHwInsForSpeaker(system, sources);
+}
+
+QMultiHash<AmplifierGenericObject *, Zan::Inputtype> dspHwInsForSpeaker(const LoudspeakerSystemObject *system,
+                                                                        SourceMap &map)
+{
     QMultiHash<AmplifierGenericObject *, Zan::Inputtype> types;
-    const SourceMap sources = sourceMap(system);
+    const SourceMap::Sources &sources = map.sourcesOf(system);
     for (auto it = sources.cbegin(); it != sources.cend(); ++it)
         types.insert(it.key(), effectiveItype(it.value().second, userInputOf(it.key())));
     return types;
@@ -74,9 +98,15 @@ InputClass inputClassForDspChannel(const AmplifierGenericObject *amplifier, cons
 
 InputClass inputClassForSpeaker(const LoudspeakerSystemObject *system)
 {
+    SourceMap sources;
+    return inputClassForSpeaker(system, sources);
+}
+
+InputClass inputClassForSpeaker(const LoudspeakerSystemObject *system, SourceMap &sources)
+{
     bool anyAboveComponent = false;
     bool allDigital = true;
-    for (const auto &input : dspInsForSpeaker(system)) {
+    for (const auto &input : dspInsForSpeaker(system, sources)) {
         const InputClass c = inputClassForDspChannel(input.first, input.second);
         anyAboveComponent = anyAboveComponent || int(c) > int(InputClass::Component);
         allDigital = allDigital && c == InputClass::Digital;
