@@ -21,6 +21,16 @@ Zan::UserInputType userInputOf(const AmplifierGenericObject *amplifier)
 
 } // namespace
 
+SourceMap::SourceMap()
+    : SourceMap([](const LoudspeakerSystemObject *system) { return system->availableInputs(); })
+{
+}
+
+SourceMap::SourceMap(InputsReader inputsOf)
+    : m_inputsOf(std::move(inputsOf))
+{
+}
+
 const SourceMap::Sources &SourceMap::sourcesOf(const LoudspeakerSystemObject *system)
 {
     const auto kept = m_systems.constFind(system);
@@ -31,7 +41,7 @@ const SourceMap::Sources &SourceMap::sourcesOf(const LoudspeakerSystemObject *sy
     const RoutingModel *routing = devices ? devices->routingModel() : nullptr;
     if (!routing)
         return sources;
-    for (const QString &input : system->availableInputs()) {
+    for (const QString &input : m_inputsOf(system)) {
         const RoutingObject *row = routing->routingObjectByInput(system, input);
         auto *amplifier = row ? qobject_cast<AmplifierGenericObject *>(row->outDevice()) : nullptr;
         if (!amplifier || amplifier->dspId() < 0) {

@@ -12,7 +12,10 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 namespace Qel {
 
@@ -30,6 +33,11 @@ class SourceMap
 public:
     using Source = QPair<Zan::TIAddr, Zan::Inputtype>; // AmplifierGenericObject::Source
     using Sources = QMultiHash<AmplifierGenericObject *, Source>;
+    using InputsReader = std::function<QStringList(const LoudspeakerSystemObject *)>;
+
+    SourceMap();
+    // Reads a system's inputs through inputsOf: a build that keeps them reads them once.
+    explicit SourceMap(InputsReader inputsOf);
 
     // Every (amplifier, source) behind the system's inputs, duplicates included; empty as soon as one
     // input is unconnected or fed by anything but an amplifier with a DSP.
@@ -38,6 +46,7 @@ public:
 private:
     const QVector<Source> &sourcesOfOutput(AmplifierGenericObject *amplifier, const QString &outPortId);
 
+    InputsReader m_inputsOf;
     QHash<const LoudspeakerSystemObject *, Sources> m_systems;
     QHash<QPair<const AmplifierGenericObject *, QString>, QVector<Source>> m_outputs;
 };

@@ -156,7 +156,7 @@ bool AudioSystemRoutingBuilder::wire(const Zan::ExcitationSpectrum *signal)
     timer.start();
     withInputSignal = signal != nullptr;
     // One step of the GUI thread: the scenario stays as it is while the sources are kept.
-    Kep::SourceMap sources;
+    Kep::SourceMap sources([this](const LoudspeakerSystemObject *system) { return inputsOf(system); });
     if (withInputSignal) {
         result.system.setInputSignal(signal);
         // What the levels will need of each system, read here, where the scenario may be read.

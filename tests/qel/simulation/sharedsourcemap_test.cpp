@@ -44,7 +44,7 @@ TEST_F(SharedSourceMapTest, AnswersAsEachSystemsOwnMap)
     feed(second, {{first, QStringLiteral("amp.3")}, {VirtualMatrix, QStringLiteral("vm.direct")}}, {Analog, Aes});
     feed(lineA, {out(first, 0), out(first, 0), out(first, 0)}, lineInputs);
     feed(lineB, {out(first, 0), out(first, 1), out(first, 2)}, lineInputs); // shares amp.0 with line A
-    feed(mixed, {out(first, 2), out(second, 0), out(second, 2)}, lineInputs);
+    feed(mixed, {out(first, 0), out(second, 0), out(second, 2)}, lineInputs); // analog and AES
     feed(partly, {out(second, 1), out(second, 1)}, lineInputs.mid(0, 2));
     feed(singleA, {out(second, 1)}, {In});
     feed(singleB, {out(first, 2)}, {In});
@@ -54,10 +54,14 @@ TEST_F(SharedSourceMapTest, AnswersAsEachSystemsOwnMap)
 
     const QVector<int> ids = {lineA, lineB, mixed, partly, singleA, singleB, fromMatrix};
     bool anySources = false;
-    // Asked in both orders, each system twice (as a build does: its class, then its sources).
+    // Asked in both orders, each system more than once (as a build does: its class, then its sources).
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "reversed" : "in order");
-        Qel::Kep::SourceMap shared;
+        int reads = 0;
+        Qel::Kep::SourceMap shared([&reads](const Qel::LoudspeakerSystemObject *s) {
+            ++reads;
+            return s->availableInputs();
+        });
         for (int i = 0; i < ids.size(); ++i) {
             const Qel::LoudspeakerSystemObject *s = system(ids.at(reversed ? ids.size() - 1 - i : i));
             ASSERT_TRUE(s);
@@ -69,9 +73,11 @@ TEST_F(SharedSourceMapTest, AnswersAsEachSystemsOwnMap)
             EXPECT_EQ(types, own);
             for (auto *amplifier : own.uniqueKeys())
                 EXPECT_EQ(types.values(amplifier), own.values(amplifier)); // duplicates and their order
-            EXPECT_EQ(shared.sourcesOf(s), shared.sourcesOf(s));
+            Qel::Kep::SourceMap fresh;
+            EXPECT_EQ(shared.sourcesOf(s), fresh.sourcesOf(s));
             anySources = anySources || !own.isEmpty();
         }
+        EXPECT_EQ(reads, ids.size()); // each system's inputs read once
     }
     EXPECT_TRUE(anySources);
     // The fixture's systems are what it says: some fed, the partly fed and the matrix's not.
