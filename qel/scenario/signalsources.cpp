@@ -10,7 +10,11 @@
 #include "zan/common/userinputtype.h"
 #include "zan/preset/dpreset.h"
 
+#include <type_traits>
+
 namespace Qel::Kep {
+
+static_assert(std::is_same_v<SourceMap::Source, AmplifierGenericObject::Source>, "a source as the amplifiers give it");
 
 namespace {
 
