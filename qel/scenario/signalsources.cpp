@@ -10,31 +10,13 @@
 #include "zan/common/userinputtype.h"
 #include "zan/preset/dpreset.h"
 
+#include <type_traits>
+
 namespace Qel::Kep {
 
+static_assert(std::is_same_v<SourceMap::Source, AmplifierGenericObject::Source>, "a source as the amplifiers give it");
+
 namespace {
-
-using SourceMap = QMultiHash<AmplifierGenericObject *, AmplifierGenericObject::Source>;
-
-SourceMap sourceMap(const LoudspeakerSystemObject *system)
-{
-    const DevicesModel *devices = system->devicesModel();
-    const RoutingModel *routing = devices ? devices->routingModel() : nullptr;
-    if (!routing)
-        return {};
-    SourceMap sources;
-    for (const QString &input : system->availableInputs()) {
-        const RoutingObject *row = routing->routingObjectByInput(system, input);
-        if (!row)
-            return {};
-        auto *amplifier = qobject_cast<AmplifierGenericObject *>(row->outDevice());
-        if (!amplifier || amplifier->dspId() < 0)
-            return {};
-        for (const AmplifierGenericObject::Source &source : amplifier->srcInputsForOutPort(row->outPortId()))
-            sources.insert(amplifier, source);
-    }
-    return sources;
-}
 
 Zan::UserInputType userInputOf(const AmplifierGenericObject *amplifier)
 {
@@ -43,10 +25,59 @@ Zan::UserInputType userInputOf(const AmplifierGenericObject *amplifier)
 
 } // namespace
 
+SourceMap::SourceMap()
+    : SourceMap([](const LoudspeakerSystemObject *system) { return system->availableInputs(); })
+{
+}
+
+SourceMap::SourceMap(InputsReader inputsOf)
+    : m_inputsOf(std::move(inputsOf))
+{
+}
+
+const SourceMap::Sources &SourceMap::sourcesOf(const LoudspeakerSystemObject *system)
+{
+    const auto kept = m_systems.constFind(system);
+    if (kept != m_systems.constEnd())
+        return *kept;
+    Sources &sources = m_systems[system];
+    const DevicesModel *devices = system->devicesModel();
+    const RoutingModel *routing = devices ? devices->routingModel() : nullptr;
+    if (!routing)
+        return sources;
+    for (const QString &input : m_inputsOf(system)) {
+        const RoutingObject *row = routing->routingObjectByInput(system, input);
+        auto *amplifier = row ? qobject_cast<AmplifierGenericObject *>(row->outDevice()) : nullptr;
+        if (!amplifier || amplifier->dspId() < 0) {
+            sources.clear();
+            return sources;
+        }
+        for (const Source &source : sourcesOfOutput(amplifier, row->outPortId()))
+            sources.insert(amplifier, source);
+    }
+    return sources;
+}
+
+const QVector<SourceMap::Source> &SourceMap::sourcesOfOutput(AmplifierGenericObject *amplifier, const QString &outPortId)
+{
+    const QPair<const AmplifierGenericObject *, QString> key(amplifier, outPortId);
+    auto kept = m_outputs.constFind(key);
+    if (kept == m_outputs.constEnd())
+        kept = m_outputs.insert(key, amplifier->srcInputsForOutPort(outPortId));
+    return *kept;
+}
+
 QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> dspInsForSpeaker(const LoudspeakerSystemObject *system)
 {
+    SourceMap sources;
+    return dspInsForSpeaker(system, sources);
+}
+
+QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> dspInsForSpeaker(const LoudspeakerSystemObject *system,
+                                                                     SourceMap &map)
+{
     QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> inputs;
-    const SourceMap sources = sourceMap(system);
+    const SourceMap::Sources &sources = map.sourcesOf(system);
     for (auto it = sources.cbegin(); it != sources.cend(); ++it)
         inputs.insert({it.key(), it.value().first});
     return inputs;
@@ -54,8 +85,15 @@ QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> dspInsForSpeaker(const Loudsp
 
 QMultiHash<AmplifierGenericObject *, Zan::Inputtype> dspHwInsForSpeaker(const LoudspeakerSystemObject *system)
 {
+    SourceMap sources;
+    return dspHwInsForSpeaker(system, sources);
+}
+
+QMultiHash<AmplifierGenericObject *, Zan::Inputtype> dspHwInsForSpeaker(const LoudspeakerSystemObject *system,
+                                                                        SourceMap &map)
+{
     QMultiHash<AmplifierGenericObject *, Zan::Inputtype> types;
-    const SourceMap sources = sourceMap(system);
+    const SourceMap::Sources &sources = map.sourcesOf(system);
     for (auto it = sources.cbegin(); it != sources.cend(); ++it)
         types.insert(it.key(), effectiveItype(it.value().second, userInputOf(it.key())));
     return types;
@@ -74,9 +112,15 @@ InputClass inputClassForDspChannel(const AmplifierGenericObject *amplifier, cons
 
 InputClass inputClassForSpeaker(const LoudspeakerSystemObject *system)
 {
+    SourceMap sources;
+    return inputClassForSpeaker(system, sources);
+}
+
+InputClass inputClassForSpeaker(const LoudspeakerSystemObject *system, SourceMap &sources)
+{
     bool anyAboveComponent = false;
     bool allDigital = true;
-    for (const auto &input : dspInsForSpeaker(system)) {
+    for (const auto &input : dspInsForSpeaker(system, sources)) {
         const InputClass c = inputClassForDspChannel(input.first, input.second);
         anyAboveComponent = anyAboveComponent || int(c) > int(InputClass::Component);
         allDigital = allDigital && c == InputClass::Digital;

@@ -11,6 +11,11 @@
 #include <QHash>
 #include <QPair>
 #include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
 
 namespace Qel {
 
@@ -19,16 +24,48 @@ class LoudspeakerSystemObject;
 
 namespace Kep {
 
+// The sources behind each system, read once per system and once per amplifier output: a build asks
+// for every system twice, and the systems on one output share its sources. It holds what the scenario
+// held when first asked, so keep it only while the scenario cannot change (one step of the GUI thread,
+// as one build's wiring).
+class SourceMap
+{
+public:
+    using Source = QPair<Zan::TIAddr, Zan::Inputtype>; // AmplifierGenericObject::Source
+    using Sources = QMultiHash<AmplifierGenericObject *, Source>;
+    using InputsReader = std::function<QStringList(const LoudspeakerSystemObject *)>;
+
+    SourceMap();
+    // Reads a system's inputs through inputsOf: a build that keeps them reads them once.
+    explicit SourceMap(InputsReader inputsOf);
+
+    // Every (amplifier, source) behind the system's inputs, duplicates included; empty as soon as one
+    // input is unconnected or fed by anything but an amplifier with a DSP.
+    const Sources &sourcesOf(const LoudspeakerSystemObject *system);
+
+private:
+    const QVector<Source> &sourcesOfOutput(AmplifierGenericObject *amplifier, const QString &outPortId);
+
+    InputsReader m_inputsOf;
+    QHash<const LoudspeakerSystemObject *, Sources> m_systems;
+    QHash<QPair<const AmplifierGenericObject *, QString>, QVector<Source>> m_outputs;
+};
+
 // The distinct (amplifier, DSP input) pairs behind the system. Empty as soon as one input of the
 // system is unconnected or fed by anything but an amplifier with a DSP (the virtual matrix, say).
 QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> dspInsForSpeaker(const LoudspeakerSystemObject *system);
+QSet<QPair<AmplifierGenericObject *, Zan::TIAddr>> dspInsForSpeaker(const LoudspeakerSystemObject *system,
+                                                                     SourceMap &sources);
 // Every source with its input type made effective under its amplifier's user input setting,
 // duplicates included (a summed input gives two, an output feeding two inputs twice as many).
 QMultiHash<AmplifierGenericObject *, Zan::Inputtype> dspHwInsForSpeaker(const LoudspeakerSystemObject *system);
+QMultiHash<AmplifierGenericObject *, Zan::Inputtype> dspHwInsForSpeaker(const LoudspeakerSystemObject *system,
+                                                                        SourceMap &sources);
 InputClass inputClassForDspChannel(const AmplifierGenericObject *amplifier, const Zan::TIAddr &input);
 // Analog when nothing (or only component inputs) feeds the system, Digital when only digital
 // inputs do, Other for a mixture.
 InputClass inputClassForSpeaker(const LoudspeakerSystemObject *system);
+InputClass inputClassForSpeaker(const LoudspeakerSystemObject *system, SourceMap &sources);
 
 } // namespace Kep
 } // namespace Qel

@@ -65,9 +65,10 @@ void sortInModelOrder(QVector<Object> &objects, const ScenarioDbManager *manager
 
 // The hardware sources of a passive system in a fixed order: devices in model order, types ascending.
 QVector<QPair<const AmplifierGenericObject *, Zan::Inputtype>> orderedHardwareSources(const LoudspeakerSystemObject *system,
-                                                                                      const ScenarioDbManager *manager)
+                                                                                      const ScenarioDbManager *manager,
+                                                                                      Kep::SourceMap &map)
 {
-    const QMultiHash<AmplifierGenericObject *, Zan::Inputtype> sources = Kep::dspHwInsForSpeaker(system);
+    const QMultiHash<AmplifierGenericObject *, Zan::Inputtype> sources = Kep::dspHwInsForSpeaker(system, map);
     QVector<const DeviceObject *> devices;
     for (AmplifierGenericObject *device : sources.uniqueKeys())
         devices.append(device);
@@ -154,16 +155,18 @@ bool AudioSystemRoutingBuilder::wire(const Zan::ExcitationSpectrum *signal)
     QElapsedTimer timer;
     timer.start();
     withInputSignal = signal != nullptr;
+    // One step of the GUI thread: the scenario stays as it is while the sources are kept.
+    Kep::SourceMap sources([this](const LoudspeakerSystemObject *system) { return inputsOf(system); });
     if (withInputSignal) {
         result.system.setInputSignal(signal);
         // What the levels will need of each system, read here, where the scenario may be read.
         for (auto it = result.speakers.constBegin(); it != result.speakers.constEnd(); ++it) {
             const LoudspeakerSystemObject *system = it.key();
-            facts.insert(system, {vmOutOf(system), int(Kep::inputClassForSpeaker(system)), system->name()});
+            facts.insert(system, {vmOutOf(system), int(Kep::inputClassForSpeaker(system, sources)), system->name()});
         }
     }
     buildRoutingBeamArrayInternal();
-    conflicts = buildRoutingExternal();
+    conflicts = buildRoutingExternal(sources);
     qCDebug(lcSimulation).nospace() << "Routing wired in " << timer.nsecsElapsed() / 1000 << " us";
     if (!conflicts.isEmpty())
         qCDebug(lcSimulation) << "Refusing to build AudioSystem due to conflicting speakers";
@@ -230,7 +233,7 @@ void AudioSystemRoutingBuilder::buildRoutingBeamArrayInternal()
     }
 }
 
-QVector<const LoudspeakerSystemObject *> AudioSystemRoutingBuilder::buildRoutingExternal()
+QVector<const LoudspeakerSystemObject *> AudioSystemRoutingBuilder::buildRoutingExternal(Kep::SourceMap &sources)
 {
     QVector<const LoudspeakerSystemObject *> systems = result.speakers.keys().toVector();
     sortInModelOrder(systems, manager);
@@ -248,7 +251,7 @@ QVector<const LoudspeakerSystemObject *> AudioSystemRoutingBuilder::buildRouting
             continue;
         }
         QVector<Input> inputs;
-        for (const auto &source : orderedHardwareSources(system, manager)) {
+        for (const auto &source : orderedHardwareSources(system, manager, sources)) {
             const std::optional<Zan::AudioSystem::DSP> dsp = dspOf(source.first);
             if (!dsp)
                 continue;

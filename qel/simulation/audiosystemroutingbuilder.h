@@ -25,6 +25,9 @@ class DeviceObject;
 class LoudspeakerSystemObject;
 class RoutingObject;
 class ScenarioDbManager;
+namespace Kep {
+class SourceMap;
+}
 class SpeakerSystemSetup;
 
 // Joins the speakers and DSPs of the scenario into one acoustic system and wires it: beam-steered
@@ -132,7 +135,7 @@ public:
 
 private:
     void buildRoutingBeamArrayInternal();
-    QVector<const LoudspeakerSystemObject *> buildRoutingExternal();
+    QVector<const LoudspeakerSystemObject *> buildRoutingExternal(Kep::SourceMap &sources);
     std::optional<Zan::AudioSystem::DSP> dspOf(const DeviceObject *device) const;
     QVector<int> inputsForHardwareInput(int type, const DeviceObject *device, const Zan::DPreset *preset) const;
     int nSubsystems() const { return vmDsp.analogInputGains.size(); }
