@@ -29,8 +29,9 @@ bool VirtualMatrixObject::isLocked() const
 DeviceObject::Warnings VirtualMatrixObject::warnings() const
 {
     QVector<SubsystemSource> systems;
+    Kep::SourceMap sources; // systems on one amplifier output share its sources
     for (const LoudspeakerSystemObject *system : devicesModel()->speakerSystems())
-        systems.append({system->vmOutNumber(), Kep::inputClassForSpeaker(system)});
+        systems.append({system->vmOutNumber(), Kep::inputClassForSpeaker(system, sources)});
     const VirtualMatrixPresetObject *names = presetObject();
     return subsystemSourceWarnings(systems,
                                    [names](int output) { return names ? names->nameForOutput(output) : QString(); });

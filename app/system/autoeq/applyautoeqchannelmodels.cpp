@@ -50,13 +50,14 @@ void ApplyAutoEqWidget::ChannelAssociatedModel::updateChannels()
     beginResetModel();
     m_channels.clear();
     m_problemSpeakers.clear();
+    Qel::Kep::SourceMap sources; // systems on one amplifier output share its sources
     for (Qel::LoudspeakerSystemObject *system : m_autoEq->associatedSpeakers()) {
         if (system->hasBeamsteering()) {
             if (!tryAdd(system, Zan::inputItemAddress(0)))
                 m_problemSpeakers.insert(system);
             continue;
         }
-        const auto inputs = Qel::Kep::dspInsForSpeaker(system);
+        const auto inputs = Qel::Kep::dspInsForSpeaker(system, sources);
         // In address order, so that the list does not follow the set's hashing.
         QVector<QPair<Qel::AmplifierGenericObject *, Zan::TIAddr>> ordered(inputs.cbegin(), inputs.cend());
         std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) {
