@@ -1,8 +1,9 @@
 // The scenario's acoustic system built by the simulation, against what the same work costs by hand.
 //  - Rebuild: 48 systems (24 "RK Line"s of eight boxes fed by 12 logical-channel amplifiers, 24 "Point 8"s
-//    fed by the virtual matrix) in 4 subsystems, some 220 routing rows. Timed from the rebuild trigger to
-//    audioSystemChanged, against a plain loop that awaits the same radiators and makes the same number of
-//    connections by hand ("time_ratio", target <= 1.3). "longest_gui_step_ms" is the longest gap between
+//    fed by the virtual matrix) in 4 subsystems, some 220 routing rows. Timed from the rebuild timer's
+//    firing to audioSystemChanged, against a plain loop that awaits the same radiators and makes the same
+//    number of connections by hand ("time_ratio", target <= 1.3); "trigger_ratio" also counts the timer's
+//    quiet time (5 ms), which gathers edits and computes nothing. "longest_gui_step_ms" is the longest gap between
 //    two turns of the GUI thread's event loop during the rebuild (target <= 16.7); "normalisation_share"
 //    is the part of the rebuild spent normalising the input levels (on the pool), "routing_share" the
 //    part spent wiring (on the GUI thread). The benchmark stops when the first build warns: a row
@@ -21,6 +22,7 @@
 #include "qel/scenario/projectoperations.h"
 #include "qel/simulation/setupbeamarray.h"
 #include "qel/simulation/simulatedscenariomodels.h"
+#include "qel/simulation/singleshotrebuildtimer.h"
 #include "qel/simulation/simulation.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"
@@ -283,6 +285,12 @@ void Rebuild(benchmark::State &state)
     ensureApplication();
     Qel::AbstractPersistentObject::setSaveDelayMs(20);
     Scenario s;
+    // The clock starts when the quiet time ends: connected before the simulation's own slot, which
+    // runs the build's first step at once.
+    QElapsedTimer fired;
+    auto *timer = new Qel::SingleShotRebuildTimer(5);
+    QObject::connect(timer, &Qel::RebuildTimer::fired, [&fired] { fired.start(); });
+    s.sim->setRebuildTimer(timer);
     QLoggingCategory::setFilterRules(QStringLiteral("corvana.simulation.debug=true"));
     BuildLog log;
     BuildLog::current() = &log;
@@ -294,6 +302,7 @@ void Rebuild(benchmark::State &state)
         qFatal("The scenario was not built as written: %d warnings", log.warnings);
     log = BuildLog();
     double ours = 0.0;
+    double fromTrigger = 0.0;
     double plain = 0.0;
     double longestStep = 0.0;
     int changes = 0;
@@ -314,7 +323,8 @@ void Rebuild(benchmark::State &state)
         s.sim->triggerRebuildAudioSystem();
         while (changes == before)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        ours += t.nsecsElapsed() * 1e-9;
+        fromTrigger += t.nsecsElapsed() * 1e-9;
+        ours += fired.nsecsElapsed() * 1e-9;
         ticker.stop();
         plain += plainLoopSeconds(s);
     }
@@ -323,6 +333,7 @@ void Rebuild(benchmark::State &state)
     QLoggingCategory::setFilterRules(QString());
     expectPlainHeadrooms(s);
     state.counters["time_ratio"] = ours / plain;
+    state.counters["trigger_ratio"] = fromTrigger / plain;
     state.counters["longest_gui_step_ms"] = longestStep;
     state.counters["normalisation_share"] = log.normalisationUs * 1e-6 / ours;
     state.counters["routing_share"] = log.routingUs * 1e-6 / ours;
