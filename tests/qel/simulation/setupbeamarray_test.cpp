@@ -175,6 +175,84 @@ TEST_F(SetupBeamArrayTest, WhatEndsTheBuildCancelled)
     }
 }
 
+// Radiators that are in when the call looks are not waited for: the array is built in the call. It must
+// be the array built once awaited radiators come in, and a radiator already cancelled ends it at once.
+TEST_F(SetupBeamArrayTest, RadiatorsInAtTheCallOrAwaitedGiveOneArray)
+{
+    for (const QString &setupId : {QStringLiteral("ab"), QStringLiteral("aa")}) {
+        SCOPED_TRACE(setupId.toStdString());
+        Qel::LoudspeakerComponentObject::resetRadiatorBuilder();
+        const Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, setupId);
+        QVector<Zan::CompositeRadiator> built;
+        for (int c = 0; c < setup.nComponents(); ++c) {
+            const QFuture<Zan::CompositeRadiator> radiator = Qel::LoudspeakerComponentObject::buildRadiator(setup.componentDesc(c), 0);
+            ASSERT_TRUE(waitFor([&] { return radiator.isFinished(); }));
+            ASSERT_EQ(radiator.resultCount(), 1);
+            built.append(radiator.result());
+        }
+        int next = 0;
+        Qel::LoudspeakerComponentObject::setRadiatorBuilder([&built, &next](const Qel::SpeakerComponentDescription &, int) {
+            QFutureInterface<Zan::CompositeRadiator> ready;
+            ready.reportStarted();
+            ready.reportResult(built.at(next++ % built.size()));
+            ready.reportFinished();
+            return ready.future();
+        });
+        const QFuture<ArrayPtr> inCall = Qel::Kep::buildBeamsteeringArray(setup);
+        EXPECT_TRUE(inCall.isFinished());
+        const ArrayPtr now = arrayOf(inCall);
+
+        pending.clear();
+        holdRadiatorsBack();
+        const QFuture<ArrayPtr> waiting = Qel::Kep::buildBeamsteeringArray(setup);
+        EXPECT_FALSE(waiting.isFinished());
+        ASSERT_EQ(pending.size(), built.size());
+        for (int c = 0; c < pending.size(); ++c) {
+            pending[c]->reportResult(built.at(c));
+            pending[c]->reportFinished();
+        }
+        const ArrayPtr awaited = arrayOf(waiting);
+        ASSERT_TRUE(now && awaited);
+
+        const Zan::AudioSystem::Speaker &a = speakerOf(*now);
+        const Zan::AudioSystem::Speaker &b = speakerOf(*awaited);
+        ASSERT_EQ(a.radiators.size(), b.radiators.size());
+        for (std::size_t r = 0; r < a.radiators.size(); ++r) {
+            EXPECT_EQ(a.radiators[r]->transformation().origin().z, b.radiators[r]->transformation().origin().z) << r;
+            EXPECT_EQ(a.radiators[r]->transformation().sinY(), b.radiators[r]->transformation().sinY()) << r;
+        }
+        // The ends belong to each array's own records: compared by their indices.
+        const auto wiring = [](const Qel::BeamsteeringArray &array) {
+            std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
+            for (const auto &connection : array.audioSystem().connections)
+                pairs.emplace_back(connection.first.index, connection.second.index);
+            return pairs;
+        };
+        EXPECT_EQ(wiring(*now), wiring(*awaited));
+        EXPECT_FALSE(wiring(*now).empty());
+        const auto &outsNow = now->dsp()._itl->outFilters;
+        const auto &outsAwaited = awaited->dsp()._itl->outFilters;
+        ASSERT_EQ(outsNow.size(), outsAwaited.size());
+        for (std::size_t o = 0; o < outsNow.size(); ++o)
+            for (double omega : {100.0, 6283.0, 60000.0})
+                EXPECT_EQ(outsNow[o]->valueAt(omega), outsAwaited[o]->valueAt(omega)) << o;
+        EXPECT_EQ(now->nChannels(), awaited->nChannels());
+    }
+    {
+        SCOPED_TRACE("a radiator cancelled before the call looks");
+        Qel::LoudspeakerComponentObject::setRadiatorBuilder([](const Qel::SpeakerComponentDescription &, int) {
+            QFutureInterface<Zan::CompositeRadiator> gone;
+            gone.reportStarted();
+            gone.reportCanceled();
+            gone.reportFinished();
+            return gone.future();
+        });
+        const QFuture<ArrayPtr> f = Qel::Kep::buildBeamsteeringArray(setupOf(ClusterBs, QStringLiteral("ab")));
+        EXPECT_TRUE(f.isFinished() && f.isCanceled());
+        EXPECT_EQ(f.resultCount(), 0);
+    }
+}
+
 // The array of a scenario system, and the simple auto-EQ along a line.
 class ScenarioBeamArrayTest : public SetupBeamArrayTest
 {
