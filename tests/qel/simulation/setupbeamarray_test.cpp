@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFutureInterface>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -250,6 +251,64 @@ TEST_F(SetupBeamArrayTest, RadiatorsInAtTheCallOrAwaitedGiveOneArray)
         const QFuture<ArrayPtr> f = Qel::Kep::buildBeamsteeringArray(setupOf(ClusterBs, QStringLiteral("ab")));
         EXPECT_TRUE(f.isFinished() && f.isCanceled());
         EXPECT_EQ(f.resultCount(), 0);
+    }
+}
+
+// The wiring reads each distinct component of the setup once: it must be what the setup's components,
+// each with the speaker input of its first radiator (componentsWithChannelIdx), route, mixed and unknown
+// components included.
+TEST_F(SetupBeamArrayTest, TheWiringIsWhatEachElementsComponentRoutes)
+{
+    const struct
+    {
+        const char *name;
+        DsdId::IdType<DsdId::SystemPhantom> system;
+        QString setup;
+        const char *between; // a component put between the first two elements, if any
+        int repeats; // the elements appended again
+    } cases[] = {
+        {"two boxes", Cluster, QStringLiteral("ba"), nullptr, 0},
+        {"beam-steered", ClusterBs, QStringLiteral("ab"), nullptr, 0},
+        {"beam-steered, the other setup", ClusterBs, QStringLiteral("aa"), nullptr, 0},
+        {"an unknown component between", Cluster, QStringLiteral("ba"), "zelvo.m.gone", 0},
+        {"the other cluster's component between, repeated", ClusterBs, QStringLiteral("ab"), "cluster", 2},
+        {"the elements repeated", ClusterBs, QStringLiteral("ab"), nullptr, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Qel::SpeakerSystemSetup setup = setupOf(c.system, c.setup);
+        if (c.between) {
+            Qel::ClusterSetupDescription::Element other = setup.clusterSetup.elements.first();
+            other.componentId = QByteArray(c.between) == "cluster"
+                                    ? setupOf(Cluster, QStringLiteral("ba")).clusterSetup.elements.first().componentId
+                                    : DsdId::IdType<DsdId::ComponentPhantom>(QString::fromLatin1(c.between));
+            setup.clusterSetup.elements.insert(1, other);
+        }
+        const auto elements = setup.clusterSetup.elements;
+        for (int r = 0; r < c.repeats; ++r)
+            setup.clusterSetup.elements += elements;
+        // Made again from the elements: the DSP gets an output for each of their channels.
+        setup = Qel::SpeakerSystemSetup(library.get(), projectTestRepository(), setup.system, setup.clusterSetup);
+        const ArrayPtr array = arrayOf(Qel::Kep::buildBeamsteeringArray(setup));
+        ASSERT_TRUE(array);
+        const std::size_t nRadiators = speakerOf(*array).radiators.size();
+        const std::size_t nOutputs = array->dsp()._itl->outFilters.size();
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> expected;
+        std::size_t output = 0;
+        for (const auto &placed : setup.componentsWithChannelIdx())
+            for (const Qel::SpeakerComponentDescription::Dsp &dsp : placed.first.dsps)
+                for (const Qel::SpeakerComponentDescription::DspChannel &channel : dsp.channels) {
+                    const int input = placed.second + channel.route;
+                    if (output < nOutputs && input >= 0 && std::size_t(input) < nRadiators)
+                        expected.emplace_back(std::uint64_t(input), std::uint64_t(output));
+                    ++output;
+                }
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> wired;
+        for (const auto &connection : array->audioSystem().connections)
+            wired.emplace_back(connection.first.index, connection.second.index);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(wired, expected);
+        EXPECT_FALSE(wired.empty());
     }
 }
 
