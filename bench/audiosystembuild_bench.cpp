@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -374,6 +375,7 @@ void SetupArray(benchmark::State &state)
     setupRadiatorsSeconds(sixteen);
     double ours = 0.0;
     double radiatorsAlone = 0.0;
+    std::vector<double> builds;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -382,10 +384,21 @@ void SetupArray(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (array.resultCount() != 1)
             qFatal("The array of the setup was not built");
-        ours += t.nsecsElapsed() * 1e-9;
+        builds.push_back(t.nsecsElapsed() * 1e-9);
+        ours += builds.back();
         radiatorsAlone += setupRadiatorsSeconds(sixteen);
     }
     state.counters["time_ratio"] = ours / radiatorsAlone;
+    // The setup's first build (it firizes the outputs) apart from the later ones, and the yardstick's mean.
+    if (!builds.empty()) {
+        state.counters["first_build_ms"] = builds.front() * 1e3;
+        std::vector<double> later(builds.begin() + 1, builds.end());
+        if (!later.empty()) {
+            std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
+            state.counters["later_build_median_ms"] = later[later.size() / 2] * 1e3;
+        }
+        state.counters["radiators_mean_ms"] = radiatorsAlone * 1e3 / builds.size();
+    }
 }
 BENCHMARK(SetupArray)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

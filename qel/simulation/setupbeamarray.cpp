@@ -11,12 +11,13 @@
 
 #include "zan/acoustics/bandlimiter.h"
 #include "zan/acoustics/compositeradiator.h"
-#include "zan/futures/futurefunctor.h"
 #include "zan/futures/futurehelpers.h"
-#include "zan/futures/observable.h"
+#include "zan/futures/watch.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treetags.h"
+
+#include <QCoreApplication>
 
 namespace Qel {
 namespace Kep {
@@ -82,6 +83,21 @@ QFuture<T> cancelledNow()
     return cancelled->future();
 }
 
+// The array from the radiators that are in, into out; what a stage throws stays in out.
+void completeArray(AsyncFuture::Private::DeferredFuture<ArrayPtr> &out, const std::vector<ComponentEntry> &entries,
+                   bool beamSteered, const SpeakerSystemSetup &setup, const Zan::AudioSystem::DSP &dsp)
+{
+    try {
+        const Speaker speaker = assemble(entries, beamSteered);
+        Zan::AudioSystem acoustic = AudioSystemRoutingBuilder::buildSingleBeamArraySystem(setup, speaker, dsp);
+        out.complete(std::make_shared<BeamsteeringArray>(std::move(acoustic), dsp, setup.flatOutFilters));
+    } catch (const QException &e) {
+        out.reportException(e);
+    } catch (const std::exception &e) {
+        out.reportException(Zan::Exception(QString::fromUtf8(e.what())));
+    }
+}
+
 } // namespace
 
 QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const SpeakerSystemSetup &setup)
@@ -91,9 +107,8 @@ QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const Speaker
         return cancelledNow<ArrayPtr>();
     }
     const QVector<Zan::AffineTransformation> trafos = componentTrafosForRigging(setup);
-    // One cancelled radiator ends the wait at once: the array cannot be built any more.
-    auto all = AsyncFuture::combineFutures(AsyncFuture::CombineMode::FailFast);
-    auto entries = std::make_shared<std::vector<ComponentEntry>>();
+    std::vector<ComponentEntry> entries;
+    entries.reserve(std::size_t(setup.nComponents()));
     for (int c = 0; c < setup.nComponents(); ++c) {
         const SpeakerComponentDescription description = setup.componentDesc(c);
         if (description.geometry.id.toString().isEmpty())
@@ -102,36 +117,42 @@ QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const Speaker
             qCWarning(lcSimulation) << "Component" << c << "of" << setup.system.name << "has no placement: left out";
             continue;
         }
-        const QFuture<Zan::CompositeRadiator> radiator = LoudspeakerComponentObject::buildRadiator(description, 0);
-        entries->push_back({radiator, trafos.at(c)});
-        all->addFuture(radiator);
+        entries.push_back({LoudspeakerComponentObject::buildRadiator(description, 0), trafos.at(c)});
     }
     const bool beamSteered = setup.system.hasBeamsteering();
-
-    auto speaker = AsyncFuture::makeDeferredFuture<Speaker>();
-    const QFuture<Speaker> speakerFuture = speaker->future();
-    if (entries->empty())
-        speaker->complete(Speaker()); // nothing to wait for
-    else
-        AsyncFuture::observe(all->future())
-        .attach(
-            [entries, beamSteered, speaker] {
-                try {
-                    speaker->complete(assemble(*entries, beamSteered));
-                } catch (const QException &e) {
-                    speaker->reportException(e);
-                } catch (const std::exception &e) {
-                    speaker->reportException(Zan::Exception(QString::fromUtf8(e.what())));
-                }
-            },
-            [speaker] { speaker->cancel(); });
-
+    // The radiators build meanwhile.
     const Zan::AudioSystem::DSP dsp = buildSetupDsp(setup);
-    const Zan::FutureFunctor<ArrayPtr, Speaker> chain([setup, dsp](Speaker &&built) {
-        const Zan::AudioSystem acoustic = AudioSystemRoutingBuilder::buildSingleBeamArraySystem(setup, built, dsp);
-        return AsyncFuture::makeReadyFuture(std::make_shared<BeamsteeringArray>(acoustic, dsp, setup.flatOutFilters));
-    });
-    return chain(speakerFuture);
+
+    auto out = AsyncFuture::makeDeferredFuture<ArrayPtr>();
+    const QFuture<ArrayPtr> result = out->future();
+    // Radiators already built (pistons are built in the call) are not waited for; one cancelled radiator
+    // ends the wait at once: the array cannot be built any more.
+    QVector<QFuture<Zan::CompositeRadiator>> unfinished;
+    for (const ComponentEntry &entry : entries) {
+        if (entry.radiator.isCanceled()) {
+            out->cancel();
+            return result;
+        }
+        if (!entry.radiator.isFinished())
+            unfinished.append(entry.radiator);
+    }
+    if (unfinished.isEmpty()) {
+        completeArray(*out, entries, beamSteered, setup, dsp);
+        return result;
+    }
+    auto all = AsyncFuture::combineFutures(AsyncFuture::CombineMode::FailFast);
+    for (const QFuture<Zan::CompositeRadiator> &radiator : unfinished)
+        all->addFuture(radiator);
+    QObject *app = QCoreApplication::instance();
+    AsyncFuture::Private::watch(
+        all->future(), app, app,
+        [out, entries = std::move(entries), beamSteered, kept = std::make_shared<const SpeakerSystemSetup>(setup), dsp] {
+            // A consumer that cancelled needs no array.
+            if (!out->future().isCanceled())
+                completeArray(*out, entries, beamSteered, *kept, dsp);
+        },
+        [out] { out->cancel(); });
+    return result;
 }
 
 } // namespace Kep

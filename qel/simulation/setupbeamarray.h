@@ -15,8 +15,9 @@ namespace Kep {
 // placement, the components' radiators (first filter setting), the DSP of its default preset and its
 // flat output stacks. Returns once the DSP is built; the future ends with the array, or cancelled when
 // a radiator ends cancelled, when a stage throws (the error stays in the future) or when its consumer
-// cancels it. A setup without speaker library ends cancelled at once, logged. Errors building the
-// preset and the DSP are thrown here.
+// cancels it. When every radiator is in by then, the array is built in the call and the future is
+// returned finished. A setup without speaker library ends cancelled at once, logged. Errors building
+// the preset and the DSP are thrown here.
 QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const SpeakerSystemSetup &setup);
 
 } // namespace Kep

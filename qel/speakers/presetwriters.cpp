@@ -13,6 +13,7 @@
 #include "zan/filters/iirfilter.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/floatvector.h"
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treefunctions.h"
@@ -48,10 +49,13 @@ void checkCount(const Zan::TreeItem *item, const QString &tag, int count)
                                               connection.maxElements);
 }
 
+// The unit impulse as setItemCoeffsFromFirFilter stores a bypass filter's taps (last tap first), without
+// building the filter: its spectrum, an FFT a preset write would pay for, is not stored.
 void writePassThroughFir(Zan::TreeItem *firItem)
 {
-    const std::unique_ptr<Zan::FirFilter> bypass = Zan::FirFilter::buildBypass(PassThroughFirTaps, Zan::StandardGrid);
-    Zan::setItemCoeffsFromFirFilter(bypass.get(), firItem);
+    FloatVector stored(static_cast<int>(PassThroughFirTaps), 0.0f);
+    stored.back() = 1.0f;
+    firItem->setData(Zan::variantFromFloatVector(stored));
 }
 
 // The findings that keep the outputs from carrying the stack as it is; each is logged.

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFutureInterface>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -172,6 +173,142 @@ TEST_F(SetupBeamArrayTest, WhatEndsTheBuildCancelled)
         const QFuture<ArrayPtr> f = Qel::Kep::buildBeamsteeringArray(orphan);
         EXPECT_TRUE(f.isFinished() && f.isCanceled());
         EXPECT_TRUE(log.has(QtWarningMsg, {"no speaker library"})) << log.text().toStdString();
+    }
+}
+
+// Radiators that are in when the call looks are not waited for: the array is built in the call. It must
+// be the array built once awaited radiators come in, and a radiator already cancelled ends it at once.
+TEST_F(SetupBeamArrayTest, RadiatorsInAtTheCallOrAwaitedGiveOneArray)
+{
+    for (const QString &setupId : {QStringLiteral("ab"), QStringLiteral("aa")}) {
+        SCOPED_TRACE(setupId.toStdString());
+        Qel::LoudspeakerComponentObject::resetRadiatorBuilder();
+        const Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, setupId);
+        QVector<Zan::CompositeRadiator> built;
+        for (int c = 0; c < setup.nComponents(); ++c) {
+            const QFuture<Zan::CompositeRadiator> radiator = Qel::LoudspeakerComponentObject::buildRadiator(setup.componentDesc(c), 0);
+            ASSERT_TRUE(waitFor([&] { return radiator.isFinished(); }));
+            ASSERT_EQ(radiator.resultCount(), 1);
+            built.append(radiator.result());
+        }
+        int next = 0;
+        Qel::LoudspeakerComponentObject::setRadiatorBuilder([&built, &next](const Qel::SpeakerComponentDescription &, int) {
+            QFutureInterface<Zan::CompositeRadiator> ready;
+            ready.reportStarted();
+            ready.reportResult(built.at(next++ % built.size()));
+            ready.reportFinished();
+            return ready.future();
+        });
+        const QFuture<ArrayPtr> inCall = Qel::Kep::buildBeamsteeringArray(setup);
+        EXPECT_TRUE(inCall.isFinished());
+        const ArrayPtr now = arrayOf(inCall);
+
+        pending.clear();
+        holdRadiatorsBack();
+        const QFuture<ArrayPtr> waiting = Qel::Kep::buildBeamsteeringArray(setup);
+        EXPECT_FALSE(waiting.isFinished());
+        ASSERT_EQ(pending.size(), built.size());
+        for (int c = 0; c < pending.size(); ++c) {
+            pending[c]->reportResult(built.at(c));
+            pending[c]->reportFinished();
+        }
+        const ArrayPtr awaited = arrayOf(waiting);
+        ASSERT_TRUE(now && awaited);
+
+        const Zan::AudioSystem::Speaker &a = speakerOf(*now);
+        const Zan::AudioSystem::Speaker &b = speakerOf(*awaited);
+        ASSERT_EQ(a.radiators.size(), b.radiators.size());
+        for (std::size_t r = 0; r < a.radiators.size(); ++r) {
+            EXPECT_EQ(a.radiators[r]->transformation().origin().z, b.radiators[r]->transformation().origin().z) << r;
+            EXPECT_EQ(a.radiators[r]->transformation().sinY(), b.radiators[r]->transformation().sinY()) << r;
+        }
+        // The ends belong to each array's own records: compared by their indices.
+        const auto wiring = [](const Qel::BeamsteeringArray &array) {
+            std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
+            for (const auto &connection : array.audioSystem().connections)
+                pairs.emplace_back(connection.first.index, connection.second.index);
+            return pairs;
+        };
+        EXPECT_EQ(wiring(*now), wiring(*awaited));
+        EXPECT_FALSE(wiring(*now).empty());
+        const auto &outsNow = now->dsp()._itl->outFilters;
+        const auto &outsAwaited = awaited->dsp()._itl->outFilters;
+        ASSERT_EQ(outsNow.size(), outsAwaited.size());
+        for (std::size_t o = 0; o < outsNow.size(); ++o)
+            for (double omega : {100.0, 6283.0, 60000.0})
+                EXPECT_EQ(outsNow[o]->valueAt(omega), outsAwaited[o]->valueAt(omega)) << o;
+        EXPECT_EQ(now->nChannels(), awaited->nChannels());
+    }
+    {
+        SCOPED_TRACE("a radiator cancelled before the call looks");
+        Qel::LoudspeakerComponentObject::setRadiatorBuilder([](const Qel::SpeakerComponentDescription &, int) {
+            QFutureInterface<Zan::CompositeRadiator> gone;
+            gone.reportStarted();
+            gone.reportCanceled();
+            gone.reportFinished();
+            return gone.future();
+        });
+        const QFuture<ArrayPtr> f = Qel::Kep::buildBeamsteeringArray(setupOf(ClusterBs, QStringLiteral("ab")));
+        EXPECT_TRUE(f.isFinished() && f.isCanceled());
+        EXPECT_EQ(f.resultCount(), 0);
+    }
+}
+
+// The wiring reads each distinct component of the setup once: it must be what the setup's components,
+// each with the speaker input of its first radiator (componentsWithChannelIdx), route, mixed and unknown
+// components included.
+TEST_F(SetupBeamArrayTest, TheWiringIsWhatEachElementsComponentRoutes)
+{
+    const struct
+    {
+        const char *name;
+        DsdId::IdType<DsdId::SystemPhantom> system;
+        QString setup;
+        const char *between; // a component put between the first two elements, if any
+        int repeats; // the elements appended again
+    } cases[] = {
+        {"two boxes", Cluster, QStringLiteral("ba"), nullptr, 0},
+        {"beam-steered", ClusterBs, QStringLiteral("ab"), nullptr, 0},
+        {"beam-steered, the other setup", ClusterBs, QStringLiteral("aa"), nullptr, 0},
+        {"an unknown component between", Cluster, QStringLiteral("ba"), "zelvo.m.gone", 0},
+        {"the other cluster's component between, repeated", ClusterBs, QStringLiteral("ab"), "cluster", 2},
+        {"the elements repeated", ClusterBs, QStringLiteral("ab"), nullptr, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Qel::SpeakerSystemSetup setup = setupOf(c.system, c.setup);
+        if (c.between) {
+            Qel::ClusterSetupDescription::Element other = setup.clusterSetup.elements.first();
+            other.componentId = QByteArray(c.between) == "cluster"
+                                    ? setupOf(Cluster, QStringLiteral("ba")).clusterSetup.elements.first().componentId
+                                    : DsdId::IdType<DsdId::ComponentPhantom>(QString::fromLatin1(c.between));
+            setup.clusterSetup.elements.insert(1, other);
+        }
+        const auto elements = setup.clusterSetup.elements;
+        for (int r = 0; r < c.repeats; ++r)
+            setup.clusterSetup.elements += elements;
+        // Made again from the elements: the DSP gets an output for each of their channels.
+        setup = Qel::SpeakerSystemSetup(library.get(), projectTestRepository(), setup.system, setup.clusterSetup);
+        const ArrayPtr array = arrayOf(Qel::Kep::buildBeamsteeringArray(setup));
+        ASSERT_TRUE(array);
+        const std::size_t nRadiators = speakerOf(*array).radiators.size();
+        const std::size_t nOutputs = array->dsp()._itl->outFilters.size();
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> expected;
+        std::size_t output = 0;
+        for (const auto &placed : setup.componentsWithChannelIdx())
+            for (const Qel::SpeakerComponentDescription::Dsp &dsp : placed.first.dsps)
+                for (const Qel::SpeakerComponentDescription::DspChannel &channel : dsp.channels) {
+                    const int input = placed.second + channel.route;
+                    if (output < nOutputs && input >= 0 && std::size_t(input) < nRadiators)
+                        expected.emplace_back(std::uint64_t(input), std::uint64_t(output));
+                    ++output;
+                }
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> wired;
+        for (const auto &connection : array->audioSystem().connections)
+            wired.emplace_back(connection.first.index, connection.second.index);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(wired, expected);
+        EXPECT_FALSE(wired.empty());
     }
 }
 

@@ -12,6 +12,7 @@
 #include "zan/filters/firfilter.h"
 #include "zan/filters/iirfilter.h"
 #include "zan/preset/floatvector.h"
+#include "zan/preset/presetfilters.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -285,6 +287,35 @@ TEST(DefaultInputWriter, HardwareInputsOutputsAndInputFirPerFamily)
         ASSERT_EQ(fir.size(), 1024);
         EXPECT_EQ(fir.back(), 1.0f); // the pass-through's only tap, stored last tap first
         EXPECT_EQ(std::count(fir.begin(), fir.end(), 0.0f), 1023);
+    }
+}
+
+// The pass-through is written without building the bypass filter: its stored taps must stay what the
+// filter's coefficients give, bit for bit (a -0.0f or a reversed order would compare equal or pass the
+// counts above).
+TEST(DefaultInputWriter, ThePassThroughIsTheBypassFiltersCoefficientsBitForBit)
+{
+    const Zan::TIAddr inputFir = Zan::TIAddr{DeviceTag}.child(InputTag).child(FirTag);
+    const Zan::TIAddr outputFir = Zan::outputItemAddress(0).child(FirTag);
+    for (const Zan::PresetTypeId type : {VykType, TqroType}) {
+        SCOPED_TRACE(type);
+        const auto written = emptyPreset(type);
+        Qel::Kep::writeDefaultInputParametersToPreset(written.get());
+        QVector<Zan::TIAddr> addresses{inputFir};
+        if (written->hasAddress(outputFir)) {
+            Qel::Kep::resetFirFilter(written.get(), outputFir);
+            addresses.append(outputFir);
+        }
+        const auto expected = emptyPreset(type);
+        const std::unique_ptr<Zan::FirFilter> bypass = Zan::FirFilter::buildBypass(1024, Zan::StandardGrid);
+        for (const Zan::TIAddr &address : addresses) {
+            Zan::setItemCoeffsFromFirFilter(bypass.get(), expected->itemForAddress(address));
+            const FloatVector ours = coefficients(written->itemForAddress(address));
+            const FloatVector theirs = coefficients(expected->itemForAddress(address));
+            ASSERT_EQ(ours.size(), theirs.size());
+            EXPECT_EQ(std::memcmp(ours.constData(), theirs.constData(), sizeof(float) * std::size_t(ours.size())), 0);
+            EXPECT_EQ(written->itemForAddress(address)->data().userType(), expected->itemForAddress(address)->data().userType());
+        }
     }
 }
 
