@@ -256,9 +256,13 @@ QSqlRecord LoudspeakerComponentObject::record() const
 
 QStringList LoudspeakerComponentObject::availableInputs() const
 {
-    if (category() != 0)
+    // The type read once: the wiring asks every component of every system on each build.
+    const QString type = componentTypeId();
+    const SpeakerLibrary *library = speakerLib();
+    if (RiggableDeviceObject::componentCategory(library, type) != 0)
         return {};
-    return Kep::defaultCompMultiInputIds(positionInSystem(), speakerDescription().inputs.size());
+    const int nInputs = library->componentForId(ComponentId(type)).inputs.size();
+    return Kep::defaultCompMultiInputIds(positionInSystem(), nInputs);
 }
 
 void LoudspeakerComponentObject::setMountAngle(double angleDeg)

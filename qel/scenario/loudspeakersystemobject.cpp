@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QVector3D>
 
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -285,7 +286,18 @@ QVariant LoudspeakerSystemObject::getByLsColId(LoudspeakerSystemField field) con
 {
     if (field < 0 || field >= int(std::size(Fields)))
         return QVariant();
-    return get(Fields[field].keyString());
+    // The record get() reads, looked up once: the simulation reads these fields of every system on every
+    // build, and get() takes the key apart and searches the record twice. A column the record lacks is
+    // get()'s to fetch.
+    static const std::array<QString, std::size(Fields)> columns = [] {
+        std::array<QString, std::size(Fields)> names;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            names[i] = Fields[i].columnString();
+        return names;
+    }();
+    const QSqlRecord &record = const_cast<LoudspeakerSystemObject *>(this)->recordForTable(LsKey);
+    const int i = record.indexOf(columns[std::size_t(field)]);
+    return i >= 0 ? record.value(i) : get(Fields[field].keyString());
 }
 
 QSqlRecord LoudspeakerSystemObject::loudspeakerSystemRecord() const

@@ -17,6 +17,18 @@ namespace {
 
 enum SystemCategory { LineArray = 0, Cluster = 1, Single = 2, BeamLineArray = 3, BeamCluster = 4 };
 
+// LoudspeakerComponentObject::category of a type the library does not know.
+constexpr int UnknownType = 2;
+
+// A component's geometry; an unknown type's is empty, logged as LoudspeakerComponentObject::geometry logs it.
+const SystemComponentGeometry &geometryOrNone(const PlacedComponent &component, const SystemComponentGeometry &none)
+{
+    if (component.geometry)
+        return *component.geometry;
+    qCWarning(lcScenario) << "Geometry requested for unknown LCO category";
+    return none;
+}
+
 QVector<ClusterPlacement> clusterPlacements(const ClusterSetupDescription &setup, const SpeakerLibrary *library)
 {
     // Built in a std::vector: GCC's -O2 flow analysis takes QVector's shared empty block for the
@@ -38,43 +50,65 @@ QVector<ClusterPlacement> clusterPlacements(const ClusterSetupDescription &setup
 
 ComponentChain componentChainOf(const LoudspeakerSystemObject *system)
 {
-    ComponentChain chain;
-    chain.systemCategory = system->systemCategory();
     const QVector<LoudspeakerComponentObject *> components = system->components();
+    const SpeakerLibrary *library = system->speakerLib();
+    // Each geometry copied once, into storage that never moves.
+    std::vector<SystemComponentGeometry> geometries(std::size_t(components.size()));
+    QVector<PlacedComponent> placed(components.size());
+    for (int i = 0; i < components.size(); ++i) {
+        const LoudspeakerComponentObject *c = components.at(i);
+        if (c->category() != UnknownType) {
+            geometries[std::size_t(i)] = library->geometryForId(SpeakerLibrary::ComponentId(c->componentTypeId()));
+            placed[i].geometry = &geometries[std::size_t(i)];
+        }
+        placed[i].mountAngleDeg = c->mountAngle();
+    }
+    return componentChainOf(system, system->description(), system->baseFrameDescription(), placed);
+}
+
+ComponentChain componentChainOf(const LoudspeakerSystemObject *system, const SpeakerSystemDescription &description,
+                                const FrameDescription &base, const QVector<PlacedComponent> &components)
+{
+    ComponentChain chain;
+    chain.systemCategory = description.systemCategory;
+    const SystemComponentGeometry none;
     switch (chain.systemCategory) {
     case LineArray:
     case BeamLineArray: {
-        chain.stackedUpwards = system->lineArrayDirection() == 1;
-        const FrameDescription base = system->baseFrameDescription();
-        QVector<SystemComponentGeometry> geometries;
-        for (const LoudspeakerComponentObject *c : components)
-            geometries.append(c->geometry());
+        // Without rigging an array stands on its base; a hanging base frame has category 0.
+        chain.stackedUpwards = !description.hasRigging() || base.frameCategory != 0;
+        QVector<const SystemComponentGeometry *> geometries;
+        geometries.reserve(components.size());
+        for (const PlacedComponent &c : components)
+            geometries.append(&geometryOrNone(c, none));
+        chain.links.reserve(components.size());
         for (int i = 0; i < components.size(); ++i) {
             ChainLink link;
-            link.placement = placementOf(geometries.at(i));
-            link.mountAngleDeg = components.at(i)->mountAngle();
+            link.placement = placementOf(*geometries.at(i));
+            link.mountAngleDeg = components.at(i).mountAngleDeg;
             if (i + 1 < components.size())
-                link.pivotToNext = geometries.at(i).pivotForConnectionTo(geometries.at(i + 1), base);
+                link.pivotToNext = geometries.at(i)->pivotForConnectionTo(*geometries.at(i + 1), base);
             chain.links.append(link);
         }
         break;
     }
     case Cluster:
     case BeamCluster: {
-        const ClusterSetupDescription setup = system->clusterSetup();
+        const ClusterSetupDescription setup =
+            description.clusterSetup(DsdId::IdType<DsdId::ClusterSetupPhantom>(system->clusterSetupId()));
         if (setup.setupId.isEmpty()) {
             qCCritical(lcScenario) << "ClusterSetup for" << system->name() << "couldn't be identified";
             break;
         }
         chain.elements = clusterPlacements(setup, system->speakerLib());
-        chain.clusterMountAngleDeg = components.isEmpty() ? 0.0 : components.first()->mountAngle();
+        chain.clusterMountAngleDeg = components.isEmpty() ? 0.0 : components.first().mountAngleDeg;
         break;
     }
     case Single:
         if (!components.isEmpty()) {
             ChainLink link;
-            link.placement = placementOf(components.first()->geometry());
-            link.mountAngleDeg = components.first()->mountAngle();
+            link.placement = placementOf(geometryOrNone(components.first(), none));
+            link.mountAngleDeg = components.first().mountAngleDeg;
             chain.links.append(link);
         }
         break;

@@ -7,6 +7,7 @@
 #include "qel/speakers/riggingsummary.h"
 #include "qel/speakers/speakersystemdescription.h"
 #include "qel/store/devicespec.h"
+#include "qel/store/fieldspec.h"
 #include "support/logcapture.h"
 
 #include <QLineF>
@@ -342,4 +343,44 @@ TEST_F(LoudspeakerTest, ConflictOfTheSimulationIsAnErrorWarning)
     devices->setAudioSystemStatus(&other);
     emit other.audioSystemChanged();
     EXPECT_TRUE(s->warnings().isEmpty());
+}
+
+// Every field read by position is what get() gives for its key, through the states a record goes
+// through: as made, with values set and not yet saved, saved, reloaded, and a null stored value.
+TEST_F(LoudspeakerTest, FieldsByPositionReadAsTheirKeys)
+{
+    const int id = addSystem(QStringLiteral("acme.rig.line"));
+    const auto expectAsKeys = [this, id](const char *state) {
+        const LoudspeakerSystemObject *s = system(id);
+        ASSERT_TRUE(s) << state;
+        const Qel::FieldTable fields = LoudspeakerSystemObject::fields();
+        int compared = 0;
+        for (const Qel::FieldSpec &field : fields) {
+            const auto position = LoudspeakerSystemObject::LoudspeakerSystemField(compared++);
+            const QVariant byKey = s->get(field.keyString());
+            const QVariant byPosition = s->getByLsColId(position);
+            EXPECT_EQ(byPosition, byKey) << state << ": " << field.key;
+            EXPECT_EQ(byPosition.isNull(), byKey.isNull()) << state << ": " << field.key;
+            EXPECT_EQ(byPosition.userType(), byKey.userType()) << state << ": " << field.key;
+        }
+        EXPECT_EQ(compared, 13) << state;
+        EXPECT_FALSE(s->getByLsColId(LoudspeakerSystemObject::LoudspeakerSystemField(13)).isValid()) << state;
+        EXPECT_FALSE(s->getByLsColId(LoudspeakerSystemObject::LoudspeakerSystemField(-1)).isValid()) << state;
+    };
+    expectAsKeys("as made");
+    LoudspeakerSystemObject *s = system(id);
+    s->set(QStringLiteral("ls.pos_x"), 2.5);
+    s->set(QStringLiteral("ls.dir_phi"), -33.25);
+    s->set(QStringLiteral("ls.gain"), -6.0);
+    s->set(QStringLiteral("ls.auto_eq_id"), QVariant(QVariant::Int));
+    expectAsKeys("set, not saved");
+    s->forceSave();
+    expectAsKeys("saved");
+    manager->reloadModels();
+    expectAsKeys("reloaded");
+    exec(QStringLiteral("UPDATE device_loudspeaker_system SET auto_eq_id = NULL, system_type = 'acme.rig.gone' "
+                        "WHERE device_id = ?"),
+         {id});
+    manager->reloadModels();
+    expectAsKeys("reloaded with a null and an unknown type");
 }
