@@ -43,12 +43,6 @@ std::pair<QString, QString> tableAndColumn(const QString &key, const QStringList
     return {QString(), key};
 }
 
-QVariant valueOf(const QSqlRecord &record, const QString &column)
-{
-    const int i = record.indexOf(column);
-    return i < 0 ? QVariant() : record.value(i);
-}
-
 } // namespace
 
 AbstractPersistentObject::AbstractPersistentObject(AbstractPersistentObjectsModel *model, const QSqlRecord &record)
@@ -167,16 +161,25 @@ int AbstractPersistentObject::myId() const
 
 QVariant AbstractPersistentObject::get(const QString &key) const
 {
-    const QStringList parts = key.split(QLatin1Char('.'));
-    if (parts.first() == CalcPart)
+    // Every field a view or a build reads comes through here: the key's parts are cut out in place
+    // and the record searched once, the same parts as split() would give.
+    const int dot = key.indexOf(QLatin1Char('.'));
+    const QStringRef head = dot < 0 ? QStringRef(&key) : key.leftRef(dot);
+    if (head == CalcPart)
         return getCalculated(key.mid(CalcPrefixLength));
-    if (parts.first() == M2mPart)
-        return QVariant::fromValue(idsForM2mRelation(parts.value(1)));
-    const auto [table, column] = tableAndColumn(key, parts);
+    const int end = dot < 0 ? -1 : key.indexOf(QLatin1Char('.'), dot + 1);
+    const QString second = dot < 0 ? QString() : key.mid(dot + 1, end < 0 ? -1 : end - dot - 1);
+    if (head == M2mPart)
+        return QVariant::fromValue(idsForM2mRelation(second));
+    const QString table = dot < 0 ? QString() : head.toString();
+    const QString &column = dot < 0 ? key : second;
     Entry &entry = m_records[table];
-    if (!entry.record.contains(column) && !entry.complete)
+    int i = entry.record.indexOf(column);
+    if (i < 0 && !entry.complete) {
         refill(entry, table);
-    return valueOf(entry.record, column);
+        i = entry.record.indexOf(column);
+    }
+    return i < 0 ? QVariant() : entry.record.value(i);
 }
 
 QVariant AbstractPersistentObject::getByColId(int position) const
