@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qel/scenario/routingsnapshot.h"
 #include "zan/acoustics/audiosystem.h"
 
 #include <QHash>
@@ -135,7 +136,8 @@ public:
 
 private:
     void buildRoutingBeamArrayInternal();
-    QVector<const LoudspeakerSystemObject *> buildRoutingExternal(Kep::SourceMap &sources);
+    QVector<const LoudspeakerSystemObject *> buildRoutingExternal(Kep::SourceMap &sources, const Kep::RoutingSnapshot &rows);
+    QVector<Connection> connectionsOf(const Kep::RoutingSnapshot::Row &row, const SubsystemDivision &division) const;
     std::optional<Zan::AudioSystem::DSP> dspOf(const DeviceObject *device) const;
     QVector<int> inputsForHardwareInput(int type, const DeviceObject *device, const Zan::DPreset *preset) const;
     int nSubsystems() const { return vmDsp.analogInputGains.size(); }
