@@ -24,7 +24,8 @@ Zan::UserInputType storedUserInput(const AmplifierGenericObject *amplifier)
     return static_cast<Zan::UserInputType>(amplifier->dspUserInput());
 }
 
-InputClass inputClassUnder(const AmplifierGenericObject *amplifier, const Zan::TIAddr &input, Zan::UserInputType setting)
+InputClass inputClassUnder(const AmplifierGenericObject *amplifier, const Zan::TIAddr &input,
+                           Zan::UserInputType setting)
 {
     const Zan::DPreset *preset = amplifier->itypePreset();
     if (!preset) {

@@ -191,7 +191,8 @@ AudioSystemRoutingBuilder::ExtendedSystem AudioSystemRoutingBuilder::finish(cons
         result.digitalInputLevels = std::move(levels.digitalInputLevels);
         qCDebug(lcSimulation).nospace() << "Levels normalised in " << timer.nsecsElapsed() / 1000 << " us";
     }
-    return result;
+    // Once per builder: the result leaves it rather than being copied and freed with it.
+    return std::move(result);
 }
 
 std::optional<Zan::AudioSystem::DSP> AudioSystemRoutingBuilder::dspOf(const DeviceObject *device) const
@@ -331,7 +332,8 @@ AudioSystemRoutingBuilder::connectionsOf(const Kep::RoutingSnapshot::Row &row, c
     }
     QVector<Connection> connections;
     for (int index : indices) {
-        const Input target = inDsp ? inDsp->input(std::size_t(index)) : result.speakers.constFind(inSystem)->input(std::size_t(index));
+        const Input target =
+            inDsp ? inDsp->input(std::size_t(index)) : result.speakers.constFind(inSystem)->input(std::size_t(index));
         int port = outputsOf(outDevice).indexOf(row.outPortId); // the row's outPortIndex
         if (fromVirtualMatrix) {
             if (inSystem) {

@@ -101,7 +101,8 @@ public:
     // conflicting systems.
     bool wire(const Zan::ExcitationSpectrum *signal);
     // The rest, which reads no scenario object and may run on a worker thread: the levels (when there
-    // is a signal), the headrooms found for all systems at once on the global pool.
+    // is a signal), the headrooms found for all systems at once on the global pool. Once, after wire:
+    // the built system leaves the builder.
     ExtendedSystem finish(const SubsystemGainInfo &gains);
     // Whether finish has headrooms to find (worth a worker thread).
     bool hasLevelWork() const { return withInputSignal && conflicts.isEmpty() && !result.speakers.isEmpty(); }
