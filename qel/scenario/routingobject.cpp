@@ -9,6 +9,7 @@
 #include "qel/store/sqlfunctions.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace Qel {
 
@@ -24,6 +25,8 @@ constexpr FieldSpec Fields[] = {
     {"in_port_id", RoutingTableName, FieldType::Text, "", 0, AudioField, nullptr},
     {"connection_type", RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
 };
+// Positions in Fields, which is also the order the model and the row's own select read them in.
+enum Column { OutDeviceColumn = 1, OutPortColumn = 2, InDeviceColumn = 3, InPortColumn = 4 };
 
 } // namespace
 
@@ -80,9 +83,20 @@ void RoutingObject::finishSetting(const QString &key, const QVariant &)
 
 void RoutingObject::finishRemove() {}
 
-DeviceObject *RoutingObject::deviceOfColumn(const char *column) const
+QVariant RoutingObject::column(int position) const
 {
-    const QVariant id = get(QLatin1String(column));
+    // Where the row's record has the column in its place, one name is compared (a build reads every
+    // row's ends); otherwise as get finds it.
+    const char *name = Fields[position].key;
+    const QSqlRecord &record = const_cast<RoutingObject *>(this)->recordForTable(QString());
+    if (position < record.count() && record.fieldName(position) == QLatin1String(name))
+        return record.value(position);
+    return get(QLatin1String(name));
+}
+
+DeviceObject *RoutingObject::deviceOfColumn(int position) const
+{
+    const QVariant id = column(position);
     if (id.isNull() || !id.isValid())
         return nullptr;
     return m_devices->deviceObject(m_devices->rowById(id.toInt()));
@@ -90,22 +104,22 @@ DeviceObject *RoutingObject::deviceOfColumn(const char *column) const
 
 DeviceObject *RoutingObject::outDevice() const
 {
-    return deviceOfColumn("out_device_id");
+    return deviceOfColumn(OutDeviceColumn);
 }
 
 DeviceObject *RoutingObject::inDevice() const
 {
-    return deviceOfColumn("in_device_id");
+    return deviceOfColumn(InDeviceColumn);
 }
 
 QString RoutingObject::outPortId() const
 {
-    return get(QStringLiteral("out_port_id")).toString();
+    return column(OutPortColumn).toString();
 }
 
 QString RoutingObject::inPortId() const
 {
-    return get(QStringLiteral("in_port_id")).toString();
+    return column(InPortColumn).toString();
 }
 
 int RoutingObject::outPortIndex() const

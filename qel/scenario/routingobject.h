@@ -51,7 +51,9 @@ protected:
     void finishRemove() override;
 
 private:
-    DeviceObject *deviceOfColumn(const char *column) const;
+    // The value of the field at that position of fields(), as get gives it.
+    QVariant column(int position) const;
+    DeviceObject *deviceOfColumn(int position) const;
 
     const DevicesModel *m_devices;
 };

@@ -7,6 +7,7 @@
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/routingmodel.h"
 #include "qel/scenario/routingobject.h"
+#include "qel/scenario/routingsnapshot.h"
 #include "zan/common/userinputtype.h"
 #include "zan/preset/dpreset.h"
 
@@ -18,9 +19,20 @@ static_assert(std::is_same_v<SourceMap::Source, AmplifierGenericObject::Source>,
 
 namespace {
 
-Zan::UserInputType userInputOf(const AmplifierGenericObject *amplifier)
+Zan::UserInputType storedUserInput(const AmplifierGenericObject *amplifier)
 {
     return static_cast<Zan::UserInputType>(amplifier->dspUserInput());
+}
+
+InputClass inputClassUnder(const AmplifierGenericObject *amplifier, const Zan::TIAddr &input,
+                           Zan::UserInputType setting)
+{
+    const Zan::DPreset *preset = amplifier->itypePreset();
+    if (!preset) {
+        qCWarning(lcScenario) << "Preset for" << amplifier->name() << "misses itypepreset - can't determine InputClass";
+        return InputClass::Other;
+    }
+    return inputClassForHwi(effectiveItype(AmplifierGenericObject::inputTypeAt(*preset, input), setting));
 }
 
 } // namespace
@@ -30,8 +42,9 @@ SourceMap::SourceMap()
 {
 }
 
-SourceMap::SourceMap(InputsReader inputsOf)
+SourceMap::SourceMap(InputsReader inputsOf, const RoutingSnapshot *routing)
     : m_inputsOf(std::move(inputsOf))
+    , m_routing(routing)
 {
 }
 
@@ -46,16 +59,40 @@ const SourceMap::Sources &SourceMap::sourcesOf(const LoudspeakerSystemObject *sy
     if (!routing)
         return sources;
     for (const QString &input : m_inputsOf(system)) {
-        const RoutingObject *row = routing->routingObjectByInput(system, input);
-        auto *amplifier = row ? qobject_cast<AmplifierGenericObject *>(row->outDevice()) : nullptr;
-        if (!amplifier || amplifier->dspId() < 0) {
+        DeviceObject *outDevice = nullptr;
+        QString outPortId;
+        if (m_routing) {
+            if (const RoutingSnapshot::Row *row = m_routing->rowByInput(system, input)) {
+                outDevice = row->outDevice;
+                outPortId = row->outPortId;
+            }
+        } else if (const RoutingObject *row = routing->routingObjectByInput(system, input)) {
+            outDevice = row->outDevice();
+            if (outDevice)
+                outPortId = row->outPortId();
+        }
+        auto *amplifier = qobject_cast<AmplifierGenericObject *>(outDevice);
+        if (!amplifier || !factsOf(amplifier).hasDsp) {
             sources.clear();
             return sources;
         }
-        for (const Source &source : sourcesOfOutput(amplifier, row->outPortId()))
+        for (const Source &source : sourcesOfOutput(amplifier, outPortId))
             sources.insert(amplifier, source);
     }
     return sources;
+}
+
+Zan::UserInputType SourceMap::userInputOf(const AmplifierGenericObject *amplifier)
+{
+    return factsOf(amplifier).userInput;
+}
+
+const SourceMap::AmplifierFacts &SourceMap::factsOf(const AmplifierGenericObject *amplifier)
+{
+    auto kept = m_amplifiers.constFind(amplifier);
+    if (kept == m_amplifiers.constEnd())
+        kept = m_amplifiers.insert(amplifier, {amplifier->dspId() >= 0, storedUserInput(amplifier)});
+    return *kept;
 }
 
 const QVector<SourceMap::Source> &SourceMap::sourcesOfOutput(AmplifierGenericObject *amplifier, const QString &outPortId)
@@ -95,19 +132,13 @@ QMultiHash<AmplifierGenericObject *, Zan::Inputtype> dspHwInsForSpeaker(const Lo
     QMultiHash<AmplifierGenericObject *, Zan::Inputtype> types;
     const SourceMap::Sources &sources = map.sourcesOf(system);
     for (auto it = sources.cbegin(); it != sources.cend(); ++it)
-        types.insert(it.key(), effectiveItype(it.value().second, userInputOf(it.key())));
+        types.insert(it.key(), effectiveItype(it.value().second, map.userInputOf(it.key())));
     return types;
 }
 
 InputClass inputClassForDspChannel(const AmplifierGenericObject *amplifier, const Zan::TIAddr &input)
 {
-    const Zan::DPreset *preset = amplifier->itypePreset();
-    if (!preset) {
-        qCWarning(lcScenario) << "Preset for" << amplifier->name() << "misses itypepreset - can't determine InputClass";
-        return InputClass::Other;
-    }
-    return inputClassForHwi(
-        effectiveItype(AmplifierGenericObject::inputTypeAt(*preset, input), userInputOf(amplifier)));
+    return inputClassUnder(amplifier, input, storedUserInput(amplifier));
 }
 
 InputClass inputClassForSpeaker(const LoudspeakerSystemObject *system)
@@ -121,7 +152,7 @@ InputClass inputClassForSpeaker(const LoudspeakerSystemObject *system, SourceMap
     bool anyAboveComponent = false;
     bool allDigital = true;
     for (const auto &input : dspInsForSpeaker(system, sources)) {
-        const InputClass c = inputClassForDspChannel(input.first, input.second);
+        const InputClass c = inputClassUnder(input.first, input.second, sources.userInputOf(input.first));
         anyAboveComponent = anyAboveComponent || int(c) > int(InputClass::Component);
         allDigital = allDigital && c == InputClass::Digital;
     }

@@ -6,6 +6,7 @@
 
 #include "qel/scenario/portids.h"
 #include "zan/common/dspenums.h"
+#include "zan/common/userinputtype.h"
 #include "zan/preset/tiaddr.h"
 
 #include <QHash>
@@ -24,6 +25,8 @@ class LoudspeakerSystemObject;
 
 namespace Kep {
 
+class RoutingSnapshot;
+
 // The sources behind each system, read once per system and once per amplifier output: a build asks
 // for every system twice, and the systems on one output share its sources. It holds what the scenario
 // held when first asked, so keep it only while the scenario cannot change (one step of the GUI thread,
@@ -36,17 +39,30 @@ public:
     using InputsReader = std::function<QStringList(const LoudspeakerSystemObject *)>;
 
     SourceMap();
-    // Reads a system's inputs through inputsOf: a build that keeps them reads them once.
-    explicit SourceMap(InputsReader inputsOf);
+    // Reads a system's inputs through inputsOf: a build that keeps them reads them once. With a
+    // snapshot, the rows into the inputs are its rows (it must outlive the map); without, the rows of
+    // each system's routing model.
+    explicit SourceMap(InputsReader inputsOf, const RoutingSnapshot *routing = nullptr);
 
     // Every (amplifier, source) behind the system's inputs, duplicates included; empty as soon as one
     // input is unconnected or fed by anything but an amplifier with a DSP.
     const Sources &sourcesOf(const LoudspeakerSystemObject *system);
+    // The amplifier's user input setting, read once.
+    Zan::UserInputType userInputOf(const AmplifierGenericObject *amplifier);
 
 private:
+    struct AmplifierFacts
+    {
+        bool hasDsp = false;
+        Zan::UserInputType userInput{};
+    };
+
     const QVector<Source> &sourcesOfOutput(AmplifierGenericObject *amplifier, const QString &outPortId);
+    const AmplifierFacts &factsOf(const AmplifierGenericObject *amplifier);
 
     InputsReader m_inputsOf;
+    const RoutingSnapshot *m_routing = nullptr;
+    QHash<const AmplifierGenericObject *, AmplifierFacts> m_amplifiers;
     QHash<const LoudspeakerSystemObject *, Sources> m_systems;
     QHash<QPair<const AmplifierGenericObject *, QString>, QVector<Source>> m_outputs;
 };

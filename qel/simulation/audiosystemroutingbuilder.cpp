@@ -155,8 +155,10 @@ bool AudioSystemRoutingBuilder::wire(const Zan::ExcitationSpectrum *signal)
     QElapsedTimer timer;
     timer.start();
     withInputSignal = signal != nullptr;
-    // One step of the GUI thread: the scenario stays as it is while the sources are kept.
-    Kep::SourceMap sources([this](const LoudspeakerSystemObject *system) { return inputsOf(system); });
+    // One step of the GUI thread: the scenario stays as it is while the rows and sources are kept. The
+    // rows' ends are read once, for the sources behind the systems and for the connections.
+    const Kep::RoutingSnapshot rows(manager ? manager->part<RoutingModel>() : nullptr);
+    Kep::SourceMap sources([this](const LoudspeakerSystemObject *system) { return inputsOf(system); }, &rows);
     if (withInputSignal) {
         result.system.setInputSignal(signal);
         // What the levels will need of each system, read here, where the scenario may be read.
@@ -166,7 +168,7 @@ bool AudioSystemRoutingBuilder::wire(const Zan::ExcitationSpectrum *signal)
         }
     }
     buildRoutingBeamArrayInternal();
-    conflicts = buildRoutingExternal(sources);
+    conflicts = buildRoutingExternal(sources, rows);
     qCDebug(lcSimulation).nospace() << "Routing wired in " << timer.nsecsElapsed() / 1000 << " us";
     if (!conflicts.isEmpty())
         qCDebug(lcSimulation) << "Refusing to build AudioSystem due to conflicting speakers";
@@ -189,7 +191,8 @@ AudioSystemRoutingBuilder::ExtendedSystem AudioSystemRoutingBuilder::finish(cons
         result.digitalInputLevels = std::move(levels.digitalInputLevels);
         qCDebug(lcSimulation).nospace() << "Levels normalised in " << timer.nsecsElapsed() / 1000 << " us";
     }
-    return result;
+    // Once per builder: the result leaves it rather than being copied and freed with it.
+    return std::move(result);
 }
 
 std::optional<Zan::AudioSystem::DSP> AudioSystemRoutingBuilder::dspOf(const DeviceObject *device) const
@@ -233,7 +236,8 @@ void AudioSystemRoutingBuilder::buildRoutingBeamArrayInternal()
     }
 }
 
-QVector<const LoudspeakerSystemObject *> AudioSystemRoutingBuilder::buildRoutingExternal(Kep::SourceMap &sources)
+QVector<const LoudspeakerSystemObject *> AudioSystemRoutingBuilder::buildRoutingExternal(Kep::SourceMap &sources,
+                                                                                       const Kep::RoutingSnapshot &rows)
 {
     QVector<const LoudspeakerSystemObject *> systems = result.speakers.keys().toVector();
     sortInModelOrder(systems, manager);
@@ -270,9 +274,8 @@ QVector<const LoudspeakerSystemObject *> AudioSystemRoutingBuilder::buildRouting
     }
     if (!conflicts.isEmpty())
         return conflicts;
-    const RoutingModel *routing = manager ? manager->part<RoutingModel>() : nullptr;
-    for (int row = 0; routing && row < routing->rowCount(); ++row) {
-        for (const Connection &connection : findAudioConnectionsForRoutingObject(routing->routingObject(row), division))
+    for (const Kep::RoutingSnapshot::Row &row : rows.rows()) {
+        for (const Connection &connection : connectionsOf(row, division))
             result.system.connections.emplace(connection.second, connection.first); // the first row wins
     }
     return conflicts;
@@ -284,7 +287,13 @@ AudioSystemRoutingBuilder::findAudioConnectionsForRoutingObject(const RoutingObj
 {
     if (!row)
         return {};
-    const DeviceObject *inDevice = row->inDevice();
+    return connectionsOf(Kep::RoutingSnapshot::rowOf(*row), division);
+}
+
+QVector<AudioSystemRoutingBuilder::Connection>
+AudioSystemRoutingBuilder::connectionsOf(const Kep::RoutingSnapshot::Row &row, const SubsystemDivision &division) const
+{
+    const DeviceObject *inDevice = row.inDevice;
     const auto *inSystem = qobject_cast<const LoudspeakerSystemObject *>(inDevice);
     const std::optional<Zan::AudioSystem::DSP> inDsp = dspOf(inDevice);
     QVector<int> indices;
@@ -292,17 +301,18 @@ AudioSystemRoutingBuilder::findAudioConnectionsForRoutingObject(const RoutingObj
     if (inDsp && inSystem) {
         indices = {0};
     } else if (inDsp) {
-        const std::optional<int> type = hardwarePortType(row->inPortId());
+        const std::optional<int> type = hardwarePortType(row.inPortId);
         if (!type) {
-            qCDebug(lcSimulation) << "Unsupported port id:" << row->inPortId();
+            qCDebug(lcSimulation) << "Unsupported port id:" << row.inPortId;
             return {};
         }
         indices = inputsForHardwareInput(*type, inDevice, dsps.constFind(inDevice)->second.get());
         inputClass = Kep::inputClassForHwi(Zan::Inputtype(*type));
-    } else if (inSystem && result.speakers.contains(inSystem)) {
-        const int index = inputsOf(inSystem).indexOf(row->inPortId()); // the row's inPortIndex
-        if (index < 0 || std::size_t(index) >= result.speakers.value(inSystem).radiators.size()) {
-            qCWarning(lcSimulation) << "Connection into" << inSystem->name() << "names input" << row->inPortId()
+    } else if (const auto speaker = inSystem ? result.speakers.constFind(inSystem) : result.speakers.constEnd();
+               speaker != result.speakers.constEnd()) {
+        const int index = inputsOf(inSystem).indexOf(row.inPortId); // the row's inPortIndex
+        if (index < 0 || std::size_t(index) >= speaker->radiators.size()) {
+            qCWarning(lcSimulation) << "Connection into" << inSystem->name() << "names input" << row.inPortId
                                     << "which its speaker does not have: refused";
             return {};
         }
@@ -312,7 +322,7 @@ AudioSystemRoutingBuilder::findAudioConnectionsForRoutingObject(const RoutingObj
     if (indices.isEmpty())
         return {};
 
-    const DeviceObject *outDevice = row->outDevice();
+    const DeviceObject *outDevice = row.outDevice;
     const std::optional<Zan::AudioSystem::DSP> outDsp = dspOf(outDevice);
     const bool fromVirtualMatrix = outDevice && outDevice->myId() == DevicesModel::VirtualMatrixId;
     if (!outDsp) {
@@ -322,8 +332,9 @@ AudioSystemRoutingBuilder::findAudioConnectionsForRoutingObject(const RoutingObj
     }
     QVector<Connection> connections;
     for (int index : indices) {
-        const Input target = inDsp ? inDsp->input(std::size_t(index)) : result.speakers.value(inSystem).input(std::size_t(index));
-        int port = outputsOf(outDevice).indexOf(row->outPortId()); // the row's outPortIndex
+        const Input target =
+            inDsp ? inDsp->input(std::size_t(index)) : result.speakers.constFind(inSystem)->input(std::size_t(index));
+        int port = outputsOf(outDevice).indexOf(row.outPortId); // the row's outPortIndex
         if (fromVirtualMatrix) {
             if (inSystem) {
                 port = vmOutOf(inSystem);
@@ -337,7 +348,7 @@ AudioSystemRoutingBuilder::findAudioConnectionsForRoutingObject(const RoutingObj
                 port += nSubsystems();
         }
         if (port < 0 || std::size_t(port) >= nOutputsOf(*outDsp)) {
-            qCWarning(lcSimulation) << "Connection from" << outDevice->name() << "names output" << row->outPortId()
+            qCWarning(lcSimulation) << "Connection from" << outDevice->name() << "names output" << row.outPortId
                                     << "which its DSP does not have: refused";
             continue;
         }

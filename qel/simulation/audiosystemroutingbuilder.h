@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qel/scenario/routingsnapshot.h"
 #include "zan/acoustics/audiosystem.h"
 
 #include <QHash>
@@ -100,7 +101,8 @@ public:
     // conflicting systems.
     bool wire(const Zan::ExcitationSpectrum *signal);
     // The rest, which reads no scenario object and may run on a worker thread: the levels (when there
-    // is a signal), the headrooms found for all systems at once on the global pool.
+    // is a signal), the headrooms found for all systems at once on the global pool. Once, after wire:
+    // the built system leaves the builder.
     ExtendedSystem finish(const SubsystemGainInfo &gains);
     // Whether finish has headrooms to find (worth a worker thread).
     bool hasLevelWork() const { return withInputSignal && conflicts.isEmpty() && !result.speakers.isEmpty(); }
@@ -135,7 +137,8 @@ public:
 
 private:
     void buildRoutingBeamArrayInternal();
-    QVector<const LoudspeakerSystemObject *> buildRoutingExternal(Kep::SourceMap &sources);
+    QVector<const LoudspeakerSystemObject *> buildRoutingExternal(Kep::SourceMap &sources, const Kep::RoutingSnapshot &rows);
+    QVector<Connection> connectionsOf(const Kep::RoutingSnapshot::Row &row, const SubsystemDivision &division) const;
     std::optional<Zan::AudioSystem::DSP> dspOf(const DeviceObject *device) const;
     QVector<int> inputsForHardwareInput(int type, const DeviceObject *device, const Zan::DPreset *preset) const;
     int nSubsystems() const { return vmDsp.analogInputGains.size(); }

@@ -86,7 +86,7 @@ QFuture<Zan::AudioSystem> Simulation::getAudioSystem() const
 {
     if (d->awaitingAdoption || d->rebuildWatcher->isRunning())
         return SimulationDetail::finishedCancelled<Zan::AudioSystem>();
-    return SimulationDetail::finishedWith(d->extendedSystem.system);
+    return SimulationDetail::finishedWith(d->extendedSystem().system);
 }
 
 bool Simulation::isActive() const
@@ -122,7 +122,10 @@ void Simulation::triggerRebuildAudioSystem()
         d->chain->cancel();
     d->chain.reset();
     d->build.cancel();
-    d->extendedSystem = ExtendedSystem();
+    // Superseded: the old build and system are freed here, not when the next build starts.
+    d->build = QFuture<ExtendedSystem>();
+    d->adopted = QFuture<ExtendedSystem>();
+    d->adoptedSystem = &SimulationDetail::noSystem();
     ++d->systemSerial;
     d->fieldCache.reset();
     d->nominalDelayCache.clear();
@@ -155,7 +158,11 @@ void Simulation::onRebuildTimerFired()
         d->chain->reportException(SimulationError(QString::fromUtf8(e.what())));
         return;
     }
-    d->chain->complete(d->build);
+    // The watcher follows the build itself from now on: followed through the chain, the built system
+    // would be copied into it and reach the watcher a turn of the event loop later. Nothing watches the
+    // chain any more; let go, it ends cancelled.
+    d->rebuildWatcher->setFuture(d->build);
+    d->chain.reset();
 }
 
 void Simulation::onAudioSystemFinished()
@@ -166,7 +173,8 @@ void Simulation::onAudioSystemFinished()
         qCDebug(lcSimulation) << "Audio system is cancelled... toss it!";
         return;
     }
-    d->extendedSystem = f.result();
+    d->adopted = f;
+    d->adoptedSystem = &*d->adopted.constBegin();
     ++d->systemSerial;
     d->fieldCache.reset();
     d->chain.reset();
@@ -198,20 +206,20 @@ bool Simulation::isReady() const
 
 bool Simulation::isConflictCausedByLss(const LoudspeakerSystemObject *system) const
 {
-    return d->extendedSystem.conflictingSystems.contains(system);
+    return d->extendedSystem().conflictingSystems.contains(system);
 }
 
 std::optional<AudioSystemRoutingBuilder::HeadroomInfo> Simulation::headroomForLss(const LoudspeakerSystemObject *system) const
 {
-    const auto found = d->extendedSystem.headrooms.constFind(system);
-    if (found == d->extendedSystem.headrooms.constEnd())
+    const auto found = d->extendedSystem().headrooms.constFind(system);
+    if (found == d->extendedSystem().headrooms.constEnd())
         return std::nullopt;
     return *found;
 }
 
 std::optional<double> Simulation::analogInputVoltage(int subsystem) const
 {
-    const auto &levels = d->extendedSystem.analogInputLevels;
+    const auto &levels = d->extendedSystem().analogInputLevels;
     if (subsystem < 0 || subsystem >= levels.size() || !levels[subsystem])
         return std::nullopt;
     return std::exp(*levels[subsystem] * NepersPerDb);
@@ -219,7 +227,7 @@ std::optional<double> Simulation::analogInputVoltage(int subsystem) const
 
 std::optional<double> Simulation::digitalInput_dBFS(int subsystem) const
 {
-    const auto &levels = d->extendedSystem.digitalInputLevels;
+    const auto &levels = d->extendedSystem().digitalInputLevels;
     if (subsystem < 0 || subsystem >= levels.size())
         return std::nullopt;
     return levels[subsystem];
@@ -268,7 +276,7 @@ QFuture<double> Simulation::computeFieldForSelectedBand(const QVector<QVector3D>
     // The band is the one current when the continuation runs, as for every computation; the map starts
     // at once over today's band and is only mapped again when the band changed before the continuation.
     const quint64 systemSerial = d->systemSerial;
-    std::shared_ptr<const BandFieldCache> cache = fieldCacheFor(systemSerial, d->extendedSystem.system);
+    std::shared_ptr<const BandFieldCache> cache = fieldCacheFor(systemSerial, d->extendedSystem().system);
     auto map = std::make_shared<PendingBandMap>(cache, points);
     const QFuture<double> output = map->future();
     QMetaObject::invokeMethod(
@@ -342,7 +350,7 @@ QFuture<double> Simulation::computeSpeakerFieldForSelectedBand(const QVector3D &
     return chainOnAudioSystem<double>([this, guarded, point = widened(point)](Zan::AudioSystem &&acoustic) {
         // A system gone meanwhile has no speaker: the floor level.
         const Zan::AudioSystem::Speaker speaker =
-            guarded ? d->extendedSystem.speakers.value(guarded.data()) : Zan::AudioSystem::Speaker();
+            guarded ? d->extendedSystem().speakers.value(guarded.data()) : Zan::AudioSystem::Speaker();
         return runSpeakerFieldForBand(std::move(acoustic), d->freqBand, point, speaker);
     });
 }
@@ -351,11 +359,11 @@ std::vector<std::complex<double>> Simulation::computeComplexSpeakerField(const Q
                                                                          const LoudspeakerSystemObject *system,
                                                                          const Zan::SamplingMetaData &sampling) const
 {
-    const auto found = d->extendedSystem.speakers.constFind(system);
-    if (found == d->extendedSystem.speakers.constEnd())
+    const auto found = d->extendedSystem().speakers.constFind(system);
+    if (found == d->extendedSystem().speakers.constEnd())
         return {};
     try {
-        return complexSpeakerField(d->extendedSystem.system, *found, widened(point), sampling);
+        return complexSpeakerField(d->extendedSystem().system, *found, widened(point), sampling);
     } catch (const std::exception &e) {
         qCWarning(lcSimulation) << "No field of a loudspeaker system:" << e.what();
         return {};
@@ -364,15 +372,15 @@ std::vector<std::complex<double>> Simulation::computeComplexSpeakerField(const Q
 
 std::optional<double> Simulation::nominalDelayForSpeaker(const LoudspeakerSystemObject *system) const
 {
-    const auto found = d->extendedSystem.speakers.constFind(system);
-    if (found == d->extendedSystem.speakers.constEnd())
+    const auto found = d->extendedSystem().speakers.constFind(system);
+    if (found == d->extendedSystem().speakers.constEnd())
         return std::nullopt;
     const auto cached = d->nominalDelayCache.constFind(system);
     if (cached != d->nominalDelayCache.constEnd())
         return *cached;
     std::optional<double> delay;
     try {
-        delay = nominalSpeakerDelay(d->extendedSystem.system, *found);
+        delay = nominalSpeakerDelay(d->extendedSystem().system, *found);
     } catch (const std::exception &e) {
         // A routing loop, say: no delay rather than an error on the GUI thread.
         qCWarning(lcSimulation) << "No nominal delay of a loudspeaker system:" << e.what();
@@ -385,8 +393,8 @@ std::optional<double> Simulation::nominalDelayForSpeaker(const LoudspeakerSystem
 
 QFuture<double> Simulation::computeDelayForSpeaker(const QVector3D &point, const LoudspeakerSystemObject *system) const
 {
-    const auto found = d->extendedSystem.speakers.constFind(system);
-    if (d->awaitingAdoption || d->rebuildWatcher->isRunning() || found == d->extendedSystem.speakers.constEnd())
+    const auto found = d->extendedSystem().speakers.constFind(system);
+    if (d->awaitingAdoption || d->rebuildWatcher->isRunning() || found == d->extendedSystem().speakers.constEnd())
         return SimulationDetail::finishedCancelled<double>();
     const std::optional<double> nominal = nominalDelayForSpeaker(system);
     const Scenario *scenario = d->dbManager ? d->dbManager->scenario() : nullptr;
@@ -399,7 +407,7 @@ QFuture<double> Simulation::computeDelayForSpeaker(const QVector3D &point, const
     }
     const double distance = (system->pos() - point).length();
     const double propagation = Kep::makeDelay(*scenario, distance, Zan::DelayUnit::Metres).seconds;
-    return runArrivalTime(d->extendedSystem.system, *found, widened(point), *nominal, propagation);
+    return runArrivalTime(d->extendedSystem().system, *found, widened(point), *nominal, propagation);
 }
 
 } // namespace Qel

@@ -46,6 +46,13 @@ QFuture<T> finishedCancelled()
     return fi.future();
 }
 
+// The system of no build: empty.
+inline const Simulation::ExtendedSystem &noSystem()
+{
+    static const Simulation::ExtendedSystem none;
+    return none;
+}
+
 inline Zan::LogFrequencySet noBand()
 {
     Zan::LogFrequencySet band(0, 0, 1);
@@ -62,7 +69,11 @@ struct Simulation::Private
     const Zan::ExcitationSpectrum *inputSignal = nullptr;
     RebuildTimer *rebuildTimer = nullptr;
     QFutureWatcher<ExtendedSystem> *rebuildWatcher = nullptr;
-    ExtendedSystem extendedSystem;
+    // The adopted build's future: its system is read where the future holds it, since a copy of the
+    // whole system on adoption cost as much as the rest of the hand-back.
+    QFuture<ExtendedSystem> adopted;
+    const ExtendedSystem *adoptedSystem = &SimulationDetail::noSystem();
+    const ExtendedSystem &extendedSystem() const { return *adoptedSystem; }
     bool active = false;
     Zan::LogFrequencySet freqBand = SimulationDetail::noBand();
     // Counts the band's changes: a field map started over one band tells by it whether that band still
@@ -77,7 +88,7 @@ struct Simulation::Private
     quint64 fieldCacheBandSerial = 0;
 
     SystemBuilder builder = [] { return SimulationDetail::finishedWith(ExtendedSystem()); };
-    // The chain the watcher watches until the timer fires, and the build it then follows.
+    // The chain the watcher watches until the timer fires; from then on it watches the build itself.
     QSharedPointer<AsyncFuture::Private::DeferredFuture<ExtendedSystem>> chain;
     bool chainFired = false;
     // From a chain's start until its end reached onAudioSystemFinished: the watcher stops running a

@@ -26,6 +26,7 @@ namespace {
 
 using Speaker = Zan::AudioSystem::Speaker;
 using Builder = AudioSystemRoutingBuilder;
+using BuildFuture = AsyncFuture::Private::DeferredFuture<Simulation::ExtendedSystem>;
 
 // What the completion step needs, copied at the start of the build.
 struct BuildState
@@ -48,6 +49,22 @@ bool isGone(const QPointer<QObject> &object)
 {
     const auto *row = qobject_cast<const AbstractPersistentObject *>(object.data());
     return !object || (row && row->isRemoved());
+}
+
+// Runs body, which completes the build's future; what it throws ends there instead: a QException as
+// itself, any other standard error as a SimulationError.
+template <typename Body>
+void failingInto(BuildFuture &out, const Body &body)
+{
+    try {
+        body();
+    } catch (const QException &e) {
+        out.reportException(e);
+    } catch (const std::exception &e) {
+        out.reportException(SimulationError(QString::fromUtf8(e.what())));
+    } catch (...) {
+        out.reportException(QUnhandledException());
+    }
 }
 
 } // namespace
@@ -106,49 +123,52 @@ QFuture<Simulation::ExtendedSystem> Simulation::internalBuildSimSystem(const QVe
 
     const ScenarioDbManager *manager = d->dbManager;
     const Private *d = this->d.get();
-    const auto complete = [state, manager, d]() -> QFuture<ExtendedSystem> {
+    // The build's own future: the pool reports the built system into it, so the system is not handed
+    // from future to future (a copy and a turn of the event loop each) on its way to the simulation.
+    // Once nothing can complete it any more (its step dropped), it ends cancelled.
+    auto out = AsyncFuture::makeDeferredFuture<ExtendedSystem>();
+    const auto complete = [state, manager, d](const QSharedPointer<BuildFuture> &out) {
+        if (out->future().isCanceled())
+            return; // superseded before its step ran
         for (const QPointer<QObject> &object : state->guards) {
             if (isGone(object)) {
                 // Not a finished build: the deletion's own rebuild follows.
                 qCDebug(lcSimulation) << "A system or device went while the build ran: cancelled";
-                return SimulationDetail::finishedCancelled<ExtendedSystem>();
+                out->cancel();
+                return;
             }
         }
-        Builder::SpeakerTable speakers;
-        for (const auto &speaker : state->speakers)
-            speakers.insert(speaker.first, speaker.second.result());
-        try {
-            auto builder = std::make_shared<Builder>(manager, std::move(speakers), state->dsps, state->vmDsp);
+        failingInto(*out, [&] {
+            Builder::SpeakerTable speakers;
+            for (const auto &speaker : state->speakers)
+                speakers.insert(speaker.first, speaker.second.result());
+            // What the build made for the wiring goes with the builder, and is freed with it on the pool
+            // rather than on the GUI thread once the system is in.
+            Builder::DspTable dsps = std::move(state->dsps);
+            Builder::VmDSP vmDsp = std::move(state->vmDsp);
+            auto builder = std::make_shared<Builder>(manager, std::move(speakers), std::move(dsps), std::move(vmDsp));
             builder->wire(state->fullBuild ? d->inputSignal : nullptr);
-            if (!builder->hasLevelWork())
-                return SimulationDetail::finishedWith(builder->finish(state->gains));
-            // The levels read no scenario object: found on the pool, off the GUI thread.
-            return QtConcurrent::run([builder, gains = state->gains] {
-                try {
-                    return builder->finish(gains);
-                } catch (const QException &) {
-                    throw;
-                } catch (const std::exception &e) {
-                    throw SimulationError(QString::fromUtf8(e.what()));
-                }
+            if (!builder->hasLevelWork()) {
+                out->complete(builder->finish(state->gains));
+                return;
+            }
+            // The levels read no scenario object: found on the pool, off the GUI thread. The speakers'
+            // futures and the guards, done with, go there too (the speakers are all in: none is left
+            // to cancel).
+            QtConcurrent::run([builder = std::move(builder), out, gains = state->gains,
+                               done = std::make_pair(std::move(state->speakers), std::move(state->guards))] {
+                failingInto(*out, [&] { out->complete(builder->finish(gains)); });
             });
-        } catch (const QException &) {
-            throw;
-        } catch (const std::exception &e) {
-            throw SimulationError(QString::fromUtf8(e.what()));
-        }
+        });
     };
+    const QFuture<ExtendedSystem> result = out->future();
     if (state->speakers.isEmpty()) {
-        try {
-            return complete();
-        } catch (const QException &e) {
-            auto failed = AsyncFuture::makeDeferredFuture<ExtendedSystem>();
-            failed->reportException(e);
-            return failed->future();
-        }
+        complete(out);
+        return result;
     }
     // The simulation is the context: once it is gone the step never runs and the build ends cancelled.
-    QFuture<ExtendedSystem> result = AsyncFuture::observeFuture(all->future(), const_cast<Simulation *>(this), complete);
+    AsyncFuture::observeFuture(all->future(), const_cast<Simulation *>(this),
+                               [complete, out = std::move(out)] { complete(out); });
     // A superseded build lets its speakers go.
     AsyncFuture::observe(result).attach([] {},
                                         [state] {

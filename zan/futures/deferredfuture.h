@@ -75,6 +75,27 @@ public:
         m_iface.reportFinished();
     }
 
+    // The same, the value moved into the future's store rather than copied there: a large result (a
+    // built system, say) handed over from a worker thread costs no copy.
+    template <typename U = T>
+    void complete(std::enable_if_t<!std::is_void<U>::value, U &&> value)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_iface.isFinished())
+            return;
+        {
+            // What QFutureInterface::reportResult does, but for the copy.
+            std::lock_guard<QMutex> store(m_iface.mutex(0));
+            if (!m_iface.queryState(QFutureInterfaceBase::Canceled)) {
+                QtPrivate::ResultStoreBase &results = m_iface.resultStoreBase();
+                Q_ASSERT(!results.filterMode());
+                const int at = results.addResult(0, static_cast<const void *>(new U(std::move(value))));
+                m_iface.reportResultsReady(at, at + 1);
+            }
+        }
+        m_iface.reportFinished();
+    }
+
     template <typename U = T>
     std::enable_if_t<std::is_void<U>::value> complete()
     {

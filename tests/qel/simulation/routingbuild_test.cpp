@@ -1,5 +1,7 @@
 #include "scenariobuildfixture.h"
 
+#include "qel/scenario/routingmodel.h"
+
 #include <QRegularExpression>
 
 #include <functional>
@@ -37,6 +39,10 @@ protected:
     }
 
     const AudioSystem::DSP *ampDsp(const ExtendedSystem &built) const { return dspWithInputs(built.system, 2, 3); }
+    Qel::RoutingObject *rowInto(int id) const
+    {
+        return manager->part<Qel::RoutingModel>()->routingObjectByInput(system(id), In);
+    }
     const AudioSystem::DSP *vmDsp(const ExtendedSystem &built) const { return dspWithInputs(built.system, 1, 4); }
     AudioSystem::Input speakerInput(const ExtendedSystem &built, int id) const
     {
@@ -84,6 +90,16 @@ TEST_F(RoutingBuildTest, RowsBecomeConnectionsToTheSubsystemsSide)
          0,
          [this] { addRoute(amp, QStringLiteral("amp.1"), VirtualMatrix, Analog); manager->reloadModels(); },
          0, 2, 0, nullptr},
+        // The rows are read once per build: what a row holds, saved or not, is what both the sources
+        // and the connections see.
+        {"a row moved to another output and not yet saved: A plays the AES input",
+         0,
+         [this] { rowInto(a)->set(QStringLiteral("out_port_id"), QStringLiteral("amp.2")); },
+         -1, 2, 2, nullptr},
+        {"a row moved to an input the speaker lacks and not yet saved: A is fed by nothing",
+         0,
+         [this] { rowInto(a)->set(QStringLiteral("in_port_id"), QStringLiteral("component.5")); },
+         -1, 2, -1, "which its speaker does not have"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

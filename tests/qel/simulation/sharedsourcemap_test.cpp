@@ -1,5 +1,7 @@
 #include "scenariobuildfixture.h"
 
+#include "qel/scenario/routingmodel.h"
+#include "qel/scenario/routingsnapshot.h"
 #include "qel/scenario/signalsources.h"
 
 namespace {
@@ -54,14 +56,22 @@ TEST_F(SharedSourceMapTest, AnswersAsEachSystemsOwnMap)
 
     const QVector<int> ids = {lineA, lineB, mixed, partly, singleA, singleB, fromMatrix};
     bool anySources = false;
-    // Asked in both orders, each system more than once (as a build does: its class, then its sources).
-    for (const bool reversed : {false, true}) {
+    // Asked in both orders, each system more than once (as a build does: its class, then its sources);
+    // the rows into the inputs found by the routing model or in a snapshot of its rows (as a build
+    // finds them).
+    const Qel::Kep::RoutingSnapshot rows(manager->part<Qel::RoutingModel>());
+    for (const int variant : {0, 1, 2, 3}) {
+        const bool reversed = variant & 1;
+        const bool fromSnapshot = variant & 2;
         SCOPED_TRACE(reversed ? "reversed" : "in order");
+        SCOPED_TRACE(fromSnapshot ? "rows of a snapshot" : "rows of the model");
         int reads = 0;
-        Qel::Kep::SourceMap shared([&reads](const Qel::LoudspeakerSystemObject *s) {
-            ++reads;
-            return s->availableInputs();
-        });
+        Qel::Kep::SourceMap shared(
+            [&reads](const Qel::LoudspeakerSystemObject *s) {
+                ++reads;
+                return s->availableInputs();
+            },
+            fromSnapshot ? &rows : nullptr);
         for (int i = 0; i < ids.size(); ++i) {
             const Qel::LoudspeakerSystemObject *s = system(ids.at(reversed ? ids.size() - 1 - i : i));
             ASSERT_TRUE(s);
