@@ -9,11 +9,8 @@
 #include "zan/acoustics/headroomcache.h"
 #include "zan/response/gaindelayphasefilter.h"
 
-#include <QtConcurrent>
-
 #include <cmath>
-#include <functional>
-#include <map>
+#include <exception>
 #include <limits>
 
 namespace Qel {
@@ -41,24 +38,19 @@ AudioSystemRoutingBuilder::NormalizationResult AudioSystemRoutingBuilder::normal
 {
     // The headrooms at once on the pool: the signal chains are independent and the system is only read.
     // Inputs fed alike (the boxes of lines on one amplifier) share their sampled signal and the limits
-    // on the way; the systems fed by one output go to one task, one after another, so that no two
-    // threads make the same shared entry at once.
-    const QVector<QVector<const LoudspeakerSystemObject *>> groups = systemsByFeedingOutput();
-    Zan::HeadroomCache shared;
-    using Found = QVector<std::optional<HeadroomInfo>>;
-    const std::function<Found(const QVector<const LoudspeakerSystemObject *> &)> find =
-        [this, &shared](const QVector<const LoudspeakerSystemObject *> &group) {
-            Found found;
-            for (const LoudspeakerSystemObject *system : group)
-                found.append(headroomOf(system, &shared));
-            return found;
-        };
-    const QList<Found> found = QtConcurrent::blockingMapped<QList<Found>>(groups, find);
-    for (int g = 0; g < groups.size(); ++g) {
-        for (int i = 0; i < groups.at(g).size(); ++i)
-            rawHeadrooms.insert(groups.at(g).at(i), found.at(g).at(i));
+    // on the way. A system's headroom is its inputs' lowest in order; the first that throws leaves it
+    // none, as asking them one after another would.
+    std::vector<Zan::AudioSystem::Input> inputs;
+    for (const Zan::AudioSystem::Speaker &speaker : result.speakers)
+        for (std::size_t i = 0; i < speaker.radiators.size(); ++i)
+            inputs.push_back(speaker.input(i));
+    const std::vector<Zan::AudioSystem::GainLimitFound> found = result.system.maxGainsForSignalsToSpeakerInputs(inputs);
+    auto next = found.cbegin();
+    for (auto it = result.speakers.constBegin(); it != result.speakers.constEnd(); ++it) {
+        const auto end = next + std::ptrdiff_t(it.value().radiators.size());
+        rawHeadrooms.insert(it.key(), headroomOf(it.key(), next, end));
+        next = end;
     }
-
     NormalizationResult levels;
     const int n = nSubsystems();
     levels.analogInputLevels.resize(n);
@@ -77,34 +69,31 @@ AudioSystemRoutingBuilder::NormalizationResult AudioSystemRoutingBuilder::normal
     return levels;
 }
 
-QVector<QVector<const LoudspeakerSystemObject *>> AudioSystemRoutingBuilder::systemsByFeedingOutput() const
+std::optional<AudioSystemRoutingBuilder::HeadroomInfo> AudioSystemRoutingBuilder::headroomOf(const LoudspeakerSystemObject *system) const
 {
-    std::map<Zan::AudioSystem::Output, QVector<const LoudspeakerSystemObject *>> fed;
-    QVector<QVector<const LoudspeakerSystemObject *>> groups;
-    for (auto it = result.speakers.constBegin(); it != result.speakers.constEnd(); ++it) {
-        const Zan::AudioSystem::Speaker &speaker = it.value();
-        const auto feeding = speaker.radiators.empty() ? result.system.connections.end()
-                                                       : result.system.connections.find(speaker.input(0));
-        if (feeding == result.system.connections.end())
-            groups.append({it.key()});
-        else
-            fed[feeding->second].append(it.key());
+    const Zan::AudioSystem::Speaker &speaker = *result.speakers.constFind(system);
+    std::vector<Zan::AudioSystem::GainLimitFound> found;
+    for (std::size_t i = 0; i < speaker.radiators.size(); ++i) {
+        try {
+            found.push_back({result.system.maxGainForSignalToSpeakerInput(speaker.input(i)), nullptr});
+        } catch (...) {
+            found.push_back({{0.0, Zan::AudioSystem::GainLimitSource::Speaker}, std::current_exception()});
+            break;
+        }
     }
-    for (auto &entry : fed)
-        groups.append(std::move(entry.second));
-    return groups;
+    return headroomOf(system, found.cbegin(), found.cend());
 }
 
 std::optional<AudioSystemRoutingBuilder::HeadroomInfo> AudioSystemRoutingBuilder::headroomOf(const LoudspeakerSystemObject *system,
-                                                                                              Zan::HeadroomCache *shared) const
+                                                                                              FoundLimits begin, FoundLimits end) const
 {
-    const Zan::AudioSystem::Speaker &speaker = *result.speakers.constFind(system);
     HeadroomInfo info{Unlimited, 0};
     try {
-        for (std::size_t i = 0; i < speaker.radiators.size(); ++i) {
-            const Zan::AudioSystem::GainLimit limit = result.system.maxGainForSignalToSpeakerInput(speaker.input(i), shared);
-            if (limit.gain < info.headroom_dB)
-                info = HeadroomInfo{limit.gain, int(limit.source)};
+        for (auto found = begin; found != end; ++found) {
+            if (found->error)
+                std::rethrow_exception(found->error);
+            if (found->limit.gain < info.headroom_dB)
+                info = HeadroomInfo{found->limit.gain, int(found->limit.source)};
         }
     } catch (const std::exception &e) {
         // A routing loop or a chain the system cannot follow: no headroom rather than a failed build.

@@ -142,10 +142,10 @@ private:
     std::optional<Zan::AudioSystem::DSP> dspOf(const DeviceObject *device) const;
     QVector<int> inputsForHardwareInput(int type, const DeviceObject *device, const Zan::DPreset *preset) const;
     int nSubsystems() const { return vmDsp.analogInputGains.size(); }
-    std::optional<HeadroomInfo> headroomOf(const LoudspeakerSystemObject *system, Zan::HeadroomCache *shared = nullptr) const;
-    // The systems in groups fed by one output (that of each system's first speaker input); a system fed
-    // by nothing alone.
-    QVector<QVector<const LoudspeakerSystemObject *>> systemsByFeedingOutput() const;
+    // A system's headroom: the lowest of its inputs' limits, none where one throws.
+    std::optional<HeadroomInfo> headroomOf(const LoudspeakerSystemObject *system) const;
+    using FoundLimits = std::vector<Zan::AudioSystem::GainLimitFound>::const_iterator;
+    std::optional<HeadroomInfo> headroomOf(const LoudspeakerSystemObject *system, FoundLimits begin, FoundLimits end) const;
 
     // What the levels need of each loudspeaker system, read by wire on the GUI thread.
     struct SystemFacts

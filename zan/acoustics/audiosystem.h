@@ -7,6 +7,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -179,6 +180,17 @@ public:
     // With shared, the signal at the speaker input is sampled once for every input it reaches (see
     // HeadroomCache); the limit is the same.
     GainLimit maxGainForSignalToSpeakerInput(const Input &input, HeadroomCache *shared = nullptr) const;
+    // What one input's maxGainForSignalToSpeakerInput gave: its limit, or what it threw.
+    struct GainLimitFound
+    {
+        GainLimit limit{0.0, GainLimitSource::Speaker};
+        std::exception_ptr error;
+    };
+    // maxGainForSignalToSpeakerInput of every input with one cache, found at once on the global thread
+    // pool: the chains the inputs share made first in a walk that refuses loops and indices beyond the
+    // lists as the traversal does, then the inputs by the output feeding them. Each limit or error is
+    // the input's own query's, bit for bit.
+    std::vector<GainLimitFound> maxGainsForSignalsToSpeakerInputs(const std::vector<Input> &inputs) const;
     double maxGainForDspInput(const Input &input, const Filter *signal) const;
     double maxGainForDspOutput(const Output &output, const Filter *signal) const;
 

@@ -7,12 +7,19 @@
 #include "zan/acoustics/excitationspectrumfilter.h"
 #include "zan/acoustics/headroomcache.h"
 #include "zan/acoustics/radiator.h"
+#include "zan/response/complexproducts.h"
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/sampledfilter.h"
 #include "zan/response/serialfilter.h"
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <set>
 
 namespace Zan {
 
@@ -28,21 +35,27 @@ HeadroomCache::Values keep(Values values)
     return std::make_shared<const Values>(std::move(values));
 }
 
-// out[k] *= stage's value at step k, as SerialFilter::valuesAtSteps multiplies each stage in.
+// out[k] *= values[k], as SerialFilter::valuesAtSteps multiplies each stage in.
+void multiplyBy(const Values &values, Values &out)
+{
+    Q_ASSERT(values.size() == out.size());
+    multiplyInPlace(out.data(), values.data(), out.size());
+}
+
+// out[k] *= stage's value at step k.
 void multiplyIn(const Filter &stage, Values &out)
 {
     Values values(out.size());
     stage.valuesAtSteps(StandardGrid.omegaStep(), out.size(), values.data());
-    for (std::size_t k = 0; k < out.size(); ++k)
-        out[k] *= values[k];
+    multiplyBy(values, out);
 }
 
 // The signals many headrooms of one unchanged system share, each sampled once on the standard grid
 // into the cache. Every chain is the product addFiltersForInput builds, in its order: behind a DSP
 // output (1 x its filter) x (the sum of its routed inputs' branches), a branch (the chain behind the
 // input, or 1, x the input filter), at a speaker input the feeding output's chain x the speaker's gain
-// stage x the excitation. Asked only for what a traversal has reached, so free of loops and of
-// indices beyond the lists.
+// stage x the excitation. Asked only for what a traversal has reached or ChainSteps found sound, so
+// free of loops and of indices beyond the lists.
 class SharedSignals
 {
 public:
@@ -65,8 +78,7 @@ public:
                 for (std::size_t k = 0; k < Bins; ++k)
                     sum[k] += (*branch)[k];
             }
-            for (std::size_t k = 0; k < Bins; ++k)
-                chain[k] *= sum[k];
+            multiplyBy(sum, chain);
             return keep(std::move(chain));
         });
     }
@@ -79,13 +91,8 @@ public:
             Values signal = *behindOutput(feeding);
             if (AudioSystemDetail::hasGainStage(speakerGain))
                 multiplyIn(GainDelayPhaseFilter(StandardGrid, 0.0, speakerGain, 0.0), signal);
-            const HeadroomCache::Values excitation = m_cache.excitation([this] {
-                Values values(Bins);
-                m_excitation.valuesAtSteps(StandardGrid.omegaStep(), Bins, values.data());
-                return keep(std::move(values));
-            });
-            for (std::size_t k = 0; k < Bins; ++k)
-                signal[k] *= (*excitation)[k];
+            const HeadroomCache::Values sampledExcitation = excitation();
+            multiplyBy(*sampledExcitation, signal);
             return std::make_shared<const std::vector<std::complex<float>>>(signal.begin(), signal.end());
         });
     }
@@ -101,17 +108,36 @@ public:
         const SampledFilter::Samples signal = atSpeakerInput(output, 1.0);
         const std::vector<float> squared = BandLimiter::squaredMagnitudes(*signal);
         for (const BandLimiter &limiter : limiters) {
-            const HeadroomCache::Weights band = m_cache.bandWeights(limiter.bandFilter.get(), [&] {
-                return std::make_shared<const std::vector<float>>(limiter.bandWeights(StandardGrid.omegaStep(), squared.size()));
-            });
+            const HeadroomCache::Weights band = weigh(limiter);
             limit = std::min(limit, limiter.allowedAmplification(*band, squared));
         }
         return limit;
     }
 
-private:
-    static constexpr std::size_t Bins = StandardGridBins;
+    HeadroomCache::Values excitation() const
+    {
+        return m_cache.excitation([this] {
+            Values values(Bins);
+            m_excitation.valuesAtSteps(StandardGrid.omegaStep(), Bins, values.data());
+            return keep(std::move(values));
+        });
+    }
 
+    // The limit at an output as the traversal's query keeps it.
+    double keptLimitAtOutput(const AudioSystem::Output &output) const
+    {
+        return m_cache.dspOutputLimit(output, [&] { return limitAtOutput(output); });
+    }
+
+    // A limiter's band weights, as limitAtOutput keeps them.
+    HeadroomCache::Weights weigh(const BandLimiter &limiter) const
+    {
+        return m_cache.bandWeights(limiter.bandFilter.get(), [&] {
+            return std::make_shared<const std::vector<float>>(limiter.bandWeights(StandardGrid.omegaStep(), Bins));
+        });
+    }
+
+    // What DSP input j adds to the sums of its DSP's outputs.
     HeadroomCache::Values branchOfInput(const AudioSystem::DSP &dsp, std::size_t j) const
     {
         const AudioSystem::Input input = dsp.input(j);
@@ -123,10 +149,126 @@ private:
         });
     }
 
+private:
+    static constexpr std::size_t Bins = StandardGridBins;
+
     const AudioSystem &m_system;
     const Filter &m_excitation;
     HeadroomCache &m_cache;
 };
+
+// In which step the chains behind outputs and the branches of DSP inputs can be made, each after those
+// it multiplies on: a branch one step after the output feeding its input (first when none does), an
+// output's chain one step after the last of its routed inputs' branches. The walk refuses what the
+// traversal refuses on the way (an output of no DSP, a routing loop, an index beyond the lists), so
+// every chain and branch it gives a step can be sampled on its own. A refusal holds wherever the walk
+// comes from: what an output reaches is the same from every path.
+class ChainSteps
+{
+public:
+    struct Branch
+    {
+        const AudioSystem::DSP *dsp;
+        std::size_t index;
+        int step;
+    };
+
+    explicit ChainSteps(const AudioSystem &system)
+        : m_system(system)
+    {
+    }
+
+    std::optional<int> stepOf(const AudioSystem::Output &output)
+    {
+        const auto known = m_outputs.find(output);
+        if (known != m_outputs.end())
+            return known->second;
+        if (std::find(m_path.begin(), m_path.end(), output) != m_path.end())
+            return std::nullopt;
+        std::optional<int> step = walk(output);
+        m_outputs.emplace(output, step);
+        return step;
+    }
+
+    // The outputs walked and found sound, with their steps.
+    std::vector<std::pair<AudioSystem::Output, int>> outputs() const
+    {
+        std::vector<std::pair<AudioSystem::Output, int>> sound;
+        for (const auto &entry : m_outputs)
+            if (entry.second)
+                sound.emplace_back(entry.first, *entry.second);
+        return sound;
+    }
+    // The branches sound outputs route.
+    const std::map<AudioSystem::Input, Branch> &branches() const { return m_branches; }
+    // Whether a sound output feeds a DSP input another sound output routes.
+    bool feedsDsp(const AudioSystem::Output &output) const { return m_feedingDsps.count(output) > 0; }
+
+private:
+    std::optional<int> walk(const AudioSystem::Output &output)
+    {
+        const AudioSystem::DSP *dsp = nullptr;
+        for (const AudioSystem::DSP &candidate : m_system.dsps()) {
+            if (!output._isSource && candidate._itl.get() == output.owner) {
+                dsp = &candidate;
+                break;
+            }
+        }
+        if (!dsp || output.index >= dsp->_itl->outFilters.size() || output.index >= dsp->_itl->routing.size())
+            return std::nullopt;
+        m_path.push_back(output);
+        int step = 0;
+        std::vector<std::pair<AudioSystem::Input, Branch>> branches;
+        std::vector<AudioSystem::Output> feeding;
+        bool sound = true;
+        for (std::size_t j : dsp->_itl->routing[output.index]) {
+            const AudioSystem::Input input = dsp->input(j);
+            const auto connection = m_system.connections.find(input);
+            const std::optional<int> behind = connection != m_system.connections.end() ? stepOf(connection->second) : -1;
+            if (j >= dsp->_itl->inFilters.size() || !behind) {
+                sound = false;
+                break;
+            }
+            if (connection != m_system.connections.end())
+                feeding.push_back(connection->second);
+            branches.push_back({input, Branch{dsp, j, *behind + 1}});
+            step = std::max(step, *behind + 2);
+        }
+        m_path.pop_back();
+        if (!sound)
+            return std::nullopt;
+        m_feedingDsps.insert(feeding.begin(), feeding.end());
+        m_branches.insert(branches.begin(), branches.end());
+        return step;
+    }
+
+    const AudioSystem &m_system;
+    std::map<AudioSystem::Output, std::optional<int>> m_outputs;
+    std::map<AudioSystem::Input, Branch> m_branches;
+    std::set<AudioSystem::Output> m_feedingDsps;
+    std::vector<AudioSystem::Output> m_path;
+};
+
+// Runs the items on the global pool, each taken up in order by the next free thread, and waits for
+// all. An item needing an entry an earlier one makes waits for it in the cache (or makes it itself,
+// if it comes first): one start of the pool's threads for the whole work, which is what the wake-up
+// of a sleeping thread makes worth it.
+void runInOrder(std::vector<std::function<void()>> &work)
+{
+    QtConcurrent::blockingMap(work, [](const std::function<void()> &item) { item(); });
+}
+
+// Makes an entry ahead of its queries: what throws is left to them, which throw it again.
+template <typename Make>
+std::function<void()> ahead(Make make)
+{
+    return [make] {
+        try {
+            make();
+        } catch (...) {
+        }
+    };
+}
 
 } // namespace
 
@@ -168,6 +310,70 @@ AudioSystem::GainLimit AudioSystem::maxGainForSignalToSpeakerInput(const Input &
                 lower(maxGainForDspOutput(out, signal), GainLimitSource::DspOutput);
         });
     return limit;
+}
+
+std::vector<AudioSystem::GainLimitFound> AudioSystem::maxGainsForSignalsToSpeakerInputs(const std::vector<Input> &inputs) const
+{
+    // One pass over the pool, in order: first what does not wait for any chain (the excitation, the
+    // limiters' bands), then the branches of DSP inputs and the chains behind outputs that feed DSPs,
+    // step by step, with their limits: every query shares them. Last the inputs by the output
+    // feeding them, each output's on one thread: its chain, signals, limit and the radiators' limits
+    // on it are theirs alone.
+    auto cache = std::make_shared<HeadroomCache>();
+    const SharedSignals sharing(*this, *m_inputSignal, *cache);
+    ChainSteps plan(*this);
+    std::map<Output, std::vector<std::size_t>> byFeeding;
+    std::vector<std::vector<std::size_t>> queries;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const auto feeding = connections.find(inputs[i]);
+        if (feeding != connections.end() && plan.stepOf(feeding->second))
+            byFeeding[feeding->second].push_back(i);
+        else
+            queries.push_back({i});
+    }
+    std::vector<std::vector<std::function<void()>>> steps(1);
+    const auto at = [&steps](int step) -> std::vector<std::function<void()>> & {
+        if (steps.size() <= std::size_t(step))
+            steps.resize(std::size_t(step) + 1);
+        return steps[std::size_t(step)];
+    };
+    at(0).push_back(ahead([&sharing] { sharing.excitation(); }));
+    std::set<const Filter *> bands;
+    for (const auto &[output, step] : plan.outputs()) {
+        const auto &limiters = dspForOutput(output)._itl->limiters;
+        if (output.index < limiters.size()) {
+            for (const BandLimiter &limiter : limiters[output.index])
+                if (bands.insert(limiter.bandFilter.get()).second)
+                    at(0).push_back(ahead([&sharing, &limiter] { sharing.weigh(limiter); }));
+        }
+        if (plan.feedsDsp(output))
+            at(step).push_back(ahead([&sharing, output = output] {
+                sharing.behindOutput(output);
+                sharing.keptLimitAtOutput(output);
+            }));
+    }
+    for (const auto &[input, branch] : plan.branches())
+        at(branch.step).push_back(ahead([&sharing, branch = branch] { sharing.branchOfInput(*branch.dsp, branch.index); }));
+    for (auto &entry : byFeeding)
+        queries.push_back(std::move(entry.second));
+    std::vector<GainLimitFound> found(inputs.size());
+    std::vector<std::function<void()>> work;
+    for (std::vector<std::function<void()>> &step : steps)
+        std::move(step.begin(), step.end(), std::back_inserter(work));
+    for (const std::vector<std::size_t> &fedAlike : queries)
+        work.push_back([&, fedAlike] {
+            for (std::size_t i : fedAlike) {
+                try {
+                    found[i].limit = maxGainForSignalToSpeakerInput(inputs[i], cache.get());
+                } catch (...) {
+                    found[i].error = std::current_exception();
+                }
+            }
+        });
+    runInOrder(work);
+    // Some 9 MB of vectors: freed on the pool, off the caller's way.
+    QThreadPool::globalInstance()->start([cache = std::move(cache)]() mutable { cache.reset(); });
+    return found;
 }
 
 double AudioSystem::maxGainForDspInput(const Input &input, const Filter *signal) const

@@ -1,5 +1,7 @@
 #include "zan/response/serialfilter.h"
 
+#include "zan/response/complexproducts.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -42,8 +44,7 @@ void SerialFilter::valuesAtSteps(double omegaStep, std::size_t count, std::compl
     std::vector<std::complex<double>> stage(m_stages.empty() ? 0 : count);
     for (const auto &filter : m_stages) {
         filter->valuesAtSteps(omegaStep, count, stage.data());
-        for (std::size_t k = 0; k < count; ++k)
-            out[k] *= stage[k];
+        multiplyInPlace(out, stage.data(), count);
     }
 }
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <exception>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -178,6 +180,17 @@ Outcome outcomeOf(const AudioSystem &system, const AudioSystem::Input &input, Za
     }
 }
 
+Outcome outcomeOf(const AudioSystem::GainLimitFound &found)
+{
+    if (!found.error)
+        return Outcome{found.limit, {}};
+    try {
+        std::rethrow_exception(found.error);
+    } catch (const std::exception &e) {
+        return Outcome{{0.0, AudioSystem::GainLimitSource::Speaker}, std::string(typeid(e).name()) + ": " + e.what()};
+    }
+}
+
 // The spectrum of a signal sampled at half the rate: its bins end half way up the standard grid.
 std::unique_ptr<Zan::ExcitationSpectrum> shortSpectrum()
 {
@@ -249,6 +262,36 @@ TEST(HeadroomCacheTest, SharedChainsGiveEachPathsNumbersBitForBit)
         {"short excitation", [&](Rig &rig) { limitEverything(rig); rig.spectrum = shortSpectrum(); rig.system.setInputSignal(rig.spectrum.get()); }},
         {"limiters beyond the outputs", [&](Rig &rig) { limitEverything(rig); rig.amp._itl->limiters.resize(1); }},
         {"routing loop", [&](Rig &rig) { rig.system.connections[rig.matrix.input(0)] = rig.amp.output(1); }},
+        // Where the chains made ahead of the queries walk on their own.
+        {"an output feeding its own input", [&](Rig &rig) { limitEverything(rig); rig.system.connections[rig.amp.input(1)] = rig.amp.output(1); }},
+        {"routing an input beyond the list", [&](Rig &rig) { limitEverything(rig); rig.amp._itl->routing[1] = {0, 5}; }},
+        {"routing an input beyond the list, no clips", [&](Rig &rig) { rig.amp._itl->routing[1] = {5, 0}; }},
+        {"a speaker on an output beyond the list", [&](Rig &rig) { limitEverything(rig); rig.system.connections[rig.e.input(0)] = rig.amp.output(7); }},
+        {"an output routing nothing behind the list", [&](Rig &rig) { rig.amp._itl->routing.resize(1); }},
+        {"a speaker on a DSP not in the system",
+         [&](Rig &rig) {
+             static const AudioSystem::DSP stray{{stage(1.0, 0.0)}, {stage(1.0, 0.0)}, {{0}}}; // outlives the test: its address names it
+             rig.system.connections[rig.f.input(0)] = stray.output(0);
+         }},
+        {"a speaker on a source", [&](Rig &rig) { rig.system.connections[rig.f.input(0)] = AudioSystem::Output{true, rig.matrix._itl.get(), 0}; }},
+        {"an amplifier behind the amplifier",
+         [&](Rig &rig) {
+             limitEverything(rig);
+             const AudioSystem::DSP second{{stage(0.9, 2e-4)}, {stage(1.2, 1e-4), stage(0.6, 0.0)}, {{0}, {0}}};
+             second._itl->limiters = {{limiter(7e-4, 1e-4)}, {}};
+             rig.system.addDsp(second);
+             rig.system.connections[second.input(0)] = rig.amp.output(1);
+             rig.system.connections[rig.f.input(0)] = second.output(0);
+             rig.system.connections[rig.e.input(0)] = second.output(1);
+         }},
+        {"an amplifier behind the amplifier, in a loop",
+         [&](Rig &rig) {
+             const AudioSystem::DSP second{{stage(0.9, 2e-4), stage(1.0, 0.0)}, {stage(1.2, 1e-4)}, {{0, 1}}};
+             rig.system.addDsp(second);
+             rig.system.connections[second.input(0)] = rig.amp.output(1);
+             rig.system.connections[second.input(1)] = second.output(0);
+             rig.system.connections[rig.f.input(0)] = second.output(0);
+         }},
     };
     int speakersLimited = 0;
     for (const auto &c : cases) {
@@ -272,6 +315,21 @@ TEST(HeadroomCacheTest, SharedChainsGiveEachPathsNumbersBitForBit)
             EXPECT_TRUE(sameBits(alone[5].limit.gain, alone[2].limit.gain));
             EXPECT_FALSE(sameBits(alone[6].limit.gain, alone[2].limit.gain));
             ++speakersLimited;
+        }
+        // All at once on the pool, the chains made ahead: each input's own outcome.
+        for (bool reversed : {false, true}) {
+            std::vector<AudioSystem::Input> asked = inputs;
+            if (reversed)
+                std::reverse(asked.begin(), asked.end());
+            const std::vector<AudioSystem::GainLimitFound> atOnce = rig.system.maxGainsForSignalsToSpeakerInputs(asked);
+            ASSERT_EQ(atOnce.size(), asked.size());
+            for (std::size_t n = 0; n < asked.size(); ++n) {
+                const std::size_t i = reversed ? inputs.size() - 1 - n : n;
+                const Outcome outcome = outcomeOf(atOnce[n]);
+                EXPECT_EQ(outcome.error, alone[i].error) << i;
+                EXPECT_TRUE(sameBits(outcome.limit.gain, alone[i].limit.gain)) << i << ": " << outcome.limit.gain << " " << alone[i].limit.gain;
+                EXPECT_EQ(outcome.limit.source, alone[i].limit.source) << i;
+            }
         }
         for (bool reversed : {false, true}) {
             Zan::HeadroomCache shared;
