@@ -42,7 +42,6 @@ std::unique_ptr<FirFilter> buildOn(const SamplingMetaData &meta, const arma::fve
 
 FirFilter::FirFilter(const SamplingMetaData &meta, std::vector<float> taps, const FftBuffer &fft, int delay)
     : Filter(meta)
-    , m_spectrum(meta.nSamples())
     , m_taps(std::move(taps))
     , m_delay(delay)
 {
@@ -53,34 +52,36 @@ FirFilter::~FirFilter() = default;
 
 void FirFilter::computeAmplitudesFromCoeffs(const FftBuffer &fft)
 {
-    requireFilterCondition(fft.binCount() == m_spectrum.size(), "amplitudes.size() == _amplitudeVec.size()");
-    const std::size_t timeSamples = 2 * m_spectrum.size() - 2;
+    const std::size_t bins = samplingMetaData().nSamples();
+    requireFilterCondition(fft.binCount() == bins, "amplitudes.size() == _amplitudeVec.size()");
+    const std::size_t timeSamples = 2 * bins - 2;
     const std::size_t nTaps = std::min(timeSamples, m_taps.size());
-    FirSpectrumCache::spectrum(m_taps.data(), nTaps, m_spectrum.size(), [&](std::complex<float> *out) {
+    m_spectrum = FirSpectrumCache::spectrum(m_taps.data(), nTaps, bins, [&](std::complex<float> *out) {
         arma::fvec signal(timeSamples, arma::fill::zeros);
         std::copy_n(m_taps.begin(), nTaps, signal.begin());
         const arma::cx_fvec amplitudes = fft.rfft(signal);
         std::copy(amplitudes.begin(), amplitudes.end(), out);
-    }, m_spectrum.data());
+    });
 }
 
 std::complex<double> FirFilter::valueAt(double omega) const
 {
     const double bin = omega / samplingMetaData().omegaStep();
     // lround takes halves away from zero: -0.5 is bin -1.
-    if (!(bin > -0.5 && bin < static_cast<double>(m_spectrum.size()) - 0.5)) {
+    const std::vector<std::complex<float>> &spectrum = *m_spectrum;
+    if (!(bin > -0.5 && bin < static_cast<double>(spectrum.size()) - 0.5)) {
         warnOutOfRange(omega);
         return {0.0, 0.0};
     }
-    const std::complex<float> v = m_spectrum[static_cast<std::size_t>(std::lround(bin))];
+    const std::complex<float> v = spectrum[static_cast<std::size_t>(std::lround(bin))];
     return {v.real(), v.imag()};
 }
 
 void FirFilter::valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const
 {
     // k * step / step lies within k * 2^-51 of k, so valueAt rounds it to bin k.
-    if (omegaStep == samplingMetaData().omegaStep() && omegaStep > 0.0 && count <= m_spectrum.size()) {
-        std::copy_n(m_spectrum.begin(), count, out);
+    if (omegaStep == samplingMetaData().omegaStep() && omegaStep > 0.0 && count <= m_spectrum->size()) {
+        std::copy_n(m_spectrum->begin(), count, out);
         return;
     }
     for (std::size_t k = 0; k < count; ++k)
@@ -90,15 +91,16 @@ void FirFilter::valuesAtSteps(double omegaStep, std::size_t count, std::complex<
 std::complex<double> FirFilter::valueAtInterpolate(double omega) const
 {
     const double bin = omega / samplingMetaData().omegaStep();
-    const std::size_t n = m_spectrum.size();
+    const std::vector<std::complex<float>> &spectrum = *m_spectrum;
+    const std::size_t n = spectrum.size();
     if (!(bin >= 0.0 && bin < static_cast<double>(n))) {
         warnOutOfRange(omega);
         return {0.0, 0.0};
     }
     const auto c = static_cast<std::size_t>(bin);
     const double t = bin - static_cast<double>(c);
-    const std::complex<float> g = m_spectrum[c];
-    const std::complex<float> h = c + 1 < n ? m_spectrum[c + 1] : g;
+    const std::complex<float> g = spectrum[c];
+    const std::complex<float> h = c + 1 < n ? spectrum[c + 1] : g;
     if (g == std::complex<float>(0.0f, 0.0f) || h == std::complex<float>(0.0f, 0.0f)) {
         const std::complex<float> nearest = t < 0.5 ? g : h;
         return {nearest.real(), nearest.imag()};
@@ -118,7 +120,7 @@ std::complex<double> FirFilter::valueAtInterpolate(double omega) const
 
 std::vector<std::complex<float>> FirFilter::getVector() const
 {
-    return m_spectrum;
+    return *m_spectrum;
 }
 
 double FirFilter::nominalDelay() const
@@ -146,7 +148,7 @@ double FirFilter::estimateDelay_smp() const
 float FirFilter::passbandGain() const
 {
     float gain = 0.0f;
-    for (const auto &v : m_spectrum)
+    for (const auto &v : *m_spectrum)
         gain = std::max(gain, std::abs(v));
     return gain;
 }

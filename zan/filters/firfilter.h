@@ -97,7 +97,8 @@ public:
 private:
     void computeAmplitudesFromCoeffs(const FftBuffer &fft);
 
-    std::vector<std::complex<float>> m_spectrum;
+    // Shared with every filter of equal taps on the grid: immutable.
+    std::shared_ptr<const std::vector<std::complex<float>>> m_spectrum;
     std::vector<float> m_taps;
     std::vector<float> m_window;
     int m_delay;

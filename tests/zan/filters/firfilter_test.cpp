@@ -75,6 +75,15 @@ bool allTapsFinite(const FirFilter &fir)
     return true;
 }
 
+// The spectrum of taps zero-padded to the grid's time signal, transformed afresh.
+std::vector<std::complex<float>> transformed(const std::vector<float> &taps, const Zan::SamplingMetaData &grid)
+{
+    const Zan::FftBuffer fft(grid.nSamples());
+    arma::fvec signal(2 * grid.nSamples() - 2, arma::fill::zeros);
+    std::copy_n(taps.begin(), std::min<std::size_t>(signal.n_elem, taps.size()), signal.begin());
+    return arma::conv_to<std::vector<std::complex<float>>>::from(fft.rfft(signal));
+}
+
 TEST(FirFilterTest, BypassIsAUnitImpulse)
 {
     const auto fir = FirFilter::buildBypass(1024, Grid);
@@ -169,12 +178,6 @@ TEST(FirFilterTest, GivenTapsKeepTheirDelayByPhase)
 // filters built at once on many threads must each get their own transform's numbers.
 TEST(FirFilterTest, KeptSpectraBelongToTheirTapsAndGrid)
 {
-    const auto transformed = [](const std::vector<float> &taps, const Zan::SamplingMetaData &grid) {
-        const Zan::FftBuffer fft(grid.nSamples());
-        arma::fvec signal(2 * grid.nSamples() - 2, arma::fill::zeros);
-        std::copy_n(taps.begin(), std::min<std::size_t>(signal.n_elem, taps.size()), signal.begin());
-        return arma::conv_to<std::vector<std::complex<float>>>::from(fft.rfft(signal));
-    };
     std::vector<float> taps(24);
     for (std::size_t k = 0; k < taps.size(); ++k)
         taps[k] = 0.1f * static_cast<float>(k % 5) - 0.15f;
@@ -221,6 +224,50 @@ TEST(FirFilterTest, KeptSpectraBelongToTheirTapsAndGrid)
         const Case &c = cases.at(t % cases.size());
         EXPECT_EQ(results[t], transformed(c.taps, c.grid)) << c.name;
     }
+}
+
+// Filters of equal taps share one kept spectrum: each must still answer its own numbers once the cache
+// has dropped the entry, and a filter of other taps or another grid never answers the shared one.
+TEST(FirFilterTest, SharedSpectraOutliveTheCacheAndStayTheirTaps)
+{
+    const std::vector<float> taps{0.5f, -0.25f, 0.125f, 0.0f, 1.0f};
+    std::vector<float> otherTaps = taps;
+    otherTaps[4] = std::nextafter(1.0f, 2.0f);
+    const Zan::SamplingMetaData otherGrid(48000.0, 33);
+
+    // The first filter of these taps leaves their spectrum in the cache alone; the next is served from it.
+    EXPECT_EQ(FirFilter::fromFirCoeffs(taps, SmallGrid, FirFilter::MinimumPhase)->delaySamples(), 0);
+    const auto second = FirFilter::fromFirCoeffs(taps, SmallGrid, FirFilter::LinearPhase);
+    const auto otherOnes = FirFilter::fromFirCoeffs(otherTaps, SmallGrid, FirFilter::MinimumPhase);
+    const auto otherGrids = FirFilter::fromFirCoeffs(taps, otherGrid, FirFilter::MinimumPhase);
+    // Far more distinct taps than the cache keeps: the first filters' entries are dropped.
+    for (int k = 0; k < 200; ++k) {
+        std::vector<float> filler = taps;
+        filler[1] = static_cast<float>(k);
+        (void)FirFilter::fromFirCoeffs(filler, SmallGrid, FirFilter::MinimumPhase);
+    }
+    const auto afterwards = FirFilter::fromFirCoeffs(taps, SmallGrid, FirFilter::MinimumPhase);
+
+    struct Case {
+        const char *name;
+        const FirFilter *filter;
+        std::vector<std::complex<float>> expected;
+    };
+    const std::vector<Case> cases{{"served from the cache", second.get(), transformed(taps, SmallGrid)},
+                                  {"one bit off", otherOnes.get(), transformed(otherTaps, SmallGrid)},
+                                  {"same taps, other grid", otherGrids.get(), transformed(taps, otherGrid)},
+                                  {"same taps once dropped", afterwards.get(), transformed(taps, SmallGrid)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::complex<float>> spectrum = c.filter->getVector();
+        ASSERT_EQ(spectrum.size(), c.expected.size());
+        EXPECT_EQ(std::memcmp(spectrum.data(), c.expected.data(), c.expected.size() * sizeof(c.expected[0])), 0);
+        std::vector<std::complex<double>> steps(spectrum.size());
+        c.filter->valuesAtSteps(c.filter->samplingMetaData().omegaStep(), steps.size(), steps.data());
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            ASSERT_EQ(steps[k], std::complex<double>(c.expected[k].real(), c.expected[k].imag())) << "bin " << k;
+    }
+    EXPECT_EQ(second->delaySamples(), 2);
 }
 
 TEST(FirFilterTest, ResponseOutsideTheSpectrumIsZeroWithAWarning)
