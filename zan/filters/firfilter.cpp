@@ -34,8 +34,7 @@ void warnOutOfRange(double omega)
 
 std::unique_ptr<FirFilter> buildOn(const SamplingMetaData &meta, const arma::fvec &taps, int delay)
 {
-    const FftBuffer fft(meta.nSamples());
-    return std::make_unique<FirFilter>(meta, arma::conv_to<std::vector<float>>::from(taps), fft, delay);
+    return std::make_unique<FirFilter>(meta, arma::conv_to<std::vector<float>>::from(taps), delay);
 }
 
 } // namespace
@@ -45,21 +44,34 @@ FirFilter::FirFilter(const SamplingMetaData &meta, std::vector<float> taps, cons
     , m_taps(std::move(taps))
     , m_delay(delay)
 {
-    computeAmplitudesFromCoeffs(fft);
+    computeAmplitudesFromCoeffs(&fft);
+}
+
+FirFilter::FirFilter(const SamplingMetaData &meta, std::vector<float> taps, int delay)
+    : Filter(meta)
+    , m_taps(std::move(taps))
+    , m_delay(delay)
+{
+    computeAmplitudesFromCoeffs(nullptr);
 }
 
 FirFilter::~FirFilter() = default;
 
-void FirFilter::computeAmplitudesFromCoeffs(const FftBuffer &fft)
+void FirFilter::computeAmplitudesFromCoeffs(const FftBuffer *fft)
 {
     const std::size_t bins = samplingMetaData().nSamples();
-    requireFilterCondition(fft.binCount() == bins, "amplitudes.size() == _amplitudeVec.size()");
+    if (fft)
+        requireFilterCondition(fft->binCount() == bins, "amplitudes.size() == _amplitudeVec.size()");
     const std::size_t timeSamples = 2 * bins - 2;
     const std::size_t nTaps = std::min(timeSamples, m_taps.size());
+    // A kept spectrum was transformed on this bin count before, so the grid's own FFT exists: the
+    // FFT (its scratch buffers) is made only on a miss.
     m_spectrum = FirSpectrumCache::spectrum(m_taps.data(), nTaps, bins, [&](std::complex<float> *out) {
+        // First, so that a bin count the transform does not take is refused before anything is sized by it.
+        const std::unique_ptr<const FftBuffer> own = fft ? nullptr : std::make_unique<const FftBuffer>(bins);
         arma::fvec signal(timeSamples, arma::fill::zeros);
         std::copy_n(m_taps.begin(), nTaps, signal.begin());
-        const arma::cx_fvec amplitudes = fft.rfft(signal);
+        const arma::cx_fvec amplitudes = (fft ? *fft : *own).rfft(signal);
         std::copy(amplitudes.begin(), amplitudes.end(), out);
     });
 }
@@ -196,16 +208,14 @@ std::unique_ptr<FirFilter> FirFilter::buildBypass(std::size_t nTaps, const Sampl
 {
     std::vector<float> taps(nTaps, 0.0f);
     taps.at(0) = 1.0f;
-    const FftBuffer fft(meta.nSamples());
-    return std::make_unique<FirFilter>(meta, std::move(taps), fft, 0);
+    return std::make_unique<FirFilter>(meta, std::move(taps), 0);
 }
 
 std::unique_ptr<FirFilter> FirFilter::fromFirCoeffs(std::vector<float> taps, const SamplingMetaData &meta,
                                                     PhaseCharacteristic phase)
 {
     const int delay = phase == LinearPhase ? static_cast<int>(taps.size() / 2) : 0;
-    const FftBuffer fft(meta.nSamples());
-    return std::make_unique<FirFilter>(meta, std::move(taps), fft, delay);
+    return std::make_unique<FirFilter>(meta, std::move(taps), delay);
 }
 
 std::unique_ptr<FirFilter> FirFilter::fromModelCurveMinPhase(const std::vector<double> &curve,

@@ -1,3 +1,4 @@
+#include "zan/common/exception.h"
 #include "zan/fft/fftbuffer.h"
 #include "zan/filters/autoeqconfig.h"
 #include "zan/filters/fastfirfactory.h"
@@ -18,6 +19,7 @@
 #include <armadillo>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -268,6 +270,14 @@ TEST(FirFilterTest, SharedSpectraOutliveTheCacheAndStayTheirTaps)
             ASSERT_EQ(steps[k], std::complex<double>(c.expected[k].real(), c.expected[k].imag())) << "bin " << k;
     }
     EXPECT_EQ(second->delaySamples(), 2);
+
+    // A grid the transform does not take is refused whether or not the taps were seen.
+    for (const std::uint64_t bins : {std::uint64_t(2), std::uint64_t(18)}) {
+        const Zan::SamplingMetaData refused(48000.0, bins);
+        EXPECT_THROW(FirFilter::fromFirCoeffs(taps, refused, FirFilter::MinimumPhase), Zan::Exception) << bins;
+        EXPECT_THROW(FirFilter::buildBypass(2, refused), Zan::Exception) << bins;
+        EXPECT_THROW(FirFilter(refused, taps, 0), Zan::Exception) << bins;
+    }
 }
 
 TEST(FirFilterTest, ResponseOutsideTheSpectrumIsZeroWithAWarning)
