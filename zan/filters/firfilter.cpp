@@ -34,53 +34,66 @@ void warnOutOfRange(double omega)
 
 std::unique_ptr<FirFilter> buildOn(const SamplingMetaData &meta, const arma::fvec &taps, int delay)
 {
-    const FftBuffer fft(meta.nSamples());
-    return std::make_unique<FirFilter>(meta, arma::conv_to<std::vector<float>>::from(taps), fft, delay);
+    return std::make_unique<FirFilter>(meta, arma::conv_to<std::vector<float>>::from(taps), delay);
 }
 
 } // namespace
 
 FirFilter::FirFilter(const SamplingMetaData &meta, std::vector<float> taps, const FftBuffer &fft, int delay)
     : Filter(meta)
-    , m_spectrum(meta.nSamples())
     , m_taps(std::move(taps))
     , m_delay(delay)
 {
-    computeAmplitudesFromCoeffs(fft);
+    computeAmplitudesFromCoeffs(&fft);
+}
+
+FirFilter::FirFilter(const SamplingMetaData &meta, std::vector<float> taps, int delay)
+    : Filter(meta)
+    , m_taps(std::move(taps))
+    , m_delay(delay)
+{
+    computeAmplitudesFromCoeffs(nullptr);
 }
 
 FirFilter::~FirFilter() = default;
 
-void FirFilter::computeAmplitudesFromCoeffs(const FftBuffer &fft)
+void FirFilter::computeAmplitudesFromCoeffs(const FftBuffer *fft)
 {
-    requireFilterCondition(fft.binCount() == m_spectrum.size(), "amplitudes.size() == _amplitudeVec.size()");
-    const std::size_t timeSamples = 2 * m_spectrum.size() - 2;
+    const std::size_t bins = samplingMetaData().nSamples();
+    if (fft)
+        requireFilterCondition(fft->binCount() == bins, "amplitudes.size() == _amplitudeVec.size()");
+    const std::size_t timeSamples = 2 * bins - 2;
     const std::size_t nTaps = std::min(timeSamples, m_taps.size());
-    FirSpectrumCache::spectrum(m_taps.data(), nTaps, m_spectrum.size(), [&](std::complex<float> *out) {
+    // A kept spectrum was transformed on this bin count before, so the grid's own FFT exists: the
+    // FFT (its scratch buffers) is made only on a miss.
+    m_spectrum = FirSpectrumCache::spectrum(m_taps.data(), nTaps, bins, [&](std::complex<float> *out) {
+        // First, so that a bin count the transform does not take is refused before anything is sized by it.
+        const std::unique_ptr<const FftBuffer> own = fft ? nullptr : std::make_unique<const FftBuffer>(bins);
         arma::fvec signal(timeSamples, arma::fill::zeros);
         std::copy_n(m_taps.begin(), nTaps, signal.begin());
-        const arma::cx_fvec amplitudes = fft.rfft(signal);
+        const arma::cx_fvec amplitudes = (fft ? *fft : *own).rfft(signal);
         std::copy(amplitudes.begin(), amplitudes.end(), out);
-    }, m_spectrum.data());
+    });
 }
 
 std::complex<double> FirFilter::valueAt(double omega) const
 {
     const double bin = omega / samplingMetaData().omegaStep();
     // lround takes halves away from zero: -0.5 is bin -1.
-    if (!(bin > -0.5 && bin < static_cast<double>(m_spectrum.size()) - 0.5)) {
+    const std::vector<std::complex<float>> &spectrum = *m_spectrum;
+    if (!(bin > -0.5 && bin < static_cast<double>(spectrum.size()) - 0.5)) {
         warnOutOfRange(omega);
         return {0.0, 0.0};
     }
-    const std::complex<float> v = m_spectrum[static_cast<std::size_t>(std::lround(bin))];
+    const std::complex<float> v = spectrum[static_cast<std::size_t>(std::lround(bin))];
     return {v.real(), v.imag()};
 }
 
 void FirFilter::valuesAtSteps(double omegaStep, std::size_t count, std::complex<double> *out) const
 {
     // k * step / step lies within k * 2^-51 of k, so valueAt rounds it to bin k.
-    if (omegaStep == samplingMetaData().omegaStep() && omegaStep > 0.0 && count <= m_spectrum.size()) {
-        std::copy_n(m_spectrum.begin(), count, out);
+    if (omegaStep == samplingMetaData().omegaStep() && omegaStep > 0.0 && count <= m_spectrum->size()) {
+        std::copy_n(m_spectrum->begin(), count, out);
         return;
     }
     for (std::size_t k = 0; k < count; ++k)
@@ -90,15 +103,16 @@ void FirFilter::valuesAtSteps(double omegaStep, std::size_t count, std::complex<
 std::complex<double> FirFilter::valueAtInterpolate(double omega) const
 {
     const double bin = omega / samplingMetaData().omegaStep();
-    const std::size_t n = m_spectrum.size();
+    const std::vector<std::complex<float>> &spectrum = *m_spectrum;
+    const std::size_t n = spectrum.size();
     if (!(bin >= 0.0 && bin < static_cast<double>(n))) {
         warnOutOfRange(omega);
         return {0.0, 0.0};
     }
     const auto c = static_cast<std::size_t>(bin);
     const double t = bin - static_cast<double>(c);
-    const std::complex<float> g = m_spectrum[c];
-    const std::complex<float> h = c + 1 < n ? m_spectrum[c + 1] : g;
+    const std::complex<float> g = spectrum[c];
+    const std::complex<float> h = c + 1 < n ? spectrum[c + 1] : g;
     if (g == std::complex<float>(0.0f, 0.0f) || h == std::complex<float>(0.0f, 0.0f)) {
         const std::complex<float> nearest = t < 0.5 ? g : h;
         return {nearest.real(), nearest.imag()};
@@ -118,7 +132,7 @@ std::complex<double> FirFilter::valueAtInterpolate(double omega) const
 
 std::vector<std::complex<float>> FirFilter::getVector() const
 {
-    return m_spectrum;
+    return *m_spectrum;
 }
 
 double FirFilter::nominalDelay() const
@@ -146,7 +160,7 @@ double FirFilter::estimateDelay_smp() const
 float FirFilter::passbandGain() const
 {
     float gain = 0.0f;
-    for (const auto &v : m_spectrum)
+    for (const auto &v : *m_spectrum)
         gain = std::max(gain, std::abs(v));
     return gain;
 }
@@ -194,16 +208,14 @@ std::unique_ptr<FirFilter> FirFilter::buildBypass(std::size_t nTaps, const Sampl
 {
     std::vector<float> taps(nTaps, 0.0f);
     taps.at(0) = 1.0f;
-    const FftBuffer fft(meta.nSamples());
-    return std::make_unique<FirFilter>(meta, std::move(taps), fft, 0);
+    return std::make_unique<FirFilter>(meta, std::move(taps), 0);
 }
 
 std::unique_ptr<FirFilter> FirFilter::fromFirCoeffs(std::vector<float> taps, const SamplingMetaData &meta,
                                                     PhaseCharacteristic phase)
 {
     const int delay = phase == LinearPhase ? static_cast<int>(taps.size() / 2) : 0;
-    const FftBuffer fft(meta.nSamples());
-    return std::make_unique<FirFilter>(meta, std::move(taps), fft, delay);
+    return std::make_unique<FirFilter>(meta, std::move(taps), delay);
 }
 
 std::unique_ptr<FirFilter> FirFilter::fromModelCurveMinPhase(const std::vector<double> &curve,

@@ -29,6 +29,9 @@ public:
     // the grid's time signal do not enter the spectrum. delay in samples. Throws FilterDesignError when
     // fft serves another bin count.
     FirFilter(const SamplingMetaData &meta, std::vector<float> taps, const FftBuffer &fft, int delay);
+    // As above on the grid's own FFT, made only when the spectrum of these taps is not kept already.
+    // Throws Zan::Exception when the transform does not take the grid's bin count.
+    FirFilter(const SamplingMetaData &meta, std::vector<float> taps, int delay);
     ~FirFilter() override;
 
     // The spectrum at the nearest bin. Outside the spectrum: 0, with a warning on standard error.
@@ -95,9 +98,11 @@ public:
     static bool debugFlag();
 
 private:
-    void computeAmplitudesFromCoeffs(const FftBuffer &fft);
+    // fft null: the grid's own, made on a miss.
+    void computeAmplitudesFromCoeffs(const FftBuffer *fft);
 
-    std::vector<std::complex<float>> m_spectrum;
+    // Shared with every filter of equal taps on the grid: immutable.
+    std::shared_ptr<const std::vector<std::complex<float>>> m_spectrum;
     std::vector<float> m_taps;
     std::vector<float> m_window;
     int m_delay;

@@ -5,7 +5,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <algorithm>
 #include <cstring>
 
 namespace Zan {
@@ -19,7 +18,7 @@ constexpr int MaxEntries = 64;
 struct Store
 {
     QMutex mutex;
-    QCache<QByteArray, std::vector<std::complex<float>>> spectra{MaxEntries};
+    QCache<QByteArray, Spectrum> spectra{MaxEntries};
 };
 
 Store &store()
@@ -40,23 +39,23 @@ QByteArray keyOf(const float *taps, std::size_t nTaps, std::size_t bins)
 
 } // namespace
 
-void spectrum(const float *taps, std::size_t nTaps, std::size_t bins,
-              const std::function<void(std::complex<float> *out)> &compute, std::complex<float> *out)
+Spectrum spectrum(const float *taps, std::size_t nTaps, std::size_t bins,
+                  const std::function<void(std::complex<float> *out)> &compute)
 {
     const QByteArray key = keyOf(taps, nTaps, bins);
     Store &cache = store();
     {
         const QMutexLocker lock(&cache.mutex);
-        if (const std::vector<std::complex<float>> *found = cache.spectra.object(key)) {
-            std::copy(found->begin(), found->end(), out);
-            return;
-        }
+        if (const Spectrum *found = cache.spectra.object(key))
+            return *found;
     }
     // Computed outside the lock; two threads missing one key compute the same numbers and one entry stays.
-    compute(out);
-    auto entry = new std::vector<std::complex<float>>(out, out + bins);
+    auto computed = std::make_shared<std::vector<std::complex<float>>>(bins);
+    compute(computed->data());
+    Spectrum result = std::move(computed);
     const QMutexLocker lock(&cache.mutex);
-    cache.spectra.insert(key, entry);
+    cache.spectra.insert(key, new Spectrum(result));
+    return result;
 }
 
 } // namespace FirSpectrumCache

@@ -1,3 +1,4 @@
+#include "zan/common/exception.h"
 #include "zan/fft/fftbuffer.h"
 #include "zan/filters/autoeqconfig.h"
 #include "zan/filters/fastfirfactory.h"
@@ -18,6 +19,7 @@
 #include <armadillo>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -73,6 +75,15 @@ bool allTapsFinite(const FirFilter &fir)
         if (!std::isfinite(tap))
             return false;
     return true;
+}
+
+// The spectrum of taps zero-padded to the grid's time signal, transformed afresh.
+std::vector<std::complex<float>> transformed(const std::vector<float> &taps, const Zan::SamplingMetaData &grid)
+{
+    const Zan::FftBuffer fft(grid.nSamples());
+    arma::fvec signal(2 * grid.nSamples() - 2, arma::fill::zeros);
+    std::copy_n(taps.begin(), std::min<std::size_t>(signal.n_elem, taps.size()), signal.begin());
+    return arma::conv_to<std::vector<std::complex<float>>>::from(fft.rfft(signal));
 }
 
 TEST(FirFilterTest, BypassIsAUnitImpulse)
@@ -169,12 +180,6 @@ TEST(FirFilterTest, GivenTapsKeepTheirDelayByPhase)
 // filters built at once on many threads must each get their own transform's numbers.
 TEST(FirFilterTest, KeptSpectraBelongToTheirTapsAndGrid)
 {
-    const auto transformed = [](const std::vector<float> &taps, const Zan::SamplingMetaData &grid) {
-        const Zan::FftBuffer fft(grid.nSamples());
-        arma::fvec signal(2 * grid.nSamples() - 2, arma::fill::zeros);
-        std::copy_n(taps.begin(), std::min<std::size_t>(signal.n_elem, taps.size()), signal.begin());
-        return arma::conv_to<std::vector<std::complex<float>>>::from(fft.rfft(signal));
-    };
     std::vector<float> taps(24);
     for (std::size_t k = 0; k < taps.size(); ++k)
         taps[k] = 0.1f * static_cast<float>(k % 5) - 0.15f;
@@ -220,6 +225,58 @@ TEST(FirFilterTest, KeptSpectraBelongToTheirTapsAndGrid)
     for (std::size_t t = 0; t < results.size(); ++t) {
         const Case &c = cases.at(t % cases.size());
         EXPECT_EQ(results[t], transformed(c.taps, c.grid)) << c.name;
+    }
+}
+
+// Filters of equal taps share one kept spectrum: each must still answer its own numbers once the cache
+// has dropped the entry, and a filter of other taps or another grid never answers the shared one.
+TEST(FirFilterTest, SharedSpectraOutliveTheCacheAndStayTheirTaps)
+{
+    const std::vector<float> taps{0.5f, -0.25f, 0.125f, 0.0f, 1.0f};
+    std::vector<float> otherTaps = taps;
+    otherTaps[4] = std::nextafter(1.0f, 2.0f);
+    const Zan::SamplingMetaData otherGrid(48000.0, 33);
+
+    // The first filter of these taps leaves their spectrum in the cache alone; the next is served from it.
+    EXPECT_EQ(FirFilter::fromFirCoeffs(taps, SmallGrid, FirFilter::MinimumPhase)->delaySamples(), 0);
+    const auto second = FirFilter::fromFirCoeffs(taps, SmallGrid, FirFilter::LinearPhase);
+    const auto otherOnes = FirFilter::fromFirCoeffs(otherTaps, SmallGrid, FirFilter::MinimumPhase);
+    const auto otherGrids = FirFilter::fromFirCoeffs(taps, otherGrid, FirFilter::MinimumPhase);
+    // Far more distinct taps than the cache keeps: the first filters' entries are dropped.
+    for (int k = 0; k < 200; ++k) {
+        std::vector<float> filler = taps;
+        filler[1] = static_cast<float>(k);
+        (void)FirFilter::fromFirCoeffs(filler, SmallGrid, FirFilter::MinimumPhase);
+    }
+    const auto afterwards = FirFilter::fromFirCoeffs(taps, SmallGrid, FirFilter::MinimumPhase);
+
+    struct Case {
+        const char *name;
+        const FirFilter *filter;
+        std::vector<std::complex<float>> expected;
+    };
+    const std::vector<Case> cases{{"served from the cache", second.get(), transformed(taps, SmallGrid)},
+                                  {"one bit off", otherOnes.get(), transformed(otherTaps, SmallGrid)},
+                                  {"same taps, other grid", otherGrids.get(), transformed(taps, otherGrid)},
+                                  {"same taps once dropped", afterwards.get(), transformed(taps, SmallGrid)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::complex<float>> spectrum = c.filter->getVector();
+        ASSERT_EQ(spectrum.size(), c.expected.size());
+        EXPECT_EQ(std::memcmp(spectrum.data(), c.expected.data(), c.expected.size() * sizeof(c.expected[0])), 0);
+        std::vector<std::complex<double>> steps(spectrum.size());
+        c.filter->valuesAtSteps(c.filter->samplingMetaData().omegaStep(), steps.size(), steps.data());
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            ASSERT_EQ(steps[k], std::complex<double>(c.expected[k].real(), c.expected[k].imag())) << "bin " << k;
+    }
+    EXPECT_EQ(second->delaySamples(), 2);
+
+    // A grid the transform does not take is refused whether or not the taps were seen.
+    for (const std::uint64_t bins : {std::uint64_t(2), std::uint64_t(18)}) {
+        const Zan::SamplingMetaData refused(48000.0, bins);
+        EXPECT_THROW(FirFilter::fromFirCoeffs(taps, refused, FirFilter::MinimumPhase), Zan::Exception) << bins;
+        EXPECT_THROW(FirFilter::buildBypass(2, refused), Zan::Exception) << bins;
+        EXPECT_THROW(FirFilter(refused, taps, 0), Zan::Exception) << bins;
     }
 }
 
