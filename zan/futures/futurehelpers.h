@@ -23,12 +23,16 @@ QSharedPointer<Private::DeferredFuture<T>> makeDeferredFuture()
     return Private::DeferredFuture<T>::create();
 }
 
+// A future finished with value. Nothing is left to complete it: its interface alone, no object to
+// make, move to the main thread and delete (a build makes one per speaker).
 template <typename T>
 QFuture<T> makeReadyFuture(const T &value)
 {
-    auto deferred = makeDeferredFuture<T>();
-    deferred->complete(value);
-    return deferred->future();
+    QFutureInterface<T> ready;
+    ready.reportStarted();
+    ready.reportResult(value, 0);
+    ready.reportFinished();
+    return ready.future();
 }
 
 // A void future over the futures added to it (addFuture); each addition widens its progress range by one.

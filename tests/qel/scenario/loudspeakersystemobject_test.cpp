@@ -384,3 +384,33 @@ TEST_F(LoudspeakerTest, FieldsByPositionReadAsTheirKeys)
     manager->reloadModels();
     expectAsKeys("reloaded with a null and an unknown type");
 }
+
+// A file of an earlier version holds fewer of the system's columns: the record read for it is
+// shorter, and every field is what get() gives, those the file lacks included.
+TEST_F(LoudspeakerTest, FieldsOfAnEarlierFileReadAsTheirKeys)
+{
+    const int id = addSystem(QStringLiteral("acme.rig.line"));
+    system(id)->forceSave(); // nothing of the made row left to save over what the file holds
+    for (const int version : {4, 1, 0}) {
+        exec(QStringLiteral("UPDATE scenario SET file_version = ?"), {version});
+        exec(QStringLiteral("UPDATE device_loudspeaker_system SET pos_x = 1.5, gain = -3.0, cluster_setup = 'setup.b', "
+                            "is_mute = 1, is_solo = 1 WHERE device_id = ?"),
+             {id});
+        manager->reloadModels();
+        ASSERT_EQ(manager->getFileVersion(), version);
+        const LoudspeakerSystemObject *s = system(id);
+        ASSERT_TRUE(s) << version;
+        ASSERT_LT(s->loudspeakerSystemRecord().count(), 13) << version;
+        const Qel::FieldTable fields = LoudspeakerSystemObject::fields();
+        int compared = 0;
+        for (const Qel::FieldSpec &field : fields) {
+            const auto position = LoudspeakerSystemObject::LoudspeakerSystemField(compared++);
+            const QVariant byKey = s->get(field.keyString());
+            EXPECT_EQ(s->getByLsColId(position), byKey) << version << ": " << field.key;
+            EXPECT_EQ(s->getByLsColId(position).isValid(), byKey.isValid()) << version << ": " << field.key;
+        }
+        EXPECT_EQ(compared, 13) << version;
+        EXPECT_EQ(s->getByLsColId(LoudspeakerSystemObject::GainCol).toDouble(), -3.0) << version;
+        EXPECT_EQ(s->getByLsColId(LoudspeakerSystemObject::ClusterSetupCol).toString(), QStringLiteral("setup.b")) << version;
+    }
+}
