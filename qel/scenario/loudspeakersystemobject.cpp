@@ -25,7 +25,6 @@
 #include <QSqlQuery>
 #include <QVector3D>
 
-#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -286,22 +285,7 @@ QVariant LoudspeakerSystemObject::getByLsColId(LoudspeakerSystemField field) con
 {
     if (field < 0 || field >= int(std::size(Fields)))
         return QVariant();
-    // The record get() reads, looked up once: the simulation reads these fields of every system on every
-    // build, and get() takes the key apart and searches the record twice. Where the record holds the
-    // column in the table's order one name is compared (a search compares every name before it without
-    // regard to case); elsewhere it is searched. A column the record lacks is get()'s to fetch.
-    static const std::array<QString, std::size(Fields)> columns = [] {
-        std::array<QString, std::size(Fields)> names;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            names[i] = Fields[i].columnString();
-        return names;
-    }();
-    const QSqlRecord &record = const_cast<LoudspeakerSystemObject *>(this)->recordForTable(LsKey);
-    const QString &column = columns[std::size_t(field)];
-    if (field < record.count() && record.fieldName(field) == column)
-        return record.value(field);
-    const int i = record.indexOf(column);
-    return i >= 0 ? record.value(i) : get(Fields[field].keyString());
+    return getAt(Fields[field], field);
 }
 
 QSqlRecord LoudspeakerSystemObject::loudspeakerSystemRecord() const

@@ -83,20 +83,9 @@ void RoutingObject::finishSetting(const QString &key, const QVariant &)
 
 void RoutingObject::finishRemove() {}
 
-QVariant RoutingObject::column(int position) const
-{
-    // Where the row's record has the column in its place, one name is compared (a build reads every
-    // row's ends); otherwise as get finds it.
-    const char *name = Fields[position].key;
-    const QSqlRecord &record = const_cast<RoutingObject *>(this)->recordForTable(QString());
-    if (position < record.count() && record.fieldName(position) == QLatin1String(name))
-        return record.value(position);
-    return get(QLatin1String(name));
-}
-
 DeviceObject *RoutingObject::deviceOfColumn(int position) const
 {
-    const QVariant id = column(position);
+    const QVariant id = getAt(Fields[position], position);
     if (id.isNull() || !id.isValid())
         return nullptr;
     return m_devices->deviceObject(m_devices->rowById(id.toInt()));
@@ -114,12 +103,12 @@ DeviceObject *RoutingObject::inDevice() const
 
 QString RoutingObject::outPortId() const
 {
-    return column(OutPortColumn).toString();
+    return getAt(Fields[OutPortColumn], OutPortColumn).toString();
 }
 
 QString RoutingObject::inPortId() const
 {
-    return column(InPortColumn).toString();
+    return getAt(Fields[InPortColumn], InPortColumn).toString();
 }
 
 int RoutingObject::outPortIndex() const

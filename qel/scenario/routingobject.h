@@ -51,8 +51,6 @@ protected:
     void finishRemove() override;
 
 private:
-    // The value of the field at that position of fields(), as get gives it.
-    QVariant column(int position) const;
     DeviceObject *deviceOfColumn(int position) const;
 
     const DevicesModel *m_devices;

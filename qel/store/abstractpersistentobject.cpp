@@ -2,6 +2,7 @@
 
 #include "qel/logging.h"
 #include "qel/store/abstractpersistentobjectsmodel.h"
+#include "qel/store/fieldspec.h"
 #include "qel/store/forcedsaverecord.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zan/common/exception.h"
@@ -190,6 +191,16 @@ QVariant AbstractPersistentObject::getByColId(int position) const
     if (position < 0 || position >= main.record.count())
         return QVariant();
     return main.record.value(position);
+}
+
+QVariant AbstractPersistentObject::getAt(const FieldSpec &field, int position) const
+{
+    const char *column = field.column();
+    const QString table = column == field.key ? QString() : QString::fromLatin1(field.key, int(column - field.key) - 1);
+    const QSqlRecord &record = const_cast<AbstractPersistentObject *>(this)->recordForTable(table);
+    if (position >= 0 && position < record.count() && record.fieldName(position) == QLatin1String(column))
+        return record.value(position);
+    return get(field.keyString());
 }
 
 void AbstractPersistentObject::refill(Entry &entry, const QString &table) const

@@ -72,6 +72,9 @@ public:
     int myId() const;
     QVariant get(const QString &key) const;
     QVariant getByColId(int position) const;
+    // The stored field as get(field.key) gives it, read at position when the record holds the field's
+    // column there (a build reads a few fields of every object; get() searches the record by name).
+    QVariant getAt(const FieldSpec &field, int position) const;
     QSqlRecord &recordForTable(const QString &table);
     QVector<QSqlRecord> &m2mRecords(const QString &relation);
     QVector<int> idsForM2mRelation(const QString &relation) const;
