@@ -50,6 +50,33 @@ void multiplyIn(const Filter &stage, Values &out)
     multiplyBy(values, out);
 }
 
+// The start of the chain behind an output whose stage this is, and the values of an input's stage:
+// what the chains multiply on, made once, perhaps ahead of the wiring.
+HeadroomCache::Owned makeStage(HeadroomCache::Stage kind, const Filter &stage)
+{
+    if (kind == HeadroomCache::Stage::OutputStart) {
+        auto start = std::make_shared<Values>(StandardGridBins, std::complex<double>{1.0, 0.0});
+        multiplyIn(stage, *start);
+        return start;
+    }
+    auto values = std::make_shared<Values>(StandardGridBins);
+    stage.valuesAtSteps(StandardGrid.omegaStep(), values->size(), values->data());
+    return values;
+}
+
+HeadroomCache::Owned takeStage(HeadroomCache::Stage kind, const std::shared_ptr<const Filter> &stage, HeadroomCache &cache)
+{
+    return cache.takeStage(kind, stage, [kind, &stage] { return makeStage(kind, *stage); });
+}
+
+// A limiter's band weights, kept by the band filter.
+HeadroomCache::Weights weighedBand(const BandLimiter &limiter, HeadroomCache &cache)
+{
+    return cache.bandWeights(limiter.bandFilter.get(), [&limiter] {
+        return std::make_shared<const std::vector<float>>(limiter.bandWeights(StandardGrid.omegaStep(), StandardGridBins));
+    });
+}
+
 // The signals many headrooms of one unchanged system share, each sampled once on the standard grid
 // into the cache. Every chain is the product addFiltersForInput builds, in its order: behind a DSP
 // output (1 x its filter) x (the sum of its routed inputs' branches), a branch (the chain behind the
@@ -70,8 +97,9 @@ public:
     {
         return m_cache.outputChain(output, [&] {
             const AudioSystem::DSP &dsp = m_system.dspForOutput(output);
-            Values chain(Bins, {1.0, 0.0});
-            multiplyIn(*atIndex(dsp._itl->outFilters, output.index), chain);
+            const HeadroomCache::Owned start =
+                takeStage(HeadroomCache::Stage::OutputStart, atIndex(dsp._itl->outFilters, output.index), m_cache);
+            Values chain = std::move(*start);
             Values sum(Bins, {0.0, 0.0});
             for (std::size_t j : atIndex(dsp._itl->routing, output.index)) {
                 const HeadroomCache::Values branch = branchOfInput(dsp, j);
@@ -130,12 +158,7 @@ public:
     }
 
     // A limiter's band weights, as limitAtOutput keeps them.
-    HeadroomCache::Weights weigh(const BandLimiter &limiter) const
-    {
-        return m_cache.bandWeights(limiter.bandFilter.get(), [&] {
-            return std::make_shared<const std::vector<float>>(limiter.bandWeights(StandardGrid.omegaStep(), Bins));
-        });
-    }
+    HeadroomCache::Weights weigh(const BandLimiter &limiter) const { return weighedBand(limiter, m_cache); }
 
     // What DSP input j adds to the sums of its DSP's outputs.
     HeadroomCache::Values branchOfInput(const AudioSystem::DSP &dsp, std::size_t j) const
@@ -144,7 +167,7 @@ public:
         return m_cache.inputBranch(input, [&] {
             const auto feeding = m_system.connections.find(input);
             Values branch = feeding != m_system.connections.end() ? *behindOutput(feeding->second) : Values(Bins, {1.0, 0.0});
-            multiplyIn(*atIndex(dsp._itl->inFilters, j), branch);
+            multiplyBy(*takeStage(HeadroomCache::Stage::InputValues, atIndex(dsp._itl->inFilters, j), m_cache), branch);
             return keep(std::move(branch));
         });
     }
@@ -312,14 +335,41 @@ AudioSystem::GainLimit AudioSystem::maxGainForSignalToSpeakerInput(const Input &
     return limit;
 }
 
-std::vector<AudioSystem::GainLimitFound> AudioSystem::maxGainsForSignalsToSpeakerInputs(const std::vector<Input> &inputs) const
+void AudioSystem::sampleStagesAhead(const std::vector<DSP> &dsps, HeadroomCache &cache)
+{
+    // Inputs first: the chains start from the matrix's input and output, then the amplifiers'.
+    std::vector<std::function<void()>> work;
+    std::set<const Filter *> stages;
+    std::set<const Filter *> bands;
+    const auto sample = [&](HeadroomCache::Stage kind, const DSP::FilterList &list) {
+        for (const std::shared_ptr<const Filter> &stage : list)
+            if (stage && stages.insert(stage.get()).second)
+                work.push_back(ahead([&cache, kind, &stage] {
+                    cache.makeStage(kind, stage, [kind, &stage] { return makeStage(kind, *stage); });
+                }));
+    };
+    for (const DSP &dsp : dsps)
+        sample(HeadroomCache::Stage::InputValues, dsp._itl->inFilters);
+    for (const DSP &dsp : dsps)
+        sample(HeadroomCache::Stage::OutputStart, dsp._itl->outFilters);
+    for (const DSP &dsp : dsps)
+        for (const std::vector<BandLimiter> &limiters : dsp._itl->limiters)
+            for (const BandLimiter &limiter : limiters)
+                if (bands.insert(limiter.bandFilter.get()).second)
+                    work.push_back(ahead([&cache, &limiter] { weighedBand(limiter, cache); }));
+    runInOrder(work);
+}
+
+std::vector<AudioSystem::GainLimitFound> AudioSystem::maxGainsForSignalsToSpeakerInputs(const std::vector<Input> &inputs,
+                                                                                        std::shared_ptr<HeadroomCache> cache) const
 {
     // One pass over the pool, in order: first what does not wait for any chain (the excitation, the
     // limiters' bands), then the branches of DSP inputs and the chains behind outputs that feed DSPs,
     // step by step, with their limits: every query shares them. Last the inputs by the output
     // feeding them, each output's on one thread: its chain, signals, limit and the radiators' limits
     // on it are theirs alone.
-    auto cache = std::make_shared<HeadroomCache>();
+    if (!cache)
+        cache = std::make_shared<HeadroomCache>();
     const SharedSignals sharing(*this, *m_inputSignal, *cache);
     ChainSteps plan(*this);
     std::map<Output, std::vector<std::size_t>> byFeeding;

@@ -62,6 +62,41 @@ HeadroomCache::Values HeadroomCache::excitation(const std::function<Values()> &m
     return findOrMake(m_excitation, 0, make);
 }
 
+HeadroomCache::Owned HeadroomCache::stageEntry(Stage kind, const std::shared_ptr<const Filter> &stage,
+                                               const std::function<Owned()> &make, bool take)
+{
+    std::shared_ptr<Slot<Owned>> slot;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::shared_ptr<Slot<Owned>> &entry = m_stages[std::make_pair(kind, stage.get())];
+        if (!entry) {
+            entry = std::make_shared<Slot<Owned>>();
+            m_keptForKeys.push_back(stage);
+        }
+        slot = entry;
+    }
+    std::call_once(slot->made, [&] { slot->value = make(); });
+    if (!take)
+        return nullptr;
+    Owned taken;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        taken = std::move(slot->value);
+    }
+    return taken ? taken : make();
+}
+
+void HeadroomCache::makeStage(Stage kind, const std::shared_ptr<const Filter> &stage, const std::function<Owned()> &make)
+{
+    stageEntry(kind, stage, make, false);
+}
+
+HeadroomCache::Owned HeadroomCache::takeStage(Stage kind, const std::shared_ptr<const Filter> &stage,
+                                              const std::function<Owned()> &make)
+{
+    return stageEntry(kind, stage, make, true);
+}
+
 HeadroomCache::Weights HeadroomCache::bandWeights(const Filter *band, const std::function<Weights()> &make)
 {
     return findOrMake(m_bandWeights, band, make);

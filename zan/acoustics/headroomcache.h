@@ -41,6 +41,14 @@ public:
     Values outputChain(const AudioSystem::Output &output, const std::function<Values()> &make);
     Values inputBranch(const AudioSystem::Input &input, const std::function<Values()> &make);
     Values excitation(const std::function<Values()> &make);
+    // A DSP stage on the standard grid, made ahead (makeStage) for the one query that takes it, which
+    // may change it: of an output's stage the start of the chain behind it (1 x the stage), of an
+    // input's stage its values. A later taker (a filter two outputs share) gets a fresh one of make.
+    // The entry keeps the filter, whose address is its key.
+    using Owned = std::shared_ptr<std::vector<std::complex<double>>>;
+    enum class Stage { OutputStart, InputValues };
+    void makeStage(Stage kind, const std::shared_ptr<const Filter> &stage, const std::function<Owned()> &make);
+    Owned takeStage(Stage kind, const std::shared_ptr<const Filter> &stage, const std::function<Owned()> &make);
     // A limiter band's weights (BandLimiter::bandWeights), by the band filter: limiters copied to many
     // outputs share their band. Null is the flat band.
     Weights bandWeights(const Filter *band, const std::function<Weights()> &make);
@@ -66,6 +74,8 @@ private:
     template <typename Key, typename Value, typename Make>
     Value findOrMake(Slots<Key, Value> &entries, const Key &key, const Make &make);
 
+    Owned stageEntry(Stage kind, const std::shared_ptr<const Filter> &stage, const std::function<Owned()> &make, bool take);
+
     std::mutex m_mutex;
     Slots<std::pair<AudioSystem::Output, std::uint64_t>, SampledFilter::Samples> m_speakerSignals;
     Slots<AudioSystem::Input, double> m_inputLimits;
@@ -73,6 +83,7 @@ private:
     Slots<AudioSystem::Output, Values> m_outputChains;
     Slots<AudioSystem::Input, Values> m_inputBranches;
     Slots<int, Values> m_excitation;
+    Slots<std::pair<Stage, const Filter *>, Owned> m_stages;
     Slots<const Filter *, Weights> m_bandWeights;
     using RadiatorKey = std::tuple<const void *, const Filter *, std::uint64_t, std::uint64_t>;
     Slots<RadiatorKey, double> m_radiatorLimits;
