@@ -3,6 +3,7 @@
 #include "zan/acoustics/audiosystem.h"
 #include "zan/response/sampledfilter.h"
 
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -67,16 +68,28 @@ private:
         std::once_flag made;
         Value value{};
     };
+    // Every query of every thread looks entries up: a table is split by key into shards, each under
+    // its own lock, so that threads asking for different entries seldom wait for each other.
     template <typename Key, typename Value>
-    using Slots = std::map<Key, std::shared_ptr<Slot<Value>>>;
+    struct Slots
+    {
+        struct Shard
+        {
+            std::mutex mutex;
+            std::map<Key, std::shared_ptr<Slot<Value>>> entries;
+        };
+        std::array<Shard, 16> shards;
+    };
 
-    // The slot is found or added under the lock, its value made outside it.
+    // The slot is found or added under its shard's lock (added says which), its value made outside it.
+    template <typename Key, typename Value>
+    std::shared_ptr<Slot<Value>> slotOf(Slots<Key, Value> &entries, const Key &key, bool *added = nullptr);
     template <typename Key, typename Value, typename Make>
     Value findOrMake(Slots<Key, Value> &entries, const Key &key, const Make &make);
+    void keep(std::shared_ptr<const void> object);
 
     Owned stageEntry(Stage kind, const std::shared_ptr<const Filter> &stage, const std::function<Owned()> &make, bool take);
 
-    std::mutex m_mutex;
     Slots<std::pair<AudioSystem::Output, std::uint64_t>, SampledFilter::Samples> m_speakerSignals;
     Slots<AudioSystem::Input, double> m_inputLimits;
     Slots<AudioSystem::Output, double> m_outputLimits;
@@ -87,6 +100,7 @@ private:
     Slots<const Filter *, Weights> m_bandWeights;
     using RadiatorKey = std::tuple<const void *, const Filter *, std::uint64_t, std::uint64_t>;
     Slots<RadiatorKey, double> m_radiatorLimits;
+    std::mutex m_keptMutex;
     std::vector<std::shared_ptr<const void>> m_keptForKeys;
 };
 
