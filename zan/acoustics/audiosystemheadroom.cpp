@@ -100,13 +100,22 @@ public:
             const HeadroomCache::Owned start =
                 takeStage(HeadroomCache::Stage::OutputStart, atIndex(dsp._itl->outFilters, output.index), m_cache);
             Values chain = std::move(*start);
-            Values sum(Bins, {0.0, 0.0});
-            for (std::size_t j : atIndex(dsp._itl->routing, output.index)) {
-                const HeadroomCache::Values branch = branchOfInput(dsp, j);
-                for (std::size_t k = 0; k < Bins; ++k)
-                    sum[k] += (*branch)[k];
+            std::vector<HeadroomCache::Values> branches;
+            for (std::size_t j : atIndex(dsp._itl->routing, output.index))
+                branches.push_back(branchOfInput(dsp, j));
+            // The sum of the branches, from 0 in routing order, multiplied in block by block.
+            Q_ASSERT(chain.size() == Bins);
+            std::complex<double> sum[Block];
+            for (std::size_t k0 = 0; k0 < Bins; k0 += Block) {
+                const std::size_t n = std::min(Block, Bins - k0);
+                std::fill(sum, sum + n, std::complex<double>(0.0, 0.0));
+                for (const HeadroomCache::Values &branch : branches) {
+                    Q_ASSERT(branch->size() == Bins);
+                    for (std::size_t i = 0; i < n; ++i)
+                        sum[i] += (*branch)[k0 + i];
+                }
+                multiplyInPlace(chain.data() + k0, sum, n);
             }
-            multiplyBy(sum, chain);
             return keep(std::move(chain));
         });
     }
@@ -116,12 +125,26 @@ public:
     SampledFilter::Samples atSpeakerInput(const AudioSystem::Output &feeding, double speakerGain) const
     {
         return m_cache.speakerSignal(feeding, speakerGain, [&] {
-            Values signal = *behindOutput(feeding);
-            if (AudioSystemDetail::hasGainStage(speakerGain))
-                multiplyIn(GainDelayPhaseFilter(StandardGrid, 0.0, speakerGain, 0.0), signal);
+            const HeadroomCache::Values chain = behindOutput(feeding);
             const HeadroomCache::Values sampledExcitation = excitation();
-            multiplyBy(*sampledExcitation, signal);
-            return std::make_shared<const std::vector<std::complex<float>>>(signal.begin(), signal.end());
+            if (AudioSystemDetail::hasGainStage(speakerGain)) {
+                Values signal = *chain;
+                multiplyIn(GainDelayPhaseFilter(StandardGrid, 0.0, speakerGain, 0.0), signal);
+                multiplyBy(*sampledExcitation, signal);
+                return std::make_shared<const std::vector<std::complex<float>>>(signal.begin(), signal.end());
+            }
+            // Without a gain stage the chain times the excitation, block by block, in single precision.
+            Q_ASSERT(chain->size() == Bins && sampledExcitation->size() == Bins);
+            auto samples = std::make_shared<std::vector<std::complex<float>>>(Bins);
+            std::complex<double> block[Block];
+            for (std::size_t k0 = 0; k0 < Bins; k0 += Block) {
+                const std::size_t n = std::min(Block, Bins - k0);
+                std::copy_n(chain->data() + k0, n, block);
+                multiplyInPlace(block, sampledExcitation->data() + k0, n);
+                for (std::size_t i = 0; i < n; ++i)
+                    (*samples)[k0 + i] = std::complex<float>(block[i]);
+            }
+            return SampledFilter::Samples(std::move(samples));
         });
     }
 
@@ -174,6 +197,8 @@ public:
 
 private:
     static constexpr std::size_t Bins = StandardGridBins;
+    // What the products take at a time, on the stack; a multiple of four, as multiplyInPlace groups.
+    static constexpr std::size_t Block = 512;
 
     const AudioSystem &m_system;
     const Filter &m_excitation;
