@@ -34,6 +34,12 @@ double factorOf(const std::optional<double> &levelDb)
 
 } // namespace
 
+void AudioSystemRoutingBuilder::takeStagesSampledAhead(std::shared_ptr<Zan::HeadroomCache> cache, QFuture<void> done)
+{
+    sampledAhead = std::move(cache);
+    sampledAheadDone = std::move(done);
+}
+
 AudioSystemRoutingBuilder::NormalizationResult AudioSystemRoutingBuilder::normalizeAudioSystem(const SubsystemGainInfo &gains)
 {
     // The headrooms at once on the pool: the signal chains are independent and the system is only read.
@@ -44,7 +50,10 @@ AudioSystemRoutingBuilder::NormalizationResult AudioSystemRoutingBuilder::normal
     for (const Zan::AudioSystem::Speaker &speaker : result.speakers)
         for (std::size_t i = 0; i < speaker.radiators.size(); ++i)
             inputs.push_back(speaker.input(i));
-    const std::vector<Zan::AudioSystem::GainLimitFound> found = result.system.maxGainsForSignalsToSpeakerInputs(inputs);
+    const std::vector<Zan::AudioSystem::GainLimitFound> found =
+        result.system.maxGainsForSignalsToSpeakerInputs(inputs, std::move(sampledAhead));
+    // The sampling ahead may still read a stage no headroom needed, among them the matrix's gains.
+    sampledAheadDone.waitForFinished();
     auto next = found.cbegin();
     for (auto it = result.speakers.constBegin(); it != result.speakers.constEnd(); ++it) {
         const auto end = next + std::ptrdiff_t(it.value().radiators.size());

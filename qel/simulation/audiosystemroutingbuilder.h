@@ -3,6 +3,7 @@
 #include "qel/scenario/routingsnapshot.h"
 #include "zan/acoustics/audiosystem.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QMap>
 #include <QPair>
@@ -104,6 +105,9 @@ public:
     // is a signal), the headrooms found for all systems at once on the global pool. Once, after wire:
     // the built system leaves the builder.
     ExtendedSystem finish(const SubsystemGainInfo &gains);
+    // What the levels take from the stages sampled ahead (Zan::AudioSystem::sampleStagesAhead) into
+    // cache, done when done is: the levels wait for it before they set the matrix's gains.
+    void takeStagesSampledAhead(std::shared_ptr<Zan::HeadroomCache> cache, QFuture<void> done);
     // Whether finish has headrooms to find (worth a worker thread).
     bool hasLevelWork() const { return withInputSignal && conflicts.isEmpty() && !result.speakers.isEmpty(); }
 
@@ -162,6 +166,8 @@ private:
     ExtendedSystem result;
     QVector<const LoudspeakerSystemObject *> conflicts;
     QHash<const LoudspeakerSystemObject *, SystemFacts> facts;
+    std::shared_ptr<Zan::HeadroomCache> sampledAhead;
+    QFuture<void> sampledAheadDone;
     // The headrooms found at once for every system, while the levels are normalised.
     QHash<const LoudspeakerSystemObject *, std::optional<HeadroomInfo>> rawHeadrooms;
     // The DSP inputs of (device, preset, hardware input type), found once per build.

@@ -14,6 +14,7 @@
 #include "qel/store/abstractpersistentobject.h"
 #include "qel/store/scenariodbmanager.h"
 
+#include "zan/acoustics/headroomcache.h"
 #include "zan/futures/futurehelpers.h"
 #include "zan/futures/observable.h"
 
@@ -37,6 +38,9 @@ struct BuildState
     QVector<QPair<const LoudspeakerSystemObject *, QFuture<Speaker>>> speakers;
     bool fullBuild = true;
     Builder::SubsystemGainInfo gains;
+    // The DSPs' stages, sampled on the pool while the GUI thread waits for the speakers and wires.
+    std::shared_ptr<Zan::HeadroomCache> sampledAhead;
+    QFuture<void> sampledAheadDone;
 };
 
 QPointer<QObject> guard(const QObject *object)
@@ -116,6 +120,17 @@ QFuture<Simulation::ExtendedSystem> Simulation::internalBuildSimSystem(const QVe
         if (std::optional<Zan::AudioSystem::DSP> dsp = buildDspForBeamSystem(beam, fullBuild))
             state->dsps.insert(beam, {*dsp, nullptr});
     }
+    if (fullBuild && d->inputSignal) {
+        // The levels will need every stage: the pool samples them now, from copies that share the
+        // filters (read only, by no scenario object) and keep them alive should the build end first.
+        std::vector<Zan::AudioSystem::DSP> stages;
+        for (auto it = state->dsps.constBegin(); it != state->dsps.constEnd(); ++it)
+            stages.push_back(it.value().first);
+        state->sampledAhead = std::make_shared<Zan::HeadroomCache>();
+        state->sampledAheadDone = QtConcurrent::run([stages = std::move(stages), cache = state->sampledAhead] {
+            Zan::AudioSystem::sampleStagesAhead(stages, *cache);
+        });
+    }
     for (const auto &speaker : state->speakers)
         state->guards.append(guard(speaker.first));
     for (auto it = state->dsps.constBegin(); it != state->dsps.constEnd(); ++it)
@@ -148,6 +163,7 @@ QFuture<Simulation::ExtendedSystem> Simulation::internalBuildSimSystem(const QVe
             Builder::VmDSP vmDsp = std::move(state->vmDsp);
             auto builder = std::make_shared<Builder>(manager, std::move(speakers), std::move(dsps), std::move(vmDsp));
             builder->wire(state->fullBuild ? d->inputSignal : nullptr);
+            builder->takeStagesSampledAhead(std::move(state->sampledAhead), state->sampledAheadDone);
             if (!builder->hasLevelWork()) {
                 out->complete(builder->finish(state->gains));
                 return;

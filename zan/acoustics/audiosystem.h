@@ -190,7 +190,14 @@ public:
     // pool: the chains the inputs share made first in a walk that refuses loops and indices beyond the
     // lists as the traversal does, then the inputs by the output feeding them. Each limit or error is
     // the input's own query's, bit for bit.
-    std::vector<GainLimitFound> maxGainsForSignalsToSpeakerInputs(const std::vector<Input> &inputs) const;
+    // With cache, what it already holds is taken from it (see sampleStagesAhead).
+    std::vector<GainLimitFound> maxGainsForSignalsToSpeakerInputs(const std::vector<Input> &inputs,
+                                                                  std::shared_ptr<HeadroomCache> cache = nullptr) const;
+    // The DSPs' input and output stages sampled and their limiters' bands weighed into cache on the
+    // global pool, as the headrooms sample and weigh them: all a system's headrooms need that neither
+    // the wiring nor the speakers decide, made while the system is wired. Blocks until done; the
+    // filters must not change meanwhile.
+    static void sampleStagesAhead(const std::vector<DSP> &dsps, HeadroomCache &cache);
     double maxGainForDspInput(const Input &input, const Filter *signal) const;
     double maxGainForDspOutput(const Output &output, const Filter *signal) const;
 

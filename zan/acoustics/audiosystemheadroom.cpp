@@ -50,6 +50,33 @@ void multiplyIn(const Filter &stage, Values &out)
     multiplyBy(values, out);
 }
 
+// The start of the chain behind an output whose stage this is, and the values of an input's stage:
+// what the chains multiply on, made once, perhaps ahead of the wiring.
+HeadroomCache::Owned makeStage(HeadroomCache::Stage kind, const Filter &stage)
+{
+    if (kind == HeadroomCache::Stage::OutputStart) {
+        auto start = std::make_shared<Values>(StandardGridBins, std::complex<double>{1.0, 0.0});
+        multiplyIn(stage, *start);
+        return start;
+    }
+    auto values = std::make_shared<Values>(StandardGridBins);
+    stage.valuesAtSteps(StandardGrid.omegaStep(), values->size(), values->data());
+    return values;
+}
+
+HeadroomCache::Owned takeStage(HeadroomCache::Stage kind, const std::shared_ptr<const Filter> &stage, HeadroomCache &cache)
+{
+    return cache.takeStage(kind, stage, [kind, &stage] { return makeStage(kind, *stage); });
+}
+
+// A limiter's band weights, kept by the band filter.
+HeadroomCache::Weights weighedBand(const BandLimiter &limiter, HeadroomCache &cache)
+{
+    return cache.bandWeights(limiter.bandFilter.get(), [&limiter] {
+        return std::make_shared<const std::vector<float>>(limiter.bandWeights(StandardGrid.omegaStep(), StandardGridBins));
+    });
+}
+
 // The signals many headrooms of one unchanged system share, each sampled once on the standard grid
 // into the cache. Every chain is the product addFiltersForInput builds, in its order: behind a DSP
 // output (1 x its filter) x (the sum of its routed inputs' branches), a branch (the chain behind the
@@ -70,15 +97,25 @@ public:
     {
         return m_cache.outputChain(output, [&] {
             const AudioSystem::DSP &dsp = m_system.dspForOutput(output);
-            Values chain(Bins, {1.0, 0.0});
-            multiplyIn(*atIndex(dsp._itl->outFilters, output.index), chain);
-            Values sum(Bins, {0.0, 0.0});
-            for (std::size_t j : atIndex(dsp._itl->routing, output.index)) {
-                const HeadroomCache::Values branch = branchOfInput(dsp, j);
-                for (std::size_t k = 0; k < Bins; ++k)
-                    sum[k] += (*branch)[k];
+            const HeadroomCache::Owned start =
+                takeStage(HeadroomCache::Stage::OutputStart, atIndex(dsp._itl->outFilters, output.index), m_cache);
+            Values chain = std::move(*start);
+            std::vector<HeadroomCache::Values> branches;
+            for (std::size_t j : atIndex(dsp._itl->routing, output.index))
+                branches.push_back(branchOfInput(dsp, j));
+            // The sum of the branches, from 0 in routing order, multiplied in block by block.
+            Q_ASSERT(chain.size() == Bins);
+            std::complex<double> sum[Block];
+            for (std::size_t k0 = 0; k0 < Bins; k0 += Block) {
+                const std::size_t n = std::min(Block, Bins - k0);
+                std::fill(sum, sum + n, std::complex<double>(0.0, 0.0));
+                for (const HeadroomCache::Values &branch : branches) {
+                    Q_ASSERT(branch->size() == Bins);
+                    for (std::size_t i = 0; i < n; ++i)
+                        sum[i] += (*branch)[k0 + i];
+                }
+                multiplyInPlace(chain.data() + k0, sum, n);
             }
-            multiplyBy(sum, chain);
             return keep(std::move(chain));
         });
     }
@@ -88,12 +125,26 @@ public:
     SampledFilter::Samples atSpeakerInput(const AudioSystem::Output &feeding, double speakerGain) const
     {
         return m_cache.speakerSignal(feeding, speakerGain, [&] {
-            Values signal = *behindOutput(feeding);
-            if (AudioSystemDetail::hasGainStage(speakerGain))
-                multiplyIn(GainDelayPhaseFilter(StandardGrid, 0.0, speakerGain, 0.0), signal);
+            const HeadroomCache::Values chain = behindOutput(feeding);
             const HeadroomCache::Values sampledExcitation = excitation();
-            multiplyBy(*sampledExcitation, signal);
-            return std::make_shared<const std::vector<std::complex<float>>>(signal.begin(), signal.end());
+            if (AudioSystemDetail::hasGainStage(speakerGain)) {
+                Values signal = *chain;
+                multiplyIn(GainDelayPhaseFilter(StandardGrid, 0.0, speakerGain, 0.0), signal);
+                multiplyBy(*sampledExcitation, signal);
+                return std::make_shared<const std::vector<std::complex<float>>>(signal.begin(), signal.end());
+            }
+            // Without a gain stage the chain times the excitation, block by block, in single precision.
+            Q_ASSERT(chain->size() == Bins && sampledExcitation->size() == Bins);
+            auto samples = std::make_shared<std::vector<std::complex<float>>>(Bins);
+            std::complex<double> block[Block];
+            for (std::size_t k0 = 0; k0 < Bins; k0 += Block) {
+                const std::size_t n = std::min(Block, Bins - k0);
+                std::copy_n(chain->data() + k0, n, block);
+                multiplyInPlace(block, sampledExcitation->data() + k0, n);
+                for (std::size_t i = 0; i < n; ++i)
+                    (*samples)[k0 + i] = std::complex<float>(block[i]);
+            }
+            return SampledFilter::Samples(std::move(samples));
         });
     }
 
@@ -130,12 +181,7 @@ public:
     }
 
     // A limiter's band weights, as limitAtOutput keeps them.
-    HeadroomCache::Weights weigh(const BandLimiter &limiter) const
-    {
-        return m_cache.bandWeights(limiter.bandFilter.get(), [&] {
-            return std::make_shared<const std::vector<float>>(limiter.bandWeights(StandardGrid.omegaStep(), Bins));
-        });
-    }
+    HeadroomCache::Weights weigh(const BandLimiter &limiter) const { return weighedBand(limiter, m_cache); }
 
     // What DSP input j adds to the sums of its DSP's outputs.
     HeadroomCache::Values branchOfInput(const AudioSystem::DSP &dsp, std::size_t j) const
@@ -144,13 +190,15 @@ public:
         return m_cache.inputBranch(input, [&] {
             const auto feeding = m_system.connections.find(input);
             Values branch = feeding != m_system.connections.end() ? *behindOutput(feeding->second) : Values(Bins, {1.0, 0.0});
-            multiplyIn(*atIndex(dsp._itl->inFilters, j), branch);
+            multiplyBy(*takeStage(HeadroomCache::Stage::InputValues, atIndex(dsp._itl->inFilters, j), m_cache), branch);
             return keep(std::move(branch));
         });
     }
 
 private:
     static constexpr std::size_t Bins = StandardGridBins;
+    // What the products take at a time, on the stack; a multiple of four, as multiplyInPlace groups.
+    static constexpr std::size_t Block = 512;
 
     const AudioSystem &m_system;
     const Filter &m_excitation;
@@ -312,14 +360,41 @@ AudioSystem::GainLimit AudioSystem::maxGainForSignalToSpeakerInput(const Input &
     return limit;
 }
 
-std::vector<AudioSystem::GainLimitFound> AudioSystem::maxGainsForSignalsToSpeakerInputs(const std::vector<Input> &inputs) const
+void AudioSystem::sampleStagesAhead(const std::vector<DSP> &dsps, HeadroomCache &cache)
+{
+    // Inputs first: the chains start from the matrix's input and output, then the amplifiers'.
+    std::vector<std::function<void()>> work;
+    std::set<const Filter *> stages;
+    std::set<const Filter *> bands;
+    const auto sample = [&](HeadroomCache::Stage kind, const DSP::FilterList &list) {
+        for (const std::shared_ptr<const Filter> &stage : list)
+            if (stage && stages.insert(stage.get()).second)
+                work.push_back(ahead([&cache, kind, &stage] {
+                    cache.makeStage(kind, stage, [kind, &stage] { return makeStage(kind, *stage); });
+                }));
+    };
+    for (const DSP &dsp : dsps)
+        sample(HeadroomCache::Stage::InputValues, dsp._itl->inFilters);
+    for (const DSP &dsp : dsps)
+        sample(HeadroomCache::Stage::OutputStart, dsp._itl->outFilters);
+    for (const DSP &dsp : dsps)
+        for (const std::vector<BandLimiter> &limiters : dsp._itl->limiters)
+            for (const BandLimiter &limiter : limiters)
+                if (bands.insert(limiter.bandFilter.get()).second)
+                    work.push_back(ahead([&cache, &limiter] { weighedBand(limiter, cache); }));
+    runInOrder(work);
+}
+
+std::vector<AudioSystem::GainLimitFound> AudioSystem::maxGainsForSignalsToSpeakerInputs(const std::vector<Input> &inputs,
+                                                                                        std::shared_ptr<HeadroomCache> cache) const
 {
     // One pass over the pool, in order: first what does not wait for any chain (the excitation, the
     // limiters' bands), then the branches of DSP inputs and the chains behind outputs that feed DSPs,
     // step by step, with their limits: every query shares them. Last the inputs by the output
     // feeding them, each output's on one thread: its chain, signals, limit and the radiators' limits
     // on it are theirs alone.
-    auto cache = std::make_shared<HeadroomCache>();
+    if (!cache)
+        cache = std::make_shared<HeadroomCache>();
     const SharedSignals sharing(*this, *m_inputSignal, *cache);
     ChainSteps plan(*this);
     std::map<Output, std::vector<std::size_t>> byFeeding;

@@ -3,6 +3,7 @@
 #include "zan/acoustics/audiosystem.h"
 #include "zan/response/sampledfilter.h"
 
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,14 @@ public:
     Values outputChain(const AudioSystem::Output &output, const std::function<Values()> &make);
     Values inputBranch(const AudioSystem::Input &input, const std::function<Values()> &make);
     Values excitation(const std::function<Values()> &make);
+    // A DSP stage on the standard grid, made ahead (makeStage) for the one query that takes it, which
+    // may change it: of an output's stage the start of the chain behind it (1 x the stage), of an
+    // input's stage its values. A later taker (a filter two outputs share) gets a fresh one of make.
+    // The entry keeps the filter, whose address is its key.
+    using Owned = std::shared_ptr<std::vector<std::complex<double>>>;
+    enum class Stage { OutputStart, InputValues };
+    void makeStage(Stage kind, const std::shared_ptr<const Filter> &stage, const std::function<Owned()> &make);
+    Owned takeStage(Stage kind, const std::shared_ptr<const Filter> &stage, const std::function<Owned()> &make);
     // A limiter band's weights (BandLimiter::bandWeights), by the band filter: limiters copied to many
     // outputs share their band. Null is the flat band.
     Weights bandWeights(const Filter *band, const std::function<Weights()> &make);
@@ -59,23 +68,39 @@ private:
         std::once_flag made;
         Value value{};
     };
+    // Every query of every thread looks entries up: a table is split by key into shards, each under
+    // its own lock, so that threads asking for different entries seldom wait for each other.
     template <typename Key, typename Value>
-    using Slots = std::map<Key, std::shared_ptr<Slot<Value>>>;
+    struct Slots
+    {
+        struct Shard
+        {
+            std::mutex mutex;
+            std::map<Key, std::shared_ptr<Slot<Value>>> entries;
+        };
+        std::array<Shard, 16> shards;
+    };
 
-    // The slot is found or added under the lock, its value made outside it.
+    // The slot is found or added under its shard's lock (added says which), its value made outside it.
+    template <typename Key, typename Value>
+    std::shared_ptr<Slot<Value>> slotOf(Slots<Key, Value> &entries, const Key &key, bool *added = nullptr);
     template <typename Key, typename Value, typename Make>
     Value findOrMake(Slots<Key, Value> &entries, const Key &key, const Make &make);
+    void keep(std::shared_ptr<const void> object);
 
-    std::mutex m_mutex;
+    Owned stageEntry(Stage kind, const std::shared_ptr<const Filter> &stage, const std::function<Owned()> &make, bool take);
+
     Slots<std::pair<AudioSystem::Output, std::uint64_t>, SampledFilter::Samples> m_speakerSignals;
     Slots<AudioSystem::Input, double> m_inputLimits;
     Slots<AudioSystem::Output, double> m_outputLimits;
     Slots<AudioSystem::Output, Values> m_outputChains;
     Slots<AudioSystem::Input, Values> m_inputBranches;
     Slots<int, Values> m_excitation;
+    Slots<std::pair<Stage, const Filter *>, Owned> m_stages;
     Slots<const Filter *, Weights> m_bandWeights;
     using RadiatorKey = std::tuple<const void *, const Filter *, std::uint64_t, std::uint64_t>;
     Slots<RadiatorKey, double> m_radiatorLimits;
+    std::mutex m_keptMutex;
     std::vector<std::shared_ptr<const void>> m_keptForKeys;
 };
 

@@ -284,6 +284,9 @@ TEST(HeadroomCacheTest, SharedChainsGiveEachPathsNumbersBitForBit)
              rig.system.connections[rig.f.input(0)] = second.output(0);
              rig.system.connections[rig.e.input(0)] = second.output(1);
          }},
+        // Stages sampled ahead are taken by one chain each: a filter in two places is sampled for both.
+        {"a stage two outputs share", [&](Rig &rig) { limitEverything(rig); rig.amp._itl->outFilters[1] = rig.amp._itl->outFilters[0]; }},
+        {"an output's stage an input's too", [&](Rig &rig) { limitEverything(rig); rig.amp._itl->inFilters[1] = rig.matrix._itl->outFilters[1]; }},
         {"an amplifier behind the amplifier, in a loop",
          [&](Rig &rig) {
              const AudioSystem::DSP second{{stage(0.9, 2e-4), stage(1.0, 0.0)}, {stage(1.2, 1e-4)}, {{0, 1}}};
@@ -316,12 +319,19 @@ TEST(HeadroomCacheTest, SharedChainsGiveEachPathsNumbersBitForBit)
             EXPECT_FALSE(sameBits(alone[6].limit.gain, alone[2].limit.gain));
             ++speakersLimited;
         }
-        // All at once on the pool, the chains made ahead: each input's own outcome.
-        for (bool reversed : {false, true}) {
+        // All at once on the pool, the chains made ahead, the DSPs' stages sampled before or not:
+        // each input's own outcome.
+        for (const auto &[reversed, sampledAhead] : {std::pair(false, false), {true, false}, {false, true}, {true, true}}) {
+            SCOPED_TRACE(sampledAhead ? "stages sampled ahead" : "stages sampled by the queries");
             std::vector<AudioSystem::Input> asked = inputs;
             if (reversed)
                 std::reverse(asked.begin(), asked.end());
-            const std::vector<AudioSystem::GainLimitFound> atOnce = rig.system.maxGainsForSignalsToSpeakerInputs(asked);
+            std::shared_ptr<Zan::HeadroomCache> cache;
+            if (sampledAhead) {
+                cache = std::make_shared<Zan::HeadroomCache>();
+                AudioSystem::sampleStagesAhead(rig.system.dsps(), *cache);
+            }
+            const std::vector<AudioSystem::GainLimitFound> atOnce = rig.system.maxGainsForSignalsToSpeakerInputs(asked, cache);
             ASSERT_EQ(atOnce.size(), asked.size());
             for (std::size_t n = 0; n < asked.size(); ++n) {
                 const std::size_t i = reversed ? inputs.size() - 1 - n : n;
