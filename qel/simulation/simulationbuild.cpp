@@ -120,9 +120,10 @@ QFuture<Simulation::ExtendedSystem> Simulation::internalBuildSimSystem(const QVe
         if (std::optional<Zan::AudioSystem::DSP> dsp = buildDspForBeamSystem(beam, fullBuild))
             state->dsps.insert(beam, {*dsp, nullptr});
     }
-    if (fullBuild && d->inputSignal) {
-        // The levels will need every stage: the pool samples them now, from copies that share the
-        // filters (read only, by no scenario object) and keep them alive should the build end first.
+    if (fullBuild && d->inputSignal && !state->speakers.isEmpty()) {
+        // The levels will need every stage (without speakers there are none to find): the pool samples
+        // them now, from copies that share the filters (read only, by no scenario object) and keep them
+        // alive should the build end first.
         std::vector<Zan::AudioSystem::DSP> stages;
         for (auto it = state->dsps.constBegin(); it != state->dsps.constEnd(); ++it)
             stages.push_back(it.value().first);
