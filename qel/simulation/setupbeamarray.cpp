@@ -18,6 +18,10 @@
 #include "zan/preset/treetags.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <optional>
 
 namespace Qel {
 namespace Kep {
@@ -75,6 +79,22 @@ Zan::AudioSystem::DSP buildSetupDsp(const SpeakerSystemSetup &setup)
     return dsp;
 }
 
+// The DSP, or what building it threw: built on the pool, its error ends the array's future.
+struct DspBuild
+{
+    std::optional<Zan::AudioSystem::DSP> dsp;
+    std::exception_ptr error;
+};
+
+DspBuild buildSetupDspCatching(const SpeakerSystemSetup &setup)
+{
+    try {
+        return {buildSetupDsp(setup), nullptr};
+    } catch (...) {
+        return {std::nullopt, std::current_exception()};
+    }
+}
+
 template <typename T>
 QFuture<T> cancelledNow()
 {
@@ -83,19 +103,51 @@ QFuture<T> cancelledNow()
     return cancelled->future();
 }
 
-// The array from the radiators that are in, into out; what a stage throws stays in out.
+using ArrayFuture = QSharedPointer<AsyncFuture::Private::DeferredFuture<ArrayPtr>>;
+
+// The array from the radiators that are in and the DSP, into out; what a stage threw stays in out.
 void completeArray(AsyncFuture::Private::DeferredFuture<ArrayPtr> &out, const std::vector<ComponentEntry> &entries,
-                   bool beamSteered, const SpeakerSystemSetup &setup, const Zan::AudioSystem::DSP &dsp)
+                   bool beamSteered, const SpeakerSystemSetup &setup, const DspBuild &built)
 {
     try {
+        if (built.error)
+            std::rethrow_exception(built.error);
         const Speaker speaker = assemble(entries, beamSteered);
-        Zan::AudioSystem acoustic = AudioSystemRoutingBuilder::buildSingleBeamArraySystem(setup, speaker, dsp);
-        out.complete(std::make_shared<BeamsteeringArray>(std::move(acoustic), dsp, setup.flatOutFilters));
+        Zan::AudioSystem acoustic = AudioSystemRoutingBuilder::buildSingleBeamArraySystem(setup, speaker, *built.dsp);
+        out.complete(std::make_shared<BeamsteeringArray>(std::move(acoustic), *built.dsp, setup.flatOutFilters));
     } catch (const QException &e) {
         out.reportException(e);
     } catch (const std::exception &e) {
         out.reportException(Zan::Exception(QString::fromUtf8(e.what())));
     }
+}
+
+// An array waiting for its radiators and its DSP, each watched on its own: the last one in builds it.
+struct PendingArray
+{
+    ArrayFuture out;
+    std::vector<ComponentEntry> entries;
+    bool beamSteered;
+    std::shared_ptr<const SpeakerSystemSetup> setup;
+    QFuture<DspBuild> dsp;
+    int awaited; // counted down in the application's thread only
+};
+
+void awaitInAppThread(const std::shared_ptr<PendingArray> &pending, const QVector<QFuture<Zan::CompositeRadiator>> &radiators)
+{
+    QObject *app = QCoreApplication::instance();
+    const auto arrived = [pending] {
+        if (--pending->awaited > 0)
+            return;
+        // A consumer that cancelled needs no array.
+        if (!pending->out->future().isCanceled())
+            completeArray(*pending->out, pending->entries, pending->beamSteered, *pending->setup, pending->dsp.result());
+    };
+    // One cancelled radiator ends the wait at once: the array cannot be built any more.
+    const auto cancelled = [out = pending->out] { out->cancel(); };
+    for (const QFuture<Zan::CompositeRadiator> &radiator : radiators)
+        AsyncFuture::Private::watch(radiator, app, app, arrived, cancelled);
+    AsyncFuture::Private::watch(pending->dsp, app, app, arrived, cancelled);
 }
 
 } // namespace
@@ -106,6 +158,12 @@ QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const Speaker
         qCWarning(lcSimulation) << "No beam-steering array for" << setup.system.name << "- the setup has no speaker library";
         return cancelledNow<ArrayPtr>();
     }
+    setup.checkDefaultPresetFits();
+    // The DSP builds on the pool while the radiators start and build, from a copy of the setup: the
+    // caller's may go once this returns. Its preset is made, read and destroyed on that one thread.
+    const auto kept = std::make_shared<const SpeakerSystemSetup>(setup);
+    const QFuture<DspBuild> dsp = QtConcurrent::run([kept] { return buildSetupDspCatching(*kept); });
+
     const QVector<Zan::AffineTransformation> trafos = componentTrafosForRigging(setup);
     std::vector<ComponentEntry> entries;
     entries.reserve(std::size_t(setup.nComponents()));
@@ -120,13 +178,11 @@ QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const Speaker
         entries.push_back({LoudspeakerComponentObject::buildRadiator(description, 0), trafos.at(c)});
     }
     const bool beamSteered = setup.system.hasBeamsteering();
-    // The radiators build meanwhile.
-    const Zan::AudioSystem::DSP dsp = buildSetupDsp(setup);
 
     auto out = AsyncFuture::makeDeferredFuture<ArrayPtr>();
     const QFuture<ArrayPtr> result = out->future();
     // Radiators already built (pistons are built in the call) are not waited for; one cancelled radiator
-    // ends the wait at once: the array cannot be built any more.
+    // ends the build at once.
     QVector<QFuture<Zan::CompositeRadiator>> unfinished;
     for (const ComponentEntry &entry : entries) {
         if (entry.radiator.isCanceled()) {
@@ -137,21 +193,12 @@ QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const Speaker
             unfinished.append(entry.radiator);
     }
     if (unfinished.isEmpty()) {
-        completeArray(*out, entries, beamSteered, setup, dsp);
+        completeArray(*out, entries, beamSteered, *kept, dsp.result());
         return result;
     }
-    auto all = AsyncFuture::combineFutures(AsyncFuture::CombineMode::FailFast);
-    for (const QFuture<Zan::CompositeRadiator> &radiator : unfinished)
-        all->addFuture(radiator);
-    QObject *app = QCoreApplication::instance();
-    AsyncFuture::Private::watch(
-        all->future(), app, app,
-        [out, entries = std::move(entries), beamSteered, kept = std::make_shared<const SpeakerSystemSetup>(setup), dsp] {
-            // A consumer that cancelled needs no array.
-            if (!out->future().isCanceled())
-                completeArray(*out, entries, beamSteered, *kept, dsp);
-        },
-        [out] { out->cancel(); });
+    const int awaited = unfinished.size() + 1;
+    awaitInAppThread(std::make_shared<PendingArray>(PendingArray{out, std::move(entries), beamSteered, kept, dsp, awaited}),
+                     unfinished);
     return result;
 }
 

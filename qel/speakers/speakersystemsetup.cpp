@@ -16,9 +16,12 @@
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 using namespace Zan::Tags;
@@ -54,6 +57,33 @@ struct FlatStackRecipe
     }
 };
 
+// Each design depends on its own stack only: they are made side by side, the calling thread taking the
+// first. Waiting takes over a design no pool thread has started, so a busy pool never holds the caller
+// up. What one throws is thrown here, the first in order.
+Kep::StackVector firizeEach(const Kep::ConstStackVector &stacks)
+{
+    Kep::StackVector designed(stacks.size());
+    std::vector<std::exception_ptr> errors(stacks.size());
+    const auto design = [&stacks, &designed, &errors](std::size_t n) {
+        try {
+            designed[n] = Kep::firize({stacks[n]}).front();
+        } catch (...) {
+            errors[n] = std::current_exception();
+        }
+    };
+    std::vector<QFuture<void>> others;
+    for (std::size_t n = 1; n < stacks.size(); ++n)
+        others.push_back(QtConcurrent::run([&design, n] { design(n); }));
+    if (!stacks.empty())
+        design(0);
+    for (QFuture<void> &other : others)
+        other.waitForFinished();
+    for (const std::exception_ptr &error : errors)
+        if (error)
+            std::rethrow_exception(error);
+    return designed;
+}
+
 // Channels built alike firize alike: each is designed once and its twins get a copy of that stack.
 Kep::ConstStackVector firizeOncePerRecipe(const Kep::ConstStackVector &stacks, const std::vector<std::size_t> &builtAlike)
 {
@@ -68,7 +98,7 @@ Kep::ConstStackVector firizeOncePerRecipe(const Kep::ConstStackVector &stacks, c
             designOf[n] = designOf[builtAlike[n]];
         }
     }
-    const Kep::StackVector designed = Kep::firize(firsts);
+    const Kep::StackVector designed = firizeEach(firsts);
     Kep::ConstStackVector result;
     result.reserve(stacks.size());
     for (std::size_t n = 0; n < stacks.size(); ++n) {
@@ -79,6 +109,17 @@ Kep::ConstStackVector firizeOncePerRecipe(const Kep::ConstStackVector &stacks, c
             result.push_back(std::make_shared<const ChannelFilterStack>(*design));
     }
     return result;
+}
+
+void checkOutputsFit(const Zan::TreeItemDescription *device, int nChannels)
+{
+    const Zan::TreeItemConnection outputs = device->connectionTo(OutputTag);
+    if (nChannels < outputs.minElements || nChannels > outputs.maxElements)
+        throw Zan::ConfigurationError(QStringLiteral("output"),
+                                      QStringLiteral("%1 channels do not fit %2 to %3 outputs")
+                                          .arg(nChannels)
+                                          .arg(outputs.minElements)
+                                          .arg(outputs.maxElements));
 }
 
 } // namespace
@@ -254,18 +295,20 @@ std::unique_ptr<Zan::DPreset> SpeakerSystemSetup::buildDefaultPreset() const
     return preset;
 }
 
+void SpeakerSystemSetup::checkDefaultPresetFits() const
+{
+    const Zan::PresetTypeId type = DCRUniversal::kepPresetIdByDeviceId(system.dspTypeId);
+    const Zan::PresetDescription *description = deviceConfigRepo->configByPresetTypeId(type);
+    if (!description)
+        throw Zan::Exception(QStringLiteral("No preset description for preset type id %1").arg(type));
+    checkOutputsFit(description->itemDescriptionByXmlTag(DeviceTag), static_cast<int>(flatOutFilters.size()));
+}
+
 void SpeakerSystemSetup::adaptAndResetPreset(Zan::DPreset *preset) const
 {
     Q_ASSERT(preset);
     const int nChannels = static_cast<int>(flatOutFilters.size());
-    const Zan::TreeItemConnection outputs =
-        preset->itemDescriptionByTag(DeviceTag)->connectionTo(OutputTag);
-    if (nChannels < outputs.minElements || nChannels > outputs.maxElements)
-        throw Zan::ConfigurationError(QStringLiteral("output"),
-                                      QStringLiteral("%1 channels do not fit %2 to %3 outputs")
-                                          .arg(nChannels)
-                                          .arg(outputs.minElements)
-                                          .arg(outputs.maxElements));
+    checkOutputsFit(preset->itemDescriptionByTag(DeviceTag), nChannels);
 
     Kep::writeDefaultInputParametersToPreset(preset);
     const Kep::ConstStackVector filters = firizedOutFilters();

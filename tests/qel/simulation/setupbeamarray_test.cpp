@@ -13,12 +13,18 @@
 #include "support/loudspeakerscenariofixture.h"
 #include "support/waitfor.h"
 #include "zan/acoustics/compositeradiator.h"
+#include "zan/common/exception.h"
 #include "zan/common/linesegment.h"
+#include "zan/filters/firfilter.h"
+#include "zan/response/samplingmetadata.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitemaddresshelper.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFutureInterface>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -251,6 +257,112 @@ TEST_F(SetupBeamArrayTest, RadiatorsInAtTheCallOrAwaitedGiveOneArray)
         const QFuture<ArrayPtr> f = Qel::Kep::buildBeamsteeringArray(setupOf(ClusterBs, QStringLiteral("ab")));
         EXPECT_TRUE(f.isFinished() && f.isCanceled());
         EXPECT_EQ(f.resultCount(), 0);
+    }
+}
+
+// The DSP builds on the pool from a copy of the setup: the caller's may go at once, and the call must not
+// wait for a pool thread to come free when the radiators are in. What the preset refuses before it is
+// built is thrown in the call; a DSP failing on the pool ends the future with its error.
+TEST_F(SetupBeamArrayTest, TheDspBuiltBesideTheRadiators)
+{
+    const ArrayPtr expected = arrayOf(Qel::Kep::buildBeamsteeringArray(setupOf(ClusterBs, QStringLiteral("ab"))));
+    ASSERT_TRUE(expected);
+    const auto sameDsp = [&expected](const Qel::BeamsteeringArray &array) {
+        const auto &outs = array.dsp()._itl->outFilters;
+        const auto &expectedOuts = expected->dsp()._itl->outFilters;
+        ASSERT_EQ(outs.size(), expectedOuts.size());
+        for (std::size_t o = 0; o < outs.size(); ++o)
+            for (double omega : {100.0, 6283.0, 60000.0})
+                EXPECT_EQ(outs[o]->valueAt(omega), expectedOuts[o]->valueAt(omega)) << o;
+        EXPECT_EQ(array.nChannels(), expected->nChannels());
+    };
+    {
+        SCOPED_TRACE("the setup gone right after the call, the pool done before the event loop runs");
+        holdRadiatorsBack();
+        QFuture<ArrayPtr> f;
+        {
+            const Qel::SpeakerSystemSetup gone = setupOf(ClusterBs, QStringLiteral("ab"));
+            f = Qel::Kep::buildBeamsteeringArray(gone);
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_FALSE(f.isFinished());
+        Qel::LoudspeakerComponentObject::resetRadiatorBuilder();
+        const Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, QStringLiteral("ab"));
+        ASSERT_EQ(pending.size(), setup.nComponents());
+        for (int c = 0; c < pending.size(); ++c) {
+            const QFuture<Zan::CompositeRadiator> radiator =
+                Qel::LoudspeakerComponentObject::buildRadiator(setup.componentDesc(c), 0);
+            ASSERT_TRUE(waitFor([&] { return radiator.isFinished(); }));
+            pending[c]->reportResult(radiator.result());
+            pending[c]->reportFinished();
+        }
+        const ArrayPtr array = arrayOf(f);
+        ASSERT_TRUE(array);
+        sameDsp(*array);
+    }
+    {
+        SCOPED_TRACE("every pool thread busy, the radiators in at the call");
+        const Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, QStringLiteral("ab"));
+        QVector<Zan::CompositeRadiator> built;
+        for (int c = 0; c < setup.nComponents(); ++c) {
+            const QFuture<Zan::CompositeRadiator> radiator = Qel::LoudspeakerComponentObject::buildRadiator(setup.componentDesc(c), 0);
+            ASSERT_TRUE(waitFor([&] { return radiator.isFinished(); }));
+            built.append(radiator.result());
+        }
+        int next = 0;
+        Qel::LoudspeakerComponentObject::setRadiatorBuilder([&built, &next](const Qel::SpeakerComponentDescription &, int) {
+            QFutureInterface<Zan::CompositeRadiator> ready;
+            ready.reportStarted();
+            ready.reportResult(built.at(next++ % built.size()));
+            ready.reportFinished();
+            return ready.future();
+        });
+        QThreadPool *pool = QThreadPool::globalInstance();
+        QSemaphore released;
+        QSemaphore started;
+        const int threads = pool->maxThreadCount();
+        for (int t = 0; t < threads; ++t)
+            pool->start([&] {
+                started.release();
+                released.tryAcquire(1, 10000); // a call waiting for the pool would wait this long
+            });
+        ASSERT_TRUE(started.tryAcquire(threads, 5000));
+        QElapsedTimer call;
+        call.start();
+        const QFuture<ArrayPtr> f = Qel::Kep::buildBeamsteeringArray(setup);
+        const qint64 callMs = call.elapsed();
+        const bool finishedInCall = f.isFinished();
+        released.release(threads);
+        pool->waitForDone();
+        EXPECT_LT(callMs, 5000);
+        EXPECT_TRUE(finishedInCall);
+        const ArrayPtr array = arrayOf(f);
+        ASSERT_TRUE(array);
+        sameDsp(*array);
+    }
+    {
+        SCOPED_TRACE("no channel for the preset's least outputs: thrown before a radiator starts");
+        Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, QStringLiteral("ab"));
+        setup.clusterSetup.elements.clear();
+        setup = Qel::SpeakerSystemSetup(library.get(), projectTestRepository(), setup.system, setup.clusterSetup);
+        ASSERT_TRUE(setup.flatOutFilters.empty());
+        pending.clear();
+        holdRadiatorsBack();
+        EXPECT_THROW(Qel::Kep::buildBeamsteeringArray(setup), Zan::ConfigurationError);
+        EXPECT_TRUE(pending.isEmpty());
+    }
+    {
+        SCOPED_TRACE("a DSP failing on the pool: its error ends the future");
+        Qel::LoudspeakerComponentObject::resetRadiatorBuilder();
+        Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, QStringLiteral("ab"));
+        // A FIR on a grid of its own cannot be folded into the standard grid's.
+        auto odd = std::make_shared<Qel::ChannelFilterStack>(*setup.flatOutFilters.front().cfs);
+        odd->setFirFilter(Zan::FirFilter::buildBypass(64, Zan::SamplingMetaData(44100.0, 513)));
+        setup.flatOutFilters.front().cfs = odd;
+        const QFuture<ArrayPtr> f = Qel::Kep::buildBeamsteeringArray(setup);
+        ASSERT_TRUE(waitFor([&] { return f.isFinished(); }));
+        EXPECT_TRUE(f.isCanceled());
+        EXPECT_THROW(f.result(), Zan::Exception);
     }
 }
 
