@@ -18,10 +18,6 @@
 #include "zan/preset/treetags.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <exception>
-#include <optional>
 
 namespace Qel {
 namespace Kep {
@@ -79,22 +75,6 @@ Zan::AudioSystem::DSP buildSetupDsp(const SpeakerSystemSetup &setup)
     return dsp;
 }
 
-// The DSP, or what building it threw: built on the pool, its error ends the array's future.
-struct DspBuild
-{
-    std::optional<Zan::AudioSystem::DSP> dsp;
-    std::exception_ptr error;
-};
-
-DspBuild buildSetupDspCatching(const SpeakerSystemSetup &setup)
-{
-    try {
-        return {buildSetupDsp(setup), nullptr};
-    } catch (...) {
-        return {std::nullopt, std::current_exception()};
-    }
-}
-
 template <typename T>
 QFuture<T> cancelledNow()
 {
@@ -105,16 +85,14 @@ QFuture<T> cancelledNow()
 
 using ArrayFuture = QSharedPointer<AsyncFuture::Private::DeferredFuture<ArrayPtr>>;
 
-// The array from the radiators that are in and the DSP, into out; what a stage threw stays in out.
+// The array from the radiators that are in, into out; what a stage throws stays in out.
 void completeArray(AsyncFuture::Private::DeferredFuture<ArrayPtr> &out, const std::vector<ComponentEntry> &entries,
-                   bool beamSteered, const SpeakerSystemSetup &setup, const DspBuild &built)
+                   bool beamSteered, const SpeakerSystemSetup &setup, const Zan::AudioSystem::DSP &dsp)
 {
     try {
-        if (built.error)
-            std::rethrow_exception(built.error);
         const Speaker speaker = assemble(entries, beamSteered);
-        Zan::AudioSystem acoustic = AudioSystemRoutingBuilder::buildSingleBeamArraySystem(setup, speaker, *built.dsp);
-        out.complete(std::make_shared<BeamsteeringArray>(std::move(acoustic), *built.dsp, setup.flatOutFilters));
+        Zan::AudioSystem acoustic = AudioSystemRoutingBuilder::buildSingleBeamArraySystem(setup, speaker, dsp);
+        out.complete(std::make_shared<BeamsteeringArray>(std::move(acoustic), dsp, setup.flatOutFilters));
     } catch (const QException &e) {
         out.reportException(e);
     } catch (const std::exception &e) {
@@ -122,14 +100,15 @@ void completeArray(AsyncFuture::Private::DeferredFuture<ArrayPtr> &out, const st
     }
 }
 
-// An array waiting for its radiators and its DSP, each watched on its own: the last one in builds it.
+// An array waiting for its radiators, each watched on its own: the last one in builds it, one hop after
+// it finished.
 struct PendingArray
 {
     ArrayFuture out;
     std::vector<ComponentEntry> entries;
     bool beamSteered;
-    std::shared_ptr<const SpeakerSystemSetup> setup;
-    QFuture<DspBuild> dsp;
+    SpeakerSystemSetup setup;
+    Zan::AudioSystem::DSP dsp;
     int awaited; // counted down in the application's thread only
 };
 
@@ -141,13 +120,11 @@ void awaitInAppThread(const std::shared_ptr<PendingArray> &pending, const QVecto
             return;
         // A consumer that cancelled needs no array.
         if (!pending->out->future().isCanceled())
-            completeArray(*pending->out, pending->entries, pending->beamSteered, *pending->setup, pending->dsp.result());
+            completeArray(*pending->out, pending->entries, pending->beamSteered, pending->setup, pending->dsp);
     };
-    // One cancelled radiator ends the wait at once: the array cannot be built any more.
     const auto cancelled = [out = pending->out] { out->cancel(); };
     for (const QFuture<Zan::CompositeRadiator> &radiator : radiators)
         AsyncFuture::Private::watch(radiator, app, app, arrived, cancelled);
-    AsyncFuture::Private::watch(pending->dsp, app, app, arrived, cancelled);
 }
 
 } // namespace
@@ -158,12 +135,9 @@ QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const Speaker
         qCWarning(lcSimulation) << "No beam-steering array for" << setup.system.name << "- the setup has no speaker library";
         return cancelledNow<ArrayPtr>();
     }
-    setup.checkDefaultPresetFits();
-    // The DSP builds on the pool while the radiators start and build, from a copy of the setup: the
-    // caller's may go once this returns. Its preset is made, read and destroyed on that one thread.
-    const auto kept = std::make_shared<const SpeakerSystemSetup>(setup);
-    const QFuture<DspBuild> dsp = QtConcurrent::run([kept] { return buildSetupDspCatching(*kept); });
-
+    // The setup's first preset firizes its outputs, the larger part of its cost: begun on the pool while
+    // the radiators start here.
+    setup.firizeOutputsOnPool();
     const QVector<Zan::AffineTransformation> trafos = componentTrafosForRigging(setup);
     std::vector<ComponentEntry> entries;
     entries.reserve(std::size_t(setup.nComponents()));
@@ -178,11 +152,12 @@ QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const Speaker
         entries.push_back({LoudspeakerComponentObject::buildRadiator(description, 0), trafos.at(c)});
     }
     const bool beamSteered = setup.system.hasBeamsteering();
+    const Zan::AudioSystem::DSP dsp = buildSetupDsp(setup);
 
     auto out = AsyncFuture::makeDeferredFuture<ArrayPtr>();
     const QFuture<ArrayPtr> result = out->future();
     // Radiators already built (pistons are built in the call) are not waited for; one cancelled radiator
-    // ends the build at once.
+    // ends the wait at once: the array cannot be built any more.
     QVector<QFuture<Zan::CompositeRadiator>> unfinished;
     for (const ComponentEntry &entry : entries) {
         if (entry.radiator.isCanceled()) {
@@ -193,11 +168,10 @@ QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const Speaker
             unfinished.append(entry.radiator);
     }
     if (unfinished.isEmpty()) {
-        completeArray(*out, entries, beamSteered, *kept, dsp.result());
+        completeArray(*out, entries, beamSteered, setup, dsp);
         return result;
     }
-    const int awaited = unfinished.size() + 1;
-    awaitInAppThread(std::make_shared<PendingArray>(PendingArray{out, std::move(entries), beamSteered, kept, dsp, awaited}),
+    awaitInAppThread(std::make_shared<PendingArray>(PendingArray{out, std::move(entries), beamSteered, setup, dsp, unfinished.size()}),
                      unfinished);
     return result;
 }

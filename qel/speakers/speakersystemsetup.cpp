@@ -19,6 +19,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -111,17 +112,6 @@ Kep::ConstStackVector firizeOncePerRecipe(const Kep::ConstStackVector &stacks, c
     return result;
 }
 
-void checkOutputsFit(const Zan::TreeItemDescription *device, int nChannels)
-{
-    const Zan::TreeItemConnection outputs = device->connectionTo(OutputTag);
-    if (nChannels < outputs.minElements || nChannels > outputs.maxElements)
-        throw Zan::ConfigurationError(QStringLiteral("output"),
-                                      QStringLiteral("%1 channels do not fit %2 to %3 outputs")
-                                          .arg(nChannels)
-                                          .arg(outputs.minElements)
-                                          .arg(outputs.maxElements));
-}
-
 } // namespace
 
 // Firizing designs a FIR per channel, the larger part of a default preset's cost; the result depends only
@@ -132,6 +122,7 @@ struct SpeakerSystemSetup::FirizedOutputs
     std::vector<std::shared_ptr<const ChannelFilterStack>> built;
     std::vector<std::size_t> builtAlike;
     std::once_flag once;
+    std::atomic<bool> made{false};
     std::vector<std::shared_ptr<const ChannelFilterStack>> sources;
     std::vector<std::shared_ptr<const ChannelFilterStack>> firized;
 };
@@ -272,6 +263,7 @@ std::vector<std::shared_ptr<const ChannelFilterStack>> SpeakerSystemSetup::firiz
             m_firized->firized.assign(firized.begin(), firized.end());
         }
         m_firized->sources = sources;
+        m_firized->made = true;
     });
     // Stacks replaced after the first use (the members are public) are firized afresh, never matched.
     if (m_firized->sources != sources) {
@@ -279,6 +271,15 @@ std::vector<std::shared_ptr<const ChannelFilterStack>> SpeakerSystemSetup::firiz
         return Kep::ConstStackVector(firized.begin(), firized.end());
     }
     return m_firized->firized;
+}
+
+void SpeakerSystemSetup::firizeOutputsOnPool() const
+{
+    if (m_firized->made)
+        return;
+    // The copy keeps the stacks and the shared outputs alive; what firizing throws is thrown again by the
+    // preset's own call, which then makes them itself.
+    QtConcurrent::run([copy = *this] { copy.firizedOutFilters(); });
 }
 
 std::unique_ptr<Zan::DPreset> SpeakerSystemSetup::buildDefaultPreset() const
@@ -295,20 +296,18 @@ std::unique_ptr<Zan::DPreset> SpeakerSystemSetup::buildDefaultPreset() const
     return preset;
 }
 
-void SpeakerSystemSetup::checkDefaultPresetFits() const
-{
-    const Zan::PresetTypeId type = DCRUniversal::kepPresetIdByDeviceId(system.dspTypeId);
-    const Zan::PresetDescription *description = deviceConfigRepo->configByPresetTypeId(type);
-    if (!description)
-        throw Zan::Exception(QStringLiteral("No preset description for preset type id %1").arg(type));
-    checkOutputsFit(description->itemDescriptionByXmlTag(DeviceTag), static_cast<int>(flatOutFilters.size()));
-}
-
 void SpeakerSystemSetup::adaptAndResetPreset(Zan::DPreset *preset) const
 {
     Q_ASSERT(preset);
     const int nChannels = static_cast<int>(flatOutFilters.size());
-    checkOutputsFit(preset->itemDescriptionByTag(DeviceTag), nChannels);
+    const Zan::TreeItemConnection outputs =
+        preset->itemDescriptionByTag(DeviceTag)->connectionTo(OutputTag);
+    if (nChannels < outputs.minElements || nChannels > outputs.maxElements)
+        throw Zan::ConfigurationError(QStringLiteral("output"),
+                                      QStringLiteral("%1 channels do not fit %2 to %3 outputs")
+                                          .arg(nChannels)
+                                          .arg(outputs.minElements)
+                                          .arg(outputs.maxElements));
 
     Kep::writeDefaultInputParametersToPreset(preset);
     const Kep::ConstStackVector filters = firizedOutFilters();

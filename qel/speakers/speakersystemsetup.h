@@ -45,10 +45,9 @@ public:
     // In s; the device's latency shift on the channels of the first DSP, else 0 (also without DSPs).
     double dspLatencyForChannel(int channel) const;
     std::unique_ptr<Zan::DPreset> buildDefaultPreset() const;
-    // Throws what buildDefaultPreset refuses before it builds anything: Zan::Exception when the repository
-    // lacks the DSP type's preset description, Zan::ConfigurationError when its outputs cannot take the
-    // channels.
-    void checkDefaultPresetFits() const;
+    // Starts making the firized outputs on the pool unless they are made: a default preset built meanwhile
+    // waits for them instead of making them itself.
+    void firizeOutputsOnPool() const;
 
     // Writes the default inputs and the firized outputs with their limiters. Throws
     // Zan::ConfigurationError, before writing, when the preset allows fewer outputs than the channels.

@@ -15,6 +15,7 @@
 #include "zan/acoustics/compositeradiator.h"
 #include "zan/common/exception.h"
 #include "zan/common/linesegment.h"
+#include "zan/filters/filterdesignerror.h"
 #include "zan/filters/firfilter.h"
 #include "zan/response/samplingmetadata.h"
 #include "zan/preset/dpreset.h"
@@ -35,6 +36,37 @@ namespace {
 using ArrayPtr = std::shared_ptr<Qel::BeamsteeringArray>;
 const DsdId::IdType<DsdId::SystemPhantom> Cluster(QStringLiteral("zelvo.m.cluster"));
 const DsdId::IdType<DsdId::SystemPhantom> ClusterBs(QStringLiteral("zelvo.m.cluster_bs"));
+
+// Every thread of the global pool held until release (at most HeldMs): work put on the pool meanwhile
+// waits, unless its caller takes it over.
+class BusyPool
+{
+public:
+    static constexpr int HeldMs = 10000;
+
+    BusyPool()
+    {
+        for (int t = 0; t < m_threads; ++t)
+            m_pool->start([this] {
+                m_started.release();
+                m_released.tryAcquire(1, HeldMs);
+            });
+        EXPECT_TRUE(m_started.tryAcquire(m_threads, 5000));
+    }
+    ~BusyPool() { release(); }
+
+    void release()
+    {
+        m_released.release(m_threads);
+        m_pool->waitForDone();
+    }
+
+private:
+    QThreadPool *const m_pool = QThreadPool::globalInstance();
+    const int m_threads = m_pool->maxThreadCount();
+    QSemaphore m_started;
+    QSemaphore m_released;
+};
 
 // Arrays of the built-in clusters (M Cluster: setups "b" and "ba"; M Cluster BS, beam-steered: "ab"
 // and "aa"), their radiators built by the library or held back by the test.
@@ -260,10 +292,10 @@ TEST_F(SetupBeamArrayTest, RadiatorsInAtTheCallOrAwaitedGiveOneArray)
     }
 }
 
-// The DSP builds on the pool from a copy of the setup: the caller's may go at once, and the call must not
-// wait for a pool thread to come free when the radiators are in. What the preset refuses before it is
-// built is thrown in the call; a DSP failing on the pool ends the future with its error.
-TEST_F(SetupBeamArrayTest, TheDspBuiltBesideTheRadiators)
+// A setup's first array firizes its outputs on the pool, from a copy of the setup, while the radiators
+// start: the caller's setup may go at once, the call must not wait for a pool thread to come free, and
+// what firizing throws is thrown by the call.
+TEST_F(SetupBeamArrayTest, FirizingBesideTheRadiators)
 {
     const ArrayPtr expected = arrayOf(Qel::Kep::buildBeamsteeringArray(setupOf(ClusterBs, QStringLiteral("ab"))));
     ASSERT_TRUE(expected);
@@ -277,14 +309,14 @@ TEST_F(SetupBeamArrayTest, TheDspBuiltBesideTheRadiators)
         EXPECT_EQ(array.nChannels(), expected->nChannels());
     };
     {
-        SCOPED_TRACE("the setup gone right after the call, the pool done before the event loop runs");
+        SCOPED_TRACE("the pool busy through the call, the setup gone before the pool comes free");
         holdRadiatorsBack();
         QFuture<ArrayPtr> f;
         {
+            BusyPool busy;
             const Qel::SpeakerSystemSetup gone = setupOf(ClusterBs, QStringLiteral("ab"));
             f = Qel::Kep::buildBeamsteeringArray(gone);
         }
-        QThreadPool::globalInstance()->waitForDone();
         EXPECT_FALSE(f.isFinished());
         Qel::LoudspeakerComponentObject::resetRadiatorBuilder();
         const Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, QStringLiteral("ab"));
@@ -317,52 +349,32 @@ TEST_F(SetupBeamArrayTest, TheDspBuiltBesideTheRadiators)
             ready.reportFinished();
             return ready.future();
         });
-        QThreadPool *pool = QThreadPool::globalInstance();
-        QSemaphore released;
-        QSemaphore started;
-        const int threads = pool->maxThreadCount();
-        for (int t = 0; t < threads; ++t)
-            pool->start([&] {
-                started.release();
-                released.tryAcquire(1, 10000); // a call waiting for the pool would wait this long
-            });
-        ASSERT_TRUE(started.tryAcquire(threads, 5000));
+        BusyPool busy;
         QElapsedTimer call;
         call.start();
         const QFuture<ArrayPtr> f = Qel::Kep::buildBeamsteeringArray(setup);
         const qint64 callMs = call.elapsed();
         const bool finishedInCall = f.isFinished();
-        released.release(threads);
-        pool->waitForDone();
-        EXPECT_LT(callMs, 5000);
+        busy.release();
+        EXPECT_LT(callMs, BusyPool::HeldMs / 2);
         EXPECT_TRUE(finishedInCall);
         const ArrayPtr array = arrayOf(f);
         ASSERT_TRUE(array);
         sameDsp(*array);
     }
     {
-        SCOPED_TRACE("no channel for the preset's least outputs: thrown before a radiator starts");
-        Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, QStringLiteral("ab"));
-        setup.clusterSetup.elements.clear();
-        setup = Qel::SpeakerSystemSetup(library.get(), projectTestRepository(), setup.system, setup.clusterSetup);
-        ASSERT_TRUE(setup.flatOutFilters.empty());
-        pending.clear();
-        holdRadiatorsBack();
-        EXPECT_THROW(Qel::Kep::buildBeamsteeringArray(setup), Zan::ConfigurationError);
-        EXPECT_TRUE(pending.isEmpty());
-    }
-    {
-        SCOPED_TRACE("a DSP failing on the pool: its error ends the future");
+        SCOPED_TRACE("outputs that cannot be firized: thrown in the call each time, wherever firizing ran");
         Qel::LoudspeakerComponentObject::resetRadiatorBuilder();
         Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, QStringLiteral("ab"));
         // A FIR on a grid of its own cannot be folded into the standard grid's.
         auto odd = std::make_shared<Qel::ChannelFilterStack>(*setup.flatOutFilters.front().cfs);
         odd->setFirFilter(Zan::FirFilter::buildBypass(64, Zan::SamplingMetaData(44100.0, 513)));
         setup.flatOutFilters.front().cfs = odd;
-        const QFuture<ArrayPtr> f = Qel::Kep::buildBeamsteeringArray(setup);
-        ASSERT_TRUE(waitFor([&] { return f.isFinished(); }));
-        EXPECT_TRUE(f.isCanceled());
-        EXPECT_THROW(f.result(), Zan::Exception);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            EXPECT_THROW(Qel::Kep::buildBeamsteeringArray(setup), Zan::FilterDesignError);
+            QThreadPool::globalInstance()->waitForDone();
+        }
     }
 }
 
