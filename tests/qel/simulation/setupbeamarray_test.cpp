@@ -108,6 +108,32 @@ protected:
         });
     }
 
+    // The setup's radiators as the library builds them, in element order; one that fails is left out.
+    static QVector<Zan::CompositeRadiator> libraryRadiators(const Qel::SpeakerSystemSetup &setup)
+    {
+        QVector<Zan::CompositeRadiator> built;
+        for (int c = 0; c < setup.nComponents(); ++c) {
+            const QFuture<Zan::CompositeRadiator> radiator = Qel::LoudspeakerComponentObject::buildRadiator(setup.componentDesc(c), 0);
+            EXPECT_TRUE(waitFor([&] { return radiator.isFinished(); }));
+            EXPECT_EQ(radiator.resultCount(), 1);
+            if (radiator.resultCount() == 1)
+                built.append(radiator.result());
+        }
+        return built;
+    }
+
+    // From now on each radiator asked for is the next of built, in turn, finished in the call.
+    void serveBuilt(const QVector<Zan::CompositeRadiator> &built)
+    {
+        Qel::LoudspeakerComponentObject::setRadiatorBuilder([built, next = 0](const Qel::SpeakerComponentDescription &, int) mutable {
+            QFutureInterface<Zan::CompositeRadiator> ready;
+            ready.reportStarted();
+            ready.reportResult(built.at(next++ % built.size()));
+            ready.reportFinished();
+            return ready.future();
+        });
+    }
+
     static const Zan::AudioSystem::Speaker &speakerOf(const Qel::BeamsteeringArray &array)
     {
         return array.audioSystem().speakers().at(0);
@@ -222,21 +248,9 @@ TEST_F(SetupBeamArrayTest, RadiatorsInAtTheCallOrAwaitedGiveOneArray)
         SCOPED_TRACE(setupId.toStdString());
         Qel::LoudspeakerComponentObject::resetRadiatorBuilder();
         const Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, setupId);
-        QVector<Zan::CompositeRadiator> built;
-        for (int c = 0; c < setup.nComponents(); ++c) {
-            const QFuture<Zan::CompositeRadiator> radiator = Qel::LoudspeakerComponentObject::buildRadiator(setup.componentDesc(c), 0);
-            ASSERT_TRUE(waitFor([&] { return radiator.isFinished(); }));
-            ASSERT_EQ(radiator.resultCount(), 1);
-            built.append(radiator.result());
-        }
-        int next = 0;
-        Qel::LoudspeakerComponentObject::setRadiatorBuilder([&built, &next](const Qel::SpeakerComponentDescription &, int) {
-            QFutureInterface<Zan::CompositeRadiator> ready;
-            ready.reportStarted();
-            ready.reportResult(built.at(next++ % built.size()));
-            ready.reportFinished();
-            return ready.future();
-        });
+        const QVector<Zan::CompositeRadiator> built = libraryRadiators(setup);
+        ASSERT_EQ(built.size(), setup.nComponents());
+        serveBuilt(built);
         const QFuture<ArrayPtr> inCall = Qel::Kep::buildBeamsteeringArray(setup);
         EXPECT_TRUE(inCall.isFinished());
         const ArrayPtr now = arrayOf(inCall);
@@ -319,13 +333,10 @@ TEST_F(SetupBeamArrayTest, FirizingBesideTheRadiators)
         }
         EXPECT_FALSE(f.isFinished());
         Qel::LoudspeakerComponentObject::resetRadiatorBuilder();
-        const Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, QStringLiteral("ab"));
-        ASSERT_EQ(pending.size(), setup.nComponents());
+        const QVector<Zan::CompositeRadiator> built = libraryRadiators(setupOf(ClusterBs, QStringLiteral("ab")));
+        ASSERT_EQ(pending.size(), built.size());
         for (int c = 0; c < pending.size(); ++c) {
-            const QFuture<Zan::CompositeRadiator> radiator =
-                Qel::LoudspeakerComponentObject::buildRadiator(setup.componentDesc(c), 0);
-            ASSERT_TRUE(waitFor([&] { return radiator.isFinished(); }));
-            pending[c]->reportResult(radiator.result());
+            pending[c]->reportResult(built.at(c));
             pending[c]->reportFinished();
         }
         const ArrayPtr array = arrayOf(f);
@@ -335,20 +346,9 @@ TEST_F(SetupBeamArrayTest, FirizingBesideTheRadiators)
     {
         SCOPED_TRACE("every pool thread busy, the radiators in at the call");
         const Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, QStringLiteral("ab"));
-        QVector<Zan::CompositeRadiator> built;
-        for (int c = 0; c < setup.nComponents(); ++c) {
-            const QFuture<Zan::CompositeRadiator> radiator = Qel::LoudspeakerComponentObject::buildRadiator(setup.componentDesc(c), 0);
-            ASSERT_TRUE(waitFor([&] { return radiator.isFinished(); }));
-            built.append(radiator.result());
-        }
-        int next = 0;
-        Qel::LoudspeakerComponentObject::setRadiatorBuilder([&built, &next](const Qel::SpeakerComponentDescription &, int) {
-            QFutureInterface<Zan::CompositeRadiator> ready;
-            ready.reportStarted();
-            ready.reportResult(built.at(next++ % built.size()));
-            ready.reportFinished();
-            return ready.future();
-        });
+        const QVector<Zan::CompositeRadiator> built = libraryRadiators(setup);
+        ASSERT_EQ(built.size(), setup.nComponents());
+        serveBuilt(built);
         BusyPool busy;
         QElapsedTimer call;
         call.start();
