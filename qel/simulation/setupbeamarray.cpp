@@ -83,6 +83,8 @@ QFuture<T> cancelledNow()
     return cancelled->future();
 }
 
+using ArrayFuture = QSharedPointer<AsyncFuture::Private::DeferredFuture<ArrayPtr>>;
+
 // The array from the radiators that are in, into out; what a stage throws stays in out.
 void completeArray(AsyncFuture::Private::DeferredFuture<ArrayPtr> &out, const std::vector<ComponentEntry> &entries,
                    bool beamSteered, const SpeakerSystemSetup &setup, const Zan::AudioSystem::DSP &dsp)
@@ -98,6 +100,33 @@ void completeArray(AsyncFuture::Private::DeferredFuture<ArrayPtr> &out, const st
     }
 }
 
+// An array waiting for its radiators, each watched on its own: the last one in builds it, one hop after
+// it finished.
+struct PendingArray
+{
+    ArrayFuture out;
+    std::vector<ComponentEntry> entries;
+    bool beamSteered;
+    SpeakerSystemSetup setup;
+    Zan::AudioSystem::DSP dsp;
+    int awaited; // counted down in the application's thread only
+};
+
+void awaitInAppThread(const std::shared_ptr<PendingArray> &pending, const QVector<QFuture<Zan::CompositeRadiator>> &radiators)
+{
+    QObject *app = QCoreApplication::instance();
+    const auto arrived = [pending] {
+        if (--pending->awaited > 0)
+            return;
+        // A consumer that cancelled needs no array.
+        if (!pending->out->future().isCanceled())
+            completeArray(*pending->out, pending->entries, pending->beamSteered, pending->setup, pending->dsp);
+    };
+    const auto cancelled = [out = pending->out] { out->cancel(); };
+    for (const QFuture<Zan::CompositeRadiator> &radiator : radiators)
+        AsyncFuture::Private::watch(radiator, app, app, arrived, cancelled);
+}
+
 } // namespace
 
 QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const SpeakerSystemSetup &setup)
@@ -106,6 +135,9 @@ QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const Speaker
         qCWarning(lcSimulation) << "No beam-steering array for" << setup.system.name << "- the setup has no speaker library";
         return cancelledNow<ArrayPtr>();
     }
+    // The setup's first preset firizes its outputs, the larger part of its cost: begun on the pool while
+    // the radiators start here.
+    setup.firizeOutputsOnPool();
     const QVector<Zan::AffineTransformation> trafos = componentTrafosForRigging(setup);
     std::vector<ComponentEntry> entries;
     entries.reserve(std::size_t(setup.nComponents()));
@@ -120,7 +152,6 @@ QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const Speaker
         entries.push_back({LoudspeakerComponentObject::buildRadiator(description, 0), trafos.at(c)});
     }
     const bool beamSteered = setup.system.hasBeamsteering();
-    // The radiators build meanwhile.
     const Zan::AudioSystem::DSP dsp = buildSetupDsp(setup);
 
     auto out = AsyncFuture::makeDeferredFuture<ArrayPtr>();
@@ -140,18 +171,8 @@ QFuture<std::shared_ptr<BeamsteeringArray>> buildBeamsteeringArray(const Speaker
         completeArray(*out, entries, beamSteered, setup, dsp);
         return result;
     }
-    auto all = AsyncFuture::combineFutures(AsyncFuture::CombineMode::FailFast);
-    for (const QFuture<Zan::CompositeRadiator> &radiator : unfinished)
-        all->addFuture(radiator);
-    QObject *app = QCoreApplication::instance();
-    AsyncFuture::Private::watch(
-        all->future(), app, app,
-        [out, entries = std::move(entries), beamSteered, kept = std::make_shared<const SpeakerSystemSetup>(setup), dsp] {
-            // A consumer that cancelled needs no array.
-            if (!out->future().isCanceled())
-                completeArray(*out, entries, beamSteered, *kept, dsp);
-        },
-        [out] { out->cancel(); });
+    awaitInAppThread(std::make_shared<PendingArray>(PendingArray{out, std::move(entries), beamSteered, setup, dsp, unfinished.size()}),
+                     unfinished);
     return result;
 }
 

@@ -16,9 +16,13 @@
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 using namespace Zan::Tags;
@@ -54,25 +58,89 @@ struct FlatStackRecipe
     }
 };
 
-// Channels built alike firize alike: each is designed once and its twins get a copy of that stack.
-Kep::ConstStackVector firizeOncePerRecipe(const Kep::ConstStackVector &stacks, const std::vector<std::size_t> &builtAlike)
+// One stack's design, or what designing it threw.
+struct Design
+{
+    std::shared_ptr<ChannelFilterStack> stack;
+    std::exception_ptr error;
+};
+
+Design designOne(const std::shared_ptr<const ChannelFilterStack> &stack)
+{
+    try {
+        return {Kep::firize({stack}).front(), nullptr};
+    } catch (...) {
+        return {nullptr, std::current_exception()};
+    }
+}
+
+using DesignFutures = std::vector<QFuture<Design>>;
+
+// The designs of the stacks after the first, on the pool; each holds its stack.
+DesignFutures startDesignsAfterFirst(const Kep::ConstStackVector &stacks)
+{
+    DesignFutures started;
+    for (std::size_t n = 1; n < stacks.size(); ++n)
+        started.push_back(QtConcurrent::run([stack = stacks[n]] { return designOne(stack); }));
+    return started;
+}
+
+// Each design depends on its own stack only: the calling thread makes the first while the pool makes the
+// others. Waiting for one takes it over when no pool thread has started it, so a busy pool never holds
+// the caller up. What one throws is thrown here, the first in order.
+Kep::StackVector firizeEach(const Kep::ConstStackVector &stacks, DesignFutures others)
+{
+    Q_ASSERT(stacks.empty() || others.size() + 1 == stacks.size());
+    std::vector<Design> designs;
+    if (!stacks.empty())
+        designs.push_back(designOne(stacks.front()));
+    for (const QFuture<Design> &other : others)
+        designs.push_back(other.result());
+    Kep::StackVector designed;
+    for (const Design &design : designs) {
+        if (design.error)
+            std::rethrow_exception(design.error);
+        designed.push_back(design.stack);
+    }
+    return designed;
+}
+
+// The first stack of each set of channels built alike, in order, and for each channel its set.
+struct DistinctStacks
+{
+    Kep::ConstStackVector firsts;
+    std::vector<std::size_t> designOf;
+};
+
+DistinctStacks distinctStacks(const Kep::ConstStackVector &stacks, const std::vector<std::size_t> &builtAlike)
 {
     Q_ASSERT(builtAlike.size() == stacks.size());
-    Kep::ConstStackVector firsts;
-    std::vector<std::size_t> designOf(stacks.size());
+    DistinctStacks distinct;
+    distinct.designOf.resize(stacks.size());
     for (std::size_t n = 0; n < stacks.size(); ++n) {
         if (builtAlike[n] == n) {
-            designOf[n] = firsts.size();
-            firsts.push_back(stacks[n]);
+            distinct.designOf[n] = distinct.firsts.size();
+            distinct.firsts.push_back(stacks[n]);
         } else {
-            designOf[n] = designOf[builtAlike[n]];
+            distinct.designOf[n] = distinct.designOf[builtAlike[n]];
         }
     }
-    const Kep::StackVector designed = Kep::firize(firsts);
+    return distinct;
+}
+
+// Channels built alike firize alike: each is designed once and its twins get a copy of that stack. The
+// designs after the first may have been begun ahead (ahead empty otherwise).
+Kep::ConstStackVector firizeOncePerRecipe(const Kep::ConstStackVector &stacks, const std::vector<std::size_t> &builtAlike,
+                                          DesignFutures ahead)
+{
+    const DistinctStacks distinct = distinctStacks(stacks, builtAlike);
+    if (ahead.empty())
+        ahead = startDesignsAfterFirst(distinct.firsts);
+    const Kep::StackVector designed = firizeEach(distinct.firsts, std::move(ahead));
     Kep::ConstStackVector result;
     result.reserve(stacks.size());
     for (std::size_t n = 0; n < stacks.size(); ++n) {
-        const std::shared_ptr<ChannelFilterStack> &design = designed[designOf[n]];
+        const std::shared_ptr<ChannelFilterStack> &design = designed[distinct.designOf[n]];
         if (builtAlike[n] == n)
             result.push_back(design);
         else
@@ -91,6 +159,12 @@ struct SpeakerSystemSetup::FirizedOutputs
     std::vector<std::shared_ptr<const ChannelFilterStack>> built;
     std::vector<std::size_t> builtAlike;
     std::once_flag once;
+    std::atomic<bool> made{false};
+    // The designs after the first, begun on the pool ahead of the first preset; begun is set once they
+    // are begun or firizing started without them.
+    std::mutex aheadLock;
+    bool begun = false;
+    DesignFutures ahead;
     std::vector<std::shared_ptr<const ChannelFilterStack>> sources;
     std::vector<std::shared_ptr<const ChannelFilterStack>> firized;
 };
@@ -225,12 +299,19 @@ std::vector<std::shared_ptr<const ChannelFilterStack>> SpeakerSystemSetup::firiz
     const Kep::ConstStackVector sources = Mom::toCfsConstVector(flatOutFilters);
     std::call_once(m_firized->once, [this, &sources] {
         if (sources == m_firized->built) {
-            m_firized->firized = firizeOncePerRecipe(sources, m_firized->builtAlike);
+            DesignFutures ahead;
+            {
+                const std::lock_guard<std::mutex> lock(m_firized->aheadLock);
+                m_firized->begun = true;
+                ahead = std::move(m_firized->ahead);
+            }
+            m_firized->firized = firizeOncePerRecipe(sources, m_firized->builtAlike, std::move(ahead));
         } else {
             const Kep::StackVector firized = Kep::firize(sources);
             m_firized->firized.assign(firized.begin(), firized.end());
         }
         m_firized->sources = sources;
+        m_firized->made = true;
     });
     // Stacks replaced after the first use (the members are public) are firized afresh, never matched.
     if (m_firized->sources != sources) {
@@ -238,6 +319,18 @@ std::vector<std::shared_ptr<const ChannelFilterStack>> SpeakerSystemSetup::firiz
         return Kep::ConstStackVector(firized.begin(), firized.end());
     }
     return m_firized->firized;
+}
+
+void SpeakerSystemSetup::firizeOutputsOnPool() const
+{
+    // Stacks replaced since construction are left to the preset, which firizes them afresh.
+    if (m_firized->made || Mom::toCfsConstVector(flatOutFilters) != m_firized->built)
+        return;
+    const std::lock_guard<std::mutex> lock(m_firized->aheadLock);
+    if (m_firized->begun)
+        return;
+    m_firized->begun = true;
+    m_firized->ahead = startDesignsAfterFirst(distinctStacks(m_firized->built, m_firized->builtAlike).firsts);
 }
 
 std::unique_ptr<Zan::DPreset> SpeakerSystemSetup::buildDefaultPreset() const

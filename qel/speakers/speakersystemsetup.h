@@ -45,6 +45,9 @@ public:
     // In s; the device's latency shift on the channels of the first DSP, else 0 (also without DSPs).
     double dspLatencyForChannel(int channel) const;
     std::unique_ptr<Zan::DPreset> buildDefaultPreset() const;
+    // Begins the designs of the firized outputs on the pool, unless they are made or begun: the first
+    // default preset built meanwhile makes only the first design itself.
+    void firizeOutputsOnPool() const;
 
     // Writes the default inputs and the firized outputs with their limiters. Throws
     // Zan::ConfigurationError, before writing, when the preset allows fewer outputs than the channels.

@@ -13,12 +13,19 @@
 #include "support/loudspeakerscenariofixture.h"
 #include "support/waitfor.h"
 #include "zan/acoustics/compositeradiator.h"
+#include "zan/common/exception.h"
 #include "zan/common/linesegment.h"
+#include "zan/filters/filterdesignerror.h"
+#include "zan/filters/firfilter.h"
+#include "zan/response/samplingmetadata.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitemaddresshelper.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFutureInterface>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +36,37 @@ namespace {
 using ArrayPtr = std::shared_ptr<Qel::BeamsteeringArray>;
 const DsdId::IdType<DsdId::SystemPhantom> Cluster(QStringLiteral("zelvo.m.cluster"));
 const DsdId::IdType<DsdId::SystemPhantom> ClusterBs(QStringLiteral("zelvo.m.cluster_bs"));
+
+// Every thread of the global pool held until release (at most HeldMs): work put on the pool meanwhile
+// waits, unless its caller takes it over.
+class BusyPool
+{
+public:
+    static constexpr int HeldMs = 10000;
+
+    BusyPool()
+    {
+        for (int t = 0; t < m_threads; ++t)
+            m_pool->start([this] {
+                m_started.release();
+                m_released.tryAcquire(1, HeldMs);
+            });
+        EXPECT_TRUE(m_started.tryAcquire(m_threads, 5000));
+    }
+    ~BusyPool() { release(); }
+
+    void release()
+    {
+        m_released.release(m_threads);
+        m_pool->waitForDone();
+    }
+
+private:
+    QThreadPool *const m_pool = QThreadPool::globalInstance();
+    const int m_threads = m_pool->maxThreadCount();
+    QSemaphore m_started;
+    QSemaphore m_released;
+};
 
 // Arrays of the built-in clusters (M Cluster: setups "b" and "ba"; M Cluster BS, beam-steered: "ab"
 // and "aa"), their radiators built by the library or held back by the test.
@@ -67,6 +105,32 @@ protected:
             build->reportStarted();
             pending.append(build);
             return build->future();
+        });
+    }
+
+    // The setup's radiators as the library builds them, in element order; one that fails is left out.
+    static QVector<Zan::CompositeRadiator> libraryRadiators(const Qel::SpeakerSystemSetup &setup)
+    {
+        QVector<Zan::CompositeRadiator> built;
+        for (int c = 0; c < setup.nComponents(); ++c) {
+            const QFuture<Zan::CompositeRadiator> radiator = Qel::LoudspeakerComponentObject::buildRadiator(setup.componentDesc(c), 0);
+            EXPECT_TRUE(waitFor([&] { return radiator.isFinished(); }));
+            EXPECT_EQ(radiator.resultCount(), 1);
+            if (radiator.resultCount() == 1)
+                built.append(radiator.result());
+        }
+        return built;
+    }
+
+    // From now on each radiator asked for is the next of built, in turn, finished in the call.
+    void serveBuilt(const QVector<Zan::CompositeRadiator> &built)
+    {
+        Qel::LoudspeakerComponentObject::setRadiatorBuilder([built, next = 0](const Qel::SpeakerComponentDescription &, int) mutable {
+            QFutureInterface<Zan::CompositeRadiator> ready;
+            ready.reportStarted();
+            ready.reportResult(built.at(next++ % built.size()));
+            ready.reportFinished();
+            return ready.future();
         });
     }
 
@@ -184,21 +248,9 @@ TEST_F(SetupBeamArrayTest, RadiatorsInAtTheCallOrAwaitedGiveOneArray)
         SCOPED_TRACE(setupId.toStdString());
         Qel::LoudspeakerComponentObject::resetRadiatorBuilder();
         const Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, setupId);
-        QVector<Zan::CompositeRadiator> built;
-        for (int c = 0; c < setup.nComponents(); ++c) {
-            const QFuture<Zan::CompositeRadiator> radiator = Qel::LoudspeakerComponentObject::buildRadiator(setup.componentDesc(c), 0);
-            ASSERT_TRUE(waitFor([&] { return radiator.isFinished(); }));
-            ASSERT_EQ(radiator.resultCount(), 1);
-            built.append(radiator.result());
-        }
-        int next = 0;
-        Qel::LoudspeakerComponentObject::setRadiatorBuilder([&built, &next](const Qel::SpeakerComponentDescription &, int) {
-            QFutureInterface<Zan::CompositeRadiator> ready;
-            ready.reportStarted();
-            ready.reportResult(built.at(next++ % built.size()));
-            ready.reportFinished();
-            return ready.future();
-        });
+        const QVector<Zan::CompositeRadiator> built = libraryRadiators(setup);
+        ASSERT_EQ(built.size(), setup.nComponents());
+        serveBuilt(built);
         const QFuture<ArrayPtr> inCall = Qel::Kep::buildBeamsteeringArray(setup);
         EXPECT_TRUE(inCall.isFinished());
         const ArrayPtr now = arrayOf(inCall);
@@ -251,6 +303,78 @@ TEST_F(SetupBeamArrayTest, RadiatorsInAtTheCallOrAwaitedGiveOneArray)
         const QFuture<ArrayPtr> f = Qel::Kep::buildBeamsteeringArray(setupOf(ClusterBs, QStringLiteral("ab")));
         EXPECT_TRUE(f.isFinished() && f.isCanceled());
         EXPECT_EQ(f.resultCount(), 0);
+    }
+}
+
+// A setup's first array firizes its outputs on the pool, from a copy of the setup, while the radiators
+// start: the caller's setup may go at once, the call must not wait for a pool thread to come free, and
+// what firizing throws is thrown by the call.
+TEST_F(SetupBeamArrayTest, FirizingBesideTheRadiators)
+{
+    const ArrayPtr expected = arrayOf(Qel::Kep::buildBeamsteeringArray(setupOf(ClusterBs, QStringLiteral("ab"))));
+    ASSERT_TRUE(expected);
+    const auto sameDsp = [&expected](const Qel::BeamsteeringArray &array) {
+        const auto &outs = array.dsp()._itl->outFilters;
+        const auto &expectedOuts = expected->dsp()._itl->outFilters;
+        ASSERT_EQ(outs.size(), expectedOuts.size());
+        for (std::size_t o = 0; o < outs.size(); ++o)
+            for (double omega : {100.0, 6283.0, 60000.0})
+                EXPECT_EQ(outs[o]->valueAt(omega), expectedOuts[o]->valueAt(omega)) << o;
+        EXPECT_EQ(array.nChannels(), expected->nChannels());
+    };
+    {
+        SCOPED_TRACE("the pool busy through the call, the setup gone before the pool comes free");
+        holdRadiatorsBack();
+        QFuture<ArrayPtr> f;
+        {
+            BusyPool busy;
+            const Qel::SpeakerSystemSetup gone = setupOf(ClusterBs, QStringLiteral("ab"));
+            f = Qel::Kep::buildBeamsteeringArray(gone);
+        }
+        EXPECT_FALSE(f.isFinished());
+        Qel::LoudspeakerComponentObject::resetRadiatorBuilder();
+        const QVector<Zan::CompositeRadiator> built = libraryRadiators(setupOf(ClusterBs, QStringLiteral("ab")));
+        ASSERT_EQ(pending.size(), built.size());
+        for (int c = 0; c < pending.size(); ++c) {
+            pending[c]->reportResult(built.at(c));
+            pending[c]->reportFinished();
+        }
+        const ArrayPtr array = arrayOf(f);
+        ASSERT_TRUE(array);
+        sameDsp(*array);
+    }
+    {
+        SCOPED_TRACE("every pool thread busy, the radiators in at the call");
+        const Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, QStringLiteral("ab"));
+        const QVector<Zan::CompositeRadiator> built = libraryRadiators(setup);
+        ASSERT_EQ(built.size(), setup.nComponents());
+        serveBuilt(built);
+        BusyPool busy;
+        QElapsedTimer call;
+        call.start();
+        const QFuture<ArrayPtr> f = Qel::Kep::buildBeamsteeringArray(setup);
+        const qint64 callMs = call.elapsed();
+        const bool finishedInCall = f.isFinished();
+        busy.release();
+        EXPECT_LT(callMs, BusyPool::HeldMs / 2);
+        EXPECT_TRUE(finishedInCall);
+        const ArrayPtr array = arrayOf(f);
+        ASSERT_TRUE(array);
+        sameDsp(*array);
+    }
+    {
+        SCOPED_TRACE("outputs that cannot be firized: thrown in the call each time, wherever firizing ran");
+        Qel::LoudspeakerComponentObject::resetRadiatorBuilder();
+        Qel::SpeakerSystemSetup setup = setupOf(ClusterBs, QStringLiteral("ab"));
+        // A FIR on a grid of its own cannot be folded into the standard grid's.
+        auto odd = std::make_shared<Qel::ChannelFilterStack>(*setup.flatOutFilters.front().cfs);
+        odd->setFirFilter(Zan::FirFilter::buildBypass(64, Zan::SamplingMetaData(44100.0, 513)));
+        setup.flatOutFilters.front().cfs = odd;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            EXPECT_THROW(Qel::Kep::buildBeamsteeringArray(setup), Zan::FilterDesignError);
+            QThreadPool::globalInstance()->waitForDone();
+        }
     }
 }
 
