@@ -19,7 +19,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -159,9 +158,8 @@ struct SpeakerSystemSetup::FirizedOutputs
     std::vector<std::shared_ptr<const ChannelFilterStack>> built;
     std::vector<std::size_t> builtAlike;
     std::once_flag once;
-    std::atomic<bool> made{false};
     // The designs after the first, begun on the pool ahead of the first preset; begun is set once they
-    // are begun or firizing started without them.
+    // are begun or firizing started, with them or without.
     std::mutex aheadLock;
     bool begun = false;
     DesignFutures ahead;
@@ -298,20 +296,19 @@ std::vector<std::shared_ptr<const ChannelFilterStack>> SpeakerSystemSetup::firiz
 {
     const Kep::ConstStackVector sources = Mom::toCfsConstVector(flatOutFilters);
     std::call_once(m_firized->once, [this, &sources] {
+        DesignFutures ahead;
+        {
+            const std::lock_guard<std::mutex> lock(m_firized->aheadLock);
+            m_firized->begun = true;
+            ahead = std::move(m_firized->ahead);
+        }
         if (sources == m_firized->built) {
-            DesignFutures ahead;
-            {
-                const std::lock_guard<std::mutex> lock(m_firized->aheadLock);
-                m_firized->begun = true;
-                ahead = std::move(m_firized->ahead);
-            }
             m_firized->firized = firizeOncePerRecipe(sources, m_firized->builtAlike, std::move(ahead));
         } else {
             const Kep::StackVector firized = Kep::firize(sources);
             m_firized->firized.assign(firized.begin(), firized.end());
         }
         m_firized->sources = sources;
-        m_firized->made = true;
     });
     // Stacks replaced after the first use (the members are public) are firized afresh, never matched.
     if (m_firized->sources != sources) {
@@ -324,10 +321,8 @@ std::vector<std::shared_ptr<const ChannelFilterStack>> SpeakerSystemSetup::firiz
 void SpeakerSystemSetup::firizeOutputsOnPool() const
 {
     // Stacks replaced since construction are left to the preset, which firizes them afresh.
-    if (m_firized->made || Mom::toCfsConstVector(flatOutFilters) != m_firized->built)
-        return;
     const std::lock_guard<std::mutex> lock(m_firized->aheadLock);
-    if (m_firized->begun)
+    if (m_firized->begun || Mom::toCfsConstVector(flatOutFilters) != m_firized->built)
         return;
     m_firized->begun = true;
     m_firized->ahead = startDesignsAfterFirst(distinctStacks(m_firized->built, m_firized->builtAlike).firsts);

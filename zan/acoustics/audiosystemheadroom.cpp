@@ -364,11 +364,12 @@ void AudioSystem::sampleStagesAhead(const std::vector<DSP> &dsps, HeadroomCache 
 {
     // Inputs first: the chains start from the matrix's input and output, then the amplifiers'.
     std::vector<std::function<void()>> work;
-    std::set<const Filter *> stages;
+    // Keyed as the cache keys them: a filter that is an input's and an output's stage is sampled as both.
+    std::set<std::pair<HeadroomCache::Stage, const Filter *>> stages;
     std::set<const Filter *> bands;
     const auto sample = [&](HeadroomCache::Stage kind, const DSP::FilterList &list) {
         for (const std::shared_ptr<const Filter> &stage : list)
-            if (stage && stages.insert(stage.get()).second)
+            if (stage && stages.insert({kind, stage.get()}).second)
                 work.push_back(ahead([&cache, kind, &stage] {
                     cache.makeStage(kind, stage, [kind, &stage] { return makeStage(kind, *stage); });
                 }));
