@@ -296,13 +296,50 @@ QList<PresetErrorReport> DPreset::errorReports() const
     return m_description->buildErrorReports(this);
 }
 
+namespace {
+
+const QMetaMethod &valueChangedSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&DPreset::valueChanged);
+    return signal;
+}
+
+const QMetaMethod &rangeChangedSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&DPreset::recommendedRangeChanged);
+    return signal;
+}
+
+const QMetaMethod &structureChangedSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&DPreset::structureChanged);
+    return signal;
+}
+
+} // namespace
+
+void DPreset::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == valueChangedSignal() || signal == rangeChangedSignal() || signal == structureChangedSignal())
+        followTreeChanges();
+    QObject::connectNotify(signal);
+}
+
+// Imports, rules and presets built to be read back set thousands of values in a row: without a
+// connection to the root, the tree does not even gather the chain of a change.
+void DPreset::followTreeChanges()
+{
+    if (!m_rootItem)
+        return;
+    connect(m_rootItem.get(), &TreeItem::itemChanged, this, &DPreset::onItemChanged, Qt::UniqueConnection);
+    connect(m_rootItem.get(), &TreeItem::structureChanged, this, &DPreset::onStructureChanged, Qt::UniqueConnection);
+}
+
 void DPreset::onItemChanged(const QList<TreeItem *> &chain)
 {
-    // Imports and rules set many values in a row; the addresses are only built for someone who listens.
-    static const QMetaMethod valueSignal = QMetaMethod::fromSignal(&DPreset::valueChanged);
-    static const QMetaMethod rangeSignal = QMetaMethod::fromSignal(&DPreset::recommendedRangeChanged);
-    const bool rangeObserved = isSignalConnected(rangeSignal);
-    if (!rangeObserved && !isSignalConnected(valueSignal))
+    // The addresses are only built for someone who listens.
+    const bool rangeObserved = isSignalConnected(rangeChangedSignal());
+    if (!rangeObserved && !isSignalConnected(valueChangedSignal()))
         return;
     TIAddr address;
     for (int i = chain.size() - 2; i >= 0; --i)
@@ -316,8 +353,7 @@ void DPreset::onItemChanged(const QList<TreeItem *> &chain)
 
 void DPreset::onStructureChanged(TreeItem *parent, ChangeType change, const QString &tag, int index)
 {
-    static const QMetaMethod structureSignal = QMetaMethod::fromSignal(&DPreset::structureChanged);
-    if (!isSignalConnected(structureSignal))
+    if (!isSignalConnected(structureChangedSignal()))
         return;
     emit structureChanged(addressForItem(parent), change, TIAddr().child(tag, index));
 }
@@ -352,8 +388,9 @@ void DPreset::buildDefaultTree(DeviceItem deviceItem)
             }
         }
     }
-    connect(m_rootItem.get(), &TreeItem::itemChanged, this, &DPreset::onItemChanged);
-    connect(m_rootItem.get(), &TreeItem::structureChanged, this, &DPreset::onStructureChanged);
+    if (isSignalConnected(valueChangedSignal()) || isSignalConnected(rangeChangedSignal())
+        || isSignalConnected(structureChangedSignal()))
+        followTreeChanges();
 }
 
 void DPreset::installDeviceItem(std::unique_ptr<TreeItem> item)

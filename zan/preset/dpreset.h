@@ -132,7 +132,12 @@ signals:
     void valueChanged(const Zan::TIAddr &address);
     void recommendedRangeChanged(const Zan::TIAddr &address);
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 private:
+    // The root's changes are followed only once someone listens to the preset's signals for them.
+    void followTreeChanges();
     void onItemChanged(const QList<Zan::TreeItem *> &chain);
     void onStructureChanged(Zan::TreeItem *parent, Zan::ChangeType change, const QString &tag, int index);
     void onRoutingEntryChanged(int input, int output);

@@ -135,8 +135,11 @@ void setItemCoeffsFromFirFilter(const FirFilter *filter, TreeItem *coeffsItem)
     if (filter) {
         const std::vector<float> &taps = filter->getFirCoeffs();
         const bool passThrough = taps.size() == 1 && taps.front() == 1.0f;
-        if (!passThrough)
-            stored = FloatVector(taps.crbegin(), taps.crend());
+        if (!passThrough) {
+            // Sized once: QVector's range constructor appends element by element.
+            stored.resize(static_cast<int>(taps.size()));
+            std::reverse_copy(taps.cbegin(), taps.cend(), stored.begin());
+        }
     }
     coeffsItem->setData(variantFromFloatVector(stored));
 }

@@ -10,6 +10,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -395,6 +397,32 @@ TEST_F(DPresetTest, SwitchPresetDescriptionResetsValuesAndKeepsCells)
     QSignalSpy values(&preset, &DPreset::valueChanged);
     preset.writeValue(TIAddr{"device", "input", 0, "gain"}, -1.0, false);
     EXPECT_EQ(values.size(), 1);
+}
+
+// The preset follows its tree only for listeners; one that came before the tree was rebuilt (another
+// description) keeps hearing the new tree.
+TEST_F(DPresetTest, ListenersFromBeforeATreeIsRebuiltKeepHearingIt)
+{
+    const auto other = makeDescription(true, 1);
+    const std::vector<std::function<void(DPreset &)>> rebuilds{
+        [&](DPreset &preset) { preset.switchPresetDescription(other.get(), 2000); },
+        [&](DPreset &preset) {
+            DPreset source(other.get());
+            preset.copyStateFrom(&source, true);
+        },
+    };
+    for (std::size_t r = 0; r < rebuilds.size(); ++r) {
+        SCOPED_TRACE(r);
+        DPreset preset(description.get());
+        QSignalSpy values(&preset, &DPreset::valueChanged);
+        QSignalSpy structure(&preset, &DPreset::structureChanged);
+        rebuilds[r](preset);
+        preset.setNChildren(Device, QStringLiteral("output"), 2);
+        EXPECT_EQ(structure.size(), 1);
+        preset.writeValue(TIAddr{"device", "output", 1, "gain"}, -1.0, false);
+        ASSERT_EQ(values.size(), 1);
+        EXPECT_EQ(values.at(0).at(0).value<TIAddr>(), TIAddr({"device", "output", 1, "gain"}));
+    }
 }
 
 TEST_F(DPresetTest, ReplaceDeviceItemCorrectsTheStructure)
