@@ -1,6 +1,7 @@
 #include "qel/beam/firize.h"
 
 #include "qel/beam/channelfilterstack.h"
+#include "zan/fft/fftbuffer.h"
 #include "zan/filters/fastfirfactory.h"
 #include "zan/filters/firfilter.h"
 #include "zan/response/gaindelayphasefilter.h"
@@ -54,6 +55,16 @@ StackVector firize(const ConstStackVector &stacks)
         copy.setFirFilter(Zan::FirFilter::fromSeries(factory, series, kFirTaps, source.isInverted()));
     }
     return copies;
+}
+
+bool firizingPrepared()
+{
+    return Zan::FftBuffer::planReady(Zan::StandardGrid.nSamples());
+}
+
+void prepareFirizing()
+{
+    Zan::FftBuffer::preparePlan(Zan::StandardGrid.nSamples());
 }
 
 } // namespace Kep

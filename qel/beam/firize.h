@@ -19,6 +19,11 @@ StackVector cloneCfsVector(const ConstStackVector &stacks);
 // copies keep the whole-sample delay, 0 dB gain and normal polarity. The sources stay unchanged, so
 // this may run on pool threads over shared stacks.
 StackVector firize(const ConstStackVector &stacks);
+// Whether what every firizing needs once per process (the FFT plan of its grid) is made.
+bool firizingPrepared();
+// Makes it on the calling thread. A firizing that starts meanwhile computes its responses and then
+// waits for it.
+void prepareFirizing();
 
 } // namespace Kep
 } // namespace Qel

@@ -325,6 +325,9 @@ void SpeakerSystemSetup::firizeOutputsOnPool() const
     if (m_firized->begun || Mom::toCfsConstVector(flatOutFilters) != m_firized->built)
         return;
     m_firized->begun = true;
+    // The process's first design also makes the grid's FFT plan: begun first, beside the designs' responses.
+    if (!Kep::firizingPrepared())
+        QtConcurrent::run(&Kep::prepareFirizing);
     m_firized->ahead = startDesignsAfterFirst(distinctStacks(m_firized->built, m_firized->builtAlike).firsts);
 }
 

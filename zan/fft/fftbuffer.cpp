@@ -18,13 +18,17 @@ namespace {
 // The matrix library's own text for a read outside a column.
 const char *const IndexError = "Mat::operator(): index out of bounds";
 
+bool takesBinCount(quint64 binCount)
+{
+    return binCount >= 2 && binCount <= (quint64(INT_MAX) + 2) / 2
+        && pffft_size_supported(static_cast<int>(2 * binCount - 2), PFFFT_REAL);
+}
+
 } // namespace
 
 FftBuffer::FftBuffer(quint64 binCount) : m_binCount(binCount)
 {
-    if (binCount >= 2 && binCount <= (quint64(INT_MAX) + 2) / 2)
-        m_setup = pffft_shared_setup(sampleCount(), PFFFT_REAL);
-    if (!m_setup) {
+    if (!takesBinCount(binCount)) {
         throw Exception(QStringLiteral("No real FFT for %1 bins: the transform does not take that size").arg(binCount));
     }
     const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(sampleCount());
@@ -43,6 +47,26 @@ FftBuffer::~FftBuffer()
     pffft_aligned_free(m_work);
 }
 
+bool FftBuffer::preparePlan(quint64 binCount)
+{
+    return takesBinCount(binCount) && pffft_shared_setup(static_cast<int>(2 * binCount - 2), PFFFT_REAL);
+}
+
+bool FftBuffer::planReady(quint64 binCount)
+{
+    return takesBinCount(binCount) && pffft_shared_setup_if_made(static_cast<int>(2 * binCount - 2), PFFFT_REAL);
+}
+
+const PFFFT_Setup *FftBuffer::setup() const
+{
+    if (!m_setup) {
+        m_setup = pffft_shared_setup(sampleCount(), PFFFT_REAL);
+        if (!m_setup) // the size was checked: only the tables' memory can be missing
+            throw std::bad_alloc();
+    }
+    return m_setup;
+}
+
 arma::cx_fvec FftBuffer::rfft(const arma::fvec &signal) const
 {
     const int n = sampleCount();
@@ -54,7 +78,7 @@ arma::cx_fvec FftBuffer::rfft(const arma::fvec &signal) const
         std::memcpy(m_data, input, sizeof(float) * n);
         input = m_data;
     }
-    pffft_transform_ordered(m_setup, input, m_data, m_work, PFFFT_FORWARD);
+    pffft_transform_ordered(setup(), input, m_data, m_work, PFFFT_FORWARD);
 
     arma::cx_fvec bins(m_binCount);
     bins[0] = {m_data[0], 0.0f};
@@ -74,7 +98,7 @@ arma::fvec FftBuffer::irfft(const arma::cx_fvec &spectrum) const
         m_data[2 * k] = spectrum[k].real();
         m_data[2 * k + 1] = spectrum[k].imag();
     }
-    pffft_transform_ordered(m_setup, m_data, m_data, m_work, PFFFT_BACKWARD);
+    pffft_transform_ordered(setup(), m_data, m_data, m_work, PFFFT_BACKWARD);
 
     const int n = sampleCount();
     arma::fvec samples(n);

@@ -14,7 +14,8 @@ class Col;
 namespace Zan {
 
 // The real FFT between N = 2n - 2 time samples and the n bins from 0 Hz to half the sample rate.
-// Forward unscaled, inverse divided by N. The plan is the size's shared one (pffft_shared_setup); both
+// Forward unscaled, inverse divided by N. The plan is the size's shared one (pffft_shared_setup), taken
+// at the first transform, so that work before it overlaps a plan being made on another thread; both
 // scratch arrays are made once and reused, so one object serves one thread at a time even through its
 // const calls.
 class FftBuffer
@@ -30,6 +31,12 @@ public:
 
     quint64 binCount() const { return m_binCount; }
 
+    // Makes the shared plan of n bins now, on the calling thread, for the buffers that will need it;
+    // false where the transform does not take that size.
+    static bool preparePlan(quint64 binCount);
+    // Whether that plan is made already (false also while another thread makes a plan).
+    static bool planReady(quint64 binCount);
+
     // The n bins of the first N samples of signal. Throws std::logic_error when signal is shorter than N.
     arma::Col<std::complex<float>> rfft(const arma::Col<float> &signal) const;
     // N samples; the imaginary parts of bins 0 and n - 1 are ignored. Throws std::logic_error
@@ -38,9 +45,10 @@ public:
 
 private:
     int sampleCount() const { return static_cast<int>(2 * m_binCount - 2); }
+    const PFFFT_Setup *setup() const;
 
     quint64 m_binCount;
-    const PFFFT_Setup *m_setup = nullptr; // shared, never destroyed here
+    mutable const PFFFT_Setup *m_setup = nullptr; // shared, never destroyed here; taken at the first use
     float *m_work = nullptr;
     float *m_data = nullptr;
 };

@@ -317,6 +317,14 @@ PFFFT_Setup *pffft_new_setup(int n, int kind)
     return s;
 }
 
+bool pffft_size_supported(int n, int kind)
+{
+    if (!allowedSize(n, kind))
+        return false;
+    PFFFT_Setup s;
+    return factorize((kind == PFFFT_REAL ? n / 2 : n) / 4, s);
+}
+
 void pffft_destroy_setup(PFFFT_Setup *setup)
 {
     if (!setup)
@@ -325,12 +333,38 @@ void pffft_destroy_setup(PFFFT_Setup *setup)
     delete setup;
 }
 
+namespace {
+
+// Never destroyed: a transform run from another static object's destructor still finds its setup.
+struct SharedSetups
+{
+    std::mutex mutex;
+    std::map<std::pair<int, int>, const PFFFT_Setup *> setups;
+};
+
+SharedSetups &sharedSetups()
+{
+    static SharedSetups *const shared = new SharedSetups;
+    return *shared;
+}
+
+} // namespace
+
+const PFFFT_Setup *pffft_shared_setup_if_made(int n, int kind)
+{
+    SharedSetups &shared = sharedSetups();
+    const std::unique_lock<std::mutex> lock(shared.mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return nullptr; // a setup is being made
+    const auto found = shared.setups.find({n, kind});
+    return found != shared.setups.end() ? found->second : nullptr;
+}
+
 const PFFFT_Setup *pffft_shared_setup(int n, int kind)
 {
-    // Never destroyed: a transform run from another static object's destructor still finds its setup.
-    static std::mutex *const mutex = new std::mutex;
-    static auto *const setups = new std::map<std::pair<int, int>, const PFFFT_Setup *>;
-    const std::lock_guard<std::mutex> lock(*mutex);
+    SharedSetups &shared = sharedSetups();
+    auto *const setups = &shared.setups;
+    const std::lock_guard<std::mutex> lock(shared.mutex);
     const auto found = setups->find({n, kind});
     if (found != setups->end())
         return found->second;

@@ -23,11 +23,15 @@ enum pffft_transform_t { PFFFT_REAL = 0, PFFFT_COMPLEX = 1 };
 
 // Null when n is not an allowed size for the kind.
 PFFFT_Setup *pffft_new_setup(int n, int kind);
+// Whether pffft_new_setup takes the size, without making its tables.
+bool pffft_size_supported(int n, int kind);
 void pffft_destroy_setup(PFFFT_Setup *setup);
 // The one setup of a size and kind, made at the first request and kept for the program's life, so that
 // what makes many transforms of a few sizes (a FIR per DSP channel) pays for the tables once. Equal to
 // what pffft_new_setup makes; null where that is. Threads may ask at the same time. Never destroy it.
 const PFFFT_Setup *pffft_shared_setup(int n, int kind);
+// The shared setup if it is made already, else null; never makes one nor waits for one being made.
+const PFFFT_Setup *pffft_shared_setup_if_made(int n, int kind);
 
 // work: null (scratch on the stack, or the heap for large sizes) or N floats (real) / 2N floats (complex).
 // input may equal output.

@@ -25,9 +25,14 @@ TEST(FftBuffer, refusesBinCountsWithoutTransform)
     for (const quint64 n : {quint64(0), quint64(1), quint64(2), quint64(16), quint64(25), quint64(113),
                             quint64(1) << 40}) {
         EXPECT_THROW(Zan::FftBuffer buffer(n), Zan::Exception) << n;
+        EXPECT_FALSE(Zan::FftBuffer::preparePlan(n)) << n;
+        EXPECT_FALSE(Zan::FftBuffer::planReady(n)) << n;
     }
-    for (const quint64 n : {quint64(17), quint64(49), quint64(8193)})
+    for (const quint64 n : {quint64(17), quint64(49), quint64(8193)}) {
         EXPECT_EQ(Zan::FftBuffer(n).binCount(), n);
+        EXPECT_TRUE(Zan::FftBuffer::preparePlan(n)) << n;
+        EXPECT_TRUE(Zan::FftBuffer::planReady(n)) << n;
+    }
 }
 
 TEST(FftBuffer, impulseAndOnesAtTheUsualGrid)

@@ -186,6 +186,7 @@ TEST(PffftSetup, acceptsAndRefusesSizes)
     for (const Case &c : cases) {
         SetupPtr s(pffft_new_setup(c.n, c.kind));
         EXPECT_EQ(s != nullptr, c.accepted) << "n " << c.n << " kind " << c.kind;
+        EXPECT_EQ(pffft_size_supported(c.n, c.kind), c.accepted) << "n " << c.n << " kind " << c.kind;
     }
     EXPECT_EQ(pffft_simd_size(), 4);
 }
@@ -473,7 +474,15 @@ TEST(PffftSharedSetup, oneSetupPerSizeAndKindEqualToANewOne)
     for (const auto &[n, kind] : {std::pair(48, Real), std::pair(224, Real), std::pair(0, Complex), std::pair(16, 2)}) {
         EXPECT_EQ(pffft_shared_setup(n, kind), nullptr) << n;
         EXPECT_EQ(pffft_shared_setup(n, kind), nullptr) << n;
+        EXPECT_EQ(pffft_shared_setup_if_made(n, kind), nullptr) << n;
     }
+    // Asking whether a setup is made never makes it.
+    EXPECT_EQ(pffft_shared_setup_if_made(2400, Real), nullptr);
+    EXPECT_EQ(pffft_shared_setup_if_made(2400, Real), nullptr);
+    const PFFFT_Setup *made = pffft_shared_setup(2400, Real);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(pffft_shared_setup_if_made(2400, Real), made);
+    EXPECT_EQ(pffft_shared_setup_if_made(2400, Complex), nullptr);
 }
 
 // The plain-float engine runs the same operations as the vector engine and must give the same numbers.
