@@ -33,14 +33,17 @@ constexpr double DelayUnitsPerSecond = 192000.0;
 // A missing "maxw" does not limit the power.
 constexpr double UnlimitedPowerW = 1e9;
 
+// One search of the children each: a read back looks up some twenty children per channel.
 bool childIsTrue(const Zan::TreeItem *item, const QString &tag)
 {
-    return item->hasChild(tag) && item->childData(tag, 0).toBool();
+    const Zan::TreeItem *child = item->childOrNull(tag, 0);
+    return child && child->data().toBool();
 }
 
 double childDoubleOr(const Zan::TreeItem *item, const QString &tag, double fallback)
 {
-    return item->hasChild(tag) ? item->childData(tag, 0).toDouble() : fallback;
+    const Zan::TreeItem *child = item->childOrNull(tag, 0);
+    return child ? child->data().toDouble() : fallback;
 }
 
 // Children of tag whose "active" child is true; a missing "active" throws.
