@@ -363,15 +363,14 @@ const PFFFT_Setup *pffft_shared_setup_if_made(int n, int kind)
 const PFFFT_Setup *pffft_shared_setup(int n, int kind)
 {
     SharedSetups &shared = sharedSetups();
-    auto *const setups = &shared.setups;
     const std::lock_guard<std::mutex> lock(shared.mutex);
-    const auto found = setups->find({n, kind});
-    if (found != setups->end())
+    const auto found = shared.setups.find({n, kind});
+    if (found != shared.setups.end())
         return found->second;
     // A refused size is not kept: asking again costs nothing.
     const PFFFT_Setup *made = pffft_new_setup(n, kind);
     if (made)
-        setups->emplace(std::make_pair(n, kind), made);
+        shared.setups.emplace(std::make_pair(n, kind), made);
     return made;
 }
 

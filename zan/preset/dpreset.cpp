@@ -329,7 +329,9 @@ void DPreset::connectNotify(const QMetaMethod &signal)
 // connection to the root, the tree does not even gather the chain of a change.
 void DPreset::followTreeChanges()
 {
-    if (!m_rootItem)
+    const bool listened = isSignalConnected(valueChangedSignal()) || isSignalConnected(rangeChangedSignal())
+                          || isSignalConnected(structureChangedSignal());
+    if (!m_rootItem || !listened)
         return;
     connect(m_rootItem.get(), &TreeItem::itemChanged, this, &DPreset::onItemChanged, Qt::UniqueConnection);
     connect(m_rootItem.get(), &TreeItem::structureChanged, this, &DPreset::onStructureChanged, Qt::UniqueConnection);
@@ -388,9 +390,7 @@ void DPreset::buildDefaultTree(DeviceItem deviceItem)
             }
         }
     }
-    if (isSignalConnected(valueChangedSignal()) || isSignalConnected(rangeChangedSignal())
-        || isSignalConnected(structureChangedSignal()))
-        followTreeChanges();
+    followTreeChanges();
 }
 
 void DPreset::installDeviceItem(std::unique_ptr<TreeItem> item)

@@ -136,7 +136,7 @@ protected:
     void connectNotify(const QMetaMethod &signal) override;
 
 private:
-    // The root's changes are followed only once someone listens to the preset's signals for them.
+    // Connects to the root's changes if someone listens to the preset's signals for them.
     void followTreeChanges();
     void onItemChanged(const QList<Zan::TreeItem *> &chain);
     void onStructureChanged(Zan::TreeItem *parent, Zan::ChangeType change, const QString &tag, int index);
