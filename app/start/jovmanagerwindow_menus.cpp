@@ -141,8 +141,9 @@ void JovManagerWindow::initMenus()
             &LogFileView::exportLogs);
 
     QMenu *developer = menuBar()->addMenu(tr("&Developer"));
-    connect(developer->addAction(tr("Show devtools")), &QAction::triggered, this,
-            [this] { ZanGui::showAndRaise(m_devTools); });
+    QAction *devTools = developer->addAction(tr("Show devtools"));
+    devTools->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(devTools, &QAction::triggered, this, [this] { ZanGui::showAndRaise(m_devTools); });
     for (QMenu *menu : {file, browse, m_devicesMenu, create, view, help, support, developer})
         menu->setToolTipsVisible(true);
 }
