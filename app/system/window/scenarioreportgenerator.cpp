@@ -13,6 +13,8 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMap>
 #include <QPageSize>
@@ -166,6 +168,16 @@ QString componentsTable(const Qel::LoudspeakerSystemObject *system, const QLocal
     }
 }
 
+// The document is laid out at the writer's resolution (1200 dpi): the application's font is sized in
+// screen pixels by the style and would print a few tenths of a point high, so the report's text is
+// sized in points. The headings are the document's relative sizes of it (h1 twice, h2 one and a half).
+QFont reportFont()
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(ScenarioReportGenerator::BodyTextPt);
+    return font;
+}
+
 } // namespace
 
 ScenarioReportGenerator::ScenarioReportGenerator(Qel::ScenarioDbManager *manager, SystemDrawer drawer)
@@ -226,6 +238,7 @@ bool ScenarioReportGenerator::generatePdf(const QString &fileName) const
         writer.setPageSize(QPageSize(QPageSize::A4));
         if (const ZanGui::GlobalStyleParams *style = ZanGui::GlobalStyleParams::instance())
             document.setDefaultStyleSheet(style->documentStyleSheet());
+        document.setDefaultFont(reportFont());
         document.setHtml(html);
         document.print(&writer);
     }
