@@ -204,7 +204,9 @@ QString ScenarioReportGenerator::buildHtml(QTextDocument *document) const
         QString image;
         if (m_drawer && document) {
             document->addResource(QTextDocument::ImageResource, QUrl(url), m_drawer(system));
-            image = QStringLiteral("<img class=\"speakerdiag\" src=\"%1\" alt=\"%2\"/>").arg(url, escaped(system->name()));
+            // In a paragraph of its own: inline after the heading, the layout put the heading on the image's
+            // line, at its foot.
+            image = QStringLiteral("<p><img class=\"speakerdiag\" src=\"%1\" alt=\"%2\"/></p>").arg(url, escaped(system->name()));
         }
         html += QStringLiteral("<div>\n\t\t\t\t\t\t<h2>%1</h2>\n\t\t\t\t\t\t%2\n\t\t\t\t\t\t<br/>\n\t\t\t\t\t\t")
                     .arg(escaped(system->name()), image);

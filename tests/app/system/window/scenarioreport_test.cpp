@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <memory>
@@ -263,6 +264,27 @@ TEST_F(ScenarioReportTest, PdfTextIsPrintedAtReadableSizes)
     }
     EXPECT_EQ(pages.size(), devices->speakerSystems().size());
     EXPECT_FALSE(pages.contains(1));
+}
+
+// Laid out, each system's heading stands in a line of its own above its drawing.
+TEST_F(ScenarioReportTest, EachSystemHeadingStandsAboveItsDrawing)
+{
+    open(ScenarioFixture::Kind::Filled);
+    QTextDocument document;
+    document.setHtml(ScenarioReportGenerator(&scenario->manager(), plainDrawing).buildHtml(&document));
+    const QString image(QChar::ObjectReplacementCharacter);
+    for (const Qel::LoudspeakerSystemObject *system : devices->speakerSystems()) {
+        SCOPED_TRACE(system->name().toStdString());
+        QTextBlock heading = document.begin();
+        while (heading.isValid() && !heading.text().contains(system->name()))
+            heading = heading.next();
+        ASSERT_TRUE(heading.isValid());
+        EXPECT_EQ(heading.text().trimmed(), system->name());
+        EXPECT_EQ(heading.blockFormat().headingLevel(), 2);
+        const QTextBlock drawing = heading.next();
+        ASSERT_TRUE(drawing.isValid());
+        EXPECT_EQ(drawing.text().trimmed(), image);
+    }
 }
 
 // A rigged system is drawn from the side, with its pins; any other obliquely, so that its boxes show.
