@@ -60,6 +60,8 @@ TEST(ManualTexts, QuotesAreMatchedAgainstTheProgramsTexts)
         {R"(tr("About %1 %2...").arg(a, b))", "About Zelvo Corvana...", true},
         {R"(tr("About %1 %2...").arg(a, b))", "About ...", false},
         {R"(tr("%1"))", "Anything at all", false},
+        {R"(tr("Open %1").arg(module))", "Open KEP", true},
+        {R"(tr("Open %1").arg(module))", "Open The Manual", false},
         // Literals split over lines are one text; line breaks are white space.
         {"tr(\"Found one rescue point \"\n   \"which is understood.\")", "Found one rescue point which is understood.", true},
         {R"(tr("All audiences,\nweighted by area"))", "All audiences, weighted by area", true},

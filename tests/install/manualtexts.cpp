@@ -118,7 +118,7 @@ void ProgramTexts::add(const QStringList &literals)
         int at = 0;
         for (auto m = placeholder.globalMatch(text); m.hasNext();) {
             const QRegularExpressionMatch found = m.next();
-            pattern += QRegularExpression::escape(text.mid(at, found.capturedStart() - at)) + QStringLiteral(".+");
+            pattern += QRegularExpression::escape(text.mid(at, found.capturedStart() - at)) + QStringLiteral("\\S+");
             at = found.capturedEnd();
         }
         pattern += QRegularExpression::escape(text.mid(at));
@@ -161,7 +161,7 @@ Page readPage(const QByteArray &html)
         case QXmlStreamReader::Characters:
             if (inQuote > 0)
                 quote += xml.text();
-            else if (xml.text().contains(quotationMark))
+            else if (xml.text().toString().contains(quotationMark))
                 page.bareQuotes.append(collapsed(xml.text().toString()));
             break;
         default:

@@ -16,7 +16,8 @@ namespace ManualTexts {
 QStringList sourceLiterals(const QString &source);
 
 // The program's texts, for lookups: literals as they stand, and those with placeholders (%1 .. %99) as
-// patterns in which a placeholder stands for any text. Literals with fewer than two letters besides their
+// patterns in which a placeholder stands for one word (a name, a number): "Open %1" is "Open KEP", but not
+// "Open The Manual". Literals with fewer than two letters besides their
 // placeholders say nothing about a quote and are left out.
 class ProgramTexts
 {
