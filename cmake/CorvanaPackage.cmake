@@ -28,10 +28,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "design and control of networked DSP amplifiers and loudspeakers")
 set(CPACK_PACKAGE_DESCRIPTION
-  "${CORVANA_APPLICATION} is a desktop program for sound-system engineers. It finds networked DSP
-amplifiers and controls them, designs their DSP presets against measured loudspeaker responses, and
-designs whole loudspeaker systems with an acoustic simulation: rigging, beam steering, auto-EQ and
-listener areas. Demo devices and virtual devices let it be tried without hardware.")
+  "${CORVANA_APPLICATION} is a desktop program for sound-system engineers. It finds
+networked DSP amplifiers and controls them, designs their DSP presets against
+measured loudspeaker responses, and designs whole loudspeaker systems with an
+acoustic simulation: rigging, beam steering, auto-EQ and listener areas. Demo
+devices and virtual devices let it be tried without hardware.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -35,13 +35,14 @@ dpkg-deb --field "$deb" Package Version Installed-Size Depends
 
 echo "package: lintian"
 # Errors fail the package; warnings and notes are shown.
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 
 root="$out/root"
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 touch "$root/var/lib/dpkg/status"
 # Without the dependencies and triggers of a real system: the scratch root only shows what lands where.
-dpkg --root="$root" --force-depends --force-script-chrootless --no-triggers -i "$deb" >/dev/null
+dpkg --root="$root" --force-depends --force-script-chrootless --no-triggers -i "$deb" >"$out/dpkg.log" 2>&1 ||
+  { cat "$out/dpkg.log" >&2; exit 1; }
 echo "package: installed into $root"
 status=0
 desktop=$(ls "$root"/usr/share/applications/*.desktop)
@@ -58,5 +59,6 @@ echo "package: desktop-file-validate"
 desktop-file-validate "$desktop"
 echo "package: appstreamcli validate"
 appstreamcli validate --no-net --explain "$metainfo"
-"$root/usr/bin/corvana" --version
+# The program makes its application object before it reads its options, so even --version needs a display.
+QT_QPA_PLATFORM=offscreen "$root/usr/bin/corvana" --version
 exit $status
