@@ -41,7 +41,8 @@ TEST(ManualLocation, BesideTheBuiltProgramElseInTheInstallsDocFolder)
         for (const QString &file : c.files)
             touch(root.filePath(file));
         const QString expected = *c.expected ? QDir::cleanPath(root.filePath(QLatin1String(c.expected))) : QString();
-        EXPECT_EQ(Manual::contentsPage(root.filePath(QStringLiteral("prefix/bin"))), expected) << c.name;
+        EXPECT_EQ(Manual::contentsPage(root.filePath(QStringLiteral("prefix/bin"))).toStdString(), expected.toStdString())
+            << c.name;
     }
 }
 
