@@ -5,7 +5,8 @@
 # Its library dependencies come from dpkg-shlibdeps. The SQLite driver is a plugin Qt loads at run time,
 # which no linker records, so it is the one package named by hand.
 
-set(CORVANA_PACKAGE_MAINTAINER "Zelvo <packages@zelvo.com>" CACHE STRING "Maintainer field of the Debian package")
+# No address is known yet: the reserved domain ".invalid" keeps a made-up one from reaching anybody.
+set(CORVANA_PACKAGE_MAINTAINER "Zelvo <packages@zelvo.invalid>" CACHE STRING "Maintainer field of the Debian package")
 
 # A native package's change log; compressed without a time stamp, as Debian's tools do.
 configure_file("${PROJECT_SOURCE_DIR}/packaging/changelog.in" "${PROJECT_BINARY_DIR}/packaging/changelog" @ONLY)
