@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -128,8 +127,10 @@ void ListenerAverage::setMember(int n, ListenerObject *object)
 void ListenerAverage::clean(const QString &key, QVariant &value)
 {
     // The generic keys are doors too: "m2m.members.<n>.member_id" and the whole relation "m2m.members".
-    static const QRegularExpression memberIdKey(QStringLiteral("^m2m\\.members\\.\\d+\\.member_id$"));
-    if (memberIdKey.match(key).hasMatch() && namesGroup(value.toInt())) {
+    // A member key is read as the base writes it, so no other spelling of one slips past.
+    const std::optional<M2mRecordKey> recordKey = m2mRecordKey(key);
+    const bool memberIdKey = recordKey && recordKey->relation == Members && recordKey->column == QLatin1String("member_id");
+    if (memberIdKey && namesGroup(value.toInt())) {
         qCWarning(lcListeners) << "An averaging group cannot be a member of a group:" << value.toInt();
         value = get(key);
     } else if (key == QLatin1String("m2m.members")) {

@@ -385,6 +385,34 @@ TEST_F(ListenerDb, GroupsRefuseGroupsAtEveryDoor)
     EXPECT_TRUE(log.has(QtWarningMsg, {"Skipping the member", "it is a group"})) << log.text().toStdString();
 }
 
+// The group checks the member key it writes; any other spelling of it (a sign, a blank, a leading zero,
+// the column in capitals, a fifth part) reached the record unchecked, put the group into itself and left
+// it without members once saved. Each is refused.
+TEST_F(ListenerDb, MemberKeysHaveOneSpelling)
+{
+    auto *group = add<ListenerAverage>(Type::AveragingGroup);
+    auto *member = add<ListenerObject>(Type::Position);
+    group->addMember(member, 1);
+    const int groupId = group->myId();
+    const int memberId = member->myId();
+    for (const char *key : {"m2m.members.+0.member_id", "m2m.members.-0.member_id", "m2m.members. 0.member_id",
+                            "m2m.members.0 .member_id", "m2m.members.00.member_id", "m2m.members.0.MEMBER_ID",
+                            "m2m.members.0.member_id.x"}) {
+        SCOPED_TRACE(key);
+        group->set(QString::fromLatin1(key), groupId);
+        EXPECT_EQ(group->memberIds(), QVector<int>{memberId});
+    }
+    // The one spelling still writes.
+    auto *other = add<ListenerObject>(Type::Position);
+    group->set(QStringLiteral("m2m.members.0.member_id"), other->myId());
+    EXPECT_EQ(group->memberIds(), QVector<int>{other->myId()});
+    flush();
+    model->reload();
+    auto *reread = qobject_cast<ListenerAverage *>(model->listenerObject(model->rowById(groupId)));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->memberIds(), QVector<int>{other->myId()});
+}
+
 // Only a file can hold a negative inner radius (the keys clean it): it would put samples behind the
 // centre. Read, it is taken as 0 with a warning.
 TEST_F(ListenerDb, AStoredNegativeInnerRadiusIsTakenAsZero)
