@@ -3,6 +3,7 @@
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 
+#include "support/logcapture.h"
 #include "support/recordingexchanger.h"
 #include "support/waitfor.h"
 
@@ -546,6 +547,31 @@ TEST_F(V2DataExchangerProtocolTest, BlockAndWaitMessagesWithoutCommandInFlightAr
     for (const auto &c : stray)
         idle.processIncomingData(c.message);
     EXPECT_TRUE(fresh.sent.isEmpty());
+}
+
+// A flood of hostile datagrams leaves a few lines per kind a minute, not one line each; the first line of
+// the next minute tells how many were held back.
+TEST_F(V2DataExchangerProtocolTest, WarningsAboutAFloodAreLimitedPerKind)
+{
+    qint64 nowMs = 0;
+    engine.inputWarnings().setClock([&nowMs] { return nowMs; });
+    const int perMinute = V2DataExchangerProtocol::InputWarningsPerMinute;
+    LogCapture log;
+    for (int i = 0; i < 666; ++i)
+        engine.processIncomingData(blockData(FirstSeqNo, quint16(i), 1, pattern(4)));
+    // Another kind keeps its own allowance.
+    engine.enqueue(retrievePreset());
+    for (int i = 0; i < 20; ++i)
+        engine.processIncomingData(waitMsg(FirstSeqNo, QByteArray::fromHex("00")));
+    const QStringList flood = log.messages({QtWarningMsg}).filter(QStringLiteral("no version-2 command in flight"));
+    const QStringList waits = log.messages({QtWarningMsg}).filter(QStringLiteral("without its wait time"));
+    EXPECT_EQ(flood.size(), perMinute) << log.text().toStdString();
+    EXPECT_EQ(waits.size(), perMinute) << log.text().toStdString();
+    EXPECT_FALSE(flood.join(QLatin1Char('\n')).contains(QLatin1String("suppressed")));
+
+    nowMs = 60000;
+    engine.processIncomingData(waitMsg(FirstSeqNo, QByteArray::fromHex("00")));
+    EXPECT_TRUE(log.has(QtWarningMsg, {"without its wait time", "(15 more suppressed)"})) << log.text().toStdString();
 }
 
 // A device announcing or sending more than any real transfer is cut off: cancelled, and the command
