@@ -156,6 +156,15 @@ QSharedPointer<AbstractHeader> V2DataExchangerProtocol::processIncomingDataInter
                              << ": no version-2 command in flight." << *held;
         return header;
     }
+    // Copies of another command's messages come late when the device answered a resent command or a
+    // repeated acknowledgement twice: taken as this command's, a block of a download would pass for a
+    // request of the upload after it, and a block start for its own.
+    if ((blockMsg || header->isFlagSet(BasicHeader::WAI)) && header->seqNo() != currentCmdBasicHeader().seqNo()) {
+        if (const auto held = admitInputWarning(QStringLiteral("other command")))
+            qCWarning(Zan::lcProtocol).noquote() << "Ignoring" << header->toString() << "from" << hostText()
+                                                 << ": it belongs to another command than the one in flight." << *held;
+        return header;
+    }
     if (header->isFlagSet(BasicHeader::WAI)) {
         onWait(payload);
         return header;
