@@ -96,6 +96,12 @@ WeightedSamples ListenerAreaObject::weightedPositionSamples(double resolution) c
     return equallyWeighted(positionSamples(resolution));
 }
 
+bool ListenerAreaObject::hasSamples() const
+{
+    // At the resolution the auto-EQ samples with: a closed sector or sizes beyond the bounds give none.
+    return !positionSamples(1.0).isEmpty();
+}
+
 QRectF ListenerAreaObject::boundingRect() const
 {
     return xyPolygon().boundingRect();

@@ -37,6 +37,8 @@ public:
 
     WeightedSamples weightedPositionSamples(double resolution) const override;
     QRectF boundingRect() const override;
+    // False when the stored sizes give no samples (a closed sector, sizes beyond the bounds).
+    bool hasSamples() const override;
 
     virtual QPolygonF xyPolygon() const;
     virtual double zAtPoint(const QPointF &point) const = 0;

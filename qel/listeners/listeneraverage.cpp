@@ -142,7 +142,18 @@ void ListenerAverage::clean(const QString &key, QVariant &value)
             value = QVariant::fromValue(ids);
         }
     }
+    refuseNegativeWeight(key, value);
     ListenerObject::clean(key, value);
+}
+
+void ListenerAverage::refuseNegativeWeight(const QString &key, QVariant &value) const
+{
+    // A negative weight would give the member's samples negative weights in every averaged value.
+    static const QRegularExpression weightKey(QStringLiteral("^m2m\\.members\\.\\d+\\.weight$"));
+    if (value.toDouble() < 0.0 && weightKey.match(key).hasMatch()) {
+        qCWarning(lcListeners) << "A group member's weight cannot be negative:" << value.toDouble();
+        value = get(key);
+    }
 }
 
 void ListenerAverage::setMemberWeight(int n, double weight)
