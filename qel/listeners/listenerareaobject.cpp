@@ -41,6 +41,20 @@ FieldTable ListenerAreaObject::vertexFields()
 ListenerAreaObject::ListenerAreaObject(ListenerObjectsModel *model, const QSqlRecord &record)
     : ListenerObject(model, record)
 {
+    // First of the object's own slots: whoever hears of a change reads the new outline.
+    connect(this, &AbstractPersistentObject::somethingChanged, this, [this] {
+        m_outlineKept = false;
+        m_outline = QPolygonF();
+    });
+}
+
+const QPolygonF &ListenerAreaObject::outline() const
+{
+    if (!m_outlineKept) {
+        m_outline = xyPolygon();
+        m_outlineKept = true;
+    }
+    return m_outline;
 }
 
 QVector<QVector3D> ListenerAreaObject::rawVertices() const
