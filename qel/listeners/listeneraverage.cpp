@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
