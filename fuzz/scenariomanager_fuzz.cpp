@@ -7,6 +7,7 @@
 #include "scenariofuzz.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -34,8 +35,13 @@ Environment &environment()
         static int argc = 1;
         static char name[] = "scenariomanager_fuzz";
         static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) // the test runner of committed inputs has made one
-            new QCoreApplication(argc, argv);
+        // The listener objects draw their icons: a pixmap needs a GUI application (offscreen, no display).
+        // The test runner of committed inputs has made one.
+        if (!QCoreApplication::instance()) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            new QGuiApplication(argc, argv);
+        }
         qInstallMessageHandler(quiet);
         auto *e = new Environment;
         e->repository = new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
