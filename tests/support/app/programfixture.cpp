@@ -123,7 +123,9 @@ QWidget *ProgramFixture::openVirtualDeviceManager()
 
 AbstractControllerWindow *ProgramFixture::openControllerWindow(Zan::Device *device)
 {
-    QAction *toggle = startWindow().deviceOverviewModel()->actionForDevice(device, ManagerDeviceEntry::ToggleController);
+    DeviceOverviewModel *table = startWindow().deviceOverviewModel();
+    QAction *toggle = table->rowForDevice(device) >= 0 ? table->actionForDevice(device, ManagerDeviceEntry::ToggleController)
+                                                     : nullptr;
     if (!toggle)
         return nullptr;
     // Checked already (a window hidden by hand): the user unchecks and checks it again.

@@ -51,7 +51,7 @@ protected:
     SystemWindow *openSystemDesign();
     // Help › "Show Virtual Device Manager":
     QWidget *openVirtualDeviceManager();
-    // The device row's controller action; null when no window opened.
+    // The device row's controller action; null when the device has no row or no window opened.
     AbstractControllerWindow *openControllerWindow(Zan::Device *device);
 
     // The colour a window paints under its children, as the style gives it.
