@@ -10,6 +10,7 @@
 #include "app/common/modulename.h"
 #include "app/common/prompter.h"
 #include "app/common/rescuepoints.h"
+#include "app/common/windowplacement.h"
 #include "app/common/systemmodule.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/devices/cuscon/cusconcreatorwindow.h"
@@ -164,6 +165,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 
     setFixedWidth(scaler.px(700));
     setMinimumHeight(scaler.px(400));
+    WindowPlacement::remember(this, QStringLiteral("start"), sizeHint());
 
     m_cusConCreator = new CusConCreatorWindow(m_deviceManager, m_cusConManager, typeExpert, this);
     m_cusConCreator->setWindowFlag(Qt::Window);

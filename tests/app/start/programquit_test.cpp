@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <vector>
@@ -114,17 +115,15 @@ TEST_F(QuitFixture, ControllerWindowDesignerAndSystemDesignOpenedThenCloseSoftwa
     EXPECT_EQ(leftBehind().join(QStringLiteral(", ")).toStdString(), "") << "every window of the program goes with it";
 }
 
-// Sessions of the windows the start window opens, each in an order of its own, then the end of the run.
-class ShuffledSessionTest : public QuitFixture, public ::testing::WithParamInterface<unsigned>
-{
-};
-
-TEST_P(ShuffledSessionTest, OpenAndCloseWindowsThenQuit)
+// Ten sessions of the windows the start window opens, each in an order of its own (demo devices switched
+// off and on among them), then the end of the run with whatever the last one left open.
+TEST_F(QuitFixture, TenShuffledSessionsThenCloseSoftware)
 {
     Qel::Cus::DeviceSyncer *syncer = installController();
     ASSERT_TRUE(syncer);
     QAction *demo = menuAction(&startWindow(), {QStringLiteral("&Help"), QStringLiteral("Demo Devices")});
-    std::mt19937 random(GetParam());
+    ASSERT_TRUE(demo);
+    std::mt19937 random(1);
     const auto closeOneWindow = [&] {
         std::vector<QWidget *> open;
         for (QWidget *widget : QApplication::topLevelWidgets())
@@ -143,15 +142,20 @@ TEST_P(ShuffledSessionTest, OpenAndCloseWindowsThenQuit)
         closeOneWindow,
         [&] { demo->setChecked(!demo->isChecked()); },
     };
-    for (int i = 0; i < 10; ++i) {
-        steps[random() % steps.size()]();
-        QCoreApplication::processEvents();
+    for (int session = 0; session < 10; ++session) {
+        SCOPED_TRACE(session);
+        std::vector<std::size_t> order(steps.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        for (std::size_t step : order) {
+            steps[step]();
+            QCoreApplication::processEvents();
+        }
     }
     closeSoftware();
     destroyProgram();
     EXPECT_EQ(leftBehind().join(QStringLiteral(", ")).toStdString(), "");
 }
-
-INSTANTIATE_TEST_SUITE_P(TenOrders, ShuffledSessionTest, ::testing::Range(1u, 11u));
 
 } // namespace

@@ -58,6 +58,17 @@ void ProgramFixture::SetUp()
     m_previousPalette = QApplication::palette();
     m_previousScale = ZanGui::Scaler::factor;
 
+    startProgram();
+}
+
+void ProgramFixture::startAgain()
+{
+    destroyProgram();
+    startProgram();
+}
+
+void ProgramFixture::startProgram()
+{
     m_program = Program::setUp({});
     startWindow().show();
     QAction *demo = menuAction(&startWindow(), {QStringLiteral("&Help"), QStringLiteral("Demo Devices")});

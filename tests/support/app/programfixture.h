@@ -64,8 +64,12 @@ protected:
     // The program goes as it goes at the end of a run, the windows it owns with it; the tests of the
     // quit call it themselves to see it go.
     void destroyProgram();
+    // A later run: the program ends and starts again in the same home and settings folder.
+    void startAgain();
 
 private:
+    void startProgram();
+
     std::unique_ptr<Program> m_program;
     QString m_previousStyleSheet;
     QString m_previousStyle;
