@@ -3,6 +3,7 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/jovmanagerwindow_p.h"
 #include "app/start/devtools.h"
+#include "app/start/manuallocation.h"
 
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
@@ -44,7 +45,7 @@ QIcon namedIcon(const QString &name)
 
 QString manualPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/index.htm"));
+    return Manual::contentsPage(QCoreApplication::applicationDirPath());
 }
 
 } // namespace
@@ -129,7 +130,7 @@ void JovManagerWindow::initMenus()
                                                      QCoreApplication::applicationName())),
             &QAction::triggered, this, &JovManagerWindow::showAbout);
     QAction *manual = help->addAction(tr("Open Manual"));
-    if (!QFileInfo::exists(manualPath())) {
+    if (manualPath().isEmpty()) {
         manual->setEnabled(false);
         manual->setToolTip(tr("The manual is not installed with this build."));
     }
@@ -142,8 +143,9 @@ void JovManagerWindow::initMenus()
             &LogFileView::exportLogs);
 
     QMenu *developer = menuBar()->addMenu(tr("&Developer"));
-    connect(developer->addAction(tr("Show devtools")), &QAction::triggered, this,
-            [this] { ZanGui::showAndRaise(m_devTools); });
+    QAction *devTools = developer->addAction(tr("Show devtools"));
+    devTools->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(devTools, &QAction::triggered, this, [this] { ZanGui::showAndRaise(m_devTools); });
     for (QMenu *menu : {file, browse, m_devicesMenu, create, view, help, support, developer})
         menu->setToolTipsVisible(true);
 }
