@@ -10,6 +10,7 @@
 #include "app/common/modulename.h"
 #include "app/common/prompter.h"
 #include "app/common/rescuepoints.h"
+#include "app/common/windowplacement.h"
 #include "app/common/systemmodule.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/devices/cuscon/cusconcreatorwindow.h"
@@ -164,6 +165,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 
     setFixedWidth(scaler.px(700));
     setMinimumHeight(scaler.px(400));
+    WindowPlacement::remember(this, QStringLiteral("start"), sizeHint());
 
     m_cusConCreator = new CusConCreatorWindow(m_deviceManager, m_cusConManager, typeExpert, this);
     m_cusConCreator->setWindowFlag(Qt::Window);
@@ -231,11 +233,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 
 JovManagerWindow::~JovManagerWindow()
 {
-    // Devices owned by children (the demo devices) go after this window's members: their watchers must
-    // not reach the members.
-    for (Zan::Device *device : qAsConst(m_watchedDevices))
-        disconnect(device, nullptr, this, nullptr);
-    m_watchedDevices.clear();
+    stopWatching();
     // The creator validates names against the controller manager, a sibling created before it.
     delete m_cusConCreator;
     m_cusConCreator = nullptr;
@@ -248,7 +246,6 @@ JovManagerWindow::~JovManagerWindow()
             delete window.data();
     // The designer window works on this window's preset manager and database: it goes first.
     delete m_designerWindow;
-    m_deviceOverviewModel->disconnect(this);
     delete m_systemWindow;
     m_systemWindow = nullptr;
     // The overview model, a child, keeps the factory's address until it goes after this body; an owned
@@ -256,6 +253,28 @@ JovManagerWindow::~JovManagerWindow()
     m_deviceOverviewModel->setControllerWindowFactory(nullptr);
     m_modules.controllerWindows = nullptr;
     m_ownedControllerWindows.reset();
+}
+
+void JovManagerWindow::stopWatching()
+{
+    // Everything this window listens to stops reaching it here, before any of its parts goes. Parts go
+    // after this body (the demo devices, and with them the controller syncers of their devices), and
+    // devices fail their requests on the way: a signal then would call into a window that is no longer
+    // one, or post deletions for windows already gone.
+    QObjectList senders{QCoreApplication::instance(), m_scenarioDb.get(), m_presetManager->presetListModel()};
+    if (m_projectDb)
+        senders.append(m_projectDb->projectSettings());
+    senders += findChildren<QObject *>();
+    QSet<Zan::Device *> devices = m_deviceManager->devices();
+    devices.unite(m_watchedDevices);
+    for (Zan::Device *device : qAsConst(devices)) {
+        senders.append(device);
+        senders += device->findChildren<QObject *>();
+    }
+    for (QObject *sender : qAsConst(senders))
+        if (sender)
+            disconnect(sender, nullptr, this, nullptr);
+    m_watchedDevices.clear();
 }
 
 std::shared_ptr<Qel::DbManager> JovManagerWindow::makeDbManager()

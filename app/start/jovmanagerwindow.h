@@ -235,6 +235,7 @@ private:
     void connectDeviceActions();
     void connectDeviceDialogs();
     void connectDeviceWindows();
+    void stopWatching();
     void forgetWindowsOf(Zan::Device *device);
     void closeWindowsOf(Zan::Device *device);
     bool isDemoDevice(const Zan::Device *device) const;

@@ -32,6 +32,12 @@ QPixmap splashPicture()
 
 int main(int argc, char *argv[])
 {
+    // The version and the help need no window system: answered before the application object needs one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<int> status = Startup::answerWithoutApplication(arguments))
+        return *status;
     Program::prepareApplication();
     ZanGui::ZanApplication app(Startup::Organisation, Startup::Application, argc, argv);
     QCoreApplication::setApplicationVersion(Startup::Version);

@@ -22,21 +22,101 @@ constexpr int InstanceTimeoutMs = 100;
 
 } // namespace
 
-void addOptions(QCommandLineParser &parser)
+namespace {
+
+// In their order of registration.
+QList<QCommandLineOption> programOptions()
 {
     QCommandLineOption qstyle(QStringLiteral("qstyle"), QString(), QStringLiteral("qss"));
     qstyle.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({
+    return {
         {QStringLiteral("log"), QString(), QStringLiteral("loggingMode"), QStringLiteral("circular")},
         {QStringLiteral("flash_mbit"), QString(), QStringLiteral("flashSize"), QString::number(DefaultFlashMbit)},
         {QStringLiteral("itf"), QString(), QStringLiteral("itf")},
         qstyle,
         {QStringLiteral("redrawItv"), QString(), QStringLiteral("redrawItv"), QStringLiteral("20")},
-    });
-    parser.addOption({QStringLiteral("xovIdx"), QString(), QStringLiteral("speakerLibDir")});
-    parser.addOption({QStringLiteral("dsdgen"), QString(), QStringLiteral("libSrcDir")});
-    parser.addOption({QStringLiteral("suffixes"), QString()});
-    parser.addVersionOption();
+        {QStringLiteral("xovIdx"), QString(), QStringLiteral("speakerLibDir")},
+        {QStringLiteral("dsdgen"), QString(), QStringLiteral("libSrcDir")},
+        {QStringLiteral("suffixes"), QString()},
+    };
+}
+
+const QCommandLineOption &versionOption()
+{
+    static const QCommandLineOption option({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Displays version information."));
+    return option;
+}
+
+const QCommandLineOption &helpOption()
+{
+    static const QCommandLineOption option({QStringLiteral("h"), QStringLiteral("help")},
+                                           QStringLiteral("Displays this help."));
+    return option;
+}
+
+QString optionSyntax(const QCommandLineOption &option)
+{
+    QStringList names;
+    for (const QString &name : option.names())
+        names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    QString syntax = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        syntax += QStringLiteral(" <") + option.valueName() + QLatin1Char('>');
+    return syntax;
+}
+
+} // namespace
+
+void addOptions(QCommandLineParser &parser)
+{
+    const QList<QCommandLineOption> options = programOptions();
+    // The first five as one list, then one by one, as the program always registered them.
+    parser.addOptions(options.mid(0, 5));
+    for (const QCommandLineOption &option : options.mid(5))
+        parser.addOption(option);
+    parser.addOption(versionOption());
+    parser.addOption(helpOption());
+}
+
+QString helpText(const QString &programName)
+{
+    QList<QCommandLineOption> shown;
+    for (const QCommandLineOption &option : programOptions() + QList<QCommandLineOption>{versionOption(), helpOption()})
+        if (!(option.flags() & QCommandLineOption::HiddenFromHelp))
+            shown.append(option);
+    int width = 0;
+    for (const QCommandLineOption &option : qAsConst(shown))
+        width = qMax(width, optionSyntax(option).size());
+    QString text = QStringLiteral("Usage: %1 [options] [files...]\n\nOptions:\n").arg(programName);
+    for (const QCommandLineOption &option : qAsConst(shown)) {
+        QStringList parts{optionSyntax(option).leftJustified(width)};
+        if (!option.description().isEmpty())
+            parts.append(option.description());
+        if (!option.defaultValues().isEmpty())
+            parts.append(QStringLiteral("[default: %1]").arg(option.defaultValues().join(QStringLiteral(", "))));
+        text += QStringLiteral("  ") + parts.join(QStringLiteral("  ")).trimmed() + QLatin1Char('\n');
+    }
+    return text;
+}
+
+std::optional<int> answerWithoutApplication(const QStringList &arguments)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument == QLatin1String("--version") || argument == QLatin1String("-v")) {
+            QTextStream(stdout) << Application << ' ' << Version << '\n';
+            return 0;
+        }
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            const QString program = arguments.isEmpty() ? Application.toLower()
+                                                        : arguments.first().section(QLatin1Char('/'), -1);
+            QTextStream(stdout) << helpText(program);
+            return 0;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments)
@@ -49,6 +129,10 @@ std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList 
     if (parser.isSet(QStringLiteral("version"))) {
         QTextStream(stdout) << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
                             << '\n';
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << helpText(QCoreApplication::applicationName().toLower());
         return 0;
     }
     return std::nullopt;

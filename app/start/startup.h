@@ -36,8 +36,14 @@ struct Options
     bool isScriptRun() const { return xovIdx || dsdgen || suffixes; }
 };
 
-// Registers the options in their order, with the version option.
+// Registers the options in their order, with the version and the help option.
 void addOptions(QCommandLineParser &parser);
+// The help: the options as registered (the hidden one left out), for the program of that name.
+QString helpText(const QString &programName);
+// Before any application object, so without a window system: for a command line asking for the version or
+// the help (up to a "--"), prints it and gives the status 0; else nothing, and the command line is parsed
+// once the application object has taken its own options.
+std::optional<int> answerWithoutApplication(const QStringList &arguments);
 Options readOptions(const QCommandLineParser &parser);
 // Parses the arguments; for --version (printed) and for a faulty command line (the fault printed) the
 // status to end with, else nothing. QCommandLineParser::process would call exit() there, which skips the

@@ -103,8 +103,11 @@ QString toHtmlOl(const QStringList &texts)
 
 void showAndRaise(QWidget *widget)
 {
-    if (widget->isHidden() || widget->isMinimized())
-        widget->showNormal();
+    // Shown again, a window keeps being maximised (or comes back so after minimising).
+    if (widget->isMinimized())
+        widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+    if (widget->isHidden() || !widget->isVisible())
+        widget->show();
     widget->activateWindow();
     widget->raise();
 }

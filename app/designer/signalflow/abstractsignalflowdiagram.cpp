@@ -9,6 +9,9 @@
 
 #include <QGraphicsPathItem>
 
+#include <algorithm>
+#include <cmath>
+
 AbstractSignalFlowDiagram::AbstractSignalFlowDiagram(QWidget *parent)
     : QGraphicsView(parent)
     , m_scene(new QGraphicsScene(this))
@@ -25,8 +28,12 @@ AbstractSignalFlowDiagram::AbstractSignalFlowDiagram(QWidget *parent)
     const double factor = ZanGui::Scaler::factor;
     if (factor > 0 && factor != 1.0) {
         scale(factor, factor);
+        // The program's application font is sized in pixels, where a point size is -1.
         QFont font = m_scene->font();
-        font.setPointSizeF(font.pointSizeF() / factor);
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() / factor);
+        else
+            font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() / factor))));
         m_scene->setFont(font);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/common/prompter.h"
 #include "app/common/rescuepoints.h"
+#include "app/common/windowplacement.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/document/simulationcurvesource.h"
@@ -139,6 +140,8 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     onProjectStateChanged();
     setMinimumSize(scaler.px(1024), scaler.px(690));
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint);
+    // Wide enough for the response plots beside the editor; the screen bounds it.
+    WindowPlacement::remember(this, QStringLiteral("designer"), scaler.size(QSize(1280, 800)));
     setAcceptDrops(true);
     updateUIStructure();
     m_projects->restoreStateFromSettings();

@@ -1,5 +1,6 @@
 #include "app/system/window/jovsystemwindow.h"
 
+#include "app/common/windowplacement.h"
 #include "app/logging.h"
 #include "app/system/autoeq/autoeqeditor.h"
 #include "app/system/deviceeditor/deviceeditor.h"
@@ -212,7 +213,7 @@ void JovSystemWindow::layOutPanes()
     setLeftAxisRoom(m_spectrum, scaler.px(40) - 4);
     setLeftAxisRoom(m_sideView, scaler.px(40) - 4);
 
-    resize(scaler.px(1024), scaler.px(768));
+    WindowPlacement::remember(this, QStringLiteral("system"), scaler.size(QSize(1024, 768)));
     upper->setSizes({scaler.px(200), scaler.px(460)});
     right->setSizes({scaler.px(400), scaler.px(368)});
     m_mainSplitter->setSizes({scaler.px(352), scaler.px(672)});

@@ -34,6 +34,12 @@ protected:
         env.insert(QStringLiteral("HOME"), tmp.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        if (withoutDisplay) {
+            // The X11 platform with no server to reach: whatever needs a window system fails.
+            env.remove(QStringLiteral("DISPLAY"));
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
         return env;
     }
 
@@ -84,6 +90,7 @@ protected:
     }
 
     QTemporaryDir tmp;
+    bool withoutDisplay = false;
 };
 
 TEST_F(ProgramTest, VersionAndUnknownOption)
@@ -92,6 +99,31 @@ TEST_F(ProgramTest, VersionAndUnknownOption)
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.trimmed().toStdString(), "Corvana 1-rc2");
     EXPECT_EQ(runProgram({QStringLiteral("--no-such-option")}).code, 1);
+}
+
+// Asking for the version or the help needs no display: the answer comes before any window system.
+TEST_F(ProgramTest, VersionAndHelpWithoutADisplay)
+{
+    withoutDisplay = true;
+    const struct
+    {
+        QStringList arguments;
+        const char *printed;
+    } cases[] = {
+        {{QStringLiteral("--version")}, "Corvana 1-rc2"},
+        {{QStringLiteral("-v")}, "Corvana 1-rc2"},
+        {{QStringLiteral("--help")}, "--flash_mbit <flashSize>"},
+        {{QStringLiteral("-h")}, "-v, --version"},
+        {{QStringLiteral("--log"), QStringLiteral("console"), QStringLiteral("--help")}, "--log <loggingMode>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const Result result = runProgram(c.arguments);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_TRUE(result.out.contains(c.printed)) << result.out.toStdString();
+    }
+    // The hidden option stays out of the help.
+    EXPECT_FALSE(runProgram({QStringLiteral("--help")}).out.contains("qstyle"));
 }
 
 TEST_F(ProgramTest, ScriptRunsPrintAndEndWithTheirStatus)

@@ -58,6 +58,17 @@ void ProgramFixture::SetUp()
     m_previousPalette = QApplication::palette();
     m_previousScale = ZanGui::Scaler::factor;
 
+    startProgram();
+}
+
+void ProgramFixture::startAgain()
+{
+    destroyProgram();
+    startProgram();
+}
+
+void ProgramFixture::startProgram()
+{
     m_program = Program::setUp({});
     startWindow().show();
     QAction *demo = menuAction(&startWindow(), {QStringLiteral("&Help"), QStringLiteral("Demo Devices")});
@@ -123,7 +134,9 @@ QWidget *ProgramFixture::openVirtualDeviceManager()
 
 AbstractControllerWindow *ProgramFixture::openControllerWindow(Zan::Device *device)
 {
-    QAction *toggle = startWindow().deviceOverviewModel()->actionForDevice(device, ManagerDeviceEntry::ToggleController);
+    DeviceOverviewModel *table = startWindow().deviceOverviewModel();
+    QAction *toggle = table->rowForDevice(device) >= 0 ? table->actionForDevice(device, ManagerDeviceEntry::ToggleController)
+                                                     : nullptr;
     if (!toggle)
         return nullptr;
     // Checked already (a window hidden by hand): the user unchecks and checks it again.

@@ -51,7 +51,7 @@ protected:
     SystemWindow *openSystemDesign();
     // Help › "Show Virtual Device Manager":
     QWidget *openVirtualDeviceManager();
-    // The device row's controller action; null when no window opened.
+    // The device row's controller action; null when the device has no row or no window opened.
     AbstractControllerWindow *openControllerWindow(Zan::Device *device);
 
     // The colour a window paints under its children, as the style gives it.
@@ -64,8 +64,12 @@ protected:
     // The program goes as it goes at the end of a run, the windows it owns with it; the tests of the
     // quit call it themselves to see it go.
     void destroyProgram();
+    // A later run: the program ends and starts again in the same home and settings folder.
+    void startAgain();
 
 private:
+    void startProgram();
+
     std::unique_ptr<Program> m_program;
     QString m_previousStyleSheet;
     QString m_previousStyle;

@@ -173,4 +173,11 @@ TEST(WidgetHelpersWindow, ShowAndRaiseBringsHiddenAndMinimisedWindowsBack)
     maximised.showMaximized();
     ZanGui::showAndRaise(&maximised);
     EXPECT_TRUE(maximised.windowState() & Qt::WindowMaximized); // a visible, unminimised window keeps its state
+
+    // A kept placement makes a window maximised before its first show: shown, it stays so.
+    QWidget restored;
+    restored.setWindowState(Qt::WindowMaximized);
+    ZanGui::showAndRaise(&restored);
+    EXPECT_TRUE(restored.isVisible());
+    EXPECT_TRUE(restored.windowState() & Qt::WindowMaximized);
 }

@@ -6,7 +6,9 @@
 #include "app/designer/signalflow/signalflowdiagram1xn.h"
 #include "app/designer/signalflow/signalflowelement.h"
 #include "app/designer/signalflow/switchelement.h"
+#include "zangui/scaling/scaler.h"
 
+#include <QApplication>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
@@ -216,4 +218,29 @@ TEST(SignalFlowPictures, WiresAndSwitchContacts)
     EXPECT_EQ(contacts.leftEdge(2), QPointF(87, 60));
     EXPECT_EQ(contacts.rightEdge(), QPointF(113, 50));
     EXPECT_EQ(contacts.boundingRect(), QRectF(-14, -14, 28, 28));
+}
+
+// Scaled up, the captions keep the design scale's size in whichever unit the application font has: the
+// program sizes its font in pixels, where a point size is -1 and dividing it left the font as it was.
+TEST(SignalFlowDiagram, CaptionsKeepTheDesignSizeInPixelsAndInPoints)
+{
+    const double oldFactor = ZanGui::Scaler::factor;
+    const QFont oldFont = QApplication::font();
+    ZanGui::Scaler::factor = 2.0;
+    QFont pixels = oldFont;
+    pixels.setPixelSize(24);
+    QApplication::setFont(pixels);
+    {
+        SignalFlowDiagram1xn diagram;
+        EXPECT_EQ(diagram.scene()->font().pixelSize(), 12);
+    }
+    QFont points = oldFont;
+    points.setPointSizeF(16);
+    QApplication::setFont(points);
+    {
+        SignalFlowDiagram1xn diagram;
+        EXPECT_DOUBLE_EQ(diagram.scene()->font().pointSizeF(), 8);
+    }
+    QApplication::setFont(oldFont);
+    ZanGui::Scaler::factor = oldFactor;
 }
