@@ -67,6 +67,11 @@ void ProjectManagementUI::smudgeProject()
         return;
     m_isProjectDirty = true;
     emit projectStateChanged();
+    // The working database keeps the edits through a crash; so must the flag that they are unsaved, with
+    // the file they belong to (an older name would take them at the next save).
+    QSettings settings;
+    settings.setValue(QStringLiteral("projectFnam"), m_projectFnam);
+    settings.setValue(QStringLiteral("isProjectDirty"), true);
 }
 
 void ProjectManagementUI::setProject(const QString &fnam, bool dirty)
@@ -423,6 +428,8 @@ void ProjectManagementUI::restoreStateFromSettings()
     const bool dirty = settings.value(QStringLiteral("isProjectDirty"), m_isProjectDirty).toBool();
     if (!fnam.isEmpty())
         setCurrentProjectIfExists(QFileInfo(fnam), dirty);
+    else if (dirty)
+        setProject(QString(), true); // untitled work in the working database
     m_recentlyUsedDir.setPath(settings.value(QStringLiteral("recentlyUsedPath"), m_recentlyUsedDir.absolutePath()).toString());
     m_dddExportDir.setPath(settings.value(QStringLiteral("dddExportPath"), m_dddExportDir.absolutePath()).toString());
     const int n = settings.beginReadArray(QStringLiteral("recentProjects"));

@@ -54,6 +54,12 @@ protected:
     {
         manager->onAboutToQuit();
         ui->saveStateToSettings();
+        crashAndRestart();
+    }
+
+    // The program killed: nothing written at quitting, then started again.
+    void crashAndRestart()
+    {
         ui.reset();
         window.reset();
         closeDocument();
@@ -80,6 +86,11 @@ protected:
     QString workingRows() const
     {
         return sqliteTool(workingDbFile(), QStringLiteral("SELECT group_concat(name || ':' || length(xml)) FROM presets"));
+    }
+    QString workingXml() const
+    {
+        const SqlTestConnection connection(workingDbFile());
+        return connection.value(QStringLiteral("SELECT group_concat(xml) FROM presets")).toString();
     }
     QStringList recentFiles() const
     {
@@ -150,6 +161,25 @@ TEST_F(ProjectFilesTest, TitleAndDirtyFlagSurviveARestartUnlessTheFileIsGone)
     EXPECT_TRUE(ui->currentProjectTitle().isEmpty());
     EXPECT_FALSE(ui->isProjectDirty());
     EXPECT_TRUE(recentFiles().isEmpty());
+}
+
+// After a crash the edits are in the working database, and the project still counts as unsaved under its
+// own title, so that nothing replaces them without a question.
+TEST_F(ProjectFilesTest, UnsavedEditsStayUnsavedThroughACrash)
+{
+    for (const bool titled : {false, true}) {
+        SCOPED_TRACE(titled ? "titled" : "untitled");
+        if (titled)
+            saveAs(file(QStringLiteral("Arena.jovp")));
+        const QString name = titled ? QStringLiteral("Titled edit") : QStringLiteral("Untitled edit");
+        edit(name);
+        ASSERT_TRUE(waitFor([&] { return workingXml().contains(name); }, 3000));
+        crashAndRestart();
+        EXPECT_TRUE(ui->isProjectDirty());
+        EXPECT_EQ(ui->currentProjectTitle(), titled ? QStringLiteral("Arena") : QString());
+        manager->setWorkingPresetAddr({nullptr, 0});
+        EXPECT_EQ(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString(), name);
+    }
 }
 
 TEST_F(ProjectFilesTest, RecentListKeepsTenUniqueEntriesNewestFirst)
