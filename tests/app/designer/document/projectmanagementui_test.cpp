@@ -3,6 +3,7 @@
 #include "app/designer/document/presetimportdialog.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "support/projecttestsupport.h"
+#include "support/syncrecordingvfs.h"
 
 #include "qel/project/projectsettings.h"
 
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QWidget>
 
@@ -349,6 +351,38 @@ TEST_F(ProjectFilesTest, RefusedWriteBackOffersSaveAsAndTheFileKeepsTheEdits)
     const auto rescued = Qel::DbManager::makeReadonlyDbManager(repository(), file(QStringLiteral("rescued.jovp")));
     EXPECT_EQ(rescued->presetListModel()->preset(0, false)->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))),
               QStringLiteral("Precious edit"));
+}
+
+// The system refusing the whole working file (not one statement): the write-back fails and SQLite can no
+// longer read the file past its journal. Save As still writes the project the file last held, with the
+// edits of the editor, to the file the user picks.
+TEST_F(ProjectFilesTest, RefusedWorkingFileStillSavesTheEditsToTheChosenFile)
+{
+    ui.reset();
+    window.reset();
+    closeDocument();
+    SyncRecordingVfs vfs;
+    openDocument();
+    makeUi();
+    const auto closeFirst = qScopeGuard([this] {
+        ui.reset();
+        window.reset();
+        closeDocument();
+    });
+    addRow(QStringLiteral("Other"));
+    edit(QStringLiteral("Precious edit"));
+    vfs.refuseWritesTo(QFileInfo(workingDbFile()).fileName());
+
+    chosen << file(QStringLiteral("kept.jovp"));
+    ui->saveProjectAs();
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("kept"));
+    const auto kept = Qel::DbManager::makeReadonlyDbManager(repository(), file(QStringLiteral("kept.jovp")));
+    ASSERT_TRUE(kept && kept->presetListModel());
+    ASSERT_EQ(kept->presetListModel()->rowCount(), 2);
+    EXPECT_EQ(kept->presetListModel()->preset(0, false)->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))),
+              QStringLiteral("Precious edit"));
+    EXPECT_EQ(kept->presetListModel()->presetName(1), QStringLiteral("Other"));
 }
 
 TEST_F(ProjectFilesTest, ImportTakesTheChosenPresetsOfTheChosenFile)
