@@ -292,7 +292,7 @@ void ProjectManagementUI::exportDdd()
     const QString proposal = m_dddExportDir.absoluteFilePath(currentProjectTitle());
     const QString suffix = QStringLiteral("ddd");
     const QString file = m_saveFileChooser(m_parentWidget, tr("Export DDD"), proposal,
-                                           tr("Device Definition Data v%1 (*.%2)").arg(8).arg(suffix));
+                                           tr("Device Definition Data v%1 (*.%2)").arg(Qel::ProjectFileVersion).arg(suffix));
     if (file.isEmpty())
         return;
     m_dddExportDir = QFileInfo(file).absoluteDir();

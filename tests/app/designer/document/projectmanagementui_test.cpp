@@ -416,9 +416,10 @@ TEST_F(ProjectFilesTest, DefinitionExportProposesTheTitleAndReportsAFailureOnce)
 {
     // Untitled: the export folder itself is proposed.
     QString proposed;
+    QString offeredFilter;
     ui->setSaveFileChooser([&](QWidget *, const QString &caption, const QString &directory, const QString &filter) {
         EXPECT_EQ(caption, QStringLiteral("Export DDD"));
-        EXPECT_EQ(filter, QStringLiteral("Device Definition Data v8 (*.ddd)"));
+        offeredFilter = filter;
         proposed = directory;
         return chosen.isEmpty() ? QString() : chosen.takeFirst();
     });
@@ -431,6 +432,10 @@ TEST_F(ProjectFilesTest, DefinitionExportProposesTheTitleAndReportsAFailureOnce)
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_TRUE(Qel::DbManager::makeReadonlyDbManager(repository(), ddd)->verifyDddSignature());
     EXPECT_TRUE(ui->projectFnam().isEmpty()); // the export is no save
+    // The filter names the version of the files the export writes.
+    const QString written = SqlTestConnection(ddd).value(QStringLiteral("SELECT file_version FROM project_settings")).toString();
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(offeredFilter, QStringLiteral("Device Definition Data v%1 (*.ddd)").arg(written));
 
     chosen << file(QStringLiteral("missing/Hall.ddd"));
     prompter.answer(QStringLiteral("OK"));
