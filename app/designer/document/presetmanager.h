@@ -115,6 +115,8 @@ public:
     void exportXmlWorkingPreset(const QString &path) const;
     void exportBinaryProject(const QString &path, int hwVersion, std::function<void()> onSuccess,
                              std::function<void()> onFailure);
+    // Why the last exportBinaryProject failed, for the user; empty after a success.
+    QString lastExportError() const { return m_lastExportError; }
     void flashProject(int hwVersion);
     void abortFlashProject();
     void exportDdd(const QString &path, std::function<void(Qel::ExportErrorCode)> onResult);
@@ -165,7 +167,8 @@ private:
     void recheckWorkingRow();
     void keepEditsSafe();
     bool saveWorkingPresetIntoFile(const QString &path) const;
-    bool buildFlashImage(const QString &path, int hwVersion) const;
+    // Empty on success, else why the image was not built, for the user.
+    QString buildFlashImage(const QString &path, int hwVersion) const;
     void runFlashrom(const QString &imagePath);
 
     Qel::DCRUniversal *m_deviceConfigRepo;
@@ -186,4 +189,5 @@ private:
     // A failed store is logged once, not at every edit.
     bool m_keepSafeFailed = false;
     FlashTools m_flashTools;
+    QString m_lastExportError;
 };

@@ -34,6 +34,16 @@ QString projectFilter()
     return ProjectManagementUI::tr("Designer Project Files (*.%1)").arg(ProjectSuffix);
 }
 
+// What a save dialog is to start at: the path when it exists (the last project file, or a folder),
+// else its nearest existing folder. A missing folder would be proposed as the file's name.
+QString existingStart(const QString &path)
+{
+    QFileInfo info(path);
+    while (!info.exists() && !info.isRoot() && info.absolutePath() != info.absoluteFilePath())
+        info.setFile(info.absolutePath());
+    return info.absoluteFilePath();
+}
+
 void critical(QWidget *parent, const QString &title, const QString &text)
 {
     Prompter::current().tell(parent, Prompter::Icon::Critical, title, text);
@@ -254,7 +264,7 @@ void ProjectManagementUI::saveProjectAs()
 void ProjectManagementUI::saveProjectAsThen(std::function<void()> proceed)
 {
     const QString file =
-        m_saveFileChooser(m_parentWidget, tr("Save Project"), m_recentlyUsedDir.absolutePath(), projectFilter());
+        m_saveFileChooser(m_parentWidget, tr("Save Project"), existingStart(m_recentlyUsedDir.absolutePath()), projectFilter());
     if (file.isEmpty())
         return;
     m_recentlyUsedDir.setPath(file);

@@ -184,6 +184,33 @@ TEST_F(ProjectFilesTest, UnsavedEditsStayUnsavedThroughACrash)
     }
 }
 
+// Save As starts at something that exists: a missing documents folder would be proposed as the name.
+TEST_F(ProjectFilesTest, SaveAsProposesNoMissingFolderAsTheName)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QStringList starts;
+    ui->setSaveFileChooser([&](QWidget *, const QString &, const QString &start, const QString &) {
+        starts << start;
+        return chosen.isEmpty() ? QString() : chosen.takeFirst();
+    });
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "documents folder there" : "no documents folder");
+        if (exists) {
+            ASSERT_TRUE(QDir().mkpath(documents));
+        } else {
+            ASSERT_FALSE(QFileInfo::exists(documents));
+        }
+        ui->saveProjectAs();
+        ASSERT_FALSE(starts.isEmpty());
+        EXPECT_TRUE(QFileInfo(starts.last()).isDir()) << starts.last().toStdString();
+        EXPECT_EQ(starts.last(), exists ? documents : QFileInfo(documents).absolutePath());
+    }
+    chosen << file(QStringLiteral("Foyer.jovp"));
+    ui->saveProjectAs();
+    ui->saveProjectAs();
+    EXPECT_EQ(starts.last(), file(QStringLiteral("Foyer.jovp"))) << "then the last project file";
+}
+
 TEST_F(ProjectFilesTest, RecentListKeepsTenUniqueEntriesNewestFirst)
 {
     for (int i = 0; i < 11; ++i)
