@@ -19,3 +19,92 @@ TEST_F(DesignerProgramTest, OpensAsAWindowInTheProgramsLook)
 }
 
 } // namespace
+
+#include "app/common/rescuepoints.h"
+#include "app/designer/pages/basicconfigurationwidget.h"
+#include "app/designer/window/jovdeveloperwindow.h"
+#include "app/designer/document/projectmanagementui.h"
+#include "support/waitfor.h"
+#include "zangui/input/cautiousboxes.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+const char *const CrashFolderTag = "crashed-in-folder:";
+
+BasicConfigurationWidget *speakersPage(QMainWindow *designer)
+{
+    return designer ? designer->findChild<BasicConfigurationWidget *>() : nullptr;
+}
+
+// Copies every file below from into to, replacing what is there.
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
+    }
+}
+
+} // namespace
+
+// Run only by EditsOutliveAKill, in a process of its own: an edit through the page, a second to pass,
+// then the process killed as a crash kills it. Its folder outlives it and is named on the output.
+TEST_F(DesignerProgramTest, DISABLED_EditThenGetKilled)
+{
+    QMainWindow *designer = openDesigner();
+    ASSERT_TRUE(waitFor([] { return !Rescue::hasStartupMarker(Rescue::DesignerMarker); }, 60000));
+    BasicConfigurationWidget *page = speakersPage(designer);
+    ASSERT_TRUE(page);
+    page->distanceBoxM()->setValue(2.5);
+    QTest::qWait(1000);
+    std::printf("%s%s\n", CrashFolderTag, qPrintable(folder().path()));
+    std::fflush(stdout);
+    std::raise(SIGKILL);
+}
+
+// Work in the designer survives the program being killed a second after the edit: the restarted program
+// shows it, counts it unsaved and asks no rescue question (the designer had started completely).
+TEST_F(DesignerProgramTest, EditsOutliveAKill)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DesignerProgramTest.DISABLED_EditThenGetKilled"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(180000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    QString crashedIn;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith(CrashFolderTag))
+            crashedIn = QString::fromLocal8Bit(line.mid(int(qstrlen(CrashFolderTag))));
+    }
+    ASSERT_FALSE(crashedIn.isEmpty()) << "the child did not get to its edit";
+
+    // The program starts again over what the killed one left on disk.
+    destroyProgram();
+    TearDown();
+    copyTree(crashedIn, folder().path());
+    QDir(crashedIn).removeRecursively();
+    SetUp();
+    QMainWindow *designer = openDesigner();
+    BasicConfigurationWidget *page = speakersPage(designer);
+    ASSERT_TRUE(page);
+    EXPECT_DOUBLE_EQ(page->distanceBoxM()->value(), 2.5);
+    auto *window = qobject_cast<JovDeveloperWindow *>(designer);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->projectManagement()->isProjectDirty());
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
