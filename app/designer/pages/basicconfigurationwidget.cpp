@@ -423,7 +423,9 @@ void BasicConfigurationWidget::updateMicDistanceStyle()
             box->setToolTip(toolTip);
         }
     } else {
+        // Nothing to judge against: an earlier warning goes too.
         for (QWidget *box : boxes) {
+            ZanGui::setStyleProperty(box, "isRangeViolated", false);
             box->setStyleSheet(QString());
             box->setToolTip(QString());
         }

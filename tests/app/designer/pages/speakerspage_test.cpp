@@ -281,3 +281,21 @@ TEST_F(SpeakersPageTest, AListReloadKeepsEveryOutputsMeasurement)
         }
     }
 }
+
+// With only flat measurements left nothing is judged: a warning from before goes, boxes and tips alike.
+TEST_F(SpeakersPageTest, OnlyFlatMeasurementsClearAnEarlierWarning)
+{
+    setOutputs(2);
+    Qel::MeasurementListModel *list = manager->measurementListModel();
+    const int early = addDelayedMeasurement(list, QStringLiteral("Early"), 48);
+    BasicConfigurationWidget *p = make();
+    p->measurementBox(0)->setCurrentIndex(list->rowById(early));
+    p->distanceBoxMs()->setValue(list->computedImpulseStartForId(early) + 5.0);
+    ASSERT_TRUE(p->distanceBoxMs()->property("isRangeViolated").toBool());
+    p->measurementBox(0)->setCurrentIndex(list->rowById(0));
+    for (QWidget *box : {static_cast<QWidget *>(p->distanceBoxM()), static_cast<QWidget *>(p->distanceBoxFt()),
+                         static_cast<QWidget *>(p->distanceBoxMs())}) {
+        EXPECT_FALSE(box->property("isRangeViolated").toBool());
+        EXPECT_TRUE(box->toolTip().isEmpty());
+    }
+}
