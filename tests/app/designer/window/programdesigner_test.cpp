@@ -25,8 +25,10 @@ TEST_F(DesignerProgramTest, OpensAsAWindowInTheProgramsLook)
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "support/waitfor.h"
+#include "qel/project/measurementlistmodel.h"
 #include "zangui/input/cautiousboxes.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -108,3 +110,47 @@ TEST_F(DesignerProgramTest, EditsOutliveAKill)
     EXPECT_TRUE(window->projectManagement()->isProjectDirty());
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
+
+namespace {
+
+// A project nobody changed is replaced without a question.
+TEST_F(DesignerProgramTest, NewProjectOnAnUnchangedProjectAsksNothing)
+{
+    QMainWindow *designer = openDesigner();
+    ASSERT_TRUE(waitFor([] { return !Rescue::hasStartupMarker(Rescue::DesignerMarker); }, 60000));
+    QTest::qWait(1000);
+    QAction *newProject = menuAction(designer, {QStringLiteral("&File"), QStringLiteral("New Project")});
+    ASSERT_TRUE(newProject);
+    newProject->trigger();
+    QTest::qWait(1000);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    // After a project whose output held a measurement: clearing it reloads the measurement list.
+    BasicConfigurationWidget *page = speakersPage(designer);
+    ASSERT_TRUE(page);
+    auto *list = qobject_cast<Qel::MeasurementListModel *>(page->measurementBox(0)->model());
+    ASSERT_TRUE(list);
+    const int row = list->addMeasurement(QStringLiteral("Held"), {QVector<std::complex<float>>(8193, 1.0f), Zan::SamplingMetaData(48000, 8193)});
+    ASSERT_GE(row, 0);
+    page->measurementBox(0)->setCurrentIndex(row);
+    prompter.answer(QStringLiteral("Discard"));
+    newProject->trigger();
+    QTest::qWait(1000);
+    const int asked = prompter.shown.size();
+    newProject->trigger();
+    QTest::qWait(500);
+    EXPECT_EQ(prompter.shown.size(), asked) << "the cleared project is unchanged";
+    auto *window = qobject_cast<JovDeveloperWindow *>(designer);
+    ASSERT_TRUE(window);
+    for (const int type : {65, 134}) {
+        SCOPED_TRACE(type);
+        prompter.answer(QStringLiteral("Start a new Project"));
+        window->projectManagement()->trySwitchDeviceId(Zan::DeviceTypeId(type));
+        QTest::qWait(2000);
+        const int before = prompter.shown.size();
+        newProject->trigger();
+        QTest::qWait(500);
+        EXPECT_EQ(prompter.shown.size(), before) << "nor right after a new project";
+    }
+}
+
+} // namespace
