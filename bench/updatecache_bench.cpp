@@ -1,5 +1,6 @@
-// The refresh of a persistent-object model (updateCache) at 1000 and 5000 rows, for four changes of
-// the table: none, the middle row deleted, 10 % of the rows deleted at random, the order reversed.
+// The refresh of a persistent-object model (updateCache) at 1000, 5000 and 20,000 rows, for four changes of
+// the table: none, the middle row deleted, 10 % of the rows deleted at random, the order reversed (not
+// at 20,000).
 // Its yardstick, measured in the same run on the same table, is a plain reference loop: the same
 // SELECT read into a hash from id to record, and the old and new id lists compared. "time_ratio" is
 // ours / reference. The second benchmark relays a change of the last of 5000 objects to the model's
@@ -58,12 +59,13 @@ void ensureApplication()
     Q_UNUSED(app)
 }
 
-// The id text of the row at a place in the order.
+// The id text of the row at a place in the order: six blanks give 6^6 = 46,656 places (five wrapped at
+// 7,776, and 20,000 rows then interleaved by their id texts).
 QString keyFor(int place, int id)
 {
     static const char blanks[] = "\t\n\v\f\r ";
     QString key;
-    for (int digit = 0, rest = place; digit < 5; ++digit, rest /= 6)
+    for (int digit = 0, rest = place; digit < 6; ++digit, rest /= 6)
         key.prepend(QLatin1Char(blanks[rest % 6]));
     return key + QString::number(id);
 }
@@ -241,6 +243,13 @@ void BM_RelayChangeOfLastObject(benchmark::State &state)
 
 BENCHMARK(BM_UpdateCache)
     ->ArgsProduct({{1000, 5000}, {Unchanged, MiddleDeleted, TenPercentDeleted, Reversed}})
+    ->ArgNames({"rows", "change"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+// A reversal matches one row per search (quadratic in the rows, as difflib is): not at 20,000.
+BENCHMARK(BM_UpdateCache)
+    ->ArgsProduct({{20000}, {Unchanged, MiddleDeleted, TenPercentDeleted}})
     ->ArgNames({"rows", "change"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

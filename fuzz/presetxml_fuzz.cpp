@@ -1,7 +1,8 @@
 // Fuzzes the preset XML reader over the built-in families, read as the program reads them: any
 // byte string must either load into the preset or be refused (readPreset false, or a
-// Zan::Exception), never crash or leak. A document that loads must write back to XML that loads
-// again, and its error reports and their repair must cope with whatever it holds.
+// Zan::Exception), never crash or leak. A document that loads holds no text longer than itself (no
+// entity expanded), must write back to XML that loads again, and its error reports and their repair
+// must cope with whatever it holds.
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/devrepair.h"
 #include "zan/common/exception.h"
@@ -10,6 +11,7 @@
 #include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
+#include "zan/preset/treeitem.h"
 
 #include "familypresettypes.h"
 
@@ -18,8 +20,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QMetaType>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -54,6 +58,16 @@ const Families &families()
     return *instance;
 }
 
+// The longest text in the tree. Without a DTD nothing expands: no text read is longer than the
+// document that held it (the families' defaults are a few characters).
+int longestText(const Zan::TreeItem *item)
+{
+    int longest = item->data().userType() == QMetaType::QString ? item->data().toString().size() : 0;
+    for (const Zan::TreeItem *child : item->childItems())
+        longest = std::max(longest, longestText(child));
+    return longest;
+}
+
 bool readInto(Zan::DPreset *preset, const QByteArray &xml)
 {
     QBuffer buffer;
@@ -75,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Zan::DPreset preset(description, nullptr);
         try {
             if (readInto(&preset, xml)) {
+                if (longestText(preset.rootItem()) > xml.size())
+                    std::abort(); // an entity expanded
                 Zan::DPreset again(description, nullptr);
                 if (!readInto(&again, Zan::PresetXmlWriter::presetToXml(&preset)))
                     std::abort(); // what was read must be writable and readable again

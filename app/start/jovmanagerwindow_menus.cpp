@@ -3,6 +3,7 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/jovmanagerwindow_p.h"
 #include "app/start/devtools.h"
+#include "app/start/manuallocation.h"
 
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
@@ -44,7 +45,7 @@ QIcon namedIcon(const QString &name)
 
 QString manualPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/index.htm"));
+    return Manual::contentsPage(QCoreApplication::applicationDirPath());
 }
 
 } // namespace
@@ -129,7 +130,7 @@ void JovManagerWindow::initMenus()
                                                      QCoreApplication::applicationName())),
             &QAction::triggered, this, &JovManagerWindow::showAbout);
     QAction *manual = help->addAction(tr("Open Manual"));
-    if (!QFileInfo::exists(manualPath())) {
+    if (manualPath().isEmpty()) {
         manual->setEnabled(false);
         manual->setToolTip(tr("The manual is not installed with this build."));
     }

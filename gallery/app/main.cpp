@@ -6,7 +6,7 @@
 #include "app/common/messageboxprompter.h"
 #include "app/start/program.h"
 #include "gallery/app/gallery.h"
-#include "gallery/app/picture.h"
+#include "support/app/gallerypicture.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QApplication>

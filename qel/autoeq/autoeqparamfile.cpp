@@ -1,5 +1,6 @@
 #include "qel/autoeq/autoeqparamfile.h"
 
+#include "zan/common/jsonshape.h"
 #include "zan/common/savefile.h"
 #include "zan/filters/autoeqconfig.h"
 
@@ -115,6 +116,9 @@ QByteArray toJson(const Zan::AutoEqConfig &config)
 
 Zan::AutoEqConfig fromJson(const QByteArray &json)
 {
+    const QString refusal = Zan::jsonShapeRefusal(json, MaxNestingDepth, Zan::JsonKeys::MayRepeat);
+    if (!refusal.isEmpty())
+        throw AutoEqParamFileError(refusal);
     ConfigRecord record;
     try {
         std::istringstream in(json.toStdString());

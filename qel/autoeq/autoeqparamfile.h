@@ -21,11 +21,15 @@ namespace AutoEqParamFile {
 
 // Files above this size are refused before they are parsed.
 constexpr qint64 MaxFileBytes = 1024 * 1024;
+// The deepest nesting of objects and arrays read: the format needs 5 (root, configuration, band
+// list, band, band pair); cereal's parser recurses, and some hundred thousand brackets overflow it.
+constexpr int MaxNestingDepth = 16;
 // What the band list of a subsystem holds at most.
 constexpr int MaxBands = 20;
 
 QByteArray toJson(const Zan::AutoEqConfig &config);
-// Throws AutoEqParamFileError for a document that breaks a rule of the format, or whose values no
+// Throws AutoEqParamFileError for a document that breaks a rule of the format (nesting deeper than
+// MaxNestingDepth among them, refused before it is parsed), or whose values no
 // subsystem can hold (more than MaxBands bands, a characteristic, order or EQ type outside its list,
 // a value that is not finite, a frequency, quality or smoothing width that is not positive).
 Zan::AutoEqConfig fromJson(const QByteArray &json);

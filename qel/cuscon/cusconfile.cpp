@@ -2,6 +2,7 @@
 
 #include "qel/logging.h"
 #include "zan/common/exception.h"
+#include "zan/common/jsonshape.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
@@ -478,6 +479,9 @@ CusConFileContents loadCusConFile(const QString &fileName)
         if (!file.open(QIODevice::ReadOnly))
             throw Zan::Exception(file.errorString());
         const QByteArray bytes = file.readAll();
+        const QString refusal = Zan::jsonShapeRefusal(bytes, MaxNestingDepth, Zan::JsonKeys::MayRepeat);
+        if (!refusal.isEmpty())
+            throw Zan::Exception(refusal);
         rapidjson::Document document;
         document.Parse(bytes.constData(), std::size_t(bytes.size()));
         if (document.HasParseError())

@@ -25,6 +25,10 @@ struct CusConFileContents
 bool saveCusConFile(const Zan::CusConDefinition &definition, const Zan::CusConValues *values,
                     const QString &fileName);
 
+// The deepest nesting of objects and arrays read: the format needs 8 (an EQ default's band pair);
+// RapidJSON's parser recurses, and some hundred thousand brackets overflow it.
+constexpr int MaxNestingDepth = 32;
+
 // Never throws; logs why a file or its values could not be used. Files that are not valid UTF-8 (older
 // files held raw Latin-1 names) are read as Latin-1.
 CusConFileContents loadCusConFile(const QString &fileName);

@@ -41,6 +41,20 @@ FieldTable ListenerAreaObject::vertexFields()
 ListenerAreaObject::ListenerAreaObject(ListenerObjectsModel *model, const QSqlRecord &record)
     : ListenerObject(model, record)
 {
+    // First of the object's own slots: whoever hears of a change reads the new outline.
+    connect(this, &AbstractPersistentObject::somethingChanged, this, [this] {
+        m_outlineKept = false;
+        m_outline = QPolygonF();
+    });
+}
+
+const QPolygonF &ListenerAreaObject::outline() const
+{
+    if (!m_outlineKept) {
+        m_outline = xyPolygon();
+        m_outlineKept = true;
+    }
+    return m_outline;
 }
 
 QVector<QVector3D> ListenerAreaObject::rawVertices() const
@@ -94,6 +108,12 @@ void ListenerAreaObject::removeFromDb()
 WeightedSamples ListenerAreaObject::weightedPositionSamples(double resolution) const
 {
     return equallyWeighted(positionSamples(resolution));
+}
+
+bool ListenerAreaObject::hasSamples() const
+{
+    // At the resolution the auto-EQ samples with: a closed sector or sizes beyond the bounds give none.
+    return !positionSamples(1.0).isEmpty();
 }
 
 QRectF ListenerAreaObject::boundingRect() const

@@ -37,8 +37,13 @@ public:
 
     WeightedSamples weightedPositionSamples(double resolution) const override;
     QRectF boundingRect() const override;
+    // False when the stored sizes give no samples (a closed sector, sizes beyond the bounds).
+    bool hasSamples() const override;
 
     virtual QPolygonF xyPolygon() const;
+    // xyPolygon() as last made, kept until any value or vertex row of the area changes: the geometry
+    // searches cut every area's outline at each step.
+    const QPolygonF &outline() const;
     virtual double zAtPoint(const QPointF &point) const = 0;
     virtual QPointF centrePoint() const = 0;
     virtual bool hasStraightEdges() const = 0;
@@ -63,6 +68,10 @@ protected:
     void updateVertexRow(const QSqlRecord &record, int vertexNo);
     // Normal pixmap in the listener border, active one in the active border, filled with the colour.
     static QIcon paintedIcon(QPixmap (*paint)(const QColor &, const QColor &), const QColor &fill);
+
+private:
+    mutable QPolygonF m_outline;
+    mutable bool m_outlineKept = false;
 };
 
 } // namespace Qel

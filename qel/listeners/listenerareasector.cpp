@@ -1,6 +1,7 @@
 #include "qel/listeners/listenerareasector.h"
 
 #include "qel/listeners/listenericons.h"
+#include "qel/logging.h"
 
 namespace Qel {
 
@@ -10,6 +11,14 @@ ListenerAreaSector::ListenerAreaSector(ListenerObjectsModel *model, const QSqlRe
                   {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}})
 {
     setIconColour(colour());
+    // The keys keep the radius positive; only a file can hold a negative one, which would put every
+    // sample behind the apex. Taken as its size; the next save writes that.
+    const double radius = getBySectorColId(Radius).toDouble();
+    if (radius < 0.0) {
+        qCWarning(lcListeners) << "Circular sector" << myId() << "has a negative radius" << radius << ": taken as"
+                               << -radius;
+        setInCache(QStringLiteral("geom.pos_x"), -radius);
+    }
 }
 
 QVariant ListenerAreaSector::getBySectorColId(SectorColId id) const

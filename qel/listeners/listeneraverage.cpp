@@ -128,8 +128,10 @@ void ListenerAverage::setMember(int n, ListenerObject *object)
 void ListenerAverage::clean(const QString &key, QVariant &value)
 {
     // The generic keys are doors too: "m2m.members.<n>.member_id" and the whole relation "m2m.members".
-    static const QRegularExpression memberIdKey(QStringLiteral("^m2m\\.members\\.\\d+\\.member_id$"));
-    if (memberIdKey.match(key).hasMatch() && namesGroup(value.toInt())) {
+    // A member key is read as the base writes it, so no other spelling of one slips past.
+    const std::optional<M2mRecordKey> recordKey = m2mRecordKey(key);
+    const bool memberIdKey = recordKey && recordKey->relation == Members && recordKey->column == QLatin1String("member_id");
+    if (memberIdKey && namesGroup(value.toInt())) {
         qCWarning(lcListeners) << "An averaging group cannot be a member of a group:" << value.toInt();
         value = get(key);
     } else if (key == QLatin1String("m2m.members")) {
@@ -141,7 +143,18 @@ void ListenerAverage::clean(const QString &key, QVariant &value)
             value = QVariant::fromValue(ids);
         }
     }
+    refuseNegativeWeight(key, value);
     ListenerObject::clean(key, value);
+}
+
+void ListenerAverage::refuseNegativeWeight(const QString &key, QVariant &value) const
+{
+    // A negative weight would give the member's samples negative weights in every averaged value.
+    static const QRegularExpression weightKey(QStringLiteral("^m2m\\.members\\.\\d+\\.weight$"));
+    if (value.toDouble() < 0.0 && weightKey.match(key).hasMatch()) {
+        qCWarning(lcListeners) << "A group member's weight cannot be negative:" << value.toDouble();
+        value = get(key);
+    }
 }
 
 void ListenerAverage::setMemberWeight(int n, double weight)

@@ -48,7 +48,7 @@ protected:
     QSqlQuery selectM2m(const QString &relation) const override;
     void save() override;
     void removeFromDb() override;
-    // Refuses, with a warning, a group as a member through the generic keys.
+    // Refuses, with a warning, a group as a member and a negative weight through the generic keys.
     void clean(const QString &key, QVariant &value) override;
 
 private:
@@ -57,6 +57,8 @@ private:
     // True when the id is that of a group of the model, this one included.
     bool namesGroup(int id) const;
     static bool refusedAsMember(const ListenerObject *object);
+    // A negative value of a member's weight key becomes the stored one, with a warning.
+    void refuseNegativeWeight(const QString &key, QVariant &value) const;
 };
 
 } // namespace Qel

@@ -28,9 +28,15 @@ WeightedSamples groupSamples(const QVector<GroupMemberSamples> &members)
     // Only members that give samples share the weight: one without (a closed sector, an empty group)
     // would take its share out of every averaged value.
     double total = 0.0;
-    for (const GroupMemberSamples &member : members)
-        if (!member.samples.isEmpty())
-            total += member.weight;
+    for (const GroupMemberSamples &member : members) {
+        if (member.samples.isEmpty())
+            continue;
+        // A negative weight would give its samples negative weights: the group is refused, as for a
+        // weight that is no number.
+        if (member.weight < 0.0)
+            return {};
+        total += member.weight;
+    }
     if (!usableTotal(total))
         return {};
     WeightedSamples samples;
@@ -49,6 +55,8 @@ bool groupHasSamples(const QVector<QPair<bool, double>> &memberHasSamplesAndWeig
     for (const auto &member : memberHasSamplesAndWeight) {
         if (!member.first)
             continue;
+        if (member.second < 0.0)
+            return false;
         total += member.second;
         anyWeighted = anyWeighted || member.second > 0.0;
     }

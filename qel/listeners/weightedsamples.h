@@ -24,11 +24,11 @@ struct GroupMemberSamples
 
 // The samples of all members in member order, each member's weights scaled by w / W, W the sum of the
 // weights of the members that give samples (so that the result weighs 1 in sum); no samples at all when
-// W is not positive or not finite.
+// W is not positive or not finite, or such a member's weight is negative.
 WeightedSamples groupSamples(const QVector<GroupMemberSamples> &members);
 
-// Whether a group yields samples: some member of positive weight has samples of its own, and the weights
-// of the members with samples sum to a positive finite W.
+// Whether a group yields samples: some member of positive weight has samples of its own, none of negative
+// weight has, and the weights of the members with samples sum to a positive finite W.
 bool groupHasSamples(const QVector<QPair<bool, double>> &memberHasSamplesAndWeight);
 
 // The union of the members' rectangles in order: a rectangle so far without positive width and height

@@ -4,6 +4,7 @@
 #include "qel/preset/devrepair.h"
 #include "qel/project/resourcechecker.h"
 #include "zan/common/exception.h"
+#include "zan/common/poolwork.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetcontext.h"
@@ -15,7 +16,6 @@
 #include <QBuffer>
 #include <QMap>
 #include <QThread>
-#include <QtConcurrent>
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -106,11 +106,8 @@ void buildPresets(std::vector<PresetBuild> &builds, const Zan::DeviceConfigRepo 
         if (job.preset && QThread::currentThread() != home)
             handToThread(job.preset.get(), home);
     };
-    if (builds.size() < 2) {
-        std::for_each(builds.begin(), builds.end(), build);
-        return;
-    }
-    QtConcurrent::blockingMap(builds, build);
+    // This thread builds too: it never waits for a pool busy with other work.
+    Zan::runHereAndOnPool(builds.size(), [&builds, &build](std::size_t i) { build(builds[i]); });
 }
 
 } // namespace

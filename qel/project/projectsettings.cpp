@@ -1,5 +1,7 @@
 #include "qel/project/projectsettings.h"
 
+#include "qel/logging.h"
+#include "zan/common/jsonshape.h"
 #include "zan/preset/devicespecmini.h"
 
 #include <QJsonDocument>
@@ -99,7 +101,14 @@ quint64 ProjectSettings::requiredHwFeatures() const
 
 QJsonObject ProjectSettings::deviceConfiguration() const
 {
-    return QJsonDocument::fromJson(get(DeviceConfigurationColumn).toString().toUtf8()).object();
+    // Outside input as the file is: Qt's parser leaks on a repeated key.
+    const QByteArray json = get(DeviceConfigurationColumn).toString().toUtf8();
+    const QString refusal = Zan::jsonShapeRefusal(json, MaxDeviceConfigurationDepth, Zan::JsonKeys::Unique);
+    if (!refusal.isEmpty()) {
+        qCWarning(lcProject).noquote() << "Device configuration not read:" << refusal;
+        return {};
+    }
+    return QJsonDocument::fromJson(json).object();
 }
 
 int ProjectSettings::bridgingMode() const

@@ -36,7 +36,10 @@ public:
     bool isStandalone() const;
     // Bit 8 (256): the presets need DSP hardware version 4.
     quint64 requiredHwFeatures() const;
+    // An empty object for text nested deeper than MaxDeviceConfigurationDepth or with a key repeated in
+    // one object (the program stores one flat object).
     QJsonObject deviceConfiguration() const;
+    static constexpr int MaxDeviceConfigurationDepth = 16;
     // "bridging_mode" of the device configuration, 0 when absent.
     int bridgingMode() const;
     // Empty when unset.

@@ -4,6 +4,7 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/globalpresetcontext.h"
 #include "qel/preset/inputtypes.h"
+#include "qel/preset/logicalchannels.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/scenario/amplifierpreset_p.h"
 #include "qel/scenario/connectpresettoobjectdeferred.h"
@@ -11,6 +12,7 @@
 #include "qel/scenario/portids.h"
 #include "qel/speakers/speakerlibpresetsearchhelper.h"
 #include "zan/binary/amplifiercharacteristic.h"
+#include "zan/binary/daglobal/familyconstants.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitemaddresshelper.h"
@@ -31,10 +33,32 @@ Amplifier2Object::Amplifier2Object(DevicesModel *model, const QSqlRecord &record
 
 Amplifier2Object::~Amplifier2Object() = default;
 
+Zan::DPreset *Amplifier2Object::newAmplifierPreset(const DCRUniversal *repository)
+{
+    // The empty preset is that of the one model the family's presets are made for.
+    return repository ? Amp2::buildEmptyPreset(repository, DAGlobalBin::SpecVYK260K) : nullptr;
+}
+
+bool Amplifier2Object::hasStoredPreset() const
+{
+    return !get(QStringLiteral("dsp.user_preset")).toByteArray().isEmpty();
+}
+
 void Amplifier2Object::initPreset()
 {
     const DCRUniversal *repository = devicesModel()->deviceConfigRepo();
-    m_preset = loadStoredDevicePreset(this, repository);
+    // Files older than the stored preset hold none. The empty preset of the type has no outputs, so the
+    // routing rows from the device's outputs would name ports it lacks: it plays what a newly added
+    // amplifier plays instead, which its first edit writes back.
+    Zan::DPreset *fresh = hasStoredPreset() ? nullptr : newAmplifierPreset(repository);
+    if (fresh && fresh->presetTypeId() == DCRUniversal::kepPresetIdByDeviceId(deviceTypeId())) {
+        qCWarning(lcScenario) << name() << "has no stored preset: it gets the preset of a newly added amplifier";
+        fresh->setParent(this);
+        m_preset = fresh;
+    } else {
+        delete fresh;
+        m_preset = loadStoredDevicePreset(this, repository);
+    }
     m_context = std::make_shared<GlobalPresetContext>(repository->modelConfigRepo());
     m_preset->setContext(m_context);
     m_context->setDeviceSpecMini(deviceSpecMini());
@@ -85,6 +109,23 @@ Zan::DPreset *Amplifier2Object::preset() const
 const Zan::DPreset *Amplifier2Object::itypePreset() const
 {
     return m_preset;
+}
+
+DeviceObject::Warnings Amplifier2Object::warnings() const
+{
+    if (dspId() < 0 || hasStoredPreset())
+        return {};
+    return {{Kep::WarningLevel::Warning,
+             tr("The file stores no preset for this amplifier: it plays the preset of a newly added one.")}};
+}
+
+QStringList Amplifier2Object::fieldsAffectedBy(const QString &key) const
+{
+    QStringList keys = AmplifierGenericObject::fieldsAffectedBy(key);
+    // The first write of the preset ends the warning about a file without one.
+    if (key == QLatin1String("dsp.user_preset"))
+        keys << QStringLiteral("calc.warnings");
+    return keys;
 }
 
 QString Amplifier2Object::verifyPreset(const Zan::DPreset *preset) const

@@ -8,6 +8,7 @@ class QTimer;
 
 namespace Qel {
 
+class DCRUniversal;
 class GlobalPresetContext;
 
 // A DSP amplifier of the generation with logical channels. Its stored preset is complete in itself,
@@ -32,6 +33,12 @@ public:
     QString verifyPreset(const Zan::DPreset *preset) const override;
     QVector<Source> srcInputsForOutPort(const QString &outPortId) const override;
     const Zan::DPreset *itypePreset() const override;
+    // A warning while the row stores no preset: the device plays the preset of a newly added one.
+    Warnings warnings() const override;
+
+    // The preset a newly added amplifier of this generation starts from; the caller owns it. Null
+    // without a repository.
+    static Zan::DPreset *newAmplifierPreset(const DCRUniversal *repository);
 
     // Hands the context the device's current identity again.
     void updateContextSpec();
@@ -40,9 +47,11 @@ public:
 protected:
     // Operations of the persistent-object base.
     void prepareForSaving() override;
+    QStringList fieldsAffectedBy(const QString &key) const override;
 
 private:
     void initPreset();
+    bool hasStoredPreset() const;
 
     Zan::DPreset *m_preset = nullptr;
     QTimer *m_writeBackTimer = nullptr;

@@ -82,14 +82,14 @@ std::vector<Zan::LineSegment> listenerAreaObjectToLineSegments(const ListenerAre
 {
     if (!area)
         return {};
-    return outlineToLineSegments(area->xyPolygon(), [area](const QPointF &p) { return area->zAtPoint(p); }, line);
+    return outlineToLineSegments(area->outline(), [area](const QPointF &p) { return area->zAtPoint(p); }, line);
 }
 
 QVector<ListenerAreaObject *> findAreasCrossedByLine(const QLineF &line, const ListenerObjectsModel *model)
 {
     QVector<ListenerAreaObject *> found;
     for (ListenerAreaObject *area : model->listenerAreas())
-        if (anyEdgeCrosses(line, area->xyPolygon()))
+        if (anyEdgeCrosses(line, area->outline()))
             found.append(area);
     return found;
 }
@@ -97,7 +97,7 @@ QVector<ListenerAreaObject *> findAreasCrossedByLine(const QLineF &line, const L
 QVector<LoudspeakerSystemObject *> findSpeakersDirectedAtArea(const DevicesModel *devices,
                                                               const ListenerAreaObject *area)
 {
-    const QPolygonF outline = area->xyPolygon();
+    const QPolygonF outline = area->outline();
     QVector<LoudspeakerSystemObject *> found;
     for (LoudspeakerSystemObject *system : devices->speakerSystems())
         if (anyEdgeCrosses(system->aimLine(AimLineLengthM), outline))
@@ -110,7 +110,7 @@ std::optional<QPointF> farthestIntersectionPoint(const QLineF &line, const QVect
     std::optional<QPointF> farthest;
     double farthestSquared = 0.0;
     for (const ListenerAreaObject *area : areas) {
-        for (const QPointF &q : lineIntersectionsWithPolyline(line, area->xyPolygon())) {
+        for (const QPointF &q : lineIntersectionsWithPolyline(line, area->outline())) {
             const QPointF v = q - line.p1();
             const double squared = QPointF::dotProduct(v, v);
             if (!farthest || squared > farthestSquared) {
@@ -126,7 +126,7 @@ double highestZAreaIntersection(const QLineF &line, const QVector<ListenerAreaOb
 {
     double highest = 0.0;
     for (const ListenerAreaObject *area : areas)
-        for (const QPointF &q : lineIntersectionsWithPolyline(line, area->xyPolygon()))
+        for (const QPointF &q : lineIntersectionsWithPolyline(line, area->outline()))
             highest = std::max(highest, area->zAtPoint(q));
     return highest;
 }

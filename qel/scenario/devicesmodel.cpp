@@ -3,7 +3,6 @@
 #include "qel/errors.h"
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
-#include "qel/preset/logicalchannels.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/project/dsplibrary.h"
 #include "qel/scenario/amplifier2object.h"
@@ -32,7 +31,6 @@
 #include "qel/store/sqlfunctions.h"
 #include "qel/stylehooks.h"
 #include "zan/binary/amplifiercharacteristic.h"
-#include "zan/binary/daglobal/familyconstants.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
 
@@ -516,8 +514,7 @@ int DevicesModel::addAmplifier2(Zan::DeviceTypeId type, Zan::DeviceUniqueId uniq
     const DCRUniversal *repository = deviceConfigRepo();
     if (!repository)
         return -1;
-    // The empty preset is that of the one model the family's presets are made for.
-    const std::unique_ptr<Zan::DPreset> preset(Amp2::buildEmptyPreset(repository, DAGlobalBin::SpecVYK260K));
+    const std::unique_ptr<Zan::DPreset> preset(Amplifier2Object::newAmplifierPreset(repository));
     if (!preset)
         return -1;
     return addAmplifierInternal(Kep::DeviceCategory::Amplifier2, type, uniqueId, modelId, vendor, name, activePreset,

@@ -109,6 +109,8 @@ LoudspeakerSystemObject::LoudspeakerSystemObject(DevicesModel *model, const QSql
     m_actions->addAction(QStringLiteral("ls.is_mute"), tr("Mute in Simulation"));
     m_actions->addAction(QStringLiteral("ls.is_solo"), tr("Solo in Simulation"));
     m_effMute = calcEffMute();
+    // First of the object's own slots: whoever hears of a change reads the new line.
+    connect(this, &AbstractPersistentObject::somethingChanged, this, [this] { m_aim.reset(); });
 }
 
 LoudspeakerSystemObject::~LoudspeakerSystemObject()
@@ -320,10 +322,12 @@ double LoudspeakerSystemObject::dirPhi_deg() const
 
 QLineF LoudspeakerSystemObject::aimLine(double length) const
 {
-    const QVector3D p = pos();
-    const double phi = getByLsColId(DirPhiCol).toDouble() * RadPerDeg;
-    return QLineF(double(p.x()), double(p.y()), double(p.x()) + std::cos(phi) * length,
-                  double(p.y()) - std::sin(phi) * length);
+    if (!m_aim) {
+        const QVector3D p = pos();
+        const double phi = getByLsColId(DirPhiCol).toDouble() * RadPerDeg;
+        m_aim = Aim{double(p.x()), double(p.y()), std::cos(phi), std::sin(phi)};
+    }
+    return QLineF(m_aim->x, m_aim->y, m_aim->x + m_aim->cos * length, m_aim->y - m_aim->sin * length);
 }
 
 QMatrix4x4 LoudspeakerSystemObject::coordTrafo() const

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -98,7 +99,8 @@ public:
     ClusterSetupDescription clusterSetup() const;
     QVector3D pos() const;
     double dirPhi_deg() const;
-    // From the plan position along the aim (cos φ, −sin φ).
+    // From the plan position along the aim (cos φ, −sin φ). The start and direction are kept until a
+    // value of the system changes: the geometry searches ask for every system's line at each step.
     QLineF aimLine(double length) const;
     // Translated to pos(), then turned by dir_phi about the vertical.
     QMatrix4x4 coordTrafo() const;
@@ -209,6 +211,11 @@ private:
     mutable bool m_componentsLoaded = false;
     bool m_effMute = false;
     mutable float m_pinpointDistance = 0.0f;
+    struct Aim
+    {
+        double x, y, cos, sin;
+    };
+    mutable std::optional<Aim> m_aim;
     bool m_adjusting = false;
     bool m_subsystemConflict = false;
     QPointer<AudioSystemStatus> m_status;

@@ -8,6 +8,7 @@
 #include "zan/common/exception.h"
 
 #include <QMetaType>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QTimer>
@@ -331,21 +332,35 @@ void AbstractPersistentObject::setInCache(const QString &key, const QVariant &va
         m_m2m.insert(relation, records);
         return;
     }
-    if (parts.size() < 4) {
-        qCWarning(lcScenario) << "Relation key without position and column:" << key;
+    const std::optional<M2mRecordKey> recordKey = m2mRecordKey(key);
+    if (!recordKey) {
+        qCWarning(lcScenario) << "Relation key without one position and one column:" << key;
         return;
     }
-    bool isNumber = false;
-    const int position = parts[2].toInt(&isNumber);
     QVector<QSqlRecord> &records = m2mRecords(relation);
-    if (!isNumber || position < 0 || position >= records.size()) {
-        qCWarning(lcScenario) << "No record" << parts[2] << "in the relation" << relation << "of" << tableName();
+    if (recordKey->position >= records.size()) {
+        qCWarning(lcScenario) << "No record" << recordKey->position << "in the relation" << relation << "of" << tableName();
         return;
     }
-    QSqlRecord &record = records[position];
-    const int i = record.indexOf(parts[3]);
-    if (i >= 0)
+    QSqlRecord &record = records[recordKey->position];
+    // QSqlRecord finds names in any case; the key names the column as the table spells it.
+    const int i = record.indexOf(recordKey->column);
+    if (i >= 0 && record.fieldName(i) == recordKey->column)
         record.setValue(i, value);
+    else
+        qCWarning(lcScenario) << "No column" << recordKey->column << "in the relation" << relation << "of" << tableName();
+}
+
+std::optional<AbstractPersistentObject::M2mRecordKey> AbstractPersistentObject::m2mRecordKey(const QString &key)
+{
+    const QStringList parts = key.split(QLatin1Char('.'));
+    if (parts.size() != 4 || parts[0] != M2mPart)
+        return std::nullopt;
+    const QString &position = parts[2];
+    static const QRegularExpression canonical(QStringLiteral("^(0|[1-9][0-9]{0,8})$"));
+    if (!canonical.match(position).hasMatch())
+        return std::nullopt;
+    return M2mRecordKey{parts[1], position.toInt(), parts[3]};
 }
 
 void AbstractPersistentObject::updateMainRecord(const QSqlRecord &record)

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QTimer;
@@ -138,6 +139,17 @@ protected:
     QSet<QString> setInternal(const QString &key, const QVariant &value);
     // Writes into the cache alone: no report, no save started.
     void setInCache(const QString &key, const QVariant &value);
+
+    // A key "m2m.relation.i.col" taken apart; nothing for any other key. Exactly four parts, and the
+    // position in its one spelling (decimal digits without sign, blank or leading zero): what a class's
+    // clean() checks is then the very record setInCache writes.
+    struct M2mRecordKey
+    {
+        QString relation;
+        int position;
+        QString column;
+    };
+    static std::optional<M2mRecordKey> m2mRecordKey(const QString &key);
 
     QSqlDatabase db() const;
     int fileVersion() const;

@@ -7,6 +7,7 @@
 #include "zan/common/exception.h"
 #include "zan/sql/sql.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,12 +22,12 @@ AbstractPersistentObjectsModel::AbstractPersistentObjectsModel(ScenarioDbManager
 
 AbstractPersistentObjectsModel::~AbstractPersistentObjectsModel()
 {
-    releaseObjects(0, int(m_objects.size()));
+    releaseObjects(0, rowCount());
 }
 
 int AbstractPersistentObjectsModel::rowCount(const QModelIndex &) const
 {
-    return int(m_objects.size());
+    return int(m_objects.size() - m_gapSize);
 }
 
 QVariant AbstractPersistentObjectsModel::data(const QModelIndex &index, int role) const
@@ -62,8 +63,51 @@ QSqlQuery AbstractPersistentObjectsModel::selectRows() const
     return query;
 }
 
+std::size_t AbstractPersistentObjectsModel::slotOf(int row) const
+{
+    return std::size_t(row) < m_gapAt ? std::size_t(row) : std::size_t(row) + m_gapSize;
+}
+
+void AbstractPersistentObjectsModel::moveGapTo(int row)
+{
+    const auto to = std::size_t(row);
+    if (m_gapSize == 0) {
+        m_gapAt = to;
+        return;
+    }
+    for (; m_gapAt > to; --m_gapAt)
+        m_objects[m_gapAt - 1 + m_gapSize] = std::move(m_objects[m_gapAt - 1]);
+    for (; m_gapAt < to; ++m_gapAt)
+        m_objects[m_gapAt] = std::move(m_objects[m_gapAt + m_gapSize]);
+}
+
+void AbstractPersistentObjectsModel::widenGapTo(std::size_t size)
+{
+    if (m_gapSize >= size)
+        return;
+    // Widened by at least half the table, so that many insertions in one refresh move the rows behind
+    // the gap a few times only.
+    const std::size_t added = std::max(size - m_gapSize, m_objects.size() / 2 + 16);
+    std::vector<AbstractPersistentObject::UP> empty;
+    empty.reserve(added);
+    for (std::size_t k = 0; k < added; ++k)
+        empty.emplace_back(nullptr, nullptr);
+    m_objects.insert(m_objects.begin() + std::ptrdiff_t(m_gapAt + m_gapSize), std::make_move_iterator(empty.begin()),
+                     std::make_move_iterator(empty.end()));
+    m_gapSize += added;
+}
+
+void AbstractPersistentObjectsModel::closeGap()
+{
+    const auto at = m_objects.begin() + std::ptrdiff_t(m_gapAt);
+    m_objects.erase(at, at + std::ptrdiff_t(m_gapSize));
+    m_gapAt = 0;
+    m_gapSize = 0;
+}
+
 void AbstractPersistentObjectsModel::releaseObjects(int first, int count)
 {
+    closeGap();
     // Last to first, through the deleters.
     for (int k = count - 1; k >= 0; --k)
         m_objects[size_t(first + k)].reset();
@@ -74,7 +118,7 @@ void AbstractPersistentObjectsModel::releaseObjects(int first, int count)
 void AbstractPersistentObjectsModel::savePendingChanges()
 {
     for (const auto &o : m_objects)
-        if (o->hasPendingChanges())
+        if (o && o->hasPendingChanges())
             o->saveTransaction();
 }
 
@@ -84,7 +128,7 @@ void AbstractPersistentObjectsModel::reload()
     QSqlQuery query = selectRows();
     beginResetModel();
     try {
-        releaseObjects(0, int(m_objects.size()));
+        releaseObjects(0, rowCount());
         while (query.next())
             if (AbstractPersistentObject::UP made = objectOfStoredRow(query.record()))
                 m_objects.push_back(std::move(made));
@@ -111,9 +155,11 @@ void AbstractPersistentObjectsModel::updateCache()
         newRecords.insert(id, record);
     }
     QVector<int> oldIds;
-    oldIds.reserve(int(m_objects.size()));
-    for (const auto &o : m_objects)
-        oldIds.append(o->myId());
+    oldIds.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        oldIds.append(object(row)->myId());
+
+    const auto gapClosed = qScopeGuard([this] { closeGap(); });
 
     int oldReached = 0;
     int newReached = 0;
@@ -128,6 +174,7 @@ void AbstractPersistentObjectsModel::updateCache()
         newReached = block.newStart + block.length;
         oldReached = block.oldStart + block.length;
     }
+    closeGap();
 
     for (int id : qAsConst(oldIds)) {
         const auto found = newRecords.constFind(id);
@@ -238,9 +285,12 @@ int AbstractPersistentObjectsModel::insertObjectsIntoCache(QSqlQuery &query, int
     }
     if (made.empty())
         return 0;
+    moveGapTo(row);
+    widenGapTo(made.size());
     beginInsertRows(QModelIndex(), row, row + int(made.size()) - 1);
-    m_objects.insert(m_objects.begin() + row, std::make_move_iterator(made.begin()),
-                     std::make_move_iterator(made.end()));
+    for (AbstractPersistentObject::UP &object : made)
+        m_objects[m_gapAt++] = std::move(object);
+    m_gapSize -= made.size();
     m_rowOfIdStale = true;
     endInsertRows();
     return int(made.size());
@@ -250,28 +300,35 @@ void AbstractPersistentObjectsModel::removeObjectsFromCache(int row, int count)
 {
     if (count <= 0)
         return;
+    moveGapTo(row);
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    releaseObjects(row, count);
+    // Last to first, through the deleters; their slots join the gap.
+    for (int k = count - 1; k >= 0; --k)
+        m_objects[m_gapAt + m_gapSize + std::size_t(k)].reset();
+    m_gapSize += std::size_t(count);
+    m_rowOfIdStale = true;
     endRemoveRows();
 }
 
 void AbstractPersistentObjectsModel::forceSaveAllObjects()
 {
     for (const auto &o : m_objects)
-        o->forceSave();
+        if (o)
+            o->forceSave();
 }
 
 void AbstractPersistentObjectsModel::discardPendingChanges()
 {
     for (const auto &o : m_objects)
-        o->discardPendingChanges();
+        if (o)
+            o->discardPendingChanges();
 }
 
 AbstractPersistentObject *AbstractPersistentObjectsModel::object(int row) const
 {
-    if (row < 0 || row >= int(m_objects.size()))
+    if (row < 0 || row >= rowCount())
         return nullptr;
-    return m_objects[size_t(row)].get();
+    return m_objects[slotOf(row)].get();
 }
 
 int AbstractPersistentObjectsModel::idByRow(int row) const
@@ -284,10 +341,10 @@ int AbstractPersistentObjectsModel::rowById(int id) const
 {
     if (m_rowOfIdStale) {
         m_rowOfId.clear();
-        m_rowOfId.reserve(int(m_objects.size()));
+        m_rowOfId.reserve(rowCount());
         // The first row of an id wins, as a search from the top would find it.
-        for (int row = int(m_objects.size()) - 1; row >= 0; --row)
-            m_rowOfId.insert(m_objects[size_t(row)]->myId(), row);
+        for (int row = rowCount() - 1; row >= 0; --row)
+            m_rowOfId.insert(object(row)->myId(), row);
         m_rowOfIdStale = false;
     }
     return m_rowOfId.value(id, -1);

@@ -90,12 +90,23 @@ private:
     void removeObjectsFromCache(int row, int count);
     QSqlQuery selectRows() const;
     void releaseObjects(int first, int count);
+    // The slot of a row in m_objects, and the gap's moves: see m_gapAt.
+    std::size_t slotOf(int row) const;
+    void moveGapTo(int row);
+    void widenGapTo(std::size_t size);
+    void closeGap();
     // Saves what the objects still hold unsaved, so that rereading the rows loses nothing.
     void savePendingChanges();
     void relayChange(int id, const QString &key);
 
     ScenarioDbManager *m_manager;
     std::vector<AbstractPersistentObject::UP> m_objects;
+    // Empty slots at m_gapAt that belong to no row: a refresh removes and inserts rows at the gap as it
+    // walks down the table, which moves each kept object once; an erase per removed block moved every
+    // object behind it and made a refresh after scattered deletions quadratic. Rows from m_gapAt on sit
+    // m_gapSize slots further on.
+    std::size_t m_gapAt = 0;
+    std::size_t m_gapSize = 0;
     // Id to row, rebuilt on the next lookup after rows came or went.
     mutable QHash<int, int> m_rowOfId;
     mutable bool m_rowOfIdStale = true;

@@ -1,8 +1,10 @@
 #include "qel/store/matchingblocks_p.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace Qel {
@@ -53,10 +55,55 @@ private:
     QHash<int, std::vector<int>> m_newPositions;
 };
 
+bool allUnique(const QVector<int> &ids)
+{
+    QSet<int> seen;
+    seen.reserve(ids.size());
+    for (int id : ids) {
+        if (seen.contains(id))
+            return false;
+        seen.insert(id);
+    }
+    return true;
+}
+
+// The blocks when the shorter sequence is the longer one in its order with rows left out and the
+// longer one's ids are unique, as after deletions or insertions alone; nothing otherwise. Every id
+// of the shorter then has one place in the longer and the places rise, so each split at a longest
+// run leaves the ids on either side to the parts on that side: the blocks are the runs of
+// consecutive places, which one pass finds (the longest-run search costs a pass per split).
+std::optional<QVector<MatchingBlock>> blocksOfSubsequence(const QVector<int> &oldIds, const QVector<int> &newIds)
+{
+    const bool deleting = newIds.size() <= oldIds.size();
+    const QVector<int> &longer = deleting ? oldIds : newIds;
+    const QVector<int> &shorter = deleting ? newIds : oldIds;
+    QVector<MatchingBlock> blocks;
+    int at = 0; // in longer
+    for (int j = 0; j < shorter.size(); ++j, ++at) {
+        while (at < longer.size() && longer[at] != shorter[j])
+            ++at;
+        if (at == longer.size())
+            return std::nullopt;
+        const int oldAt = deleting ? at : j;
+        const int newAt = deleting ? j : at;
+        MatchingBlock *last = blocks.isEmpty() ? nullptr : &blocks.last();
+        if (last && last->oldStart + last->length == oldAt && last->newStart + last->length == newAt)
+            ++last->length;
+        else
+            blocks.append(MatchingBlock{oldAt, newAt, 1});
+    }
+    if (!allUnique(longer))
+        return std::nullopt;
+    blocks.append(MatchingBlock{int(oldIds.size()), int(newIds.size()), 0});
+    return blocks;
+}
+
 } // namespace
 
 QVector<MatchingBlock> matchingBlocks(const QVector<int> &oldIds, const QVector<int> &newIds)
 {
+    if (std::optional<QVector<MatchingBlock>> walked = blocksOfSubsequence(oldIds, newIds))
+        return *walked;
     const Matcher matcher(oldIds, newIds);
     QVector<MatchingBlock> blocks;
     // Depth first, the part before a run ahead of the run and the part after it, without recursion:

@@ -1,7 +1,7 @@
 // The window gallery's pictures of a plot: drawn twice, the same picture, and the canvas shows the
 // program's window background under its grid, never an unpainted buffer.
 
-#include "gallery/app/picture.h"
+#include "support/app/gallerypicture.h"
 #include "support/app/programfixture.h"
 #include "zangui/plot/curveplot.h"
 

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -50,6 +51,12 @@ int main(int argc, char **argv)
         QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
 
     QApplication app(argc, argv);
+    // A one-processor machine gets a pool of one thread: suites run again with small pools (set by the
+    // test registration) to show that no pool task waits for work queued behind it.
+    bool poolSizeOk = false;
+    const int poolThreads = qEnvironmentVariableIntValue("CORVANA_TEST_POOL_THREADS", &poolSizeOk);
+    if (poolSizeOk && poolThreads > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
     size_t kept = 0;
     for (const QScreen *screen : QGuiApplication::screens()) {
         if (kept + 2 > std::size(offscreenScreens))

@@ -7,13 +7,13 @@
 #include "zan/acoustics/excitationspectrumfilter.h"
 #include "zan/acoustics/headroomcache.h"
 #include "zan/acoustics/radiator.h"
+#include "zan/common/poolwork.h"
 #include "zan/response/complexproducts.h"
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/sampledfilter.h"
 #include "zan/response/serialfilter.h"
 
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
@@ -297,13 +297,13 @@ private:
     std::vector<AudioSystem::Output> m_path;
 };
 
-// Runs the items on the global pool, each taken up in order by the next free thread, and waits for
-// all. An item needing an entry an earlier one makes waits for it in the cache (or makes it itself,
-// if it comes first): one start of the pool's threads for the whole work, which is what the wake-up
-// of a sleeping thread makes worth it.
-void runInOrder(std::vector<std::function<void()>> &work)
+// Runs the items here and on the global pool's free threads, each taken up in order by the next free
+// thread, and waits for all. An item needing an entry an earlier one makes waits for it in the cache
+// (or makes it itself, if it comes first): one start of the pool's threads for the whole work, which
+// is what the wake-up of a sleeping thread makes worth it. The caller is often a pool task itself.
+void runInOrder(const std::vector<std::function<void()>> &work)
 {
-    QtConcurrent::blockingMap(work, [](const std::function<void()> &item) { item(); });
+    runHereAndOnPool(work.size(), [&work](std::size_t i) { work[i](); });
 }
 
 // Makes an entry ahead of its queries: what throws is left to them, which throw it again.

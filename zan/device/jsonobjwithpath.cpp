@@ -1,6 +1,7 @@
 #include "zan/device/jsonobjwithpath.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/jsonshape.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -50,6 +51,9 @@ JsonObjWithPath JsonObjWithPath::fromFile(const QString &fileName)
 
 JsonObjWithPath JsonObjWithPath::fromData(const QByteArray &data, const QString &fileName)
 {
+    const QString refusal = jsonShapeRefusal(data, MaxNestingDepth, JsonKeys::Unique);
+    if (!refusal.isEmpty())
+        throw ConfigurationErrorJP(JsonPath().toString(), QStringLiteral("Failed parsing JSON:\n%1").arg(refusal));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError)

@@ -26,6 +26,11 @@ public:
     JsonObjWithPath() = default;
     JsonObjWithPath(const QJsonObject &object, const JsonPath &path);
 
+    // The deepest nesting of objects and arrays fromData reads. Its formats (speaker descriptions,
+    // drawings, preset-library indexes, crossover libraries, the model configuration) need 8 at most;
+    // Qt's parser would take 1024, and leak on a key repeated in one object, which is refused too.
+    static constexpr int MaxNestingDepth = 32;
+
     // Throws Zan::ConfigFileNotFoundError when the file cannot be opened.
     static JsonObjWithPath fromFile(const QString &fileName);
     static JsonObjWithPath fromData(const QByteArray &data, const QString &fileName);

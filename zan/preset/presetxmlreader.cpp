@@ -21,6 +21,7 @@
 #include <QIODevice>
 #include <QSettings>
 #include <QTextCodec>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
@@ -141,12 +142,53 @@ QString tooLarge(qint64 limit)
     return QStringLiteral("Preset XML larger than %1 bytes").arg(limit);
 }
 
-// The document as UTF-8 for the scans above: text that starts with a UTF-16 or UTF-32 byte order mark
-// is decoded first (such a document has nothing ASCII-compatible to scan otherwise).
+// The encoding the XML reader takes from the first bytes of a document without a byte order mark:
+// '<' in UTF-32 or UTF-16 of either byte order; null for an ASCII-compatible start.
+QTextCodec *codecOfFirstBytes(const QByteArray &content)
+{
+    static const struct { const char *start; int length; const char *codec; } Starts[] = {
+        {"<\0\0\0", 4, "UTF-32LE"}, {"\0\0\0<", 4, "UTF-32BE"}, {"<\0", 2, "UTF-16LE"}, {"\0<", 2, "UTF-16BE"}};
+    for (const auto &s : Starts) {
+        if (content.size() >= s.length && std::memcmp(content.constData(), s.start, size_t(s.length)) == 0)
+            return QTextCodec::codecForName(s.codec);
+    }
+    return nullptr;
+}
+
+// The document as UTF-8 for the scans below, decoded as the XML reader decodes it: by its byte order
+// mark or its first bytes, then by the encoding its declaration names, which the reader switches to.
+// Raw bytes of UTF-16 or UTF-32 hide "<!" and the ends of tags from the scans.
 QByteArray scannableText(const QByteArray &content)
 {
     QTextCodec *codec = QTextCodec::codecForUtfText(content, nullptr);
+    if (!codec)
+        codec = codecOfFirstBytes(content);
+    QXmlStreamReader declaration(content);
+    if (declaration.readNext() == QXmlStreamReader::StartDocument && !declaration.documentEncoding().isEmpty()) {
+        if (QTextCodec *declared = QTextCodec::codecForName(declaration.documentEncoding().toLatin1()))
+            codec = declared;
+    }
     return codec && codec->mibEnum() != 106 ? codec->toUnicode(content).toUtf8() : content;
+}
+
+// Whether Qt's reader meets a document type declaration in the document's prolog, where alone one may
+// stand. It reads in every encoding the reader accepts, so no spelling of the bytes hides one; the
+// entities are declared there but expand only in the elements after it, which are not read.
+bool readerMeetsDocumentType(const QByteArray &content)
+{
+    QXmlStreamReader prolog(content);
+    while (!prolog.atEnd()) {
+        switch (prolog.readNext()) {
+        case QXmlStreamReader::DTD:
+            return true;
+        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::Invalid:
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -311,7 +353,10 @@ PresetXmlReader::PresetXmlReader(QIODevice *device)
     if (content.size() > limit) {
         m_refusal = tooLarge(limit);
     } else {
-        switch (PresetXmlDetail::refusalBeforeParsing(scannableText(content), MaxAttributesPerElement)) {
+        PresetXmlDetail::Refusal refusal = PresetXmlDetail::refusalBeforeParsing(scannableText(content), MaxAttributesPerElement);
+        if (refusal == PresetXmlDetail::Refusal::None && readerMeetsDocumentType(content))
+            refusal = PresetXmlDetail::Refusal::DocumentType;
+        switch (refusal) {
         case PresetXmlDetail::Refusal::DocumentType:
             m_refusal = QStringLiteral("Preset XML with a document type declaration (DOCTYPE); presets take none");
             break;

@@ -301,6 +301,14 @@ AbstractDEProtocol::IdFit AbstractDEProtocol::checkUniqueId(DeviceUniqueId id)
     return previous == UnsetUniqueId ? IdFit::Same : IdFit::Adopted;
 }
 
+std::optional<SuppressedLines> AbstractDEProtocol::admitInputWarning(const QString &kind)
+{
+    int held = 0;
+    if (!m_inputWarnings.allow(kind, &held))
+        return std::nullopt;
+    return SuppressedLines{held};
+}
+
 void AbstractDEProtocol::endCurrentCmd()
 {
     m_tryCount = 0;

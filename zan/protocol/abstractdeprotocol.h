@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 namespace Zan {
 
 class AbstractDataExchanger;
@@ -31,6 +33,8 @@ public:
     static constexpr int DefaultConnectionTimeoutMs = 5000;
     // Expiries of the command timer after which the current command is given up.
     static constexpr int MaxTries = 3;
+    // Warnings of one kind about what the device sent, per minute; the rest are counted.
+    static constexpr int InputWarningsPerMinute = 5;
 
     AbstractDEProtocol(AbstractDataExchanger *dataExchanger, QObject *parent = nullptr);
     ~AbstractDEProtocol() override;
@@ -83,8 +87,15 @@ public slots:
     void onCmdTimeout();
     void onConnectionTimeout();
 
+    // The limiter of the link's warnings about what its device sent, for tests (its clock).
+    LogThrottle &inputWarnings() { return m_inputWarnings; }
+
 protected:
     AbstractDataExchanger *dataExchanger() const { return m_dataExchanger; }
+    // Whether a warning of this kind about a datagram of the link may be written now: a few per kind
+    // a minute, so that a flood fills neither the log nor the disk. Its value, streamed at the end of
+    // the line, tells how many were held back before it.
+    std::optional<SuppressedLines> admitInputWarning(const QString &kind);
 
 private:
     void proceedToNextCmd();
@@ -108,6 +119,7 @@ private:
     int m_tryCount = 0;
     int m_connectionTimeoutMs = DefaultConnectionTimeoutMs;
     LogThrottle m_foreignIdWarnings;
+    LogThrottle m_inputWarnings{std::chrono::minutes(1), InputWarningsPerMinute};
 };
 
 } // namespace Zan

@@ -15,14 +15,16 @@ namespace {
 
 constexpr int V1MessageSize = 12;
 
-void warnIfSizeDiffers(const QByteArray &data)
-{
-    if (data.size() != V1MessageSize)
-        qCWarning(Zan::lcProtocol) << "Command size differs from the size of received data:" << V1MessageSize << "vs."
-                   << data.size();
-}
-
 } // namespace
+
+void DataExchangerProtocol::warnIfSizeDiffers(const QByteArray &data)
+{
+    if (data.size() == V1MessageSize)
+        return;
+    if (const auto held = admitInputWarning(QStringLiteral("size")))
+        qCWarning(Zan::lcProtocol) << "Command size differs from the size of received data:" << V1MessageSize << "vs."
+                                   << data.size() << *held;
+}
 
 DataExchangerProtocol::DataExchangerProtocol(AbstractDataExchanger *exchanger, QObject *parent)
     : AbstractDEProtocol(exchanger, parent)
@@ -56,7 +58,8 @@ QSharedPointer<AbstractHeader> DataExchangerProtocol::processIncomingDataInterna
 {
     switch (determineCommandHeaderType(data)) {
     case HeaderTypeCommand:
-        qCWarning(Zan::lcProtocol) << "Received cmdHeader. Not supported.";
+        if (const auto held = admitInputWarning(QStringLiteral("command")))
+            qCWarning(Zan::lcProtocol) << "Received cmdHeader. Not supported." << *held;
         return {};
     case HeaderTypeResponse:
         warnIfSizeDiffers(data);
@@ -72,8 +75,9 @@ QSharedPointer<AbstractHeader> DataExchangerProtocol::processIncomingDataInterna
     case HeaderTypeUnknown:
         break;
     }
-    qCWarning(Zan::lcProtocol) << "Failed to determine header type of received data."
-               << "Ignoring block of size:" << data.size();
+    if (const auto held = admitInputWarning(QStringLiteral("unknown")))
+        qCWarning(Zan::lcProtocol) << "Failed to determine header type of received data."
+                                   << "Ignoring block of size:" << data.size() << *held;
     return {};
 }
 
@@ -113,7 +117,8 @@ int DataExchangerProtocol::currentTimeout_ms() const
 void DataExchangerProtocol::processBlockTxResponse(const tBlockTxResponse &response)
 {
     if (!m_blockTransfer) {
-        qCWarning(Zan::lcProtocol) << "Received BlockTxResponse, but no BlockTransfer going on here.";
+        if (const auto held = admitInputWarning(QStringLiteral("block response without transfer")))
+            qCWarning(Zan::lcProtocol) << "Received BlockTxResponse, but no BlockTransfer going on here." << *held;
         return;
     }
     m_blockTransfer->handleBlockTxResponse(response);
@@ -123,7 +128,8 @@ void DataExchangerProtocol::processBlockTxResponse(const tBlockTxResponse &respo
 void DataExchangerProtocol::processBlockData(const QByteArray &data)
 {
     if (!m_blockTransfer) {
-        qCWarning(Zan::lcProtocol) << "Received BlockData, but no BlockTransfer going on here.";
+        if (const auto held = admitInputWarning(QStringLiteral("block without transfer")))
+            qCWarning(Zan::lcProtocol) << "Received BlockData, but no BlockTransfer going on here." << *held;
         return;
     }
     m_blockTransfer->handleBlockData(data);

@@ -41,6 +41,9 @@ public:
     const BlockTransfer *blockTransfer() const { return m_blockTransfer.get(); }
 
 private:
+    // A warning, within the link's limit, when a message is not of the version-1 size.
+    void warnIfSizeDiffers(const QByteArray &data);
+
     std::unique_ptr<BlockTransfer> m_blockTransfer;
     double m_reportedProgress = 0;
 };

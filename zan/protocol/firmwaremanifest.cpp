@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
 
 #include <algorithm>
 #include <optional>
@@ -60,7 +62,7 @@ std::optional<QByteArray> digestFromHex(const QByteArray &hex)
     return digest;
 }
 
-// One line as sha256sum -c reads it (line break and one carriage return already removed): leading blanks,
+// One line as sha256sum -c reads it (its line end already removed): leading blanks,
 // an optional "\" for an escaped name, then either "<digest><blank>[ |*]<name>" or the tagged form
 // "SHA256 (<name>) = <digest>". Nothing for a line in neither form.
 std::optional<ManifestEntry> parseEntry(QByteArray line)
@@ -99,25 +101,31 @@ std::optional<ManifestEntry> parseEntry(QByteArray line)
 
 struct ListedDigest
 {
-    bool parsed = true;             // false: some line is no checksum entry
+    bool parsed = true;             // false: some line is no checksum entry, or a name has two digests
     std::optional<QByteArray> digest; // the image's, when listed
 };
+
+// The lines of the list: LF, CRLF and a bare CR each end one, as lists written on any system end them.
+QList<QByteArray> listLines(const QByteArray &content)
+{
+    QByteArray normalised = content;
+    normalised.replace("\r\n", "\n").replace('\r', '\n');
+    return normalised.split('\n');
+}
 
 // The listed digest of the image. Names are paths from the list's folder, as sha256sum run there opens
 // them ("./name" is the same file). Comment lines ("#" first) and empty lines are passed over; any other
 // line that is no entry makes the whole list unparsed, since a damaged list cannot vouch for an image.
+// Nor can a list that gives one file two digests (sha256sum --strict fails it on the wrong one).
 ListedDigest listedDigest(QFile &list, const QFileInfo &image)
 {
     const QDir folder = image.absoluteDir();
     const QString target = QDir::cleanPath(image.absoluteFilePath());
     ListedDigest result;
-    bool anyEntry = false;
-    for (int lineNumber = 1; !list.atEnd(); ++lineNumber) {
-        QByteArray line = list.readLine();
-        if (line.endsWith('\n'))
-            line.chop(1);
-        if (line.endsWith('\r'))
-            line.chop(1);
+    QHash<QString, QByteArray> digests;
+    const QList<QByteArray> lines = listLines(list.readAll());
+    for (int lineNumber = 1; lineNumber <= lines.size(); ++lineNumber) {
+        const QByteArray &line = lines.at(lineNumber - 1);
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         const std::optional<ManifestEntry> entry = parseEntry(line);
@@ -126,14 +134,22 @@ ListedDigest listedDigest(QFile &list, const QFileInfo &image)
             result.parsed = false;
             continue;
         }
-        anyEntry = true;
-        if (!result.digest && QDir::cleanPath(folder.absoluteFilePath(QFile::decodeName(entry->name))) == target)
-            result.digest = entry->digest;
+        const QString name = QDir::cleanPath(folder.absoluteFilePath(QFile::decodeName(entry->name)));
+        const auto listed = digests.constFind(name);
+        if (listed == digests.constEnd()) {
+            digests.insert(name, entry->digest);
+        } else if (*listed != entry->digest) {
+            qCWarning(lcDevices).noquote() << list.fileName() << "line" << lineNumber << "gives"
+                                           << QFile::decodeName(entry->name) << "a second digest";
+            result.parsed = false;
+        }
     }
-    if (!anyEntry) {
+    if (digests.isEmpty()) {
         qCWarning(lcDevices).noquote() << list.fileName() << "holds no checksum entry";
         result.parsed = false;
     }
+    if (digests.contains(target))
+        result.digest = digests.value(target);
     return result;
 }
 

@@ -27,7 +27,8 @@ public:
 
     void onBlockMsg(const QByteArray &) override
     {
-        qCWarning(Zan::lcProtocol).noquote() << "Received BlockData from" << engine()->hostText() << "in NoTransferState. Ignoring.";
+        if (const auto held = engine()->admitInputWarning(QStringLiteral("block without transfer")))
+            qCWarning(Zan::lcProtocol).noquote() << "Received BlockData from" << engine()->hostText() << "in NoTransferState. Ignoring." << *held;
     }
     bool isActive() const override { return false; }
     bool abort() override { return false; }
@@ -94,9 +95,9 @@ public:
     {
         if (receivedData)
             engine()->repeatAck(payload);
-        else
+        else if (const auto held = engine()->admitInputWarning(QStringLiteral("block after upload")))
             qCWarning(Zan::lcProtocol).noquote() << "Received BlockData from" << engine()->hostText()
-                                 << "in FinishedTransferState (Sending). Ignoring.";
+                                                 << "in FinishedTransferState (Sending). Ignoring." << *held;
     }
     bool isActive() const override { return false; }
     bool abort() override { return false; }
@@ -150,8 +151,18 @@ QSharedPointer<AbstractHeader> V2DataExchangerProtocol::processIncomingDataInter
     // Waits, acknowledgements and blocks are built from and timed for the command in flight; a late
     // message after its command ended has nothing to act on.
     if ((blockMsg || header->isFlagSet(BasicHeader::WAI)) && !hasV2CmdInFlight()) {
-        qCWarning(Zan::lcProtocol).noquote() << "Ignoring" << header->toString() << "from" << hostText()
-                             << ": no version-2 command in flight.";
+        if (const auto held = admitInputWarning(QStringLiteral("no command in flight")))
+            qCWarning(Zan::lcProtocol).noquote() << "Ignoring" << header->toString() << "from" << hostText()
+                             << ": no version-2 command in flight." << *held;
+        return header;
+    }
+    // Copies of another command's messages come late when the device answered a resent command or a
+    // repeated acknowledgement twice: taken as this command's, a block of a download would pass for a
+    // request of the upload after it, and a block start for its own.
+    if ((blockMsg || header->isFlagSet(BasicHeader::WAI)) && header->seqNo() != currentCmdBasicHeader().seqNo()) {
+        if (const auto held = admitInputWarning(QStringLiteral("other command")))
+            qCWarning(Zan::lcProtocol).noquote() << "Ignoring" << header->toString() << "from" << hostText()
+                                                 << ": it belongs to another command than the one in flight." << *held;
         return header;
     }
     if (header->isFlagSet(BasicHeader::WAI)) {
@@ -171,8 +182,9 @@ QSharedPointer<AbstractHeader> V2DataExchangerProtocol::processIncomingDataInter
                 sendAck();
                 return header;
             }
-            qCWarning(Zan::lcProtocol).noquote() << "Received StartBlockTx (BLS) from" << hostText()
-                                 << "but transfer is already in progress. Ignoring packet.";
+            if (const auto held = admitInputWarning(QStringLiteral("block start in transfer")))
+                qCWarning(Zan::lcProtocol).noquote() << "Received StartBlockTx (BLS) from" << hostText()
+                                                     << "but transfer is already in progress. Ignoring packet." << *held;
             return header;
         }
         onBlockStart(*header, payload);
@@ -189,7 +201,8 @@ QSharedPointer<AbstractHeader> V2DataExchangerProtocol::processIncomingDataInter
 void V2DataExchangerProtocol::onWait(const QByteArray &payload)
 {
     if (payload.size() < 4) {
-        qCWarning(Zan::lcProtocol).noquote() << "Ignoring WAI packet from" << hostText() << "without its wait time";
+        if (const auto held = admitInputWarning(QStringLiteral("short wait")))
+            qCWarning(Zan::lcProtocol).noquote() << "Ignoring WAI packet from" << hostText() << "without its wait time" << *held;
         return;
     }
     const auto flags = quint8(payload.at(0));
@@ -205,7 +218,8 @@ void V2DataExchangerProtocol::onWait(const QByteArray &payload)
 void V2DataExchangerProtocol::onBlockStart(const BasicHeader &header, const QByteArray &payload)
 {
     if (payload.size() < 4) {
-        qCWarning(Zan::lcProtocol).noquote() << "Ignoring StartBlockTx (BLS) from" << hostText() << "without its size";
+        if (const auto held = admitInputWarning(QStringLiteral("short block start")))
+            qCWarning(Zan::lcProtocol).noquote() << "Ignoring StartBlockTx (BLS) from" << hostText() << "without its size" << *held;
         return;
     }
     const quint32 size = readWireFieldOrZero<quint32>(payload, 0);
@@ -226,7 +240,8 @@ void V2DataExchangerProtocol::requestBlock(const QByteArray &payload)
 {
     const auto request = tV2BlockMsg::fromBytes(payload);
     if (!request) {
-        qCWarning(Zan::lcProtocol).noquote() << "tBlock Request missing in message from" << hostText();
+        if (const auto held = admitInputWarning(QStringLiteral("short block")))
+            qCWarning(Zan::lcProtocol).noquote() << "tBlock Request missing in message from" << hostText() << *held;
         return;
     }
     const int requested = request->blockNo;
@@ -245,7 +260,8 @@ void V2DataExchangerProtocol::receiveBlock(const QByteArray &payload)
 {
     const auto block = tV2BlockMsg::fromBytes(payload);
     if (!block) {
-        qCWarning(Zan::lcProtocol).noquote() << "tBlock Request missing in message from" << hostText();
+        if (const auto held = admitInputWarning(QStringLiteral("short block")))
+            qCWarning(Zan::lcProtocol).noquote() << "tBlock Request missing in message from" << hostText() << *held;
         return;
     }
     if (block->blockNo == m_currentBlock) {
@@ -274,7 +290,8 @@ void V2DataExchangerProtocol::receiveBlock(const QByteArray &payload)
 void V2DataExchangerProtocol::repeatAck(const QByteArray &payload)
 {
     if (payload.size() < 2) {
-        qCWarning(Zan::lcProtocol).noquote() << "tBlock Request missing in message from" << hostText();
+        if (const auto held = admitInputWarning(QStringLiteral("short block")))
+            qCWarning(Zan::lcProtocol).noquote() << "tBlock Request missing in message from" << hostText() << *held;
         return;
     }
     qCDebug(Zan::lcProtocol).noquote() << "Received tBlock from" << hostText() << "indexed as blockNo"

@@ -136,6 +136,37 @@ int syncFolderOf(const QString &fileName)
 #endif
 }
 
+// Copies every page of source's main database into target's in one step: one transaction on the
+// target, committed (and synced as target commits) once. Empty on success, else the error.
+QString backupPages(sqlite3 *target, sqlite3 *source)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup)
+        return QString::fromUtf8(sqlite3_errmsg(target));
+    int rc = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        rc = finished;
+    return rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// Every page of source's main database into the empty file copy, which exists already; synced when
+// sync is set. Empty on success, else the error.
+QString backupIntoMadeFile(sqlite3 *source, const QString &copy, bool sync)
+{
+    sqlite3 *target = nullptr;
+    QString error;
+    const char *setup = sync ? "PRAGMA journal_mode = OFF; PRAGMA synchronous = FULL;"
+                             : "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;";
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(target, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QStringLiteral("out of memory");
+    else
+        error = backupPages(target, source);
+    sqlite3_close(target);
+    return error;
+}
+
 } // namespace
 
 int removeStaleCopies(const QString &fileName)
@@ -179,6 +210,11 @@ QString copyInto(const QSqlDatabase &db, const QString &fileName, bool sync)
     // database is copied through a connection of its own. An in-memory one has no other.
     if (isIdle(db) || mainDatabaseFile(db).isEmpty())
         return vacuumInto(db, fileName, sync);
+    // Statements still reading, no transaction: the connection copies its pages itself. Another
+    // connection would wait out the busy timeout on a connection that holds its file for itself, and
+    // fail; finishing the statements would cut off whoever still reads them.
+    if (sqlite3 *connection = handleOf(db); connection && sqlite3_get_autocommit(connection))
+        return backupIntoMadeFile(connection, fileName, sync);
     const QString name = QStringLiteral("vacuum_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     QString error;
     {
@@ -208,20 +244,6 @@ bool isIdleConnection(const QSqlDatabase &db)
 }
 
 namespace {
-
-// Copies every page of source's main database into target's in one step: one transaction on the
-// target, committed (and synced as target commits) once. Empty on success, else the error.
-QString backupPages(sqlite3 *target, sqlite3 *source)
-{
-    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
-    if (!backup)
-        return QString::fromUtf8(sqlite3_errmsg(target));
-    int rc = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
-    if (rc == SQLITE_DONE)
-        rc = finished;
-    return rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errstr(rc));
-}
 
 // The file opened read-only by SQLite; null, with the error, when it cannot be.
 sqlite3 *openReadOnly(const QString &fileName, QString *error)
@@ -290,18 +312,7 @@ QString copyOpenDatabase(sqlite3 *source, const QString &copy)
         if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return made.errorString();
     }
-    sqlite3 *target = nullptr;
-    QString error;
-    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &target, SQLITE_OPEN_READWRITE,
-                        nullptr)
-            != SQLITE_OK
-        || sqlite3_exec(target, "PRAGMA journal_mode = OFF; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr)
-            != SQLITE_OK)
-        error = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QStringLiteral("out of memory");
-    else
-        error = backupPages(target, source);
-    sqlite3_close(target);
-    return error;
+    return backupIntoMadeFile(source, copy, true);
 }
 
 } // namespace

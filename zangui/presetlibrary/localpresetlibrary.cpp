@@ -1,6 +1,7 @@
 #include "zangui/presetlibrary/localpresetlibrary.h"
 
 #include "zan/common/exception.h"
+#include "zan/common/jsonshape.h"
 #include "zan/common/savefile.h"
 #include "zan/preset/devicenamerepo.h"
 #include "zan/preset/dpreset.h"
@@ -37,6 +38,8 @@ public:
 const QString IndexFileName = QStringLiteral("index.json");
 // An index of a thousand presets takes about 60 kB; anything far larger is not ours.
 constexpr qint64 MaxIndexBytes = 1024 * 1024;
+// The index needs 3 levels: the document, its list of presets, an entry.
+constexpr int MaxIndexDepth = 8;
 
 const Zan::TIAddr &nameAddress()
 {
@@ -280,6 +283,11 @@ QStringList LocalPresetLibrary::readIndex(bool *repeats) const
     const QByteArray data = file.read(MaxIndexBytes + 1);
     if (data.size() > MaxIndexBytes)
         throw IndexReadFailed(QStringLiteral("index.json is larger than 1 MiB."));
+    // The index is one level of entries: deeper nesting is refused, and so is a repeated key, on which
+    // Qt's parser leaks.
+    const QString refusal = Zan::jsonShapeRefusal(data, MaxIndexDepth, Zan::JsonKeys::Unique);
+    if (!refusal.isEmpty())
+        throw IndexReadFailed(QStringLiteral("index.json is refused: ") + refusal);
     const QJsonDocument document = QJsonDocument::fromJson(data);
     if (!document.isObject())
         throw IndexReadFailed(QStringLiteral("index.json is no valid JSON object."));

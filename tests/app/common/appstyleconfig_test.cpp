@@ -5,6 +5,7 @@
 #include "app/common/appstyleconfig_p.h"
 #include "support/logcapture.h"
 #include "zangui/scaling/scaler.h"
+#include "zangui/style/contrast.h"
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/style/zanpalette.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,19 @@ TEST(AppStyle, BuiltInFilesResolveEveryReferenceAndFillTheStyleObject)
     EXPECT_EQ(map->stops().size(), 256);
     EXPECT_EQ(map->stops().first().second, QColor(48, 18, 59));
     EXPECT_FALSE(AppStyleConfig::isLiveStylingActive());
+}
+
+// The program's palette shows links in the style's link colour; the about box shows its links on a message
+// box's background, where they must read as text does (a contrast of 4.5:1 at least).
+TEST(AppStyle, LinksReadOnAMessageBox)
+{
+    const QString sheet = AppStyleConfig::initAndBuildStylesheet(nullptr);
+    QMessageBox box;
+    box.setStyleSheet(sheet);
+    const QColor background = box.grab().toImage().pixelColor(1, 1);
+    const QColor link = GlobalStyleParams::instance()->linkFontColor();
+    EXPECT_GE(ZanGui::contrastRatio(link, background), 4.5)
+        << link.name().toStdString() << " on " << background.name().toStdString();
 }
 
 TEST(AppStyle, LiveFolderWithOnlyAStyleSheet)

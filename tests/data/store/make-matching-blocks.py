@@ -27,6 +27,14 @@ CASES = [
     ("inserted in between", [1, 2, 3, 4], [1, 7, 2, 3, 8, 4]),
     ("repeated ids", [1, 1, 2, 1], [1, 2, 1, 1]),
     ("replace middle", [1, 2, 3, 4, 5], [1, 2, 6, 7, 4, 5]),
+    # One sequence in the order of the other with rows left out: the refreshes after deletions and
+    # insertions, walked in one pass when the ids are unique.
+    ("first and last deleted", [1, 2, 3, 4, 5], [2, 3, 4]),
+    ("every other deleted", [1, 2, 3, 4, 5, 6, 7], [2, 4, 6]),
+    ("inserted at both ends", [2, 3], [1, 2, 3, 4]),
+    ("deleted among repeated ids", [1, 2, 1, 3, 1], [1, 1]),
+    ("inserted among repeated ids", [1, 1], [1, 2, 1, 1, 3]),
+    ("deleted with a repeated id kept", [4, 1, 2, 4, 3], [4, 2, 4]),
 ]
 
 
@@ -42,6 +50,14 @@ def random_case(seed):
         rng.shuffle(a)
         new = a + new[10:]
     return ("random %d" % seed, old, new)
+
+
+def subsequence_case(seed, deleting):
+    rng = random.Random(100 + seed)
+    longer = rng.sample(range(1, 200), 60)
+    shorter = [i for i in longer if rng.random() > 0.1 * seed]
+    kind = "deleted" if deleting else "inserted"
+    return ("%d0 percent %s" % (seed, kind),) + ((longer, shorter) if deleting else (shorter, longer))
 
 
 def operations(blocks):
@@ -65,7 +81,8 @@ def ids(seq):
 
 
 def main():
-    for name, old, new in CASES + [random_case(s) for s in range(1, 7)]:
+    for name, old, new in (CASES + [random_case(s) for s in range(1, 7)]
+                           + [subsequence_case(s, d) for s in (1, 3) for d in (True, False)]):
         blocks = difflib.SequenceMatcher(None, old, new, autojunk=False).get_matching_blocks()
         print(" | ".join([name, ids(old), ids(new), " ".join("%d,%d,%d" % tuple(m) for m in blocks),
                           " ".join(operations(blocks))]))

@@ -385,28 +385,113 @@ TEST_F(ListenerDb, GroupsRefuseGroupsAtEveryDoor)
     EXPECT_TRUE(log.has(QtWarningMsg, {"Skipping the member", "it is a group"})) << log.text().toStdString();
 }
 
-// Only a file can hold a negative inner radius (the keys clean it): it would put samples behind the
-// centre. Read, it is taken as 0 with a warning.
-TEST_F(ListenerDb, AStoredNegativeInnerRadiusIsTakenAsZero)
+// The group checks the member key it writes; any other spelling of it (a sign, a blank, a leading zero,
+// the column in capitals, a fifth part) reached the record unchecked, put the group into itself and left
+// it without members once saved. Each is refused.
+TEST_F(ListenerDb, MemberKeysHaveOneSpelling)
 {
-    const int id = add<ListenerAreaAnnularSector>(Type::AnnularSector)->myId();
-    flush();
-    exec(QStringLiteral("UPDATE listener_object_geometry SET pos_x = -4 WHERE listener_object_id = %1 AND vertex_no = 0").arg(id));
-    LogCapture log;
-    model->reload();
-    auto *annular = qobject_cast<ListenerAreaAnnularSector *>(model->listenerObject(model->rowById(id)));
-    ASSERT_NE(annular, nullptr);
-    EXPECT_EQ(annular->get("geom.pos_x").toDouble(), 0.0);
-    EXPECT_TRUE(log.has(QtWarningMsg, {"negative inner radius"})) << log.text().toStdString();
-    const QPointF centre = annular->shape().placement.pos;
-    const double axisDeg = annular->shape().placement.dirPhiDeg;
-    const QPointF axis(std::cos(axisDeg * M_PI / 180.0), std::sin(axisDeg * M_PI / 180.0));
-    const WeightedSamples samples = annular->weightedPositionSamples(1);
-    ASSERT_FALSE(samples.isEmpty());
-    for (const auto &sample : samples) {
-        const QPointF d = QPointF(sample.first.x(), sample.first.y()) - centre;
-        EXPECT_GE(d.x() * axis.x() + d.y() * axis.y(), 0.0) << sample.first.x() << " " << sample.first.y();
+    auto *group = add<ListenerAverage>(Type::AveragingGroup);
+    auto *member = add<ListenerObject>(Type::Position);
+    group->addMember(member, 1);
+    const int groupId = group->myId();
+    const int memberId = member->myId();
+    for (const char *key : {"m2m.members.+0.member_id", "m2m.members.-0.member_id", "m2m.members. 0.member_id",
+                            "m2m.members.0 .member_id", "m2m.members.00.member_id", "m2m.members.0.MEMBER_ID",
+                            "m2m.members.0.member_id.x"}) {
+        SCOPED_TRACE(key);
+        group->set(QString::fromLatin1(key), groupId);
+        EXPECT_EQ(group->memberIds(), QVector<int>{memberId});
     }
+    // The one spelling still writes.
+    auto *other = add<ListenerObject>(Type::Position);
+    group->set(QStringLiteral("m2m.members.0.member_id"), other->myId());
+    EXPECT_EQ(group->memberIds(), QVector<int>{other->myId()});
+    flush();
+    model->reload();
+    auto *reread = qobject_cast<ListenerAverage *>(model->listenerObject(model->rowById(groupId)));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->memberIds(), QVector<int>{other->myId()});
+}
+
+// Only a file can hold a negative radius (the keys clean them): it would put samples behind the apex.
+// Read, it is taken as a size with a warning: a sector's radius as its size, an annular sector's inner
+// radius as 0.
+TEST_F(ListenerDb, AStoredNegativeRadiusPutsNoSampleBehindTheApex)
+{
+    const struct
+    {
+        Type type;
+        double taken;
+        const char *warning;
+    } cases[] = {
+        {Type::CircularSector, 4.0, "negative radius"},
+        {Type::AnnularSector, 0.0, "negative inner radius"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.type));
+        const int id = model->addListenerObject(c.type);
+        flush();
+        exec(QStringLiteral("UPDATE listener_object_geometry SET pos_x = -4 WHERE listener_object_id = %1 AND vertex_no = 0").arg(id));
+        LogCapture log;
+        model->reload();
+        auto *area = qobject_cast<ListenerAreaObject *>(model->listenerObject(model->rowById(id)));
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->get("geom.pos_x").toDouble(), c.taken);
+        EXPECT_TRUE(log.has(QtWarningMsg, {c.warning})) << log.text().toStdString();
+        const QPointF apex(area->get("pos_x").toDouble(), area->get("pos_y").toDouble());
+        const double axisDeg = area->get("dir_phi").toDouble();
+        const QPointF axis(std::cos(axisDeg * M_PI / 180.0), std::sin(axisDeg * M_PI / 180.0));
+        const WeightedSamples samples = area->weightedPositionSamples(1);
+        ASSERT_FALSE(samples.isEmpty());
+        for (const auto &sample : samples) {
+            const QPointF d = QPointF(sample.first.x(), sample.first.y()) - apex;
+            EXPECT_GE(d.x() * axis.x() + d.y() * axis.y(), 0.0) << sample.first.x() << " " << sample.first.y();
+        }
+    }
+}
+
+// A negative weight would give a member's samples negative weights (1.5 and -0.5 for weights 3 and -1):
+// the key refuses it with a warning and keeps the weight.
+TEST_F(ListenerDb, GroupMemberWeightsCannotBeNegative)
+{
+    auto *group = add<ListenerAverage>(Type::AveragingGroup);
+    group->addMember(add<ListenerObject>(Type::Position), 3.0);
+    group->addMember(add<ListenerObject>(Type::Position), 1.0);
+    const struct
+    {
+        double weight;
+        double kept;
+    } cases[] = {{-1.0, 1.0}, {-0.0, -0.0}, {0.0, 0.0}, {2.0, 2.0}, {-1e-9, 2.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.weight);
+        LogCapture log;
+        group->setMemberWeight(1, c.weight);
+        EXPECT_EQ(group->member(1).second, c.kept);
+        EXPECT_EQ(log.has(QtWarningMsg, {"weight cannot be negative"}), c.weight < 0.0) << log.text().toStdString();
+        for (const auto &sample : group->weightedPositionSamples(1))
+            EXPECT_GE(sample.second, 0.0);
+    }
+}
+
+// A closed sector gives no samples: alone or as a group's only member with samples, it answers that
+// it has none, so that no auto-EQ curve is computed over nothing.
+TEST_F(ListenerDb, AreasAndGroupsWithoutSamplesSayTheyHaveNone)
+{
+    auto *rect = add<ListenerAreaRect>(Type::Rectangle);
+    auto *sector = add<ListenerAreaSector>(Type::CircularSector);
+    auto *group = add<ListenerAverage>(Type::AveragingGroup);
+    group->addMember(rect, 1.0);
+    group->addMember(sector, 1.0);
+    EXPECT_TRUE(rect->hasSamples() && sector->hasSamples() && group->hasSamples());
+
+    sector->set("geom.pos_y", 0.0);
+    EXPECT_TRUE(sector->weightedPositionSamples(1).isEmpty());
+    EXPECT_FALSE(sector->hasSamples());
+    EXPECT_TRUE(group->hasSamples()) << "the rectangle still gives samples";
+
+    group->removeMember(0);
+    EXPECT_TRUE(group->weightedPositionSamples(1).isEmpty());
+    EXPECT_FALSE(group->hasSamples());
 }
 
 TEST_F(ListenerDb, GroupBoundsOfTwoPositions)

@@ -50,6 +50,7 @@ TEST(WeightedSamples, GroupWithoutAUsableTotalWeightHasNoSamples)
         {"negative total", {{equalSamples(2, 0), -1.0}}},
         {"not a number", {{equalSamples(2, 0), qQNaN()}, {equalSamples(1, 0), 1.0}}},
         {"infinite", {{equalSamples(2, 0), qInf()}}},
+        {"a negative weight in a positive total", {{equalSamples(2, 0), 1.5}, {equalSamples(1, 0), -0.5}}},
     };
     for (const auto &c : cases)
         EXPECT_TRUE(groupSamples(c.members).isEmpty()) << c.what;
@@ -70,6 +71,7 @@ TEST(WeightedSamples, GroupHasSamplesOnlyThroughAWeightedMemberWithSamples)
         {"sampled member among others", {{false, 1.0}, {true, 0.5}}, true},
         {"total not positive", {{true, 1.0}, {true, -1.0}}, false},
         {"total not finite", {{true, 1.0}, {true, qQNaN()}}, false},
+        {"a negative weight in a positive total", {{true, 1.5}, {true, -0.5}}, false},
         {"members without samples weigh nothing", {{true, 1.0}, {false, -1.0}, {false, qQNaN()}}, true},
     };
     for (const auto &c : cases)

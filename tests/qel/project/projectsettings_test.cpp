@@ -96,6 +96,26 @@ TEST_F(ProjectSettingsTest, FeatureBit63IsStoredAsItsIntegerBitPattern)
     EXPECT_EQ(reread.requiredHwFeatures(), 0x8000000000000000ull);
 }
 
+// The device configuration is JSON from the file, read by Qt's parser, which leaks on a repeated key:
+// such text, and text nested deeper than a configuration needs, reads as no configuration.
+TEST_F(ProjectSettingsTest, ADeviceConfigurationNestedTooDeepOrWithARepeatedKeyReadsAsNone)
+{
+    const auto nested = [](int depth) {
+        return R"({"bridging_mode":2,"x":)" + QString(depth - 1, QLatin1Char('[')) + QString(depth - 1, QLatin1Char(']')) + "}";
+    };
+    struct Case { const char *what; QString json; int bridgingMode; };
+    const Case cases[] = {
+        {"16 levels", nested(16), 2},
+        {"17 levels", nested(17), 0},
+        {"a repeated key", R"({"bridging_mode":2,"bridging_mode":[3]})", 0},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(observer.exec(QStringLiteral("UPDATE project_settings SET device_configuration = '%1'").arg(c.json)));
+        const Qel::ProjectSettings settings(file.db());
+        EXPECT_EQ(settings.bridgingMode(), c.bridgingMode) << c.what;
+    }
+}
+
 TEST_F(ProjectSettingsTest, SettersWriteTheRowAndTellEachChangeOnce)
 {
     Qel::ProjectSettings settings(file.db());

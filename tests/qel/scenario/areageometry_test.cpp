@@ -17,10 +17,12 @@
 #include <QLineF>
 #include <QMap>
 #include <QRectF>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -53,6 +55,14 @@ QLineF lineOf(const QJsonObject &l)
 bool near(double a, double b, double tolerance)
 {
     return std::abs(a - b) <= tolerance;
+}
+
+bool anyEdgeCrossesPlain(const QLineF &line, const QPolygonF &outline)
+{
+    for (int i = 0; i + 1 < outline.size(); ++i)
+        if (QLineF(outline[i], outline[i + 1]).intersects(line, nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
 }
 
 ::testing::AssertionResult crossingsMatch(const QVector<QPointF> &actual, const QJsonArray &expected, double tolerance)
@@ -236,6 +246,60 @@ TEST_F(AreaGeometryScenario, SystemsWhoseAimLineCrossesTheArea)
               (QVector<Qel::LoudspeakerSystemObject *>{system(ahead), system(fromAbove)}));
     for (int id : {away, fromBelow, farAway})
         EXPECT_NE(system(id), nullptr);
+}
+
+// The searches keep outlines and aim lines: each kind of change, through the object or through the
+// stored row and a refresh, gives the outline and line made afresh.
+TEST_F(AreaGeometryScenario, KeptOutlinesAndAimLinesFollowEveryChange)
+{
+    Qel::ListenerAreaObject *area = addArea(0, 0, 0);
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } areaChanges[] = {
+        {"moved", [&] { area->set(QStringLiteral("pos_x"), 7.0); }},
+        {"turned", [&] { area->set(QStringLiteral("dir_phi"), 30.0); }},
+        {"vertex row", [&] { area->set(QStringLiteral("rect.pos_x"), 25.0); }},
+        {"handle", [&] { area->setHandlePos(0, area->handles().value(0) + QPointF(3, 4)); }},
+        {"stored row, refreshed",
+         [&] {
+             area->saveTransaction();
+             QSqlQuery(manager->database())
+                 .exec(QStringLiteral("UPDATE listener_object SET pos_y = pos_y + 11 WHERE id = %1").arg(area->myId()));
+             listeners->updateCache();
+         }},
+    };
+    for (const auto &c : areaChanges) {
+        SCOPED_TRACE(c.name);
+        const QPolygonF before = area->outline();
+        c.change();
+        EXPECT_NE(area->outline(), before);
+        EXPECT_EQ(area->outline(), area->xyPolygon());
+    }
+    EXPECT_EQ(Qel::Kep::findAreasCrossedByLine(QLineF(-100, -100, 100, 100), listeners).size(),
+              anyEdgeCrossesPlain(QLineF(-100, -100, 100, 100), area->xyPolygon()) ? 1 : 0);
+
+    const int id = addSystem(QStringLiteral("S"), Point, {PointBox}, {0, 0, 2}, 0.0);
+    reload();
+    Qel::LoudspeakerSystemObject *speaker = system(id);
+    ASSERT_NE(speaker, nullptr);
+    const auto freshAim = [speaker] {
+        const double phi = speaker->get(QStringLiteral("ls.dir_phi")).toDouble() * M_PI / 180.0;
+        const QVector3D p = speaker->pos();
+        return QLineF(p.x(), p.y(), p.x() + std::cos(phi) * 100.0, p.y() - std::sin(phi) * 100.0);
+    };
+    for (const char *key : {"ls.pos_x", "ls.pos_y", "ls.dir_phi"}) {
+        SCOPED_TRACE(key);
+        const QLineF before = speaker->aimLine(100.0);
+        speaker->set(QString::fromLatin1(key), speaker->get(QString::fromLatin1(key)).toDouble() + 40.0);
+        EXPECT_NE(speaker->aimLine(100.0), before);
+        const QLineF aim = speaker->aimLine(100.0);
+        EXPECT_NEAR(aim.x1(), freshAim().x1(), 1e-9);
+        EXPECT_NEAR(aim.y1(), freshAim().y1(), 1e-9);
+        EXPECT_NEAR(aim.x2(), freshAim().x2(), 1e-9);
+        EXPECT_NEAR(aim.y2(), freshAim().y2(), 1e-9);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/routingmodel.h"
+#include "qel/scenario/routingobject.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenarioschema.h"
 #include "support/logcapture.h"
@@ -16,6 +17,7 @@
 #include "support/sqltestconnection.h"
 #include "support/testdata.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/presetxmlwriter.h"
 
 #include <QColor>
 #include <QDir>
@@ -301,6 +303,63 @@ TEST(ProjectOperations, AmplifiersOfFilesWithoutStoredPresetsGetAnEmptyOne)
         EXPECT_EQ(manager->part<Qel::ListenerObjectsModel>()->rowCount(), 3);
         // Opened and consistent; only the amplifiers' definitions are missing, as no library is installed here.
         EXPECT_EQ(Qel::fileState(*manager), State::DefinitionsMissing);
+    }
+}
+
+// A second-generation amplifier of such a file gets what a newly added one gets, outputs included, so the
+// routing from its outputs keeps naming ports it has; the device tells the user until its preset is written.
+TEST(ProjectOperations, SecondGenerationAmplifiersOfFilesWithoutStoredPresetsKeepTheirOutputs)
+{
+    const std::unique_ptr<Zan::DPreset> added(Qel::Amplifier2Object::newAmplifierPreset(projectTestRepository()));
+    ASSERT_NE(added, nullptr);
+    const QByteArray addedXml = Zan::PresetXmlWriter::presetToXml(added.get());
+    for (int version : {0, 1}) {
+        SCOPED_TRACE(version);
+        QTemporaryDir dir;
+        const QString file = fixtureCopy(dir, version, QStringLiteral("old.cvp"));
+        {
+            // Both amplifiers of the second generation; the outputs of "Amp 1" feed an input of "Amp 2" in
+            // place of the placeholder loudspeaker systems the models cannot read.
+            SqlTestConnection old(file);
+            for (const char *statement :
+                 {"UPDATE routing SET in_device_id = 5, in_port_id = 'hwi.3' WHERE out_device_id = 2",
+                  "DELETE FROM routing WHERE in_device_id IN (3, 4)", "DELETE FROM line_array_component",
+                  "DELETE FROM device_loudspeaker_system", "DELETE FROM device WHERE category = 1",
+                  "UPDATE device SET category = 4 WHERE category = 0", "UPDATE dsp SET device_type_id = 176",
+                  "DELETE FROM preset"})
+                ASSERT_TRUE(old.exec(QString::fromLatin1(statement))) << statement;
+        }
+        const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+        LogCapture log;
+        ASSERT_TRUE(Qel::readProject(*manager, file));
+        const auto *devices = manager->part<Qel::DevicesModel>();
+        ASSERT_EQ(devices->amplifier2s().size(), 2) << log.text().toStdString();
+        for (Qel::Amplifier2Object *amp : devices->amplifier2s()) {
+            SCOPED_TRACE(amp->name().toStdString());
+            ASSERT_NE(amp->preset(), nullptr);
+            EXPECT_EQ(Zan::PresetXmlWriter::presetToXml(amp->preset()), addedXml);
+            EXPECT_EQ(amp->availableOutputs(), (QStringList{"amp.0", "amp.1", "amp.2", "amp.3"}));
+            EXPECT_TRUE(log.has(QtWarningMsg, {qPrintable(amp->name()), "has no stored preset"})) << log.text().toStdString();
+            ASSERT_EQ(amp->warnings().size(), 1);
+            EXPECT_EQ(amp->warnings().first().first, Qel::Kep::WarningLevel::Warning);
+        }
+        const auto *routing = manager->part<Qel::RoutingModel>();
+        int fromAmplifiers = 0;
+        for (int row = 0; row < routing->rowCount(); ++row) {
+            const Qel::RoutingObject *connection = routing->routingObject(row);
+            if (connection->outPortId().startsWith(QLatin1String("amp."))) {
+                ++fromAmplifiers;
+                EXPECT_GE(connection->outPortIndex(), 0) << connection->outPortId().toStdString();
+            }
+        }
+        EXPECT_EQ(fromAmplifiers, 2);
+
+        // The first write of the preset stores it and ends the warning.
+        Qel::Amplifier2Object *amp = devices->amplifier2s().first();
+        QSignalSpy changes(amp, &Qel::DeviceObject::somethingChanged);
+        amp->syncPresetToDb();
+        EXPECT_TRUE(amp->warnings().isEmpty());
+        EXPECT_TRUE(changes.contains(QVariantList{QStringLiteral("calc.warnings")}));
     }
 }
 

@@ -89,15 +89,30 @@ TEST(UpdateCache, RowSignalsFollowTheMatchingBlocksAndKeptObjectsStay)
         ASSERT_EQ(before.size(), size_t(c.oldIds.size()));
 
         QStringList operations;
+        // A view reading the model at each signal finds every row with an object and ids of both
+        // sequences: the old ones not yet reached, the new ones already placed.
+        int emptyRows = 0;
+        int rowsSeen = int(before.size());
+        const auto readAll = [&](int grownBy) {
+            rowsSeen += grownBy;
+            if (model->rowCount() != rowsSeen)
+                ++emptyRows;
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (!model->object(row) || model->rowById(model->idByRow(row)) < 0)
+                    ++emptyRows;
+        };
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex &, int first, int last) {
             operations << QStringLiteral("-%1,%2").arg(first).arg(last - first + 1);
+            readAll(first - last - 1);
         });
         QObject::connect(model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
             operations << QStringLiteral("+%1,%2").arg(first).arg(last - first + 1);
+            readAll(last - first + 1);
         });
         storeSequence(store, c.newIds);
         model->updateCache();
         EXPECT_EQ(operations, c.operations);
+        EXPECT_EQ(emptyRows, 0);
 
         ASSERT_EQ(model->rowCount(), c.newIds.size());
         for (int row = 0; row < model->rowCount(); ++row)

@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -662,6 +663,62 @@ TEST(PresetXmlReaderTest, DocumentTypeDeclarationsAreRefusedBeforeParsing)
     ASSERT_TRUE(readInto(&preset, document("<name>&lt;!DOCTYPE</name>")
                                       .replace("<device>", "<!-- <!DOCTYPE x> --><device><![CDATA[<!DOCTYPE]]>")));
     EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("<!DOCTYPE"));
+}
+
+// The refusals hold in every encoding the reader reads, told by a byte order mark, by the first bytes
+// ('<' in UTF-16 or UTF-32) or by the declaration: the raw bytes of UTF-16 without a mark hid a
+// DOCTYPE from the scan, and its entities grew a document of some KB into a name of millions of
+// characters. A name character whose UTF-16 bytes hold '>' hid the attributes after it.
+TEST(PresetXmlReaderTest, RefusalsHoldInEveryEncodingTheReaderReads)
+{
+    struct Encoding { const char *codec; const char *declared; bool byteOrderMark; };
+    const Encoding encodings[] = {
+        {"UTF-8", "UTF-8", false},       {"UTF-8", "UTF-8", true},         {"UTF-16LE", "UTF-16", false},
+        {"UTF-16LE", "UTF-16", true},    {"UTF-16BE", "UTF-16BE", false},  {"UTF-16BE", "UTF-16", true},
+        {"UTF-32LE", "UTF-32", false},   {"UTF-32LE", "UTF-32", true},     {"UTF-32BE", "UTF-32BE", false},
+        {"UTF-32BE", "UTF-32", true},    {"ISO-8859-1", "ISO-8859-1", false},
+    };
+    QByteArray entityValue(4000, 'x');
+    QByteArray references;
+    for (int i = 0; i < 1000; ++i)
+        references += "&e;";
+    const QByteArray withEntities = document("<name>" + references + "</name>")
+                                        .replace("<configuration", "<!DOCTYPE configuration [<!ENTITY e \"" + entityValue
+                                                                       + "\">]>\n<configuration");
+    QByteArray hiddenAttributes = "<name \xe3\xb8\xbe=\"\""; // U+3E3E, bytes 3E 3E in UTF-16
+    for (int i = 1; i <= PresetXmlReader::MaxAttributesPerElement; ++i)
+        hiddenAttributes += " a" + QByteArray::number(i) + "=\"\"";
+    hiddenAttributes += ">x</name>";
+    struct Document { const char *what; QByteArray utf8; const char *refusal; };
+    const Document documents[] = {
+        {"a plain document", document("<name>Z\xc3\xa9</name>"), nullptr},
+        {"a DTD with an entity", withEntities, "DOCTYPE"},
+        {"attributes behind a name character", document(hiddenAttributes.constData()), "attributes on one element"},
+    };
+    for (const Encoding &e : encodings) {
+        QTextCodec *codec = QTextCodec::codecForName(e.codec);
+        ASSERT_NE(codec, nullptr) << e.codec;
+        for (const Document &d : documents) {
+            const std::string what = std::string(d.what) + " in " + e.codec + (e.byteOrderMark ? " with BOM" : "");
+            QString text = QString::fromUtf8(d.utf8).replace(QLatin1String("UTF-8"), QLatin1String(e.declared));
+            if (e.byteOrderMark)
+                text.prepend(QChar(0xfeff));
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            const QByteArray bytes = codec->fromUnicode(text.constData(), text.size(), &state);
+            DPreset preset(family(), nullptr);
+            preset.deviceItem()->setChildData("name", QStringLiteral("Before"));
+            LogCapture log;
+            const bool read = readInto(&preset, bytes);
+            if (!d.refusal) {
+                EXPECT_TRUE(read) << what << "\n" << log.text().toStdString();
+                EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("Z\u00e9")) << what;
+                continue;
+            }
+            EXPECT_FALSE(read) << what;
+            EXPECT_TRUE(log.has(QtWarningMsg, {d.refusal})) << what << "\n" << log.text().toStdString();
+            EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("Before")) << what;
+        }
+    }
 }
 
 // Answers one description for every type id.

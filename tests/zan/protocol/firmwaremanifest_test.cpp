@@ -37,6 +37,7 @@ TEST(FirmwareManifest, ListedImagesAreCheckedUnlistedOnesPass)
         QByteArray content;
         QByteArray manifest; // none written when empty
         ManifestVerdict verdict;
+        bool coreutilsReadsTheLineEnds = true; // sha256sum takes only LF (and CRLF) as line ends
     };
     const Case cases[] = {
         {"listed", image, digest + "  fw-1-2-v1.0.0.0.sfwu\n", ManifestVerdict::Matches},
@@ -66,6 +67,28 @@ TEST(FirmwareManifest, ListedImagesAreCheckedUnlistedOnesPass)
         {"an unknown escape", image, "\\" + digest + "  fw-1-2-v1.0.0.0.sfwu\\q\n" + digest + "  fw-1-2-v1.0.0.0.sfwu\n",
          ManifestVerdict::Malformed},
         {"no entry at all", image, "# nothing\n", ManifestVerdict::Malformed},
+        // Bare CR line ends are line ends too: read as one line, the list named no file and a damaged
+        // image passed as unlisted.
+        {"CR line ends", image, sha256Hex("other") + "  other.sfwu\r" + digest + "  fw-1-2-v1.0.0.0.sfwu\r",
+         ManifestVerdict::Matches, false},
+        {"CR line ends, damaged image", flipped,
+         sha256Hex("other") + "  other.sfwu\r" + digest + "  fw-1-2-v1.0.0.0.sfwu\r", ManifestVerdict::Mismatch},
+        {"CR line ends, no entry at all", image, "# one\r# two\r", ManifestVerdict::Malformed},
+        {"mixed line ends", image,
+         sha256Hex("other") + "  other.sfwu\r\n# a comment\r" + digest + "  fw-1-2-v1.0.0.0.sfwu\n",
+         ManifestVerdict::Matches, false},
+        // A name given two digests: the list contradicts itself, whichever comes first.
+        {"listed twice, right digest first", image,
+         digest + "  fw-1-2-v1.0.0.0.sfwu\n" + sha256Hex("other") + "  fw-1-2-v1.0.0.0.sfwu\n", ManifestVerdict::Malformed},
+        {"listed twice, wrong digest first", image,
+         sha256Hex("other") + "  fw-1-2-v1.0.0.0.sfwu\n" + digest + "  fw-1-2-v1.0.0.0.sfwu\n", ManifestVerdict::Malformed},
+        {"listed twice under two spellings", image,
+         digest + "  fw-1-2-v1.0.0.0.sfwu\n" + sha256Hex("other") + " *./fw-1-2-v1.0.0.0.sfwu\n", ManifestVerdict::Malformed},
+        {"another file listed twice", image,
+         digest + "  fw-1-2-v1.0.0.0.sfwu\n" + sha256Hex("a") + "  other.sfwu\n" + sha256Hex("b") + "  other.sfwu\n",
+         ManifestVerdict::Malformed},
+        {"listed twice with one digest", image,
+         digest + "  fw-1-2-v1.0.0.0.sfwu\n" + "SHA256 (fw-1-2-v1.0.0.0.sfwu) = " + digest + "\n", ManifestVerdict::Matches},
     };
     const QString sha256sum = QStandardPaths::findExecutable(QStringLiteral("sha256sum"));
     for (const Case &c : cases) {
@@ -77,7 +100,7 @@ TEST(FirmwareManifest, ListedImagesAreCheckedUnlistedOnesPass)
         }
         EXPECT_EQ(Zan::checkAgainstManifest(path), c.verdict) << c.name;
         // What is read as a match here is one for sha256sum too.
-        if (c.verdict == ManifestVerdict::Matches && !sha256sum.isEmpty()) {
+        if (c.verdict == ManifestVerdict::Matches && c.coreutilsReadsTheLineEnds && !sha256sum.isEmpty()) {
             QProcess check;
             check.setWorkingDirectory(dir.path());
             check.start(sha256sum, {QStringLiteral("-c"), QStringLiteral("--ignore-missing"),

@@ -3,6 +3,7 @@
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 
+#include "support/logcapture.h"
 #include "support/recordingexchanger.h"
 #include "support/waitfor.h"
 
@@ -546,6 +547,80 @@ TEST_F(V2DataExchangerProtocolTest, BlockAndWaitMessagesWithoutCommandInFlightAr
     for (const auto &c : stray)
         idle.processIncomingData(c.message);
     EXPECT_TRUE(fresh.sent.isEmpty());
+}
+
+// A download whose first acknowledgement is dropped: the engine resends the command, the device starts the
+// same transfer again and is answered again. The device also answered the acknowledgement late, so copies
+// of the download's block start and blocks come after it ended, while the upload queued behind it is in
+// flight: they are another command's and move nothing; the upload goes on as its device asks.
+TEST_F(V2DataExchangerProtocolTest, AfterADroppedAcknowledgementLateCopiesOfTheDownloadLeaveTheNextUploadAlone)
+{
+    engine.setAnswerTimeoutMs(20);
+    QSignalSpy responses(&engine, &V2DataExchangerProtocol::receivedResponse);
+    const DeviceCommand download = retrievePreset();
+    const DeviceCommand upload = sendPreset(pattern(600));
+    const quint16 d = download.header->seqNo();
+    const quint16 u = upload.header->seqNo();
+    ASSERT_NE(d, u);
+    engine.enqueue(download);
+    engine.enqueue(upload);
+
+    engine.processIncomingData(blockStart(d, 100));
+    ASSERT_EQ(exchanger.sent.size(), 2);
+    const QByteArray ack = exchanger.sent.last();
+    // The acknowledgement is dropped: the command comes again, and so does the device's block start.
+    ASSERT_TRUE(waitFor([&] { return exchanger.sent.size() == 3; }, 1000));
+    EXPECT_EQ(exchanger.sent.last(), download.header->data());
+    engine.processIncomingData(blockStart(d, 100));
+    ASSERT_EQ(exchanger.sent.size(), 4);
+    EXPECT_EQ(exchanger.sent.last(), ack) << "the same transfer, answered again";
+    engine.processIncomingData(blockData(d, 0, 1, pattern(100)));
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses.at(0).at(2).toByteArray(), pattern(100));
+    ASSERT_EQ(exchanger.sent.size(), 6) << "the last acknowledgement, then the upload's command";
+    EXPECT_EQ(BasicHeader(exchanger.sent.last()).seqNo(), u);
+
+    LogCapture log;
+    for (const QByteArray &late : {blockStart(d, 100), blockData(d, 0, 1, pattern(100)), blockData(d, 1, 2, pattern(8)),
+                                   blockRequest(d, 0, 2), blockRequest(d, 1, 2), blockRequest(d, 2, 2)})
+        engine.processIncomingData(late);
+    EXPECT_EQ(exchanger.sent.size(), 6) << "another command's messages are not answered";
+    EXPECT_EQ(engine.currentBlock(), -1);
+    EXPECT_TRUE(log.has(QtWarningMsg, {"belongs to another command"})) << log.text().toStdString();
+
+    for (quint16 wanted = 0; wanted < 2; ++wanted) {
+        engine.processIncomingData(blockRequest(u, wanted, 2));
+        EXPECT_EQ(lastSentPayload(), blockPayload(wanted, 2, pattern(600).mid(wanted * 512, 512))) << wanted;
+    }
+    engine.processIncomingData(blockRequest(u, 2, 2));
+    engine.processIncomingData(finalAnswer(u));
+    ASSERT_EQ(responses.count(), 2);
+    EXPECT_EQ(responses.at(1).at(0).value<DeviceCommand>().header->seqNo(), u);
+}
+
+// A flood of hostile datagrams leaves a few lines per kind a minute, not one line each; the first line of
+// the next minute tells how many were held back.
+TEST_F(V2DataExchangerProtocolTest, WarningsAboutAFloodAreLimitedPerKind)
+{
+    qint64 nowMs = 0;
+    engine.inputWarnings().setClock([&nowMs] { return nowMs; });
+    const int perMinute = V2DataExchangerProtocol::InputWarningsPerMinute;
+    LogCapture log;
+    for (int i = 0; i < 666; ++i)
+        engine.processIncomingData(blockData(FirstSeqNo, quint16(i), 1, pattern(4)));
+    // Another kind keeps its own allowance.
+    engine.enqueue(retrievePreset());
+    for (int i = 0; i < 20; ++i)
+        engine.processIncomingData(waitMsg(FirstSeqNo, QByteArray::fromHex("00")));
+    const QStringList flood = log.messages({QtWarningMsg}).filter(QStringLiteral("no version-2 command in flight"));
+    const QStringList waits = log.messages({QtWarningMsg}).filter(QStringLiteral("without its wait time"));
+    EXPECT_EQ(flood.size(), perMinute) << log.text().toStdString();
+    EXPECT_EQ(waits.size(), perMinute) << log.text().toStdString();
+    EXPECT_FALSE(flood.join(QLatin1Char('\n')).contains(QLatin1String("suppressed")));
+
+    nowMs = 60000;
+    engine.processIncomingData(waitMsg(FirstSeqNo, QByteArray::fromHex("00")));
+    EXPECT_TRUE(log.has(QtWarningMsg, {"without its wait time", "(15 more suppressed)"})) << log.text().toStdString();
 }
 
 // A device announcing or sending more than any real transfer is cut off: cancelled, and the command

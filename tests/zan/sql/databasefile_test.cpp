@@ -5,9 +5,11 @@
 #include "support/sqltestconnection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <cerrno>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -155,6 +157,37 @@ TEST_F(WriteDatabaseToFileTest, WritesWhileAQueryModelIsStillFetching)
         model.fetchMore();
     EXPECT_EQ(model.rowCount(), sourceRows);
     expectCompleteCopy(target);
+}
+
+// A statement left unfinished on a connection that holds its file for itself (the program's working
+// scenario) kept every other connection out: the copy waited out the busy timeout and failed. It is
+// written at once, and the unfinished reader goes on where it stood.
+TEST_F(WriteDatabaseToFileTest, WritesAtOnceWhileAStatementIsUnfinished)
+{
+    for (const bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive ? "exclusive locking" : "normal locking");
+        if (exclusive) {
+            ASSERT_TRUE(source.exec(QStringLiteral("PRAGMA main.locking_mode=EXCLUSIVE")));
+            ASSERT_TRUE(source.exec(QStringLiteral("UPDATE data SET text = text WHERE id = 1")));
+        }
+        QSqlQuery reader(source.db());
+        reader.setForwardOnly(true);
+        ASSERT_TRUE(reader.exec(QStringLiteral("SELECT id FROM data ORDER BY id")));
+        ASSERT_TRUE(reader.next());
+        ASSERT_TRUE(reader.next());
+
+        const QString target = dir.filePath(exclusive ? QStringLiteral("exclusive.jovp") : QStringLiteral("normal.jovp"));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(Zan::writeDatabaseToFile(source.db(), target));
+        EXPECT_LT(clock.elapsed(), 2000);
+        expectCompleteCopy(target);
+
+        int next = 3;
+        while (reader.next())
+            EXPECT_EQ(reader.value(0).toInt(), next++);
+        EXPECT_EQ(next, sourceRows + 1);
+    }
 }
 
 TEST_F(WriteDatabaseToFileTest, WritesAConnectionThatHoldsItsFileForItself)

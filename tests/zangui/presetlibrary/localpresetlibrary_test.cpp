@@ -349,3 +349,34 @@ TEST_F(PresetLibraryTest, AnIndexThatCannotBeOpenedForWritingIsLogged)
 }
 
 } // namespace
+
+// The index is read by Qt's parser, which leaks the value of a repeated key: such an index, and one
+// nested deeper than its three levels need with some margin, is refused before it is parsed.
+TEST_F(PresetLibraryTest, AnIndexNestedTooDeepOrWithARepeatedKeyIsRefused)
+{
+    const auto library = open();
+    const auto nestedIndex = [](int depth) {
+        return R"({"presets":[{"fnam":"a"}],"x":)" + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + "}";
+    };
+    struct Case { const char *what; QByteArray index; const char *refusal; };
+    const Case cases[] = {
+        {"8 levels", nestedIndex(8), nullptr},
+        {"9 levels", nestedIndex(9), "JSON nested deeper than 8 levels"},
+        {"900000 levels", R"({"x":)" + QByteArray(900000, '['), "JSON nested deeper than 8 levels"},
+        {"a repeated list", R"({"presets":[{"fnam":"a"}],"presets":[{"fnam":"b"}]})", "the key \"presets\" twice"},
+        {"a repeated name", R"({"presets":[{"fnam":"a","fnam":"b"}]})", "the key \"fnam\" twice"},
+    };
+    for (const Case &c : cases) {
+        writeIndex(c.index);
+        if (!c.refusal) {
+            EXPECT_EQ(library->filenamesFromIndex(), QStringList{"a.xml"}) << c.what;
+            continue;
+        }
+        try {
+            library->filenamesFromIndex();
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const Zan::Exception &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.refusal))) << c.what << ": " << e.message().toStdString();
+        }
+    }
+}

@@ -229,7 +229,8 @@ protected:
         autoEq->registerInterest();
         EXPECT_TRUE(waitFor([&] { return !source.pending.isEmpty(); }));
         source.finishLast(liftCurves());
-        EXPECT_TRUE(waitFor([&] { return !widget->isWaitingForModelCurve() && autoEq->isModelCurveValid(); }));
+        // The curve is computed on the pool: under the sanitizers on a busy machine that takes seconds.
+        EXPECT_TRUE(waitFor([&] { return !widget->isWaitingForModelCurve() && autoEq->isModelCurveValid(); }, 60000));
         return autoEq;
     }
     void TearDown() override

@@ -1,4 +1,4 @@
-#include "gallery/app/picture.h"
+#include "support/app/gallerypicture.h"
 
 #include "zangui/scaling/scaler.h"
 

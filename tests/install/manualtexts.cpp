@@ -1,0 +1,176 @@
+#include "manualtexts.h"
+
+#include <QXmlStreamReader>
+
+namespace ManualTexts {
+
+namespace {
+
+QString collapsed(const QString &text) { return text.simplified(); }
+
+// "&File" -> "File", "&&" -> "&".
+QString withoutAccelerators(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+                out += text.at(++i);
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+// Decodes one literal's body starting after its opening quote; i ends after the closing quote.
+QString readLiteral(const QString &s, int &i)
+{
+    QString out;
+    while (i < s.size() && s.at(i) != QLatin1Char('"')) {
+        QChar c = s.at(i++);
+        if (c == QLatin1Char('\\') && i < s.size()) {
+            const QChar e = s.at(i++);
+            switch (e.unicode()) {
+            case 'n': case 't': case 'r': out += QLatin1Char(' '); break;
+            case 'u':
+                out += QChar(s.mid(i, 4).toUShort(nullptr, 16));
+                i += 4;
+                break;
+            default: out += e; break;
+            }
+            continue;
+        }
+        out += c;
+    }
+    ++i;
+    return out;
+}
+
+void skipSpaceAndComments(const QString &s, int &i)
+{
+    for (;;) {
+        while (i < s.size() && s.at(i).isSpace())
+            ++i;
+        if (s.midRef(i, 2) == QLatin1String("//")) {
+            i = s.indexOf(QLatin1Char('\n'), i);
+            if (i < 0)
+                i = s.size();
+        } else if (s.midRef(i, 2) == QLatin1String("/*")) {
+            i = s.indexOf(QLatin1String("*/"), i + 2);
+            i = i < 0 ? s.size() : i + 2;
+        } else {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+QStringList sourceLiterals(const QString &s)
+{
+    QStringList literals;
+    int i = 0;
+    while (i < s.size()) {
+        skipSpaceAndComments(s, i);
+        if (i >= s.size())
+            break;
+        const QChar c = s.at(i);
+        // A character literal ('"' among them); a quote after a digit separates digits (1'000).
+        if (c == QLatin1Char('\'') && !(i > 0 && s.at(i - 1).isLetterOrNumber())) {
+            i += s.midRef(i + 1, 1) == QLatin1String("\\") ? 4 : 3;
+            continue;
+        }
+        if (c != QLatin1Char('"')) {
+            ++i;
+            continue;
+        }
+        ++i;
+        QString text = readLiteral(s, i);
+        // Adjacent literals are one.
+        for (;;) {
+            int j = i;
+            skipSpaceAndComments(s, j);
+            if (j >= s.size() || s.at(j) != QLatin1Char('"'))
+                break;
+            i = j + 1;
+            text += readLiteral(s, i);
+        }
+        literals.append(collapsed(withoutAccelerators(text)));
+    }
+    return literals;
+}
+
+void ProgramTexts::add(const QStringList &literals)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%\\d{1,2}"));
+    for (const QString &text : literals) {
+        QString letters = text;
+        letters.remove(placeholder);
+        if (std::count_if(letters.cbegin(), letters.cend(), [](QChar c) { return c.isLetter(); }) < 2)
+            continue;
+        if (!text.contains(placeholder)) {
+            m_plain.insert(text);
+            continue;
+        }
+        QString pattern;
+        int at = 0;
+        for (auto m = placeholder.globalMatch(text); m.hasNext();) {
+            const QRegularExpressionMatch found = m.next();
+            pattern += QRegularExpression::escape(text.mid(at, found.capturedStart() - at)) + QStringLiteral("\\S+");
+            at = found.capturedEnd();
+        }
+        pattern += QRegularExpression::escape(text.mid(at));
+        m_patterns.append(QRegularExpression(QRegularExpression::anchoredPattern(pattern)));
+    }
+}
+
+bool ProgramTexts::contains(const QString &quote) const
+{
+    if (m_plain.contains(quote))
+        return true;
+    return std::any_of(m_patterns.cbegin(), m_patterns.cend(),
+                       [&](const QRegularExpression &p) { return p.match(quote).hasMatch(); });
+}
+
+Page readPage(const QByteArray &html)
+{
+    static const QRegularExpression quotationMark(QStringLiteral("[\"\u201c\u201d\u201e\u00ab\u00bb]"));
+    Page page;
+    QXmlStreamReader xml(html);
+    int inQuote = 0;
+    QString quote;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == QLatin1String("q")) {
+                if (inQuote++ == 0)
+                    quote.clear();
+            }
+            for (const char *attribute : {"href", "src"}) {
+                const QStringRef value = xml.attributes().value(QLatin1String(attribute));
+                if (!value.isEmpty())
+                    page.links.append(value.toString());
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (xml.name() == QLatin1String("q") && --inQuote == 0)
+                page.quotes.append(collapsed(quote));
+            break;
+        case QXmlStreamReader::Characters:
+            if (inQuote > 0)
+                quote += xml.text();
+            else if (xml.text().toString().contains(quotationMark))
+                page.bareQuotes.append(collapsed(xml.text().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        page.error = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    return page;
+}
+
+} // namespace ManualTexts

@@ -1,0 +1,43 @@
+#pragma once
+
+// What the manual's check reads: the string literals of the sources, the texts the manual's pages quote,
+// and whether a quote is one of the program's texts.
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace ManualTexts {
+
+// The string literals of C++ source text as the program shows them: escapes decoded, adjacent literals
+// joined, accelerator marks dropped ("&File" is "File", "&&" is "&"), white space collapsed. Literals in
+// comments do not count.
+QStringList sourceLiterals(const QString &source);
+
+// The program's texts, for lookups: literals as they stand, and those with placeholders (%1 .. %99) as
+// patterns in which a placeholder stands for one word (a name, a number): "Open %1" is "Open KEP", but not
+// "Open The Manual". Literals with fewer than two letters besides their
+// placeholders say nothing about a quote and are left out.
+class ProgramTexts
+{
+public:
+    void add(const QStringList &literals);
+    bool contains(const QString &quote) const;
+
+private:
+    QSet<QString> m_plain;
+    QVector<QRegularExpression> m_patterns;
+};
+
+// One page of the manual, read as XML (the pages are written well-formed so that this check can read them).
+struct Page
+{
+    QString error;            // empty when the page is well-formed
+    QStringList quotes;       // the text of every <q>, white space collapsed
+    QStringList bareQuotes;   // text outside <q> that holds a quotation mark: a quote the check would miss
+    QStringList links;        // every href and src
+};
+Page readPage(const QByteArray &html);
+
+} // namespace ManualTexts
