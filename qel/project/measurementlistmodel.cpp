@@ -95,6 +95,7 @@ void MeasurementListModel::reload()
     // An unfinished select would block writes of other connections and VACUUM INTO.
     while (canFetchMore())
         fetchMore();
+    emit reloaded();
 }
 
 int MeasurementListModel::rowById(int id) const

@@ -60,6 +60,9 @@ public:
 
 signals:
     void measurementVoltageChanged(int id, double volts);
+    // After reload() has read every row again; views that answered the reset by selecting a row of
+    // their own restore their choice here.
+    void reloaded();
 
 protected:
     // builtInRowsSelect selects the rows ahead of the stored ones, such as a built-in curve.

@@ -387,6 +387,14 @@ bool PresetListSqlModel::savePresetToRow(int row, const Zan::DPreset *preset)
     return true;
 }
 
+bool PresetListSqlModel::storePresetOnDisk(int row, const Zan::DPreset *preset)
+{
+    if (!rowIsCached(row))
+        return false;
+    const QString xml = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(preset));
+    return execBound(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"), {xml, presetId(row)});
+}
+
 bool PresetListSqlModel::renamePresetInRow(int row, const QString &name)
 {
     if (!rowIsCached(row) || !execBound(QStringLiteral("UPDATE presets SET name = ? WHERE id = ?"), {name, presetId(row)}))

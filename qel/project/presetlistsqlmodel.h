@@ -70,6 +70,10 @@ public:
     bool savePresetsToNewRows(const QVector<QPair<QString, const Zan::DPreset *>> &presets);
     // Each false on failure, with the reason in lastError().
     bool savePresetToRow(int row, const Zan::DPreset *preset);
+    // Stores the preset into the row's record in the database only: the list, its cached presets and
+    // checks stay as they were read, so views keep their selection. For keeping edits on disk between
+    // the saves proper, which store the preset again and read the list anew.
+    bool storePresetOnDisk(int row, const Zan::DPreset *preset);
     bool renamePresetInRow(int row, const QString &name);
     bool swapPresets(int rowA, int rowB);
 

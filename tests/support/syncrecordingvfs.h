@@ -8,8 +8,11 @@
 #include <cstring>
 
 // SQLite's default file layer with a record of what reached the disk: per file, how often it was
-// synced and whether a write or truncation came after its last sync. It is the default while it lives,
-// so it sees the connections opened after it was made (a connection keeps the layer it opened with).
+// synced and whether a write or truncation came after its last sync. Told to, it refuses every write
+// and truncation of the files by one name, as the system refuses them for a file it may no longer change
+// (an immutable file): the whole file, not one statement; its journals are other files. It is the
+// default while it lives, so it sees the connections opened after it was made (a connection keeps the
+// layer it opened with).
 class SyncRecordingVfs
 {
 public:
@@ -40,6 +43,8 @@ public:
     // The record of the file, by the path SQLite opened it by; empty when it was never written.
     Record record(const QString &path) const { return m_records.value(path); }
     void clear() { m_records.clear(); }
+    // fileName: the last part of the path, such as "working.db"; empty refuses nothing.
+    void refuseWritesTo(const QString &fileName) { m_refused = fileName; }
 
 private:
     struct File
@@ -53,6 +58,11 @@ private:
     static File *asFile(sqlite3_file *file) { return reinterpret_cast<File *>(file); }
     static sqlite3_file *real(sqlite3_file *file) { return asFile(file)->real(); }
     static Record &recordOf(sqlite3_file *file) { return asFile(file)->owner->m_records[*asFile(file)->path]; }
+    static bool refused(sqlite3_file *file)
+    {
+        const QString &refused = asFile(file)->owner->m_refused;
+        return !refused.isEmpty() && asFile(file)->path->endsWith(QLatin1Char('/') + refused);
+    }
 
     static int open(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
     {
@@ -80,11 +90,15 @@ private:
     }
     static int write(sqlite3_file *file, const void *data, int amount, sqlite3_int64 offset)
     {
+        if (refused(file))
+            return SQLITE_IOERR_WRITE;
         recordOf(file).unsyncedChange = true;
         return realMethods(file)->xWrite(real(file), data, amount, offset);
     }
     static int truncate(sqlite3_file *file, sqlite3_int64 size)
     {
+        if (refused(file))
+            return SQLITE_IOERR_TRUNCATE;
         recordOf(file).unsyncedChange = true;
         return realMethods(file)->xTruncate(real(file), size);
     }
@@ -130,4 +144,5 @@ private:
         [](sqlite3_file *f, sqlite3_int64 offset, void *p) { return realMethods(f)->xUnfetch(real(f), offset, p); },
     };
     QHash<QString, Record> m_records;
+    QString m_refused;
 };

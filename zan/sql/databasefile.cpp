@@ -358,12 +358,61 @@ QString replaceDatabaseFileBy(QSqlDatabase db, const QString &copy)
     return {};
 }
 
+namespace {
+
+// The last committed state of db's file when the connection cannot read it: a write the system refused
+// (a file it may no longer change) leaves a journal that SQLite cannot roll back in place, and every
+// read fails after it. The file's bytes and its journals are copied, and the copy, which may be written,
+// is rolled back by SQLite on opening. Empty on success, else the error.
+QString copyFileRolledBack(const QSqlDatabase &db, const QString &copy)
+{
+    sqlite3 *connection = handleOf(db);
+    sqlite3_file *file = nullptr;
+    if (!connection || sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK
+        || !file || !file->pMethods)
+        return QStringLiteral("the database file is not open");
+    QString error = copyAndSync(file, copy);
+    if (!error.isEmpty())
+        return error;
+    const QString source = mainDatabaseFile(db);
+    for (const char *suffix : {"-journal", "-wal"}) {
+        const QString journal = source + QLatin1String(suffix);
+        if (QFile::exists(journal) && !QFile::copy(journal, copy + QLatin1String(suffix)))
+            return QStringLiteral("cannot copy %1").arg(journal);
+    }
+    sqlite3 *target = nullptr;
+    QByteArray check;
+    const auto firstColumn = [](void *out, int, char **values, char **) {
+        if (values && values[0] && static_cast<QByteArray *>(out)->isEmpty())
+            *static_cast<QByteArray *>(out) = values[0];
+        return 0;
+    };
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(target, "PRAGMA quick_check;", firstColumn, &check, nullptr)
+            != SQLITE_OK)
+        error = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QStringLiteral("out of memory");
+    else if (check != "ok")
+        error = QStringLiteral("the copy does not check: %1").arg(QString::fromUtf8(check));
+    sqlite3_close(target);
+    return error;
+}
+
+} // namespace
+
 bool writeDatabaseToFile(QSqlDatabase db, const QString &fileName)
 {
     // Nothing else writes to fileName now: siblings by the save's names are what killed saves left.
     removeStaleCopies(fileName);
     const QString copy = firstFreeFileName(fileName, QStringLiteral("~new"), QStringLiteral("~new%1"));
-    const QString error = copyDatabaseInto(db, copy);
+    QString error = copyDatabaseInto(db, copy);
+    // Only a source the connection cannot read is copied as a file; a target that cannot be written is
+    // reported as it is.
+    if (!error.isEmpty() && !mainDatabaseFile(db).isEmpty()
+        && !QSqlQuery(db).exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        qCWarning(Zan::lcSql) << "Cannot read the database through its connection:" << error << "- copying its file";
+        removeDatabaseFile(copy);
+        error = copyFileRolledBack(db, copy);
+    }
     if (!error.isEmpty()) {
         qCWarning(Zan::lcSql) << "Failed saving db:" << error;
         removeDatabaseFile(copy);

@@ -9,6 +9,7 @@
 #include "zangui/scaling/scaler.h"
 
 #include <QSize>
+#include <QVector>
 
 #include <array>
 
@@ -24,17 +25,29 @@ const std::array<const char *, 5> Headers{"", QT_TRANSLATE_NOOP("ZanGui::FilterT
 const std::array<int, 5> Widths{30, 90, 90, 80, 50};
 constexpr int RowHeight = 20;
 
-// The order texts a characteristic allows, in their own order.
-QStringList ordersFor(int characteristic, const QStringList &orders)
+// The positions in the order list that a characteristic allows, in their own order: the editor's texts
+// and the values it stores both come from them, so that a text never meets another order's value.
+QVector<int> allowedOrderPositions(int characteristic, const QStringList &orders)
 {
     if (characteristic < 0 || characteristic >= int(Zan::CharacteristicTexts.size()))
         throw Zan::TreeItemDataOutOfRange(QString::number(characteristic), Zan::CharacteristicTag);
-    QStringList kept;
-    for (const QString &text : orders) {
-        if (Zan::isOrderDesignable(Zan::Characteristic(characteristic), text.toInt()))
-            kept.append(text);
+    QVector<int> kept;
+    for (int i = 0; i < orders.size(); ++i) {
+        if (Zan::isOrderDesignable(Zan::Characteristic(characteristic), orders.at(i).toInt()))
+            kept.append(i);
     }
     return kept;
+}
+
+template<typename List>
+List pickedAt(const List &list, const QVector<int> &positions)
+{
+    List picked;
+    for (int i : positions) {
+        if (i < list.size())
+            picked.append(list.at(i));
+    }
+    return picked;
 }
 
 // A characteristic as its text (the edit role) or its list position (what editors of enumerations
@@ -103,9 +116,13 @@ QVariant FilterTableModel::data(const QModelIndex &index, int role) const
         break;
     }
     case ValueListRole:
+    case ValueListDataRole:
         if (column == OrderColumn) {
             const int characteristic = item->parentItem()->childData(Zan::CharacteristicTag, 0).toInt();
-            return ordersFor(characteristic, item->description()->valueList());
+            const QVector<int> allowed = allowedOrderPositions(characteristic, item->description()->valueList());
+            if (role == ValueListRole)
+                return pickedAt(item->description()->valueList(), allowed);
+            return pickedAt(AbstractTreeTableModel::data(index, role).toList(), allowed);
         }
         break;
     case Qt::SizeHintRole:

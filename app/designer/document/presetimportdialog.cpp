@@ -9,11 +9,14 @@
 #include "zangui/scaling/scaler.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTimer>
@@ -40,6 +43,7 @@ PresetImportDialog::PresetImportDialog(const Qel::DCRUniversal *repository, Zan:
 
     m_fileBrowser->setWindowFlags(Qt::Widget);
     m_fileBrowser->setOption(QFileDialog::DontUseNativeDialog);
+    m_fileBrowser->setFileMode(QFileDialog::ExistingFile);
     qCDebug(lcApp) << "Starting in directory" << startFolder;
     m_fileBrowser->setDirectory(startFolder);
     m_fileBrowser->setNameFilter(tr("Designer Project File (*.%2)").arg(ProjectSuffix));
@@ -66,9 +70,12 @@ PresetImportDialog::PresetImportDialog(const Qel::DCRUniversal *repository, Zan:
     layout->addLayout(side);
     layout->setAlignment(side, Qt::AlignTop); // the text stays on top while the list is hidden
 
-    connect(m_fileBrowser, &QDialog::accepted, this, &QDialog::accept);
+    connect(m_fileBrowser, &QDialog::accepted, this, &PresetImportDialog::onBrowserAccepted);
     connect(m_fileBrowser, &QDialog::rejected, this, &QDialog::reject);
     connect(m_fileBrowser, &QFileDialog::currentChanged, this, &PresetImportDialog::onFileChanged);
+    // A typed name selects no file in the browser's list: it is followed as well.
+    if (auto *name = m_fileBrowser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        connect(name, &QLineEdit::textChanged, this, &PresetImportDialog::onFileNameTyped);
 
     updateMetaInfo();
 }
@@ -82,13 +89,42 @@ void PresetImportDialog::onFileChanged(const QString &path)
 {
     m_presetList->setModel(nullptr);
     m_selectedDb.reset();
-    if (path.endsWith(QLatin1Char('.') + ProjectSuffix))
+    m_selectedPath.clear();
+    if (path.endsWith(QLatin1Char('.') + ProjectSuffix) && QFileInfo(path).isFile()) {
+        m_selectedPath = QFileInfo(path).absoluteFilePath();
         m_selectedDb = Qel::DbManager::makeReadonlyDbManager(m_repository, path);
+    }
     updateMetaInfo();
+}
+
+void PresetImportDialog::onFileNameTyped(const QString &text)
+{
+    const QString path = QFileInfo(text).isAbsolute() ? text : m_fileBrowser->directory().filePath(text);
+    // Picking a file in the list writes its name into the box: that file is already open.
+    if (text.isEmpty() || QFileInfo(path).absoluteFilePath() != m_selectedPath)
+        onFileChanged(text.isEmpty() ? QString() : path);
+}
+
+// The browser closes itself on its button: what it accepted becomes the selection first, and only an
+// importable file ends the dialog.
+void PresetImportDialog::onBrowserAccepted()
+{
+    const QStringList files = m_fileBrowser->selectedFiles();
+    const QString file = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
+    if (file != m_selectedPath)
+        onFileChanged(file);
+    const SelectionState state = selectionState();
+    if (state == SameType || state == ConvertibleType) {
+        accept();
+        return;
+    }
+    m_fileBrowser->setVisible(true);
 }
 
 QString PresetImportDialog::selectedFile() const
 {
+    if (!m_selectedPath.isEmpty())
+        return m_selectedPath;
     const QStringList files = m_fileBrowser->selectedFiles();
     return files.isEmpty() ? QString() : files.first();
 }

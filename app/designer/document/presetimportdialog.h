@@ -45,12 +45,16 @@ public slots:
     void onFileChanged(const QString &path);
 
 private:
+    // A name typed into the browser's file name box, relative to its folder or absolute.
+    void onFileNameTyped(const QString &text);
+    void onBrowserAccepted();
     void updateMetaInfo();
     Zan::DeviceTypeId selectedType() const;
 
     const Qel::DCRUniversal *m_repository;
     Zan::DeviceTypeId m_currentType;
     std::unique_ptr<Qel::DbManager> m_selectedDb;
+    QString m_selectedPath; // absolute; the file m_selectedDb was made for
     QFileDialog *m_fileBrowser;
     QLabel *m_info;
     QListView *m_presetList;

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -56,8 +57,12 @@ PresetManager::PresetManager(Qel::DCRUniversal *repo, Qel::DbManager *db, int fl
       m_workingPreset(m_defaultPresetRepo->defaultPresetForDevice(PlaceholderDeviceType, PlaceholderOutputs)->clone()),
       m_tempDir(std::make_unique<QTemporaryDir>()),
       m_flashSizeMBit(flashSizeMBit),
+      m_keepSafeTimer(new QTimer(this)),
       m_flashTools(FlashTools::standard())
 {
+    m_keepSafeTimer->setSingleShot(true);
+    m_keepSafeTimer->setInterval(KeepSafeDelayMs);
+    connect(m_keepSafeTimer, &QTimer::timeout, this, &PresetManager::keepEditsSafe);
     qCDebug(lcApp) << "Flash size" << flashSizeMBit << "MBit";
     // For queued connections and spies of the signals.
     qRegisterMetaType<Zan::DeviceTypeId>("Zan::DeviceTypeId");
@@ -296,10 +301,30 @@ void PresetManager::onWorkingPresetStructureChanged()
 
 void PresetManager::markDirty()
 {
+    // Not restarted by further edits: a long drag is stored along the way.
+    if (!m_keepSafeTimer->isActive())
+        m_keepSafeTimer->start();
     if (m_workingPresetDirty)
         return;
     m_workingPresetDirty = true;
     emit projectSmudged();
+}
+
+// The preset as it stands, FIRs included as they are (those still to be designed are designed again after a
+// restart). The dirty state stays: the write-back proper still stores the designed FIRs before the
+// operations that need them, and the list is not read again, so the views keep their selection.
+void PresetManager::keepEditsSafe()
+{
+    const int row = m_workingPresetAddr.second;
+    if (!writeBackNeeded() || m_writePending || m_adaptingPresets)
+        return;
+    if (m_presetListModel->storePresetOnDisk(row, m_workingPreset.get())) {
+        m_keepSafeFailed = false;
+        return;
+    }
+    if (!m_keepSafeFailed)
+        qCWarning(lcApp) << "Keeping the edits in the working database failed:" << m_presetListModel->lastError().text();
+    m_keepSafeFailed = true;
 }
 
 void PresetManager::recheckWorkingRow()

@@ -18,6 +18,7 @@
 class QJsonObject;
 class QProcess;
 class QTemporaryDir;
+class QTimer;
 
 namespace Zan {
 class AmplifierCharacteristic;
@@ -36,15 +37,20 @@ enum class ExportErrorCode;
 } // namespace Qel
 
 // The document of the preset designer: the working preset (the one being edited), its simulation and the
-// project database it belongs to. Edits only mark the working preset dirty; it is written back into its
-// row lazily, once the simulation's FIRs are complete, before every operation that needs the database
-// current, and the operations queued behind that write then run in order. GUI thread only.
+// project database it belongs to. Edits mark the working preset dirty; it is written back into its row,
+// once the simulation's FIRs are complete, before every operation that needs the database current, and
+// the operations queued behind that write then run in order. So that a crash loses no work, the edits
+// also reach the row on disk within KeepSafeDelayMs, as they stand, without ending the dirty state.
+// GUI thread only.
 class PresetManager : public QObject, public WorkingPresetWriteBack
 {
     Q_OBJECT
 
 public:
     using Address = QPair<Zan::Device *, int>;
+
+    // At most this long after an edit the working database holds it.
+    static constexpr int KeepSafeDelayMs = 500;
 
     PresetManager(Qel::DCRUniversal *repo, Qel::DbManager *db, int flashSizeMBit, QObject *parent = nullptr);
     ~PresetManager() override;
@@ -109,6 +115,8 @@ public:
     void exportXmlWorkingPreset(const QString &path) const;
     void exportBinaryProject(const QString &path, int hwVersion, std::function<void()> onSuccess,
                              std::function<void()> onFailure);
+    // Why the last exportBinaryProject failed, for the user; empty after a success.
+    QString lastExportError() const { return m_lastExportError; }
     void flashProject(int hwVersion);
     void abortFlashProject();
     void exportDdd(const QString &path, std::function<void(Qel::ExportErrorCode)> onResult);
@@ -157,8 +165,10 @@ private:
     void onWorkingPresetStructureChanged();
     void markDirty();
     void recheckWorkingRow();
+    void keepEditsSafe();
     bool saveWorkingPresetIntoFile(const QString &path) const;
-    bool buildFlashImage(const QString &path, int hwVersion) const;
+    // Empty on success, else why the image was not built, for the user.
+    QString buildFlashImage(const QString &path, int hwVersion) const;
     void runFlashrom(const QString &imagePath);
 
     Qel::DCRUniversal *m_deviceConfigRepo;
@@ -175,5 +185,9 @@ private:
     QList<Continuation> m_afterWriteContinuations;
     int m_flashSizeMBit;
     bool m_adaptingPresets = false;
+    QTimer *m_keepSafeTimer;
+    // A failed store is logged once, not at every edit.
+    bool m_keepSafeFailed = false;
     FlashTools m_flashTools;
+    QString m_lastExportError;
 };

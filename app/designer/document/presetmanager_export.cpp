@@ -82,34 +82,42 @@ void PresetManager::exportBinaryProject(const QString &path, int hwVersion, std:
 {
     // A refused write-back fails the build too, so that a running flash ends.
     writeBackThen({[this, path, hwVersion, onSuccess, onFailure] {
-                       if (buildFlashImage(path, hwVersion))
+                       m_lastExportError = buildFlashImage(path, hwVersion);
+                       if (m_lastExportError.isEmpty())
                            onSuccess();
                        else
                            onFailure();
                    },
-                   onFailure, false});
+                   [this, onFailure] {
+                       m_lastExportError = tr("The working preset could not be stored in the working database.");
+                       onFailure();
+                   },
+                   false});
 }
 
 // srec_cat writes the image into the build's own folder; the target is replaced only by a whole image.
-bool PresetManager::buildFlashImage(const QString &path, int hwVersion) const
+QString PresetManager::buildFlashImage(const QString &path, int hwVersion) const
 {
     const QTemporaryDir build;
     if (!build.isValid()) {
         qCWarning(lcApp) << "No folder for the flash image build:" << build.errorString();
-        return false;
+        return tr("No temporary folder for building the image: %1").arg(build.errorString());
     }
     const Zan::DeviceTypeId deviceType = currentDeviceTypeId();
     const FlashLayout layout = flashLayoutFor(deviceType, hwVersion);
     if (!QFileInfo::exists(QDir(m_flashTools.loaderFolder).filePath(layout.loaderFile))) {
         qCWarning(lcApp) << "Loader" << layout.loaderFile << "is missing in" << m_flashTools.loaderFolder;
-        return false;
+        return tr("The loader \"%1\" is missing in \"%2\".")
+            .arg(layout.loaderFile, QDir::toNativeSeparators(m_flashTools.loaderFolder));
     }
     const bool controller = deviceType == Qel::Dti::JovController;
-    const qint64 imageSize = qint64(controller ? ControllerFlashMBit : m_flashSizeMBit) * BytesPerMBit;
+    const int flashMBit = controller ? ControllerFlashMBit : m_flashSizeMBit;
+    const qint64 imageSize = qint64(flashMBit) * BytesPerMBit;
     const qint64 end = layout.firstOffset + qint64(m_presetListModel->rowCount()) * layout.slotSize;
     if (end > imageSize) {
         qCWarning(lcApp) << "The presets end at" << hex(end) << "beyond the flash size" << hex(imageSize);
-        return false;
+        return tr("The %n preset(s) do not fit into a flash of %1 MBit.", nullptr, m_presetListModel->rowCount())
+            .arg(flashMBit);
     }
 
     QStringList arguments{layout.loaderFile, QStringLiteral("-intel")};
@@ -121,7 +129,7 @@ bool PresetManager::buildFlashImage(const QString &path, int hwVersion) const
             exporter.exportToFile(m_presetListModel->presetRef(row), presetFile);
         } catch (const Zan::Exception &e) {
             qCWarning(lcApp) << "Preset" << row << "has no binary image:" << e.message();
-            return false;
+            return tr("The preset \"%1\" has no binary image: %2").arg(m_presetListModel->presetName(row), e.message());
         }
         arguments << presetFile << QStringLiteral("-binary") << QStringLiteral("-bit-reverse") << QStringLiteral("-offset")
                   << QString::number(offset);
@@ -145,20 +153,21 @@ bool PresetManager::buildFlashImage(const QString &path, int hwVersion) const
     }
     qCDebug(lcApp) << "File export output:" << srecCat.readAllStandardError();
     if (!finished || srecCat.exitStatus() != QProcess::NormalExit || srecCat.exitCode() != 0) {
-        qCWarning(lcApp) << "srec_cat failed:" << (finished ? QString::number(srecCat.exitCode()) : srecCat.errorString());
-        return false;
+        const QString why = finished ? tr("exit code %1").arg(srecCat.exitCode()) : srecCat.errorString();
+        qCWarning(lcApp) << "srec_cat failed:" << why;
+        return tr("The image builder \"%1\" failed: %2").arg(m_flashTools.srecCat, why);
     }
     QFile built(image);
     if (!built.open(QIODevice::ReadOnly) || built.size() != imageSize) {
         qCWarning(lcApp) << "srec_cat left no image of" << imageSize << "bytes:" << image;
-        return false;
+        return tr("The image builder \"%1\" left no image of %2 bytes.").arg(m_flashTools.srecCat).arg(imageSize);
     }
     QString reason;
     if (!Zan::saveWholeFile(path, built.readAll(), &reason)) {
         qCWarning(lcApp) << "Cannot write the flash image" << path << ":" << reason;
-        return false;
+        return tr("The file cannot be written: %1").arg(reason);
     }
-    return true;
+    return {};
 }
 
 void PresetManager::flashProject(int hwVersion)

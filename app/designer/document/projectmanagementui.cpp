@@ -34,6 +34,16 @@ QString projectFilter()
     return ProjectManagementUI::tr("Designer Project Files (*.%1)").arg(ProjectSuffix);
 }
 
+// What a save dialog is to start at: the path when it exists (the last project file, or a folder),
+// else its nearest existing folder. A missing folder would be proposed as the file's name.
+QString existingStart(const QString &path)
+{
+    QFileInfo info(path);
+    while (!info.exists() && !info.isRoot() && info.absolutePath() != info.absoluteFilePath())
+        info.setFile(info.absolutePath());
+    return info.absoluteFilePath();
+}
+
 void critical(QWidget *parent, const QString &title, const QString &text)
 {
     Prompter::current().tell(parent, Prompter::Icon::Critical, title, text);
@@ -67,6 +77,11 @@ void ProjectManagementUI::smudgeProject()
         return;
     m_isProjectDirty = true;
     emit projectStateChanged();
+    // The working database keeps the edits through a crash; so must the flag that they are unsaved, with
+    // the file they belong to (an older name would take them at the next save).
+    QSettings settings;
+    settings.setValue(QStringLiteral("projectFnam"), m_projectFnam);
+    settings.setValue(QStringLiteral("isProjectDirty"), true);
 }
 
 void ProjectManagementUI::setProject(const QString &fnam, bool dirty)
@@ -249,7 +264,7 @@ void ProjectManagementUI::saveProjectAs()
 void ProjectManagementUI::saveProjectAsThen(std::function<void()> proceed)
 {
     const QString file =
-        m_saveFileChooser(m_parentWidget, tr("Save Project"), m_recentlyUsedDir.absolutePath(), projectFilter());
+        m_saveFileChooser(m_parentWidget, tr("Save Project"), existingStart(m_recentlyUsedDir.absolutePath()), projectFilter());
     if (file.isEmpty())
         return;
     m_recentlyUsedDir.setPath(file);
@@ -287,7 +302,7 @@ void ProjectManagementUI::exportDdd()
     const QString proposal = m_dddExportDir.absoluteFilePath(currentProjectTitle());
     const QString suffix = QStringLiteral("ddd");
     const QString file = m_saveFileChooser(m_parentWidget, tr("Export DDD"), proposal,
-                                           tr("Device Definition Data v%1 (*.%2)").arg(8).arg(suffix));
+                                           tr("Device Definition Data v%1 (*.%2)").arg(Qel::ProjectFileVersion).arg(suffix));
     if (file.isEmpty())
         return;
     m_dddExportDir = QFileInfo(file).absoluteDir();
@@ -423,6 +438,8 @@ void ProjectManagementUI::restoreStateFromSettings()
     const bool dirty = settings.value(QStringLiteral("isProjectDirty"), m_isProjectDirty).toBool();
     if (!fnam.isEmpty())
         setCurrentProjectIfExists(QFileInfo(fnam), dirty);
+    else if (dirty)
+        setProject(QString(), true); // untitled work in the working database
     m_recentlyUsedDir.setPath(settings.value(QStringLiteral("recentlyUsedPath"), m_recentlyUsedDir.absolutePath()).toString());
     m_dddExportDir.setPath(settings.value(QStringLiteral("dddExportPath"), m_dddExportDir.absolutePath()).toString());
     const int n = settings.beginReadArray(QStringLiteral("recentProjects"));

@@ -26,3 +26,12 @@ QString vendorPrefix(int vendorId)
                                     [vendorId](const VendorPrefix &entry) { return entry.vendorId == vendorId; });
     return found == std::end(Prefixes) ? QString() : QString::fromLatin1(found->prefix);
 }
+
+QVector<int> prefixedVendorIds()
+{
+    QVector<int> ids;
+    for (const VendorPrefix &entry : Prefixes)
+        ids.append(entry.vendorId);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}

@@ -53,13 +53,17 @@ void CurveWriter::saveAllCurves(const QString &folderPath, std::function<void()>
                                 std::function<void(const QString &)> onError)
 {
     const QFileInfo folder(folderPath);
+    if (folder.exists() && !folder.isDir()) {
+        onError(tr("\"%1\" is a file, not a folder. Please choose a new or empty folder for the curves.").arg(folderPath));
+        return;
+    }
     if (folder.exists()) {
-        if (!folder.isDir() || !QDir(folderPath).isEmpty()) {
+        if (!QDir(folderPath).isEmpty()) {
             onError(tr("The folder \"%1\" already holds files. Please choose a new or empty folder.").arg(folderPath));
             return;
         }
     } else if (!folder.dir().mkdir(folder.fileName())) {
-        onError(tr("Failed to create directory."));
+        onError(tr("The folder \"%1\" could not be created.").arg(folderPath));
         return;
     }
     m_targetFolder.setPath(folderPath);

@@ -3,6 +3,9 @@
 #include "qel/preset/readsamplerate.h"
 #include "qel/project/measurementlistmodel.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/presetdescription.h"
+#include "zan/preset/tiaddr.h"
+#include "zan/response/speedofsound.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -25,6 +28,15 @@ QLabel *valueLabel(const char *name, const QString &text, int minimumWidth)
 }
 
 QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
+
+const Zan::TIAddr &distanceAddress()
+{
+    static const Zan::TIAddr address{"device", "measurement-mic-distance"};
+    return address;
+}
+
+// The distances are given at room temperature.
+constexpr double DistanceTemperatureC = 20.0;
 
 } // namespace
 
@@ -71,11 +83,30 @@ MeasurementInfoDisplay::MeasurementInfoDisplay(Qel::MeasurementListModel *model,
     connect(m_voltage, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &MeasurementInfoDisplay::onVoltageEdited);
     connect(model, &Qel::MeasurementListModel::measurementVoltageChanged, this,
             &MeasurementInfoDisplay::onMeasurementVoltageChanged);
-    connect(preset, &Zan::DPreset::presetChanged, this, &MeasurementInfoDisplay::updateDistanceRelatedValues);
+    // The stored distance counts from the start, not only from the page's next edit of it.
+    readStoredDistance();
+    connect(preset, &Zan::DPreset::presetChanged, this, [this] {
+        readStoredDistance();
+        updateDistanceRelatedValues();
+    });
     connect(preset, &Zan::DPreset::valueChanged, this, [this](const Zan::TIAddr &address) {
-        if (!address.isEmpty() && address.last().first == QLatin1String("samplerate"))
+        if (address.isEmpty())
+            return;
+        const QString &tag = address.last().first;
+        if (tag == QLatin1String("measurement-mic-distance"))
+            readStoredDistance();
+        if (tag == QLatin1String("samplerate") || tag == QLatin1String("measurement-mic-distance"))
             updateDistanceRelatedValues();
     });
+}
+
+void MeasurementInfoDisplay::readStoredDistance()
+{
+    const Zan::PresetDescription *description = m_preset->presetDescription();
+    if (!description || !description->hasAddress(distanceAddress()))
+        return;
+    const double metres = m_preset->readValue(distanceAddress()).toDouble();
+    m_distanceMs = metres / Zan::speedOfSound(DistanceTemperatureC) * 1000.0;
 }
 
 QPixmap MeasurementInfoDisplay::pixmapForState(MeasurementState state) const

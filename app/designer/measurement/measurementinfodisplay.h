@@ -34,7 +34,7 @@ public:
 
 public slots:
     void setMeasurementRow(int row);
-    // The microphone distance as the sound's travel time.
+    // The microphone distance as the sound's travel time, until the preset's stored distance changes.
     void setMeasurementDistance(double ms);
     void updateDistanceRelatedValues();
 
@@ -42,6 +42,7 @@ private:
     void onVoltageEdited(double volts);
     void onMeasurementVoltageChanged(int id, double volts);
     void setState(MeasurementState state, const QString &toolTip);
+    void readStoredDistance();
 
     Qel::MeasurementListModel *m_model;
     const Zan::DPreset *m_preset;

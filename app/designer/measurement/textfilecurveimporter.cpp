@@ -171,6 +171,8 @@ int TextFileCurveImporter::parse()
             converted = c < fields.size(); // a missing field does not convert
             if (converted)
                 numbers[c] = m_locale.toDouble(fields.at(c), &converted);
+            // The locale reads "nan" and "inf"; no measurement holds them.
+            converted = converted && std::isfinite(numbers[c]);
         }
         if (!converted) {
             if (!m_footerIgnored) {

@@ -143,6 +143,11 @@ BasicConfigurationWidget::BasicConfigurationWidget(PresetManager *manager, QWidg
             &BasicConfigurationWidget::onMicrophoneDistanceChanged_ms);
     connect(preset(), &Zan::DPreset::valueChanged, this, &BasicConfigurationWidget::onValueChanged);
     connect(preset(), &Zan::DPreset::presetChanged, this, &BasicConfigurationWidget::onPresetChanged);
+    // A reset makes every box select its first row: that is no pick of the user's and must not be stored.
+    connect(m_measurements, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_reloadingMeasurements = true; });
+    connect(m_measurements, &Qel::MeasurementListModel::reloaded, this,
+            &BasicConfigurationWidget::onMeasurementsReloaded);
 }
 
 BasicConfigurationWidget::~BasicConfigurationWidget() = default;
@@ -418,7 +423,9 @@ void BasicConfigurationWidget::updateMicDistanceStyle()
             box->setToolTip(toolTip);
         }
     } else {
+        // Nothing to judge against: an earlier warning goes too.
         for (QWidget *box : boxes) {
+            ZanGui::setStyleProperty(box, "isRangeViolated", false);
             box->setStyleSheet(QString());
             box->setToolTip(QString());
         }
@@ -428,7 +435,7 @@ void BasicConfigurationWidget::updateMicDistanceStyle()
 void BasicConfigurationWidget::onMeasurementPicked(int row)
 {
     const int output = sender() ? sender()->property(OutputNoProp).toInt() : -1;
-    if (output < 0 || output >= Zan::TreeItemAddressHelper::nOutputs(preset()))
+    if (m_reloadingMeasurements || output < 0 || output >= Zan::TreeItemAddressHelper::nOutputs(preset()))
         return;
     if (row >= 0) {
         updateMicDistanceStyle();
@@ -439,6 +446,19 @@ void BasicConfigurationWidget::onMeasurementPicked(int row)
     } else if (!updateMeasurementBox(output)) {
         m_measurementBoxes.at(output)->setCurrentIndex(0);
     }
+}
+
+void BasicConfigurationWidget::onMeasurementsReloaded()
+{
+    m_reloadingMeasurements = false;
+    const QScopedValueRollback<bool> updating(m_updating, true);
+    const int n = qMin(Zan::TreeItemAddressHelper::nOutputs(preset()), int(m_measurementBoxes.size()));
+    for (int output = 0; output < n; ++output) {
+        // A measurement that is gone shows the first row, as at loading, and stays stored as it was.
+        if (!updateMeasurementBox(output))
+            m_measurementBoxes.at(output)->setCurrentIndex(0);
+    }
+    updateMicDistanceStyle();
 }
 
 bool BasicConfigurationWidget::updateMeasurementBox(int output)

@@ -77,6 +77,7 @@ protected:
 private:
     void onValueChanged(const Zan::TIAddr &address);
     void onPresetChanged();
+    void onMeasurementsReloaded();
     void updateCompIdFullDisplay();
     void updateSamplerateBox();
     bool updateMeasurementBox(int output);
@@ -106,4 +107,6 @@ private:
     QList<ZanGui::DelayEditor *> m_preFirDelays;
     QList<ZanGui::CautiousComboBox *> m_categoryBoxes;
     bool m_updating = false;
+    // Between the measurement list's reset and its reload: the boxes select rows of their own then.
+    bool m_reloadingMeasurements = false;
 };

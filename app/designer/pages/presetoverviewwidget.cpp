@@ -3,6 +3,7 @@
 #include "app/common/prompter.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
+#include "app/designer/document/vendorprefixes.h"
 #include "app/designer/widgets/devicetypeselector.h"
 #include "app/designer/widgets/jovpresetlistview.h"
 #include "app/designer/widgets/palette.h"
@@ -30,6 +31,8 @@
 #include <QSqlError>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -329,10 +332,16 @@ void PresetOverviewWidget::updateAvailableVendorIds()
     m_vendorBox->clear();
     m_vendorBox->addItem(tr("NOT SET"), int(NotSet));
     m_vendorBox->setItemData(0, Palette::SpecialValueColor, Qt::ForegroundRole);
+    // The brands of the prefix table besides the special vendors: without them every project of the
+    // program would have the generic model id, which no definition file may carry.
+    QVector<int> ids = prefixedVendorIds();
     for (Zan::VendorId id : Qel::SpecialVendorIds) {
-        if (id != NotSet)
-            m_vendorBox->addItem(Zan::vendorIdToString(id), int(id));
+        if (id != NotSet && !ids.contains(int(id)))
+            ids.append(int(id));
     }
+    std::sort(ids.begin(), ids.end());
+    for (int id : qAsConst(ids))
+        m_vendorBox->addItem(Zan::vendorIdToString(Zan::VendorId(quint8(id))), id);
     m_vendorBox->setCurrentIndex(m_vendorBox->findData(int(m_settings->vendorId())));
 }
 

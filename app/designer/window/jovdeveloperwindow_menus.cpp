@@ -219,7 +219,8 @@ void JovDeveloperWindow::exportProjectToBinary()
         [this, file] {
             qCWarning(lcApp) << "Failed to export project" << file;
             Prompter::current().tell(this, Prompter::Icon::Critical, tr("Error saving project"),
-                                     tr("Sorry, but the selected project file \"%1\" could not be written.").arg(file));
+                                     tr("The project could not be exported to \"%1\".\n%2")
+                                         .arg(file, m_presetManager->lastExportError()));
         });
 }
 

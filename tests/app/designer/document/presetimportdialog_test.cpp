@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 #include <QListView>
 #include <QPushButton>
 
@@ -105,4 +108,41 @@ TEST_F(PresetImportDialogTest, UnreadableFilesAreShownNotRaised)
     dialog.onFileChanged(broken);
     EXPECT_NE(dialog.selectionState(), PresetImportDialog::SameType);
     EXPECT_NE(dialog.selectionState(), PresetImportDialog::NothingSelected);
+}
+
+// A typed name selects nothing in the browser's list: the button follows the typed file all the same, and
+// pressing it imports from that file.
+TEST_F(PresetImportDialogTest, ATypedFileIsImportedAsAPickedOne)
+{
+    addRow(QStringLiteral("Second"));
+    const QString same = projectOfType(141);
+    const QString incompatible = projectOfType(176);
+    const struct
+    {
+        QString typed;
+        bool importable;
+    } cases[] = {
+        {same, true},
+        {QFileInfo(same).fileName(), true}, // relative to the browser's folder
+        {incompatible, false},
+        {folder().filePath(QStringLiteral("missing.jovp")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        PresetImportDialog dialog(repository(), 141, folder().path());
+        dialog.show();
+        auto *name = dialog.findChild<QFileDialog *>()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        QTest::keyClicks(name, c.typed);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(importButton(dialog));
+        EXPECT_EQ(importButton(dialog)->isEnabled(), c.importable);
+        if (!c.importable)
+            continue;
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        importButton(dialog)->click();
+        EXPECT_EQ(accepted.count(), 1);
+        EXPECT_EQ(dialog.selectedFile(), QFileInfo(same).absoluteFilePath());
+        EXPECT_EQ(dialog.selectedPresetIds().size(), 2);
+    }
 }

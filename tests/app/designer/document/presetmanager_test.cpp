@@ -4,7 +4,10 @@
 #include "qel/project/projectsettings.h"
 #include "support/projecttestsupport.h"
 #include "zan/preset/floatvector.h"
+#include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStringList>
 
@@ -161,6 +164,41 @@ TEST_F(DocumentTest, QuittingWhileTheFirsRunStoresThePresetAsItIs)
     sql(workingDbFile(), QStringLiteral("UPDATE presets SET name = 'Outside'"));
     manager->onAboutToQuit();
     EXPECT_EQ(storedName(0), QStringLiteral("Before quitting"));
+}
+
+// Edits reach the working database within the delay, FIRs designed or not, without the busy state or a
+// new read of the list; a crash (the document gone without quitting) then loses none of them.
+TEST_F(DocumentTest, EditsReachTheDiskSoonAndOutliveACrash)
+{
+    closeDocument();
+    HeldFirs held; // the FIRs never complete: keeping the edits must not wait for them
+    openDocument(&held);
+    manager->setWorkingPresetAddr(Row0);
+    const Zan::TIAddr firstOutput{"device", "output", 0};
+    const int eqsBefore = working()->itemForAddress(firstOutput)->childCountByXmlTag(Zan::EqTag);
+    QSignalSpy saving(manager.get(), &PresetManager::savingPreset);
+    QSignalSpy listReset(presets(), &QAbstractItemModel::modelReset);
+    const auto storedXml = [this] {
+        const SqlTestConnection connection(workingDbFile());
+        return connection.value(QStringLiteral("SELECT xml FROM presets ORDER BY pos LIMIT 1")).toString();
+    };
+
+    QElapsedTimer sinceEdit;
+    sinceEdit.start();
+    setName(QStringLiteral("Kept through a crash"));
+    working()->itemForAddress(firstOutput)->createChild(Zan::EqTag); // a structure edit
+    ASSERT_TRUE(waitFor([&] { return storedXml().contains(QStringLiteral("Kept through a crash")); }, 3000));
+    EXPECT_LT(sinceEdit.elapsed(), 1000);
+    EXPECT_EQ(saving.count(), 0);
+    EXPECT_EQ(listReset.count(), 0) << "the list keeps its selection";
+    EXPECT_TRUE(manager->isWorkingPresetDirty()) << "the write-back proper still stores the designed FIRs";
+
+    closeDocument();
+    openDocument();
+    manager->setWorkingPresetAddr(Row0);
+    EXPECT_EQ(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString(),
+              QStringLiteral("Kept through a crash"));
+    EXPECT_EQ(working()->itemForAddress(firstOutput)->childCountByXmlTag(Zan::EqTag), eqsBefore + 1);
 }
 
 // A refused write keeps the edits in the editor, drops what waited for it, reports once and leaves the

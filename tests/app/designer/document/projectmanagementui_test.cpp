@@ -3,6 +3,7 @@
 #include "app/designer/document/presetimportdialog.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "support/projecttestsupport.h"
+#include "support/syncrecordingvfs.h"
 
 #include "qel/project/projectsettings.h"
 
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QWidget>
 
@@ -54,6 +56,12 @@ protected:
     {
         manager->onAboutToQuit();
         ui->saveStateToSettings();
+        crashAndRestart();
+    }
+
+    // The program killed: nothing written at quitting, then started again.
+    void crashAndRestart()
+    {
         ui.reset();
         window.reset();
         closeDocument();
@@ -80,6 +88,11 @@ protected:
     QString workingRows() const
     {
         return sqliteTool(workingDbFile(), QStringLiteral("SELECT group_concat(name || ':' || length(xml)) FROM presets"));
+    }
+    QString workingXml() const
+    {
+        const SqlTestConnection connection(workingDbFile());
+        return connection.value(QStringLiteral("SELECT group_concat(xml) FROM presets")).toString();
     }
     QStringList recentFiles() const
     {
@@ -150,6 +163,52 @@ TEST_F(ProjectFilesTest, TitleAndDirtyFlagSurviveARestartUnlessTheFileIsGone)
     EXPECT_TRUE(ui->currentProjectTitle().isEmpty());
     EXPECT_FALSE(ui->isProjectDirty());
     EXPECT_TRUE(recentFiles().isEmpty());
+}
+
+// After a crash the edits are in the working database, and the project still counts as unsaved under its
+// own title, so that nothing replaces them without a question.
+TEST_F(ProjectFilesTest, UnsavedEditsStayUnsavedThroughACrash)
+{
+    for (const bool titled : {false, true}) {
+        SCOPED_TRACE(titled ? "titled" : "untitled");
+        if (titled)
+            saveAs(file(QStringLiteral("Arena.jovp")));
+        const QString name = titled ? QStringLiteral("Titled edit") : QStringLiteral("Untitled edit");
+        edit(name);
+        ASSERT_TRUE(waitFor([&] { return workingXml().contains(name); }, 3000));
+        crashAndRestart();
+        EXPECT_TRUE(ui->isProjectDirty());
+        EXPECT_EQ(ui->currentProjectTitle(), titled ? QStringLiteral("Arena") : QString());
+        manager->setWorkingPresetAddr({nullptr, 0});
+        EXPECT_EQ(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString(), name);
+    }
+}
+
+// Save As starts at something that exists: a missing documents folder would be proposed as the name.
+TEST_F(ProjectFilesTest, SaveAsProposesNoMissingFolderAsTheName)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QStringList starts;
+    ui->setSaveFileChooser([&](QWidget *, const QString &, const QString &start, const QString &) {
+        starts << start;
+        return chosen.isEmpty() ? QString() : chosen.takeFirst();
+    });
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "documents folder there" : "no documents folder");
+        if (exists) {
+            ASSERT_TRUE(QDir().mkpath(documents));
+        } else {
+            ASSERT_FALSE(QFileInfo::exists(documents));
+        }
+        ui->saveProjectAs();
+        ASSERT_FALSE(starts.isEmpty());
+        EXPECT_TRUE(QFileInfo(starts.last()).isDir()) << starts.last().toStdString();
+        EXPECT_EQ(starts.last(), exists ? documents : QFileInfo(documents).absolutePath());
+    }
+    chosen << file(QStringLiteral("Foyer.jovp"));
+    ui->saveProjectAs();
+    ui->saveProjectAs();
+    EXPECT_EQ(starts.last(), file(QStringLiteral("Foyer.jovp"))) << "then the last project file";
 }
 
 TEST_F(ProjectFilesTest, RecentListKeepsTenUniqueEntriesNewestFirst)
@@ -321,6 +380,38 @@ TEST_F(ProjectFilesTest, RefusedWriteBackOffersSaveAsAndTheFileKeepsTheEdits)
               QStringLiteral("Precious edit"));
 }
 
+// The system refusing the whole working file (not one statement): the write-back fails and SQLite can no
+// longer read the file past its journal. Save As still writes the project the file last held, with the
+// edits of the editor, to the file the user picks.
+TEST_F(ProjectFilesTest, RefusedWorkingFileStillSavesTheEditsToTheChosenFile)
+{
+    ui.reset();
+    window.reset();
+    closeDocument();
+    SyncRecordingVfs vfs;
+    openDocument();
+    makeUi();
+    const auto closeFirst = qScopeGuard([this] {
+        ui.reset();
+        window.reset();
+        closeDocument();
+    });
+    addRow(QStringLiteral("Other"));
+    edit(QStringLiteral("Precious edit"));
+    vfs.refuseWritesTo(QFileInfo(workingDbFile()).fileName());
+
+    chosen << file(QStringLiteral("kept.jovp"));
+    ui->saveProjectAs();
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("kept"));
+    const auto kept = Qel::DbManager::makeReadonlyDbManager(repository(), file(QStringLiteral("kept.jovp")));
+    ASSERT_TRUE(kept && kept->presetListModel());
+    ASSERT_EQ(kept->presetListModel()->rowCount(), 2);
+    EXPECT_EQ(kept->presetListModel()->preset(0, false)->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))),
+              QStringLiteral("Precious edit"));
+    EXPECT_EQ(kept->presetListModel()->presetName(1), QStringLiteral("Other"));
+}
+
 TEST_F(ProjectFilesTest, ImportTakesTheChosenPresetsOfTheChosenFile)
 {
     addRow(QStringLiteral("Imported A"));
@@ -352,9 +443,10 @@ TEST_F(ProjectFilesTest, DefinitionExportProposesTheTitleAndReportsAFailureOnce)
 {
     // Untitled: the export folder itself is proposed.
     QString proposed;
+    QString offeredFilter;
     ui->setSaveFileChooser([&](QWidget *, const QString &caption, const QString &directory, const QString &filter) {
         EXPECT_EQ(caption, QStringLiteral("Export DDD"));
-        EXPECT_EQ(filter, QStringLiteral("Device Definition Data v8 (*.ddd)"));
+        offeredFilter = filter;
         proposed = directory;
         return chosen.isEmpty() ? QString() : chosen.takeFirst();
     });
@@ -367,6 +459,10 @@ TEST_F(ProjectFilesTest, DefinitionExportProposesTheTitleAndReportsAFailureOnce)
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_TRUE(Qel::DbManager::makeReadonlyDbManager(repository(), ddd)->verifyDddSignature());
     EXPECT_TRUE(ui->projectFnam().isEmpty()); // the export is no save
+    // The filter names the version of the files the export writes.
+    const QString written = SqlTestConnection(ddd).value(QStringLiteral("SELECT file_version FROM project_settings")).toString();
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(offeredFilter, QStringLiteral("Device Definition Data v%1 (*.ddd)").arg(written));
 
     chosen << file(QStringLiteral("missing/Hall.ddd"));
     prompter.answer(QStringLiteral("OK"));

@@ -7,11 +7,16 @@
 #include "app/designer/editors/jovdeveloperfiltertablemodel.h"
 #include "app/designer/widgets/palette.h"
 
+#include "zan/common/dspenums.h"
 #include "zan/preset/treetags.h"
+#include "zangui/delegates/eqtabledelegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 
 namespace {
 
@@ -133,6 +138,34 @@ TEST_F(TableModelsTest, EqRowsKeepTheirSizeAndInactiveOnesAreGreyed)
     EXPECT_FALSE(model.index(0, 2).data(Qt::BackgroundRole).isValid());
     EXPECT_EQ(model.index(1, 2).data(Qt::BackgroundRole).value<QColor>(), Palette::InactiveTableCellBackground);
     EXPECT_EQ(model.index(1, 5).data(Qt::UserRole + 2).toString(), QStringLiteral("remove"));
+}
+
+// The order editor offers texts and stores values; each offered order must be the one stored, for
+// every characteristic and its own list of orders.
+TEST_F(TableModelsTest, EveryOfferedOrderIsTheOneStored)
+{
+    addFilter(HighPass, false);
+    JovDeveloperFilterTableModel model;
+    model.setAddress(preset.get(), output(0));
+    QTableView view;
+    view.setModel(&model);
+    ZanGui::EqTableDelegate delegate(&view);
+    const QModelIndex order = model.index(0, JovDeveloperFilterTableModel::OrderColumn);
+    for (int characteristic = 0; characteristic < int(Zan::CharacteristicTexts.size()); ++characteristic) {
+        const QString name = QString::fromLatin1(Zan::CharacteristicTexts[size_t(characteristic)]);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(model.setData(model.index(0, JovDeveloperFilterTableModel::CharacteristicColumn), name));
+        std::unique_ptr<QWidget> editor(delegate.createEditor(view.viewport(), QStyleOptionViewItem(), order));
+        auto *combo = qobject_cast<QComboBox *>(editor.get());
+        ASSERT_NE(combo, nullptr);
+        ASSERT_GT(combo->count(), 0);
+        for (int i = 0; i < combo->count(); ++i) {
+            combo->setCurrentIndex(i);
+            delegate.setModelData(combo, &model, order);
+            EXPECT_EQ(model.getFilterOrder(0), combo->itemText(i).toInt()) << "offered " << combo->itemText(i).toStdString();
+            EXPECT_EQ(order.data(Qt::DisplayRole).toString(), combo->itemText(i));
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/designer/export/curvewriter.h"
 
+#include "support/testdata.h"
 #include "zan/measurement/spkreader.h"
 
 #include <QFile>
@@ -78,6 +79,17 @@ TEST_F(CurveWriterTest, ExistingFolderWithFilesIsRefusedAndKeptAsItWas)
     EXPECT_EQ(QDir(empty).entryList(QDir::Files).size(), 7);
 
     EXPECT_EQ(exportInto(QStringLiteral("/proc/corvana-no-such-place/curves"), &finished),
-              QStringLiteral("Failed to create directory."));
+              QStringLiteral("The folder \"/proc/corvana-no-such-place/curves\" could not be created."));
+    EXPECT_FALSE(finished);
+}
+
+// A file where the folder should be is called a file, by its name.
+TEST_F(CurveWriterTest, AFileInTheWayIsCalledAFile)
+{
+    const QString target = folder().filePath(QStringLiteral("preset.xml"));
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("flash/srec_cat")), target)); // any file
+    bool finished = true;
+    EXPECT_EQ(exportInto(target, &finished),
+              QStringLiteral("\"%1\" is a file, not a folder. Please choose a new or empty folder for the curves.").arg(target));
     EXPECT_FALSE(finished);
 }

@@ -101,4 +101,31 @@ TEST_F(MeasurementInfoTest, VoltageIsWrittenOnlyByTheUser)
     EXPECT_EQ(written.count(), before) << "no measurement, nothing written";
 }
 
+// The icon judges the distance the preset stores, from the first look on and after every change of it,
+// not only the page's next edit of its box.
+TEST_F(MeasurementInfoTest, TheStoredDistanceIsJudgedFromTheStart)
+{
+    Qel::MeasurementListModel *model = manager->measurementListModel();
+    const int row = addRow(QStringLiteral("Near"), delayed(48000, 8193, 1.2));
+    const Zan::TIAddr distance{"device", "measurement-mic-distance"};
+    const struct
+    {
+        double storedM;
+        MeasurementInfoDisplay::MeasurementState state;
+    } cases[] = {
+        {4.0, MeasurementInfoDisplay::Warning}, // 11.7 ms, beyond the impulse start
+        {0.3, MeasurementInfoDisplay::Check},   // 0.87 ms
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.storedM);
+        working()->writeValue(distance, c.storedM, false);
+        MeasurementInfoDisplay display(model, working());
+        display.setMeasurementRow(row);
+        EXPECT_EQ(display.state(), c.state);
+        const double other = c.storedM > 1.0 ? 0.3 : 4.0;
+        working()->writeValue(distance, other, false);
+        EXPECT_NE(display.state(), c.state) << "a change of the stored distance is judged at once";
+    }
+}
+
 } // namespace

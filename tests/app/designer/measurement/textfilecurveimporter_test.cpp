@@ -148,4 +148,31 @@ TEST(TextCurveImporter, OneLineWithItsLineEndIsParsed)
         << "the carriage return is read as a line end";
 }
 
+// "nan" and "inf" convert as numbers but are none: a table holding one is refused like any other
+// non-number, wherever it stands.
+TEST(TextCurveImporter, NonFiniteValuesAreNotNumbers)
+{
+    QTemporaryDir folder;
+    const char *tokens[] = {"nan", "inf", "-inf", "NaN", "Inf"};
+    for (const char *token : tokens) {
+        for (int field = 0; field < 3; ++field) {
+            SCOPED_TRACE(testing::Message() << token << " in field " << field);
+            QFile file(folder.filePath(QStringLiteral("curve.txt")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("Frequency,Real,Imag\n");
+            for (int row = 0; row < 9; ++row) {
+                QStringList fields{QString::number(row * 3000), QStringLiteral("1"), QStringLiteral("0")};
+                if (row == 4)
+                    fields[field] = QLatin1String(token);
+                file.write(fields.join(QLatin1Char(',')).toLatin1() + '\n');
+            }
+            file.close();
+            TextFileCurveImporter importer(file.fileName());
+            importer.setNHeaderLines(1);
+            EXPECT_EQ(importer.status(), TextFileCurveImporter::NotANumber);
+            EXPECT_TRUE(importer.curve().first.isEmpty());
+        }
+    }
+}
+
 } // namespace

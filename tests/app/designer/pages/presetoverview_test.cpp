@@ -192,3 +192,33 @@ TEST_F(PresetOverviewTest, NotSetVendorGivesTheGenericModelAndNonExportableTypes
     EXPECT_EQ(int(settings->vendorId()), 255);
     EXPECT_FALSE(p->bridgingModeBox()->isVisible());
 }
+
+// Besides the two special vendors the box offers the brands of the prefix table; with one picked the
+// project takes a model id of its own, so that a definition file can be exported for it.
+TEST_F(PresetOverviewTest, EveryBrandCanBePickedAndItsProjectExported)
+{
+    Qel::ProjectSettings *settings = db->projectSettings();
+    PresetOverviewWidget *p = make();
+    QStringList offered;
+    for (int i = 0; i < p->vendorBox()->count(); ++i)
+        offered << p->vendorBox()->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"NOT SET", "0x00", "0x01", "0x02", "0x03"}));
+    for (const int vendor : {0, 2, 3}) {
+        SCOPED_TRACE(vendor);
+        p->vendorBox()->setCurrentIndex(p->vendorBox()->findData(255));
+        ASSERT_EQ(settings->modelId(), 0xFFFF);
+        p->vendorBox()->setCurrentIndex(p->vendorBox()->findData(vendor));
+        EXPECT_EQ(int(settings->vendorId()), vendor);
+        ASSERT_TRUE(p->modelIdBox()->isEnabled());
+        p->modelIdBox()->setValue(0x0102);
+        ASSERT_TRUE(waitFor([&] { return settings->modelId() == 0x0102; }));
+
+        const QString ddd = folder().filePath(QStringLiteral("vendor%1.ddd").arg(vendor));
+        ui->setSaveFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return ddd; });
+        ui->exportDdd();
+        const auto exported = Qel::DbManager::makeReadonlyDbManager(repository(), ddd);
+        ASSERT_TRUE(exported && exported->projectSettings());
+        EXPECT_EQ(int(exported->projectSettings()->vendorId()), vendor);
+        EXPECT_EQ(exported->projectSettings()->modelId(), 0x0102);
+    }
+}

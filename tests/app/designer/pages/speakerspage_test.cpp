@@ -247,3 +247,55 @@ TEST_F(SpeakersPageTest, DistanceIsJudgedAgainstTheEarliestImpulseStart)
     p->distanceBoxMs()->setValue(start);
     EXPECT_TRUE(p->distanceBoxMs()->toolTip().isEmpty());
 }
+
+// Each output keeps the measurement it holds while the list is read again, whether a new measurement
+// comes in or an unused one is cleaned up: the boxes answer the model's reset by selecting a row, and
+// that must not be stored as the user's pick.
+TEST_F(SpeakersPageTest, AListReloadKeepsEveryOutputsMeasurement)
+{
+    enum class Change { Import, CleanUp };
+    const struct
+    {
+        int outputs;
+        Change change;
+    } cases[] = {{2, Change::Import}, {3, Change::Import}, {2, Change::CleanUp}, {3, Change::CleanUp}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outputs << " outputs, " << (c.change == Change::Import ? "import" : "clean-up"));
+        setOutputs(c.outputs);
+        Qel::MeasurementListModel *list = manager->measurementListModel();
+        BasicConfigurationWidget *p = make();
+        QVector<int> held;
+        for (int o = 0; o < c.outputs; ++o) {
+            const int id = addDelayedMeasurement(list, QStringLiteral("Held %1").arg(o), 100 + o);
+            p->measurementBox(o)->setCurrentIndex(list->rowById(id));
+            held.append(id);
+        }
+        const int spare = addDelayedMeasurement(list, QStringLiteral("Spare"), 50);
+        if (c.change == Change::CleanUp) {
+            ASSERT_TRUE(list->removeMeasurementById(spare));
+        }
+        for (int o = 0; o < c.outputs; ++o) {
+            EXPECT_EQ(working()->readValue(output(o).child(QStringLiteral("measurement-id"))).toInt(), held.at(o))
+                << "output " << o;
+            EXPECT_EQ(p->measurementBox(o)->currentIndex(), list->rowById(held.at(o))) << "output " << o;
+        }
+    }
+}
+
+// With only flat measurements left nothing is judged: a warning from before goes, boxes and tips alike.
+TEST_F(SpeakersPageTest, OnlyFlatMeasurementsClearAnEarlierWarning)
+{
+    setOutputs(2);
+    Qel::MeasurementListModel *list = manager->measurementListModel();
+    const int early = addDelayedMeasurement(list, QStringLiteral("Early"), 48);
+    BasicConfigurationWidget *p = make();
+    p->measurementBox(0)->setCurrentIndex(list->rowById(early));
+    p->distanceBoxMs()->setValue(list->computedImpulseStartForId(early) + 5.0);
+    ASSERT_TRUE(p->distanceBoxMs()->property("isRangeViolated").toBool());
+    p->measurementBox(0)->setCurrentIndex(list->rowById(0));
+    for (QWidget *box : {static_cast<QWidget *>(p->distanceBoxM()), static_cast<QWidget *>(p->distanceBoxFt()),
+                         static_cast<QWidget *>(p->distanceBoxMs())}) {
+        EXPECT_FALSE(box->property("isRangeViolated").toBool());
+        EXPECT_TRUE(box->toolTip().isEmpty());
+    }
+}

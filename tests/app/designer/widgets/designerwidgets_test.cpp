@@ -119,22 +119,25 @@ TEST_F(PresetListViewTest, OnlyTheLeftButtonSelects)
 namespace {
 
 // The overlay hides what lies below it: a black child under it is no longer black in the picture.
+// Under a style sheet, as in the program, a plain widget is transparent unless it paints the sheet's
+// background: the overlay must, and so darkens a white window below it.
 TEST(JovDevGlassOverlay, CoversTheWindowBelow)
 {
     QWidget window;
+    window.setStyleSheet(QStringLiteral("JovDevGlassOverlay { background-color: #1d1d1d; }"));
     window.resize(300, 200);
     auto *below = new QWidget(&window);
     below->setGeometry(0, 0, 300, 200);
     below->setAutoFillBackground(true);
     QPalette white = below->palette();
-    white.setColor(QPalette::Window, Qt::black);
+    white.setColor(QPalette::Window, Qt::white);
     below->setPalette(white);
     auto *overlay = new JovDevGlassOverlay(&window);
     overlay->setGeometry(0, 0, 300, 200);
     window.show();
+    ASSERT_GT(qGray(window.grab().toImage().pixel(280, 190)), 200) << "white below while the overlay is hidden";
     overlay->beginBlocking();
-    const QImage picture = window.grab().toImage();
-    EXPECT_GT(qGray(picture.pixel(280, 190)), 100) << "the overlay's background covers the window";
+    EXPECT_LT(qGray(window.grab().toImage().pixel(280, 190)), 128) << "the overlay's background covers the window";
 }
 
 } // namespace

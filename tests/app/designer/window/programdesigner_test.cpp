@@ -19,3 +19,138 @@ TEST_F(DesignerProgramTest, OpensAsAWindowInTheProgramsLook)
 }
 
 } // namespace
+
+#include "app/common/rescuepoints.h"
+#include "app/designer/pages/basicconfigurationwidget.h"
+#include "app/designer/window/jovdeveloperwindow.h"
+#include "app/designer/document/projectmanagementui.h"
+#include "support/waitfor.h"
+#include "qel/project/measurementlistmodel.h"
+#include "zangui/input/cautiousboxes.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+const char *const CrashFolderTag = "crashed-in-folder:";
+
+BasicConfigurationWidget *speakersPage(QMainWindow *designer)
+{
+    return designer ? designer->findChild<BasicConfigurationWidget *>() : nullptr;
+}
+
+// Copies every file below from into to, replacing what is there.
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
+    }
+}
+
+} // namespace
+
+// Run only by EditsOutliveAKill, in a process of its own: an edit through the page, a second to pass,
+// then the process killed as a crash kills it. Its folder outlives it and is named on the output.
+TEST_F(DesignerProgramTest, DISABLED_EditThenGetKilled)
+{
+    QMainWindow *designer = openDesigner();
+    ASSERT_TRUE(waitFor([] { return !Rescue::hasStartupMarker(Rescue::DesignerMarker); }, 60000));
+    BasicConfigurationWidget *page = speakersPage(designer);
+    ASSERT_TRUE(page);
+    page->distanceBoxM()->setValue(2.5);
+    QTest::qWait(1000);
+    std::printf("%s%s\n", CrashFolderTag, qPrintable(folder().path()));
+    std::fflush(stdout);
+    std::raise(SIGKILL);
+}
+
+// Work in the designer survives the program being killed a second after the edit: the restarted program
+// shows it, counts it unsaved and asks no rescue question (the designer had started completely).
+TEST_F(DesignerProgramTest, EditsOutliveAKill)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DesignerProgramTest.DISABLED_EditThenGetKilled"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(180000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    QString crashedIn;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith(CrashFolderTag))
+            crashedIn = QString::fromLocal8Bit(line.mid(int(qstrlen(CrashFolderTag))));
+    }
+    ASSERT_FALSE(crashedIn.isEmpty()) << "the child did not get to its edit";
+
+    // The program starts again over what the killed one left on disk.
+    destroyProgram();
+    TearDown();
+    copyTree(crashedIn, folder().path());
+    QDir(crashedIn).removeRecursively();
+    SetUp();
+    QMainWindow *designer = openDesigner();
+    BasicConfigurationWidget *page = speakersPage(designer);
+    ASSERT_TRUE(page);
+    EXPECT_DOUBLE_EQ(page->distanceBoxM()->value(), 2.5);
+    auto *window = qobject_cast<JovDeveloperWindow *>(designer);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->projectManagement()->isProjectDirty());
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+namespace {
+
+// A project nobody changed is replaced without a question.
+TEST_F(DesignerProgramTest, NewProjectOnAnUnchangedProjectAsksNothing)
+{
+    QMainWindow *designer = openDesigner();
+    ASSERT_TRUE(waitFor([] { return !Rescue::hasStartupMarker(Rescue::DesignerMarker); }, 60000));
+    QTest::qWait(1000);
+    QAction *newProject = menuAction(designer, {QStringLiteral("&File"), QStringLiteral("New Project")});
+    ASSERT_TRUE(newProject);
+    newProject->trigger();
+    QTest::qWait(1000);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    // After a project whose output held a measurement: clearing it reloads the measurement list.
+    BasicConfigurationWidget *page = speakersPage(designer);
+    ASSERT_TRUE(page);
+    auto *list = qobject_cast<Qel::MeasurementListModel *>(page->measurementBox(0)->model());
+    ASSERT_TRUE(list);
+    const int row = list->addMeasurement(QStringLiteral("Held"), {QVector<std::complex<float>>(8193, 1.0f), Zan::SamplingMetaData(48000, 8193)});
+    ASSERT_GE(row, 0);
+    page->measurementBox(0)->setCurrentIndex(row);
+    prompter.answer(QStringLiteral("Discard"));
+    newProject->trigger();
+    QTest::qWait(1000);
+    const int asked = prompter.shown.size();
+    newProject->trigger();
+    QTest::qWait(500);
+    EXPECT_EQ(prompter.shown.size(), asked) << "the cleared project is unchanged";
+    auto *window = qobject_cast<JovDeveloperWindow *>(designer);
+    ASSERT_TRUE(window);
+    for (const int type : {65, 134}) {
+        SCOPED_TRACE(type);
+        prompter.answer(QStringLiteral("Start a new Project"));
+        window->projectManagement()->trySwitchDeviceId(Zan::DeviceTypeId(type));
+        QTest::qWait(2000);
+        const int before = prompter.shown.size();
+        newProject->trigger();
+        QTest::qWait(500);
+        EXPECT_EQ(prompter.shown.size(), before) << "nor right after a new project";
+    }
+}
+
+} // namespace

@@ -119,9 +119,44 @@ TEST_F(WindowMenusTest, ProjectImageKeepsItsPathOnlyWhenWritten)
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.first().icon, Prompter::Icon::Critical);
     EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Error saving project"));
-    EXPECT_EQ(prompter.shown.first().text,
-              QStringLiteral("Sorry, but the selected project file \"%1\" could not be written.").arg(other));
+    EXPECT_TRUE(prompter.shown.first().text.startsWith(
+        QStringLiteral("The project could not be exported to \"%1\".\nThe image builder ").arg(other)))
+        << prompter.shown.first().text.toStdString();
     EXPECT_EQ(QSettings().value(QStringLiteral("binaryPath")).toString(), image);
+}
+
+// A failed export names the file and says why, for each reason the build can have.
+TEST_F(WindowMenusTest, AFailedProjectImageSaysWhy)
+{
+    manager->setCurrentDeviceTypeId(65);
+    openWindow();
+    const QString image = folder().filePath(QStringLiteral("project.flash"));
+    const QString noLoaders = folder().filePath(QStringLiteral("no loaders"));
+    ASSERT_TRUE(QDir().mkpath(noLoaders));
+    const struct
+    {
+        const char *srecCatMode;
+        bool loaderMissing;
+        QString reason;
+    } cases[] = {
+        {"ok", true, QStringLiteral("The loader \"bxtr_v2.0.ldr\" is missing in \"%1\".").arg(noLoaders)},
+        {"fail", false, QStringLiteral("The image builder \"%1\" failed: exit code ").arg(manager->flashTools().srecCat)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        qputenv("FAKE_SREC_CAT_MODE", c.srecCatMode);
+        FlashTools tools = manager->flashTools();
+        tools.loaderFolder = c.loaderMissing ? noLoaders : TestData::path(QStringLiteral("flash"));
+        manager->setFlashTools(tools);
+        chooseFile(image);
+        prompter.answer(QStringLiteral("OK"));
+        window->action(QStringLiteral("Export Project to Binary..."))->trigger();
+        ASSERT_FALSE(prompter.shown.isEmpty());
+        EXPECT_TRUE(prompter.shown.last().text.startsWith(
+            QStringLiteral("The project could not be exported to \"%1\".\n%2").arg(image, c.reason)))
+            << prompter.shown.last().text.toStdString();
+        EXPECT_FALSE(QFile::exists(image));
+    }
 }
 
 TEST_F(WindowMenusTest, CancelledHardwareVersionExportsNothing)
