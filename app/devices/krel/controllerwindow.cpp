@@ -361,7 +361,29 @@ void ControllerWindow::showEvent(QShowEvent *event)
 {
     using Cat = Qel::AbstractSyncManager::LinkCategory;
     m_interest = Qel::SyncInterest({Cat::XoverPresetInfoList, Cat::ActivePreset, Cat::Monitoring}, m_syncManager);
+    fitTabBarToCorner();
     AbstractControllerWindow::showEvent(event);
+}
+
+void ControllerWindow::fitTabBarToCorner()
+{
+    // The tab widget gives its corner no more than the tab bar's height: the large corner buttons (their
+    // height comes with the style sheet, known once polished) would be cut at the bottom. The tabs grow
+    // instead, by a minimum height of their own.
+    QWidget *corner = m_tabs->cornerWidget(Qt::TopRightCorner);
+    if (!corner)
+        return;
+    corner->ensurePolished();
+    for (QWidget *child : corner->findChildren<QWidget *>())
+        child->ensurePolished();
+    QTabBar *bar = m_tabs->tabBar();
+    bar->ensurePolished();
+    const int needed = corner->sizeHint().height();
+    int content = std::max(bar->fontMetrics().height(), bar->iconSize().height());
+    for (int attempt = 0; attempt < 2 && bar->sizeHint().height() < needed; ++attempt) {
+        content += needed - bar->sizeHint().height();
+        bar->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; }").arg(content));
+    }
 }
 
 void ControllerWindow::hideEvent(QHideEvent *event)

@@ -5,6 +5,7 @@
 #include "app/devices/overview/devicemanagertableview.h"
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
 #include "support/app/apptest.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -91,6 +94,19 @@ TEST_F(DeviceTableViewTest, WarningIconSitsInsideTheRightEndCentred)
     EXPECT_GE(icon.width(), 9) << "the icon is drawn at its size";
 }
 
+// At twice the scale (192 DPI) the icon is twice as large, still inside the cell's right end.
+TEST_F(DeviceTableViewTest, WarningIconGrowsWithTheScale)
+{
+    const double before = ZanGui::Scaler::factor;
+    ZanGui::Scaler::factor = 2.0;
+    const QRect cell(0, 0, 300, 60);
+    const QRect icon = JovDeviceOverviewDelegate::warningIconRect(cell);
+    ZanGui::Scaler::factor = before;
+    EXPECT_EQ(icon.size(), QSize(36, 36));
+    EXPECT_EQ(icon.right(), cell.right() - 8);
+    EXPECT_LE(std::abs(icon.center().y() - cell.center().y()), 1);
+}
+
 TEST_F(DeviceTableViewTest, ChoiceOpensOnTheBareNameAndWritesTheValue)
 {
     QStandardItem *preset = cell(0, 1, "valuelist");
@@ -156,6 +172,23 @@ TEST_F(DeviceTableViewTest, BusyAnimationIsHiddenNotRemoved)
     EXPECT_FALSE(busy->isVisible());
 }
 
+// The input button in its column at the start window's size and shares shows its whole text.
+TEST_F(DeviceTableViewTest, InputButtonTextFitsItsColumn)
+{
+    model.setColumnCount(7);
+    QAction configure(QStringLiteral("Configure"));
+    cell(0, 4, "button")->setData(QVariant::fromValue(&configure), M::EditorItemsRole);
+    view.setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    view.setRelColumnWidths({0.26, 0.16, 0.14, 0.20, 0.09, 0.09, 0.06});
+    view.resize(744, 200);
+    picture();
+    view.updateColumnWidths();
+    picture();
+    auto *button = qobject_cast<QPushButton *>(view.indexWidget(model.index(0, 4)));
+    ASSERT_NE(button, nullptr);
+    EXPECT_GE(button->width(), button->sizeHint().width()) << button->width() << " < " << button->sizeHint().width();
+}
+
 TEST_F(DeviceTableViewTest, ButtonsOfADisabledCellStayInPlaceDisabled)
 {
     QAction controller(QStringLiteral("Show"));
@@ -177,6 +210,22 @@ TEST_F(DeviceTableViewTest, ButtonsOfADisabledCellStayInPlaceDisabled)
     EXPECT_EQ(view.indexWidget(model.index(0, 0)), pushButton);
     EXPECT_FALSE(pushButton->isEnabled());
     EXPECT_FALSE(menuButton->isEnabled());
+}
+
+// Sorting switched on (as the start window does) sorts the names A to Z, not Z to A.
+TEST_F(DeviceTableViewTest, OpensSortedByNameAscending)
+{
+    QStandardItemModel names;
+    for (const char *name : {"Bravo", "Alpha", "Charlie"})
+        names.appendRow(new QStandardItem(QLatin1String(name)));
+    QSortFilterProxyModel sorted;
+    sorted.setSourceModel(&names);
+    DeviceManagerTableView table;
+    table.setModel(&sorted);
+    table.setSortingEnabled(true);
+    EXPECT_EQ(table.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(sorted.index(0, 0).data().toString(), QStringLiteral("Alpha"));
+    EXPECT_EQ(sorted.index(2, 0).data().toString(), QStringLiteral("Charlie"));
 }
 
 } // namespace
