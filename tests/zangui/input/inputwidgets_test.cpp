@@ -1,4 +1,5 @@
 #include "zangui/input/cautiousboxes.h"
+#include "zangui/input/clampingboxes.h"
 #include "zangui/input/frequencyspinbox.h"
 #include "zangui/input/lineedit.h"
 #include "zangui/input/stepsize.h"
