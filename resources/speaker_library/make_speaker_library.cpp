@@ -504,6 +504,9 @@ QJsonArray manufacturers(const QVector<CrossoverPreset> &presets)
     return result;
 }
 
+// The first analog input: a channel with an input plays at once.
+constexpr int AnalogInput = 3;
+
 // A factory preset of the amplifier: named, with one logical channel per entry, each on the next free outputs
 // (as many as its crossover preset has), playing at unity gain. A demo amplifier recalls these.
 QByteArray factoryPreset(const Qel::DCRUniversal *repository, const QString &name,
@@ -522,6 +525,7 @@ QByteArray factoryPreset(const Qel::DCRUniversal *repository, const QString &nam
         const QString base = QStringLiteral("/device/input[%1]/").arg(c);
         preset->writeValue(at(base + QStringLiteral("name")), channels.at(c).first, true);
         preset->writeValue(at(base + QStringLiteral("colour")), colours[c % 4], true);
+        preset->writeValue(at(base + QStringLiteral("inputtype")), AnalogInput, true);
         preset->writeValue(at(base + QStringLiteral("speaker-preset-ref/product-line-id")), p.productLineId, true);
         preset->writeValue(at(base + QStringLiteral("speaker-preset-ref/speaker-component-id")), p.componentId, true);
         preset->writeValue(at(base + QStringLiteral("speaker-preset-ref/preset-id")), p.presetId, true);

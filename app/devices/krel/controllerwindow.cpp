@@ -36,8 +36,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -363,6 +365,8 @@ void ControllerWindow::showEvent(QShowEvent *event)
     m_interest = Qel::SyncInterest({Cat::XoverPresetInfoList, Cat::ActivePreset, Cat::Monitoring}, m_syncManager);
     fitTabBarToCorner();
     AbstractControllerWindow::showEvent(event);
+    // Once shown the style sheet has reached every child; the heights may have grown with it.
+    QTimer::singleShot(0, this, &ControllerWindow::fitTabBarToCorner);
 }
 
 void ControllerWindow::fitTabBarToCorner()
@@ -378,7 +382,9 @@ void ControllerWindow::fitTabBarToCorner()
         child->ensurePolished();
     QTabBar *bar = m_tabs->tabBar();
     bar->ensurePolished();
-    const int needed = corner->sizeHint().height();
+    // The corner gets the bar's height less the overlap with the page frame (a pixel at least).
+    const int overlap = m_tabs->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, m_tabs);
+    const int needed = corner->sizeHint().height() + std::max(1, overlap);
     int content = std::max(bar->fontMetrics().height(), bar->iconSize().height());
     for (int attempt = 0; attempt < 2 && bar->sizeHint().height() < needed; ++attempt) {
         content += needed - bar->sizeHint().height();

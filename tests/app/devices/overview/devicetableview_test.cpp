@@ -172,23 +172,6 @@ TEST_F(DeviceTableViewTest, BusyAnimationIsHiddenNotRemoved)
     EXPECT_FALSE(busy->isVisible());
 }
 
-// The input button in its column at the start window's size and shares shows its whole text.
-TEST_F(DeviceTableViewTest, InputButtonTextFitsItsColumn)
-{
-    model.setColumnCount(7);
-    QAction configure(QStringLiteral("Configure"));
-    cell(0, 4, "button")->setData(QVariant::fromValue(&configure), M::EditorItemsRole);
-    view.setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
-    view.setRelColumnWidths({0.26, 0.16, 0.14, 0.20, 0.09, 0.09, 0.06});
-    view.resize(744, 200);
-    picture();
-    view.updateColumnWidths();
-    picture();
-    auto *button = qobject_cast<QPushButton *>(view.indexWidget(model.index(0, 4)));
-    ASSERT_NE(button, nullptr);
-    EXPECT_GE(button->width(), button->sizeHint().width()) << button->width() << " < " << button->sizeHint().width();
-}
-
 TEST_F(DeviceTableViewTest, ButtonsOfADisabledCellStayInPlaceDisabled)
 {
     QAction controller(QStringLiteral("Show"));

@@ -26,6 +26,7 @@
 #include "zan/preset/tiaddr.h"
 
 #include <QAction>
+#include <QTest>
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -78,6 +79,33 @@ protected:
         return device->getLivePresetClone()->readValue(Zan::TIAddr::fromString(address));
     }
 };
+
+// The start window at its own size: the cell buttons show their whole text ("Configure" in the Input cell).
+TEST_F(DeviceTableProgramTest, CellButtonsShowTheirWholeText)
+{
+    QCoreApplication::processEvents();
+    for (M::Column column : {M::Input, M::Controller, M::Menu}) {
+        auto *button = qobject_cast<QPushButton *>(table()->indexWidget(cellOf(demoAmplifier(), column)));
+        ASSERT_NE(button, nullptr) << column;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << column << ": " << button->text().toStdString();
+    }
+}
+
+// The controller window as the program opens it: its corner buttons get their height.
+TEST_F(DeviceTableProgramTest, ControllerCornerButtonsAreNotCut)
+{
+    auto *controller = qobject_cast<KrelCon::ControllerWindow *>(openControllerWindow(demoAmplifier()));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller));
+    QCoreApplication::processEvents();
+    for (const char *name : {"addChannelButton", "loadFromFileButton"}) {
+        const auto *button = controller->findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        const QWidget *corner = button->parentWidget();
+        EXPECT_GE(button->height(), button->sizeHint().height()) << name;
+        EXPECT_LE(button->geometry().bottom(), corner->rect().bottom()) << name;
+    }
+}
 
 // A demo device made from a signed definition of a Jov module (type 141), as Help › "Create Demo Device
 // from DDD…" makes it: its preset and its input are chosen in the table.
