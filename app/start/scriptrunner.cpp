@@ -27,15 +27,67 @@ QIODevice *standardOutput()
     return &out;
 }
 
+QIODevice *standardError()
+{
+    static QFile err;
+    if (!err.isOpen())
+        err.open(stderr, QIODevice::WriteOnly);
+    return &err;
+}
+
+void writeLine(QIODevice *device, const QString &text)
+{
+    device->write(text.toLocal8Bit() + '\n');
+    if (auto *file = qobject_cast<QFile *>(device))
+        file->flush();
+}
+
+// While a script runs, the errors logged (whose handler writes to the log file) are copied to the error
+// output: a script's caller reads standard error, not the log. GUI thread only, one run at a time.
+class ErrorCopy
+{
+public:
+    explicit ErrorCopy(QIODevice *errors)
+    {
+        s_errors = errors;
+        s_previous = qInstallMessageHandler(&ErrorCopy::handle);
+    }
+    ~ErrorCopy()
+    {
+        qInstallMessageHandler(s_previous);
+        s_errors = nullptr;
+        s_previous = nullptr;
+    }
+    ErrorCopy(const ErrorCopy &) = delete;
+    ErrorCopy &operator=(const ErrorCopy &) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (s_errors && (type == QtCriticalMsg || type == QtFatalMsg))
+            writeLine(s_errors, message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    static inline QIODevice *s_errors = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 } // namespace
 
-ScriptRunner::ScriptRunner(const Qel::DCRUniversal *repository, QObject *parent, QIODevice *output)
-    : QObject(parent), m_repository(repository), m_output(output ? output : standardOutput())
+ScriptRunner::ScriptRunner(const Qel::DCRUniversal *repository, QObject *parent, QIODevice *output,
+                           QIODevice *errors)
+    : QObject(parent),
+      m_repository(repository),
+      m_output(output ? output : standardOutput()),
+      m_errors(errors ? errors : standardError())
 {
 }
 
 int ScriptRunner::run(const Jobs &jobs)
 {
+    const ErrorCopy copy(m_errors);
     // The first failure decides the status: a later job that succeeds must not hide it.
     int status = 0;
     const auto record = [&status](int code) {
@@ -56,6 +108,10 @@ int ScriptRunner::run(const Jobs &jobs)
 
 int ScriptRunner::buildXovPresetIdxInternal(const QString &folder)
 {
+    if (!QFileInfo(folder).isDir()) {
+        qCCritical(lcApp).noquote() << "The folder" << folder << "to index does not exist.";
+        return 1;
+    }
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
     auto library = std::make_unique<Qel::SpeakerLibrary>(m_repository);
     for (const QFileInfo &file : files) {

@@ -37,14 +37,17 @@ public:
         bool suffixes = false;
     };
 
-    // Writes to standard output unless an output is given (not owned).
-    explicit ScriptRunner(const Qel::DCRUniversal *repository, QObject *parent = nullptr, QIODevice *output = nullptr);
+    // Writes to standard output unless an output is given, and the errors logged while the jobs run to
+    // standard error as well unless an error output is given (neither owned).
+    explicit ScriptRunner(const Qel::DCRUniversal *repository, QObject *parent = nullptr, QIODevice *output = nullptr,
+                          QIODevice *errors = nullptr);
 
     // Runs the jobs in order (index, generation, suffixes) and emits finished once, with the first non-zero code of the
     // jobs run (0 when all succeeded); that code is also returned.
     int run(const Jobs &jobs);
 
-    // 0 with the index printed; 1, with nothing printed, when a file of the folder cannot be read.
+    // 0 with the index printed; 1, with nothing printed, when the folder does not exist or a file of it
+    // cannot be read.
     int buildXovPresetIdxInternal(const QString &folder);
     void printSuffixes();
 
@@ -56,6 +59,7 @@ private:
 
     const Qel::DCRUniversal *m_repository;
     QIODevice *m_output;
+    QIODevice *m_errors;
 };
 
 namespace Scr {

@@ -5,6 +5,28 @@
 
 namespace Qel::Cus {
 
+namespace {
+
+// The preview plays no device: a mute is set or not, never of unknown or partial state, so that the
+// user can choose a new controller's initial mute.
+void giveMutesAState(Zan::CusConValues &values)
+{
+    for (Zan::CusConValue &value : values.ctlValues) {
+        if (value.type == Zan::CusConCtlType::Mute
+            && value.value.value<Zan::CusConMuteValue>() != Zan::CusConMuteValue::Muted)
+            value.value = QVariant::fromValue(Zan::CusConMuteValue::NotMuted);
+    }
+}
+
+Zan::CusConValues neutralValues(const Zan::CusConDefinition &definition)
+{
+    Zan::CusConValues values = definition.buildZeroValues();
+    giveMutesAState(values);
+    return values;
+}
+
+} // namespace
+
 VirtualCusCon::VirtualCusCon(const DefinitionModel *model, QObject *parent)
     : AbstractCusCon(parent)
     , m_model(model)
@@ -42,9 +64,7 @@ void VirtualCusCon::setBypassCusCon(bool bypass)
 void VirtualCusCon::setValues(const Zan::CusConValues &values)
 {
     m_values = values;
-    for (Zan::CusConValue &value : m_values.ctlValues)
-        if (value.type == Zan::CusConCtlType::Mute)
-            value.value = QVariant::fromValue(Zan::CusConMuteValue::NoState);
+    giveMutesAState(m_values);
 }
 
 bool VirtualCusCon::hasEqNonDefaultValues(int pos) const
@@ -68,7 +88,7 @@ void VirtualCusCon::rebuildDefinition()
 void VirtualCusCon::fullReset()
 {
     rebuildDefinition();
-    m_values = m_definition.buildZeroValues();
+    m_values = neutralValues(m_definition);
     m_eqNonDefault.clear();
 }
 
@@ -83,7 +103,7 @@ void VirtualCusCon::onCtlsRemoved(const QModelIndex &, int first, int last)
 void VirtualCusCon::onCtlsAdded(const QModelIndex &, int first, int last)
 {
     rebuildDefinition();
-    const Zan::CusConValues neutral = m_definition.buildZeroValues();
+    const Zan::CusConValues neutral = neutralValues(m_definition);
     for (int pos = first; pos <= last && pos < neutral.ctlValues.size(); ++pos)
         m_values.ctlValues.insert(pos, neutral.ctlValues.at(pos));
     m_eqNonDefault.clear();
@@ -98,7 +118,7 @@ void VirtualCusCon::onNEqsChanged(const QModelIndex &index)
 {
     rebuildDefinition();
     const int pos = index.row();
-    const Zan::CusConValues neutral = m_definition.buildZeroValues();
+    const Zan::CusConValues neutral = neutralValues(m_definition);
     if (pos >= 0 && pos < m_values.ctlValues.size() && pos < neutral.ctlValues.size())
         m_values.ctlValues[pos] = neutral.ctlValues.at(pos);
     m_eqNonDefault.insert(pos, false);

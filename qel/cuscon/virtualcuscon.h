@@ -31,7 +31,7 @@ public:
     QSet<Zan::Device *> devicesWithOverflowForControl(int) const override { return {}; }
     Zan::Device *deviceForUid(unsigned int) const override { return nullptr; }
 
-    // Mute controls show no device state in the preview: they become NoState.
+    // Mutes keep Muted; any other mute state becomes NotMuted (the preview has no device state to show).
     void setValues(const Zan::CusConValues &values);
     bool hasEqNonDefaultValues(int pos) const;
     void rebuildDefinition();

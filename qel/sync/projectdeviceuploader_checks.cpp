@@ -6,6 +6,7 @@
 #include "qel/devices/presetdeviceincompatibilitylist.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/abstractpresetdb.h"
+#include "qel/project/binarypresetlistsqlmodel.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"
 #include "zan/devices/device.h"
@@ -36,9 +37,30 @@ bool ProjectDeviceUploader::Private::refuseTooManyRows()
     return true;
 }
 
+bool ProjectDeviceUploader::Private::refuseNothingToUpload(bool developer)
+{
+    // The upload writes the binary images when the file has any, else the preset rows.
+    int uploadable = 0;
+    if (project->hasBinaryPresets()) {
+        const std::unique_ptr<BinaryPresetListSqlModel> model = project->buildBinaryPresetModel();
+        uploadable = model ? model->rowCount() : 0;
+    } else {
+        uploadable = rowCount();
+    }
+    if (uploadable > 0)
+        return false;
+    const QString source = developer ? tr("designer project") : fileKind();
+    prompter->tell(parent,
+                   {Icon::Critical, tr("Failed Uploading Project"),
+                    tr("The %1 holds no presets that could be uploaded to \"%2\". The device was not changed.")
+                        .arg(source, device->name())},
+                   UploadPrompter::Button::Ok);
+    return true;
+}
+
 bool ProjectDeviceUploader::performInteractiveCompatibilityChecksWithDeveloper(ErrorFlag flag)
 {
-    if (d->refuseTooManyRows())
+    if (d->refuseTooManyRows() || d->refuseNothingToUpload(true))
         return false;
 
     const QStringList removed = removedFactoryPresetNames();
@@ -81,7 +103,7 @@ bool ProjectDeviceUploader::performInteractiveCompatibilityChecksWithDeveloper(E
 
 bool ProjectDeviceUploader::prepareForUserUpload(ErrorFlag flag)
 {
-    if (d->refuseTooManyRows())
+    if (d->refuseTooManyRows() || d->refuseNothingToUpload(false))
         return false;
 
     if (!removedFactoryPresetNames().isEmpty() && deviceHasUserPresets()) {

@@ -59,6 +59,9 @@ struct ProjectDeviceUploader::Private
     // Checks (projectdeviceuploader_checks.cpp): a project with more rows than the device has slots is
     // refused with a box.
     bool refuseTooManyRows();
+    // A file or project without a preset the upload could write is refused with a box, before anything
+    // is asked or written: the identity alone would leave the device with nothing to play.
+    bool refuseNothingToUpload(bool developer);
     // Crossover uploads (projectdeviceuploader_xovers.cpp). rows: the selection, or every crossover
     // preset of the file when empty and whole is set.
     static void uploadXovers(std::shared_ptr<const AbstractPresetDb> project, const QVector<int> &rows, bool whole,

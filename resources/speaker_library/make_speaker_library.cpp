@@ -9,12 +9,14 @@
 //   make_speaker_library resources/speaker_library
 
 #include "qel/preset/dcruniversal.h"
+#include "qel/preset/logicalchannels.h"
 #include "qel/preset/presettypeids.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"
 #include "qel/speakers/dsdfilewriter.h"
 #include "zan/acoustics/pistonradiator.h"
+#include "zan/binary/daglobal/familyconstants.h"
 #include "zan/measurement/spkwriter.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
@@ -22,6 +24,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/response/samplingmetadata.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -501,6 +504,52 @@ QJsonArray manufacturers(const QVector<CrossoverPreset> &presets)
     return result;
 }
 
+// The first analog input: a channel with an input plays at once.
+constexpr int AnalogInput = 3;
+
+// A factory preset of the amplifier: named, with one logical channel per entry, each on the next free outputs
+// (as many as its crossover preset has), playing at unity gain. A demo amplifier recalls these.
+QByteArray factoryPreset(const Qel::DCRUniversal *repository, const QString &name,
+                         const QVector<std::pair<QString, CrossoverPreset>> &channels)
+{
+    const std::unique_ptr<Zan::DPreset> preset(Qel::Amp2::buildEmptyPreset(repository, DAGlobalBin::SpecVYK260K));
+    const std::unique_ptr<Zan::DPreset> crossover(repository->createEmptyPreset(Qel::Pti::CrossoverPreset));
+    const auto at = [](const QString &text) { return Zan::TIAddr::fromString(text); };
+    const int ways = crossover->nChildren(at(QStringLiteral("/device")), QStringLiteral("output"));
+    const int nOutputs = preset->nChildren(at(QStringLiteral("/device")), QStringLiteral("output"));
+    const QColor colours[] = {QColor(5, 20, 178), QColor(178, 60, 5), QColor(20, 140, 40), QColor(140, 20, 140)};
+    preset->writeValue(at(QStringLiteral("/device/name")), name, true);
+    int output = 0;
+    for (int c = 0; c < channels.size(); ++c) {
+        const CrossoverPreset &p = channels.at(c).second;
+        const QString base = QStringLiteral("/device/input[%1]/").arg(c);
+        preset->writeValue(at(base + QStringLiteral("name")), channels.at(c).first, true);
+        preset->writeValue(at(base + QStringLiteral("colour")), colours[c % 4], true);
+        preset->writeValue(at(base + QStringLiteral("inputtype")), AnalogInput, true);
+        preset->writeValue(at(base + QStringLiteral("speaker-preset-ref/product-line-id")), p.productLineId, true);
+        preset->writeValue(at(base + QStringLiteral("speaker-preset-ref/speaker-component-id")), p.componentId, true);
+        preset->writeValue(at(base + QStringLiteral("speaker-preset-ref/preset-id")), p.presetId, true);
+        for (int w = 0; w < ways; ++w, ++output) {
+            if (output >= nOutputs)
+                qFatal("the factory preset %s has no output left", qPrintable(name));
+            const QString out = QStringLiteral("/device/output[%1]/").arg(output);
+            preset->writeValue(at(out + QStringLiteral("input-ref")), c, true);
+            preset->writeValue(at(out + QStringLiteral("speaker-component-channel-id")), w, true);
+        }
+    }
+    return Zan::PresetXmlWriter::presetToXml(preset.get());
+}
+
+// The first crossover preset of that component.
+CrossoverPreset crossoverOf(const QVector<CrossoverPreset> &presets, const QString &productLine, const QString &component)
+{
+    for (const CrossoverPreset &p : presets) {
+        if (p.productLineId == productLine && p.componentId == component)
+            return p;
+    }
+    qFatal("no crossover preset for %s %s", qPrintable(productLine), qPrintable(component));
+}
+
 // signatures: those of every database of the six files, in ascending order of their DSD ids.
 QJsonObject presetLib(const Qel::DCRUniversal *repository, const QVector<QByteArray> &signatures,
                       const QVector<CrossoverPreset> &crossover, Members &members)
@@ -513,12 +562,15 @@ QJsonObject presetLib(const Qel::DCRUniversal *repository, const QVector<QByteAr
     t.insert(QStringLiteral("xov_preset_lib"),
              QJsonObject{{QStringLiteral("id"), QStringLiteral("generic")}, {QStringLiteral("name"), QStringLiteral("Generic")},
                          {QStringLiteral("ddd_signatures"), signatureTexts}, {QStringLiteral("manufacturers"), manufacturers(crossover)}});
-    // Three versions of a factory library: two presets, one replaced, one removed and a third added.
-    std::unique_ptr<Zan::DPreset> preset(repository->createEmptyPreset(4001, nullptr));
-    if (!preset)
-        qFatal("no factory preset type 4001");
-    const QByteArray xml = Zan::PresetXmlWriter::presetToXml(preset.get());
-    const QByteArray named = xml; // the same factory defaults under other names
+    // Three versions of a factory library: two presets, one replaced, one removed and a third added. Each
+    // plays the built-in speakers on live channels, so that a recalled one can be played at once.
+    const CrossoverPreset point = crossoverOf(crossover, QStringLiteral("zelvo.general"), QStringLiteral("point"));
+    const CrossoverPreset sub = crossoverOf(crossover, QStringLiteral("zelvo.general"), QStringLiteral("sub"));
+    const QByteArray xml = factoryPreset(repository, QStringLiteral("Flat"), {{QStringLiteral("Main"), point}});
+    const QByteArray named = factoryPreset(repository, QStringLiteral("Warm"),
+                                           {{QStringLiteral("Main"), point}, {QStringLiteral("Sub"), sub}});
+    const QByteArray bright = factoryPreset(repository, QStringLiteral("Bright"),
+                                            {{QStringLiteral("Left"), point}, {QStringLiteral("Right"), point}});
     const QJsonObject index{{QStringLiteral("changelog"),
                              QJsonArray{QJsonObject{{QStringLiteral("lib_version"), 1}, {QStringLiteral("description"), QJsonArray{QStringLiteral("First release")}},
                                                     {QStringLiteral("presets"), QJsonArray{change(QStringLiteral("flat.xml"), QStringLiteral("add"), QStringLiteral("flat"), xml),
@@ -531,13 +583,13 @@ QJsonObject presetLib(const Qel::DCRUniversal *repository, const QVector<QByteAr
                                                      }()}}},
                                         QJsonObject{{QStringLiteral("lib_version"), Version}, {QStringLiteral("description"), QJsonArray{QStringLiteral("Flat retired"), QStringLiteral("Bright added")}},
                                                     {QStringLiteral("presets"), QJsonArray{change(QStringLiteral("flat.xml"), QStringLiteral("remove"), QStringLiteral("flat"), xml),
-                                                                                           change(QStringLiteral("bright.xml"), QStringLiteral("add"), QStringLiteral("bright"), xml)}}}}}};
+                                                                                           change(QStringLiteral("bright.xml"), QStringLiteral("add"), QStringLiteral("bright"), bright)}}}}}};
     t.insert(QStringLiteral("extra_preset_libs"),
              QJsonArray{QJsonObject{{QStringLiteral("dsp_type_id"), PresetDbDeviceType}, {QStringLiteral("model_ids"), QJsonArray{1, 11, 12}},
                                     {QStringLiteral("index_file"), QStringLiteral("channel_presets/index.json")}}});
     members.append({QStringLiteral("channel_presets/index.json"), QJsonDocument(index).toJson(QJsonDocument::Indented)});
     members.append({QStringLiteral("channel_presets/warm2.xml"), named});
-    members.append({QStringLiteral("channel_presets/bright.xml"), xml});
+    members.append({QStringLiteral("channel_presets/bright.xml"), bright});
     return t;
 }
 

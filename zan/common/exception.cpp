@@ -160,6 +160,11 @@ IllegalItemData::IllegalItemData(const QString &value, const QString &typeName, 
 {
 }
 
+IllegalItemData::IllegalItemData(const QString &reason)
+    : TreeItemError(reason)
+{
+}
+
 TreeItemDataOutOfRange::TreeItemDataOutOfRange(const QString &value, const QString &tag)
     : TreeItemError(QStringLiteral("Illegal value %1 on item of tag %2").arg(value, tag))
 {

@@ -196,6 +196,8 @@ class IllegalItemData : public TreeItemError
 {
 public:
     IllegalItemData(const QString &value, const QString &typeName, const QString &tag);
+    // With the reason already in the user's words.
+    explicit IllegalItemData(const QString &reason);
 };
 
 class TreeItemDataOutOfRange : public TreeItemError

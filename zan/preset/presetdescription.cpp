@@ -40,7 +40,7 @@ bool PresetDescription::writeValue(DPreset *preset, const TIAddr &address, const
 {
     TreeItem *item = preset->itemForAddress(address);
     if (!item->description()->isLegalValue(value))
-        throw IllegalItemData(value.toString(), QString::fromLatin1(value.typeName()), item->xmlTag());
+        throw IllegalItemData(item->description()->illegalValueText(value));
     return item->setData(value);
 }
 

@@ -234,6 +234,35 @@ bool TreeItemDescription::isLegalValue(const QVariant &value) const
     return true;
 }
 
+QString TreeItemDescription::illegalValueText(const QVariant &value) const
+{
+    // A long text is quoted by its start only: the whole of it made boxes as wide as the screen.
+    constexpr int LongestQuotedValue = 24;
+    constexpr int QuotedStart = 20;
+    const QString name = QLatin1Char('"') + (m_name.isEmpty() ? m_xmlTag : m_name) + QLatin1Char('"');
+    const QString text = value.toString();
+    const QString quoted = QLatin1Char('"')
+                           + (text.size() <= LongestQuotedValue ? text : text.left(QuotedStart) + QChar(0x2026))
+                           + QLatin1Char('"');
+    const QString unit = m_unit.isEmpty() ? QString() : QLatin1Char(' ') + m_unit;
+    if (isNumeric() && !isEnumeration() && !hasValueList()) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok || std::isnan(number))
+            return QStringLiteral("%1 takes a number, not %2.").arg(name, quoted);
+        return QStringLiteral("%1 must lie between %2 and %3%4; %5 is outside that range.")
+            .arg(name, QString::number(m_min), QString::number(m_max), unit, QString::number(number));
+    }
+    if (m_qType == QMetaType::QString && !hasValueList()) {
+        if (hasIllegalCharacters(text))
+            return QStringLiteral("%1 holds characters that cannot be stored.").arg(name);
+        if (text.size() > m_max)
+            return QStringLiteral("%1 may hold at most %2 characters; %3 has %4.")
+                .arg(name, QString::number(m_max), quoted, QString::number(text.size()));
+    }
+    return QStringLiteral("%1 cannot be %2.").arg(name, quoted);
+}
+
 QVariant TreeItemDescription::cleanData(const QVariant &value) const
 {
     if (isEnumeration())

@@ -76,6 +76,9 @@ public:
 
     // Checks log why a value fails and never throw.
     bool isLegalValue(const QVariant &value) const;
+    // Why the value is refused, in the user's words: the item's name, the allowed range or length; the
+    // value itself only when it is short. For a value isLegalValue refuses.
+    QString illegalValueText(const QVariant &value) const;
     // A value safe to store: alternative texts patched, doubles clamped, texts stripped of
     // characters XML cannot carry. Never throws.
     QVariant cleanData(const QVariant &value) const;

@@ -18,7 +18,7 @@ bool takesWheel(QWidget *box, QWheelEvent *event)
 
 } // namespace
 
-CautiousSpinBox::CautiousSpinBox(QWidget *parent) : QSpinBox(parent)
+CautiousSpinBox::CautiousSpinBox(QWidget *parent) : ClampingSpinBox(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -29,7 +29,7 @@ void CautiousSpinBox::wheelEvent(QWheelEvent *event)
         QSpinBox::wheelEvent(event);
 }
 
-CautiousDoubleSpinBox::CautiousDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+CautiousDoubleSpinBox::CautiousDoubleSpinBox(QWidget *parent) : ClampingDoubleSpinBox(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
 }

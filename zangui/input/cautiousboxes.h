@@ -1,13 +1,14 @@
 #pragma once
 
+#include "zangui/input/clampingboxes.h"
+
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QSpinBox>
 
 namespace ZanGui {
 
 // Boxes in scrollable pages: the mouse wheel changes them only while they have focus, else the page scrolls.
-class CautiousSpinBox : public QSpinBox
+// A typed number beyond the range is taken as the range's end.
+class CautiousSpinBox : public ClampingSpinBox
 {
     Q_OBJECT
 public:
@@ -17,7 +18,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 };
 
-class CautiousDoubleSpinBox : public QDoubleSpinBox
+class CautiousDoubleSpinBox : public ClampingDoubleSpinBox
 {
     Q_OBJECT
 public:

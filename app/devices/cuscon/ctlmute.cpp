@@ -33,9 +33,24 @@ CtlMute::CtlMute(QWidget *parent) : AbstractControl(parent), m_button(new QPushB
     m_button->setProperty("vid4_style", QStringLiteral("mute"));
     connect(m_button, &QPushButton::toggled, this, [this](bool checked) {
         ZanGui::setStyleProperty(m_button, "extMute", false);
+        updateToolTip();
         emit valueEdited(QVariant::fromValue(checked ? CusConMuteValue::Muted : CusConMuteValue::NotMuted));
     });
     updateEnabledState();
+    updateToolTip();
+}
+
+void CtlMute::updateToolTip()
+{
+    // The style sheet gives a checked mute button its own colour; the tip says it in words.
+    if (!m_valueKnown)
+        m_button->setToolTip(tr("The mute state is not known."));
+    else if (m_button->isChecked())
+        m_button->setToolTip(tr("Muted. Click to unmute."));
+    else if (m_button->property("extMute").toBool())
+        m_button->setToolTip(tr("Muted on some channels. Click to mute all."));
+    else
+        m_button->setToolTip(tr("Not muted. Click to mute."));
 }
 
 void CtlMute::setValue(const QVariant &value)
@@ -47,6 +62,7 @@ void CtlMute::setValue(const QVariant &value)
     ZanGui::setStyleProperty(m_button, "extMute", partial);
     m_button->setChecked(n == int(CusConMuteValue::Muted) || n > int(CusConMuteValue::NoState));
     updateEnabledState();
+    updateToolTip();
 }
 
 std::vector<AbstractControl::WidgetSpan> CtlMute::widgets() const

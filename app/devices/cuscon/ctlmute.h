@@ -23,6 +23,8 @@ public:
     QPushButton *button() const { return m_button; }
 
 private:
+    void updateToolTip();
+
     QPushButton *m_button;
     bool m_valueKnown = false;
     bool m_enabled = true;

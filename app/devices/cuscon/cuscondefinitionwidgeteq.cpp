@@ -5,6 +5,7 @@
 #include "qel/cuscon/definitionmodel.h"
 #include "qel/cuscon/virtualcuscon.h"
 #include "zangui/style/globalstyleparams.h"
+#include "zangui/input/clampingboxes.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -26,7 +27,7 @@ QIcon styleIcon(const char *name)
 
 CusConDefinitionWidgetEq::CusConDefinitionWidgetEq(QWidget *parent)
     : QWidget(parent),
-      m_nBandsBox(new QSpinBox(this)),
+      m_nBandsBox(new ZanGui::ClampingSpinBox(this)),
       m_resetValueWarning(new QLabel(tr("Changing the number of EQ bands resets the values set on this EQ!"), this)),
       m_showInactiveBox(new QCheckBox(tr("show inactive"), this)),
       m_channelsTable(makeChannelTable("channelsTable", this)),

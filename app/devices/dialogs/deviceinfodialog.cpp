@@ -17,6 +17,7 @@
 #include "zan/preset/devicespecmini.h"
 #include "zangui/input/validators.h"
 #include "zangui/scaling/widgethelpers.h"
+#include "zangui/input/clampingboxes.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -113,7 +114,7 @@ void DeviceInfoDialog::buildForm()
     m_model = readOnlyField(info, "modelLineEdit");
     m_model->setPlaceholderText(tr("not set"));
     m_modelId = readOnlyField(info, "modelIdLineEdit");
-    m_typeId = named(new QSpinBox(info), "deviceIdBox");
+    m_typeId = named(new ZanGui::ClampingSpinBox(info), "deviceIdBox");
     m_typeId->setRange(0, 65535);
     m_typeId->setMinimumSize(107, 32);
     m_typeId->setStyleSheet(QStringLiteral("margin-right: 3px;"));
@@ -125,7 +126,7 @@ void DeviceInfoDialog::buildForm()
     m_firmware = readOnlyField(info, "firmwareVersionLineEdit");
     m_vendorSerialStack = named(new QStackedWidget(info), "serialNoVendorStack");
     auto *numberPage = named(new QWidget, "pageSNNum");
-    m_vendorSerialNumber = named(new QSpinBox(numberPage), "serialNoVendorNumBox");
+    m_vendorSerialNumber = named(new ZanGui::ClampingSpinBox(numberPage), "serialNoVendorNumBox");
     m_vendorSerialNumber->setRange(0, 65535);
     (new QHBoxLayout(numberPage))->addWidget(m_vendorSerialNumber);
     auto *textPage = named(new QWidget, "pageSNString");

@@ -5,6 +5,7 @@
 #include "qel/sync/abstractsyncmanager.h"
 #include "zan/devices/device.h"
 #include "zangui/style/globalstyleparams.h"
+#include "zangui/input/clampingboxes.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -62,7 +63,7 @@ bool isAnalog(const QDoubleSpinBox *box)
 
 QDoubleSpinBox *spinBox(QWidget *parent, const QString &name)
 {
-    auto *box = new QDoubleSpinBox(parent);
+    auto *box = new ZanGui::ClampingDoubleSpinBox(parent);
     box->setObjectName(name);
     box->setDecimals(1);
     return box;

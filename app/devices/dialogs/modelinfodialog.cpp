@@ -4,6 +4,7 @@
 #include "app/devices/dialogs/modelinfotablemodel.h"
 #include "zan/devices/device.h"
 #include "zan/devices/submitdevicedatarequest.h"
+#include "zangui/input/clampingboxes.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -27,7 +28,7 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        auto *box = new QSpinBox(parent);
+        auto *box = new ZanGui::ClampingSpinBox(parent);
         box->setRange(m_minimum, m_maximum);
         box->setDisplayIntegerBase(m_base);
         if (m_base == 16)

@@ -7,6 +7,7 @@
 #include "qel/preset/hwfeatureflaginfo.h"
 #include "zan/devices/device.h"
 #include "zan/devices/submitdevicedatarequest.h"
+#include "zangui/input/clampingboxes.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -55,14 +56,14 @@ VendorDataDialog::VendorDataDialog(Zan::Device *device, const Qel::DCRUniversal 
         grid->setColumnStretch(column, 1);
         grid->setColumnMinimumWidth(column, minimumWidths[column]);
     }
-    m_typeId = named(new QSpinBox(this), QStringLiteral("deviceIdBox"));
+    m_typeId = named(new ZanGui::ClampingSpinBox(this), QStringLiteral("deviceIdBox"));
     m_typeId->setRange(0, 0xFFFF);
     m_typeId->setMinimumWidth(55);
     m_typeName = named(new QLineEdit(this), QStringLiteral("deviceIdDisplay"));
     m_typeName->setReadOnly(true);
-    m_serial = named(new QSpinBox(this), QStringLiteral("serialNumberSpinBox"));
+    m_serial = named(new ZanGui::ClampingSpinBox(this), QStringLiteral("serialNumberSpinBox"));
     m_serial->setRange(0, 0xFFFF);
-    m_vendorId = named(new QSpinBox(this), QStringLiteral("vidBox"));
+    m_vendorId = named(new ZanGui::ClampingSpinBox(this), QStringLiteral("vidBox"));
     m_vendorId->setRange(0, 255);
     m_vendorId->setMinimumWidth(55);
     m_vendorName = named(new QLineEdit(this), QStringLiteral("vidDisplay"));

@@ -12,6 +12,7 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/sync/presetlibuploadrequest.h"
 #include "qel/sync/syncmanageramp2.h"
+#include "zan/common/exception.h"
 #include "zan/devices/device.h"
 #include "zan/devices/deviceidentity.h"
 #include "zan/devices/presetlistsyncer.h"
@@ -21,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,6 +53,22 @@ QString chooseFile(QWidget *parent, const QString &caption, const QString &start
     if (const auto &chooser = fileChooser())
         return chooser(parent, caption, start, filter);
     return QFileDialog::getOpenFileName(parent, caption, start, filter);
+}
+
+// Why a library file could not be read, in the user's words; the technical text goes to the log. The
+// reader says "not found" also for a file that is there but no archive or one without a description.
+QString unreadableReason(const Zan::Exception &e, const QString &path)
+{
+    if (dynamic_cast<const Zan::ConfigFileNotFoundError *>(&e)) {
+        return QFileInfo::exists(path)
+                   ? Amp2PresetLibUploadDialog::tr("It is no preset library archive, or the archive is damaged.")
+                   : Amp2PresetLibUploadDialog::tr("The file cannot be opened.");
+    }
+    if (dynamic_cast<const Zan::UnsupportedFormatVersion *>(&e))
+        return Amp2PresetLibUploadDialog::tr("It was made by a newer version of this program.");
+    if (dynamic_cast<const Zan::ConfigurationError *>(&e))
+        return Amp2PresetLibUploadDialog::tr("Its content is damaged, or it is no preset library.");
+    return e.message();
 }
 
 void refuse(QWidget *parent, const QString &title, const QString &text)
@@ -158,7 +176,7 @@ Amp2PresetLibUploadDialog::prepareUploadDialog(Qel::SyncManagerAmp2 *syncManager
         dsdId = library->parseDsdFile(path).first;
     } catch (const Zan::Exception &e) {
         qCDebug(lcApp) << "Error opening Preset Lib" << path << ":" << e.message();
-        refuse(parent, tr("Error Opening Preset Library"), unreadable.arg(path, e.message()));
+        refuse(parent, tr("Error Opening Preset Library"), unreadable.arg(path, unreadableReason(e, path)));
         return nullptr;
     }
     const auto facade =

@@ -70,6 +70,11 @@ ChannelFooterWidget::ChannelFooterWidget(QWidget *parent)
     m_layout->addWidget(m_soundLabel);
     m_layout->addSpacing(scaler.px(5));
     m_layout->addWidget(m_inputButton);
+    // In the layout, so that they move and grow with every text change of the line.
+    m_layout->addSpacing(scaler.px(8));
+    m_layout->addWidget(m_speakerPresetLabel);
+    m_layout->addSpacing(scaler.px(3));
+    m_layout->addWidget(m_speakerPresetButton);
     m_layout->addStretch();
     m_layout->setContentsMargins(scaler.px(5), 0, 0, 0);
 
@@ -196,18 +201,6 @@ void ChannelFooterWidget::moveOutLabels(const QVector<int> &globalXs)
         const QPoint local = mapFromGlobal(QPoint(globalXs[i], 0));
         button->move(local.x(), (height() - button->height()) / 2);
     }
-    // The speaker preset caption and button follow the laid-out part of the line.
-    int x = 0;
-    for (const QWidget *w : {static_cast<QWidget *>(m_inputLabel), static_cast<QWidget *>(m_soundLabel),
-                             static_cast<QWidget *>(m_inputButton)})
-        if (!w->isHidden())
-            x = qMax(x, w->geometry().right());
-    const ZanGui::Scaler scaler;
-    m_speakerPresetLabel->adjustSize();
-    m_speakerPresetButton->adjustSize();
-    m_speakerPresetLabel->move(x + scaler.px(10), (height() - m_speakerPresetLabel->height()) / 2);
-    m_speakerPresetButton->move(m_speakerPresetLabel->geometry().right() + scaler.px(5),
-                                (height() - m_speakerPresetButton->height()) / 2);
 }
 
 QVector<QPushButton *> ChannelFooterWidget::outLabels() const

@@ -36,8 +36,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -361,7 +363,33 @@ void ControllerWindow::showEvent(QShowEvent *event)
 {
     using Cat = Qel::AbstractSyncManager::LinkCategory;
     m_interest = Qel::SyncInterest({Cat::XoverPresetInfoList, Cat::ActivePreset, Cat::Monitoring}, m_syncManager);
+    fitTabBarToCorner();
     AbstractControllerWindow::showEvent(event);
+    // Once shown the style sheet has reached every child; the heights may have grown with it.
+    QTimer::singleShot(0, this, &ControllerWindow::fitTabBarToCorner);
+}
+
+void ControllerWindow::fitTabBarToCorner()
+{
+    // The tab widget gives its corner no more than the tab bar's height: the large corner buttons (their
+    // height comes with the style sheet, known once polished) would be cut at the bottom. The tabs grow
+    // instead, by a minimum height of their own.
+    QWidget *corner = m_tabs->cornerWidget(Qt::TopRightCorner);
+    if (!corner)
+        return;
+    corner->ensurePolished();
+    for (QWidget *child : corner->findChildren<QWidget *>())
+        child->ensurePolished();
+    QTabBar *bar = m_tabs->tabBar();
+    bar->ensurePolished();
+    // The corner gets the bar's height less the overlap with the page frame (a pixel at least).
+    const int overlap = m_tabs->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, m_tabs);
+    const int needed = corner->sizeHint().height() + std::max(1, overlap);
+    int content = std::max(bar->fontMetrics().height(), bar->iconSize().height());
+    for (int attempt = 0; attempt < 2 && bar->sizeHint().height() < needed; ++attempt) {
+        content += needed - bar->sizeHint().height();
+        bar->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; }").arg(content));
+    }
 }
 
 void ControllerWindow::hideEvent(QHideEvent *event)

@@ -95,6 +95,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void fitTabBarToCorner();
     // Unless the dashboard is current.
     void showChannelTab(const Zan::TIAddr &channel);
     void takeTab(int position);

@@ -4,6 +4,7 @@
 #include "zangui/connector/connectorfunctions.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/scaling/scaler.h"
+#include "zangui/input/clampingboxes.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -34,7 +35,7 @@ GainSensitivityWidget::GainSensitivityWidget(QWidget *parent) : QWidget(parent)
     const ZanGui::Scaler scaler;
     for (int row = 0; row < NRows; ++row) {
         m_combos[row] = new QComboBox;
-        m_spins[row] = new QDoubleSpinBox;
+        m_spins[row] = new ZanGui::ClampingDoubleSpinBox;
         m_spins[row]->setDecimals(1);
     }
     // Analog entries are sensitivities in dBu; the digital ones levels in dBFS.

@@ -19,6 +19,7 @@
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/widgets/fancyslider.h"
+#include "zangui/input/clampingboxes.h"
 
 #include <qwt_scale_widget.h>
 
@@ -27,6 +28,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -107,7 +109,7 @@ struct LogicalChannelControl::Form
         meterGrid->setObjectName(QStringLiteral("meterGrid"));
         meterGrid->setMinimumWidth(15);
         grid->addWidget(meterGrid, 0, 2, 6, 1);
-        gainBox = new QDoubleSpinBox(bodyFrame);
+        gainBox = new ZanGui::ClampingDoubleSpinBox(bodyFrame);
         gainBox->setObjectName(QStringLiteral("gainBox"));
         gainBox->setKeyboardTracking(false);
         gainBox->setDecimals(1);
@@ -210,8 +212,13 @@ LogicalChannelControl::LogicalChannelControl(Zan::DPreset *preset, const Qel::Sy
         m_cusConConnector->addMuteWidget(f.muteButton, m_channel);
     }
 
-    f.headFrame->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The header's style sheet paints it in the channel colour; a menu parented to the header would
+    // take that colour too, so the menu opens on the strip.
+    f.headFrame->setContextMenuPolicy(Qt::CustomContextMenu);
     f.headFrame->addActions(actionManager->actionsForAddr(m_channel));
+    connect(f.headFrame, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        QMenu::exec(m_form->headFrame->actions(), m_form->headFrame->mapToGlobal(position), nullptr, this);
+    });
 
     f.chanFooter->init(m_channel, false);
     f.chanFooter->setFixedHeight(scaler.px(24));

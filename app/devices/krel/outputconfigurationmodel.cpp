@@ -47,6 +47,14 @@ void OutputConfigurationModel::readFromPreset(const Zan::DPreset *preset,
         const int first = refs.indexOf(row);
         if (first >= 0)
             m_firstOutputs.insert(row, first);
+        if (!m_rows.at(row).categories.isEmpty())
+            continue;
+        for (int j = 0; j < refs.size() && j < m_nOutputs; ++j) {
+            if (refs.at(j) == row) {
+                const Zan::TIAddr component = Zan::outputItemAddress(j).child(QStringLiteral("speaker-component-channel-id"));
+                m_rows[row].keptOutputs.append({j, readInt(preset, component)});
+            }
+        }
     }
     endResetModel();
 }
@@ -71,8 +79,11 @@ void OutputConfigurationModel::writeToPreset(Zan::DPreset *preset) const
 QPair<int, int> OutputConfigurationModel::sourceOfOutput(int output) const
 {
     for (int row = 0; row < m_rows.size(); ++row) {
-        if (blockContains(row, output))
-            return {row, output - firstOutput(row)};
+        if (!blockContains(row, output))
+            continue;
+        if (m_rows.at(row).categories.isEmpty())
+            return {row, keptComponent(row, output)};
+        return {row, output - firstOutput(row)};
     }
     return {Qel::Amp2::FreeOutput, 0};
 }
@@ -107,8 +118,20 @@ int OutputConfigurationModel::componentCount(int row) const
 
 bool OutputConfigurationModel::blockContains(int row, int column) const
 {
+    if (m_rows.at(row).categories.isEmpty())
+        return m_firstOutputs.contains(row) && keptComponent(row, column) >= 0;
     const int first = firstOutput(row);
     return column >= first && column < first + componentCount(row);
+}
+
+// The component a kept output of the row plays, or -1 when the row keeps no such output.
+int OutputConfigurationModel::keptComponent(int row, int column) const
+{
+    for (const QPair<int, int> &kept : m_rows.at(row).keptOutputs) {
+        if (kept.first == column)
+            return kept.second;
+    }
+    return -1;
 }
 
 bool OutputConfigurationModel::isActive(const QModelIndex &cell) const
@@ -151,7 +174,7 @@ QStringList OutputConfigurationModel::issues() const
         }
         if (!m_firstOutputs.contains(row))
             unassigned.append(row);
-        else if (firstOutput(row) + componentCount(row) > m_nOutputs)
+        else if (!m_rows.at(row).categories.isEmpty() && firstOutput(row) + componentCount(row) > m_nOutputs)
             cut.append(row); // a component no output would play
     }
     QStringList result;
@@ -161,6 +184,17 @@ QStringList OutputConfigurationModel::issues() const
         result << tr("No output assigned to %1").arg(channelsString(unassigned));
     if (!cut.isEmpty())
         result << tr("Not enough outputs for %1").arg(channelsString(cut));
+    return result;
+}
+
+QStringList OutputConfigurationModel::notes() const
+{
+    QStringList result;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).categories.isEmpty() && m_firstOutputs.contains(row))
+            result << tr("The speaker preset of %1 is missing: its outputs are kept as they are")
+                          .arg(channelsString({row}));
+    }
     return result;
 }
 
@@ -207,7 +241,7 @@ QVariant OutputConfigurationModel::data(const QModelIndex &index, int role) cons
     const bool occupied = isActive(index);
     switch (role) {
     case Qt::DisplayRole:
-        if (!occupied)
+        if (!occupied || m_rows.at(index.row()).categories.isEmpty())
             return QString();
         return Qel::speakerChannelCategoryNameShort(
             m_rows.at(index.row()).categories.at(index.column() - firstOutput(index.row())));
@@ -238,6 +272,8 @@ bool OutputConfigurationModel::setData(const QModelIndex &index, const QVariant 
             m_firstOutputs.remove(row);
         }
         emitAll();
+        // The row header shows the channel's outputs.
+        emit headerDataChanged(Qt::Vertical, row, row);
         return true;
     }
     if (role == Qt::UserRole + 1) {

@@ -3,7 +3,8 @@
 // The outputs of a logical-channel amplifier preset as a grid: one row per logical channel, one column per
 // output. A channel occupies a contiguous block of outputs, as many as its speaker preset has component
 // channels; the user places the block by clicking, and the model lists overlapping blocks, channels
-// without outputs and blocks that run past the last output, then writes the assignment back.
+// without outputs and blocks that run past the last output, then writes the assignment back. A channel whose
+// speaker preset the catalogue does not hold keeps the outputs that name it, as they are, until it is freed.
 //
 // Item roles: Display the short category name of an occupied cell, Edit occupied (bool), Qt::UserRole cell
 // state (0 free, 1 occupied, 2 in conflict), Qt::UserRole + 1 hover relation (0, 1 related, 2 hovered).
@@ -45,7 +46,10 @@ public:
     bool hasConflict(const QModelIndex &cell) const;
     // Whether a click on other would occupy the cell too.
     bool isRelated(const QModelIndex &cell, const QModelIndex &other) const;
+    // Problems that keep the configuration from being saved.
     QStringList issues() const;
+    // What the user should know but may save: channels whose outputs are kept unread.
+    QStringList notes() const;
     QString channelsString(const QVector<int> &rows) const;
     QVector<QVector<int>> outputSelection() const;
     QVector<int> outsForChannel(int row) const;
@@ -62,10 +66,13 @@ private:
         QString name;
         QColor colour;
         QVector<Zan::SpeakerChannelCategory> categories;
+        // For a channel without categories: (output, component) as read, kept while the channel is assigned.
+        QVector<QPair<int, int>> keptOutputs;
     };
     int firstOutput(int row) const;
     int componentCount(int row) const;
     bool blockContains(int row, int column) const;
+    int keptComponent(int row, int column) const;
     void emitAll();
 
     int m_nOutputs = 0;

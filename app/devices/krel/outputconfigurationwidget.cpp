@@ -92,7 +92,7 @@ bool OutputConfigurationWidget::isConsistent() const
 
 void OutputConfigurationWidget::updateUI()
 {
-    m_issues->setText(ZanGui::toHtmlUl(m_model->issues()));
+    m_issues->setText(ZanGui::toHtmlUl(m_model->issues() + m_model->notes()));
     emit configurationChanged();
 }
 

@@ -12,6 +12,7 @@
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/widgets/fancyslider.h"
+#include "zangui/input/clampingboxes.h"
 
 #include <qwt_scale_widget.h>
 
@@ -137,7 +138,7 @@ void TabLogicalChannel::Private::setupUi(QWidget *form, const ZanGui::Scaler &sc
     gainBoxLayout->setObjectName(QStringLiteral("gainBoxLayout"));
     auto *gainLabel = new QLabel(TabLogicalChannel::tr("Gain (dB)"), form);
     gainLabel->setProperty("vid4_style", QStringLiteral("secondary"));
-    gainBox = new QDoubleSpinBox(form);
+    gainBox = new ZanGui::ClampingDoubleSpinBox(form);
     gainBox->setObjectName(QStringLiteral("gainBox"));
     gainBox->setDecimals(1);
     gainBox->setSingleStep(0.1);

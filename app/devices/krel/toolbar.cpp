@@ -69,13 +69,14 @@ bool endsWithTag(const Zan::TIAddr &address, const char *tag)
 
 } // namespace
 
-PresetActionStates presetActionStates(bool inSync, bool insertMode, int freeSlots, bool modified, bool user)
+PresetActionStates presetActionStates(bool inSync, bool insertMode, int freeSlots, bool modified, bool stored,
+                                      bool user)
 {
     const bool ready = inSync && !insertMode;
     const bool room = freeSlots != 0;
     PresetActionStates s;
     s.saveNew = ready && room;
-    s.revert = ready && modified;
+    s.revert = ready && modified && stored;
     s.overwrite = ready && user && modified;
     s.remove = ready && user;
     s.exportPreset = ready;
@@ -265,10 +266,11 @@ void Toolbar::updatePresetActionsEnabledState()
     const std::optional<Zan::PresetInfoList::Index> active = syncer->activePreset();
     // The live slot, or a slot the list does not hold (yet), is no stored user preset to delete or
     // overwrite.
-    const bool user = active && syncer->presetList().position(*active) >= 0 && Qel::Amp2::isUserPreset(*active);
+    const bool stored = active && syncer->presetList().position(*active) >= 0;
+    const bool user = stored && Qel::Amp2::isUserPreset(*active);
     const PresetActionStates s =
         presetActionStates(m_syncManager->currentLinkState() == Qel::AbstractSyncManager::LinkState::InSync,
-                           m_insertMode, syncer->presetList().nFreeSlots(), syncer->isDirty(), user);
+                           m_insertMode, syncer->presetList().nFreeSlots(), syncer->isDirty(), stored, user);
     Form &f = *m_form;
     f.saveNew->setEnabled(s.saveNew);
     f.revert->setEnabled(s.revert);

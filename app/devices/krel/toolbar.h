@@ -35,8 +35,9 @@ struct PresetActionStates
 };
 
 // freeSlots: what the device reports with its preset list, -1 when it reports nothing; only 0 means
-// no room. user: the active preset is known and a user preset.
-PresetActionStates presetActionStates(bool inSync, bool insertMode, int freeSlots, bool modified, bool user);
+// no room. stored: the active preset is a slot the list holds, one to revert to. user: it is a user preset.
+PresetActionStates presetActionStates(bool inSync, bool insertMode, int freeSlots, bool modified, bool stored,
+                                      bool user);
 
 class Toolbar : public QWidget
 {

@@ -343,6 +343,9 @@ void XoverPresetFinder::resetUI()
     hidePresetColumn();
     hideSpeakerColumn();
     m_listProdLine->selectionModel()->clearSelection();
+    // A reset drops the selections without selectionChanged: the details and the pages that follow the
+    // selection are told here.
+    updateStuff();
 }
 
 void XoverPresetFinder::rootList(QListView *view, QStackedWidget *stack, const QModelIndex &root)

@@ -3,11 +3,14 @@
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
 
 #include <QDragEnterEvent>
+#include <QHeaderView>
 #include <QMimeData>
 
 DeviceManagerTableView::DeviceManagerTableView(QWidget *parent)
     : ZanGui::FixedRelativeColumnSizeTableView(parent)
 {
+    // A header starts sorting descending: once sorting is switched on, the table would open Z to A.
+    horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
 }
 
 void DeviceManagerTableView::dragEnterEvent(QDragEnterEvent *event)

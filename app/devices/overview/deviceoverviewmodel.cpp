@@ -53,6 +53,16 @@ int inputMechanism(const Zan::Device *device)
     return Qel::DCRUniversal::inputSelectMechanism(device->deviceData());
 }
 
+template <typename T>
+QVariantList toVariantList(const QList<T> &values)
+{
+    QVariantList result;
+    result.reserve(values.size());
+    for (const T &value : values)
+        result.append(QVariant::fromValue(value));
+    return result;
+}
+
 } // namespace
 
 DeviceOverviewModel::DeviceOverviewModel(Qel::DeviceManager *deviceManager,
@@ -341,10 +351,11 @@ QVariant DeviceOverviewModel::data(const QModelIndex &index, int role) const
         default: return QStringList();
         }
     case EditorValuesRole:
+        // A plain QVariantList: a view reads it with toList(), which yields nothing for a QList<T> variant.
         if (column == CurrentPreset)
-            return QVariant::fromValue(JovSharedUi::selectableIdxsForDevice(device));
+            return toVariantList(JovSharedUi::selectableIdxsForDevice(device));
         if (column == Input)
-            return QVariant::fromValue(Qel::availableInputIdsAsInt(device->deviceData()));
+            return toVariantList(Qel::availableInputIdsAsInt(device->deviceData()));
         return QVariant();
     case BusyRole:
         return device->isOnline() && m_deviceManager->isProtocolBusyForConnection(device->contactData());

@@ -2,6 +2,7 @@
 
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "zangui/panel/busydevicedelegate.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/widgets/actionpushbutton.h"
 
@@ -52,8 +53,12 @@ JovDeviceOverviewDelegate::JovDeviceOverviewDelegate(QAbstractItemView *view)
 
 QRect JovDeviceOverviewDelegate::warningIconRect(const QRect &cell)
 {
-    const int top = int(std::lround((cell.bottom() - cell.top() - 17) * 0.5 + cell.top()));
-    return QRect(QPoint(cell.right() - 21, top), QPoint(cell.right() - 4, top + 17));
+    // Grows with the program's scale, as the text beside it does.
+    const ZanGui::Scaler scaler;
+    const QSize icon = scaler.size(WarnIconSize);
+    const int margin = scaler.px(4);
+    const int top = int(std::lround((cell.bottom() - cell.top() - (icon.height() - 1)) * 0.5 + cell.top()));
+    return QRect(QPoint(cell.right() - margin - icon.width() + 1, top), icon);
 }
 
 void JovDeviceOverviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -78,9 +83,10 @@ void JovDeviceOverviewDelegate::paint(QPainter *painter, const QStyleOptionViewI
         widget->setVisible(index.data(Role::BusyRole).toBool());
     } else if (kind == QLatin1String("warning")) {
         QStyledItemDelegate::paint(painter, opt, index);
-        if (!index.data(Role::WarningRole).toString().isEmpty())
-            painter->drawPixmap(warningIconRect(opt.rect),
-                                warningIcon().pixmap(WarnIconSize, QIcon::Normal, QIcon::Off));
+        if (!index.data(Role::WarningRole).toString().isEmpty()) {
+            const QRect icon = warningIconRect(opt.rect);
+            painter->drawPixmap(icon, warningIcon().pixmap(icon.size(), QIcon::Normal, QIcon::Off));
+        }
     } else {
         QWidget *widget = m_view->indexWidget(index);
         if (!widget) {
@@ -168,12 +174,16 @@ QLabel *JovDeviceOverviewDelegate::createBusyLabel() const
 
 QPushButton *JovDeviceOverviewDelegate::createButton(QAction *action) const
 {
-    return new ZanGui::ActionPushButton(action, action ? action->icon() : QIcon());
+    auto *button = new ZanGui::ActionPushButton(action, action ? action->icon() : QIcon());
+    // A narrow column: the style sheet gives cell buttons little padding, so that "Configure" fits.
+    button->setProperty("inCell", true);
+    return button;
 }
 
 QPushButton *JovDeviceOverviewDelegate::createMenuButton(const QList<QAction *> &actions) const
 {
     auto *button = new QPushButton(styleIcon("gear32"), QString());
+    button->setProperty("inCell", true);
     auto *menu = new QMenu(button);
     menu->addActions(actions);
     button->setMenu(menu);

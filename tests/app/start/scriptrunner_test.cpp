@@ -59,7 +59,7 @@ class ScriptRunnerTest : public ::testing::Test
 protected:
     int run(const Kos::ScriptRunner::Jobs &jobs)
     {
-        Kos::ScriptRunner runner(projectTestRepository(), nullptr, &output);
+        Kos::ScriptRunner runner(projectTestRepository(), nullptr, &output, &errors);
         QSignalSpy finished(&runner, &Kos::ScriptRunner::finished);
         const int status = runner.run(jobs);
         EXPECT_EQ(finished.count(), 1);
@@ -69,9 +69,15 @@ protected:
 
     QByteArray printed;
     QBuffer output{&printed};
+    QByteArray errorText;
+    QBuffer errors{&errorText};
     QTemporaryDir folder;
 
-    void SetUp() override { output.open(QIODevice::WriteOnly); }
+    void SetUp() override
+    {
+        output.open(QIODevice::WriteOnly);
+        errors.open(QIODevice::WriteOnly);
+    }
 };
 
 TEST_F(ScriptRunnerTest, SuffixesPrintTheCommittedDocument)
@@ -133,6 +139,22 @@ TEST_F(ScriptRunnerTest, UnreadableFileEndsWithOneAndPrintsNothing)
     EXPECT_EQ(run({folder.path(), std::nullopt, false}), 1);
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(log.has(QtCriticalMsg, {"DSD", "notes.txt", "cannot be read: "})) << log.text().toStdString();
+    // The caller of a script reads standard error, not the log.
+    EXPECT_TRUE(errorText.contains("notes.txt")) << errorText.toStdString();
+    EXPECT_TRUE(errorText.contains("cannot be read")) << errorText.toStdString();
+}
+
+TEST_F(ScriptRunnerTest, FolderThatDoesNotExistIsAnError)
+{
+    const QString missing = QDir(folder.path()).filePath(QStringLiteral("no-such-folder"));
+    LogCapture log;
+    EXPECT_EQ(run({missing, std::nullopt, false}), 1);
+    EXPECT_TRUE(printed.isEmpty()) << printed.toStdString();
+    EXPECT_TRUE(errorText.contains("no-such-folder")) << errorText.toStdString();
+    EXPECT_TRUE(errorText.contains("does not exist")) << errorText.toStdString();
+    // Nothing after the run goes to the error output.
+    qCritical("after the run");
+    EXPECT_FALSE(errorText.contains("after the run"));
 }
 
 // The first failure is the status: the suffixes printed after a failed index do not hide it.

@@ -59,7 +59,8 @@ TEST_F(VirtualCusConTest, NeutralValuesAndFixedStates)
     ASSERT_EQ(values.ctlValues.size(), 3);
     EXPECT_FALSE(values.isBypass);
     EXPECT_EQ(values.ctlValues[0], (Zan::CusConValue{CusConCtlType::Gain, gain(0.0), false}));
-    EXPECT_EQ(values.ctlValues[1].value.value<Zan::CusConMuteValue>(), Zan::CusConMuteValue::NoState);
+    // A mute of the preview is settable: it starts unmuted, not without state.
+    EXPECT_EQ(values.ctlValues[1].value.value<Zan::CusConMuteValue>(), Zan::CusConMuteValue::NotMuted);
     EXPECT_EQ(values.ctlValues[2].value.value<Zan::CusConEqValue>(), buildDefaultEq(3));
     EXPECT_EQ(preview.definitionState(), DefinitionState::Complete);
     EXPECT_EQ(preview.valueState(), ValueState::InSync);
@@ -118,12 +119,20 @@ TEST_F(VirtualCusConTest, EqDefaultness)
     EXPECT_FALSE(preview.hasEqNonDefaultValues(2));
     EXPECT_EQ(defaultness.count(), 2);
 
-    // Values taken over are compared afresh once the cache is cleared; mutes show no device state.
+    // Values taken over are compared afresh once the cache is cleared; a mute keeps its setting, and one
+    // without a state (or a partial one) is taken as unmuted.
     Zan::CusConValues taken = preview.values();
     taken.ctlValues[1].value = QVariant::fromValue(Zan::CusConMuteValue::Muted);
     taken.ctlValues[2].value = QVariant::fromValue(buildDefaultEq(4));
     preview.setValues(taken);
-    EXPECT_EQ(preview.values().ctlValues[1].value.value<Zan::CusConMuteValue>(), Zan::CusConMuteValue::NoState);
+    EXPECT_EQ(preview.values().ctlValues[1].value.value<Zan::CusConMuteValue>(), Zan::CusConMuteValue::Muted);
+    for (Zan::CusConMuteValue unknown : {Zan::CusConMuteValue::NoState, Zan::CusConMuteValue::PartiallyMuted}) {
+        Zan::CusConValues stateless = preview.values();
+        stateless.ctlValues[1].value = QVariant::fromValue(unknown);
+        preview.setValues(stateless);
+        EXPECT_EQ(preview.values().ctlValues[1].value.value<Zan::CusConMuteValue>(), Zan::CusConMuteValue::NotMuted);
+    }
+    preview.setValues(taken);
     model.addControl(control("late", CusConCtlType::Delay)); // clears the cache
     EXPECT_TRUE(preview.hasEqNonDefaultValues(2));
     EXPECT_EQ(defaultness.count(), 2);

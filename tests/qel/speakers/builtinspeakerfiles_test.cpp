@@ -1,3 +1,5 @@
+#include "qel/preset/logicalchannels.h"
+#include "qel/preset/xoverpresetids.h"
 #include "qel/project/abstractpresetdb.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"
@@ -14,6 +16,9 @@
 #include "zan/common/exception.h"
 #include "zan/device/jsonobjwithpath.h"
 #include "zan/device/xoverpresetinfolist.h"
+#include "zan/binary/mappertreehelpers.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/tiaddr.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -111,6 +116,38 @@ TEST(BuiltInSpeakerFilesTest, everyNamedPresetIsInItsDatabaseWithTheStatedSignat
     const Qel::DsdPresetLibFacade facade(&library, PresetLib);
     EXPECT_NO_THROW(EXPECT_EQ(facade.xovPresetRefs().size(), xov->presets().size()));
     EXPECT_TRUE(facade.validateDddCompleteness());
+}
+
+// The factory presets a demo amplifier receives with the library: each named, with live channels that play
+// crossover presets the library holds, on outputs of their own, so that one recalled can be played at once.
+TEST(BuiltInSpeakerFilesTest, factoryPresetsAreNamedAndPlayLibraryChannels)
+{
+    SpeakerLibrary library(projectTestRepository());
+    readAll(library);
+    const auto libs = library.amp2GlobalPresetLibs(PresetLib);
+    ASSERT_EQ(libs.size(), 1);
+    const auto catalogues = library.buildXoverPresetInfoLists();
+    QStringList names;
+    for (const Zan::DPreset *preset : libs.first()->presets()) {
+        const QString name = preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString();
+        names.append(name);
+        const QVector<int> refs = Qel::Amp2::readInputRefs(preset);
+        int played = 0;
+        for (int channel = 0; channel < preset->nChildren(Zan::TIAddr{QStringLiteral("device")}, QStringLiteral("input"));
+             ++channel) {
+            if (!refs.contains(channel))
+                continue;
+            ++played;
+            const Zan::TIAddr address = Zan::inputItemAddress(channel);
+            EXPECT_FALSE(preset->readValue(address.child(QStringLiteral("name"))).toString().isEmpty()) << name.toStdString();
+            const auto id = Qel::Amp2::readFullId(preset->itemForAddress(address.child(QStringLiteral("speaker-preset-ref"))));
+            const Zan::XoverPresetInfoList &catalogue = catalogues[SpeakerLibrary::DsdKey(std::get<0>(id).toString())];
+            EXPECT_TRUE(Zan::XoverPresetInfoList::isPresetCoord(catalogue.coordsForPreset(id)))
+                << name.toStdString() << " channel " << channel;
+        }
+        EXPECT_GE(played, 1) << name.toStdString();
+    }
+    EXPECT_EQ(names, (QStringList{"Warm", "Bright"}));
 }
 
 // Each definition's database holds the crossover presets of its own components, one per filter setting

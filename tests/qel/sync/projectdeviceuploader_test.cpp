@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QWidget>
 
 using Zan::BasicHeader;
@@ -271,4 +272,60 @@ TEST(ProjectDeviceUploaderTest, projectWithMoreRowsThanSlotsIsRefused)
     EXPECT_TRUE(device->writeCounts.isEmpty());
     EXPECT_EQ(device->counts.value(Zan::BasicHeader::MsgPresetList), 0);
     EXPECT_EQ(listed(*device, false), QStringList{"A"});
+}
+
+// Definitions written by the project's own export, with binary images, with preset rows only, and without
+// any preset: one that holds nothing to upload is refused before anything is asked or written, so the
+// device keeps its identity and its presets.
+TEST(ProjectDeviceUploaderTest, exportedDefinitionWithoutPresetsIsRefusedBeforeAnyWrite)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList presets;
+        bool withBinary;
+        bool withRows;
+        bool refused;
+        QStringList factoryAfter;
+    };
+    const Case cases[] = {
+        {"binary images", {"X", "Y"}, true, false, false, {"X", "Y"}},
+        {"preset rows only", {"X"}, false, true, false, {"X"}},
+        {"no preset, binary export", {}, true, false, true, {"A"}},
+        {"no preset, rows export", {}, false, true, true, {"A"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectFile project(132, 1, c.presets);
+        QTemporaryDir exports;
+        const QString definition = exports.filePath(QStringLiteral("exported.ddd"));
+        {
+            const auto db = Qel::DbManager::makeProjectDbManager(projectTestRepository(), project.fileName());
+            ASSERT_EQ(db->exportProject(definition, c.withBinary, c.withRows), Qel::ExportErrorCode::Success);
+        }
+        auto device = deviceWith({{"A"}, {}});
+        const QString modelBefore = modelName(*device);
+        RecordingPrompter prompter;
+        prompter.answers = {true};
+        QWidget window;
+        {
+            LogCapture quiet;
+            Qel::ProjectDeviceUploader::tryUpload(Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), definition),
+                                                  device.get(), false, &window, &prompter);
+            ASSERT_TRUE(waitFor([&] { return window.findChildren<Qel::ProjectDeviceUploader *>().isEmpty(); }, 30000));
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(listed(*device, false), c.factoryAfter);
+        if (c.refused) {
+            ASSERT_EQ(prompter.shown.size(), 1);
+            EXPECT_EQ(prompter.shown[0].title, "Failed Uploading Project");
+            EXPECT_EQ(prompter.shown[0].text,
+                      "The DDD holds no presets that could be uploaded to \"" + device->name() + "\". The device was not changed.");
+            EXPECT_TRUE(device->writeCounts.isEmpty());
+            EXPECT_EQ(modelName(*device), modelBefore);
+        } else {
+            EXPECT_EQ(titles(prompter), QStringList{"Assigning Model Identity"});
+            EXPECT_EQ(modelName(*device), QStringLiteral("Stage 7"));
+        }
+    }
 }

@@ -150,11 +150,26 @@ TEST(PresetDescriptionTest, WriteValueChecksLegality)
     EXPECT_EQ(preset.readValue(gain).toDouble(), -6.0);
     EXPECT_THROW(description->writeValue(&preset, TIAddr{"device", "input", 3, "gain"}, 1.0), ChildNotFoundError);
 
-    try {
-        description->writeValue(&preset, gain, QStringLiteral("loud"));
-        FAIL() << "no error";
-    } catch (const IllegalItemData &error) {
-        EXPECT_STREQ(error.what(), "Illegal data loud (QString) for item of tag gain.");
+    // The refusal names the item and what it allows, in words a user reads in a box.
+    const TIAddr name{"device", "name"};
+    const struct
+    {
+        TIAddr address;
+        QVariant value;
+        const char *message;
+    } refusals[] = {
+        {gain, QStringLiteral("loud"), "\"Gain\" takes a number, not \"loud\"."},
+        {gain, 999.0, "\"Gain\" must lie between -80 and 20; 999 is outside that range."},
+        {name, QString(30, QLatin1Char('x')),
+         "\"Name\" may hold at most 22 characters; \"xxxxxxxxxxxxxxxxxxxx\u2026\" has 30."},
+    };
+    for (const auto &c : refusals) {
+        try {
+            description->writeValue(&preset, c.address, c.value);
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const IllegalItemData &error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
     }
 }
 

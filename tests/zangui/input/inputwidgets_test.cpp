@@ -1,4 +1,5 @@
 #include "zangui/input/cautiousboxes.h"
+#include "zangui/input/clampingboxes.h"
 #include "zangui/input/frequencyspinbox.h"
 #include "zangui/input/lineedit.h"
 #include "zangui/input/stepsize.h"
@@ -188,4 +189,57 @@ TEST(LineEdit, EscapeAndLeavingWithUnacceptableInputCancel)
     focusAndWait(edit);
     focusAndWait(other);
     EXPECT_EQ(cancelled.count(), 2) << "an empty name is only Intermediate";
+}
+
+namespace {
+
+// Types the text into the box after selecting all of it, then Enter.
+template <class Box>
+void typeAndEnter(Box &box, const QString &text)
+{
+    box.show();
+    box.setFocus();
+    box.selectAll();
+    QTest::keyClicks(&box, text);
+    QTest::keyClick(&box, Qt::Key_Return);
+}
+
+} // namespace
+
+// A typed number beyond the range ends at the range's end; it is never read as the digits that fitted.
+TEST(ClampingBoxes, TypedValuesBeyondTheRangeEndAtItsEnd)
+{
+    const struct
+    {
+        const char *typed;
+        double expected;
+    } doubles[] = {{"-90", -80.0}, {"50", 20.0}, {"-9", -9.0}, {"12.5", 12.5}, {"-80", -80.0}, {"1000", 20.0}};
+    for (const auto &c : doubles) {
+        ClampingDoubleSpinBox box;
+        box.setRange(-80.0, 20.0);
+        box.setDecimals(1);
+        box.setSuffix(QStringLiteral(" dB"));
+        box.setValue(3.0);
+        typeAndEnter(box, QLatin1String(c.typed));
+        EXPECT_DOUBLE_EQ(box.value(), c.expected) << c.typed;
+        EXPECT_EQ(box.text(), box.textFromValue(c.expected) + QStringLiteral(" dB")) << c.typed;
+    }
+    const struct
+    {
+        const char *typed;
+        int expected;
+    } ints[] = {{"25", 20}, {"0", 1}, {"7", 7}};
+    for (const auto &c : ints) {
+        CautiousSpinBox box; // the kit's cautious boxes clamp alike
+        box.setRange(1, 20);
+        box.setValue(4);
+        typeAndEnter(box, QLatin1String(c.typed));
+        EXPECT_EQ(box.value(), c.expected) << c.typed;
+    }
+    // Text that is no number is still refused keystroke by keystroke.
+    ClampingDoubleSpinBox box;
+    box.setRange(-80.0, 20.0);
+    box.setValue(3.0);
+    typeAndEnter(box, QStringLiteral("x"));
+    EXPECT_DOUBLE_EQ(box.value(), 3.0);
 }

@@ -1,5 +1,6 @@
 // The controls of a controller: the value forms they report and show, and what showing a value must not do.
 
+#include "app/common/appstyleconfig.h"
 #include "app/devices/cuscon/ctldelay.h"
 #include "app/devices/cuscon/ctleq.h"
 #include "app/devices/cuscon/ctlgain.h"
@@ -12,13 +13,17 @@
 #include "zangui/editors/delay192editor.h"
 #include "zangui/input/cautiousboxes.h"
 
+#include "support/app/apptest.h"
 #include "support/projecttestsupport.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -69,6 +74,29 @@ TEST(CusConGainControl, RangesAndSteps)
     EXPECT_DOUBLE_EQ(gain.dbBox()->value(), 5.0);
 }
 
+// Typed gains beyond the range end at its ends and reach the controller as such.
+TEST(CusConGainControl, TypedGainBeyondTheRangeIsClamped)
+{
+    const struct
+    {
+        const char *typed;
+        double dB;
+    } cases[] = {{"-90", -80.0}, {"50", 20.0}, {"-12.5", -12.5}};
+    for (const auto &c : cases) {
+        QWidget host;
+        CtlGain gain(&host);
+        host.show();
+        QSignalSpy edited(&gain, &AbstractControl::valueEdited);
+        gain.dbBox()->setFocus();
+        gain.dbBox()->selectAll();
+        QTest::keyClicks(gain.dbBox(), QLatin1String(c.typed));
+        QTest::keyClick(gain.dbBox(), Qt::Key_Return);
+        ASSERT_FALSE(edited.isEmpty()) << c.typed;
+        EXPECT_EQ(gainOf(edited.last().at(0)), GainPair(false, c.dB)) << c.typed;
+        EXPECT_EQ(gain.slider()->value(), int(c.dB * 10)) << c.typed;
+    }
+}
+
 TEST(CusConGainControl, ShownValueKeepsItsMuteFlagAndReportsNothing)
 {
     QWidget host;
@@ -107,15 +135,16 @@ TEST(CusConMuteControl, ValueTable)
         bool enabled;
         bool extMute;
         bool checked;
+        const char *toolTip;
     } cases[] = {
-        {QVariant::fromValue(CusConMuteValue::NotMuted), true, false, false},
-        {QVariant::fromValue(CusConMuteValue::Muted), true, false, true},
-        {QVariant::fromValue(CusConMuteValue(7)), true, false, true},
-        {QVariant(5), true, false, true},
-        {QVariant::fromValue(CusConMuteValue::PartiallyMuted), true, true, false},
-        {QVariant::fromValue(CusConMuteValue::NoState), false, false, false},
-        {QVariant(QStringLiteral("what")), true, false, false},
-        {QVariant(), true, false, false},
+        {QVariant::fromValue(CusConMuteValue::NotMuted), true, false, false, "Not muted. Click to mute."},
+        {QVariant::fromValue(CusConMuteValue::Muted), true, false, true, "Muted. Click to unmute."},
+        {QVariant::fromValue(CusConMuteValue(7)), true, false, true, "Muted. Click to unmute."},
+        {QVariant(5), true, false, true, "Muted. Click to unmute."},
+        {QVariant::fromValue(CusConMuteValue::PartiallyMuted), true, true, false, "Muted on some channels. Click to mute all."},
+        {QVariant::fromValue(CusConMuteValue::NoState), false, false, false, "The mute state is not known."},
+        {QVariant(QStringLiteral("what")), true, false, false, "Not muted. Click to mute."},
+        {QVariant(), true, false, false, "Not muted. Click to mute."},
     };
     for (const auto &c : cases) {
         QWidget host;
@@ -127,6 +156,7 @@ TEST(CusConMuteControl, ValueTable)
         EXPECT_EQ(mute.button()->isEnabled(), c.enabled) << c.value.toString().toStdString();
         EXPECT_EQ(mute.button()->property("extMute").toBool(), c.extMute) << c.value.toString().toStdString();
         EXPECT_EQ(mute.button()->isChecked(), c.checked) << c.value.toString().toStdString();
+        EXPECT_EQ(mute.button()->toolTip().toStdString(), c.toolTip) << c.value.toString().toStdString();
     }
 }
 
@@ -149,6 +179,29 @@ TEST(CusConMuteControl, ClickDecidesAPartialMuteAndNoStateDisables)
     mute.setEnabled(false);
     EXPECT_FALSE(mute.button()->isEnabled());
     EXPECT_EQ(mute.widgets().front().second, 5);
+}
+
+// With the program's style sheet a muted button does not look like an unmuted one.
+using CusConMuteLook = AppTest;
+
+TEST_F(CusConMuteLook, MutedAndUnmutedDiffer)
+{
+    QWidget host;
+    host.setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    CtlMute mute(&host);
+    mute.button()->resize(120, 30);
+    host.show();
+    const auto background = [&](CusConMuteValue value) {
+        mute.setValue(QVariant::fromValue(value));
+        QCoreApplication::processEvents();
+        const QImage picture = mute.button()->grab().toImage();
+        return picture.pixelColor(picture.width() - 6, picture.height() / 2);
+    };
+    const QColor unmuted = background(CusConMuteValue::NotMuted);
+    const QColor muted = background(CusConMuteValue::Muted);
+    const int difference = std::abs(muted.red() - unmuted.red()) + std::abs(muted.green() - unmuted.green())
+                           + std::abs(muted.blue() - unmuted.blue());
+    EXPECT_GT(difference, 120) << muted.name().toStdString() << " against " << unmuted.name().toStdString();
 }
 
 TEST(CusConDelayControl, ShowsUnitsAndDoesNotEchoShownValues)

@@ -197,3 +197,33 @@ TEST_F(ChannelFooterTest, OutputLabelsAreReplacedAndPlacedUnderTheirColumns)
         EXPECT_FALSE(button->isVisible() && (button->text() == QStringLiteral("OUT 1") || button->text() == QStringLiteral("OFF")))
             << button->text().toStdString();
 }
+
+// Texts change after the line is laid out (a channel renamed, a speaker preset replaced): the caption and the
+// speaker preset button keep clear of the input button and show their whole text.
+TEST_F(ChannelFooterTest, SpeakerPresetCaptionAndButtonFollowTextChanges)
+{
+    ChannelFooterWidget footer;
+    footer.init(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")), true);
+    footer.resize(700, 30);
+    footer.setInLabel(QStringLiteral("A1"));
+    footer.setSpeakerPresetText(QStringLiteral("K"));
+    footer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&footer));
+    footer.moveOutLabels({});
+    footer.setInLabel(QStringLiteral("Analog 1+2 Sum (Balanced)"));
+    footer.setSpeakerPresetText(QStringLiteral("K 10 (Stc Wide Coverage)"));
+    QCoreApplication::processEvents();
+    const auto *input = footer.findChild<QPushButton *>(QStringLiteral("inputButton"));
+    const auto *preset = footer.findChild<QPushButton *>(QStringLiteral("speakerPresetButton"));
+    QLabel *caption = nullptr;
+    for (QLabel *label : footer.findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Speaker preset"))
+            caption = label;
+    ASSERT_TRUE(input && preset && caption);
+    EXPECT_GE(input->width(), input->sizeHint().width());
+    EXPECT_GT(caption->x(), input->geometry().right());
+    EXPECT_GE(caption->width(), caption->sizeHint().width());
+    EXPECT_GT(preset->x(), caption->geometry().right());
+    EXPECT_GE(preset->width(), preset->sizeHint().width());
+    EXPECT_LE(preset->geometry().right(), footer.width());
+}

@@ -1,5 +1,7 @@
 #include "app/devices/krel/controllerwindow.h"
 
+#include "app/common/appstyleconfig.h"
+
 #include "app/devices/krel/statuswidget.h"
 #include "app/devices/krel/tablogicalchannel.h"
 #include "app/devices/krel/tabmain.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 using KrelCon::ControllerWindow;
 using namespace KrelTest;
@@ -275,6 +278,27 @@ TEST_F(ControllerWindowTest, LoadingAChannelWhileTheDashboardIsCurrentKeepsIt)
     window->findChild<QPushButton *>(QStringLiteral("loadFromFileButton"))->click();
     EXPECT_EQ(tabTexts(), (QStringList{"Dashboard", "1: Main"}));
     EXPECT_EQ(window->tabs()->currentIndex(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// With the program's style sheet the corner buttons are taller than a plain tab: they must get their height.
+TEST_F(ControllerWindowTest, CornerButtonsAreNotCut)
+{
+    window->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    window->resize(949, 655);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const char *name : {"addChannelButton", "loadFromFileButton"}) {
+        const auto *button = window->findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_GE(button->height(), button->sizeHint().height()) << name;
+        const QWidget *corner = button->parentWidget();
+        EXPECT_GE(corner->height(), corner->sizeHint().height()) << name;
+        EXPECT_LE(button->geometry().bottom(), corner->rect().bottom()) << name;
+    }
 }
 
 } // namespace

@@ -82,9 +82,12 @@ TEST_F(OutputConfigurationTest, ClickPlacesTheBlockByComponentCount)
         EXPECT_EQ(model.sourceOfOutput(first), qMakePair(0, 0));
         EXPECT_TRUE(model.issues().isEmpty());
 
-        // Any occupied cell frees the whole block.
+        // Any occupied cell frees the whole block, and the row header forgets its outputs at once.
+        QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
         model.setData(model.index(0, first), false, Qt::EditRole);
         EXPECT_EQ(occupied(model, 0), QString());
+        ASSERT_EQ(header.count(), 1);
+        EXPECT_EQ(model.headerData(0, Qt::Vertical, Qt::UserRole + 2).toString(), QString());
         EXPECT_EQ(model.sourceOfOutput(first), qMakePair(255, 0));
     }
 }
@@ -179,9 +182,13 @@ TEST_F(OutputConfigurationTest, HeadersAccentAndRelations)
     model.setAccentChannel(at(QStringLiteral("/device/input[1]")));
     EXPECT_TRUE(model.headerData(0, Qt::Vertical, Qt::UserRole + 3).toBool());
     EXPECT_FALSE(model.headerData(1, Qt::Vertical, Qt::UserRole + 3).toBool());
-    // A channel without components that an output names is assigned but occupies nothing.
-    EXPECT_EQ(occupied(model, 1), QString());
+    // A channel whose speaker preset is unknown keeps the outputs that name it, and the grid says so.
+    EXPECT_EQ(occupied(model, 1), QStringLiteral("3"));
+    EXPECT_EQ(model.data(model.index(1, 3), Qt::DisplayRole).toString(), QString());
+    EXPECT_EQ(model.headerData(1, Qt::Vertical, Qt::UserRole + 2).toString(), QStringLiteral("4"));
     EXPECT_FALSE(model.issues().contains(QStringLiteral("No output assigned to \"B\"")));
+    EXPECT_EQ(model.notes(),
+              QStringList{QStringLiteral("The speaker preset of \"B\" is missing: its outputs are kept as they are")});
     // Three ways: every column but the fourth goes with the hovered one.
     EXPECT_TRUE(model.isRelated(model.index(0, 2), model.index(0, 0)));
     EXPECT_FALSE(model.isRelated(model.index(0, 3), model.index(0, 0)));
@@ -190,7 +197,12 @@ TEST_F(OutputConfigurationTest, HeadersAccentAndRelations)
     EXPECT_FALSE(model.isRelated(model.index(1, 0), model.index(1, 0)));
     EXPECT_TRUE(log.has(QtCriticalMsg, {"Unsupported number of channels:", "0"}));
     EXPECT_TRUE(model.setData(model.index(1, 0), true, Qt::EditRole));
+    EXPECT_EQ(model.sourceOfOutput(3), qMakePair(1, 0));
+    // Freeing it is the user's choice: then the channel has no output.
+    EXPECT_TRUE(model.setData(model.index(1, 3), false, Qt::EditRole));
     EXPECT_EQ(model.sourceOfOutput(3), qMakePair(255, 0));
+    EXPECT_TRUE(model.notes().isEmpty());
+    EXPECT_TRUE(model.issues().contains(QStringLiteral("No output assigned to some channels"))); // "A" and "B"
     EXPECT_EQ(model.channelsString({0}), QStringLiteral("\"A\""));
     EXPECT_EQ(model.channelsString({0, 1}), QStringLiteral("some channels"));
     EXPECT_FALSE(model.setData(model.index(0, 0), true, Qt::DisplayRole));

@@ -8,6 +8,7 @@
 #include "qel/sync/presetprovidersma2.h"
 #include "zan/binary/mappertreehelpers.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -112,4 +113,41 @@ TEST_F(OutputSettingsDialogTest, WithoutChannelNothingIsDimmedAndANewPresetClose
     EXPECT_EQ(record.pushes, 0);
     EXPECT_EQ(outputSource(preset.get(), 0), qMakePair(0, 0));
     EXPECT_EQ(outputSource(preset.get(), 2), qMakePair(255, 0));
+}
+
+// A channel whose speaker preset the amplifier no longer holds: its outputs cannot be laid out as a block, but
+// saving another change must neither free them nor drop the channel, and the dialog says why they stay.
+TEST_F(OutputSettingsDialogTest, ChannelWithAMissingSpeakerPresetKeepsItsOutputs)
+{
+    auto preset = emptyKrelPreset();
+    setChannel(preset.get(), 0, QStringLiteral("Main"), 1);
+    setChannel(preset.get(), 1, QStringLiteral("Gone"), 2);
+    preset->writeValue(at(QStringLiteral("/device/input[1]/speaker-preset-ref/preset-id")), QStringLiteral("removed"), true);
+    setOutput(preset.get(), 0, 0, 0);
+    setOutput(preset.get(), 2, 1, 0);
+    setOutput(preset.get(), 3, 1, 1);
+    FakePresetProvider::Record record;
+    OutputSettingsDialog dialog(std::make_unique<FakePresetProvider>(preset.get(), &record), catalogue,
+                                at(QStringLiteral("/device/input[0]")));
+    dialog.show();
+    KrelCon::OutputConfigurationModel *model = dialog.configuration()->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->outsForChannel(1), (QVector<int>{2, 3}));
+    EXPECT_EQ(model->headerData(1, Qt::Vertical, Qt::UserRole + 2).toString(), QStringLiteral("3/4"));
+    EXPECT_TRUE(dialog.configuration()->issueLabel()->text().contains(
+        QStringLiteral("The speaker preset of \"Gone\" is missing")));
+    // Another channel placed onto a kept output is a conflict.
+    model->setData(model->index(0, 3), true, Qt::EditRole);
+    EXPECT_FALSE(dialog.saveButton()->isEnabled());
+    model->setData(model->index(0, 0), true, Qt::EditRole);
+    ASSERT_TRUE(dialog.saveButton()->isEnabled());
+    dialog.accept();
+    EXPECT_EQ(record.pushes, 1);
+    // Channel i is the one output i plays: "Gone" is now the third channel, on the outputs it had.
+    EXPECT_EQ(outputSource(preset.get(), 0), qMakePair(0, 0));
+    EXPECT_EQ(outputSource(preset.get(), 2), qMakePair(2, 0));
+    EXPECT_EQ(outputSource(preset.get(), 3), qMakePair(2, 1));
+    EXPECT_EQ(preset->readValue(at(QStringLiteral("/device/input[2]/name"))).toString(), QStringLiteral("Gone"));
+    EXPECT_EQ(preset->readValue(at(QStringLiteral("/device/input[2]/speaker-preset-ref/preset-id"))).toString(),
+              QStringLiteral("removed"));
 }

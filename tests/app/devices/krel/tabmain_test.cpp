@@ -6,12 +6,16 @@
 #include "krelpresets.h"
 #include "zangui/widgets/fancyslider.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using KrelCon::LogicalChannelControl;
 using KrelCon::TabMain;
@@ -171,6 +175,31 @@ TEST_F(TabMainTest, DoubleClickOnTheHeaderAsksForTheChannelsTab)
     EXPECT_EQ(requests.count(), 1);
     // The header's context menu is the channel's.
     EXPECT_EQ(head->actions(), parts->actions.actionsForAddr(at(QStringLiteral("/device/input[2]"))));
+}
+
+// The header is painted in the channel colour by its style sheet: the menu it opens must not lie under it.
+TEST_F(TabMainTest, HeaderMenuDoesNotTakeTheChannelColour)
+{
+    QFrame *head = part<QFrame>(strip(1), "headFrame");
+    ASSERT_FALSE(head->styleSheet().isEmpty());
+    bool opened = false;
+    bool underTheHeader = false;
+    QList<QAction *> offered;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        opened = true;
+        offered = menu->actions();
+        for (const QWidget *w = menu; w; w = w->parentWidget())
+            underTheHeader = underTheHeader || w == head;
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, head->rect().center(), head->mapToGlobal(head->rect().center()));
+    QApplication::sendEvent(head, &event);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(underTheHeader);
+    EXPECT_EQ(offered, parts->actions.actionsForAddr(at(QStringLiteral("/device/input[2]"))));
 }
 
 } // namespace

@@ -35,25 +35,28 @@ TEST(PresetActionStates, FollowTheLinkTheInsertModeTheRoomTheChangesAndTheKindOf
         bool insertMode;
         int freeSlots;
         bool modified;
+        bool stored;
         bool user;
         const char *expected;
     } cases[] = {
-        {true, false, -1, false, false, "100011"}, // an unreported count is room
-        {true, false, 3, false, false, "100011"},
-        {true, false, 0, false, false, "000010"},  // no room: neither save nor import
-        {true, false, 3, true, false, "110011"},   // a modified factory preset: revert only
-        {true, false, 3, false, true, "100111"},   // an unmodified user preset: delete, no overwrite
-        {true, false, 3, true, true, "111111"},
-        {true, false, 0, true, true, "011110"},
-        {true, true, 3, true, true, "000000"},     // typing a name disables everything
-        {false, false, 3, true, true, "000000"},   // not in step disables everything
+        {true, false, -1, false, true, false, "100011"}, // an unreported count is room
+        {true, false, 3, false, true, false, "100011"},
+        {true, false, 0, false, true, false, "000010"},  // no room: neither save nor import
+        {true, false, 3, true, true, false, "110011"},   // a modified factory preset: revert only
+        {true, false, 3, true, false, false, "100011"},  // modified, but no stored preset to revert to
+        {true, false, 3, false, true, true, "100111"},   // an unmodified user preset: delete, no overwrite
+        {true, false, 3, true, true, true, "111111"},
+        {true, false, 0, true, true, true, "011110"},
+        {true, true, 3, true, true, true, "000000"},     // typing a name disables everything
+        {false, false, 3, true, true, true, "000000"},   // not in step disables everything
     };
     for (const auto &c : cases) {
-        const PresetActionStates s = KrelCon::presetActionStates(c.inSync, c.insertMode, c.freeSlots, c.modified, c.user);
+        const PresetActionStates s =
+            KrelCon::presetActionStates(c.inSync, c.insertMode, c.freeSlots, c.modified, c.stored, c.user);
         QByteArray got;
         for (bool b : {s.saveNew, s.revert, s.overwrite, s.remove, s.exportPreset, s.importPreset})
             got += b ? '1' : '0';
-        EXPECT_EQ(got, QByteArray(c.expected)) << c.inSync << c.insertMode << c.freeSlots << c.modified << c.user;
+        EXPECT_EQ(got, QByteArray(c.expected)) << c.inSync << c.insertMode << c.freeSlots << c.modified << c.stored << c.user;
     }
 }
 
@@ -147,7 +150,10 @@ TEST_F(ToolbarTest, BuildsTheFormTheMenuAndTheSelectors)
     EXPECT_EQ(sr->itemText(0), QStringLiteral("48 kHz"));
     EXPECT_EQ(sr->itemText(1), QStringLiteral("96 kHz"));
     EXPECT_EQ(sr->itemData(1), QVariant(96000.0));
-    // The live preset is no stored preset: only saving, exporting and importing are offered.
+    // The live preset is no stored preset: only saving, exporting and importing are offered, also once it
+    // is changed (there is nothing to revert to).
+    EXPECT_EQ(enabledActions(), QStringLiteral("100011"));
+    ASSERT_TRUE(modifyLivePreset());
     EXPECT_EQ(enabledActions(), QStringLiteral("100011"));
 }
 

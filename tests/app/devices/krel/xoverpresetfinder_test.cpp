@@ -1,8 +1,10 @@
 #include "app/devices/krel/dddbrowser.h"
+#include "app/devices/krel/wizardpagepreset.h"
 #include "app/devices/krel/xoverpresetfinderdevice.h"
 #include "app/devices/krel/xoverpresetfinderfile.h"
 #include "app/devices/krel/xoverpresetfinderlib.h"
 
+#include "krelpresets.h"
 #include "support/app/fakefacade.h"
 #include "qel/project/xoverpresetmimedata.h"
 #include "qel/project/xoverpresetlistsortedmodel.h"
@@ -263,4 +265,24 @@ TEST_F(XoverPresetFinderTest, LatencyOfADefinitionsPresetIsShownInMilliseconds)
         EXPECT_TRUE(finder.detailsBody()->text().contains(QLatin1String(cases[i].samplerate)))
             << finder.detailsBody()->text().toStdString();
     }
+}
+
+// The catalogue is read again (a preset removed from the device): the selection is gone, so the details and
+// the wizard's Next must not keep showing and offering the preset that was there.
+TEST_F(XoverPresetFinderTest, ACatalogueResetClearsTheDetailsAndTheWizardPage)
+{
+    const std::unique_ptr<Zan::DPreset> working = emptyKrelPreset();
+    auto *finder = new KrelCon::XoverPresetFinderLib(facade);
+    finder->init();
+    KrelCon::WizardPagePreset page(working.get(), at(QStringLiteral("/device/input[0]")), finder);
+    finder->setCurrentId(id("acme.a", "top", "std"));
+    ASSERT_TRUE(page.isComplete());
+    ASSERT_EQ(finder->detailsHead()->text(), QStringLiteral("Top (Std)"));
+
+    QSignalSpy complete(&page, &QWizardPage::completeChanged);
+    facade->setPresets({FakeFacade::preset(QStringLiteral("acme.a"), QStringLiteral("Top"), QStringLiteral("Mine"), 2, 3)});
+    EXPECT_FALSE(page.isComplete());
+    EXPECT_GE(complete.count(), 1);
+    EXPECT_EQ(finder->detailsHead()->text(), QStringLiteral("No preset selected"));
+    EXPECT_EQ(finder->currentId(), XoverPresetFinder::FullId());
 }

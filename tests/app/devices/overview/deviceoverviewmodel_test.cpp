@@ -2,6 +2,10 @@
 
 #include "devicetablefixture.h"
 
+#include "app/devices/overview/devicemanagertableview.h"
+#include "app/devices/overview/jovdeviceoverviewdelegate.h"
+
+#include "app/common/deviceselectors.h"
 #include "qel/preset/deviceinputs.h"
 #include "qel/project/abstractpresetdb.h"
 #include "qel/project/binarypresetlistsqlmodel.h"
@@ -19,6 +23,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QComboBox>
 #include <QSignalSpy>
 
 namespace {
@@ -29,6 +34,22 @@ class DeviceOverviewModelTest : public DeviceTableTest
 {
 protected:
     QModelIndex cell(int row, M::Column column) const { return model->index(row, column); }
+
+    // A Jov device whose list holds a factory and a user preset (its live preset twice); null when the
+    // list did not come.
+    Qel::JovMockDevice *jovWithTwoPresets()
+    {
+        Qel::JovMockDevice *device = addJovDevice(154, QStringLiteral("Jov One"));
+        const std::unique_ptr<Zan::DPreset> preset = device->getLivePresetClone();
+        device->addPreset(preset.get(), false);
+        device->addPreset(preset.get(), true);
+        if (!waitFor([&] { return device->presetListSyncer() != nullptr; }))
+            return nullptr;
+        device->presetListSyncer()->resyncPresetList();
+        const bool listed =
+            waitFor([&] { return device->presetListSyncer()->presetList().data().size() >= 2; }, 10000);
+        return listed ? device : nullptr;
+    }
 };
 
 TEST_F(DeviceOverviewModelTest, HeadersAndShape)
@@ -125,13 +146,8 @@ TEST_F(DeviceOverviewModelTest, OfflineDeviceDisablesEveryCellAndTakesNoDrop)
 
 TEST_F(DeviceOverviewModelTest, ActivePresetIsMarkedForDisplayButBareForTheEditor)
 {
-    Qel::JovMockDevice *device = addJovDevice(154, QStringLiteral("Jov One"));
-    const std::unique_ptr<Zan::DPreset> preset = device->getLivePresetClone();
-    device->addPreset(preset.get(), false);
-    device->addPreset(preset.get(), true);
-    ASSERT_TRUE(waitFor([&] { return device->presetListSyncer() != nullptr; }));
-    device->presetListSyncer()->resyncPresetList();
-    ASSERT_TRUE(waitFor([&] { return device->presetListSyncer()->presetList().data().size() >= 2; }, 10000));
+    Qel::JovMockDevice *device = jovWithTwoPresets();
+    ASSERT_NE(device, nullptr);
     const Zan::PresetInfoList::Index active = device->presetListSyncer()->presetList().rawList(0).at(1).index;
     const QString name = device->presetListSyncer()->presetList().nameByPresetIdx(active);
     device->presetListSyncer()->setActivePreset(active, active, true);
@@ -159,7 +175,10 @@ TEST_F(DeviceOverviewModelTest, InputChoiceReachesTheDevice)
     ASSERT_TRUE(waitFor([&] { return model->syncerForDevice(device) != nullptr; }));
     const QList<int> ids = Qel::availableInputIdsAsInt(device->deviceData());
     ASSERT_GE(ids.size(), 2);
-    EXPECT_EQ(model->data(cell(0, M::Input), M::EditorValuesRole).value<QList<int>>(), ids);
+    QList<int> offered;
+    for (const QVariant &value : model->data(cell(0, M::Input), M::EditorValuesRole).toList())
+        offered.append(value.toInt());
+    EXPECT_EQ(offered, ids);
     const int wanted = ids.last();
     const QString wantedName = Qel::nameForUserInput(Zan::UserInputType(wanted));
     ASSERT_NE(Qel::activeInputNameForDevice(device), wantedName);
@@ -189,6 +208,70 @@ TEST_F(DeviceOverviewModelTest, RefusedInputChoiceIsPassedOn)
     ASSERT_TRUE(waitFor([&] { return failures.size() == 1; }, 5000));
     EXPECT_EQ(failures.first(), Zan::AbstractRequest::Rejected);
     EXPECT_TRUE(namedTheRequest);
+}
+
+// The model in the table's own view and delegate: the choice lists open full and a choice reaches the device.
+class DeviceTableChoiceTest : public DeviceOverviewModelTest
+{
+protected:
+    // Opens the cell's editor in the real view and returns its combo box.
+    QComboBox *openChoice(M::Column column)
+    {
+        view.setModel(model.get());
+        view.resize(900, 200);
+        view.show();
+        QCoreApplication::processEvents();
+        view.edit(cell(0, column));
+        auto *box = view.viewport()->findChild<QComboBox *>();
+        if (box)
+            box->hidePopup();
+        return box;
+    }
+
+    DeviceManagerTableView view;
+    JovDeviceOverviewDelegate *delegate = new JovDeviceOverviewDelegate(&view);
+};
+
+TEST_F(DeviceTableChoiceTest, InputChosenInTheTableReachesTheDevice)
+{
+    Zan::tDeviceData record = JovDeviceFixture::record();
+    record.hardwareFeatures |= AesInputFeature;
+    RefusingJovDevice *device = addDevice(refusingJovDevice(record));
+    device->setAnswerDelay(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waitFor([&] { return model->syncerForDevice(device) != nullptr; }));
+    const QList<int> ids = Qel::availableInputIdsAsInt(device->deviceData());
+    ASSERT_GE(ids.size(), 2);
+    const QString wantedName = Qel::nameForUserInput(Zan::UserInputType(ids.last()));
+    ASSERT_NE(Qel::activeInputNameForDevice(device), wantedName);
+
+    QComboBox *box = openChoice(M::Input);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), ids.size());
+    EXPECT_EQ(box->itemText(ids.size() - 1), wantedName);
+    box->setCurrentIndex(ids.size() - 1);
+    EXPECT_TRUE(waitFor([&] { return Qel::activeInputNameForDevice(device) == wantedName; }, 5000));
+}
+
+TEST_F(DeviceTableChoiceTest, PresetChosenInTheTableIsRecalledByItsIndex)
+{
+    Qel::JovMockDevice *device = jovWithTwoPresets();
+    ASSERT_NE(device, nullptr);
+    const QStringList names = model->data(cell(0, M::CurrentPreset), M::EditorItemsRole).toStringList();
+    ASSERT_GE(names.size(), 2);
+    const QList<Zan::PresetInfoList::Index> indexes = JovSharedUi::selectableIdxsForDevice(device);
+    ASSERT_EQ(indexes.size(), names.size());
+
+    QSignalSpy recall(model.get(), &M::presetRecallRequested);
+    QComboBox *box = openChoice(M::CurrentPreset);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), names.size());
+    const int position = box->currentIndex() == 0 ? 1 : 0;
+    EXPECT_EQ(box->itemText(position), names.at(position));
+    box->setCurrentIndex(position);
+    const Zan::PresetInfoList::Index wanted = indexes.at(position);
+    ASSERT_FALSE(recall.isEmpty());
+    EXPECT_EQ(recall.last().at(0).value<Zan::Device *>(), device);
+    EXPECT_EQ(recall.last().at(1).value<Zan::PresetInfoList::Index>(), wanted);
 }
 
 TEST_F(DeviceOverviewModelTest, CrossoverPresetsDropOnlyOnAMatchingOnlineRow)

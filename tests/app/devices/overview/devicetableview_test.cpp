@@ -5,6 +5,7 @@
 #include "app/devices/overview/devicemanagertableview.h"
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
 #include "support/app/apptest.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -89,6 +92,19 @@ TEST_F(DeviceTableViewTest, WarningIconSitsInsideTheRightEndCentred)
     EXPECT_TRUE(expected.contains(icon)) << icon.x() << "," << icon.y() << " " << icon.width() << "x" << icon.height();
     EXPECT_LE(std::abs(expected.center().y() - cellRect.center().y()), 1);
     EXPECT_GE(icon.width(), 9) << "the icon is drawn at its size";
+}
+
+// At twice the scale (192 DPI) the icon is twice as large, still inside the cell's right end.
+TEST_F(DeviceTableViewTest, WarningIconGrowsWithTheScale)
+{
+    const double before = ZanGui::Scaler::factor;
+    ZanGui::Scaler::factor = 2.0;
+    const QRect cell(0, 0, 300, 60);
+    const QRect icon = JovDeviceOverviewDelegate::warningIconRect(cell);
+    ZanGui::Scaler::factor = before;
+    EXPECT_EQ(icon.size(), QSize(36, 36));
+    EXPECT_EQ(icon.right(), cell.right() - 8);
+    EXPECT_LE(std::abs(icon.center().y() - cell.center().y()), 1);
 }
 
 TEST_F(DeviceTableViewTest, ChoiceOpensOnTheBareNameAndWritesTheValue)
@@ -177,6 +193,22 @@ TEST_F(DeviceTableViewTest, ButtonsOfADisabledCellStayInPlaceDisabled)
     EXPECT_EQ(view.indexWidget(model.index(0, 0)), pushButton);
     EXPECT_FALSE(pushButton->isEnabled());
     EXPECT_FALSE(menuButton->isEnabled());
+}
+
+// Sorting switched on (as the start window does) sorts the names A to Z, not Z to A.
+TEST_F(DeviceTableViewTest, OpensSortedByNameAscending)
+{
+    QStandardItemModel names;
+    for (const char *name : {"Bravo", "Alpha", "Charlie"})
+        names.appendRow(new QStandardItem(QLatin1String(name)));
+    QSortFilterProxyModel sorted;
+    sorted.setSourceModel(&names);
+    DeviceManagerTableView table;
+    table.setModel(&sorted);
+    table.setSortingEnabled(true);
+    EXPECT_EQ(table.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(sorted.index(0, 0).data().toString(), QStringLiteral("Alpha"));
+    EXPECT_EQ(sorted.index(2, 0).data().toString(), QStringLiteral("Charlie"));
 }
 
 } // namespace

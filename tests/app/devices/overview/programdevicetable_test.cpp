@@ -1,0 +1,226 @@
+// The device table and the demo amplifier as a user meets them in the whole program: choices made in the
+// table's cells reach the device, and the demo amplifier can be played once its library is installed.
+
+#include "app/devices/firmware/amp2presetlibuploaddialog.h"
+#include "app/devices/krel/controllerwindow.h"
+#include "app/devices/krel/logicalchannelcontrol.h"
+#include "app/devices/krel/tabmain.h"
+#include "app/devices/demo/demodevicecontroller.h"
+#include "app/devices/overview/devicemanagertableview.h"
+#include "app/devices/overview/managerdeviceentry.h"
+#include "app/devices/overview/deviceoverviewmodel.h"
+#include "app/designer/document/presetmanager.h"
+#include "app/start/jovmanagerwindow.h"
+#include "qel/preset/deviceinputs.h"
+#include "qel/project/dbmanager.h"
+#include "qel/project/presetlistsqlmodel.h"
+#include "qel/virtualdevices/amp2mockdevice.h"
+#include "support/app/programfixture.h"
+#include "support/projectfile.h"
+#include "support/sqltestconnection.h"
+#include "support/waitfor.h"
+#include "zan/devices/mockdevice.h"
+#include "zan/devices/presetlistsyncer.h"
+#include "zan/preset/dpreset.h"
+#include "zan/preset/presetxmlwriter.h"
+#include "zan/preset/tiaddr.h"
+
+#include <QAction>
+#include <QTest>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+using M = DeviceOverviewModel;
+
+class DeviceTableProgramTest : public ProgramFixture
+{
+protected:
+    DeviceManagerTableView *table() const
+    {
+        return startWindow().findChild<DeviceManagerTableView *>(QStringLiteral("deviceTableView"));
+    }
+
+    // The device's cell in the table as shown (through the window's sort model).
+    QModelIndex cellOf(const Zan::Device *device, M::Column column) const
+    {
+        const QAbstractItemModel *shown = table()->model();
+        for (int row = 0; row < shown->rowCount(); ++row)
+            if (shown->index(row, M::Name).data().toString() == device->name())
+                return shown->index(row, column);
+        return {};
+    }
+
+    // Opens the cell's editor as a double click does; the combo box with its popup closed.
+    QComboBox *openChoice(const QModelIndex &cell) const
+    {
+        table()->edit(cell);
+        auto *box = table()->viewport()->findChild<QComboBox *>();
+        if (box)
+            box->hidePopup();
+        return box;
+    }
+
+    static QString activePresetName(const Zan::Device *device)
+    {
+        const Zan::PresetListSyncer *syncer = device->presetListSyncer();
+        const auto active = syncer ? syncer->activePreset() : std::nullopt;
+        return active ? syncer->presetList().nameByPresetIdx(*active) : QString();
+    }
+
+    static QVariant played(Qel::Amp2MockDevice *device, const QString &address)
+    {
+        return device->getLivePresetClone()->readValue(Zan::TIAddr::fromString(address));
+    }
+};
+
+// The start window at its own size: the cell buttons show their whole text ("Configure" in the Input cell).
+TEST_F(DeviceTableProgramTest, CellButtonsShowTheirWholeText)
+{
+    QCoreApplication::processEvents();
+    for (M::Column column : {M::Input, M::Controller, M::Menu}) {
+        auto *button = qobject_cast<QPushButton *>(table()->indexWidget(cellOf(demoAmplifier(), column)));
+        ASSERT_NE(button, nullptr) << column;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << column << ": " << button->text().toStdString();
+    }
+}
+
+// The controller window as the program opens it: its corner buttons get their height.
+TEST_F(DeviceTableProgramTest, ControllerCornerButtonsAreNotCut)
+{
+    auto *controller = qobject_cast<KrelCon::ControllerWindow *>(openControllerWindow(demoAmplifier()));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller));
+    QCoreApplication::processEvents();
+    for (const char *name : {"addChannelButton", "loadFromFileButton"}) {
+        const auto *button = controller->findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        const QWidget *corner = button->parentWidget();
+        EXPECT_GE(button->height(), button->sizeHint().height()) << name;
+        EXPECT_LE(button->geometry().bottom(), corner->rect().bottom()) << name;
+    }
+}
+
+// A demo device made from a signed definition of a Jov module (type 141), as Help › "Create Demo Device
+// from DDD…" makes it: its preset and its input are chosen in the table.
+TEST_F(DeviceTableProgramTest, PresetAndInputChosenInTheTableReachTheDevice)
+{
+    // Two presets of the designer's own project (a Jov module 141), named apart, in a project whose demo
+    // device has a digital input too; written by the project's own export.
+    const Qel::PresetListSqlModel *designed = startWindow().presetManager()->dbManager()->presetListModel();
+    ASSERT_GE(designed->rowCount(), 1);
+    const std::unique_ptr<Zan::DPreset> preset = designed->preset(0, true);
+    ASSERT_TRUE(preset);
+    QVector<QPair<QString, QString>> named;
+    for (const QString &name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+        preset->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")), name, true);
+        named.append({name, QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(preset.get()))});
+    }
+    const ProjectFile project(141, 1, ProjectFile::NamedXml(named));
+    {
+        SqlTestConnection sql(project.fileName());
+        QSqlQuery query(sql.db());
+        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE demo_device SET name = 'Front Fill', has_aes = 1")));
+    }
+    QTemporaryDir exports;
+    const QString definition = exports.filePath(QStringLiteral("module.ddd"));
+    {
+        const auto db = Qel::DbManager::makeProjectDbManager(projectTestRepository(), project.fileName());
+        ASSERT_EQ(db->exportProject(definition, false, true), Qel::ExportErrorCode::Success);
+    }
+    {
+        const auto db = Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), definition);
+        ASSERT_TRUE(db->verifyDddSignature());
+        startWindow().demoDevices()->injectDdd(db.get());
+    }
+    ASSERT_FALSE(startWindow().demoDevices()->definitionDevices().empty());
+    Zan::Device *device = startWindow().demoDevices()->definitionDevices().back().get();
+    ASSERT_TRUE(waitFor([&] { return startWindow().deviceOverviewModel()->syncerForDevice(device) != nullptr; }, 10000));
+    device->presetListSyncer()->resyncPresetList();
+    ASSERT_TRUE(waitFor([&] { return device->presetListSyncer()->presetList().data().size() >= 2; }, 10000))
+        << device->presetListSyncer()->presetList().names().join(QLatin1Char(',')).toStdString();
+
+    QComboBox *presets = openChoice(cellOf(device, M::CurrentPreset));
+    ASSERT_NE(presets, nullptr);
+    ASSERT_EQ(presets->count(), 2);
+    const int second = presets->findText(QStringLiteral("Second"));
+    ASSERT_GE(second, 0);
+    presets->setCurrentIndex(second);
+    EXPECT_TRUE(waitFor([&] { return activePresetName(device) == QStringLiteral("Second"); }, 10000))
+        << activePresetName(device).toStdString();
+
+    const QModelIndex inputCell = cellOf(device, M::Input);
+    ASSERT_EQ(inputCell.data(M::CellKindRole).toString(), QStringLiteral("valuelist"));
+    const QList<int> inputs = Qel::availableInputIdsAsInt(device->deviceData());
+    ASSERT_GE(inputs.size(), 2);
+    QComboBox *choices = openChoice(inputCell);
+    ASSERT_NE(choices, nullptr);
+    ASSERT_EQ(choices->count(), inputs.size());
+    const QString wanted = Qel::nameForUserInput(Zan::UserInputType(inputs.last()));
+    ASSERT_NE(Qel::activeInputNameForDevice(device), wanted);
+    choices->setCurrentIndex(inputs.size() - 1);
+    EXPECT_TRUE(waitFor([&] { return Qel::activeInputNameForDevice(device) == wanted; }, 10000));
+}
+
+// The demo amplifier's job: open its controller (the preset library is installed first), recall a
+// preset from the table, move a channel's gain and mute it; the amplifier plays each.
+TEST_F(DeviceTableProgramTest, DemoAmplifierCanBeRecalledMovedAndMuted)
+{
+    auto *amp = dynamic_cast<Qel::Amp2MockDevice *>(demoAmplifier());
+    ASSERT_NE(amp, nullptr);
+    // Once the amplifier has told its library version, its controller asks for the library first.
+    ASSERT_TRUE(waitFor([&] { return amp->presetListSyncer()->presetLibVersion().has_value(); }, 10000));
+    ASSERT_EQ(openControllerWindow(amp), nullptr) << "the controller opened without the library";
+    Kos::Sui::Amp2PresetLibUploadDialog *library = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<Kos::Sui::Amp2PresetLibUploadDialog *>(w))
+                library = d->isVisible() ? d : library;
+        return library != nullptr;
+    }, 10000));
+    QPushButton *upload = nullptr;
+    for (QPushButton *b : library->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Upload"))
+            upload = b;
+    ASSERT_NE(upload, nullptr);
+    ASSERT_TRUE(waitFor([&] { return upload->isEnabled(); }, 20000));
+    upload->click();
+    ASSERT_TRUE(waitFor([&] { return startWindow().controllerWindowFor(amp) != nullptr; }, 30000));
+    AbstractControllerWindow *opened = startWindow().controllerWindowFor(amp);
+    ASSERT_TRUE(waitFor([&] { return amp->presetListSyncer()->presetList().names().contains(QStringLiteral("Warm")); }, 30000))
+        << amp->presetListSyncer()->presetList().names().join(QLatin1Char(',')).toStdString();
+    auto *controller = qobject_cast<KrelCon::ControllerWindow *>(opened);
+    ASSERT_NE(controller, nullptr);
+    QComboBox *presets = openChoice(cellOf(amp, M::CurrentPreset));
+    ASSERT_NE(presets, nullptr);
+    const int warm = presets->findText(QStringLiteral("Warm"));
+    ASSERT_GE(warm, 0);
+    presets->setCurrentIndex(warm);
+    ASSERT_TRUE(waitFor([&] { return played(amp, QStringLiteral("/device/input[0]/name")).toString() == QStringLiteral("Main"); }, 20000));
+
+    // The channels are live in the controller, and there is room for another.
+    ASSERT_TRUE(waitFor([&] { return controller->dashboard()->strips().size() >= 2; }, 20000));
+    QStringList tabs;
+    for (int i = 0; i < controller->tabs()->count(); ++i)
+        tabs << controller->tabs()->tabText(i);
+    EXPECT_TRUE(tabs.join(QLatin1Char(',')).contains(QStringLiteral("Main"))) << tabs.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(controller->findChild<QPushButton *>(QStringLiteral("addChannelButton"))->isEnabled());
+
+    KrelCon::LogicalChannelControl *main = controller->dashboard()->strips().first();
+    auto *gain = main->findChild<QDoubleSpinBox *>(QStringLiteral("gainBox"));
+    ASSERT_NE(gain, nullptr);
+    gain->setValue(-6.0);
+    EXPECT_TRUE(waitFor([&] { return played(amp, QStringLiteral("/device/input[0]/gain")).toDouble() == -6.0; }, 20000));
+    auto *mute = main->findChild<QPushButton *>(QStringLiteral("muteButton"));
+    ASSERT_NE(mute, nullptr);
+    mute->click();
+    EXPECT_TRUE(waitFor([&] { return played(amp, QStringLiteral("/device/output[0]/mute")).toBool(); }, 20000));
+}
+
+} // namespace
