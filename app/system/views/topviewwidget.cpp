@@ -3,6 +3,7 @@
 
 #include "app/logging.h"
 #include "app/system/kit/mappingprogressindicator.h"
+#include "app/system/kit/plotutilities.h"
 #include "app/system/views/topviewmodedefault.h"
 #include "app/system/views/topviewmodemodify.h"
 #include "app/system/views/topviewmodemove.h"
@@ -246,7 +247,7 @@ void TopViewWidget::resizeEvent(QResizeEvent *event)
 
 void TopViewWidget::setSplLimits(double lo, double hi)
 {
-    if (!std::isfinite(lo) || !std::isfinite(hi) || hi - lo < ListenerAreaPlotItem::MinimumSplRangeDb) {
+    if (!Kos::Kep::usableSplLimits(lo, hi)) {
         qCDebug(lcApp) << "SPL limits" << lo << hi << "ignored";
         return;
     }

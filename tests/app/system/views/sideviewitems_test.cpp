@@ -320,3 +320,36 @@ TEST_F(SideViewItemsTest, ADrawingThatNoLongerMatchesItsSystemDrawsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The built-in rigged line array hangs as outlines of its frame and elements, one below the other. Sizes
+// depth x height in metres plus the item's margin of 0.02 m a side; the array's own tilt of a few
+// degrees widens a rectangle a little.
+TEST_F(SideViewItemsTest, TheLineArrayIsDrawnAsItsCabinetsOneBelowTheOther)
+{
+    Qel::LoudspeakerSystemObject *line = lineArray();
+    SpeakerSidePlotItem drawing(line);
+    const auto &items = drawing.geometryItems();
+    ASSERT_GT(line->nComponents(), 2);
+    ASSERT_EQ(int(items.size()), line->nComponents());
+    const QSizeF frame(0.80 + 0.04, 0.50 + 0.04);
+    const QSizeF element(0.50 + 0.04, 0.40 + 0.04);
+    for (int i = 0; i < line->nComponents(); ++i) {
+        SCOPED_TRACE(i);
+        const QSizeF expected = i == 0 ? frame : element;
+        const QRectF r = items[std::size_t(i)]->boundingRect();
+        EXPECT_GE(r.width(), expected.width() - 1e-6);
+        EXPECT_LT(r.width(), expected.width() + 0.15);
+        EXPECT_GE(r.height(), expected.height() - 1e-6);
+        EXPECT_LT(r.height(), expected.height() + 0.15);
+        if (i > 0) {
+            EXPECT_LT(r.center().y(), items[std::size_t(i - 1)]->boundingRect().center().y());
+        }
+    }
+    // The outlines themselves paint, not only the aim lines.
+    drawing.setAimLinesVisible(false);
+    EXPECT_GT(paintedPixels(drawing), 0);
+}
+
+} // namespace
