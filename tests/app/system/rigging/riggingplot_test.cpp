@@ -7,11 +7,18 @@
 #include "app/system/views/geomgraphicsitem.h"
 #include "app/system/views/speakersideplotitem.h"
 
+#include "app/common/appstyleconfig.h"
+
+#include "support/app/contrast.h"
 #include "support/audiencefixture.h"
 
 #include "zangui/plot/stylableplotpicker.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 
 #include <qwt_plot_curve.h>
@@ -184,6 +191,28 @@ TEST_F(RiggingPlotTest, EveryComponentIsDrawnAsItsCabinetInEachPerspective)
             EXPECT_LT(r.height(), v.heightM + 0.04 + 0.1);
         }
     }
+}
+
+// Under the program's style the outlines and aim lines stand out from the canvas by 3:1 at least.
+TEST_F(RiggingPlotTest, OutlinesAndAimLinesStandOutFromTheCanvas)
+{
+    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 6});
+    // In a window of the program, whose background the canvas shows.
+    QDialog window;
+    auto *plot = new RiggingPlot(&window);
+    (new QVBoxLayout(&window))->addWidget(plot);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    plot->setSpeakerObject(s);
+    const QColor canvas = Contrast::behind(plot->canvas());
+    EXPECT_GE(Contrast::ratio(plot->drawing()->pen().color(), canvas), 3.0)
+        << plot->drawing()->pen().color().name(QColor::HexArgb).toStdString() << " on "
+        << canvas.name(QColor::HexArgb).toStdString();
+    EXPECT_GE(Contrast::ratio(plot->drawing()->aimLinePen().color(), canvas), 3.0)
+        << plot->drawing()->aimLinePen().color().name(QColor::HexArgb).toStdString();
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(RiggingPlotTest, ControlChoosesThePerspectiveAndTheReadOut)

@@ -13,9 +13,16 @@
 #include "qel/listeners/listenerarearect.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 
+#include "app/common/appstyleconfig.h"
+
+#include "support/app/contrast.h"
 #include "support/logcapture.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QScopeGuard>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -350,6 +357,38 @@ TEST_F(SideViewItemsTest, TheLineArrayIsDrawnAsItsCabinetsOneBelowTheOther)
     // The outlines themselves paint, not only the aim lines.
     drawing.setAimLinesVisible(false);
     EXPECT_GT(paintedPixels(drawing), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Under the program's style the cabinets and the current system's aim lines stand out from the canvas by
+// 3:1 at least, and the axes are titled as the top view's.
+TEST_F(SideViewItemsTest, CabinetsAndAimLinesStandOutFromTheCanvas)
+{
+    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    place(lineArray(), QStringLiteral("ls."), 1, 0, 6, 0);
+    view->setCurrentObject(lineArray());
+    systemItem()->setHighlight(false);
+    const SpeakerSidePlotItem &drawing = systemItem()->speakerDrawing();
+    // In a window of the program, whose background the canvas shows.
+    QDialog window;
+    const auto giveBack = qScopeGuard([this] {
+        view->setParent(nullptr);
+        qApp->setStyleSheet(QString());
+    });
+    view->setParent(&window);
+    (new QVBoxLayout(&window))->addWidget(view.get());
+    window.resize(900, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QColor canvas = Contrast::behind(view->canvas());
+    EXPECT_GE(Contrast::ratio(drawing.pen().color(), canvas), 3.0) << drawing.pen().color().name(QColor::HexArgb).toStdString();
+    EXPECT_GE(Contrast::ratio(drawing.aimLinePen().color(), canvas), 3.0)
+        << drawing.aimLinePen().color().name(QColor::HexArgb).toStdString();
+    EXPECT_EQ(view->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("d [m]"));
+    EXPECT_EQ(view->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("z [m]"));
 }
 
 } // namespace
