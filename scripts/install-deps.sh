@@ -12,7 +12,7 @@ packages=(
   libboost-dev libboost-math-dev libarmadillo-dev libcereal-dev rapidjson-dev libssl-dev libsqlite3-dev
   # tests, benchmarks, fixtures
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
-  socat sqlite3 tftp-hpa xvfb xauth iproute2 util-linux tcpdump
+  socat sqlite3 tftp-hpa xvfb xauth iproute2 util-linux tcpdump poppler-utils
   python3-numpy python3-scipy
 )
 

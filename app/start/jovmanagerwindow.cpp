@@ -3,7 +3,6 @@
 
 #include "app/common/abstractcontrollerwindow.h"
 #include "app/common/abstractconwindowfactory.h"
-#include "app/common/appstyleconfig.h"
 #include "app/common/designerlauncher.h"
 #include "app/common/deviceselectors.h"
 #include "app/common/kepconfig.h"
@@ -147,19 +146,8 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
             &DeviceOverviewModel::setCurrentDeviceTypeId);
 
     const ZanGui::Scaler scaler(this);
-    QFont font = QApplication::font();
-    const int oldSize = font.pixelSize();
-    font.setPixelSize(scaler.px(12));
-    QApplication::setFont(font);
-    qCDebug(lcApp) << "UI layout dimensions:" << "font size (px):" << oldSize << font.pixelSize() << ", logical dpi:"
-                   << logicalDpiX() << logicalDpiY() << ", physical dpi:" << physicalDpiX() << physicalDpiY()
-                   << ", scale factor:" << ZanGui::Scaler::factor;
-
+    // The application's font and style sheet are the program's set-up (program.h), made before this window.
     buildForm();
-    const QString styleSheet = AppStyleConfig::initAndBuildStylesheet(this);
-    setStyleSheet(styleSheet);
-    if (m_modules.controllerWindows)
-        m_modules.controllerWindows->setStyleSheet(styleSheet);
     setWindowTitle(moduleName());
     m_openDeveloperButton->setText(tr("System Designer"));
 
@@ -473,7 +461,6 @@ void JovManagerWindow::openJovSystem()
         m_systemWindow = m_modules.system->createWindow(m_scenarioDb.get(), m_dsdManager, m_dddManager,
                                                         m_modules.controllerWindows, m_scenarioConfiguration,
                                                         connected, this, this);
-        m_systemWindow->setStyleSheet(styleSheet());
         connect(m_systemWindow, &SystemWindow::upmRequestedForDevice, this, &JovManagerWindow::showUpmForDevice);
         connect(m_systemWindow, &SystemWindow::deviceDoctorRequested, this, &JovManagerWindow::openDeviceDoctor);
         Rescue::removeStartupMarker(Rescue::ScenarioMarker);

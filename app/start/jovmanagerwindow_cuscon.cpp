@@ -154,7 +154,6 @@ void JovManagerWindow::toggleCusConShown(const Qel::Cus::OverviewModel::Entry *e
         return;
     qCDebug(lcApp) << "Start Module::CustomController";
     auto *window = new CusConMainWindow(syncer, m_deviceManager, m_repository, m_cusConManager);
-    window->setStyleSheet(styleSheet());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
     QPointer<QAction> action(m_cusConOverviewModel->actionForCusCon(syncer, Qel::Cus::OverviewModel::ActToggleController));

@@ -22,6 +22,7 @@
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -141,8 +142,9 @@ void JovManagerWindow::initMenus()
             &LogFileView::exportLogs);
 
     QMenu *developer = menuBar()->addMenu(tr("&Developer"));
-    connect(developer->addAction(tr("Show devtools")), &QAction::triggered, this,
-            [this] { ZanGui::showAndRaise(m_devTools); });
+    QAction *devTools = developer->addAction(tr("Show devtools"));
+    devTools->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(devTools, &QAction::triggered, this, [this] { ZanGui::showAndRaise(m_devTools); });
     for (QMenu *menu : {file, browse, m_devicesMenu, create, view, help, support, developer})
         menu->setToolTipsVisible(true);
 }
@@ -238,15 +240,10 @@ void JovManagerWindow::showLog()
 
 void JovManagerWindow::updateStyleSheet()
 {
-    const QString styleSheet = AppStyleConfig::initAndBuildStylesheet(this);
-    setStyleSheet(styleSheet);
-    ZanGui::forceStyleUpdateRecursively(this);
-    if (m_modules.controllerWindows)
-        m_modules.controllerWindows->setStyleSheet(styleSheet);
-    if (m_systemWindow) {
-        m_systemWindow->setStyleSheet(styleSheet);
-        ZanGui::forceStyleUpdateRecursively(m_systemWindow);
-    }
+    // On the application, like the program's set-up: every window follows.
+    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(this));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        ZanGui::forceStyleUpdateRecursively(window);
 }
 
 void JovManagerWindow::openDeviceLogger()

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class Program;
 class QWidget;
 
 class Gallery
@@ -24,6 +25,10 @@ public:
     // Runs the action with a prompter that pictures each box it is asked to show under the next of the
     // names and answers it as closing it would.
     virtual void saveBoxes(const QStringList &names, const std::function<void()> &action) = 0;
+
+    // The program as main builds it (Program::setUp), its start window hidden and demo devices off, made
+    // for the page that asks and destroyed after it; the pages of the program's own windows draw through it.
+    virtual Program &program() = 0;
 
     using Pages = std::function<void(Gallery &)>;
     struct Registrar

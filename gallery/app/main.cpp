@@ -3,19 +3,22 @@
 // (scripts/screenshots.sh) for real fonts; QT_FONT_DPI=192 gives scale 2. It fails when a picture cannot
 // be written or an image the style names cannot be read.
 
-#include "app/common/appstyleconfig.h"
 #include "app/common/messageboxprompter.h"
+#include "app/start/program.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/picture.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPainter>
 #include <QToolTip>
 #include <QPixmap>
 #include <QStandardPaths>
-#include <QStyleFactory>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
 
@@ -32,8 +35,6 @@ std::map<QString, std::vector<Gallery::Pages>> &registry()
 }
 
 int failures = 0;
-// @bgAlmostBlack, the background of the program's dialogs and main windows.
-const QColor WindowBackground(29, 29, 29);
 QtMessageHandler previousHandler = nullptr;
 
 void countMissingImages(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -47,6 +48,16 @@ class FolderGallery : public Gallery
 {
 public:
     FolderGallery(const QDir &output, const QString &folder) : m_folder(output.filePath(folder)) {}
+
+    // Built for the page that asks, gone after it: a page that makes a start window of its own must not
+    // meet the program's, whose databases go by the same names.
+    Program &program() override
+    {
+        if (!m_program)
+            m_program = Program::setUp({});
+        return *m_program;
+    }
+    void endPage() { m_program.reset(); }
 
     void save(QWidget *widget, const QString &name, const QSize &designSize) override
     {
@@ -99,17 +110,7 @@ public:
     }
 
 private:
-    // On the windows' background: a page that is no window of its own draws none.
-    QPixmap picture(QWidget *widget, const QSize &designSize)
-    {
-        widget->resize(ZanGui::Scaler().size(designSize));
-        widget->show();
-        QApplication::processEvents();
-        QPixmap shot(widget->size());
-        shot.fill(WindowBackground);
-        widget->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-        return shot;
-    }
+    QPixmap picture(QWidget *widget, const QSize &designSize) { return GalleryPicture::grab(widget, designSize); }
 
     void write(const QPixmap &shot, const QString &name)
     {
@@ -122,6 +123,7 @@ private:
     }
 
     QDir m_folder;
+    std::unique_ptr<Program> m_program;
 };
 
 } // namespace
@@ -133,37 +135,44 @@ Gallery::Registrar::Registrar(const char *folder, Pages pages)
 
 int main(int argc, char **argv)
 {
-    // The program's names for the texts that carry them; test mode keeps the user's folders out of reach.
+    // The program's names for the texts that carry them; test mode and a home of the run's own keep the
+    // user's folders and settings out of reach.
     QApplication::setOrganizationName(QStringLiteral("Zelvo"));
     QApplication::setApplicationName(QStringLiteral("Corvana"));
     QStandardPaths::setTestModeEnabled(true);
+    Program::prepareApplication();
     QApplication app(argc, argv);
     if (argc < 2) {
         QTextStream(stderr) << "usage: app_gallery <folder> [app folder...]\n";
         return 2;
     }
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral("settings")));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
     previousHandler = qInstallMessageHandler(countMissingImages);
     const QDir output(QString::fromLocal8Bit(argv[1]));
     QStringList wanted;
     for (int i = 2; i < argc; ++i)
         wanted.append(QString::fromLocal8Bit(argv[i]));
 
-    // The program's look: fusion, the reference font of the scale (a 96-DPI screen gives the factor 1
-    // whatever font the X server offers), the built-in style and its sheet.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    // The program's look, from the reference font of the scale: a 96-DPI screen gives the factor 1
+    // whatever font the X server offers.
     QFont font = QApplication::font();
     font.setPointSizeF(8.25);
     QApplication::setFont(font);
-    AppStyleConfig::initPalette(QString());
-    app.setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    // The program's look for every page: set up as the program sets it up; it stays when the program goes.
+    Program::setUp({}).reset();
     QTextStream(stdout) << "scale factor " << ZanGui::Scaler::factor << '\n';
 
     for (const auto &[folder, pages] : registry()) {
         if (!wanted.isEmpty() && !wanted.contains(folder))
             continue;
         FolderGallery gallery(output, folder);
-        for (const Gallery::Pages &page : pages)
+        for (const Gallery::Pages &page : pages) {
             page(gallery);
+            gallery.endPage();
+        }
     }
     if (failures > 0)
         QTextStream(stderr) << failures << " pictures or images failed\n";

@@ -17,6 +17,7 @@ class ListenerObjectEditor;
 class PresetLibraryEditor;
 class QAction;
 class QPixmap;
+class QSize;
 class QDragEnterEvent;
 class QDropEvent;
 class QSplitter;
@@ -87,6 +88,9 @@ public:
 
     // A system as the report's section shows it: the rigging plot's drawing, 300 x 600 design pixels.
     QPixmap reportDrawing(const Qel::LoudspeakerSystemObject *system) const;
+    // The plot behind it, in print colours and at that size in device pixels: a rigged system from the
+    // side, any other obliquely (from the side it would show a bare line of boxes without its rigging).
+    static void showInReportPlot(RiggingPlot &plot, Qel::LoudspeakerSystemObject *system, const QSize &sizePx);
 
     // The object the views highlight: what the Device or Audience tab shows, null on the other tabs.
     Qel::AbstractPersistentObject *currentObject() const;

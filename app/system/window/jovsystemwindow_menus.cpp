@@ -19,6 +19,7 @@
 #include "app/system/window/scenariorescuepoints.h"
 
 #include "qel/scenario/deviceobject.h"
+#include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zangui/dialogs/savefiledialog.h"
@@ -112,8 +113,23 @@ void JovSystemWindow::initMenus()
 
 QPixmap JovSystemWindow::reportDrawing(const Qel::LoudspeakerSystemObject *system) const
 {
-    // A plot of its own, so that the window's keeps its object, in print colours: the page is white.
+    // A plot of its own, so that the window's keeps its object; in design pixels, so that the scales'
+    // text keeps its room at every scale.
     RiggingPlot plot;
+    const QSize size = ZanGui::Scaler(this).size(QSize(300, 600));
+    showInReportPlot(plot, const_cast<Qel::LoudspeakerSystemObject *>(system), size);
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::white);
+    QwtPlotRenderer renderer;
+    renderer.setDiscardFlags(QwtPlotRenderer::DiscardBackground | QwtPlotRenderer::DiscardCanvasBackground
+                             | QwtPlotRenderer::DiscardCanvasFrame);
+    renderer.renderTo(&plot, pixmap);
+    return pixmap;
+}
+
+void JovSystemWindow::showInReportPlot(RiggingPlot &plot, Qel::LoudspeakerSystemObject *system, const QSize &sizePx)
+{
+    // Print colours: the page is white.
     QPalette print = plot.palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
         print.setColor(role, Qt::black);
@@ -129,19 +145,11 @@ QPixmap JovSystemWindow::reportDrawing(const Qel::LoudspeakerSystemObject *syste
     plot.setGravityCenterBrush(Qt::white);
     plot.setPinPointColor(Qt::black);
     plot.setPinPointBrush(Qt::white);
-    // In design pixels, so that the scales' text keeps its room at every scale.
-    const QSize size = ZanGui::Scaler(this).size(QSize(300, 600));
-    plot.resize(size);
+    plot.resize(sizePx);
     plot.updateLayout();
-    plot.setSpeakerObject(const_cast<Qel::LoudspeakerSystemObject *>(system));
-    plot.updateAll();
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::white);
-    QwtPlotRenderer renderer;
-    renderer.setDiscardFlags(QwtPlotRenderer::DiscardBackground | QwtPlotRenderer::DiscardCanvasBackground
-                             | QwtPlotRenderer::DiscardCanvasFrame);
-    renderer.renderTo(&plot, pixmap);
-    return pixmap;
+    plot.setSpeakerObject(system);
+    // Fits the scales and replots in the chosen perspective.
+    plot.setPerspective(system && system->hasRigging() ? RiggingPlot::Side : RiggingPlot::Oblique);
 }
 
 void JovSystemWindow::onProjectStateChanged()

@@ -13,6 +13,8 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMap>
 #include <QPageSize>
@@ -166,6 +168,16 @@ QString componentsTable(const Qel::LoudspeakerSystemObject *system, const QLocal
     }
 }
 
+// The document is laid out at the writer's resolution (1200 dpi): the application's font is sized in
+// screen pixels by the style and would print a few tenths of a point high, so the report's text is
+// sized in points. The headings are the document's relative sizes of it (h1 twice, h2 one and a half).
+QFont reportFont()
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(ScenarioReportGenerator::BodyTextPt);
+    return font;
+}
+
 } // namespace
 
 ScenarioReportGenerator::ScenarioReportGenerator(Qel::ScenarioDbManager *manager, SystemDrawer drawer)
@@ -192,7 +204,9 @@ QString ScenarioReportGenerator::buildHtml(QTextDocument *document) const
         QString image;
         if (m_drawer && document) {
             document->addResource(QTextDocument::ImageResource, QUrl(url), m_drawer(system));
-            image = QStringLiteral("<img class=\"speakerdiag\" src=\"%1\" alt=\"%2\"/>").arg(url, escaped(system->name()));
+            // In a paragraph of its own: inline after the heading, the layout put the heading on the image's
+            // line, at its foot.
+            image = QStringLiteral("<p><img class=\"speakerdiag\" src=\"%1\" alt=\"%2\"/></p>").arg(url, escaped(system->name()));
         }
         html += QStringLiteral("<div>\n\t\t\t\t\t\t<h2>%1</h2>\n\t\t\t\t\t\t%2\n\t\t\t\t\t\t<br/>\n\t\t\t\t\t\t")
                     .arg(escaped(system->name()), image);
@@ -226,6 +240,7 @@ bool ScenarioReportGenerator::generatePdf(const QString &fileName) const
         writer.setPageSize(QPageSize(QPageSize::A4));
         if (const ZanGui::GlobalStyleParams *style = ZanGui::GlobalStyleParams::instance())
             document.setDefaultStyleSheet(style->documentStyleSheet());
+        document.setDefaultFont(reportFont());
         document.setHtml(html);
         document.print(&writer);
     }

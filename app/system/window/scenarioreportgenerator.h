@@ -21,6 +21,9 @@ public:
     // plot's drawing. Without one the sections carry no drawing.
     using SystemDrawer = std::function<QPixmap(const Qel::LoudspeakerSystemObject *system)>;
 
+    // The size of the report's body text; headings are larger.
+    static constexpr double BodyTextPt = 10.0;
+
     explicit ScenarioReportGenerator(Qel::ScenarioDbManager *manager, SystemDrawer drawer = {});
 
     // Writes the report through a temporary sibling that replaces the file only when every write

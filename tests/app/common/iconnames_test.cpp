@@ -1,5 +1,6 @@
 // Every icon the windows ask the style object for exists in both colourings: the names the windows use,
-// and every name app's sources pass to an icon lookup.
+// and every name any library's sources pass to an icon lookup (the models of qel hand out actions with
+// icons too).
 
 #include "app/common/appstyleconfig.h"
 #include "support/logcapture.h"
@@ -35,20 +36,27 @@ QDir sourceRoot()
     return QDir(TestData::path(QStringLiteral("../..")));
 }
 
-// The names app's sources hand to an icon lookup as a literal.
-QSet<QString> namesInAppSources()
+// The names the sources of every library hand to an icon lookup as a literal: the style object's
+// `icon(QStringLiteral("name")…)` and the library tables' `makeAction("name", …)`.
+QSet<QString> namesInSources()
 {
-    static const QRegularExpression lookup(QStringLiteral("\\bicon\\(\\s*QStringLiteral\\(\"([^\"]+)\"\\)"));
+    static const QRegularExpression lookups[] = {
+        QRegularExpression(QStringLiteral("\\bicon\\(\\s*QStringLiteral\\(\"([^\"]+)\"\\)")),
+        QRegularExpression(QStringLiteral("\\bmakeAction\\(\\s*\"([^\"]+)\"")),
+    };
     QSet<QString> names;
-    QDirIterator files(sourceRoot().filePath(QStringLiteral("app")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(file.readAll());
-        for (auto it = lookup.globalMatch(text); it.hasNext();)
-            names.insert(it.next().captured(1));
+    for (const char *library : {"zan", "qel", "zangui", "app"}) {
+        QDirIterator files(sourceRoot().filePath(QLatin1String(library)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QRegularExpression &lookup : lookups)
+                for (auto it = lookup.globalMatch(text); it.hasNext();)
+                    names.insert(it.next().captured(1));
+        }
     }
     return names;
 }
@@ -57,7 +65,10 @@ TEST(IconNames, EveryNameHasANormalAndADisabledImage)
 {
     LogCapture log;
     AppStyleConfig::initAndBuildStylesheet(nullptr);
-    QSet<QString> names = namesInAppSources();
+    QSet<QString> names = namesInSources();
+    // The reader itself must see the libraries' names, or this test proves nothing for them.
+    EXPECT_TRUE(names.contains(QStringLiteral("turnright32")));
+    EXPECT_TRUE(names.contains(QStringLiteral("objgroup32")));
     for (const char *name : WindowIconNames)
         names.insert(QLatin1String(name));
     for (const QString &name : names) {

@@ -1,8 +1,11 @@
 // The scenario report of the filled scenario: the HTML's product list, system sections and locale, every
-// text escaped, the PDF's pages (counted by python), and a file that cannot be written, at the start or
-// part-way, leaving no file behind.
+// text escaped, the PDF's pages (counted by python) and the height of its text (read by poppler), the
+// drawings' perspectives, and a file that cannot be written, at the start or part-way, leaving no file
+// behind.
 
 #include "app/system/window/scenarioreportgenerator.h"
+#include "app/system/rigging/riggingplot.h"
+#include "app/system/window/jovsystemwindow.h"
 
 #include "app/common/appstyleconfig.h"
 
@@ -18,12 +21,16 @@
 #include "support/app/scenariofixtures.h"
 #include "support/filesizelimit.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QLocale>
 #include <QMap>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <memory>
@@ -48,6 +55,36 @@ int pdfPageCount(const QString &path)
     if (!python.waitForFinished(30000) || python.exitCode() != 0)
         return -1;
     return python.readAllStandardOutput().trimmed().toInt();
+}
+
+struct PdfWord
+{
+    QString text;
+    double heightPt = 0;
+    int page = 0;
+};
+
+// The words of a PDF with the heights of their boxes in points, read outside the program.
+QVector<PdfWord> pdfWords(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return {};
+    const QString xhtml = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    static const QRegularExpression pattern(
+        QStringLiteral("<page |<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\" xMax=\"[^\"]+\" yMax=\"([^\"]+)\">([^<]*)</word>"));
+    QVector<PdfWord> words;
+    int page = 0;
+    for (auto it = pattern.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        words.push_back({match.captured(3), match.captured(2).toDouble() - match.captured(1).toDouble(), page});
+    }
+    return words;
 }
 
 // The rows of the first table after the heading: each row's cells.
@@ -178,6 +215,94 @@ TEST_F(ScenarioReportTest, PdfHasATitlePageAndAPagePerSystem)
     ASSERT_TRUE(ScenarioReportGenerator(&scenario->manager(), plainDrawing).generatePdf(path));
     EXPECT_GE(pdfPageCount(path), 1 + devices->speakerSystems().size());
     EXPECT_EQ(folderEntries().filter(QStringLiteral("report")), QStringList{QStringLiteral("report.pdf")});
+}
+
+// The program's style sizes the application's font in pixels; the writer lays out at 1200 dpi, where such
+// a font printed a tenth of its size. Read back: body text of 9-11 pt, headings larger, and a section (its
+// heading) per loudspeaker system.
+TEST_F(ScenarioReportTest, PdfTextIsPrintedAtReadableSizes)
+{
+    open(ScenarioFixture::Kind::Filled);
+    QFont pixelSized = QApplication::font();
+    pixelSized.setPixelSize(11);
+    const QFont previous = QApplication::font();
+    QApplication::setFont(pixelSized);
+    const QString path = folder().filePath(QStringLiteral("report.pdf"));
+    const bool written = ScenarioReportGenerator(&scenario->manager(), plainDrawing).generatePdf(path);
+    QApplication::setFont(previous);
+    ASSERT_TRUE(written);
+
+    const QVector<PdfWord> words = pdfWords(path);
+    ASSERT_FALSE(words.isEmpty()) << "pdftotext (poppler-utils) read nothing";
+    // A box holds a line of the font (ascent and descent): about 1.15 times its size for the sans fonts.
+    const auto boxOf = [](double pt) { return 1.15 * pt; };
+    QMap<QString, double> heights;
+    for (const PdfWord &word : words)
+        heights[word.text] = qMax(heights.value(word.text), word.heightPt);
+    for (const char *cell : {"Property", "Value", "Manufacturer", "Weight", "Quantity"}) {
+        SCOPED_TRACE(cell);
+        ASSERT_TRUE(heights.contains(QLatin1String(cell)));
+        EXPECT_GE(heights.value(QLatin1String(cell)), boxOf(9.0) - 0.5);
+        EXPECT_LE(heights.value(QLatin1String(cell)), boxOf(11.0) + 0.5);
+    }
+    const double body = heights.value(QStringLiteral("Manufacturer"));
+    ASSERT_TRUE(heights.contains(QStringLiteral("Product")));
+    EXPECT_GT(heights.value(QStringLiteral("Product")), 1.3 * body) << "the heading of the product list";
+
+    // Each system's name stands once as a heading, each on a page after the title page.
+    QSet<int> pages;
+    for (const Qel::LoudspeakerSystemObject *system : devices->speakerSystems()) {
+        const QString first = system->name().split(QLatin1Char(' ')).first();
+        int headings = 0;
+        for (const PdfWord &word : words) {
+            if (word.text == first && word.heightPt > 1.3 * body) {
+                ++headings;
+                pages.insert(word.page);
+            }
+        }
+        EXPECT_EQ(headings, 1) << system->name().toStdString();
+    }
+    EXPECT_EQ(pages.size(), devices->speakerSystems().size());
+    EXPECT_FALSE(pages.contains(1));
+}
+
+// Laid out, each system's heading stands in a line of its own above its drawing.
+TEST_F(ScenarioReportTest, EachSystemHeadingStandsAboveItsDrawing)
+{
+    open(ScenarioFixture::Kind::Filled);
+    QTextDocument document;
+    document.setHtml(ScenarioReportGenerator(&scenario->manager(), plainDrawing).buildHtml(&document));
+    const QString image(QChar::ObjectReplacementCharacter);
+    for (const Qel::LoudspeakerSystemObject *system : devices->speakerSystems()) {
+        SCOPED_TRACE(system->name().toStdString());
+        QTextBlock heading = document.begin();
+        while (heading.isValid() && !heading.text().contains(system->name()))
+            heading = heading.next();
+        ASSERT_TRUE(heading.isValid());
+        EXPECT_EQ(heading.text().trimmed(), system->name());
+        EXPECT_EQ(heading.blockFormat().headingLevel(), 2);
+        const QTextBlock drawing = heading.next();
+        ASSERT_TRUE(drawing.isValid());
+        EXPECT_EQ(drawing.text().trimmed(), image);
+    }
+}
+
+// A rigged system is drawn from the side, with its pins; any other obliquely, so that its boxes show.
+TEST_F(ScenarioReportTest, EachSystemIsDrawnInItsPerspective)
+{
+    open(ScenarioFixture::Kind::Filled);
+    bool rigged = false;
+    bool unrigged = false;
+    for (Qel::LoudspeakerSystemObject *system : devices->speakerSystems()) {
+        SCOPED_TRACE(system->name().toStdString());
+        RiggingPlot plot;
+        JovSystemWindow::showInReportPlot(plot, system, QSize(300, 600));
+        EXPECT_EQ(plot.perspective(), system->hasRigging() ? RiggingPlot::Side : RiggingPlot::Oblique);
+        EXPECT_EQ(plot.speakerObject(), system);
+        (system->hasRigging() ? rigged : unrigged) = true;
+    }
+    EXPECT_TRUE(rigged);
+    EXPECT_TRUE(unrigged) << "the fixture should hold a system without rigging";
 }
 
 TEST_F(ScenarioReportTest, UnwritableFileIsReportedAndLeavesNoFile)

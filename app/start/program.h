@@ -1,0 +1,45 @@
+#pragma once
+
+// The program as one assembly: the application's look (fusion, palette with the link colour, the pixel
+// font of the scale, the style sheet on the application, the icon provider), its fonts and translator,
+// the designer, system-design and controller-window modules and the start window. main, the window
+// gallery and the program's tests build it through setUp, so what they show is what users get.
+
+#include <QString>
+
+#include <memory>
+
+class JovManagerWindow;
+
+namespace Qel {
+class DCRUniversal;
+}
+
+class Program
+{
+public:
+    struct Options
+    {
+        // A live-styling folder ("qstyle"); empty for the built-in style.
+        QString liveStylingFolder;
+        int flashMbit = 16;
+        // The command line's interface ("itf"): device communication binds to loopback unless it names
+        // one. A faulty one is reported in a box, after the look is set up.
+        QString interface;
+    };
+
+    // What must precede the application object.
+    static void prepareApplication();
+    // Needs the application object; the start window is made hidden. Throws Zan::Exception when the
+    // built-in device descriptions cannot be read.
+    static std::unique_ptr<Program> setUp(const Options &options);
+    ~Program();
+
+    JovManagerWindow *startWindow() const;
+    Qel::DCRUniversal *repository() const;
+
+private:
+    Program();
+    struct Private;
+    std::unique_ptr<Private> d;
+};

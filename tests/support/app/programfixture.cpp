@@ -1,0 +1,166 @@
+#include "support/app/programfixture.h"
+
+#include "app/common/abstractcontrollerwindow.h"
+#include "app/common/systemmodule.h"
+#include "app/devices/demo/demodevicecontroller.h"
+#include "app/devices/overview/deviceoverviewmodel.h"
+#include "app/start/jovmanagerwindow.h"
+#include "app/start/program.h"
+#include "support/waitfor.h"
+#include "zan/devices/mockdevice.h"
+#include "zangui/scaling/scaler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace {
+
+QSet<QWidget *> visibleTopLevels()
+{
+    QSet<QWidget *> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            shown.insert(widget);
+    return shown;
+}
+
+// The top-level widget the action made visible; null when none.
+QWidget *openedBy(const std::function<void()> &action)
+{
+    const QSet<QWidget *> before = visibleTopLevels();
+    action();
+    QCoreApplication::processEvents();
+    for (QWidget *widget : visibleTopLevels())
+        if (!before.contains(widget) && widget->isWindow() && !widget->inherits("QMenu"))
+            return widget;
+    return nullptr;
+}
+
+} // namespace
+
+ProgramFixture::ProgramFixture() = default;
+ProgramFixture::~ProgramFixture() = default;
+
+void ProgramFixture::SetUp()
+{
+    AppTest::SetUp();
+    m_previousStyleSheet = qApp->styleSheet();
+    m_previousStyle = QApplication::style()->objectName();
+    m_previousFont = QApplication::font();
+    m_previousPalette = QApplication::palette();
+    m_previousScale = ZanGui::Scaler::factor;
+
+    m_program = Program::setUp({});
+    startWindow().show();
+    QAction *demo = menuAction(&startWindow(), {QStringLiteral("&Help"), QStringLiteral("Demo Devices")});
+    ASSERT_TRUE(demo);
+    demo->setChecked(true);
+    ASSERT_TRUE(demoAmplifier());
+    ASSERT_TRUE(waitFor([this] { return startWindow().deviceOverviewModel()->syncerForDevice(demoAmplifier()) != nullptr; }))
+        << "the demo amplifier never reached the device table";
+}
+
+void ProgramFixture::TearDown()
+{
+    destroyProgram();
+    qApp->setStyleSheet(m_previousStyleSheet);
+    QApplication::setStyle(QStyleFactory::create(m_previousStyle));
+    QApplication::setFont(m_previousFont);
+    QApplication::setPalette(m_previousPalette);
+    ZanGui::Scaler::factor = m_previousScale;
+    AppTest::TearDown();
+}
+
+Program &ProgramFixture::program() const
+{
+    return *m_program;
+}
+
+JovManagerWindow &ProgramFixture::startWindow() const
+{
+    return *m_program->startWindow();
+}
+
+Zan::Device *ProgramFixture::demoAmplifier() const
+{
+    for (const auto &device : startWindow().demoDevices()->demoDevices())
+        if (device->name() == QLatin1String("DEMO Amp"))
+            return device.get();
+    return nullptr;
+}
+
+QMainWindow *ProgramFixture::openDesigner()
+{
+    auto *button = startWindow().findChild<QPushButton *>(QStringLiteral("openDeveloperButton"));
+    EXPECT_TRUE(button);
+    if (button)
+        button->click();
+    return startWindow().designerWindow();
+}
+
+SystemWindow *ProgramFixture::openSystemDesign()
+{
+    auto *button = startWindow().findChild<QPushButton *>(QStringLiteral("jovSystemButton"));
+    EXPECT_TRUE(button);
+    if (button)
+        button->click();
+    return startWindow().systemWindow();
+}
+
+QWidget *ProgramFixture::openVirtualDeviceManager()
+{
+    QAction *show = menuAction(&startWindow(), {QStringLiteral("&Help"), QStringLiteral("Show Virtual Device Manager")});
+    return show ? openedBy([show] { show->trigger(); }) : nullptr;
+}
+
+AbstractControllerWindow *ProgramFixture::openControllerWindow(Zan::Device *device)
+{
+    QAction *toggle = startWindow().deviceOverviewModel()->actionForDevice(device, ManagerDeviceEntry::ToggleController);
+    if (!toggle)
+        return nullptr;
+    // Checked already (a window hidden by hand): the user unchecks and checks it again.
+    toggle->setChecked(false);
+    toggle->setChecked(true);
+    QCoreApplication::processEvents();
+    return startWindow().controllerWindowFor(device);
+}
+
+QAction *ProgramFixture::menuAction(QMainWindow *window, const QStringList &path)
+{
+    QList<QAction *> actions = window->menuBar()->actions();
+    QAction *found = nullptr;
+    for (const QString &text : path) {
+        found = nullptr;
+        for (QAction *action : actions)
+            if (action->text() == text)
+                found = action;
+        if (!found)
+            return nullptr;
+        actions = found->menu() ? found->menu()->actions() : QList<QAction *>();
+    }
+    return found;
+}
+
+QColor ProgramFixture::ownBackground(QWidget *window)
+{
+    window->ensurePolished();
+    QImage image(QSize(8, 8), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    window->render(&image, QPoint(), QRegion(0, 0, 8, 8), QWidget::DrawWindowBackground);
+    return image.pixelColor(4, 4);
+}
+
+void ProgramFixture::destroyProgram()
+{
+    m_program.reset();
+    // What the windows posted for deletion goes now, while the test still watches.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
