@@ -2,6 +2,7 @@
 
 #include "qel/logging.h"
 #include "qel/mapping/mirroring_p.h"
+#include "qel/preset/dcruniversal.h"
 #include "qel/preset/designcomparison.h"
 #include "qel/preset/hwfeatureflaginfo.h"
 #include "qel/preset/xoverpresetids.h"
@@ -93,8 +94,18 @@ bool MappedAmplifier2::isAreaInSync(int area) const
     }
 }
 
+bool MappedAmplifier2::takesDefinitionPresetLib() const
+{
+    const Zan::Device *device = physicalDevice();
+    return device && DCRUniversal::presetLibraryType(device->deviceData()) == Kep::DefinitionPresetLibraryType;
+}
+
 QString MappedAmplifier2::presetLibVersionTxtDevice() const
 {
+    // A device without the definitions' factory library has nothing to compare: its report (255,
+    // "invalid") is not a fault to mend.
+    if (!takesDefinitionPresetLib())
+        return presetLibVersionString(std::nullopt);
     const Zan::PresetListSyncer *pls = physicalPls();
     const std::optional<quint8> version = pls ? pls->presetLibVersion() : std::nullopt;
     return presetLibVersionString(version ? std::optional<int>(*version) : std::nullopt);
@@ -102,6 +113,8 @@ QString MappedAmplifier2::presetLibVersionTxtDevice() const
 
 QString MappedAmplifier2::presetLibVersionTxtKep() const
 {
+    if (!takesDefinitionPresetLib())
+        return presetLibVersionString(std::nullopt);
     const DsdPresetLibFacade *library = m_configuration ? m_configuration->defaultDsdPresetLib() : nullptr;
     return presetLibVersionString(library ? library->version() : std::nullopt);
 }
@@ -227,7 +240,9 @@ void MappedAmplifier2::deriveFromAreas()
 
 void MappedAmplifier2::onSyncerStateChanged()
 {
-    if (m_syncing || !m_amplifier || !m_syncer || m_presetLibUpload)
+    // An unreachable device stays Offline: its sync manager keeps reporting its links going out of step,
+    // which is no reason to offer a sync.
+    if (m_syncing || !m_amplifier || !m_syncer || m_presetLibUpload || state() == State::Offline)
         return;
     const Link link = m_syncer->currentLinkState();
     qCDebug(lcMapping) << "Amp2Syncer state changed to" << Mapping::keyOf(link) << "while we're" << Mapping::keyOf(state());

@@ -42,6 +42,9 @@ public:
     // Starts a factory library upload when the scenario's library is newer than the device's.
     void updatePresetLibIfNecessary();
     bool isPresetLibUpToDate() const;
+    // Whether the bound device holds the factory library of the scenario's definitions; the version
+    // texts are "-" on both sides for one that does not.
+    bool takesDefinitionPresetLib() const;
     QString presetLibVersionTxtDevice() const;
     QString presetLibVersionTxtKep() const;
     // The running library upload of this object; null when none runs.

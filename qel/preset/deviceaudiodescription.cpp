@@ -15,6 +15,9 @@ QString deviceAudioDescription(const Zan::PresetListSyncer *syncer, const QStrin
         return unnamedText;
     const Zan::PresetInfoList &list = syncer->presetList();
     QString text = list.nameByPresetIdx(*active);
+    // An index the list does not name (nothing recalled yet) reads as the unnamed preset, not blank.
+    if (text.isEmpty())
+        text = unnamedText;
     if (syncer->isDirty())
         text += QLatin1Char('*');
     const std::optional<Zan::PresetInfoList::Index> base = syncer->activeBasePreset();

@@ -71,12 +71,21 @@ bool RoutingModel::setData(const QModelIndex &index, const QVariant &value, int 
     RoutingObject *routing = routingObject(index.row());
     if (!routing)
         return false;
+    QString key;
     if (index.column() == OutPortColumn)
-        routing->set(QStringLiteral("out_port_id"), value);
+        key = QStringLiteral("out_port_id");
     else if (index.column() == InPortColumn)
-        routing->set(QStringLiteral("in_port_id"), value);
+        key = QStringLiteral("in_port_id");
     else
         return false;
+    const QVariant stored = routing->get(key);
+    routing->set(key, value);
+    // Written at once, so that a refused write reaches the editor and the row keeps what the file holds.
+    if (!routing->carryOutSqlNow([] {})) {
+        routing->set(key, stored);
+        routing->discardPendingChanges();
+        return false;
+    }
     return true;
 }
 
@@ -102,10 +111,15 @@ QVariant RoutingModel::headerData(int section, Qt::Orientation orientation, int 
 
 bool RoutingModel::removeRows(int row, int count, const QModelIndex &)
 {
-    // Each removal rereads the model, so the next row to go moves up to row.
-    for (int i = 0; i < count; ++i)
-        if (RoutingObject *routing = routingObject(row))
-            routing->remove();
+    // Each removal rereads the model, so the next row to go moves up to row; a refused one stops there.
+    for (int i = 0; i < count; ++i) {
+        RoutingObject *routing = routingObject(row);
+        if (!routing)
+            return false;
+        routing->remove();
+        if (!routing->isRemoved())
+            return false;
+    }
     return true;
 }
 

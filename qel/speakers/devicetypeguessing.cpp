@@ -25,8 +25,6 @@ namespace Kep {
 namespace {
 
 constexpr int BeamSteeredClusterCategory = 4;
-// The preset library type whose library comes with a speaker definition.
-constexpr int DefinitionPresetLibraryType = 1;
 // What a device reports without a valid preset library.
 constexpr quint8 NoValidLibraryVersion = 255;
 

@@ -57,6 +57,9 @@ const Zan::DPreset *getSpeakerPresetRef(const XoverPresetListModel *model, const
 // The component of a catalogue row (an index of a XoverPresetListModel); empty when unknown.
 SpeakerComponentDescription getComponentDesc(const QModelIndex &index, const SpeakerLibrary *library);
 
+// The preset library type (DCRUniversal::presetLibraryType) whose library comes with a speaker definition.
+constexpr int DefinitionPresetLibraryType = 1;
+
 // Whether a newer preset library than the device's is available (always when the device reports 255):
 // the definition's for library type 1, the firmware repository's newest for the others.
 bool isPresetLibUpdateAvailable(const Zan::Device *device, const DsdPresetLibFacade *facade,

@@ -14,6 +14,7 @@
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"
+#include "qel/speakers/cabinetdrawing.h"
 #include "qel/speakers/dsdfilewriter.h"
 #include "zan/acoustics/pistonradiator.h"
 #include "zan/binary/daglobal/familyconstants.h"
@@ -126,10 +127,71 @@ QJsonObject measured(const QString &measurement, const QJsonArray &filters, cons
                        {QStringLiteral("impedance"), 8}, {QStringLiteral("filter"), filters}};
 }
 
+// The outer size of every built-in component and frame, and where its box lies in its own coordinates
+// (x forward, z up, the reference point at the origin): front face at frontM, top at topM. Line-array
+// elements hang from their top front edge, so that boxes splayed at a pivot touch there; cluster and
+// single boxes are centred on their radiators. A frame's links reach down to its first element.
+struct Outline
+{
+    const char *componentId;
+    double widthM;
+    double heightM;
+    double depthM;
+    double topM;
+    double frontM;
+    double linkBottomM = 0.0;
+};
+
+constexpr Outline Outlines[] = {
+    {"~.point", 0.26, 0.42, 0.26, 0.21, 0.0},      {"~.sub", 0.55, 0.55, 0.70, 0.275, 0.0},
+    {"~.top", 0.70, 0.40, 0.50, 0.0, 0.0},          {"~.grid", 0.70, 0.10, 0.80, 0.10, 0.40, -0.40},
+    {"~.beam", 0.30, 0.40, 0.30, 0.20, 0.0},        {"~.frame", 0.40, 0.10, 0.60, 0.10, 0.30, -0.20},
+    {"~.a", 0.30, 0.45, 0.30, 0.225, 0.0},         {"~.b", 0.35, 0.50, 0.35, 0.25, 0.0},
+    {"~.round", 0.25, 0.25, 0.25, 0.125, 0.0},     {"~.wide", 0.35, 0.25, 0.30, 0.125, 0.0},
+};
+
+const Outline &outlineOf(const QString &componentId)
+{
+    for (const Outline &o : Outlines)
+        if (componentId == QLatin1String(o.componentId))
+            return o;
+    qFatal("no outline for the component %s", qPrintable(componentId));
+}
+
+QString cabinetMember(const QString &componentId)
+{
+    return componentId.section(QLatin1Char('.'), 1) + QStringLiteral(".geom"); // "~.top" -> "top.geom"
+}
+
+// The drawing of the box, and for a frame two links from its underside down to its first element at the
+// front.
+QByteArray cabinetDrawing(const Outline &o)
+{
+    const Zan::Point low{o.frontM - o.depthM, -o.widthM / 2, o.topM - o.heightM};
+    const Zan::Point high{o.frontM, o.widthM / 2, o.topM};
+    QVector<QPair<Zan::Point, Zan::Point>> links;
+    if (o.linkBottomM < low.z)
+        for (double side : {low.y, high.y})
+            links.append({Zan::Point{0, side, low.z}, Zan::Point{0, side, o.linkBottomM}});
+    return Qel::boxCabinetDrawing(low, high, links);
+}
+
+// The drawings of the components and frames of a description, one member each.
+Members cabinets(const QJsonObject &description)
+{
+    Members members;
+    for (const QString &section : {QStringLiteral("speaker_components"), QStringLiteral("frames")})
+        for (const QJsonValue &value : description.value(section).toArray()) {
+            const QString id = value.toObject().value(QStringLiteral("component_id")).toString();
+            members.append({cabinetMember(id), cabinetDrawing(outlineOf(id))});
+        }
+    return members;
+}
+
 QJsonObject component(const QString &id, const QString &name, double weight, const QJsonArray &settings, bool isSub)
 {
     return QJsonObject{{QStringLiteral("component_id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("weight"), weight},
-                       {QStringLiteral("cabinet"), QStringLiteral("empty.geom")}, {QStringLiteral("next_pivot"), point(0, 0, -0.4)},
+                       {QStringLiteral("cabinet"), cabinetMember(id)}, {QStringLiteral("next_pivot"), point(0, 0, -0.4)},
                        {QStringLiteral("reference_point"), point(0, 0, 0)}, {QStringLiteral("filter_settings"), settings},
                        {QStringLiteral("is_sub"), isSub}};
 }
@@ -272,9 +334,7 @@ QByteArray presetDatabase(const Qel::DCRUniversal *repository, const QVector<Cro
 
 Members common(const QByteArray &presetDb)
 {
-    return {{QStringLiteral("flat.spk"), flatSpk()},
-            {QStringLiteral("empty.geom"), QByteArray(R"({"edges":[],"format_version":1})")},
-            {QStringLiteral("presets.ddd"), presetDb}};
+    return {{QStringLiteral("flat.spk"), flatSpk()}, {QStringLiteral("presets.ddd"), presetDb}};
 }
 
 void write(const QDir &out, const QString &name, const QJsonObject &description, const Members &members)
@@ -627,7 +687,8 @@ int main(int argc, char **argv)
     for (const Definition &d : definitions) {
         const QString dsdId = d.description.value(QStringLiteral("dsd_id")).toString();
         presets[dsdId] = crossoverPresets(d.description);
-        write(out, d.file, d.description, common(presetDatabase(&repository, presets[dsdId], &signatures[dsdId])) + d.measurements);
+        write(out, d.file, d.description, common(presetDatabase(&repository, presets[dsdId], &signatures[dsdId])) + cabinets(d.description)
+                                                      + d.measurements);
     }
     Members libMembers = common(presetDatabase(&repository, {}, &signatures[PresetLibId]));
     QVector<CrossoverPreset> named;

@@ -3,6 +3,7 @@
 // Small definition files for the tests of the speaker library and what reads it, written with the
 // program's own writer. Header only: the shared test library does not link qel.
 
+#include "qel/speakers/cabinetdrawing.h"
 #include "qel/speakers/dsdfilewriter.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "zan/common/exception.h"
@@ -25,14 +26,20 @@ inline QJsonObject top(const QString &dsdId = QStringLiteral("acme.line"), int v
 // A .spk member: nChannels channels of nBins bins at 48 kHz; channel c holds value (c + 1) * (1 + i).
 inline QByteArray spk(int nChannels, int nBins = 5);
 
-inline QByteArray emptyGeom();
+// The cabinet drawing "cabinet.geom" every component here names: a box CabinetDepthM deep (x from
+// -CabinetDepthM to 0), CabinetWidthM wide (centred in y) and CabinetHeightM high (z from -CabinetHeightM
+// to 0), as tall as the component's pivot lies below it.
+constexpr double CabinetDepthM = 0.3;
+constexpr double CabinetWidthM = 0.6;
+constexpr double CabinetHeightM = 0.5;
+inline QByteArray cabinetGeom();
 
 // A piston element with one "bypass" filter per setting.
 inline QJsonObject piston(int nSettings = 1, const QString &spkMember = QStringLiteral("flat.spk"));
 // A single-radiator component with the keys a component needs; its element is given.
 inline QJsonObject component(const QString &id, const QJsonObject &element, int nSettings = 1);
 
-// The members every file here carries: "flat.spk" (one channel) and "empty.geom".
+// The members every file here carries: "flat.spk" (one channel) and "cabinet.geom".
 inline QVector<Qel::DsdMember> baseMembers();
 
 // Reads the file into the library; the text of the Zan::ConfigurationError it throws, "" when it reads.
@@ -76,9 +83,9 @@ inline QByteArray spk(int nChannels, int nBins)
     return QByteArray(bytes.data(), int(bytes.size()));
 }
 
-inline QByteArray emptyGeom()
+inline QByteArray cabinetGeom()
 {
-    return QByteArrayLiteral(R"({"format_version": 1, "edges": []})");
+    return Qel::boxCabinetDrawing({-CabinetDepthM, -CabinetWidthM / 2, -CabinetHeightM}, {0, CabinetWidthM / 2, 0});
 }
 
 inline QJsonObject piston(int nSettings, const QString &spkMember)
@@ -105,7 +112,7 @@ inline QJsonObject component(const QString &id, const QJsonObject &element, int 
         {QStringLiteral("component_id"), id},
         {QStringLiteral("name"), QStringLiteral("Cab ") + id},
         {QStringLiteral("weight"), 20.5},
-        {QStringLiteral("cabinet"), QStringLiteral("empty.geom")},
+        {QStringLiteral("cabinet"), QStringLiteral("cabinet.geom")},
         {QStringLiteral("next_pivot"), QJsonArray{0, 0, -0.5}},
         {QStringLiteral("reference_point"), QJsonArray{0, 0, 0}},
         {QStringLiteral("filter_settings"), settings},
@@ -117,7 +124,7 @@ inline QJsonObject component(const QString &id, const QJsonObject &element, int 
 
 inline QVector<Qel::DsdMember> baseMembers()
 {
-    return {{QStringLiteral("flat.spk"), spk(1)}, {QStringLiteral("empty.geom"), emptyGeom()}};
+    return {{QStringLiteral("flat.spk"), spk(1)}, {QStringLiteral("cabinet.geom"), cabinetGeom()}};
 }
 
 inline QString parseError(Qel::SpeakerLibrary &library, const QString &file)

@@ -1,6 +1,7 @@
 #include "app/system/deviceeditor/deviceeditor.h"
 
 #include "app/common/modulename.h"
+#include "app/common/prompter.h"
 #include "app/system/beam/beamsteeringdialog.h"
 #include "app/system/deviceeditor/deviceeditor_p.h"
 #include "app/system/deviceeditor/devicedspglassoverlay.h"
@@ -162,7 +163,12 @@ DeviceEditor::DeviceEditor(Qel::ScenarioDbManager *manager, Qel::SystemConnected
             &DeviceEditor::onBasePresetSelectorChanged);
     connect(d->header, &ObjectEditorHeader::objectSelected, this, &DeviceEditor::onObjectSelected);
     connect(d->header, &ObjectEditorHeader::removeRequested, this, [this] {
-        if (d->object)
+        // A removal takes the whole system with its components, routing and open dialogs: asked first.
+        if (d->object
+            && Prompter::current().confirmDestructive(this, tr("Remove Device"),
+                                                      tr("Remove \"%1\" and everything it holds from the scenario?")
+                                                          .arg(d->object->name().toHtmlEscaped()),
+                                                      tr("Remove")))
             d->object->remove();
     });
     QAbstractItemModel *library = manager->part<Qel::SpeakerLibraryModel>();

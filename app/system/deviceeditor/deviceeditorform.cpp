@@ -199,6 +199,9 @@ void DeviceEditorPrivate::buildForm(DeviceEditor *editor)
     speakerColumn->addWidget(loudspeakerWidget);
     speakerColumn->addStretch(1);
     auto *grid = new QGridLayout(loudspeakerWidget);
+    // The form's own minimum (100 x 100) would otherwise stand for what the rows need, and the page's
+    // scroll area would squeeze a long rigging under its lower edge instead of scrolling to it.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     grid->setVerticalSpacing(9);
     for (int c = 0; c < 3; ++c)
         grid->setColumnStretch(c, 1);

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -79,6 +80,8 @@ ListenerObjectEditor::ListenerObjectEditor(Qel::ScenarioDbManager *manager, cons
     connect(m_createAutoEqButton, &QPushButton::clicked, this, &ListenerObjectEditor::createAutoEq);
     connect(m_colourButton, &QPushButton::clicked, this, &ListenerObjectEditor::letUserPickColour);
     m_header->init(m_connector, m_listeners, NameColumn, m_addActions);
+    // As the device editor: a name of blanks only is never written, the field stays open until it holds one.
+    m_header->setNameValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".*\\S.*")), this));
     m_averagePage->init(m_listeners);
 
     connect(m_listeners, &QAbstractItemModel::rowsInserted, this,

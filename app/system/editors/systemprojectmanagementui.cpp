@@ -343,6 +343,12 @@ SystemProjectManagementUI::OpenResult SystemProjectManagementUI::tryOpenFile(con
                  tr("The project is based on device definitions that are incompatible to those installed in the "
                     "application."));
         return OpenResult::Failed;
+    case State::TooNew:
+        critical(m_window, errorOpening,
+                 tr("The selected project file \"%1\" was written by a newer version of this application. Update "
+                    "the application to open it.")
+                     .arg(fileName));
+        return OpenResult::Failed;
     default:
         critical(m_window, errorOpening,
                  tr("The selected project file \"%1\" is not in a format understood by this application version.")

@@ -2,6 +2,7 @@
 
 #include "app/system/kit/widgetmodelconnector.h"
 #include "qel/store/abstractpersistentobject.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QComboBox>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int ButtonWidth = 32;
+constexpr int ButtonWidth = 32; // design pixels
 // The scenario models answer the object pointer under this role.
 constexpr int ObjectRole = Qt::UserRole + 1;
 
@@ -34,7 +35,8 @@ QPushButton *iconButton(const char *name, const char *icon, const QString &toolT
     button->setObjectName(QLatin1String(name));
     button->setIcon(ZanGui::GlobalStyleParams::instance()->icon(QLatin1String(icon), Zan::IconColourScheme::Button));
     button->setToolTip(toolTip);
-    button->setFixedWidth(ButtonWidth);
+    // Design pixels: at 192 DPI the add button's menu arrow would otherwise cover its plus.
+    button->setFixedWidth(ZanGui::Scaler().px(ButtonWidth));
     parent->layout()->addWidget(button);
     return button;
 }

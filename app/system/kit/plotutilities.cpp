@@ -18,6 +18,12 @@
 
 namespace Kos::Kep {
 
+bool usableSplLimits(double loDb, double hiDb)
+{
+    return std::isfinite(loDb) && std::isfinite(hiDb) && std::abs(loDb) <= MaximumSplDb && std::abs(hiDb) <= MaximumSplDb
+           && hiDb - loDb >= MinimumSplRangeDb;
+}
+
 namespace {
 
 constexpr double TwoPi = 6.283185307179586;

@@ -25,6 +25,13 @@ namespace Kos::Kep {
 // The lowest level a curve shows, for a zero magnitude: the smallest normal double.
 constexpr double MinimumMagnitude = 2.2250738585072014e-308;
 
+// Level limits a level axis or colour map takes, from the user or a file: finite, within
+// MaximumSplDb of 0 dB and at least MinimumSplRangeDb apart (a colour map divides by the range). Others
+// are ignored and the previous limits kept.
+constexpr double MinimumSplRangeDb = 5.0;
+constexpr double MaximumSplDb = 1000.0;
+bool usableSplLimits(double loDb, double hiDb);
+
 void prepareTableView(QTableView *view);
 
 // Levels in dB of the model (source) curve over the record's grid, the first point at 0 Hz; a zero bin

@@ -130,7 +130,8 @@ void RiggingPlot::setSpeakerObject(Qel::LoudspeakerSystemObject *system)
     }
     m_drawing = std::make_unique<SpeakerSidePlotItem>(system);
     m_drawing->setPen(QPen(m_speakerEdgeColour, 0));
-    m_drawing->setAimLinePen(ZanGui::GlobalStyleParams::aimLinePen(m_aimLineBaseColour, false));
+    // At full strength, as in the side view: the faint pen does not stand out from the canvas.
+    m_drawing->setAimLinePen(ZanGui::GlobalStyleParams::aimLinePen(m_aimLineBaseColour, true));
     m_drawing->attach(this);
     connect(system, &Qel::AbstractPersistentObject::somethingChanged, this, &RiggingPlot::onObjectChanged);
     connect(system, &Qel::RiggableDeviceObject::somethingChangedOnComponent, this,

@@ -207,8 +207,9 @@ void IdentifyDeviceDialog::updateDeviceBox()
     m_devNameLabel->setText(device->name());
     m_devPresetLabel->setText(Qel::deviceAudioDescription(device->presetListSyncer(), tr("(Unnamed Preset)")));
     const auto *amp = qobject_cast<const Qel::AmplifierObject *>(m_object.data());
-    if (amp && device->presetListSyncer())
-        m_projectPresetLabel->setText(device->presetListSyncer()->presetList().nameByPresetIdx(amp->activeBasePresetIndex()));
-    else
+    if (amp && device->presetListSyncer()) {
+        const QString name = device->presetListSyncer()->presetList().nameByPresetIdx(amp->activeBasePresetIndex());
+        m_projectPresetLabel->setText(name.isEmpty() ? tr("(Unnamed Preset)") : name);
+    } else
         m_projectPresetLabel->setText(tr("(UI State)"));
 }

@@ -132,6 +132,10 @@ QVariant DelayAlignmentModel::data(const QModelIndex &index, int role) const
         if (column == SplColumn)
             return printPhpsSpl_dB(splRel_dB(index.row()));
         return QVariant();
+    case Qt::ToolTipRole:
+        if (column != 0 && !m_referencePoint)
+            return tr("No reference position: choose a listener position to compare the sources at.");
+        return QVariant();
     case Qt::FontRole: {
         static const QFont bold = [] {
             QFont font;
@@ -225,7 +229,8 @@ int DelayAlignmentModel::rowForLss(const Qel::LoudspeakerSystemObject *lss) cons
 
 DelayAlignmentModel::Value DelayAlignmentModel::absolute(int row, Kind kind) const
 {
-    if (!simulation || !simulation->isActive())
+    // Without a reference position nothing is ever asked for: no value, not one on its way.
+    if (!simulation || !simulation->isActive() || !m_referencePoint)
         return NoValue{false};
     const QVector<QFuture<double>> &futures = kind == Level ? splFutures : delayFutures;
     if (failed[kind].contains(lssForRow(row)))

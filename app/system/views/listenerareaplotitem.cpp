@@ -1,6 +1,7 @@
 #include "app/system/views/listenerareaplotitem.h"
 
 #include "app/logging.h"
+#include "app/system/kit/plotutilities.h"
 #include "app/system/views/mappingdata.h"
 
 #include "qel/listeners/listenerareaobject.h"
@@ -244,7 +245,7 @@ void ListenerAreaPlotItem::setSplLimits(const QwtInterval &limits)
 {
     const double lower = limits.minValue();
     const double upper = limits.maxValue();
-    if (!std::isfinite(lower) || !std::isfinite(upper) || upper - lower < MinimumSplRangeDb) {
+    if (!Kos::Kep::usableSplLimits(lower, upper)) {
         qCDebug(lcApp) << "SPL limits" << lower << upper << "ignored";
         return;
     }

@@ -41,10 +41,8 @@ public:
     void updateSpec();
     void actuallyUpdateSpec();
     void onMatrixComputationFinished();
-    // Limits closer than MinimumSplRangeDb, or not finite, are ignored: the colour map divides by the
-    // range.
+    // Limits Kos::Kep::usableSplLimits refuses are ignored: the colour map divides by the range.
     void setSplLimits(const QwtInterval &limits);
-    static constexpr double MinimumSplRangeDb = 5.0;
 
     void updateSymbols();
     void updateRotationHandle(const QPointF &anchor);

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <qwt_plot.h>
 #include <qwt_scale_map.h>
 
@@ -59,7 +61,18 @@ QRectF PlotItemLabel::boxFor(const QwtScaleMap &xMap, const QwtScaleMap &yMap) c
     return {};
 }
 
-void PlotItemLabel::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &) const
+QRectF PlotItemLabel::boxWithin(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const
+{
+    QRectF box = boxFor(xMap, yMap);
+    if (!box.isValid() || !canvasRect.isValid())
+        return box;
+    box.moveLeft(std::max(canvasRect.left(), std::min(box.left(), canvasRect.right() - box.width())));
+    box.moveTop(std::max(canvasRect.top(), std::min(box.top(), canvasRect.bottom() - box.height())));
+    return box;
+}
+
+void PlotItemLabel::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                         const QRectF &canvasRect) const
 {
     QwtText text = m_text;
     if (const QwtPlot *p = plot()) {
@@ -67,7 +80,7 @@ void PlotItemLabel::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtSc
         const QVariant background = p->property("fontBackground");
         text.setBackgroundBrush(background.canConvert<QBrush>() ? background.value<QBrush>() : QBrush());
     }
-    const QRectF box = boxFor(xMap, yMap);
+    const QRectF box = boxWithin(xMap, yMap, canvasRect);
     if (box.isValid())
         text.draw(painter, box);
 }

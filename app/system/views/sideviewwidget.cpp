@@ -471,6 +471,11 @@ void SideViewWidget::contextMenuEvent(QContextMenuEvent *event)
 void SideViewWidget::leaveEvent(QEvent *event)
 {
     QwtPlot::leaveEvent(event);
+    // A label names what is under the mouse: none once it has gone.
+    if (highlightItem.lock()) {
+        setCurrentHighlightItem(nullptr);
+        replot();
+    }
     if (mode->mode() == Qel::Kep::UiMode::Default)
         return;
     mode = std::make_unique<SideViewModeDefault>(this);

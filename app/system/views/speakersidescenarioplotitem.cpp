@@ -60,8 +60,10 @@ void SpeakerSideScenarioPlotItem::updateStyle()
     drawing->setOpacity(opacity);
     const bool marked = highlight || current;
     drawing->setPen(QPen(view->property(marked ? "speakerEdgeColor" : "speakerEdgeInactiveColor").value<QColor>()));
+    // At full strength: the view shows the aim lines of the current system only, and the faint pen of the
+    // top view's many lines would not stand out from the canvas.
     drawing->setAimLinePen(
-        ZanGui::GlobalStyleParams::aimLinePen(view->property("aimLineBaseColor").value<QColor>(), false));
+        ZanGui::GlobalStyleParams::aimLinePen(view->property("aimLineBaseColor").value<QColor>(), true));
     drawing->setAimLinesVisible(current);
     drawing->updateItems();
     label.setVisible(highlight);

@@ -267,6 +267,10 @@ void Spectrum::swapHighlightCurve(QwtPlotItem *current, QwtPlotItem *previous)
 
 void Spectrum::setLeftAxisLimits(double lo, double hi)
 {
+    if (!Kos::Kep::usableSplLimits(lo, hi)) {
+        qCDebug(lcApp) << "Spectrum limits" << lo << hi << "ignored";
+        return;
+    }
     {
         // The adjuster announces the interval it is given, and its boxes clamp to 0 … 200 dB: limits
         // outside would come back changed and call this again without end.

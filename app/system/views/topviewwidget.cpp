@@ -3,6 +3,7 @@
 
 #include "app/logging.h"
 #include "app/system/kit/mappingprogressindicator.h"
+#include "app/system/kit/plotutilities.h"
 #include "app/system/views/topviewmodedefault.h"
 #include "app/system/views/topviewmodemodify.h"
 #include "app/system/views/topviewmodemove.h"
@@ -246,7 +247,7 @@ void TopViewWidget::resizeEvent(QResizeEvent *event)
 
 void TopViewWidget::setSplLimits(double lo, double hi)
 {
-    if (!std::isfinite(lo) || !std::isfinite(hi) || hi - lo < ListenerAreaPlotItem::MinimumSplRangeDb) {
+    if (!Kos::Kep::usableSplLimits(lo, hi)) {
         qCDebug(lcApp) << "SPL limits" << lo << hi << "ignored";
         return;
     }
@@ -274,6 +275,9 @@ void TopViewWidget::initColorBar()
 {
     axisWidget(QwtPlot::yRight)->setColorBarEnabled(true);
     setAxisTitle(QwtPlot::yRight, tr("SPL [dB]"));
+    // Titled as the side view titles its axes.
+    setAxisTitle(QwtPlot::xBottom, tr("x [m]"));
+    setAxisTitle(QwtPlot::yLeft, tr("y [m]"));
     updateSplRangeFromProject();
 }
 
@@ -398,6 +402,9 @@ void TopViewWidget::leaveEvent(QEvent *event)
 {
     QwtPlot::leaveEvent(event);
     setMode(Qel::Kep::UiMode::Default);
+    // A label names what is under the mouse: none once it has gone.
+    setCurrentHighlightItem(nullptr);
+    replot();
 }
 
 void TopViewWidget::contextMenuEvent(QContextMenuEvent *event)
@@ -410,6 +417,9 @@ void TopViewWidget::contextMenuEvent(QContextMenuEvent *event)
     menu.addSeparator();
     menu.addActions(item->actions());
     menu.exec(event->globalPos());
+    // The menu took the mouse: what it points at now is learnt at its next move.
+    setCurrentHighlightItem(nullptr);
+    replot();
 }
 
 // The mode keys reach the view through its window, whichever widget has the focus.
@@ -451,6 +461,9 @@ bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == watchedWindow && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         && handleWindowKey(static_cast<QKeyEvent *>(event)))
         return true;
+    // A window that loses the focus (Alt+F4 among others) never hears the mode key go up.
+    if (watched == watchedWindow && (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide))
+        releaseModeKey();
     return QwtPlot::eventFilter(watched, event);
 }
 
@@ -474,6 +487,7 @@ bool TopViewWidget::handleWindowKey(QKeyEvent *event)
         for (const auto &entry : modeKeys)
             if (key == entry.key && m_mode->mode() != entry.mode && !m_mode->isInAction()) {
                 setMode(entry.mode);
+                modeHeldByKey = true;
                 return true;
             }
         return false;
@@ -483,7 +497,18 @@ bool TopViewWidget::handleWindowKey(QKeyEvent *event)
     if (!modeKey || m_mode->isInAction())
         return false;
     setMode(UiMode::Default);
+    modeHeldByKey = false;
     return true;
+}
+
+void TopViewWidget::releaseModeKey()
+{
+    if (!modeHeldByKey)
+        return;
+    modeHeldByKey = false;
+    if (m_mode->isInAction())
+        m_mode->onEscape();
+    setMode(Qel::Kep::UiMode::Default);
 }
 
 QColor TopViewWidget::gridColor() const

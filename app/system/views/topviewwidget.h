@@ -149,6 +149,8 @@ private:
     void initColorBar();
     void replotForNewScale();
     bool handleWindowKey(QKeyEvent *event);
+    // Back to the default mode when a held mode key set the current one.
+    void releaseModeKey();
     void watchWindow();
 
     QColor m_activeBorder;
@@ -174,6 +176,7 @@ private:
     TopViewPlotControl *m_plotControl;
     ZanGui::AxisAdjuster *m_axisAdjuster;
     QPointer<QWidget> watchedWindow;
+    bool modeHeldByKey = false;
     bool fitPending = true;
     bool followingCanvas = false;
     PlanScale m_scale;

@@ -6,6 +6,7 @@
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/routingmodel.h"
+#include "qel/scenario/routingobject.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zan/common/exception.h"
 #include "zangui/scaling/scaler.h"
@@ -115,14 +116,31 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
+        // A refused edit or removal is told; the model keeps the row as stored.
         if (auto *box = qobject_cast<QComboBox *>(editor)) {
-            model->setData(index, box->currentData(), Qt::EditRole);
+            bool written = false;
+            try {
+                written = model->setData(index, box->currentData(), Qt::EditRole);
+            } catch (const Zan::Exception &error) {
+                qCWarning(lcApp).noquote() << "Routing change refused:" << error.message();
+            }
+            if (!written)
+                Prompter::current().tell(m_view, Prompter::Icon::Warning, tr("Change Connection"),
+                                         tr("The change of the connection could not be stored."));
             return;
         }
         if (qobject_cast<QPushButton *>(editor)) {
             if (editor->property(JustClicked).toBool()) {
                 editor->setProperty(JustClicked, false);
-                m_view->model()->removeRows(index.row(), 1);
+                bool removed = false;
+                try {
+                    removed = m_view->model()->removeRows(index.row(), 1);
+                } catch (const Zan::Exception &error) {
+                    qCWarning(lcApp).noquote() << "Routing removal refused:" << error.message();
+                }
+                if (!removed)
+                    Prompter::current().tell(m_view, Prompter::Icon::Warning, tr("Remove Connection"),
+                                             tr("The connection could not be removed."));
             }
             return;
         }
@@ -258,6 +276,20 @@ void RoutingEditor::updateAddButtonState()
 
 void RoutingEditor::addRoutingConnection()
 {
+    const Qel::DeviceObject *out = deviceOf(m_outDevBox);
+    const Qel::DeviceObject *in = deviceOf(m_inDevBox);
+    const QString outPort = m_outPortBox->currentData().toString();
+    const QString inPort = m_inPortBox->currentData().toString();
+    for (int row = 0; row < m_routing->rowCount(); ++row) {
+        const Qel::RoutingObject *r = m_routing->routingObject(row);
+        if (r && m_routing->outDevice(row) == out && m_routing->inDevice(row) == in
+            && r->get(QStringLiteral("out_port_id")).toString() == outPort
+            && r->get(QStringLiteral("in_port_id")).toString() == inPort) {
+            Prompter::current().tell(this, Prompter::Icon::Warning, tr("New Connection"),
+                                     tr("This connection exists already."));
+            return;
+        }
+    }
     try {
         m_routing->addConnection(deviceOf(m_outDevBox), m_outPortBox->currentData().toString(), deviceOf(m_inDevBox),
                                  m_inPortBox->currentData().toString());

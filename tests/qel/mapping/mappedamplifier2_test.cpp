@@ -134,9 +134,31 @@ TEST_F(BoundAmplifier2Test, ReadyWhileTheNameDiffers)
     EXPECT_FALSE(m->isAreaInSync(7)) << "other numbers are the name area";
     EXPECT_TRUE(m->isAreaInSync(Qel::MappedAmplifier2::PresetLibArea));
     EXPECT_EQ(m->physicalPresetState(), Qel::MappedAmplifier2::Usable);
-    // The virtual device reports library version 255; the scenario's built-in library has its own.
-    EXPECT_EQ(m->presetLibVersionTxtDevice(), QStringLiteral("invalid"));
-    EXPECT_TRUE(m->presetLibVersionTxtKep().startsWith(QLatin1Char('v')));
+}
+
+// The library row compares the definitions' factory library only with a device that holds one: another
+// vendor's device (reporting 255) shows "-" on both sides, in step; ours shows both versions, out of step.
+TEST_F(MappedAmplifier2Test, TheLibraryVersionsShowOnlyForADeviceThatHoldsTheDefinitionsLibrary)
+{
+    Qel::Amplifier2Object *amp = addAmp2(QStringLiteral("Amp2"));
+    ASSERT_TRUE(amp);
+    Qel::MappedAmplifier2 *other = mapped(amp);
+    ASSERT_TRUE(other);
+    announce();
+    ASSERT_TRUE(settles(other));
+    EXPECT_FALSE(other->takesDefinitionPresetLib());
+    EXPECT_TRUE(other->isAreaInSync(Qel::MappedAmplifier2::PresetLibArea));
+    EXPECT_EQ(other->presetLibVersionTxtDevice(), QStringLiteral("-"));
+    EXPECT_EQ(other->presetLibVersionTxtKep(), QStringLiteral("-"));
+
+    TearDown();
+    SetUp();
+    Qel::MappedAmplifier2 *ours = olderLibraryAmplifier();
+    ASSERT_TRUE(ours);
+    EXPECT_TRUE(ours->takesDefinitionPresetLib());
+    EXPECT_FALSE(ours->isAreaInSync(Qel::MappedAmplifier2::PresetLibArea));
+    EXPECT_EQ(ours->presetLibVersionTxtDevice(), QStringLiteral("invalid"));
+    EXPECT_TRUE(ours->presetLibVersionTxtKep().startsWith(QLatin1Char('v')));
 }
 
 TEST_F(BoundAmplifier2Test, SyncEachWay)
@@ -227,6 +249,28 @@ TEST_F(BoundAmplifier2Test, DeviceDestroyedWhileBound)
     EXPECT_EQ(m->syncManager(), nullptr);
     EXPECT_TRUE(mapper->availableDevices().isEmpty());
     EXPECT_EQ(m->name(), QStringLiteral("Front (Offline)"));
+}
+
+// An unreachable device stays Offline while its sync manager reports the links going out of step; it
+// follows the links again once the device is back.
+TEST_F(BoundAmplifier2Test, OfflineStaysOfflineWhileTheLinksAreLost)
+{
+    m->sync(Dir::ToApplication, Dir::ToApplication);
+    ASSERT_EQ(m->state(), State::InSync);
+    Qel::AbstractSyncManager *syncer = m->syncManager();
+    ASSERT_NE(syncer, nullptr);
+    device->setOnline(false);
+    EXPECT_EQ(m->state(), State::Offline);
+    QSignalSpy reported(syncer, &Qel::AbstractSyncManager::linkStateChanged);
+    // What the sync manager tells when its requests time out.
+    emit syncer->linkStateChanged();
+    QTest::qWait(1200);
+    EXPECT_GE(reported.count(), 1);
+    EXPECT_EQ(m->state(), State::Offline);
+    device->setOnline(true);
+    EXPECT_NE(m->state(), State::Offline);
+    ASSERT_TRUE(settles(m));
+    EXPECT_EQ(m->state(), State::InSync);
 }
 
 // A provider made while ReadyToSync never pushes; one made while InSync pushes a whole new preset

@@ -41,6 +41,7 @@ TEST(DeviceAudioDescriptionTest, activePresetWithItsStateAndBase)
         {"modified", alpha, alpha, true, "Alpha*"},
         {"based on another", beta, alpha, false, "Beta (based on Alpha)"},
         {"modified and based on another", beta, alpha, true, "Beta* (based on Alpha)"},
+        {"an index the list does not name", Index(7, false, 0), Index(7, false, 0), false, "unnamed"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,10 +7,13 @@
 #include "qel/speakers/amp2globalpresetlib.h"
 #include "qel/speakers/amp2presetlibmetaindex.h"
 #include "qel/speakers/dsdpresetlibfacade.h"
+#include "qel/speakers/geomjsonrenderer.h"
+#include "qel/speakers/projection.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/speakers/speakerlibrary_p.h"
 #include "qel/speakers/speakersystemdescription.h"
+#include "qel/speakers/systemcomponentgeometry.h"
 #include "support/projecttestsupport.h"
 #include "support/testdata.h"
 #include "zan/common/exception.h"
@@ -86,6 +89,47 @@ TEST(BuiltInSpeakerFilesTest, allSixReadCompletely)
     const auto cluster = library.systemForId(SpeakerLibrary::SystemId(QStringLiteral("zelvo.m.cluster_bs")));
     EXPECT_EQ(cluster.clusterSetupIdsComplete().size(), 2);
     EXPECT_TRUE(library.containsSystemsForDspType(Zan::VendorId(49), 273));
+}
+
+// Every component and frame the views draw has an outline of its own size: seen from the side (x forward,
+// z up) its depth and height, from above its depth and width, in metres.
+TEST(BuiltInSpeakerFilesTest, everyComponentAndFrameHasACabinetOfItsSize)
+{
+    struct Size
+    {
+        const char *id;
+        double widthM, heightM, depthM;
+    };
+    const Size sizes[] = {
+        {"zelvo.general.point", 0.26, 0.42, 0.26}, {"zelvo.general.sub", 0.55, 0.55, 0.70}, {"zelvo.rk.top", 0.70, 0.40, 0.50},
+        {"zelvo.rk.grid", 0.70, 0.50, 0.80},       {"zelvo.r.beam", 0.30, 0.40, 0.30},     {"zelvo.r.frame", 0.40, 0.30, 0.60},
+        {"zelvo.m.a", 0.30, 0.45, 0.30},           {"zelvo.m.b", 0.35, 0.50, 0.35},       {"zelvo.s.round", 0.25, 0.25, 0.25},
+        {"zelvo.s.wide", 0.35, 0.25, 0.30},
+    };
+    SpeakerLibrary library(projectTestRepository());
+    readAll(library);
+    const Qel::Projection side(QVector3D(1, 0, 0), QVector3D(0, 0, 1));
+    const Qel::Projection top(QVector3D(1, 0, 0), QVector3D(0, 1, 0));
+    QStringList drawn;
+    for (const Size &size : sizes) {
+        const SpeakerLibrary::ComponentId id(QString::fromLatin1(size.id));
+        const Qel::SystemComponentGeometry geometry = library.geometryForId(id);
+        ASSERT_TRUE(geometry.cabinet) << size.id;
+        EXPECT_GE(geometry.cabinet->edges().size(), 12) << size.id;
+        const QRectF s = geometry.cabinet->boundingRectForProjection(side);
+        const QRectF t = geometry.cabinet->boundingRectForProjection(top);
+        EXPECT_NEAR(s.width(), size.depthM, 1e-6) << size.id;
+        EXPECT_NEAR(s.height(), size.heightM, 1e-6) << size.id;
+        EXPECT_NEAR(t.width(), size.depthM, 1e-6) << size.id;
+        EXPECT_NEAR(t.height(), size.widthM, 1e-6) << size.id;
+        drawn.append(id.toString());
+    }
+    QStringList all;
+    for (const SpeakerLibrary::ComponentId &id : library.componentIds() + library.frameIds())
+        all.append(id.toString());
+    all.sort();
+    drawn.sort();
+    EXPECT_EQ(drawn, all);
 }
 
 // The generic preset library names crossover presets by product line, component and preset: each must

@@ -422,7 +422,7 @@ TEST_F(SpeakerLibraryTest, anIndependentReaderAcceptsTheWrittenFile)
     check.start(python, {TestData::path(QStringLiteral("speakers/check_dsd.py")), file, QString::fromUtf8(Qel::dsdFileKey())});
     ASSERT_TRUE(check.waitForFinished(30000));
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
-    EXPECT_EQ(check.readAllStandardOutput(), QByteArray("speaker_library\nflat.spk\nempty.geom\nacme.line\n"));
+    EXPECT_EQ(check.readAllStandardOutput(), QByteArray("speaker_library\nflat.spk\ncabinet.geom\nacme.line\n"));
 }
 
 TEST_F(SpeakerLibraryTest, aDescriptionUnderAnotherKeyFailsAsJson)

@@ -112,7 +112,7 @@ TEST_F(MeasurementTest, spkChannelReadsOneChannelAndSharesItWhileAlive)
             EXPECT_TRUE(e.message().endsWith(c.error)) << e.message().toStdString();
         }
     }
-    EXPECT_THROW(library.spkChannel(Acme, QStringLiteral("empty.geom"), 0), Zan::SpkReadError);
+    EXPECT_THROW(library.spkChannel(Acme, QStringLiteral("cabinet.geom"), 0), Zan::SpkReadError);
     EXPECT_THROW(library.parseCurve(Zan::JsonObjWithPath(QJsonObject{{QStringLiteral("file"), QStringLiteral("two.spk")}},
                                                          Zan::JsonPath(QStringLiteral("c"))),
                                     Acme),

@@ -32,7 +32,7 @@ QJsonObject geometryJson()
     return QJsonObject{
         {QStringLiteral("name"), QStringLiteral("Top")},
         {QStringLiteral("weight"), 31.5},
-        {QStringLiteral("cabinet"), QStringLiteral("empty.geom")},
+        {QStringLiteral("cabinet"), QStringLiteral("cabinet.geom")},
         {QStringLiteral("next_pivot"), QJsonArray{0, 0, -0.5}},
     };
 }

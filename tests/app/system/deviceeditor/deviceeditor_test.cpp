@@ -266,6 +266,31 @@ TEST_F(DeviceEditorTest, AnEmptyGroupLeavesNothingOfThePreviousObjectBound)
     EXPECT_DOUBLE_EQ(object(f.lineArray)->get(QStringLiteral("ls.pos_x")).toDouble(), before);
 }
 
+// The header's remove button takes a whole system away only when the user says so.
+TEST_F(DeviceEditorTest, RemovingADeviceIsAskedFirst)
+{
+    const int line = scenario->filled().lineArray;
+    editor->selectObject(object(line));
+    const int before = devices->rowCount();
+    auto *remove = widget<QPushButton>("removeButton");
+    ASSERT_TRUE(remove && remove->isEnabled());
+    for (bool removeIt : {false, true}) {
+        SCOPED_TRACE(removeIt);
+        prompter.shown.clear();
+        if (removeIt)
+            prompter.answer(QStringLiteral("Remove"));
+        else
+            prompter.close();
+        remove->click();
+        ASSERT_EQ(prompter.shown.size(), 1);
+        EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Remove Device"));
+        EXPECT_TRUE(prompter.shown.first().text.contains(QStringLiteral("Main Left")));
+        EXPECT_EQ(prompter.shown.first().destructive, QStringList{QStringLiteral("Remove")});
+        EXPECT_EQ(devices->rowById(line) >= 0, !removeIt);
+        EXPECT_EQ(devices->rowCount(), removeIt ? before - 1 : before);
+    }
+}
+
 TEST_F(DeviceEditorTest, ThePageKindStaysOpenAcrossKinds)
 {
     const ScenarioFixture::Filled &f = scenario->filled();

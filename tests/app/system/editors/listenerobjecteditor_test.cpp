@@ -20,9 +20,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -235,6 +237,34 @@ TEST_F(ListenerEditorTest, APositionWithoutLevelShowsADash)
 namespace {
 
 // The page stack is as tall as the page it shows: a short page leaves no gap of a taller one's height.
+// A name of nothing or blanks is refused as the device editor refuses it: the field stays open and the
+// stored name stays; a real name is written.
+TEST_F(ListenerEditorTest, AnEmptyNameIsRefused)
+{
+    Qel::ListenerObject *position = add(Type::Position);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    const QString stored = position->get(QStringLiteral("name")).toString();
+    ASSERT_FALSE(stored.isEmpty());
+    auto *edit = child<QLineEdit>("nameEdit");
+    auto *stack = child<QStackedWidget>("nameStack");
+    for (const char *typed : {"", "   "}) {
+        SCOPED_TRACE(typed);
+        QTest::mouseClick(child<QPushButton>("editButton"), Qt::LeftButton);
+        edit->clear();
+        QTest::keyClicks(edit, QLatin1String(typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("editPage"));
+        EXPECT_EQ(position->get(QStringLiteral("name")).toString(), stored);
+        QTest::keyClick(edit, Qt::Key_Escape);
+    }
+    QTest::mouseClick(child<QPushButton>("editButton"), Qt::LeftButton);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("Stage"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(position->get(QStringLiteral("name")).toString(), QStringLiteral("Stage"));
+}
+
 TEST_F(ListenerEditorTest, ThePageStackTakesTheHeightOfItsPage)
 {
     add(Type::AveragingGroup);

@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -370,6 +371,40 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "Error Opening Project", Prompter::Icon::Critical, SystemProjectManagementUI::OpenResult::Failed}),
     [](const ::testing::TestParamInfo<StateCase> &info) { return std::string(info.param.name); });
+
+// A file of a newer version is told as such, a damaged one as not understood.
+TEST_F(ProjectManagementTest, ANewerFileIsToldApartFromADamagedOne)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QString(const QDir &)> makeFile;
+        const char *text;
+    } cases[] = {
+        {"newer", [](const QDir &d) { return ScenarioFixture::writeNewerFile(d); },
+         "The selected project file \"%1\" was written by a newer version of this application. Update the application to "
+         "open it."},
+        {"damaged",
+         [](const QDir &d) {
+             const QString path = d.absoluteFilePath(QStringLiteral("damaged.cvp"));
+             QFile f(path);
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray(4096, '\x5a'));
+             return path;
+         },
+         "The selected project file \"%1\" is not in a format understood by this application version."},
+    };
+    SystemProjectManagementUI &pm = make();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = c.makeFile(folder());
+        prompter.shown.clear();
+        prompter.answer(QStringLiteral("OK"));
+        EXPECT_EQ(pm.tryOpenFile(file), SystemProjectManagementUI::OpenResult::Failed);
+        ASSERT_EQ(prompter.shown.size(), 1);
+        EXPECT_EQ(prompter.shown.at(0).text, QString::fromLatin1(c.text).arg(file));
+    }
+}
 
 TEST_F(ProjectManagementTest, LegacyFileOpensAfterOk)
 {

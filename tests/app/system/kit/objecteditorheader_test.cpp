@@ -13,6 +13,7 @@
 #include "qel/store/scenariodbmanager.h"
 
 #include "support/app/apptest.h"
+#include "support/scaledlook.h"
 #include "support/app/scenariofixtures.h"
 
 #include <QAction>
@@ -127,6 +128,21 @@ TEST_F(HeaderTest, FormHoldsIconButtonsWithTheirHoverTexts)
     }
     EXPECT_TRUE(selector->property("important").toBool());
     EXPECT_TRUE(nameEdit->property("important").toBool());
+}
+
+// The buttons grow with the program's scale, so that at 192 DPI the add button's menu arrow leaves its
+// icon free.
+TEST_F(HeaderTest, ButtonsGrowWithTheScale)
+{
+    const ScenarioFixture scenario(ScenarioFixture::Kind::Empty);
+    for (double factor : {1.0, 2.0}) {
+        SCOPED_TRACE(factor);
+        const ScaledLook look(factor);
+        build(scenario.manager().part<Qel::ListenerObjectsModel>(), 2);
+        for (QPushButton *button : {editButton, addButton, removeButton})
+            EXPECT_EQ(button->width(), int(32 * factor));
+        delete header;
+    }
 }
 
 TEST_F(HeaderTest, EmptyModelGivesNoObjectAndOnlyAdding)

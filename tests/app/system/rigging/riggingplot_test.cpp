@@ -4,13 +4,21 @@
 #include "app/system/rigging/riggingplot.h"
 #include "app/system/rigging/riggingplotcontrol.h"
 
+#include "app/system/views/geomgraphicsitem.h"
 #include "app/system/views/speakersideplotitem.h"
 
+#include "app/common/appstyleconfig.h"
+
+#include "support/app/contrast.h"
 #include "support/audiencefixture.h"
 
 #include "zangui/plot/stylableplotpicker.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 
 #include <qwt_plot_curve.h>
@@ -149,6 +157,62 @@ TEST_F(RiggingPlotTest, AnglesRedrawGainsDoNot)
     EXPECT_NE(plot.drawing(), nullptr);
     plot.setSpeakerObject(nullptr);
     EXPECT_EQ(plot.drawing(), nullptr);
+}
+
+// Every component shows as its cabinet (the fixtures' box: 0.3 m deep, 0.6 m wide, 0.5 m high) in each
+// perspective: its projected extent plus the item's margin of 0.02 m a side, a little more where the
+// array tilts.
+TEST_F(RiggingPlotTest, EveryComponentIsDrawnAsItsCabinetInEachPerspective)
+{
+    Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 6});
+    RiggingPlot plot;
+    plot.resize(400, 300);
+    plot.setSpeakerObject(s);
+    const struct
+    {
+        RiggingPlot::Perspective perspective;
+        double widthM, heightM;
+    } views[] = {
+        {RiggingPlot::Side, 0.3, 0.5},
+        {RiggingPlot::Top, 0.3, 0.6},
+        // Along (1, 1, 0)/sqrt 2 and (-1/2, 1/2, 1/sqrt 2): (0.3 + 0.6)/sqrt 2 and 0.3/2 + 0.6/2 + 0.5/sqrt 2.
+        {RiggingPlot::Oblique, 0.6364, 0.8036},
+    };
+    for (const auto &v : views) {
+        SCOPED_TRACE(int(v.perspective));
+        plot.setPerspective(v.perspective);
+        const auto &items = plot.drawing()->geometryItems();
+        ASSERT_EQ(int(items.size()), s->nComponents());
+        for (const auto &item : items) {
+            const QRectF r = item->boundingRect();
+            EXPECT_GE(r.width(), v.widthM + 0.04 - 1e-3);
+            EXPECT_LT(r.width(), v.widthM + 0.04 + 0.1);
+            EXPECT_GE(r.height(), v.heightM + 0.04 - 1e-3);
+            EXPECT_LT(r.height(), v.heightM + 0.04 + 0.1);
+        }
+    }
+}
+
+// Under the program's style the outlines and aim lines stand out from the canvas by 3:1 at least.
+TEST_F(RiggingPlotTest, OutlinesAndAimLinesStandOutFromTheCanvas)
+{
+    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 6});
+    // In a window of the program, whose background the canvas shows.
+    QDialog window;
+    auto *plot = new RiggingPlot(&window);
+    (new QVBoxLayout(&window))->addWidget(plot);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    plot->setSpeakerObject(s);
+    const QColor canvas = Contrast::behind(plot->canvas());
+    EXPECT_GE(Contrast::ratio(plot->drawing()->pen().color(), canvas), 3.0)
+        << plot->drawing()->pen().color().name(QColor::HexArgb).toStdString() << " on "
+        << canvas.name(QColor::HexArgb).toStdString();
+    EXPECT_GE(Contrast::ratio(plot->drawing()->aimLinePen().color(), canvas), 3.0)
+        << plot->drawing()->aimLinePen().color().name(QColor::HexArgb).toStdString();
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(RiggingPlotTest, ControlChoosesThePerspectiveAndTheReadOut)

@@ -100,3 +100,15 @@ TEST_F(IdentifyDeviceDialogTest, ASpeakerListsOnlyDevicesOfItsComponents)
     EXPECT_EQ(dialog.selectedDevice(), beam);
     EXPECT_EQ(text(dialog, "projectPresetLabel"), "(UI State)");
 }
+
+// Neither side reads blank when nothing is named: a module that has recalled no preset and an amplifier
+// whose active preset the device's list does not name both read "(Unnamed Preset)".
+TEST_F(IdentifyDeviceDialogTest, NamelessPresetsReadAsUnnamed)
+{
+    Qel::AmplifierObject *amp = addAmp(QStringLiteral("Stage"));
+    Qel::JovMockDevice *stage = module(0xFFFF0302, QStringLiteral("Stage"));
+    IdentifyDeviceDialog dialog(connected.get(), amp);
+    ASSERT_EQ(dialog.selectedDevice(), stage);
+    EXPECT_EQ(text(dialog, "projectPresetLabel"), "(Unnamed Preset)");
+    EXPECT_EQ(text(dialog, "devPresetLabel"), "(Unnamed Preset)");
+}

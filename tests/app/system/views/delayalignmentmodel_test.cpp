@@ -115,6 +115,20 @@ TEST_F(DelayAlignmentModelTest, WithoutAReferencePointNothingIsComputed)
     EXPECT_TRUE(source->requests.isEmpty());
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Δt (rel)"));
     EXPECT_FALSE(model->headerData(1, Qt::Vertical).isValid());
+    // Nothing on its way: "-" and why, in every value column, also once a chosen position is dropped.
+    const QString why = QStringLiteral("No reference position: choose a listener position to compare the sources at.");
+    for (bool chosenBefore : {false, true}) {
+        SCOPED_TRACE(chosenBefore);
+        if (chosenBefore) {
+            model->setReferencePoint(position);
+            model->setReferencePoint(nullptr);
+        }
+        for (int column : {1, 2}) {
+            EXPECT_EQ(cell(b, column), QStringLiteral("-"));
+            EXPECT_EQ(model->index(model->rowForLss(b), column).data(Qt::ToolTipRole).toString(), why);
+        }
+        EXPECT_FALSE(model->index(model->rowForLss(b), 0).data(Qt::ToolTipRole).isValid());
+    }
 }
 
 TEST_F(DelayAlignmentModelTest, RelativeCellsWaitForBothValuesAndTheReferenceRowIsMarked)

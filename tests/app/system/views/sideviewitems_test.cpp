@@ -13,9 +13,16 @@
 #include "qel/listeners/listenerarearect.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 
+#include "app/common/appstyleconfig.h"
+
+#include "support/app/contrast.h"
 #include "support/logcapture.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QScopeGuard>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -317,6 +324,71 @@ TEST_F(SideViewItemsTest, ADrawingThatNoLongerMatchesItsSystemDrawsNothing)
     EXPECT_EQ(paintedPixels(drawing), 0);
     drawing.updateItems();
     EXPECT_GT(paintedPixels(drawing), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The built-in rigged line array hangs as outlines of its frame and elements, one below the other. Sizes
+// depth x height in metres plus the item's margin of 0.02 m a side; the array's own tilt of a few
+// degrees widens a rectangle a little.
+TEST_F(SideViewItemsTest, TheLineArrayIsDrawnAsItsCabinetsOneBelowTheOther)
+{
+    Qel::LoudspeakerSystemObject *line = lineArray();
+    SpeakerSidePlotItem drawing(line);
+    const auto &items = drawing.geometryItems();
+    ASSERT_GT(line->nComponents(), 2);
+    ASSERT_EQ(int(items.size()), line->nComponents());
+    const QSizeF frame(0.80 + 0.04, 0.50 + 0.04);
+    const QSizeF element(0.50 + 0.04, 0.40 + 0.04);
+    for (int i = 0; i < line->nComponents(); ++i) {
+        SCOPED_TRACE(i);
+        const QSizeF expected = i == 0 ? frame : element;
+        const QRectF r = items[std::size_t(i)]->boundingRect();
+        EXPECT_GE(r.width(), expected.width() - 1e-6);
+        EXPECT_LT(r.width(), expected.width() + 0.15);
+        EXPECT_GE(r.height(), expected.height() - 1e-6);
+        EXPECT_LT(r.height(), expected.height() + 0.15);
+        if (i > 0) {
+            EXPECT_LT(r.center().y(), items[std::size_t(i - 1)]->boundingRect().center().y());
+        }
+    }
+    // The outlines themselves paint, not only the aim lines.
+    drawing.setAimLinesVisible(false);
+    EXPECT_GT(paintedPixels(drawing), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Under the program's style the cabinets and the current system's aim lines stand out from the canvas by
+// 3:1 at least, and the axes are titled as the top view's.
+TEST_F(SideViewItemsTest, CabinetsAndAimLinesStandOutFromTheCanvas)
+{
+    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    place(lineArray(), QStringLiteral("ls."), 1, 0, 6, 0);
+    view->setCurrentObject(lineArray());
+    systemItem()->setHighlight(false);
+    const SpeakerSidePlotItem &drawing = systemItem()->speakerDrawing();
+    // In a window of the program, whose background the canvas shows.
+    QDialog window;
+    const auto giveBack = qScopeGuard([this] {
+        view->setParent(nullptr);
+        qApp->setStyleSheet(QString());
+    });
+    view->setParent(&window);
+    (new QVBoxLayout(&window))->addWidget(view.get());
+    window.resize(900, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QColor canvas = Contrast::behind(view->canvas());
+    EXPECT_GE(Contrast::ratio(drawing.pen().color(), canvas), 3.0) << drawing.pen().color().name(QColor::HexArgb).toStdString();
+    EXPECT_GE(Contrast::ratio(drawing.aimLinePen().color(), canvas), 3.0)
+        << drawing.aimLinePen().color().name(QColor::HexArgb).toStdString();
+    EXPECT_EQ(view->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("d [m]"));
+    EXPECT_EQ(view->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("z [m]"));
 }
 
 } // namespace

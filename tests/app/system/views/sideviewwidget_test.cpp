@@ -279,6 +279,15 @@ TEST_F(SideViewTest, ControlOverTheViewMovesUntilReleased)
     EXPECT_FALSE(control->moveButton()->isChecked());
 }
 
+// The hover label goes with the mouse: leaving the view clears it.
+TEST_F(SideViewMoveTest, LeavingTheViewClearsTheHoverLabel)
+{
+    ASSERT_EQ(view->currentlyHighlightedObject(), lineArray());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view.get(), &leave);
+    EXPECT_EQ(view->currentlyHighlightedObject(), nullptr);
+}
+
 TEST_F(SideViewMoveTest, ControlDuringADragDoesNotSwitchModes)
 {
     view->setAttribute(Qt::WA_UnderMouse, true);

@@ -298,6 +298,36 @@ TEST_F(SpectrumTest, TheLimitsAreStoredAndARestoreWritesNothing)
     EXPECT_EQ(changes.value(0).toInt(), before);
 }
 
+// Limits a file holds that no axis can show are ignored on opening: the previous ones stay, on both
+// axes and in the file's own row nothing is rewritten.
+TEST_F(SpectrumTest, LimitsFromAFileThatCannotBeShownAreIgnored)
+{
+    spectrum->setLeftAxisLimits(60.0, 90.0);
+    const struct
+    {
+        const char *name;
+        const char *lo;
+        const char *hi;
+    } cases[] = {
+        {"upside down", "110", "60"},
+        {"closer than 5 dB", "80", "84.9"},
+        {"beyond any level", "-1e300", "1e300"},
+        {"overflowing to infinity", "-1e999", "1e999"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QSqlQuery(scenario->manager().database())
+                        .exec(QStringLiteral("UPDATE scenario SET spectrum_splrange_lo = %1, spectrum_splrange_hi = %2")
+                                  .arg(QLatin1String(c.lo), QLatin1String(c.hi))));
+        scenario->manager().reloadModels();
+        EXPECT_EQ(spectrum->axisInterval(QwtPlot::yLeft), QwtInterval(60.0, 90.0));
+        EXPECT_EQ(spectrum->axisInterval(QwtPlot::yRight), QwtInterval(-15.0, 15.0));
+    }
+    // Typed limits are held to the same rule.
+    spectrum->setLeftAxisLimits(70.0, 72.0);
+    EXPECT_EQ(spectrum->axisInterval(QwtPlot::yLeft), QwtInterval(60.0, 90.0));
+}
+
 TEST_F(SpectrumTest, HoveringALegendEntryDrawsThatCurveStrong)
 {
     const QVector<ListenerCurve *> curves = spectrum->curves();

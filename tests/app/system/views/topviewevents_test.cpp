@@ -191,6 +191,20 @@ TEST_F(TopViewEventsTest, TheTrackerShowsPlanCoordinatesExceptOverSystemsAndPosi
     EXPECT_EQ(trackerText(QPointF(2, 3)), QString());
 }
 
+// The hover label goes with the mouse: leaving the view clears it.
+TEST_F(TopViewEventsTest, LeavingTheViewClearsTheHoverLabel)
+{
+    make(ScenarioFixture::Kind::Filled);
+    auto *position = listener<Qel::ListenerPosition>(scenario->filled().positions[0]);
+    position->set(QStringLiteral("pos_x"), -40.0);
+    view->fitToScenario();
+    hover(pixelOf(position->pos().toPointF()));
+    ASSERT_EQ(view->currentlyHighlightedObject(), position);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    EXPECT_EQ(view->currentlyHighlightedObject(), nullptr);
+}
+
 TEST_F(TopViewEventsTest, TheCurrentObjectIsMarkedAndAGroupMarksItsMembers)
 {
     make(ScenarioFixture::Kind::Filled);

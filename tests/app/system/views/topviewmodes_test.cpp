@@ -164,6 +164,26 @@ TEST_F(TopViewModesTest, ModeKeysCountOnlyWhileTheViewIsUnderTheMouse)
     EXPECT_EQ(view->mode(), UiMode::Default);
 }
 
+// A window that loses the focus while a mode key is down (Alt+F4 over the view) never hears the key go
+// up: the mode the key held ends with the focus; one chosen at the control stays.
+TEST_F(TopViewModesTest, LosingTheFocusReleasesTheModeKeys)
+{
+    view->setAttribute(Qt::WA_UnderMouse, true);
+    for (QEvent::Type lost : {QEvent::WindowDeactivate, QEvent::Hide}) {
+        SCOPED_TRACE(int(lost));
+        key(QEvent::KeyPress, Qt::Key_Alt);
+        ASSERT_EQ(view->mode(), UiMode::Modify);
+        QEvent event(lost);
+        QCoreApplication::sendEvent(view->window(), &event);
+        EXPECT_EQ(view->mode(), UiMode::Default);
+        EXPECT_FALSE(view->plotControl()->modifyButton()->isChecked());
+    }
+    view->setMode(UiMode::Select);
+    QEvent event(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(view->window(), &event);
+    EXPECT_EQ(view->mode(), UiMode::Select);
+}
+
 // A view put into another window later listens to that window's keys.
 TEST_F(TopViewModesTest, TheModeKeysFollowTheViewIntoAnotherWindow)
 {

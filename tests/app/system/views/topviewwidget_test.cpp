@@ -66,6 +66,15 @@ protected:
     std::unique_ptr<TopViewWidget> view;
 };
 
+// Titled as the side view titles its axes: metres along both.
+TEST_F(TopViewTest, TheAxesAreTitledInMetres)
+{
+    make(ScenarioFixture::Kind::Empty);
+    EXPECT_EQ(view->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("x [m]"));
+    EXPECT_EQ(view->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("y [m]"));
+    EXPECT_EQ(view->axisTitle(QwtPlot::yRight).text(), QStringLiteral("SPL [dB]"));
+}
+
 TEST_F(TopViewTest, TheEmptyScenarioFitsElevenMetresEachWay)
 {
     make(ScenarioFixture::Kind::Empty);

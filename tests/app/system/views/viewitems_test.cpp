@@ -187,6 +187,33 @@ TEST_F(ViewItemsTest, LabelsArePlacedAboveTheSymbolAboveTheRectOrCentredInIt)
     }
 }
 
+// A label near an edge of the canvas is moved inside it, so that it reads whole; one inside stays.
+TEST_F(ViewItemsTest, LabelsStayInsideTheCanvas)
+{
+    PlotItemLabel label(PlotItemLabel::CentredInRect);
+    label.setText(QStringLiteral("z = 4.00 m"), QwtText::PlainText);
+    const QwtScaleMap x = plot.canvasMap(QwtPlot::xBottom), y = plot.canvasMap(QwtPlot::yLeft);
+    const QRectF canvas(0, 0, 400, 300);
+    const struct
+    {
+        const char *name;
+        QPointF centrePx;
+    } cases[] = {{"inside", {200, 150}}, {"right edge", {399, 150}}, {"left edge", {1, 150}},
+                 {"top edge", {200, 1}},  {"bottom right corner", {399, 299}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointF centre(x.invTransform(c.centrePx.x()), y.invTransform(c.centrePx.y()));
+        label.rect = QRectF(centre, QSizeF(0, 0));
+        const QRectF free = label.boxFor(x, y);
+        const QRectF kept = label.boxWithin(x, y, canvas);
+        EXPECT_EQ(kept.size(), free.size());
+        EXPECT_TRUE(canvas.contains(kept)) << kept.left() << " " << kept.top() << " " << kept.right() << " " << kept.bottom();
+        if (canvas.contains(free)) {
+            EXPECT_EQ(kept, free);
+        }
+    }
+}
+
 TEST_F(ViewItemsTest, APositionShowsItsPinLevelAndAimHandle)
 {
     LevelListenersModel levels(scenario->manager().scenario(), &scenario->manager());

@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -67,6 +68,34 @@ protected:
                 result << device->name();
         }
         return result;
+    }
+    // Whether the table holds the connection the four boxes show.
+    bool chosenIsStored() const
+    {
+        for (int row = 0; row < routing->rowCount(); ++row)
+            if (routing->index(row, OutDeviceColumn).data().toString() == box("outDevBox")->currentText()
+                && routing->index(row, OutPortColumn).data().toString() == box("outPortBox")->currentText()
+                && routing->index(row, InDeviceColumn).data().toString() == box("inDevBox")->currentText()
+                && routing->index(row, InPortColumn).data().toString() == box("inPortBox")->currentText())
+                return true;
+        return false;
+    }
+    // Chooses a connection the table does not hold yet, passing over `skip` of them; false without one.
+    bool chooseNewConnection(int skip = 0)
+    {
+        const char *const names[] = {"outDevBox", "outPortBox", "inDevBox", "inPortBox"};
+        const std::function<bool(int)> choose = [&](int level) {
+            if (level == 4)
+                return !chosenIsStored() && skip-- == 0;
+            QComboBox *b = box(names[level]);
+            for (int i = 0; i < b->count(); ++i) {
+                b->setCurrentIndex(i);
+                if (choose(level + 1))
+                    return true;
+            }
+            return false;
+        };
+        return choose(0);
     }
     QList<int> connectionIds() const
     {
@@ -157,7 +186,7 @@ TEST_F(RoutingEditorTest, RemoveButtonRemovesItsOwnRowAlsoAfterSorting)
     open(ScenarioFixture::Kind::Filled);
     // Enough rows that sorting reorders them.
     for (int i = 0; i < 2; ++i) {
-        box("inDevBox")->setCurrentIndex(i % box("inDevBox")->count());
+        ASSERT_TRUE(chooseNewConnection());
         QTest::mouseClick(addButton(), Qt::LeftButton);
     }
     ASSERT_GE(routing->rowCount(), 3);
@@ -221,6 +250,7 @@ TEST_F(RoutingEditorTest, RefusedConnectionIsToldOnceAndLeavesTheTable)
         "CREATE TEMP TRIGGER refuse_routing BEFORE INSERT ON routing BEGIN SELECT RAISE(ABORT, 'refused'); END;")))
         << query.lastError().text().toStdString();
     const QList<int> before = connectionIds();
+    ASSERT_TRUE(chooseNewConnection());
     prompter.answer(QStringLiteral("OK"));
 
     QTest::mouseClick(addButton(), Qt::LeftButton);
@@ -232,4 +262,73 @@ TEST_F(RoutingEditorTest, RefusedConnectionIsToldOnceAndLeavesTheTable)
     EXPECT_EQ(table()->model()->rowCount(), before.size());
 }
 
+// A connection the table holds already is refused with a word; so are a removal and a port change the
+// file refuses, and the row stays as stored.
+TEST_F(RoutingEditorTest, DuplicatesAndRefusedChangesAreToldAndLeaveTheRows)
+{
+    open(ScenarioFixture::Kind::Filled);
+    ASSERT_TRUE(chooseNewConnection());
+    QTest::mouseClick(addButton(), Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    const QList<int> before = connectionIds();
+    prompter.answer(QStringLiteral("OK"));
+    QTest::mouseClick(addButton(), Qt::LeftButton);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.first().text, QStringLiteral("This connection exists already."));
+    EXPECT_EQ(connectionIds(), before);
+
+    QSqlQuery query(scenario->manager().database());
+    for (const char *trigger : {"BEFORE DELETE", "BEFORE UPDATE"})
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TEMP TRIGGER \"refuse %1\" %1 ON routing BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                                   .arg(QLatin1String(trigger))))
+            << query.lastError().text().toStdString();
+
+    // The remove button of the first row.
+    const QModelIndex cell = table()->model()->index(0, RemoveColumn);
+    table()->scrollTo(cell);
+    QCoreApplication::processEvents();
+    auto *button = qobject_cast<QPushButton *>(table()->indexWidget(cell));
+    ASSERT_NE(button, nullptr);
+    prompter.shown.clear();
+    prompter.answer(QStringLiteral("OK"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.first().text, QStringLiteral("The connection could not be removed."));
+    EXPECT_EQ(connectionIds(), before);
+
+    // Another port in the first port cell that offers one.
+    QAbstractItemDelegate *delegate = table()->itemDelegate();
+    QModelIndex portCell;
+    std::unique_ptr<QWidget> editorWidget;
+    QComboBox *combo = nullptr;
+    for (int row = 0; row < table()->model()->rowCount() && !portCell.isValid(); ++row)
+        for (int column : {OutPortColumn, InPortColumn}) {
+            const QModelIndex cell = table()->model()->index(row, column);
+            std::unique_ptr<QWidget> made(delegate->createEditor(table()->viewport(), QStyleOptionViewItem(), cell));
+            auto *offered = qobject_cast<QComboBox *>(made.get());
+            if (offered && offered->count() > 1) {
+                portCell = cell;
+                combo = offered;
+                editorWidget = std::move(made);
+                break;
+            }
+        }
+    ASSERT_TRUE(portCell.isValid()) << "no connection offers a second port";
+    const QString stored = portCell.data().toString();
+    combo->setCurrentIndex((combo->findText(stored) + 1) % combo->count());
+    prompter.shown.clear();
+    prompter.answer(QStringLiteral("OK"));
+    delegate->setModelData(combo, table()->model(), portCell);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.first().text, QStringLiteral("The change of the connection could not be stored."));
+    const int row = portCell.row(), column = portCell.column();
+    EXPECT_EQ(table()->model()->index(row, column).data().toString(), stored);
+    scenario->manager().forceSaveAllPendingChanges();
+    ASSERT_TRUE(query.exec(QStringLiteral("DROP TRIGGER \"refuse BEFORE UPDATE\"")));
+    scenario->manager().reloadModels();
+    EXPECT_EQ(table()->model()->index(row, column).data().toString(), stored);
+}
+
 } // namespace
+
