@@ -468,22 +468,31 @@ bool PresetListSqlModel::allPresetsOkay() const
 QMultiMap<int, Zan::PresetErrorReport> PresetListSqlModel::tryRepairListedPresetErrors()
 {
     QMultiMap<int, Zan::PresetErrorReport> repaired;
-    for (int row = 0; rowIsCached(row); ++row) {
-        const Entry &entry = checkedEntry(row);
-        if (!entry.preset || entry.reports.isEmpty())
-            continue;
-        const std::unique_ptr<Zan::DPreset> copy(entry.preset->clone());
-        const QList<Zan::PresetErrorReport> handled = Dev::repairPreset(copy.get(), entry.reports);
-        if (handled.isEmpty())
-            continue;
-        const int id = presetId(row);
-        const QString xml = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(copy.get()));
-        if (!execBound(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"), {xml, id})) {
-            qCWarning(lcProject) << "Cannot store the repaired preset" << presetName(row) << ":" << lastError().text();
-            continue;
+    // One commit for every repaired row (a commit each waited for the disk each time); a row the
+    // database refuses leaves the others in.
+    const bool committed = Zan::inTransaction(database(), [&] {
+        for (int row = 0; rowIsCached(row); ++row) {
+            const Entry &entry = checkedEntry(row);
+            if (!entry.preset || entry.reports.isEmpty())
+                continue;
+            const std::unique_ptr<Zan::DPreset> copy(entry.preset->clone());
+            const QList<Zan::PresetErrorReport> handled = Dev::repairPreset(copy.get(), entry.reports);
+            if (handled.isEmpty())
+                continue;
+            const int id = presetId(row);
+            const QString xml = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(copy.get()));
+            if (!execBound(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"), {xml, id})) {
+                qCWarning(lcProject) << "Cannot store the repaired preset" << presetName(row) << ":" << lastError().text();
+                continue;
+            }
+            for (const Zan::PresetErrorReport &report : handled)
+                repaired.insert(id, report);
         }
-        for (const Zan::PresetErrorReport &report : handled)
-            repaired.insert(id, report);
+        return true;
+    });
+    if (!committed) {
+        qCWarning(lcProject) << "Cannot store the repaired presets:" << database().lastError().text();
+        repaired.clear();
     }
     if (!repaired.isEmpty())
         reselect(Recheck::ChangedRows); // builds and checks the stored presets again
