@@ -280,18 +280,17 @@ QString PresetListSqlModel::presetName(int row) const
     return rowIsCached(row) ? record(row).value(NameColumn).toString() : QString();
 }
 
+// From the rows' entries, which the select fills with the stored ids: a record per row made every
+// lookup of an import quadratic in the list.
 int PresetListSqlModel::presetId(int row) const
 {
-    return rowIsCached(row) ? record(row).value(IdColumn).toInt() : -1;
+    return rowIsCached(row) ? m_entries[size_t(row)].id : -1;
 }
 
 int PresetListSqlModel::rowById(int id) const
 {
-    for (int row = 0; rowIsCached(row); ++row) {
-        if (presetId(row) == id)
-            return row;
-    }
-    return -1;
+    const auto found = std::find_if(m_entries.cbegin(), m_entries.cend(), [id](const Entry &entry) { return entry.id == id; });
+    return found == m_entries.cend() ? -1 : int(found - m_entries.cbegin());
 }
 
 const Zan::DPreset *PresetListSqlModel::presetRef(int row) const
