@@ -280,18 +280,17 @@ QString PresetListSqlModel::presetName(int row) const
     return rowIsCached(row) ? record(row).value(NameColumn).toString() : QString();
 }
 
+// From the rows' entries, which the select fills with the stored ids: a record per row made every
+// lookup of an import quadratic in the list.
 int PresetListSqlModel::presetId(int row) const
 {
-    return rowIsCached(row) ? record(row).value(IdColumn).toInt() : -1;
+    return rowIsCached(row) ? m_entries[size_t(row)].id : -1;
 }
 
 int PresetListSqlModel::rowById(int id) const
 {
-    for (int row = 0; rowIsCached(row); ++row) {
-        if (presetId(row) == id)
-            return row;
-    }
-    return -1;
+    const auto found = std::find_if(m_entries.cbegin(), m_entries.cend(), [id](const Entry &entry) { return entry.id == id; });
+    return found == m_entries.cend() ? -1 : int(found - m_entries.cbegin());
 }
 
 const Zan::DPreset *PresetListSqlModel::presetRef(int row) const
@@ -476,22 +475,31 @@ bool PresetListSqlModel::allPresetsOkay() const
 QMultiMap<int, Zan::PresetErrorReport> PresetListSqlModel::tryRepairListedPresetErrors()
 {
     QMultiMap<int, Zan::PresetErrorReport> repaired;
-    for (int row = 0; rowIsCached(row); ++row) {
-        const Entry &entry = checkedEntry(row);
-        if (!entry.preset || entry.reports.isEmpty())
-            continue;
-        const std::unique_ptr<Zan::DPreset> copy(entry.preset->clone());
-        const QList<Zan::PresetErrorReport> handled = Dev::repairPreset(copy.get(), entry.reports);
-        if (handled.isEmpty())
-            continue;
-        const int id = presetId(row);
-        const QString xml = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(copy.get()));
-        if (!execBound(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"), {xml, id})) {
-            qCWarning(lcProject) << "Cannot store the repaired preset" << presetName(row) << ":" << lastError().text();
-            continue;
+    // One commit for every repaired row (a commit each waited for the disk each time); a row the
+    // database refuses leaves the others in.
+    const bool committed = Zan::inTransaction(database(), [&] {
+        for (int row = 0; rowIsCached(row); ++row) {
+            const Entry &entry = checkedEntry(row);
+            if (!entry.preset || entry.reports.isEmpty())
+                continue;
+            const std::unique_ptr<Zan::DPreset> copy(entry.preset->clone());
+            const QList<Zan::PresetErrorReport> handled = Dev::repairPreset(copy.get(), entry.reports);
+            if (handled.isEmpty())
+                continue;
+            const int id = presetId(row);
+            const QString xml = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(copy.get()));
+            if (!execBound(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"), {xml, id})) {
+                qCWarning(lcProject) << "Cannot store the repaired preset" << presetName(row) << ":" << lastError().text();
+                continue;
+            }
+            for (const Zan::PresetErrorReport &report : handled)
+                repaired.insert(id, report);
         }
-        for (const Zan::PresetErrorReport &report : handled)
-            repaired.insert(id, report);
+        return true;
+    });
+    if (!committed) {
+        qCWarning(lcProject) << "Cannot store the repaired presets:" << database().lastError().text();
+        repaired.clear();
     }
     if (!repaired.isEmpty())
         reselect(Recheck::ChangedRows); // builds and checks the stored presets again

@@ -151,8 +151,10 @@ void PresetManager::swapPresets(int rowA, int rowB)
 void PresetManager::copyAndConvertPresets(const Qel::PresetListSqlModel *source, const QSet<int> &presetIds,
                                           const QMap<int, int> &measurementIdMap)
 {
+    std::vector<std::unique_ptr<Zan::DPreset>> copies;
+    QVector<QPair<QString, const Zan::DPreset *>> named;
     for (const int id : presetIds) {
-        const std::unique_ptr<Zan::DPreset> copy = source->presetById(id, false);
+        std::unique_ptr<Zan::DPreset> copy = source->presetById(id, false);
         if (!copy)
             continue;
         for (Zan::TreeItem *item : measurementItems(copy.get())) {
@@ -160,9 +162,12 @@ void PresetManager::copyAndConvertPresets(const Qel::PresetListSqlModel *source,
             if (sourceId != 0)
                 item->setData(measurementIdMap.value(sourceId, 0));
         }
-        m_presetListModel->addNewRow();
-        m_presetListModel->savePresetToNewRow(source->presetName(source->rowById(id)), copy.get());
+        named.append({source->presetName(source->rowById(id)), copy.get()});
+        copies.push_back(std::move(copy));
     }
+    // One commit and one read of the list for the whole import: a save each read the grown list again.
+    if (!named.isEmpty() && !m_presetListModel->savePresetsToNewRows(named))
+        qCCritical(lcApp) << "Importing" << named.size() << "presets failed:" << m_presetListModel->lastError().text();
 }
 
 void PresetManager::importPresetsFromDb(const Qel::DbManager *source, const QSet<int> &presetIds)

@@ -341,6 +341,35 @@ TEST_F(DocumentTest, ImportCopiesEachMeasurementOnceAndRemapsItsPresets)
     EXPECT_EQ(byName.value(QStringLiteral("C")), qMakePair(0, 0));
 }
 
+// An import is one action: its presets go in with one write and the list is read again once for them
+// (and once by the reload after it), not once per preset, which made importing quadratic in the list.
+TEST_F(DocumentTest, ImportReadsTheListOnceForAllItsPresets)
+{
+    for (int i = 0; i < 6; ++i)
+        addRow(QStringLiteral("P%1").arg(i));
+    const QString file = folder().filePath(QStringLiteral("many.jovp"));
+    bool saved = false;
+    manager->saveProject(file, [&] { saved = true; }, [] {});
+    ASSERT_TRUE(saved);
+    manager->clearProject();
+    const auto source = Qel::DbManager::makeReadonlyDbManager(repository(), file);
+    QSet<int> ids;
+    for (int row = 1; row < source->presetListModel()->rowCount(); ++row)
+        ids.insert(source->presetListModel()->presetId(row));
+    ASSERT_EQ(ids.size(), 6);
+
+    QSignalSpy reads(presets(), &QAbstractItemModel::modelReset);
+    manager->importPresetsFromDb(source.get(), ids);
+    EXPECT_LE(reads.count(), 2);
+    ASSERT_EQ(manager->nPresets(), 7);
+    QSet<QString> names, expected;
+    for (int row = 1; row < manager->nPresets(); ++row)
+        names.insert(presets()->presetName(row));
+    for (int i = 0; i < 6; ++i)
+        expected.insert(QStringLiteral("P%1").arg(i));
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(DocumentTest, OpeningAnotherTypeAnnouncesItAndLoadsRowZero)
 {
     const QString file = folder().filePath(QStringLiteral("other.jovp"));
