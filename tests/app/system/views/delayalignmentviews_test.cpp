@@ -2,6 +2,12 @@
 // relevance and the highlighted one, the table's rows and double click; the analyser's absolute time
 // axis and impulse start against tests/data/delayalignment (numpy's inverse transform of the same field).
 
+#include "app/common/appstyleconfig.h"
+#include "support/app/contrast.h"
+#include "zangui/style/globalstyleparams.h"
+
+#include <QApplication>
+
 #include "delayalignmentfakes.h"
 
 #include "app/system/views/delayalignmentanalyser.h"
@@ -264,6 +270,29 @@ TEST_F(DelayAnalyserTest, TheImpulseStartsWhereNumpyFindsIt)
         EXPECT_NEAR(impulse.sample(index.toInt()).y() / peakEnergy, relative[index].toDouble(),
                     1e-4 * std::max(1.0, relative[index].toDouble()) + 1e-6)
             << index.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Under the program's style every row of the delay table reads 3:1 or more against the window.
+TEST(DelayAlignmentColoursTest, EveryRelevanceReadsOnTheWindow)
+{
+    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    const ZanGui::GlobalStyleParams *style = ZanGui::GlobalStyleParams::instance();
+    const QColor window(0x1d, 0x1d, 0x1d);
+    const struct
+    {
+        const char *name;
+        QColor colour;
+    } rows[] = {{"reference", style->delayAlignColourReference()},
+                {"irrelevant", style->delayAlignColourIrrelevant()},
+                {"contributing", style->delayAlignColourContributing()},
+                {"incorrect", style->delayAlignColourIncorrect()}};
+    for (const auto &r : rows)
+        EXPECT_GE(Contrast::ratio(r.colour, window), 3.0) << r.name << " " << r.colour.name(QColor::HexArgb).toStdString();
+    qApp->setStyleSheet(QString());
 }
 
 } // namespace
