@@ -10,8 +10,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <sstream>
 #include <utility>
@@ -114,6 +117,48 @@ QByteArray toJson(const Zan::AutoEqConfig &config)
     return QByteArray(text.data(), int(text.size()));
 }
 
+namespace {
+
+// The text with every zero that carries a fraction or an exponent written "0.0" ("-0.0"): the same
+// value and the same kind of number. The full-precision number parser of rapidjson 1.1.0, which cereal
+// uses, takes a zero beyond its fast path ("0.000…" with more than 22 places, "0e-30") through
+// clz(0), undefined behaviour that reads such a zero as some other number (-7.6e-270 in one build).
+// Strings are passed over; numbers that are not well-formed stay as they are, for the parser to refuse.
+QByteArray withPlainZeros(const QByteArray &json)
+{
+    static const QRegularExpression zero(QStringLiteral("^-?0(\\.0+)?([eE][+-]?[0-9]+)?$"));
+    QByteArray out;
+    out.reserve(json.size());
+    int at = 0;
+    while (at < json.size()) {
+        const char c = json.at(at);
+        if (c == '"') {
+            int end = at + 1;
+            while (end < json.size() && json.at(end) != '"')
+                end += json.at(end) == '\\' ? 2 : 1;
+            end = std::min<int>(end + 1, json.size());
+            out += json.mid(at, end - at);
+            at = end;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            int end = at + 1;
+            while (end < json.size() && std::strchr("0123456789+-.eE", json.at(end)) && json.at(end) != '\0')
+                ++end;
+            const QByteArray number = json.mid(at, end - at);
+            const bool plainZero = number.contains('.') || number.contains('e') || number.contains('E');
+            out += plainZero && zero.match(QString::fromLatin1(number)).hasMatch()
+                       ? QByteArray(number.startsWith('-') ? "-0.0" : "0.0")
+                       : number;
+            at = end;
+        } else {
+            out += c;
+            ++at;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 Zan::AutoEqConfig fromJson(const QByteArray &json)
 {
     const QString refusal = Zan::jsonShapeRefusal(json, MaxNestingDepth, Zan::JsonKeys::MayRepeat);
@@ -121,7 +166,7 @@ Zan::AutoEqConfig fromJson(const QByteArray &json)
         throw AutoEqParamFileError(refusal);
     ConfigRecord record;
     try {
-        std::istringstream in(json.toStdString());
+        std::istringstream in(withPlainZeros(json).toStdString());
         cereal::JSONInputArchive archive(in);
         // Unnamed: the first member of the root, whatever its name.
         archive(record);

@@ -77,6 +77,41 @@ TEST(AutoEqParamFileTest, ReadsFilesThatKeepTheRules)
     }
 }
 
+// A zero beyond the parser's fast path (many places, a large negative exponent) went through undefined
+// behaviour and read as some other number; each spelling reads as zero, and other numbers as they are.
+TEST(AutoEqParamFileTest, ZerosInAnySpellingReadAsZero)
+{
+    QFile valid(caseFile("valid"));
+    ASSERT_TRUE(valid.open(QIODevice::ReadOnly));
+    const QByteArray text = valid.readAll();
+    ASSERT_TRUE(text.contains("\"slopeDbOctave\": -1.5,"));
+    const struct { const char *spelling; double value; } cases[] = {
+        {"0.0000000000000000000000000000000000000", 0.0},
+        {"-0.00000000000000000000000000000", 0.0},
+        {"0e-30", 0.0},
+        {"0.0E-400", 0.0},
+        {"0.00000000000000000000000000000000000001", 1e-38},
+        {"-1.50000000000000000000000000000", -1.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spelling);
+        QByteArray json = text;
+        json.replace("\"slopeDbOctave\": -1.5,", QByteArray("\"slopeDbOctave\": ") + c.spelling + ",");
+        try {
+            EXPECT_EQ(File::fromJson(json).slopeDbOctave, c.value);
+        } catch (const Qel::AutoEqParamFileError &e) {
+            ADD_FAILURE() << qPrintable(e.message());
+        }
+    }
+    // Text that only looks like a zero stays as it is: in a name, and where the number is malformed.
+    QByteArray malformed = text;
+    malformed.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": 0.,");
+    EXPECT_THROW(File::fromJson(malformed), Qel::AutoEqParamFileError);
+    QByteArray renamed = text;
+    renamed.replace("\"AutoEqConfig\"", "\"0.0000000000000000000000000000e-30\"");
+    EXPECT_EQ(File::fromJson(renamed).slopeDbOctave, -1.5);
+}
+
 TEST(AutoEqParamFileTest, RefusesFilesThatBreakARuleOrHoldValuesNoSubsystemHolds)
 {
     const char *cases[] = {
