@@ -10,11 +10,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
 #include <sstream>
 #include <utility>
@@ -119,14 +117,27 @@ QByteArray toJson(const Zan::AutoEqConfig &config)
 
 namespace {
 
+bool isDigit(const QByteArray &text, int at)
+{
+    return at < text.size() && text.at(at) >= '0' && text.at(at) <= '9';
+}
+
+// Where the digits from at end.
+int digitsEnd(const QByteArray &text, int at)
+{
+    while (isDigit(text, at))
+        ++at;
+    return at;
+}
+
 // The text with every zero that carries a fraction or an exponent written "0.0" ("-0.0"): the same
 // value and the same kind of number. The full-precision number parser of rapidjson 1.1.0, which cereal
 // uses, takes a zero beyond its fast path ("0.000…" with more than 22 places, "0e-30") through
 // clz(0), undefined behaviour that reads such a zero as some other number (-7.6e-270 in one build).
-// Strings are passed over; numbers that are not well-formed stay as they are, for the parser to refuse.
+// A number is taken as the parser takes it, the longest prefix in JSON's number grammar, whatever
+// follows; strings are passed over.
 QByteArray withPlainZeros(const QByteArray &json)
 {
-    static const QRegularExpression zero(QStringLiteral("^-?0(\\.0+)?([eE][+-]?[0-9]+)?$"));
     QByteArray out;
     out.reserve(json.size());
     int at = 0;
@@ -139,20 +150,34 @@ QByteArray withPlainZeros(const QByteArray &json)
             end = std::min<int>(end + 1, json.size());
             out += json.mid(at, end - at);
             at = end;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-            int end = at + 1;
-            while (end < json.size() && std::strchr("0123456789+-.eE", json.at(end)) && json.at(end) != '\0')
-                ++end;
-            const QByteArray number = json.mid(at, end - at);
-            const bool plainZero = number.contains('.') || number.contains('e') || number.contains('E');
-            out += plainZero && zero.match(QString::fromLatin1(number)).hasMatch()
-                       ? QByteArray(number.startsWith('-') ? "-0.0" : "0.0")
-                       : number;
-            at = end;
-        } else {
+            continue;
+        }
+        const bool negative = c == '-';
+        const int integer = at + (negative ? 1 : 0);
+        if (!isDigit(json, integer)) {
             out += c;
             ++at;
+            continue;
         }
+        // "0" alone, or digits that start with 1 to 9; then ".digits" and "e[+-]digits" when complete.
+        int end = json.at(integer) == '0' ? integer + 1 : digitsEnd(json, integer);
+        bool zero = json.at(integer) == '0';
+        bool plain = true;
+        if (end < json.size() && json.at(end) == '.' && isDigit(json, end + 1)) {
+            const int fractionEnd = digitsEnd(json, end + 1);
+            zero = zero && std::all_of(json.constData() + end + 1, json.constData() + fractionEnd, [](char d) { return d == '0'; });
+            plain = false;
+            end = fractionEnd;
+        }
+        if (end < json.size() && (json.at(end) == 'e' || json.at(end) == 'E')) {
+            const int sign = end + 1 < json.size() && (json.at(end + 1) == '+' || json.at(end + 1) == '-') ? 1 : 0;
+            if (isDigit(json, end + 1 + sign)) {
+                end = digitsEnd(json, end + 1 + sign);
+                plain = false;
+            }
+        }
+        out += zero && !plain ? QByteArray(negative ? "-0.0" : "0.0") : json.mid(at, end - at);
+        at = end;
     }
     return out;
 }

@@ -107,6 +107,10 @@ TEST(AutoEqParamFileTest, ZerosInAnySpellingReadAsZero)
     QByteArray malformed = text;
     malformed.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": 0.,");
     EXPECT_THROW(File::fromJson(malformed), Qel::AutoEqParamFileError);
+    // The parser reads the number before the text that follows it.
+    QByteArray followed = text;
+    followed.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": 0.00000000000000000000000000000-1,");
+    EXPECT_THROW(File::fromJson(followed), Qel::AutoEqParamFileError);
     QByteArray renamed = text;
     renamed.replace("\"AutoEqConfig\"", "\"0.0000000000000000000000000000e-30\"");
     EXPECT_EQ(File::fromJson(renamed).slopeDbOctave, -1.5);
