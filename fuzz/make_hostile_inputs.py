@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Writes the committed fuzz inputs of hostile shapes into tests/data/fuzz/<target>/: preset documents
 with a DTD whose entities would expand, in encodings that hide it from a byte scan; JSON nested far
-deeper than any format needs; JSON objects that repeat a key (Qt's parser leaks the first value).
+deeper than any format needs; JSON objects that repeat a key (Qt's parser leaks the first value);
+checksum lists with bare CR line ends or one name given two digests.
 Run from anywhere; the inputs are committed, so the test run needs no Python."""
+import hashlib
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "tests" / "data" / "fuzz"
@@ -41,3 +43,10 @@ write("presetlibindex", "repeated-key.json",
       b'{"changelog":[{"version":1,"presets":[{"name":"a","name":"b"}]}],"changelog":[]}')
 write("dsddescription", "repeated-key.json",
       b'{"filters":[{"filters":[],"filters":[]}],"\\u0066ilters":[]}')
+
+# The image the firmwaremanifest target checks, and its list in the forms that read loosely.
+image_digest = hashlib.sha256(b")JOV)FWU" + b"\x5a" * 512).hexdigest().encode()
+wrong_digest = hashlib.sha256(b"other").hexdigest().encode()
+write("firmwaremanifest", "cr-line-ends", wrong_digest + b"  other.sfwu\r" + wrong_digest + b"  fw-1-2-v1.0.0.0.sfwu\r")
+write("firmwaremanifest", "listed-twice",
+      image_digest + b"  fw-1-2-v1.0.0.0.sfwu\n" + wrong_digest + b"  fw-1-2-v1.0.0.0.sfwu\n")

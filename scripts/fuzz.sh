@@ -31,7 +31,7 @@ fi
 # parser's own memory use (Qt's JSON and XML readers) ends the run as a false out-of-memory finding.
 # Options given on the command line come later and win.
 case $name in
-  tftprequest|v2header|v1classifier|livecmdgroup|monitoring|devicenotification|devicerecords|devicelistanswers|cusconvalues|aescrypt)
+  tftprequest|v2header|v1classifier|livecmdgroup|monitoring|devicenotification|devicerecords|devicelistanswers|cusconvalues|aescrypt|firmwaremanifest)
     limits=(-max_len=4096 -rss_limit_mb=1024) ;;
   v1blocktransfer|v2blocktransfer|fwdecrypt|beamblob|imagecontainer)
     limits=(-max_len=16384 -rss_limit_mb=1024) ;;

@@ -77,6 +77,53 @@ TEST(AutoEqParamFileTest, ReadsFilesThatKeepTheRules)
     }
 }
 
+// A zero beyond the parser's fast path (many places, a large negative exponent) went through undefined
+// behaviour and read as some other number; each spelling reads as zero, other numbers as they are, and
+// numbers beyond a double, which the parser read out of bounds for, are refused.
+TEST(AutoEqParamFileTest, ZerosInAnySpellingReadAsZero)
+{
+    QFile valid(caseFile("valid"));
+    ASSERT_TRUE(valid.open(QIODevice::ReadOnly));
+    const QByteArray text = valid.readAll();
+    ASSERT_TRUE(text.contains("\"slopeDbOctave\": -1.5,"));
+    const struct { const char *spelling; double value; } cases[] = {
+        {"0.0000000000000000000000000000000000000", 0.0},
+        {"-0.00000000000000000000000000000", 0.0},
+        {"0e-30", 0.0},
+        {"0.0E-400", 0.0},
+        {"0.00000000000000000000000000000000000001", 1e-38},
+        {"-1.50000000000000000000000000000", -1.5},
+        {"1e308", 1e308},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spelling);
+        QByteArray json = text;
+        json.replace("\"slopeDbOctave\": -1.5,", QByteArray("\"slopeDbOctave\": ") + c.spelling + ",");
+        try {
+            EXPECT_EQ(File::fromJson(json).slopeDbOctave, c.value);
+        } catch (const Qel::AutoEqParamFileError &e) {
+            ADD_FAILURE() << qPrintable(e.message());
+        }
+    }
+    // Text that only looks like a zero stays as it is: in a name, and where the number is malformed.
+    QByteArray malformed = text;
+    malformed.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": 0.,");
+    EXPECT_THROW(File::fromJson(malformed), Qel::AutoEqParamFileError);
+    // From 10^309 up the parser read its table of powers of ten beyond the end: refused, as infinities are.
+    for (const QByteArray &huge : {QByteArray(180, '3') + "e222", "3" + QByteArray(400, '5'), QByteArray("0.000001e315")}) {
+        QByteArray json = text;
+        json.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": " + huge + ",");
+        EXPECT_THROW(File::fromJson(json), Qel::AutoEqParamFileError) << huge.left(20).constData();
+    }
+    // The parser reads the number before the text that follows it.
+    QByteArray followed = text;
+    followed.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": 0.00000000000000000000000000000-1,");
+    EXPECT_THROW(File::fromJson(followed), Qel::AutoEqParamFileError);
+    QByteArray renamed = text;
+    renamed.replace("\"AutoEqConfig\"", "\"0.0000000000000000000000000000e-30\"");
+    EXPECT_EQ(File::fromJson(renamed).slopeDbOctave, -1.5);
+}
+
 TEST(AutoEqParamFileTest, RefusesFilesThatBreakARuleOrHoldValuesNoSubsystemHolds)
 {
     const char *cases[] = {
