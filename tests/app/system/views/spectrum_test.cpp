@@ -165,8 +165,8 @@ TEST_F(SpectrumTest, BandCurvesAndExportsNeedTheSimulationOn)
 
     switchOn();
     EXPECT_EQ(*spectrum->bandType(), Zan::Din::BandType(5));
-    ASSERT_TRUE(waitFor([&] { return allSettled() && finished().size() == 3; }));
-    EXPECT_TRUE(spectrum->exportCsvAction()->isEnabled());
+    // The actions follow the curves' states by a queued refresh: it runs after the last curve settled.
+    ASSERT_TRUE(waitFor([&] { return allSettled() && finished().size() == 3 && spectrum->exportCsvAction()->isEnabled(); }));
     EXPECT_TRUE(spectrum->exportSpkPositionsAction()->isEnabled());
     EXPECT_FALSE(spectrum->exportSpkAreasAction()->isEnabled());
     EXPECT_FALSE(spectrum->exportSpkFirAction()->isEnabled());
@@ -177,8 +177,7 @@ TEST_F(SpectrumTest, BandCurvesAndExportsNeedTheSimulationOn)
     EXPECT_EQ(*spectrum->bandType(), Zan::Din::BandType(2));
     EXPECT_FALSE(spectrum->exportCsvAction()->isEnabled());
     EXPECT_EQ(spectrum->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("SPL per octave [dB]"));
-    ASSERT_TRUE(waitFor([&] { return allSettled(); }));
-    EXPECT_TRUE(spectrum->exportCsvAction()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return allSettled() && spectrum->exportCsvAction()->isEnabled(); }));
 
     simulation->setActive(false);
     simulation->updateInputSignal();
