@@ -39,7 +39,8 @@ void OutputConfigurationModel::readFromPreset(const Zan::DPreset *preset,
         const Zan::TreeItem *ref = channel->childOrNull(QStringLiteral("speaker-preset-ref"), 0);
         m_rows.append({channelName(channel), channelColour(channel),
                        ref ? Qel::Amp2::infoForItem(ref, catalogue).channelCategories
-                           : QVector<Zan::SpeakerChannelCategory>()});
+                           : QVector<Zan::SpeakerChannelCategory>(),
+                       {}});
     }
     m_firstOutputs.clear();
     const QVector<int> refs = Qel::Amp2::readInputRefs(preset);
