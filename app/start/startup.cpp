@@ -81,6 +81,8 @@ void addOptions(QCommandLineParser &parser)
 
 QString helpText(const QString &programName)
 {
+    // Laid out here: QCommandLineParser::helpText reads the application object's arguments and, in Qt 5.15,
+    // crashes without one, and this text is needed before the application (and its display) exists.
     QList<QCommandLineOption> shown;
     for (const QCommandLineOption &option : programOptions() + QList<QCommandLineOption>{versionOption(), helpOption()})
         if (!(option.flags() & QCommandLineOption::HiddenFromHelp))
