@@ -325,14 +325,20 @@ void RiggingPlot::setPinPointBrush(const QBrush &brush)
     updatePinpointSymbol();
 }
 
+// The sheet may set these after a system is drawn: the drawing takes them at once.
 void RiggingPlot::setSpeakerEdgeColor(const QColor &colour)
 {
     m_speakerEdgeColour = colour;
+    if (m_drawing)
+        m_drawing->setPen(QPen(m_speakerEdgeColour, 0));
     updatePinmarkers();
 }
 
 void RiggingPlot::setAimLineBaseColor(const QColor &colour)
 {
-    if (colour != m_aimLineBaseColour)
-        m_aimLineBaseColour = colour;
+    m_aimLineBaseColour = colour;
+    if (m_drawing) {
+        m_drawing->setAimLinePen(ZanGui::GlobalStyleParams::aimLinePen(m_aimLineBaseColour, true));
+        replot();
+    }
 }

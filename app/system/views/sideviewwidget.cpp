@@ -564,6 +564,30 @@ void SideViewWidget::setListenerObjectBorderActiveColor(const QColor &colour)
     restyleAreas();
 }
 
+void SideViewWidget::setSpeakerEdgeColor(const QColor &colour)
+{
+    m_speakerEdge = colour;
+    restyleSpeakers();
+}
+
+void SideViewWidget::setSpeakerEdgeInactiveColor(const QColor &colour)
+{
+    m_speakerEdgeInactive = colour;
+    restyleSpeakers();
+}
+
+void SideViewWidget::setAimLineBaseColor(const QColor &colour)
+{
+    m_aimLine = colour;
+    restyleSpeakers();
+}
+
+void SideViewWidget::restyleSpeakers()
+{
+    if (maps && maps->speakers)
+        refreshAll(*maps->speakers);
+}
+
 void SideViewWidget::restyleAreas()
 {
     for (const auto &entry : maps->audience->items())

@@ -48,15 +48,19 @@ class SideViewWidget : public QwtPlot
     Q_PROPERTY(QBrush fontBackground MEMBER m_fontBackground)
     Q_PROPERTY(QColor listenerObjectActiveBorderColor MEMBER m_activeBorder WRITE setListenerObjectBorderActiveColor)
     Q_PROPERTY(QColor listenerObjectBorderColor MEMBER m_border WRITE setListenerObjectBorderColor)
-    Q_PROPERTY(QColor speakerEdgeColor MEMBER m_speakerEdge)
-    Q_PROPERTY(QColor speakerEdgeInactiveColor MEMBER m_speakerEdgeInactive)
-    Q_PROPERTY(QColor aimLineBaseColor MEMBER m_aimLine)
+    // The loudspeakers' colours restyle the drawn systems: the sheet may set them after the systems came.
+    Q_PROPERTY(QColor speakerEdgeColor MEMBER m_speakerEdge WRITE setSpeakerEdgeColor)
+    Q_PROPERTY(QColor speakerEdgeInactiveColor MEMBER m_speakerEdgeInactive WRITE setSpeakerEdgeInactiveColor)
+    Q_PROPERTY(QColor aimLineBaseColor MEMBER m_aimLine WRITE setAimLineBaseColor)
 
 public:
     SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *simulation, QWidget *parent = nullptr);
     ~SideViewWidget() override;
 
     void setSplLimits(const QwtInterval &limits);
+    void setSpeakerEdgeColor(const QColor &colour);
+    void setSpeakerEdgeInactiveColor(const QColor &colour);
+    void setAimLineBaseColor(const QColor &colour);
     void setCurrentObject(Qel::AbstractPersistentObject *object);
 
     // Plane coordinates (d along the plane line, z) of a scenario point, and back.
@@ -131,6 +135,7 @@ private:
     std::pair<double, double> calculateExtent() const;
     void updatePerspective();
     void updateAllItems();
+    void restyleSpeakers();
     void restyleAreas();
     void replaceMode(Qel::Kep::UiMode mode);
     bool isInCanvas(const QPoint &viewPos) const;

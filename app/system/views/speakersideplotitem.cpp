@@ -93,11 +93,16 @@ void SpeakerSidePlotItem::setProjection(const Qel::Projection &projection)
 void SpeakerSidePlotItem::setPen(const QPen &pen)
 {
     m_pen = pen;
+    // The drawn items take it at once: a style may come after the drawing was built.
+    for (const auto &item : geomItems)
+        item->setPen(m_pen);
 }
 
 void SpeakerSidePlotItem::setAimLinePen(const QPen &pen)
 {
     m_aimLinePen = pen;
+    for (const auto &curve : aimLines)
+        curve->setPen(m_aimLinePen);
 }
 
 void SpeakerSidePlotItem::setOpacity(double opacity)

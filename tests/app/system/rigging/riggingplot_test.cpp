@@ -193,25 +193,32 @@ TEST_F(RiggingPlotTest, EveryComponentIsDrawnAsItsCabinetInEachPerspective)
     }
 }
 
-// Under the program's style the outlines and aim lines stand out from the canvas by 3:1 at least.
+// Under the program's style the outlines and aim lines stand out from the canvas by 3:1 at least, whether
+// the system came before the sheet's colours (a plot filled before it is shown) or after them.
 TEST_F(RiggingPlotTest, OutlinesAndAimLinesStandOutFromTheCanvas)
 {
     qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 6});
-    // In a window of the program, whose background the canvas shows.
-    QDialog window;
-    auto *plot = new RiggingPlot(&window);
-    (new QVBoxLayout(&window))->addWidget(plot);
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    plot->setSpeakerObject(s);
-    const QColor canvas = Contrast::behind(plot->canvas());
-    EXPECT_GE(Contrast::ratio(plot->drawing()->pen().color(), canvas), 3.0)
-        << plot->drawing()->pen().color().name(QColor::HexArgb).toStdString() << " on "
-        << canvas.name(QColor::HexArgb).toStdString();
-    EXPECT_GE(Contrast::ratio(plot->drawing()->aimLinePen().color(), canvas), 3.0)
-        << plot->drawing()->aimLinePen().color().name(QColor::HexArgb).toStdString();
+    for (const bool systemFirst : {false, true}) {
+        SCOPED_TRACE(systemFirst ? "system before the window is shown" : "system after");
+        // In a window of the program, whose background the canvas shows.
+        QDialog window;
+        auto *plot = new RiggingPlot(&window);
+        (new QVBoxLayout(&window))->addWidget(plot);
+        window.resize(400, 300);
+        if (systemFirst)
+            plot->setSpeakerObject(s);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (!systemFirst)
+            plot->setSpeakerObject(s);
+        const QColor canvas = Contrast::behind(plot->canvas());
+        EXPECT_GE(Contrast::ratio(plot->drawing()->pen().color(), canvas), 3.0)
+            << plot->drawing()->pen().color().name(QColor::HexArgb).toStdString() << " on "
+            << canvas.name(QColor::HexArgb).toStdString();
+        EXPECT_GE(Contrast::ratio(plot->drawing()->aimLinePen().color(), canvas), 3.0)
+            << plot->drawing()->aimLinePen().color().name(QColor::HexArgb).toStdString();
+    }
     qApp->setStyleSheet(QString());
 }
 
