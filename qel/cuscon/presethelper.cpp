@@ -1,11 +1,13 @@
 #include "qel/cuscon/presethelper.h"
 
-#include "qel/cuscon/presethelperamp.h"
-#include "qel/cuscon/presethelperamp2.h"
+#include "qel/cuscon/presethelper_p.h"
 #include "qel/sync/syncmanageramp.h"
 #include "qel/sync/syncmanageramp2.h"
 
 namespace Qel::Cus {
+
+extern template class FamilyPresetHelper<SyncManagerAmp>;
+extern template class FamilyPresetHelper<SyncManagerAmp2>;
 
 PresetHelper::~PresetHelper() = default;
 

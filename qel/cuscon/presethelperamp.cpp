@@ -1,4 +1,4 @@
-#include "qel/cuscon/presethelperamp.h"
+#include "qel/cuscon/presethelper_p.h"
 
 #include "qel/cuscon/cusconhelpers.h"
 #include "qel/sync/syncmanageramp.h"
@@ -8,8 +8,8 @@
 
 namespace Qel::Cus {
 
-PresetHelperAmp::PresetHelperAmp(const SyncManagerAmp *syncManager) : m_syncManager(syncManager) {}
 
+template <>
 bool PresetHelperAmp::isAddressAvailable(const Zan::TIAddr &addr) const
 {
     const Zan::DPreset *preset = m_syncManager->preset();
@@ -24,17 +24,20 @@ bool PresetHelperAmp::isAddressAvailable(const Zan::TIAddr &addr) const
     return value.canConvert<bool>() && value.toBool();
 }
 
+template <>
 bool PresetHelperAmp::isAddressActive(const Zan::TIAddr &addr) const
 {
     return isAddressAvailable(addr);
 }
 
+template <>
 int PresetHelperAmp::nFreeEqs(const Zan::TIAddr &addr) const
 {
     const Zan::DPreset *preset = m_syncManager->preset();
     return preset->hasAddress(addr) ? preset->nChildren(addr, Zan::EqTag) : 0;
 }
 
+template <>
 QVector<QMetaObject::Connection> PresetHelperAmp::connectToRelevantPresetChanges(QObject *context,
                                                                                  std::function<void()> fn) const
 {
@@ -46,9 +49,12 @@ QVector<QMetaObject::Connection> PresetHelperAmp::connectToRelevantPresetChanges
                              })};
 }
 
+template <>
 QString PresetHelperAmp::addrToDisplayString(const Zan::TIAddr &addr) const
 {
     return Cus::addrToDisplayString(addr);
 }
+
+template class FamilyPresetHelper<SyncManagerAmp>;
 
 } // namespace Qel::Cus

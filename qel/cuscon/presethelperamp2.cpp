@@ -1,4 +1,4 @@
-#include "qel/cuscon/presethelperamp2.h"
+#include "qel/cuscon/presethelper_p.h"
 
 #include "qel/preset/logicalchannels.h"
 #include "qel/sync/syncmanageramp2.h"
@@ -21,19 +21,20 @@ bool isUnused(const Zan::DPreset *preset, const Zan::TIAddr &addr)
 
 } // namespace
 
-PresetHelperAmp2::PresetHelperAmp2(const SyncManagerAmp2 *syncManager) : m_syncManager(syncManager) {}
-
+template <>
 bool PresetHelperAmp2::isAddressAvailable(const Zan::TIAddr &addr) const
 {
     return m_syncManager->preset()->hasAddress(addr);
 }
 
+template <>
 bool PresetHelperAmp2::isAddressActive(const Zan::TIAddr &addr) const
 {
     const Zan::DPreset *preset = m_syncManager->preset();
     return preset->hasAddress(addr) && !isUnused(preset, addr);
 }
 
+template <>
 int PresetHelperAmp2::nFreeEqs(const Zan::TIAddr &addr) const
 {
     const Zan::DPreset *preset = m_syncManager->preset();
@@ -42,6 +43,7 @@ int PresetHelperAmp2::nFreeEqs(const Zan::TIAddr &addr) const
     return nMax - (preset->hasAddress(addr) ? preset->nChildren(addr, Zan::EqTag) : 0);
 }
 
+template <>
 QVector<QMetaObject::Connection> PresetHelperAmp2::connectToRelevantPresetChanges(QObject *context,
                                                                                   std::function<void()> fn) const
 {
@@ -51,6 +53,7 @@ QVector<QMetaObject::Connection> PresetHelperAmp2::connectToRelevantPresetChange
                              [fn](const Zan::TIAddr &, Zan::ChangeType, const Zan::TIAddr &) { fn(); })};
 }
 
+template <>
 QString PresetHelperAmp2::addrToDisplayString(const Zan::TIAddr &addr) const
 {
     const Zan::DPreset *preset = m_syncManager->preset();
@@ -62,5 +65,7 @@ QString PresetHelperAmp2::addrToDisplayString(const Zan::TIAddr &addr) const
         return QCoreApplication::translate("Qel::Cus::ConnectionModel", "<inactive channel #%1>").arg(number);
     return QStringLiteral("%1: %2").arg(Amp2::channelFormula(preset, addr), name->data().toString());
 }
+
+template class FamilyPresetHelper<SyncManagerAmp2>;
 
 } // namespace Qel::Cus
