@@ -1,7 +1,7 @@
 #pragma once
 
-// How the top view places the plan on its canvas: a centre in metres and one scale for both axes.
-// Pure functions, so that fit, zoom and wheel zoom are checked apart from the widget.
+// How the top view places the plan on its canvas: a centre in metres and one scale for both axes; the
+// wheel zoom of both views. Pure functions, so that fit, zoom and wheel zoom are checked apart from the widget.
 
 #include <QPointF>
 #include <QRectF>

@@ -4,10 +4,12 @@
 #include "app/logging.h"
 #include "app/system/kit/mappingprogressindicator.h"
 #include "app/system/views/mappingdata.h"
+#include "app/system/views/planscale.h"
 #include "app/system/views/sideviewgrid.h"
 #include "app/system/views/sideviewmodes.h"
 #include "app/system/views/sideviewplotcontrol.h"
 #include "app/system/views/splmapfill.h"
+#include "app/system/views/viewmodekeys.h"
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobject.h"
@@ -25,7 +27,6 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -111,7 +112,10 @@ SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation 
     updateTimer->setInterval(UpdateDelayMs);
     setMouseTracking(true);
     canvas()->setMouseTracking(true);
-    window()->installEventFilter(this);
+    using Qel::Kep::UiMode;
+    new ViewModeKeys(this, {{Qt::Key_Control, UiMode::Move}},
+                     {[this] { return mode->mode(); }, [this] { return mode->isInAction(); },
+                      [this](UiMode next) { setMode(next); }, [this] { mode->onEscape(); }});
 
     auto *devices = new Qel::Synchronizer(devicesModel, this);
     devices->adoptMap(maps->speakers);
@@ -153,7 +157,8 @@ SideViewWidget::~SideViewWidget()
     watcher->disconnect(this);
     watcher->cancel();
     delete watcher;
-    window()->removeEventFilter(this);
+    // The keys drive the mode: they go before it.
+    delete findChild<ViewModeKeys *>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(findChildren<Qel::Synchronizer *>(QString(), Qt::FindDirectChildrenOnly));
     maps.reset();
     delete spectrogram;
@@ -320,11 +325,7 @@ std::vector<std::shared_ptr<ScenarioPlotItem>> SideViewWidget::scenarioItems() c
 
 std::shared_ptr<ScenarioPlotItem> SideViewWidget::findItemAtPosition(const QPointF &pos) const
 {
-    std::shared_ptr<ScenarioPlotItem> found;
-    for (const auto &item : scenarioItems())
-        if (item->contains(pos) && (!found || item->z() > found->z()))
-            found = item;
-    return found;
+    return topmostItemAt(scenarioItems(), pos);
 }
 
 ScenarioPlotItem *SideViewWidget::itemForObject(const Qel::AbstractPersistentObject *object) const
@@ -340,20 +341,12 @@ ScenarioPlotItem *SideViewWidget::itemForObject(const Qel::AbstractPersistentObj
 
 void SideViewWidget::setCurrentHighlightItem(const std::shared_ptr<ScenarioPlotItem> &item)
 {
-    const std::shared_ptr<ScenarioPlotItem> old = highlightItem.lock();
-    if (old == item)
-        return;
-    if (old)
-        old->setHighlight(false);
-    highlightItem = item;
-    if (item)
-        item->setHighlight(true);
+    m_hover.set(item);
 }
 
 QObject *SideViewWidget::currentlyHighlightedObject() const
 {
-    const std::shared_ptr<ScenarioPlotItem> item = highlightItem.lock();
-    return item ? item->object() : nullptr;
+    return m_hover.object();
 }
 
 Qel::LoudspeakerSystemObject *SideViewWidget::currentViewLoudspeaker() const
@@ -446,13 +439,11 @@ void SideViewWidget::mouseDoubleClickEvent(QMouseEvent *)
 
 void SideViewWidget::wheelEvent(QWheelEvent *event)
 {
-    const double factor = std::pow(2.0, event->angleDelta().y() / 480.0);
+    const double factor = wheelFactor(event->angleDelta().y());
     const QPointF p = plotPointOf(event->position().toPoint());
-    const QwtInterval xs = axisInterval(QwtPlot::xBottom);
-    const QwtInterval ys = axisInterval(QwtPlot::yLeft);
     // The point under the pointer stays put (the centre moves by the full factor even at a limit).
-    m_viewCentre = QPointF((xs.maxValue() + xs.minValue() - 2.0 * p.x()) / (2.0 * factor) + p.x(),
-                           (ys.maxValue() + ys.minValue() - 2.0 * p.y()) / (2.0 * factor) + p.y());
+    m_viewCentre = QPointF(wheelCentre(p.x(), axisInterval(QwtPlot::xBottom), factor),
+                           wheelCentre(p.y(), axisInterval(QwtPlot::yLeft), factor));
     m_zoom = std::max(MinZoom, std::min(MaxZoom, m_zoom * factor));
     adaptScalesToSize();
     replot();
@@ -460,7 +451,7 @@ void SideViewWidget::wheelEvent(QWheelEvent *event)
 
 void SideViewWidget::contextMenuEvent(QContextMenuEvent *event)
 {
-    const std::shared_ptr<ScenarioPlotItem> item = highlightItem.lock();
+    const std::shared_ptr<ScenarioPlotItem> item = m_hover.item();
     if (!item)
         return;
     QMenu menu(this);
@@ -472,7 +463,7 @@ void SideViewWidget::leaveEvent(QEvent *event)
 {
     QwtPlot::leaveEvent(event);
     // A label names what is under the mouse: none once it has gone.
-    if (highlightItem.lock()) {
+    if (m_hover.item()) {
         setCurrentHighlightItem(nullptr);
         replot();
     }
@@ -511,35 +502,6 @@ void SideViewWidget::replaceMode(Qel::Kep::UiMode newMode)
     else
         next = std::make_unique<SideViewModeDefault>(this);
     mode = std::move(next);
-}
-
-bool SideViewWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool press = event->type() == QEvent::KeyPress;
-    const bool release = event->type() == QEvent::KeyRelease;
-    if ((!press && !release) || !testAttribute(Qt::WA_UnderMouse))
-        return QwtPlot::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (press && key == Qt::Key_Control) {
-        if (mode->mode() != Qel::Kep::UiMode::Move && !mode->isInAction()) {
-            setMode(Qel::Kep::UiMode::Move);
-            return true;
-        }
-        return false;
-    }
-    if (press && key == Qt::Key_Escape) {
-        mode->onEscape();
-        replot();
-        return false;
-    }
-    if (release && (key == Qt::Key_Control || key == Qt::Key_Escape) && !mode->isInAction()) {
-        if (mode->mode() != Qel::Kep::UiMode::Default) {
-            replaceMode(Qel::Kep::UiMode::Default);
-            m_plotControl->setMode(Qel::Kep::UiMode::Default);
-        }
-        return true;
-    }
-    return QwtPlot::eventFilter(watched, event);
 }
 
 QColor SideViewWidget::gridColor() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/system/views/hoverhighlight.h"
+
 #include "qel/speakers/projection.h"
 #include "qel/store/uimode.h"
 
@@ -127,7 +129,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Maps;
@@ -164,7 +165,7 @@ private:
     double m_zExtent = 10.0;
     QwtPlotSpectrogram *spectrogram;
     std::unique_ptr<Maps> maps;
-    std::weak_ptr<ScenarioPlotItem> highlightItem;
+    HoverHighlight m_hover;
     QTimer *updateTimer;
     QPointF m_viewCentre{0.0, 0.0};
     double m_zoom = 10.0;

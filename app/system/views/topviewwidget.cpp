@@ -9,6 +9,7 @@
 #include "app/system/views/topviewmodemove.h"
 #include "app/system/views/topviewmodeselect.h"
 #include "app/system/views/topviewplotcontrol.h"
+#include "app/system/views/viewmodekeys.h"
 
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/scenario/areageometry.h"
@@ -24,7 +25,6 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -92,7 +92,11 @@ TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *s
     initColorBar();
     setMouseTracking(true);
     canvas()->setMouseTracking(true);
-    watchWindow();
+    using Qel::Kep::UiMode;
+    new ViewModeKeys(this,
+                     {{Qt::Key_Control, UiMode::Move}, {Qt::Key_Alt, UiMode::Modify}, {Qt::Key_Shift, UiMode::Select}},
+                     {[this] { return m_mode->mode(); }, [this] { return m_mode->isInAction(); },
+                      [this](UiMode mode) { setMode(mode); }, [this] { m_mode->onEscape(); }});
 
     auto *listeners = new Qel::Synchronizer(manager->part<Qel::ListenerObjectsModel>(), this);
     listeners->adoptMap(maps->areas);
@@ -124,6 +128,8 @@ TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *s
 // before the maps, the maps' items before the plot.
 TopViewWidget::~TopViewWidget()
 {
+    // The keys drive the mode: they go before it.
+    delete findChild<ViewModeKeys *>(QString(), Qt::FindDirectChildrenOnly);
     m_mode.reset();
     qDeleteAll(findChildren<Qel::Synchronizer *>(QString(), Qt::FindDirectChildrenOnly));
     maps.reset();
@@ -168,11 +174,7 @@ QVector<std::shared_ptr<ScenarioPlotItem>> TopViewWidget::scenarioItems() const
 
 std::shared_ptr<ScenarioPlotItem> TopViewWidget::findItemAtPosition(const QPointF &p) const
 {
-    std::shared_ptr<ScenarioPlotItem> found;
-    for (const auto &item : scenarioItems())
-        if (item->contains(p) && (!found || item->z() > found->z()))
-            found = item;
-    return found;
+    return topmostItemAt(scenarioItems(), p);
 }
 
 ScenarioPlotItem *TopViewWidget::itemForObject(const Qel::AbstractPersistentObject *object) const
@@ -308,14 +310,7 @@ QPointF TopViewWidget::plotPoint(const QPointF &viewPos) const
 
 void TopViewWidget::setCurrentHighlightItem(std::shared_ptr<ScenarioPlotItem> item)
 {
-    const auto old = highlightItem.lock();
-    if (item == old)
-        return;
-    if (old)
-        old->setHighlight(false);
-    highlightItem = item;
-    if (item)
-        item->setHighlight(true);
+    m_hover.set(item);
 }
 
 void TopViewWidget::updateHighlightAt(const QPointF &viewPos)
@@ -325,8 +320,7 @@ void TopViewWidget::updateHighlightAt(const QPointF &viewPos)
 
 QObject *TopViewWidget::currentlyHighlightedObject() const
 {
-    const auto item = highlightItem.lock();
-    return item ? item->object() : nullptr;
+    return m_hover.object();
 }
 
 void TopViewWidget::setCurrentObject(Qel::AbstractPersistentObject *object)
@@ -410,7 +404,7 @@ void TopViewWidget::leaveEvent(QEvent *event)
 void TopViewWidget::contextMenuEvent(QContextMenuEvent *event)
 {
     updateHighlightAt(event->pos());
-    const auto item = highlightItem.lock();
+    const auto item = m_hover.item();
     if (!item || !item->object())
         return;
     QMenu menu(this);
@@ -420,29 +414,6 @@ void TopViewWidget::contextMenuEvent(QContextMenuEvent *event)
     // The menu took the mouse: what it points at now is learnt at its next move.
     setCurrentHighlightItem(nullptr);
     replot();
-}
-
-// The mode keys reach the view through its window, whichever widget has the focus.
-void TopViewWidget::watchWindow()
-{
-    QWidget *top = window();
-    if (top == watchedWindow)
-        return;
-    if (watchedWindow)
-        watchedWindow->removeEventFilter(this);
-    watchedWindow = top;
-    if (top != this)
-        top->installEventFilter(this);
-}
-
-bool TopViewWidget::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange)
-        watchWindow();
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && window() == this
-        && handleWindowKey(static_cast<QKeyEvent *>(event)))
-        return true;
-    return QwtPlot::event(event);
 }
 
 bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
@@ -458,57 +429,7 @@ bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
         followingCanvas = false;
         return filtered;
     }
-    if (watched == watchedWindow && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        && handleWindowKey(static_cast<QKeyEvent *>(event)))
-        return true;
-    // A window that loses the focus (Alt+F4 among others) never hears the mode key go up.
-    if (watched == watchedWindow && (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide))
-        releaseModeKey();
     return QwtPlot::eventFilter(watched, event);
-}
-
-bool TopViewWidget::handleWindowKey(QKeyEvent *event)
-{
-    if (!testAttribute(Qt::WA_UnderMouse))
-        return false;
-    using Qel::Kep::UiMode;
-    static const struct
-    {
-        int key;
-        UiMode mode;
-    } modeKeys[] = {{Qt::Key_Control, UiMode::Move}, {Qt::Key_Alt, UiMode::Modify}, {Qt::Key_Shift, UiMode::Select}};
-    const int key = event->key();
-    if (event->type() == QEvent::KeyPress) {
-        if (key == Qt::Key_Escape) {
-            m_mode->onEscape();
-            replot();
-            return false;
-        }
-        for (const auto &entry : modeKeys)
-            if (key == entry.key && m_mode->mode() != entry.mode && !m_mode->isInAction()) {
-                setMode(entry.mode);
-                modeHeldByKey = true;
-                return true;
-            }
-        return false;
-    }
-    const bool modeKey = key == Qt::Key_Escape || std::any_of(std::begin(modeKeys), std::end(modeKeys),
-                                                              [key](const auto &entry) { return entry.key == key; });
-    if (!modeKey || m_mode->isInAction())
-        return false;
-    setMode(UiMode::Default);
-    modeHeldByKey = false;
-    return true;
-}
-
-void TopViewWidget::releaseModeKey()
-{
-    if (!modeHeldByKey)
-        return;
-    modeHeldByKey = false;
-    if (m_mode->isInAction())
-        m_mode->onEscape();
-    setMode(Qel::Kep::UiMode::Default);
 }
 
 QColor TopViewWidget::gridColor() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/system/views/hoverhighlight.h"
 #include "app/system/views/planscale.h"
 
 #include "qel/store/uimode.h"
@@ -139,7 +140,6 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     struct Maps;
@@ -148,10 +148,6 @@ private:
     void restyleAreas();
     void initColorBar();
     void replotForNewScale();
-    bool handleWindowKey(QKeyEvent *event);
-    // Back to the default mode when a held mode key set the current one.
-    void releaseModeKey();
-    void watchWindow();
 
     QColor m_activeBorder;
     QColor m_border;
@@ -172,11 +168,9 @@ private:
     std::unique_ptr<Maps> maps;
     QwtPlotGrid *grid;
     QPointer<PlotPicker> m_picker;
-    std::weak_ptr<ScenarioPlotItem> highlightItem;
+    HoverHighlight m_hover;
     TopViewPlotControl *m_plotControl;
     ZanGui::AxisAdjuster *m_axisAdjuster;
-    QPointer<QWidget> watchedWindow;
-    bool modeHeldByKey = false;
     bool fitPending = true;
     bool followingCanvas = false;
     PlanScale m_scale;

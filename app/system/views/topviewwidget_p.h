@@ -81,7 +81,7 @@ public:
 protected:
     QString pointTrackerText(const QPointF &pos) const override
     {
-        const auto item = view->highlightItem.lock();
+        const auto item = view->m_hover.item();
         if (item && !qobject_cast<Qel::ListenerAreaObject *>(item->object()))
             return QString();
         const QLocale locale;

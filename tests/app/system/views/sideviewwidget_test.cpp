@@ -279,6 +279,28 @@ TEST_F(SideViewTest, ControlOverTheViewMovesUntilReleased)
     EXPECT_FALSE(control->moveButton()->isChecked());
 }
 
+// A window that loses the focus while Control is down (Alt+F4 over the view) never hears the key go up:
+// the mode the key held ends with the focus; one chosen at the control stays.
+TEST_F(SideViewTest, LosingTheFocusReleasesTheModeKey)
+{
+    makeView();
+    SideViewPlotControl *control = view->plotControl();
+    view->setAttribute(Qt::WA_UnderMouse, true);
+    for (QEvent::Type lost : {QEvent::WindowDeactivate, QEvent::Hide}) {
+        SCOPED_TRACE(int(lost));
+        key(QEvent::KeyPress, Qt::Key_Control);
+        ASSERT_EQ(view->currentMode().mode(), Qel::Kep::UiMode::Move);
+        QEvent event(lost);
+        QApplication::sendEvent(view->window(), &event);
+        EXPECT_EQ(view->currentMode().mode(), Qel::Kep::UiMode::Default);
+        EXPECT_FALSE(control->moveButton()->isChecked());
+    }
+    control->moveButton()->click();
+    QEvent event(QEvent::WindowDeactivate);
+    QApplication::sendEvent(view->window(), &event);
+    EXPECT_EQ(view->currentMode().mode(), Qel::Kep::UiMode::Move);
+}
+
 // The hover label goes with the mouse: leaving the view clears it.
 TEST_F(SideViewMoveTest, LeavingTheViewClearsTheHoverLabel)
 {
