@@ -70,18 +70,17 @@ QByteArray initialExtensionBlock()
 
 } // namespace
 
-struct Amp2MockDevice::Private : VirtualDevicePrivate
+struct Amp2MockDevice::Private : Version2MockDevicePrivate
 {
     bool useXoverFixture = false;
     // The list entry of every user slot, made when its image was stored: a write decodes once.
     std::map<Index, Zan::tPresetInfo2> listEntries;
-    quint8 presetLibVersion = 255;
     QByteArray pinHash;
 };
 
 Amp2MockDevice::Amp2MockDevice(const Zan::DeviceData &data, const DCRUniversal *repository,
                                Zan::DeviceUniqueId uniqueId, bool useXoverFixture, QObject *parent)
-    : VirtualDevice(std::make_unique<Private>(), data, repository, uniqueId, parent)
+    : Version2MockDevice(std::make_unique<Private>(), data, repository, uniqueId, parent)
     , d(static_cast<Private *>(d_func()))
 {
     d->useXoverFixture = useXoverFixture;
@@ -174,12 +173,6 @@ void Amp2MockDevice::recall(MockCommandFrame &frame)
         d->liveModified = false;
 }
 
-void Amp2MockDevice::updateActivePreset()
-{
-    const QByteArray image = responsePreset(activePresetIdx_());
-    playImage(image, decode(image));
-}
-
 void Amp2MockDevice::listSlot(Index index, const Zan::DPreset &preset, const QByteArray &image)
 {
     if (!index.up)
@@ -215,12 +208,6 @@ void Amp2MockDevice::updatePresetList()
     Zan::PresetInfoList list;
     list.addComponent2(entries.constData(), entries.size(), -1);
     d->presetInfoList = list;
-}
-
-QByteArray Amp2MockDevice::responsePresetList(bool form2, bool withLibVersion) const
-{
-    return mockPresetListHead(form2, withLibVersion, d->presetInfoList.listValue(), d->presetLibVersion)
-           + (form2 ? d->presetInfoList.toBinary2() : d->presetInfoList.toBinary());
 }
 
 QByteArray Amp2MockDevice::buildXoverInfos() const
@@ -300,11 +287,6 @@ void Amp2MockDevice::setDeviceDataExtension(const Ext &extension)
 void Amp2MockDevice::setActivePresetIdx_(Index index, bool keepModified)
 {
     setActivePreset(index, Index(), keepModified && d->liveModified);
-}
-
-std::unique_ptr<Zan::DPreset> Amp2MockDevice::buildCurrentPreset() const
-{
-    return decode(responsePreset(activePresetIdx_()));
 }
 
 bool Amp2MockDevice::processLiveCmd(QByteArray data)
@@ -515,11 +497,6 @@ void Amp2MockDevice::updateResourceState()
     };
     replaceResourceStateBlock(d->extension, mockResourceStateRecord(sets), 0);
     emit deviceDataChanged(this);
-}
-
-quint8 Amp2MockDevice::presetLibVersion() const
-{
-    return d->presetLibVersion;
 }
 
 QByteArray Amp2MockDevice::pinHash() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qel/virtualdevices/virtualdevice.h"
+#include "qel/virtualdevices/version2mockdevice.h"
 
 #include <memory>
 #include <utility>
@@ -11,7 +11,7 @@ namespace Qel {
 // protocol: device data and extension records, the user preset list, binary presets per slot, the
 // active preset and recall, crossover preset infos, the preset mapping, flash erasure, live commands,
 // connection pulses, monitoring packets and the resource state.
-class Amp2MockDevice : public VirtualDevice
+class Amp2MockDevice : public Version2MockDevice
 {
     Q_OBJECT
 public:
@@ -21,14 +21,12 @@ public:
 
     QList<int> supportedFlagsForMessageType(Zan::BasicHeader::MsgType type, bool) const override;
 
-    QByteArray responsePresetList(bool form2, bool withLibVersion) const;
     QByteArray buildXoverInfos() const;
     static QByteArray responseXoverInfoFixture();
     void setDeviceDataExtension(const Zan::DeviceDataExtension &extension) override;
 
     using VirtualDevice::activePresetIdx_;
     void setActivePresetIdx_(Zan::PresetInfoList::Index index, bool keepModified);
-    std::unique_ptr<Zan::DPreset> buildCurrentPreset() const;
 
     // Custom controllers. A controller changes the live preset only when it is erased (mutes excepted:
     // a mute transfer writes the mapped outputs); until then its offsets count in the resource state.
@@ -45,7 +43,6 @@ public:
     bool processLiveCmd(QByteArray data);
     void updateResourceState() override;
 
-    quint8 presetLibVersion() const;
     QByteArray pinHash() const;
 
     // The level generator all Amp2 virtual devices share, back to its default seed (for tests).
@@ -65,7 +62,6 @@ private:
     void processPresetReorderCmd(quint32 word, QByteArray data);
     void processEraseFlashCmd(quint32 word);
     void recall(MockCommandFrame &frame);
-    void updateActivePreset();
 
     // The family's part of the private record, which VirtualDevice owns.
     struct Private;

@@ -58,17 +58,16 @@ struct SlotEntry
 
 } // namespace
 
-struct BsaMockDevice::Private : VirtualDevicePrivate
+struct BsaMockDevice::Private : Version2MockDevicePrivate
 {
     std::map<Index, SlotEntry> entries;
     QVector<Zan::DevicePresetMapEntry> encoderMap;
-    quint8 presetLibVersion = 255;
     EncoderIdx currentEncoderIdx{0, 0};
 };
 
 BsaMockDevice::BsaMockDevice(const Zan::DeviceData &data, const DCRUniversal *repository, Zan::DeviceUniqueId uniqueId,
                              QObject *parent)
-    : VirtualDevice(std::make_unique<Private>(), data, repository, uniqueId, parent)
+    : Version2MockDevice(std::make_unique<Private>(), data, repository, uniqueId, parent)
     , d(static_cast<Private *>(d_func()))
 {
     Zan::InputSelectPlus inputs;
@@ -230,12 +229,6 @@ void BsaMockDevice::updatePresetList()
     d->presetInfoList = list;
 }
 
-QByteArray BsaMockDevice::responsePresetList(bool form2, bool withLibVersion) const
-{
-    return mockPresetListHead(form2, withLibVersion, d->presetInfoList.listValue(), d->presetLibVersion)
-           + (form2 ? d->presetInfoList.toBinary2() : d->presetInfoList.toBinary());
-}
-
 void BsaMockDevice::processPresetReorderCmd(quint32 word, QByteArray data)
 {
     if (!(word & 0x08)) {
@@ -272,17 +265,6 @@ void BsaMockDevice::updateActivePresetIdx()
     followEncoder();
 }
 
-void BsaMockDevice::updateActivePreset()
-{
-    const QByteArray image = responsePreset(activePresetIdx_());
-    playImage(image, decode(image));
-}
-
-std::unique_ptr<Zan::DPreset> BsaMockDevice::buildCurrentPreset() const
-{
-    return decode(responsePreset(activePresetIdx_()));
-}
-
 void BsaMockDevice::sendMonitoringPacket()
 {
     if (!isOnline() || !d->livePreset)
@@ -299,11 +281,6 @@ void BsaMockDevice::sendMonitoringPacket()
     for (int i = 0; i < n; ++i)
         appendFloatLe(packet, nextLevel() * gains.at(i));
     emit receivedMonitoringData(this, Zan::MonitoringData(packet), 0);
-}
-
-quint8 BsaMockDevice::presetLibVersion() const
-{
-    return d->presetLibVersion;
 }
 
 void BsaMockDevice::resetLevelSequence()

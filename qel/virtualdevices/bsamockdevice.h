@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qel/virtualdevices/virtualdevice.h"
+#include "qel/virtualdevices/version2mockdevice.h"
 
 #include <memory>
 #include <utility>
@@ -16,7 +16,7 @@ namespace Qel {
 // the preset mapping of its two-part preset encoder, flash erasure, live commands, connection pulses
 // and monitoring packets. While an encoder-selected preset (bank other than 0) is active, changes of
 // the encoder position or of the map select the preset the map assigns to the position.
-class BsaMockDevice : public VirtualDevice
+class BsaMockDevice : public Version2MockDevice
 {
     Q_OBJECT
 public:
@@ -35,16 +35,12 @@ public:
     QVector<float> outputGains() const;
     using VirtualDevice::processLiveCmd;
 
-    QByteArray responsePresetList(bool form2, bool withLibVersion) const;
     void setDeviceDataExtension(const Zan::DeviceDataExtension &extension) override;
 
     using VirtualDevice::activePresetIdx_;
     void setActivePresetIdx_(Zan::PresetInfoList::Index index);
     void updateActivePresetIdx();
-    void updateActivePreset();
-    std::unique_ptr<Zan::DPreset> buildCurrentPreset() const;
 
-    quint8 presetLibVersion() const;
 
     // The level-sequence position all beam-steering virtual devices share, back to 0 (for tests).
     static void resetLevelSequence();

@@ -1,6 +1,7 @@
 #pragma once
 
-// The state every virtual device family keeps; a family's private record derives from it.
+// The state every virtual device family keeps; a family's private record derives from it (the
+// version-2 families' from Version2MockDevicePrivate).
 
 #include "qel/virtualdevices/mockcusconstore.h"
 #include "qel/virtualdevices/mockpresetstore.h"
@@ -34,6 +35,11 @@ struct VirtualDevicePrivate
     int encodeCount = 0;
     QString logName;
     bool warnWithFlagByte = true;
+};
+
+struct Version2MockDevicePrivate : VirtualDevicePrivate
+{
+    quint8 presetLibVersion = 255;
 };
 
 } // namespace Qel
