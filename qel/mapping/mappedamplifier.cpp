@@ -1,7 +1,6 @@
 #include "qel/mapping/mappedamplifier.h"
 
 #include "qel/logging.h"
-#include "qel/mapping/mirroring_p.h"
 #include "qel/preset/designcomparison.h"
 #include "qel/preset/deviceinputs.h"
 #include "qel/preset/devicemastergain.h"
@@ -17,8 +16,6 @@
 #include "zan/devices/presetlistsyncer.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
-#include "zan/preset/tibaddr.h"
-#include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treetags.h"
 
 #include <QScopedValueRollback>
@@ -43,12 +40,8 @@ const Zan::TIAddr &basePresetIdxAddr()
 } // namespace
 
 MappedAmplifier::MappedAmplifier(AmplifierObject *amplifier, DeviceMapper *mapper)
-    : AbstractMappedDevice(amplifier, mapper), m_amplifier(amplifier)
+    : MirroredMappedDevice(amplifier, mapper), m_amplifier(amplifier)
 {
-    if (Zan::DPreset *preset = amplifier->preset()) {
-        connect(preset, &Zan::DPreset::valueChanged, this, &MappedAmplifier::onDbPresetValueChanged);
-        connect(preset, &Zan::DPreset::presetChanged, this, &MappedAmplifier::onDbPresetChanged);
-    }
 }
 
 MappedAmplifier::~MappedAmplifier() = default;
@@ -58,19 +51,9 @@ AmplifierObject *MappedAmplifier::databaseAmp() const
     return m_amplifier;
 }
 
-Zan::DPreset *MappedAmplifier::physicalPreset() const
-{
-    return m_syncer ? m_syncer->preset() : nullptr;
-}
-
 bool MappedAmplifier::isLinkInSync() const
 {
     return m_syncer && m_syncer->currentLinkState() == Link::InSync;
-}
-
-bool MappedAmplifier::isMirroring() const
-{
-    return state() == State::Syncing || state() == State::InSync;
 }
 
 double MappedAmplifier::deviceGainDb() const
@@ -124,19 +107,6 @@ void MappedAmplifier::sync(Kep::SyncDirection name, Kep::SyncDirection preset, K
     toDevice(gain) ? syncGainToDevice() : syncGainToApplication();
     if (isLinkInSync() && !m_relevantChangesPending)
         setState(State::InSync);
-}
-
-void MappedAmplifier::syncNameToDevice()
-{
-    if (!m_syncer || isAreaInSync(NameArea))
-        return;
-    Mapping::submitNameOrLog(m_syncer, m_amplifier->name());
-}
-
-void MappedAmplifier::syncNameToApplication()
-{
-    if (m_amplifier && physicalDevice() && !isAreaInSync(NameArea))
-        m_amplifier->set(QStringLiteral("name"), physicalDevice()->name());
 }
 
 void MappedAmplifier::syncInputToDevice()
@@ -318,47 +288,13 @@ void MappedAmplifier::syncDbDevChangeToPh(const QString &key)
         syncGainToDevice();
 }
 
-void MappedAmplifier::onDbPresetValueChanged(const Zan::TIAddr &address)
+// The base preset is chosen on the device by its list position, not copied.
+void MappedAmplifier::mirrorToDevice(const Zan::TIAddr &address)
 {
-    if (m_syncing || m_applyingDeviceChange || !isMirroring() || !physicalPreset())
-        return;
     if (address == basePresetIdxAddr())
         syncBasePresetToDevice();
     else
-        Zan::TreeItemAddressHelper::copyValuesB(databasePreset(), physicalPreset(), Mapping::patternOf(address));
-}
-
-void MappedAmplifier::onDbPresetChanged()
-{
-    if (!m_syncing && state() == State::InSync)
-        setState(State::ReadyToSync);
-}
-
-void MappedAmplifier::onPhPresetValueChanged(const Zan::TIAddr &address)
-{
-    if (!isMirroring() || !databasePreset() || !Mapping::isMirroredFromDevice(address))
-        return;
-    const QScopedValueRollback<bool> guard(m_applyingDeviceChange, true);
-    Zan::TreeItemAddressHelper::copyValuesB(physicalPreset(), databasePreset(), Mapping::patternOf(address));
-}
-
-void MappedAmplifier::disableSync()
-{
-    m_syncInterest = SyncInterest();
-    if (m_syncer && m_syncer->preset())
-        disconnect(m_syncer->preset(), nullptr, this, nullptr);
-    m_syncer = nullptr;
-}
-
-bool MappedAmplifier::setSyncer(AbstractSyncManager *syncer)
-{
-    m_syncer = qobject_cast<SyncManagerAmp *>(syncer);
-    if (!m_syncer)
-        return false;
-    if (Zan::DPreset *preset = m_syncer->preset())
-        connect(preset, &Zan::DPreset::valueChanged, this, &MappedAmplifier::onPhPresetValueChanged);
-    m_syncInterest = SyncInterest({AbstractSyncManager::ActivePreset}, m_syncer);
-    return true;
+        MirroredMappedDevice::mirrorToDevice(address);
 }
 
 } // namespace Qel

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "qel/mapping/abstractmappeddevice.h"
-#include "qel/sync/abstractsyncmanager.h"
+#include "qel/mapping/mirroredmappeddevice.h"
 #include "zan/common/userinputtype.h"
 
 #include <QPointer>
@@ -14,12 +13,11 @@ class TIAddr;
 namespace Qel {
 
 class AmplifierObject;
-class SyncManagerAmp;
 
 // The mapped device of a scenario DSP amplifier whose presets patch a factory base preset. Four sync
 // areas (name, preset, input, master gain), each synchronised in the direction the user chooses;
 // while in sync, preset edits are mirrored live both ways.
-class MappedAmplifier : public AbstractMappedDevice
+class MappedAmplifier : public MirroredMappedDevice<SyncManagerAmp>
 {
     Q_OBJECT
 
@@ -30,14 +28,10 @@ public:
     ~MappedAmplifier() override;
 
     AmplifierObject *databaseAmp() const;
-    // The sync manager's preset; null without one.
-    Zan::DPreset *physicalPreset() const;
 
     void sync(Kep::SyncDirection name, Kep::SyncDirection preset, Kep::SyncDirection input, Kep::SyncDirection gain);
 
     // One area each; nothing when it agrees already.
-    void syncNameToDevice();
-    void syncNameToApplication();
     void syncInputToDevice();
     void syncInputToApplication();
     void syncGainToDevice();
@@ -65,25 +59,16 @@ protected:
     void onPhDevActivePresetChanged() override;
     void onSyncerStateChanged() override;
     void syncDbDevChangeToPh(const QString &key) override;
-    void disableSync() override;
-    bool setSyncer(AbstractSyncManager *syncer) override;
     void notifySyncerInSync() override;
 
 private:
-    void onDbPresetValueChanged(const Zan::TIAddr &address);
-    void onDbPresetChanged();
-    void onPhPresetValueChanged(const Zan::TIAddr &address);
+    void mirrorToDevice(const Zan::TIAddr &address) override;
     void writePendingChangesOfTheSync();
     bool isLinkInSync() const;
-    bool isMirroring() const;
     double deviceGainDb() const;
 
-    bool m_syncing = false;
     bool m_relevantChangesPending = false;
-    bool m_applyingDeviceChange = false;
     QPointer<AmplifierObject> m_amplifier;
-    QPointer<SyncManagerAmp> m_syncer;
-    SyncInterest m_syncInterest;
 };
 
 } // namespace Qel

@@ -20,8 +20,6 @@
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
-#include "zan/preset/tibaddr.h"
-#include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treetags.h"
 #include "zan/devices/deviceidentity.h"
 
@@ -39,12 +37,8 @@ using State = Kep::SyncState;
 
 MappedAmplifier2::MappedAmplifier2(Amplifier2Object *amplifier, const ScenarioConfiguration *configuration,
                                    DeviceMapper *mapper)
-    : AbstractMappedDevice(amplifier, mapper), m_amplifier(amplifier), m_configuration(configuration)
+    : MirroredMappedDevice(amplifier, mapper), m_amplifier(amplifier), m_configuration(configuration)
 {
-    if (Zan::DPreset *preset = amplifier->preset()) {
-        connect(preset, &Zan::DPreset::valueChanged, this, &MappedAmplifier2::onDbPresetValueChanged);
-        connect(preset, &Zan::DPreset::presetChanged, this, &MappedAmplifier2::onDbPresetChanged);
-    }
 }
 
 MappedAmplifier2::~MappedAmplifier2() = default;
@@ -52,11 +46,6 @@ MappedAmplifier2::~MappedAmplifier2() = default;
 Amplifier2Object *MappedAmplifier2::databaseAmp() const
 {
     return m_amplifier;
-}
-
-Zan::DPreset *MappedAmplifier2::physicalPreset() const
-{
-    return m_syncer ? m_syncer->preset() : nullptr;
 }
 
 PresetLibUploadRequest *MappedAmplifier2::presetLibUpload() const
@@ -67,11 +56,6 @@ PresetLibUploadRequest *MappedAmplifier2::presetLibUpload() const
 Zan::AbstractRequest *MappedAmplifier2::presetWrite() const
 {
     return m_presetWrite;
-}
-
-bool MappedAmplifier2::isMirroring() const
-{
-    return state() == State::Syncing || state() == State::InSync;
 }
 
 bool MappedAmplifier2::isPresetLibUpToDate() const
@@ -168,19 +152,6 @@ void MappedAmplifier2::updatePresetLibIfNecessary()
     };
     connect(request, &Zan::AbstractRequest::finished, this, ended);
     connect(request, &Zan::AbstractRequest::failed, this, ended);
-}
-
-void MappedAmplifier2::syncNameToDevice()
-{
-    if (!m_syncer || isAreaInSync(NameArea))
-        return;
-    Mapping::submitNameOrLog(m_syncer, m_amplifier->name());
-}
-
-void MappedAmplifier2::syncNameToApplication()
-{
-    if (m_amplifier && physicalDevice() && !isAreaInSync(NameArea))
-        m_amplifier->set(QStringLiteral("name"), physicalDevice()->name());
 }
 
 void MappedAmplifier2::syncPresetToApplication()
@@ -284,45 +255,10 @@ void MappedAmplifier2::syncDbDevChangeToPh(const QString &key)
         syncNameToDevice();
 }
 
-void MappedAmplifier2::onDbPresetValueChanged(const Zan::TIAddr &address)
+void MappedAmplifier2::mirrorToDevice(const Zan::TIAddr &address)
 {
-    if (m_syncing || m_applyingDeviceChange || !isMirroring() || !physicalPreset())
-        return;
     setState(State::Syncing);
-    Zan::TreeItemAddressHelper::copyValuesB(databasePreset(), physicalPreset(), Mapping::patternOf(address));
-}
-
-void MappedAmplifier2::onDbPresetChanged()
-{
-    if (!m_syncing && state() == State::InSync)
-        setState(State::ReadyToSync);
-}
-
-void MappedAmplifier2::onPhPresetValueChanged(const Zan::TIAddr &address)
-{
-    if (!isMirroring() || !databasePreset() || !Mapping::isMirroredFromDevice(address))
-        return;
-    const QScopedValueRollback<bool> guard(m_applyingDeviceChange, true);
-    Zan::TreeItemAddressHelper::copyValuesB(physicalPreset(), databasePreset(), Mapping::patternOf(address));
-}
-
-void MappedAmplifier2::disableSync()
-{
-    if (m_syncer && m_syncer->preset())
-        disconnect(m_syncer->preset(), nullptr, this, nullptr);
-    m_syncInterest = SyncInterest();
-    m_syncer = nullptr;
-}
-
-bool MappedAmplifier2::setSyncer(AbstractSyncManager *syncer)
-{
-    m_syncer = qobject_cast<SyncManagerAmp2 *>(syncer);
-    if (!m_syncer)
-        return false;
-    if (Zan::DPreset *preset = m_syncer->preset())
-        connect(preset, &Zan::DPreset::valueChanged, this, &MappedAmplifier2::onPhPresetValueChanged);
-    m_syncInterest = SyncInterest({AbstractSyncManager::ActivePreset}, m_syncer);
-    return true;
+    MirroredMappedDevice::mirrorToDevice(address);
 }
 
 } // namespace Qel

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "qel/mapping/abstractmappeddevice.h"
-#include "qel/sync/abstractsyncmanager.h"
+#include "qel/mapping/mirroredmappeddevice.h"
 
 #include <QPointer>
 
@@ -15,13 +14,12 @@ namespace Qel {
 class Amplifier2Object;
 class PresetLibUploadRequest;
 class ScenarioConfiguration;
-class SyncManagerAmp2;
 
 // The mapped device of a logical-channel amplifier. Three sync areas: the name, the preset and the
 // device's factory library of crossover presets, which is brought up to date from the scenario's
 // speaker definitions; crossover presets the scenario preset needs and the device lacks go up before
 // the preset. While in sync, preset edits are mirrored live both ways.
-class MappedAmplifier2 : public AbstractMappedDevice
+class MappedAmplifier2 : public MirroredMappedDevice<SyncManagerAmp2>
 {
     Q_OBJECT
 
@@ -34,8 +32,6 @@ public:
     ~MappedAmplifier2() override;
 
     Amplifier2Object *databaseAmp() const;
-    // The sync manager's preset; null without one.
-    Zan::DPreset *physicalPreset() const;
     PhysicalPresetState physicalPresetState() const;
 
     void sync(Kep::SyncDirection name, Kep::SyncDirection preset);
@@ -52,8 +48,6 @@ public:
     // The last preset write this object started, while it runs.
     Zan::AbstractRequest *presetWrite() const;
 
-    void syncNameToDevice();
-    void syncNameToApplication();
     void syncPresetToApplication();
     // Uploads the crossover presets the device lacks, then writes the scenario preset.
     void syncPresetUpInternal_();
@@ -68,25 +62,16 @@ protected:
     void onPhDevActivePresetChanged() override;
     void onSyncerStateChanged() override;
     void syncDbDevChangeToPh(const QString &key) override;
-    void disableSync() override;
-    bool setSyncer(AbstractSyncManager *syncer) override;
     void notifySyncerInSync() override;
 
 private:
-    void onDbPresetValueChanged(const Zan::TIAddr &address);
-    void onDbPresetChanged();
-    void onPhPresetValueChanged(const Zan::TIAddr &address);
-    bool isMirroring() const;
+    void mirrorToDevice(const Zan::TIAddr &address) override;
     void deriveFromAreas();
 
-    bool m_syncing = false;
-    bool m_applyingDeviceChange = false;
     QPointer<Amplifier2Object> m_amplifier;
     QPointer<PresetLibUploadRequest> m_presetLibUpload;
     QPointer<Zan::AbstractRequest> m_presetWrite;
     const ScenarioConfiguration *m_configuration;
-    QPointer<SyncManagerAmp2> m_syncer;
-    SyncInterest m_syncInterest;
 };
 
 } // namespace Qel
