@@ -9,12 +9,12 @@
 namespace Qel {
 
 ListenerAreaAnnularSector::ListenerAreaAnnularSector(ListenerObjectsModel *model, const QSqlRecord &record)
-    : ListenerAreaObject(model, record)
-    , m_affected({{QStringLiteral("geom.pos_x"), {QStringLiteral("calc.l_total")}},
-                  {QStringLiteral("geom2.pos_x"), {QStringLiteral("calc.l_total")}},
-                  {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}})
+    : ShapedListenerArea(model, record,
+                         {{QStringLiteral("geom.pos_x"), {QStringLiteral("calc.l_total")}},
+                          {QStringLiteral("geom2.pos_x"), {QStringLiteral("calc.l_total")}},
+                          {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}},
+                         annularSectorPixmap)
 {
-    setIconColour(colour());
     // The keys keep the inner radius at 0 or more; only a file can hold less, which would put
     // samples behind the centre. Taken as 0; the next save writes that.
     const double inner = getBySectorColId(InnerRadius).toDouble();
@@ -29,11 +29,6 @@ QVariant ListenerAreaAnnularSector::getBySectorColId(SectorColId id) const
     if (id == OuterRadius)
         return keptRecord(QStringLiteral("geom2")).value(0);
     return keptRecord(QStringLiteral("geom")).value(int(id));
-}
-
-void ListenerAreaAnnularSector::setIconColour(const QColor &fill)
-{
-    m_icon = paintedIcon(annularSectorPixmap, fill);
 }
 
 void ListenerAreaAnnularSector::saveVertices()
@@ -72,28 +67,6 @@ QSqlRecord ListenerAreaAnnularSector::selectRecord(const QString &prefix) const
     return selectVertexRow({QStringLiteral("pos_x")}, 1);
 }
 
-QStringList ListenerAreaAnnularSector::fieldsAffectedBy(const QString &key) const
-{
-    return m_affected.value(key);
-}
-
-void ListenerAreaAnnularSector::clean(const QString &key, QVariant &value)
-{
-    value = shape().cleaned(key, value);
-}
-
-void ListenerAreaAnnularSector::prepareSetting(const QString &key, const QVariant &value)
-{
-    if (key == QLatin1String("colour"))
-        setIconColour(QColor(value.toString()));
-}
-
-QVariant ListenerAreaAnnularSector::getCalculated(const QString &name) const
-{
-    const QVariant value = shape().calculated(name);
-    return value.isValid() ? value : ListenerAreaObject::getCalculated(name);
-}
-
 std::pair<QSet<QString>, QVariant> ListenerAreaAnnularSector::cleanAndSetCalculated(const QString &name,
                                                                                     const QVariant &value)
 {
@@ -106,34 +79,9 @@ QVector<QSqlRecord> ListenerAreaAnnularSector::geometryRecords() const
     return {keptRecord(QStringLiteral("geom")), keptRecord(QStringLiteral("geom2"))};
 }
 
-QIcon ListenerAreaAnnularSector::icon() const
-{
-    return m_icon;
-}
-
-double ListenerAreaAnnularSector::zAtPoint(const QPointF &point) const
-{
-    return shape().zAtPoint(point);
-}
-
-QPointF ListenerAreaAnnularSector::centrePoint() const
-{
-    return shape().centrePoint();
-}
-
 bool ListenerAreaAnnularSector::hasStraightEdges() const
 {
     return false;
-}
-
-double ListenerAreaAnnularSector::area() const
-{
-    return shape().area();
-}
-
-QVector<QPointF> ListenerAreaAnnularSector::handles() const
-{
-    return shape().handles();
 }
 
 QPainterPath ListenerAreaAnnularSector::xyPainterPath() const
@@ -166,11 +114,6 @@ QSet<QString> ListenerAreaAnnularSector::setHandlePosInternal(int index, const Q
         values.append({QStringLiteral("geom.pos_y"), next.thetaDeg});
     }
     return writeAll(values);
-}
-
-QVector<QVector3D> ListenerAreaAnnularSector::positionSamples(double resolution) const
-{
-    return shape().positionSamples(resolution);
 }
 
 } // namespace Qel

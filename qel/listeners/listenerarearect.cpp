@@ -5,31 +5,26 @@
 namespace Qel {
 
 ListenerAreaRect::ListenerAreaRect(ListenerObjectsModel *model, const QSqlRecord &record)
-    : ListenerAreaObject(model, record)
-    , m_affected({{QStringLiteral("pos_x"), {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x")}},
-                  {QStringLiteral("pos_y"), {QStringLiteral("calc.fl_y"), QStringLiteral("calc.br_y")}},
-                  {QStringLiteral("dir_phi"),
-                   {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x"), QStringLiteral("calc.fl_y"),
-                    QStringLiteral("calc.br_y")}},
-                  {QStringLiteral("rect.pos_x"),
-                   {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x"), QStringLiteral("calc.fl_y"),
-                    QStringLiteral("calc.br_y"), QStringLiteral("calc.l_total")}},
-                  {QStringLiteral("rect.pos_y"),
-                   {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x"), QStringLiteral("calc.fl_y"),
-                    QStringLiteral("calc.br_y")}},
-                  {QStringLiteral("rect.pos_z"), {QStringLiteral("calc.l_total")}}})
+    : ShapedListenerArea(model, record,
+                         {{QStringLiteral("pos_x"), {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x")}},
+                          {QStringLiteral("pos_y"), {QStringLiteral("calc.fl_y"), QStringLiteral("calc.br_y")}},
+                          {QStringLiteral("dir_phi"),
+                           {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x"), QStringLiteral("calc.fl_y"),
+                            QStringLiteral("calc.br_y")}},
+                          {QStringLiteral("rect.pos_x"),
+                           {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x"), QStringLiteral("calc.fl_y"),
+                            QStringLiteral("calc.br_y"), QStringLiteral("calc.l_total")}},
+                          {QStringLiteral("rect.pos_y"),
+                           {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x"), QStringLiteral("calc.fl_y"),
+                            QStringLiteral("calc.br_y")}},
+                          {QStringLiteral("rect.pos_z"), {QStringLiteral("calc.l_total")}}},
+                         rectanglePixmap)
 {
-    setIconColour(colour());
 }
 
 QVariant ListenerAreaRect::getByRectColId(RectColId id) const
 {
     return keptRecord(QStringLiteral("rect")).value(int(id));
-}
-
-void ListenerAreaRect::setIconColour(const QColor &fill)
-{
-    m_icon = paintedIcon(rectanglePixmap, fill);
 }
 
 void ListenerAreaRect::saveVertex()
@@ -60,28 +55,6 @@ QSqlRecord ListenerAreaRect::selectRecord(const QString &prefix) const
     return selectVertexRow(GeometryColumns, 0);
 }
 
-QStringList ListenerAreaRect::fieldsAffectedBy(const QString &key) const
-{
-    return m_affected.value(key);
-}
-
-void ListenerAreaRect::clean(const QString &key, QVariant &value)
-{
-    value = shape().cleaned(key, value);
-}
-
-void ListenerAreaRect::prepareSetting(const QString &key, const QVariant &value)
-{
-    if (key == QLatin1String("colour"))
-        setIconColour(QColor(value.toString()));
-}
-
-QVariant ListenerAreaRect::getCalculated(const QString &name) const
-{
-    const QVariant value = shape().calculated(name);
-    return value.isValid() ? value : ListenerAreaObject::getCalculated(name);
-}
-
 std::pair<QSet<QString>, QVariant> ListenerAreaRect::cleanAndSetCalculated(const QString &name, const QVariant &value)
 {
     const auto next = shape().withCalculated(name, value.toDouble());
@@ -97,24 +70,9 @@ QVector<QSqlRecord> ListenerAreaRect::geometryRecords() const
     return {keptRecord(QStringLiteral("rect"))};
 }
 
-QIcon ListenerAreaRect::icon() const
-{
-    return m_icon;
-}
-
 QPolygonF ListenerAreaRect::xyPolygon() const
 {
     return shape().xyPolygon();
-}
-
-double ListenerAreaRect::zAtPoint(const QPointF &point) const
-{
-    return shape().zAtPoint(point);
-}
-
-QPointF ListenerAreaRect::centrePoint() const
-{
-    return shape().centrePoint();
 }
 
 bool ListenerAreaRect::hasStraightEdges() const
@@ -122,26 +80,11 @@ bool ListenerAreaRect::hasStraightEdges() const
     return true;
 }
 
-double ListenerAreaRect::area() const
-{
-    return shape().area();
-}
-
-QVector<QPointF> ListenerAreaRect::handles() const
-{
-    return shape().handles();
-}
-
 QSet<QString> ListenerAreaRect::setHandlePosInternal(int index, const QPointF &point)
 {
     if (index == 0)
         return ListenerAreaObject::setHandlePosInternal(index, point);
     return apply(shape().withHandleAt(index, point));
-}
-
-QVector<QVector3D> ListenerAreaRect::positionSamples(double resolution) const
-{
-    return shape().positionSamples(resolution);
 }
 
 QSet<QString> ListenerAreaRect::apply(const RectShape &next)

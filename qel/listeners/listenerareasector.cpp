@@ -6,11 +6,11 @@
 namespace Qel {
 
 ListenerAreaSector::ListenerAreaSector(ListenerObjectsModel *model, const QSqlRecord &record)
-    : ListenerAreaObject(model, record)
-    , m_affected({{QStringLiteral("geom.pos_x"), {QStringLiteral("calc.l_total")}},
-                  {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}})
+    : ShapedListenerArea(model, record,
+                         {{QStringLiteral("geom.pos_x"), {QStringLiteral("calc.l_total")}},
+                          {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}},
+                         circularSectorPixmap)
 {
-    setIconColour(colour());
     // The keys keep the radius positive; only a file can hold a negative one, which would put every
     // sample behind the apex. Taken as its size; the next save writes that.
     const double radius = getBySectorColId(Radius).toDouble();
@@ -29,11 +29,6 @@ QVariant ListenerAreaSector::getBySectorColId(SectorColId id) const
 QRectF ListenerAreaSector::circleRect() const
 {
     return shape().circleRect();
-}
-
-void ListenerAreaSector::setIconColour(const QColor &fill)
-{
-    m_icon = paintedIcon(circularSectorPixmap, fill);
 }
 
 void ListenerAreaSector::saveVertex()
@@ -64,28 +59,6 @@ QSqlRecord ListenerAreaSector::selectRecord(const QString &prefix) const
     return selectVertexRow(GeometryColumns, 0);
 }
 
-QStringList ListenerAreaSector::fieldsAffectedBy(const QString &key) const
-{
-    return m_affected.value(key);
-}
-
-void ListenerAreaSector::clean(const QString &key, QVariant &value)
-{
-    value = shape().cleaned(key, value);
-}
-
-void ListenerAreaSector::prepareSetting(const QString &key, const QVariant &value)
-{
-    if (key == QLatin1String("colour"))
-        setIconColour(QColor(value.toString()));
-}
-
-QVariant ListenerAreaSector::getCalculated(const QString &name) const
-{
-    const QVariant value = shape().calculated(name);
-    return value.isValid() ? value : ListenerAreaObject::getCalculated(name);
-}
-
 std::pair<QSet<QString>, QVariant> ListenerAreaSector::cleanAndSetCalculated(const QString &name, const QVariant &value)
 {
     const auto next = shape().withCalculated(name, value.toDouble());
@@ -97,34 +70,9 @@ QVector<QSqlRecord> ListenerAreaSector::geometryRecords() const
     return {keptRecord(QStringLiteral("geom"))};
 }
 
-QIcon ListenerAreaSector::icon() const
-{
-    return m_icon;
-}
-
-double ListenerAreaSector::zAtPoint(const QPointF &point) const
-{
-    return shape().zAtPoint(point);
-}
-
-QPointF ListenerAreaSector::centrePoint() const
-{
-    return shape().centrePoint();
-}
-
 bool ListenerAreaSector::hasStraightEdges() const
 {
     return false;
-}
-
-double ListenerAreaSector::area() const
-{
-    return shape().area();
-}
-
-QVector<QPointF> ListenerAreaSector::handles() const
-{
-    return shape().handles();
 }
 
 QPainterPath ListenerAreaSector::xyPainterPath() const
@@ -147,11 +95,6 @@ QSet<QString> ListenerAreaSector::setHandlePosInternal(int index, const QPointF 
         writes.append({QStringLiteral("geom.pos_y"), next.thetaDeg});
     }
     return writeAll(writes);
-}
-
-QVector<QVector3D> ListenerAreaSector::positionSamples(double resolution) const
-{
-    return shape().positionSamples(resolution);
 }
 
 } // namespace Qel

@@ -8,13 +8,12 @@ namespace Qel {
 
 ListenerAreaTrapezoid::ListenerAreaTrapezoid(ListenerObjectsModel *model, const QSqlRecord &record,
                                              TrapeziumShape::Form form, ListenerPixmapPainter paint)
-    : ListenerAreaObject(model, record)
+    : ShapedListenerArea(model, record,
+                         {{QStringLiteral("geom.pos_x"), {QStringLiteral("calc.l_total")}},
+                          {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}},
+                         paint)
     , m_form(form)
-    , m_paint(paint)
-    , m_affected({{QStringLiteral("geom.pos_x"), {QStringLiteral("calc.l_total")}},
-                  {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}})
 {
-    setIconColour(colour());
 }
 
 QVariant ListenerAreaTrapezoid::getByTrapezColId(TrapezColId id) const
@@ -22,11 +21,6 @@ QVariant ListenerAreaTrapezoid::getByTrapezColId(TrapezColId id) const
     if (id == Width2)
         return keptRecord(QStringLiteral("geom2")).value(0);
     return keptRecord(QStringLiteral("geom")).value(int(id));
-}
-
-void ListenerAreaTrapezoid::setIconColour(const QColor &fill)
-{
-    m_icon = paintedIcon(m_paint, fill);
 }
 
 void ListenerAreaTrapezoid::saveVertices()
@@ -66,28 +60,6 @@ QSqlRecord ListenerAreaTrapezoid::selectRecord(const QString &prefix) const
     return selectVertexRow({QStringLiteral("pos_y")}, 1);
 }
 
-QStringList ListenerAreaTrapezoid::fieldsAffectedBy(const QString &key) const
-{
-    return m_affected.value(key);
-}
-
-void ListenerAreaTrapezoid::clean(const QString &key, QVariant &value)
-{
-    value = shape().cleaned(key, value);
-}
-
-void ListenerAreaTrapezoid::prepareSetting(const QString &key, const QVariant &value)
-{
-    if (key == QLatin1String("colour"))
-        setIconColour(QColor(value.toString()));
-}
-
-QVariant ListenerAreaTrapezoid::getCalculated(const QString &name) const
-{
-    const QVariant value = shape().calculated(name);
-    return value.isValid() ? value : ListenerAreaObject::getCalculated(name);
-}
-
 std::pair<QSet<QString>, QVariant> ListenerAreaTrapezoid::cleanAndSetCalculated(const QString &name,
                                                                                 const QVariant &value)
 {
@@ -100,39 +72,14 @@ QVector<QSqlRecord> ListenerAreaTrapezoid::geometryRecords() const
     return {keptRecord(QStringLiteral("geom")), keptRecord(QStringLiteral("geom2"))};
 }
 
-QIcon ListenerAreaTrapezoid::icon() const
-{
-    return m_icon;
-}
-
 QPolygonF ListenerAreaTrapezoid::xyPolygon() const
 {
     return shape().xyPolygon();
 }
 
-double ListenerAreaTrapezoid::zAtPoint(const QPointF &point) const
-{
-    return shape().zAtPoint(point);
-}
-
-QPointF ListenerAreaTrapezoid::centrePoint() const
-{
-    return shape().centrePoint();
-}
-
 bool ListenerAreaTrapezoid::hasStraightEdges() const
 {
     return true;
-}
-
-double ListenerAreaTrapezoid::area() const
-{
-    return shape().area();
-}
-
-QVector<QPointF> ListenerAreaTrapezoid::handles() const
-{
-    return shape().handles();
 }
 
 QSet<QString> ListenerAreaTrapezoid::setHandlePosInternal(int index, const QPointF &point)
@@ -145,11 +92,6 @@ QSet<QString> ListenerAreaTrapezoid::setHandlePosInternal(int index, const QPoin
                      {QStringLiteral("geom.pos_x"), next.lengthM},
                      {QStringLiteral("geom.pos_y"), next.frontWidthM},
                      {QStringLiteral("geom2.pos_y"), next.backWidthM}});
-}
-
-QVector<QVector3D> ListenerAreaTrapezoid::positionSamples(double resolution) const
-{
-    return shape().positionSamples(resolution);
 }
 
 } // namespace Qel
