@@ -5,12 +5,9 @@
 #include "app/system/presetlib/readonlylibuploadform_p.h"
 #include "zangui/delegates/rowwisehovertableview.h"
 
-#include <QCloseEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QTextBrowser>
 
 namespace {
 
@@ -26,26 +23,12 @@ const char DefaultInstruction[] =
 ReadOnlyLibUploadDialog::ReadOnlyLibUploadDialog(const Qel::PresetsSystemModel *presets,
                                                  Qel::AbstractConnectedDevicesModel *devices,
                                                  const Qel::Scenario *scenario, QWidget *parent)
-    : QDialog(parent)
-    , m_uploadModel(new DeviceLibUploadModel(devices, this))
-    , m_filtered(new ReadOnlyLibFilteredUploadModel(m_uploadModel, this))
-    , m_referenceVersion(Qel::Kep::extractVersionNumber(scenario))
-    , m_snapshot(Qel::Kep::PresetLibSnapshot::build(presets))
-    , m_form(std::make_unique<ReadOnlyLibUploadForm>())
+    : ReadOnlyLibUploadBase(presets, devices, scenario, QStringLiteral("ReadOnlyLibUploadDialog"), false,
+                            tr(DefaultInstruction), tr("Upload to Selected Devices"), parent)
 {
-    setObjectName(QStringLiteral("ReadOnlyLibUploadDialog"));
-    m_filtered->setFilterForSpecs(m_snapshot.miniSpecs());
-    m_form->setUp(this, ReadOnlyLibUploadForm::Arrangement::SideBySide, tr(DefaultInstruction),
-                  tr("Upload to Selected Devices"), m_filtered);
-
-    connect(m_form->closeButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_form->uploadButton, &QPushButton::clicked, this, &ReadOnlyLibUploadDialog::triggerUploads);
-    connect(m_form->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_form->table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ReadOnlyLibUploadDialog::updateUploadButtonState);
     connect(m_filtered, &QAbstractItemModel::dataChanged, this, &ReadOnlyLibUploadDialog::updateUploadButtonState);
-
-    m_form->summary->setHtml(Qel::Kep::htmlEncoderLibDescription(m_snapshot, m_referenceVersion));
     updateUploadButtonState();
 }
 
@@ -78,18 +61,9 @@ void ReadOnlyLibUploadDialog::updateUploadButtonState()
                                && m_referenceVersion.has_value());
 }
 
-void ReadOnlyLibUploadDialog::triggerUploads()
+QModelIndexList ReadOnlyLibUploadDialog::rowsToUpload() const
 {
-    m_uploadModel->prepareUpload(uploadLibraryOf(m_snapshot), m_referenceVersion.value_or(0));
-    m_started = true;
-    connect(m_uploadModel, &DeviceLibUploadModel::libUploadFinished, this, [this] {
-        if (!m_uploadModel->anyUploadsInProgress())
-            showFinalReport();
-    });
-    const QModelIndexList selected = m_form->table->selectionModel()->selectedRows(0);
-    for (const QModelIndex &row : selected)
-        m_filtered->setData(row, true, ReadOnlyLibFilteredUploadModel::StartUploadRole);
-    m_form->buttonStack->setEnabled(false);
+    return m_form->table->selectionModel()->selectedRows(0);
 }
 
 void ReadOnlyLibUploadDialog::showFinalReport()
@@ -101,23 +75,4 @@ void ReadOnlyLibUploadDialog::showFinalReport()
         m_form->showReport(tr("<b>Upload failed on %1 of %2 devices</b>").arg(f).arg(s + f), true);
     else
         m_form->showReport(tr("Successfully uploaded Preset Lib on %n device(s)", nullptr, s), false);
-}
-
-bool ReadOnlyLibUploadDialog::uploading() const
-{
-    return m_started && m_uploadModel->anyUploadsInProgress();
-}
-
-void ReadOnlyLibUploadDialog::closeEvent(QCloseEvent *event)
-{
-    if (uploading())
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
-}
-
-void ReadOnlyLibUploadDialog::reject()
-{
-    if (!uploading())
-        QDialog::reject();
 }

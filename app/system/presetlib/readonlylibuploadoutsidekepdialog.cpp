@@ -18,14 +18,11 @@
 #include "zan/devices/presetlistsyncer.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
-#include <QStackedWidget>
 #include <QStandardPaths>
-#include <QTextBrowser>
 
 namespace {
 
@@ -241,22 +238,10 @@ void ReadOnlyLibUploadOutsideKepDialog::carryOutPresetLibSingleDeviceUpdate(
 ReadOnlyLibUploadOutsideKepDialog::ReadOnlyLibUploadOutsideKepDialog(const Qel::PresetsSystemModel *presets,
                                                                      Qel::AbstractConnectedDevicesModel *devices,
                                                                      const Qel::Scenario *scenario, QWidget *parent)
-    : QDialog(parent)
-    , m_uploadModel(new DeviceLibUploadModel(devices, this))
-    , m_filtered(new ReadOnlyLibFilteredUploadModel(m_uploadModel, this))
-    , m_referenceVersion(Qel::Kep::extractVersionNumber(scenario))
-    , m_snapshot(Qel::Kep::PresetLibSnapshot::build(presets))
-    , m_form(std::make_unique<ReadOnlyLibUploadForm>())
+    : ReadOnlyLibUploadBase(presets, devices, scenario, QStringLiteral("ReadOnlyLibUploadOutsideKepDialog"), true,
+                            tr("<html><head/><body><p>Upload of preset lib to device:</p></body></html>"), tr("Upload"),
+                            parent)
 {
-    setObjectName(QStringLiteral("ReadOnlyLibUploadOutsideKepDialog"));
-    m_filtered->setFilterForSpecs(m_snapshot.miniSpecs());
-    m_form->setUp(this, ReadOnlyLibUploadForm::Arrangement::SingleDevice,
-                  tr("<html><head/><body><p>Upload of preset lib to device:</p></body></html>"), tr("Upload"),
-                  m_filtered);
-    connect(m_form->closeButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_form->uploadButton, &QPushButton::clicked, this, &ReadOnlyLibUploadOutsideKepDialog::triggerUploads);
-    connect(m_form->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    m_form->summary->setHtml(Qel::Kep::htmlEncoderLibDescription(m_snapshot, m_referenceVersion));
     // A library that places two presets on one slot, or names a version no device can hold, is not written:
     // the summary says why.
     m_form->uploadButton->setEnabled(!m_snapshot.hasDuplicates() && m_referenceVersion.has_value());
@@ -275,16 +260,9 @@ bool ReadOnlyLibUploadOutsideKepDialog::mayRunForAllDevices() const
     return m_filtered->rowCount() == m_uploadModel->rowCount();
 }
 
-void ReadOnlyLibUploadOutsideKepDialog::triggerUploads()
+QModelIndexList ReadOnlyLibUploadOutsideKepDialog::rowsToUpload() const
 {
-    m_uploadModel->prepareUpload(uploadLibraryOf(m_snapshot), m_referenceVersion.value_or(0));
-    m_started = true;
-    connect(m_uploadModel, &DeviceLibUploadModel::libUploadFinished, this, [this] {
-        if (!m_uploadModel->anyUploadsInProgress())
-            showFinalReport();
-    });
-    m_filtered->setData(m_filtered->index(0, 0), true, ReadOnlyLibFilteredUploadModel::StartUploadRole);
-    m_form->buttonStack->setEnabled(false);
+    return {m_filtered->index(0, 0)};
 }
 
 void ReadOnlyLibUploadOutsideKepDialog::showFinalReport()
@@ -293,23 +271,4 @@ void ReadOnlyLibUploadOutsideKepDialog::showFinalReport()
         m_form->showReport(tr("Successfully uploaded Preset Lib"), false);
     else
         m_form->showReport(tr("<b>Upload failed</b>"), true);
-}
-
-bool ReadOnlyLibUploadOutsideKepDialog::uploading() const
-{
-    return m_started && m_uploadModel->anyUploadsInProgress();
-}
-
-void ReadOnlyLibUploadOutsideKepDialog::closeEvent(QCloseEvent *event)
-{
-    if (uploading())
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
-}
-
-void ReadOnlyLibUploadOutsideKepDialog::reject()
-{
-    if (!uploading())
-        QDialog::reject();
 }

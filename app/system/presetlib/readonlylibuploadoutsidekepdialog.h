@@ -4,18 +4,11 @@
 // file the user picks, or the built-in library of the firmware repository (install, update, reinstall or
 // downgrade after comparing versions).
 
-#include "qel/presetstore/presetlibsnapshot.h"
-
-#include <QDialog>
+#include "app/system/presetlib/readonlylibuploadbase.h"
 
 #include <functional>
-#include <memory>
-#include <optional>
 
-class DeviceLibUploadModel;
 class FirmwareUpdateUIHelper;
-class ReadOnlyLibFilteredUploadModel;
-struct ReadOnlyLibUploadForm;
 
 namespace Zan {
 class Device;
@@ -29,7 +22,7 @@ class Scenario;
 class ScenarioConfiguration;
 } // namespace Qel
 
-class ReadOnlyLibUploadOutsideKepDialog : public QDialog
+class ReadOnlyLibUploadOutsideKepDialog : public ReadOnlyLibUploadBase
 {
     Q_OBJECT
 public:
@@ -54,22 +47,8 @@ public:
     // Whether the library holds presets for every device of the model.
     bool mayRunForAllDevices() const;
 
-    // Refused while the upload runs: closing mid-job would leave the device erased and unreported.
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
-    void triggerUploads();
-    void showFinalReport();
-    bool uploading() const;
-
-    DeviceLibUploadModel *m_uploadModel;
-    ReadOnlyLibFilteredUploadModel *m_filtered;
-    // Empty when the library names a version no device can hold.
-    std::optional<quint8> m_referenceVersion;
-    Qel::Kep::PresetLibSnapshot m_snapshot;
-    bool m_started = false;
-    std::unique_ptr<ReadOnlyLibUploadForm> m_form;
+    // The one device.
+    QModelIndexList rowsToUpload() const override;
+    void showFinalReport() override;
 };

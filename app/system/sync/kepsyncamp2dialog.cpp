@@ -9,63 +9,35 @@
 #include "zangui/scaling/widgethelpers.h"
 
 #include <QBitArray>
-#include <QButtonGroup>
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
 
-using State = Qel::Kep::SyncState;
 using PresetState = Qel::MappedAmplifier2::PhysicalPresetState;
 enum Aspect { PresetLib, Name, Audio, NAspects };
 
 } // namespace
 
 KepSyncAmp2Dialog::KepSyncAmp2Dialog(Qel::MappedAmplifier2 *device, QWidget *parent)
-    : QDialog(parent)
-    , m_frame(std::make_unique<SyncDirection::Frame>())
-    , m_form(std::make_unique<SyncDirection::StackedForm>())
-    , m_rows(std::make_unique<SyncDirection::AspectRow[]>(NAspects))
-    , m_busy(SyncDirection::makeBusyOverlay(this))
-    , m_device(device)
+    : StackedDialog(device, NAspects, Name, Audio, parent)
 {
-    Q_ASSERT(device);
-    SyncDirection::setUpDialog(this, "KepSyncAmp2Dialog", 444, 182);
-    m_frame->setUp(this);
+    setUpFrame("KepSyncAmp2Dialog", 444, 182);
     // The preset library's buttons are in no group: the only ungrouped ones in the frame, they exclude
     // each other by themselves.
     m_rows[PresetLib] = m_frame->addRow(1, QStringLiteral("presetLib"), QStringLiteral("label_5"),
                                         tr("<b>Preset Lib</b>"), this, false);
     m_rows[Name] = m_frame->addRow(2, QStringLiteral("name"), QStringLiteral("label"), tr("<b>Name</b>"), this);
     m_rows[Audio] = m_frame->addRow(3, QStringLiteral("audio"), QStringLiteral("label_4"), tr("<b>Audio Settings</b>"), this);
-    m_form->setUp(this, *m_frame);
+    setUpForm();
 
-    connect(m_device, &Qel::AbstractMappedDevice::stateChanged, this, &KepSyncAmp2Dialog::onSyncStateChanged);
-    for (Aspect aspect : {Name, Audio}) {
-        SyncDirection::AspectRow *row = &m_rows[aspect];
-        connect(row->kep->group(), &QButtonGroup::buttonToggled, this, [row] { row->updateArrow(); });
-    }
     SyncDirection::AspectRow *lib = &m_rows[PresetLib];
     connect(lib->kep, &QRadioButton::toggled, this, [lib] { lib->updateArrow(); });
-    connect(m_form->okayButton, &QPushButton::clicked, this, &KepSyncAmp2Dialog::accept);
-    connect(m_form->syncToButton, &QPushButton::clicked, this, [this] { syncAll(Qel::Kep::SyncDirection::ToDevice); });
-    connect(m_form->syncFromButton, &QPushButton::clicked, this,
-            [this] { syncAll(Qel::Kep::SyncDirection::ToApplication); });
-
-    updateLabels();
-    updateEnabledState();
+    finishSetUp();
 }
 
 KepSyncAmp2Dialog::~KepSyncAmp2Dialog() = default;
-
-void KepSyncAmp2Dialog::onSyncStateChanged(Qel::Kep::SyncState state)
-{
-    updateEnabledState();
-    if (state == State::ReadyToSync)
-        updateLabels();
-}
 
 void KepSyncAmp2Dialog::updateLabels()
 {
@@ -126,20 +98,4 @@ void KepSyncAmp2Dialog::updateEnabledState()
     m_form->applyState(m_device->state(),
                        m_device->physicalPresetState() == PresetState::Usable && m_device->isPresetLibUpToDate(),
                        *m_frame, m_busy);
-}
-
-void KepSyncAmp2Dialog::accept()
-{
-    if (m_device->state() != State::ReadyToSync)
-        return;
-    m_device->sync(m_rows[Name].direction(), m_rows[Audio].direction());
-    QDialog::accept();
-}
-
-void KepSyncAmp2Dialog::syncAll(Qel::Kep::SyncDirection direction)
-{
-    if (m_device->state() != State::ReadyToSync)
-        return;
-    m_device->sync(direction, direction);
-    QDialog::accept();
 }

@@ -7,60 +7,31 @@
 #include "zan/devices/device.h"
 #include "zangui/scaling/widgethelpers.h"
 
-#include <QButtonGroup>
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
 
-using State = Qel::Kep::SyncState;
 enum Aspect { Name, Audio, NAspects };
 
 } // namespace
 
 KepSyncSpeakerDialog::KepSyncSpeakerDialog(Qel::MappedSpeaker *device, QWidget *parent)
-    : QDialog(parent)
-    , m_frame(std::make_unique<SyncDirection::Frame>())
-    , m_form(std::make_unique<SyncDirection::StackedForm>())
-    , m_rows(std::make_unique<SyncDirection::AspectRow[]>(NAspects))
-    , m_busy(SyncDirection::makeBusyOverlay(this))
-    , m_device(device)
+    : StackedDialog(device, NAspects, Name, Audio, parent)
 {
-    Q_ASSERT(device);
-    SyncDirection::setUpDialog(this, "KepSyncSpeakerDialog", 444, 181);
-    m_frame->setUp(this);
+    setUpFrame("KepSyncSpeakerDialog", 444, 181);
     m_rows[Name] = m_frame->addRow(1, QStringLiteral("name"), QStringLiteral("label"), tr("<b>Name</b>"), this);
     m_rows[Audio] = m_frame->addRow(2, QStringLiteral("audio"), QStringLiteral("label_4"), tr("<b>Audio Settings</b>"), this);
     for (int aspect = 0; aspect < NAspects; ++aspect) {
         ZanGui::setStyleProperty(m_rows[aspect].kep, "fake_check", true);
         ZanGui::setStyleProperty(m_rows[aspect].device, "fake_check", true);
     }
-    m_form->setUp(this, *m_frame);
-
-    connect(m_device, &Qel::AbstractMappedDevice::stateChanged, this, &KepSyncSpeakerDialog::onSyncStateChanged);
-    for (int aspect = 0; aspect < NAspects; ++aspect) {
-        SyncDirection::AspectRow *row = &m_rows[aspect];
-        connect(row->kep->group(), &QButtonGroup::buttonToggled, this, [row] { row->updateArrow(); });
-    }
-    connect(m_form->okayButton, &QPushButton::clicked, this, &KepSyncSpeakerDialog::accept);
-    connect(m_form->syncToButton, &QPushButton::clicked, this, [this] { syncAll(Qel::Kep::SyncDirection::ToDevice); });
-    connect(m_form->syncFromButton, &QPushButton::clicked, this,
-            [this] { syncAll(Qel::Kep::SyncDirection::ToApplication); });
-
-    updateLabels();
-    updateEnabledState();
+    setUpForm();
+    finishSetUp();
 }
 
 KepSyncSpeakerDialog::~KepSyncSpeakerDialog() = default;
-
-void KepSyncSpeakerDialog::onSyncStateChanged(Qel::Kep::SyncState state)
-{
-    updateEnabledState();
-    if (state == State::ReadyToSync)
-        updateLabels();
-}
 
 void KepSyncSpeakerDialog::updateLabels()
 {
@@ -96,20 +67,4 @@ void KepSyncSpeakerDialog::updateLabels()
 void KepSyncSpeakerDialog::updateEnabledState()
 {
     m_form->applyState(m_device->state(), m_device->isDevicePresetReadable(), *m_frame, m_busy);
-}
-
-void KepSyncSpeakerDialog::accept()
-{
-    if (m_device->state() != State::ReadyToSync)
-        return;
-    m_device->sync(m_rows[Name].direction(), m_rows[Audio].direction());
-    QDialog::accept();
-}
-
-void KepSyncSpeakerDialog::syncAll(Qel::Kep::SyncDirection direction)
-{
-    if (m_device->state() != State::ReadyToSync)
-        return;
-    m_device->sync(direction, direction);
-    QDialog::accept();
 }
