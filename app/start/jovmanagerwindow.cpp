@@ -3,7 +3,6 @@
 
 #include "app/common/abstractcontrollerwindow.h"
 #include "app/common/abstractconwindowfactory.h"
-#include "app/common/designerlauncher.h"
 #include "app/common/deviceselectors.h"
 #include "app/common/kepconfig.h"
 #include "app/common/logfileview.h"
@@ -34,11 +33,8 @@
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"
-#include "qel/scenario/projectoperations.h"
-#include "qel/simulation/simulatedscenariomodels.h"
 #include "qel/speakers/devicetypeexpert.h"
 #include "qel/speakers/scenarioconfiguration.h"
-#include "qel/speakers/speakerlibrary.h"
 #include "qel/speakers/speakerlibrarymodel.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/sync/devicemanager.h"
@@ -55,23 +51,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
-#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -84,9 +73,7 @@ QIcon namedIcon(const QString &name)
     return ZanGui::GlobalStyleParams::instance()->icon(name, Zan::IconColourScheme::Table);
 }
 
-
 } // namespace
-
 
 JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit, const QHostAddress &interfaceAddress,
                                    const Modules &modules, QWidget *parent)
@@ -275,227 +262,6 @@ void JovManagerWindow::stopWatching()
         if (sender)
             disconnect(sender, nullptr, this, nullptr);
     m_watchedDevices.clear();
-}
-
-std::shared_ptr<Qel::DbManager> JovManagerWindow::makeDbManager()
-{
-    if (Rescue::hasStartupMarker(Rescue::DesignerMarker))
-        Rescue::runRescueBeforeOpeningDb(this);
-    Rescue::createStartupMarker(Rescue::DesignerMarker);
-    std::shared_ptr<Qel::DbManager> db = Qel::DbManager::makeProjectDbManager(m_repository);
-    if (db->fileState() != Qel::DbManager::Okay) {
-        qCWarning(lcApp) << "Project DB couldn't be read...";
-        db.reset();
-        Rescue::runRescueAfterOpeningDb(this);
-        db = Qel::DbManager::makeProjectDbManager(m_repository);
-    }
-    return db;
-}
-
-JovManagerWindow::ScenarioPtr JovManagerWindow::makeScenarioDbManager()
-{
-    if (Rescue::hasStartupMarker(Rescue::ScenarioMarker))
-        Rescue::runRescueBeforeOpeningScenario(this);
-    Rescue::createStartupMarker(Rescue::ScenarioMarker);
-    // The speaker definitions first: the devices model, the file checks and the simulation look them up.
-    Qel::ScenarioConfiguration *configuration = m_scenarioConfiguration;
-    const Qel::ScenarioModelBuilder buildModels = [configuration](Qel::ScenarioDbManager &manager) {
-        manager.addPart(configuration->speakerLib());
-        manager.addPart(configuration->speakerLibraryModel());
-        Qel::buildSimulatedScenarioModels(manager);
-    };
-    Qel::ScenarioDbManager::Ptr db = Qel::makeProjectDbManager(m_repository, configuration->dspLibrary(), buildModels);
-    const int state = db ? int(Qel::fileState(*db)) : -1;
-    if (!db || !Qel::ScenarioDbManager::isUseable(Qel::fileState(*db))) {
-        qCWarning(lcApp) << "Scenario DB couldn't be read: fileState" << state;
-        db.reset();
-        Rescue::runRescueAfterOpeningScenario(this);
-        db = Qel::makeProjectDbManager(m_repository, configuration->dspLibrary(), buildModels);
-    }
-    return ScenarioPtr(db.release(), db.get_deleter());
-}
-
-void JovManagerWindow::buildForm()
-{
-    const ZanGui::Scaler scaler(this);
-    auto *central = new QWidget(this);
-    auto *grid = new QGridLayout(central);
-    grid->setSpacing(6);
-    grid->setContentsMargins(3, 3, 3, 3);
-
-    auto *leftStack = new QStackedWidget(central);
-    leftStack->setObjectName(QStringLiteral("leftStack"));
-    auto *developerBox = new QWidget(leftStack);
-    developerBox->setObjectName(QStringLiteral("developerBox"));
-    auto *developerLayout = new QVBoxLayout(developerBox);
-    developerLayout->setContentsMargins(0, 0, 0, 0);
-    auto *userLevelGroup = new QGroupBox(tr("Designer Project"), developerBox);
-    userLevelGroup->setObjectName(QStringLiteral("userLevelGroup"));
-    auto *groupLayout = new QVBoxLayout(userLevelGroup);
-    m_developerSummary = new QTextBrowser(userLevelGroup);
-    m_developerSummary->setObjectName(QStringLiteral("developerSummary"));
-    m_openDeveloperButton = new QPushButton(userLevelGroup);
-    m_openDeveloperButton->setObjectName(QStringLiteral("openDeveloperButton"));
-    m_openDeveloperButton->setProperty("vid4_style", QStringLiteral("text"));
-    groupLayout->addWidget(m_developerSummary);
-    groupLayout->addWidget(m_openDeveloperButton);
-    developerLayout->addWidget(userLevelGroup);
-    leftStack->addWidget(developerBox);
-
-    auto *rightStack = new QStackedWidget(central);
-    rightStack->setObjectName(QStringLiteral("rightStack"));
-    auto *systemBox = new QWidget(rightStack);
-    systemBox->setObjectName(QStringLiteral("jovSystemBox"));
-    auto *systemLayout = new QVBoxLayout(systemBox);
-    systemLayout->setContentsMargins(0, 0, 0, 0);
-    auto *systemGroup = new QGroupBox(tr("Scenario"), systemBox);
-    systemGroup->setObjectName(QStringLiteral("jovSystemBox_2"));
-    auto *systemGroupLayout = new QVBoxLayout(systemGroup);
-    m_systemDescLabel = new QLabel(systemGroup);
-    m_systemDescLabel->setObjectName(QStringLiteral("jovSystemDescLabel"));
-    m_systemDescLabel->setFrameShape(QFrame::StyledPanel);
-    m_systemDescLabel->setWordWrap(true);
-    m_systemDescLabel->setAlignment(Qt::AlignCenter);
-    m_systemButton = new QPushButton(tr("Open KEP"), systemGroup);
-    m_systemButton->setObjectName(QStringLiteral("jovSystemButton"));
-    m_systemButton->setProperty("vid4_style", QStringLiteral("accent"));
-    systemGroupLayout->addWidget(m_systemDescLabel);
-    systemGroupLayout->addWidget(m_systemButton);
-    systemLayout->addWidget(systemGroup);
-    rightStack->addWidget(systemBox);
-    leftStack->setFixedHeight(scaler.px(120));
-    rightStack->setFixedHeight(scaler.px(120));
-
-    m_tableTabs = new QTabWidget(central);
-    m_tableTabs->setObjectName(QStringLiteral("tableTabs"));
-    m_tableTabs->setProperty("tab_style", QStringLiteral("narrow"));
-    m_deviceTable = new DeviceManagerTableView(m_tableTabs);
-    m_deviceTable->setObjectName(QStringLiteral("deviceTableView"));
-    m_deviceTable->setFocusPolicy(Qt::NoFocus);
-    m_deviceTable->setAcceptDrops(true);
-    m_deviceTable->setDragDropMode(QAbstractItemView::DropOnly);
-    m_deviceTable->setDefaultDropAction(Qt::CopyAction);
-    m_deviceTable->setSelectionMode(QAbstractItemView::NoSelection);
-    m_deviceTable->setSortingEnabled(true);
-    m_deviceTable->setProperty("hasHeader", true);
-    m_deviceTable->verticalHeader()->hide();
-    m_deviceTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                                   | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    m_tableTabs->addTab(m_deviceTable, tr("Devices"));
-
-    auto *cusConPage = new QWidget(m_tableTabs);
-    auto *cusConLayout = new QVBoxLayout(cusConPage);
-    cusConLayout->setContentsMargins(0, 0, 0, 0);
-    cusConLayout->setSpacing(0);
-    m_cusConTable = new ZanGui::FixedRelativeColumnSizeTableView(cusConPage);
-    m_cusConTable->setObjectName(QStringLiteral("cusconTableView"));
-    m_cusConTable->setFocusPolicy(Qt::NoFocus);
-    m_cusConTable->setSelectionMode(QAbstractItemView::NoSelection);
-    m_cusConTable->setProperty("hasHeader", true);
-    m_cusConTable->setProperty("joinWithBelow", true);
-    m_cusConTable->verticalHeader()->hide();
-    m_cusConCreateButton = new QPushButton(tr("Create Custom Controller..."), cusConPage);
-    m_cusConCreateButton->setObjectName(QStringLiteral("cusConCreateButton"));
-    m_cusConCreateButton->setProperty("joinWithAbove", true);
-    cusConLayout->addWidget(m_cusConTable);
-    cusConLayout->addWidget(m_cusConCreateButton);
-    m_tableTabs->addTab(cusConPage, tr("Custom Controllers"));
-    m_tableTabs->setCurrentIndex(0);
-
-    grid->addWidget(leftStack, 0, 0);
-    grid->addWidget(rightStack, 0, 1);
-    grid->addWidget(m_tableTabs, 2, 0, 1, 2);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    setCentralWidget(central);
-    statusBar()->setObjectName(QStringLiteral("statusbar"));
-    menuBar()->setObjectName(QStringLiteral("menubar"));
-}
-
-void JovManagerWindow::updateUIStructure()
-{
-    m_openDeveloperButton->setEnabled(m_modules.designer != nullptr);
-    m_systemButton->setEnabled(m_modules.system != nullptr);
-    m_devicesMenu->menuAction()->setVisible(!m_devicesMenu->actions().isEmpty());
-    m_batchUpdateAction->setVisible(!m_firmwareRepository->empty());
-}
-
-void JovManagerWindow::updateProjectSummary()
-{
-    const Zan::DeviceTypeId type = m_presetManager->currentDeviceTypeId();
-    if (type == 0) {
-        m_developerSummary->setHtml(
-            tr("No %1 Designer project is opened so far.").arg(QCoreApplication::applicationName()));
-        return;
-    }
-    m_developerSummary->setHtml(QStringLiteral("<h3>%1</h3>").arg(m_projectDb->projectSettings()->modelName().toHtmlEscaped())
-                                + tr("%n Preset(s), based on: %1", nullptr, m_presetManager->nPresets())
-                                      .arg(m_repository->deviceNameByTypeId(type).toHtmlEscaped()));
-}
-
-void JovManagerWindow::updateScenarioSummary()
-{
-    m_systemDescLabel->setText(Qel::compileHtmlSummary(*m_scenarioDb));
-}
-
-void JovManagerWindow::updateStatusLabel()
-{
-    const int rows = m_deviceOverviewModel->rowCount();
-    int online = 0;
-    for (int row = 0; row < rows; ++row) {
-        const Zan::Device *device = m_deviceOverviewModel->deviceForRow(row);
-        online += device && device->isOnline() ? 1 : 0;
-    }
-    m_statusLabel->setText(tr("%n device(s) (%1 online)", nullptr, rows).arg(online));
-}
-
-void JovManagerWindow::openDeveloper()
-{
-    if (!m_modules.designer)
-        return;
-    if (!m_designerWindow) {
-        qCDebug(lcApp) << "Start Module::Developer";
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        Rescue::createStartupMarker(Rescue::DesignerMarker);
-        m_designerWindow = m_modules.designer->createWindow(m_repository, m_projectDb.get(), m_presetManager, this);
-        QApplication::restoreOverrideCursor();
-    }
-    ZanGui::showAndRaise(m_designerWindow);
-}
-
-void JovManagerWindow::openJovSystem()
-{
-    if (!m_modules.system)
-        return;
-    if (!m_systemWindow) {
-        qCDebug(lcApp) << "Start Module::System";
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        Rescue::createStartupMarker(Rescue::ScenarioMarker);
-        if (!m_connectedDevices)
-            m_connectedDevices = m_modules.system->createConnectedDevicesModel(m_deviceManager, m_scenarioDb.get(),
-                                                                             m_scenarioConfiguration, this);
-        QAbstractItemModel *connected = m_connectedDevices;
-        m_systemWindow = m_modules.system->createWindow(m_scenarioDb.get(), m_dsdManager, m_dddManager,
-                                                        m_modules.controllerWindows, m_scenarioConfiguration,
-                                                        connected, this, this);
-        connect(m_systemWindow, &SystemWindow::upmRequestedForDevice, this, &JovManagerWindow::showUpmForDevice);
-        connect(m_systemWindow, &SystemWindow::deviceDoctorRequested, this, &JovManagerWindow::openDeviceDoctor);
-        Rescue::removeStartupMarker(Rescue::ScenarioMarker);
-        QApplication::restoreOverrideCursor();
-    }
-    ZanGui::showAndRaise(m_systemWindow);
-}
-
-void JovManagerWindow::openJovSystemWithTmpFile(const QString &path)
-{
-    openJovSystem();
-    if (!m_systemWindow)
-        return;
-    QCoreApplication::processEvents();
-    m_systemWindow->tryOpenProject(path, true);
-    m_systemWindow->setSimulationActive(true);
 }
 
 void JovManagerWindow::onDeviceTableClicked(const QModelIndex &index)

@@ -8,7 +8,6 @@
 #include "app/devices/cuscon/cusconreplacedevicedialog.h"
 #include "app/devices/cuscon/previewwindow.h"
 #include "app/logging.h"
-#include "qel/cuscon/cusconfile.h"
 #include "qel/cuscon/cusconhelpers.h"
 #include "qel/cuscon/definitionmodel.h"
 #include "qel/cuscon/devicescontainedindescmodel.h"
@@ -26,35 +25,20 @@
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/devices/device.h"
-#include "zan/preset/filenames.h"
 #include "zangui/application/zanapplication.h"
-#include "zangui/delegates/fancytabledelegate.h"
-#include "zangui/delegates/rowwisehoverdelegatedecorator.h"
 #include "zangui/delegates/rowwisehovertableview.h"
 #include "zangui/dialogs/savefiledialog.h"
 #include "zangui/editors/colourbutton.h"
-#include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
-#include "zangui/style/globalstyleparams.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QStackedWidget>
-#include <QStandardPaths>
-#include <QStyledItemDelegate>
-#include <QVBoxLayout>
 
 const QColor CusConCreatorWindow::DefaultColour(0, 255, 0);
 
@@ -62,23 +46,10 @@ namespace {
 
 using Qel::Cus::DefinitionState;
 
-const char PathSetting[] = "cusConPath";
 constexpr int MaxCtlNameLength = 23;
 constexpr int DefaultEqBands = 5;
 
 enum Page { PageMulti = 0, PageMeter = 1, PageEq = 2 };
-
-QString fileFilter()
-{
-    return QObject::tr("Custom Controller (*.%1)").arg(QStringLiteral("cvcd"));
-}
-
-QString startFolder()
-{
-    return QSettings()
-        .value(QLatin1String(PathSetting), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .toString();
-}
 
 bool isAcceptable(const QLineEdit *edit)
 {
@@ -192,137 +163,6 @@ CusConCreatorWindow::CusConCreatorWindow(Qel::DeviceManager *deviceManager, Qel:
 CusConCreatorWindow::~CusConCreatorWindow()
 {
     disconnect(m_deviceFoundConnection);
-}
-
-void CusConCreatorWindow::buildForm()
-{
-    setWindowTitle(tr("Custom Controller Creator"));
-    resize(936, 625);
-    const ZanGui::Scaler scaler(this);
-    setMinimumSize(scaler.px(700), scaler.px(500));
-    auto *grid = new QGridLayout(this);
-    for (int c = 0; c < 3; ++c)
-        grid->setColumnStretch(c, 1);
-    grid->addWidget(new QLabel(tr("Controller Name"), this), 0, 0);
-    grid->addWidget(new QLabel(tr("Controlled Devices"), this), 0, 1);
-
-    controllerNameEdit = new QLineEdit(this);
-    controllerNameEdit->setToolTip(tr("Choose a unique name to identify this controller"));
-    controllerNameEdit->setWhatsThis(tr("The name chosen for the Custom Controller is used to identify it inside the "
-                                        "network.  Therefore, it has to be unique."));
-    controllerNameEdit->setPlaceholderText(tr("Enter a name here"));
-    controllerNameEdit->setValidator(m_nameValidator);
-    controllerNameEdit->setProperty("blockPos", QStringLiteral("left"));
-    colourButton = new ZanGui::ColourButton(this);
-    colourButton->setButtonText(tr("Colour..."));
-    colourButton->setDialogText(tr("Pick a colour for this Custom Controller..."));
-    colourButton->setColour(DefaultColour);
-    colourButton->setProperty("blockPos", QStringLiteral("right"));
-    auto *nameRow = new QHBoxLayout;
-    nameRow->setSpacing(0);
-    nameRow->addWidget(controllerNameEdit);
-    nameRow->addWidget(colourButton);
-    grid->addLayout(nameRow, 2, 0);
-
-    devicesListEdit = new QLineEdit(this);
-    devicesListEdit->setReadOnly(true);
-    devicesListEdit->setWhatsThis(tr("Devices appear in this list as soon as you connect any controls to them."));
-    devicesListEdit->setPlaceholderText(tr("No devices controlled so far"));
-    devicesListEdit->setProperty("blockPos", QStringLiteral("left"));
-    replaceDeviceButton = new QPushButton(tr("Replace Device"), this);
-    replaceDeviceButton->setProperty("blockPos", QStringLiteral("right"));
-    auto *devicesRow = new QHBoxLayout;
-    devicesRow->setSpacing(0);
-    devicesRow->addWidget(devicesListEdit);
-    devicesRow->addWidget(replaceDeviceButton);
-    grid->addLayout(devicesRow, 2, 1, 1, 2);
-
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    grid->addWidget(line, 5, 0, 1, 3);
-
-    controlsList = new ZanGui::RowWiseHoverTableView(this);
-    controlsList->setModel(m_model);
-    controlsList->setSelectionMode(QAbstractItemView::SingleSelection);
-    controlsList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    controlsList->setShowGrid(false);
-    controlsList->verticalHeader()->hide();
-    controlsList->setProperty("hasHeader", true);
-    controlsList->setProperty("joinWithBelow", true);
-    controlsList->setItemDelegate(
-        new ZanGui::RowWiseHoverDelegateDecorator(new QStyledItemDelegate(controlsList), controlsList));
-    controlsList->setItemDelegateForColumn(Qel::Cus::DefinitionModel::ColRemove, new ZanGui::FancyTableDelegate(controlsList));
-    controlsList->horizontalHeader()->setSectionResizeMode(Qel::Cus::DefinitionModel::ColName, QHeaderView::Stretch);
-    controlsList->horizontalHeader()->setSectionResizeMode(Qel::Cus::DefinitionModel::ColRemove, QHeaderView::Fixed);
-    controlsList->horizontalHeader()->resizeSection(Qel::Cus::DefinitionModel::ColRemove,
-                                                    controlsList->verticalHeader()->defaultSectionSize());
-    controlsList->horizontalHeader()->setSectionsClickable(false);
-    controlNameEdit = new QLineEdit(this);
-    controlNameEdit->setToolTip(tr("Name for the control to be added"));
-    controlNameEdit->setWhatsThis(tr("The name of the control to be added next."));
-    controlNameEdit->setPlaceholderText(tr("Enter a name here"));
-    controlNameEdit->setValidator(m_ctlNameValidator);
-    controlNameEdit->setProperty("blockPos", QStringLiteral("bottom-left"));
-    controlTypeBox = new QComboBox(this);
-    for (int type = 0; type <= int(Zan::CusConCtlType::EqParametric); ++type)
-        controlTypeBox->addItem(Qel::Cus::controlTypeName(Zan::CusConCtlType(type)));
-    controlTypeBox->setWhatsThis(tr("The type of the control to be added next."));
-    controlTypeBox->setProperty("blockPos", QStringLiteral("centre"));
-    addControlButton = new QPushButton(this);
-    if (auto *style = ZanGui::GlobalStyleParams::instance())
-        addControlButton->setIcon(style->icon(QStringLiteral("plus32"), Zan::IconColourScheme::Button));
-    addControlButton->setToolTip(tr("Add Control"));
-    addControlButton->setWhatsThis(tr("Click this button to add another control to this Custom Controller."));
-    addControlButton->setProperty("blockPos", QStringLiteral("bottom-right"));
-    addControlButton->setDefault(true);
-    auto *controlsColumn = new QVBoxLayout;
-    controlsColumn->setSpacing(0);
-    controlsColumn->addWidget(controlsList);
-    auto *addRow = new QHBoxLayout;
-    addRow->setSpacing(0);
-    addRow->addWidget(controlNameEdit, 1);
-    addRow->addWidget(controlTypeBox);
-    addRow->addWidget(addControlButton);
-    controlsColumn->addLayout(addRow);
-    grid->addLayout(controlsColumn, 7, 0);
-
-    controlDefinitionStack = new QStackedWidget(this);
-    definitionPageMulti = new CusConConnectorWidgetMulti(controlDefinitionStack);
-    definitionPageMeter = new CusConDefinitionWidgetMeter(controlDefinitionStack);
-    definitionPageEq = new CusConDefinitionWidgetEq(controlDefinitionStack);
-    controlDefinitionStack->addWidget(definitionPageMulti);
-    controlDefinitionStack->addWidget(definitionPageMeter);
-    controlDefinitionStack->addWidget(definitionPageEq);
-    grid->addWidget(controlDefinitionStack, 7, 1, 1, 2);
-
-    saveButton = new QPushButton(tr("Save to File"), this);
-    loadButton = new QPushButton(tr("Load from File"), this);
-    warningLabel = new QLabel(tr("Warning!"), this);
-    warningLabel->setWordWrap(true);
-    warningLabel->setMaximumWidth(300);
-    warningLabel->setProperty("isAlert", true);
-    editValuesButton = new QPushButton(tr("Edit Values"), this);
-    replaceCusConButton = new QPushButton(tr("Replace Controller"), this);
-    replaceCusConButton->setProperty("vid4_style", QString());
-    okButton = new QPushButton(tr("Create Controller"), this);
-    okButton->setProperty("vid4_style", QStringLiteral("accent"));
-    okButton->setProperty("important", true);
-    cancelButton = new QPushButton(tr("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(saveButton);
-    buttons->addWidget(loadButton);
-    buttons->addStretch();
-    buttons->addWidget(warningLabel, 1);
-    buttons->addWidget(editValuesButton);
-    buttons->addWidget(replaceCusConButton);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    grid->addLayout(buttons, 9, 0, 1, 3);
-    grid->setRowMinimumHeight(3, 6);
-    grid->setRowMinimumHeight(6, 6);
-    grid->setRowMinimumHeight(8, 6);
-    grid->setRowStretch(7, 1);
 }
 
 Qel::Cus::DeviceSyncer *CusConCreatorWindow::replaceTarget() const
@@ -580,50 +420,6 @@ void CusConCreatorWindow::reject()
     close();
 }
 
-bool CusConCreatorWindow::saveToFile()
-{
-    const QString name = controllerNameEdit->text();
-    const QString proposed = QDir(startFolder()).filePath(Zan::makeSafeFileName(name));
-    const QString file = chooseFileToSave(this, tr("Save Custom Controller to File..."), proposed, fileFilter());
-    if (file.isEmpty())
-        return false;
-    const std::unique_ptr<Zan::CusConDefinition> definition = m_model->buildDefinition(name, colourButton->colour());
-    QString error;
-    try {
-        if (!Qel::Cus::saveCusConFile(*definition, &m_cusCon->values(), file))
-            error = tr("the file could not be written");
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (!error.isEmpty()) {
-        qCWarning(lcApp) << "CusCon definitinon" << file << "couldn't be written:" << error;
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("Failed Saving Custom Controller"),
-                                 tr("The Custom Controller \"%1\" could not be saved to %2.").arg(name, file));
-        return false;
-    }
-    QSettings().setValue(QLatin1String(PathSetting), QFileInfo(file).absolutePath());
-    setDirty(false);
-    return true;
-}
-
-void CusConCreatorWindow::loadFromFile()
-{
-    // Loading replaces the definition being edited: a modified one is offered for saving first.
-    if (m_modified && !maybeSaveCusCon(true))
-        return;
-    const QString file = chooseFileToOpen(this, tr("Load Custom Controller from File..."), startFolder(), fileFilter());
-    if (file.isEmpty())
-        return;
-    const Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(file);
-    if (!contents.definition) {
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("Unreadable Custom Controller"),
-                                 tr("The file \"%1\" could not be read as a Custom Controller definition.").arg(file));
-        return;
-    }
-    loadDefinitionToUi(*contents.definition, false, contents.values.get());
-    QSettings().setValue(QLatin1String(PathSetting), QFileInfo(file).absolutePath());
-}
-
 void CusConCreatorWindow::openEditValuesDialog()
 {
     if (!m_preview) {
@@ -631,22 +427,6 @@ void CusConCreatorWindow::openEditValuesDialog()
         m_preview->setAttribute(Qt::WA_DeleteOnClose);
     }
     ZanGui::showAndRaise(m_preview);
-}
-
-bool CusConCreatorWindow::maybeSaveCusCon(bool withCancel)
-{
-    Prompter::Box box;
-    box.icon = Prompter::Icon::Question;
-    box.title = tr("Save Custom Controller?");
-    box.text = tr("Do you want to save the current editing state before closing this window?");
-    box.buttons = {{tr("Save"), Prompter::Role::Accept}, {tr("Discard"), Prompter::Role::Destructive}};
-    if (withCancel)
-        box.buttons.append({tr("Cancel"), Prompter::Role::Reject});
-    switch (Prompter::current().show(this, box)) {
-    case 0: return saveToFile();
-    case 1: setDirty(false); return true;
-    default: return false;
-    }
 }
 
 bool CusConCreatorWindow::prepareForClosing()
