@@ -60,7 +60,9 @@ SyncManagerSpeaker::~SyncManagerSpeaker() = default;
 
 void SyncManagerSpeaker::noteLocalEdit()
 {
-    m_unsentEdits = true;
+    // Until the mirror holds the device's preset (read or written once), an edit is no reason to write it
+    // over the device's own.
+    m_unsentEdits = m_mirrorsDevice;
     setLinkState(ActivePreset, LinkState::OutOfSync);
 }
 
@@ -222,6 +224,7 @@ Zan::AbstractRequest *SyncManagerSpeaker::syncPresetToDevice()
     m_unsentEdits = false;
     setLinkState(ActivePreset, LinkState::Syncing);
     connect(request, &Zan::AbstractRequest::finished, this, [this] {
+        m_mirrorsDevice = true;
         // An edit made meanwhile has set OutOfSync, which stays.
         if (currentLinkStateForCategory(ActivePreset) == LinkState::Syncing)
             setLinkState(ActivePreset, LinkState::InSync);
@@ -252,7 +255,8 @@ void SyncManagerSpeaker::resyncPreset(std::function<void()> onSuccess, std::func
             m_unsentEdits = false; // the device's preset replaced them
         }
         const Zan::PresetTypeId expected = DCRUniversal::kepPresetIdByDeviceId(m_device->typeId());
-        if (request->preset() && preset()->presetTypeId() == expected) {
+        m_mirrorsDevice = request->preset() && preset()->presetTypeId() == expected;
+        if (m_mirrorsDevice) {
             setLinkState(ActivePreset, LinkState::InSync);
             onSuccess();
             return;

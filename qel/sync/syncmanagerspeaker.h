@@ -65,6 +65,7 @@ private:
     QPointer<Zan::AbstractRequest> m_presetListRequest;
     bool m_recallAfterSubmit = false;
     bool m_unsentEdits = false;
+    bool m_mirrorsDevice = false;
 };
 
 } // namespace Qel

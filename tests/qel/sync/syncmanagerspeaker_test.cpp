@@ -155,7 +155,8 @@ TEST_F(SyncManagerSpeakerTest, ReadsOfTheActivePresetEndInSyncUnreadableOrOutOfS
 
 // The speaker family has no live syncer: its edits reach the device only with the whole preset. A new
 // interest (a second window) or a takeover must write an edit the device has not got instead of reading
-// the device's preset over it; once written, or with nothing edited, the device's preset is read.
+// the device's preset over it; once written, or with nothing edited, the device's preset is read. An
+// edit of a mirror that never held the device's preset is not written over the device's own.
 TEST_F(SyncManagerSpeakerTest, NewInterestOrTakeoverWritesUnsentEditsInsteadOfReading)
 {
     const auto isPresetRead = [](const Zan::DeviceCommand &cmd) {
@@ -178,6 +179,17 @@ TEST_F(SyncManagerSpeakerTest, NewInterestOrTakeoverWritesUnsentEditsInsteadOfRe
         bool forced;
         bool expectRead;
     };
+    {
+        SCOPED_TRACE("edit of a mirror never read");
+        preset->writeValue(gain, -2.0, true);
+        Qel::SyncInterest interest({Cat::ActivePreset}, &manager());
+        ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+        EXPECT_GT(reads(), 0);
+        // The device's own preset arrives: the mirror holds it from now on.
+        emit communicator.receivedResponse(communicator.queued.first(), v2AnswerTo(communicator.queued.first()),
+                                           device.binaryConverter()->convertPresetToBinary(emptyPreset(251).get()));
+        ASSERT_TRUE(waitFor([&] { return manager().currentLinkStateForCategory(Cat::ActivePreset) == State::InSync; }));
+    }
     const Case cases[] = {
         {"edit, new interest", true, false, false, false},
         {"edit, takeover", true, false, true, false},
