@@ -7,6 +7,12 @@
 // (BM_ColdRunsQueued: four runs per thread queued on the pool, taken by whichever thread comes free). The
 // whole multi-frequency run uses the default settings (15 nodes down to 100 Hz: 23 frequencies). The
 // runs' labels give their score in full, to compare two builds' results.
+//
+// BM_ScalingShare sets the search's scaling against the machine's own, measured in one run: eight copies
+// of this program, each pinned to a processor of its own with one thread, run the same cold runs at once
+// ("machine_speedup": eight times one copy's time alone over their time together); then the search on a
+// pool of eight ("search_speedup", the same against one thread); "share" is the second over the first.
+// Rounds alternate, so that a changing load weighs on both; medians over the rounds.
 #include "qel/beam/beamsteeringarray.h"
 #include "qel/beam/channelfilterstack.h"
 #include "qel/beam/multifreqoptimizer.h"
@@ -24,10 +30,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sched.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -219,6 +240,173 @@ void BM_ColdRunsQueued(benchmark::State &state)
     coldRunRounds(state, 4, oneThreadSeconds);
 }
 
+// --- the machine's own scaling ---
+
+constexpr int ScalingThreads = 8;
+constexpr int RunsPerCopy = 8;
+constexpr char PinVariable[] = "CORVANA_BEAM_PINNED_CPU";
+
+// Seconds per cold run over RunsPerCopy runs on this thread.
+double secondsPerColdRun(const Qel::Mom::OptimizationProblem &problem)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int r = 0; r < RunsPerCopy; ++r)
+        benchmark::DoNotOptimize(coldRun(problem));
+    return static_cast<double>(clock.nsecsElapsed()) * 1e-9 / RunsPerCopy;
+}
+
+// In a copy started by BM_ScalingShare (registered only there): pinned to its processor, one thread.
+void BM_PinnedColdRuns(benchmark::State &state)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(std::atoi(std::getenv(PinVariable)), &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0) {
+        state.SkipWithError("the processor cannot be pinned");
+        return;
+    }
+    const Qel::Mom::OptimizationProblem problem = runProblem();
+    coldRun(problem); // warm, as the search's threads are after their first round
+    double seconds = 0.0;
+    for (auto _ : state)
+        seconds = secondsPerColdRun(problem);
+    state.counters["s_per_run"] = seconds;
+}
+
+// The processors this process may run on.
+std::vector<int> allowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set))
+            cpus.push_back(c);
+    return cpus;
+}
+
+// Starts copies of this program pinned to the given processors at once; their seconds per run, or an
+// empty list when one failed.
+std::vector<double> pinnedCopies(const std::vector<int> &cpus)
+{
+    struct Copy
+    {
+        pid_t pid = -1;
+        int out = -1;
+    };
+    std::vector<Copy> copies;
+    for (const int cpu : cpus) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            break;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        std::vector<std::string> env;
+        for (char **e = environ; *e; ++e)
+            if (std::strncmp(*e, PinVariable, sizeof PinVariable - 1) != 0)
+                env.emplace_back(*e);
+        env.push_back(std::string(PinVariable) + "=" + std::to_string(cpu));
+        std::vector<char *> envp;
+        for (std::string &e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char self[] = "/proc/self/exe", filter[] = "--benchmark_filter=^BM_PinnedColdRuns/",
+             format[] = "--benchmark_format=json";
+        char *argv[] = {self, filter, format, nullptr};
+        Copy copy;
+        if (posix_spawn(&copy.pid, self, &actions, nullptr, argv, envp.data()) != 0)
+            copy.pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        copy.out = pipeEnds[0];
+        copies.push_back(copy);
+    }
+    std::vector<double> seconds;
+    bool failed = copies.size() != cpus.size();
+    for (Copy &copy : copies) {
+        std::string text;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(copy.out, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                text.append(buffer, static_cast<std::size_t>(n));
+        close(copy.out);
+        int status = 0;
+        if (copy.pid < 0 || waitpid(copy.pid, &status, 0) != copy.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            failed = true;
+            continue;
+        }
+        const QJsonArray runs = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object().value("benchmarks").toArray();
+        const double s = runs.isEmpty() ? 0.0 : runs.first().toObject().value("s_per_run").toDouble();
+        if (s <= 0.0)
+            failed = true;
+        seconds.push_back(s);
+    }
+    return failed ? std::vector<double>() : seconds;
+}
+
+// Seconds per run of each of threads runs side by side on a pool of that many threads.
+double poolSecondsPerRun(const Qel::Mom::OptimizationProblem &problem, int threads)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    std::vector<QFuture<double>> runs;
+    for (int t = 0; t < threads; ++t)
+        runs.push_back(QtConcurrent::run(&pool, [&problem] { return secondsPerColdRun(problem); }));
+    pool.waitForDone();
+    double longest = 0.0;
+    for (auto &run : runs)
+        longest = std::max(longest, run.result());
+    return longest;
+}
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_ScalingShare(benchmark::State &state)
+{
+    std::vector<int> cpus = allowedCpus();
+    if (cpus.size() < std::size_t(ScalingThreads)) {
+        state.SkipWithError("fewer than eight processors");
+        return;
+    }
+    cpus.resize(ScalingThreads);
+    const Qel::Mom::OptimizationProblem problem = runProblem();
+    poolSecondsPerRun(problem, ScalingThreads); // warm
+    std::vector<double> machine, search;
+    for (auto _ : state) {
+        const std::vector<double> alone = pinnedCopies({cpus.front()});
+        const std::vector<double> together = pinnedCopies(cpus);
+        if (alone.empty() || together.empty()) {
+            state.SkipWithError("a pinned copy failed");
+            return;
+        }
+        machine.push_back(ScalingThreads * alone.front() / *std::max_element(together.begin(), together.end()));
+        const double one = poolSecondsPerRun(problem, 1);
+        search.push_back(ScalingThreads * one / poolSecondsPerRun(problem, ScalingThreads));
+    }
+    const double machineSpeedup = median(machine), searchSpeedup = median(search);
+    state.counters["machine_speedup"] = machineSpeedup;
+    state.counters["search_speedup"] = searchSpeedup;
+    state.counters["share"] = searchSpeedup / machineSpeedup;
+    state.counters["machine_min"] = *std::min_element(machine.begin(), machine.end());
+    state.counters["machine_max"] = *std::max_element(machine.begin(), machine.end());
+    state.counters["search_min"] = *std::min_element(search.begin(), search.end());
+    state.counters["search_max"] = *std::max_element(search.begin(), search.end());
+}
+
+// The copies' benchmark exists only in the copies.
+const bool pinnedCopyRegistered = std::getenv(PinVariable)
+    && benchmark::RegisterBenchmark("BM_PinnedColdRuns", BM_PinnedColdRuns)->Iterations(1)->UseRealTime();
+
 void BM_WholeMultiFrequencyRun(benchmark::State &state)
 {
     const Qel::Mom::OptimizationProblem problem = runProblem();
@@ -245,3 +433,4 @@ BENCHMARK(BM_RateSubstituteFilters);
 BENCHMARK(BM_ColdRunThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColdRunsQueued)->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeMultiFrequencyRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScalingShare)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

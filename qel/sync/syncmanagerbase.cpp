@@ -76,7 +76,7 @@ void SyncManagerBase::resyncCategory(LinkCategory category)
 void SyncManagerBase::resyncActivePreset()
 {
     LiveSyncer *live = presetLiveSyncer();
-    if (live && live->hasUnsentEdits()) {
+    if (hasUnsentPresetEdits()) {
         qCDebug(lcSync) << "Writing the preset with its unsent edits to" << m_device->technicalName()
                         << "instead of reading it";
         if (writeMirroredPreset())
@@ -95,6 +95,12 @@ LiveSyncer *SyncManagerBase::presetLiveSyncer() const
 Zan::AbstractRequest *SyncManagerBase::writeMirroredPreset()
 {
     return nullptr;
+}
+
+bool SyncManagerBase::hasUnsentPresetEdits() const
+{
+    const LiveSyncer *live = presetLiveSyncer();
+    return live && live->hasUnsentEdits();
 }
 
 Zan::AbstractRequest *SyncManagerBase::submitCurrentAsNewPreset(const QString &name)

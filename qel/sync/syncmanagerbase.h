@@ -80,6 +80,8 @@ protected:
     // lets queued live edits go out before it reads.
     virtual LiveSyncer *presetLiveSyncer() const;
     virtual Zan::AbstractRequest *writeMirroredPreset();
+    // Whether the device lacks local edits until the whole preset is written (the live syncer says so here).
+    virtual bool hasUnsentPresetEdits() const;
 
     void updatePulserLinkState(Zan::ConnectionPulser::ConnectionState state);
     void resyncPulser();

@@ -42,8 +42,9 @@ SyncManagerSpeaker::SyncManagerSpeaker(Zan::DPreset *preset, Zan::Device *device
     connect(preset, &Zan::DPreset::valueChanged, this, [this](const Zan::TIAddr &addr) {
         // An edit makes the mirrored preset differ from the device; the name alone does not.
         if (addr != deviceNameAddress())
-            setLinkState(ActivePreset, LinkState::OutOfSync);
+            noteLocalEdit();
     });
+    connect(preset, &Zan::DPreset::structureChanged, this, [this] { noteLocalEdit(); });
     connect(device, &Zan::Device::deviceDataChanged, this, &SyncManagerSpeaker::onDeviceDataChanged);
     if (m_syncer) {
         connect(m_syncer, &Zan::PresetListSyncer::activePresetChanged, this,
@@ -56,6 +57,14 @@ SyncManagerSpeaker::SyncManagerSpeaker(Zan::DPreset *preset, Zan::Device *device
 }
 
 SyncManagerSpeaker::~SyncManagerSpeaker() = default;
+
+void SyncManagerSpeaker::noteLocalEdit()
+{
+    // Until the mirror holds the device's preset (read or written once), an edit is no reason to write it
+    // over the device's own.
+    m_unsentEdits = m_mirrorsDevice;
+    setLinkState(ActivePreset, LinkState::OutOfSync);
+}
 
 const Zan::PresetDescription *SyncManagerSpeaker::userPresetDescription() const
 {
@@ -210,13 +219,20 @@ Zan::AbstractRequest *SyncManagerSpeaker::syncPresetToDevice()
     if (!m_syncer)
         return nullptr;
     Zan::SubmitPresetRequest *request = m_syncer->submitActivePreset(preset(), false);
+    // The image holds every edit made so far; one made meanwhile is unsent again.
+    const bool editsBefore = m_unsentEdits;
+    m_unsentEdits = false;
     setLinkState(ActivePreset, LinkState::Syncing);
     connect(request, &Zan::AbstractRequest::finished, this, [this] {
+        m_mirrorsDevice = true;
         // An edit made meanwhile has set OutOfSync, which stays.
         if (currentLinkStateForCategory(ActivePreset) == LinkState::Syncing)
             setLinkState(ActivePreset, LinkState::InSync);
     });
-    connect(request, &Zan::AbstractRequest::failed, this, [this] { setLinkState(ActivePreset, LinkState::OutOfSync); });
+    connect(request, &Zan::AbstractRequest::failed, this, [this, editsBefore] {
+        m_unsentEdits = m_unsentEdits || editsBefore;
+        setLinkState(ActivePreset, LinkState::OutOfSync);
+    });
     prRegisterRequest(request, 1.0);
     m_presetSubmitRequest = request;
     return request;
@@ -234,10 +250,13 @@ void SyncManagerSpeaker::resyncPreset(std::function<void()> onSuccess, std::func
     setLinkState(ActivePreset, LinkState::Syncing);
     Zan::RetrievePresetRequest *request = m_syncer->retrieveActiveMultiPreset();
     connect(request, &Zan::AbstractRequest::finished, this, [this, request, onSuccess, onFailure] {
-        if (const Zan::DPreset *received = request->preset())
+        if (const Zan::DPreset *received = request->preset()) {
             preset()->copyStateFrom(received, false);
+            m_unsentEdits = false; // the device's preset replaced them
+        }
         const Zan::PresetTypeId expected = DCRUniversal::kepPresetIdByDeviceId(m_device->typeId());
-        if (request->preset() && preset()->presetTypeId() == expected) {
+        m_mirrorsDevice = request->preset() && preset()->presetTypeId() == expected;
+        if (m_mirrorsDevice) {
             setLinkState(ActivePreset, LinkState::InSync);
             onSuccess();
             return;

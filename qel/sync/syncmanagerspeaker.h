@@ -47,9 +47,14 @@ protected:
     // New presets do not go to user slots.
     bool storesUserPresets() const override;
     void onNameWritten() override;
+    // Edits reach the device only with the whole preset: those made since it was last written or read
+    // are written by a resync of the active preset instead of being read over.
+    Zan::AbstractRequest *writeMirroredPreset() override { return syncPresetToDevice(); }
+    bool hasUnsentPresetEdits() const override { return m_unsentEdits; }
 
 private:
     void maybeSetDevDataLinkStateInSync();
+    void noteLocalEdit();
 
     Zan::Device *m_device;
     Zan::PresetListSyncer *m_syncer;
@@ -59,6 +64,8 @@ private:
     QPointer<Zan::AbstractRequest> m_presetRetrieveRequest;
     QPointer<Zan::AbstractRequest> m_presetListRequest;
     bool m_recallAfterSubmit = false;
+    bool m_unsentEdits = false;
+    bool m_mirrorsDevice = false;
 };
 
 } // namespace Qel

@@ -10,6 +10,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 
 using Cat = Qel::AbstractSyncManager::LinkCategory;
@@ -149,5 +150,88 @@ TEST_F(SyncManagerSpeakerTest, ReadsOfTheActivePresetEndInSyncUnreadableOrOutOfS
         ASSERT_TRUE(waitFor([&] { return successes + failures == 2; }));
         EXPECT_EQ(successes, c.state == State::InSync ? 2 : 0);
         EXPECT_EQ(manager().currentLinkStateForCategory(Cat::ActivePreset), c.state);
+    }
+}
+
+// The speaker family has no live syncer: its edits reach the device only with the whole preset. A new
+// interest (a second window) or a takeover must write an edit the device has not got instead of reading
+// the device's preset over it; once written, or with nothing edited, the device's preset is read. An
+// edit of a mirror that never held the device's preset is not written over the device's own.
+TEST_F(SyncManagerSpeakerTest, NewInterestOrTakeoverWritesUnsentEditsInsteadOfReading)
+{
+    const auto isPresetRead = [](const Zan::DeviceCommand &cmd) {
+        return cmd.header->msgType() == Zan::BasicHeader::MsgPreset && cmd.payload.isEmpty();
+    };
+    const auto reads = [&] {
+        return std::count_if(communicator.queued.begin(), communicator.queued.end(), isPresetRead);
+    };
+    const auto answerAll = [&] {
+        // Answering may queue the transfer's next step.
+        for (int i = 0; i < communicator.queued.size(); ++i)
+            answer(i);
+    };
+    const auto gain = Zan::TIAddr::fromString(QStringLiteral("/device/input[0]/gain"));
+    struct Case
+    {
+        const char *what;
+        bool edit;
+        bool writeFails;
+        bool forced;
+        bool expectRead;
+    };
+    {
+        SCOPED_TRACE("edit of a mirror never read");
+        preset->writeValue(gain, -2.0, true);
+        Qel::SyncInterest interest({Cat::ActivePreset}, &manager());
+        ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+        EXPECT_GT(reads(), 0);
+        // The device's own preset arrives: the mirror holds it from now on.
+        emit communicator.receivedResponse(communicator.queued.first(), v2AnswerTo(communicator.queued.first()),
+                                           device.binaryConverter()->convertPresetToBinary(emptyPreset(251).get()));
+        ASSERT_TRUE(waitFor([&] { return manager().currentLinkStateForCategory(Cat::ActivePreset) == State::InSync; }));
+    }
+    const Case cases[] = {
+        {"edit, new interest", true, false, false, false},
+        {"edit, takeover", true, false, true, false},
+        {"edit whose write failed, takeover", true, true, true, false},
+        {"nothing edited, takeover", false, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.edit) {
+            preset->writeValue(gain, preset->readValue(gain).toDouble() - 1.0, true);
+            if (c.writeFails) {
+                communicator.queued.clear();
+                manager().syncPresetToDevice();
+                ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+                emit communicator.cmdTimedOut(communicator.queued.first());
+                ASSERT_TRUE(waitFor([&] {
+                    return manager().currentLinkStateForCategory(Cat::ActivePreset) == State::OutOfSync;
+                }));
+            }
+        }
+        communicator.queued.clear();
+        {
+            Qel::SyncInterest interest({Cat::ActivePreset}, &manager());
+            if (c.forced)
+                manager().resyncAll(true);
+            ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+            QTest::qWait(20);
+            EXPECT_EQ(reads() > 0, c.expectRead);
+            if (!c.expectRead) {
+                answerAll();
+                EXPECT_TRUE(waitFor([&] {
+                    return manager().currentLinkStateForCategory(Cat::ActivePreset) == State::InSync;
+                })) << "the write brings the device in step";
+                // Written: a later takeover reads again.
+                communicator.queued.clear();
+                manager().resyncAll(true);
+                ASSERT_TRUE(waitFor([&] { return !communicator.queued.isEmpty(); }));
+                EXPECT_GT(reads(), 0) << "nothing is left unsent";
+            }
+            for (const Zan::DeviceCommand &cmd : communicator.queued)
+                emit communicator.cmdTimedOut(cmd);
+            QTest::qWait(5);
+        }
     }
 }

@@ -10,6 +10,8 @@
 
 #include "qel/preset/userpresetmimedata.h"
 
+#include "support/doubleclick.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -263,7 +265,7 @@ TEST(RadioButtonDelegateTest, ReleaseSetsAndEveryClickIsConsumed)
     EXPECT_FALSE(model.data(model.index(0, 0)).toBool());
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, cell0.center());
     EXPECT_TRUE(model.data(model.index(0, 0)).toBool());
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model.index(1, 0)).center());
+    doubleClickAt(view.viewport(), view.visualRect(model.index(1, 0)).center());
     EXPECT_EQ(view.findChild<QLineEdit *>(), nullptr); // no editor opened
 }
 

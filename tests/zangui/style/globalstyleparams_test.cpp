@@ -174,33 +174,35 @@ TEST(GlobalStyleParamsSheet, ALaterInitReplacesSheetAndDocumentSheet)
     EXPECT_FALSE(style->muteButtonIcon().isNull());
 }
 
+// The caches live as long as the process, and other suites of it ask for the real icons: these cases ask
+// for names and kinds no widget uses, so what they count is theirs alone.
 TEST(GlobalStyleParamsIcons, TheProviderIsAskedOncePerKey)
 {
     auto calls = initWithCountingProvider();
     GlobalStyleParams *style = GlobalStyleParams::instance();
     using Zan::IconColourScheme;
 
-    const QIcon first = style->icon(QStringLiteral("exchange32"), IconColourScheme::Button, QString());
-    style->icon(QStringLiteral("exchange32"), IconColourScheme::Button, QString());
-    style->icon(QStringLiteral("exchange32"), IconColourScheme::Table, QString());
+    const QIcon first = style->icon(QStringLiteral("cache-probe"), IconColourScheme::Button, QString());
+    style->icon(QStringLiteral("cache-probe"), IconColourScheme::Button, QString());
+    style->icon(QStringLiteral("cache-probe"), IconColourScheme::Table, QString());
     EXPECT_FALSE(first.isNull());
-    EXPECT_EQ(calls->icons, QStringList({"exchange32|0|", "exchange32|1|"}));
+    EXPECT_EQ(calls->icons, QStringList({"cache-probe|0|", "cache-probe|1|"}));
 
     // Name and variant are joined by "++" into one key text, so these two share an entry.
     calls->icons.clear();
-    style->icon(QStringLiteral("join+"), IconColourScheme::Button, QStringLiteral("+on"));
-    style->icon(QStringLiteral("join"), IconColourScheme::Button, QStringLiteral("++on"));
-    EXPECT_EQ(calls->icons, QStringList({"join+|0|+on"}));
+    style->icon(QStringLiteral("cache-join+"), IconColourScheme::Button, QStringLiteral("+on"));
+    style->icon(QStringLiteral("cache-join"), IconColourScheme::Button, QStringLiteral("++on"));
+    EXPECT_EQ(calls->icons, QStringList({"cache-join+|0|+on"}));
 
     // A null icon is cached like any other.
     calls->icons.clear();
-    EXPECT_TRUE(style->icon(QStringLiteral("missing-icon"), IconColourScheme::Table, QString()).isNull());
-    EXPECT_TRUE(style->icon(QStringLiteral("missing-icon"), IconColourScheme::Table, QString()).isNull());
+    EXPECT_TRUE(style->icon(QStringLiteral("missing-cache-probe"), IconColourScheme::Table, QString()).isNull());
+    EXPECT_TRUE(style->icon(QStringLiteral("missing-cache-probe"), IconColourScheme::Table, QString()).isNull());
     EXPECT_EQ(calls->icons.size(), 1);
 
     // The cache outlives a later init and its new provider.
     auto laterCalls = initWithCountingProvider();
-    style->icon(QStringLiteral("exchange32"), IconColourScheme::Table, QString());
+    style->icon(QStringLiteral("cache-probe"), IconColourScheme::Table, QString());
     EXPECT_TRUE(laterCalls->icons.isEmpty());
 }
 
@@ -208,11 +210,11 @@ TEST(GlobalStyleParamsIcons, EqTableIconsAreCachedByKindAndFlag)
 {
     auto calls = initWithCountingProvider();
     GlobalStyleParams *style = GlobalStyleParams::instance();
-    style->eqTableIcon(3, true);
-    style->eqTableIcon(3, true);
-    style->eqTableIcon(3, false);
-    style->eqTableIcon(4, true);
-    EXPECT_EQ(calls->eqTable, (QList<QPair<int, bool>>{{3, true}, {3, false}, {4, true}}));
+    style->eqTableIcon(1003, true);
+    style->eqTableIcon(1003, true);
+    style->eqTableIcon(1003, false);
+    style->eqTableIcon(1004, true);
+    EXPECT_EQ(calls->eqTable, (QList<QPair<int, bool>>{{1003, true}, {1003, false}, {1004, true}}));
 }
 
 TEST(GlobalStyleParamsColours, ColourCycleAndOctaveColoursTurnTheHue)

@@ -13,6 +13,11 @@
 #include <QFile>
 #include <QSerialPortInfo>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 // The update through the device's USB drive: volumes come from a scripted lister over folders of the
@@ -83,6 +88,68 @@ protected:
     QTimer closer;
     int polls = 0;
     QString status;
+};
+
+// A folder nobody may change while engaged, root included: root passes over the file mode, but not over the
+// file system's immutable flag (where the file system has one and the user may set it, as root may); a
+// plain user gets the mode instead. Released at the latest when the test ends, so the folder can be removed.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(QString path) : m_path(std::move(path)) {}
+    ~ReadOnlyFolder() { release(); }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    void engage()
+    {
+        if (m_engaged)
+            return;
+        m_engaged = true;
+        if (geteuid() != 0) {
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
+            m_held = true;
+            return;
+        }
+        m_held = setImmutable(true);
+    }
+    void release()
+    {
+        if (!m_engaged)
+            return;
+        m_engaged = false;
+        if (geteuid() != 0)
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        else if (m_held)
+            setImmutable(false);
+    }
+    bool held() const { return m_held; }
+    std::string why() const { return m_why.toStdString(); }
+
+private:
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            m_why = QString::fromLocal8Bit(strerror(errno));
+            return false;
+        }
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (!done)
+            m_why = QStringLiteral("the immutable flag: ") + QString::fromLocal8Bit(strerror(errno));
+        ::close(fd);
+        return done;
+    }
+
+    QString m_path;
+    QString m_why;
+    bool m_engaged = false;
+    bool m_held = false;
 };
 
 #define NEED_A_PORT()                                                                                              \
@@ -189,17 +256,20 @@ TEST_F(SerialDriveFwuTest, FailuresAreToldInTheDialog)
 TEST_F(SerialDriveFwuTest, ReadOnlyDriveEndsInTheCopyError)
 {
     NEED_A_PORT();
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
     const Volume drive = volume(QStringLiteral("drive"), QLatin1String(DriveLabel));
+    ReadOnlyFolder readOnly(drive.rootPath);
     SerialDriveFwuDialog dialog;
     prepare(dialog, {}, [&](int) {
-        QFile::setPermissions(drive.rootPath, QFile::ReadOwner | QFile::ExeOwner);
+        readOnly.engage();
         return QVector<Volume>{drive};
     });
     run(dialog, image("good.bin"));
-    QFile::setPermissions(drive.rootPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!readOnly.held())
+        GTEST_SKIP() << "the folder could not be made read-only for this user: " << readOnly.why();
+    readOnly.release();
     EXPECT_EQ(status, QStringLiteral("ERROR: I failed removing the old firmware from the device."));
+    EXPECT_TRUE(hasFile(drive, QStringLiteral("firmware.bin")));
+    EXPECT_FALSE(hasFile(drive, QLatin1String(NewImage)));
 }
 
 TEST_F(SerialDriveFwuTest, NoPortNoCommand)
