@@ -102,23 +102,39 @@ public:
 
     void fieldInMyCoords(const Point &p, std::complex<double> *out) const override
     {
-        // Composites nest, so the scratch is the call's own: on the stack for the usual band sets.
-        constexpr std::size_t StackValues = 256;
-        std::complex<double> onStack[StackValues];
-        std::vector<std::complex<double>> onHeap(m_nOmegas > StackValues ? m_nOmegas : 0);
-        std::complex<double> *v = m_nOmegas > StackValues ? onHeap.data() : onStack;
-        std::fill(out, out + m_nOmegas, std::complex<double>());
+        fieldsInMyCoords(&p, 1, m_nOmegas, out);
+    }
+
+    // Each part over all the points at once, so that its kernel shares its work over them; each value as
+    // one point at a time gives it.
+    void fieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas, std::complex<double> *out) const override
+    {
+        Q_ASSERT(nOmegas == m_nOmegas);
+        const std::size_t m = nPoints * m_nOmegas;
+        // Composites nest, so the scratch is the call's own: on the stack for the usual passes.
+        constexpr std::size_t StackValues = 512;
+        constexpr std::size_t StackPoints = 64;
+        std::complex<double> valuesOnStack[StackValues];
+        Point pointsOnStack[StackPoints];
+        std::vector<std::complex<double>> valuesOnHeap(m > StackValues ? m : 0);
+        std::vector<Point> pointsOnHeap(nPoints > StackPoints ? nPoints : 0);
+        std::complex<double> *v = m > StackValues ? valuesOnHeap.data() : valuesOnStack;
+        Point *local = nPoints > StackPoints ? pointsOnHeap.data() : pointsOnStack;
+        std::fill(out, out + m, std::complex<double>());
         for (const Part &part : m_parts) {
-            part.kernel->fieldInMyCoords(part.transformation->transformPoint(p), v);
+            for (std::size_t i = 0; i < nPoints; ++i)
+                local[i] = part.transformation->transformPoint(p[i]);
+            part.kernel->fieldsInMyCoords(local, nPoints, m_nOmegas, v);
             if (part.filter.empty())
-                for (std::size_t k = 0; k < m_nOmegas; ++k)
-                    out[k] += v[k];
+                for (std::size_t j = 0; j < m; ++j)
+                    out[j] += v[j];
             else
-                for (std::size_t k = 0; k < m_nOmegas; ++k)
-                    out[k] += v[k] * part.filter[k];
+                for (std::size_t i = 0; i < nPoints; ++i)
+                    for (std::size_t k = 0; k < m_nOmegas; ++k)
+                        out[i * m_nOmegas + k] += v[i * m_nOmegas + k] * part.filter[k];
         }
-        for (std::size_t k = 0; k < m_nOmegas; ++k)
-            out[k] *= m_gain;
+        for (std::size_t j = 0; j < m; ++j)
+            out[j] *= m_gain;
     }
 
 private:
