@@ -150,6 +150,31 @@ CORVANA_AVX2 inline void unitPhasor4(__m256d theta, __m256d &cosTheta, __m256d &
     cosTheta = _mm256_xor_pd(cosPart, _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(q, one), two), 62)));
 }
 
+// 2 J1(x) / x for 0 <= x < SmallArgumentEnd by its power series in w = x^2 / 4, whose terms
+// (-w)^m / (m! (m + 1)!) fall below 1e-18 by m = 14 there and add up without much cancellation: within a
+// few units in the last place, and cheaper than the table's interval lookup.
+constexpr double SmallArgumentEnd = 3.0;
+
+CORVANA_AVX2 inline __m256d smallDirectivity4(__m256d x)
+{
+    static constexpr double c[] = {1.0,
+                                   -1.0 / 2,
+                                   1.0 / 12,
+                                   -1.0 / 144,
+                                   1.0 / 2880,
+                                   -1.0 / 86400,
+                                   1.0 / 3628800,
+                                   -1.0 / 203212800.0,
+                                   1.0 / 14631321600.0,
+                                   -1.0 / 1316818944000.0,
+                                   1.0 / 144850083840000.0,
+                                   -1.0 / 19120211066880000.0,
+                                   1.0 / 2982752926433280000.0,
+                                   -1.0 / 542861032610856960000.0};
+    const __m256d x2 = _mm256_mul_pd(x, x);
+    return estrin14(c, _mm256_mul_pd(x2, _mm256_set1_pd(0.25)));
+}
+
 struct Geometry4
 {
     __m256d r, sinTheta, inverse;
@@ -179,8 +204,15 @@ CORVANA_AVX2 inline Values4 values4(const double *interval, __m256d k, __m256d r
     __m256d amplitude = _mm256_mul_pd(scale, expNegative4(x));
     const __m256d expTaken = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_GE_OQ), _mm256_cmp_pd(x, _mm256_set1_pd(700.0), _CMP_LT_OQ));
     const __m256d expOutside = _mm256_andnot_pd(expTaken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ));
-    __m256d far;
-    amplitude = _mm256_mul_pd(amplitude, PistonDirectivityDetail::nearDirectivity4(interval, _mm256_mul_pd(kRadius, g.sinTheta), far));
+    // Each lane takes the series where its argument is small, the table elsewhere; the table only when a
+    // lane needs it.
+    const __m256d xd = _mm256_mul_pd(kRadius, g.sinTheta);
+    const __m256d small = _mm256_and_pd(_mm256_cmp_pd(xd, zero, _CMP_GE_OQ), _mm256_cmp_pd(xd, _mm256_set1_pd(SmallArgumentEnd), _CMP_LT_OQ));
+    __m256d far = zero;
+    __m256d directivity = smallDirectivity4(xd);
+    if (_mm256_movemask_pd(small) != 0xf)
+        directivity = _mm256_blendv_pd(PistonDirectivityDetail::nearDirectivity4(interval, xd, far), directivity, small);
+    amplitude = _mm256_mul_pd(amplitude, directivity);
     const __m256d phase = _mm256_fnmadd_pd(k, g.r, _mm256_set1_pd(HalfPi));
     __m256d c, s;
     unitPhasor4(phase, c, s);
