@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/acoustics/audiosystem.h"
+#include "zan/acoustics/placement_p.h"
 
 #include <complex>
 #include <functional>
@@ -32,16 +33,6 @@ public:
     void speakerFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const;
 
 private:
-    // An AffineTransformation's point transform with its matrix multiplied out once: the same numbers.
-    struct Placement
-    {
-        explicit Placement(const AffineTransformation &t);
-        Point transformPoint(const Point &p) const;
-
-        Point origin;
-        double m[3][3];
-        bool mirrorZ;
-    };
     struct Input
     {
         std::size_t speaker;

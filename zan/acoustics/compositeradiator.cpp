@@ -1,4 +1,5 @@
 #include "zan/acoustics/compositeradiator.h"
+#include "zan/acoustics/placement_p.h"
 
 #include "zan/response/filter.h"
 #include "zan/response/logfrequencyset.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 namespace Zan {
@@ -88,7 +90,7 @@ class CompositeRadiator::FieldKernel : public RadiatorFieldKernel
 public:
     struct Part
     {
-        const AffineTransformation *transformation;
+        Placement placement;
         std::unique_ptr<const RadiatorFieldKernel> kernel;
         std::vector<std::complex<double>> filter; // empty without an internal filter
     };
@@ -111,19 +113,18 @@ public:
     {
         Q_ASSERT(nOmegas == m_nOmegas);
         const std::size_t m = nPoints * m_nOmegas;
-        // Composites nest, so the scratch is the call's own: on the stack for the usual passes.
-        constexpr std::size_t StackValues = 512;
-        constexpr std::size_t StackPoints = 64;
-        std::complex<double> valuesOnStack[StackValues];
-        Point pointsOnStack[StackPoints];
-        std::vector<std::complex<double>> valuesOnHeap(m > StackValues ? m : 0);
-        std::vector<Point> pointsOnHeap(nPoints > StackPoints ? nPoints : 0);
-        std::complex<double> *v = m > StackValues ? valuesOnHeap.data() : valuesOnStack;
-        Point *local = nPoints > StackPoints ? pointsOnHeap.data() : pointsOnStack;
+        const Depth depth;
+        Scratch &scratch = depth.scratch();
+        if (scratch.points.size() < nPoints)
+            scratch.points.resize(nPoints);
+        if (scratch.values.size() < m)
+            scratch.values.resize(m);
+        Point *local = scratch.points.data();
+        std::complex<double> *v = scratch.values.data();
         std::fill(out, out + m, std::complex<double>());
         for (const Part &part : m_parts) {
             for (std::size_t i = 0; i < nPoints; ++i)
-                local[i] = part.transformation->transformPoint(p[i]);
+                local[i] = part.placement.transformPoint(p[i]);
             part.kernel->fieldsInMyCoords(local, nPoints, m_nOmegas, v);
             if (part.filter.empty())
                 for (std::size_t j = 0; j < m; ++j)
@@ -138,6 +139,35 @@ public:
     }
 
 private:
+    // The placed points and the part's values of a pass, one pair per depth of nested composites on a
+    // thread, kept so that passes allocate nothing. A deque, so that a nested pass adding a depth moves
+    // none of the outer ones.
+    struct Scratch
+    {
+        std::vector<Point> points;
+        std::vector<std::complex<double>> values;
+    };
+    class Depth
+    {
+    public:
+        Depth() { ++level(); }
+        ~Depth() { --level(); }
+        Scratch &scratch() const
+        {
+            thread_local std::deque<Scratch> byDepth;
+            while (byDepth.size() < level())
+                byDepth.emplace_back();
+            return byDepth[level() - 1];
+        }
+
+    private:
+        static std::size_t &level()
+        {
+            thread_local std::size_t depth = 0;
+            return depth;
+        }
+    };
+
     std::size_t m_nOmegas;
     std::vector<Part> m_parts;
     double m_gain;
@@ -150,7 +180,7 @@ std::unique_ptr<const RadiatorFieldKernel> CompositeRadiator::kernel(const std::
     std::vector<FieldKernel::Part> parts;
     parts.reserve(m_radiators.size());
     for (const auto &radiator : m_radiators) {
-        FieldKernel::Part part{&radiator->transformation(), makeKernel(*radiator), {}};
+        FieldKernel::Part part{Placement(radiator->transformation()), makeKernel(*radiator), {}};
         if (const Filter *filter = radiator->internalFilter().get()) {
             part.filter.reserve(omegas.size());
             for (double omega : omegas)
