@@ -18,8 +18,8 @@
 //    "frame_share" = median map / 16.7 ms <= 1. Against the piston system above on the same points and
 //    bands, alternated map by map ("piston_ratio"); "spread" = (slowest - fastest) / median;
 //    "cpu_ns_per_value" = the process's CPU time per point x radiator x frequency; "load" the machine's
-//    one-minute load during the row. The rows beside the main one scale points, radiators and
-//    frequencies, one at a time.
+//    one-minute load during the row; "cache_ms" what building the band's cache costs one thread. The
+//    rows beside the main one scale points, radiators and frequencies, one at a time.
 #include "qel/simulation/bandcaches.h"
 #include "qel/simulation/fieldtasks.h"
 #include "qel/simulation/gridomegas.h"
@@ -529,6 +529,13 @@ void BM_VenueMap(benchmark::State &state)
             cpuS += processCpuSeconds() - cpu;
         }
     }
+    // What the cold cache costs the map: the band's cached system, built on the calling thread.
+    const double cacheS = seconds([&] {
+        for (int i = 0; i < 10; ++i) {
+            const Zan::CachedAudioSystemLFS built(arrays, bands[i % 2]);
+            benchmark::DoNotOptimize(&built);
+        }
+    }) / 10;
     const double runs = static_cast<double>(state.iterations());
     const double m = median(mapS);
     const double radiators = static_cast<double>(lines) * 4;
@@ -539,6 +546,7 @@ void BM_VenueMap(benchmark::State &state)
     state.counters["piston_ratio"] = m / median(pistonS);
     state.counters["cpu_ns_per_value"] = 1e9 * cpuS / (runs * points.size() * radiators * frequencies);
     state.counters["load"] = loadSum / runs;
+    state.counters["cache_ms"] = 1e3 * cacheS;
 }
 // The main row (8 lines, 200 x 200 points, a third octave), then points, radiators and frequencies
 // scaled one at a time.
