@@ -77,6 +77,16 @@ CORVANA_PRODUCT_CLONES bool multiplyAdd(const std::complex<double> *a, const std
     return plainProducts<true>(a, b, sum, nPoints, n, stride);
 }
 
+// The values count times in a row.
+std::vector<std::complex<double>> repeated(const std::vector<std::complex<double>> &values, std::size_t count)
+{
+    std::vector<std::complex<double>> out;
+    out.reserve(values.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        out.insert(out.end(), values.begin(), values.end());
+    return out;
+}
+
 } // namespace
 
 CachedFieldSum::CachedFieldSum(const AudioSystem &system, const std::vector<double> &omegas, const KernelOf &kernelOf)
@@ -97,6 +107,8 @@ CachedFieldSum::CachedFieldSum(const AudioSystem &system, const std::vector<doub
                         {}};
             if (const Filter *filter = radiator->internalFilter().get())
                 input.filter = responseOf(*filter, omegas);
+            input.chain = repeated(input.chain, m_passPoints);
+            input.filter = repeated(input.filter, m_passPoints);
             m_inputs.push_back(std::move(input));
         }
     }
@@ -123,14 +135,14 @@ bool CachedFieldSum::passFieldsAt(const Point *p, std::size_t nPoints, std::comp
 {
     const std::size_t n = m_nOmegas;
     const std::size_t m = nPoints * n;
-    const std::size_t perPoint = m_nSpeakers * n;
-    std::fill(out, out + nPoints * perPoint, std::complex<double>());
-    // The points in a radiator's coordinates, its fields there and their products with the filter, for
-    // the points a thread evaluates at a time; kept, so that points allocate nothing.
+    // The points in a radiator's coordinates, its fields there, their products with the filter and the
+    // speakers' sums, speaker after speaker, for the points a thread evaluates at a time; kept, so that
+    // points allocate nothing. With the sums of a speaker in one row and the factors repeated for every
+    // point of a pass, each product is one run over the whole pass.
     struct Scratch
     {
         std::vector<Point> local;
-        std::vector<std::complex<double>> field, product;
+        std::vector<std::complex<double>> field, product, sums;
     };
     thread_local Scratch scratch;
     if (scratch.local.size() < nPoints)
@@ -139,6 +151,9 @@ bool CachedFieldSum::passFieldsAt(const Point *p, std::size_t nPoints, std::comp
         scratch.field.resize(m);
         scratch.product.resize(m);
     }
+    if (scratch.sums.size() < m_nSpeakers * m)
+        scratch.sums.resize(m_nSpeakers * m);
+    std::fill(scratch.sums.begin(), scratch.sums.begin() + static_cast<std::ptrdiff_t>(m_nSpeakers * m), std::complex<double>());
     for (const Input &input : m_inputs) {
         std::complex<double> *field = scratch.field.data();
         for (std::size_t i = 0; i < nPoints; ++i)
@@ -146,19 +161,22 @@ bool CachedFieldSum::passFieldsAt(const Point *p, std::size_t nPoints, std::comp
         input.kernel->fieldsInMyCoords(scratch.local.data(), nPoints, n, field);
         if (!input.filter.empty()) {
             // Each part's products commute exactly, so the order of the factors does not matter.
-            multiply(input.filter.data(), field, scratch.product.data(), nPoints, n);
+            multiply(input.filter.data(), field, scratch.product.data(), 1, m);
             field = scratch.product.data();
         }
-        std::complex<double> *sums = out + input.speaker * n;
+        std::complex<double> *sums = scratch.sums.data() + input.speaker * m;
         if (!plain) {
-            if (!multiplyAdd(input.chain.data(), field, sums, nPoints, n, perPoint))
+            if (!multiplyAdd(input.chain.data(), field, sums, 1, m, m))
                 return false;
             continue;
         }
-        for (std::size_t i = 0; i < nPoints; ++i)
-            for (std::size_t k = 0; k < n; ++k)
-                sums[i * perPoint + k] += input.chain[k] * field[i * n + k];
+        for (std::size_t j = 0; j < m; ++j)
+            sums[j] += input.chain[j] * field[j];
     }
+    const std::size_t perPoint = m_nSpeakers * n;
+    for (std::size_t s = 0; s < m_nSpeakers; ++s)
+        for (std::size_t i = 0; i < nPoints; ++i)
+            std::copy_n(scratch.sums.data() + s * m + i * n, n, out + i * perPoint + s * n);
     return true;
 }
 

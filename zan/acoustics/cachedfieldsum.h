@@ -40,6 +40,7 @@ private:
         Placement radiatorPlacement;
         std::shared_ptr<const Radiator> radiator;
         std::shared_ptr<const RadiatorFieldKernel> kernel;
+        // Per frequency, repeated for each point of a pass.
         std::vector<std::complex<double>> chain;
         std::vector<std::complex<double>> filter; // empty without an internal filter
     };
