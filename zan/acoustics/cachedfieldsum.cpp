@@ -12,6 +12,10 @@ namespace {
 
 // Points per pass: about this many values of one radiator.
 constexpr std::size_t PassValues = 256;
+// The factors of an input are kept repeated for as many points as give about this many values, so that
+// the products run over several points at once; few, since a band's cache may hold a short list of
+// frequencies for each of many inputs.
+constexpr std::size_t RepeatValues = 32;
 
 std::vector<std::complex<double>> responseOf(const Filter &filter, const std::vector<double> &omegas)
 {
@@ -93,6 +97,7 @@ CachedFieldSum::CachedFieldSum(const AudioSystem &system, const std::vector<doub
     : m_nOmegas(omegas.size())
     , m_nSpeakers(system.speakers().size())
     , m_passPoints(omegas.empty() ? PassValues : std::max<std::size_t>(1, PassValues / omegas.size()))
+    , m_repeatPoints(std::min(m_passPoints, omegas.empty() ? 1 : std::max<std::size_t>(1, RepeatValues / omegas.size())))
 {
     for (std::size_t s = 0; s < system.speakers().size(); ++s) {
         const AudioSystem::Speaker &speaker = system.speakers()[s];
@@ -107,8 +112,8 @@ CachedFieldSum::CachedFieldSum(const AudioSystem &system, const std::vector<doub
                         {}};
             if (const Filter *filter = radiator->internalFilter().get())
                 input.filter = responseOf(*filter, omegas);
-            input.chain = repeated(input.chain, m_passPoints);
-            input.filter = repeated(input.filter, m_passPoints);
+            input.chain = repeated(input.chain, m_repeatPoints);
+            input.filter = repeated(input.filter, m_repeatPoints);
             m_inputs.push_back(std::move(input));
         }
     }
@@ -159,19 +164,23 @@ bool CachedFieldSum::passFieldsAt(const Point *p, std::size_t nPoints, std::comp
         for (std::size_t i = 0; i < nPoints; ++i)
             scratch.local[i] = input.radiatorPlacement.transformPoint(input.speakerPlacement.transformPoint(p[i]));
         input.kernel->fieldsInMyCoords(scratch.local.data(), nPoints, n, field);
+        // Runs of the repeated factors' length, the last one shorter.
+        const std::size_t run = m_repeatPoints * n;
         if (!input.filter.empty()) {
             // Each part's products commute exactly, so the order of the factors does not matter.
-            multiply(input.filter.data(), field, scratch.product.data(), 1, m);
+            for (std::size_t first = 0; first < m; first += run)
+                multiply(input.filter.data(), field + first, scratch.product.data() + first, 1, std::min(run, m - first));
             field = scratch.product.data();
         }
         std::complex<double> *sums = scratch.sums.data() + input.speaker * m;
         if (!plain) {
-            if (!multiplyAdd(input.chain.data(), field, sums, 1, m, m))
-                return false;
+            for (std::size_t first = 0; first < m; first += run)
+                if (!multiplyAdd(input.chain.data(), field + first, sums + first, 1, std::min(run, m - first), 0))
+                    return false;
             continue;
         }
         for (std::size_t j = 0; j < m; ++j)
-            sums[j] += input.chain[j] * field[j];
+            sums[j] += input.chain[j % run] * field[j];
     }
     const std::size_t perPoint = m_nSpeakers * n;
     for (std::size_t s = 0; s < m_nSpeakers; ++s)

@@ -40,7 +40,7 @@ private:
         Placement radiatorPlacement;
         std::shared_ptr<const Radiator> radiator;
         std::shared_ptr<const RadiatorFieldKernel> kernel;
-        // Per frequency, repeated for each point of a pass.
+        // Per frequency, repeated for m_repeatPoints points.
         std::vector<std::complex<double>> chain;
         std::vector<std::complex<double>> filter; // empty without an internal filter
     };
@@ -51,6 +51,7 @@ private:
     std::size_t m_nOmegas;
     std::size_t m_nSpeakers;
     std::size_t m_passPoints;
+    std::size_t m_repeatPoints;
     std::vector<Input> m_inputs;
 };
 
