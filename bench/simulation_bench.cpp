@@ -11,12 +11,25 @@
 //  - ArrivalTime: the delay task against a plain complex field plus inverse transform and threshold.
 //  - RebuildTriggers: 1000 rebuild triggers 1 ms apart on the real 5 ms debounce; "builds" counts the
 //    builder's calls (one per quiet 5 ms window is the aim: here 1).
+//  - VenueMap: the map of the top view through the simulation's entry, as a user waits for it: the
+//    built-in "RK Line" of four "RK 10" boxes (each two pistons), 8 of them (32 radiators) over a
+//    100 m x 50 m venue on the view's 200 x 200 grid (40000 points), a third octave (9 frequencies),
+//    8 threads, the band's cache cold (every map asks for another band than the one before). Target:
+//    "frame_share" = median map / 16.7 ms <= 1. Against the piston system above on the same points and
+//    bands, alternated map by map ("piston_ratio"); "spread" = (slowest - fastest) / median;
+//    "cpu_ns_per_value" = the process's CPU time per point x radiator x frequency; "load" the machine's
+//    one-minute load during the row; "cache_ms" what building the band's cache costs one thread. The
+//    rows beside the main one scale points, radiators and frequencies, one at a time.
 #include "qel/simulation/bandcaches.h"
 #include "qel/simulation/fieldtasks.h"
 #include "qel/simulation/gridomegas.h"
 #include "qel/simulation/modelcurvetasks.h"
 #include "qel/simulation/simulation.h"
+#include "qel/simulation/speakerassembly.h"
 #include "qel/simulation/widenedpoint.h"
+#include "qel/scenario/loudspeakercomponentobject.h"
+#include "qel/speakers/speakercomponentdescription.h"
+#include "qel/speakers/speakerlibrary.h"
 
 #include "zan/acoustics/cachedaudiosystem.h"
 #include "zan/acoustics/cachedaudiosystemlfs.h"
@@ -37,8 +50,13 @@
 #include <armadillo>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -125,23 +143,27 @@ double seconds(const std::function<void()> &run)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The simulation of the system, active and built, on the calling (main) thread.
+// A simulation of the system, active and built, on the calling (main) thread.
+std::unique_ptr<Qel::Simulation> makeReadySimulation(const Zan::AudioSystem &system)
+{
+    auto sim = std::make_unique<Qel::Simulation>(nullptr);
+    sim->setSystemBuilder([system] {
+        Qel::Simulation::ExtendedSystem built;
+        built.system = system;
+        return QtConcurrent::run([built] { return built; });
+    });
+    sim->setActive(true);
+    QElapsedTimer clock;
+    clock.start();
+    while (!sim->isReady() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return sim;
+}
+
+// The simulation of the piston system.
 Qel::Simulation &readySimulation()
 {
-    static Qel::Simulation *simulation = [] {
-        auto *sim = new Qel::Simulation(nullptr);
-        sim->setSystemBuilder([] {
-            Qel::Simulation::ExtendedSystem built;
-            built.system = sharedSystem();
-            return QtConcurrent::run([built] { return built; });
-        });
-        sim->setActive(true);
-        QElapsedTimer clock;
-        clock.start();
-        while (!sim->isReady() && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return sim;
-    }();
+    static Qel::Simulation *simulation = makeReadySimulation(sharedSystem()).release();
     return *simulation;
 }
 
@@ -375,5 +397,170 @@ void BM_RebuildTriggers(benchmark::State &state)
     state.counters["builds"] = static_cast<double>(builds) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RebuildTriggers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The built-in "RK 10" box as the library builds it.
+const Zan::CompositeRadiator &rkBox()
+{
+    static const Zan::CompositeRadiator *box = [] {
+        ensureApplication();
+        static Qel::SpeakerLibrary library(nullptr);
+        library.parseDsdFile(QStringLiteral(":/vendor/speaker_library/rk-range.cvsd"));
+        const Qel::SpeakerComponentDescription top =
+            library.componentForId(Qel::SpeakerLibrary::ComponentId(QStringLiteral("zelvo.rk.top")));
+        const QFuture<Zan::CompositeRadiator> built = Qel::LoudspeakerComponentObject::buildRadiator(top, 0);
+        awaitInEventLoop(built);
+        if (built.resultCount() != 1)
+            qFatal("The RK 10 was not built");
+        return new Zan::CompositeRadiator(built.result());
+    }();
+    return *box;
+}
+
+// Lines of four boxes 0.45 m apart, each splayed 3 degrees more than the one above, flown at 8 m along
+// the venue's front edge and aimed into it; each box fed by its own DSP output.
+Zan::AudioSystem lineArrays(int lines)
+{
+    constexpr int Boxes = 4;
+    Zan::AudioSystem system;
+    Zan::AudioSystem::DSP::FilterList outs;
+    std::vector<std::vector<std::size_t>> routing;
+    for (int b = 0; b < Boxes; ++b) {
+        outs.push_back(gdp(1.0 / (1 + 0.3 * b), 0.0001 * b));
+        routing.push_back({0});
+    }
+    Zan::AudioSystem::DSP dsp({gdp(0.9, 0.0)}, outs, routing);
+    system.addDsp(dsp);
+    for (int l = 0; l < lines; ++l) {
+        std::vector<Qel::ComponentRadiator> boxes;
+        for (int b = 0; b < Boxes; ++b) {
+            Qel::ComponentRadiator box{rkBox(), Zan::AffineTransformation(0.0523599 * b, 0.0, 0.0, {0.0, 0.0, -0.45 * b}, false),
+                                       0.0, {}};
+            boxes.push_back(std::move(box));
+        }
+        const double y = lines == 1 ? 0.0 : -21.0 + 42.0 * l / (lines - 1);
+        const Zan::AudioSystem::Speaker speaker =
+            Qel::assembleSpeaker(std::move(boxes), false, {{0.0, y, 8.0}, -0.01 * y, 0.0});
+        system.addSpeaker(speaker);
+        for (int b = 0; b < Boxes; ++b)
+            system.connections[speaker.input(static_cast<std::size_t>(b))] = dsp.output(static_cast<std::size_t>(b));
+    }
+    system.environment()->setAirAbsorption(true);
+    return system;
+}
+
+// The top view's grid over the venue, 100 m x 50 m from 2 m in front of the speakers.
+QVector<QVector3D> venueGrid(int columns, int rows)
+{
+    QVector<QVector3D> points;
+    points.reserve(columns * rows);
+    for (int k = 0; k < columns * rows; ++k)
+        points.append(QVector3D(float(2.0 + (k % columns) * 100.0 / columns), float(-25.0 + (k / columns) * 50.0 / rows), 1.2f));
+    return points;
+}
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double loadNow()
+{
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Arguments: line arrays, grid columns, grid rows, frequencies per band.
+void BM_VenueMap(benchmark::State &state)
+{
+    ensureApplication();
+    constexpr int Threads = 8;
+    QThreadPool::globalInstance()->setMaxThreadCount(Threads);
+    const int lines = static_cast<int>(state.range(0));
+    const QVector<QVector3D> points = venueGrid(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    const int frequencies = static_cast<int>(state.range(3));
+    const Zan::AudioSystem arrays = lineArrays(lines);
+    const std::unique_ptr<Qel::Simulation> ours = makeReadySimulation(arrays);
+    Qel::Simulation &pistons = readySimulation();
+    if (!ours->isReady() || !pistons.isReady()) {
+        state.SkipWithError("a simulation did not get ready");
+        return;
+    }
+    // Two neighbouring bands of the 1/24-octave series, taken in turn: each map builds its band's cache.
+    const Zan::LogFrequencySet bands[2] = {Zan::LogFrequencySet(frequencies, -8, 24), Zan::LogFrequencySet(frequencies, -7, 24)};
+    int turn = 0;
+    const auto map = [&](Qel::Simulation &simulation) {
+        simulation.setFreqBand(bands[turn % 2]);
+        const auto start = std::chrono::steady_clock::now();
+        const QFuture<double> f = simulation.computeFieldForSelectedBand(points);
+        awaitInEventLoop(f);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (f.resultCount() != points.size())
+            state.SkipWithError("a map ended without every level");
+        return s;
+    };
+    // Both warm: the pool's threads are up and each simulation has mapped once.
+    map(*ours);
+    map(pistons);
+    std::vector<double> mapS, pistonS;
+    double cpuS = 0.0;
+    double loadSum = 0.0;
+    for (auto _ : state) {
+        loadSum += loadNow();
+        ++turn;
+        // In turn first: whichever runs first wakes the idle pool and pays for it.
+        if (turn % 2) {
+            const double cpu = processCpuSeconds();
+            mapS.push_back(map(*ours));
+            cpuS += processCpuSeconds() - cpu;
+            pistonS.push_back(map(pistons));
+        } else {
+            pistonS.push_back(map(pistons));
+            const double cpu = processCpuSeconds();
+            mapS.push_back(map(*ours));
+            cpuS += processCpuSeconds() - cpu;
+        }
+    }
+    // What the cold cache costs the map: the band's cached system, built on the calling thread.
+    const double cacheS = seconds([&] {
+        for (int i = 0; i < 10; ++i) {
+            const Zan::CachedAudioSystemLFS built(arrays, bands[i % 2]);
+            benchmark::DoNotOptimize(&built);
+        }
+    }) / 10;
+    const double runs = static_cast<double>(state.iterations());
+    const double m = median(mapS);
+    const double radiators = static_cast<double>(lines) * 4;
+    state.counters["map_ms"] = 1e3 * m;
+    state.counters["frame_share"] = m / (1.0 / 60.0);
+    state.counters["spread"] = (*std::max_element(mapS.begin(), mapS.end()) - *std::min_element(mapS.begin(), mapS.end())) / m;
+    state.counters["piston_ms"] = 1e3 * median(pistonS);
+    state.counters["piston_ratio"] = m / median(pistonS);
+    state.counters["cpu_ns_per_value"] = 1e9 * cpuS / (runs * points.size() * radiators * frequencies);
+    state.counters["load"] = loadSum / runs;
+    state.counters["cache_ms"] = 1e3 * cacheS;
+}
+// The main row (8 lines, 200 x 200 points, a third octave), then points, radiators and frequencies
+// scaled one at a time.
+BENCHMARK(BM_VenueMap)
+    ->Args({8, 200, 200, 9})
+    ->Args({8, 100, 100, 9})
+    ->Args({8, 200, 100, 9})
+    ->Args({2, 200, 200, 9})
+    ->Args({4, 200, 200, 9})
+    ->Args({8, 200, 200, 3})
+    ->Args({8, 200, 200, 25})
+    ->ArgNames({"lines", "columns", "rows", "frequencies"})
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -12,6 +12,10 @@ namespace {
 
 // Points per pass: about this many values of one radiator.
 constexpr std::size_t PassValues = 256;
+// The factors of an input are kept repeated for as many points as give about this many values, so that
+// the products run over several points at once; few, since a band's cache may hold a short list of
+// frequencies for each of many inputs.
+constexpr std::size_t RepeatValues = 32;
 
 std::vector<std::complex<double>> responseOf(const Filter &filter, const std::vector<double> &omegas)
 {
@@ -77,41 +81,23 @@ CORVANA_PRODUCT_CLONES bool multiplyAdd(const std::complex<double> *a, const std
     return plainProducts<true>(a, b, sum, nPoints, n, stride);
 }
 
+// The values count times in a row.
+std::vector<std::complex<double>> repeated(const std::vector<std::complex<double>> &values, std::size_t count)
+{
+    std::vector<std::complex<double>> out;
+    out.reserve(values.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        out.insert(out.end(), values.begin(), values.end());
+    return out;
+}
+
 } // namespace
-
-CachedFieldSum::Placement::Placement(const AffineTransformation &t)
-    : origin(t.origin())
-    , mirrorZ(t.mirrorZ())
-{
-    // As AffineTransformation::transformDirection groups its products.
-    const double sX = t.sinX(), cX = t.cosX(), sY = t.sinY(), cY = t.cosY(), sZ = t.sinZ(), cZ = t.cosZ();
-    m[0][0] = cY * cZ;
-    m[0][1] = cY * sZ;
-    m[0][2] = sY;
-    m[1][0] = cX * sZ + sX * sY * cZ;
-    m[1][1] = cX * cZ - sX * sY * sZ;
-    m[1][2] = sX * cY;
-    m[2][0] = sX * sZ - cX * sY * cZ;
-    m[2][1] = sX * cZ + cX * sY * sZ;
-    m[2][2] = cX * cY;
-}
-
-inline Point CachedFieldSum::Placement::transformPoint(const Point &p) const
-{
-    const Point v = p - origin;
-    Point r;
-    r.x = m[0][0] * v.x - m[0][1] * v.y + m[0][2] * v.z;
-    r.y = m[1][0] * v.x + m[1][1] * v.y - m[1][2] * v.z;
-    r.z = m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z;
-    if (mirrorZ)
-        r.z = -r.z;
-    return r;
-}
 
 CachedFieldSum::CachedFieldSum(const AudioSystem &system, const std::vector<double> &omegas, const KernelOf &kernelOf)
     : m_nOmegas(omegas.size())
     , m_nSpeakers(system.speakers().size())
     , m_passPoints(omegas.empty() ? PassValues : std::max<std::size_t>(1, PassValues / omegas.size()))
+    , m_repeatPoints(std::min(m_passPoints, omegas.empty() ? 1 : std::max<std::size_t>(1, RepeatValues / omegas.size())))
 {
     for (std::size_t s = 0; s < system.speakers().size(); ++s) {
         const AudioSystem::Speaker &speaker = system.speakers()[s];
@@ -126,6 +112,8 @@ CachedFieldSum::CachedFieldSum(const AudioSystem &system, const std::vector<doub
                         {}};
             if (const Filter *filter = radiator->internalFilter().get())
                 input.filter = responseOf(*filter, omegas);
+            input.chain = repeated(input.chain, m_repeatPoints);
+            input.filter = repeated(input.filter, m_repeatPoints);
             m_inputs.push_back(std::move(input));
         }
     }
@@ -152,14 +140,14 @@ bool CachedFieldSum::passFieldsAt(const Point *p, std::size_t nPoints, std::comp
 {
     const std::size_t n = m_nOmegas;
     const std::size_t m = nPoints * n;
-    const std::size_t perPoint = m_nSpeakers * n;
-    std::fill(out, out + nPoints * perPoint, std::complex<double>());
-    // The points in a radiator's coordinates, its fields there and their products with the filter, for
-    // the points a thread evaluates at a time; kept, so that points allocate nothing.
+    // The points in a radiator's coordinates, its fields there, their products with the filter and the
+    // speakers' sums, speaker after speaker, for the points a thread evaluates at a time; kept, so that
+    // points allocate nothing. With the sums of a speaker in one row and the factors repeated for every
+    // point of a pass, each product is one run over the whole pass.
     struct Scratch
     {
         std::vector<Point> local;
-        std::vector<std::complex<double>> field, product;
+        std::vector<std::complex<double>> field, product, sums;
     };
     thread_local Scratch scratch;
     if (scratch.local.size() < nPoints)
@@ -168,26 +156,36 @@ bool CachedFieldSum::passFieldsAt(const Point *p, std::size_t nPoints, std::comp
         scratch.field.resize(m);
         scratch.product.resize(m);
     }
+    if (scratch.sums.size() < m_nSpeakers * m)
+        scratch.sums.resize(m_nSpeakers * m);
+    std::fill(scratch.sums.begin(), scratch.sums.begin() + static_cast<std::ptrdiff_t>(m_nSpeakers * m), std::complex<double>());
     for (const Input &input : m_inputs) {
         std::complex<double> *field = scratch.field.data();
         for (std::size_t i = 0; i < nPoints; ++i)
             scratch.local[i] = input.radiatorPlacement.transformPoint(input.speakerPlacement.transformPoint(p[i]));
         input.kernel->fieldsInMyCoords(scratch.local.data(), nPoints, n, field);
+        // Runs of the repeated factors' length, the last one shorter.
+        const std::size_t run = m_repeatPoints * n;
         if (!input.filter.empty()) {
             // Each part's products commute exactly, so the order of the factors does not matter.
-            multiply(input.filter.data(), field, scratch.product.data(), nPoints, n);
+            for (std::size_t first = 0; first < m; first += run)
+                multiply(input.filter.data(), field + first, scratch.product.data() + first, 1, std::min(run, m - first));
             field = scratch.product.data();
         }
-        std::complex<double> *sums = out + input.speaker * n;
+        std::complex<double> *sums = scratch.sums.data() + input.speaker * m;
         if (!plain) {
-            if (!multiplyAdd(input.chain.data(), field, sums, nPoints, n, perPoint))
-                return false;
+            for (std::size_t first = 0; first < m; first += run)
+                if (!multiplyAdd(input.chain.data(), field + first, sums + first, 1, std::min(run, m - first), 0))
+                    return false;
             continue;
         }
-        for (std::size_t i = 0; i < nPoints; ++i)
-            for (std::size_t k = 0; k < n; ++k)
-                sums[i * perPoint + k] += input.chain[k] * field[i * n + k];
+        for (std::size_t j = 0; j < m; ++j)
+            sums[j] += input.chain[j % run] * field[j];
     }
+    const std::size_t perPoint = m_nSpeakers * n;
+    for (std::size_t s = 0; s < m_nSpeakers; ++s)
+        for (std::size_t i = 0; i < nPoints; ++i)
+            std::copy_n(scratch.sums.data() + s * m + i * n, n, out + i * perPoint + s * n);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/acoustics/audiosystem.h"
+#include "zan/acoustics/placement_p.h"
 
 #include <complex>
 #include <functional>
@@ -32,16 +33,6 @@ public:
     void speakerFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const;
 
 private:
-    // An AffineTransformation's point transform with its matrix multiplied out once: the same numbers.
-    struct Placement
-    {
-        explicit Placement(const AffineTransformation &t);
-        Point transformPoint(const Point &p) const;
-
-        Point origin;
-        double m[3][3];
-        bool mirrorZ;
-    };
     struct Input
     {
         std::size_t speaker;
@@ -49,6 +40,7 @@ private:
         Placement radiatorPlacement;
         std::shared_ptr<const Radiator> radiator;
         std::shared_ptr<const RadiatorFieldKernel> kernel;
+        // Per frequency, repeated for m_repeatPoints points.
         std::vector<std::complex<double>> chain;
         std::vector<std::complex<double>> filter; // empty without an internal filter
     };
@@ -59,6 +51,7 @@ private:
     std::size_t m_nOmegas;
     std::size_t m_nSpeakers;
     std::size_t m_passPoints;
+    std::size_t m_repeatPoints;
     std::vector<Input> m_inputs;
 };
 

@@ -1,4 +1,5 @@
 #include "zan/acoustics/compositeradiator.h"
+#include "zan/acoustics/placement_p.h"
 
 #include "zan/response/filter.h"
 #include "zan/response/logfrequencyset.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 namespace Zan {
@@ -88,7 +90,7 @@ class CompositeRadiator::FieldKernel : public RadiatorFieldKernel
 public:
     struct Part
     {
-        const AffineTransformation *transformation;
+        Placement placement;
         std::unique_ptr<const RadiatorFieldKernel> kernel;
         std::vector<std::complex<double>> filter; // empty without an internal filter
     };
@@ -102,26 +104,70 @@ public:
 
     void fieldInMyCoords(const Point &p, std::complex<double> *out) const override
     {
-        // Composites nest, so the scratch is the call's own: on the stack for the usual band sets.
-        constexpr std::size_t StackValues = 256;
-        std::complex<double> onStack[StackValues];
-        std::vector<std::complex<double>> onHeap(m_nOmegas > StackValues ? m_nOmegas : 0);
-        std::complex<double> *v = m_nOmegas > StackValues ? onHeap.data() : onStack;
-        std::fill(out, out + m_nOmegas, std::complex<double>());
+        fieldsInMyCoords(&p, 1, m_nOmegas, out);
+    }
+
+    // Each part over all the points at once, so that its kernel shares its work over them; each value as
+    // one point at a time gives it.
+    void fieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas, std::complex<double> *out) const override
+    {
+        Q_ASSERT(nOmegas == m_nOmegas);
+        const std::size_t m = nPoints * m_nOmegas;
+        const Depth depth;
+        Scratch &scratch = depth.scratch();
+        if (scratch.points.size() < nPoints)
+            scratch.points.resize(nPoints);
+        if (scratch.values.size() < m)
+            scratch.values.resize(m);
+        Point *local = scratch.points.data();
+        std::complex<double> *v = scratch.values.data();
+        std::fill(out, out + m, std::complex<double>());
         for (const Part &part : m_parts) {
-            part.kernel->fieldInMyCoords(part.transformation->transformPoint(p), v);
+            for (std::size_t i = 0; i < nPoints; ++i)
+                local[i] = part.placement.transformPoint(p[i]);
+            part.kernel->fieldsInMyCoords(local, nPoints, m_nOmegas, v);
             if (part.filter.empty())
-                for (std::size_t k = 0; k < m_nOmegas; ++k)
-                    out[k] += v[k];
+                for (std::size_t j = 0; j < m; ++j)
+                    out[j] += v[j];
             else
-                for (std::size_t k = 0; k < m_nOmegas; ++k)
-                    out[k] += v[k] * part.filter[k];
+                for (std::size_t i = 0; i < nPoints; ++i)
+                    for (std::size_t k = 0; k < m_nOmegas; ++k)
+                        out[i * m_nOmegas + k] += v[i * m_nOmegas + k] * part.filter[k];
         }
-        for (std::size_t k = 0; k < m_nOmegas; ++k)
-            out[k] *= m_gain;
+        for (std::size_t j = 0; j < m; ++j)
+            out[j] *= m_gain;
     }
 
 private:
+    // The placed points and the part's values of a pass, one pair per depth of nested composites on a
+    // thread, kept so that passes allocate nothing. A deque, so that a nested pass adding a depth moves
+    // none of the outer ones.
+    struct Scratch
+    {
+        std::vector<Point> points;
+        std::vector<std::complex<double>> values;
+    };
+    class Depth
+    {
+    public:
+        Depth() { ++level(); }
+        ~Depth() { --level(); }
+        Scratch &scratch() const
+        {
+            thread_local std::deque<Scratch> byDepth;
+            while (byDepth.size() < level())
+                byDepth.emplace_back();
+            return byDepth[level() - 1];
+        }
+
+    private:
+        static std::size_t &level()
+        {
+            thread_local std::size_t depth = 0;
+            return depth;
+        }
+    };
+
     std::size_t m_nOmegas;
     std::vector<Part> m_parts;
     double m_gain;
@@ -134,7 +180,7 @@ std::unique_ptr<const RadiatorFieldKernel> CompositeRadiator::kernel(const std::
     std::vector<FieldKernel::Part> parts;
     parts.reserve(m_radiators.size());
     for (const auto &radiator : m_radiators) {
-        FieldKernel::Part part{&radiator->transformation(), makeKernel(*radiator), {}};
+        FieldKernel::Part part{Placement(radiator->transformation()), makeKernel(*radiator), {}};
         if (const Filter *filter = radiator->internalFilter().get()) {
             part.filter.reserve(omegas.size());
             for (double omega : omegas)

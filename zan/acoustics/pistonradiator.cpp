@@ -2,6 +2,7 @@
 
 #include "zan/acoustics/fieldmath_p.h"
 #include "zan/acoustics/pistondirectivity.h"
+#include "zan/acoustics/pistondirectivity_p.h"
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/measurement/measuredfilter.h"
 #include "zan/response/logfrequencyset.h"
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <iostream>
 #include <sstream>
 
@@ -33,49 +37,278 @@ std::complex<double> wave(double phase, double magnitude)
     return {zeroIfNan(magnitude * unit.real()), zeroIfNan(magnitude * unit.imag())};
 }
 
-// The passes of PistonRadiator::fieldVectorInMyCoords that vectorize. GCC compiles them twice, for the
-// baseline and for AVX2 with FMA, and the loader picks the one the processor runs.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-#define CORVANA_FIELD_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define CORVANA_FIELD_CLONES
+bool bitsSet(double mask)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &mask, sizeof bits);
+    return bits != 0;
+}
+
+// What every value of a point needs: its distance, the sine of its angle off the axis and 1 / r.
+PistonRadiator::PassGeometry passGeometry(const Point &p)
+{
+    const double across = p.y * p.y + p.z * p.z;
+    const double r = std::sqrt(p.x * p.x + across);
+    return {r, r > 1e-7 ? std::sqrt(across) / r : 0.0, 1.0 / r};
+}
+
+#ifdef CORVANA_DIRECTIVITY_AVX2
+#define CORVANA_PISTON_AVX2 1
+#define CORVANA_AVX2 __attribute__((target("avx2,fma")))
+
+bool avx2Available()
+{
+    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return available;
+}
+
+// The terms of a pass, padded to whole groups of four.
+struct TermArrays
+{
+    const double *k, *rate, *scale, *kRadius, *outOfRange;
+    std::size_t n;
+};
+
+// c[0] + c[1] x + ... by Estrin's scheme, written out: pairs, then pairs of pairs, so that the chain of
+// dependent operations grows with log2 of the degree, not with the degree.
+CORVANA_AVX2 inline __m256d pair(const double *c, __m256d x)
+{
+    return _mm256_fmadd_pd(_mm256_set1_pd(c[1]), x, _mm256_set1_pd(c[0]));
+}
+
+// Degree 13.
+CORVANA_AVX2 inline __m256d estrin14(const double *c, __m256d x)
+{
+    const __m256d x2 = _mm256_mul_pd(x, x), x4 = _mm256_mul_pd(x2, x2), x8 = _mm256_mul_pd(x4, x4);
+    const __m256d r0 = _mm256_fmadd_pd(pair(c + 2, x), x2, pair(c, x));
+    const __m256d r1 = _mm256_fmadd_pd(pair(c + 6, x), x2, pair(c + 4, x));
+    const __m256d r2 = _mm256_fmadd_pd(pair(c + 10, x), x2, pair(c + 8, x));
+    const __m256d r3 = pair(c + 12, x);
+    return _mm256_fmadd_pd(_mm256_fmadd_pd(r3, x4, r2), x8, _mm256_fmadd_pd(r1, x4, r0));
+}
+
+// Degree 6.
+CORVANA_AVX2 inline __m256d estrin7(const double *c, __m256d x)
+{
+    const __m256d x2 = _mm256_mul_pd(x, x), x4 = _mm256_mul_pd(x2, x2);
+    const __m256d r0 = _mm256_fmadd_pd(pair(c + 2, x), x2, pair(c, x));
+    const __m256d r1 = _mm256_fmadd_pd(_mm256_set1_pd(c[6]), x2, pair(c + 4, x));
+    return _mm256_fmadd_pd(r1, x4, r0);
+}
+
+// Degree 8.
+CORVANA_AVX2 inline __m256d estrin9(const double *c, __m256d x)
+{
+    const __m256d x2 = _mm256_mul_pd(x, x), x4 = _mm256_mul_pd(x2, x2), x8 = _mm256_mul_pd(x4, x4);
+    const __m256d r0 = _mm256_fmadd_pd(pair(c + 2, x), x2, pair(c, x));
+    const __m256d r1 = _mm256_fmadd_pd(pair(c + 6, x), x2, pair(c + 4, x));
+    return _mm256_fmadd_pd(_mm256_set1_pd(c[8]), x8, _mm256_fmadd_pd(r1, x4, r0));
+}
+
+// e^(-x) for 0 <= x < 700, four at a time: expNegativeKernel's reduction and series in fused operations.
+CORVANA_AVX2 inline __m256d expNegative4(__m256d x)
+{
+    const __m256d shift = _mm256_set1_pd(FieldMathDetail::RoundingShift);
+    const __m256d negative = _mm256_sub_pd(_mm256_setzero_pd(), x);
+    const __m256d shifted = _mm256_fmadd_pd(negative, _mm256_set1_pd(1.4426950408889634), shift);
+    const __m256d n = _mm256_sub_pd(shifted, shift);
+    __m256d y = _mm256_fnmadd_pd(n, _mm256_set1_pd(0x1.62e42ffp-1), negative);
+    y = _mm256_fnmadd_pd(n, _mm256_set1_pd(-4.2009150726810846e-11), y);
+    // 1 / m! for m = 0 ... 13.
+    static constexpr double c[] = {1.0,         1.0,          1.0 / 2,      1.0 / 6,        1.0 / 24,
+                                   1.0 / 120,   1.0 / 720,    1.0 / 5040,   1.0 / 40320,    1.0 / 362880,
+                                   1.0 / 3628800, 1.0 / 39916800, 1.0 / 479001600.0, 1.0 / 6227020800.0};
+    const __m256d p = estrin14(c, y);
+    const __m256i exponent = _mm256_slli_epi64(_mm256_add_epi64(_mm256_castpd_si256(shifted), _mm256_set1_epi64x(1023)), 52);
+    return _mm256_mul_pd(p, _mm256_castsi256_pd(exponent));
+}
+
+// cos and sin for |theta| < 1e6, four at a time: unitPhasorKernel's reduction and series in fused operations.
+CORVANA_AVX2 inline void unitPhasor4(__m256d theta, __m256d &cosTheta, __m256d &sinTheta)
+{
+    const __m256d shift = _mm256_set1_pd(FieldMathDetail::RoundingShift);
+    const __m256d shifted = _mm256_fmadd_pd(theta, _mm256_set1_pd(0.63661977236758134308), shift);
+    const __m256d n = _mm256_sub_pd(shifted, shift);
+    __m256d y = _mm256_fnmadd_pd(n, _mm256_set1_pd(0x1.921fb544p0), theta);
+    y = _mm256_fnmadd_pd(n, _mm256_set1_pd(0x1.0b4611a8p-34), y);
+    y = _mm256_fnmadd_pd(n, _mm256_set1_pd(-2.508278806334166e-20), y);
+    const __m256d z = _mm256_mul_pd(y, y);
+    // sin y = y + y z S(z), cos y = C(z).
+    static constexpr double sinSeries[] = {-1.0 / 6,        1.0 / 120,          -1.0 / 5040,           1.0 / 362880,
+                                           -1.0 / 39916800, 1.0 / 6227020800.0, -1.0 / 1307674368000.0};
+    static constexpr double cosSeries[] = {1.0,          -1.0 / 2,           1.0 / 24,           -1.0 / 720,
+                                           1.0 / 40320,  -1.0 / 3628800,     1.0 / 479001600.0, -1.0 / 87178291200.0,
+                                           1.0 / 20922789888000.0};
+    const __m256d s = _mm256_fmadd_pd(_mm256_mul_pd(y, z), estrin7(sinSeries, z), y);
+    const __m256d c = estrin9(cosSeries, z);
+    // The quadrant from the low bits of the shifted sum: odd ones swap sine and cosine, and the signs follow.
+    const __m256i q = _mm256_castpd_si256(shifted);
+    const __m256i one = _mm256_set1_epi64x(1), two = _mm256_set1_epi64x(2);
+    const __m256d odd = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(q, one), one));
+    const __m256d sinPart = _mm256_blendv_pd(s, c, odd), cosPart = _mm256_blendv_pd(c, s, odd);
+    sinTheta = _mm256_xor_pd(sinPart, _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, two), 62)));
+    cosTheta = _mm256_xor_pd(cosPart, _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(q, one), two), 62)));
+}
+
+// 2 J1(x) / x for 0 <= x < SmallArgumentEnd by its power series in w = x^2 / 4, whose terms
+// (-w)^m / (m! (m + 1)!) fall below 1e-18 by m = 14 there and add up without much cancellation: within a
+// few units in the last place, and cheaper than the table's interval lookup.
+constexpr double SmallArgumentEnd = 3.0;
+
+CORVANA_AVX2 inline __m256d smallDirectivity4(__m256d x)
+{
+    static constexpr double c[] = {1.0,
+                                   -1.0 / 2,
+                                   1.0 / 12,
+                                   -1.0 / 144,
+                                   1.0 / 2880,
+                                   -1.0 / 86400,
+                                   1.0 / 3628800,
+                                   -1.0 / 203212800.0,
+                                   1.0 / 14631321600.0,
+                                   -1.0 / 1316818944000.0,
+                                   1.0 / 144850083840000.0,
+                                   -1.0 / 19120211066880000.0,
+                                   1.0 / 2982752926433280000.0,
+                                   -1.0 / 542861032610856960000.0};
+    const __m256d x2 = _mm256_mul_pd(x, x);
+    return estrin14(c, _mm256_mul_pd(x2, _mm256_set1_pd(0.25)));
+}
+
+struct Geometry4
+{
+    __m256d r, sinTheta, inverse;
+};
+
+CORVANA_AVX2 inline Geometry4 geometry4(__m256d x, __m256d y, __m256d z)
+{
+    const __m256d across = _mm256_fmadd_pd(y, y, _mm256_mul_pd(z, z));
+    const __m256d r = _mm256_sqrt_pd(_mm256_fmadd_pd(x, x, across));
+    const __m256d away = _mm256_cmp_pd(r, _mm256_set1_pd(1e-7), _CMP_GT_OQ);
+    return {r, _mm256_and_pd(_mm256_div_pd(_mm256_sqrt_pd(across), r), away), _mm256_div_pd(_mm256_set1_pd(1.0), r)};
+}
+
+struct Values4
+{
+    __m256d re, im;
+    int special; // a bit per lane the value of which the plain evaluation gives
+};
+
+// The field of four values: each lane its own terms and geometry, so that a value has the same bits in
+// whichever lane and pass it is computed. Lanes whose arguments the kernels do not take are marked.
+CORVANA_AVX2 inline Values4 values4(const double *interval, __m256d k, __m256d rate, __m256d scale, __m256d kRadius,
+                                    __m256d outOfRange, const Geometry4 &g)
+{
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d x = _mm256_mul_pd(rate, g.r);
+    __m256d amplitude = _mm256_mul_pd(scale, expNegative4(x));
+    const __m256d expTaken = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_GE_OQ), _mm256_cmp_pd(x, _mm256_set1_pd(700.0), _CMP_LT_OQ));
+    const __m256d expOutside = _mm256_andnot_pd(expTaken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ));
+    // Each lane takes the series where its argument is small, the table elsewhere; the table only when a
+    // lane needs it.
+    const __m256d xd = _mm256_mul_pd(kRadius, g.sinTheta);
+    const __m256d small = _mm256_and_pd(_mm256_cmp_pd(xd, zero, _CMP_GE_OQ), _mm256_cmp_pd(xd, _mm256_set1_pd(SmallArgumentEnd), _CMP_LT_OQ));
+    __m256d far = zero;
+    __m256d directivity = smallDirectivity4(xd);
+    if (_mm256_movemask_pd(small) != 0xf)
+        directivity = _mm256_blendv_pd(PistonDirectivityDetail::nearDirectivity4(interval, xd, far), directivity, small);
+    amplitude = _mm256_mul_pd(amplitude, directivity);
+    const __m256d phase = _mm256_fnmadd_pd(k, g.r, _mm256_set1_pd(HalfPi));
+    __m256d c, s;
+    unitPhasor4(phase, c, s);
+    const __m256d re = _mm256_mul_pd(_mm256_mul_pd(g.inverse, c), amplitude);
+    const __m256d im = _mm256_mul_pd(_mm256_mul_pd(g.inverse, s), amplitude);
+    // A finite magnitude less itself is 0; infinities and NaN give NaN.
+    const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(g.inverse, g.inverse), zero, _CMP_EQ_OQ);
+    const __m256d phaseTaken = _mm256_and_pd(_mm256_cmp_pd(phase, _mm256_set1_pd(1e6), _CMP_LT_OQ),
+                                             _mm256_cmp_pd(phase, _mm256_set1_pd(-1e6), _CMP_GT_OQ));
+    const __m256d taken = _mm256_and_pd(finite, phaseTaken);
+    const __m256d special = _mm256_or_pd(_mm256_or_pd(expOutside, far), _mm256_or_pd(outOfRange, _mm256_cmp_pd(taken, zero, _CMP_EQ_OQ)));
+    return {re, im, _mm256_movemask_pd(special)};
+}
+
+// The lanes' geometries one by one, for the plain evaluation.
+CORVANA_AVX2 inline void laneGeometries(const Geometry4 &g, PistonRadiator::PassGeometry *out)
+{
+    alignas(32) double r[4], sinTheta[4], inverse[4];
+    _mm256_store_pd(r, g.r);
+    _mm256_store_pd(sinTheta, g.sinTheta);
+    _mm256_store_pd(inverse, g.inverse);
+    for (int l = 0; l < 4; ++l)
+        out[l] = {r[l], sinTheta[l], inverse[l]};
+}
+
+// The field of nPoints points for the terms' n frequencies into out, point after point: four points
+// at a time over each frequency, the points left over four frequencies at a time. slow(j, geometry) gives
+// the values the kernels do not take.
+template <typename Slow>
+CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::size_t nPoints,
+                                   std::complex<double> *out, const Slow &slow)
+{
+    const double *interval = PistonDirectivityDetail::intervalTable();
+    const std::size_t n = t.n;
+    double *values = reinterpret_cast<double *>(out);
+    PistonRadiator::PassGeometry lanes[4];
+    std::size_t i = 0;
+    for (; i + 4 <= nPoints; i += 4) {
+        const Geometry4 g = geometry4(_mm256_set_pd(p[i + 3].x, p[i + 2].x, p[i + 1].x, p[i].x),
+                                      _mm256_set_pd(p[i + 3].y, p[i + 2].y, p[i + 1].y, p[i].y),
+                                      _mm256_set_pd(p[i + 3].z, p[i + 2].z, p[i + 1].z, p[i].z));
+        bool lanesKnown = false;
+        for (std::size_t j = 0; j < n; ++j) {
+            const Values4 v = values4(interval, _mm256_broadcast_sd(t.k + j), _mm256_broadcast_sd(t.rate + j),
+                                      _mm256_broadcast_sd(t.scale + j), _mm256_broadcast_sd(t.kRadius + j),
+                                      _mm256_broadcast_sd(t.outOfRange + j), g);
+            const __m256d lo = _mm256_unpacklo_pd(v.re, v.im), hi = _mm256_unpackhi_pd(v.re, v.im);
+            _mm_storeu_pd(values + 2 * (i * n + j), _mm256_castpd256_pd128(lo));
+            _mm_storeu_pd(values + 2 * ((i + 1) * n + j), _mm256_castpd256_pd128(hi));
+            _mm_storeu_pd(values + 2 * ((i + 2) * n + j), _mm256_extractf128_pd(lo, 1));
+            _mm_storeu_pd(values + 2 * ((i + 3) * n + j), _mm256_extractf128_pd(hi, 1));
+            if (!v.special)
+                continue;
+            if (!lanesKnown) {
+                laneGeometries(g, lanes);
+                lanesKnown = true;
+            }
+            for (int l = 0; l < 4; ++l)
+                if (v.special & (1 << l))
+                    out[(i + l) * n + j] = slow(j, lanes[l]);
+        }
+    }
+    for (; i < nPoints; ++i) {
+        const Geometry4 g = geometry4(_mm256_set1_pd(p[i].x), _mm256_set1_pd(p[i].y), _mm256_set1_pd(p[i].z));
+        bool lanesKnown = false;
+        for (std::size_t j = 0; j < n; j += 4) {
+            const Values4 v = values4(interval, _mm256_loadu_pd(t.k + j), _mm256_loadu_pd(t.rate + j),
+                                      _mm256_loadu_pd(t.scale + j), _mm256_loadu_pd(t.kRadius + j),
+                                      _mm256_loadu_pd(t.outOfRange + j), g);
+            const __m256d lo = _mm256_unpacklo_pd(v.re, v.im), hi = _mm256_unpackhi_pd(v.re, v.im);
+            const __m256d first = _mm256_permute2f128_pd(lo, hi, 0x20), second = _mm256_permute2f128_pd(lo, hi, 0x31);
+            const std::size_t count = std::min<std::size_t>(4, n - j);
+            double *at = values + 2 * (i * n + j);
+            if (count == 4) {
+                _mm256_storeu_pd(at, first);
+                _mm256_storeu_pd(at + 4, second);
+            } else {
+                alignas(32) double both[8];
+                _mm256_store_pd(both, first);
+                _mm256_store_pd(both + 4, second);
+                std::copy(both, both + 2 * count, at);
+            }
+            const int special = v.special & ((1 << count) - 1);
+            if (!special)
+                continue;
+            if (!lanesKnown) {
+                laneGeometries(g, lanes);
+                lanesKnown = true;
+            }
+            for (std::size_t l = 0; l < count; ++l)
+                if (special & (1 << l))
+                    out[i * n + j + l] = slow(j + l, lanes[0]);
+        }
+    }
+}
 #endif
-
-// out = scale e^(-rate r) where the exponential kernel takes rate r, any number elsewhere; whether a
-// value with a rate the kernel does not take came up. No selects: with trapping floating-point math the
-// compiler would not vectorize them; the comparisons only count.
-CORVANA_FIELD_CLONES bool dampedScales(const double *scale, const double *rate, const double *r, double *out,
-                                       std::size_t n)
-{
-    int outside = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-        const double x = rate[j] * r[j];
-        out[j] = scale[j] * expNegativeKernel(x);
-        outside |= (rate[j] != 0.0) & !((x >= 0.0) & (x < 700.0));
-    }
-    return outside != 0;
-}
-
-// out (real and imaginary parts in turn) = wave(pi/2 - k r, magnitude) amplitude for a finite magnitude,
-// where the phasor kernel takes the phase; any number elsewhere; whether a value came up that is not.
-CORVANA_FIELD_CLONES bool waves(const double *k, const double *amplitude, const double *r, const double *magnitude,
-                                double *out, std::size_t n)
-{
-    int outside = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-        const double phase = HalfPi - k[j] * r[j];
-        double c, s;
-        unitPhasorKernel(phase, c, s);
-        out[2 * j] = magnitude[j] * c * amplitude[j];
-        out[2 * j + 1] = magnitude[j] * s * amplitude[j];
-        // A finite magnitude less itself is 0; infinities and NaN give NaN.
-        outside |= !(magnitude[j] - magnitude[j] == 0.0) | !((phase < 1e6) & (phase > -1e6));
-    }
-    return outside != 0;
-}
-
-// The values of one pass of fieldsInto: a point's frequencies, or whole points' where they fit.
-constexpr std::size_t BlockValues = 256;
 
 } // namespace
 
@@ -136,69 +369,6 @@ PistonRadiator::PointGeometry PistonRadiator::geometryOf(const Point &p)
     const double sinTheta = std::abs(r) > 1e-7 ? std::sqrt(p.y * p.y + p.z * p.z) / r : 0.0;
     return {r, sinTheta};
 }
-
-namespace {
-
-// geometryOf for n points, and 1 / r: the square roots and divisions a vector at a time. The one place
-// that computes a point's geometry for the field, so that every path gives it the same numbers.
-CORVANA_FIELD_CLONES void pointGeometries(const Point *p, std::size_t n, double *r, double *sinTheta, double *inverse)
-{
-    for (std::size_t i = 0; i < n; ++i) {
-        r[i] = std::sqrt(p[i].x * p[i].x + p[i].y * p[i].y + p[i].z * p[i].z);
-        sinTheta[i] = std::sqrt(p[i].y * p[i].y + p[i].z * p[i].z) / r[i];
-        inverse[i] = 1.0 / r[i];
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (!(std::abs(r[i]) > 1e-7))
-            sinTheta[i] = 0.0;
-}
-
-// The values of a pass: each point's geometry once per frequency, and (withTerms) the terms once per
-// point. Copies only, no arithmetic.
-struct PassValues
-{
-    double *r, *sinTheta, *magnitude, *k, *rate, *scale, *kRadius;
-};
-
-// out[i perPoint + j] = value[i] for i < count, j < perPoint.
-inline void spread(const double *__restrict value, double *__restrict out, std::size_t count, std::size_t perPoint)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        for (std::size_t j = 0; j < perPoint; ++j)
-            out[i * perPoint + j] = value[i];
-}
-
-// out[i perPoint + j] = value[j] for i < count, j < perPoint.
-inline void repeat(const double *__restrict value, double *__restrict out, std::size_t count, std::size_t perPoint)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        for (std::size_t j = 0; j < perPoint; ++j)
-            out[i * perPoint + j] = value[j];
-}
-
-// The loops stay loops: a library copy per point would cost a call for a few values.
-#if defined(__GNUC__) && !defined(__clang__)
-#define CORVANA_KEEP_LOOPS __attribute__((optimize("no-tree-loop-distribute-patterns")))
-#else
-#define CORVANA_KEEP_LOOPS
-#endif
-CORVANA_KEEP_LOOPS CORVANA_FIELD_CLONES void
-fillPass(const PassValues &pass, const double *pointR, const double *pointSinTheta, const double *pointInverse,
-         const double *k, const double *rate, const double *scale, const double *kRadius, std::size_t count,
-         std::size_t perPoint, bool withTerms)
-{
-    spread(pointR, pass.r, count, perPoint);
-    spread(pointSinTheta, pass.sinTheta, count, perPoint);
-    spread(pointInverse, pass.magnitude, count, perPoint);
-    if (!withTerms)
-        return;
-    repeat(k, pass.k, count, perPoint);
-    repeat(rate, pass.rate, count, perPoint);
-    repeat(scale, pass.scale, count, perPoint);
-    repeat(kRadius, pass.kRadius, count, perPoint);
-}
-
-} // namespace
 
 std::complex<double> PistonRadiator::geometricFactor(double omega, const Point &p) const
 {
@@ -273,12 +443,12 @@ struct PistonRadiator::FrequencyTerms
     double humidity;
     bool airAbsorption;
 
-    // The terms as arrays, for the vectorized passes.
+    // The terms as arrays for the vectorized passes, each padded with zeros to whole groups of four.
     std::vector<double> k, dampingRate, scale;
-    std::vector<unsigned char> outOfRange;
-    bool anyOutOfRange;
     // k times the radius, the directivity's argument but for the angle (directivity() multiplies the same way).
     std::vector<double> kRadius;
+    // All bits set where the frequency lies outside the measured range.
+    std::vector<double> outOfRange;
 
     bool matches(const std::vector<double> &list, const RadiatorEnvironment &env) const
     {
@@ -295,18 +465,37 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     if (cached && cached->matches(omegas, env))
         return cached;
     auto fresh = std::make_shared<FrequencyTerms>(
-        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, false, {}});
-    for (double omega : omegas) {
-        const FrequencyTerm term = frequencyTerm(omega, env);
-        fresh->k.push_back(term.k);
-        fresh->dampingRate.push_back(term.dampingRate);
-        fresh->scale.push_back(term.scale);
-        fresh->outOfRange.push_back(term.outOfRange);
-        fresh->anyOutOfRange = fresh->anyOutOfRange || term.outOfRange;
-        fresh->kRadius.push_back(term.k * m_radius);
+        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}});
+    const std::size_t padded = (omegas.size() + 3) / 4 * 4;
+    for (std::vector<double> *v : {&fresh->k, &fresh->dampingRate, &fresh->scale, &fresh->kRadius, &fresh->outOfRange})
+        v->resize(padded, 0.0);
+    for (std::size_t j = 0; j < omegas.size(); ++j) {
+        const FrequencyTerm term = frequencyTerm(omegas[j], env);
+        fresh->k[j] = term.k;
+        fresh->dampingRate[j] = term.dampingRate;
+        fresh->scale[j] = term.scale;
+        fresh->kRadius[j] = term.k * m_radius;
+        if (term.outOfRange)
+            std::memset(&fresh->outOfRange[j], 0xff, sizeof(double));
     }
     std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>(fresh));
     return fresh;
+}
+
+std::complex<double> PistonRadiator::valueAt(const FrequencyTerms &t, std::size_t j, const PassGeometry &g) const
+{
+    if (bitsSet(t.outOfRange[j]))
+        return field(t.omegas[j], {t.k[j], t.dampingRate[j], t.scale[j], true}, {g.r, g.sinTheta});
+    const double x = t.dampingRate[j] * g.r;
+    double amplitude = t.scale[j] * (t.dampingRate[j] != 0.0 && !expNegativeKernelTakes(x) ? expNegative(x)
+                                                                                          : expNegativeKernel(x));
+    amplitude *= pistonDirectivity(t.kRadius[j] * g.sinTheta);
+    const double phase = HalfPi - t.k[j] * g.r;
+    if (!std::isfinite(g.inverse) || !unitPhasorKernelTakes(phase))
+        return wave(phase, g.inverse) * amplitude;
+    double c, s;
+    unitPhasorKernel(phase, c, s);
+    return {g.inverse * c * amplitude, g.inverse * s * amplitude};
 }
 
 void PistonRadiator::fieldsInto(const FrequencyTerms &t, const Point *points, std::size_t nPoints,
@@ -315,50 +504,18 @@ void PistonRadiator::fieldsInto(const FrequencyTerms &t, const Point *points, st
     const std::size_t n = t.omegas.size();
     if (n == 0)
         return;
-    // field() in passes over the values of as many points as fit (then a point's frequencies fit a pass),
-    // or over a point's frequencies a block at a time. Each value of a pass has its own geometry and
-    // terms, so that the passes vectorize over frequencies and points alike and give every value the
-    // same numbers. The arguments the kernels do not take get field()'s own evaluation afterwards.
-    const std::size_t passPoints = std::max<std::size_t>(1, BlockValues / n);
-    double r[BlockValues], sinTheta[BlockValues], magnitude[BlockValues], amplitude[BlockValues];
-    double kPass[BlockValues], ratePass[BlockValues], scalePass[BlockValues], kRadiusPass[BlockValues];
-    double pointR[BlockValues], pointSinTheta[BlockValues], pointInverse[BlockValues];
-    for (std::size_t firstPoint = 0; firstPoint < nPoints; firstPoint += passPoints) {
-        const std::size_t count = std::min(passPoints, nPoints - firstPoint);
-        pointGeometries(points + firstPoint, count, pointR, pointSinTheta, pointInverse);
-        // One point reads the terms where they are.
-        const bool one = count == 1;
-        for (std::size_t first = 0; first < n; first += BlockValues) {
-            const std::size_t perPoint = std::min(BlockValues, n - first);
-            const std::size_t m = count * perPoint;
-            fillPass({r, sinTheta, magnitude, kPass, ratePass, scalePass, kRadiusPass}, pointR, pointSinTheta,
-                     pointInverse, t.k.data() + first, t.dampingRate.data() + first, t.scale.data() + first,
-                     t.kRadius.data() + first, count, perPoint, !one);
-            const double *k = one ? t.k.data() + first : kPass;
-            const double *rate = one ? t.dampingRate.data() + first : ratePass;
-            const double *scale = one ? t.scale.data() + first : scalePass;
-            const double *kRadius = one ? t.kRadius.data() + first : kRadiusPass;
-            std::complex<double> *result = out + firstPoint * n + first;
-            if (dampedScales(scale, rate, r, amplitude, m)) {
-                for (std::size_t j = 0; j < m; ++j) {
-                    const double x = rate[j] * r[j];
-                    if (rate[j] != 0.0 && !expNegativeKernelTakes(x))
-                        amplitude[j] = scale[j] * expNegative(x);
-                }
-            }
-            scaleByPistonDirectivity(kRadius, sinTheta, amplitude, m);
-            // std::complex<double> is laid out as two doubles, real part first.
-            if (waves(k, amplitude, r, magnitude, reinterpret_cast<double *>(result), m) || t.anyOutOfRange) {
-                for (std::size_t j = 0; j < m; ++j) {
-                    const double phase = HalfPi - k[j] * r[j];
-                    const std::size_t term = first + j % perPoint;
-                    if (t.outOfRange[term])
-                        result[j] = field(t.omegas[term], {k[j], rate[j], scale[j], true}, {r[j], sinTheta[j]});
-                    else if (!std::isfinite(magnitude[j]) || !unitPhasorKernelTakes(phase))
-                        result[j] = wave(phase, magnitude[j]) * amplitude[j];
-                }
-            }
-        }
+    const auto slow = [&](std::size_t j, const PassGeometry &g) { return valueAt(t, j, g); };
+#ifdef CORVANA_PISTON_AVX2
+    if (avx2Available()) {
+        const TermArrays terms{t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), n};
+        pistonFieldsAvx2(terms, points, nPoints, out, slow);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < nPoints; ++i) {
+        const PassGeometry g = passGeometry(points[i]);
+        for (std::size_t j = 0; j < n; ++j)
+            out[i * n + j] = slow(j, g);
     }
 }
 

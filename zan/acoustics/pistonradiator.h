@@ -22,6 +22,14 @@ public:
     std::unique_ptr<const RadiatorFieldKernel> fieldKernel(const std::vector<double> &omegas) const override;
     std::unique_ptr<const RadiatorFieldKernel> fieldKernelLFS(const LogFrequencySet &set) const override;
 
+    // What every value of a point needs: its distance, the sine of its angle off the axis and 1 / r.
+    struct PassGeometry
+    {
+        double r;
+        double sinTheta;
+        double inverse;
+    };
+
     double radius() const { return m_radius; }
     double responseStep() const { return m_responseStep; }
     const std::shared_ptr<const MeasuredFilter> &frequencyResponse() const { return m_frequencyResponse; }
@@ -70,7 +78,11 @@ private:
     FrequencyTerm frequencyTerm(double omega, const RadiatorEnvironment &env) const;
     std::complex<double> field(double omega, const FrequencyTerm &term, const PointGeometry &g) const;
     std::shared_ptr<const FrequencyTerms> frequencyTerms(const std::vector<double> &omegas) const;
-    // The field at each of nPoints points for each of the terms' frequencies into out, point after point.
+    // Value j of a point by the plain evaluation: the library's functions where the kernels do not take
+    // the arguments.
+    std::complex<double> valueAt(const FrequencyTerms &t, std::size_t j, const PassGeometry &g) const;
+    // The field at each of nPoints points for each of the terms' frequencies into out, point after point;
+    // each value's bits are the same in whichever pass and place it is computed.
     void fieldsInto(const FrequencyTerms &terms, const Point *p, std::size_t nPoints, std::complex<double> *out) const;
 
     double m_radius;

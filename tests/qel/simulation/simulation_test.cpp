@@ -1,6 +1,10 @@
+#include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/simulation/fieldtasks.h"
 #include "qel/simulation/simulation.h"
+#include "qel/simulation/speakerassembly.h"
 #include "qel/simulation/widenedpoint.h"
+#include "qel/speakers/speakercomponentdescription.h"
+#include "qel/speakers/speakerlibrary.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenariosignalfilter.h"
@@ -9,8 +13,11 @@
 #include "pistonsystem.h"
 #include "virtualrebuildtimer.h"
 #include "support/logcapture.h"
+#include "support/projecttestsupport.h"
+#include "support/samebits.h"
 #include "support/waitfor.h"
 
+#include "zan/acoustics/radiatorenvironment.h"
 #include "zan/futures/futurehelpers.h"
 
 #include <QCoreApplication>
@@ -33,6 +40,35 @@ template <typename T>
 bool settled(const QFuture<T> &f)
 {
     return waitFor([&] { return f.isFinished(); });
+}
+
+// Two lines of two built-in "RK 10" boxes (each a composite of two pistons), placed in their speakers as
+// the scenario places a line's boxes, each box on its own DSP output.
+Zan::AudioSystem builtInLines()
+{
+    Qel::SpeakerLibrary library(projectTestRepository());
+    library.parseDsdFile(QStringLiteral(":/vendor/speaker_library/rk-range.cvsd"));
+    const QFuture<Zan::CompositeRadiator> box = Qel::LoudspeakerComponentObject::buildRadiator(
+        library.componentForId(Qel::SpeakerLibrary::ComponentId(QStringLiteral("zelvo.rk.top"))), 0);
+    EXPECT_TRUE(settled(box));
+    Zan::AudioSystem system;
+    if (box.resultCount() != 1)
+        return system;
+    using PistonSystem::gainDelay;
+    const Zan::AudioSystem::DSP dsp({gainDelay(0.9, 0.0)}, {gainDelay(1.0, 0.0), gainDelay(0.7, 0.0003)}, {{0}, {0}});
+    system.addDsp(dsp);
+    for (int line = 0; line < 2; ++line) {
+        std::vector<Qel::ComponentRadiator> boxes;
+        for (int b = 0; b < 2; ++b)
+            boxes.push_back({box.result(), Zan::AffineTransformation(0.05 * b, 0.0, 0.0, {0.0, 0.0, -0.45 * b}, false), -1.0 * b, {}});
+        const Zan::AudioSystem::Speaker speaker =
+            Qel::assembleSpeaker(std::move(boxes), false, {{0.0, 6.0 * line - 3.0, 8.0}, 0.1 * line, 0.0});
+        system.addSpeaker(speaker);
+        for (std::size_t b = 0; b < 2; ++b)
+            system.connections[speaker.input(b)] = dsp.output(b);
+    }
+    system.environment()->setAirAbsorption(true);
+    return system;
 }
 
 class SimulationTest : public ::testing::Test
@@ -408,6 +444,49 @@ TEST_F(SimulationTest, DestroyedWithRequestsPendingTheirFuturesEndCancelled)
     EXPECT_TRUE(response.isCanceled());
     EXPECT_TRUE(field.isCanceled());
     EXPECT_EQ(manager->part<Qel::AudioSystemStatus>(), nullptr);
+}
+
+// The venue map of built-in line arrays: each level of the map is the one the simulation gives for that
+// point asked alone, and the uncached system's, bit for bit, whichever block and place in it the map
+// computed it in. Among the points one so far away that its phases leave the inline kernels.
+TEST_F(SimulationTest, EachLevelOfAMapOfBuiltInLinesIsThePointsOwnBitForBit)
+{
+    const Zan::AudioSystem lines = builtInLines();
+    ASSERT_EQ(lines.speakers().size(), 2u);
+    sim->setSystemBuilder([&lines] {
+        ExtendedSystem built;
+        built.system = lines;
+        return AsyncFuture::makeReadyFuture(built);
+    });
+    makeReady();
+    QVector<QVector3D> points;
+    for (int k = 0; k < 150; ++k)
+        points.append(QVector3D(2.0f + 1.7f * float(k % 15), -20.0f + 4.1f * float(k / 15), 1.2f));
+    points[77] = QVector3D(90000.0f, 3.0f, 1.2f);
+    const struct
+    {
+        const char *name;
+        Zan::LogFrequencySet band;
+    } bands[] = {
+        {"a third of an octave", Zan::LogFrequencySet(9, -8, 24)},
+        {"one frequency", Zan::LogFrequencySet(2, 40, 24)},
+        {"an octave of 1/24-octave points", Zan::LogFrequencySet(25, 16, 24)},
+    };
+    for (const auto &b : bands) {
+        sim->setFreqBand(b.band);
+        const QFuture<double> map = sim->computeFieldForSelectedBand(points);
+        ASSERT_TRUE(settled(map)) << b.name;
+        ASSERT_EQ(map.resultCount(), points.size()) << b.name;
+        for (int k = 0; k < points.size(); ++k) {
+            const QFuture<double> alone = sim->computeFieldForSelectedBand({points[k]});
+            ASSERT_TRUE(settled(alone)) << b.name;
+            ASSERT_EQ(alone.resultCount(), 1) << b.name;
+            EXPECT_TRUE(sameBits(map.resultAt(k), alone.result())) << b.name << ", point " << k << ": " << map.resultAt(k)
+                                                                  << " " << alone.result();
+            EXPECT_TRUE(sameBits(map.resultAt(k), lines.dBAtFreqBand(b.band.omegas, Qel::widened(points[k]))))
+                << b.name << ", point " << k;
+        }
+    }
 }
 
 } // namespace

@@ -333,6 +333,32 @@ TEST(PistonRadiatorTest, FieldVectorMatchesSingleFrequenciesAndFollowsChanges)
     EXPECT_NE(piston->fieldVectorInMyCoords({17.0 * step}, {2.0, 1.5, -0.5}), before);
 }
 
+// The list evaluation takes the directivity from its power series for small arguments, from the table of
+// intervals above and from the plain function beyond the table: over the grid's whole range, at angles
+// that put k a sin(theta) in each of those ranges and across their ends (3 and 48), every value stays
+// the single-frequency one to within a few units in the last place of its phase.
+TEST(PistonRadiatorTest, FieldVectorMatchesSingleFrequenciesOverEveryDirectivityRange)
+{
+    const auto piston = flatPiston(0.12);
+    const double step = Grid.omegaStep();
+    std::vector<double> omegas;
+    for (double bin = 0.01; bin < static_cast<double>(Grid.nSamples() - 1); bin *= 1.013)
+        omegas.push_back(bin * step);
+    const double c = piston->environment()->speedOfSound();
+    for (const double sinTheta : {0.02, 0.3, 0.71, 0.999}) {
+        const Zan::Point p{3.0 * std::sqrt(1.0 - sinTheta * sinTheta), 3.0 * sinTheta, 0.0};
+        const Field v = piston->fieldVectorInMyCoords(omegas, p);
+        ASSERT_EQ(v.size(), omegas.size());
+        for (std::size_t k = 0; k < omegas.size(); ++k) {
+            const std::complex<double> single = piston->fieldInMyCoords(omegas[k], p);
+            const double phaseRad = omegas[k] / c * 3.0;
+            const double bound = std::max(1e-14, 4.0 * std::numeric_limits<double>::epsilon() * phaseRad);
+            EXPECT_LE(std::abs(v[k] - single), bound * std::abs(single) + 1e-300)
+                << "sin " << sinTheta << ", x " << omegas[k] / c * 0.12 * sinTheta << ": " << v[k] << " " << single;
+        }
+    }
+}
+
 TEST(PistonRadiatorTest, CloneSharesResponseAndCopiesCorrection)
 {
     auto piston = flatPiston();
