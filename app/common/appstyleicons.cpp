@@ -6,6 +6,7 @@
 
 #include <QBrush>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QPen>
@@ -57,6 +58,11 @@ public:
             const QPixmap pixmap = loadPixmapOrWarn(pattern.arg(word, image));
             if (!pixmap.isNull())
                 result.addPixmap(pixmap, mode, state);
+            // The twice as large drawing, where there is one, for icons drawn above the plain size (at a
+            // high scale): an icon never draws a pixmap larger than its largest.
+            const QString large = pattern.arg(word, image + QStringLiteral("@2x"));
+            if (QFile::exists(large))
+                result.addPixmap(loadPixmapOrWarn(large), mode, state);
         };
         add(normal, name, QIcon::Normal, QIcon::Off);
         add(disabled, name, QIcon::Disabled, QIcon::Off);

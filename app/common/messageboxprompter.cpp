@@ -22,7 +22,8 @@ QMessageBox::ButtonRole roleOf(Prompter::Role role)
 {
     switch (role) {
     case Prompter::Role::Accept:
-    case Prompter::Role::Destructive: return QMessageBox::AcceptRole;
+    case Prompter::Role::Destructive:
+    case Prompter::Role::Accent: return QMessageBox::AcceptRole;
     case Prompter::Role::Reject: return QMessageBox::RejectRole;
     case Prompter::Role::Yes: return QMessageBox::YesRole;
     case Prompter::Role::No: return QMessageBox::NoRole;
@@ -30,6 +31,16 @@ QMessageBox::ButtonRole roleOf(Prompter::Role role)
     case Prompter::Role::Help: return QMessageBox::HelpRole;
     }
     return QMessageBox::AcceptRole;
+}
+
+// The style sheet's role for a button drawn apart; empty for the plain ones.
+QString styleRoleOf(Prompter::Role role)
+{
+    switch (role) {
+    case Prompter::Role::Destructive: return QStringLiteral("destructive");
+    case Prompter::Role::Accent: return QStringLiteral("accent");
+    default: return QString();
+    }
 }
 
 } // namespace
@@ -46,9 +57,9 @@ std::unique_ptr<QMessageBox> MessageBoxPrompter::createMessageBox(QWidget *paren
     QVector<QAbstractButton *> made;
     for (const Button &button : wanted) {
         QPushButton *pushButton = message->addButton(button.text, roleOf(button.role));
-        // The style sheet draws destructive choices apart.
-        if (button.role == Role::Destructive) {
-            pushButton->setProperty("vid4_style", QStringLiteral("destructive"));
+        const QString styleRole = styleRoleOf(button.role);
+        if (!styleRole.isEmpty()) {
+            pushButton->setProperty("vid4_style", styleRole);
             // Adding the button has polished it already: the property must be read again.
             pushButton->style()->unpolish(pushButton);
             pushButton->style()->polish(pushButton);

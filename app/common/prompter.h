@@ -13,7 +13,9 @@ class Prompter
 public:
     enum class Icon { None, Information, Question, Warning, Critical };
     // The role of a button decides where the platform places it and what Escape and closing answer.
-    enum class Role { Accept, Reject, Destructive, Yes, No, Action, Help };
+    // Destructive and Accent are accept buttons drawn apart: a choice that cannot be undone, and the
+    // choice the box recommends.
+    enum class Role { Accept, Reject, Destructive, Accent, Yes, No, Action, Help };
 
     struct Button
     {

@@ -329,7 +329,7 @@ void JovManagerWindow::closeEvent(QCloseEvent *event)
         box.title = tr("Close %1 %2?").arg(QCoreApplication::organizationName(), QGuiApplication::applicationDisplayName());
         box.text = tr("Close %1 software? Any controlled devices stay in operation.")
                        .arg(QGuiApplication::applicationDisplayName());
-        box.buttons = {{tr("Close Software"), Prompter::Role::Accept}, {tr("Cancel"), Prompter::Role::Reject}};
+        box.buttons = {{tr("Close Software"), Prompter::Role::Accent}, {tr("Cancel"), Prompter::Role::Reject}};
         box.defaultButton = 0;
         if (Prompter::current().show(this, box) != 0) {
             event->ignore();

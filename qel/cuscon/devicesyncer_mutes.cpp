@@ -2,12 +2,10 @@
 // preset, so a mute control's value there is derived from the preset and written into it.
 
 #include "qel/cuscon/devicesyncer_p.h"
+#include "qel/cuscon/presetmutes.h"
 
 #include "qel/logging.h"
-#include "qel/preset/logicalchannels.h"
 #include "qel/preset/mutestates.h"
-#include "qel/sync/devicemanager.h"
-#include "qel/sync/syncmanageramp2.h"
 #include "zan/devices/device.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
@@ -16,15 +14,6 @@
 namespace Qel::Cus {
 
 namespace {
-
-Zan::CusConMuteValue muteOf(const QVariant &value)
-{
-    if (value.userType() == qMetaTypeId<Zan::CusConMuteValue>())
-        return value.value<Zan::CusConMuteValue>();
-    if (value.userType() == QMetaType::Bool)
-        return value.toBool() ? Zan::CusConMuteValue::Muted : Zan::CusConMuteValue::NotMuted;
-    return Zan::CusConMuteValue::NotMuted;
-}
 
 Zan::CusConMuteValue muteAggregate(const QList<Zan::CusConMuteValue> &values)
 {
@@ -49,10 +38,7 @@ Zan::CusConMuteValue muteAggregate(const QList<Zan::CusConMuteValue> &values)
 
 Zan::DPreset *DeviceSyncerPrivate::presetForDevice(const Zan::Device *device) const
 {
-    if (!m_deviceManager)
-        return nullptr;
-    const auto *manager = qobject_cast<const SyncManagerAmp2 *>(m_deviceManager->syncerForDevice(device));
-    return manager ? manager->preset() : nullptr;
+    return presetKeepingMutes(m_deviceManager, device);
 }
 
 void DeviceSyncerPrivate::connectDevicePreset(Zan::Device *device)
@@ -91,7 +77,7 @@ void DeviceSyncerPrivate::disconnectDevicePreset(const Zan::Device *device)
 
 void DeviceSyncerPrivate::patchValueOnPreset(int pos)
 {
-    const Zan::CusConMuteValue mute = muteOf(m_values.ctlValues.at(pos).value);
+    const Zan::CusConMuteValue mute = muteValueOf(m_values.ctlValues.at(pos).value);
     if (mute == Zan::CusConMuteValue::PartiallyMuted || mute == Zan::CusConMuteValue::NoState) {
         qCWarning(lcCusCon) << "Trying to patch non-standard mute value" << mute;
         return;
@@ -102,11 +88,8 @@ void DeviceSyncerPrivate::patchValueOnPreset(int pos)
     for (const Zan::CusConConnection &connection : m_definition.controls[std::size_t(pos)].connections) {
         const Zan::Device *device = deviceForUid(connection.deviceUniqueId);
         Zan::DPreset *preset = device ? presetForDevice(device) : nullptr;
-        if (!preset)
-            continue;
-        const QMap<int, Zan::TIAddr> outputs = Amp2::outputMapForLogicalChannel(preset, connection.address);
-        for (const Zan::TIAddr &output : outputs)
-            preset->writeValue(output.child(Zan::MuteTag), muted, false);
+        if (preset)
+            writeChannelMute(preset, connection.address, muted);
     }
 }
 
@@ -160,9 +143,9 @@ void DeviceSyncerPrivate::updateScheduledAbsValues()
         QList<Zan::CusConMuteValue> states;
         for (const Zan::CusConValues &onDevice : m_valuesOnDevice)
             if (pos < onDevice.ctlValues.size())
-                states << muteOf(onDevice.ctlValues.at(pos).value);
+                states << muteValueOf(onDevice.ctlValues.at(pos).value);
         const Zan::CusConMuteValue aggregate = muteAggregate(states);
-        if (pos < m_values.ctlValues.size() && muteOf(m_values.ctlValues.at(pos).value) != aggregate) {
+        if (pos < m_values.ctlValues.size() && muteValueOf(m_values.ctlValues.at(pos).value) != aggregate) {
             m_values.ctlValues[pos].value = QVariant::fromValue(aggregate);
             changed = true;
         }

@@ -41,6 +41,7 @@ public:
     DeviceSyncer *cusConById(const QByteArray &id) const;
     // The repository the syncers are built with.
     const DCRUniversal *repository() const { return m_dcr; }
+    DeviceManager *deviceManager() const { return m_deviceManager; }
     QVector<QByteArray> cusConIdsByDevice(const Zan::Device *device) const;
     // Every id once, sorted.
     QVector<QByteArray> cusConIds() const;

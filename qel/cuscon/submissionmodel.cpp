@@ -2,6 +2,7 @@
 
 #include "qel/cuscon/devicesyncer.h"
 #include "qel/cuscon/manager.h"
+#include "qel/cuscon/presetmutes.h"
 #include "qel/devices/connectionstring.h"
 #include "qel/logging.h"
 #include "qel/preset/devicetypeexpert.h"
@@ -12,6 +13,7 @@
 #include "zan/devices/simplecommandrequest.h"
 #include "zan/devices/submitcuscondefinitionrequest.h"
 #include "zan/devices/submitcusconvaluerequest.h"
+#include "zan/preset/dpreset.h"
 #include "zan/device/firmwareversionnumber.h"
 
 #include <QSet>
@@ -93,13 +95,23 @@ void SubmissionModel::removeOldVersion(DeviceSyncer *oldSyncer)
 
 void SubmissionModel::submitValues(const Zan::CusConValues &values)
 {
+    // A device that keeps its mutes in its preset refuses mute states among the values: its mutes are
+    // written into the preset and its values carry no mute state.
+    Zan::CusConValues withoutMutes = values;
+    for (Zan::CusConValue &value : withoutMutes.ctlValues)
+        if (value.type == Zan::CusConCtlType::Mute)
+            value.value = QVariant::fromValue(Zan::CusConMuteValue::NoState);
+    const DeviceManager *devices = m_manager ? m_manager->deviceManager() : nullptr;
     beginResetModel();
     for (Zan::Device *device : m_rows) {
         ExtendedDevState &state = m_states[device];
         if (!state.definitionSent)
             continue;
+        Zan::DPreset *preset = presetKeepingMutes(devices, device);
+        if (preset)
+            writeMutes(values, device, preset);
         qCDebug(lcCusCon).noquote() << "Sending values to" << device->technicalName();
-        auto *request = new Zan::SubmitCusConValueRequest(device, m_definition->infoStruct(), values);
+        auto *request = new Zan::SubmitCusConValueRequest(device, m_definition->infoStruct(), preset ? withoutMutes : values);
         track(device, request);
         state.state = DevInProgress;
         request->send();
@@ -107,6 +119,22 @@ void SubmissionModel::submitValues(const Zan::CusConValues &values)
     m_phase = 3;
     endResetModel();
     checkFinished();
+}
+
+void SubmissionModel::writeMutes(const Zan::CusConValues &values, const Zan::Device *device, Zan::DPreset *preset) const
+{
+    const int n = std::min<int>(values.ctlValues.size(), int(m_definition->controls.size()));
+    for (int pos = 0; pos < n; ++pos) {
+        const Zan::CusConValue &value = values.ctlValues.at(pos);
+        const Zan::CusConMuteValue mute = value.type == Zan::CusConCtlType::Mute ? muteValueOf(value.value)
+                                                                               : Zan::CusConMuteValue::NoState;
+        // Only a state the user chose; an unknown or partial one leaves the channels as they are.
+        if (mute != Zan::CusConMuteValue::Muted && mute != Zan::CusConMuteValue::NotMuted)
+            continue;
+        for (const Zan::CusConConnection &connection : m_definition->controls[std::size_t(pos)].connections)
+            if (connection.deviceUniqueId == device->uniqueId() && preset->hasAddress(connection.address))
+                writeChannelMute(preset, connection.address, mute == Zan::CusConMuteValue::Muted);
+    }
 }
 
 void SubmissionModel::tryFinishSubmit()

@@ -12,6 +12,7 @@
 namespace Zan {
 class CusConDefinition;
 class Device;
+class DPreset;
 class DeviceRequest;
 struct CusConValues;
 } // namespace Zan
@@ -99,6 +100,8 @@ private:
     int rowOf(const Zan::Device *device) const;
     void forgetDevice(QObject *device);
     QString stateText(const ExtendedDevState &state) const;
+    // The chosen states of the values' mute controls, into the channels of the device's preset.
+    void writeMutes(const Zan::CusConValues &values, const Zan::Device *device, Zan::DPreset *preset) const;
 
     Manager *m_manager;
     std::shared_ptr<const DeviceTypeExpert> m_typeExpert;

@@ -155,12 +155,16 @@ void DeveloperPresetDescription::checkWrite(const Zan::DPreset *preset, const TI
     const Zan::TreeItem *item = preset->itemForAddress(address);
     const QVariant written = evenAdjusted(tag, value);
     if (!item->description()->isLegalValue(written))
-        throw Zan::IllegalItemData(written.toString(), QString::fromLatin1(written.typeName()), item->xmlTag());
+        throw Zan::IllegalItemData(item->description()->illegalValueText(written));
     // The item itself has no upper bound: the device and the FIR design set it. Both limits are
     // even, so an odd count that fits still fits once made even.
-    if (tag == TapsTag
-        && written.toLongLong() > std::min<qlonglong>(Dev::nMaxFirTapsForPreset(preset), Dev::MaxDesignableFirTaps))
-        throw Zan::IllegalItemData(value.toString(), QString::fromLatin1(value.typeName()), item->xmlTag());
+    if (tag == TapsTag) {
+        const qlonglong mostTaps = std::min<qlonglong>(Dev::nMaxFirTapsForPreset(preset), Dev::MaxDesignableFirTaps);
+        if (written.toLongLong() > mostTaps)
+            throw Zan::IllegalItemData(QStringLiteral("%1 can be at most %2 on this device; %3 is more.")
+                                           .arg(item->description()->quotedName(), QString::number(mostTaps),
+                                                value.toString()));
+    }
 
     if (tag == LimiterTypeTag) {
         const Zan::TreeItem *output = item->parentItem();

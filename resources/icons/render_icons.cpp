@@ -1,6 +1,7 @@
 // Renders the single-colour icon drawings of svg/ into the coloured PNG sets the program loads:
-// mono/col-<rrggbb>/<name>.png, one folder per colour, every pixel the folder's colour with the
-// drawing's coverage as alpha. A few icons come in a colour of their own besides (ExtraColours). The
+// mono/col-<rrggbb>/<name>.png at 32 pixels and <name>@2x.png at 64 (for icons drawn larger than 32 pixels,
+// as at a high scale), one folder per colour, every pixel the folder's colour with the drawing's coverage
+// as alpha. A few icons come in a colour of their own besides (ExtraColours). The
 // drawings of svg/colour/ keep their colours and size and become <name>.png beside svg/ (the splash).
 // Built on request, never part of a test run:
 //   cmake --build --preset test --target render_icons && build/test/resources/render_icons resources/icons
@@ -14,6 +15,11 @@
 namespace {
 
 constexpr int IconSizePx = 32;
+// The sizes drawn and the suffix of each file name.
+const struct {
+    int sizePx;
+    const char *suffix;
+} Sizes[] = {{IconSizePx, ""}, {2 * IconSizePx, "@2x"}};
 // Normal and disabled colouring.
 const char *const Colours[] = {"ffffff", "b3b5b6"};
 // Icons the windows also show in one more colour, on coloured buttons.
@@ -51,9 +57,9 @@ bool renderAsDrawn(const QString &source, const QString &target)
     return image.save(target);
 }
 
-QImage coverage(QSvgRenderer &drawing)
+QImage coverage(QSvgRenderer &drawing, int sizePx)
 {
-    QImage image(IconSizePx, IconSizePx, QImage::Format_ARGB32);
+    QImage image(sizePx, sizePx, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -95,14 +101,17 @@ int main(int argc, char *argv[])
             ++failures;
             continue;
         }
-        const QImage shape = coverage(drawing);
-        for (const QString &colour : coloursOf(QFileInfo(file).completeBaseName())) {
-            const QString folder = root.filePath(QStringLiteral("mono/col-%1").arg(colour));
-            QDir().mkpath(folder);
-            const QString target = QDir(folder).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".png"));
-            if (!tinted(shape, QColor(QLatin1Char('#') + colour)).save(target)) {
-                err << "cannot write " << target << '\n';
-                ++failures;
+        for (const auto &size : Sizes) {
+            const QImage shape = coverage(drawing, size.sizePx);
+            for (const QString &colour : coloursOf(QFileInfo(file).completeBaseName())) {
+                const QString folder = root.filePath(QStringLiteral("mono/col-%1").arg(colour));
+                QDir().mkpath(folder);
+                const QString target = QDir(folder).filePath(QFileInfo(file).completeBaseName()
+                                                             + QLatin1String(size.suffix) + QStringLiteral(".png"));
+                if (!tinted(shape, QColor(QLatin1Char('#') + colour)).save(target)) {
+                    err << "cannot write " << target << '\n';
+                    ++failures;
+                }
             }
         }
     }

@@ -397,14 +397,13 @@ bool TreeItem::setData(const QVariant &value)
 
 bool TreeItem::setDataFromBinaryImported(int binary)
 {
-    const auto illegal = [&] { return IllegalItemData(QString::number(binary), QStringLiteral("int"), xmlTag()); };
     if (!hasBinaryExportValue())
-        throw illegal();
+        throw IllegalItemData(m_description->noBinaryValueText(binary));
     // A binary value outside the value list has no value; storing the resulting invalid value
     // would make the item unwritable, since its current value must convert back.
     if ((m_description->isEnumeration() || m_description->hasValueList())
         && (binary < 0 || binary >= m_description->valueList().size()))
-        throw illegal();
+        throw IllegalItemData(m_description->binaryOutsideChoicesText(binary));
     bool currentConverts = true;
     int current = 0;
     try {

@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -52,9 +53,29 @@ bool hasIllegalCharacters(QString text)
     return replaceLoneSurrogates(text) || text.contains(illegalTextCharacters());
 }
 
-IllegalItemData illegalData(const QVariant &value, const QString &tag)
+// A value in quotes; a long text by its start only: the whole of it made boxes as wide as the screen.
+QString quoted(const QString &text)
 {
-    return IllegalItemData(value.toString(), QString::fromLatin1(value.typeName()), tag);
+    constexpr int LongestQuotedValue = 24;
+    constexpr int QuotedStart = 20;
+    return QLatin1Char('"') + (text.size() <= LongestQuotedValue ? text : text.left(QuotedStart) + QChar(0x2026))
+           + QLatin1Char('"');
+}
+
+// "A", "B" or "C"; a long list by its start and its length.
+QString choicesText(const QStringList &choices)
+{
+    constexpr int MostNamed = 6;
+    if (choices.isEmpty())
+        return QStringLiteral("no value at all");
+    QStringList named;
+    for (int i = 0; i < std::min<int>(choices.size(), MostNamed); ++i)
+        named.append(quoted(choices.at(i)));
+    if (choices.size() > MostNamed)
+        return QStringLiteral("%1, %2 (%3 choices)").arg(named.join(QLatin1String(", ")), QString(QChar(0x2026)))
+            .arg(choices.size());
+    const QString last = named.takeLast();
+    return named.isEmpty() ? last : QStringLiteral("%1 or %2").arg(named.join(QLatin1String(", ")), last);
 }
 
 // Nearest integer, halves upwards (2.5 -> 3, -2.5 -> -2); exact for every double, unlike
@@ -182,7 +203,8 @@ QVariant TreeItemDescription::defaultValue() const
 {
     if (isEnumeration()) {
         if (!m_hasEnumerationDefault)
-            throw illegalData(QVariant(m_storedDefault.toString()), m_xmlTag);
+            throw IllegalItemData(QStringLiteral("%1 cannot start from %2; it takes %3.")
+                                      .arg(quotedName(), quoted(m_storedDefault.toString()), choicesText(m_valueList)));
         return m_enumerationDefault;
     }
     return m_storedDefault;
@@ -234,33 +256,61 @@ bool TreeItemDescription::isLegalValue(const QVariant &value) const
     return true;
 }
 
+QString TreeItemDescription::quotedName() const
+{
+    return QLatin1Char('"') + (m_name.isEmpty() ? m_xmlTag : m_name) + QLatin1Char('"');
+}
+
 QString TreeItemDescription::illegalValueText(const QVariant &value) const
 {
-    // A long text is quoted by its start only: the whole of it made boxes as wide as the screen.
-    constexpr int LongestQuotedValue = 24;
-    constexpr int QuotedStart = 20;
-    const QString name = QLatin1Char('"') + (m_name.isEmpty() ? m_xmlTag : m_name) + QLatin1Char('"');
+    const QString name = quotedName();
     const QString text = value.toString();
-    const QString quoted = QLatin1Char('"')
-                           + (text.size() <= LongestQuotedValue ? text : text.left(QuotedStart) + QChar(0x2026))
-                           + QLatin1Char('"');
     const QString unit = m_unit.isEmpty() ? QString() : QLatin1Char(' ') + m_unit;
-    if (isNumeric() && !isEnumeration() && !hasValueList()) {
+    if (isEnumeration()) {
+        bool ok = false;
+        const int position = value.toInt(&ok);
+        if (ok)
+            return binaryOutsideChoicesText(position);
+    }
+    if (isEnumeration() || hasValueList())
+        return QStringLiteral("%1 cannot be %2; it takes %3.").arg(name, quoted(text), choicesText(m_valueList));
+    if (isNumeric()) {
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (!ok || std::isnan(number))
-            return QStringLiteral("%1 takes a number, not %2.").arg(name, quoted);
+            return QStringLiteral("%1 takes a number, not %2.").arg(name, quoted(text));
         return QStringLiteral("%1 must lie between %2 and %3%4; %5 is outside that range.")
             .arg(name, QString::number(m_min), QString::number(m_max), unit, QString::number(number));
     }
-    if (m_qType == QMetaType::QString && !hasValueList()) {
+    if (m_qType == QMetaType::QString) {
         if (hasIllegalCharacters(text))
             return QStringLiteral("%1 holds characters that cannot be stored.").arg(name);
         if (text.size() > m_max)
             return QStringLiteral("%1 may hold at most %2 characters; %3 has %4.")
-                .arg(name, QString::number(m_max), quoted, QString::number(text.size()));
+                .arg(name, QString::number(m_max), quoted(text), QString::number(text.size()));
     }
-    return QStringLiteral("%1 cannot be %2.").arg(name, quoted);
+    return QStringLiteral("%1 cannot be %2.").arg(name, quoted(text));
+}
+
+QString TreeItemDescription::noBinaryValueText(const QVariant &value) const
+{
+    if (isEnumeration() || hasValueList())
+        return illegalValueText(value);
+    if (isNumeric()) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            return QStringLiteral("%1 takes a number, not %2.").arg(quotedName(), quoted(value.toString()));
+        return QStringLiteral("%1 cannot be %2: that is beyond what a device stores.")
+            .arg(quotedName(), QString::number(number));
+    }
+    return QStringLiteral("%1 is not a setting a device stores as a number.").arg(quotedName());
+}
+
+QString TreeItemDescription::binaryOutsideChoicesText(int binary) const
+{
+    return QStringLiteral("%1 has no choice number %2; it takes %3.")
+        .arg(quotedName(), QString::number(binary), choicesText(m_valueList));
 }
 
 QVariant TreeItemDescription::cleanData(const QVariant &value) const
@@ -303,14 +353,14 @@ int TreeItemDescription::binaryValueFromValueListString(const QString &text) con
     const auto alternative = m_altValues.constFind(text);
     if (alternative != m_altValues.constEnd())
         return alternative.value();
-    throw illegalData(QVariant(text), m_xmlTag);
+    throw IllegalItemData(illegalValueText(text));
 }
 
 int TreeItemDescription::binaryValueFromVariant(const QVariant &value) const
 {
     if (isEnumeration()) {
         if (!isLegalValue(value))
-            throw illegalData(value, m_xmlTag);
+            throw IllegalItemData(illegalValueText(value));
         return value.toInt();
     }
     if (hasValueList())
@@ -324,13 +374,13 @@ int TreeItemDescription::binaryValueFromVariant(const QVariant &value) const
         const double number = value.toDouble(&ok);
         int binary = 0;
         if (!ok || !roundHalfUp(number * m_transformFactor + m_transformOffset, binary))
-            throw illegalData(value, m_xmlTag);
+            throw IllegalItemData(noBinaryValueText(value));
         return binary;
     }
     case QMetaType::QColor:
         return static_cast<int>(value.value<QColor>().rgba() | 0xFF000000u);
     default:
-        throw illegalData(value, m_xmlTag);
+        throw IllegalItemData(noBinaryValueText(value));
     }
 }
 

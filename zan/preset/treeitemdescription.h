@@ -79,6 +79,12 @@ public:
     // Why the value is refused, in the user's words: the item's name, the allowed range or length; the
     // value itself only when it is short. For a value isLegalValue refuses.
     QString illegalValueText(const QVariant &value) const;
+    // The name a user knows the item by (its tag when it has none), in quotes.
+    QString quotedName() const;
+    // Why the value has no binary value, in the same words.
+    QString noBinaryValueText(const QVariant &value) const;
+    // For a binary value that names none of the choices (a device image's, say).
+    QString binaryOutsideChoicesText(int binary) const;
     // A value safe to store: alternative texts patched, doubles clamped, texts stripped of
     // characters XML cannot carry. Never throws.
     QVariant cleanData(const QVariant &value) const;

@@ -32,9 +32,11 @@
 #include "zangui/scaling/scaler.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -134,7 +136,10 @@ ControllerWindow::ControllerWindow(const Qel::DCRUniversal *dcr, Qel::SyncManage
 
     new ZanGui::JcGlassOverlay(m_device, m_syncManager, this);
     setWindowTitle(title(m_dcr, m_device));
-    setMinimumSize(scaler.px(870), scaler.px(600));
+    // Never beyond the screen: at a high scale the minimum would keep the status line off its bottom.
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize minimum = scaler.size(QSize(870, 600));
+    setMinimumSize(shownOn ? minimum.boundedTo(shownOn->availableGeometry().size()) : minimum);
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(scaler.px(6), scaler.px(6), scaler.px(6), scaler.px(6));

@@ -197,6 +197,8 @@ void icons(Gallery &gallery)
     int k = 0;
     for (const QString &file : files) {
         const QString name = QFileInfo(file).completeBaseName();
+        if (name.endsWith(QLatin1String("@2x")))
+            continue; // the large drawing of an icon listed under its own name
         const QIcon icon = GlobalStyleParams::instance()->icon(name, Zan::IconColourScheme::Button);
         auto *normal = new QPushButton(icon, name);
         auto *disabled = new QPushButton(icon, QString());

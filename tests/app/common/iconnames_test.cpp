@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -81,6 +83,22 @@ TEST(IconNames, EveryNameHasANormalAndADisabledImage)
     EXPECT_FALSE(log.has(QtWarningMsg, {"Failed to read pixmap"})) << log.text().toStdString();
 }
 
+// At scale 2 a button's 16-pixel icon is drawn at 32 pixels and a 24- or 32-pixel one at 48 or 64: each
+// icon has a drawing that large, in both modes, since an icon never draws larger than its largest pixmap.
+TEST(IconNames, EveryIconCanBeDrawnAtTwiceItsSize)
+{
+    AppStyleConfig::initAndBuildStylesheet(nullptr);
+    QSet<QString> names = namesInSources();
+    for (const char *name : WindowIconNames)
+        names.insert(QLatin1String(name));
+    for (const QString &name : names) {
+        const QIcon icon = GlobalStyleParams::instance()->icon(name, Zan::IconColourScheme::Button);
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+            for (int px : {32, 48, 64})
+                EXPECT_EQ(icon.pixmap(QSize(px, px), mode).size(), QSize(px, px)) << name.toStdString() << " at " << px;
+    }
+}
+
 TEST(IconNames, EveryDrawingIsRenderedAndBuiltIn)
 {
     const QStringList drawings =
@@ -88,9 +106,13 @@ TEST(IconNames, EveryDrawingIsRenderedAndBuiltIn)
     ASSERT_FALSE(drawings.isEmpty());
     for (const QString &drawing : drawings) {
         const QString name = QFileInfo(drawing).completeBaseName();
-        for (const char *colour : {"ffffff", "b3b5b6"})
+        for (const char *colour : {"ffffff", "b3b5b6"}) {
             EXPECT_TRUE(QFile::exists(QStringLiteral(":/resources/mono/col-%1/%2.png").arg(QLatin1String(colour), name)))
                 << name.toStdString() << " in " << colour;
+            EXPECT_EQ(QImage(QStringLiteral(":/resources/mono/col-%1/%2@2x.png").arg(QLatin1String(colour), name)).size(),
+                      QSize(64, 64))
+                << name.toStdString() << " at twice the size in " << colour;
+        }
     }
     EXPECT_FALSE(QPixmap(QStringLiteral(":/splash.png")).isNull());
 }

@@ -74,14 +74,39 @@ TEST(MessageBoxPrompter, DestructiveChoiceIsMarkedAndCancelIsTheDefault)
     EXPECT_TRUE(cancelIsDefault);
 }
 
-TEST(MessageBoxPrompter, DestructiveButtonIsDrawnApart)
+TEST(MessageBoxPrompter, ButtonsOfTheirOwnRoleCarryTheirStyleRoleAndAcceptTheBox)
+{
+    const struct {
+        Role role;
+        const char *styleRole;
+    } cases[] = {
+        {Role::Accept, ""},
+        {Role::Destructive, "destructive"},
+        {Role::Accent, "accent"},
+    };
+    for (const auto &c : cases) {
+        QVector<QAbstractButton *> buttons;
+        const std::unique_ptr<QMessageBox> box = MessageBoxPrompter::createMessageBox(
+            nullptr, {Icon::Question, QStringLiteral("Go"), QStringLiteral("Go on?"), {}, {},
+                      {{QStringLiteral("Go"), c.role}, {QStringLiteral("Cancel"), Role::Reject}}, 0},
+            &buttons);
+        EXPECT_EQ(buttons[0]->property("vid4_style").toString(), QLatin1String(c.styleRole)) << c.styleRole;
+        EXPECT_EQ(box->buttonRole(buttons[0]), QMessageBox::AcceptRole) << c.styleRole;
+        EXPECT_EQ(box->buttonRole(buttons[1]), QMessageBox::RejectRole) << c.styleRole;
+    }
+}
+
+TEST(MessageBoxPrompter, DestructiveAndAccentButtonsAreDrawnApart)
 {
     const QString previous = qApp->styleSheet();
     qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
     QVector<QAbstractButton *> buttons;
     const std::unique_ptr<QMessageBox> box = MessageBoxPrompter::createMessageBox(
         nullptr, {Icon::Warning, QStringLiteral("Erase"), QStringLiteral("Erase all data?"), {}, {},
-                  {{QStringLiteral("Erase"), Role::Destructive}, {QStringLiteral("Cancel"), Role::Reject}}, 1},
+                  {{QStringLiteral("Erase"), Role::Destructive},
+                   {QStringLiteral("Keep"), Role::Accent},
+                   {QStringLiteral("Cancel"), Role::Reject}},
+                  1},
         &buttons);
     box->show();
     QApplication::processEvents();
@@ -89,11 +114,16 @@ TEST(MessageBoxPrompter, DestructiveButtonIsDrawnApart)
         return button->grab().toImage().pixelColor(button->width() / 2, button->height() - 4);
     };
     const QColor erase = fill(buttons[0]);
-    const QColor cancel = fill(buttons[1]);
+    const QColor keep = fill(buttons[1]);
+    const QColor cancel = fill(buttons[2]);
     qApp->setStyleSheet(previous);
     EXPECT_GT(erase.red(), 180) << erase.name().toStdString();
     EXPECT_LT(erase.green(), 40) << erase.name().toStdString();
+    // @accent, rgb(2,137,183)
+    EXPECT_LT(keep.red(), 40) << keep.name().toStdString();
+    EXPECT_GT(keep.blue(), 150) << keep.name().toStdString();
     EXPECT_LT(cancel.red(), 100) << cancel.name().toStdString();
+    EXPECT_LT(cancel.blue(), 120) << cancel.name().toStdString();
 }
 
 TEST(MessageBoxPrompter, EscapeAnswersTheRejectButton)
@@ -141,6 +171,7 @@ TEST_F(ScriptedPrompterTest, RecordsEachBoxAndGivesTheScriptedAnswer)
     EXPECT_EQ(prompter.shown[0].icon, Icon::Warning);
     EXPECT_EQ(prompter.shown[0].buttons, (QStringList{QStringLiteral("Erase"), QStringLiteral("Cancel")}));
     EXPECT_EQ(prompter.shown[0].destructive, QStringList{QStringLiteral("Erase")});
+    EXPECT_TRUE(prompter.shown[0].accented.isEmpty());
     EXPECT_EQ(prompter.shown[1].icon, Icon::Critical);
     EXPECT_EQ(prompter.shown[1].title, QStringLiteral("Failed"));
     EXPECT_EQ(prompter.shown[1].text, QStringLiteral("It failed."));

@@ -354,6 +354,7 @@ TEST_F(JovManagerWindowTest, ClosingAsksOnlyWhileAnotherWindowIsOpen)
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Close %1 %2?").arg(QCoreApplication::organizationName(),
                                                                          QGuiApplication::applicationDisplayName()));
     EXPECT_EQ(prompter.shown[0].buttons, (QStringList{"Close Software", "Cancel"}));
+    EXPECT_EQ(prompter.shown[0].accented, QStringList{"Close Software"});
 
     prompter.answer(QStringLiteral("Close Software"));
     {

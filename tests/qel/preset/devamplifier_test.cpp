@@ -170,6 +170,15 @@ TEST(DevAmplifier, FirLengthWritesStayWithinWhatTheDeviceAndTheDesignTake)
             EXPECT_EQ(read(a.preset.get(), taps).toInt(), 512) << c.presetType << " " << c.taps;
         }
     }
+    // The refusal names the item and the device's limit.
+    Amplified a(QStringLiteral("dsp.fax"), 1, 134);
+    a.preset->setPresetTypeId(6500);
+    try {
+        DeveloperPresets::write(a.preset.get(), output(0, "crossover-fir/taps"), 5201);
+        ADD_FAILURE() << "no throw";
+    } catch (const Zan::IllegalItemData &e) {
+        EXPECT_STREQ(e.what(), "\"Taps\" can be at most 5200 on this device; 5201 is more.");
+    }
 }
 
 // (output-map, phase-inversion) of each hardware output.

@@ -14,11 +14,13 @@ void ScriptedPrompter::close()
 
 int ScriptedPrompter::show(QWidget *, const Box &box)
 {
-    Shown seen{box.icon, box.title, box.text, {}, {}};
+    Shown seen{box.icon, box.title, box.text, {}, {}, {}};
     for (const Button &button : box.buttons) {
         seen.buttons.append(button.text);
         if (button.role == Role::Destructive)
             seen.destructive.append(button.text);
+        if (button.role == Role::Accent)
+            seen.accented.append(button.text);
     }
     if (seen.buttons.isEmpty())
         seen.buttons.append(QStringLiteral("OK"));

@@ -20,6 +20,8 @@ public:
         QStringList buttons;
         // The destructive buttons' texts.
         QStringList destructive;
+        // The accented (recommended) buttons' texts.
+        QStringList accented;
     };
 
     // The next box is answered with the button of that text.

@@ -162,6 +162,10 @@ TEST(PresetDescriptionTest, WriteValueChecksLegality)
         {gain, 999.0, "\"Gain\" must lie between -80 and 20; 999 is outside that range."},
         {name, QString(30, QLatin1Char('x')),
          "\"Name\" may hold at most 22 characters; \"xxxxxxxxxxxxxxxxxxxx\u2026\" has 30."},
+        {TIAddr{"device", "samplerate"}, QStringLiteral("12345"),
+         "\"Samplerate\" cannot be \"12345\"; it takes \"44100\" or \"48000\"."},
+        {TIAddr{"device", "input", 0, "eqtype"}, 5,
+         "\"EQ type\" has no choice number 5; it takes \"Low Pass\", \"High Pass\" or \"Bell\"."},
     };
     for (const auto &c : refusals) {
         try {

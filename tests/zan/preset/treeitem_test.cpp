@@ -346,7 +346,8 @@ TEST_F(TreeItemTest, SetDataFromBinaryImported)
 
     // A binary value outside a value list has no value: refused, and the item stays writable.
     EXPECT_EQ(messageOf<Zan::IllegalItemData>([&] { rate->setDataFromBinaryImported(6); }),
-              QStringLiteral("Illegal data 6 (int) for item of tag samplerate."));
+              QStringLiteral("\"Samplerate\" has no choice number 6; it takes \"44100\", \"48000\", \"88200\", "
+                             "\"96000\", \"176400\" or \"192000\"."));
     EXPECT_THROW(rate->setDataFromBinaryImported(-1), Zan::IllegalItemData);
     EXPECT_EQ(rate->data(), QVariant(QStringLiteral("48000")));
     EXPECT_TRUE(rate->setDataFromBinaryImported(5));
@@ -427,7 +428,7 @@ TEST_F(TreeItemTest, ItemWhoseValueHasNoBinaryValueStaysWritable)
     odd.setValueList({QStringLiteral("Off"), QStringLiteral("On")}, {});
     TreeItem item(&odd, false);
     EXPECT_EQ(messageOf<Zan::IllegalItemData>([&] { item.binaryValue(); }),
-              QStringLiteral("Illegal data legacy (QString) for item of tag odd."));
+              QStringLiteral("\"Odd\" cannot be \"legacy\"; it takes \"Off\" or \"On\"."));
     EXPECT_TRUE(item.setData(QStringLiteral("On")));
     EXPECT_EQ(item.data(), QVariant(QStringLiteral("On")));
 }

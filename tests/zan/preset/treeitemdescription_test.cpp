@@ -135,7 +135,12 @@ TEST(TreeItemDescription, EnumerationDefaultFollowsItsTextAndItsList)
     d.setValueList({QStringLiteral("auto")}, {});
     const TreeItemDescription copy = d;
     EXPECT_THROW(d.defaultValue(), Zan::IllegalItemData);
-    EXPECT_THROW(copy.defaultValue(), Zan::IllegalItemData);
+    try {
+        copy.defaultValue();
+        ADD_FAILURE() << "no throw";
+    } catch (const Zan::IllegalItemData &e) {
+        EXPECT_STREQ(e.what(), "\"IR windowing\" cannot start from \"MANUAL\"; it takes \"auto\".");
+    }
     EXPECT_THROW(Zan::TreeItem(&copy, false), Zan::IllegalItemData); // an item cannot start from it
     d.setDefaultValue(QStringLiteral("auto"));
     EXPECT_EQ(d.defaultValue(), QVariant(0));
@@ -153,7 +158,7 @@ TEST(TreeItemDescription, ValueListStringIgnoresCaseAndAcceptsAlternatives)
         d.binaryValueFromValueListString(QStringLiteral("Semi"));
         FAIL() << "no throw";
     } catch (const Zan::IllegalItemData &e) {
-        EXPECT_STREQ(e.what(), "Illegal data Semi (QString) for item of tag ir-windowing.");
+        EXPECT_STREQ(e.what(), "\"IR windowing\" cannot be \"Semi\"; it takes \"Off\", \"Automatic\" or \"Manual\".");
     }
 }
 
@@ -342,11 +347,33 @@ TEST(TreeItemDescription, ValuesWithoutBinaryValueThrow)
     const TreeItemDescription node(QStringLiteral("Node"), QStringLiteral("node"), QMetaType::Void);
     const TreeItemDescription fir(QStringLiteral("FIR"), QStringLiteral("fir"), Zan::registerFloatVectorMetaType());
 
-    try {
-        plain.binaryValueFromVariant(QStringLiteral("loud"));
-        FAIL() << "no throw";
-    } catch (const Zan::IllegalItemData &e) {
-        EXPECT_STREQ(e.what(), "Illegal data loud (QString) for item of tag plain.");
+    // Each refusal says in the user's words what the item takes.
+    const TreeItemDescription windowing = irWindowing();
+    TreeItemDescription named(QStringLiteral("Input gain"), QStringLiteral("gain"), QMetaType::Double);
+    named.setTransformFactor(10);
+    TreeItemDescription many(QStringLiteral("Input"), QStringLiteral("input-type"), TreeItemDescription::EnumerationType);
+    many.setValueList(toStringList(Zan::InputtypeTexts), {});
+    const struct
+    {
+        const TreeItemDescription *d;
+        QVariant value;
+        const char *message;
+    } refusals[] = {
+        {&plain, QStringLiteral("loud"), "\"plain\" takes a number, not \"loud\"."},
+        {&plain, std::nan(""), "\"plain\" takes a number, not \"nan\"."},
+        {&named, 1e300, "\"Input gain\" cannot be 1e+300: that is beyond what a device stores."},
+        {&text, QStringLiteral("x"), "\"Name\" is not a setting a device stores as a number."},
+        {&windowing, 3, "\"IR windowing\" has no choice number 3; it takes \"Off\", \"Automatic\" or \"Manual\"."},
+        {&many, 40, "\"Input\" has no choice number 40; it takes \"User1\", \"User2\", \"UserSum\", \"Analog1\", "
+                    "\"Analog2\", \"AnalogSum\", \u2026 (26 choices)."},
+    };
+    for (const auto &c : refusals) {
+        try {
+            c.d->binaryValueFromVariant(c.value);
+            ADD_FAILURE() << "no throw for " << c.message;
+        } catch (const Zan::IllegalItemData &e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
     }
     // Numbers whose binary value does not fit 32 bits, or is not a number at all.
     EXPECT_THROW(plain.binaryValueFromVariant(2147483648.0), Zan::IllegalItemData);

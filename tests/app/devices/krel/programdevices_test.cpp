@@ -4,6 +4,9 @@
 #include "app/common/abstractcontrollerwindow.h"
 #include "support/app/programfixture.h"
 
+#include <QCoreApplication>
+#include <QScreen>
+
 namespace {
 
 using DevicesProgramTest = ProgramFixture;
@@ -20,6 +23,20 @@ TEST_F(DevicesProgramTest, VirtualDeviceManagerAndControllerWindowWearTheProgram
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(ownBackground(window).rgb(), WindowBackground);
     }
+}
+
+// At any scale the controller window can be made to fit its screen: a minimum beyond the available area
+// (the status line off the bottom of a 1920x1200 screen at 192 DPI) could not be shrunk away.
+TEST_F(DevicesProgramTest, ControllerWindowFitsItsScreen)
+{
+    AbstractControllerWindow *controller = openControllerWindow(demoAmplifier());
+    ASSERT_TRUE(controller);
+    QCoreApplication::processEvents();
+    const QSize available = controller->screen()->availableGeometry().size();
+    EXPECT_LE(controller->minimumWidth(), available.width());
+    EXPECT_LE(controller->minimumHeight(), available.height());
+    EXPECT_LE(controller->height(), available.height());
+    EXPECT_LE(controller->width(), available.width());
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 // The device table and the demo amplifier as a user meets them in the whole program: choices made in the
 // table's cells reach the device, and the demo amplifier can be played once its library is installed.
 
+#include "app/devices/cuscon/cusconcreatorwindow.h"
+#include "app/devices/cuscon/cuscondefinitionsubmitdialog.h"
+#include "app/devices/cuscon/cusconmainwindow.h"
+#include "app/devices/cuscon/previewwindow.h"
+#include "app/devices/cuscon/tabwidget.h"
 #include "app/devices/firmware/amp2presetlibuploaddialog.h"
 #include "app/devices/krel/controllerwindow.h"
 #include "app/devices/krel/logicalchannelcontrol.h"
@@ -11,10 +16,16 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/start/jovmanagerwindow.h"
+#include "qel/cuscon/connectionmodel.h"
+#include "qel/cuscon/definitionmodel.h"
+#include "qel/cuscon/devicesyncer.h"
+#include "qel/cuscon/manager.h"
+#include "qel/cuscon/overviewmodel.h"
 #include "qel/preset/deviceinputs.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
+#include "qel/virtualdevices/mockcusconstore.h"
 #include "support/app/programfixture.h"
 #include "support/projectfile.h"
 #include "support/sqltestconnection.h"
@@ -24,15 +35,20 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
 #include "zan/preset/tiaddr.h"
+#include "zangui/input/cautiousboxes.h"
 
 #include <QAction>
 #include <QTest>
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -77,6 +93,45 @@ protected:
     static QVariant played(Qel::Amp2MockDevice *device, const QString &address)
     {
         return device->getLivePresetClone()->readValue(Zan::TIAddr::fromString(address));
+    }
+
+    // The demo amplifier's controller opened (its preset library installed first, as the controller asks)
+    // and the preset recalled from the table; the controller window in *controller.
+    void recallOnTheDemoAmplifier(const QString &preset, KrelCon::ControllerWindow **controller)
+    {
+        auto *amp = dynamic_cast<Qel::Amp2MockDevice *>(demoAmplifier());
+        ASSERT_NE(amp, nullptr);
+        // Once the amplifier has told its library version, its controller asks for the library first.
+        ASSERT_TRUE(waitFor([&] { return amp->presetListSyncer()->presetLibVersion().has_value(); }, 10000));
+        ASSERT_EQ(openControllerWindow(amp), nullptr) << "the controller opened without the library";
+        Kos::Sui::Amp2PresetLibUploadDialog *library = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<Kos::Sui::Amp2PresetLibUploadDialog *>(w))
+                    library = d->isVisible() ? d : library;
+            return library != nullptr;
+        }, 10000));
+        QPushButton *upload = nullptr;
+        for (QPushButton *b : library->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Upload"))
+                upload = b;
+        ASSERT_NE(upload, nullptr);
+        ASSERT_TRUE(waitFor([&] { return upload->isEnabled(); }, 20000));
+        upload->click();
+        ASSERT_TRUE(waitFor([&] { return startWindow().controllerWindowFor(amp) != nullptr; }, 30000));
+        AbstractControllerWindow *opened = startWindow().controllerWindowFor(amp);
+        ASSERT_TRUE(waitFor([&] { return amp->presetListSyncer()->presetList().names().contains(preset); }, 30000))
+            << amp->presetListSyncer()->presetList().names().join(QLatin1Char(',')).toStdString();
+        *controller = qobject_cast<KrelCon::ControllerWindow *>(opened);
+        ASSERT_NE(*controller, nullptr);
+        QComboBox *presets = openChoice(cellOf(amp, M::CurrentPreset));
+        ASSERT_NE(presets, nullptr);
+        const int index = presets->findText(preset);
+        ASSERT_GE(index, 0);
+        presets->setCurrentIndex(index);
+        ASSERT_TRUE(waitFor([&] { return amp->presetListSyncer()->activePreset().has_value()
+                                         && activePresetName(amp) == preset; }, 20000));
+        ASSERT_TRUE(waitFor([&] { return (*controller)->dashboard()->strips().size() >= 2; }, 20000));
     }
 };
 
@@ -173,35 +228,8 @@ TEST_F(DeviceTableProgramTest, PresetAndInputChosenInTheTableReachTheDevice)
 TEST_F(DeviceTableProgramTest, DemoAmplifierCanBeRecalledMovedAndMuted)
 {
     auto *amp = dynamic_cast<Qel::Amp2MockDevice *>(demoAmplifier());
-    ASSERT_NE(amp, nullptr);
-    // Once the amplifier has told its library version, its controller asks for the library first.
-    ASSERT_TRUE(waitFor([&] { return amp->presetListSyncer()->presetLibVersion().has_value(); }, 10000));
-    ASSERT_EQ(openControllerWindow(amp), nullptr) << "the controller opened without the library";
-    Kos::Sui::Amp2PresetLibUploadDialog *library = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<Kos::Sui::Amp2PresetLibUploadDialog *>(w))
-                library = d->isVisible() ? d : library;
-        return library != nullptr;
-    }, 10000));
-    QPushButton *upload = nullptr;
-    for (QPushButton *b : library->findChildren<QPushButton *>())
-        if (b->text() == QStringLiteral("Upload"))
-            upload = b;
-    ASSERT_NE(upload, nullptr);
-    ASSERT_TRUE(waitFor([&] { return upload->isEnabled(); }, 20000));
-    upload->click();
-    ASSERT_TRUE(waitFor([&] { return startWindow().controllerWindowFor(amp) != nullptr; }, 30000));
-    AbstractControllerWindow *opened = startWindow().controllerWindowFor(amp);
-    ASSERT_TRUE(waitFor([&] { return amp->presetListSyncer()->presetList().names().contains(QStringLiteral("Warm")); }, 30000))
-        << amp->presetListSyncer()->presetList().names().join(QLatin1Char(',')).toStdString();
-    auto *controller = qobject_cast<KrelCon::ControllerWindow *>(opened);
-    ASSERT_NE(controller, nullptr);
-    QComboBox *presets = openChoice(cellOf(amp, M::CurrentPreset));
-    ASSERT_NE(presets, nullptr);
-    const int warm = presets->findText(QStringLiteral("Warm"));
-    ASSERT_GE(warm, 0);
-    presets->setCurrentIndex(warm);
+    KrelCon::ControllerWindow *controller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(recallOnTheDemoAmplifier(QStringLiteral("Warm"), &controller));
     ASSERT_TRUE(waitFor([&] { return played(amp, QStringLiteral("/device/input[0]/name")).toString() == QStringLiteral("Main"); }, 20000));
 
     // The channels are live in the controller, and there is room for another.
@@ -221,6 +249,108 @@ TEST_F(DeviceTableProgramTest, DemoAmplifierCanBeRecalledMovedAndMuted)
     ASSERT_NE(mute, nullptr);
     mute->click();
     EXPECT_TRUE(waitFor([&] { return played(amp, QStringLiteral("/device/output[0]/mute")).toBool(); }, 20000));
+}
+
+// A custom controller with a gain and a mute on the demo amplifier's live channel "Main", built in the
+// creator from the start window's menu with the mute set in its preview: it installs whole (the mute as
+// the amplifier takes it, through its preset), and its own window moves and mutes the channel.
+TEST_F(DeviceTableProgramTest, CustomControllerOnALiveChannelInstallsAndPlays)
+{
+    auto *amp = dynamic_cast<Qel::Amp2MockDevice *>(demoAmplifier());
+    KrelCon::ControllerWindow *controller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(recallOnTheDemoAmplifier(QStringLiteral("Warm"), &controller));
+    ASSERT_TRUE(waitFor([&] { return played(amp, QStringLiteral("/device/input[0]/name")).toString() == QStringLiteral("Main"); }, 20000));
+    ASSERT_FALSE(played(amp, QStringLiteral("/device/output[0]/mute")).toBool());
+
+    // Custom Controllers › "Create Custom Controller..." › "New Controller".
+    auto *create = startWindow().findChild<QPushButton *>(QStringLiteral("cusConCreateButton"));
+    ASSERT_TRUE(create && create->menu());
+    QAction *newController = nullptr;
+    for (QAction *action : create->menu()->actions())
+        if (action->text() == QStringLiteral("New Controller"))
+            newController = action;
+    ASSERT_NE(newController, nullptr);
+    newController->trigger();
+    CusConCreatorWindow *creator = startWindow().cusConCreator();
+    ASSERT_TRUE(creator->isVisible());
+    const Zan::TIAddr main{"device", "input", 0};
+    for (Zan::CusConCtlType type : {Zan::CusConCtlType::Gain, Zan::CusConCtlType::Mute}) {
+        creator->controlTypeBox->setCurrentIndex(int(type));
+        creator->addControlButton->click();
+        creator->definitionModel()->updateAndGetConnectionModel(creator->definitionModel()->rowCount() - 1)
+            ->addConnection({amp->uniqueId(), main});
+    }
+    ASSERT_TRUE(waitFor([&] { return creator->definitionModel()->modelState() == Qel::Cus::DefinitionModel::Ready; }, 10000));
+
+    // The first values: -6 dB and muted.
+    creator->editValuesButton->click();
+    ASSERT_TRUE(creator->preview());
+    QPushButton *previewMute = nullptr;
+    for (QPushButton *button : creator->preview()->findChildren<QPushButton *>())
+        if (button->property("vid4_style").toString() == QStringLiteral("mute") && button->isVisible())
+            previewMute = button;
+    ASSERT_NE(previewMute, nullptr);
+    ASSERT_TRUE(previewMute->isEnabled());
+    previewMute->click();
+    const auto previewGains = creator->preview()->findChildren<ZanGui::CautiousDoubleSpinBox *>();
+    ASSERT_EQ(previewGains.size(), 1);
+    previewGains.first()->setValue(-6.0);
+    creator->preview()->close();
+
+    creator->controllerNameEdit->setText(QStringLiteral("Main Level"));
+    creator->okButton->click();
+    CusConDefinitionSubmitDialog *installing = creator->submitDialog();
+    ASSERT_TRUE(waitFor([&] { return installing->stateName() == QLatin1String("Instruction"); }));
+    installing->qpOkButton()->click();
+    ASSERT_TRUE(waitFor([&] {
+        const QString state = installing->stateName();
+        return state == QLatin1String("Complete") || state.startsWith(QLatin1String("Failed"));
+    }, 20000));
+    EXPECT_EQ(installing->stateName(), QStringLiteral("Complete")) << installing->msgLabel()->text().toStdString();
+    ASSERT_EQ(amp->cusConStore().entries().size(), 1u);
+    const Zan::CusConValues stored = amp->cusConStore().entries().begin()->second.values;
+    ASSERT_EQ(stored.ctlValues.size(), 2);
+    using GainValue = QPair<bool, double>;
+    EXPECT_EQ(stored.ctlValues[0].value.value<GainValue>().second, -6.0);
+    EXPECT_TRUE(waitFor([&] { return played(amp, QStringLiteral("/device/output[0]/mute")).toBool(); }, 20000))
+        << "the mute chosen in the preview did not reach the channel";
+    installing->closeButton()->click();
+
+    // Its window from the Custom Controllers table moves the gain and unmutes.
+    Qel::Cus::DeviceSyncer *syncer = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const QVector<QByteArray> ids = startWindow().cusConManager()->cusConIds();
+        syncer = ids.isEmpty() ? nullptr : startWindow().cusConManager()->cusConById(ids.first());
+        return syncer && syncer->definitionState() == Qel::Cus::DefinitionState::Complete && !syncer->isBusy();
+    }, 20000));
+    auto *overview = qobject_cast<Qel::Cus::OverviewModel *>(
+        startWindow().findChild<QTableView *>(QStringLiteral("cusconTableView"))->model());
+    ASSERT_NE(overview, nullptr);
+    QAction *toggle = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (toggle = overview->actionForCusCon(syncer, Qel::Cus::OverviewModel::ActToggleController)); }));
+    ASSERT_FALSE(toggle->isChecked());
+    toggle->trigger(); // the row's Controller button
+    CusConMainWindow *window = startWindow().cusConWindowFor(syncer);
+    ASSERT_NE(window, nullptr);
+    ZanGui::CautiousDoubleSpinBox *gain = nullptr;
+    QPushButton *mute = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (auto *box : window->tabWidget()->findChildren<ZanGui::CautiousDoubleSpinBox *>())
+            gain = box->isVisible() ? box : gain;
+        for (QPushButton *button : window->tabWidget()->findChildren<QPushButton *>())
+            if (button->property("vid4_style").toString() == QStringLiteral("mute") && button->isVisible())
+                mute = button;
+        return gain && gain->isEnabled() && mute && mute->isEnabled();
+    }, 20000));
+    EXPECT_TRUE(mute->isChecked());
+    EXPECT_EQ(gain->value(), -6.0);
+    gain->setValue(-12.0);
+    EXPECT_TRUE(waitFor([&] {
+        const Zan::CusConValues now = amp->cusConStore().entries().begin()->second.values;
+        return now.ctlValues[0].value.value<GainValue>().second == -12.0;
+    }, 20000));
+    mute->click();
+    EXPECT_TRUE(waitFor([&] { return !played(amp, QStringLiteral("/device/output[0]/mute")).toBool(); }, 20000));
 }
 
 } // namespace
