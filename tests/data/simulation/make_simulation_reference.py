@@ -19,13 +19,31 @@ speaker 0 at point 0. Output piston_expected.csv (kind, a, b, c, value):
 The scenario of scenario_reference.json (tests/qel/simulation/scenarioreference_test.cpp): let the
 test write scenario_export.csv (same variable, filter 'ScenarioReferenceTest.*'), then run this script.
 The export (case, kind, a, b, c, k, re, im) holds the parts of the acoustic system built at 0 dB input
-levels and the levels the switched-on simulation reports; see read_scenario for its kinds. The script
-walks the signal flow itself: a speaker input's chain is the excitation, the chain of the DSP output
-feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the sum over
-the inputs routed to it of (input filter times that input's chain); the virtual matrix's outputs
-0..n-1 carry the reported analog level (volts), n..2n-1 the digital one (dBFS), none: gain 1. A
-speaker's field is the sum over its inputs of chain times radiator field; fields sum coherently up to
-the scenario's "coherent_threshold" (Hz, from the export), energetically above. Output scenario_expected.csv (case, kind, a, b, value):
+levels and the levels the switched-on simulation reports; see Case for its kinds.
+Modelled here from the JSON and the description files under resources/fax (class Model), in place of
+the exported parts, which are only compared with the model (the script stops when they differ by more
+than 1e-6 of a filter's size or when a routing or connection differs):
+  - the virtual matrix: unity filters, two outputs per subsystem (analog, then digital), which of its
+    outputs feeds each amplifier's and each beam-steered system's input (by the input's class and the
+    subsystem of the systems the input plays);
+  - each first-generation amplifier: its hardware outputs (the channel each plays, the input each
+    channel plays), each channel's filter from its gain, delay in samples and polarity and the preset's
+    gain structure (default maximum voltage and amplifier gain of the descriptions, the ADC level of the
+    input's class), the speaker inputs its hardware outputs feed;
+  - the single-piston systems of the General description ("Point 8", "Sub 18"): their radiators'
+    fields at the points (the corrected piston, its internal Linkwitz-Riley filter by scipy) and
+    their normalising gains.
+Read from the export (not modelled): the fields and normalising gains of the line array and the
+beam-steered cluster, the excitation spectrum and its delay, the DSPs of the logical-channel
+amplifiers and the beam-steered systems with their connections to speakers, the scenario's coherent
+limit and the input levels the switched-on simulation reports.
+The script walks the signal flow itself: a speaker input's chain is the excitation, the chain of the
+DSP output feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the
+sum over the inputs routed to it of (input filter times that input's chain); the virtual matrix's
+outputs 0..n-1 carry the reported analog level (volts), n..2n-1 the digital one (dBFS), none: gain 1.
+A speaker's field is the sum over its inputs of chain times radiator field; fields sum coherently up
+to the scenario's "coherent_threshold" (Hz, from the export), energetically above. Output
+scenario_expected.csv (case, kind, a, b, value):
   0  level at a response frequency: point, frequency index
   1  band level at a point: trapezoid over the band's frequencies divided by the excitation's bin
      width (the band's width without excitation)
@@ -40,8 +58,9 @@ single-precision pressures float32(2e-5 exp(L ln10/20)), refers them to their me
 int(750/df) .. int(1500/df) - 1 and forms the model curve as ../filters/make_autoeq_reference.py does,
 for each bin whose smoothing window lies among the exported consecutive bins. Output
 autoeq_expected.csv (kind, bin, value): 0 the referred response, 1 the model curve.
-What it does not model: the radiators (their fields at the points come from the export) and the DSP
-filters (their values come from the export), the excitation spectrum (its values too).
+The subsystem's build is modelled as the scenario's (its first-generation amplifier and its two
+piston systems at the test's listener position; it has no virtual matrix).
+The piston system's numbers above model the level arithmetic only: its fields come from the export.
 """
 
 import json
@@ -146,11 +165,212 @@ OMEGA, FILTER, FILTER_DELAY, ROUTING, CONNECTION, NORMALIZE, RADIATOR, EXCITATIO
 ARRIVAL_CENTRE_S = 0.17066666666666666
 STANDARD_RATE = 48000.0
 
+# The built-in description files, for the parameters a first-generation preset starts with.
+FAX = os.path.join('..', '..', '..', 'resources', 'fax')
+ZERO_DBU_V = 0.7746
+# Digital inputs reach full scale at 1 V, in dBu of sqrt(0.6) V (the maximum voltage's conversion
+# above rounds that reference to 0.7746 V, as the presets' tables do).
+DIGITAL_ADC_IN_DBU = -10.0 * math.log10(0.6)
+# The level the simulation takes for a first-generation amplifier's analog input: its preset's
+# context answers no "adc-in-dbu", so the build reads 0 dBu (the device type's own default, 29.8 dBu
+# for type 154, is not applied; see FIRST_GENERATION_OUTPUTS for the hardware outputs).
+FIRST_GENERATION_ANALOG_ADC_IN_DBU = 0.0
+# Hardware outputs per first-generation device type (the amplifier characteristic's largest count).
+FIRST_GENERATION_OUTPUTS = {154: 4}
+ANALOG_TYPES = {3, 4, 5, 6, 20, 21, 22}
+DIGITAL_TYPES = {7, 8, 9, 10, 11, 12, 13, 14, 15, 23, 24, 25}
+
+
+def fax_default(tag, files=('dsp.fax', 'system_base.fax')):
+    """The default value of tag in the first of the description files that describes it."""
+    import xml.etree.ElementTree as ET
+    for name in files:
+        for item in ET.parse(os.path.join(FAX, name)).getroot().iter('tree-item-properties'):
+            if item.findtext('xml-tag') == tag:
+                return float(item.findtext('default-value'))
+    raise KeyError(tag)
+
+
+# The single-piston systems of the built-in "General" description (resources/speaker_library/
+# make_speaker_library.cpp, general()): the piston's radius in metres and its internal filter (None, or
+# a Linkwitz-Riley low pass of the given order and corner in Hz). Each piston's measured response is
+# flat.spk there: magnitude 1 on 65 bins of a 48 kHz grid.
+PISTON_SYSTEMS = {'zelvo.general.point_sys': (0.1, None), 'zelvo.general.sub_sys': (0.22, (4, 100.0))}
+SPK_BINS = 65
+SPK_STEP = math.pi * STANDARD_RATE / (SPK_BINS - 1)
+# A new scenario's air: 20 degrees Celsius, no air absorption.
+TEMPERATURE_C = 20.0
+SPEED_OF_SOUND = 331.3 * math.sqrt(1.0 + TEMPERATURE_C / 273.15)
+MAX_CORRECTION = 1e6
+
+
+def single(x):
+    """A value as the program holds it in single precision (positions, the response correction)."""
+    return float(np.float32(x))
+
+
+def piston_field(radius, omegas, q):
+    """A rigid piston in an infinite baffle at q (its axis x) whose on-axis magnitude at 1 m is the
+    flat measured response: the correction, the measured magnitude over the piston's own per bin in
+    single precision, is interpolated linearly (in single precision) between bins; below the first bin
+    above 0 the measured magnitude over the piston's own at that frequency."""
+    from scipy.special import j1
+    r = math.sqrt(float(np.dot(q, q)))
+    sin_theta = math.sqrt(q[1] ** 2 + q[2] ** 2) / r
+    bins = np.arange(SPK_BINS) * SPK_STEP
+    with np.errstate(divide='ignore'):
+        correction = np.minimum(1.0 / (radius * radius * bins * 0.025), MAX_CORRECTION).astype(np.float32)
+    out = np.zeros(len(omegas), dtype=complex)
+    for n, w in enumerate(omegas):
+        u = w / SPK_STEP
+        if not 0.0 <= u < SPK_BINS:
+            raise ValueError('%g rad/s is outside the measured response' % w)
+        i = int(u)
+        j = min(i + 1, SPK_BINS - 1)
+        f = np.float32(u - i)
+        source = radius * radius * (-w / 2.0) * 0.05
+        if i == 0:
+            on_axis = radius * radius * w * 0.025
+            scale = source * (min(1.0 / on_axis, MAX_CORRECTION) if on_axis > 0.0 else MAX_CORRECTION)
+        else:
+            scale = source * float((np.float32(1.0) - f) * correction[i] + f * correction[j])
+        k = w / SPEED_OF_SOUND
+        x = k * radius * sin_theta
+        directivity = 1.0 if x <= 0.0 else 2.0 * j1(x) / x
+        out[n] = np.exp(1j * (math.pi / 2.0 - k * r)) / r * scale * directivity
+    return out
+
+
+def linkwitz_riley_low_pass(order, corner_hz, omegas):
+    """The Linkwitz-Riley low pass as its Butterworth half squared, each bilinear-transformed at the
+    standard rate with the corner pre-warped."""
+    from scipy import signal
+    b, a = signal.butter(order // 2, corner_hz, 'low', fs=STANDARD_RATE)
+    _, h = signal.freqz(b, a, worN=np.asarray(omegas) / STANDARD_RATE)
+    return h * h
+
+
+def system_field(system, omegas, point):
+    """A single-piston system's field at point (metres): its position and the points in single
+    precision, its azimuth turning the piston's axis from x towards y."""
+    radius, lowpass = PISTON_SYSTEMS[system['definition']]
+    pos = np.array([single(c) for c in system['pos']])
+    phi = math.radians(system['dir_phi'])
+    v = np.array([single(c) for c in point]) - pos
+    q = np.array([math.cos(phi) * v[0] - math.sin(phi) * v[1], math.sin(phi) * v[0] + math.cos(phi) * v[1], v[2]])
+    field = piston_field(radius, omegas, q)
+    if lowpass is not None:
+        field = field * linkwitz_riley_low_pass(lowpass[0], lowpass[1], omegas)
+    return field
+
+
+class Model:
+    """The parts of one case the script derives from scenario_reference.json and the definitions:
+    the virtual matrix (unity filters, two outputs per subsystem: analog ones first, then digital),
+    each first-generation amplifier (its hardware outputs' gain structure, channel gain, delay and
+    polarity; which input each plays; the virtual-matrix output feeding each input and the speaker
+    input each hardware output feeds). DSP order: the virtual matrix (when the case has one), one DSP
+    per beam-steered system in the systems' order, then the amplifiers in the file's order."""
+
+    def __init__(self, reference, speakers, has_vm, points, systems=None):
+        self.filters, self.filter_delays, self.routing, self.connections = {}, {}, {}, {}
+        self.radiators, self.normalize = {}, {}
+        systems = systems or reference['systems']
+        for s in systems:
+            if s['name'] in speakers and s['definition'] in PISTON_SYSTEMS:
+                index = speakers.index(s['name'])
+                self.normalize[index] = 1.0  # added at 0 dB
+                for p, point in enumerate(points):
+                    self.radiators[(index, 0, p)] = lambda w, s=s, point=point: system_field(s, w, point)
+        beams = [s for s in systems if s.get('setup')]
+        subsystems = [None] + reference['subsystems']
+        self.n_subsystems = len(subsystems)
+        self.vm = 0 if has_vm else -1
+        first_amp = (1 if has_vm else 0) + len(beams)
+        self.amplifier_dsps = {a['name']: first_amp + i for i, a in enumerate(reference['amplifiers'])}
+        subsystem_of = {s['name']: subsystems.index(s.get('subsystem')) for s in systems}
+        speaker_of = {name: i for i, name in enumerate(speakers)}
+        if has_vm:
+            self._unity(self.vm, 1, 2 * self.n_subsystems)
+            for b, s in enumerate(beams):
+                self.connections[(0, (1 if has_vm else 0) + b, 0)] = (self.vm, subsystem_of[s['name']])
+        self.dac_out_dbu = 20.0 * math.log10(fax_default('maxv') / ZERO_DBU_V)
+        self.ext_gain_db = fax_default('extgain')
+        self.sample_rate = fax_default('samplerate', ('system_base.fax',))
+        for a in reference['amplifiers']:
+            routes = [r for r in reference['routes'] if r['from'] == a['name']]
+            if a['kind'] == 'first generation':
+                self._first_generation(a, routes, speaker_of, subsystem_of, has_vm)
+            elif has_vm:
+                # Its inputs' feeds only: which systems an input plays depends on the library's presets.
+                fed = {subsystem_of[r['to']] for r in routes}
+                if len(fed) != 1:
+                    raise ValueError('%s plays systems of %d subsystems' % (a['name'], len(fed)))
+                subsystem = fed.pop()
+                for i, inp in enumerate(a['inputs']):
+                    self.connections[(0, self.amplifier_dsps[a['name']], i)] = (self.vm, self._vm_output(inp['type'], subsystem))
+
+    def _unity(self, dsp, n_in, n_out):
+        for side, n in ((0, n_in), (1, n_out)):
+            for i in range(n):
+                self.filters[(dsp, side, i)] = lambda w: np.ones(len(w), dtype=complex)
+                self.filter_delays[(dsp, side, i)] = 0.0
+        for o in range(n_out):
+            self.routing[(dsp, o)] = [0]
+
+    def _vm_output(self, input_type, subsystem):
+        if input_type in ANALOG_TYPES:
+            return subsystem
+        if input_type in DIGITAL_TYPES:
+            return self.n_subsystems + subsystem
+        raise ValueError('input type %d plays no virtual-matrix output' % input_type)
+
+    def _first_generation(self, a, routes, speaker_of, subsystem_of, has_vm):
+        dsp = self.amplifier_dsps[a['name']]
+        inputs, channels, maps = a['inputs'], a['channels'], a['hardware_outputs']
+        for i in range(len(inputs)):
+            self.filters[(dsp, 0, i)] = lambda w: np.ones(len(w), dtype=complex)
+            self.filter_delays[(dsp, 0, i)] = 0.0
+        fed = {i: set() for i in range(len(inputs))}
+        for j in range(FIRST_GENERATION_OUTPUTS[a['device_type']]):
+            if j >= len(maps):
+                self.filters[(dsp, 1, j)] = lambda w: np.zeros(len(w), dtype=complex)
+                self.filter_delays[(dsp, 1, j)] = 0.0
+                continue
+            c = channels[maps[j]]
+            plays = inputs.index(c['plays'])
+            self.routing[(dsp, j)] = [plays]
+            adc_in = DIGITAL_ADC_IN_DBU if c['plays'] in DIGITAL_TYPES else FIRST_GENERATION_ANALOG_ADC_IN_DBU
+            gain = 10.0 ** ((c['gain_db'] + self.dac_out_dbu - adc_in + self.ext_gain_db) / 20.0)
+            sign = -1.0 if c['inverted'] else 1.0
+            delay = c['delay_samples'] / self.sample_rate
+            self.filters[(dsp, 1, j)] = lambda w, g=sign * gain, d=delay: g * np.exp(-1j * np.asarray(w) * d)
+            self.filter_delays[(dsp, 1, j)] = delay
+            for r in routes:
+                if r['port'] == 'hwo.%d' % j and r['to'] in speaker_of:
+                    component = int(r['in'].split('.')[1])
+                    self.connections[(1, speaker_of[r['to']], component)] = (dsp, j)
+                    fed[plays].add(subsystem_of[r['to']])
+        if has_vm:
+            for i, subsystems in fed.items():
+                if len(subsystems) != 1:
+                    raise ValueError('%s input %d plays systems of %d subsystems' % (a['name'], i, len(subsystems)))
+                self.connections[(0, dsp, i)] = (self.vm, self._vm_output(inputs[i], subsystems.pop()))
+
+
+def largest_difference(modelled, exported):
+    """The largest difference of modelled values from exported ones, relative to the exported size."""
+    size = max(1.0, float(abs(np.asarray(exported)).max(initial=0.0)))
+    return float(abs(np.asarray(modelled) - np.asarray(exported)).max(initial=0.0) / size)
+
 
 class Case:
-    """One case of the export: the system's parts as arrays over the joined omegas."""
+    """One case of the export: the system's parts as arrays over the joined omegas. The parts the
+    model derives replace the exported ones (which are only compared with them); the rest, read from
+    the export, are the radiator fields, the normalising gains, the excitation, the DSPs of the
+    logical-channel amplifiers and the beam-steered systems and their connections to speakers."""
 
-    def __init__(self, rows):
+    def __init__(self, rows, model=None):
         self.omegas = {0: {}, 1: {}}
         self.filters, self.filter_delays, self.routing, self.connections = {}, {}, {}, {}
         self.normalize, self.radiators, self.excitation, self.levels = {}, {}, {}, {}
@@ -197,7 +417,63 @@ class Case:
         self.filters = {key: as_array(v) for key, v in self.filters.items()}
         self.radiators = {key: as_array(v) for key, v in self.radiators.items()}
         self.excitation = as_array(self.excitation)
+        if model is not None:
+            self.take(model)
 
+    def take(self, model):
+        """Puts the model's parts in place of the exported ones; says how far the export is from them."""
+        if model.vm != self.vm or (self.vm >= 0 and model.n_subsystems != self.subsystems):
+            raise ValueError('the export has virtual matrix %d of %d subsystems, the model %d of %d'
+                             % (self.vm, self.subsystems, model.vm, model.n_subsystems))
+        worst = {'filter': 0.0, 'delay': 0.0}
+        mismatches = []
+        for key, value_at in model.filters.items():
+            if key not in self.filters:
+                mismatches.append('filter %s not exported' % (key,))
+                continue
+            modelled = value_at(self.joined)
+            worst['filter'] = max(worst['filter'], largest_difference(modelled, self.filters[key]))
+            self.filters[key] = modelled
+            worst['delay'] = max(worst['delay'], abs(model.filter_delays[key] - self.filter_delays[key]))
+            self.filter_delays[key] = model.filter_delays[key]
+        worst['field'] = 0.0
+        for key, field_at in model.radiators.items():
+            if key not in self.radiators:
+                mismatches.append('radiator field %s not exported' % (key,))
+                continue
+            modelled = field_at(self.joined)
+            exported = self.radiators[key]
+            worst['field'] = max(worst['field'], float((abs(modelled - exported) / np.maximum(abs(exported), FLOOR)).max()))
+            self.radiators[key] = modelled
+        for key, gain in model.normalize.items():
+            if abs(self.normalize.get(key, math.nan) - gain) > 1e-12:
+                mismatches.append('normalising gain of speaker %d: export %s, model %s' % (key, self.normalize.get(key), gain))
+            self.normalize[key] = gain
+        modelled_dsps = {key[0] for key in model.filters}
+        for dsp in modelled_dsps:
+            exported = {key: sorted(v) for key, v in self.routing.items() if key[0] == dsp}
+            mine = {key: sorted(v) for key, v in model.routing.items() if key[0] == dsp}
+            if exported != mine:
+                mismatches.append('DSP %d routing: export %s, model %s' % (dsp, exported, mine))
+            for key in exported:
+                del self.routing[key]
+            self.routing.update(mine)
+        for key, source in model.connections.items():
+            if self.connections.get(key) != source:
+                mismatches.append('connection %s: export %s, model %s' % (key, self.connections.get(key), source))
+            self.connections[key] = source
+        for key, source in self.connections.items():
+            if source[0] in modelled_dsps and key not in model.connections:
+                mismatches.append('connection %s from DSP %d not modelled' % (key, source[0]))
+        print('modelled DSPs %s: largest filter difference %.3g of the larger size, delay %.3g s; speakers %s: '
+              'largest relative field difference %.3g'
+              % (sorted(modelled_dsps), worst['filter'], worst['delay'], sorted(model.normalize), worst['field']))
+        if worst['filter'] > 1e-6 or worst['delay'] > 1e-12 or worst['field'] > 1e-6:
+            mismatches.append('filter values, delays or radiator fields')
+        for m in mismatches:
+            print('  differs:', m)
+        if mismatches:
+            raise ValueError('the export differs from the model in %d parts' % len(mismatches))
     def level_gain(self, dsp, output):
         if dsp != self.vm:
             return 1.0
@@ -254,7 +530,16 @@ def scenario():
     rows = []
     for kase in sorted(set(int(x) for x in export[:, 0])):
         part = [(int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), r[6], r[7]) for r in export if int(r[0]) == kase]
-        case = Case(part)
+        systems = [dict(s) for s in reference['systems']]
+        if kase == 1:
+            # The second case follows the moved system.
+            moved = reference['moved']
+            axis = {'ls.pos_x': 0, 'ls.pos_y': 1, 'ls.pos_z': 2}[moved['key']]
+            for s in systems:
+                if s['name'] == moved['system']:
+                    s['pos'] = list(s['pos'])
+                    s['pos'][axis] = moved['value']
+        case = Case(part, Model(reference, [s['name'] for s in systems], True, reference['points'], systems))
         assert np.allclose(case.joined[:case.n_response], TWO_PI * np.array(reference['frequencies_hz']))
         n = case.n_response
         band = case.joined[n:]
@@ -283,6 +568,8 @@ def scenario():
 
 
 AUTOEQ_SETTING, AUTOEQ_BIN = 12, 13
+# The test's listener position for the subsystem.
+AUTOEQ_LISTENER = (0.0, 8.0, 1.2)
 GRID_BINS = 8193
 GRID_DF = 24000.0 / (GRID_BINS - 1)
 
@@ -292,7 +579,13 @@ def autoeq():
     from make_autoeq_reference import target
     export = np.loadtxt('autoeq_export.csv', delimiter=',', skiprows=1)
     part = [(int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), r[6], r[7]) for r in export]
-    case = Case(part)
+    with open('scenario_reference.json') as f:
+        reference = json.load(f)
+    # The test joins "Point 8" to the subsystem of "Sub 18"; its build holds that subsystem's systems
+    # and no virtual matrix.
+    subsystem = next(s['subsystem'] for s in reference['systems'] if s['name'] == 'Sub 18')
+    speakers = [s['name'] for s in reference['systems'] if s.get('subsystem') == subsystem or s['name'] == 'Point 8']
+    case = Case(part, Model(reference, speakers, False, [AUTOEQ_LISTENER]))
     settings = {a: re for kind, a, b, c, k, re, im in part if kind == AUTOEQ_SETTING}
     bins = np.array([a for kind, a, b, c, k, re, im in sorted(part, key=lambda r: r[4]) if kind == AUTOEQ_BIN])
     assert np.allclose(case.joined, bins * TWO_PI * GRID_DF)
