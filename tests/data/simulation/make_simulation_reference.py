@@ -32,9 +32,11 @@ than 1e-6 of a filter's size or when a routing or connection differs):
     input's class), the speaker inputs its hardware outputs feed;
   - the single-piston systems of the General description ("Point 8", "Sub 18"): their radiators'
     fields at the points (the corrected piston, its internal Linkwitz-Riley filter by scipy) and
-    their normalising gains.
+    their normalising gains;
+  - the excitation: a new scenario's spectrum ("Pink Noise", read from its .spk file under
+    resources/kep) at 1 V in the scenario's build, none in a subsystem's own build.
 Read from the export (not modelled): the fields and normalising gains of the line array and the
-beam-steered cluster, the excitation spectrum and its delay, the DSPs of the logical-channel
+beam-steered cluster, the DSPs of the logical-channel
 amplifiers and the beam-steered systems with their connections to speakers, the scenario's coherent
 limit and the input levels the switched-on simulation reports.
 The script walks the signal flow itself: a speaker input's chain is the excitation, the chain of the
@@ -264,6 +266,33 @@ def system_field(system, omegas, point):
     return field
 
 
+# A new scenario's excitation: the fifth built-in spectrum ("Pink Noise"), at 1 V.
+EXCITATION_FILE = os.path.join('..', '..', '..', 'resources', 'kep', 'excitation_spectra', 'noi18pnk-48khz-ls20hz.spk')
+STANDARD_BINS = 8193
+
+
+def read_spk(name):
+    """The first channel of a .spk file: a 256-byte header (bin count, int32 at 0; sample rate,
+    float64 at 4), then the real parts and the imaginary parts as float32, little-endian."""
+    import struct
+    with open(name, 'rb') as f:
+        data = f.read()
+    bins = struct.unpack_from('<i', data, 0)[0]
+    rate = struct.unpack_from('<d', data, 4)[0]
+    values = np.frombuffer(data, dtype='<f4', count=2 * bins, offset=256)
+    return rate, values[:bins].astype(np.float64) + 1j * values[bins:].astype(np.float64)
+
+
+def excitation(omegas, volts=1.0):
+    """The excitation at omegas: the spectrum's nearest bin, scaled to volts over the energy the
+    spectrum has per bin of the standard grid."""
+    rate, spectrum = read_spk(EXCITATION_FILE)
+    step = math.pi * rate / (len(spectrum) - 1)
+    energy = float((abs(spectrum) ** 2).sum())
+    scale = volts * math.sqrt(len(spectrum) / (STANDARD_BINS * energy))
+    return scale * spectrum[np.round(np.asarray(omegas) / step).astype(int)], step
+
+
 class Model:
     """The parts of one case the script derives from scenario_reference.json and the definitions:
     the virtual matrix (unity filters, two outputs per subsystem: analog ones first, then digital),
@@ -274,6 +303,8 @@ class Model:
 
     def __init__(self, reference, speakers, has_vm, points, systems=None):
         self.filters, self.filter_delays, self.routing, self.connections = {}, {}, {}, {}
+        # The scenario's build takes the excitation; a subsystem's own build does not.
+        self.excitation_on = has_vm
         self.radiators, self.normalize = {}, {}
         systems = systems or reference['systems']
         for s in systems:
@@ -436,6 +467,15 @@ class Case:
             self.filters[key] = modelled
             worst['delay'] = max(worst['delay'], abs(model.filter_delays[key] - self.filter_delays[key]))
             self.filter_delays[key] = model.filter_delays[key]
+        if model.excitation_on:
+            modelled, step = excitation(self.joined)
+        else:
+            modelled, step = np.ones(len(self.joined), dtype=complex), 0.0
+        worst['excitation'] = float((abs(modelled - self.excitation) / np.maximum(abs(modelled), FLOOR)).max())
+        if worst['excitation'] > 1e-6 or self.excitation_delay != 0.0 or abs(self.band_width - step) > 1e-9 * step:
+            mismatches.append('excitation (largest relative difference %.3g, delay %g s, bin width %g rad/s, model %g)'
+                              % (worst['excitation'], self.excitation_delay, self.band_width, step))
+        self.excitation, self.excitation_delay, self.band_width = modelled, 0.0, step
         worst['field'] = 0.0
         for key, field_at in model.radiators.items():
             if key not in self.radiators:
@@ -466,8 +506,9 @@ class Case:
             if source[0] in modelled_dsps and key not in model.connections:
                 mismatches.append('connection %s from DSP %d not modelled' % (key, source[0]))
         print('modelled DSPs %s: largest filter difference %.3g of the larger size, delay %.3g s; speakers %s: '
-              'largest relative field difference %.3g'
-              % (sorted(modelled_dsps), worst['filter'], worst['delay'], sorted(model.normalize), worst['field']))
+              'largest relative field difference %.3g; excitation %.3g'
+              % (sorted(modelled_dsps), worst['filter'], worst['delay'], sorted(model.normalize), worst['field'],
+                 worst['excitation']))
         if worst['filter'] > 1e-6 or worst['delay'] > 1e-12 or worst['field'] > 1e-6:
             mismatches.append('filter values, delays or radiator fields')
         for m in mismatches:
