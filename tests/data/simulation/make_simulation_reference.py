@@ -4,9 +4,12 @@
 First let the test write the complex pressures of the system (from the build folder):
   CORVANA_WRITE_SIMULATION_FIXTURES=1 tests/qel_tests --gtest_filter='SimulationReferenceTest.*'
 then run with Debian's interpreter from this folder: /usr/bin/python3 make_simulation_reference.py
-Inputs (point, speaker, index, re, im): piston_fields.csv on the 241 points of the base-ten 1/24-octave
-grid, piston_bins.csv on 1025 bins of a 48 kHz grid, piston_arrival.csv the shifted 8193-bin spectrum of
-speaker 0 at point 0. Output piston_expected.csv (kind, a, b, c, value):
+The script models the system (two_by_two: its pistons, their internal filters, the DSP's stages, the
+normalising gains) and uses its own fields in place of the exported ones, which it only compares
+with them (it stops when they differ by more than 1e-9 of the largest): piston_fields.csv on the 241
+points of the base-ten 1/24-octave grid, piston_bins.csv on 1025 bins of a 48 kHz grid,
+piston_arrival.csv the shifted 8193-bin spectrum of speaker 0 at point 0 (point, speaker, index, re,
+im). Output piston_expected.csv (kind, a, b, c, value):
   0  band level: band type, point, band index; per frequency |sum p|^2 up to 1570.796 rad/s, sum |p|^2
      above; trapezoid over the band's angular frequencies divided by the band width; 10 log10 of it
      over (20 uPa)^2, floored at the smallest normal double
@@ -62,7 +65,6 @@ for each bin whose smoothing window lies among the exported consecutive bins. Ou
 autoeq_expected.csv (kind, bin, value): 0 the referred response, 1 the model curve.
 The subsystem's build is modelled as the scenario's (its first-generation amplifier and its two
 piston systems at the test's listener position; it has no virtual matrix).
-The piston system's numbers above model the level arithmetic only: its fields come from the export.
 """
 
 import json
@@ -111,10 +113,49 @@ def band_level(sq, omegas):
 BANDS = {0: (lambda i: range(0, 241), 1), 2: (lambda i: range(24 * i, 24 * i + 25), 10),
          3: (lambda i: range(8 * i, 8 * i + 9), 30)}
 
+def two_by_two(omegas, point):
+    """The fields of the two speakers of tests/qel/simulation/pistonsystem.h's twoByTwo at point:
+    each speaker two pistons with a flat response on the standard grid (radius 0.1 m at its origin,
+    0.04 m 0.35 m above it behind a gain of 0.8 and 0.2 ms), turned by 0.4 rad per speaker, fed by
+    its own DSP output (gain 2 after 3 ms; gain 0.5 after 1.5 ms at a phase of 0.2 rad) with its
+    normalising gain (0 dB; -2 dB)."""
+    omegas = np.asarray(omegas)
+    gain_delay = lambda gain, delay, phase=0.0: gain * np.exp(1j * (phase - omegas * delay))
+    outputs = [gain_delay(2.0, 0.003), gain_delay(0.5, 0.0015, 0.2)]
+    positions = [(0.0, 0.0, 1.5), (0.0, 4.0, 1.5)]
+    elements = [(0.1, (0.0, 0.0, 0.0), 1.0), (0.04, (0.0, 0.0, 0.35), gain_delay(0.8, 0.0002))]
+    fields = []
+    for s in range(2):
+        v = np.array([single(c) for c in point]) - np.array(positions[s])
+        phi = 0.4 * s
+        q = np.array([math.cos(phi) * v[0] - math.sin(phi) * v[1], math.sin(phi) * v[0] + math.cos(phi) * v[1], v[2]])
+        chain = outputs[s] * math.exp((0.0 if s == 0 else -2.0) * math.log(10.0) / 20.0)
+        field = np.zeros(len(omegas), dtype=complex)
+        for radius, origin, internal in elements:
+            field += chain * internal * piston_field(radius, omegas, q - np.array(origin), STANDARD_BINS)
+        fields.append(field)
+    return np.array(fields)
+
+
+TWO_BY_TWO_POINTS = [(5.0, 0.0, 1.2), (3.0, 4.0, 0.0), (10.0, -2.0, 1.7)]
+
+
+def modelled_fields(name, omegas):
+    """The two-by-two system's fields at its points on omegas in place of the exported ones of name,
+    which must lie within 1e-9 of their largest value."""
+    exported = read_fields(name)
+    fields = np.array([two_by_two(omegas, p) for p in TWO_BY_TWO_POINTS])
+    difference = float(abs(fields - exported).max() / abs(exported).max())
+    print('%s: the model is %.3g of the largest field from the export' % (name, difference))
+    if fields.shape != exported.shape or difference > 1e-9:
+        raise ValueError('the export %s differs from the model' % name)
+    return fields
+
+
 def piston():
     rows = []
-    fields = read_fields('piston_fields.csv')
     grid_omegas = TWO_PI * 1000.0 * 10.0 ** ((np.arange(241) - 132) * 0.3 / 24.0)
+    fields = modelled_fields('piston_fields.csv', grid_omegas)
     sq = [squared(fields[p], grid_omegas) for p in range(fields.shape[0])]
     for btype, (members, count) in BANDS.items():
         for p in range(len(sq)):
@@ -129,10 +170,10 @@ def piston():
         k = np.array(list(members(i)))
         rows.append((2, 3, 0, i, sum(w * band_level(sq[p][k], grid_omegas[k]) for p, w in enumerate(WEIGHTS))))
 
-    bins = read_fields('piston_bins.csv')
-    n = bins.shape[2]
+    n = 1025
     step = math.pi * 48000.0 / (n - 1)
     omegas = np.arange(n) * step
+    bins = modelled_fields('piston_bins.csv', omegas)
     total = sum(w * level(squared(bins[p], omegas)) for p, w in enumerate(WEIGHTS))
     pressures = (np.exp(total * 0.1151292546497023) * 2e-5).astype(np.float32)
     df = step / TWO_PI
@@ -142,7 +183,19 @@ def piston():
         rows.append((3, i, 0, 0, float(pressures[i])))
         rows.append((4, i, 0, 0, float(pressures[i]) / ref))
 
-    spectrum = read_fields('piston_arrival.csv')[0, 0]
+    # Speaker 0 at point 0 on the standard grid, shifted as the delay task shifts it: the pre-shift
+    # centres the nominal delay (its DSP output's 3 ms) and the flight from the speaker (in single
+    # precision, as the test measures it) in the arrival window.
+    standard = np.arange(STANDARD_BINS) * math.pi * STANDARD_RATE / (STANDARD_BINS - 1)
+    flight = np.array(TWO_BY_TWO_POINTS[0], dtype=np.float32) - np.array((0.0, 0.0, 1.5), dtype=np.float32)
+    flight_s = single(math.sqrt(float(np.dot(flight.astype(np.float64), flight.astype(np.float64))))) / SPEED_OF_SOUND
+    pre_shift = ARRIVAL_CENTRE_S - 0.003 - flight_s
+    spectrum = two_by_two(standard, TWO_BY_TWO_POINTS[0])[0] * np.exp(-1j * standard * pre_shift)
+    exported = read_fields('piston_arrival.csv')[0, 0]
+    difference = float(abs(spectrum - exported).max() / abs(exported).max())
+    print('piston_arrival.csv: the model is %.3g of the largest value from the export' % difference)
+    if difference > 1e-9:
+        raise ValueError('the export piston_arrival.csv differs from the model')
     impulse = np.fft.irfft(spectrum, 2 * (len(spectrum) - 1))
     energy = impulse ** 2
     above = np.nonzero(energy > energy.max() * 10.0 ** (-20.0 / 10.0))[0]
@@ -199,7 +252,6 @@ def fax_default(tag, files=('dsp.fax', 'system_base.fax')):
 # flat.spk there: magnitude 1 on 65 bins of a 48 kHz grid.
 PISTON_SYSTEMS = {'zelvo.general.point_sys': (0.1, None), 'zelvo.general.sub_sys': (0.22, (4, 100.0))}
 SPK_BINS = 65
-SPK_STEP = math.pi * STANDARD_RATE / (SPK_BINS - 1)
 # A new scenario's air: 20 degrees Celsius, no air absorption.
 TEMPERATURE_C = 20.0
 SPEED_OF_SOUND = 331.3 * math.sqrt(1.0 + TEMPERATURE_C / 273.15)
@@ -211,7 +263,7 @@ def single(x):
     return float(np.float32(x))
 
 
-def piston_field(radius, omegas, q):
+def piston_field(radius, omegas, q, spk_bins=None, spk_step=None):
     """A rigid piston in an infinite baffle at q (its axis x) whose on-axis magnitude at 1 m is the
     flat measured response: the correction, the measured magnitude over the piston's own per bin in
     single precision, is interpolated linearly (in single precision) between bins; below the first bin
@@ -219,16 +271,18 @@ def piston_field(radius, omegas, q):
     from scipy.special import j1
     r = math.sqrt(float(np.dot(q, q)))
     sin_theta = math.sqrt(q[1] ** 2 + q[2] ** 2) / r
-    bins = np.arange(SPK_BINS) * SPK_STEP
+    spk_bins = spk_bins or SPK_BINS
+    spk_step = spk_step or math.pi * STANDARD_RATE / (spk_bins - 1)
+    bins = np.arange(spk_bins) * spk_step
     with np.errstate(divide='ignore'):
         correction = np.minimum(1.0 / (radius * radius * bins * 0.025), MAX_CORRECTION).astype(np.float32)
     out = np.zeros(len(omegas), dtype=complex)
     for n, w in enumerate(omegas):
-        u = w / SPK_STEP
-        if not 0.0 <= u < SPK_BINS:
+        u = w / spk_step
+        if not 0.0 <= u < spk_bins:
             raise ValueError('%g rad/s is outside the measured response' % w)
         i = int(u)
-        j = min(i + 1, SPK_BINS - 1)
+        j = min(i + 1, spk_bins - 1)
         f = np.float32(u - i)
         source = radius * radius * (-w / 2.0) * 0.05
         if i == 0:
