@@ -33,15 +33,14 @@ than 1e-6 of a filter's size or when a routing or connection differs):
     channel plays), each channel's filter from its gain, delay in samples and polarity and the preset's
     gain structure (default maximum voltage and amplifier gain of the descriptions, the ADC level of the
     input's class), the speaker inputs its hardware outputs feed;
-  - the single-piston systems of the General description ("Point 8", "Sub 18"): their radiators'
-    fields at the points (the corrected piston, its internal Linkwitz-Riley filter by scipy) and
-    their normalising gains;
+  - the piston systems of the built-in descriptions ("Point 8", "Sub 18", the "RK Line" as a new
+    line array hangs): their radiators' fields at the points (the corrected piston, the internal
+    Linkwitz-Riley filter by scipy) and their normalising gains;
   - the excitation: a new scenario's spectrum ("Pink Noise", read from its .spk file under
     resources/kep) at 1 V in the scenario's build, none in a subsystem's own build.
-Read from the export (not modelled): the fields and normalising gains of the line array and the
-beam-steered cluster, the DSPs of the logical-channel
-amplifiers and the beam-steered systems with their connections to speakers, the scenario's coherent
-limit and the input levels the switched-on simulation reports.
+Read from the export (not modelled): the field and normalising gain of the beam-steered cluster, the
+DSPs of the logical-channel amplifiers and the beam-steered systems with their connections to
+speakers, the scenario's coherent limit and the input levels the switched-on simulation reports.
 The script walks the signal flow itself: a speaker input's chain is the excitation, the chain of the
 DSP output feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the
 sum over the inputs routed to it of (input filter times that input's chain); the virtual matrix's
@@ -246,11 +245,25 @@ def fax_default(tag, files=('dsp.fax', 'system_base.fax')):
     raise KeyError(tag)
 
 
-# The single-piston systems of the built-in "General" description (resources/speaker_library/
-# make_speaker_library.cpp, general()): the piston's radius in metres and its internal filter (None, or
-# a Linkwitz-Riley low pass of the given order and corner in Hz). Each piston's measured response is
-# flat.spk there: magnitude 1 on 65 bins of a 48 kHz grid.
-PISTON_SYSTEMS = {'zelvo.general.point_sys': (0.1, None), 'zelvo.general.sub_sys': (0.22, (4, 100.0))}
+# The piston systems of the built-in descriptions (resources/speaker_library/make_speaker_library.cpp):
+# per speaker input the pistons it drives (radius and centre in metres, in the system's coordinates:
+# x forward, z up), and the internal filter of every piston (None, or a Linkwitz-Riley low pass of the
+# given order and corner in Hz). Each piston's measured response there is flat.spk: magnitude 1 on 65
+# bins of a 48 kHz grid.
+def rk_line_inputs(tops=4):
+    """The RK Line as a new system hangs: the RK Grid frame at the system's origin, then the default
+    four RK 10 at mount angles of 0, each hung at the one above's pivot (0, 0, -0.4) plus the shift
+    (0, 0, -0.02) of a top-to-top connection under the grid (the grid's own pivot has none); each
+    RK 10 two pistons of 0.12 m at +-0.1 m in z."""
+    origins = [-0.4 - 0.42 * i for i in range(tops)]
+    return [[(0.12, (0.0, 0.0, z + 0.1)), (0.12, (0.0, 0.0, z - 0.1))] for z in origins]
+
+
+PISTON_SYSTEMS = {
+    'zelvo.general.point_sys': ([[(0.1, (0.0, 0.0, 0.0))]], None),
+    'zelvo.general.sub_sys': ([[(0.22, (0.0, 0.0, 0.0))]], (4, 100.0)),
+    'zelvo.rk.line': (rk_line_inputs(), None),
+}
 SPK_BINS = 65
 # A new scenario's air: 20 degrees Celsius, no air absorption.
 TEMPERATURE_C = 20.0
@@ -306,15 +319,17 @@ def linkwitz_riley_low_pass(order, corner_hz, omegas):
     return h * h
 
 
-def system_field(system, omegas, point):
-    """A single-piston system's field at point (metres): its position and the points in single
-    precision, its azimuth turning the piston's axis from x towards y."""
-    radius, lowpass = PISTON_SYSTEMS[system['definition']]
+def system_field(system, omegas, point, input_index):
+    """A piston system's field for one input at point (metres): its position and the points in single
+    precision, its azimuth turning the axes from x towards y."""
+    inputs, lowpass = PISTON_SYSTEMS[system['definition']]
     pos = np.array([single(c) for c in system['pos']])
     phi = math.radians(system['dir_phi'])
     v = np.array([single(c) for c in point]) - pos
     q = np.array([math.cos(phi) * v[0] - math.sin(phi) * v[1], math.sin(phi) * v[0] + math.cos(phi) * v[1], v[2]])
-    field = piston_field(radius, omegas, q)
+    field = np.zeros(len(omegas), dtype=complex)
+    for radius, centre in inputs[input_index]:
+        field += piston_field(radius, omegas, q - np.array(centre))
     if lowpass is not None:
         field = field * linkwitz_riley_low_pass(lowpass[0], lowpass[1], omegas)
     return field
@@ -365,8 +380,9 @@ class Model:
             if s['name'] in speakers and s['definition'] in PISTON_SYSTEMS:
                 index = speakers.index(s['name'])
                 self.normalize[index] = 1.0  # added at 0 dB
-                for p, point in enumerate(points):
-                    self.radiators[(index, 0, p)] = lambda w, s=s, point=point: system_field(s, w, point)
+                for i in range(len(PISTON_SYSTEMS[s['definition']][0])):
+                    for p, point in enumerate(points):
+                        self.radiators[(index, i, p)] = lambda w, s=s, point=point, i=i: system_field(s, w, point, i)
         beams = [s for s in systems if s.get('setup')]
         subsystems = [None] + reference['subsystems']
         self.n_subsystems = len(subsystems)
