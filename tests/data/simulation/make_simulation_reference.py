@@ -36,11 +36,15 @@ than 1e-6 of a filter's size or when a routing or connection differs):
   - the piston systems of the built-in descriptions ("Point 8", "Sub 18", the "RK Line" as a new
     line array hangs): their radiators' fields at the points (the corrected piston, the internal
     Linkwitz-Riley filter by scipy) and their normalising gains;
+  - each logical-channel amplifier's structure: the input each output plays, the speaker inputs its
+    outputs feed, the virtual-matrix outputs feeding its inputs;
   - the excitation: a new scenario's spectrum ("Pink Noise", read from its .spk file under
-    resources/kep) at 1 V in the scenario's build, none in a subsystem's own build.
+    resources/kep) at 1 V in the scenario's build, none in a subsystem's own build; a new scenario's
+    coherent limit (50 Hz).
 Read from the export (not modelled): the field and normalising gain of the beam-steered cluster, the
-DSPs of the logical-channel amplifiers and the beam-steered systems with their connections to
-speakers, the scenario's coherent limit and the input levels the switched-on simulation reports.
+filters of the logical-channel amplifiers (their crossover presets' filters) and the beam-steered
+system's DSP (filters, delays, routing) with its connections to the cluster, and the input levels the
+switched-on simulation reports.
 The script walks the signal flow itself: a speaker input's chain is the excitation, the chain of the
 DSP output feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the
 sum over the inputs routed to it of (input filter times that input's chain); the virtual matrix's
@@ -259,12 +263,16 @@ def rk_line_inputs(tops=4):
     return [[(0.12, (0.0, 0.0, z + 0.1)), (0.12, (0.0, 0.0, z - 0.1))] for z in origins]
 
 
+# The systems whose first component is a frame.
+LINE_ARRAYS = {'zelvo.rk.line'}
 PISTON_SYSTEMS = {
     'zelvo.general.point_sys': ([[(0.1, (0.0, 0.0, 0.0))]], None),
     'zelvo.general.sub_sys': ([[(0.22, (0.0, 0.0, 0.0))]], (4, 100.0)),
     'zelvo.rk.line': (rk_line_inputs(), None),
 }
 SPK_BINS = 65
+# A new scenario's coherent-summation limit in Hz.
+COHERENT_THRESHOLD_HZ = 50.0
 # A new scenario's air: 20 degrees Celsius, no air absorption.
 TEMPERATURE_C = 20.0
 SPEED_OF_SOUND = 331.3 * math.sqrt(1.0 + TEMPERATURE_C / 273.15)
@@ -371,6 +379,14 @@ class Model:
     per beam-steered system in the systems' order, then the amplifiers in the file's order."""
 
     def __init__(self, reference, speakers, has_vm, points, systems=None):
+        definitions = {s['name']: s['definition'] for s in reference['systems']}
+
+        def speaker_input(route):
+            """The speaker input a route's "component.N" names: the Nth component less the frames
+            before the acoustic ones (the RK Line's grid is its component 0)."""
+            frames = 1 if definitions[route['to']] in LINE_ARRAYS else 0
+            return int(route['in'].split('.')[1]) - frames
+
         self.filters, self.filter_delays, self.routing, self.connections = {}, {}, {}, {}
         # The scenario's build takes the excitation; a subsystem's own build does not.
         self.excitation_on = has_vm
@@ -401,15 +417,25 @@ class Model:
         for a in reference['amplifiers']:
             routes = [r for r in reference['routes'] if r['from'] == a['name']]
             if a['kind'] == 'first generation':
-                self._first_generation(a, routes, speaker_of, subsystem_of, has_vm)
-            elif has_vm:
-                # Its inputs' feeds only: which systems an input plays depends on the library's presets.
-                fed = {subsystem_of[r['to']] for r in routes}
-                if len(fed) != 1:
-                    raise ValueError('%s plays systems of %d subsystems' % (a['name'], len(fed)))
-                subsystem = fed.pop()
-                for i, inp in enumerate(a['inputs']):
-                    self.connections[(0, self.amplifier_dsps[a['name']], i)] = (self.vm, self._vm_output(inp['type'], subsystem))
+                self._first_generation(a, routes, speaker_of, subsystem_of, has_vm, speaker_input)
+            else:
+                # A logical-channel amplifier: its structure only (each output plays its input; the
+                # outputs feed the speaker inputs the routes name; its inputs' feeds); its filters
+                # come from the library's crossover presets and are read from the export.
+                dsp = self.amplifier_dsps[a['name']]
+                for k, out in enumerate(a['outputs']):
+                    self.routing[(dsp, k)] = [out['input']]
+                fed = set()
+                for r in routes:
+                    if r['to'] in speaker_of and r['port'].startswith('amp.'):
+                        self.connections[(1, speaker_of[r['to']], speaker_input(r))] = (dsp, int(r['port'].split('.')[1]))
+                        fed.add(subsystem_of[r['to']])
+                if has_vm:
+                    if len(fed) != 1:
+                        raise ValueError('%s plays systems of %d subsystems' % (a['name'], len(fed)))
+                    subsystem = fed.pop()
+                    for i, inp in enumerate(a['inputs']):
+                        self.connections[(0, dsp, i)] = (self.vm, self._vm_output(inp['type'], subsystem))
 
     def _unity(self, dsp, n_in, n_out):
         for side, n in ((0, n_in), (1, n_out)):
@@ -426,7 +452,7 @@ class Model:
             return self.n_subsystems + subsystem
         raise ValueError('input type %d plays no virtual-matrix output' % input_type)
 
-    def _first_generation(self, a, routes, speaker_of, subsystem_of, has_vm):
+    def _first_generation(self, a, routes, speaker_of, subsystem_of, has_vm, speaker_input):
         dsp = self.amplifier_dsps[a['name']]
         inputs, channels, maps = a['inputs'], a['channels'], a['hardware_outputs']
         for i in range(len(inputs)):
@@ -449,8 +475,7 @@ class Model:
             self.filter_delays[(dsp, 1, j)] = delay
             for r in routes:
                 if r['port'] == 'hwo.%d' % j and r['to'] in speaker_of:
-                    component = int(r['in'].split('.')[1])
-                    self.connections[(1, speaker_of[r['to']], component)] = (dsp, j)
+                    self.connections[(1, speaker_of[r['to']], speaker_input(r))] = (dsp, j)
                     fed[plays].add(subsystem_of[r['to']])
         if has_vm:
             for i, subsystems in fed.items():
@@ -537,6 +562,9 @@ class Case:
             self.filters[key] = modelled
             worst['delay'] = max(worst['delay'], abs(model.filter_delays[key] - self.filter_delays[key]))
             self.filter_delays[key] = model.filter_delays[key]
+        if self.coherent_limit != TWO_PI * COHERENT_THRESHOLD_HZ:
+            mismatches.append('coherent limit %g rad/s, model %g' % (self.coherent_limit, TWO_PI * COHERENT_THRESHOLD_HZ))
+        self.coherent_limit = TWO_PI * COHERENT_THRESHOLD_HZ
         if model.excitation_on:
             modelled, step = excitation(self.joined)
         else:
@@ -559,7 +587,7 @@ class Case:
             if abs(self.normalize.get(key, math.nan) - gain) > 1e-12:
                 mismatches.append('normalising gain of speaker %d: export %s, model %s' % (key, self.normalize.get(key), gain))
             self.normalize[key] = gain
-        modelled_dsps = {key[0] for key in model.filters}
+        modelled_dsps = {key[0] for key in model.filters} | {key[0] for key in model.routing}
         for dsp in modelled_dsps:
             exported = {key: sorted(v) for key, v in self.routing.items() if key[0] == dsp}
             mine = {key: sorted(v) for key, v in model.routing.items() if key[0] == dsp}
