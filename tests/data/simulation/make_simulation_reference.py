@@ -34,17 +34,16 @@ than 1e-6 of a filter's size or when a routing or connection differs):
     gain structure (default maximum voltage and amplifier gain of the descriptions, the ADC level of the
     input's class), the speaker inputs its hardware outputs feed;
   - the piston systems of the built-in descriptions ("Point 8", "Sub 18", the "RK Line" as a new
-    line array hangs): their radiators' fields at the points (the corrected piston, the internal
-    Linkwitz-Riley filter by scipy) and their normalising gains;
+    line array hangs, the "M Cluster BS" of setup "ab"): their radiators' fields at the points (the
+    corrected piston, the internal Linkwitz-Riley filter by scipy) and their normalising gains;
   - each logical-channel amplifier's structure: the input each output plays, the speaker inputs its
     outputs feed, the virtual-matrix outputs feeding its inputs;
   - the excitation: a new scenario's spectrum ("Pink Noise", read from its .spk file under
     resources/kep) at 1 V in the scenario's build, none in a subsystem's own build; a new scenario's
     coherent limit (50 Hz).
-Read from the export (not modelled): the field and normalising gain of the beam-steered cluster, the
-filters of the logical-channel amplifiers (their crossover presets' filters) and the beam-steered
-system's DSP (filters, delays, routing) with its connections to the cluster, and the input levels the
-switched-on simulation reports.
+Read from the export (not modelled): the filters of the logical-channel amplifiers (their crossover
+presets' filters), the beam-steered system's DSP (the beam setup's filters and delays, its routing)
+with its connections to the cluster, and the input levels the switched-on simulation reports.
 The script walks the signal flow itself: a speaker input's chain is the excitation, the chain of the
 DSP output feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the
 sum over the inputs routed to it of (input filter times that input's chain); the virtual matrix's
@@ -260,16 +259,28 @@ def rk_line_inputs(tops=4):
     (0, 0, -0.02) of a top-to-top connection under the grid (the grid's own pivot has none); each
     RK 10 two pistons of 0.12 m at +-0.1 m in z."""
     origins = [-0.4 - 0.42 * i for i in range(tops)]
-    return [[(0.12, (0.0, 0.0, z + 0.1)), (0.12, (0.0, 0.0, z - 0.1))] for z in origins]
+    return [[(0.12, (0.0, 0.0, z + 0.1), 0.0), (0.12, (0.0, 0.0, z - 0.1), 0.0)] for z in origins]
+
+
+def cluster_inputs(radii):
+    """A beam-steered M cluster of the given elements' radii (setup "ab": M A of 0.1 m over M B of
+    0.15 m), one input each: element i 0.5 i m below the origin, tilted 10 i degrees downwards."""
+    return [[(radius, (0.0, 0.0, -0.5 * i), -10.0 * i)] for i, radius in enumerate(radii)]
 
 
 # The systems whose first component is a frame.
 LINE_ARRAYS = {'zelvo.rk.line'}
 PISTON_SYSTEMS = {
-    'zelvo.general.point_sys': ([[(0.1, (0.0, 0.0, 0.0))]], None),
-    'zelvo.general.sub_sys': ([[(0.22, (0.0, 0.0, 0.0))]], (4, 100.0)),
+    'zelvo.general.point_sys': ([[(0.1, (0.0, 0.0, 0.0), 0.0)]], None),
+    'zelvo.general.sub_sys': ([[(0.22, (0.0, 0.0, 0.0), 0.0)]], (4, 100.0)),
     'zelvo.rk.line': (rk_line_inputs(), None),
+    ('zelvo.m.cluster_bs', 'ab'): (cluster_inputs([0.1, 0.15]), None),
 }
+
+
+def definition_key(system):
+    """A system's entry in PISTON_SYSTEMS: its definition, with its setup for a cluster."""
+    return (system['definition'], system['setup']) if system.get('setup') else system['definition']
 SPK_BINS = 65
 # A new scenario's coherent-summation limit in Hz.
 COHERENT_THRESHOLD_HZ = 50.0
@@ -330,14 +341,18 @@ def linkwitz_riley_low_pass(order, corner_hz, omegas):
 def system_field(system, omegas, point, input_index):
     """A piston system's field for one input at point (metres): its position and the points in single
     precision, its azimuth turning the axes from x towards y."""
-    inputs, lowpass = PISTON_SYSTEMS[system['definition']]
+    inputs, lowpass = PISTON_SYSTEMS[definition_key(system)]
     pos = np.array([single(c) for c in system['pos']])
     phi = math.radians(system['dir_phi'])
     v = np.array([single(c) for c in point]) - pos
     q = np.array([math.cos(phi) * v[0] - math.sin(phi) * v[1], math.sin(phi) * v[0] + math.cos(phi) * v[1], v[2]])
     field = np.zeros(len(omegas), dtype=complex)
-    for radius, centre in inputs[input_index]:
-        field += piston_field(radius, omegas, q - np.array(centre))
+    for radius, centre, tilt_deg in inputs[input_index]:
+        d = q - np.array(centre)
+        t = math.radians(tilt_deg)
+        # Turned about y: a negative tilt points the axis downwards.
+        d = np.array([math.cos(t) * d[0] + math.sin(t) * d[2], d[1], math.cos(t) * d[2] - math.sin(t) * d[0]])
+        field += piston_field(radius, omegas, d)
     if lowpass is not None:
         field = field * linkwitz_riley_low_pass(lowpass[0], lowpass[1], omegas)
     return field
@@ -393,10 +408,10 @@ class Model:
         self.radiators, self.normalize = {}, {}
         systems = systems or reference['systems']
         for s in systems:
-            if s['name'] in speakers and s['definition'] in PISTON_SYSTEMS:
+            if s['name'] in speakers and definition_key(s) in PISTON_SYSTEMS:
                 index = speakers.index(s['name'])
                 self.normalize[index] = 1.0  # added at 0 dB
-                for i in range(len(PISTON_SYSTEMS[s['definition']][0])):
+                for i in range(len(PISTON_SYSTEMS[definition_key(s)][0])):
                     for p, point in enumerate(points):
                         self.radiators[(index, i, p)] = lambda w, s=s, point=point, i=i: system_field(s, w, point, i)
         beams = [s for s in systems if s.get('setup')]
