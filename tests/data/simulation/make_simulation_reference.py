@@ -41,9 +41,11 @@ than 1e-6 of a filter's size or when a routing or connection differs):
   - the excitation: a new scenario's spectrum ("Pink Noise", read from its .spk file under
     resources/kep) at 1 V in the scenario's build, none in a subsystem's own build; a new scenario's
     coherent limit (50 Hz).
+  - the beam-steered system's DSP structure: its input played by one output per element, each
+    output feeding its element.
 Read from the export (not modelled): the filters of the logical-channel amplifiers (their crossover
-presets' filters), the beam-steered system's DSP (the beam setup's filters and delays, its routing)
-with its connections to the cluster, and the input levels the switched-on simulation reports.
+presets' filters), the beam-steered system's DSP filters and delays (the beam setup's), and the
+input levels the switched-on simulation reports.
 The script walks the signal flow itself: a speaker input's chain is the excitation, the chain of the
 DSP output feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the
 sum over the inputs routed to it of (input filter times that input's chain); the virtual matrix's
@@ -426,6 +428,14 @@ class Model:
             self._unity(self.vm, 1, 2 * self.n_subsystems)
             for b, s in enumerate(beams):
                 self.connections[(0, (1 if has_vm else 0) + b, 0)] = (self.vm, subsystem_of[s['name']])
+        # A beam-steered system's DSP: one input played by an output per element, each output feeding
+        # its element's input (its filters are the beam setup's, read from the export).
+        for b, s in enumerate(beams):
+            dsp = (1 if has_vm else 0) + b
+            for k in range(len(PISTON_SYSTEMS[definition_key(s)][0])):
+                self.routing[(dsp, k)] = [0]
+                if s['name'] in speaker_of:
+                    self.connections[(1, speaker_of[s['name']], k)] = (dsp, k)
         self.dac_out_dbu = 20.0 * math.log10(fax_default('maxv') / ZERO_DBU_V)
         self.ext_gain_db = fax_default('extgain')
         self.sample_rate = fax_default('samplerate', ('system_base.fax',))
