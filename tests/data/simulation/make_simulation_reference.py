@@ -40,7 +40,7 @@ than 1e-6 of a filter's size or when a routing or connection differs):
     outputs feed, the virtual-matrix outputs feeding its inputs;
   - the excitation: a new scenario's spectrum ("Pink Noise", read from its .spk file under
     resources/kep) at 1 V in the scenario's build, none in a subsystem's own build; a new scenario's
-    coherent limit (50 Hz).
+    coherent limit (50 Hz);
   - the beam-steered system's DSP structure: its input played by one output per element, each
     output feeding its element.
 Read from the export (not modelled): the filters of the logical-channel amplifiers (their crossover
@@ -51,7 +51,7 @@ DSP output feeding it and the speaker's normalising gain; a DSP output's chain i
 sum over the inputs routed to it of (input filter times that input's chain); the virtual matrix's
 outputs 0..n-1 carry the reported analog level (volts), n..2n-1 the digital one (dBFS), none: gain 1.
 A speaker's field is the sum over its inputs of chain times radiator field; fields sum coherently up
-to the scenario's "coherent_threshold" (Hz, from the export), energetically above. Output
+to the scenario's coherent limit, energetically above. Output
 scenario_expected.csv (case, kind, a, b, value):
   0  level at a response frequency: point, frequency index
   1  band level at a point: trapezoid over the band's frequencies divided by the excitation's bin
