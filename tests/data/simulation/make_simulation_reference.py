@@ -36,16 +36,17 @@ than 1e-6 of a filter's size or when a routing or connection differs):
   - the piston systems of the built-in descriptions ("Point 8", "Sub 18", the "RK Line" as a new
     line array hangs, the "M Cluster BS" of setup "ab"): their radiators' fields at the points (the
     corrected piston, the internal Linkwitz-Riley filter by scipy) and their normalising gains;
-  - each logical-channel amplifier's structure: the input each output plays, the speaker inputs its
-    outputs feed, the virtual-matrix outputs feeding its inputs;
+  - each logical-channel amplifier: the input each output plays, each output's filter (the empty
+    crossover preset's channel through the model's gain structure of resources/model_config.json:
+    0 dB for a model it does not list), its inputs' default gains, the speaker inputs its outputs
+    feed, the virtual-matrix outputs feeding its inputs;
   - the excitation: a new scenario's spectrum ("Pink Noise", read from its .spk file under
     resources/kep) at 1 V in the scenario's build, none in a subsystem's own build; a new scenario's
     coherent limit (50 Hz);
   - the beam-steered system's DSP structure: its input played by one output per element, each
     output feeding its element.
-Read from the export (not modelled): the filters of the logical-channel amplifiers (their crossover
-presets' filters), the beam-steered system's DSP filters and delays (the beam setup's), and the
-input levels the switched-on simulation reports.
+Read from the export (not modelled): the beam-steered system's DSP filters and delays (the beam
+setup's) and the input levels the switched-on simulation reports.
 The script walks the signal flow itself: a speaker input's chain is the excitation, the chain of the
 DSP output feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the
 sum over the inputs routed to it of (input filter times that input's chain); the virtual matrix's
@@ -238,6 +239,18 @@ FIRST_GENERATION_ANALOG_ADC_IN_DBU = 0.0
 FIRST_GENERATION_OUTPUTS = {154: 4}
 ANALOG_TYPES = {3, 4, 5, 6, 20, 21, 22}
 DIGITAL_TYPES = {7, 8, 9, 10, 11, 12, 13, 14, 15, 23, 24, 25}
+
+
+def hardware_params(vendor, device_type, model):
+    """The ADC level and per amplifier channel (external gain, DAC level) in dB(u) that
+    resources/model_config.json gives a logical-channel model; none: the preset's context answers
+    nothing and the gain structure reads 0 dB(u) throughout."""
+    with open(os.path.join('..', '..', '..', 'resources', 'model_config.json')) as f:
+        config = json.load(f)
+    for entry in config.get('hardware_params', []):
+        if (entry['vid'], entry['dti'], entry['mid']) == (vendor, device_type, model):
+            return entry['adc_in_dbu'], [(c['extgain_db'], c['dac_out_dbu']) for c in entry['amps']['#0']]
+    return 0.0, []
 
 
 def fax_default(tag, files=('dsp.fax', 'system_base.fax')):
@@ -444,11 +457,24 @@ class Model:
             if a['kind'] == 'first generation':
                 self._first_generation(a, routes, speaker_of, subsystem_of, has_vm, speaker_input)
             else:
-                # A logical-channel amplifier: its structure only (each output plays its input; the
-                # outputs feed the speaker inputs the routes name; its inputs' feeds); its filters
-                # come from the library's crossover presets and are read from the export.
+                # A logical-channel amplifier: each output plays a channel of the crossover preset
+                # its input names, through the model's gain structure. The library's crossover
+                # presets are empty presets of the built-in type (no EQs, IIR filters or FIR taps;
+                # gain and delay at their defaults), so a channel is its gain and delay only; the
+                # inputs are at their default gains.
                 dsp = self.amplifier_dsps[a['name']]
+                adc_in, amps = hardware_params(a['vendor'], a['device_type'], a['model'])
+                input_gain = 10.0 ** (fax_default('analog-gain', ('dsp_amp_global.fax',)) / 20.0)
+                for i in range(len(a['inputs'])):
+                    self.filters[(dsp, 0, i)] = lambda w, g=input_gain: g * np.ones(len(w), dtype=complex)
+                    self.filter_delays[(dsp, 0, i)] = 0.0
+                channel_gain = fax_default('gain', ('dsp_amp_xover.fax', 'system_base.fax'))
+                channel_delay = fax_default('delay', ('dsp_amp_xover.fax', 'system_base.fax')) / self.sample_rate
                 for k, out in enumerate(a['outputs']):
+                    ext_gain, dac_out = amps[k] if k < len(amps) else (0.0, 0.0)
+                    gain = 10.0 ** ((channel_gain + dac_out - adc_in + ext_gain) / 20.0)
+                    self.filters[(dsp, 1, k)] = lambda w, g=gain, d=channel_delay: g * np.exp(-1j * np.asarray(w) * d)
+                    self.filter_delays[(dsp, 1, k)] = channel_delay
                     self.routing[(dsp, k)] = [out['input']]
                 fed = set()
                 for r in routes:
