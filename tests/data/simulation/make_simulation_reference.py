@@ -4,9 +4,12 @@
 First let the test write the complex pressures of the system (from the build folder):
   CORVANA_WRITE_SIMULATION_FIXTURES=1 tests/qel_tests --gtest_filter='SimulationReferenceTest.*'
 then run with Debian's interpreter from this folder: /usr/bin/python3 make_simulation_reference.py
-Inputs (point, speaker, index, re, im): piston_fields.csv on the 241 points of the base-ten 1/24-octave
-grid, piston_bins.csv on 1025 bins of a 48 kHz grid, piston_arrival.csv the shifted 8193-bin spectrum of
-speaker 0 at point 0. Output piston_expected.csv (kind, a, b, c, value):
+The script models the system (two_by_two: its pistons, their internal filters, the DSP's stages, the
+normalising gains) and uses its own fields in place of the exported ones, which it only compares
+with them (it stops when they differ by more than 1e-9 of the largest): piston_fields.csv on the 241
+points of the base-ten 1/24-octave grid, piston_bins.csv on 1025 bins of a 48 kHz grid,
+piston_arrival.csv the shifted 8193-bin spectrum of speaker 0 at point 0 (point, speaker, index, re,
+im). Output piston_expected.csv (kind, a, b, c, value):
   0  band level: band type, point, band index; per frequency |sum p|^2 up to 1570.796 rad/s, sum |p|^2
      above; trapezoid over the band's angular frequencies divided by the band width; 10 log10 of it
      over (20 uPa)^2, floored at the smallest normal double
@@ -19,13 +22,38 @@ speaker 0 at point 0. Output piston_expected.csv (kind, a, b, c, value):
 The scenario of scenario_reference.json (tests/qel/simulation/scenarioreference_test.cpp): let the
 test write scenario_export.csv (same variable, filter 'ScenarioReferenceTest.*'), then run this script.
 The export (case, kind, a, b, c, k, re, im) holds the parts of the acoustic system built at 0 dB input
-levels and the levels the switched-on simulation reports; see read_scenario for its kinds. The script
-walks the signal flow itself: a speaker input's chain is the excitation, the chain of the DSP output
-feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the sum over
-the inputs routed to it of (input filter times that input's chain); the virtual matrix's outputs
-0..n-1 carry the reported analog level (volts), n..2n-1 the digital one (dBFS), none: gain 1. A
-speaker's field is the sum over its inputs of chain times radiator field; fields sum coherently up to
-the scenario's "coherent_threshold" (Hz, from the export), energetically above. Output scenario_expected.csv (case, kind, a, b, value):
+levels and the levels the switched-on simulation reports; see Case for its kinds.
+Modelled here from the JSON and the description files under resources/fax (class Model), in place of
+the exported parts, which are only compared with the model (the script stops when they differ by more
+than 1e-6 of a filter's size or when a routing or connection differs):
+  - the virtual matrix: unity filters, two outputs per subsystem (analog, then digital), which of its
+    outputs feeds each amplifier's and each beam-steered system's input (by the input's class and the
+    subsystem of the systems the input plays);
+  - each first-generation amplifier: its hardware outputs (the channel each plays, the input each
+    channel plays), each channel's filter from its gain, delay in samples and polarity and the preset's
+    gain structure (default maximum voltage and amplifier gain of the descriptions, the ADC level of the
+    input's class), the speaker inputs its hardware outputs feed;
+  - the piston systems of the built-in descriptions ("Point 8", "Sub 18", the "RK Line" as a new
+    line array hangs, the "M Cluster BS" of setup "ab"): their radiators' fields at the points (the
+    corrected piston, the internal Linkwitz-Riley filter by scipy) and their normalising gains;
+  - each logical-channel amplifier: the input each output plays, each output's filter (the empty
+    crossover preset's channel through the model's gain structure of resources/model_config.json:
+    0 dB for a model it does not list), its inputs' default gains, the speaker inputs its outputs
+    feed, the virtual-matrix outputs feeding its inputs;
+  - the excitation: a new scenario's spectrum ("Pink Noise", read from its .spk file under
+    resources/kep) at 1 V in the scenario's build, none in a subsystem's own build; a new scenario's
+    coherent limit (50 Hz);
+  - the beam-steered system's DSP structure: its input played by one output per element, each
+    output feeding its element.
+Read from the export (not modelled): the beam-steered system's DSP filters and delays (the beam
+setup's) and the input levels the switched-on simulation reports.
+The script walks the signal flow itself: a speaker input's chain is the excitation, the chain of the
+DSP output feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the
+sum over the inputs routed to it of (input filter times that input's chain); the virtual matrix's
+outputs 0..n-1 carry the reported analog level (volts), n..2n-1 the digital one (dBFS), none: gain 1.
+A speaker's field is the sum over its inputs of chain times radiator field; fields sum coherently up
+to the scenario's coherent limit, energetically above. Output
+scenario_expected.csv (case, kind, a, b, value):
   0  level at a response frequency: point, frequency index
   1  band level at a point: trapezoid over the band's frequencies divided by the excitation's bin
      width (the band's width without excitation)
@@ -40,8 +68,8 @@ single-precision pressures float32(2e-5 exp(L ln10/20)), refers them to their me
 int(750/df) .. int(1500/df) - 1 and forms the model curve as ../filters/make_autoeq_reference.py does,
 for each bin whose smoothing window lies among the exported consecutive bins. Output
 autoeq_expected.csv (kind, bin, value): 0 the referred response, 1 the model curve.
-What it does not model: the radiators (their fields at the points come from the export) and the DSP
-filters (their values come from the export), the excitation spectrum (its values too).
+The subsystem's build is modelled as the scenario's (its first-generation amplifier and its two
+piston systems at the test's listener position; it has no virtual matrix).
 """
 
 import json
@@ -90,10 +118,49 @@ def band_level(sq, omegas):
 BANDS = {0: (lambda i: range(0, 241), 1), 2: (lambda i: range(24 * i, 24 * i + 25), 10),
          3: (lambda i: range(8 * i, 8 * i + 9), 30)}
 
+def two_by_two(omegas, point):
+    """The fields of the two speakers of tests/qel/simulation/pistonsystem.h's twoByTwo at point:
+    each speaker two pistons with a flat response on the standard grid (radius 0.1 m at its origin,
+    0.04 m 0.35 m above it behind a gain of 0.8 and 0.2 ms), turned by 0.4 rad per speaker, fed by
+    its own DSP output (gain 2 after 3 ms; gain 0.5 after 1.5 ms at a phase of 0.2 rad) with its
+    normalising gain (0 dB; -2 dB)."""
+    omegas = np.asarray(omegas)
+    gain_delay = lambda gain, delay, phase=0.0: gain * np.exp(1j * (phase - omegas * delay))
+    outputs = [gain_delay(2.0, 0.003), gain_delay(0.5, 0.0015, 0.2)]
+    positions = [(0.0, 0.0, 1.5), (0.0, 4.0, 1.5)]
+    elements = [(0.1, (0.0, 0.0, 0.0), 1.0), (0.04, (0.0, 0.0, 0.35), gain_delay(0.8, 0.0002))]
+    fields = []
+    for s in range(2):
+        v = np.array([single(c) for c in point]) - np.array(positions[s])
+        phi = 0.4 * s
+        q = np.array([math.cos(phi) * v[0] - math.sin(phi) * v[1], math.sin(phi) * v[0] + math.cos(phi) * v[1], v[2]])
+        chain = outputs[s] * math.exp((0.0 if s == 0 else -2.0) * math.log(10.0) / 20.0)
+        field = np.zeros(len(omegas), dtype=complex)
+        for radius, origin, internal in elements:
+            field += chain * internal * piston_field(radius, omegas, q - np.array(origin), STANDARD_BINS)
+        fields.append(field)
+    return np.array(fields)
+
+
+TWO_BY_TWO_POINTS = [(5.0, 0.0, 1.2), (3.0, 4.0, 0.0), (10.0, -2.0, 1.7)]
+
+
+def modelled_fields(name, omegas):
+    """The two-by-two system's fields at its points on omegas in place of the exported ones of name,
+    which must lie within 1e-9 of their largest value."""
+    exported = read_fields(name)
+    fields = np.array([two_by_two(omegas, p) for p in TWO_BY_TWO_POINTS])
+    difference = float(abs(fields - exported).max() / abs(exported).max())
+    print('%s: the model is %.3g of the largest field from the export' % (name, difference))
+    if fields.shape != exported.shape or difference > 1e-9:
+        raise ValueError('the export %s differs from the model' % name)
+    return fields
+
+
 def piston():
     rows = []
-    fields = read_fields('piston_fields.csv')
     grid_omegas = TWO_PI * 1000.0 * 10.0 ** ((np.arange(241) - 132) * 0.3 / 24.0)
+    fields = modelled_fields('piston_fields.csv', grid_omegas)
     sq = [squared(fields[p], grid_omegas) for p in range(fields.shape[0])]
     for btype, (members, count) in BANDS.items():
         for p in range(len(sq)):
@@ -108,10 +175,10 @@ def piston():
         k = np.array(list(members(i)))
         rows.append((2, 3, 0, i, sum(w * band_level(sq[p][k], grid_omegas[k]) for p, w in enumerate(WEIGHTS))))
 
-    bins = read_fields('piston_bins.csv')
-    n = bins.shape[2]
+    n = 1025
     step = math.pi * 48000.0 / (n - 1)
     omegas = np.arange(n) * step
+    bins = modelled_fields('piston_bins.csv', omegas)
     total = sum(w * level(squared(bins[p], omegas)) for p, w in enumerate(WEIGHTS))
     pressures = (np.exp(total * 0.1151292546497023) * 2e-5).astype(np.float32)
     df = step / TWO_PI
@@ -121,7 +188,19 @@ def piston():
         rows.append((3, i, 0, 0, float(pressures[i])))
         rows.append((4, i, 0, 0, float(pressures[i]) / ref))
 
-    spectrum = read_fields('piston_arrival.csv')[0, 0]
+    # Speaker 0 at point 0 on the standard grid, shifted as the delay task shifts it: the pre-shift
+    # centres the nominal delay (its DSP output's 3 ms) and the flight from the speaker (in single
+    # precision, as the test measures it) in the arrival window.
+    standard = np.arange(STANDARD_BINS) * math.pi * STANDARD_RATE / (STANDARD_BINS - 1)
+    flight = np.array(TWO_BY_TWO_POINTS[0], dtype=np.float32) - np.array((0.0, 0.0, 1.5), dtype=np.float32)
+    flight_s = single(math.sqrt(float(np.dot(flight.astype(np.float64), flight.astype(np.float64))))) / SPEED_OF_SOUND
+    pre_shift = ARRIVAL_CENTRE_S - 0.003 - flight_s
+    spectrum = two_by_two(standard, TWO_BY_TWO_POINTS[0])[0] * np.exp(-1j * standard * pre_shift)
+    exported = read_fields('piston_arrival.csv')[0, 0]
+    difference = float(abs(spectrum - exported).max() / abs(exported).max())
+    print('piston_arrival.csv: the model is %.3g of the largest value from the export' % difference)
+    if difference > 1e-9:
+        raise ValueError('the export piston_arrival.csv differs from the model')
     impulse = np.fft.irfft(spectrum, 2 * (len(spectrum) - 1))
     energy = impulse ** 2
     above = np.nonzero(energy > energy.max() * 10.0 ** (-20.0 / 10.0))[0]
@@ -146,11 +225,329 @@ OMEGA, FILTER, FILTER_DELAY, ROUTING, CONNECTION, NORMALIZE, RADIATOR, EXCITATIO
 ARRIVAL_CENTRE_S = 0.17066666666666666
 STANDARD_RATE = 48000.0
 
+# The built-in description files, for the parameters a first-generation preset starts with.
+FAX = os.path.join('..', '..', '..', 'resources', 'fax')
+ZERO_DBU_V = 0.7746
+# Digital inputs reach full scale at 1 V, in dBu of sqrt(0.6) V (the maximum voltage's conversion
+# above rounds that reference to 0.7746 V, as the presets' tables do).
+DIGITAL_ADC_IN_DBU = -10.0 * math.log10(0.6)
+# The level the simulation takes for a first-generation amplifier's analog input: its preset's
+# context answers no "adc-in-dbu", so the build reads 0 dBu (the device type's own default, 29.8 dBu
+# for type 154, is not applied; see FIRST_GENERATION_OUTPUTS for the hardware outputs).
+FIRST_GENERATION_ANALOG_ADC_IN_DBU = 0.0
+# Hardware outputs per first-generation device type (the amplifier characteristic's largest count).
+FIRST_GENERATION_OUTPUTS = {154: 4}
+ANALOG_TYPES = {3, 4, 5, 6, 20, 21, 22}
+DIGITAL_TYPES = {7, 8, 9, 10, 11, 12, 13, 14, 15, 23, 24, 25}
+
+
+def hardware_params(vendor, device_type, model):
+    """The ADC level and per amplifier channel (external gain, DAC level) in dB(u) that
+    resources/model_config.json gives a logical-channel model; none: the preset's context answers
+    nothing and the gain structure reads 0 dB(u) throughout."""
+    with open(os.path.join('..', '..', '..', 'resources', 'model_config.json')) as f:
+        config = json.load(f)
+    for entry in config.get('hardware_params', []):
+        if (entry['vid'], entry['dti'], entry['mid']) == (vendor, device_type, model):
+            return entry['adc_in_dbu'], [(c['extgain_db'], c['dac_out_dbu']) for c in entry['amps']['#0']]
+    return 0.0, []
+
+
+def fax_default(tag, files=('dsp.fax', 'system_base.fax')):
+    """The default value of tag in the first of the description files that describes it."""
+    import xml.etree.ElementTree as ET
+    for name in files:
+        for item in ET.parse(os.path.join(FAX, name)).getroot().iter('tree-item-properties'):
+            if item.findtext('xml-tag') == tag:
+                return float(item.findtext('default-value'))
+    raise KeyError(tag)
+
+
+# The piston systems of the built-in descriptions (resources/speaker_library/make_speaker_library.cpp):
+# per speaker input the pistons it drives (radius and centre in metres, in the system's coordinates:
+# x forward, z up), and the internal filter of every piston (None, or a Linkwitz-Riley low pass of the
+# given order and corner in Hz). Each piston's measured response there is flat.spk: magnitude 1 on 65
+# bins of a 48 kHz grid.
+def rk_line_inputs(tops=4):
+    """The RK Line as a new system hangs: the RK Grid frame at the system's origin, then the default
+    four RK 10 at mount angles of 0, each hung at the one above's pivot (0, 0, -0.4) plus the shift
+    (0, 0, -0.02) of a top-to-top connection under the grid (the grid's own pivot has none); each
+    RK 10 two pistons of 0.12 m at +-0.1 m in z."""
+    origins = [-0.4 - 0.42 * i for i in range(tops)]
+    return [[(0.12, (0.0, 0.0, z + 0.1), 0.0), (0.12, (0.0, 0.0, z - 0.1), 0.0)] for z in origins]
+
+
+def cluster_inputs(radii):
+    """A beam-steered M cluster of the given elements' radii (setup "ab": M A of 0.1 m over M B of
+    0.15 m), one input each: element i 0.5 i m below the origin, tilted 10 i degrees downwards."""
+    return [[(radius, (0.0, 0.0, -0.5 * i), -10.0 * i)] for i, radius in enumerate(radii)]
+
+
+# The systems whose first component is a frame.
+LINE_ARRAYS = {'zelvo.rk.line'}
+PISTON_SYSTEMS = {
+    'zelvo.general.point_sys': ([[(0.1, (0.0, 0.0, 0.0), 0.0)]], None),
+    'zelvo.general.sub_sys': ([[(0.22, (0.0, 0.0, 0.0), 0.0)]], (4, 100.0)),
+    'zelvo.rk.line': (rk_line_inputs(), None),
+    ('zelvo.m.cluster_bs', 'ab'): (cluster_inputs([0.1, 0.15]), None),
+}
+
+
+def definition_key(system):
+    """A system's entry in PISTON_SYSTEMS: its definition, with its setup for a cluster."""
+    return (system['definition'], system['setup']) if system.get('setup') else system['definition']
+SPK_BINS = 65
+# A new scenario's coherent-summation limit in Hz.
+COHERENT_THRESHOLD_HZ = 50.0
+# A new scenario's air: 20 degrees Celsius, no air absorption.
+TEMPERATURE_C = 20.0
+SPEED_OF_SOUND = 331.3 * math.sqrt(1.0 + TEMPERATURE_C / 273.15)
+MAX_CORRECTION = 1e6
+
+
+def single(x):
+    """A value as the program holds it in single precision (positions, the response correction)."""
+    return float(np.float32(x))
+
+
+def piston_field(radius, omegas, q, spk_bins=None, spk_step=None):
+    """A rigid piston in an infinite baffle at q (its axis x) whose on-axis magnitude at 1 m is the
+    flat measured response: the correction, the measured magnitude over the piston's own per bin in
+    single precision, is interpolated linearly (in single precision) between bins; below the first bin
+    above 0 the measured magnitude over the piston's own at that frequency."""
+    from scipy.special import j1
+    r = math.sqrt(float(np.dot(q, q)))
+    sin_theta = math.sqrt(q[1] ** 2 + q[2] ** 2) / r
+    spk_bins = spk_bins or SPK_BINS
+    spk_step = spk_step or math.pi * STANDARD_RATE / (spk_bins - 1)
+    bins = np.arange(spk_bins) * spk_step
+    with np.errstate(divide='ignore'):
+        correction = np.minimum(1.0 / (radius * radius * bins * 0.025), MAX_CORRECTION).astype(np.float32)
+    out = np.zeros(len(omegas), dtype=complex)
+    for n, w in enumerate(omegas):
+        u = w / spk_step
+        if not 0.0 <= u < spk_bins:
+            raise ValueError('%g rad/s is outside the measured response' % w)
+        i = int(u)
+        j = min(i + 1, spk_bins - 1)
+        f = np.float32(u - i)
+        source = radius * radius * (-w / 2.0) * 0.05
+        if i == 0:
+            on_axis = radius * radius * w * 0.025
+            scale = source * (min(1.0 / on_axis, MAX_CORRECTION) if on_axis > 0.0 else MAX_CORRECTION)
+        else:
+            scale = source * float((np.float32(1.0) - f) * correction[i] + f * correction[j])
+        k = w / SPEED_OF_SOUND
+        x = k * radius * sin_theta
+        directivity = 1.0 if x <= 0.0 else 2.0 * j1(x) / x
+        out[n] = np.exp(1j * (math.pi / 2.0 - k * r)) / r * scale * directivity
+    return out
+
+
+def linkwitz_riley_low_pass(order, corner_hz, omegas):
+    """The Linkwitz-Riley low pass as its Butterworth half squared, each bilinear-transformed at the
+    standard rate with the corner pre-warped."""
+    from scipy import signal
+    b, a = signal.butter(order // 2, corner_hz, 'low', fs=STANDARD_RATE)
+    _, h = signal.freqz(b, a, worN=np.asarray(omegas) / STANDARD_RATE)
+    return h * h
+
+
+def system_field(system, omegas, point, input_index):
+    """A piston system's field for one input at point (metres): its position and the points in single
+    precision, its azimuth turning the axes from x towards y."""
+    inputs, lowpass = PISTON_SYSTEMS[definition_key(system)]
+    pos = np.array([single(c) for c in system['pos']])
+    phi = math.radians(system['dir_phi'])
+    v = np.array([single(c) for c in point]) - pos
+    q = np.array([math.cos(phi) * v[0] - math.sin(phi) * v[1], math.sin(phi) * v[0] + math.cos(phi) * v[1], v[2]])
+    field = np.zeros(len(omegas), dtype=complex)
+    for radius, centre, tilt_deg in inputs[input_index]:
+        d = q - np.array(centre)
+        t = math.radians(tilt_deg)
+        # Turned about y: a negative tilt points the axis downwards.
+        d = np.array([math.cos(t) * d[0] + math.sin(t) * d[2], d[1], math.cos(t) * d[2] - math.sin(t) * d[0]])
+        field += piston_field(radius, omegas, d)
+    if lowpass is not None:
+        field = field * linkwitz_riley_low_pass(lowpass[0], lowpass[1], omegas)
+    return field
+
+
+# A new scenario's excitation: the fifth built-in spectrum ("Pink Noise"), at 1 V.
+EXCITATION_FILE = os.path.join('..', '..', '..', 'resources', 'kep', 'excitation_spectra', 'noi18pnk-48khz-ls20hz.spk')
+STANDARD_BINS = 8193
+
+
+def read_spk(name):
+    """The first channel of a .spk file: a 256-byte header (bin count, int32 at 0; sample rate,
+    float64 at 4), then the real parts and the imaginary parts as float32, little-endian."""
+    import struct
+    with open(name, 'rb') as f:
+        data = f.read()
+    bins = struct.unpack_from('<i', data, 0)[0]
+    rate = struct.unpack_from('<d', data, 4)[0]
+    values = np.frombuffer(data, dtype='<f4', count=2 * bins, offset=256)
+    return rate, values[:bins].astype(np.float64) + 1j * values[bins:].astype(np.float64)
+
+
+def excitation(omegas, volts=1.0):
+    """The excitation at omegas: the spectrum's nearest bin, scaled to volts over the energy the
+    spectrum has per bin of the standard grid."""
+    rate, spectrum = read_spk(EXCITATION_FILE)
+    step = math.pi * rate / (len(spectrum) - 1)
+    energy = float((abs(spectrum) ** 2).sum())
+    scale = volts * math.sqrt(len(spectrum) / (STANDARD_BINS * energy))
+    return scale * spectrum[np.round(np.asarray(omegas) / step).astype(int)], step
+
+
+class Model:
+    """The parts of one case the script derives from scenario_reference.json and the definitions:
+    the virtual matrix (unity filters, two outputs per subsystem: analog ones first, then digital),
+    each first-generation amplifier (its hardware outputs' gain structure, channel gain, delay and
+    polarity; which input each plays; the virtual-matrix output feeding each input and the speaker
+    input each hardware output feeds). DSP order: the virtual matrix (when the case has one), one DSP
+    per beam-steered system in the systems' order, then the amplifiers in the file's order."""
+
+    def __init__(self, reference, speakers, has_vm, points, systems=None):
+        definitions = {s['name']: s['definition'] for s in reference['systems']}
+
+        def speaker_input(route):
+            """The speaker input a route's "component.N" names: the Nth component less the frames
+            before the acoustic ones (the RK Line's grid is its component 0)."""
+            frames = 1 if definitions[route['to']] in LINE_ARRAYS else 0
+            return int(route['in'].split('.')[1]) - frames
+
+        self.filters, self.filter_delays, self.routing, self.connections = {}, {}, {}, {}
+        # The scenario's build takes the excitation; a subsystem's own build does not.
+        self.excitation_on = has_vm
+        self.radiators, self.normalize = {}, {}
+        systems = systems or reference['systems']
+        for s in systems:
+            if s['name'] in speakers and definition_key(s) in PISTON_SYSTEMS:
+                index = speakers.index(s['name'])
+                self.normalize[index] = 1.0  # added at 0 dB
+                for i in range(len(PISTON_SYSTEMS[definition_key(s)][0])):
+                    for p, point in enumerate(points):
+                        self.radiators[(index, i, p)] = lambda w, s=s, point=point, i=i: system_field(s, w, point, i)
+        beams = [s for s in systems if s.get('setup')]
+        subsystems = [None] + reference['subsystems']
+        self.n_subsystems = len(subsystems)
+        self.vm = 0 if has_vm else -1
+        first_amp = (1 if has_vm else 0) + len(beams)
+        self.amplifier_dsps = {a['name']: first_amp + i for i, a in enumerate(reference['amplifiers'])}
+        subsystem_of = {s['name']: subsystems.index(s.get('subsystem')) for s in systems}
+        speaker_of = {name: i for i, name in enumerate(speakers)}
+        if has_vm:
+            self._unity(self.vm, 1, 2 * self.n_subsystems)
+            for b, s in enumerate(beams):
+                self.connections[(0, (1 if has_vm else 0) + b, 0)] = (self.vm, subsystem_of[s['name']])
+        # A beam-steered system's DSP: one input played by an output per element, each output feeding
+        # its element's input (its filters are the beam setup's, read from the export).
+        for b, s in enumerate(beams):
+            dsp = (1 if has_vm else 0) + b
+            for k in range(len(PISTON_SYSTEMS[definition_key(s)][0])):
+                self.routing[(dsp, k)] = [0]
+                if s['name'] in speaker_of:
+                    self.connections[(1, speaker_of[s['name']], k)] = (dsp, k)
+        self.dac_out_dbu = 20.0 * math.log10(fax_default('maxv') / ZERO_DBU_V)
+        self.ext_gain_db = fax_default('extgain')
+        self.sample_rate = fax_default('samplerate', ('system_base.fax',))
+        for a in reference['amplifiers']:
+            routes = [r for r in reference['routes'] if r['from'] == a['name']]
+            if a['kind'] == 'first generation':
+                self._first_generation(a, routes, speaker_of, subsystem_of, has_vm, speaker_input)
+            else:
+                # A logical-channel amplifier: each output plays a channel of the crossover preset
+                # its input names, through the model's gain structure. The library's crossover
+                # presets are empty presets of the built-in type (no EQs, IIR filters or FIR taps;
+                # gain and delay at their defaults), so a channel is its gain and delay only; the
+                # inputs are at their default gains.
+                dsp = self.amplifier_dsps[a['name']]
+                adc_in, amps = hardware_params(a['vendor'], a['device_type'], a['model'])
+                input_gain = 10.0 ** (fax_default('analog-gain', ('dsp_amp_global.fax',)) / 20.0)
+                for i in range(len(a['inputs'])):
+                    self.filters[(dsp, 0, i)] = lambda w, g=input_gain: g * np.ones(len(w), dtype=complex)
+                    self.filter_delays[(dsp, 0, i)] = 0.0
+                channel_gain = fax_default('gain', ('dsp_amp_xover.fax', 'system_base.fax'))
+                channel_delay = fax_default('delay', ('dsp_amp_xover.fax', 'system_base.fax')) / self.sample_rate
+                for k, out in enumerate(a['outputs']):
+                    ext_gain, dac_out = amps[k] if k < len(amps) else (0.0, 0.0)
+                    gain = 10.0 ** ((channel_gain + dac_out - adc_in + ext_gain) / 20.0)
+                    self.filters[(dsp, 1, k)] = lambda w, g=gain, d=channel_delay: g * np.exp(-1j * np.asarray(w) * d)
+                    self.filter_delays[(dsp, 1, k)] = channel_delay
+                    self.routing[(dsp, k)] = [out['input']]
+                fed = set()
+                for r in routes:
+                    if r['to'] in speaker_of and r['port'].startswith('amp.'):
+                        self.connections[(1, speaker_of[r['to']], speaker_input(r))] = (dsp, int(r['port'].split('.')[1]))
+                        fed.add(subsystem_of[r['to']])
+                if has_vm:
+                    if len(fed) != 1:
+                        raise ValueError('%s plays systems of %d subsystems' % (a['name'], len(fed)))
+                    subsystem = fed.pop()
+                    for i, inp in enumerate(a['inputs']):
+                        self.connections[(0, dsp, i)] = (self.vm, self._vm_output(inp['type'], subsystem))
+
+    def _unity(self, dsp, n_in, n_out):
+        for side, n in ((0, n_in), (1, n_out)):
+            for i in range(n):
+                self.filters[(dsp, side, i)] = lambda w: np.ones(len(w), dtype=complex)
+                self.filter_delays[(dsp, side, i)] = 0.0
+        for o in range(n_out):
+            self.routing[(dsp, o)] = [0]
+
+    def _vm_output(self, input_type, subsystem):
+        if input_type in ANALOG_TYPES:
+            return subsystem
+        if input_type in DIGITAL_TYPES:
+            return self.n_subsystems + subsystem
+        raise ValueError('input type %d plays no virtual-matrix output' % input_type)
+
+    def _first_generation(self, a, routes, speaker_of, subsystem_of, has_vm, speaker_input):
+        dsp = self.amplifier_dsps[a['name']]
+        inputs, channels, maps = a['inputs'], a['channels'], a['hardware_outputs']
+        for i in range(len(inputs)):
+            self.filters[(dsp, 0, i)] = lambda w: np.ones(len(w), dtype=complex)
+            self.filter_delays[(dsp, 0, i)] = 0.0
+        fed = {i: set() for i in range(len(inputs))}
+        for j in range(FIRST_GENERATION_OUTPUTS[a['device_type']]):
+            if j >= len(maps):
+                self.filters[(dsp, 1, j)] = lambda w: np.zeros(len(w), dtype=complex)
+                self.filter_delays[(dsp, 1, j)] = 0.0
+                continue
+            c = channels[maps[j]]
+            plays = inputs.index(c['plays'])
+            self.routing[(dsp, j)] = [plays]
+            adc_in = DIGITAL_ADC_IN_DBU if c['plays'] in DIGITAL_TYPES else FIRST_GENERATION_ANALOG_ADC_IN_DBU
+            gain = 10.0 ** ((c['gain_db'] + self.dac_out_dbu - adc_in + self.ext_gain_db) / 20.0)
+            sign = -1.0 if c['inverted'] else 1.0
+            delay = c['delay_samples'] / self.sample_rate
+            self.filters[(dsp, 1, j)] = lambda w, g=sign * gain, d=delay: g * np.exp(-1j * np.asarray(w) * d)
+            self.filter_delays[(dsp, 1, j)] = delay
+            for r in routes:
+                if r['port'] == 'hwo.%d' % j and r['to'] in speaker_of:
+                    self.connections[(1, speaker_of[r['to']], speaker_input(r))] = (dsp, j)
+                    fed[plays].add(subsystem_of[r['to']])
+        if has_vm:
+            for i, subsystems in fed.items():
+                if len(subsystems) != 1:
+                    raise ValueError('%s input %d plays systems of %d subsystems' % (a['name'], i, len(subsystems)))
+                self.connections[(0, dsp, i)] = (self.vm, self._vm_output(inputs[i], subsystems.pop()))
+
+
+def largest_difference(modelled, exported):
+    """The largest difference of modelled values from exported ones, relative to the exported size."""
+    size = max(1.0, float(abs(np.asarray(exported)).max(initial=0.0)))
+    return float(abs(np.asarray(modelled) - np.asarray(exported)).max(initial=0.0) / size)
+
 
 class Case:
-    """One case of the export: the system's parts as arrays over the joined omegas."""
+    """One case of the export: the system's parts as arrays over the joined omegas. The parts the
+    model derives replace the exported ones (which are only compared with them); the rest, read from
+    the export, are the radiator fields, the normalising gains, the excitation, the DSPs of the
+    logical-channel amplifiers and the beam-steered systems and their connections to speakers."""
 
-    def __init__(self, rows):
+    def __init__(self, rows, model=None):
         self.omegas = {0: {}, 1: {}}
         self.filters, self.filter_delays, self.routing, self.connections = {}, {}, {}, {}
         self.normalize, self.radiators, self.excitation, self.levels = {}, {}, {}, {}
@@ -197,7 +594,76 @@ class Case:
         self.filters = {key: as_array(v) for key, v in self.filters.items()}
         self.radiators = {key: as_array(v) for key, v in self.radiators.items()}
         self.excitation = as_array(self.excitation)
+        if model is not None:
+            self.take(model)
 
+    def take(self, model):
+        """Puts the model's parts in place of the exported ones; says how far the export is from them."""
+        if model.vm != self.vm or (self.vm >= 0 and model.n_subsystems != self.subsystems):
+            raise ValueError('the export has virtual matrix %d of %d subsystems, the model %d of %d'
+                             % (self.vm, self.subsystems, model.vm, model.n_subsystems))
+        worst = {'filter': 0.0, 'delay': 0.0}
+        mismatches = []
+        for key, value_at in model.filters.items():
+            if key not in self.filters:
+                mismatches.append('filter %s not exported' % (key,))
+                continue
+            modelled = value_at(self.joined)
+            worst['filter'] = max(worst['filter'], largest_difference(modelled, self.filters[key]))
+            self.filters[key] = modelled
+            worst['delay'] = max(worst['delay'], abs(model.filter_delays[key] - self.filter_delays[key]))
+            self.filter_delays[key] = model.filter_delays[key]
+        if self.coherent_limit != TWO_PI * COHERENT_THRESHOLD_HZ:
+            mismatches.append('coherent limit %g rad/s, model %g' % (self.coherent_limit, TWO_PI * COHERENT_THRESHOLD_HZ))
+        self.coherent_limit = TWO_PI * COHERENT_THRESHOLD_HZ
+        if model.excitation_on:
+            modelled, step = excitation(self.joined)
+        else:
+            modelled, step = np.ones(len(self.joined), dtype=complex), 0.0
+        worst['excitation'] = float((abs(modelled - self.excitation) / np.maximum(abs(modelled), FLOOR)).max())
+        if worst['excitation'] > 1e-6 or self.excitation_delay != 0.0 or abs(self.band_width - step) > 1e-9 * step:
+            mismatches.append('excitation (largest relative difference %.3g, delay %g s, bin width %g rad/s, model %g)'
+                              % (worst['excitation'], self.excitation_delay, self.band_width, step))
+        self.excitation, self.excitation_delay, self.band_width = modelled, 0.0, step
+        worst['field'] = 0.0
+        for key, field_at in model.radiators.items():
+            if key not in self.radiators:
+                mismatches.append('radiator field %s not exported' % (key,))
+                continue
+            modelled = field_at(self.joined)
+            exported = self.radiators[key]
+            worst['field'] = max(worst['field'], float((abs(modelled - exported) / np.maximum(abs(exported), FLOOR)).max()))
+            self.radiators[key] = modelled
+        for key, gain in model.normalize.items():
+            if abs(self.normalize.get(key, math.nan) - gain) > 1e-12:
+                mismatches.append('normalising gain of speaker %d: export %s, model %s' % (key, self.normalize.get(key), gain))
+            self.normalize[key] = gain
+        modelled_dsps = {key[0] for key in model.filters} | {key[0] for key in model.routing}
+        for dsp in modelled_dsps:
+            exported = {key: sorted(v) for key, v in self.routing.items() if key[0] == dsp}
+            mine = {key: sorted(v) for key, v in model.routing.items() if key[0] == dsp}
+            if exported != mine:
+                mismatches.append('DSP %d routing: export %s, model %s' % (dsp, exported, mine))
+            for key in exported:
+                del self.routing[key]
+            self.routing.update(mine)
+        for key, source in model.connections.items():
+            if self.connections.get(key) != source:
+                mismatches.append('connection %s: export %s, model %s' % (key, self.connections.get(key), source))
+            self.connections[key] = source
+        for key, source in self.connections.items():
+            if source[0] in modelled_dsps and key not in model.connections:
+                mismatches.append('connection %s from DSP %d not modelled' % (key, source[0]))
+        print('modelled DSPs %s: largest filter difference %.3g of the larger size, delay %.3g s; speakers %s: '
+              'largest relative field difference %.3g; excitation %.3g'
+              % (sorted(modelled_dsps), worst['filter'], worst['delay'], sorted(model.normalize), worst['field'],
+                 worst['excitation']))
+        if worst['filter'] > 1e-6 or worst['delay'] > 1e-12 or worst['field'] > 1e-6:
+            mismatches.append('filter values, delays or radiator fields')
+        for m in mismatches:
+            print('  differs:', m)
+        if mismatches:
+            raise ValueError('the export differs from the model in %d parts' % len(mismatches))
     def level_gain(self, dsp, output):
         if dsp != self.vm:
             return 1.0
@@ -254,7 +720,16 @@ def scenario():
     rows = []
     for kase in sorted(set(int(x) for x in export[:, 0])):
         part = [(int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), r[6], r[7]) for r in export if int(r[0]) == kase]
-        case = Case(part)
+        systems = [dict(s) for s in reference['systems']]
+        if kase == 1:
+            # The second case follows the moved system.
+            moved = reference['moved']
+            axis = {'ls.pos_x': 0, 'ls.pos_y': 1, 'ls.pos_z': 2}[moved['key']]
+            for s in systems:
+                if s['name'] == moved['system']:
+                    s['pos'] = list(s['pos'])
+                    s['pos'][axis] = moved['value']
+        case = Case(part, Model(reference, [s['name'] for s in systems], True, reference['points'], systems))
         assert np.allclose(case.joined[:case.n_response], TWO_PI * np.array(reference['frequencies_hz']))
         n = case.n_response
         band = case.joined[n:]
@@ -283,6 +758,8 @@ def scenario():
 
 
 AUTOEQ_SETTING, AUTOEQ_BIN = 12, 13
+# The test's listener position for the subsystem.
+AUTOEQ_LISTENER = (0.0, 8.0, 1.2)
 GRID_BINS = 8193
 GRID_DF = 24000.0 / (GRID_BINS - 1)
 
@@ -292,7 +769,13 @@ def autoeq():
     from make_autoeq_reference import target
     export = np.loadtxt('autoeq_export.csv', delimiter=',', skiprows=1)
     part = [(int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), r[6], r[7]) for r in export]
-    case = Case(part)
+    with open('scenario_reference.json') as f:
+        reference = json.load(f)
+    # The test joins "Point 8" to the subsystem of "Sub 18"; its build holds that subsystem's systems
+    # and no virtual matrix.
+    subsystem = next(s['subsystem'] for s in reference['systems'] if s['name'] == 'Sub 18')
+    speakers = [s['name'] for s in reference['systems'] if s.get('subsystem') == subsystem or s['name'] == 'Point 8']
+    case = Case(part, Model(reference, speakers, False, [AUTOEQ_LISTENER]))
     settings = {a: re for kind, a, b, c, k, re, im in part if kind == AUTOEQ_SETTING}
     bins = np.array([a for kind, a, b, c, k, re, im in sorted(part, key=lambda r: r[4]) if kind == AUTOEQ_BIN])
     assert np.allclose(case.joined, bins * TWO_PI * GRID_DF)

@@ -8,10 +8,13 @@
 // filter's value and nominal delay, the routing, the connections, each speaker input's radiator field
 // and normalising gain, the excitation, the scenario's coherent limit) together with the input levels
 // the switched-on simulation reports (CORVANA_WRITE_SIMULATION_FIXTURES=1 writes scenario_export.csv).
-// tests/data/simulation/make_simulation_reference.py then walks the signal flow itself, applies the
-// reported levels to the subsystems' inputs, sums the speakers, and finds the levels, the band level,
-// the nominal delay and the arrival (scenario_expected.csv). Without the variable the test checks that
-// the build still exports the committed numbers, then holds the program's answers to numpy's.
+// tests/data/simulation/make_simulation_reference.py models what it can from the JSON and the built-in
+// definitions (the virtual matrix, the first-generation amplifier's filters, routing and connections,
+// the piston systems' fields; it stops when the export differs from them), takes the rest from the
+// export, walks the signal flow itself, applies the reported levels to the subsystems' inputs, sums
+// the speakers, and finds the levels, the band level, the nominal delay and the arrival
+// (scenario_expected.csv). Without the variable the test checks that the build still exports the
+// committed numbers, then holds the program's answers to numpy's.
 #include "builtinscenario.h"
 
 #include "qel/autoeq/autoeqobject.h"

@@ -1,7 +1,8 @@
 // The computations on a small piston system against numpy: the test writes the complex pressures of
 // the system (CORVANA_WRITE_SIMULATION_FIXTURES=1), tests/data/simulation/make_simulation_reference.py
-// recomputes band levels, averages, the auto-EQ sum and the arrival from them. Without the variable the
-// test checks that the system still produces the committed pressures, then compares with numpy's numbers.
+// models the same system, stops when the pressures differ from its own, and computes band levels,
+// averages, the auto-EQ sum and the arrival from its pressures. Without the variable the test checks
+// that the system still produces the committed pressures, then compares with numpy's numbers.
 #include "qel/simulation/bandcaches.h"
 #include "qel/simulation/bandsweep.h"
 #include "qel/simulation/fieldtasks.h"
