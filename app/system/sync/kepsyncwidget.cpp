@@ -25,6 +25,7 @@
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treetags.h"
 #include "zangui/meters/ledindicator.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
@@ -51,7 +52,7 @@ namespace {
 using State = Qel::Kep::SyncState;
 using Scheme = Zan::IconColourScheme;
 constexpr int BlinkPeriodMs = 1000;
-const Zan::TIAddr PresetName{"device", "name"};
+const Zan::TIAddr PresetName{Zan::DeviceTag, Zan::NameTag};
 
 enum class Led { Background, OutOfSync, Syncing, InSync };
 // What each state shows; -1 leaves the sync button as it is.
