@@ -24,6 +24,11 @@
 #                  ids (`QList<int>{257, 1025, 273}`); or a
 #                  `case <literal>:` of a switch whose condition ends in such a name. Numbers elsewhere
 #                  (counts, roles, byte offsets) are not device types and are left alone.
+#   field key      A string literal, code or comment alike, that spells a scenario field's key named in
+#                  qel/scenario/fieldkeys.h ("ls.pos_x"), also as a speaker group's member key
+#                  ("mbrs.ls.pos_x", "calc.mbrs.ls.pos_x"), outside that file: the field tables and the code
+#                  that reads or writes a field take the key through its constant (Qel::LsField::PosX,
+#                  Qel::memberKey(Qel::LsField::PosX)).
 #   bare warning   qDebug(…), qWarning(…), qCritical(…) or qInfo(…) without a category, or a
 #                  QMessageLogger(…).debug|info|warning|critical() given none; qCWarning(lcArea) and its kin
 #                  are the form, so that a message can be told by its area.
@@ -62,7 +67,8 @@ endif()
 set(_vocab_tags_file "zan/preset/treetags.h")
 set(_vocab_grid_file "zan/response/samplingmetadata.h")
 set(_vocab_dti_file "qel/devicetypeids.h")
-set(_vocab_dti_from qel) # the lowest library that sees Qel::Dti
+set(_vocab_dti_from qel) # the lowest library that sees Qel::Dti, and the field keys
+set(_vocab_keys_file "qel/scenario/fieldkeys.h")
 
 # The tags: value -> name.
 set(_vocab_has_tags FALSE)
@@ -89,6 +95,23 @@ if(EXISTS "${_vocab_root}/${_vocab_dti_file}")
 endif()
 list(REMOVE_DUPLICATES _vocab_dti_values)
 string(REPLACE ";" "|" _vocab_dti_alt "${_vocab_dti_values}")
+
+# The field keys: key -> constant, and one alternation of the keys (their dots escaped).
+set(_vocab_keys_alt "")
+if(EXISTS "${_vocab_root}/${_vocab_keys_file}")
+  file(STRINGS "${_vocab_root}/${_vocab_keys_file}" _vocab_lines REGEX "namespace [A-Za-z0-9_]+ {|FieldKey [A-Za-z0-9_]+{\"")
+  set(_vocab_keys_ns "")
+  foreach(_vocab_line IN LISTS _vocab_lines)
+    if(_vocab_line MATCHES "namespace ([A-Za-z0-9_]+) {")
+      set(_vocab_keys_ns "${CMAKE_MATCH_1}::")
+    elseif(_vocab_line MATCHES "FieldKey ([A-Za-z0-9_]+){\"([^\"]+)\"")
+      set("_vocab_key_${CMAKE_MATCH_2}" "Qel::${_vocab_keys_ns}${CMAKE_MATCH_1}")
+      string(REPLACE "." "\\." _vocab_key_re "${CMAKE_MATCH_2}")
+      list(APPEND _vocab_keys_alt "${_vocab_key_re}")
+    endif()
+  endforeach()
+endif()
+string(REPLACE ";" "|" _vocab_keys_alt "${_vocab_keys_alt}")
 
 # The libraries whose code may name Qel::Dti.
 set(_vocab_dti_libs "")
@@ -138,6 +161,7 @@ set(_vocab_re_dti_list
     "<${_vocab_ws}(int|unsigned|unsigned int|uint|quint16|quint32|(Zan::)?DeviceTypeId)${_vocab_ws}>[ \t\n]*[A-Za-z0-9_]*${_vocab_ws}(=${_vocab_ws})?{${_vocab_ws}[0-9]+${_vocab_ws}(,${_vocab_ws}[0-9]+${_vocab_ws})*}")
 set(_vocab_re_dti_decl
     "DeviceTypeId[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*(=|{|\\()[ \t]*(${_vocab_dti_alt})[^0-9A-Za-z_.]")
+set(_vocab_re_field "\"(calc\\.)?(mbrs\\.)?(${_vocab_keys_alt})\"")
 set(_vocab_re_dti_case "[^A-Za-z0-9_]case[ \t]+(${_vocab_dti_alt})[ \t]*:")
 set(_vocab_re_switch_on_type "switch[ \t]*\\(.*([Dd]ti|[Tt]ype|[Tt]ype[Ii]d)(\\(\\))?[ \t]*\\)[ \t\n]*{?$")
 
@@ -201,6 +225,9 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
     endif()
     if(_vocab_sees_dti AND NOT _vocab_file STREQUAL _vocab_dti_file)
       list(APPEND _vocab_rules dti_after dti_before dti_decl dti_make dti_list dti_case)
+    endif()
+    if(_vocab_lib IN_LIST _vocab_dti_libs AND NOT _vocab_keys_alt STREQUAL "" AND NOT _vocab_file STREQUAL _vocab_keys_file)
+      list(APPEND _vocab_rules field)
     endif()
     if(_vocab_file STREQUAL _vocab_grid_file)
       list(REMOVE_ITEM _vocab_rules grid grid_sum)
@@ -269,6 +296,10 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
             set(_vocab_fault
                 "${_vocab_what} spells tag \"${_vocab_first}\": Zan::${_vocab_tag_${_vocab_first}} (${_vocab_tags_file})")
           endif()
+        elseif(_vocab_rule STREQUAL "field")
+          string(REGEX REPLACE "^\"(.*)\"$" "\\1" _vocab_value "${_vocab_match}")
+          string(REGEX MATCH "[a-z]+\\.[a-z0-9_]+$" _vocab_bare "${_vocab_value}")
+          set(_vocab_fault "field key \"${_vocab_value}\" spelled again: ${_vocab_key_${_vocab_bare}} (${_vocab_keys_file})")
         elseif(_vocab_rule STREQUAL "dti_list")
           # A list of integers that are all ids (a list of ids Qel::Dti does not name may hold a named one).
           string(REGEX MATCH "{.*" _vocab_items "${_vocab_match}")
@@ -329,5 +360,5 @@ if(_vocab_alone)
   if(_violations GREATER 0)
     message(FATAL_ERROR "${_violations} word(s) kept outside their home")
   endif()
-  message(STATUS "vocabulary: every tag, grid size, device-type id and warning has its one home")
+  message(STATUS "vocabulary: every tag, field key, grid size, device-type id and warning has its one home")
 endif()

@@ -8,6 +8,7 @@
 #include "qel/logging.h"
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/speakers/speakerlibrarymodel.h"
 #include "qel/store/fieldspec.h"
@@ -131,7 +132,7 @@ void AutoEqObject::connectDevicesModel()
     connect(devices, &AbstractPersistentObjectsModel::objectChanged, this, [this](int row, const QString &key) {
         if (key == QLatin1String("name"))
             return;
-        if (key == QLatin1String("ls.auto_eq_id")) {
+        if (key == LsField::AutoEqId) {
             if (m_interestCount > 0)
                 restartForSources();
             emit somethingChanged(SpeakersKey);

@@ -1,6 +1,7 @@
 #include "qel/scenario/riggabledeviceobject.h"
 
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/speakers/framedescription.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"
@@ -121,7 +122,7 @@ int RiggableDeviceObject::lineArrayDirection() const
 
 bool RiggableDeviceObject::isManualPinpoint() const
 {
-    return get(dbKeyPrefix() + QStringLiteral("ls.is_manual_pinpoint")).toBool();
+    return get(dbKeyPrefix() + LsField::IsManualPinpoint).toBool();
 }
 
 } // namespace Qel

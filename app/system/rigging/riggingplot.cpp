@@ -2,6 +2,7 @@
 
 #include "app/system/views/speakersideplotitem.h"
 
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/systemplacement.h"
 #include "qel/speakers/framedescription.h"
@@ -52,8 +53,8 @@ public:
 namespace {
 
 const QStringList RedrawKeys{QStringLiteral("calc.n_components_wo_baseframe"), QStringLiteral("component_type"),
-                             QStringLiteral("mount_angle"),  QStringLiteral("ls.pinpoint"),
-                             QStringLiteral("ls.cluster_setup"), QStringLiteral("ls.pos_z")};
+                             QStringLiteral("mount_angle"),  Qel::LsField::Pinpoint,
+                             Qel::LsField::ClusterSetup, Qel::LsField::PosZ};
 
 struct PerspectiveSpec
 {

@@ -16,6 +16,7 @@
 #include "qel/preset/diagnosticmsgs.h"
 #include "qel/preset/pup.h"
 #include "qel/preset/userpresetnamevalidator.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "zan/common/iconcolourscheme.h"
@@ -437,7 +438,7 @@ void KepSyncWidget::onSyncClicked()
 void KepSyncWidget::onDetachClicked()
 {
     if (m_object)
-        m_object->set(QStringLiteral("dsp.unique_id"), QVariant());
+        m_object->set(Qel::DspField::UniqueId, QVariant());
 }
 
 void KepSyncWidget::openChannelTest()

@@ -7,7 +7,7 @@ namespace Qel {
 const Zan::TIAddr OutputNameAddress{OutputTag, NameTag};
 #define VERSION_TEXT "1.0"
 const std::string Version = "1.0";
-const QStringList ShownKeys{QStringLiteral("name"), QStringLiteral("ls.pos_x")};
+const QStringList ShownKeys{QStringLiteral("name"), QStringLiteral("pos_x")};
 
 Zan::TIAddr outputAddress(int output)
 {
@@ -39,5 +39,11 @@ void report(int bins)
     qCDebug(lcScenario) << "grid of" << bins;
     QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).warning(lcScenario) << "grid of" << bins;
 }
+
+// A field's key from its constant; the column alone, a key of another record that ends like it, a record
+// prefix and SQL that names the column are no copies.
+const QString XKey = LsField::PosX;
+const QStringList NotTheKey{QStringLiteral("pos_x"), QStringLiteral("calc.cmpts.2.pos_x"), QStringLiteral("ls.")};
+const QString Query = QStringLiteral("SELECT ls.pos_x FROM device_loudspeaker_system AS ls");
 
 } // namespace Qel
