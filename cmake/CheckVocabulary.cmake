@@ -26,7 +26,8 @@
 #                  (counts, roles, byte offsets) are not device types and are left alone.
 #   field key      A string literal, code or comment alike, that spells a scenario field's key named in
 #                  qel/scenario/fieldkeys.h ("ls.pos_x"), also as a speaker group's member key
-#                  ("mbrs.ls.pos_x", "calc.mbrs.ls.pos_x"), outside that file: the field tables and the code
+#                  ("mbrs.ls.pos_x", "calc.mbrs.ls.pos_x"), outside that file and the scenario schema
+#                  (qel/store/scenarioschema.cpp, which defines the columns in SQL): the field tables and the code
 #                  that reads or writes a field take the key through its constant (Qel::LsField::PosX,
 #                  Qel::memberKey(Qel::LsField::PosX)).
 #   bare warning   qDebug(…), qWarning(…), qCritical(…) or qInfo(…) without a category, or a
@@ -69,6 +70,7 @@ set(_vocab_grid_file "zan/response/samplingmetadata.h")
 set(_vocab_dti_file "qel/devicetypeids.h")
 set(_vocab_dti_from qel) # the lowest library that sees Qel::Dti, and the field keys
 set(_vocab_keys_file "qel/scenario/fieldkeys.h")
+set(_vocab_schema_file "qel/store/scenarioschema.cpp") # the columns' SQL home: it names them too
 
 # The tags: value -> name.
 set(_vocab_has_tags FALSE)
@@ -226,7 +228,8 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
     if(_vocab_sees_dti AND NOT _vocab_file STREQUAL _vocab_dti_file)
       list(APPEND _vocab_rules dti_after dti_before dti_decl dti_make dti_list dti_case)
     endif()
-    if(_vocab_lib IN_LIST _vocab_dti_libs AND NOT _vocab_keys_alt STREQUAL "" AND NOT _vocab_file STREQUAL _vocab_keys_file)
+    if(_vocab_lib IN_LIST _vocab_dti_libs AND NOT _vocab_keys_alt STREQUAL ""
+       AND NOT _vocab_file STREQUAL _vocab_keys_file AND NOT _vocab_file STREQUAL _vocab_schema_file)
       list(APPEND _vocab_rules field)
     endif()
     if(_vocab_file STREQUAL _vocab_grid_file)
@@ -298,7 +301,9 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
           endif()
         elseif(_vocab_rule STREQUAL "field")
           string(REGEX REPLACE "^\"(.*)\"$" "\\1" _vocab_value "${_vocab_match}")
-          string(REGEX MATCH "[a-z]+\\.[a-z0-9_]+$" _vocab_bare "${_vocab_value}")
+          # The field's own key, without the member prefixes.
+          string(REGEX MATCH "^(calc\\.)?(mbrs\\.)?(.+)$" _ "${_vocab_value}")
+          set(_vocab_bare "${CMAKE_MATCH_3}")
           set(_vocab_fault "field key \"${_vocab_value}\" spelled again: ${_vocab_key_${_vocab_bare}} (${_vocab_keys_file})")
         elseif(_vocab_rule STREQUAL "dti_list")
           # A list of integers that are all ids (a list of ids Qel::Dti does not name may hold a named one).

@@ -1,8 +1,8 @@
 #pragma once
 
 // The keys of the scenario records that several objects and windows name: the constants their field
-// tables (loudspeakersystemobject.cpp, deviceobject.cpp) are built from. Code names a field through these,
-// never by a literal; the vocabulary check holds it to that.
+// tables (loudspeakersystemobject.cpp, deviceobject.cpp, autoeqobject.cpp) are built from. Code names a
+// field through these, never by a literal; the vocabulary check holds it to that.
 
 #include "qel/store/fieldspec.h"
 
@@ -39,6 +39,20 @@ inline constexpr FieldKey UserInput{"dsp.user_input"};
 inline constexpr FieldKey FilterState{"dsp.filter_state"};
 inline constexpr FieldKey LocalPresetId{"dsp.local_preset_id"};
 } // namespace DspField
+
+// A subsystem's automatic EQ: the columns of its own row whose names say what they are (its id, name
+// and colour are spelled like other tables' columns and tags, and stay out of the check).
+namespace AutoEqField {
+inline constexpr FieldKey LowCutOffFilterChar{"low_cut_off_filter_char"};
+inline constexpr FieldKey LowCutOffFreq{"low_cut_off_freq"};
+inline constexpr FieldKey LowCutOffOrder{"low_cut_off_order"};
+inline constexpr FieldKey HighCutOffFilterChar{"high_cut_off_filter_char"};
+inline constexpr FieldKey HighCutOffFreq{"high_cut_off_freq"};
+inline constexpr FieldKey HighCutOffOrder{"high_cut_off_order"};
+inline constexpr FieldKey SlopeDbOctave{"slope_db_octave"};
+inline constexpr FieldKey LogSmoothBwOctFraction{"log_smooth_bw_oct_fraction"};
+inline constexpr FieldKey MaxBoostDb{"max_boost_db"};
+} // namespace AutoEqField
 
 // A speaker group names its members' fields under "mbrs." (what it reads from them) and reports them
 // under "calc.mbrs." (what its editors bind): memberKey(LsField::PosZ) is "mbrs.ls.pos_z".

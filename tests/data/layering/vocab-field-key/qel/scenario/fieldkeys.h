@@ -11,4 +11,8 @@ namespace DspField {
 inline constexpr FieldKey UserPreset{"dsp.user_preset"};
 } // namespace DspField
 
+namespace AutoEqField {
+inline constexpr FieldKey SlopeDbOctave{"slope_db_octave"};
+} // namespace AutoEqField
+
 } // namespace Qel

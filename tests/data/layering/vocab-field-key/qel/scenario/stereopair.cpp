@@ -7,3 +7,10 @@ void place(LoudspeakerSystemObject *system, double xM)
 }
 
 } // namespace Qel
+
+// A column's key without a record prefix; SQL that names the column is no copy.
+double slopeOf(const AutoEqObject &autoEq)
+{
+    const QString query = QStringLiteral("SELECT slope_db_octave FROM auto_eq");
+    return autoEq.get(QStringLiteral("slope_db_octave")).toDouble();
+}
