@@ -1,8 +1,9 @@
 #pragma once
 
 // The keys of the scenario records that several objects and windows name: the constants their field
-// tables (loudspeakersystemobject.cpp, deviceobject.cpp, autoeqobject.cpp) are built from. Code names a
-// field through these, never by a literal; the vocabulary check holds it to that.
+// tables (loudspeakersystemobject.cpp, deviceobject.cpp, loudspeakercomponentobject.cpp, autoeqobject.cpp)
+// are built from. Code names a field through these, never by a literal; the vocabulary check holds it to
+// that.
 
 #include "qel/store/fieldspec.h"
 
@@ -39,6 +40,14 @@ inline constexpr FieldKey UserInput{"dsp.user_input"};
 inline constexpr FieldKey FilterState{"dsp.filter_state"};
 inline constexpr FieldKey LocalPresetId{"dsp.local_preset_id"};
 } // namespace DspField
+
+// A component of a line array or cluster: the columns of its own row whose names say what they are (its
+// id, owner link and gain are spelled like other tables' columns and tags).
+namespace ComponentField {
+inline constexpr FieldKey ComponentType{"component_type"};
+inline constexpr FieldKey MountAngle{"mount_angle"};
+inline constexpr FieldKey FilterSetting{"filter_setting"};
+} // namespace ComponentField
 
 // A subsystem's automatic EQ: the columns of its own row whose names say what they are (its id, name
 // and colour are spelled like other tables' columns and tags, and stay out of the check).

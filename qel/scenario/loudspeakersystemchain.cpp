@@ -25,8 +25,8 @@ namespace {
 
 using ComponentId = DsdId::IdType<DsdId::ComponentPhantom>;
 
-const QString TypeKey = QStringLiteral("component_type");
-const QString AngleKey = QStringLiteral("mount_angle");
+const QString TypeKey = ComponentField::ComponentType;
+const QString AngleKey = ComponentField::MountAngle;
 
 QString nameOrUnknown(const QString &name)
 {
@@ -254,7 +254,7 @@ void LoudspeakerSystemObject::setRiggingSummary(const RiggingSummary &summary)
         c->setMountAngle(r.mountAngle);
         if (!steered && r.isSpeaker()) {
             c->set(QStringLiteral("gain"), r.gain);
-            c->set(QStringLiteral("filter_setting"), r.filterSetting);
+            c->set(ComponentField::FilterSetting, r.filterSetting);
         }
     }
     updateMounting();

@@ -25,7 +25,7 @@ QVariant RiggableDeviceObject::ComponentProxy::get(const QString &key) const
 
 QString RiggableDeviceObject::ComponentProxy::typeId() const
 {
-    return get(QStringLiteral("component_type")).toString();
+    return get(ComponentField::ComponentType).toString();
 }
 
 const SpeakerLibrary *RiggableDeviceObject::ComponentProxy::library() const
@@ -54,7 +54,7 @@ SystemComponentGeometry RiggableDeviceObject::ComponentProxy::geometry() const
 
 int RiggableDeviceObject::ComponentProxy::filterSetting() const
 {
-    return get(QStringLiteral("filter_setting")).toInt();
+    return get(ComponentField::FilterSetting).toInt();
 }
 
 int RiggableDeviceObject::ComponentProxy::category() const

@@ -52,8 +52,8 @@ public:
 
 namespace {
 
-const QStringList RedrawKeys{QStringLiteral("calc.n_components_wo_baseframe"), QStringLiteral("component_type"),
-                             QStringLiteral("mount_angle"),  Qel::LsField::Pinpoint,
+const QStringList RedrawKeys{QStringLiteral("calc.n_components_wo_baseframe"), Qel::ComponentField::ComponentType,
+                             Qel::ComponentField::MountAngle, Qel::LsField::Pinpoint,
                              Qel::LsField::ClusterSetup, Qel::LsField::PosZ};
 
 struct PerspectiveSpec

@@ -272,7 +272,7 @@ void RiggingSubEditor::onSystemObjectChanged(const QString &key)
 
 void RiggingSubEditor::onSystemComponentChanged(const QString &key, int index)
 {
-    if (key != QLatin1String("component_type") || index < 0 || index >= lineCount())
+    if (key != Qel::ComponentField::ComponentType || index < 0 || index >= lineCount())
         return;
     line(index)->notifyThisTypeChanged();
     if (index + 1 < lineCount())

@@ -288,7 +288,7 @@ void KepSyncWidget::connectObject()
     });
     if (auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(m_object.data()))
         connect(system, &Qel::RiggableDeviceObject::somethingChangedOnComponent, this, [this](const QString &key) {
-            if (key == QLatin1String("component_type"))
+            if (key == Qel::ComponentField::ComponentType)
                 updateIdentifyEnabledState();
         });
     if (!m_mapped)

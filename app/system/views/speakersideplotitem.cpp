@@ -39,7 +39,7 @@ SpeakerSidePlotItem::~SpeakerSidePlotItem() = default;
 void SpeakerSidePlotItem::onObjectChange(const QString &key)
 {
     static const QStringList geometryKeys{QStringLiteral("calc.n_components_wo_baseframe"),
-                                          QStringLiteral("component_type"), QStringLiteral("mount_angle"),
+                                          Qel::ComponentField::ComponentType, Qel::ComponentField::MountAngle,
                                           Qel::LsField::ClusterSetup};
     if (geometryKeys.contains(key))
         updateItems();
