@@ -4,23 +4,35 @@
 #   tag copy       A string constant whose value is a tag of zan/preset/treetags.h, outside that file: a
 #                  definition `[static|inline] const|constexpr <T> <name>[[]] = | { | ( <literal>` that ends
 #                  right after the literal, where <T> is QString, QLatin1String, QStringView, QByteArray,
-#                  auto or char (const char *, const char *const, char[]), and <literal> is "…", u"…",
-#                  u8"…" or one of them inside QStringLiteral(…), QLatin1String(…), QString(…),
-#                  QStringView(…) or QByteArrayLiteral(…). A tag written inline at its one use is not a
-#                  constant and not judged here, nor is a constant named …TableName: an SQL table's name
-#                  belongs to the schema, also where it reads like a tag ("device").
+#                  std::string, auto or char (const char *, const char *const, char[]), and <literal> is "…",
+#                  u"…", u8"…" or one of them inside QStringLiteral(…), QLatin1String(…), QString(…),
+#                  QStringView(…) or QByteArrayLiteral(…); a `#define <NAME> <literal>`; a TIAddr constant
+#                  (`const [Zan::]TIAddr <name>{…}`) whose parts are all literals, or a string-list constant
+#                  (`const QStringList <name>{…}`, also QList/QVector/QSet of QString) of tags only. A
+#                  tag written inline at its one use is not a constant and not judged here, nor is an address
+#                  with a computed part (`{"output", output}`), nor a constant named …TableName: an SQL
+#                  table's name belongs to the schema, also where it reads like a tag ("device").
 #   grid size      The number 8193 (not part of a longer number, a name or a decimal fraction), code or
-#                  comment alike, outside the sampling-grid header zan/response/samplingmetadata.h, whose
-#                  StandardGridBins is the name to use.
+#                  comment alike, or the sum `8192 + 1`, outside the sampling-grid header
+#                  zan/response/samplingmetadata.h, whose StandardGridBins is the name to use.
 #   device type    A bare device-type id that Qel::Dti names (the values of qel/devicetypeids.h, read
 #                  from it), in the libraries that stand on qel (qel and above; zan cannot see Qel::Dti):
 #                  the integer literal compared (== != < > <= >=) with, or assigned (=) to, a name that ends
-#                  in dti, type or typeId (any case of the first letter, e.g. deviceTypeId, m_type,
-#                  data.typeId()); a DeviceTypeId declared with it; or a `case <literal>:` of a switch whose
-#                  condition ends in such a name. Numbers elsewhere (counts, roles, byte offsets) are not
-#                  device types and are left alone.
-#   bare warning   qWarning(…), qCritical(…) or qInfo(…) without a category; qCWarning(lcArea) and its kin
-#                  are the form, so that a warning can be told by its area.
+#                  in dti, type, typeId or kind (any case of the first letter, e.g. deviceTypeId, m_type,
+#                  data.typeId()); a DeviceTypeId declared with it, or made from it (`Zan::DeviceTypeId(273)`,
+#                  `static_cast<Zan::DeviceTypeId>(273)`); a braced list of integers that are all device-type
+#                  ids (`QList<int>{257, 1025, 273}`); or a
+#                  `case <literal>:` of a switch whose condition ends in such a name. Numbers elsewhere
+#                  (counts, roles, byte offsets) are not device types and are left alone.
+#   field key      A string literal, code or comment alike, that spells a scenario field's key named in
+#                  qel/scenario/fieldkeys.h ("ls.pos_x"), also as a speaker group's member key
+#                  ("mbrs.ls.pos_x", "calc.mbrs.ls.pos_x"), outside that file and the scenario schema
+#                  (qel/store/scenarioschema.cpp, which defines the columns in SQL): the field tables and the code
+#                  that reads or writes a field take the key through its constant (Qel::LsField::PosX,
+#                  Qel::memberKey(Qel::LsField::PosX)).
+#   bare warning   qDebug(…), qWarning(…), qCritical(…) or qInfo(…) without a category, or a
+#                  QMessageLogger(…).debug|info|warning|critical() given none; qCWarning(lcArea) and its kin
+#                  are the form, so that a message can be told by its area.
 #
 # Included by CheckLayering.cmake, it reports through its _report() so that the faults are counted together.
 # Alone:
@@ -56,7 +68,9 @@ endif()
 set(_vocab_tags_file "zan/preset/treetags.h")
 set(_vocab_grid_file "zan/response/samplingmetadata.h")
 set(_vocab_dti_file "qel/devicetypeids.h")
-set(_vocab_dti_from qel) # the lowest library that sees Qel::Dti
+set(_vocab_dti_from qel) # the lowest library that sees Qel::Dti, and the field keys
+set(_vocab_keys_file "qel/scenario/fieldkeys.h")
+set(_vocab_schema_file "qel/store/scenarioschema.cpp") # the columns' SQL home: it names them too
 
 # The tags: value -> name.
 set(_vocab_has_tags FALSE)
@@ -84,6 +98,23 @@ endif()
 list(REMOVE_DUPLICATES _vocab_dti_values)
 string(REPLACE ";" "|" _vocab_dti_alt "${_vocab_dti_values}")
 
+# The field keys: key -> constant, and one alternation of the keys (their dots escaped).
+set(_vocab_keys_alt "")
+if(EXISTS "${_vocab_root}/${_vocab_keys_file}")
+  file(STRINGS "${_vocab_root}/${_vocab_keys_file}" _vocab_lines REGEX "namespace [A-Za-z0-9_]+ {|FieldKey [A-Za-z0-9_]+{\"")
+  set(_vocab_keys_ns "")
+  foreach(_vocab_line IN LISTS _vocab_lines)
+    if(_vocab_line MATCHES "namespace ([A-Za-z0-9_]+) {")
+      set(_vocab_keys_ns "${CMAKE_MATCH_1}::")
+    elseif(_vocab_line MATCHES "FieldKey ([A-Za-z0-9_]+){\"([^\"]+)\"")
+      set("_vocab_key_${CMAKE_MATCH_2}" "Qel::${_vocab_keys_ns}${CMAKE_MATCH_1}")
+      string(REPLACE "." "\\." _vocab_key_re "${CMAKE_MATCH_2}")
+      list(APPEND _vocab_keys_alt "${_vocab_key_re}")
+    endif()
+  endforeach()
+endif()
+string(REPLACE ";" "|" _vocab_keys_alt "${_vocab_keys_alt}")
+
 # The libraries whose code may name Qel::Dti.
 set(_vocab_dti_libs "")
 set(_vocab_seen_dti_lib FALSE)
@@ -100,18 +131,39 @@ endforeach()
 set(_vocab_nl "\n")
 set(_vocab_ws "[ \t\n]*")
 set(_vocab_id "[A-Za-z0-9_]")
-set(_vocab_re_warning "[^A-Za-z0-9_]q(Warning|Critical|Info)[ \t]*\\(")
+set(_vocab_re_warning "[^A-Za-z0-9_]q(Warning|Critical|Info|Debug)[ \t]*\\(")
+# A logger's call without a category: no argument, or a format string first.
+set(_vocab_re_logger
+    "[^A-Za-z0-9_]QMessageLogger${_vocab_ws}\\([^;]*\\)${_vocab_ws}\\.${_vocab_ws}(debug|info|warning|critical)${_vocab_ws}\\(${_vocab_ws}[)\"]")
 set(_vocab_re_grid "[^A-Za-z0-9_.]8193[^0-9]")
+set(_vocab_re_grid_sum "[^A-Za-z0-9_.]8192[uU]?[ \t]*\\+[ \t]*1[uU]?[^0-9A-Za-z_.]")
 set(_vocab_re_const
-    "[^A-Za-z0-9_](const|constexpr)[ \t\n]+(QString|QLatin1String|QStringView|QByteArray|auto|char)[ \t\n*&]*(const[ \t\n*&]+)?[A-Za-z_][A-Za-z0-9_]*(\\[\\])?${_vocab_ws}(=${_vocab_ws}{?|{|\\()${_vocab_ws}((QStringLiteral|QLatin1String|QString|QStringView|QByteArrayLiteral)${_vocab_ws}\\(${_vocab_ws})?(u8|u)?\"[^\"\n]*\"${_vocab_ws}\\)?${_vocab_ws}[;})]")
-set(_vocab_type_name "[A-Za-z0-9_]*([Dd]ti|[Tt]ype|[Tt]ype[Ii]d)(\\(\\))?")
+    "[^A-Za-z0-9_](const|constexpr)[ \t\n]+(QString|QLatin1String|QStringView|QByteArray|std::string|auto|char)[ \t\n*&]*(const[ \t\n*&]+)?[A-Za-z_][A-Za-z0-9_]*(\\[\\])?${_vocab_ws}(=${_vocab_ws}{?|{|\\()${_vocab_ws}((QStringLiteral|QLatin1String|QString|QStringView|QByteArrayLiteral)${_vocab_ws}\\(${_vocab_ws})?(u8|u)?\"[^\"\n]*\"${_vocab_ws}\\)?${_vocab_ws}[;})]")
+# One string literal, bare or wrapped; the parts of a constant list (string or integer literals).
+set(_vocab_literal
+    "((QStringLiteral|QLatin1String|QString|QStringView|QByteArrayLiteral)${_vocab_ws}\\(${_vocab_ws})?(u8|u)?\"[^\"\n]*\"${_vocab_ws}\\)?")
+set(_vocab_re_define
+    "\n#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+${_vocab_literal}[ \t]*\n")
+# A constant's initialiser up to its semicolon; whether its parts are all literals is judged below (CMake's
+# expressions hold too few groups to say it here).
+set(_vocab_re_address
+    "[^A-Za-z0-9_]const(expr)?[ \t\n]+(Zan::)?TIAddr[ \t\n]+[A-Za-z_][A-Za-z0-9_]*${_vocab_ws}=?${_vocab_ws}(Zan::)?(TIAddr)?${_vocab_ws}[{(][^;]*;")
+set(_vocab_re_list
+    "[^A-Za-z0-9_]const(expr)?[ \t\n]+(QStringList|Q(List|Vector|Set)<QString>)[ \t\n]+[A-Za-z_][A-Za-z0-9_]*${_vocab_ws}=?${_vocab_ws}(QStringList)?${_vocab_ws}{[^;]*;")
+# An initialiser whose literals are written S: nothing but literals and integers.
+set(_vocab_re_all_literal "^[{(]${_vocab_ws}(S|[0-9]+)${_vocab_ws}(,${_vocab_ws}(S|[0-9]+)${_vocab_ws})*,?${_vocab_ws}[})]${_vocab_ws};$")
+set(_vocab_type_name "[A-Za-z0-9_]*([Dd]ti|[Tt]ype|[Tt]ype[Ii]d|[Kk]ind)(\\(\\))?")
 set(_vocab_op "(==|!=|<=|>=|<|>|=)")
 set(_vocab_re_dti_after
     "[^A-Za-z0-9_]${_vocab_type_name}[ \t]*${_vocab_op}[ \t]*(${_vocab_dti_alt})[^0-9A-Za-z_.]")
 set(_vocab_re_dti_before
-    "[^A-Za-z0-9_.](${_vocab_dti_alt})[ \t]*(==|!=|<=|>=|<|>)[ \t]*[A-Za-z0-9_.>-]*([Dd]ti|[Tt]ype|[Tt]ype[Ii]d)[^A-Za-z0-9_]")
+    "[^A-Za-z0-9_.](${_vocab_dti_alt})[ \t]*(==|!=|<=|>=|<|>)[ \t]*[A-Za-z0-9_.>-]*([Dd]ti|[Tt]ype|[Tt]ype[Ii]d|[Kk]ind)[^A-Za-z0-9_]")
+set(_vocab_re_dti_make "DeviceTypeId>?[ \t]*[({][ \t]*(${_vocab_dti_alt})[ \t]*[)}]")
+set(_vocab_re_dti_list
+    "<${_vocab_ws}(int|unsigned|unsigned int|uint|quint16|quint32|(Zan::)?DeviceTypeId)${_vocab_ws}>[ \t\n]*[A-Za-z0-9_]*${_vocab_ws}(=${_vocab_ws})?{${_vocab_ws}[0-9]+${_vocab_ws}(,${_vocab_ws}[0-9]+${_vocab_ws})*}")
 set(_vocab_re_dti_decl
     "DeviceTypeId[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*(=|{|\\()[ \t]*(${_vocab_dti_alt})[^0-9A-Za-z_.]")
+set(_vocab_re_field "\"(calc\\.)?(mbrs\\.)?(${_vocab_keys_alt})\"")
 set(_vocab_re_dti_case "[^A-Za-z0-9_]case[ \t]+(${_vocab_dti_alt})[ \t]*:")
 set(_vocab_re_switch_on_type "switch[ \t]*\\(.*([Dd]ti|[Tt]ype|[Tt]ype[Ii]d)(\\(\\))?[ \t]*\\)[ \t\n]*{?$")
 
@@ -169,15 +221,19 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
     set(_vocab_reported "") # line:fault, so that two rules that see one fault report it once
 
     # Each rule: the regular expression, then what to say about a match (judged below).
-    set(_vocab_rules warning grid)
+    set(_vocab_rules warning logger grid grid_sum)
     if(_vocab_has_tags AND NOT _vocab_file STREQUAL _vocab_tags_file)
-      list(APPEND _vocab_rules const)
+      list(APPEND _vocab_rules const define address list)
     endif()
     if(_vocab_sees_dti AND NOT _vocab_file STREQUAL _vocab_dti_file)
-      list(APPEND _vocab_rules dti_after dti_before dti_decl dti_case)
+      list(APPEND _vocab_rules dti_after dti_before dti_decl dti_make dti_list dti_case)
+    endif()
+    if(_vocab_lib IN_LIST _vocab_dti_libs AND NOT _vocab_keys_alt STREQUAL ""
+       AND NOT _vocab_file STREQUAL _vocab_keys_file AND NOT _vocab_file STREQUAL _vocab_schema_file)
+      list(APPEND _vocab_rules field)
     endif()
     if(_vocab_file STREQUAL _vocab_grid_file)
-      list(REMOVE_ITEM _vocab_rules grid)
+      list(REMOVE_ITEM _vocab_rules grid grid_sum)
     endif()
 
     foreach(_vocab_rule IN LISTS _vocab_rules)
@@ -194,16 +250,78 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
         math(EXPR _vocab_at "${_vocab_at} + 1")
         set(_vocab_fault "")
         if(_vocab_rule STREQUAL "warning")
-          string(REGEX MATCH "q(Warning|Critical|Info)" _vocab_call "${_vocab_match}")
+          string(REGEX MATCH "q(Warning|Critical|Info|Debug)" _vocab_call "${_vocab_match}")
           set(_vocab_fault "bare ${_vocab_call}(): log through the area's category, qC${CMAKE_MATCH_1}(lc…)")
-        elseif(_vocab_rule STREQUAL "grid")
+        elseif(_vocab_rule STREQUAL "logger")
+          string(REGEX MATCH "(debug|info|warning|critical)${_vocab_ws}\\([^(]*$" _ "${_vocab_match}")
+          set(_vocab_fault "QMessageLogger().${CMAKE_MATCH_1}() without a category: qC… (lc…)")
+        elseif(_vocab_rule MATCHES "^grid")
           set(_vocab_fault "8193 is the standard grid's bin count: Zan::StandardGridBins (${_vocab_grid_file})")
-        elseif(_vocab_rule STREQUAL "const")
+        elseif(_vocab_rule STREQUAL "const" OR _vocab_rule STREQUAL "define")
           string(REGEX MATCH "\"([^\"]*)\"" _ "${_vocab_match}")
           set(_vocab_value "${CMAKE_MATCH_1}")
           if(DEFINED "_vocab_tag_${_vocab_value}" AND NOT _vocab_match MATCHES "TableName[ \t]*(\\[\\])?[ \t]*[=({]")
+            set(_vocab_what "string constant")
+            if(_vocab_rule STREQUAL "define")
+              set(_vocab_what "macro")
+            endif()
             set(_vocab_fault
-                "string constant \"${_vocab_value}\" copies Zan::${_vocab_tag_${_vocab_value}} (${_vocab_tags_file})")
+                "${_vocab_what} \"${_vocab_value}\" copies Zan::${_vocab_tag_${_vocab_value}} (${_vocab_tags_file})")
+          endif()
+        elseif(_vocab_rule STREQUAL "address" OR _vocab_rule STREQUAL "list")
+          # Only an initialiser of literals is a constant; the first part that is a tag names the fault.
+          string(REGEX REPLACE "^[^{(]*(Zan::)?TIAddr${_vocab_ws}" "" _vocab_init "${_vocab_match}")
+          string(REGEX REPLACE "^[^{]*QStringList${_vocab_ws}" "" _vocab_init "${_vocab_init}")
+          string(REGEX REPLACE "^[^{(]*[A-Za-z0-9_>]${_vocab_ws}=?${_vocab_ws}" "" _vocab_init "${_vocab_init}")
+          string(REGEX REPLACE "(u8|u)?\"[^\"\n]*\"" "S" _vocab_init "${_vocab_init}")
+          string(REGEX REPLACE "(QStringLiteral|QLatin1String|QString|QStringView|QByteArrayLiteral)${_vocab_ws}\\(${_vocab_ws}S${_vocab_ws}\\)" "S" _vocab_init "${_vocab_init}")
+          set(_vocab_parts "")
+          if(_vocab_init MATCHES "${_vocab_re_all_literal}")
+            string(REGEX MATCHALL "\"[^\"\n]*\"" _vocab_parts "${_vocab_match}")
+          endif()
+          # Every part of an address is a tag; a list is one of tags only when all its parts are (a list of
+          # scenario keys may hold a word that reads like a tag).
+          set(_vocab_first "")
+          set(_vocab_all TRUE)
+          foreach(_vocab_part_text IN LISTS _vocab_parts)
+            string(REGEX REPLACE "^\"(.*)\"$" "\\1" _vocab_value "${_vocab_part_text}")
+            if(NOT DEFINED "_vocab_tag_${_vocab_value}")
+              set(_vocab_all FALSE)
+            elseif(_vocab_first STREQUAL "")
+              set(_vocab_first "${_vocab_value}")
+            endif()
+          endforeach()
+          if(NOT _vocab_first STREQUAL "" AND (_vocab_all OR _vocab_rule STREQUAL "address"))
+            set(_vocab_what "address constant")
+            if(_vocab_rule STREQUAL "list")
+              set(_vocab_what "list constant")
+            endif()
+            set(_vocab_fault
+                "${_vocab_what} spells tag \"${_vocab_first}\": Zan::${_vocab_tag_${_vocab_first}} (${_vocab_tags_file})")
+          endif()
+        elseif(_vocab_rule STREQUAL "field")
+          string(REGEX REPLACE "^\"(.*)\"$" "\\1" _vocab_value "${_vocab_match}")
+          # The field's own key, without the member prefixes.
+          string(REGEX MATCH "^(calc\\.)?(mbrs\\.)?(.+)$" _ "${_vocab_value}")
+          set(_vocab_bare "${CMAKE_MATCH_3}")
+          set(_vocab_fault "field key \"${_vocab_value}\" spelled again: ${_vocab_key_${_vocab_bare}} (${_vocab_keys_file})")
+        elseif(_vocab_rule STREQUAL "dti_list")
+          # A list of integers that are all ids (a list of ids Qel::Dti does not name may hold a named one).
+          string(REGEX MATCH "{.*" _vocab_items "${_vocab_match}")
+          string(REGEX MATCHALL "[0-9]+" _vocab_numbers "${_vocab_items}")
+          set(_vocab_all TRUE)
+          set(_vocab_value "")
+          foreach(_vocab_number IN LISTS _vocab_numbers)
+            if(DEFINED _vocab_dti_${_vocab_number})
+              if(_vocab_value STREQUAL "")
+                set(_vocab_value ${_vocab_number})
+              endif()
+            else()
+              set(_vocab_all FALSE)
+            endif()
+          endforeach()
+          if(NOT _vocab_value STREQUAL "" AND _vocab_all)
+            set(_vocab_fault "bare device-type id ${_vocab_value}: Qel::Dti::${_vocab_dti_${_vocab_value}}")
           endif()
         else()
           string(REGEX MATCH "(${_vocab_dti_alt})[^0-9]*$" _ "${_vocab_match}")
@@ -247,5 +365,5 @@ if(_vocab_alone)
   if(_violations GREATER 0)
     message(FATAL_ERROR "${_violations} word(s) kept outside their home")
   endif()
-  message(STATUS "vocabulary: every tag, grid size, device-type id and warning has its one home")
+  message(STATUS "vocabulary: every tag, field key, grid size, device-type id and warning has its one home")
 endif()

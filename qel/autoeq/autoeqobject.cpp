@@ -8,6 +8,7 @@
 #include "qel/logging.h"
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/speakers/speakerlibrarymodel.h"
 #include "qel/store/fieldspec.h"
@@ -33,15 +34,15 @@ constexpr FieldSpec Fields[] = {
     {"id", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
     {"name", AutoEqTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
     {"listener_object_id", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
-    {"low_cut_off_filter_char", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
-    {"low_cut_off_freq", AutoEqTableName, FieldType::Real, "Hz", 0, NoFieldFlag, nullptr},
-    {"low_cut_off_order", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
-    {"high_cut_off_filter_char", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
-    {"high_cut_off_freq", AutoEqTableName, FieldType::Real, "Hz", 0, NoFieldFlag, nullptr},
-    {"high_cut_off_order", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
-    {"slope_db_octave", AutoEqTableName, FieldType::Real, "dB/oct", 0, NoFieldFlag, nullptr},
-    {"log_smooth_bw_oct_fraction", AutoEqTableName, FieldType::Real, "", 0, NoFieldFlag, nullptr},
-    {"max_boost_db", AutoEqTableName, FieldType::Real, "dB", 0, NoFieldFlag, nullptr},
+    {AutoEqField::LowCutOffFilterChar.text, AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {AutoEqField::LowCutOffFreq.text, AutoEqTableName, FieldType::Real, "Hz", 0, NoFieldFlag, nullptr},
+    {AutoEqField::LowCutOffOrder.text, AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {AutoEqField::HighCutOffFilterChar.text, AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {AutoEqField::HighCutOffFreq.text, AutoEqTableName, FieldType::Real, "Hz", 0, NoFieldFlag, nullptr},
+    {AutoEqField::HighCutOffOrder.text, AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {AutoEqField::SlopeDbOctave.text, AutoEqTableName, FieldType::Real, "dB/oct", 0, NoFieldFlag, nullptr},
+    {AutoEqField::LogSmoothBwOctFraction.text, AutoEqTableName, FieldType::Real, "", 0, NoFieldFlag, nullptr},
+    {AutoEqField::MaxBoostDb.text, AutoEqTableName, FieldType::Real, "dB", 0, NoFieldFlag, nullptr},
     {"colour", AutoEqTableName, FieldType::Colour, "", 3, NoFieldFlag, nullptr},
 };
 
@@ -80,10 +81,10 @@ QStringList AutoEqObject::columns(int fileVersion)
 bool AutoEqObject::affectsTargetResponse(const QString &key)
 {
     static const QSet<QString> keys = {
-        QStringLiteral("low_cut_off_filter_char"),  QStringLiteral("low_cut_off_freq"),
-        QStringLiteral("low_cut_off_order"),        QStringLiteral("high_cut_off_filter_char"),
-        QStringLiteral("high_cut_off_freq"),        QStringLiteral("high_cut_off_order"),
-        QStringLiteral("slope_db_octave"),          BiquadsKey,
+        AutoEqField::LowCutOffFilterChar, AutoEqField::LowCutOffFreq,
+        AutoEqField::LowCutOffOrder,      AutoEqField::HighCutOffFilterChar,
+        AutoEqField::HighCutOffFreq,      AutoEqField::HighCutOffOrder,
+        AutoEqField::SlopeDbOctave,       BiquadsKey,
     };
     return keys.contains(key);
 }
@@ -131,7 +132,7 @@ void AutoEqObject::connectDevicesModel()
     connect(devices, &AbstractPersistentObjectsModel::objectChanged, this, [this](int row, const QString &key) {
         if (key == QLatin1String("name"))
             return;
-        if (key == QLatin1String("ls.auto_eq_id")) {
+        if (key == LsField::AutoEqId) {
             if (m_interestCount > 0)
                 restartForSources();
             emit somethingChanged(SpeakersKey);
@@ -218,30 +219,30 @@ Zan::AutoEqConfig AutoEqObject::autoEqConfig() const
     if (m_biquadsState == BiquadsState::NotRead)
         selectBiquads();
     Zan::AutoEqConfig config;
-    config.lowCutOffFilterChar = get(QStringLiteral("low_cut_off_filter_char")).toInt();
-    config.lowCutOffFreq = get(QStringLiteral("low_cut_off_freq")).toDouble();
-    config.lowCutOffOrder = get(QStringLiteral("low_cut_off_order")).toInt();
-    config.highCutOffFilterChar = get(QStringLiteral("high_cut_off_filter_char")).toInt();
-    config.highCutOffFreq = get(QStringLiteral("high_cut_off_freq")).toDouble();
-    config.highCutOffOrder = get(QStringLiteral("high_cut_off_order")).toInt();
-    config.slopeDbOctave = get(QStringLiteral("slope_db_octave")).toDouble();
-    config.logSmoothBWOctFraction = get(QStringLiteral("log_smooth_bw_oct_fraction")).toDouble();
-    config.maxBoost_dB = get(QStringLiteral("max_boost_db")).toDouble();
+    config.lowCutOffFilterChar = get(AutoEqField::LowCutOffFilterChar).toInt();
+    config.lowCutOffFreq = get(AutoEqField::LowCutOffFreq).toDouble();
+    config.lowCutOffOrder = get(AutoEqField::LowCutOffOrder).toInt();
+    config.highCutOffFilterChar = get(AutoEqField::HighCutOffFilterChar).toInt();
+    config.highCutOffFreq = get(AutoEqField::HighCutOffFreq).toDouble();
+    config.highCutOffOrder = get(AutoEqField::HighCutOffOrder).toInt();
+    config.slopeDbOctave = get(AutoEqField::SlopeDbOctave).toDouble();
+    config.logSmoothBWOctFraction = get(AutoEqField::LogSmoothBwOctFraction).toDouble();
+    config.maxBoost_dB = get(AutoEqField::MaxBoostDb).toDouble();
     config.biquads = m_biquads;
     return config;
 }
 
 void AutoEqObject::setAutoEqConfig(const Zan::AutoEqConfig &config)
 {
-    set(QStringLiteral("low_cut_off_filter_char"), config.lowCutOffFilterChar);
-    set(QStringLiteral("low_cut_off_freq"), config.lowCutOffFreq);
-    set(QStringLiteral("low_cut_off_order"), config.lowCutOffOrder);
-    set(QStringLiteral("high_cut_off_filter_char"), config.highCutOffFilterChar);
-    set(QStringLiteral("high_cut_off_freq"), config.highCutOffFreq);
-    set(QStringLiteral("high_cut_off_order"), config.highCutOffOrder);
-    set(QStringLiteral("slope_db_octave"), config.slopeDbOctave);
-    set(QStringLiteral("log_smooth_bw_oct_fraction"), config.logSmoothBWOctFraction);
-    set(QStringLiteral("max_boost_db"), config.maxBoost_dB);
+    set(AutoEqField::LowCutOffFilterChar, config.lowCutOffFilterChar);
+    set(AutoEqField::LowCutOffFreq, config.lowCutOffFreq);
+    set(AutoEqField::LowCutOffOrder, config.lowCutOffOrder);
+    set(AutoEqField::HighCutOffFilterChar, config.highCutOffFilterChar);
+    set(AutoEqField::HighCutOffFreq, config.highCutOffFreq);
+    set(AutoEqField::HighCutOffOrder, config.highCutOffOrder);
+    set(AutoEqField::SlopeDbOctave, config.slopeDbOctave);
+    set(AutoEqField::LogSmoothBwOctFraction, config.logSmoothBWOctFraction);
+    set(AutoEqField::MaxBoostDb, config.maxBoost_dB);
     setBiquads(config.biquads);
 }
 

@@ -42,7 +42,7 @@ public:
 
     static FieldTable fields();
     const FieldSpec *fieldSpec(const QString &key) const override;
-    // "id" to "max_boost_db", and "colour" from file version 3 on.
+    // The columns from "id" to the maximum boost (AutoEqField::MaxBoostDb), and "colour" from file version 3 on.
     static QStringList columns(int fileVersion);
     // The keys whose change moves the target response (the cut-offs, the slope and the biquads).
     static bool affectsTargetResponse(const QString &key);

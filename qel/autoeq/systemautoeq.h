@@ -1,3 +1,5 @@
+
+#include "qel/scenario/fieldkeys.h"
 #pragma once
 
 namespace Qel {
@@ -5,7 +7,7 @@ namespace Qel {
 class AutoEqObject;
 class LoudspeakerSystemObject;
 
-// The subsystem the loudspeaker system names (its "ls.auto_eq_id"); null when it names none, or when
+// The subsystem the loudspeaker system names (its LsField::AutoEqId); null when it names none, or when
 // the scenario has no auto-EQ model.
 AutoEqObject *autoEqObject(const LoudspeakerSystemObject *system);
 

@@ -4,6 +4,7 @@
 #include "qel/logging.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treetags.h"
 
 #include <QtEndian>
 
@@ -117,19 +118,19 @@ QByteArray uncompressBounded(const QByteArray &block)
 
 const Zan::TIAddr &algorithmIdAddr()
 {
-    static const Zan::TIAddr a{"device", "algorithm-id"};
+    static const Zan::TIAddr a{Zan::DeviceTag, Zan::AlgorithmIdTag};
     return a;
 }
 
 const Zan::TIAddr &algorithmVersionAddr()
 {
-    static const Zan::TIAddr a{"device", "algorithm-version"};
+    static const Zan::TIAddr a{Zan::DeviceTag, Zan::AlgorithmVersionTag};
     return a;
 }
 
 const Zan::TIAddr &beamBlobAddr()
 {
-    static const Zan::TIAddr a{"device", "beam-blob"};
+    static const Zan::TIAddr a{Zan::DeviceTag, Zan::BeamBlobTag};
     return a;
 }
 

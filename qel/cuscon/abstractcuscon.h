@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/cuscon/cusconctltype.h"
+#include "zan/device/deviceuniqueid.h"
 
 #include <QObject>
 #include <QSet>
@@ -67,7 +68,7 @@ public:
     virtual ValueState valueState() const = 0;
     // Devices on which the control drives a parameter out of its range.
     virtual QSet<Zan::Device *> devicesWithOverflowForControl(int pos) const = 0;
-    virtual Zan::Device *deviceForUid(unsigned int uid) const = 0;
+    virtual Zan::Device *deviceForUid(Zan::DeviceUniqueId uid) const = 0;
 
     // Both throw std::out_of_range for a position outside the controls (controlName accepts -1).
     Zan::CusConCtlType controlType(int pos) const;

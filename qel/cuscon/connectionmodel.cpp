@@ -54,7 +54,7 @@ void ConnectionModel::ExtendedConnection::disconnectAll()
     QObject::disconnect(m_linkConnection);
 }
 
-void ConnectionModel::ExtendedConnection::setDevice(unsigned int uid, ConnectionModel *model)
+void ConnectionModel::ExtendedConnection::setDevice(Zan::DeviceUniqueId uid, ConnectionModel *model)
 {
     if (uid == m_uid)
         return;
@@ -184,9 +184,9 @@ std::vector<Zan::CusConConnection> ConnectionModel::buildConnections() const
     return connections;
 }
 
-QSet<unsigned int> ConnectionModel::controlledDeviceUidEntries() const
+QSet<Zan::DeviceUniqueId> ConnectionModel::controlledDeviceUidEntries() const
 {
-    QSet<unsigned int> uids;
+    QSet<Zan::DeviceUniqueId> uids;
     for (const auto &row : m_rows)
         uids.insert(row->uid());
     return uids;
@@ -195,13 +195,13 @@ QSet<unsigned int> ConnectionModel::controlledDeviceUidEntries() const
 QSet<Zan::Device *> ConnectionModel::controlledDevices() const
 {
     QSet<Zan::Device *> devices;
-    for (unsigned int uid : controlledDeviceUidEntries())
+    for (Zan::DeviceUniqueId uid : controlledDeviceUidEntries())
         if (Zan::Device *device = m_selection->deviceForUniqueId(uid))
             devices.insert(device);
     return devices;
 }
 
-Zan::Device *ConnectionModel::deviceForUid(unsigned int uid) const
+Zan::Device *ConnectionModel::deviceForUid(Zan::DeviceUniqueId uid) const
 {
     return m_selection->deviceForUniqueId(uid);
 }
@@ -233,7 +233,7 @@ std::optional<int> ConnectionModel::nEqsAvailable(const Zan::CusConConnection &c
     return n;
 }
 
-std::optional<int> ConnectionModel::linkStateOfOnlineDevice(unsigned int uid) const
+std::optional<int> ConnectionModel::linkStateOfOnlineDevice(Zan::DeviceUniqueId uid) const
 {
     const Zan::Device *device = uid ? deviceForUid(uid) : nullptr;
     if (!device || !device->isOnline())
@@ -300,7 +300,7 @@ bool ConnectionModel::isEstablishedCusCon() const
     return m_manager && m_manager->cusConIds().contains(m_cusConId);
 }
 
-void ConnectionModel::replaceAllUidEntries(unsigned int oldUid, unsigned int newUid)
+void ConnectionModel::replaceAllUidEntries(Zan::DeviceUniqueId oldUid, Zan::DeviceUniqueId newUid)
 {
     for (const auto &row : m_rows)
         if (row->uid() == oldUid)

@@ -2,6 +2,7 @@
 
 #include "zan/cuscon/cusconctltype.h"
 #include "zan/cuscondef/cusconconnection.h"
+#include "zan/device/deviceuniqueid.h"
 #include "zan/cuscondef/cuscondefinition.h"
 
 #include <QAbstractTableModel>
@@ -55,18 +56,18 @@ public:
         ExtendedConnection &operator=(const ExtendedConnection &) = delete;
 
         Zan::CusConConnection connection() const { return {m_uid, m_address}; }
-        unsigned int uid() const { return m_uid; }
+        Zan::DeviceUniqueId uid() const { return m_uid; }
         const Zan::TIAddr &address() const { return m_address; }
         QAction *removeAction() const { return m_removeAction.get(); }
 
-        void setDevice(unsigned int uid, ConnectionModel *model);
+        void setDevice(Zan::DeviceUniqueId uid, ConnectionModel *model);
         void setAddress(const Zan::TIAddr &addr) { m_address = addr; }
         void updateDeviceConnections(ConnectionModel *model);
 
     private:
         void disconnectAll();
 
-        unsigned int m_uid = 0;
+        Zan::DeviceUniqueId m_uid = 0;
         Zan::TIAddr m_address;
         std::unique_ptr<QAction> m_removeAction;
         QVector<QMetaObject::Connection> m_presetConnections;
@@ -91,7 +92,7 @@ public:
 
     bool hasConnection(const Zan::CusConConnection &connection) const;
     std::vector<Zan::CusConConnection> buildConnections() const;
-    QSet<unsigned int> controlledDeviceUidEntries() const;
+    QSet<Zan::DeviceUniqueId> controlledDeviceUidEntries() const;
     QSet<Zan::Device *> controlledDevices() const;
     AbstractSyncManager *syncerForConn(const Zan::CusConConnection &connection) const;
 
@@ -103,7 +104,7 @@ public:
     bool isInValidState() const;
     bool allEqsAvailable() const;
     bool isEstablishedCusCon() const;
-    void replaceAllUidEntries(unsigned int oldUid, unsigned int newUid);
+    void replaceAllUidEntries(Zan::DeviceUniqueId oldUid, Zan::DeviceUniqueId newUid);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -122,9 +123,9 @@ signals:
 private:
     friend class ExtendedConnection;
     void refreshRow(const ExtendedConnection *row);
-    Zan::Device *deviceForUid(unsigned int uid) const;
+    Zan::Device *deviceForUid(Zan::DeviceUniqueId uid) const;
     // Online, in the selection, with the active preset's link state; nullopt otherwise.
-    std::optional<int> linkStateOfOnlineDevice(unsigned int uid) const;
+    std::optional<int> linkStateOfOnlineDevice(Zan::DeviceUniqueId uid) const;
     QVariant deviceColumnData(const ExtendedConnection &row, int role) const;
     QVariant channelColumnData(const ExtendedConnection &row, int column, int role) const;
 

@@ -159,16 +159,16 @@ void DefinitionModel::restoreStateFromDefinition(const Zan::CusConDefinition &de
     updateDevsContainedModel();
 }
 
-void DefinitionModel::replaceAllUidEntries(unsigned int oldUid, unsigned int newUid)
+void DefinitionModel::replaceAllUidEntries(Zan::DeviceUniqueId oldUid, Zan::DeviceUniqueId newUid)
 {
     for (ExtCtl &row : m_rows)
         if (row.connectionModel)
             row.connectionModel->replaceAllUidEntries(oldUid, newUid);
 }
 
-QSet<unsigned int> DefinitionModel::collectControlledDeviceUidEntries() const
+QSet<Zan::DeviceUniqueId> DefinitionModel::collectControlledDeviceUidEntries() const
 {
-    QSet<unsigned int> uids;
+    QSet<Zan::DeviceUniqueId> uids;
     for (const ExtCtl &row : m_rows)
         if (row.connectionModel)
             uids.unite(row.connectionModel->controlledDeviceUidEntries());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/cuscondef/cusconctldefinition.h"
+#include "zan/device/deviceuniqueid.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -68,8 +69,8 @@ public:
     ConnectionModel *updateAndGetConnectionModel(int row);
     std::unique_ptr<Zan::CusConDefinition> buildDefinition(const QString &displayName, const QColor &colour) const;
     void restoreStateFromDefinition(const Zan::CusConDefinition &definition);
-    void replaceAllUidEntries(unsigned int oldUid, unsigned int newUid);
-    QSet<unsigned int> collectControlledDeviceUidEntries() const;
+    void replaceAllUidEntries(Zan::DeviceUniqueId oldUid, Zan::DeviceUniqueId newUid);
+    QSet<Zan::DeviceUniqueId> collectControlledDeviceUidEntries() const;
     std::vector<Zan::Device *> controlledDevices() const;
     int modelState() const;
 

@@ -13,18 +13,18 @@ DevicesContainedInDescModel::DevicesContainedInDescModel(const DeviceSelectionMo
     connect(selection, &DeviceSelectionModel::deviceFound, this, &DevicesContainedInDescModel::onDeviceFound);
 }
 
-int DevicesContainedInDescModel::rowOf(unsigned int uid) const
+int DevicesContainedInDescModel::rowOf(Zan::DeviceUniqueId uid) const
 {
     return int(std::distance(m_devices.begin(), m_devices.lowerBound(uid)));
 }
 
-void DevicesContainedInDescModel::setDeviceUids(const QSet<unsigned int> &uids)
+void DevicesContainedInDescModel::setDeviceUids(const QSet<Zan::DeviceUniqueId> &uids)
 {
-    const QList<unsigned int> keys = m_devices.keys();
-    const QSet<unsigned int> current(keys.begin(), keys.end());
-    const QSet<unsigned int> removed = current - uids;
-    const QSet<unsigned int> added = uids - current;
-    for (unsigned int uid : removed) {
+    const QList<Zan::DeviceUniqueId> keys = m_devices.keys();
+    const QSet<Zan::DeviceUniqueId> current(keys.begin(), keys.end());
+    const QSet<Zan::DeviceUniqueId> removed = current - uids;
+    const QSet<Zan::DeviceUniqueId> added = uids - current;
+    for (Zan::DeviceUniqueId uid : removed) {
         const int row = rowOf(uid);
         if (Zan::Device *device = m_devices.value(uid))
             disconnect(device, nullptr, this, nullptr);
@@ -32,7 +32,7 @@ void DevicesContainedInDescModel::setDeviceUids(const QSet<unsigned int> &uids)
         m_devices.remove(uid);
         endRemoveRows();
     }
-    for (unsigned int uid : added) {
+    for (Zan::DeviceUniqueId uid : added) {
         const int row = rowOf(uid);
         Zan::Device *device = m_selection->deviceForUniqueId(uid);
         if (device)
@@ -51,7 +51,7 @@ void DevicesContainedInDescModel::connectDevice(Zan::Device *device)
 
 void DevicesContainedInDescModel::onDeviceFound(Zan::Device *device)
 {
-    const unsigned int uid = device->uniqueId();
+    const Zan::DeviceUniqueId uid = device->uniqueId();
     if (!m_devices.contains(uid))
         return;
     connectDevice(device);

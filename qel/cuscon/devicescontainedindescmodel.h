@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
+
 #include <QAbstractListModel>
 #include <QMap>
 #include <QSet>
@@ -23,7 +25,7 @@ public:
 
     explicit DevicesContainedInDescModel(const DeviceSelectionModel *selection, QObject *parent = nullptr);
 
-    void setDeviceUids(const QSet<unsigned int> &uids);
+    void setDeviceUids(const QSet<Zan::DeviceUniqueId> &uids);
     void connectDevice(Zan::Device *device);
     // The found devices, in id order.
     std::vector<Zan::Device *> controlledDevices() const;
@@ -39,10 +41,10 @@ signals:
     void controlledDevOnlineStateChanged();
 
 private:
-    int rowOf(unsigned int uid) const;
+    int rowOf(Zan::DeviceUniqueId uid) const;
 
     const DeviceSelectionModel *m_selection;
-    QMap<unsigned int, Zan::Device *> m_devices;
+    QMap<Zan::DeviceUniqueId, Zan::Device *> m_devices;
 };
 
 } // namespace Qel::Cus

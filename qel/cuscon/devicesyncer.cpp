@@ -116,7 +116,7 @@ bool DeviceSyncer::isDefintionCompleteOnDevice(const Zan::Device *device) const
     return d->isDefintionCompleteOnDevice(device);
 }
 
-Zan::Device *DeviceSyncer::deviceForUid(unsigned int uid) const
+Zan::Device *DeviceSyncer::deviceForUid(Zan::DeviceUniqueId uid) const
 {
     return d->deviceForUid(uid);
 }

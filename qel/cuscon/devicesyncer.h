@@ -54,7 +54,7 @@ public:
     DefinitionState definitionState() const override;
     ValueState valueState() const override;
     QSet<Zan::Device *> devicesWithOverflowForControl(int pos) const override;
-    Zan::Device *deviceForUid(unsigned int uid) const override;
+    Zan::Device *deviceForUid(Zan::DeviceUniqueId uid) const override;
 
     const QSet<int> &conflicts() const;
     bool isBusy() const;

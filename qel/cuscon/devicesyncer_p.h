@@ -13,6 +13,7 @@
 #include "qel/cuscon/devicesyncer.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
+#include "zan/device/deviceuniqueid.h"
 #include "zan/devices/abstractrequest.h"
 
 #include <QHash>
@@ -52,7 +53,7 @@ public:
     std::vector<Zan::Device *> onlineDevices() const;
     int nDevicesOnline() const;
     bool isDefintionCompleteOnDevice(const Zan::Device *device) const;
-    Zan::Device *deviceForUid(unsigned int uid) const;
+    Zan::Device *deviceForUid(Zan::DeviceUniqueId uid) const;
     ValueState valueStateForDevice(const Zan::Device *device) const;
     SyncLossReason syncLossReason() const;
     QSet<Zan::Device *> devicesWithOverflowForControl(int pos) const;

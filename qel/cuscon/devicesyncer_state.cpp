@@ -44,7 +44,7 @@ bool DeviceSyncerPrivate::isDefintionCompleteOnDevice(const Zan::Device *device)
     return m_definition.isCompleteForDevice(device->uniqueId());
 }
 
-Zan::Device *DeviceSyncerPrivate::deviceForUid(unsigned int uid) const
+Zan::Device *DeviceSyncerPrivate::deviceForUid(Zan::DeviceUniqueId uid) const
 {
     for (Zan::Device *device : m_devices)
         if (device->uniqueId() == uid)

@@ -29,7 +29,7 @@ public:
     DefinitionState definitionState() const override { return DefinitionState::Complete; }
     ValueState valueState() const override { return ValueState::InSync; }
     QSet<Zan::Device *> devicesWithOverflowForControl(int) const override { return {}; }
-    Zan::Device *deviceForUid(unsigned int) const override { return nullptr; }
+    Zan::Device *deviceForUid(Zan::DeviceUniqueId) const override { return nullptr; }
 
     // Mutes keep Muted; any other mute state becomes NotMuted (the preview has no device state to show).
     void setValues(const Zan::CusConValues &values);

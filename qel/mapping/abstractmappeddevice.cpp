@@ -5,6 +5,7 @@
 #include "qel/mapping/isdevicecompatible.h"
 #include "qel/mapping/mirroring_p.h"
 #include "qel/scenario/deviceobject.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/sync/devicemanager.h"
 #include "zan/devices/device.h"
@@ -16,7 +17,7 @@ namespace Qel {
 
 namespace {
 
-const QString UniqueIdKey = QStringLiteral("dsp.unique_id");
+const QString UniqueIdKey = DspField::UniqueId;
 
 } // namespace
 

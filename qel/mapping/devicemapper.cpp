@@ -11,6 +11,7 @@
 #include "qel/scenario/amplifierobject.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/sync/devicemanager.h"
@@ -24,7 +25,7 @@ namespace Qel {
 
 namespace {
 
-const QString UniqueIdKey = QStringLiteral("dsp.unique_id");
+const QString UniqueIdKey = DspField::UniqueId;
 
 // The family classes of the mapped devices; tests hand in their own.
 DeviceMapper::Makers defaultMakers()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/common/qup.h"
+#include "qel/scenario/fieldkeys.h"
 
 #include <QObject>
 #include <QVector>
@@ -35,7 +36,7 @@ enum class SyncState : int;
 
 // Ties the scenario's amplifiers, logical-channel amplifiers and beam-steering loudspeaker systems to
 // the physical devices the device manager finds: one mapped device per such object with a DSP row,
-// bound to the available device whose unique id the object stores in "dsp.unique_id". A device
+// bound to the available device whose unique id the object stores in DspField::UniqueId. A device
 // stands for one object at a time. Available devices are kept in the order found until they are
 // destroyed.
 class DeviceMapper : public QObject

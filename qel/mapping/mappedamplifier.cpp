@@ -9,6 +9,7 @@
 #include "qel/project/demodevicesingletontable.h"
 #include "qel/project/projectdefaults.h"
 #include "qel/scenario/amplifierobject.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/sync/syncmanageramp.h"
 #include "zan/common/exception.h"
 #include "zan/common/userinputtype.h"
@@ -118,7 +119,7 @@ void MappedAmplifier::syncInputToDevice()
 void MappedAmplifier::syncInputToApplication()
 {
     if (m_amplifier && physicalDevice() && !isAreaInSync(InputArea))
-        m_amplifier->set(QStringLiteral("dsp.user_input"), uint(activeInputIdForDevice(physicalDevice())));
+        m_amplifier->set(DspField::UserInput, uint(activeInputIdForDevice(physicalDevice())));
 }
 
 void MappedAmplifier::syncGainToDevice()
@@ -131,7 +132,7 @@ void MappedAmplifier::syncGainToDevice()
 void MappedAmplifier::syncGainToApplication()
 {
     if (m_amplifier && physicalDevice() && !isAreaInSync(GainArea))
-        m_amplifier->set(QStringLiteral("dsp.master_gain"), deviceGainDb());
+        m_amplifier->set(DspField::MasterGain, deviceGainDb());
 }
 
 void MappedAmplifier::syncPresetToApplication()
@@ -282,9 +283,9 @@ void MappedAmplifier::syncDbDevChangeToPh(const QString &key)
         return;
     if (key == QLatin1String("name"))
         syncNameToDevice();
-    else if (key == QLatin1String("dsp.user_input"))
+    else if (key == DspField::UserInput)
         syncInputToDevice();
-    else if (key == QLatin1String("dsp.master_gain"))
+    else if (key == DspField::MasterGain)
         syncGainToDevice();
 }
 

@@ -4,6 +4,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QMap>
 #include <QSet>
@@ -37,7 +38,7 @@ QList<Zan::PresetErrorReport> inputTypeErrorReports(const Zan::DPreset *preset)
 {
     const QList<Zan::Inputtype> inputs = readTypes(preset, "input");
     const QList<Zan::Inputtype> outputs = readTypes(preset, "output");
-    const TIAddr availableAddress{"context", "available-inputs"};
+    const TIAddr availableAddress{Zan::ContextTag, Zan::AvailableInputsTag};
     QSet<int> available;
     for (const QVariant &type : preset->readValue(availableAddress).toList())
         available.insert(type.toInt());

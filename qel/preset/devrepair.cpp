@@ -12,6 +12,7 @@
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QDebug>
 #include <QObject>
@@ -27,9 +28,9 @@ namespace {
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 
-const TIAddr XoverType{"device", "xover-type"};
-const TIAddr AmplifierCharacteristic{"context", "amplifier-characteristic"};
-const TIAddr AvailableInputs{"context", "available-inputs"};
+const TIAddr XoverType{Zan::DeviceTag, Zan::XoverTypeTag};
+const TIAddr AmplifierCharacteristic{Zan::ContextTag, Zan::AmplifierCharacteristicTag};
+const TIAddr AvailableInputs{Zan::ContextTag, Zan::AvailableInputsTag};
 
 QString lastTag(const TIAddr &address)
 {

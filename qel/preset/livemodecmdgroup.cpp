@@ -24,7 +24,7 @@ bool isEqBand(const Zan::TIAddr &addr)
 // The band's value addresses: type, frequency, quality and gain, then the rest in tree order.
 QList<Zan::TIAddr> bandValueAddrs(const Zan::TIAddr &band, const Zan::DPreset *preset)
 {
-    static const QStringList leading = {"eqtype", "frequency", "quality", "gain"};
+    static const QStringList leading = {Zan::EqTypeTag, Zan::FrequencyTag, Zan::QualityTag, Zan::GainTag};
     QList<Zan::TIAddr> addrs;
     const Zan::TreeItem *item = preset->itemForAddressOrNull(band);
     if (!item)

@@ -12,6 +12,7 @@
 #include "qel/presetstore/presetobject.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/scenario/deviceobject.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/store/abstractpersistentobject.h"
 #include "qel/stylehooks.h"
 #include "qel/sync/abstractsyncmanager.h" // the mapped device guards its sync manager
@@ -32,8 +33,8 @@ QString trModel(const char *text)
 // Device values the info column shows; any other change may change the device's spec.
 bool touchesOnlyTheActivePreset(const QString &key)
 {
-    static const QStringList keys = {QStringLiteral("calc.is_preset_modified"), QStringLiteral("dsp.local_preset_id"),
-                                     QStringLiteral("dsp.user_preset"), QStringLiteral("calc.preset_audio")};
+    static const QStringList keys = {QStringLiteral("calc.is_preset_modified"), DspField::LocalPresetId,
+                                     DspField::UserPreset, QStringLiteral("calc.preset_audio")};
     return keys.contains(key);
 }
 
@@ -214,7 +215,7 @@ void LocalPresetLibraryModel::saveCurrentAsNewPreset(const QString &name)
     if (!m_device)
         return;
     const int id = m_presetsModel->addCurrentDeviceStateAsPreset(m_device->preset(), m_device->deviceSpec(), name);
-    m_device->set(QStringLiteral("dsp.local_preset_id"), id);
+    m_device->set(DspField::LocalPresetId, id);
 }
 
 void LocalPresetLibraryModel::updateAllActions()

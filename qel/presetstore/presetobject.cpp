@@ -49,7 +49,7 @@ const Zan::TIAddr &basePresetIndexAddr()
 
 const Zan::TIAddr &nameAddr()
 {
-    static const Zan::TIAddr a{"device", "name"};
+    static const Zan::TIAddr a{Zan::DeviceTag, Zan::NameTag};
     return a;
 }
 

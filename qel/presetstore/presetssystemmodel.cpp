@@ -16,6 +16,7 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -39,7 +40,7 @@ const QStringList &basicPresetColumns()
 
 const Zan::TIAddr &vmInputAddr()
 {
-    static const Zan::TIAddr a{"device", "input", 0};
+    static const Zan::TIAddr a{Zan::DeviceTag, Zan::InputTag, 0};
     return a;
 }
 
@@ -150,7 +151,7 @@ int PresetsSystemModel::addPresetWithSpecInternal(const Zan::DPreset *preset, co
 
 int PresetsSystemModel::addOrFindPresetWithSpecRenamingIfNeeded(Zan::DPreset *preset, const DeviceSpec &spec)
 {
-    static const Zan::TIAddr nameAddr{"device", "name"};
+    static const Zan::TIAddr nameAddr{Zan::DeviceTag, Zan::NameTag};
     static const Zan::TIBAddr wholeDevice = Zan::TIBAddr::fromString(QStringLiteral("/device"));
     const QString givenName = Zan::deviceName(preset);
     QStringList tried;

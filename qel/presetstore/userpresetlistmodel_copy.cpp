@@ -13,6 +13,7 @@
 #include "zan/devices/presetlistsyncer.h"
 #include "zan/devices/retrievepresetrequest.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QCoreApplication>
 
@@ -87,7 +88,7 @@ QString UserPresetListModel::nameForCopy(const QString &name)
 
 Zan::AbstractRequest *UserPresetListModel::prepareAndSubmit(const Zan::DPreset *preset)
 {
-    static const Zan::TIAddr nameAddr{"device", "name"};
+    static const Zan::TIAddr nameAddr{Zan::DeviceTag, Zan::NameTag};
     const QString name = Zan::deviceName(preset);
     std::unique_ptr<Zan::DPreset> clone(preset->clone());
     const QString given = nameForCopy(name);

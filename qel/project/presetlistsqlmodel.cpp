@@ -11,6 +11,7 @@
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 #include "zan/sql/transaction.h"
 
 #include <QBuffer>
@@ -31,7 +32,7 @@ namespace {
 
 enum Column { IdColumn = 0, NameColumn = 1, XmlColumn = 2, PosColumn = 3 };
 
-const Zan::TIAddr DeviceNameAddress{QStringLiteral("device"), QStringLiteral("name")};
+const Zan::TIAddr DeviceNameAddress{Zan::DeviceTag, Zan::NameTag};
 
 } // namespace
 

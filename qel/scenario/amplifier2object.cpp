@@ -9,6 +9,7 @@
 #include "qel/scenario/amplifierpreset_p.h"
 #include "qel/scenario/connectpresettoobjectdeferred.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/portids.h"
 #include "qel/speakers/speakerlibpresetsearchhelper.h"
 #include "zan/binary/amplifiercharacteristic.h"
@@ -41,7 +42,7 @@ Zan::DPreset *Amplifier2Object::newAmplifierPreset(const DCRUniversal *repositor
 
 bool Amplifier2Object::hasStoredPreset() const
 {
-    return !get(QStringLiteral("dsp.user_preset")).toByteArray().isEmpty();
+    return !get(DspField::UserPreset).toByteArray().isEmpty();
 }
 
 void Amplifier2Object::initPreset()
@@ -123,7 +124,7 @@ QStringList Amplifier2Object::fieldsAffectedBy(const QString &key) const
 {
     QStringList keys = AmplifierGenericObject::fieldsAffectedBy(key);
     // The first write of the preset ends the warning about a file without one.
-    if (key == QLatin1String("dsp.user_preset"))
+    if (key == DspField::UserPreset)
         keys << QStringLiteral("calc.warnings");
     return keys;
 }

@@ -17,6 +17,7 @@
 #include "qel/scenario/portids.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -25,7 +26,7 @@ namespace Qel {
 
 namespace {
 
-const Zan::TIAddr deviceNameAddr{"device", "name"};
+const Zan::TIAddr deviceNameAddr{Zan::DeviceTag, Zan::NameTag};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "qel/preset/decryptxmlifneeded.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/scenario/deviceobject.h"
+#include "qel/scenario/fieldkeys.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
 
@@ -17,7 +18,7 @@ namespace Qel {
 Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *repository, const QString &kind)
 {
     const Zan::PresetTypeId expected = DCRUniversal::kepPresetIdByDeviceId(device->deviceTypeId());
-    const QByteArray stored = device->get(QStringLiteral("dsp.user_preset")).toByteArray();
+    const QByteArray stored = device->get(DspField::UserPreset).toByteArray();
     if (stored.isEmpty() && repository) {
         // Files older than the stored preset hold none: the device starts from its type's empty one,
         // which its first edit writes back.
@@ -40,7 +41,7 @@ Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *r
 
 void writeDevicePreset(DeviceObject *device, const Zan::DPreset *preset)
 {
-    device->set(QStringLiteral("dsp.user_preset"), PresetsSystemModel::storedXml(preset));
+    device->set(DspField::UserPreset, PresetsSystemModel::storedXml(preset));
 }
 
 bool splitOutPortId(const QString &portId, QString *kind, int *number)

@@ -1,3 +1,5 @@
+
+#include "qel/scenario/fieldkeys.h"
 #pragma once
 
 // Folder-internal: what both amplifier generations do alike with their stored preset and port ids.
@@ -13,14 +15,14 @@ namespace Qel {
 class DeviceObject;
 class DCRUniversal;
 
-// Builds the preset stored in the device's "dsp.user_preset" (plain or encrypted XML) as a child of
+// Builds the preset stored in the device's DspField::UserPreset (plain or encrypted XML) as a child of
 // the device; a row that stores none gets the empty preset of its device type, with a warning.
 // Throws ScenarioDataInconsistency when no preset results or its type does not suit the device type;
 // kind names the preset in the message ("<kind> Preset <device> invalid").
 Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *repository,
                                      const QString &kind = QStringLiteral("DSP"));
 
-// The stored form of the preset under the key "dsp.user_preset".
+// The stored form of the preset under the key DspField::UserPreset.
 void writeDevicePreset(DeviceObject *device, const Zan::DPreset *preset);
 
 // An output port id split into its kind ("amp", "hwo", ...) and number; false when the number

@@ -8,6 +8,7 @@
 #include "qel/scenario/amplifierpreset_p.h"
 #include "qel/scenario/connectpresettoobjectdeferred.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/scenariohash.h"
 #include "qel/speakers/clustersetupdescription.h"
@@ -48,9 +49,9 @@ const Zan::TIAddr FiltersetIdAddress{DeviceTag, FiltersetIdTag};
 const QStringList &invalidatingKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("dsp.device_type_id"), QStringLiteral("dsp.model_id"), QStringLiteral("dsp.vendor_id"),
-        QStringLiteral("ls.pos_x"),           QStringLiteral("ls.pos_y"),     QStringLiteral("ls.pos_z"),
-        QStringLiteral("ls.dir_phi"),         QStringLiteral("ls.cluster_setup"),
+        DspField::DeviceTypeId, DspField::ModelId, DspField::VendorId,
+        LsField::PosX,         LsField::PosY,    LsField::PosZ,
+        LsField::DirPhi,       LsField::ClusterSetup,
         QStringLiteral("calc.n_components_wo_baseframe"), QStringLiteral("calc.base_setup"),
     };
     return keys;

@@ -6,6 +6,7 @@
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/presetstore/todevicespecmini.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/fieldspec.h"
@@ -37,36 +38,37 @@ constexpr FieldSpec Fields[] = {
     {"category", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
     {"name", DeviceTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
     {"dsp_id", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {"dsp.id", DspTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {"dsp.device_type_id", DspTableName, FieldType::Int, "", 0, AudioField, "calc.device_type"},
-    {"dsp.active_preset_id", DspTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {"dsp.unique_id", DspTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
-    {"dsp.model_id", DspTableName, FieldType::Int, "", 2, AudioField, nullptr},
-    {"dsp.vendor_id", DspTableName, FieldType::Int, "", 2, AudioField, nullptr},
-    {"dsp.user_preset", DspTableName, FieldType::Text, "", 2, NoFieldFlag, "calc.filter_state_eff"},
-    {"dsp.master_gain", DspTableName, FieldType::Real, "dB", 4, AudioField, nullptr},
-    {"dsp.user_input", DspTableName, FieldType::Int, "", 4, AudioField, nullptr, 0, 255},
-    {"dsp.filter_state", DspTableName, FieldType::Int, "", 7, AudioField, "calc.filter_state_eff"},
-    {"dsp.local_preset_id", DspTableName, FieldType::Int, "", 12, AudioField, nullptr},
+    {DspField::Id.text, DspTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {DspField::DeviceTypeId.text, DspTableName, FieldType::Int, "", 0, AudioField, "calc.device_type"},
+    {DspField::ActivePresetId.text, DspTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {DspField::UniqueId.text, DspTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {DspField::ModelId.text, DspTableName, FieldType::Int, "", 2, AudioField, nullptr},
+    {DspField::VendorId.text, DspTableName, FieldType::Int, "", 2, AudioField, nullptr},
+    {DspField::UserPreset.text, DspTableName, FieldType::Text, "", 2, NoFieldFlag, "calc.filter_state_eff"},
+    {DspField::MasterGain.text, DspTableName, FieldType::Real, "dB", 4, AudioField, nullptr},
+    {DspField::UserInput.text, DspTableName, FieldType::Int, "", 4, AudioField, nullptr, 0, 255},
+    {DspField::FilterState.text, DspTableName, FieldType::Int, "", 7, AudioField, "calc.filter_state_eff"},
+    {DspField::LocalPresetId.text, DspTableName, FieldType::Int, "", 12, AudioField, nullptr},
 };
 
-constexpr int DspFirst = fieldIndex(Fields, "dsp.id");
+constexpr int DspFirst = fieldIndex(Fields, DspField::Id.text);
 constexpr int DspCount = int(std::size(Fields)) - DspFirst;
 
 constexpr bool dspPositionIs(DeviceObject::DspColId position, const char *key)
 {
     return DspFirst + int(position) == fieldIndex(Fields, key);
 }
-static_assert(dspPositionIs(DeviceObject::DspIdCol, "dsp.id") && dspPositionIs(DeviceObject::DeviceTypeIdCol, "dsp.device_type_id")
-              && dspPositionIs(DeviceObject::ActivePresetIdCol, "dsp.active_preset_id")
-              && dspPositionIs(DeviceObject::UniqueIdCol, "dsp.unique_id")
-              && dspPositionIs(DeviceObject::ModelIdCol, "dsp.model_id")
-              && dspPositionIs(DeviceObject::VendorIdCol, "dsp.vendor_id")
-              && dspPositionIs(DeviceObject::UserPresetCol, "dsp.user_preset")
-              && dspPositionIs(DeviceObject::MasterGainCol, "dsp.master_gain")
-              && dspPositionIs(DeviceObject::UserInputCol, "dsp.user_input")
-              && dspPositionIs(DeviceObject::FilterStateCol, "dsp.filter_state")
-              && dspPositionIs(DeviceObject::LocalPresetIdCol, "dsp.local_preset_id"),
+static_assert(dspPositionIs(DeviceObject::DspIdCol, DspField::Id.text)
+              && dspPositionIs(DeviceObject::DeviceTypeIdCol, DspField::DeviceTypeId.text)
+              && dspPositionIs(DeviceObject::ActivePresetIdCol, DspField::ActivePresetId.text)
+              && dspPositionIs(DeviceObject::UniqueIdCol, DspField::UniqueId.text)
+              && dspPositionIs(DeviceObject::ModelIdCol, DspField::ModelId.text)
+              && dspPositionIs(DeviceObject::VendorIdCol, DspField::VendorId.text)
+              && dspPositionIs(DeviceObject::UserPresetCol, DspField::UserPreset.text)
+              && dspPositionIs(DeviceObject::MasterGainCol, DspField::MasterGain.text)
+              && dspPositionIs(DeviceObject::UserInputCol, DspField::UserInput.text)
+              && dspPositionIs(DeviceObject::FilterStateCol, DspField::FilterState.text)
+              && dspPositionIs(DeviceObject::LocalPresetIdCol, DspField::LocalPresetId.text),
               "the dsp column positions follow the field table");
 
 QString dspKey(const char *column)

@@ -11,6 +11,7 @@
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/scenario/audiosystemstatus.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/portids.h"
@@ -204,8 +205,8 @@ void DevicesModel::refreshEffectiveMutes()
 
 void DevicesModel::onMuteOrSoloChanged(int row, const QString &key)
 {
-    const bool mute = key == QLatin1String("ls.is_mute");
-    if (!mute && key != QLatin1String("ls.is_solo"))
+    const bool mute = key == LsField::IsMute;
+    if (!mute && key != LsField::IsSolo)
         return;
     auto *changed = qobject_cast<LoudspeakerSystemObject *>(object(row));
     if (!changed)

@@ -2,6 +2,7 @@
 
 #include "qel/logging.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/portids.h"
 #include "qel/scenario/riggabledeviceobject.h"
@@ -29,24 +30,24 @@ constexpr char ComponentTableName[] = "line_array_component";
 constexpr FieldSpec Fields[] = {
     {"id", ComponentTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
     {"device_id", ComponentTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
-    {"component_type", ComponentTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
-    {"mount_angle", ComponentTableName, FieldType::Real, "deg", 0, NoFieldFlag, nullptr},
+    {ComponentField::ComponentType.text, ComponentTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
+    {ComponentField::MountAngle.text, ComponentTableName, FieldType::Real, "deg", 0, NoFieldFlag, nullptr},
     {"gain", ComponentTableName, FieldType::Real, "dB", 0, NoFieldFlag, nullptr},
-    {"filter_setting", ComponentTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    {ComponentField::FilterSetting.text, ComponentTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
 };
 
 enum Column {
     IdCol = fieldIndex(Fields, "id"),
-    TypeCol = fieldIndex(Fields, "component_type"),
-    AngleCol = fieldIndex(Fields, "mount_angle"),
+    TypeCol = fieldIndex(Fields, ComponentField::ComponentType.text),
+    AngleCol = fieldIndex(Fields, ComponentField::MountAngle.text),
     GainCol = fieldIndex(Fields, "gain"),
-    FilterSettingCol = fieldIndex(Fields, "filter_setting"),
+    FilterSettingCol = fieldIndex(Fields, ComponentField::FilterSetting.text),
 };
 
 const QString ComponentTable = QString::fromLatin1(ComponentTableName);
-const QString TypeKey = QStringLiteral("component_type");
-const QString AngleKey = QStringLiteral("mount_angle");
-const QString FilterSettingKey = QStringLiteral("filter_setting");
+const QString TypeKey = ComponentField::ComponentType;
+const QString AngleKey = ComponentField::MountAngle;
+const QString FilterSettingKey = ComponentField::FilterSetting;
 
 QFuture<Zan::CompositeRadiator> buildWithLibrary(const SpeakerComponentDescription &description, int filterSetting)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qel/scenario/fieldkeys.h"
 #include "qel/store/abstractpersistentobject.h"
 
 #include <QFuture>
@@ -66,7 +67,7 @@ public:
     QStringList availableInputs() const;
 
     // Stores the angle without telling the system (the system computes such angles itself); reports
-    // "mount_angle" even when it did not change.
+    // ComponentField::MountAngle even when it did not change.
     void setMountAngle(double angleDeg);
     // Requests the radiator of the current type; of overlapping requests only the newest one's
     // result is kept.

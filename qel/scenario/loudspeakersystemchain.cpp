@@ -5,6 +5,7 @@
 
 #include "qel/logging.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/mountangle.h"
 #include "qel/speakers/clustersetupdescription.h"
@@ -24,8 +25,8 @@ namespace {
 
 using ComponentId = DsdId::IdType<DsdId::ComponentPhantom>;
 
-const QString TypeKey = QStringLiteral("component_type");
-const QString AngleKey = QStringLiteral("mount_angle");
+const QString TypeKey = ComponentField::ComponentType;
+const QString AngleKey = ComponentField::MountAngle;
 
 QString nameOrUnknown(const QString &name)
 {
@@ -130,13 +131,13 @@ QSet<QString> LoudspeakerSystemObject::setBaseSetup(const QString &id)
             sqlTransformToLineArray(system, frame);
         });
         adaptToComponentNumber();
-        return {QStringLiteral("ls.is_manual_pinpoint"), QStringLiteral("ls.pinpoint"), QStringLiteral("calc.base_setup"),
+        return {LsField::IsManualPinpoint, LsField::Pinpoint, QStringLiteral("calc.base_setup"),
                 QStringLiteral("calc.weight"), QStringLiteral("calc.warnings"),
                 QStringLiteral("calc.n_components_wo_baseframe")};
     }
-    setInternal(QStringLiteral("ls.cluster_setup"), id);
+    setInternal(LsField::ClusterSetup, id);
     rebuildCluster();
-    return {QStringLiteral("ls.cluster_setup"), QStringLiteral("calc.weight")};
+    return {LsField::ClusterSetup, QStringLiteral("calc.weight")};
 }
 
 void LoudspeakerSystemObject::rebuildCluster()
@@ -164,16 +165,16 @@ void LoudspeakerSystemObject::sqlTransformToLineArray(const SpeakerSystemDescrip
                                                       const FrameDescription &frame)
 {
     // Read first: the cache takes values only into a record it holds.
-    get(QStringLiteral("ls.system_type"));
-    setInCache(QStringLiteral("ls.system_type"), system.id.toString());
-    setInCache(QStringLiteral("ls.cluster_setup"), QVariant(QVariant::String));
-    setInCache(QStringLiteral("ls.is_manual_pinpoint"), false);
+    get(LsField::SystemType);
+    setInCache(LsField::SystemType, system.id.toString());
+    setInCache(LsField::ClusterSetup, QVariant(QVariant::String));
+    setInCache(LsField::IsManualPinpoint, false);
     devicesModel()->sqlBuildDefaultLineArrayComponents(system, frame, myId());
     if (!frame.pinPoints.isEmpty()) {
         forgetComponents();
         const auto [index, distance] = calculatePinpoint();
         m_pinpointDistance = distance;
-        setInCache(QStringLiteral("ls.pinpoint"), index);
+        setInCache(LsField::Pinpoint, index);
     }
     sqlUpdateRecord(db(), recordForTable(QStringLiteral("ls")), QStringLiteral("device_loudspeaker_system"));
     forgetComponents();
@@ -234,9 +235,9 @@ void LoudspeakerSystemObject::setRiggingSummary(const RiggingSummary &summary)
     loadComponentsIfNeeded();
     QSet<QString> keys{QStringLiteral("calc.base_setup"), QStringLiteral("calc.weight")};
     if (summary.systemDescription.hasRigging()) {
-        set(QStringLiteral("ls.is_manual_pinpoint"), summary.isManualPinpoint);
+        set(LsField::IsManualPinpoint, summary.isManualPinpoint);
         if (summary.isManualPinpoint)
-            set(QStringLiteral("ls.pinpoint"), summary.pinpoint);
+            set(LsField::Pinpoint, summary.pinpoint);
     }
     if (summary.components.size() != nComponents()) {
         keys.insert(QStringLiteral("calc.n_components_wo_baseframe"));
@@ -253,7 +254,7 @@ void LoudspeakerSystemObject::setRiggingSummary(const RiggingSummary &summary)
         c->setMountAngle(r.mountAngle);
         if (!steered && r.isSpeaker()) {
             c->set(QStringLiteral("gain"), r.gain);
-            c->set(QStringLiteral("filter_setting"), r.filterSetting);
+            c->set(ComponentField::FilterSetting, r.filterSetting);
         }
     }
     updateMounting();

@@ -7,6 +7,7 @@
 #include "qel/scenario/audiosystemstatus.h"
 #include "qel/scenario/componentindexerror.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/portids.h"
 #include "qel/speakers/clustersetupdescription.h"
@@ -39,31 +40,33 @@ const QString LsKey = QStringLiteral("ls");
 // The "ls" record. Every field reaches the simulation (the filter names the system); position and
 // aim move it.
 constexpr FieldSpec Fields[] = {
-    {"ls.device_id", LsTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {"ls.system_type", LsTableName, FieldType::Text, "", 0, AudioField, nullptr},
-    {"ls.pos_x", LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
-    {"ls.pos_y", LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
-    {"ls.pos_z", LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
-    {"ls.dir_phi", LsTableName, FieldType::Real, "deg", 0, AudioField | GeometryField, nullptr},
-    {"ls.gain", LsTableName, FieldType::Real, "dB", 0, AudioField, nullptr},
-    {"ls.is_manual_pinpoint", LsTableName, FieldType::Bool, "", 0, AudioField, nullptr},
-    {"ls.pinpoint", LsTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {"ls.cluster_setup", LsTableName, FieldType::Text, "", 0, AudioField, nullptr},
-    {"ls.is_mute", LsTableName, FieldType::Bool, "", 1, AudioField, nullptr},
-    {"ls.auto_eq_id", LsTableName, FieldType::Int, "", 5, AudioField, nullptr},
-    {"ls.is_solo", LsTableName, FieldType::Bool, "", 9, AudioField, nullptr},
+    {LsField::DeviceId.text, LsTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {LsField::SystemType.text, LsTableName, FieldType::Text, "", 0, AudioField, nullptr},
+    {LsField::PosX.text, LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
+    {LsField::PosY.text, LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
+    {LsField::PosZ.text, LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
+    {LsField::DirPhi.text, LsTableName, FieldType::Real, "deg", 0, AudioField | GeometryField, nullptr},
+    {LsField::Gain.text, LsTableName, FieldType::Real, "dB", 0, AudioField, nullptr},
+    {LsField::IsManualPinpoint.text, LsTableName, FieldType::Bool, "", 0, AudioField, nullptr},
+    {LsField::Pinpoint.text, LsTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {LsField::ClusterSetup.text, LsTableName, FieldType::Text, "", 0, AudioField, nullptr},
+    {LsField::IsMute.text, LsTableName, FieldType::Bool, "", 1, AudioField, nullptr},
+    {LsField::AutoEqId.text, LsTableName, FieldType::Int, "", 5, AudioField, nullptr},
+    {LsField::IsSolo.text, LsTableName, FieldType::Bool, "", 9, AudioField, nullptr},
 };
 
 using Ls = LoudspeakerSystemObject;
-static_assert(Ls::DeviceIdCol == fieldIndex(Fields, "ls.device_id") && Ls::SystemTypeCol == fieldIndex(Fields, "ls.system_type")
-                  && Ls::PosXCol == fieldIndex(Fields, "ls.pos_x") && Ls::PosYCol == fieldIndex(Fields, "ls.pos_y")
-                  && Ls::PosZCol == fieldIndex(Fields, "ls.pos_z") && Ls::DirPhiCol == fieldIndex(Fields, "ls.dir_phi")
-                  && Ls::GainCol == fieldIndex(Fields, "ls.gain")
-                  && Ls::IsManualPinpointCol == fieldIndex(Fields, "ls.is_manual_pinpoint")
-                  && Ls::PinpointCol == fieldIndex(Fields, "ls.pinpoint")
-                  && Ls::ClusterSetupCol == fieldIndex(Fields, "ls.cluster_setup")
-                  && Ls::IsMuteCol == fieldIndex(Fields, "ls.is_mute") && Ls::AutoEqIdCol == fieldIndex(Fields, "ls.auto_eq_id")
-                  && Ls::IsSoloCol == fieldIndex(Fields, "ls.is_solo"),
+static_assert(Ls::DeviceIdCol == fieldIndex(Fields, LsField::DeviceId.text)
+                  && Ls::SystemTypeCol == fieldIndex(Fields, LsField::SystemType.text)
+                  && Ls::PosXCol == fieldIndex(Fields, LsField::PosX.text) && Ls::PosYCol == fieldIndex(Fields, LsField::PosY.text)
+                  && Ls::PosZCol == fieldIndex(Fields, LsField::PosZ.text) && Ls::DirPhiCol == fieldIndex(Fields, LsField::DirPhi.text)
+                  && Ls::GainCol == fieldIndex(Fields, LsField::Gain.text)
+                  && Ls::IsManualPinpointCol == fieldIndex(Fields, LsField::IsManualPinpoint.text)
+                  && Ls::PinpointCol == fieldIndex(Fields, LsField::Pinpoint.text)
+                  && Ls::ClusterSetupCol == fieldIndex(Fields, LsField::ClusterSetup.text)
+                  && Ls::IsMuteCol == fieldIndex(Fields, LsField::IsMute.text)
+                  && Ls::AutoEqIdCol == fieldIndex(Fields, LsField::AutoEqId.text)
+                  && Ls::IsSoloCol == fieldIndex(Fields, LsField::IsSolo.text),
               "the ls column positions follow the field table");
 constexpr double RadPerDeg = 0.017453292519943295;
 
@@ -106,8 +109,8 @@ LoudspeakerSystemObject::LoudspeakerSystemObject(DevicesModel *model, const QSql
 {
     m_icon.addFile(QStringLiteral(":/systemspeaker-active.png"), QSize(), QIcon::Active, QIcon::Off);
     m_muteIcon.addFile(QStringLiteral(":/systemspeaker-mute-active.png"), QSize(), QIcon::Active, QIcon::Off);
-    m_actions->addAction(QStringLiteral("ls.is_mute"), tr("Mute in Simulation"));
-    m_actions->addAction(QStringLiteral("ls.is_solo"), tr("Solo in Simulation"));
+    m_actions->addAction(LsField::IsMute, tr("Mute in Simulation"));
+    m_actions->addAction(LsField::IsSolo, tr("Solo in Simulation"));
     m_effMute = calcEffMute();
     // First of the object's own slots: whoever hears of a change reads the new line.
     connect(this, &AbstractPersistentObject::somethingChanged, this, [this] { m_aim.reset(); });

@@ -3,6 +3,7 @@
 #include "qel/scenario/loudspeakersystemobject.h"
 
 #include "qel/logging.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/rigging.h"
 #include "qel/scenario/riggingwarnings.h"
@@ -95,7 +96,7 @@ void LoudspeakerSystemObject::updatePinpoint()
         return;
     const auto [index, distance] = calculatePinpoint();
     m_pinpointDistance = distance;
-    reportChanged(setInternal(QStringLiteral("ls.pinpoint"), index));
+    reportChanged(setInternal(LsField::Pinpoint, index));
 }
 
 double LoudspeakerSystemObject::calculateDelta() const
@@ -140,7 +141,7 @@ void LoudspeakerSystemObject::notifyAngleChanged()
 void LoudspeakerSystemObject::finishSetting(const QString &key, const QVariant &value)
 {
     DeviceObject::finishSetting(key, value);
-    if (key != QLatin1String("ls.is_manual_pinpoint") && key != QLatin1String("ls.pinpoint"))
+    if (key != LsField::IsManualPinpoint && key != LsField::Pinpoint)
         return;
     if (!isManualPinpoint())
         return;

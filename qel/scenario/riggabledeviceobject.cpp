@@ -1,6 +1,7 @@
 #include "qel/scenario/riggabledeviceobject.h"
 
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/speakers/framedescription.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"
@@ -24,7 +25,7 @@ QVariant RiggableDeviceObject::ComponentProxy::get(const QString &key) const
 
 QString RiggableDeviceObject::ComponentProxy::typeId() const
 {
-    return get(QStringLiteral("component_type")).toString();
+    return get(ComponentField::ComponentType).toString();
 }
 
 const SpeakerLibrary *RiggableDeviceObject::ComponentProxy::library() const
@@ -53,7 +54,7 @@ SystemComponentGeometry RiggableDeviceObject::ComponentProxy::geometry() const
 
 int RiggableDeviceObject::ComponentProxy::filterSetting() const
 {
-    return get(QStringLiteral("filter_setting")).toInt();
+    return get(ComponentField::FilterSetting).toInt();
 }
 
 int RiggableDeviceObject::ComponentProxy::category() const
@@ -121,7 +122,7 @@ int RiggableDeviceObject::lineArrayDirection() const
 
 bool RiggableDeviceObject::isManualPinpoint() const
 {
-    return get(dbKeyPrefix() + QStringLiteral("ls.is_manual_pinpoint")).toBool();
+    return get(dbKeyPrefix() + LsField::IsManualPinpoint).toBool();
 }
 
 } // namespace Qel

@@ -4,6 +4,7 @@
 #include "qel/preset/bqparamexttodisplaystring.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/groupdspsync.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
@@ -282,7 +283,7 @@ QString SpeakerGroupObject::dbKeyPrefix() const
 
 SpeakerSystemDescription SpeakerGroupObject::description() const
 {
-    const QVariant systemType = getCalculated(QStringLiteral("mbrs.ls.system_type"));
+    const QVariant systemType = getCalculated(memberKey(LsField::SystemType));
     const SpeakerLibrary *library = speakerLib();
     if (!systemType.isValid() || !library)
         return {};
@@ -416,14 +417,14 @@ void SpeakerGroupObject::connectMember(LoudspeakerSystemObject *system)
 
 void SpeakerGroupObject::onMemberChanged(LoudspeakerSystemObject *member, const QString &key)
 {
-    if (key == QLatin1String("dsp.user_preset")) {
+    if (key == DspField::UserPreset) {
         updateSyncedEqState();
         updateSyncedBeamFirState();
     }
     emit memberChanged(member, key);
     if (!m_membersGuard)
         emit somethingChanged(QStringLiteral("calc.mbrs.") + key);
-    if (key == QLatin1String("ls.pos_z") || key == QLatin1String("calc.base_setup"))
+    if (key == LsField::PosZ || key == QLatin1String("calc.base_setup"))
         emit mayBeDisplayedInPlotChanged();
 }
 
@@ -501,7 +502,7 @@ QString SpeakerGroupObject::displayName(const QString &key) const
         {QStringLiteral("in.gain"), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Gain")},
         {QStringLiteral("in.eq"), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "EQ")},
         {QStringLiteral("rigging"), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Rigging")},
-        {QStringLiteral("mbrs.ls.pos_z"), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Height")},
+        {memberKey(LsField::PosZ), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Height")},
         {QStringLiteral("beam"), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Beam Filters")},
     };
     const char *title = titles.value(key);
@@ -510,7 +511,7 @@ QString SpeakerGroupObject::displayName(const QString &key) const
 
 bool SpeakerGroupObject::hasIdenticalRigging() const
 {
-    return !isEmpty() && getCalculated(QStringLiteral("mbrs.ls.pos_z")).isValid()
+    return !isEmpty() && getCalculated(memberKey(LsField::PosZ)).isValid()
         && getCalculated(QStringLiteral("rigging")).isValid();
 }
 

@@ -1,6 +1,7 @@
 #include "qel/scenario/stereopair.h"
 
 #include "qel/listeners/areageometry.h"
+#include "qel/scenario/fieldkeys.h"
 
 #include <cmath>
 
@@ -31,13 +32,13 @@ QVector2D axisFor(double phiDeg, float length)
 void placeMembers(QVector<StereoMemberWrite> &w, const QVector2D &centre, const QVector2D &d, bool x, bool y)
 {
     if (x)
-        w.append({0, QStringLiteral("ls.pos_x"), double(centre.x() - d.x() / 2)});
+        w.append({0, LsField::PosX, double(centre.x() - d.x() / 2)});
     if (y)
-        w.append({0, QStringLiteral("ls.pos_y"), double(centre.y() - d.y() / 2)});
+        w.append({0, LsField::PosY, double(centre.y() - d.y() / 2)});
     if (x)
-        w.append({1, QStringLiteral("ls.pos_x"), double(centre.x() + d.x() / 2)});
+        w.append({1, LsField::PosX, double(centre.x() + d.x() / 2)});
     if (y)
-        w.append({1, QStringLiteral("ls.pos_y"), double(centre.y() + d.y() / 2)});
+        w.append({1, LsField::PosY, double(centre.y() + d.y() / 2)});
 }
 
 } // namespace
@@ -102,8 +103,8 @@ QVector<StereoMemberWrite> stereoWrites(const StereoPair &pair, const QString &n
         placeMembers(w, centre, d, true, true);
     } else if (name == QLatin1String("alpha")) {
         const double alpha = wrap180(value);
-        w.append({0, QStringLiteral("ls.dir_phi"), wrap360(pair.phiDeg + (pair.swapped ? alpha : -alpha))});
-        w.append({1, QStringLiteral("ls.dir_phi"), wrap360(pair.phiDeg + (pair.swapped ? -alpha : alpha))});
+        w.append({0, LsField::DirPhi, wrap360(pair.phiDeg + (pair.swapped ? alpha : -alpha))});
+        w.append({1, LsField::DirPhi, wrap360(pair.phiDeg + (pair.swapped ? -alpha : alpha))});
     } else if (name == QLatin1String("phi")) {
         const double phi = wrap360(value);
         const float length = pair.swapped ? -d.length() : d.length();
@@ -113,12 +114,12 @@ QVector<StereoMemberWrite> stereoWrites(const StereoPair &pair, const QString &n
                                           : pair.aimADeg + (phi - pair.phiDeg);
         const double aimB = pair.alphaDeg ? phi + (pair.swapped ? -*pair.alphaDeg : *pair.alphaDeg)
                                           : pair.aimBDeg + (phi - pair.phiDeg);
-        w.append({0, QStringLiteral("ls.pos_x"), double(centre.x() - d.x() / 2)});
-        w.append({0, QStringLiteral("ls.pos_y"), double(centre.y() - d.y() / 2)});
-        w.append({0, QStringLiteral("ls.dir_phi"), wrap360(aimA)});
-        w.append({1, QStringLiteral("ls.pos_x"), double(centre.x() + d.x() / 2)});
-        w.append({1, QStringLiteral("ls.pos_y"), double(centre.y() + d.y() / 2)});
-        w.append({1, QStringLiteral("ls.dir_phi"), wrap360(aimB)});
+        w.append({0, LsField::PosX, double(centre.x() - d.x() / 2)});
+        w.append({0, LsField::PosY, double(centre.y() - d.y() / 2)});
+        w.append({0, LsField::DirPhi, wrap360(aimA)});
+        w.append({1, LsField::PosX, double(centre.x() + d.x() / 2)});
+        w.append({1, LsField::PosY, double(centre.y() + d.y() / 2)});
+        w.append({1, LsField::DirPhi, wrap360(aimB)});
     }
     return w;
 }

@@ -1,3 +1,5 @@
+
+#include "qel/scenario/fieldkeys.h"
 #pragma once
 
 #include <QString>
@@ -31,7 +33,7 @@ QVariant stereoParameter(const StereoPair &pair, const QString &name);
 struct StereoMemberWrite
 {
     int member = 0; // 0: A, 1: B
-    QString key;    // "ls.pos_x", "ls.pos_y" or "ls.dir_phi"
+    QString key;    // LsField::PosX, LsField::PosY or LsField::DirPhi
     double value = 0.0;
 };
 

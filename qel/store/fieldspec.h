@@ -20,6 +20,18 @@ enum FieldFlag : unsigned {
     OwnerLinkField = 1u << 2,
 };
 
+// A field's key as code names it. The constants a field table is built from are of this type, so that a
+// key has one spelling: the table's, which get(), set() and the windows take through the constant.
+struct FieldKey
+{
+    const char *text;
+
+    QLatin1String latin1() const { return QLatin1String(text); }
+    operator QString() const { return QString::fromLatin1(text); }
+    friend bool operator==(const QString &key, FieldKey field) { return key == QLatin1String(field.text); }
+    friend bool operator!=(const QString &key, FieldKey field) { return key != QLatin1String(field.text); }
+};
+
 // One stored field of a persistent-object class: the key get() and set() take, where it is stored and
 // what a change of it means. Tables of these are constexpr arrays, one per class.
 struct FieldSpec

@@ -4,6 +4,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <limits>
 
@@ -49,7 +50,7 @@ void PresetDescription::resizeChildArray(DPreset *preset, const TIAddr &address,
 {
     TreeItem *item = preset->itemForAddress(address);
     item->resizeChildArray(tag, count);
-    static const TIAddr DeviceAddress{QStringLiteral("device")};
+    static const TIAddr DeviceAddress{DeviceTag};
     if (m_hasRoutingMatrix && address == DeviceAddress
         && (tag == QLatin1String("output") || tag == QLatin1String("input")))
         preset->routingMatrix()->adaptDimensionsToDeviceItem(item);

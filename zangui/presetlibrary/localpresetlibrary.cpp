@@ -8,6 +8,7 @@
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 #include "zangui/logging.h"
 #include "zangui/presetlibrary/nameexists.h"
 
@@ -43,7 +44,7 @@ constexpr int MaxIndexDepth = 8;
 
 const Zan::TIAddr &nameAddress()
 {
-    static const Zan::TIAddr address{"device", "name"};
+    static const Zan::TIAddr address{Zan::DeviceTag, Zan::NameTag};
     return address;
 }
 

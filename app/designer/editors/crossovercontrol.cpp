@@ -18,7 +18,7 @@
 
 namespace {
 
-const Zan::TIAddr Device{"device"};
+const Zan::TIAddr Device{Zan::DeviceTag};
 
 QPushButton *lockButton(const char *objectName, QWidget *parent)
 {

@@ -5,6 +5,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treetags.h"
 #include "zan/response/speedofsound.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
@@ -31,7 +32,7 @@ QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
 
 const Zan::TIAddr &distanceAddress()
 {
-    static const Zan::TIAddr address{"device", "measurement-mic-distance"};
+    static const Zan::TIAddr address{Zan::DeviceTag, Zan::MeasurementMicDistanceTag};
     return address;
 }
 

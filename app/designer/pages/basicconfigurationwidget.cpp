@@ -22,6 +22,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 #include "zangui/connector/connectorfunctions.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/editors/delayeditor.h"
@@ -213,7 +214,7 @@ QWidget *BasicConfigurationWidget::buildPrefixWidget()
         ZanGui::registerLineEditForStyleUpdate(edit);
     grid->addWidget(m_metadata, 3, 0, 1, 4);
 
-    const Zan::TIAddr meta{"speaker-meta"};
+    const Zan::TIAddr meta{Zan::SpeakerMetaTag};
     m_connector->addBox(productLineId, meta.child(QStringLiteral("product-line-id")));
     m_connector->addBox(productLineName, meta.child(QStringLiteral("product-line-name")));
     m_connector->addBox(componentId, meta.child(QStringLiteral("speaker-component-id")));

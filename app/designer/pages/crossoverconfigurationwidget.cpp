@@ -23,6 +23,7 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/scaling/scaler.h"
@@ -330,8 +331,7 @@ void CrossoverConfigurationWidget::onValueChanged(const Zan::TIAddr &address)
         return;
     const QString &tag = address.last().first;
     const bool inFir = address.contains(QStringLiteral("crossover-fir"));
-    static const QStringList shapeTags{QStringLiteral("low-pass-only"), QStringLiteral("characteristic"),
-                                       QStringLiteral("order"), QStringLiteral("frequency")};
+    static const QStringList shapeTags{Zan::LowPassOnlyTag, Zan::CharacteristicTag, Zan::OrderTag, Zan::FrequencyTag};
     if ((inFir && (shapeTags.contains(tag) || address.contains(QStringLiteral("eq"))))
         || tag == QLatin1String("overlap-active") || tag == QLatin1String("overlap-ratio"))
         replotAllTargetResponses();

@@ -4,6 +4,7 @@
 #include "zan/cuscon/cusconitemdescription.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 #include "zangui/delegates/fixedrelativecolumnsizetableview.h"
 #include "zangui/delegates/styledeqtabledelegate.h"
 #include "zangui/eq/eqgui.h"
@@ -17,7 +18,7 @@ namespace {
 
 const Zan::TIAddr &bandsAddress()
 {
-    static const Zan::TIAddr address{"device", "input", 0};
+    static const Zan::TIAddr address{Zan::DeviceTag, Zan::InputTag, 0};
     return address;
 }
 

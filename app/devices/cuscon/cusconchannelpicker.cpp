@@ -26,12 +26,12 @@ QTableView *makeChannelTable(const char *objectName, QWidget *parent)
     return table;
 }
 
-std::optional<unsigned int> askReplaceDevice(QTableView *table, const QPoint &point, bool deviceColumnOnly)
+std::optional<Zan::DeviceUniqueId> askReplaceDevice(QTableView *table, const QPoint &point, bool deviceColumnOnly)
 {
     const QModelIndex index = table->indexAt(point);
     if (!index.isValid() || (deviceColumnOnly && index.column() != 0))
         return std::nullopt;
-    const unsigned int uid = index.data(Qel::Cus::ConnectionModel::UniqueIdRole).toUInt();
+    const Zan::DeviceUniqueId uid = index.data(Qel::Cus::ConnectionModel::UniqueIdRole).toUInt();
     QMenu menu(table);
     QAction *replace = menu.addAction(QObject::tr("Replace Device in Custom Controller"));
     if (menu.exec(table->viewport()->mapToGlobal(point)) != replace)

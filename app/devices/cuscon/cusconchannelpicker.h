@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -72,4 +74,4 @@ private:
 QTableView *makeChannelTable(const char *objectName, QWidget *parent);
 // The context menu of a connection table's cell: "Replace Device in Custom Controller"; the device's
 // unique id when chosen, none otherwise (also outside any row, or off the device column when asked).
-std::optional<unsigned int> askReplaceDevice(QTableView *table, const QPoint &point, bool deviceColumnOnly);
+std::optional<Zan::DeviceUniqueId> askReplaceDevice(QTableView *table, const QPoint &point, bool deviceColumnOnly);

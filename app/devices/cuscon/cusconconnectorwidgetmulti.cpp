@@ -32,6 +32,8 @@ CusConConnectorWidgetMulti::CusConConnectorWidgetMulti(QWidget *parent)
       m_addAllButton(new QPushButton(styleIcon("plus32"), tr("Add All"), this)),
       m_removeAllButton(new QPushButton(styleIcon("minus32"), tr("Remove All"), this))
 {
+    // replaceDeviceRequested carries the id by its name: spies and queued connections look it up.
+    Zan::registerDeviceUniqueIdMetaType();
     resize(469, 315);
     m_showInactiveBox->setObjectName(QStringLiteral("showInactiveBox"));
     m_showInactiveBox->setProperty("secondary", true);
@@ -101,6 +103,6 @@ void CusConConnectorWidgetMulti::updateAddRemoveEnabledStates()
 
 void CusConConnectorWidgetMulti::onTableContextMenuRequested(const QPoint &point)
 {
-    if (const std::optional<unsigned int> uid = askReplaceDevice(m_connsTable, point, true))
+    if (const std::optional<Zan::DeviceUniqueId> uid = askReplaceDevice(m_connsTable, point, true))
         emit replaceDeviceRequested(*uid);
 }

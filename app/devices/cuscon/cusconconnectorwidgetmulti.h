@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
+
 #include <QWidget>
 
 
@@ -49,7 +51,7 @@ public slots:
     void onTableContextMenuRequested(const QPoint &point);
 
 signals:
-    void replaceDeviceRequested(unsigned int uniqueId);
+    void replaceDeviceRequested(Zan::DeviceUniqueId uniqueId);
 
 private:
     QTableView *m_channelsTable;

@@ -35,6 +35,8 @@ CusConDefinitionWidgetEq::CusConDefinitionWidgetEq(QWidget *parent)
       m_addAllButton(new QPushButton(styleIcon("plus32"), tr("Add All"), this)),
       m_removeAllButton(new QPushButton(styleIcon("minus32"), tr("Remove All"), this))
 {
+    // replaceDeviceRequested carries the id by its name: spies and queued connections look it up.
+    Zan::registerDeviceUniqueIdMetaType();
     setWindowTitle(QStringLiteral("Form"));
     m_nBandsBox->setObjectName(QStringLiteral("nBandsBox"));
     m_nBandsBox->setRange(1, 20);
@@ -155,6 +157,6 @@ void CusConDefinitionWidgetEq::updateAddRemoveEnabledStates()
 
 void CusConDefinitionWidgetEq::onTableContextMenuRequested(const QPoint &point)
 {
-    if (const std::optional<unsigned int> uid = askReplaceDevice(m_connsTable, point, false))
+    if (const std::optional<Zan::DeviceUniqueId> uid = askReplaceDevice(m_connsTable, point, false))
         emit replaceDeviceRequested(*uid);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
+
 #include <QPersistentModelIndex>
 #include <QWidget>
 
@@ -56,7 +58,7 @@ public slots:
     void onTableContextMenuRequested(const QPoint &point);
 
 signals:
-    void replaceDeviceRequested(unsigned int uniqueId);
+    void replaceDeviceRequested(Zan::DeviceUniqueId uniqueId);
 
 private:
     void onNEqsChanged(int n);

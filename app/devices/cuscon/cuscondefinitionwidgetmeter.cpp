@@ -36,6 +36,8 @@ int findAddress(const QComboBox *box, const Zan::TIAddr &address)
 CusConDefinitionWidgetMeter::CusConDefinitionWidgetMeter(QWidget *parent)
     : QWidget(parent), m_deviceSelector(new QComboBox(this)), m_channelSelector(new QComboBox(this))
 {
+    // replaceDeviceRequested carries the id by its name: spies and queued connections look it up.
+    Zan::registerDeviceUniqueIdMetaType();
     m_deviceSelector->setObjectName(QStringLiteral("deviceSelector"));
     m_channelSelector->setObjectName(QStringLiteral("channelSelector"));
     auto *form = new QFormLayout(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -30,7 +32,7 @@ public slots:
     void onDeviceContextMenuRequested(const QPoint &point);
 
 signals:
-    void replaceDeviceRequested(unsigned int uniqueId);
+    void replaceDeviceRequested(Zan::DeviceUniqueId uniqueId);
 
 private:
     QComboBox *m_deviceSelector;

@@ -56,7 +56,7 @@ void CusConReplaceDeviceDialog::onClicked(QAbstractButton *button)
         applyReplacement();
 }
 
-void CusConReplaceDeviceDialog::showForUniqueId(unsigned int uniqueId)
+void CusConReplaceDeviceDialog::showForUniqueId(Zan::DeviceUniqueId uniqueId)
 {
     const int index = m_toBeReplacedBox->findData(uniqueId, Qel::Cus::DevicesContainedInDescModel::UniqueIdRole);
     if (index < 0)

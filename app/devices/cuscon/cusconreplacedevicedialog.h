@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
+
 #include <QDialog>
 
 class QAbstractButton;
@@ -24,7 +26,7 @@ public:
 
 public slots:
     // Preselects the device to be replaced and shows the dialog (not modal).
-    void showForUniqueId(unsigned int uniqueId);
+    void showForUniqueId(Zan::DeviceUniqueId uniqueId);
     void applyReplacement();
     void accept() override;
 

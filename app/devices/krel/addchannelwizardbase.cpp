@@ -13,6 +13,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/widgets/extendedbusyanimation.h"
 
@@ -29,10 +30,8 @@ namespace {
 // The settings a prototype channel hands on besides its EQ bands and speaker preset.
 const QStringList &prototypeValueTags()
 {
-    static const QStringList tags = {QStringLiteral("name"),         QStringLiteral("colour"),
-                                     QStringLiteral("gain"),         QStringLiteral("delay192"),
-                                     QStringLiteral("bypass-delay"), QStringLiteral("bypass-eq"),
-                                     QStringLiteral("phase-inversion")};
+    static const QStringList tags = {Zan::NameTag,        Zan::ColourTag,   Zan::GainTag,          Zan::Delay192Tag,
+                                     Zan::BypassDelayTag, Zan::BypassEqTag, Zan::PhaseInversionTag};
     return tags;
 }
 

@@ -12,6 +12,7 @@
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treetags.h"
 #include "zangui/scaling/widgethelpers.h"
 
 #include <QContextMenuEvent>
@@ -266,7 +267,7 @@ XoverPresetFinder::Details XoverPresetFinder::detailsForIndex(const QModelIndex 
         QString body;
         if (preset) {
             body += tr("<b>Nominal Bandwidth: %1</b><br/>").arg(Qel::Amp2::renderBandwidth(meta));
-            const Zan::TIAddr latency{"device", "output", 0, "fir-latency"};
+            const Zan::TIAddr latency{Zan::DeviceTag, Zan::OutputTag, 0, Zan::FirLatencyTag};
             const double latencyMs =
                 preset->hasAddress(latency) ? Qel::readDelay(preset, latency, Zan::DelayUnit::Milliseconds) : 0.0;
             body += tr("<b>Nominal Latency: %2 ms</b><br/>").arg(latencyMs, 0, 'f', 1);

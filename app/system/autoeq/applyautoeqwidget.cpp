@@ -29,6 +29,7 @@
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 #include "zan/response/serialfilter.h"
 #include "zangui/delegates/fixedrelativecolumnsizetableview.h"
 #include "zangui/delegates/styledeqtabledelegate.h"
@@ -64,7 +65,7 @@ constexpr Zan::PresetTypeId ScratchPresetType = 6502;
 constexpr int MaxEqs = 20;
 // The search draws from a fixed seed: the same curve gives the same EQs.
 constexpr std::uint32_t SearchSeed = 1;
-const Zan::TIAddr ScratchInput{"device", "input", 0};
+const Zan::TIAddr ScratchInput{Zan::DeviceTag, Zan::InputTag, 0};
 
 enum AssociatedPage { VirtualMatrixPage, AssociatedDspsPage, CustomChannelsPage };
 enum EqPage { IirPage, FirPage };

@@ -11,6 +11,7 @@
 #include "qel/errors.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/common/iconcolourscheme.h"
@@ -248,15 +249,15 @@ void ModelCurveWidget::buildForm(Qel::ScenarioDbManager *manager)
 
 void ModelCurveWidget::bindKeys()
 {
-    m_connector->add(QStringLiteral("low_cut_off_filter_char"), m_hpCharBox);
-    m_connector->add(QStringLiteral("low_cut_off_freq"), m_hpFreqBox);
-    m_connector->add(QStringLiteral("low_cut_off_order"), m_hpOrderBox);
-    m_connector->add(QStringLiteral("high_cut_off_filter_char"), m_lpCharBox);
-    m_connector->add(QStringLiteral("high_cut_off_freq"), m_lpFreqBox);
-    m_connector->add(QStringLiteral("high_cut_off_order"), m_lpOrderBox);
-    m_connector->add(QStringLiteral("slope_db_octave"), m_slopeBox);
-    m_connector->add(QStringLiteral("log_smooth_bw_oct_fraction"), m_logSmoothingBox);
-    m_connector->add(QStringLiteral("max_boost_db"), m_maxBoostBox);
+    m_connector->add(Qel::AutoEqField::LowCutOffFilterChar, m_hpCharBox);
+    m_connector->add(Qel::AutoEqField::LowCutOffFreq, m_hpFreqBox);
+    m_connector->add(Qel::AutoEqField::LowCutOffOrder, m_hpOrderBox);
+    m_connector->add(Qel::AutoEqField::HighCutOffFilterChar, m_lpCharBox);
+    m_connector->add(Qel::AutoEqField::HighCutOffFreq, m_lpFreqBox);
+    m_connector->add(Qel::AutoEqField::HighCutOffOrder, m_lpOrderBox);
+    m_connector->add(Qel::AutoEqField::SlopeDbOctave, m_slopeBox);
+    m_connector->add(Qel::AutoEqField::LogSmoothBwOctFraction, m_logSmoothingBox);
+    m_connector->add(Qel::AutoEqField::MaxBoostDb, m_maxBoostBox);
     m_connector->add(QStringLiteral("listener_object_id"), m_listenerObjectSelector);
 }
 

@@ -14,6 +14,7 @@
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treetags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,9 +24,9 @@
 
 namespace {
 
-const Zan::TIAddr BeamBlobAddress{QStringLiteral("device"), QStringLiteral("beam-blob")};
-const Zan::TIAddr AlgorithmVersionAddress{QStringLiteral("device"), QStringLiteral("algorithm-version")};
-const Zan::TIAddr AlgorithmIdAddress{QStringLiteral("device"), QStringLiteral("algorithm-id")};
+const Zan::TIAddr BeamBlobAddress{Zan::DeviceTag, Zan::BeamBlobTag};
+const Zan::TIAddr AlgorithmVersionAddress{Zan::DeviceTag, Zan::AlgorithmVersionTag};
+const Zan::TIAddr AlgorithmIdAddress{Zan::DeviceTag, Zan::AlgorithmIdTag};
 
 } // namespace
 

@@ -32,6 +32,7 @@
 #include "qel/scenario/amplifierobject.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/filtermodelnovirtualmatrix.h"
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/simulation/simulation.h"
@@ -136,20 +137,20 @@ DeviceEditor::DeviceEditor(Qel::ScenarioDbManager *manager, Qel::SystemConnected
     d->setupBox->setModel(d->setupModel);
 
     WidgetModelConnector *c = d->connector;
-    c->add(QStringLiteral("ls.pos_x"), d->xBox);
-    c->add(QStringLiteral("ls.pos_y"), d->yBox);
-    c->add(QStringLiteral("ls.pos_z"), d->zBox);
-    c->add(QStringLiteral("ls.dir_phi"), d->phiBox);
-    c->add(QStringLiteral("ls.gain"), d->gainBox);
-    c->add(QStringLiteral("ls.is_mute"), d->muteButton);
-    c->add(QStringLiteral("ls.is_solo"), d->soloButton);
-    c->add(QStringLiteral("ls.auto_eq_id"), d->subsystemBox);
+    c->add(Qel::LsField::PosX, d->xBox);
+    c->add(Qel::LsField::PosY, d->yBox);
+    c->add(Qel::LsField::PosZ, d->zBox);
+    c->add(Qel::LsField::DirPhi, d->phiBox);
+    c->add(Qel::LsField::Gain, d->gainBox);
+    c->add(Qel::LsField::IsMute, d->muteButton);
+    c->add(Qel::LsField::IsSolo, d->soloButton);
+    c->add(Qel::LsField::AutoEqId, d->subsystemBox);
     c->addReadonly(QStringLiteral("calc.system_type_name"), d->systemTypeDisplay);
     c->addReadonly(QStringLiteral("calc.device_type"), d->typeDisplay);
     c->add(QStringLiteral("calc.base_setup"), d->setupBox);
     c->add(QStringLiteral("calc.filterset"), d->filtersetSelector);
-    c->add(QStringLiteral("dsp.master_gain"), d->dspGainBox);
-    c->add(QStringLiteral("dsp.user_input"), d->dspInputSelector);
+    c->add(Qel::DspField::MasterGain, d->dspGainBox);
+    c->add(Qel::DspField::UserInput, d->dspInputSelector);
     updateFilterStateLed();
 
     d->syncWidget->init(connectedDevices);
@@ -325,10 +326,10 @@ void DeviceEditor::setObjectInternal(Qel::DeviceObject *object)
 
 void DeviceEditor::onObjectChanged(const QString &key)
 {
-    if (key == QLatin1String("dsp.user_preset")) {
+    if (key == Qel::DspField::UserPreset) {
         updatePresetSelection();
         updateInputSelection();
-    } else if (key == QLatin1String("dsp.unique_id")) {
+    } else if (key == Qel::DspField::UniqueId) {
         updateSetupSelectionEnabled();
     } else if (key == QLatin1String("m2m.members")) {
         updateUiStructure();

@@ -35,6 +35,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/samplerate.h"
+#include "zan/preset/treetags.h"
 #include "zan/response/samplingmetadata.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/input/cautiousboxes.h"
@@ -52,8 +53,8 @@ namespace {
 constexpr auto FirBins = Zan::StandardGridBins;
 constexpr int BlinkPeriodMs = 1000;
 
-const Zan::TIAddr InputFirAddress{"device", "input", 0, "fir"};
-const Zan::TIAddr SamplerateAddress{"device", "samplerate"};
+const Zan::TIAddr InputFirAddress{Zan::DeviceTag, Zan::InputTag, 0, Zan::FirTag};
+const Zan::TIAddr SamplerateAddress{Zan::DeviceTag, Zan::SampleRateTag};
 
 // The element that limits a headroom, by its number.
 const char *const LimitingElements[] = {

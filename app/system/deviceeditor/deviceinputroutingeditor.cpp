@@ -4,6 +4,7 @@
 #include "app/logging.h"
 #include "app/system/kit/widgetmodelconnector.h"
 #include "qel/scenario/deviceobject.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/portids.h"
 #include "qel/scenario/routingmodel.h"
@@ -195,7 +196,7 @@ void DeviceInputRoutingEditor::onDeviceObjectChanged(const QString &key)
 
 void DeviceInputRoutingEditor::onSpeakerComponentChanged(const QString &key, int)
 {
-    if (key == QLatin1String("component_type"))
+    if (key == Qel::ComponentField::ComponentType)
         resetInputLines();
 }
 

@@ -2,6 +2,7 @@
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 
 #include <QPolygonF>
@@ -55,7 +56,7 @@ void AudienceInSightOfSpeakerModel::setSpeakerObject(Qel::LoudspeakerSystemObjec
 void AudienceInSightOfSpeakerModel::onSpeakerChanged(const QString &key)
 {
     // A height change leaves the plan line of sight as it is; the order by distance is then kept.
-    if (!Qel::LoudspeakerSystemObject::affectsGeometry(key) || key == QLatin1String("ls.pos_z"))
+    if (!Qel::LoudspeakerSystemObject::affectsGeometry(key) || key == Qel::LsField::PosZ)
         return;
     invalidate();
     updateNAreasOutOfSight();

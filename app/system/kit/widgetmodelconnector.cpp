@@ -2,6 +2,7 @@
 
 #include "app/logging.h"
 #include "qel/store/abstractpersistentobject.h"
+#include "qel/store/fieldspec.h"
 #include "zan/common/exception.h"
 #include "zangui/connector/uipresetconnector.h"
 
@@ -12,6 +13,8 @@
 #include <QScopedValueRollback>
 #include <QSpinBox>
 
+#include <optional>
+
 namespace {
 
 // Only a column of the object's own row can be checked: a dotted key names a calculated value, a
@@ -20,6 +23,74 @@ namespace {
 bool isUnknownKey(const Qel::AbstractPersistentObject &object, const QString &key)
 {
     return !key.contains(QLatin1Char('.')) && !object.fieldSpec(key) && object.fieldSpec(QStringLiteral("id"));
+}
+
+// The suffix a spin box shows for a stored unit. A frequency box spells its unit itself (Hz or kHz as
+// the value asks), so "Hz" leaves the box's own; a unit not listed is shown after a space.
+struct UnitSuffix
+{
+    const char *unit;
+    const char *suffix; // UTF-8; null: the box's own
+};
+constexpr UnitSuffix UnitSuffixes[] = {
+    {"m", " m"}, {"deg", "°"}, {"dB", " dB"}, {"dB/oct", " dB/Oct"}, {"Hz", nullptr},
+};
+
+std::optional<QString> suffixForUnit(const char *unit)
+{
+    for (const UnitSuffix &u : UnitSuffixes) {
+        if (qstrcmp(u.unit, unit) == 0)
+            return u.suffix ? std::optional<QString>(QString::fromUtf8(u.suffix)) : std::nullopt;
+    }
+    return QLatin1Char(' ') + QString::fromUtf8(unit);
+}
+
+// Whether a widget can show and write a field of that type: numbers in spin boxes (whole degrees of a real
+// angle in an integer box too), flags in buttons. Line edits, combo boxes and widgets bound with a reader
+// of their own take any type.
+bool fitsType(const QWidget *widget, Qel::FieldType type)
+{
+    if (qobject_cast<const QDoubleSpinBox *>(widget) || qobject_cast<const QSpinBox *>(widget))
+        return type == Qel::FieldType::Real || type == Qel::FieldType::Int;
+    if (qobject_cast<const QAbstractButton *>(widget))
+        return type == Qel::FieldType::Bool;
+    return true;
+}
+
+const char *typeName(Qel::FieldType type)
+{
+    switch (type) {
+    case Qel::FieldType::Int:
+        return "Int";
+    case Qel::FieldType::Real:
+        return "Real";
+    case Qel::FieldType::Bool:
+        return "Bool";
+    case Qel::FieldType::Text:
+        return "Text";
+    case Qel::FieldType::Colour:
+        return "Colour";
+    }
+    return "?";
+}
+
+// Gives a spin box the field's unit as its suffix (a field without a unit leaves the box's own) and the
+// range the object enforces, where it has one.
+void applyUnitAndRange(QWidget *widget, const Qel::FieldSpec &spec)
+{
+    if (auto *box = qobject_cast<QDoubleSpinBox *>(widget)) {
+        if (*spec.unit)
+            if (const std::optional<QString> suffix = suffixForUnit(spec.unit))
+                box->setSuffix(*suffix);
+        if (spec.hasRange())
+            box->setRange(spec.minimum, spec.maximum);
+    } else if (auto *box = qobject_cast<QSpinBox *>(widget)) {
+        if (*spec.unit)
+            if (const std::optional<QString> suffix = suffixForUnit(spec.unit))
+                box->setSuffix(*suffix);
+        if (spec.hasRange())
+            box->setRange(int(spec.minimum), int(spec.maximum));
+    }
 }
 
 } // namespace
@@ -80,11 +151,27 @@ void WidgetModelConnector::checkKey(const QString &key)
     const QString full = m_prefix + key;
     if (!isUnknownKey(*m_object, full)) {
         m_unknownKeys.remove(full);
+        bindField(key);
         return;
     }
     if (!m_unknownKeys.contains(full))
         qCCritical(lcApp) << "Widget bound to a key the object does not have:" << full << m_object->metaObject()->className();
     m_unknownKeys.insert(full);
+}
+
+void WidgetModelConnector::bindField(const QString &key)
+{
+    const QString full = m_prefix + key;
+    const Qel::FieldSpec *spec = m_object->fieldSpec(full);
+    QWidget *widget = m_widgets.value(key);
+    if (!spec || !widget)
+        return;
+    if (!fitsType(widget, spec->type)) {
+        qCCritical(lcApp) << "Widget bound to a field of another type:" << full << typeName(spec->type)
+                          << widget->metaObject()->className();
+        return;
+    }
+    applyUnitAndRange(widget, *spec);
 }
 
 void WidgetModelConnector::setObject(Qel::AbstractPersistentObject *object, const QString &prefix)

@@ -23,7 +23,8 @@ class AbstractPersistentObject;
 // Binds the widgets of an object editor to keys of one scenario object: an edit is written into the
 // object at once (the object may correct it, and the widget then shows what it stored), every change the
 // object reports is brought into the widget of that key, and what the connector puts into a widget is
-// never written back. Keys carry an optional prefix ("calc.cmpts.2.") on reading and writing.
+// never written back. Keys carry an optional prefix ("calc.cmpts.2.") on reading and writing. Where the
+// object's field table holds the key, a spin box shows the field's unit and range.
 //
 // Widgets are neither owned nor watched: they live as long as the connector (both are children of the
 // same editor). The bound object is guarded: once it is destroyed the connector is unbound.
@@ -78,8 +79,11 @@ public:
 private:
     void enter(const QString &key, QWidget *widget);
     void fill(const QString &key, QWidget *widget);
-    // Logs each bound key the object's field table lacks, once per binding.
+    // Logs each bound key the object's field table lacks, once per binding; a known one is bound.
     void checkKey(const QString &key);
+    // Takes the unit and range of the key's field into its spin box; logs a widget that cannot hold the
+    // field's type.
+    void bindField(const QString &key);
 
     QPointer<Qel::AbstractPersistentObject> m_object;
     QHash<QString, QWidget *> m_widgets;

@@ -5,6 +5,7 @@
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/scenario/areageometry.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/store/scenariodbmanager.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr double AimLineLengthM = 5000.0;
-const QString ManualPinpointKey = QStringLiteral("ls.is_manual_pinpoint");
+const QString ManualPinpointKey = Qel::LsField::IsManualPinpoint;
 
 } // namespace
 

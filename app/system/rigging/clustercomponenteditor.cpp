@@ -3,6 +3,7 @@
 #include "app/system/kit/widgetmodelconnector.h"
 #include "app/system/rigging/clustercomponenteditorline.h"
 #include "app/system/rigging/riggingwidgets.h"
+#include "qel/scenario/fieldkeys.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -79,7 +80,7 @@ void ClusterComponentEditor::resetComponentsBoxes()
     if (tilt && !m_lines.empty()) {
         // The tilt edits element 0's mount angle.
         WidgetModelConnector *first = m_lines.front()->connector();
-        first->add(QStringLiteral("mount_angle"), m_tiltBox);
+        first->add(Qel::ComponentField::MountAngle, m_tiltBox);
         first->updateUiWidget(m_tiltBox);
     }
 }

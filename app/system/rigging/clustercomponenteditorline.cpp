@@ -2,6 +2,7 @@
 
 #include "app/system/kit/widgetmodelconnector.h"
 #include "app/system/rigging/riggingwidgets.h"
+#include "qel/scenario/fieldkeys.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -33,7 +34,7 @@ ClusterComponentEditor::ClusterComponentEditorLine::ClusterComponentEditorLine(
     updateGainBoxVisibility();
     m_connector->addReadonly(QStringLiteral("calc.component_type_string"), m_typeText);
     m_connector->add(QStringLiteral("gain"), m_gainBox);
-    m_connector->add(QStringLiteral("filter_setting"), m_filterCombo);
+    m_connector->add(Qel::ComponentField::FilterSetting, m_filterCombo);
     if (m_proxy) {
         const auto [object, prefix] = m_proxy->dbObjectWithPrefix();
         m_connector->setObject(object, prefix);

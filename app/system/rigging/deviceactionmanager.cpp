@@ -6,6 +6,7 @@
 #include "app/system/rigging/autosplaydialog.h"
 
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/store/scenariodbmanager.h"
@@ -117,7 +118,7 @@ void DeviceActionManager::initActionsForDevice(Qel::RiggableDeviceObject *device
     else
         connect(system, &QObject::destroyed, this, [this](QObject *gone) { m_changeHandlers.remove(gone); });
     m_changeHandlers[system] = connect(system, &Qel::AbstractPersistentObject::somethingChanged, this, [this, system](const QString &key) {
-        if (Qel::LoudspeakerSystemObject::affectsGeometry(key) && key != QLatin1String("ls.pos_z"))
+        if (Qel::LoudspeakerSystemObject::affectsGeometry(key) && key != Qel::LsField::PosZ)
             updateAutoSplayAvailabilityForSpeaker(system);
         if (key == CountKey)
             updateAddRemoveAvailabilityForSpeaker(system);

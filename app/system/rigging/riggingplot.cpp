@@ -2,6 +2,7 @@
 
 #include "app/system/views/speakersideplotitem.h"
 
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/systemplacement.h"
 #include "qel/speakers/framedescription.h"
@@ -51,9 +52,9 @@ public:
 
 namespace {
 
-const QStringList RedrawKeys{QStringLiteral("calc.n_components_wo_baseframe"), QStringLiteral("component_type"),
-                             QStringLiteral("mount_angle"),  QStringLiteral("ls.pinpoint"),
-                             QStringLiteral("ls.cluster_setup"), QStringLiteral("ls.pos_z")};
+const QStringList RedrawKeys{QStringLiteral("calc.n_components_wo_baseframe"), Qel::ComponentField::ComponentType,
+                             Qel::ComponentField::MountAngle, Qel::LsField::Pinpoint,
+                             Qel::LsField::ClusterSetup, Qel::LsField::PosZ};
 
 struct PerspectiveSpec
 {

@@ -6,6 +6,7 @@
 #include "app/system/rigging/riggingsubeditorline.h"
 #include "app/system/rigging/riggingwidgets.h"
 
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/speakers/framedescription.h"
 #include "qel/speakers/speakersystemdescription.h"
@@ -88,9 +89,9 @@ RiggingSubEditor::RiggingSubEditor(QWidget *parent)
     m_connector->customSetters.insert(m_pinpointBox, [](QWidget *w, const QVariant &value) {
         static_cast<QSpinBox *>(w)->setValue(value.toInt() + 1);
     });
-    m_connector->addInternal(QStringLiteral("ls.pinpoint"), m_pinpointBox, QOverload<int>::of(&QSpinBox::valueChanged),
+    m_connector->addInternal(Qel::LsField::Pinpoint, m_pinpointBox, QOverload<int>::of(&QSpinBox::valueChanged),
                              [](const QWidget *w) { return QVariant(static_cast<const QSpinBox *>(w)->value() - 1); });
-    m_connector->add(QStringLiteral("ls.is_manual_pinpoint"), static_cast<QAbstractButton *>(m_manualPinpointButton));
+    m_connector->add(Qel::LsField::IsManualPinpoint, static_cast<QAbstractButton *>(m_manualPinpointButton));
     m_autoSplayButton->hide();
 }
 
@@ -262,16 +263,16 @@ void RiggingSubEditor::onSystemObjectChanged(const QString &key)
         m_componentsLayout->removeAllLines();
         resetComponentsBoxes();
         updatePinpointUi();
-    } else if (key.endsWith(QLatin1String("ls.is_manual_pinpoint"))) {
+    } else if (key.endsWith(Qel::LsField::IsManualPinpoint.latin1())) {
         updatePinpointElementEnabledState();
-    } else if (key.endsWith(QLatin1String("dsp.unique_id"))) {
+    } else if (key.endsWith(Qel::DspField::UniqueId.latin1())) {
         updateConfigurationEnabled();
     }
 }
 
 void RiggingSubEditor::onSystemComponentChanged(const QString &key, int index)
 {
-    if (key != QLatin1String("component_type") || index < 0 || index >= lineCount())
+    if (key != Qel::ComponentField::ComponentType || index < 0 || index >= lineCount())
         return;
     line(index)->notifyThisTypeChanged();
     if (index + 1 < lineCount())

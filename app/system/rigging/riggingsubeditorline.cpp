@@ -5,6 +5,7 @@
 #include "app/system/rigging/riggingsubeditor.h"
 #include "app/system/rigging/riggingwidgets.h"
 
+#include "qel/scenario/fieldkeys.h"
 #include "qel/speakers/framedescription.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/speakers/speakersystemdescription.h"
@@ -53,11 +54,11 @@ RiggingSubEditorLine::RiggingSubEditorLine(RiggingSubEditor *editor, RiggingSubE
         tilt->setRange(-90, 90);
         tilt->setSuffix(QStringLiteral("°"));
         tilt->setDecimals(1);
-        m_connector->add(QStringLiteral("mount_angle"), tilt);
+        m_connector->add(Qel::ComponentField::MountAngle, tilt);
         m_angleWidget = tilt;
     } else {
         auto *angles = new ZanGui::CautiousComboBox(editor);
-        m_connector->add(QStringLiteral("mount_angle"), static_cast<QComboBox *>(angles));
+        m_connector->add(Qel::ComponentField::MountAngle, static_cast<QComboBox *>(angles));
         m_angleWidget = angles;
     }
     m_angleWidget->setProperty("dynamic", true);
@@ -74,11 +75,11 @@ RiggingSubEditorLine::RiggingSubEditorLine(RiggingSubEditor *editor, RiggingSubE
         updateTypeSelection();
         ZanGui::setDataOnBox(m_typeCombo, value);
     });
-    m_connector->addInternal(QStringLiteral("component_type"), m_typeCombo,
+    m_connector->addInternal(Qel::ComponentField::ComponentType, m_typeCombo,
                              QOverload<int>::of(&QComboBox::currentIndexChanged),
                              [](const QWidget *w) { return static_cast<const QComboBox *>(w)->currentData(); });
     m_connector->add(QStringLiteral("gain"), static_cast<QDoubleSpinBox *>(m_gainBox));
-    m_connector->add(QStringLiteral("filter_setting"), m_filterCombo);
+    m_connector->add(Qel::ComponentField::FilterSetting, m_filterCombo);
 
     if (m_proxy) {
         const auto [object, prefix] = m_proxy->dbObjectWithPrefix();

@@ -4,6 +4,7 @@
 #include "app/system/kit/widgetmodelconnector.h"
 #include "app/system/rigging/riggingwidgets.h"
 
+#include "qel/scenario/fieldkeys.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/speakers/speakersystemdescription.h"
 #include "qel/speakers/systemcomponentgeometry.h"
@@ -36,9 +37,9 @@ SingleSpeakerEditor::SingleSpeakerEditor(QWidget *parent)
     grid->addWidget(m_filterCombo, 1, 2, 1, 2);
 
     m_systemConnector->add(QStringLiteral("calc.weight"), m_weightBox);
-    m_componentConnector->add(QStringLiteral("component_type"), m_typeCombo);
-    m_componentConnector->add(QStringLiteral("filter_setting"), m_filterCombo);
-    m_componentConnector->add(QStringLiteral("mount_angle"), m_tiltBox);
+    m_componentConnector->add(Qel::ComponentField::ComponentType, m_typeCombo);
+    m_componentConnector->add(Qel::ComponentField::FilterSetting, m_filterCombo);
+    m_componentConnector->add(Qel::ComponentField::MountAngle, m_tiltBox);
 }
 
 SingleSpeakerEditor::~SingleSpeakerEditor() = default;

@@ -8,6 +8,7 @@
 #include "app/system/rigging/syncstack.h"
 
 #include "qel/autoeq/autoeqsmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/store/scenariodbmanager.h"
@@ -153,7 +154,7 @@ void SpeakerGroupEditorDsp::setObject(Qel::SpeakerGroupObject *group)
     if (group) {
         connect(group, &Qel::SpeakerGroupObject::memberChanged, this,
                 [this](Qel::LoudspeakerSystemObject *, const QString &key) {
-                    if (key == QLatin1String("dsp.user_preset"))
+                    if (key == Qel::DspField::UserPreset)
                         updateUiState();
                 });
         connect(group, &Qel::AbstractPersistentObject::somethingChanged, this, [this] { updateUiState(); });
@@ -187,7 +188,7 @@ void SpeakerGroupEditorDsp::updateUiState()
     m_firLabel->setVisible(firOk);
     m_resetFirButton->setVisible(firOk);
     if (firOk) {
-        const bool oneSubsystem = m_group->get(QStringLiteral("calc.mbrs.ls.auto_eq_id")).isValid();
+        const bool oneSubsystem = m_group->get(Qel::reportedMemberKey(Qel::LsField::AutoEqId)).isValid();
         m_noAutoEqMsg->setVisible(!oneSubsystem);
         m_firLabel->setText(oneSubsystem ? tr("FIR (set via <a href=\"#\">Auto EQ</a>)") : tr("FIR"));
     } else {

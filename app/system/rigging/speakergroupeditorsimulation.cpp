@@ -4,6 +4,7 @@
 #include "app/system/rigging/groupautoeq.h"
 
 #include "qel/autoeq/autoeqsmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/store/scenariodbmanager.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-const QString MuteKey = QStringLiteral("calc.mbrs.ls.is_mute");
-const QString SoloKey = QStringLiteral("calc.mbrs.ls.is_solo");
-const QString AutoEqKey = QStringLiteral("calc.mbrs.ls.auto_eq_id");
+const QString MuteKey = Qel::reportedMemberKey(Qel::LsField::IsMute);
+const QString SoloKey = Qel::reportedMemberKey(Qel::LsField::IsSolo);
+const QString AutoEqKey = Qel::reportedMemberKey(Qel::LsField::AutoEqId);
 
 QPushButton *toggle(QWidget *parent, const char *name, const QString &text, const QString &tip, const char *property)
 {
@@ -106,8 +107,8 @@ void SpeakerGroupEditorSimulation::setObject(Qel::SpeakerGroupObject *group)
     if (group) {
         connect(group, &Qel::SpeakerGroupObject::memberChanged, this,
                 [this](Qel::LoudspeakerSystemObject *, const QString &key) {
-                    if (key == QLatin1String("ls.is_mute") || key == QLatin1String("ls.is_solo")
-                        || key == QLatin1String("ls.auto_eq_id"))
+                    if (key == Qel::LsField::IsMute || key == Qel::LsField::IsSolo
+                        || key == Qel::LsField::AutoEqId)
                         updateUiState();
                 });
         connect(group, &Qel::AbstractPersistentObject::somethingChanged, this, [this] { updateUiState(); });

@@ -9,6 +9,7 @@
 #include "app/system/rigging/speakergroupsyncparamdialog.h"
 #include "app/system/rigging/syncstack.h"
 
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/speakers/speakerlibrary.h"
@@ -171,7 +172,8 @@ SpeakerGroupEditorSpeaker::SpeakerGroupEditorSpeaker(DeviceActionManager *action
     grid->addWidget(m_riggingStack, 6, 0, 1, 3);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 7, 1, 1, 2);
 
-    connectSyncStack(m_connector, QStringLiteral("calc.mbrs.ls.pos_z"), m_zBox, m_zStack, m_editorZPage, m_syncZPage);
+    connectSyncStack(m_connector, Qel::reportedMemberKey(Qel::LsField::PosZ), m_zBox, m_zStack, m_editorZPage,
+                     m_syncZPage);
     m_connector->add(QStringLiteral("calc.mbrs.calc.base_setup"), static_cast<QComboBox *>(m_setupBox));
     m_connector->addReadonly(QStringLiteral("calc.mbrs.calc.system_type_name"), m_systemTypeDisplay);
     const struct
@@ -207,7 +209,7 @@ void SpeakerGroupEditorSpeaker::setObject(Qel::SpeakerGroupObject *group)
 void SpeakerGroupEditorSpeaker::onGroupMemberChanged(Qel::LoudspeakerSystemObject *, const QString &key)
 {
     static const QStringList keys{QStringLiteral("calc.n_components_wo_baseframe"), QStringLiteral("calc.base_setup"),
-                                  QStringLiteral("ls.pos_z")};
+                                  Qel::LsField::PosZ};
     if (keys.contains(key))
         updateUiState();
 }
@@ -215,8 +217,9 @@ void SpeakerGroupEditorSpeaker::onGroupMemberChanged(Qel::LoudspeakerSystemObjec
 void SpeakerGroupEditorSpeaker::onGroupChanged(const QString &key)
 {
     static const QStringList keys{QStringLiteral("m2m.members"), QStringLiteral("calc.rigging"),
-                                  QStringLiteral("calc.mbrs.ls.pos_x"), QStringLiteral("calc.mbrs.ls.pos_y"),
-                                  QStringLiteral("calc.mbrs.ls.dir_phi")};
+                                  Qel::reportedMemberKey(Qel::LsField::PosX),
+                                  Qel::reportedMemberKey(Qel::LsField::PosY),
+                                  Qel::reportedMemberKey(Qel::LsField::DirPhi)};
     if (keys.contains(key))
         updateUiState();
 }
@@ -292,7 +295,7 @@ void SpeakerGroupEditorSpeaker::execRiggingSync()
 
 void SpeakerGroupEditorSpeaker::execZSync()
 {
-    SpeakerGroupSyncParamDialog dialog(m_group, QStringLiteral("mbrs.ls.pos_z"), this);
+    SpeakerGroupSyncParamDialog dialog(m_group, Qel::memberKey(Qel::LsField::PosZ), this);
     dialog.exec();
 }
 

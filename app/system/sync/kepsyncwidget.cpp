@@ -16,6 +16,7 @@
 #include "qel/preset/diagnosticmsgs.h"
 #include "qel/preset/pup.h"
 #include "qel/preset/userpresetnamevalidator.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "zan/common/iconcolourscheme.h"
@@ -25,6 +26,7 @@
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treetags.h"
 #include "zangui/meters/ledindicator.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
@@ -51,7 +53,7 @@ namespace {
 using State = Qel::Kep::SyncState;
 using Scheme = Zan::IconColourScheme;
 constexpr int BlinkPeriodMs = 1000;
-const Zan::TIAddr PresetName{"device", "name"};
+const Zan::TIAddr PresetName{Zan::DeviceTag, Zan::NameTag};
 
 enum class Led { Background, OutOfSync, Syncing, InSync };
 // What each state shows; -1 leaves the sync button as it is.
@@ -286,7 +288,7 @@ void KepSyncWidget::connectObject()
     });
     if (auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(m_object.data()))
         connect(system, &Qel::RiggableDeviceObject::somethingChangedOnComponent, this, [this](const QString &key) {
-            if (key == QLatin1String("component_type"))
+            if (key == Qel::ComponentField::ComponentType)
                 updateIdentifyEnabledState();
         });
     if (!m_mapped)
@@ -436,7 +438,7 @@ void KepSyncWidget::onSyncClicked()
 void KepSyncWidget::onDetachClicked()
 {
     if (m_object)
-        m_object->set(QStringLiteral("dsp.unique_id"), QVariant());
+        m_object->set(Qel::DspField::UniqueId, QVariant());
 }
 
 void KepSyncWidget::openChannelTest()

@@ -1,7 +1,9 @@
+
+#include "qel/scenario/fieldkeys.h"
 #pragma once
 
 class QPointF;
 
 // The plan angle from `from` towards `to` in degrees, in [0, 360), growing clockwise (the plan's y axis
-// points up), as "dir_phi" and "ls.dir_phi" store it.
+// points up), as "dir_phi" and Qel::LsField::DirPhi store it.
 double aimingAngleDeg(const QPointF &from, const QPointF &to);

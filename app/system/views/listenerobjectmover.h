@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/system/views/abstractmover.h"
+#include "qel/scenario/fieldkeys.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -27,7 +28,7 @@ public:
     bool isAlive() const override { return !object.isNull(); }
 
 protected:
-    // keyX and keyY name the position fields ("pos_x"/"pos_y", "ls.pos_x"/"ls.pos_y").
+    // keyX and keyY name the position fields ("pos_x"/"pos_y", Qel::LsField PosX/PosY).
     ListenerObjectMover(Qel::AbstractPersistentObject *object, const QPointF &pressPoint, const QString &keyX,
                         const QString &keyY);
 

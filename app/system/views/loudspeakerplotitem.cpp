@@ -4,6 +4,7 @@
 #include "app/system/views/geomgraphicsitem.h"
 
 #include "qel/scenario/componentprojection.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/pickdistance.h"
@@ -165,7 +166,7 @@ void LoudspeakerPlotItem::updateLabelText()
 void LoudspeakerPlotItem::onLsComponentChanged(const QString &key)
 {
     static const QStringList geometryKeys{QStringLiteral("calc.n_components_wo_baseframe"),
-                                          QStringLiteral("component_type"), QStringLiteral("mount_angle")};
+                                          Qel::ComponentField::ComponentType, Qel::ComponentField::MountAngle};
     if (!geometryKeys.contains(key))
         return;
     updateGeomItems();

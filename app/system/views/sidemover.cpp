@@ -3,6 +3,7 @@
 #include "app/system/views/sideviewwidget.h"
 
 #include "qel/listeners/listenerobject.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 
 namespace {
@@ -65,7 +66,7 @@ ListenerObjectSideMover::ListenerObjectSideMover(SideViewWidget *view, Qel::List
 
 SpeakerSideMover::SpeakerSideMover(SideViewWidget *view, Qel::LoudspeakerSystemObject *object,
                                    const QVector3D &grabPoint)
-    : SideMover(view, object, {QStringLiteral("ls.pos_x"), QStringLiteral("ls.pos_y"), QStringLiteral("ls.pos_z")},
+    : SideMover(view, object, {Qel::LsField::PosX, Qel::LsField::PosY, Qel::LsField::PosZ},
                 grabPoint, object->pos())
 {
 }

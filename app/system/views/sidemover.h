@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/system/views/abstractmover.h"
+#include "qel/scenario/fieldkeys.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -49,7 +50,7 @@ public:
     ListenerObjectSideMover(SideViewWidget *view, Qel::ListenerObject *object, const QVector3D &grabPoint);
 };
 
-// A loudspeaker system: "ls.pos_x", "ls.pos_y", "ls.pos_z".
+// A loudspeaker system: its Qel::LsField PosX, PosY and PosZ.
 class SpeakerSideMover : public SideMover
 {
 public:

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/system/views/rotator.h"
+#include "qel/scenario/fieldkeys.h"
 
 namespace Qel {
 class LoudspeakerSystemObject;
 }
 
-// Turns a loudspeaker system ("ls.dir_phi") towards the pointer.
+// Turns a loudspeaker system (Qel::LsField::DirPhi) towards the pointer.
 class SpeakerRotator : public Rotator
 {
 public:

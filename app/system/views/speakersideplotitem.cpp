@@ -4,6 +4,7 @@
 #include "app/system/views/geomgraphicsitem.h"
 
 #include "qel/scenario/componentprojection.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/systemplacement.h"
@@ -38,8 +39,8 @@ SpeakerSidePlotItem::~SpeakerSidePlotItem() = default;
 void SpeakerSidePlotItem::onObjectChange(const QString &key)
 {
     static const QStringList geometryKeys{QStringLiteral("calc.n_components_wo_baseframe"),
-                                          QStringLiteral("component_type"), QStringLiteral("mount_angle"),
-                                          QStringLiteral("ls.cluster_setup")};
+                                          Qel::ComponentField::ComponentType, Qel::ComponentField::MountAngle,
+                                          Qel::LsField::ClusterSetup};
     if (geometryKeys.contains(key))
         updateItems();
 }

@@ -5,6 +5,7 @@
 #include "app/system/views/speakersideplotitem.h"
 
 #include "qel/scenario/componentprojection.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "zan/measurement/affinetransformation.h"
 #include "zangui/style/globalstyleparams.h"
@@ -92,9 +93,9 @@ void SpeakerSideScenarioPlotItem::moveToCurrentPlane()
     if (!system)
         return;
     const QVector3D q = view->transformTo3D(view->transformFrom3D(system->pos()));
-    system->set(QStringLiteral("ls.pos_x"), QVariant::fromValue(q.x()));
+    system->set(Qel::LsField::PosX, QVariant::fromValue(q.x()));
     if (system)
-        system->set(QStringLiteral("ls.pos_y"), QVariant::fromValue(q.y()));
+        system->set(Qel::LsField::PosY, QVariant::fromValue(q.y()));
 }
 
 bool SpeakerSideScenarioPlotItem::contains(const QPointF &pos) const

@@ -10,6 +10,7 @@
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerposition.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/synchronizedmap.h"
 #include "zangui/plot/stylableplotpicker.h"
@@ -58,8 +59,8 @@ public:
     }
     bool isRelevantChange(const QString &key) const override
     {
-        static const QStringList keys{QStringLiteral("ls.pos_x"), QStringLiteral("ls.pos_y"),
-                                      QStringLiteral("ls.dir_phi"), QStringLiteral("name"),
+        static const QStringList keys{Qel::LsField::PosX, Qel::LsField::PosY,
+                                      Qel::LsField::DirPhi, QStringLiteral("name"),
                                       QStringLiteral("calc.is_eff_mute")};
         return keys.contains(key);
     }

@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QListView>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -248,6 +249,23 @@ TEST_F(DeviceEditorTest, EachKindGetsItsPagesWidgetsAndCloneState)
             EXPECT_EQ(widget<QStackedWidget>("speakerStack")->currentWidget()->objectName(), QLatin1String(c.speakerPage));
         }
     }
+}
+
+// The widgets of every kind's pages fit the types of the fields they are bound to, so that a field whose
+// type changes in its table shows up here; the position boxes show the units the table gives.
+TEST_F(DeviceEditorTest, EveryBoundWidgetHoldsItsFieldsType)
+{
+    const ScenarioFixture::Filled &f = scenario->filled();
+    for (int id : {f.jovAmp, f.amp2, f.lineArray, f.cluster, singleSpeaker, f.beamArray, noDefinitionAmp, dspGroup, f.group}) {
+        SCOPED_TRACE(object(id)->get(QStringLiteral("name")).toString().toStdString());
+        LogCapture log;
+        editor->selectObject(object(id));
+        EXPECT_FALSE(log.has(QtCriticalMsg, {"another type"})) << log.text().toStdString();
+    }
+    editor->selectObject(object(f.lineArray));
+    for (const char *name : {"xBox", "yBox", "zBox"})
+        EXPECT_EQ(widget<QDoubleSpinBox>(name)->suffix().toStdString(), " m") << name;
+    EXPECT_EQ(widget<QDoubleSpinBox>("phiBox")->suffix().toStdString(), "°");
 }
 
 TEST_F(DeviceEditorTest, AnEmptyGroupLeavesNothingOfThePreviousObjectBound)

@@ -1,5 +1,6 @@
 // The widget-model connector over a rectangle area of the filled scenario: one table over the widget
-// kinds, then cleaned values, dependent keys, prefixes, unknown keys and a destroyed object.
+// kinds, then cleaned values, dependent keys, prefixes, unknown keys, the units, ranges and types of the
+// field table, and a destroyed object.
 
 #include "app/system/kit/widgetmodelconnector.h"
 
@@ -10,6 +11,7 @@
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
+#include "qel/store/fieldspec.h"
 #include "zan/common/exception.h"
 #include "zangui/connector/uipresetconnector.h"
 
@@ -47,7 +49,9 @@ protected:
     }
 };
 
-class RefusingListenersModel : public Qel::ListenerObjectsModel
+// A listeners model whose positions are of class P.
+template <class P>
+class PositionsModel : public Qel::ListenerObjectsModel
 {
 public:
     using ListenerObjectsModel::ListenerObjectsModel;
@@ -56,8 +60,22 @@ protected:
     Qel::AbstractPersistentObject::UP createObject(const QSqlRecord &record) override
     {
         if (record.value(1).toInt() == int(Qel::Kep::ListenerObjectType::Position))
-            return Qel::AbstractPersistentObject::makeUP<RefusingPosition>(this, record);
+            return Qel::AbstractPersistentObject::makeUP<P>(this, record);
         return ListenerObjectsModel::createObject(record);
+    }
+};
+
+// Positions whose "pos_x" is described by a spec the test picks: its unit, range or type changed.
+class RetypedPosition : public Qel::ListenerPosition
+{
+public:
+    using ListenerPosition::ListenerPosition;
+
+    static inline Qel::FieldSpec posX{"pos_x", "listener_object", Qel::FieldType::Real, "m", 0, Qel::GeometryField};
+
+    const Qel::FieldSpec *fieldSpec(const QString &key) const override
+    {
+        return key == QLatin1String(posX.key) ? &posX : ListenerPosition::fieldSpec(key);
     }
 };
 
@@ -377,7 +395,7 @@ TEST_F(ConnectorTest, UnknownKeyIsLoggedOnceShowsNothingAndWritesNothing)
 
 TEST_F(ConnectorTest, AnEditTheObjectRefusesByThrowingRefillsTheWidgets)
 {
-    RefusingListenersModel refusing(scenario->manager().scenario(), &scenario->manager());
+    PositionsModel<RefusingPosition> refusing(scenario->manager().scenario(), &scenario->manager());
     refusing.reload();
     Qel::AbstractPersistentObject *position = refusing.object(refusing.rowById(scenario->filled().positions.first()));
     ASSERT_NE(position, nullptr);
@@ -397,6 +415,62 @@ TEST_F(ConnectorTest, AnEditTheObjectRefusesByThrowingRefillsTheWidgets)
     // A model that goes with unsaved changes of its objects saves them from its base destructor, which
     // no longer reaches the table name: save first.
     refusing.forceSaveAllObjects();
+}
+
+// The field table decides what a bound spin box shows: a unit changed in the table changes the suffix, a
+// range the object enforces becomes the box's, and a field of a type the widget cannot hold is logged.
+TEST_F(ConnectorTest, ASpinBoxFollowsItsFieldsUnitRangeAndType)
+{
+    PositionsModel<RetypedPosition> retyped(scenario->manager().scenario(), &scenario->manager());
+    retyped.reload();
+    Qel::AbstractPersistentObject *position = retyped.object(retyped.rowById(scenario->filled().positions.first()));
+    ASSERT_NE(position, nullptr);
+    const Qel::FieldSpec stored = RetypedPosition::posX;
+
+    const struct
+    {
+        const char *unit;
+        Qel::FieldType type;
+        double minimum, maximum;
+        QString suffix;
+        double shownMinimum, shownMaximum;
+        bool logged;
+    } cases[] = {
+        {"m", Qel::FieldType::Real, 0, 0, QStringLiteral(" m"), -100, 100, false},
+        {"deg", Qel::FieldType::Real, 0, 0, QStringLiteral("°"), -100, 100, false},
+        {"dB", Qel::FieldType::Real, 0, 0, QStringLiteral(" dB"), -100, 100, false},
+        {"dB/oct", Qel::FieldType::Real, 0, 0, QStringLiteral(" dB/Oct"), -100, 100, false},
+        {"s", Qel::FieldType::Real, 0, 0, QStringLiteral(" s"), -100, 100, false},
+        // A frequency box spells Hz or kHz itself; a field without a unit leaves the box's suffix.
+        {"Hz", Qel::FieldType::Real, 0, 0, QStringLiteral(" own"), -100, 100, false},
+        {"", Qel::FieldType::Real, 0, 0, QStringLiteral(" own"), -100, 100, false},
+        {"m", Qel::FieldType::Real, -5, 20, QStringLiteral(" m"), -5, 20, false},
+        {"m", Qel::FieldType::Int, 0, 0, QStringLiteral(" m"), -100, 100, false},
+        // Text in a spin box: logged, and the box keeps what it had.
+        {"m", Qel::FieldType::Text, -5, 20, QStringLiteral(" own"), -100, 100, true},
+        {"m", Qel::FieldType::Bool, 0, 0, QStringLiteral(" own"), -100, 100, true},
+    };
+    for (const auto &c : cases) {
+        const std::string where = std::string(c.unit) + " " + std::to_string(int(c.type)) + " "
+                                  + std::to_string(c.minimum) + ".." + std::to_string(c.maximum);
+        RetypedPosition::posX.unit = c.unit;
+        RetypedPosition::posX.type = c.type;
+        RetypedPosition::posX.minimum = c.minimum;
+        RetypedPosition::posX.maximum = c.maximum;
+        WidgetModelConnector bound(nullptr);
+        QDoubleSpinBox box;
+        box.setRange(-100, 100);
+        box.setSuffix(QStringLiteral(" own"));
+        bound.add(QStringLiteral("pos_x"), &box);
+        LogCapture log;
+        bound.setObject(position);
+        EXPECT_EQ(box.suffix().toStdString(), c.suffix.toStdString()) << where;
+        EXPECT_DOUBLE_EQ(box.minimum(), c.shownMinimum) << where;
+        EXPECT_DOUBLE_EQ(box.maximum(), c.shownMaximum) << where;
+        EXPECT_EQ(log.has(QtCriticalMsg, {"another type", "pos_x"}), c.logged) << where << log.text().toStdString();
+    }
+    RetypedPosition::posX = stored;
+    retyped.forceSaveAllObjects();
 }
 
 TEST_F(ConnectorTest, AfterTheObjectIsDestroyedEditsAreIgnored)

@@ -2,7 +2,7 @@ namespace Qel {
 
 // A key that is no tag is free to be a constant; a tag written at its one use is not a copy.
 const QString ReadOnlyKey = QStringLiteral("read-only");
-const Zan::TIAddr Address{QStringLiteral("context")};
+bool hasContext(const Zan::DPreset *preset) { return preset->itemForAddressOrNull(Zan::TIAddr{QStringLiteral("context")}); }
 
 // The fault: a second name for Zan::DeviceTypeIdTag.
 const QString DeviceTypeIdText = QStringLiteral("device-type-id");
