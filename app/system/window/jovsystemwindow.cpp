@@ -22,6 +22,7 @@
 #include "app/system/views/topviewwidget.h"
 #include "app/system/window/routingeditor.h"
 #include "app/system/window/scenariorescuepoints.h"
+#include "app/system/window/systemworkingsettings.h"
 
 #include "qel/autoeq/autoeqobject.h"
 #include "qel/listeners/listenerobject.h"
@@ -106,12 +107,22 @@ JovSystemWindow::JovSystemWindow(Qel::ScenarioDbManager *manager, DsdManagerWind
     updateSpeakerViewVisibility();
     updateCurrentObject();
     onProjectStateChanged();
+    SystemWorkingSettings::read().applyTo(*this);
     qCDebug(lcApp) << "KEP construction finished";
 }
 
 JovSystemWindow::~JovSystemWindow()
 {
     qCDebug(lcApp) << "Destroying KEP";
+    // The program may end with the window open: it is never hidden before it goes.
+    if (isVisible())
+        SystemWorkingSettings::of(*this).write();
+}
+
+void JovSystemWindow::hideEvent(QHideEvent *event)
+{
+    SystemWorkingSettings::of(*this).write();
+    SystemWindow::hideEvent(event);
 }
 
 void JovSystemWindow::buildPanes(const AbstractConWindowFactory *factory,
