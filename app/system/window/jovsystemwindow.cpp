@@ -49,6 +49,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <qwt_plot_curve.h>
 #include <qwt_scale_draw.h>
@@ -190,8 +191,14 @@ void JovSystemWindow::layOutPanes()
     const ZanGui::Scaler scaler(this);
     m_topView->setMinimumWidth(scaler.px(200));
     m_topView->setMinimumHeight(scaler.px(200));
-    m_editorTabs->setMinimumWidth(scaler.px(288));
-    m_editorTabs->setMaximumWidth(scaler.px(400));
+    // Every tab whole: the pane is never narrower than its tab bar, whatever the font makes of the texts.
+    QTabBar *editorBar = m_editorTabs->tabBar();
+    editorBar->setUsesScrollButtons(false);
+    editorBar->setElideMode(Qt::ElideNone);
+    m_editorTabs->ensurePolished();
+    const int tabsWidth = m_editorTabs->minimumSizeHint().width();
+    m_editorTabs->setMinimumWidth(qMax(scaler.px(288), tabsWidth));
+    m_editorTabs->setMaximumWidth(qMax(scaler.px(400), tabsWidth));
 
     connect(m_topView, &TopViewWidget::splLimitsChanged, m_sideView, &SideViewWidget::setSplLimits);
     m_sideView->setSplLimits(m_topView->splLimits());

@@ -12,8 +12,9 @@
 
 #include "support/waitfor.h"
 
-// Adds an RK Line named "Main" once the speaker library has loaded; null when it could not be added.
-inline Qel::LoudspeakerSystemObject *addRkLine(JovSystemWindow *window)
+// Adds the built-in system of this id, named "Main", once the speaker library has loaded; null when it
+// could not be added.
+inline Qel::DeviceObject *addBuiltInSystem(JovSystemWindow *window, const QString &systemId)
 {
     auto *devices = window->manager()->part<Qel::DevicesModel>();
     int id = -1;
@@ -21,9 +22,13 @@ inline Qel::LoudspeakerSystemObject *addRkLine(JovSystemWindow *window)
         const auto *library = window->manager()->part<Qel::SpeakerLibrary>();
         if (!library || library->isLoadingSpeakers())
             return false;
-        id = devices->addSpeakerSystem(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("zelvo.rk.line")),
-                                       QStringLiteral("Main"));
+        id = devices->addSpeakerSystem(DsdId::IdType<DsdId::SystemPhantom>(systemId), QStringLiteral("Main"));
         return id >= 0;
     }, 20000);
-    return id >= 0 ? qobject_cast<Qel::LoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id))) : nullptr;
+    return id >= 0 ? devices->deviceObject(devices->rowById(id)) : nullptr;
+}
+
+inline Qel::LoudspeakerSystemObject *addRkLine(JovSystemWindow *window)
+{
+    return qobject_cast<Qel::LoudspeakerSystemObject *>(addBuiltInSystem(window, QStringLiteral("zelvo.rk.line")));
 }
