@@ -1,6 +1,6 @@
 // The system window's texts through the program, at its own sizes at scale 1 and 2 (96 and 192 DPI):
-// each is whole in its tab, header section or cell, and the directivity strip's labels read on any
-// colour of the map beneath.
+// each is whole in its tab, header section, cell or list row, and the directivity strip's labels read on
+// any colour of the map beneath.
 
 #include "app/common/appstyleconfig.h"
 #include "app/system/autoeq/autoeqdialog.h"
@@ -23,10 +23,15 @@
 #include "zangui/scaling/scaler.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -182,6 +187,10 @@ TEST_P(SystemTextsTest, DirectivityLabelsReadOnABrightMap)
     QCoreApplication::processEvents();
     auto *control = plot->canvas()->findChild<DirectivityPlotContol *>();
     ASSERT_TRUE(control);
+    // The test's screen is smaller than the dialog at 192 DPI: room for the whole strip on the canvas.
+    dialog->resize(dialog->width() + std::max(0, control->width() - plot->canvas()->width()) + 20, dialog->height());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(plot->canvas()->rect().contains(QRect(control->pos(), control->size())));
     // Until the map is drawn: its bright colours lie right under the strip.
     const auto mapDrawn = [&] {
         const QImage drawn = plot->canvas()->grab().toImage();
@@ -202,6 +211,64 @@ TEST_P(SystemTextsTest, DirectivityLabelsReadOnABrightMap)
         EXPECT_GE(best, 3.0);
     }
     dialog->reject();
+}
+
+// The dialog's list grows with the font: all eight built-in systems in sight, none cut.
+TEST_P(SystemTextsTest, AddSpeakerSystemShowsEveryRow)
+{
+    JovSystemWindow *window = open();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] {
+        const auto *library = window->manager()->part<Qel::SpeakerLibrary>();
+        return library && !library->isLoadingSpeakers();
+    }, 20000));
+    QAction *add = nullptr;
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text() == QLatin1String("... Speaker System"))
+            add = action;
+    ASSERT_TRUE(add);
+    add->trigger();
+    QCoreApplication::processEvents();
+    auto *list = window->findChild<QListView *>(QStringLiteral("systemLibraryList"));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->model()->rowCount(), 8);
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        SCOPED_TRACE(index.data().toString().toStdString());
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(index)))
+            << "row at " << list->visualRect(index).top() << ".." << list->visualRect(index).bottom() << " of "
+            << list->viewport()->height();
+    }
+    list->window()->close();
+}
+
+// Dialogs open at their design size in the scale, as far as the screen allows, not at fixed pixels.
+TEST_P(SystemTextsTest, DialogsOpenAtTheirSizeInTheScale)
+{
+    JovSystemWindow *window = open();
+    ASSERT_TRUE(window);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const struct
+    {
+        const char *objectName;
+        QSize designSize;
+    } dialogs[] = {
+        {"AddSpeakerSystemDialog", {400, 300}},
+        {"AddConnectedDevicesDialog", {500, 300}},
+        {"AutoEqDialog", {800, 480}},
+    };
+    for (const auto &expected : dialogs) {
+        SCOPED_TRACE(expected.objectName);
+        auto *dialog = window->findChild<QDialog *>(QLatin1String(expected.objectName));
+        ASSERT_TRUE(dialog);
+        dialog->show();
+        QCoreApplication::processEvents();
+        const QSize wanted = ZanGui::Scaler().size(expected.designSize).boundedTo(screen);
+        EXPECT_GE(dialog->width(), wanted.width());
+        EXPECT_GE(dialog->height(), wanted.height());
+        dialog->close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, SystemTextsTest, ::testing::Values(1.0, 2.0),
