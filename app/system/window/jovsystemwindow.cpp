@@ -196,7 +196,8 @@ void JovSystemWindow::layOutPanes()
     editorBar->setUsesScrollButtons(false);
     editorBar->setElideMode(Qt::ElideNone);
     m_editorTabs->ensurePolished();
-    const int tabsWidth = m_editorTabs->minimumSizeHint().width();
+    // The bar alone: the pages' own minimum sizes would widen the pane past what the Part gives it.
+    const int tabsWidth = editorBar->sizeHint().width();
     m_editorTabs->setMinimumWidth(qMax(scaler.px(288), tabsWidth));
     m_editorTabs->setMaximumWidth(qMax(scaler.px(400), tabsWidth));
 
