@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace ZanGui {
 
 HtmlDelegate::HtmlDelegate(QObject *parent)
@@ -51,11 +53,17 @@ QSize HtmlDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
 {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
+    QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    // Laid out as paint lays it out (the cell's font, no document margin), with paint's margins inside the
+    // style's text box and the style's own margins around it (both the focus frame's margin and one).
     QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(opt.font);
     document.setHtml(opt.text);
-    document.setTextWidth(opt.rect.width());
-    return QSize(std::max(option.decorationSize.width(), static_cast<int>(document.idealWidth())),
-                 std::max(option.decorationSize.height(), static_cast<int>(document.size().height())));
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    const int width = static_cast<int>(std::ceil(document.idealWidth())) + 4 * margin;
+    const int height = static_cast<int>(std::ceil(document.size().height()));
+    return QSize(std::max(option.decorationSize.width(), width), std::max(option.decorationSize.height(), height));
 }
 
 } // namespace ZanGui

@@ -1,6 +1,7 @@
 #include "app/system/autoeq/autoeqdialog.h"
 
 #include "app/system/autoeq/applyautoeqwidget.h"
+#include "app/system/kit/dialogsizing.h"
 #include "app/system/autoeq/modelcurvewidget.h"
 
 #include "qel/autoeq/autoeqobject.h"
@@ -24,7 +25,7 @@ AutoEqDialog::AutoEqDialog(Qel::ScenarioDbManager *manager, const Qel::SystemCon
     layout->addWidget(m_tabs);
     m_tabs->addTab(m_modelCurve, tr("Model Curve"));
     m_tabs->addTab(m_apply, tr("Apply to DSPs"));
-    setMinimumSize(800, 480);
+    setMinimumSize(Kos::Kep::openingDialogSize(this, QSize(800, 480)));
 
     connect(m_apply, &ApplyAutoEqWidget::acceptRequested, this, &AutoEqDialog::accept);
     connect(m_apply, &ApplyAutoEqWidget::rejectRequested, this, &AutoEqDialog::reject);

@@ -140,6 +140,13 @@ ModelCurveWidget::ModelCurveWidget(Qel::ScenarioDbManager *manager, QWidget *par
 
 ModelCurveWidget::~ModelCurveWidget() = default;
 
+void ModelCurveWidget::showEvent(QShowEvent *event)
+{
+    // Polished by now: the header sizes its sections in the style's font and padding.
+    m_eqTableView->setMinimumWidth(qMax(200, Kos::Kep::widthForWholeHeaders(m_eqTableView, m_relColumnWidths)));
+    QWidget::showEvent(event);
+}
+
 void ModelCurveWidget::buildForm(Qel::ScenarioDbManager *manager)
 {
     setObjectName(QStringLiteral("ModelCurveWidget"));

@@ -70,6 +70,9 @@ public:
 signals:
     void continueRequested();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildForm(Qel::ScenarioDbManager *manager);
     void bindKeys();

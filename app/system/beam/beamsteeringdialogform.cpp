@@ -1,5 +1,7 @@
 #include "app/system/beam/beamsteeringdialogform.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "app/system/beam/beamsteeringsideview.h"
 #include "app/system/beam/bsdareadistributionplot.h"
 #include "app/system/beam/directivityplot.h"
@@ -76,7 +78,7 @@ QLabel *heading(QWidget *parent, const char *name, const QString &text)
 
 void BeamsteeringDialogForm::setupUi(QDialog *dialog)
 {
-    dialog->resize(1067, 908);
+    dialog->resize(Kos::Kep::openingDialogSize(dialog, QSize(1067, 908)));
     dialog->setWindowTitle(QDialog::tr("Dialog"));
     auto *grid = new QGridLayout(dialog);
 

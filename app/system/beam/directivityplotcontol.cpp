@@ -1,12 +1,14 @@
 #include "app/system/beam/directivityplotcontol.h"
 
 #include "app/logging.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -105,6 +107,17 @@ void DirectivityPlotContol::setMeasurementGeometry(const Zan::Point &centre, dou
     m_centreX->setValue(centre.x);
     m_centreZ->setValue(centre.z);
     m_radius->setValue(radius);
+}
+
+void DirectivityPlotContol::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // The style sheet leaves the control's own background transparent; the dialog's is the window colour.
+    painter.setBrush(window()->palette().color(QPalette::Window));
+    const qreal radius = ZanGui::Scaler(this).pxF(3);
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
 }
 
 void DirectivityPlotContol::onStrategySelected()

@@ -31,6 +31,10 @@ signals:
 public slots:
     void onStrategySelected();
 
+protected:
+    // A panel of the window's colour behind the labels: the map beneath takes every colour.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QComboBox *m_strategy;
     QDoubleSpinBox *m_axis;

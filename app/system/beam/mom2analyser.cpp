@@ -1,5 +1,7 @@
 #include "app/system/beam/mom2analyser.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "app/logging.h"
 #include "app/system/beam/cweightedmean.h"
 #include "qel/beam/beamsteeringalgomom.h"
@@ -96,7 +98,7 @@ void Mom2Analyser::buildForm()
 {
     setObjectName(QStringLiteral("Mom2Analyser"));
     setWindowTitle(tr("MOM 2 Analyser"));
-    resize(914, 550);
+    resize(Kos::Kep::openingDialogSize(this, QSize(914, 550)));
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setSizeConstraint(QLayout::SetMinAndMaxSize);

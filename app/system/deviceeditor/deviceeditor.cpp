@@ -229,6 +229,20 @@ DeviceEditor::DeviceEditor(Qel::ScenarioDbManager *manager, Qel::SystemConnected
 
 DeviceEditor::~DeviceEditor() = default;
 
+QString DeviceEditor::openSection() const
+{
+    const QWidget *page = d->toolBox->currentWidget();
+    return page ? page->property("tag").toString() : d->preferredSection;
+}
+
+void DeviceEditor::setOpenSection(const QString &tag)
+{
+    d->preferredSection = tag;
+    for (int i = 0; i < d->toolBox->count(); ++i)
+        if (d->toolBox->widget(i)->property("tag").toString() == tag)
+            d->toolBox->setCurrentIndex(i);
+}
+
 void DeviceEditor::selectObject(Qel::DeviceObject *object)
 {
     d->header->setCurrentRow(d->objects->rowForObject(object));
@@ -369,6 +383,8 @@ void DeviceEditor::updateUiStructure()
     UiStructure s;
     if (QWidget *page = d->toolBox->currentWidget())
         s.currentTag = page->property("tag").toString();
+    if (s.currentTag.isEmpty())
+        s.currentTag = d->preferredSection;
     Qel::DeviceObject *object = d->object.data();
     if (!object) {
         setUiStructure(s);

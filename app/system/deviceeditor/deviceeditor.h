@@ -56,6 +56,11 @@ public:
     std::shared_ptr<const Zan::FirFilter> currentFir() const;
     bool hasDsp() const;
     Qel::AmplifierObject *ampObject() const;
+    // The open section of the tool box by its tag ("audio", "preset", "hw", "sim", ...); empty for none.
+    // Without an object shown, the one set last.
+    QString openSection() const;
+    // Opens the section with this tag now, or when the first object that has it is shown.
+    void setOpenSection(const QString &tag);
 
 public slots:
     void exportCurrentDbPresetToBinary();

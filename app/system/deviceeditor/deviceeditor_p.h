@@ -106,6 +106,8 @@ public:
     QValidator *nameValidator = nullptr;
     WidgetModelConnector *connector = nullptr;
     bool samplerateGuard = false;
+    // The section (page tag) to open when the tool box has none open yet: the one of an earlier run.
+    QString preferredSection;
     QIcon chevronUp, chevronDown;
 
     // The form, top to bottom.

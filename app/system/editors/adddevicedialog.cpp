@@ -1,5 +1,7 @@
 #include "app/system/editors/adddevicedialog_p.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "zan/common/iconcolourscheme.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -16,7 +18,7 @@ Form build(QDialog *dialog, QAbstractItemModel *model, const Texts &texts, const
 {
     dialog->setObjectName(QLatin1String(texts.objectName));
     dialog->setWindowTitle(texts.title);
-    dialog->resize(400, 300);
+    dialog->resize(Kos::Kep::openingDialogSize(dialog, QSize(400, 300)));
     Form form;
     auto *outer = new QVBoxLayout(dialog);
     outer->setObjectName(QStringLiteral("verticalLayout"));
@@ -34,6 +36,8 @@ Form build(QDialog *dialog, QAbstractItemModel *model, const Texts &texts, const
     form.list->setProperty("joinWithBelow", true);
     form.list->setModel(model);
     form.list->setModelColumn(0);
+    // Every row in sight, in the font of the scale: a library of a dozen systems needs no scrolling.
+    Kos::Kep::keepListTallForRows(form.list, 12);
     auto *import = new QPushButton(texts.importText, dialog);
     import->setObjectName(QLatin1String(texts.importName));
     import->setProperty("joinWithAbove", true);

@@ -70,6 +70,16 @@ void prepareTableView(QTableView *view)
     vertical->hide();
 }
 
+int widthForWholeHeaders(const QTableView *view, const QVector<double> &shares)
+{
+    const QHeaderView *header = view->horizontalHeader();
+    double width = 0.0;
+    for (int i = 0; i < header->count() && i < shares.size(); ++i)
+        if (shares.at(i) > 0.0 && !header->isSectionHidden(i))
+            width = std::max(width, header->sectionSizeHint(i) / shares.at(i));
+    return static_cast<int>(std::ceil(width)) + 2 * view->frameWidth();
+}
+
 void setModelDataOnCurve(QwtPlotCurve *curve, const Qel::Kep::AutoEqCurves &curves)
 {
     setCurveDataOnCurve(curve, curves.modelCurve, curves.samplingMetaData);

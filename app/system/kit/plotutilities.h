@@ -33,6 +33,9 @@ constexpr double MaximumSplDb = 1000.0;
 bool usableSplLimits(double loDb, double hiDb);
 
 void prepareTableView(QTableView *view);
+// The narrowest a table whose columns take these shares of its width can be with every header text whole
+// (as its header, polished, sizes the sections for their texts), frame included.
+int widthForWholeHeaders(const QTableView *view, const QVector<double> &shares);
 
 // Levels in dB of the model (source) curve over the record's grid, the first point at 0 Hz; a zero bin
 // shows the level of MinimumMagnitude instead of minus infinity.

@@ -1,5 +1,7 @@
 #include "app/system/presetlib/readonlylibexaminedialog.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "app/system/presetlib/devicelibuploadmodel.h"
 #include "app/system/presetlib/readonlylibfiltereduploadmodel.h"
 #include "qel/presetstore/devicespecobject.h"
@@ -30,7 +32,7 @@ ReadOnlyLibExamineDialog::ReadOnlyLibExamineDialog(Qel::PresetsSystemModel *pres
 {
     setObjectName(QStringLiteral("ReadOnlyLibExamineDialog"));
     setWindowTitle(tr("Read-only Device Lib: Examine..."));
-    resize(441, 428);
+    resize(Kos::Kep::openingDialogSize(this, QSize(441, 428)));
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     m_selector->setObjectName(QStringLiteral("deviceSelector"));

@@ -1,5 +1,7 @@
 #include "app/system/presetlib/readonlylibuploadform_p.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "app/system/presetlib/readonlylibfiltereduploadmodel.h"
 #include "qel/presetstore/presetlibsnapshot.h"
 #include "zangui/delegates/progressbardelegate.h"
@@ -42,7 +44,7 @@ void ReadOnlyLibUploadForm::setUp(QDialog *dialog, Arrangement arrangement, cons
                                   const QString &uploadText, ReadOnlyLibFilteredUploadModel *model)
 {
     dialog->setWindowTitle(trForm("Read-only Device Lib Upload..."));
-    dialog->resize(781, 404);
+    dialog->resize(Kos::Kep::openingDialogSize(dialog, QSize(781, 404)));
 
     introStack = new QStackedWidget(dialog);
     introStack->setObjectName(QStringLiteral("introStack"));

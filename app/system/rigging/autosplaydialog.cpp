@@ -1,5 +1,7 @@
 #include "app/system/rigging/autosplaydialog.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "app/system/kit/audienceinsightofspeakermodel.h"
 
 #include "qel/listeners/listenerareaobject.h"
@@ -26,7 +28,7 @@ AutoSplayDialog::AutoSplayDialog(Qel::ScenarioDbManager *manager, Qel::Loudspeak
     , m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this))
 {
     setObjectName(QStringLiteral("AutoSplayDialog"));
-    resize(321, 305);
+    resize(Kos::Kep::openingDialogSize(this, QSize(321, 305)));
     setWindowTitle(tr("Auto Splay"));
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));

@@ -1,5 +1,7 @@
 #include "app/system/rigging/speakergroupsyncparamdialog.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "app/system/rigging/speakergroupsyncparammodel.h"
 
 #include "qel/scenario/speakergroupobject.h"
@@ -23,7 +25,7 @@ SpeakerGroupSyncParamDialog::SpeakerGroupSyncParamDialog(Qel::SpeakerGroupObject
     , m_table(new ZanGui::RowWiseHoverTableView(this))
     , m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this))
 {
-    resize(400, 300);
+    resize(Kos::Kep::openingDialogSize(this, QSize(400, 300)));
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     auto *label = new QLabel(tr("Select one speaker from which parameter are synced to the others..."), this);

@@ -1,5 +1,7 @@
 #include "app/system/sync/addconnecteddevicesdialog.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "qel/mapping/systemconnecteddevicesmodel.h"
 
 #include <QDialogButtonBox>
@@ -18,7 +20,7 @@ AddConnectedDevicesDialog::AddConnectedDevicesDialog(Qel::SystemConnectedDevices
     Q_ASSERT(model);
     setObjectName(QStringLiteral("AddConnectedDevicesDialog"));
     setWindowTitle(tr("Add Connected Devices to Scenario"));
-    resize(500, 300);
+    resize(Kos::Kep::openingDialogSize(this, QSize(500, 300)));
     m_table->setObjectName(QStringLiteral("devicesTable"));
     m_table->setSelectionMode(QAbstractItemView::MultiSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,5 +1,7 @@
 #include "app/system/sync/bsachanneltestdialog.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "qel/mapping/mappedspeaker.h"
 #include "qel/presetlibrary/bsachannellistmodel.h"
 #include "qel/scenario/deviceobject.h"
@@ -43,7 +45,7 @@ BsaChannelTestDialog::BsaChannelTestDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("BsaChannelTestDialog"));
     setWindowTitle(tr("Test Channels"));
-    resize(264, 396);
+    resize(Kos::Kep::openingDialogSize(this, QSize(264, 396)));
     m_channelList->setObjectName(QStringLiteral("channelList"));
     m_channelList->setModel(m_channels);
     m_errorLabel->setObjectName(QStringLiteral("errorLabel"));

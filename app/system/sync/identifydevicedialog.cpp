@@ -1,5 +1,7 @@
 #include "app/system/sync/identifydevicedialog.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "qel/mapping/devicemapper.h"
 #include "qel/mapping/isdevicecompatible.h"
 #include "qel/mapping/systemconnecteddevicesmodel.h"
@@ -105,7 +107,7 @@ IdentifyDeviceDialog::IdentifyDeviceDialog(Qel::SystemConnectedDevicesModel *mod
     Q_ASSERT(model && object);
     setObjectName(QStringLiteral("IdentifyDeviceDialog"));
     setWindowTitle(tr("Identify Device"));
-    resize(434, 389);
+    resize(Kos::Kep::openingDialogSize(this, QSize(434, 389)));
 
     m_table->setObjectName(QStringLiteral("deviceTable"));
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,5 +1,7 @@
 #include "app/system/sync/syncdirectionframe_p.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "zan/common/iconcolourscheme.h"
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/widgets/extendedbusyanimation.h"
@@ -128,7 +130,7 @@ void setUpDialog(QDialog *dialog, const char *objectName, int width, int height)
 {
     dialog->setObjectName(QLatin1String(objectName));
     dialog->setWindowTitle(trFrame("Choose Sync Direction..."));
-    dialog->resize(width, height);
+    dialog->resize(Kos::Kep::openingDialogSize(dialog, QSize(width, height)));
 }
 
 } // namespace SyncDirection

@@ -1,5 +1,7 @@
 #include "app/system/views/delayalignmentanalyser.h"
 
+#include "app/system/kit/dialogsizing.h"
+
 #include "app/logging.h"
 #include "app/system/views/delayalignmentcontrols.h"
 #include "app/system/views/simulationsignalsource.h"
@@ -66,7 +68,7 @@ DelayAlignmentAnalyser::DelayAlignmentAnalyser(const Qel::ScenarioDbManager *man
     , m_marker(new QwtPlotMarker)
 {
     setObjectName(QStringLiteral("DelayAlignmentAnalyser"));
-    resize(695, 413);
+    resize(Kos::Kep::openingDialogSize(this, QSize(695, 413)));
     setWindowTitle(tr("Delay Alignment Analyser"));
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));

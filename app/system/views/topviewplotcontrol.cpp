@@ -167,6 +167,21 @@ double TopViewPlotControl::midbandFrequency(int i) const
     return Zan::Din::exactMidbandByIndex(Zan::Din::BandType(currentBandType()), i);
 }
 
+bool TopViewPlotControl::selectBand(int bandType, int bandIndex)
+{
+    if (bandType < 0 || bandType >= m_bandTypeBox->count() || bandIndex < 0
+        || bandIndex >= Zan::Din::bandNamesForBandType(Zan::Din::BandType(bandType)).size())
+        return false;
+    m_bandTypeBox->setCurrentIndex(bandType);
+    m_bandSelectorBox->setCurrentIndex(bandIndex);
+    return true;
+}
+
+bool TopViewPlotControl::isSimulationSwitchedOn() const
+{
+    return m_signalBox->currentData().toInt() == SignalOn;
+}
+
 std::pair<int, int> TopViewPlotControl::bandPoints(int bandType, int i)
 {
     const bool known = bandType >= 0 && bandType < int(std::size(BandRules));

@@ -26,6 +26,11 @@ public:
     int currentBandType() const;
     int currentBandIndex() const;
     double midbandFrequency(int i) const;
+    // Chooses band bandIndex of bandType as the user would, in the two lists; false (and nothing
+    // changed) when either is not in them.
+    bool selectBand(int bandType, int bandIndex);
+    // The switch shows "Simulation On".
+    bool isSimulationSwitchedOn() const;
 
     // The frequency set of band i of a band type on the 1/24-octave grid: (number of points, first index).
     static std::pair<int, int> bandPoints(int bandType, int i);

@@ -22,6 +22,7 @@
 #include "app/system/views/topviewwidget.h"
 #include "app/system/window/routingeditor.h"
 #include "app/system/window/scenariorescuepoints.h"
+#include "app/system/window/systemworkingsettings.h"
 
 #include "qel/autoeq/autoeqobject.h"
 #include "qel/listeners/listenerobject.h"
@@ -48,6 +49,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <qwt_plot_curve.h>
 #include <qwt_scale_draw.h>
@@ -106,12 +108,22 @@ JovSystemWindow::JovSystemWindow(Qel::ScenarioDbManager *manager, DsdManagerWind
     updateSpeakerViewVisibility();
     updateCurrentObject();
     onProjectStateChanged();
+    SystemWorkingSettings::read().applyTo(*this);
     qCDebug(lcApp) << "KEP construction finished";
 }
 
 JovSystemWindow::~JovSystemWindow()
 {
     qCDebug(lcApp) << "Destroying KEP";
+    // The program may end with the window open: it is never hidden before it goes.
+    if (isVisible())
+        SystemWorkingSettings::of(*this).write();
+}
+
+void JovSystemWindow::hideEvent(QHideEvent *event)
+{
+    SystemWorkingSettings::of(*this).write();
+    SystemWindow::hideEvent(event);
 }
 
 void JovSystemWindow::buildPanes(const AbstractConWindowFactory *factory,
@@ -179,8 +191,15 @@ void JovSystemWindow::layOutPanes()
     const ZanGui::Scaler scaler(this);
     m_topView->setMinimumWidth(scaler.px(200));
     m_topView->setMinimumHeight(scaler.px(200));
-    m_editorTabs->setMinimumWidth(scaler.px(288));
-    m_editorTabs->setMaximumWidth(scaler.px(400));
+    // Every tab whole: the pane is never narrower than its tab bar, whatever the font makes of the texts.
+    QTabBar *editorBar = m_editorTabs->tabBar();
+    editorBar->setUsesScrollButtons(false);
+    editorBar->setElideMode(Qt::ElideNone);
+    m_editorTabs->ensurePolished();
+    // The bar alone: the pages' own minimum sizes would widen the pane past what the Part gives it.
+    const int tabsWidth = editorBar->sizeHint().width();
+    m_editorTabs->setMinimumWidth(qMax(scaler.px(288), tabsWidth));
+    m_editorTabs->setMaximumWidth(qMax(scaler.px(400), tabsWidth));
 
     connect(m_topView, &TopViewWidget::splLimitsChanged, m_sideView, &SideViewWidget::setSplLimits);
     m_sideView->setSplLimits(m_topView->splLimits());

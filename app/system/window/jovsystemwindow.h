@@ -20,6 +20,7 @@ class QPixmap;
 class QSize;
 class QDragEnterEvent;
 class QDropEvent;
+class QHideEvent;
 class QSplitter;
 class QTabWidget;
 class RiggingPlot;
@@ -122,6 +123,7 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void initMenus();

@@ -7,11 +7,14 @@
 #include "qel/scenario/filtermodeldspspeakers.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zangui/delegates/htmldelegate.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -22,7 +25,7 @@ PresetLimiterViewer::PresetLimiterViewer(Qel::ScenarioDbManager *manager, QWidge
     Q_ASSERT(manager);
     setObjectName(QStringLiteral("PresetLimiterViewer"));
     setWindowTitle(tr("Preset/Limiter Viewer"));
-    resize(400, 300);
+    resize(ZanGui::Scaler(this).size(QSize(400, 300)));
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
@@ -44,7 +47,7 @@ PresetLimiterViewer::PresetLimiterViewer(Qel::ScenarioDbManager *manager, QWidge
     m_overviewTable->setItemDelegate(new ZanGui::HtmlDelegate(m_overviewTable));
     layout->addWidget(m_overviewTable);
     // The cells are lists: each column as wide as its longest line, so no value is cut.
-    connect(m_model, &QAbstractItemModel::modelReset, m_overviewTable, &QTableView::resizeColumnsToContents);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &PresetLimiterViewer::fitCellsToContents);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, Qt::Horizontal, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
@@ -55,6 +58,26 @@ PresetLimiterViewer::PresetLimiterViewer(Qel::ScenarioDbManager *manager, QWidge
     connect(m_deviceSelector, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &PresetLimiterViewer::updateModelDevice);
     updateModelDevice();
+}
+
+void PresetLimiterViewer::showEvent(QShowEvent *event)
+{
+    // Measured again in the style's font, which the table has only once it is polished.
+    fitCellsToContents();
+    const int wanted = m_overviewTable->horizontalHeader()->length() + 2 * m_overviewTable->frameWidth()
+                       + m_overviewTable->verticalScrollBar()->sizeHint().width() + layout()->contentsMargins().left()
+                       + layout()->contentsMargins().right();
+    const QScreen *screen = this->screen();
+    const int room = screen ? screen->availableGeometry().width() : wanted;
+    if (width() < wanted)
+        resize(qMin(wanted, room), height());
+    QDialog::showEvent(event);
+}
+
+void PresetLimiterViewer::fitCellsToContents()
+{
+    m_overviewTable->resizeColumnsToContents();
+    m_overviewTable->resizeRowsToContents();
 }
 
 void PresetLimiterViewer::updateModelDevice()

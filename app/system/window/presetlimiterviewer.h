@@ -24,7 +24,12 @@ public:
 public slots:
     void updateModelDevice();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void fitCellsToContents();
+
     QComboBox *m_deviceSelector;
     QTableView *m_overviewTable;
     PresetLimiterViewerModel *m_model;

@@ -2,6 +2,7 @@
 
 #include "qel/virtualdevices/mockcommandframe.h"
 #include "support/refusingdevice.h"
+#include "support/scaledlook.h"
 #include "syncfixture.h"
 #include "zangui/widgets/extendedbusyanimation.h"
 
@@ -175,4 +176,26 @@ TEST_F(ChannelTestDialogTest, WithoutASpeakerTheListIsEmptyAndDisabled)
     EXPECT_EQ(dialog->windowTitle(), "Before");
     dialog->close();
     EXPECT_TRUE(device->tested.isEmpty());
+}
+
+// The channels of one speaker differ towards the end of their texts: each row is whole, at either scale.
+TEST_F(ChannelTestDialogTest, EveryRowIsWholeAtEitherScale)
+{
+    for (double factor : {1.0, 2.0}) {
+        SCOPED_TRACE(factor);
+        const ScaledLook look(factor);
+        BsaChannelTestDialog scaled;
+        scaled.showForSpeaker(link);
+        QCoreApplication::processEvents();
+        auto *rows = scaled.findChild<QListView *>(QStringLiteral("channelList"));
+        ASSERT_TRUE(rows);
+        ASSERT_GE(rows->model()->rowCount(), 3);
+        const int margins = 2 * (rows->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, rows) + 1);
+        for (int r = 0; r < rows->model()->rowCount(); ++r) {
+            const QString text = rows->model()->index(r, 0).data().toString();
+            EXPECT_LE(rows->fontMetrics().horizontalAdvance(text) + margins, rows->viewport()->width())
+                << text.toStdString();
+        }
+        scaled.close();
+    }
 }

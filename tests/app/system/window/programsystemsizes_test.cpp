@@ -10,6 +10,7 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/store/scenariodbmanager.h"
 
+#include "programspeakers.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
 
@@ -40,18 +41,7 @@ TEST_F(SystemSizesTest, EveryRiggingRowCanBeReached)
 {
     JovSystemWindow *window = open();
     ASSERT_TRUE(window);
-    auto *devices = window->manager()->part<Qel::DevicesModel>();
-    ASSERT_TRUE(devices);
-    int id = -1;
-    ASSERT_TRUE(waitFor([&] {
-        const auto *library = window->manager()->part<Qel::SpeakerLibrary>();
-        if (!library || library->isLoadingSpeakers())
-            return false;
-        id = devices->addSpeakerSystem(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("zelvo.rk.line")),
-                                       QStringLiteral("Main"));
-        return id >= 0;
-    }, 20000));
-    auto *line = qobject_cast<Qel::LoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
+    Qel::LoudspeakerSystemObject *line = addRkLine(window);
     ASSERT_TRUE(line);
     window->showDevice(line);
     // The editor's own, not the one of its group pages.

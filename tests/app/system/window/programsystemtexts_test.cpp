@@ -1,0 +1,277 @@
+// The system window's texts through the program, at its own sizes at scale 1 and 2 (96 and 192 DPI):
+// each is whole in its tab, header section, cell or list row, and the directivity strip's labels read on
+// any colour of the map beneath.
+
+#include "app/common/appstyleconfig.h"
+#include "app/system/autoeq/autoeqdialog.h"
+#include "app/system/autoeq/autoeqeditor.h"
+#include "app/system/beam/beamsteeringdialog.h"
+#include "app/system/beam/directivityplot.h"
+#include "app/system/beam/directivityplotcontol.h"
+#include "app/system/deviceeditor/deviceeditor.h"
+#include "app/system/window/jovsystemwindow.h"
+#include "app/system/window/presetlimiterviewer.h"
+
+#include "qel/autoeq/autoeqobject.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/speakers/speakerlibrary.h"
+#include "qel/store/scenariodbmanager.h"
+
+#include "programspeakers.h"
+#include "support/app/programfixture.h"
+#include "support/waitfor.h"
+#include "zangui/scaling/scaler.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <qwt_plot_canvas.h>
+
+namespace {
+
+double luminance(QColor colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The program at a scale: the factor, the font and the style sheet as start-up makes them at it, before
+// the system window is built (the fixture puts the look back).
+class SystemTextsTest : public ProgramFixture, public ::testing::WithParamInterface<double>
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ZanGui::Scaler::factor = GetParam();
+        QFont font = QApplication::font();
+        font.setPixelSize(ZanGui::Scaler().px(12));
+        QApplication::setFont(font);
+        qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+    }
+
+    JovSystemWindow *open()
+    {
+        auto *window = qobject_cast<JovSystemWindow *>(openSystemDesign());
+        EXPECT_TRUE(window);
+        return window;
+    }
+
+    // A system of the built-in library added to the scenario, shown in the Device tab.
+    static Qel::DeviceObject *addShown(JovSystemWindow *window, const char *systemId)
+    {
+        Qel::DeviceObject *object = addBuiltInSystem(window, QLatin1String(systemId));
+        if (object)
+            window->showDevice(object);
+        return object;
+    }
+};
+
+TEST_P(SystemTextsTest, EveryEditorTabIsWholeAtTheOpeningSize)
+{
+    JovSystemWindow *window = open();
+    ASSERT_TRUE(window);
+    QCoreApplication::processEvents();
+    QTabBar *bar = window->editorTabs()->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        const QRect tab = bar->tabRect(i);
+        EXPECT_TRUE(bar->rect().contains(tab)) << "tab from " << tab.left() << " to " << tab.right()
+                                              << ", bar " << bar->width() << " wide";
+        EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+    }
+    for (const QToolButton *arrow : bar->findChildren<QToolButton *>())
+        EXPECT_FALSE(arrow->isVisible()) << "the tab bar scrolls";
+}
+
+TEST_P(SystemTextsTest, ModelCurveEqHeadersAreWhole)
+{
+    JovSystemWindow *window = open();
+    ASSERT_TRUE(window);
+    auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
+    ASSERT_TRUE(dialog);
+    dialog->showForAutoEq(nullptr);
+    QCoreApplication::processEvents();
+    auto *table = dialog->findChild<QTableView *>(QStringLiteral("eqTableView"));
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->isVisible());
+    const QHeaderView *header = table->horizontalHeader();
+    const int padding = 2 * ZanGui::Scaler().px(6);
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const QString text = table->model()->headerData(i, Qt::Horizontal).toString();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_GE(header->sectionSize(i), header->fontMetrics().horizontalAdvance(text) + padding);
+    }
+    dialog->reject();
+}
+
+TEST_P(SystemTextsTest, LimiterViewerCellsAreWhole)
+{
+    JovSystemWindow *window = open();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(addShown(window, "zelvo.m.cluster_bs"));
+    window->viewPresetLimiters();
+    QTest::qWait(100);
+    auto *viewer = window->findChild<PresetLimiterViewer *>();
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(viewer->isVisible());
+    auto *table = viewer->findChild<QTableView *>(QStringLiteral("overviewTable"));
+    ASSERT_TRUE(table);
+    ASSERT_GT(table->model()->rowCount(), 0);
+    QStyle *style = table->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            const QModelIndex index = table->model()->index(row, column);
+            QStyleOptionViewItem option;
+            option.initFrom(table->viewport());
+            option.rect = table->visualRect(index);
+            option.font = table->font();
+            option.features = QStyleOptionViewItem::HasDisplay;
+            option.text = index.data().toString();
+            const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, table)
+                                       .adjusted(margin, 0, -margin, 0);
+            QTextDocument document;
+            document.setDocumentMargin(0);
+            document.setDefaultFont(table->font());
+            document.setHtml(option.text);
+            SCOPED_TRACE(document.toPlainText().left(40).toStdString());
+            EXPECT_LE(document.idealWidth(), textRect.width()) << "row " << row << ", column " << column;
+            EXPECT_LE(document.size().height(), option.rect.height()) << "row " << row << ", column " << column;
+        }
+    }
+    viewer->close();
+}
+
+TEST_P(SystemTextsTest, DirectivityLabelsReadOnABrightMap)
+{
+    JovSystemWindow *window = open();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(addShown(window, "zelvo.m.cluster_bs"));
+    auto *steer = window->deviceEditor()->findChild<QPushButton *>(QStringLiteral("beamButtonSteer"));
+    ASSERT_TRUE(steer);
+    steer->click();
+    QCoreApplication::processEvents();
+    auto *dialog = window->deviceEditor()->findChild<BeamsteeringDialog *>();
+    ASSERT_TRUE(dialog);
+    auto *plot = dialog->findChild<DirectivityPlot *>();
+    ASSERT_TRUE(plot);
+    auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    ASSERT_TRUE(tabs);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(plot))
+            tabs->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    auto *control = plot->canvas()->findChild<DirectivityPlotContol *>();
+    ASSERT_TRUE(control);
+    // The test's screen is smaller than the dialog at 192 DPI: room for the whole strip on the canvas.
+    dialog->resize(dialog->width() + std::max(0, control->width() - plot->canvas()->width()) + 20, dialog->height());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(plot->canvas()->rect().contains(QRect(control->pos(), control->size())));
+    // Until the map is drawn: its bright colours lie right under the strip.
+    const auto mapDrawn = [&] {
+        const QImage drawn = plot->canvas()->grab().toImage();
+        const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+        return dialog->isEnabled() && luminance(middle) > 0.1;
+    };
+    ASSERT_TRUE(waitFor(mapDrawn, 30000)) << "no map";
+    const QImage drawn = plot->canvas()->grab().toImage();
+    for (const QLabel *label : control->findChildren<QLabel *>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QRect rect(label->mapTo(plot->canvas(), QPoint()) * drawn.devicePixelRatio(),
+                         label->size() * drawn.devicePixelRatio());
+        const QColor background = drawn.pixelColor(rect.topLeft());
+        double best = 1.0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                best = std::max(best, contrast(drawn.pixelColor(x, y), background));
+        EXPECT_GE(best, 3.0);
+    }
+    dialog->reject();
+}
+
+// The dialog's list grows with the font: all eight built-in systems in sight, none cut.
+TEST_P(SystemTextsTest, AddSpeakerSystemShowsEveryRow)
+{
+    JovSystemWindow *window = open();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] {
+        const auto *library = window->manager()->part<Qel::SpeakerLibrary>();
+        return library && !library->isLoadingSpeakers();
+    }, 20000));
+    QAction *add = nullptr;
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text() == QLatin1String("... Speaker System"))
+            add = action;
+    ASSERT_TRUE(add);
+    add->trigger();
+    QCoreApplication::processEvents();
+    auto *list = window->findChild<QListView *>(QStringLiteral("systemLibraryList"));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->model()->rowCount(), 8);
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        SCOPED_TRACE(index.data().toString().toStdString());
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(index)))
+            << "row at " << list->visualRect(index).top() << ".." << list->visualRect(index).bottom() << " of "
+            << list->viewport()->height();
+    }
+    list->window()->close();
+}
+
+// Dialogs open at their design size in the scale, as far as the screen allows, not at fixed pixels.
+TEST_P(SystemTextsTest, DialogsOpenAtTheirSizeInTheScale)
+{
+    JovSystemWindow *window = open();
+    ASSERT_TRUE(window);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const struct
+    {
+        const char *objectName;
+        QSize designSize;
+    } dialogs[] = {
+        {"AddSpeakerSystemDialog", {400, 300}},
+        {"AddConnectedDevicesDialog", {500, 300}},
+        {"AutoEqDialog", {800, 480}},
+    };
+    for (const auto &expected : dialogs) {
+        SCOPED_TRACE(expected.objectName);
+        auto *dialog = window->findChild<QDialog *>(QLatin1String(expected.objectName));
+        ASSERT_TRUE(dialog);
+        dialog->show();
+        QCoreApplication::processEvents();
+        const QSize wanted = ZanGui::Scaler().size(expected.designSize).boundedTo(screen);
+        EXPECT_GE(dialog->width(), wanted.width());
+        EXPECT_GE(dialog->height(), wanted.height());
+        dialog->close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SystemTextsTest, ::testing::Values(1.0, 2.0),
+                         [](const auto &info) { return info.param == 1.0 ? "At96Dpi" : "At192Dpi"; });
+
+} // namespace
