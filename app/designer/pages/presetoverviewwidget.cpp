@@ -88,6 +88,8 @@ PresetOverviewWidget::PresetOverviewWidget(PresetManager *manager, Qel::ProjectS
     auto *form = new QFormLayout(m_modelUi);
     form->setObjectName(QStringLiteral("formLayout_2"));
     form->setContentsMargins(0, 0, 0, 0);
+    // In a narrow column (a high scale on a small screen) a field goes below its label rather than being cut.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     auto *vendorLabel = new QLabel(tr("Vendor"), m_modelUi);
     vendorLabel->setObjectName(QStringLiteral("vendorLabel"));
     m_vendorBox->setObjectName(QStringLiteral("vendorComboBox"));
