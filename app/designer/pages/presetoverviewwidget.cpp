@@ -71,7 +71,9 @@ PresetOverviewWidget::PresetOverviewWidget(PresetManager *manager, Qel::ProjectS
     setObjectName(QStringLiteral("PresetOverviewWidget"));
     resize(250, 498);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    setMinimumSize(250, 220);
+    // Its width is the project column's (which a high scale on a small screen narrows); its rows decide
+    // how narrow it can be.
+    setMinimumHeight(220);
     auto *column = new QVBoxLayout(this);
     column->setObjectName(QStringLiteral("vboxLayout"));
     const QMargins margins = column->contentsMargins();
