@@ -50,6 +50,9 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     }
     if (type == QLatin1String("scalar")) {
         auto *box = new QDoubleSpinBox(parent);
+        // A cell is narrow: the arrows would leave too little of it for the value (the wheel and the
+        // arrow keys still step it).
+        box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         applyResolution(box, index.data(AbstractTreeTableModel::StepRole).toDouble());
         box->setRange(index.data(AbstractTreeTableModel::MinimumRole).toDouble(),
                       index.data(AbstractTreeTableModel::MaximumRole).toDouble());

@@ -1,5 +1,6 @@
 #include "zangui/plot/frequencyscale.h"
 
+#include <QPainter>
 #include <QString>
 #include <QtGlobal>
 
@@ -28,6 +29,23 @@ QwtText FrequencyScaleDraw::label(double value) const
     if (value != 0.0 && fraction >= 0.0 && fraction < 0.001)
         return QwtText(QStringLiteral("%1k").arg(static_cast<qint64>(kiloPart)));
     return QwtText(QStringLiteral("%1").arg(value, 0, 'g'));
+}
+
+bool FrequencyScaleDraw::isLabelShown(const QFont &font, double value) const
+{
+    const QList<double> majors = scaleDiv().ticks(QwtScaleDiv::MajorTick);
+    const int index = majors.indexOf(value);
+    if (index <= 0 || index == majors.size() - 1)
+        return true;
+    const QRect own = boundingLabelRect(font, value);
+    return !own.intersects(boundingLabelRect(font, majors.last()))
+           && !own.intersects(boundingLabelRect(font, majors.at(index - 1)));
+}
+
+void FrequencyScaleDraw::drawLabel(QPainter *painter, double value) const
+{
+    if (isLabelShown(painter->font(), value))
+        QwtScaleDraw::drawLabel(painter, value);
 }
 
 QwtScaleDiv makeFrequencyScaleDiv()

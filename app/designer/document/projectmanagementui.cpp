@@ -2,6 +2,7 @@
 
 #include "app/common/prompter.h"
 #include "app/common/recentfilesmenu.h"
+#include "app/designer/document/existingstart.h"
 #include "app/designer/document/presetimportdialog.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/logging.h"
@@ -34,15 +35,6 @@ QString projectFilter()
     return ProjectManagementUI::tr("Designer Project Files (*.%1)").arg(ProjectSuffix);
 }
 
-// What a save dialog is to start at: the path when it exists (the last project file, or a folder),
-// else its nearest existing folder. A missing folder would be proposed as the file's name.
-QString existingStart(const QString &path)
-{
-    QFileInfo info(path);
-    while (!info.exists() && !info.isRoot() && info.absolutePath() != info.absoluteFilePath())
-        info.setFile(info.absolutePath());
-    return info.absoluteFilePath();
-}
 
 void critical(QWidget *parent, const QString &title, const QString &text)
 {
@@ -299,7 +291,7 @@ void ProjectManagementUI::onWorkingPresetWriteFailed(const QString &sqlError)
 
 void ProjectManagementUI::exportDdd()
 {
-    const QString proposal = m_dddExportDir.absoluteFilePath(currentProjectTitle());
+    const QString proposal = QDir(existingStart(m_dddExportDir.absolutePath())).absoluteFilePath(currentProjectTitle());
     const QString suffix = QStringLiteral("ddd");
     const QString file = m_saveFileChooser(m_parentWidget, tr("Export DDD"), proposal,
                                            tr("Device Definition Data v%1 (*.%2)").arg(Qel::ProjectFileVersion).arg(suffix));

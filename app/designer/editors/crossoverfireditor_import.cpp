@@ -3,6 +3,7 @@
 #include "app/designer/editors/crossoverfireditor.h"
 
 #include "app/common/prompter.h"
+#include "app/designer/document/existingstart.h"
 #include "app/designer/document/workingpresetwriteback.h"
 #include "app/designer/measurement/firchannelimportdialog.h"
 #include "app/designer/measurement/textfilefirimportdialog.h"
@@ -110,8 +111,8 @@ bool CrossoverFirEditor::acceptsTapCount(int taps)
 void CrossoverFirEditor::importFirFromFile()
 {
     QSettings settings;
-    const QString folder =
-        settings.value(FirImportPathKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
+    const QString folder = existingStart(
+        settings.value(FirImportPathKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString());
     const QString file =
         m_runners.chooseFile(this, tr("Import FIR Coefficients..."), folder, tr("Text files (*.txt *.csv)"));
     if (file.isEmpty())

@@ -51,6 +51,9 @@ PeakLimiterEditor::PeakLimiterEditor(QWidget *parent)
     m_mainWidget = new QWidget(this);
     auto *form = new QFormLayout(m_mainWidget);
     form->setObjectName(QStringLiteral("formLayout_2"));
+    // The threshold's three boxes are wider than the page column leaves beside the label: they go below it
+    // rather than over it.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     auto *thresholdLabel = EWHelpers::label("peakThresholdLabel", tr("Threshold"), m_mainWidget);
     m_threshold = new LimiterThresholdComponent(m_mainWidget);
     m_threshold->setObjectName(QStringLiteral("thresholdBox"));

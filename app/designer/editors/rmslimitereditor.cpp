@@ -28,6 +28,9 @@ RmsLimiterEditor::RmsLimiterEditor(QWidget *parent)
     m_mainWidget = new QWidget(this);
     auto *form = new QFormLayout(m_mainWidget);
     form->setObjectName(QStringLiteral("formLayout"));
+    // The threshold's three boxes are wider than the page column leaves beside the label: they go below it
+    // rather than over it.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_threshold = new LimiterThresholdComponent(m_mainWidget);
     m_threshold->setObjectName(QStringLiteral("thresholdBox"));
     auto *thresholdLabel = EWHelpers::label("rMSThresholdLabel", tr("Threshold"), m_mainWidget, nullptr);

@@ -1,6 +1,7 @@
 #include "app/designer/export/exportkt5groupbox.h"
 
 #include "app/common/prompter.h"
+#include "app/designer/document/existingstart.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/export/kt5channeleditor.h"
 #include "app/logging.h"
@@ -42,8 +43,8 @@ ExportKt5GroupBox::~ExportKt5GroupBox() = default;
 void ExportKt5GroupBox::exportKt5FirXml(bool encrypt)
 {
     QSettings settings;
-    const QString start =
-        settings.value(PathKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
+    const QString start = existingStart(
+        settings.value(PathKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString());
     const QString path = m_fileChooser(this, tr("Export kt5 XML..."), start, tr("KT5 FIR XML (*.xml)"));
     if (path.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #include "app/designer/measurement/measurementimportui.h"
 
 #include "app/common/prompter.h"
+#include "app/designer/document/existingstart.h"
 #include "app/designer/measurement/textfilecurveimportdialog.h"
 #include "app/designer/measurement/textfilecurveimporter.h"
 #include "app/logging.h"
@@ -152,8 +153,8 @@ int importFile(const QString &path, Qel::MeasurementListModel *model, QWidget *p
 int importMeasurementFromUserFile(const QString &caption, Qel::MeasurementListModel *model, QWidget *parent)
 {
     QSettings settings;
-    const QString folder =
-        settings.value(PathKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
+    const QString folder = existingStart(
+        settings.value(PathKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString());
     const QString filter = tr("SPK files (*.spk);;MLSSA frequency domain files (*.frq);;CLIO mls files (*.mls);;"
                               "CLIO Pocket crp files (*.crp);;Text files (*.txt *.csv);;All files (*)");
     const QString path = fileChooser() ? fileChooser()(parent, caption, folder, filter)

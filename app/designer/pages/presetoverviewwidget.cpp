@@ -71,7 +71,9 @@ PresetOverviewWidget::PresetOverviewWidget(PresetManager *manager, Qel::ProjectS
     setObjectName(QStringLiteral("PresetOverviewWidget"));
     resize(250, 498);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    setMinimumSize(250, 220);
+    // Its width is the project column's (which a high scale on a small screen narrows); its rows decide
+    // how narrow it can be.
+    setMinimumHeight(220);
     auto *column = new QVBoxLayout(this);
     column->setObjectName(QStringLiteral("vboxLayout"));
     const QMargins margins = column->contentsMargins();
@@ -88,6 +90,8 @@ PresetOverviewWidget::PresetOverviewWidget(PresetManager *manager, Qel::ProjectS
     auto *form = new QFormLayout(m_modelUi);
     form->setObjectName(QStringLiteral("formLayout_2"));
     form->setContentsMargins(0, 0, 0, 0);
+    // In a narrow column (a high scale on a small screen) a field goes below its label rather than being cut.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     auto *vendorLabel = new QLabel(tr("Vendor"), m_modelUi);
     vendorLabel->setObjectName(QStringLiteral("vendorLabel"));
     m_vendorBox->setObjectName(QStringLiteral("vendorComboBox"));

@@ -58,6 +58,9 @@ ExtraCurvePicker::ExtraCurvePicker(Qel::MeasurementListModel *measurements, Curv
     m_selector->setObjectName(QStringLiteral("curveSelector"));
     m_selector->setModel(measurements);
     m_selector->setModelColumn(1);
+    // A long measurement name must not widen the plot column: the closed box elides it, the list shows it.
+    m_selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_selector->setMinimumContentsLength(4);
     grid->addWidget(m_selector, 0, 1);
     m_new->setObjectName(QStringLiteral("newButton"));
     m_new->setIcon(QIcon(QStringLiteral(":/resources/mono/plus32.png")));
@@ -67,6 +70,8 @@ ExtraCurvePicker::ExtraCurvePicker(Qel::MeasurementListModel *measurements, Curv
 
     auto *form = new QFormLayout;
     form->setObjectName(QStringLiteral("formLayout"));
+    // In a narrow column a field goes below its label rather than widening the column.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     auto addRow = [&](const char *labelName, const QString &text, QWidget *field, const char *fieldName) {
         auto *label = new QLabel(text, this);
         label->setObjectName(QLatin1String(labelName));

@@ -12,6 +12,7 @@
 #include "qel/project/dbmanager.h"
 #include "zan/filters/firfilter.h"
 #include "zan/response/plottable.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/widgets/accordeonwidget.h"
 #include "zangui/widgets/extendedbusyanimation.h"
 
@@ -22,6 +23,9 @@
 #include <qwt_scale_widget.h>
 
 namespace {
+
+// The narrowest the response plots become, in design pixels.
+constexpr int MinimumPlotWidth = 190;
 
 // The curves every plot holds, in this order: per input its totals and EQs, per output its curves, then
 // the extra curve. The designer's presets have at most 8 inputs and 6 outputs.
@@ -63,6 +67,9 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
     plots->setContentsMargins(0, 0, 0, 0);
     plots->addWidget(m_accordeon);
     grid->addLayout(plots, 0, 1, -1, 1);
+    // The plots stay readable when the window is as narrow as its screen allows.
+    m_accordeon->setMinimumWidth(ZanGui::Scaler(this).px(MinimumPlotWidth));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     m_accordeon->addWidget(m_eqPlot, tr("Amplitude"), 1);
     m_accordeon->addWidget(m_phasePlot, tr("Phase"), 0);

@@ -23,7 +23,8 @@ PlotGroupControl::PlotGroupControl(Zan::DPreset *preset, SelectedInputSource *se
 {
     setTitle(tr("Curves"));
     m_follow->setCheckable(true);
-    m_follow->setFixedWidth(24);
+    // As wide as the style needs for its icon at any scale (a fixed 24 px was a sliver at 192 DPI).
+    m_follow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_follow->setIcon(QIcon(QStringLiteral("://resources/mono/circleleft32.png")));
     m_input->setModel(new EditInputSelectorModel(preset, this));
     m_range->addItems({tr("20 Hz .. 20 kHz"), tr("20 Hz .. SR/2")});

@@ -37,8 +37,10 @@
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -49,6 +51,8 @@ namespace {
 bool isFlashless(Zan::DeviceTypeId type) { return type == Qel::Dti::Kt5 || type == Qel::Dti::KrelAmp; }
 
 constexpr int MaxWidgetSize = 16777215;
+// The narrowest the page column becomes, in design pixels.
+constexpr int MinimumEditorWidth = 365;
 constexpr int MaxVirtualLayoutOutputs = 6;
 constexpr int PresetType6500 = 6500;
 
@@ -109,12 +113,15 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     leftLayout->addWidget(m_outputRoutingBox);
     leftLayout->addWidget(m_kt5Box);
     leftLayout->addWidget(resources);
-    overview->setFixedWidth(scaler.px(210 - 10));
-    m_kt5Box->setFixedWidth(scaler.px(210));
-    m_outputRoutingBox->setFixedWidth(scaler.px(210));
+    // The columns take their design widths where the window has room; on a screen too small for them
+    // (a high scale) they give way down to what their contents need, and the plots keep theirs.
+    overview->setMaximumWidth(scaler.px(210 - 10));
+    m_kt5Box->setMaximumWidth(scaler.px(210));
+    m_outputRoutingBox->setMaximumWidth(scaler.px(210));
     m_projectBox->setMaximumWidth(scaler.px(210));
     resources->setMaximumWidth(scaler.px(210));
     m_leftColumn->setMaximumWidth(scaler.px(210));
+    m_leftColumn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     connect(m_pages, &DesignerPages::currentInputChanged, this, [this](DesignerPages::Page page) {
         if (page == DesignerPages::Eq)
@@ -127,7 +134,9 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     }
     connect(m_pages, &DesignerPages::currentOutputTabChanged, this, &JovDeveloperWindow::updateSignalFlowActiveComponent);
 
-    m_tabs->setFixedWidth(scaler.px(410));
+    m_tabs->setMaximumWidth(scaler.px(410));
+    m_tabs->setMinimumWidth(scaler.px(MinimumEditorWidth));
+    m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centralLayout->addWidget(m_leftColumn);
     centralLayout->addWidget(m_tabs);
     centralLayout->addWidget(m_plotGroup);
@@ -138,7 +147,6 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
 
     onOutputLayoutChanged();
     onProjectStateChanged();
-    setMinimumSize(scaler.px(1024), scaler.px(690));
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint);
     // Wide enough for the response plots beside the editor; the screen bounds it.
     WindowPlacement::remember(this, QStringLiteral("designer"), scaler.size(QSize(1280, 800)));
@@ -381,14 +389,17 @@ void JovDeveloperWindow::onSignalFlowActiveComponentChanged(const SignalFlow::Co
 void JovDeveloperWindow::updateWindowSizeRestrictions()
 {
     const ZanGui::Scaler scaler(this);
+    // No rule may make the window larger than its screen: at a high scale the design sizes would.
+    const QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(MaxWidgetSize, MaxWidgetSize);
     if (m_plotGroup->isVisibleTo(this)) {
         setMaximumWidth(MaxWidgetSize);
-        setMinimumSize(scaler.px(1024), scaler.px(690));
+        setMinimumSize(scaler.size(QSize(1024, 690)).boundedTo(available));
         return;
     }
     const bool editor = m_tabs->isVisibleTo(this);
-    setFixedWidth(scaler.px(editor ? 640 : 220));
-    setMinimumHeight(scaler.px(editor ? 690 : 400));
+    setFixedWidth(qMin(scaler.px(editor ? 640 : 220), available.width()));
+    setMinimumHeight(qMin(scaler.px(editor ? 690 : 400), available.height()));
 }
 
 void JovDeveloperWindow::resizeEvent(QResizeEvent *event)

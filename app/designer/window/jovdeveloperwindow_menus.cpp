@@ -8,6 +8,7 @@
 #include "app/common/rescuepoints.h"
 #include "app/common/rescuepointsmodel.h"
 #include "app/common/restorerescuepointdialog.h"
+#include "app/designer/document/existingstart.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/export/curvewriter.h"
@@ -200,7 +201,7 @@ std::optional<int> JovDeveloperWindow::determineHwVersionWithUserHelp()
 void JovDeveloperWindow::exportProjectToBinary()
 {
     QSettings settings;
-    const QString start = settings.value(BinaryPathKey, documentsFolder()).toString();
+    const QString start = existingStart(settings.value(BinaryPathKey, documentsFolder()).toString());
     const QString caption = tr("Export Project to Binary");
     const QString filter = tr("Binary flash files (*.flash)");
     const QString file = m_saveFileChooser ? m_saveFileChooser(this, caption, start, filter)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+
+#include <qwt_transform.h>
+
 #include <cmath>
 
 namespace {
@@ -21,6 +25,29 @@ TEST(FrequencyScaleDrawTest, LabelsWholeKilohertzWithK)
     const ZanGui::FrequencyScaleDraw draw;
     for (const auto &c : cases)
         EXPECT_EQ(draw.label(c.value).text(), QString::fromLatin1(c.label)) << c.value;
+}
+
+// At 192 DPI the designer's plots are about 300 px of axis with a 26 px font: "10k" ran into "20k".
+TEST(FrequencyScaleDrawTest, ALabelThatWouldOverlapItsNeighbourIsLeftOut)
+{
+    ZanGui::FrequencyScaleDraw draw;
+    draw.setScaleDiv(ZanGui::makeFrequencyScaleDiv());
+    draw.setTransformation(new QwtLogTransform);
+    QFont font;
+    font.setPixelSize(26);
+    const struct {
+        int lengthPx;
+        QList<double> shown;
+    } cases[] = {{1200, {20, 100, 1000, 10000, 20000}}, {300, {20, 100, 1000, 20000}}, {60, {20, 20000}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lengthPx);
+        draw.setLength(c.lengthPx);
+        QList<double> shown;
+        for (const double value : draw.scaleDiv().ticks(QwtScaleDiv::MajorTick))
+            if (draw.isLabelShown(font, value))
+                shown.append(value);
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 TEST(FrequencyScaleDivTest, FixedDivisions)

@@ -15,6 +15,7 @@
 #include "app/designer/editors/limiterthresholdcomponent.h"
 #include "app/designer/editors/peaklimitereditor.h"
 #include "app/designer/widgets/palette.h"
+#include "gallery/app/designer/windowwidths.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/preset/dcruniversal.h"
@@ -76,7 +77,8 @@ void firPages(Gallery &gallery, PresetManager &manager, Zan::DPreset *preset)
             preset->itemForAddress(output(1).child(Zan::FirTag))->setData(Zan::variantFromFloatVector(FloatVector(1024, 0.f)));
         editor.reload();
         editor.showEstimatedLatencyValue(s.id == 254 ? std::optional<int>(512) : std::nullopt);
-        gallery.save(&editor, QString::fromLatin1(s.name), s.active && s.id == 0 ? QSize(440, 1100) : QSize(440, 260));
+        gallery.save(&editor, QString::fromLatin1(s.name),
+                     QSize(DesignerWidths::Editor, s.active && s.id == 0 ? 1100 : 260));
     }
 }
 
@@ -88,7 +90,7 @@ void eqPages(Gallery &gallery, Zan::DPreset *preset)
     editor.setStyleSheet(Palette::JovDeveloperStyleSheet);
     editor.init(preset, &model, QStringLiteral("EQ"), output(0), true);
     editor.setColumnWidths({0.09, 0.3, 0.22, 0.15, 0.15, 0.09});
-    gallery.save(&editor, QStringLiteral("eq-editor-empty"), QSize(460, 420));
+    gallery.save(&editor, QStringLiteral("eq-editor-empty"), QSize(DesignerWidths::Editor, 420));
     const double hz[] = {40, 80, 125, 250, 500, 1000, 2000, 4000, 8000, 14000};
     const double gains[] = {4, -3, 2, -6, 3, -2, 5, -4, 2, -5};
     for (int i = 0; i < 10; ++i) {
@@ -98,7 +100,7 @@ void eqPages(Gallery &gallery, Zan::DPreset *preset)
         model.setChildItemData(row, Zan::EqTypeTag, i == 0 ? 2 : i == 9 ? 8 : 4);
     }
     model.setChildItemData(4, Zan::ActiveTag, false);
-    gallery.save(&editor, QStringLiteral("eq-editor-10-bands"), QSize(460, 620));
+    gallery.save(&editor, QStringLiteral("eq-editor-10-bands"), QSize(DesignerWidths::Editor, 620));
 
     // Output 2 holds 18 plain EQs of 20: it cannot take three special ones more.
     preset->setNChildren(output(2), Zan::EqTag, 0);
@@ -177,7 +179,7 @@ void limiterPages(Gallery &gallery, Zan::DPreset *preset)
         watt->setValue(editor.maximumPowerBox()->value() + 200);
         editor.show();
         QApplication::processEvents();
-        gallery.save(&editor, QString::fromLatin1(names[type]), QSize(460, heights[type]));
+        gallery.save(&editor, QString::fromLatin1(names[type]), QSize(DesignerWidths::Editor, heights[type]));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "app/designer/pages/resourceoverviewwidget.h"
 #include "app/designer/pages/targetfrplot.h"
 #include "app/designer/widgets/palette.h"
+#include "gallery/app/designer/windowwidths.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/preset/dcruniversal.h"
@@ -122,24 +123,24 @@ CORVANA_GALLERY_PAGES("designer/pages")
     manager.workingPreset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 3, Zan::InputTypeTag},
                                         int(Zan::InputOff), false);
 
-    savePage<InputConfigurationWidget>(gallery, manager, QStringLiteral("inputs-page-digital"), QSize(440, 700));
-    savePage<EqConfigurationWidget>(gallery, manager, QStringLiteral("eq-page"), QSize(640, 900));
-    savePage<LimiterConfigurationWidget>(gallery, manager, QStringLiteral("limiter-page"), QSize(560, 900));
-    savePage<BasicConfigurationWidget>(gallery, manager, QStringLiteral("speakers-page"), QSize(560, 1000));
+    savePage<InputConfigurationWidget>(gallery, manager, QStringLiteral("inputs-page-digital"), QSize(DesignerWidths::Page, 700));
+    savePage<EqConfigurationWidget>(gallery, manager, QStringLiteral("eq-page"), QSize(DesignerWidths::Page, 900));
+    savePage<LimiterConfigurationWidget>(gallery, manager, QStringLiteral("limiter-page"), QSize(DesignerWidths::Page, 900));
+    savePage<BasicConfigurationWidget>(gallery, manager, QStringLiteral("speakers-page"), QSize(DesignerWidths::Page, 1000));
     for (int type : {0, 2, 4}) {
         manager.workingPreset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}, type, false);
         if (type == 2)
             manager.workingPreset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::MeasurementIdTag}, 0, false);
         savePage<CrossoverConfigurationWidget>(gallery, manager, QStringLiteral("crossover-page-type%1").arg(type),
-                                               QSize(600, 1000));
+                                               QSize(DesignerWidths::Page, 1000));
     }
     for (int o = 0; o < 3; ++o) {
         const Zan::TIAddr fir{Zan::DeviceTag, Zan::OutputTag, o, Zan::CrossoverFirTag};
         manager.workingPreset()->writeValue(fir.child(Zan::ActiveTag), true, false);
         manager.workingPreset()->writeValue(fir.child(Zan::AlgorithmIdTag), o == 0 ? 1 : 254, false);
     }
-    savePage<BasicConfigurationWidget>(gallery, manager, QStringLiteral("speakers-page-blocked"), QSize(560, 700));
-    savePage<CrossoverConfigurationWidget>(gallery, manager, QStringLiteral("crossover-page-blocked"), QSize(600, 700));
+    savePage<BasicConfigurationWidget>(gallery, manager, QStringLiteral("speakers-page-blocked"), QSize(DesignerWidths::Page, 700));
+    savePage<CrossoverConfigurationWidget>(gallery, manager, QStringLiteral("crossover-page-blocked"), QSize(DesignerWidths::Page, 700));
     resourcePanels(gallery, manager);
     targetPlot(gallery);
 
@@ -150,7 +151,7 @@ CORVANA_GALLERY_PAGES("designer/pages")
     {
         PresetOverviewWidget overview(&manager, db->projectSettings(), &projectUi);
         overview.selectFirstPreset();
-        gallery.save(&overview, QStringLiteral("preset-overview-not-set"), QSize(250, 420));
+        gallery.save(&overview, QStringLiteral("preset-overview-not-set"), QSize(DesignerWidths::Overview, 420));
     }
 
     manager.setCurrentDeviceTypeId(134);
@@ -158,9 +159,9 @@ CORVANA_GALLERY_PAGES("designer/pages")
     {
         PresetOverviewWidget overview(&manager, db->projectSettings(), &projectUi);
         overview.selectFirstPreset();
-        gallery.save(&overview, QStringLiteral("preset-overview-134"), QSize(250, 320));
+        gallery.save(&overview, QStringLiteral("preset-overview-134"), QSize(DesignerWidths::Overview, 320));
     }
-    savePage<InputConfigurationWidget>(gallery, manager, QStringLiteral("inputs-page-no-digital"), QSize(440, 500));
+    savePage<InputConfigurationWidget>(gallery, manager, QStringLiteral("inputs-page-no-digital"), QSize(DesignerWidths::Page, 500));
     ResourceOverviewWidget panel(&manager);
     panel.setTitle(QStringLiteral("Preset Status"));
     gallery.save(&panel, QStringLiteral("resource-panel-134"), QSize(210, 160));

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
@@ -450,8 +451,12 @@ TEST_F(ProjectFilesTest, DefinitionExportProposesTheTitleAndReportsAFailureOnce)
         proposed = directory;
         return chosen.isEmpty() ? QString() : chosen.takeFirst();
     });
+    // The documents folder is missing: its nearest existing folder instead, or it would become the name.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_FALSE(QFileInfo::exists(documents));
     ui->exportDdd();
-    EXPECT_EQ(proposed, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absoluteFilePath(QString()));
+    EXPECT_EQ(proposed, QDir(QFileInfo(documents).absolutePath()).absoluteFilePath(QString()));
+    EXPECT_TRUE(QFileInfo(proposed).isDir());
 
     const QString ddd = file(QStringLiteral("Hall.ddd"));
     chosen << ddd;

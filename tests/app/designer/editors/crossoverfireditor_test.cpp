@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
 #include <QSpinBox>
@@ -302,10 +303,13 @@ TEST_F(FirEditorTest, FileImportPadsRemembersAndRefuses)
     editor->reload();
     EXPECT_EQ(editor->importedInfoLabel()->text(), QStringLiteral("Using FIR with %1 taps.").arg(storedTaps(1)));
 
-    // Cancelled file dialog: nothing; the documents folder when nothing is stored.
+    // Cancelled file dialog: nothing; the documents folder when nothing is stored, or, missing, the nearest
+    // existing folder (a missing folder is proposed as the file's name).
     chosenFile.clear();
     static_cast<QAbstractButton *>(editor->field("importFileButton"))->click();
-    EXPECT_EQ(askedIn, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    EXPECT_EQ(askedIn, QFileInfo(documents).absolutePath());
     EXPECT_EQ(textDialogs, 0);
 
     // 255 numbers: padded to 256, the path remembered.

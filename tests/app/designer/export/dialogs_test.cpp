@@ -123,14 +123,17 @@ TEST_F(DesignerDialogsTest, Kt5ExportBoxAsksForTheFileAndReportsAFailureOnce)
     ExportKt5GroupBox box(manager.get());
     EXPECT_EQ(box.title(), QStringLiteral("KT5"));
     QString answer;
-    box.setFileChooser([&](QWidget *, const QString &caption, const QString &, const QString &filter) {
+    QString start;
+    box.setFileChooser([&](QWidget *, const QString &caption, const QString &folder, const QString &filter) {
         EXPECT_EQ(caption, QStringLiteral("Export kt5 XML..."));
         EXPECT_EQ(filter, QStringLiteral("KT5 FIR XML (*.xml)"));
+        start = folder;
         return answer;
     });
     QSettings().setValue(QStringLiteral("kt5XmlExportPath"), QStringLiteral("/kept"));
     box.exportKt5FirXml(true); // cancelled
     EXPECT_EQ(QSettings().value(QStringLiteral("kt5XmlExportPath")).toString(), QStringLiteral("/kept"));
+    EXPECT_EQ(start, QStringLiteral("/")) << "a kept path that is gone: its nearest existing folder";
 
     // Into a folder that is not there: one box, no file.
     answer = folder().filePath(QStringLiteral("missing/kt5.xml"));

@@ -12,7 +12,9 @@
 #include "zan/preset/filenames.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -160,7 +162,11 @@ TEST_F(MeasurementImportTest, FailuresShowOneBoxAndAddNothing)
 
 TEST_F(MeasurementImportTest, CancelAndRejectShowNothing)
 {
+    // The first dialog starts in an existing folder: a missing documents folder became the file's name.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_FALSE(QFileInfo::exists(documents));
     EXPECT_EQ(import(QString()), -1);
+    EXPECT_EQ(askedFolder, QFileInfo(documents).absolutePath());
     acceptText = false;
     EXPECT_EQ(import(copyAs(QStringLiteral("measurement/textcurve/khz_44k1.txt"), QStringLiteral("a.txt"))), -1);
     EXPECT_TRUE(prompter.shown.isEmpty());

@@ -24,6 +24,7 @@
 #include <QDragEnterEvent>
 #include <QGroupBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -137,20 +138,23 @@ TEST_F(WindowTest, ViewShortcutsAndWidthRules)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_EQ(window->action(QStringLiteral("Project View"))->shortcut(), QKeySequence(QStringLiteral("Alt+0")));
     EXPECT_EQ(window->maximumWidth(), 16777215);
+    // The design sizes, as far as the screen has room for them (the test screen is smaller than 1024x690).
+    const QSize available = window->screen()->availableGeometry().size();
+    const auto bounded = [&](int designPx, int screenPx) { return qMin(designPx, screenPx); };
 
     QTest::keyClick(window.get(), Qt::Key_2, Qt::AltModifier);
     EXPECT_TRUE(window->plotGroup()->isHidden());
-    EXPECT_EQ(window->minimumWidth(), 640);
-    EXPECT_EQ(window->maximumWidth(), 640);
-    EXPECT_EQ(window->minimumHeight(), 690);
+    EXPECT_EQ(window->minimumWidth(), bounded(640, available.width()));
+    EXPECT_EQ(window->maximumWidth(), bounded(640, available.width()));
+    EXPECT_EQ(window->minimumHeight(), bounded(690, available.height()));
     QTest::keyClick(window.get(), Qt::Key_1, Qt::AltModifier);
     EXPECT_EQ(window->maximumWidth(), 220);
-    EXPECT_EQ(window->minimumHeight(), 400);
+    EXPECT_EQ(window->minimumHeight(), bounded(400, available.height()));
     QTest::keyClick(window.get(), Qt::Key_0, Qt::AltModifier);
     EXPECT_TRUE(window->leftColumn()->isHidden());
     QTest::keyClick(window.get(), Qt::Key_2, Qt::AltModifier);
     EXPECT_EQ(window->maximumWidth(), 16777215);
-    EXPECT_EQ(window->minimumWidth(), 1024);
+    EXPECT_EQ(window->minimumSize(), QSize(1024, 690).boundedTo(available));
 }
 
 TEST_F(WindowTest, SignalFlowEntryFollowsTheWindow)

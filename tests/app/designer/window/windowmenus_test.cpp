@@ -14,6 +14,7 @@
 #include "qel/project/projectsettings.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -100,11 +101,15 @@ TEST_F(WindowMenusTest, ProjectImageKeepsItsPathOnlyWhenWritten)
     openWindow();
     const QString image = folder().filePath(QStringLiteral("project.flash"));
     chooseFile(image);
+    // The first dialog starts in an existing folder: the missing documents folder would be proposed as the
+    // file's name.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_FALSE(QFileInfo::exists(documents));
     window->action(QStringLiteral("Export Project to Binary..."))->trigger();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.first(), (QStringList{QStringLiteral("Export Project to Binary"),
-                                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    EXPECT_EQ(asked.first(), (QStringList{QStringLiteral("Export Project to Binary"), QFileInfo(documents).absolutePath(),
                                           QStringLiteral("Binary flash files (*.flash)")}));
+    EXPECT_TRUE(QFileInfo(asked.first().at(1)).isDir());
     EXPECT_EQ(QSettings().value(QStringLiteral("binaryPath")).toString(), image);
     EXPECT_TRUE(prompter.shown.isEmpty());
 

@@ -1,0 +1,202 @@
+// The designer as the program opens it on a 1920x1200 screen at 96 and 192 DPI: it fits the screen, at its
+// opening size its response plots keep a readable width, and every text a label, a box or a table header
+// shows fits the room the window gives it.
+
+#include "app/common/appstyleconfig.h"
+#include "app/common/windowplacement.h"
+#include "app/designer/editors/eqeditor.h"
+#include "app/designer/editors/limitereditor.h"
+#include "app/designer/plots/eqplot.h"
+#include "app/designer/plots/groupdelayplot.h"
+#include "app/designer/plots/phaseplot.h"
+#include "app/designer/plots/plotgroup.h"
+#include "app/designer/plots/plotgroupcontrol.h"
+#include "app/designer/window/jovdeveloperwindow.h"
+#include "support/app/programfixture.h"
+#include "zangui/input/cautiousboxes.h"
+#include "zangui/scaling/scaler.h"
+#include "zangui/widgets/accordeonwidget.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+// The parameter: the screen's resolution in dots per inch.
+class DesignerSizesTest : public ProgramFixture, public testing::WithParamInterface<double>
+{
+};
+using DesignerTextsTest = DesignerSizesTest;
+
+// The scale the program's start-up computes for a screen of that resolution and the platform's 9 pt font.
+double programScaleAt(double dpi)
+{
+    return dpi / 96.0 * 9.0 / 8.25;
+}
+
+// The look the program's start-up makes at that scale (the fixture's screen has a resolution of its own).
+void useProgramLookAt(double factor)
+{
+    ZanGui::Scaler::factor = factor;
+    QFont font = QApplication::font();
+    font.setPixelSize(ZanGui::Scaler().px(12));
+    QApplication::setFont(font);
+    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
+}
+
+const QRect Screen1920x1200(0, 0, 1920, 1200);
+
+bool shownIn(QWidget *widget, QWidget *top)
+{
+    return widget->isVisibleTo(top) && widget->width() > 0;
+}
+
+// The texts below top that do not fit their widgets, as "kind 'text' needs N, has M".
+QStringList cutTexts(QWidget *top)
+{
+    QStringList cut;
+    const auto check = [&](QWidget *widget, const QString &kind, const QString &shown, const QFont &font, int room) {
+        const QString text = shown.trimmed(); // a space at the end is not seen
+        if (text.isEmpty() || text.contains(QLatin1Char('\n')))
+            return;
+        const int needs = QFontMetrics(font).horizontalAdvance(text);
+        if (needs > room)
+            cut << QStringLiteral("%1 %2 '%3' needs %4, has %5").arg(kind, widget->objectName(), text).arg(needs).arg(room);
+    };
+    for (QLabel *label : top->findChildren<QLabel *>()) {
+        if (!shownIn(label, top) || label->wordWrap() || !label->pixmap(Qt::ReturnByValue).isNull()
+            || label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
+            continue;
+        // Its room ends where a sibling laid over it begins.
+        QRect room = label->geometry();
+        for (QWidget *sibling : label->parentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (sibling != label && shownIn(sibling, top) && sibling->geometry().intersects(room)
+                && sibling->x() > room.x())
+                room.setRight(sibling->x() - 1);
+        check(label, QStringLiteral("label"), label->text(), label->font(),
+              room.width() - (label->width() - label->contentsRect().width()) - 2 * label->margin()
+                  - (label->indent() > 0 ? label->indent() : 0));
+    }
+    for (QAbstractSpinBox *box : top->findChildren<QAbstractSpinBox *>()) {
+        if (!shownIn(box, top))
+            continue;
+        QLineEdit *edit = box->findChild<QLineEdit *>();
+        const QMargins margins = edit->textMargins();
+        check(box, QStringLiteral("box"), box->text(), edit->font(),
+              edit->contentsRect().width() - margins.left() - margins.right() - 4);
+    }
+    for (QComboBox *box : top->findChildren<QComboBox *>()) {
+        if (!shownIn(box, top))
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const int icon = box->itemIcon(box->currentIndex()).isNull() ? 0 : box->iconSize().width() + 4;
+        check(box, QStringLiteral("choice"), box->currentText(), box->font(), field.width() - icon);
+    }
+    for (QTableView *table : top->findChildren<QTableView *>()) {
+        if (!shownIn(table, top) || !table->model())
+            continue;
+        QHeaderView *header = table->horizontalHeader();
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QString text = table->model()->headerData(column, Qt::Horizontal).toString();
+            check(table, QStringLiteral("header"), text, header->font(), header->sectionSize(column) - 8);
+        }
+    }
+    return cut;
+}
+
+TEST_P(DesignerSizesTest, FitsTheScreenAndKeepsItsPlotsReadable)
+{
+    useProgramLookAt(programScaleAt(GetParam()));
+    auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
+    ASSERT_TRUE(window);
+    const QSize available = window->screen()->availableGeometry().size();
+    EXPECT_EQ(window->minimumSize().boundedTo(available), window->minimumSize())
+        << "no size rule makes the window larger than its screen";
+    EXPECT_EQ(window->minimumSizeHint().boundedTo(Screen1920x1200.size()), window->minimumSizeHint())
+        << "what the contents need: " << window->minimumSizeHint().width() << "x"
+        << window->minimumSizeHint().height();
+
+    // As the window opens on that screen (the program's own opening size, bounded by the screen).
+    const QSize opening = WindowPlacement::fitted(Screen1920x1200, ZanGui::Scaler().size(QSize(1280, 800)),
+                                                  window->minimumSizeHint())
+                              .size();
+    window->resize(opening);
+    PlotGroup *plots = window->plotGroup();
+    plots->findChild<ZanGui::AccordeonWidget *>()->setWidgetOpen(plots->phasePlot(), true);
+    QTest::qWait(100);
+    EXPECT_EQ(window->size(), opening);
+    for (QWidget *plot : {static_cast<QWidget *>(plots->eqPlot()), static_cast<QWidget *>(plots->phasePlot()),
+                          static_cast<QWidget *>(plots->groupDelayPlot())}) {
+        SCOPED_TRACE(plot->metaObject()->className());
+        EXPECT_TRUE(plot->isVisible());
+        EXPECT_GE(plot->width(), 400);
+    }
+    // The project column's boxes lie inside it (the preset overview once stood out of its box at 96 DPI).
+    for (QWidget *box : window->leftColumn()->findChildren<QWidget *>()) {
+        if (!box->isVisibleTo(window) || !box->parentWidget()->inherits("QGroupBox"))
+            continue;
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_LE(box->geometry().right(), box->parentWidget()->contentsRect().right());
+    }
+    // The follow-input button beside the input choice holds its icon (at 192 DPI it was a sliver).
+    const QPushButton *follow = plots->control()->followButton();
+    EXPECT_GE(follow->width(), follow->sizeHint().width());
+}
+
+TEST_P(DesignerTextsTest, EveryPageShowsItsTextsWhole)
+{
+    useProgramLookAt(programScaleAt(GetParam()));
+    auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
+    ASSERT_TRUE(window);
+    window->resize(WindowPlacement::fitted(Screen1920x1200, ZanGui::Scaler().size(QSize(1280, 800)),
+                                           window->minimumSizeHint())
+                       .size());
+    QTabWidget *tabs = window->tabWidget();
+    for (int page = 0; page < tabs->count(); ++page) {
+        SCOPED_TRACE(tabs->tabText(page).toStdString());
+        tabs->setCurrentIndex(page);
+        for (auto *eq : tabs->currentWidget()->findChildren<EqEditor *>())
+            if (shownIn(eq, tabs->currentWidget()))
+                eq->addElement(); // a band, so that its cells can be edited
+        for (auto *limiter : tabs->currentWidget()->findChildren<LimiterEditor *>())
+            limiter->limiterTypeSelector()->setCurrentIndex(0); // "Simple": the peak and RMS groups shown
+        QTest::qWait(200);
+        const QStringList cut = cutTexts(tabs->currentWidget());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        // A table's cell editors, opened on its first row, in the column the table gives them.
+        for (QTableView *table : tabs->currentWidget()->findChildren<QTableView *>()) {
+            if (!shownIn(table, tabs->currentWidget()) || table->model()->rowCount() == 0)
+                continue;
+            for (int column = 0; column < table->model()->columnCount(); ++column)
+                table->openPersistentEditor(table->model()->index(0, column));
+            QTest::qWait(50);
+            const QStringList cutInCells = cutTexts(table->viewport());
+            EXPECT_TRUE(cutInCells.isEmpty()) << "cell editors: " << cutInCells.join(QLatin1Char('\n')).toStdString();
+            for (int column = 0; column < table->model()->columnCount(); ++column)
+                table->closePersistentEditor(table->model()->index(0, column));
+        }
+    }
+    const QStringList cut = cutTexts(window->leftColumn());
+    EXPECT_TRUE(cut.isEmpty()) << "the project column: " << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, DesignerSizesTest, testing::Values(96.0, 192.0));
+INSTANTIATE_TEST_SUITE_P(Dpi, DesignerTextsTest, testing::Values(96.0, 192.0));
+
+} // namespace
