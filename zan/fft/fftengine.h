@@ -1,9 +1,12 @@
 #pragma once
 
+#include "zan/fft/pffft.h"
 #include "zan/fft/pffftsetup.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 // For the butterflies, which must melt into the passes' loops whatever the size of the unit around them.
@@ -273,14 +276,16 @@ private:
     // InterleavedIn: the input blocks hold four interleaved complex values (the caller's array, or what
     // a block kernel wrote). The generic passes write the engine's layout; the block kernels write
     // interleaved blocks where interleavedOut asks. Returns whether the output is interleaved.
+    // firstTwiddled: column 0 too takes its twiddles (a sub-problem's first column is not the plan's).
     template <int P, int Sign, bool InterleavedIn>
-    static bool pass(int r, int l1, const float *in, float *out, const float *tw, bool interleavedOut)
+    static bool pass(int r, int l1, const float *in, float *out, const float *tw, bool interleavedOut,
+                     bool firstTwiddled)
     {
         // The block kernels win while a pass's P input blocks lie close together; at long strides each
         // cache line would be fetched once per half, so those passes keep two blocks a step.
         if constexpr (!std::is_void_v<BlockKernels> && (P == 2 || P == 4 || P == 8)) {
             if (BlockKernels::takesPass(P, r)) {
-                BlockKernels::template pass<P, Sign, InterleavedIn>(interleavedOut, r, l1, in, out, tw);
+                BlockKernels::template pass<P, Sign, InterleavedIn>(interleavedOut, r, l1, in, out, tw, firstTwiddled);
                 return interleavedOut;
             }
         }
@@ -292,7 +297,7 @@ private:
         for (int k = 0; k < l1; ++k) {
             const float *src = in + 8 * r * P * k;
             float *dst = out + 8 * r * k;
-            if (k == 0) {
+            if (k == 0 && !firstTwiddled) {
                 passColumn<P, Sign, false, InterleavedIn>(r, l1, src, dst, wr, wi);
                 continue;
             }
@@ -305,15 +310,113 @@ private:
         return false;
     }
     template <int Sign, bool InterleavedIn>
-    static bool dispatchPass(int p, int r, int l1, const float *in, float *out, const float *tw, bool interleavedOut)
+    static bool dispatchPass(int p, int r, int l1, const float *in, float *out, const float *tw, bool interleavedOut,
+                             bool firstTwiddled = false)
     {
         switch (p) {
-        case 2: return pass<2, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
-        case 3: return pass<3, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
-        case 4: return pass<4, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
-        case 8: return pass<8, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
-        default: return pass<5, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
+        case 2: return pass<2, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut, firstTwiddled);
+        case 3: return pass<3, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut, firstTwiddled);
+        case 4: return pass<4, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut, firstTwiddled);
+        case 8: return pass<8, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut, firstTwiddled);
+        default: return pass<5, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut, firstTwiddled);
         }
+    }
+
+    // The product of the radices before s.blockedFirst.
+    static int blockedColumns(const PFFFT_Setup &s)
+    {
+        int l1f = 1;
+        for (int f = 0; f < s.blockedFirst; ++f)
+            l1f *= s.factors[f];
+        return l1f;
+    }
+    // The passes of the plan before s.blockedFirst, a few columns at a time. With l1f the product of
+    // their radices and R = Q / l1f, they make the l1f-point transforms of the R sequences s + R j, in
+    // place: a few consecutive s together are a transform of l1f times as many blocks, run by the same
+    // passes on a scratch that stays in the first-level cache (the same twiddles, as these depend on
+    // k < l1f only), instead of passes whose P streams lie R / P blocks or more apart and share cache
+    // sets. src may equal dst.
+    template <int Sign, bool InterleavedIn>
+    static void runFrontBlockedPasses(const PFFFT_Setup &s, const float *src, float *dst)
+    {
+        const int l1f = blockedColumns(s), rows = s.laneLength / l1f;
+        const int columns = std::max(1, std::min(rows, MaxBlockedScratchBlocks / l1f));
+        const std::size_t localFloats = 8 * std::size_t(l1f) * columns;
+        float *const scratch = static_cast<float *>(pffft_aligned_malloc(sizeof(float) * 2 * localFloats));
+        if (!scratch)
+            throw std::bad_alloc();
+        float *const local[2] = {scratch, scratch + localFloats};
+        const std::size_t rowStride = 8 * std::size_t(rows);
+        for (int s0 = 0; s0 < rows; s0 += columns) {
+            const int width = std::min(columns, rows - s0);
+            for (int j = 0; j < l1f; ++j)
+                std::memcpy(local[1] + 8 * std::size_t(width) * j, src + rowStride * j + 8 * std::size_t(s0),
+                            8 * sizeof(float) * width);
+            const float *tw = s.stageTwiddles;
+            bool interleaved = InterleavedIn;
+            int target = 0;
+            for (int f = 0, l1 = 1; f < s.blockedFirst; l1 *= s.factors[f], ++f) {
+                const int p = s.factors[f], r = width * l1f / (l1 * p);
+                interleaved = interleaved ? dispatchPass<Sign, true>(p, r, l1, local[1 - target], local[target], tw, false)
+                                          : dispatchPass<Sign, false>(p, r, l1, local[1 - target], local[target], tw, false);
+                tw += 2 * l1 * (p - 1);
+                target = 1 - target;
+            }
+            for (int j = 0; j < l1f; ++j)
+                std::memcpy(dst + rowStride * j + 8 * std::size_t(s0), local[1 - target] + 8 * std::size_t(width) * j,
+                            8 * sizeof(float) * width);
+        }
+        pffft_aligned_free(scratch);
+    }
+    // Scratch of the front blocked passes: 32 KiB, the first-level cache.
+    static constexpr int MaxBlockedScratchBlocks = 1024;
+
+    // The passes of the plan from s.blockedFirst on, one sub-problem at a time (see
+    // PFFFT_Setup::blockedFirst): src holds the passes before, in the engine's layout; dst receives the
+    // plan's result. Not in place.
+    template <int Sign>
+    static void runBlockedPasses(const PFFFT_Setup &s, const float *src, float *dst)
+    {
+        const int l1f = blockedColumns(s), blocks = s.laneLength / l1f;
+        // Two neighbouring sub-problems at a time fill whole cache lines of dst, where one at a time
+        // made each line be fetched twice.
+        const int group = l1f % 2 == 0 ? 2 : 1;
+        const std::size_t localFloats = 8 * std::size_t(blocks);
+        float *const scratch = static_cast<float *>(pffft_aligned_malloc(sizeof(float) * 2 * group * localFloats));
+        if (!scratch)
+            throw std::bad_alloc();
+        const float *result[2] = {};
+        for (int k0 = 0; k0 < l1f; k0 += group) {
+            for (int g = 0; g < group; ++g) {
+                const int k = k0 + g;
+                float *const local[2] = {scratch + 2 * g * localFloats, scratch + (2 * g + 1) * localFloats};
+                const float *tw = s.blockedStageTwiddles + blockedTwiddleFloats(s) * std::size_t(k);
+                const float *from = src + localFloats * k;
+                int target = 0;
+                for (int f = s.blockedFirst, l1 = 1; f < s.factorCount; l1 *= s.factors[f], ++f) {
+                    const int p = s.factors[f];
+                    dispatchPass<Sign, false>(p, blocks / (l1 * p), l1, from, local[target], tw, false, k > 0);
+                    tw += 2 * l1 * (p - 1);
+                    from = local[target];
+                    target = 1 - target;
+                }
+                result[g] = from;
+            }
+            for (int t = 0; t < blocks; ++t) {
+                float *to = dst + 8 * (k0 + std::size_t(l1f) * t);
+                for (int g = 0; g < group; ++g)
+                    std::memcpy(to + 8 * g, result[g] + 8 * std::size_t(t), 8 * sizeof(float));
+            }
+        }
+        pffft_aligned_free(scratch);
+    }
+    // The floats of one sub-problem's blocked stage twiddles.
+    static std::size_t blockedTwiddleFloats(const PFFFT_Setup &s)
+    {
+        std::size_t floats = 0;
+        for (int f = s.blockedFirst, l1 = 1; f < s.factorCount; l1 *= s.factors[f], ++f)
+            floats += 2 * std::size_t(l1) * (s.factors[f] - 1);
+        return floats;
     }
 
     // The passes this engine runs: the joined plan where block kernels join the last pass.
@@ -342,6 +445,21 @@ private:
         int buffer;       // index of the buffer holding the result
         bool interleaved; // blocks of four interleaved complex values, else the engine's layout
     };
+    // Whether runPasses runs the passes from s.blockedFirst on blocked: where it runs the whole plan
+    // (beyond the joined plan's sizes, so equal to it) and the passes before leave the engine's layout.
+    static bool blocksPasses(const PFFFT_Setup &s, int first, int count)
+    {
+        const Plan plan = planOf(s);
+        return s.blockedFirst > first && count == s.factorCount && plan.count == s.factorCount &&
+               std::equal(s.factors, s.factors + s.factorCount, plan.factors) && !keepsInterleaved(s);
+    }
+    // How many times runPasses switches buffers: once per pass, once for all the blocked ones.
+    static int bufferSwitches(const PFFFT_Setup &s, int first, int count)
+    {
+        if (!blocksPasses(s, first, count))
+            return count - first;
+        return first == 0 ? 2 : s.blockedFirst + 1 - first;
+    }
     // Runs the first count passes of the plan: the first reads src (interleaved blocks where
     // InterleavedIn) and writes buf[target], the others alternate between the two buffers. Forward, the
     // block kernels keep blocks interleaved where keepsInterleaved, except that a last pass before the
@@ -357,7 +475,17 @@ private:
         for (int f = 0; f < first; l1 *= plan.factors[f], ++f)
             tw += 2 * l1 * (plan.factors[f] - 1);
         bool interleaved = InterleavedIn;
+        const bool blocked = blocksPasses(s, first, count);
+        if (blocked && first == 0) {
+            runFrontBlockedPasses<Sign, InterleavedIn>(s, src, buf[target]);
+            runBlockedPasses<Sign>(s, buf[target], buf[1 - target]);
+            return {1 - target, false};
+        }
         for (int f = first; f < count; ++f) {
+            if (blocked && f == s.blockedFirst) {
+                runBlockedPasses<Sign>(s, buf[1 - target], buf[target]);
+                return {target, false};
+            }
             const int p = plan.factors[f];
             const int r = s.laneLength / (l1 * p);
             const float *from = f == first ? src : buf[1 - target];
@@ -519,7 +647,7 @@ private:
     static PassesResult runForwardPasses(const PFFFT_Setup &s, const float *in, float *const (&buf)[2], int count,
                                          bool endsPlan, bool interleavedAtEnd)
     {
-        const int firstTarget = count % 2 == 1 ? 1 : 0;
+        const int firstTarget = bufferSwitches(s, 0, count) % 2 == 1 ? 1 : 0;
         if (buf[firstTarget] != in)
             return runPasses<-1, true>(s, in, buf, firstTarget, count, endsPlan, interleavedAtEnd);
         if (buf[1] != in)
