@@ -98,23 +98,27 @@ double angleOf(long long numerator, long long denominator)
     return 2.0 * pi * static_cast<double>(numerator % denominator) / static_cast<double>(denominator);
 }
 
-// Sub-problems of up to this many blocks (32 KiB, the first-level cache) with their scratch in the
-// second-level one.
-constexpr int MaxBlockedBlocks = 1024;
+// Sub-problems of up to this many blocks (16 KiB): with 1024, their buffers outgrew the first-level
+// cache and the blocked plan ran no faster than the passes over the whole arrays.
+constexpr int MaxBlockedBlocks = 512;
+// At most this many passes ahead of the sub-problems: with three (256k complex) their windows narrow
+// to 8 blocks and the blocked plan ran 1.2 times slower.
+constexpr int MaxBlockedFirst = 2;
 
 // The first pass of the blocked plan (see PFFFT_Setup::blockedFirst): where the arrays outgrow the
-// second-level cache (beyond 4096 blocks each), the first pass after which the sub-problems fit
-// MaxBlockedBlocks and still take two passes or more; 0 where none does.
+// second-level cache (beyond 8192 blocks each; at 8192 the blocked plan ran 1.1 times slower), the
+// first pass after which the sub-problems fit MaxBlockedBlocks and still take two passes or more; 0
+// where none does.
 int blockedFirstPass(const std::vector<int> &plan)
 {
     const int count = static_cast<int>(plan.size());
     int q = 1;
     for (const int p : plan)
         q *= p;
-    if (q <= 4096)
+    if (q <= 8192)
         return 0;
     int l1 = 1;
-    for (int f = 0; f + 2 <= count; ++f) {
+    for (int f = 0; f + 2 <= count && f <= MaxBlockedFirst; ++f) {
         if (f > 0 && q / l1 <= MaxBlockedBlocks)
             return f;
         l1 *= plan[f];

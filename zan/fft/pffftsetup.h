@@ -33,7 +33,8 @@ struct PFFFT_Setup
     // product of their radices, the values of columns k + l1 t (t running) depend on one another only, so
     // sub-problem k reads its Q / l1 consecutive blocks, runs the later passes on them as a transform of
     // its own and leaves its result in blocks k + l1 t: the same operations on every value as the passes
-    // over the whole arrays, with fewer sweeps through memory.
+    // over the whole arrays, with fewer sweeps through memory. The passes before it run a window of
+    // columns at a time (FftEngine::runFrontBlockedPasses).
     int blockedFirst = 0;
 
     float *data = nullptr;    // one 64-byte aligned block holding the tables below

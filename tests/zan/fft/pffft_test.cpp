@@ -610,12 +610,12 @@ TEST(PffftPaths, everyPathAgreesWithSseOnLargeAndMisalignedArrays)
 // Beyond the second-level cache the passes run blocked: the first ones a few columns at a time, the later
 // ones per sub-problem with twiddles copied into their own order, the results scattered back. Against
 // the same plan over the whole arrays (blockedFirst cleared on a copy of the setup), on every path, both
-// directions, ordered and internal, in place and not: the same numbers bit for bit where both run the
-// same kernels (plain floats, SSE), within rounding on AVX2, whose kernels follow the strides. The sizes
+// directions, ordered and internal, in place and not: the same numbers bit for bit, as every pass keeps
+// its strides and so its kernels. The sizes
 // include radix-4 last passes, a real split, and threes and fives (3 * 5 * 4096).
 TEST(PffftPaths, blockedPassesGiveTheNumbersOfThePassesOverTheWholeArrays)
 {
-    for (const auto &[n, kind] : {std::pair{65536, Complex}, std::pair{262144, Complex}, std::pair{65536, Real},
+    for (const auto &[n, kind] : {std::pair{65536, Complex}, std::pair{131072, Real}, std::pair{262144, Real},
                                   std::pair{3 * 5 * 4096, Complex}}) {
         SetupPtr s(pffft_new_setup(n, kind));
         ASSERT_NE(s, nullptr);
@@ -647,10 +647,7 @@ TEST(PffftPaths, blockedPassesGiveTheNumbersOfThePassesOverTheWholeArrays)
                             err = std::max(err, double(std::fabs(blocked[i] - reference[i])));
                             scale = std::max(scale, double(std::fabs(reference[i])));
                         }
-                        if (path == Zan::FftPath::Avx2)
-                            EXPECT_LT(err, tolerance(n) * scale / std::sqrt(double(n)));
-                        else
-                            EXPECT_EQ(err, 0.0);
+                        EXPECT_EQ(err, 0.0) << "of " << scale;
                     }
                 }
             }
