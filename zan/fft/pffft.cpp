@@ -232,7 +232,7 @@ TwiddleLayout twiddleLayout(const PFFFT_Setup &s)
     }
     t.joinedLane = at;
     if (hasJoinedLaneTwiddles(s))
-        at += 16 * q + 64;
+        at += 8 * q + 64;
     t.blockedStage = at;
     at += blockedStageFloats(s);
     t.total = at;
@@ -288,16 +288,17 @@ void fillTwiddles(PFFFT_Setup &s, float *data)
         const int l1 = q / 8;
         for (int k = 0; k < l1; ++k) {
             for (int input = 0; input < 8; ++input) {
-                float *w = joined + 16 * (8 * k + input);
+                float *w = joined + 8 * (8 * k + input);
                 for (int j = 0; j < 4; ++j) {
                     const double a = -angleOf(static_cast<long long>(k) * (4 * input + j), c);
-                    // Each value twice, for the real and the imaginary part of interleaved blocks.
-                    w[2 * j] = w[2 * j + 1] = static_cast<float>(std::cos(a));
-                    w[8 + 2 * j] = w[8 + 2 * j + 1] = static_cast<float>(std::sin(a));
+                    // [c0 c1 s0 s1 | c2 c3 s2 s3]: lanes 0, 1 in the low half, 2, 3 in the high one.
+                    float *half = w + 4 * (j / 2);
+                    half[j % 2] = static_cast<float>(std::cos(a));
+                    half[2 + j % 2] = static_cast<float>(std::sin(a));
                 }
             }
         }
-        float *roots = joined + 16 * 8 * l1;
+        float *roots = joined + 8 * 8 * l1;
         for (int p = 0; p < 32; ++p) {
             const double a = -angleOf(p, 32);
             roots[2 * p] = static_cast<float>(std::cos(a));

@@ -413,18 +413,20 @@ struct Avx2BlockKernels
         static_assert(P == 8, "the setup holds the roots of order 32 only");
         const int l1 = s.laneLength / P, blocks = s.laneLength / 4;
         const std::ptrdiff_t outStride = 8 * std::ptrdiff_t(blocks);
-        const float *columnTw = s.joinedLaneTwiddles, *rootTw = s.joinedLaneTwiddles + 16 * P * l1;
+        const float *columnTw = s.joinedLaneTwiddles, *rootTw = s.joinedLaneTwiddles + 8 * P * l1;
         alignas(32) float scratch[P][8 * JoinedColumns];
         for (int k0 = 0; k0 < l1; k0 += JoinedColumns) {
             for (int i = 0; i < JoinedColumns; ++i) {
                 const int k = k0 + i;
-                const float *w = columnTw + 16 * P * k;
+                const float *w = columnTw + 8 * P * k;
                 columnToScratch<InterleavedBlocks, P, InterleavedIn, 0>(
                     in + 8 * P * k, k > 0,
                     [w](int q) {
-                        // Laid out as the product needs it: shuffling a table half the size cost
-                        // more than the cache traffic it saved.
-                        return InterleavedBlocks::Twiddle{_mm256_load_ps(w + 16 * q), _mm256_load_ps(w + 16 * q + 8)};
+                        // The table holds each value once: half the cache traffic of the pass's
+                        // largest table, for two shuffles that stay within the halves.
+                        const B v = _mm256_load_ps(w + 8 * q);
+                        return InterleavedBlocks::Twiddle{_mm256_permute_ps(v, _MM_SHUFFLE(1, 1, 0, 0)),
+                                                          _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 2, 2))};
                     },
                     scratch[0] + 8 * i, 8 * JoinedColumns);
             }

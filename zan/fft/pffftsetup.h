@@ -42,9 +42,9 @@ struct PFFFT_Setup
     const float *laneTwiddles = nullptr;
     // Complex only, up to MaxInterleavedLaneLength, where the joined plan ends in an eight (AVX2): for the last
     // pass's columns k < l1 = Q / 8 and inputs q < 8, cos and sin of -2 pi k (4 q + j) / C for the
-    // lanes j as 16 floats [c0 c0 c1 c1 c2 c2 c3 c3] [s0 s0 s1 s1 s2 s2 s3 s3] (each value twice, for the
-    // real and the imaginary part of interleaved blocks); then cos and sin of -2 pi p / 32 for p < 32.
-    // Null where not used.
+    // lanes j as 8 floats [c0 c1 s0 s1 | c2 c3 s2 s3] (an in-half shuffle makes each value twice, for
+    // the real and the imaginary part of interleaved blocks); then cos and sin of -2 pi p / 32 for
+    // p < 32. Null where not used.
     const float *joinedLaneTwiddles = nullptr;
     // Per pass (radix p after l1 values): for k < l1 and q = 1..p-1, cos and sin of 2 pi q k / (l1 p).
     const float *stageTwiddles = nullptr;
