@@ -167,7 +167,9 @@ void BM_ForwardVsFftw(benchmark::State &state, int kind)
 }
 
 // The blocked passes of the large sizes against the same plan over the whole arrays (the setup's
-// blockedFirst cleared on a copy), batches in turn as above: ratio = blocked / whole.
+// blockedFirst cleared on a copy), batches in turn as above: ratio = blocked / whole. The sizes that
+// run unblocked (262144 complex, 65536 real) compare a plan with itself: their ratio shows the bias of
+// the order of the batches (a few percent).
 void BM_BlockedVsWholeArrays(benchmark::State &state, int kind)
 {
     using Clock = std::chrono::steady_clock;
