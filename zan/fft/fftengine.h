@@ -326,7 +326,7 @@ private:
         }
     }
 
-    // The blocked passes' scratch, at least floats long (up to 48 Ki floats): one per thread, kept, as
+    // The blocked passes' scratch, at least floats long (up to 16 Ki floats): one per thread, kept, as
     // allocating it per transform faulted its pages in again whenever the allocator gave them back.
     static float *blockedScratch(std::size_t floats)
     {
