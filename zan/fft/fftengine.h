@@ -327,7 +327,7 @@ private:
     }
 
     // The blocked passes' scratch, at least floats long (up to 16 Ki floats): one per thread, kept, as
-    // allocating it per transform faulted its pages in again whenever the allocator gave them back.
+    // a fresh allocation of this size per transform may come from new pages and fault them in each time.
     static float *blockedScratch(std::size_t floats)
     {
         struct Scratch
