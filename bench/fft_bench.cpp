@@ -51,6 +51,8 @@ public:
 
     void run() { pffft_transform_ordered(m_setup, m_input, m_output, m_work, PFFFT_FORWARD); }
     const float *output() const { return m_output; }
+    const float *input() const { return m_input; }
+    const PFFFT_Setup *setup() const { return m_setup; }
 
 private:
     static float *alloc(int floats) { return static_cast<float *>(pffft_aligned_malloc(sizeof(float) * floats)); }
@@ -164,6 +166,45 @@ void BM_ForwardVsFftw(benchmark::State &state, int kind)
     state.counters["ratio_best"] = static_cast<double>(oursBest.count()) / static_cast<double>(fftwBest.count());
 }
 
+// The blocked passes of the large sizes against the same plan over the whole arrays (the setup's
+// blockedFirst cleared on a copy), batches in turn as above: ratio = blocked / whole. The sizes that
+// run unblocked (262144 complex, 65536 real) compare a plan with itself: their ratio shows the bias of
+// the order of the batches (a few percent).
+void BM_BlockedVsWholeArrays(benchmark::State &state, int kind)
+{
+    using Clock = std::chrono::steady_clock;
+    const int n = static_cast<int>(state.range(0));
+    Ours ours(n, kind);
+    PFFFT_Setup whole = *ours.setup();
+    whole.blockedFirst = 0;
+    const int floats = kind == PFFFT_REAL ? n : 2 * n;
+    std::vector<float> out(floats), work(floats);
+    const int batch = std::max(1, (1 << 20) / n);
+    std::vector<double> pairRatios;
+    Clock::duration blockedTime{}, wholeTime{};
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        for (int i = 0; i < batch; ++i) {
+            ours.run();
+            benchmark::ClobberMemory();
+        }
+        const Clock::time_point t1 = Clock::now();
+        for (int i = 0; i < batch; ++i) {
+            pffft_transform_ordered(&whole, ours.input(), out.data(), work.data(), PFFFT_FORWARD);
+            benchmark::ClobberMemory();
+        }
+        const Clock::time_point t2 = Clock::now();
+        blockedTime += t1 - t0;
+        wholeTime += t2 - t1;
+        pairRatios.push_back(static_cast<double>((t1 - t0).count()) / static_cast<double>((t2 - t1).count()));
+    }
+    const double transforms = static_cast<double>(state.iterations()) * batch;
+    state.counters["blocked_ns"] = std::chrono::duration<double, std::nano>(blockedTime).count() / transforms;
+    state.counters["whole_ns"] = std::chrono::duration<double, std::nano>(wholeTime).count() / transforms;
+    std::nth_element(pairRatios.begin(), pairRatios.begin() + pairRatios.size() / 2, pairRatios.end());
+    state.counters["ratio_median"] = pairRatios[pairRatios.size() / 2];
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     for (const int n : {1024, 4096, 16384, 65536, 262144})
@@ -185,3 +226,5 @@ BENCHMARK_CAPTURE(BM_PffftForwardOrdered, complex, PFFFT_COMPLEX)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_FftwForward, complex, PFFFT_COMPLEX)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_ForwardVsFftw, real, PFFFT_REAL)->Apply(sizesAndPaths)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ForwardVsFftw, complex, PFFFT_COMPLEX)->Apply(sizesAndPaths)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, complex, PFFFT_COMPLEX)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, real, PFFFT_REAL)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);

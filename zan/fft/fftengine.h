@@ -1,9 +1,12 @@
 #pragma once
 
+#include "zan/fft/pffft.h"
 #include "zan/fft/pffftsetup.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 // For the butterflies, which must melt into the passes' loops whatever the size of the unit around them.
@@ -235,10 +238,11 @@ private:
     // l1-point transforms of the r1 = r·P residue classes; after it, element s + r·k holds the (l1·P)-point
     // transforms of the r classes.
     template <int P, int Sign, bool Twiddled, bool OrderedIn>
-    static void passColumn(int r, int l1, const float *src, float *dst, const V (&wr)[P], const V (&wi)[P])
+    static void passColumn(int r, int width, int l1, const float *src, float *dst, const V (&wr)[P],
+                           const V (&wi)[P])
     {
-        for (int s = 0; s < r; s += Ops::Blocks) {
-            const int s1 = next(s, r);
+        for (int s = 0; s < width; s += Ops::Blocks) {
+            const int s1 = next(s, width);
             CV a[P], c[P];
             a[0] = loadBlock<OrderedIn>(src + 8 * s, src + 8 * s1);
             for (int q = 1; q < P; ++q) {
@@ -273,18 +277,21 @@ private:
     // InterleavedIn: the input blocks hold four interleaved complex values (the caller's array, or what
     // a block kernel wrote). The generic passes write the engine's layout; the block kernels write
     // interleaved blocks where interleavedOut asks. Returns whether the output is interleaved.
+    // firstTwiddled: column 0 too takes its twiddles (a sub-problem's first column is not the plan's).
+    // width: only the first width of the r blocks s of every column (a window of the pass).
     template <int P, int Sign, bool InterleavedIn>
-    static bool pass(int r, int l1, const float *in, float *out, const float *tw, bool interleavedOut)
+    static bool pass(int r, int l1, const float *in, float *out, const float *tw, bool interleavedOut,
+                     bool firstTwiddled, int width)
     {
         // The block kernels win while a pass's P input blocks lie close together; at long strides each
         // cache line would be fetched once per half, so those passes keep two blocks a step.
         if constexpr (!std::is_void_v<BlockKernels> && (P == 2 || P == 4 || P == 8)) {
             if (BlockKernels::takesPass(P, r)) {
-                BlockKernels::template pass<P, Sign, InterleavedIn>(interleavedOut, r, l1, in, out, tw);
+                BlockKernels::template pass<P, Sign, InterleavedIn>(interleavedOut, r, l1, in, out, tw, firstTwiddled, width);
                 return interleavedOut;
             }
         }
-        if (Ops::Blocks == 2 && r == 1 && !InterleavedIn) {
+        if (Ops::Blocks == 2 && r == 1 && width == 1 && !InterleavedIn) {
             passColumnPairs<P, Sign>(l1, in, out, tw);
             return false;
         }
@@ -292,28 +299,147 @@ private:
         for (int k = 0; k < l1; ++k) {
             const float *src = in + 8 * r * P * k;
             float *dst = out + 8 * r * k;
-            if (k == 0) {
-                passColumn<P, Sign, false, InterleavedIn>(r, l1, src, dst, wr, wi);
+            if (k == 0 && !firstTwiddled) {
+                passColumn<P, Sign, false, InterleavedIn>(r, width, l1, src, dst, wr, wi);
                 continue;
             }
             for (int q = 1; q < P; ++q) {
                 wr[q] = Ops::load1(tw + 2 * (k * (P - 1) + q - 1));
                 wi[q] = Ops::load1(tw + 2 * (k * (P - 1) + q - 1) + 1);
             }
-            passColumn<P, Sign, true, InterleavedIn>(r, l1, src, dst, wr, wi);
+            passColumn<P, Sign, true, InterleavedIn>(r, width, l1, src, dst, wr, wi);
         }
         return false;
     }
     template <int Sign, bool InterleavedIn>
-    static bool dispatchPass(int p, int r, int l1, const float *in, float *out, const float *tw, bool interleavedOut)
+    static bool dispatchPass(int p, int r, int l1, const float *in, float *out, const float *tw, bool interleavedOut,
+                             bool firstTwiddled = false, int width = 0)
     {
+        if (width == 0)
+            width = r;
         switch (p) {
-        case 2: return pass<2, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
-        case 3: return pass<3, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
-        case 4: return pass<4, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
-        case 8: return pass<8, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
-        default: return pass<5, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut);
+        case 2: return pass<2, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut, firstTwiddled, width);
+        case 3: return pass<3, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut, firstTwiddled, width);
+        case 4: return pass<4, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut, firstTwiddled, width);
+        case 8: return pass<8, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut, firstTwiddled, width);
+        default: return pass<5, Sign, InterleavedIn>(r, l1, in, out, tw, interleavedOut, firstTwiddled, width);
         }
+    }
+
+    // The blocked passes' scratch, at least floats long (up to 16 Ki floats): one per thread, kept, as
+    // a fresh allocation of this size per transform may come from new pages and fault them in each time.
+    static float *blockedScratch(std::size_t floats)
+    {
+        struct Scratch
+        {
+            float *data = nullptr;
+            std::size_t floats = 0;
+            ~Scratch() { pffft_aligned_free(data); }
+        };
+        static thread_local Scratch scratch;
+        if (scratch.floats < floats) {
+            float *const grown = static_cast<float *>(pffft_aligned_malloc(sizeof(float) * floats));
+            if (!grown)
+                throw std::bad_alloc();
+            pffft_aligned_free(scratch.data);
+            scratch.data = grown;
+            scratch.floats = floats;
+        }
+        return scratch.data;
+    }
+    // The product of the radices before s.blockedFirst.
+    static int blockedColumns(const PFFFT_Setup &s)
+    {
+        int l1f = 1;
+        for (int f = 0; f < s.blockedFirst; ++f)
+            l1f *= s.factors[f];
+        return l1f;
+    }
+    // The passes of the plan before s.blockedFirst, a window of a few s at a time. With l1f the
+    // product of their radices and R = Q / l1f, they make the l1f-point transforms of the R sequences
+    // s + R j, which touch the blocks s mod R only: each pass runs on the window's blocks (the same
+    // kernels, strides and twiddles as over the whole arrays), and the window's next pass finds them
+    // still in cache. From src, through buf[target] and then alternately; returns the buffer of the
+    // result.
+    template <int Sign, bool InterleavedIn>
+    static int runFrontBlockedPasses(const PFFFT_Setup &s, const float *src, float *const (&buf)[2], int target)
+    {
+        const int l1f = blockedColumns(s), rows = s.laneLength / l1f;
+        const int columns = std::max(1, std::min(rows, MaxBlockedScratchBlocks / l1f));
+        int last = target;
+        for (int s0 = 0; s0 < rows; s0 += columns) {
+            const int width = std::min(columns, rows - s0);
+            const float *tw = s.stageTwiddles;
+            bool interleaved = InterleavedIn;
+            int to = target;
+            const float *from = src + 8 * std::size_t(s0);
+            for (int f = 0, l1 = 1; f < s.blockedFirst; l1 *= s.factors[f], ++f) {
+                const int p = s.factors[f], r = s.laneLength / (l1 * p);
+                float *const dst = buf[to] + 8 * std::size_t(s0);
+                // The window's blocks of each column: width of them at s0 + R c for c < r / R.
+                bool interleavedOut = false;
+                for (int c = 0; c < r / rows; ++c) {
+                    const std::size_t at = 8 * std::size_t(rows) * c;
+                    interleavedOut = interleaved
+                                      ? dispatchPass<Sign, true>(p, r, l1, from + at, dst + at, tw, false, false, width)
+                                      : dispatchPass<Sign, false>(p, r, l1, from + at, dst + at, tw, false, false, width);
+                }
+                interleaved = interleavedOut;
+                tw += 2 * l1 * (p - 1);
+                from = dst;
+                last = to;
+                to = 1 - to;
+            }
+        }
+        return last;
+    }
+    // The blocks of a window of the front blocked passes in each buffer (128 KiB): measured faster than
+    // a window that fits the first-level cache (1024).
+    static constexpr int MaxBlockedScratchBlocks = 4096;
+
+    // The passes of the plan from s.blockedFirst on, one sub-problem at a time (see
+    // PFFFT_Setup::blockedFirst): src holds the passes before, in the engine's layout; dst receives the
+    // plan's result. Not in place.
+    template <int Sign>
+    static void runBlockedPasses(const PFFFT_Setup &s, const float *src, float *dst)
+    {
+        const int l1f = blockedColumns(s), blocks = s.laneLength / l1f;
+        // Two neighbouring sub-problems at a time fill whole cache lines of dst, where one at a time
+        // made each line be fetched twice.
+        const int group = l1f % 2 == 0 ? 2 : 1;
+        const std::size_t localFloats = 8 * std::size_t(blocks);
+        float *const scratch = blockedScratch(2 * group * localFloats);
+        const float *result[2] = {};
+        for (int k0 = 0; k0 < l1f; k0 += group) {
+            for (int g = 0; g < group; ++g) {
+                const int k = k0 + g;
+                float *const local[2] = {scratch + 2 * g * localFloats, scratch + (2 * g + 1) * localFloats};
+                const float *tw = s.blockedStageTwiddles + blockedTwiddleFloats(s) * std::size_t(k);
+                const float *from = src + localFloats * k;
+                int target = 0;
+                for (int f = s.blockedFirst, l1 = 1; f < s.factorCount; l1 *= s.factors[f], ++f) {
+                    const int p = s.factors[f];
+                    dispatchPass<Sign, false>(p, blocks / (l1 * p), l1, from, local[target], tw, false, k > 0);
+                    tw += 2 * l1 * (p - 1);
+                    from = local[target];
+                    target = 1 - target;
+                }
+                result[g] = from;
+            }
+            for (int t = 0; t < blocks; ++t) {
+                float *to = dst + 8 * (k0 + std::size_t(l1f) * t);
+                for (int g = 0; g < group; ++g)
+                    std::memcpy(to + 8 * g, result[g] + 8 * std::size_t(t), 8 * sizeof(float));
+            }
+        }
+    }
+    // The floats of one sub-problem's blocked stage twiddles.
+    static std::size_t blockedTwiddleFloats(const PFFFT_Setup &s)
+    {
+        std::size_t floats = 0;
+        for (int f = s.blockedFirst, l1 = 1; f < s.factorCount; l1 *= s.factors[f], ++f)
+            floats += 2 * std::size_t(l1) * (s.factors[f] - 1);
+        return floats;
     }
 
     // The passes this engine runs: the joined plan where block kernels join the last pass.
@@ -342,6 +468,21 @@ private:
         int buffer;       // index of the buffer holding the result
         bool interleaved; // blocks of four interleaved complex values, else the engine's layout
     };
+    // Whether runPasses runs the passes from s.blockedFirst on blocked: where it runs the whole plan
+    // (beyond the joined plan's sizes, so equal to it) and the passes before leave the engine's layout.
+    static bool blocksPasses(const PFFFT_Setup &s, int first, int count)
+    {
+        const Plan plan = planOf(s);
+        return s.blockedFirst > first && count == s.factorCount && plan.count == s.factorCount &&
+               std::equal(s.factors, s.factors + s.factorCount, plan.factors) && !keepsInterleaved(s);
+    }
+    // How many times runPasses switches buffers: once per pass, once for all the blocked ones.
+    static int bufferSwitches(const PFFFT_Setup &s, int first, int count)
+    {
+        if (!blocksPasses(s, first, count))
+            return count - first;
+        return s.blockedFirst + 1 - first;
+    }
     // Runs the first count passes of the plan: the first reads src (interleaved blocks where
     // InterleavedIn) and writes buf[target], the others alternate between the two buffers. Forward, the
     // block kernels keep blocks interleaved where keepsInterleaved, except that a last pass before the
@@ -357,7 +498,17 @@ private:
         for (int f = 0; f < first; l1 *= plan.factors[f], ++f)
             tw += 2 * l1 * (plan.factors[f] - 1);
         bool interleaved = InterleavedIn;
+        const bool blocked = blocksPasses(s, first, count);
+        if (blocked && first == 0) {
+            const int front = runFrontBlockedPasses<Sign, InterleavedIn>(s, src, buf, target);
+            runBlockedPasses<Sign>(s, buf[front], buf[1 - front]);
+            return {1 - front, false};
+        }
         for (int f = first; f < count; ++f) {
+            if (blocked && f == s.blockedFirst) {
+                runBlockedPasses<Sign>(s, buf[1 - target], buf[target]);
+                return {target, false};
+            }
             const int p = plan.factors[f];
             const int r = s.laneLength / (l1 * p);
             const float *from = f == first ? src : buf[1 - target];
@@ -519,7 +670,7 @@ private:
     static PassesResult runForwardPasses(const PFFFT_Setup &s, const float *in, float *const (&buf)[2], int count,
                                          bool endsPlan, bool interleavedAtEnd)
     {
-        const int firstTarget = count % 2 == 1 ? 1 : 0;
+        const int firstTarget = bufferSwitches(s, 0, count) % 2 == 1 ? 1 : 0;
         if (buf[firstTarget] != in)
             return runPasses<-1, true>(s, in, buf, firstTarget, count, endsPlan, interleavedAtEnd);
         if (buf[1] != in)

@@ -98,6 +98,34 @@ double angleOf(long long numerator, long long denominator)
     return 2.0 * pi * static_cast<double>(numerator % denominator) / static_cast<double>(denominator);
 }
 
+// Sub-problems of up to this many blocks (16 KiB): with 1024, their buffers outgrew the first-level
+// cache and the blocked plan ran no faster than the passes over the whole arrays.
+constexpr int MaxBlockedBlocks = 512;
+// At most this many passes ahead of the sub-problems: with three (256k complex) their windows narrow
+// to 8 blocks and the blocked plan ran 1.2 times slower.
+constexpr int MaxBlockedFirst = 2;
+
+// The first pass of the blocked plan (see PFFFT_Setup::blockedFirst): where the arrays outgrow the
+// second-level cache (beyond 8192 blocks each; at 8192 the blocked plan ran 1.1 times slower), the
+// first pass after which the sub-problems fit MaxBlockedBlocks and still take two passes or more; 0
+// where none does.
+int blockedFirstPass(const std::vector<int> &plan)
+{
+    const int count = static_cast<int>(plan.size());
+    int q = 1;
+    for (const int p : plan)
+        q *= p;
+    if (q <= 8192)
+        return 0;
+    int l1 = 1;
+    for (int f = 0; f + 2 <= count && f <= MaxBlockedFirst; ++f) {
+        if (f > 0 && q / l1 <= MaxBlockedBlocks)
+            return f;
+        l1 *= plan[f];
+    }
+    return 0;
+}
+
 // Radix plan of the length-q lane transforms: eights, then a four or a two, then threes and fives; false
 // when another prime remains. A lone two after eights becomes two fours (8 * 2 = 4 * 4).
 bool factorize(int q, PFFFT_Setup &s)
@@ -144,6 +172,7 @@ bool factorize(int q, PFFFT_Setup &s)
     }
     s.joinedFactorCount = static_cast<int>(joined.size());
     std::copy(joined.begin(), joined.end(), s.joinedFactors);
+    s.blockedFirst = blockedFirstPass(plan);
     return true;
 }
 
@@ -170,8 +199,21 @@ void fillStageTwiddles(const int *factors, int count, float *tw)
 // twiddles.
 struct TwiddleLayout
 {
-    std::size_t stage, split, joinedStage, joinedLane, total;
+    std::size_t stage, split, joinedStage, joinedLane, blockedStage, total;
 };
+
+// The floats of the blocked stage twiddles: those of the passes from blockedFirst on.
+std::size_t blockedStageFloats(const PFFFT_Setup &s)
+{
+    if (s.blockedFirst == 0)
+        return 0;
+    std::size_t floats = 0, l1 = 1;
+    for (int f = 0; f < s.factorCount; l1 *= s.factors[f], ++f) {
+        if (f >= s.blockedFirst)
+            floats += 2 * l1 * (s.factors[f] - 1);
+    }
+    return floats;
+}
 
 TwiddleLayout twiddleLayout(const PFFFT_Setup &s)
 {
@@ -191,8 +233,32 @@ TwiddleLayout twiddleLayout(const PFFFT_Setup &s)
     t.joinedLane = at;
     if (hasJoinedLaneTwiddles(s))
         at += 8 * q + 64;
+    t.blockedStage = at;
+    at += blockedStageFloats(s);
     t.total = at;
     return t;
+}
+
+// Copies of the stage twiddles in the order the sub-problems read them (PFFFT_Setup::blockedStageTwiddles).
+const float *fillBlockedStageTwiddles(const PFFFT_Setup &s, const float *stage, float *blocked)
+{
+    int l1f = 1;
+    const float *firstStage = stage;
+    for (int f = 0; f < s.blockedFirst; l1f *= s.factors[f], ++f)
+        firstStage += 2 * l1f * (s.factors[f] - 1);
+    float *to = blocked;
+    for (int k = 0; k < l1f; ++k) {
+        const float *from = firstStage;
+        for (int f = s.blockedFirst, l1 = l1f; f < s.factorCount; l1 *= s.factors[f], ++f) {
+            const int p = s.factors[f];
+            for (int t = 0; t < l1 / l1f; ++t) {
+                const float *column = from + 2 * (p - 1) * (k + l1f * t);
+                to = std::copy(column, column + 2 * (p - 1), to);
+            }
+            from += 2 * l1 * (p - 1);
+        }
+    }
+    return blocked;
 }
 
 void fillTwiddles(PFFFT_Setup &s, float *data)
@@ -242,6 +308,8 @@ void fillTwiddles(PFFFT_Setup &s, float *data)
     }
     s.stageTwiddles = stage;
     s.joinedStageTwiddles = joinedStage;
+    if (s.blockedFirst > 0)
+        s.blockedStageTwiddles = fillBlockedStageTwiddles(s, stage, data + layout.blockedStage);
     if (s.kind == PFFFT_REAL) {
         float *split = data + layout.split;
         for (int k = 0; k < c / 2; ++k) {

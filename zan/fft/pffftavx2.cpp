@@ -205,31 +205,32 @@ struct Avx2BlockKernels
     // The engine's pass (FftEngine::pass) for P = 2, 4 and 8, reading blocks in either layout and
     // writing them in L's.
     template <class L, int P, int Sign, bool InterleavedIn>
-    static void pass(int r, int l1, const float *in, float *out, const float *tw)
+    static void pass(int r, int l1, const float *in, float *out, const float *tw, bool firstTwiddled, int width)
     {
         const std::ptrdiff_t inStride = 8 * std::ptrdiff_t(r), outStride = 8 * std::ptrdiff_t(r) * l1;
         typename L::Twiddle w[P] = {};
         for (int k = 0; k < l1; ++k) {
             const float *src = in + 8 * std::ptrdiff_t(r) * P * k;
             float *dst = out + 8 * std::ptrdiff_t(r) * k;
-            if (k == 0) {
-                for (int s = 0; s < r; ++s)
+            if (k == 0 && !firstTwiddled) {
+                for (int s = 0; s < width; ++s)
                     columnStep<L, P, Sign, false, InterleavedIn>(inStride, outStride, src + 8 * s, dst + 8 * s, w);
                 continue;
             }
             for (int q = 1; q < P; ++q)
                 w[q] = L::template twiddleAt<Sign>(tw + 2 * (k * (P - 1) + q - 1));
-            for (int s = 0; s < r; ++s)
+            for (int s = 0; s < width; ++s)
                 columnStep<L, P, Sign, true, InterleavedIn>(inStride, outStride, src + 8 * s, dst + 8 * s, w);
         }
     }
     template <int P, int Sign, bool InterleavedIn>
-    static void pass(bool interleavedOut, int r, int l1, const float *in, float *out, const float *tw)
+    static void pass(bool interleavedOut, int r, int l1, const float *in, float *out, const float *tw,
+                     bool firstTwiddled, int width)
     {
         if (interleavedOut)
-            pass<InterleavedBlocks, P, Sign, InterleavedIn>(r, l1, in, out, tw);
+            pass<InterleavedBlocks, P, Sign, InterleavedIn>(r, l1, in, out, tw, firstTwiddled, width);
         else
-            pass<SplitBlocks, P, Sign, InterleavedIn>(r, l1, in, out, tw);
+            pass<SplitBlocks, P, Sign, InterleavedIn>(r, l1, in, out, tw, firstTwiddled, width);
     }
 
     // The engine's forward lane combination (FftEngine::laneCombine), one block of four k at a time.

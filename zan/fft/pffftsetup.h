@@ -28,6 +28,15 @@ struct PFFFT_Setup
     int joinedFactorCount = 0;
     int joinedFactors[MaxFactors] = {};
 
+    // Where the arrays outgrow the second-level cache: the passes from blockedFirst on (0: none) run one
+    // sub-problem at a time in a scratch that stays in cache. After the passes before it, with l1 the
+    // product of their radices, the values of columns k + l1 t (t running) depend on one another only, so
+    // sub-problem k reads its Q / l1 consecutive blocks, runs the later passes on them as a transform of
+    // its own and leaves its result in blocks k + l1 t: the same operations on every value as the passes
+    // over the whole arrays, with fewer sweeps through memory. The passes before it run a window of
+    // columns at a time (FftEngine::runFrontBlockedPasses).
+    int blockedFirst = 0;
+
     float *data = nullptr;    // one 64-byte aligned block holding the tables below
     // For each block of four k (k < Q) and m = 1..3: a vector of cos and one of sin of -2 pi m k / C.
     const float *laneTwiddles = nullptr;
@@ -41,6 +50,10 @@ struct PFFFT_Setup
     const float *stageTwiddles = nullptr;
     // The same for joinedFactors.
     const float *joinedStageTwiddles = nullptr;
+    // For blockedFirst > 0: per sub-problem k and then per pass from blockedFirst on (radix p after l1
+    // values of the whole plan, l1 / l1f of the sub-problem's own), the stageTwiddles of its columns
+    // k + l1f t in the order of t.
+    const float *blockedStageTwiddles = nullptr;
     // Real only: for each block of four k (k < C / 2): a vector of cos and one of sin of -2 pi k / N.
     const float *splitTwiddles = nullptr;
 };

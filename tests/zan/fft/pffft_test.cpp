@@ -607,6 +607,54 @@ TEST(PffftPaths, everyPathAgreesWithSseOnLargeAndMisalignedArrays)
 #endif
 }
 
+// Beyond the second-level cache the passes run blocked: the first ones a few columns at a time, the later
+// ones per sub-problem with twiddles copied into their own order, the results scattered back. Against
+// the same plan over the whole arrays (blockedFirst cleared on a copy of the setup), on every path, both
+// directions, ordered and internal, in place and not: the same numbers bit for bit, as every pass keeps
+// its strides and so its kernels. The sizes
+// include radix-4 last passes, a real split, and threes and fives (3 * 5 * 4096).
+TEST(PffftPaths, blockedPassesGiveTheNumbersOfThePassesOverTheWholeArrays)
+{
+    for (const auto &[n, kind] : {std::pair{65536, Complex}, std::pair{131072, Real}, std::pair{262144, Real},
+                                  std::pair{3 * 5 * 4096, Complex}}) {
+        SetupPtr s(pffft_new_setup(n, kind));
+        ASSERT_NE(s, nullptr);
+        ASSERT_GT(s->blockedFirst, 0) << n;
+        PFFFT_Setup whole = *s;
+        whole.blockedFirst = 0;
+        const int count = floatCount(n, kind);
+        const Floats input = randomFloats(count, 11);
+        for (const Zan::FftPath path : AllPaths) {
+            const PathScope scope(path);
+            if (!scope.active())
+                continue;
+            for (const bool backward : {false, true}) {
+                for (const bool ordered : {false, true}) {
+                    for (const bool inPlace : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << pathName(path) << " n " << n << " kind " << kind << " backward "
+                                                        << backward << " ordered " << ordered << " inPlace " << inPlace);
+                        const auto transform = ordered ? pffft_transform_ordered : pffft_transform;
+                        const int direction = backward ? PFFFT_BACKWARD : PFFFT_FORWARD;
+                        Floats blocked = input, reference(count), work(count);
+                        // In place without a work array, out of place with one.
+                        if (inPlace)
+                            transform(s.get(), blocked.data(), blocked.data(), nullptr, direction);
+                        else
+                            transform(s.get(), input.data(), blocked.data(), work.data(), direction);
+                        transform(&whole, input.data(), reference.data(), work.data(), direction);
+                        double err = 0.0, scale = 0.0;
+                        for (int i = 0; i < count; ++i) {
+                            err = std::max(err, double(std::fabs(blocked[i] - reference[i])));
+                            scale = std::max(scale, double(std::fabs(reference[i])));
+                        }
+                        EXPECT_EQ(err, 0.0) << "of " << scale;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Where a forward plan starts with a radix 4 and a radix 8 (4096 complex, 8192 real), the AVX2 engine runs
 // the two in one sweep out of place; in place it runs them apart. Both must give the same numbers bit for
 // bit, on random values and on edge values (impulses at either end, ones, alternating signs, huge, tiny
