@@ -129,6 +129,14 @@ void writeDacOut(Zan::DPreset *preset, const TIAddr &output, double level_dBu)
                        false);
 }
 
+double readAdcIn_dBu(const Zan::DPreset *preset)
+{
+    const TIAddr adcIn{ContextTag, AdcInDbuTag};
+    if (preset->hasAddress(adcIn))
+        return preset->readValue(adcIn).toDouble();
+    return ampCharacteristicOrDefault(preset).adcInDefault_dBu();
+}
+
 double totalGain_dB(const Zan::DPreset *preset, const TIAddr &output)
 {
     return extgain(preset, output) - ampCharacteristicOrDefault(preset).adcInDefault_dBu()

@@ -47,6 +47,9 @@ void generateDefaultKt5ChannelMapping(Zan::DPreset *preset);
 double readDacOut_dBu(const Zan::DPreset *preset, const Zan::TIAddr &output);
 // Stores the level as the output's maxv.
 void writeDacOut(Zan::DPreset *preset, const Zan::TIAddr &output, double level_dBu);
+// The analog input converter's full-scale level in dBu: the context's where it answers one, else the
+// device type's default (a first-generation preset's context holds none).
+double readAdcIn_dBu(const Zan::DPreset *preset);
 // From the analog input at its default level to the amplifier output, in dB.
 double totalGain_dB(const Zan::DPreset *preset, const Zan::TIAddr &output);
 // The amplifier output at 0 dBFS, in dBV.

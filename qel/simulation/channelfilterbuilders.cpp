@@ -163,7 +163,7 @@ std::unique_ptr<ChannelFilterStack> buildFilterFromChannelItem(const Zan::DPrese
     auto stack = buildChannelFilterStack(item, withFilters, Zan::readSamplerate(preset));
 
     if (item->hasChild(Zan::MaxVTag)) {
-        double adcIn_dBu = preset->readValue(Zan::TIAddr{Zan::ContextTag, Zan::AdcInDbuTag}).toDouble();
+        double adcIn_dBu = Dev::readAdcIn_dBu(preset);
         if (item->hasChild(Zan::InputTypeTag) && isDigital(effectiveItype(Zan::inputtypeOfItem(item, 0), userInput)))
             adcIn_dBu = DigitalAdcIn_dBu;
         setGainStructure(*stack, Dev::readDacOut_dBu(preset, channel), adcIn_dBu,

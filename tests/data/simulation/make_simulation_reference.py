@@ -231,10 +231,10 @@ ZERO_DBU_V = 0.7746
 # Digital inputs reach full scale at 1 V, in dBu of sqrt(0.6) V (the maximum voltage's conversion
 # above rounds that reference to 0.7746 V, as the presets' tables do).
 DIGITAL_ADC_IN_DBU = -10.0 * math.log10(0.6)
-# The level the simulation takes for a first-generation amplifier's analog input: its preset's
-# context answers no "adc-in-dbu", so the build reads 0 dBu (the device type's own default, 29.8 dBu
-# for type 154, is not applied; see FIRST_GENERATION_OUTPUTS for the hardware outputs).
-FIRST_GENERATION_ANALOG_ADC_IN_DBU = 0.0
+# The level a first-generation amplifier's analog input reaches full scale at: its preset's context
+# answers no "adc-in-dbu", so the device type's own default holds (29.8 dBu for type 154; see
+# FIRST_GENERATION_OUTPUTS for the hardware outputs).
+FIRST_GENERATION_ANALOG_ADC_IN_DBU = 29.8
 # Hardware outputs per first-generation device type (the amplifier characteristic's largest count).
 FIRST_GENERATION_OUTPUTS = {154: 4}
 ANALOG_TYPES = {3, 4, 5, 6, 20, 21, 22}
