@@ -4,7 +4,8 @@
 // rectangle computed on the view's 200 x 200 grid (40,000 points), a 1/3-octave band, 8 pool threads.
 // The mouse events go to the canvas, so that the view's picker and move mode see them first.
 //  - MoveToMap: one move of a system at rest, to the canvas's first paint after a full map arrived
-//    ("map_ms", target <= 50; "map_frames" the same over a 60 Hz frame).
+//    ("map_ms", target <= 50; "map_frames" the same over a 60 Hz frame; "longest_move_ms" the longest
+//    handling of the move event itself, the first after the press).
 //  - Drag: 120 moves 16.7 ms apart; "maps_shown" counts full maps painted during the drag, "longest_gap_ms"
 //    the longest wait for the next one from the drag's start to its end (target <= 100).
 //  - Every run reports "longest_event_ms": the longest time the GUI thread spent on one event
@@ -286,6 +287,7 @@ void BM_MoveToMap(benchmark::State &state)
     MapWatch watch(rig->item, rig->view->canvas());
     double totalMs = 0.0;
     double longestEventMs = 0.0;
+    double moveMs = 0.0;
     int k = 0;
     for (auto _ : state) {
         rig->grab();
@@ -293,6 +295,7 @@ void BM_MoveToMap(benchmark::State &state)
         events.reset();
         const double t0 = watch.nowMs();
         rig->moveTo(stepPixel(rig->start, 3 + (k++ % 2) * 10));
+        moveMs = std::max(moveMs, watch.nowMs() - t0);
         std::vector<double> shown;
         while (shown.empty() && watch.nowMs() - t0 < 20000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -313,6 +316,7 @@ void BM_MoveToMap(benchmark::State &state)
     const double runs = double(state.iterations());
     state.counters["map_ms"] = totalMs / runs;
     state.counters["map_frames"] = totalMs / runs / (1e3 * FrameSeconds);
+    state.counters["longest_move_ms"] = moveMs;
     state.counters["longest_event_ms"] = longestEventMs;
     state.counters["load1"] = load1();
 }
