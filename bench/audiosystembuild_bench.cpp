@@ -38,6 +38,8 @@
 
 #include "support/plainheadroom.h"
 
+#include "builtinscenario.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,6 +58,8 @@
 
 namespace {
 
+using namespace bench;
+
 void ensureApplication()
 {
     static int argc = 1;
@@ -65,86 +69,10 @@ void ensureApplication()
     Q_UNUSED(app)
 }
 
-const Qel::DCRUniversal *projectTestRepository()
-{
-    static const Qel::DCRUniversal *instance = [] {
-        ensureApplication();
-        return new Qel::DCRUniversal(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    }();
-    return instance;
-}
-
-// A logical-channel amplifier's preset: inputs Analog1 (playing the RK top's crossover preset) and
-// AES1, four outputs playing the preset's channel 0 of input 0.
-QByteArray ampPreset()
-{
-    using Provider = Zan::XoverPresetInfoProvider;
-    std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(4001));
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), 2);
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 4);
-    preset->writeValue(Zan::TIAddr{"device", "input", 0, "inputtype"}, int(Zan::InputAnalog1), false);
-    preset->writeValue(Zan::TIAddr{"device", "input", 1, "inputtype"}, int(Zan::InputAes1), false);
-    Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{"device", "input", 0, "speaker-preset-ref"},
-                           Qel::Amp2::FullId(Provider::ProductLineId(QStringLiteral("zelvo.rk")),
-                                             Provider::ComponentId(QStringLiteral("top")), Provider::PresetId(QStringLiteral("std"))));
-    for (int o = 0; o < 4; ++o) {
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "input-ref"}, 0, false);
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "speaker-component-channel-id"}, 0, false);
-    }
-    return Zan::PresetXmlWriter::presetToXml(preset.get());
-}
-
-Qel::SpeakerLibrary *library()
-{
-    static Qel::SpeakerLibrary *instance = [] {
-        ensureApplication();
-        auto *l = new Qel::SpeakerLibrary(projectTestRepository());
-        for (const char *file : {"General.cvsd", "m-range.cvsd", "rk-range.cvsd"})
-            l->parseDsdFile(QStringLiteral(":/vendor/speaker_library/") + QLatin1String(file));
-        return l;
-    }();
-    return instance;
-}
-
-QVariant run(QSqlQuery &query, const QString &statement, const QVariantList &values = {})
-{
-    query.prepare(statement);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
-    }
-    return query.lastInsertId();
-}
-
-int addSystem(QSqlQuery &q, const QString &name, const QString &type, const QStringList &components, double x, int autoEq)
-{
-    const int id = run(q, QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (1, ?, NULL)"), {name}).toInt();
-    run(q, QStringLiteral("INSERT INTO device_loudspeaker_system (device_id, system_type, pos_x, pos_y, pos_z, dir_phi, "
-                          "gain, is_manual_pinpoint, pinpoint, cluster_setup, is_mute, auto_eq_id, is_solo) "
-                          "VALUES (?, ?, ?, 0, 8, 0, 0, 0, 0, NULL, 0, ?, 0)"),
-        {id, type, x, autoEq});
-    for (const QString &component : components)
-        run(q, QStringLiteral("INSERT INTO line_array_component (device_id, component_type, mount_angle, gain, "
-                              "filter_setting) VALUES (?, ?, 0, 0, 0)"),
-            {id, component});
-    return id;
-}
-
-void route(QSqlQuery &q, int out, const QString &outPort, int in, const QString &inPort)
-{
-    run(q, QStringLiteral("INSERT INTO routing (out_device_id, out_port_id, in_device_id, in_port_id, connection_type) "
-                          "VALUES (?, ?, ?, ?, 'hilevel')"),
-        {out, outPort, in, inPort});
-}
-
 struct Scenario
 {
     Scenario()
-        : manager(Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, [](Qel::ScenarioDbManager &m) {
-              m.addPart(library());
-              Qel::buildSimulatedScenarioModels(m);
-          }))
+        : manager(simulatedScenario())
     {
         QSqlDatabase db = manager->database();
         db.transaction();

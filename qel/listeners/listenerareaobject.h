@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QVector>
 
+#include <functional>
+
 namespace Qel {
 
 // The base of the five kinds of listener area: vertex rows in "listener_object_geometry", outline,
@@ -45,6 +47,8 @@ public:
     // searches cut every area's outline at each step.
     const QPolygonF &outline() const;
     virtual double zAtPoint(const QPointF &point) const = 0;
+    // zAtPoint over the geometry as it stands now, made once for many points; callable on any thread.
+    virtual std::function<double(const QPointF &)> heightField() const = 0;
     virtual QPointF centrePoint() const = 0;
     virtual bool hasStraightEdges() const = 0;
     virtual double area() const = 0;

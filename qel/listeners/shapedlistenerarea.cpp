@@ -36,6 +36,12 @@ double ShapedListenerArea<Shape>::zAtPoint(const QPointF &point) const
 }
 
 template <class Shape>
+std::function<double(const QPointF &)> ShapedListenerArea<Shape>::heightField() const
+{
+    return [shape = shape()](const QPointF &point) { return shape.zAtPoint(point); };
+}
+
+template <class Shape>
 QPointF ShapedListenerArea<Shape>::centrePoint() const
 {
     return shape().centrePoint();

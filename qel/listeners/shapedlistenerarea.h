@@ -26,6 +26,7 @@ public:
 
     QIcon icon() const override;
     double zAtPoint(const QPointF &point) const override;
+    std::function<double(const QPointF &)> heightField() const override;
     QPointF centrePoint() const override;
     double area() const override;
     QVector<QPointF> handles() const override;

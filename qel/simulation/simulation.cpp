@@ -23,6 +23,7 @@
 #include <QtConcurrent>
 
 #include <cmath>
+#include <utility>
 
 namespace Qel {
 
@@ -48,6 +49,8 @@ Simulation::Simulation(ScenarioDbManager *dbManager, QObject *parent)
                 // reads the voltage, so only another spectrum rebuilds.
                 if (info.inputSignalOnly)
                     updateInputSignal();
+                else if (info.speaker)
+                    triggerRebuildAfterBuildUnderWay();
                 else
                     triggerRebuildAudioSystem();
             });
@@ -116,8 +119,18 @@ void Simulation::setFreqBand(Zan::LogFrequencySet band)
     emit frequencyBandChanged();
 }
 
+void Simulation::triggerRebuildAfterBuildUnderWay()
+{
+    if (d->active && !d->chain && d->awaitingAdoption && !(d->dbManager && d->dbManager->isInTransition())) {
+        d->rebuildAfterBuild = true;
+        return;
+    }
+    triggerRebuildAudioSystem();
+}
+
 void Simulation::triggerRebuildAudioSystem()
 {
+    d->rebuildAfterBuild = false;
     if (d->chain)
         d->chain->cancel();
     d->chain.reset();
@@ -169,8 +182,11 @@ void Simulation::onAudioSystemFinished()
 {
     const QFuture<ExtendedSystem> f = d->rebuildWatcher->future();
     d->awaitingAdoption = false;
+    const bool again = std::exchange(d->rebuildAfterBuild, false);
     if (f.isCanceled() || f.resultCount() == 0) {
         qCDebug(lcSimulation) << "Audio system is cancelled... toss it!";
+        if (again)
+            triggerRebuildAudioSystem();
         return;
     }
     d->adopted = f;
@@ -179,6 +195,9 @@ void Simulation::onAudioSystemFinished()
     d->fieldCache.reset();
     d->chain.reset();
     emit audioSystemChanged();
+    // Those who asked on the news have their requests under way over this system.
+    if (again)
+        triggerRebuildAudioSystem();
 }
 
 void Simulation::onTransitionFinished()

@@ -76,7 +76,12 @@ public:
     void setActive(bool active);
     const Zan::LogFrequencySet &freqBand() const;
     void setFreqBand(Zan::LogFrequencySet band);
+    // Cancels the build under way and starts the debounce of the next.
     void triggerRebuildAudioSystem();
+    // A loudspeaker system's values changed (every object the build holds is still there): a build under
+    // way ends and is adopted, its system a moment old, and the next one follows it. Cancelled on every
+    // edit, a build longer than the edits' spacing (a drag) would never end.
+    void triggerRebuildAfterBuildUnderWay();
     void updateInputSignal();
     bool isReady() const;
 

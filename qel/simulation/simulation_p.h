@@ -95,6 +95,8 @@ struct Simulation::Private
     // moment before its finished signal arrives, and the system is adopted only then.
     bool awaitingAdoption = false;
     QFuture<ExtendedSystem> build;
+    // A rebuild was asked for while the build ran: it starts once that build is adopted.
+    bool rebuildAfterBuild = false;
     // Per loudspeaker system, until the next rebuild request.
     mutable QHash<const LoudspeakerSystemObject *, double> nominalDelayCache;
     // Futures handed out whose chains may still be pending; cancelled when the simulation goes.

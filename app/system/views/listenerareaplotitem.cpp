@@ -2,6 +2,8 @@
 
 #include "app/logging.h"
 #include "app/system/kit/plotutilities.h"
+#include "app/system/views/mapimage.h"
+#include "app/system/views/maprequests.h"
 #include "app/system/views/mappingdata.h"
 
 #include "qel/listeners/listenerareaobject.h"
@@ -16,6 +18,7 @@
 #include <QRegion>
 #include <QTimer>
 #include <QVector3D>
+#include <QtConcurrent>
 
 #include <qwt_color_map.h>
 #include <qwt_plot.h>
@@ -24,6 +27,8 @@
 #include <qwt_symbol.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -62,6 +67,22 @@ bool systemCanFill(const Qel::Simulation *simulation)
     return !system.result().speakers().empty();
 }
 
+// The grid's points in row order over the intervals, at the area's height.
+QVector<QVector3D> gridSamples(const QwtInterval &xs, const QwtInterval &ys,
+                               const std::function<double(const QPointF &)> &height, int gridSize)
+{
+    const double dx = xs.isValid() ? xs.width() / gridSize : 0.0;
+    const double dy = ys.isValid() ? ys.width() / gridSize : 0.0;
+    QVector<QVector3D> points;
+    points.reserve(gridSize * gridSize);
+    for (int k = 0; k < gridSize * gridSize; ++k) {
+        const double x = xs.minValue() + (k % gridSize) * dx;
+        const double y = ys.minValue() + (k / gridSize) * dy;
+        points.append(QVector3D(float(x), float(y), float(height(QPointF(x, y)))));
+    }
+    return points;
+}
+
 } // namespace
 
 class ListenerAreaPlotItem::InternalItem : public QwtPlotItem
@@ -74,6 +95,8 @@ public:
         spectrogram.setData(data);
         spectrogram.setColorMap(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
         spectrogram.setDisplayMode(QwtPlotSpectrogram::ImageMode, true);
+        // Rasterised again only for new values, limits or scales, not for every paint.
+        spectrogram.setCachePolicy(QwtPlotRasterItem::PaintCache);
     }
     ~InternalItem() override = default;
 
@@ -84,7 +107,8 @@ public:
             painter->save();
             const QPolygon clip = plotToPixels(xMap, yMap).map(owner->outlinePath).toFillPolygon().toPolygon();
             painter->setClipRegion(QRegion(clip, Qt::OddEvenFill), Qt::ReplaceClip);
-            spectrogram.draw(painter, xMap, yMap, canvasRect);
+            if (!owner->image->draw(painter, xMap, yMap, canvasRect))
+                spectrogram.draw(painter, xMap, yMap, canvasRect);
             painter->restore();
         }
         const bool strong = owner->highlight || owner->current;
@@ -113,7 +137,9 @@ ListenerAreaPlotItem::ListenerAreaPlotItem(Qel::ListenerAreaObject *area, Qel::S
     , orientationMarker(std::make_unique<QwtPlotMarker>(area->get(QStringLiteral("name")).toString()))
     , mapItem(std::make_unique<InternalItem>(this, mappingData))
     , rotationLine(QString())
-    , watcher(new QFutureWatcher<double>(this))
+    , requests(new MapRequests(this))
+    , image(new MapImage([this] { this->plot->replot(); }, this))
+    , samplesWatcher(new QFutureWatcher<QVector<QVector3D>>(this))
     , area(area)
     , updateTimer(new QTimer(this))
 {
@@ -129,13 +155,17 @@ ListenerAreaPlotItem::ListenerAreaPlotItem(Qel::ListenerAreaObject *area, Qel::S
     rotationLine.hide();
     rotationLine.setRenderHint(QwtPlotItem::RenderAntialiased, true);
 
-    connect(watcher, &QFutureWatcherBase::finished, this, &ListenerAreaPlotItem::onMatrixComputationFinished);
+    connect(requests->watcher(), &QFutureWatcherBase::finished, this, &ListenerAreaPlotItem::onMatrixComputationFinished);
     if (simulation) {
         connect(simulation, &Qel::Simulation::inputSignalChanged, this, &ListenerAreaPlotItem::updateSpec);
         connect(simulation, &Qel::Simulation::frequencyBandChanged, this, &ListenerAreaPlotItem::updateSpec);
-        connect(simulation, &Qel::AudioSystemStatus::audioSystemChanged, this, &ListenerAreaPlotItem::updateSpec);
+        connect(simulation, &Qel::AudioSystemStatus::audioSystemChanged, this, &ListenerAreaPlotItem::onSystemChanged);
     }
     connect(updateTimer, &QTimer::timeout, this, &ListenerAreaPlotItem::actuallyUpdateSpec);
+    connect(samplesWatcher, &QFutureWatcherBase::finished, this, [this] {
+        if (std::exchange(requestWhenSampled, false))
+            actuallyUpdateSpec();
+    });
 
     label.setZ(100.0);
     label.attach(plot);
@@ -150,14 +180,18 @@ ListenerAreaPlotItem::ListenerAreaPlotItem(Qel::ListenerAreaObject *area, Qel::S
 ListenerAreaPlotItem::~ListenerAreaPlotItem()
 {
     updateTimer->stop();
-    watcher->disconnect(this);
-    watcher->cancel();
-    delete watcher;
+    samplesWatcher->disconnect(this);
+    delete requests;
+}
+
+QFutureWatcher<double> *ListenerAreaPlotItem::futureWatcher() const
+{
+    return requests->watcher();
 }
 
 void ListenerAreaPlotItem::cancelComputation()
 {
-    watcher->cancel();
+    requests->cancel();
 }
 
 void ListenerAreaPlotItem::update()
@@ -171,6 +205,8 @@ void ListenerAreaPlotItem::update()
     const QRectF bounds = outlinePath.boundingRect();
     mappingData->setInterval(Qt::XAxis, QwtInterval(bounds.left(), bounds.left() + bounds.width()));
     mappingData->setInterval(Qt::YAxis, QwtInterval(bounds.top(), bounds.top() + bounds.height()));
+    mapItem->spectrogram.invalidateCache();
+    image->invalidate();
     const double mapZ = MapBaseZ + area->zIndex() * ZPerIndex;
     mapItem->setZ(mapZ);
     orientationMarker->setZ(mapZ + ZAboveMap);
@@ -178,6 +214,9 @@ void ListenerAreaPlotItem::update()
         marker->setZ(mapZ + ZAboveMap);
     updateSymbols();
     cancelComputation();
+    requestWhenSampled = false;
+    samplesWatcher->setFuture(QtConcurrent::run(gridSamples, mappingData->interval(Qt::XAxis),
+                                                mappingData->interval(Qt::YAxis), area->heightField(), GridSize));
     mapItem->mapShown = area->isComputed();
     if (mapItem->mapShown)
         updateTimer->start();
@@ -191,22 +230,25 @@ void ListenerAreaPlotItem::updateSpec()
         updateTimer->start();
 }
 
+void ListenerAreaPlotItem::onSystemChanged()
+{
+    mapItem->mapShown = area && area->isComputed();
+    if (!mapItem->mapShown)
+        return;
+    // The system's news is debounced already; asked at once, the map starts over this very system.
+    updateTimer->stop();
+    actuallyUpdateSpec();
+}
+
 QVector<QVector3D> ListenerAreaPlotItem::samplePoints() const
 {
-    const QwtInterval xs = mappingData->interval(Qt::XAxis);
-    const QwtInterval ys = mappingData->interval(Qt::YAxis);
-    const double dx = xs.isValid() ? xs.width() / GridSize : 0.0;
-    const double dy = ys.isValid() ? ys.width() / GridSize : 0.0;
-    QVector<QVector3D> points;
     if (!area)
-        return points;
-    points.reserve(GridSize * GridSize);
-    for (int k = 0; k < GridSize * GridSize; ++k) {
-        const double x = xs.minValue() + (k % GridSize) * dx;
-        const double y = ys.minValue() + (k / GridSize) * dy;
-        points.append(QVector3D(float(x), float(y), float(area->zAtPoint(QPointF(x, y)))));
-    }
-    return points;
+        return {};
+    const QFuture<QVector<QVector3D>> samples = samplesWatcher->future();
+    if (samples.isFinished() && samples.resultCount() == 1)
+        return samples.result();
+    return gridSamples(mappingData->interval(Qt::XAxis), mappingData->interval(Qt::YAxis), area->heightField(),
+                       GridSize);
 }
 
 void ListenerAreaPlotItem::actuallyUpdateSpec()
@@ -220,14 +262,16 @@ void ListenerAreaPlotItem::actuallyUpdateSpec()
         return;
     }
     matrixColumns = GridSize;
-    const QFuture<double> future = simulation->computeFieldForSelectedBand(samplePoints());
-    if (future != watcher->future())
-        watcher->setFuture(future);
+    if (!samplesWatcher->isFinished()) {
+        requestWhenSampled = true;
+        return;
+    }
+    requests->submit(simulation->computeFieldForSelectedBand(samplePoints()));
 }
 
 void ListenerAreaPlotItem::onMatrixComputationFinished()
 {
-    const QFuture<double> future = watcher->future();
+    const QFuture<double> future = requests->takeFinished();
     if (future.isCanceled() || !area)
         return;
     if (future.resultCount() != GridSize * GridSize) {
@@ -237,8 +281,11 @@ void ListenerAreaPlotItem::onMatrixComputationFinished()
     }
     const QList<double> results = future.results();
     mappingData->setValueMatrix(QVector<double>(results.cbegin(), results.cend()), matrixColumns);
+    mapItem->spectrogram.invalidateCache();
     hasFill = true;
-    plot->replot();
+    // The picture it has is painted until the new one is ready, which replots.
+    image->render(*mappingData, plot->canvasMap(mapItem->xAxis()), plot->canvasMap(mapItem->yAxis()),
+                  plot->canvas()->contentsRect(), plot->canvas()->size(), plot->canvas()->devicePixelRatioF());
 }
 
 void ListenerAreaPlotItem::setSplLimits(const QwtInterval &limits)
@@ -250,6 +297,8 @@ void ListenerAreaPlotItem::setSplLimits(const QwtInterval &limits)
         return;
     }
     mappingData->setInterval(Qt::ZAxis, QwtInterval(lower, upper));
+    mapItem->spectrogram.invalidateCache();
+    image->invalidate();
 }
 
 bool ListenerAreaPlotItem::showsFill() const
@@ -259,7 +308,7 @@ bool ListenerAreaPlotItem::showsFill() const
 
 bool ListenerAreaPlotItem::isWaiting() const
 {
-    return updateTimer->isActive();
+    return updateTimer->isActive() || requestWhenSampled || requests->hasQueued();
 }
 
 QColor ListenerAreaPlotItem::plotColour(const char *name) const

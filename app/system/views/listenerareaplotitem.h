@@ -3,6 +3,7 @@
 #include "app/system/kit/scenarioplotitem.h"
 #include "app/system/views/plotitemlabel.h"
 
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPainterPath>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class MapImage;
+class MapRequests;
 class MappingData;
 class QTimer;
 class QwtSymbol;
@@ -25,8 +28,10 @@ class Simulation;
 } // namespace Qel
 
 // A listener area in the top view: outline, the predicted level of the selected band over a 200 x 200
-// grid (requested 10 ms after the last trigger, clipped to the area), an orientation arrow, the name
-// while highlighted, and drag and rotation handles while the view shows them.
+// grid (clipped to the area), an orientation arrow, the name while highlighted, and drag and rotation
+// handles while the view shows them. The grid's points are made on the pool once per change of the
+// area. A change of band or input signal is requested 10 ms after the last one and drops the map under
+// way; a new system is requested at once and the map under way is still shown (MapRequests).
 class ListenerAreaPlotItem : public QObject, public ScenarioPlotItem
 {
 public:
@@ -39,6 +44,8 @@ public:
     void update();
     // The simulation's band, input signal or system changed.
     void updateSpec();
+    // The simulation adopted a system.
+    void onSystemChanged();
     void actuallyUpdateSpec();
     void onMatrixComputationFinished();
     // Limits Kos::Kep::usableSplLimits refuses are ignored: the colour map divides by the range.
@@ -60,13 +67,14 @@ public:
     void updateStyle() override { updateSymbols(); }
 
     // What the view and the tests read.
-    QFutureWatcher<double> *futureWatcher() const { return watcher; }
+    QFutureWatcher<double> *futureWatcher() const;
     const MappingData &raster() const { return *mappingData; }
-    // The sample points of the next request, in grid order.
+    // The sample points of the next request, in grid order (made here while the pool still makes them).
     QVector<QVector3D> samplePoints() const;
     // Whether the map is drawn: the area is computed and the last request had a system with speakers
     // and gave a full result.
     bool showsFill() const;
+    // A request is due, waits for its points, or waits behind the map watched.
     bool isWaiting() const;
     const std::vector<std::unique_ptr<QwtPlotMarker>> &handleMarkerList() const { return handleMarkers; }
     const PlotItemLabel &nameLabel() const { return label; }
@@ -88,7 +96,11 @@ private:
     std::vector<std::unique_ptr<QwtPlotMarker>> handleMarkers;
     QwtPlotCurve rotationLine;
     int matrixColumns = 0;
-    QFutureWatcher<double> *watcher;
+    MapRequests *requests;
+    MapImage *image;
+    QFutureWatcher<QVector<QVector3D>> *samplesWatcher;
+    // A request waits for the sample points.
+    bool requestWhenSampled = false;
     QPointer<Qel::ListenerAreaObject> area;
     int currentHandleId = -1;
     QTimer *updateTimer;

@@ -3,6 +3,7 @@
 
 #include "app/logging.h"
 #include "app/system/kit/mappingprogressindicator.h"
+#include "app/system/views/maprequests.h"
 #include "app/system/views/mappingdata.h"
 #include "app/system/views/planscale.h"
 #include "app/system/views/sideviewgrid.h"
@@ -84,7 +85,7 @@ SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation 
     , listenerObjectsModel(manager->part<Qel::ListenerObjectsModel>())
     , simulation(simulation)
     , mode(std::make_unique<SideViewModeDefault>(this))
-    , watcher(new QFutureWatcher<double>(this))
+    , requests(new MapRequests(this))
     , m_mappingData(new MappingData)
     , spectrogram(new QwtPlotSpectrogram(QString()))
     , maps(std::make_unique<Maps>())
@@ -106,6 +107,8 @@ SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation 
     m_mappingData->setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
     m_mappingData->setInterval(Qt::ZAxis, QwtInterval(70.0, 110.0));
     spectrogram->setData(m_mappingData);
+    // Rasterised again only for new values, limits or scales, not for every paint.
+    spectrogram->setCachePolicy(QwtPlotRasterItem::PaintCache);
     spectrogram->hide();
     spectrogram->attach(this);
     updateTimer->setSingleShot(true);
@@ -123,13 +126,18 @@ SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation 
     listeners->adoptMap(maps->listeners);
     listeners->adoptMap(maps->audience);
     auto *progress = new MappingProgressIndicator(canvas());
-    progress->addWatcher(watcher);
+    progress->addWatcher(requests->watcher());
 
-    connect(watcher, &QFutureWatcherBase::finished, this, &SideViewWidget::onMatrixComputationFinished);
+    connect(requests->watcher(), &QFutureWatcherBase::finished, this, &SideViewWidget::onMatrixComputationFinished);
     if (simulation) {
         connect(simulation, &Qel::Simulation::inputSignalChanged, this, &SideViewWidget::updateSpec);
         connect(simulation, &Qel::Simulation::frequencyBandChanged, this, &SideViewWidget::updateSpec);
-        connect(simulation, &Qel::AudioSystemStatus::audioSystemChanged, this, &SideViewWidget::updateSpec);
+        // The system's news is debounced already; asked at once, the map starts over this very system,
+        // and the one under way is still shown.
+        connect(simulation, &Qel::AudioSystemStatus::audioSystemChanged, this, [this] {
+            updateTimer->stop();
+            actuallyUpdateSpec();
+        });
     }
     for (Qel::AbstractPersistentObjectsModel *model :
          {static_cast<Qel::AbstractPersistentObjectsModel *>(devicesModel),
@@ -154,9 +162,7 @@ SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation 
 SideViewWidget::~SideViewWidget()
 {
     updateTimer->stop();
-    watcher->disconnect(this);
-    watcher->cancel();
-    delete watcher;
+    delete requests;
     // The keys drive the mode: they go before it.
     delete findChild<ViewModeKeys *>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(findChildren<Qel::Synchronizer *>(QString(), Qt::FindDirectChildrenOnly));
@@ -169,6 +175,7 @@ SideViewWidget::~SideViewWidget()
 void SideViewWidget::setSplLimits(const QwtInterval &limits)
 {
     m_mappingData->setInterval(Qt::ZAxis, limits);
+    spectrogram->invalidateCache();
     replot();
 }
 
@@ -270,9 +277,14 @@ void SideViewWidget::updateAllItems()
     refreshAll(*maps->audience);
 }
 
+const QFutureWatcher<double> &SideViewWidget::futureWatcher() const
+{
+    return *requests->watcher();
+}
+
 void SideViewWidget::updateSpec()
 {
-    watcher->cancel();
+    requests->cancel();
     updateTimer->start();
 }
 
@@ -290,14 +302,13 @@ void SideViewWidget::actuallyUpdateSpec()
     const QVector<QVector3D> points = sideViewCellCentres(m_planeLine, m_dExtent, m_zExtent, grid);
     m_mappingData->setInterval(Qt::XAxis, QwtInterval(-1.0, m_dExtent - 1.0));
     m_mappingData->setInterval(Qt::YAxis, QwtInterval(0.0, m_zExtent));
-    const QFuture<double> future = simulation->computeFieldForSelectedBand(points);
-    if (future != watcher->future())
-        watcher->setFuture(future);
+    spectrogram->invalidateCache();
+    requests->submit(simulation->computeFieldForSelectedBand(points));
 }
 
 void SideViewWidget::onMatrixComputationFinished()
 {
-    const QFuture<double> future = watcher->future();
+    const QFuture<double> future = requests->takeFinished();
     if (future.isCanceled())
         return;
     if (future.resultCount() != nColumns * nRows) {
@@ -307,6 +318,7 @@ void SideViewWidget::onMatrixComputationFinished()
     }
     const QList<double> results = future.results();
     m_mappingData->setValueMatrix(QVector<double>(results.cbegin(), results.cend()), nColumns);
+    spectrogram->invalidateCache();
     spectrogram->show();
     replot();
 }

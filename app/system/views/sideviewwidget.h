@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class MapRequests;
 class AbstractSideViewMode;
 class MappingData;
 class QTimer;
@@ -76,7 +77,7 @@ public:
     int matrixColumns() const { return nColumns; }
     int matrixRows() const { return nRows; }
     const MappingData &mappingData() const { return *m_mappingData; }
-    const QFutureWatcher<double> &futureWatcher() const { return *watcher; }
+    const QFutureWatcher<double> &futureWatcher() const;
 
     // pos in canvas pixels; the plot point.
     QPointF invTransformPoint(const QPoint &pos) const;
@@ -158,7 +159,7 @@ private:
     std::unique_ptr<AbstractSideViewMode> mode;
     int nColumns = 0;
     int nRows = 0;
-    QFutureWatcher<double> *watcher;
+    MapRequests *requests;
     MappingData *m_mappingData;
     QLineF m_planeLine{0.0, 0.0, 1.0, 0.0};
     double m_dExtent = 50.0;

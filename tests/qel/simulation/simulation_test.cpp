@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using ExtendedSystem = Qel::AudioSystemRoutingBuilder::ExtendedSystem;
@@ -276,6 +278,56 @@ TEST_F(SimulationTest, GetAudioSystemIsCancelledWhileBuilding)
     ASSERT_TRUE(settled(response));
     EXPECT_TRUE(response.isCanceled());
     EXPECT_EQ(sim->getAudioSystem().result().speakers().size(), 2u);
+}
+
+// A loudspeaker's values edited closer than a build lasts (a drag): the build under way is adopted and
+// announced, and one more build follows for everything asked for meanwhile. Cancelled on each edit, no
+// build would end. Any other trigger still cancels the build (BuildInFlightTest).
+TEST_F(SimulationTest, ATriggerDuringABuildLetsItEndAndBuildsOnceMoreAfterIt)
+{
+    QSignalSpy changed(sim.data(), &Qel::AudioSystemStatus::audioSystemChanged);
+    nextBuild = AsyncFuture::makeDeferredFuture<ExtendedSystem>();
+    auto first = nextBuild;
+    sim->setActive(true);
+    timer->advance(5);
+    ASSERT_EQ(builds, 1);
+    for (int k = 0; k < 3; ++k) {
+        sim->triggerRebuildAfterBuildUnderWay();
+        timer->advance(5);
+    }
+    EXPECT_EQ(builds, 1);
+    EXPECT_FALSE(first->future().isCanceled());
+    EXPECT_FALSE(sim->isReady());
+
+    ExtendedSystem built;
+    built.system = twoByTwo();
+    built.digitalInputLevels = {-12.0};
+    // What a request on the news sees: the system of the build that ended.
+    std::optional<double> announcedLevel;
+    QObject::connect(sim.data(), &Qel::AudioSystemStatus::audioSystemChanged, sim.data(),
+            [&] { announcedLevel = sim->digitalInput_dBFS(0); });
+    first->complete(built);
+    ASSERT_TRUE(waitFor([&] { return changed.count() == 1; }));
+    EXPECT_EQ(announcedLevel, std::optional<double>(-12.0));
+    EXPECT_FALSE(sim->isReady()); // the next build is due
+    timer->advance(5);
+    EXPECT_EQ(builds, 2);
+    ASSERT_TRUE(waitFor([&] { return sim->isReady(); }));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(sim->digitalInput_dBFS(0), std::optional<double>(-6.0));
+
+    // Switched off during a build: cancelled, nothing follows.
+    nextBuild = AsyncFuture::makeDeferredFuture<ExtendedSystem>();
+    auto last = nextBuild;
+    sim->triggerRebuildAudioSystem();
+    timer->advance(5);
+    ASSERT_EQ(builds, 3);
+    sim->setActive(false);
+    EXPECT_TRUE(last->future().isCanceled());
+    timer->advance(5);
+    QTest::qWait(5);
+    EXPECT_EQ(builds, 3);
+    EXPECT_EQ(changed.count(), 2);
 }
 
 TEST_F(SimulationTest, InactiveComputationsAnswerZerosOrEmptyCurves)

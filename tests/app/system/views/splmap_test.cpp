@@ -1,9 +1,11 @@
 // The SPL map of an area against the simulation of a hand-made system (two speakers of one piston each): the
 // raster equals the simulation's levels at the sample points; bursts make one request; cancelled and
-// short results are not taken; no system, no fill; limits too close are ignored; an area or an item
-// that goes mid-computation.
+// short results are not taken; no system, no fill; limits too close are ignored; a new system is asked
+// for at once while the map under way is still shown; the sample points at each shape's height; an area
+// or an item that goes mid-computation; the picture painted on the pool.
 
 #include "app/system/views/listenerareaplotitem.h"
+#include "app/system/views/mapimage.h"
 #include "app/system/views/mappingdata.h"
 
 #include "qel/listeners/listenerareaobject.h"
@@ -15,11 +17,16 @@
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 #include "support/waitfor.h"
+#include "zangui/style/globalstyleparams.h"
+
+#include <QPainter>
 
 #include <QSignalSpy>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_color_map.h>
+#include <qwt_plot_spectrogram.h>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +206,65 @@ TEST_F(SplMapTest, LimitsCloserThanFiveDecibelsOrNotFiniteAreIgnored)
     }
 }
 
+// A new system is asked for at once, and the map under way stays: it is still shown when it ends, and of
+// the maps asked for meanwhile only the newest follows it.
+TEST_F(SplMapTest, ANewSystemIsRequestedAtOnceAndTheMapUnderWayIsStillShown)
+{
+    makeReady();
+    auto item = makeItem();
+    ASSERT_TRUE(settle(*item));
+    QSignalSpy finished(item->futureWatcher(), &QFutureWatcherBase::finished);
+    emit simulation->audioSystemChanged();
+    EXPECT_FALSE(item->isWaiting());
+    const QFuture<double> first = item->futureWatcher()->future();
+    emit simulation->audioSystemChanged();
+    emit simulation->audioSystemChanged();
+    EXPECT_TRUE(item->isWaiting());
+    EXPECT_EQ(item->futureWatcher()->future(), first);
+    EXPECT_FALSE(first.isCanceled());
+
+    ASSERT_TRUE(settle(*item));
+    EXPECT_FALSE(first.isCanceled());
+    EXPECT_EQ(first.resultCount(), ListenerAreaPlotItem::GridSize * ListenerAreaPlotItem::GridSize);
+    const QFuture<double> last = item->futureWatcher()->future();
+    EXPECT_NE(last, first);
+    EXPECT_FALSE(last.isCanceled());
+    EXPECT_EQ(finished.count(), 2); // the one between never ran to the view
+    const QList<double> levels = last.results();
+    EXPECT_EQ(item->raster().valueMatrix(), QVector<double>(levels.cbegin(), levels.cend()));
+    EXPECT_TRUE(item->showsFill());
+}
+
+// The points are made on the pool from the area's height as it stood at the change: every shape's
+// sample heights are its own zAtPoint there, on a raked area too.
+TEST_F(SplMapTest, TheSamplePointsAreTheGridAtTheAreasHeight)
+{
+    for (int id : scenario->filled().areas) {
+        auto *shaped = qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(id)));
+        ASSERT_NE(shaped, nullptr);
+        shaped->set(QStringLiteral("pos_z"), 1.5);
+        if (id == scenario->filled().areas.first())
+            shaped->set(QStringLiteral("rect.pos_z"), 2.0); // the rectangle rises towards its back
+        ListenerAreaPlotItem item(shaped, simulation, &plot);
+        item.update();
+        ASSERT_TRUE(waitFor([&] { return item.futureWatcher()->isFinished() && !item.isWaiting(); }));
+        QTest::qWait(5);
+        const QVector<QVector3D> samples = item.samplePoints();
+        ASSERT_EQ(samples.size(), ListenerAreaPlotItem::GridSize * ListenerAreaPlotItem::GridSize) << id;
+        const QRectF bounds = shaped->xyPainterPath().boundingRect();
+        const QwtInterval xs = item.raster().interval(Qt::XAxis);
+        const QwtInterval ys = item.raster().interval(Qt::YAxis);
+        EXPECT_DOUBLE_EQ(xs.minValue(), bounds.left());
+        EXPECT_DOUBLE_EQ(ys.maxValue(), bounds.bottom());
+        for (int k : {0, 1, 199, 200, 20100, 39999}) {
+            const QPointF at(xs.minValue() + (k % 200) * (xs.width() / 200), ys.minValue() + (k / 200) * (ys.width() / 200));
+            EXPECT_FLOAT_EQ(samples[k].x(), float(at.x())) << id << " " << k;
+            EXPECT_FLOAT_EQ(samples[k].y(), float(at.y())) << id << " " << k;
+            EXPECT_EQ(samples[k].z(), float(shaped->zAtPoint(at))) << id << " " << k;
+        }
+    }
+}
+
 TEST_F(SplMapTest, AnAreaDeletedMidComputationLeavesItsItemAlone)
 {
     makeReady();
@@ -228,6 +294,70 @@ TEST_F(SplMapTest, AnItemDestroyedMidComputationDoesNotWait)
     EXPECT_TRUE(running.isCanceled());
     ASSERT_TRUE(waitFor([&] { return running.isFinished(); }));
     QTest::qWait(20);
+}
+
+// The picture made on the pool is the spectrogram's own drawing for the frame it was made for, pixel for
+// pixel; another frame (a zoom, a resize) finds none, and invalidate drops it.
+class MapImageTest : public AppTest
+{
+};
+
+TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingForItsFrameOnly)
+{
+    MappingData data;
+    data.setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
+    data.setInterval(Qt::XAxis, QwtInterval(0, 10));
+    data.setInterval(Qt::YAxis, QwtInterval(0, 5));
+    data.setInterval(Qt::ZAxis, QwtInterval(60, 120));
+    data.setValueMatrix({60, 80, 100, 120, 70, 90, 110, 65, 95}, 3);
+    QwtScaleMap xMap;
+    xMap.setScaleInterval(-1, 11);
+    xMap.setPaintInterval(0, 240);
+    QwtScaleMap yMap;
+    yMap.setScaleInterval(-1, 6);
+    yMap.setPaintInterval(140, 0);
+    const QRectF canvasRect(0, 0, 240, 140);
+
+    int ready = 0;
+    MapImage image([&] { ++ready; });
+    const auto drawn = [&](const QwtScaleMap &x, bool *found) {
+        QImage target(240, 140, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        QPainter painter(&target);
+        *found = image.draw(&painter, x, yMap, canvasRect);
+        return target;
+    };
+    bool found = true;
+    drawn(xMap, &found);
+    EXPECT_FALSE(found);
+    image.render(data, xMap, yMap, canvasRect, QSize(240, 140), 1.0);
+    ASSERT_TRUE(waitFor([&] { return ready == 1; }));
+
+    QwtPlotSpectrogram spectrogram;
+    auto *own = new MappingData;
+    own->setResampleMode(data.resampleMode());
+    for (Qt::Axis axis : {Qt::XAxis, Qt::YAxis, Qt::ZAxis})
+        own->setInterval(axis, data.interval(axis));
+    own->setValueMatrix(data.valueMatrix(), data.numColumns());
+    spectrogram.setData(own);
+    spectrogram.setColorMap(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
+    spectrogram.setDisplayMode(QwtPlotSpectrogram::ImageMode, true);
+    QImage expected(240, 140, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        spectrogram.draw(&painter, xMap, yMap, canvasRect);
+    }
+    EXPECT_EQ(drawn(xMap, &found), expected);
+    EXPECT_TRUE(found);
+
+    QwtScaleMap zoomed = xMap;
+    zoomed.setScaleInterval(0, 10);
+    drawn(zoomed, &found);
+    EXPECT_FALSE(found);
+    image.invalidate();
+    drawn(xMap, &found);
+    EXPECT_FALSE(found);
 }
 
 } // namespace

@@ -1,0 +1,404 @@
+// The SPL map of the top view following a loudspeaker dragged with the mouse, as a user drags it: the
+// view in a window over a stored scenario of 8 "RK Line"s (a grid and 4 tops each, 32 radiators) fed by
+// two amplifiers, the simulation the program's own (buildSimulatedScenarioModels), a 100 m x 50 m
+// rectangle computed on the view's 200 x 200 grid (40,000 points), a 1/3-octave band, 8 pool threads.
+// The mouse events go to the canvas, so that the view's picker and move mode see them first.
+//  - MoveToMap: one move of a system at rest, to the canvas's first paint after a full map arrived
+//    ("map_ms", target <= 50; "map_frames" the same over a 60 Hz frame; "longest_move_ms" the longest
+//    handling of the move event itself, the first after the press).
+//  - Drag: 120 moves 16.7 ms apart; "maps_shown" counts full maps painted during the drag, "longest_gap_ms"
+//    the longest wait for the next one from the drag's start to its end (target <= 100).
+//  - Every run reports "longest_event_ms": the longest time the GUI thread spent on one event
+//    (target <= 8); a turn of the loop that handled nothing counts its time to the event before.
+//  - Paint: one replot and paint of the view with the map shown ("paint_ms", target <= 4), and one after
+//    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map).
+// Each row also gives the machine's load ("load1").
+#include "app/system/views/listenerareaplotitem.h"
+#include "app/system/views/topviewwidget.h"
+
+#include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/presetstore/presetssystemmodel.h"
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/scenario/projectoperations.h"
+#include "qel/simulation/simulatedscenariomodels.h"
+#include "qel/simulation/simulation.h"
+#include "qel/store/scenariodbmanager.h"
+#include "zan/response/logfrequencyset.h"
+
+#include "builtinscenario.h"
+#include "guibench.h"
+
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qwt_plot_canvas.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+using namespace bench;
+
+constexpr int Systems = 8;
+constexpr int TopsPerSystem = 4;
+constexpr double MoveIntervalMs = 1000.0 / 60.0;
+constexpr int DragMoves = 120;
+
+double load1()
+{
+    double load = 0.0;
+    return getloadavg(&load, 1) == 1 ? load : -1.0;
+}
+
+// The longest time the GUI thread spends on one event: each delivery ends the one before it, and the
+// loop going to sleep ends the last.
+class EventClock : public QObject
+{
+public:
+    EventClock()
+    {
+        clock.start();
+        qApp->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { close(); });
+    }
+    ~EventClock() override { qApp->removeEventFilter(this); }
+    void reset()
+    {
+        longestNs = 0;
+        startNs = -1;
+    }
+    double longestMs() const { return longestNs / 1e6; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        close();
+        startNs = clock.nsecsElapsed();
+        return false;
+    }
+
+private:
+    void close()
+    {
+        if (startNs >= 0)
+            longestNs = std::max(longestNs, clock.nsecsElapsed() - startNs);
+        startNs = -1;
+    }
+    QElapsedTimer clock;
+    qint64 startNs = -1;
+    qint64 longestNs = 0;
+};
+
+// Full maps as the canvas paints them: a map counts once a paint follows its arrival.
+class MapWatch : public QObject
+{
+public:
+    MapWatch(ListenerAreaPlotItem *item, QWidget *canvas)
+        : canvas(canvas)
+    {
+        clock.start();
+        canvas->installEventFilter(this);
+        connect(item->futureWatcher(), &QFutureWatcherBase::finished, this, [this, item] {
+            const QFuture<double> f = item->futureWatcher()->future();
+            if (!f.isCanceled() && f.resultCount() == ListenerAreaPlotItem::GridSize * ListenerAreaPlotItem::GridSize)
+                arrived = true;
+        });
+    }
+    ~MapWatch() override { canvas->removeEventFilter(this); }
+    // The paint times (ms on this clock) of the maps shown since the last call.
+    std::vector<double> take() { return std::exchange(shownMs, {}); }
+    double nowMs() const { return clock.nsecsElapsed() / 1e6; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && arrived) {
+            arrived = false;
+            pendingPaint = true;
+        }
+        return false;
+    }
+
+public:
+    // Called after the canvas's paint returned: the time it ended counts.
+    void afterEvents()
+    {
+        if (pendingPaint) {
+            pendingPaint = false;
+            shownMs.push_back(nowMs());
+        }
+    }
+
+private:
+    QWidget *canvas;
+    QElapsedTimer clock;
+    bool arrived = false;
+    bool pendingPaint = false;
+    std::vector<double> shownMs;
+};
+
+struct DragRig
+{
+    DragRig()
+        : manager(simulatedScenario())
+    {
+        QSqlDatabase db = manager->database();
+        db.transaction();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT id FROM auto_eq LIMIT 1"));
+        const int subsystem = q.next() ? q.value(0).toInt() : 0;
+        QStringList line{QStringLiteral("zelvo.rk.grid")};
+        for (int k = 0; k < TopsPerSystem; ++k)
+            line << QStringLiteral("zelvo.rk.top");
+        const QByteArray amp = ampPreset();
+        for (int a = 0; a < Systems / 4; ++a) {
+            const int dsp = run(q, QStringLiteral("INSERT INTO dsp (device_type_id, active_preset_id, model_id, vendor_id, "
+                                                  "user_preset, master_gain, user_input) VALUES (176, 65536, 2, 49, ?, 0, 1)"),
+                                {amp})
+                                .toInt();
+            const int ampId = run(q, QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (4, ?, ?)"),
+                                  {QStringLiteral("Amp %1").arg(a), dsp})
+                                  .toInt();
+            route(q, Qel::DevicesModel::VirtualMatrixId, QStringLiteral("vm.direct"), ampId, QStringLiteral("hwi.3"));
+            for (int l = 0; l < 4; ++l) {
+                const int s = 4 * a + l;
+                const int id = addSystem(q, QStringLiteral("RK %1").arg(s), QStringLiteral("zelvo.rk.line"), line, 0.0, subsystem);
+                run(q, QStringLiteral("UPDATE device_loudspeaker_system SET pos_y = ? WHERE device_id = ?"), {3.0 * s - 10.5, id});
+                for (int k = 0; k < TopsPerSystem; ++k)
+                    route(q, ampId, QStringLiteral("amp.%1").arg(k), id, QStringLiteral("component.%1").arg(k + 1));
+            }
+        }
+        db.commit();
+        manager->reloadModels();
+        manager->part<Qel::PresetsSystemModel>()->restoreConsistencyWithSubsystems();
+        manager->reloadModels();
+        simulation = manager->part<Qel::Simulation>();
+        auto *listeners = manager->part<Qel::ListenerObjectsModel>();
+        const int areaId = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle);
+        area = qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(areaId)));
+        area->set(QStringLiteral("pos_x"), 5.0);
+        area->set(QStringLiteral("pos_y"), 0.0);
+        area->set(QStringLiteral("dir_phi"), 0.0);
+        area->set(QStringLiteral("rect.pos_x"), 100.0);
+        area->set(QStringLiteral("rect.pos_y"), 50.0);
+        area->set(QStringLiteral("is_computed"), true);
+
+        window.resize(1280, 800);
+        auto *layout = new QVBoxLayout(&window);
+        view = new TopViewWidget(manager.get(), simulation, &window);
+        layout->addWidget(view);
+        // The 1 kHz third octave, as the band box gives it: 9 points 1/24 octave apart.
+        simulation->setFreqBand(Zan::LogFrequencySet(9, -4, 24));
+        window.show();
+        simulation->setActive(true);
+        view->fitToScenario();
+        item = dynamic_cast<ListenerAreaPlotItem *>(view->itemForObject(area));
+        devices = manager->part<Qel::DevicesModel>();
+        dragged = devices->speakerSystems().value(Systems / 2);
+    }
+
+    // Until nothing is pending: the simulation ready and the map done.
+    bool settle(int timeoutMs = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (simulation->isReady() && item && !item->isWaiting() && item->futureWatcher()->isFinished()
+                && item->showsFill())
+                return true;
+        }
+        return false;
+    }
+
+    QPoint pixelOf(const QPointF &plan) const
+    {
+        return QPointF(view->canvasMap(QwtPlot::xBottom).transform(plan.x()),
+                       view->canvasMap(QwtPlot::yLeft).transform(plan.y()))
+            .toPoint();
+    }
+    QPoint systemPixel() const
+    {
+        return pixelOf(QPointF(dragged->get(QStringLiteral("ls.pos_x")).toDouble(),
+                               dragged->get(QStringLiteral("ls.pos_y")).toDouble()));
+    }
+    void mouse(QEvent::Type type, const QPoint &pixel, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QWidget *canvas = view->canvas();
+        QMouseEvent event(type, QPointF(pixel), canvas->mapTo(&window, pixel), canvas->mapToGlobal(pixel), button,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    }
+    // Takes the system in move mode; the drag moves from there.
+    void grab()
+    {
+        view->setMode(Qel::Kep::UiMode::Move);
+        start = systemPixel();
+        mouse(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    }
+    void moveTo(const QPoint &pixel) { mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::LeftButton); }
+    void letGo(const QPoint &pixel) { mouse(QEvent::MouseButtonRelease, pixel, Qt::LeftButton, Qt::NoButton); }
+
+    Qel::ScenarioDbManager::Ptr manager;
+    Qel::Simulation *simulation = nullptr;
+    Qel::DevicesModel *devices = nullptr;
+    QPointer<Qel::ListenerAreaObject> area;
+    QPointer<Qel::LoudspeakerSystemObject> dragged;
+    QWidget window;
+    TopViewWidget *view = nullptr;
+    ListenerAreaPlotItem *item = nullptr;
+    QPoint start;
+};
+
+DragRig *readyRig(benchmark::State &state)
+{
+    ensureGuiApplication();
+    QThreadPool::globalInstance()->setMaxThreadCount(8);
+    static DragRig *rig = new DragRig;
+    if (!rig->item || !rig->dragged || !rig->settle()) {
+        state.SkipWithError("the top view's map did not fill");
+        return nullptr;
+    }
+    return rig;
+}
+
+// A pixel step along y that keeps the system inside the area's width: back and forth over 40 px.
+QPoint stepPixel(const QPoint &start, int k)
+{
+    const int phase = k % 80;
+    return start + QPoint(0, phase < 40 ? phase : 80 - phase);
+}
+
+void BM_MoveToMap(benchmark::State &state)
+{
+    DragRig *rig = readyRig(state);
+    if (!rig)
+        return;
+    EventClock events;
+    MapWatch watch(rig->item, rig->view->canvas());
+    double totalMs = 0.0;
+    double longestEventMs = 0.0;
+    double moveMs = 0.0;
+    int k = 0;
+    for (auto _ : state) {
+        rig->grab();
+        watch.take();
+        events.reset();
+        const double t0 = watch.nowMs();
+        rig->moveTo(stepPixel(rig->start, 3 + (k++ % 2) * 10));
+        moveMs = std::max(moveMs, watch.nowMs() - t0);
+        std::vector<double> shown;
+        while (shown.empty() && watch.nowMs() - t0 < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            watch.afterEvents();
+            shown = watch.take();
+        }
+        if (shown.empty()) {
+            state.SkipWithError("no map after the move");
+            break;
+        }
+        totalMs += shown.front() - t0;
+        longestEventMs = std::max(longestEventMs, events.longestMs());
+        rig->letGo(rig->systemPixel());
+        state.PauseTiming();
+        rig->settle();
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["map_ms"] = totalMs / runs;
+    state.counters["map_frames"] = totalMs / runs / (1e3 * FrameSeconds);
+    state.counters["longest_move_ms"] = moveMs;
+    state.counters["longest_event_ms"] = longestEventMs;
+    state.counters["load1"] = load1();
+}
+BENCHMARK(BM_MoveToMap)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Drag(benchmark::State &state)
+{
+    DragRig *rig = readyRig(state);
+    if (!rig)
+        return;
+    EventClock events;
+    MapWatch watch(rig->item, rig->view->canvas());
+    double shownTotal = 0.0;
+    double longestGapMs = 0.0;
+    double longestEventMs = 0.0;
+    for (auto _ : state) {
+        rig->grab();
+        rig->settle();
+        watch.take();
+        events.reset();
+        const double t0 = watch.nowMs();
+        int moved = 0;
+        while (moved < DragMoves) {
+            if (watch.nowMs() - t0 >= moved * MoveIntervalMs)
+                rig->moveTo(stepPixel(rig->start, ++moved));
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            watch.afterEvents();
+        }
+        const double endMs = watch.nowMs();
+        const std::vector<double> shown = watch.take();
+        double last = t0;
+        for (double at : shown) {
+            longestGapMs = std::max(longestGapMs, at - last);
+            last = at;
+        }
+        longestGapMs = std::max(longestGapMs, endMs - last);
+        shownTotal += double(shown.size());
+        longestEventMs = std::max(longestEventMs, events.longestMs());
+        rig->letGo(stepPixel(rig->start, moved));
+        state.PauseTiming();
+        rig->settle();
+        state.ResumeTiming();
+    }
+    state.counters["maps_shown"] = shownTotal / double(state.iterations());
+    state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["longest_event_ms"] = longestEventMs;
+    state.counters["load1"] = load1();
+}
+BENCHMARK(BM_Drag)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Paint(benchmark::State &state)
+{
+    DragRig *rig = readyRig(state);
+    if (!rig)
+        return;
+    const QwtInterval limits = rig->view->splLimits();
+    // A replot draws into the canvas's backing store on the next paint: the paint is timed with it.
+    const auto paint = [&] {
+        QElapsedTimer t;
+        t.start();
+        rig->view->replot();
+        rig->view->canvas()->repaint();
+        return t.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> ms;
+    std::vector<double> newLimitsMs;
+    for (auto _ : state) {
+        ms.push_back(paint());
+        // New limits colour the raster anew, as a new map does.
+        rig->item->setSplLimits(QwtInterval(limits.minValue() + double(ms.size() % 2), limits.maxValue()));
+        newLimitsMs.push_back(paint());
+    }
+    rig->item->setSplLimits(limits);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["paint_ms"] = median(ms);
+    state.counters["paint_spread_ms"] = *std::max_element(ms.begin(), ms.end()) - *std::min_element(ms.begin(), ms.end());
+    state.counters["new_raster_paint_ms"] = median(newLimitsMs);
+    state.counters["load1"] = load1();
+}
+BENCHMARK(BM_Paint)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
