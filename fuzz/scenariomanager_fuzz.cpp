@@ -4,12 +4,14 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/projectoperations.h"
 
+#include "leakcheckspaused.h"
 #include "scenariofuzz.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -54,6 +56,16 @@ Environment &environment()
 }
 
 } // namespace
+
+// fontconfig drops a few allocations of its set-up: libFuzzer's leak check after an input reports every
+// unreachable block, so the font database is set up here, where they are not counted.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    environment();
+    [[maybe_unused]] const LeakChecksPaused paused;
+    QFontDatabase().families();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
