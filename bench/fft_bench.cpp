@@ -120,9 +120,57 @@ void BM_FftwForward(benchmark::State &state, int kind)
 
 constexpr Zan::FftPath PathArgument[] = {Zan::FftPath::Avx2, Zan::FftPath::Sse, Zan::FftPath::Scalar};
 
+using Clock = std::chrono::steady_clock;
+
+// Two transforms timed in turn, a batch of each per iteration, so that a load changing during the run
+// weighs on both alike.
+struct AlternatedTimes
+{
+    Clock::duration first{}, second{};
+    Clock::duration firstBest = Clock::duration::max(), secondBest = Clock::duration::max();
+    std::vector<double> pairRatios; // first / second, per pair of batches
+
+    // On a shared machine a burst of load falls on one batch of a pair: the median over the pairs
+    // passes over such bursts, where the sums do not.
+    double medianRatio()
+    {
+        std::nth_element(pairRatios.begin(), pairRatios.begin() + pairRatios.size() / 2, pairRatios.end());
+        return pairRatios[pairRatios.size() / 2];
+    }
+};
+
+template <class First, class Second>
+AlternatedTimes alternateBatches(benchmark::State &state, int batch, First runFirst, Second runSecond)
+{
+    AlternatedTimes times;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        for (int i = 0; i < batch; ++i) {
+            runFirst();
+            benchmark::ClobberMemory();
+        }
+        const Clock::time_point t1 = Clock::now();
+        for (int i = 0; i < batch; ++i) {
+            runSecond();
+            benchmark::ClobberMemory();
+        }
+        const Clock::time_point t2 = Clock::now();
+        times.first += t1 - t0;
+        times.second += t2 - t1;
+        times.firstBest = std::min(times.firstBest, t1 - t0);
+        times.secondBest = std::min(times.secondBest, t2 - t1);
+        times.pairRatios.push_back(static_cast<double>((t1 - t0).count()) / static_cast<double>((t2 - t1).count()));
+    }
+    return times;
+}
+
+double nsPerTransform(Clock::duration total, double transforms)
+{
+    return std::chrono::duration<double, std::nano>(total).count() / transforms;
+}
+
 void BM_ForwardVsFftw(benchmark::State &state, int kind)
 {
-    using Clock = std::chrono::steady_clock;
     const int n = static_cast<int>(state.range(0));
     const Zan::FftPath path = state.range(1) == 0 ? Zan::bestFftPath() : PathArgument[state.range(1)];
     if (!Zan::setFftPath(path)) {
@@ -133,37 +181,17 @@ void BM_ForwardVsFftw(benchmark::State &state, int kind)
     Fftw fftw(n, kind);
     // Batches of about a million samples keep the clock's own cost out of the figures.
     const int batch = std::max(1, (1 << 20) / n);
-    Clock::duration oursTime{}, fftwTime{};
-    Clock::duration oursBest = Clock::duration::max(), fftwBest = Clock::duration::max();
-    std::vector<double> pairRatios;
-    for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        for (int i = 0; i < batch; ++i) {
-            ours.run();
-            benchmark::ClobberMemory();
-        }
-        const Clock::time_point t1 = Clock::now();
-        for (int i = 0; i < batch; ++i) {
-            fftw.run();
-            benchmark::ClobberMemory();
-        }
-        const Clock::time_point t2 = Clock::now();
-        oursTime += t1 - t0;
-        fftwTime += t2 - t1;
-        oursBest = std::min(oursBest, t1 - t0);
-        fftwBest = std::min(fftwBest, t2 - t1);
-        pairRatios.push_back(static_cast<double>((t1 - t0).count()) / static_cast<double>((t2 - t1).count()));
-    }
+    AlternatedTimes times = alternateBatches(state, batch, [&] { ours.run(); }, [&] { fftw.run(); });
     Zan::setFftPath(Zan::bestFftPath());
     const double transforms = static_cast<double>(state.iterations()) * batch;
-    state.counters["ours_ns"] = std::chrono::duration<double, std::nano>(oursTime).count() / transforms;
-    state.counters["fftw_ns"] = std::chrono::duration<double, std::nano>(fftwTime).count() / transforms;
-    state.counters["ratio"] = static_cast<double>(oursTime.count()) / static_cast<double>(fftwTime.count());
-    // On a shared machine a burst of load falls on one batch of a pair: the median over the pairs and
-    // the ratio of the fastest batches pass over such bursts, where the sums above do not.
-    std::nth_element(pairRatios.begin(), pairRatios.begin() + pairRatios.size() / 2, pairRatios.end());
-    state.counters["ratio_median"] = pairRatios[pairRatios.size() / 2];
-    state.counters["ratio_best"] = static_cast<double>(oursBest.count()) / static_cast<double>(fftwBest.count());
+    state.counters["ours_ns"] = nsPerTransform(times.first, transforms);
+    state.counters["fftw_ns"] = nsPerTransform(times.second, transforms);
+    const auto ratio = [](Clock::duration a, Clock::duration b) {
+        return static_cast<double>(a.count()) / static_cast<double>(b.count());
+    };
+    state.counters["ratio"] = ratio(times.first, times.second);
+    state.counters["ratio_median"] = times.medianRatio();
+    state.counters["ratio_best"] = ratio(times.firstBest, times.secondBest);
 }
 
 // The blocked passes of the large sizes against the same plan over the whole arrays (the setup's
@@ -172,7 +200,6 @@ void BM_ForwardVsFftw(benchmark::State &state, int kind)
 // the order of the batches (a few percent).
 void BM_BlockedVsWholeArrays(benchmark::State &state, int kind)
 {
-    using Clock = std::chrono::steady_clock;
     const int n = static_cast<int>(state.range(0));
     Ours ours(n, kind);
     PFFFT_Setup whole = *ours.setup();
@@ -180,29 +207,13 @@ void BM_BlockedVsWholeArrays(benchmark::State &state, int kind)
     const int floats = kind == PFFFT_REAL ? n : 2 * n;
     std::vector<float> out(floats), work(floats);
     const int batch = std::max(1, (1 << 20) / n);
-    std::vector<double> pairRatios;
-    Clock::duration blockedTime{}, wholeTime{};
-    for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        for (int i = 0; i < batch; ++i) {
-            ours.run();
-            benchmark::ClobberMemory();
-        }
-        const Clock::time_point t1 = Clock::now();
-        for (int i = 0; i < batch; ++i) {
-            pffft_transform_ordered(&whole, ours.input(), out.data(), work.data(), PFFFT_FORWARD);
-            benchmark::ClobberMemory();
-        }
-        const Clock::time_point t2 = Clock::now();
-        blockedTime += t1 - t0;
-        wholeTime += t2 - t1;
-        pairRatios.push_back(static_cast<double>((t1 - t0).count()) / static_cast<double>((t2 - t1).count()));
-    }
+    AlternatedTimes times = alternateBatches(state, batch, [&] { ours.run(); }, [&] {
+        pffft_transform_ordered(&whole, ours.input(), out.data(), work.data(), PFFFT_FORWARD);
+    });
     const double transforms = static_cast<double>(state.iterations()) * batch;
-    state.counters["blocked_ns"] = std::chrono::duration<double, std::nano>(blockedTime).count() / transforms;
-    state.counters["whole_ns"] = std::chrono::duration<double, std::nano>(wholeTime).count() / transforms;
-    std::nth_element(pairRatios.begin(), pairRatios.begin() + pairRatios.size() / 2, pairRatios.end());
-    state.counters["ratio_median"] = pairRatios[pairRatios.size() / 2];
+    state.counters["blocked_ns"] = nsPerTransform(times.first, transforms);
+    state.counters["whole_ns"] = nsPerTransform(times.second, transforms);
+    state.counters["ratio_median"] = times.medianRatio();
 }
 
 void sizes(benchmark::internal::Benchmark *b)
