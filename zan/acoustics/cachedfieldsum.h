@@ -40,18 +40,16 @@ private:
         Placement radiatorPlacement;
         std::shared_ptr<const Radiator> radiator;
         std::shared_ptr<const RadiatorFieldKernel> kernel;
-        // Per frequency, repeated for m_repeatPoints points.
+        // Per frequency.
         std::vector<std::complex<double>> chain;
         std::vector<std::complex<double>> filter; // empty without an internal filter
     };
 
-    // False where a product needs std::complex's own operator; plain takes it for all of them.
-    bool passFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out, bool plain) const;
+    void passFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const;
 
     std::size_t m_nOmegas;
     std::size_t m_nSpeakers;
     std::size_t m_passPoints;
-    std::size_t m_repeatPoints;
     std::vector<Input> m_inputs;
 };
 

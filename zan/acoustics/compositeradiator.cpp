@@ -1,4 +1,5 @@
 #include "zan/acoustics/compositeradiator.h"
+#include "zan/acoustics/fieldproducts_p.h"
 #include "zan/acoustics/placement_p.h"
 
 #include "zan/response/filter.h"
@@ -107,41 +108,32 @@ public:
         fieldsInMyCoords(&p, 1, m_nOmegas, out);
     }
 
-    // Each part over all the points at once, so that its kernel shares its work over them; each value as
-    // one point at a time gives it.
+    // Each part over all the points at once, so that its kernel shares its work over them and adds its
+    // values to the sum where it makes them; each value as one point at a time gives it.
     void fieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas, std::complex<double> *out) const override
     {
         Q_ASSERT(nOmegas == m_nOmegas);
-        const std::size_t m = nPoints * m_nOmegas;
+        Q_UNUSED(nOmegas)
+        const Depth depth;
+        sumInto(p, nPoints, depth.scratch(), out);
+    }
+
+    void addFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
+                             std::complex<double> *sum) const override
+    {
+        Q_ASSERT(nOmegas == m_nOmegas);
         const Depth depth;
         Scratch &scratch = depth.scratch();
-        if (scratch.points.size() < nPoints)
-            scratch.points.resize(nPoints);
-        if (scratch.values.size() < m)
-            scratch.values.resize(m);
-        Point *local = scratch.points.data();
-        std::complex<double> *v = scratch.values.data();
-        std::fill(out, out + m, std::complex<double>());
-        for (const Part &part : m_parts) {
-            for (std::size_t i = 0; i < nPoints; ++i)
-                local[i] = part.placement.transformPoint(p[i]);
-            part.kernel->fieldsInMyCoords(local, nPoints, m_nOmegas, v);
-            if (part.filter.empty())
-                for (std::size_t j = 0; j < m; ++j)
-                    out[j] += v[j];
-            else
-                for (std::size_t i = 0; i < nPoints; ++i)
-                    for (std::size_t k = 0; k < m_nOmegas; ++k)
-                        out[i * m_nOmegas + k] += v[i * m_nOmegas + k] * part.filter[k];
-        }
-        for (std::size_t j = 0; j < m; ++j)
-            out[j] *= m_gain;
+        if (scratch.values.size() < nPoints * nOmegas)
+            scratch.values.resize(nPoints * nOmegas);
+        sumInto(p, nPoints, scratch, scratch.values.data());
+        FieldProducts::multiplyAdd(factor, scratch.values.data(), sum, nPoints, nOmegas);
     }
 
 private:
-    // The placed points and the part's values of a pass, one pair per depth of nested composites on a
-    // thread, kept so that passes allocate nothing. A deque, so that a nested pass adding a depth moves
-    // none of the outer ones.
+    // The placed points and the composite's own values (where its sum is multiplied into another) of a
+    // pass, one pair per depth of nested composites on a thread, kept so that passes allocate nothing. A
+    // deque, so that a nested pass adding a depth moves none of the outer ones.
     struct Scratch
     {
         std::vector<Point> points;
@@ -167,6 +159,23 @@ private:
             return depth;
         }
     };
+
+    // The parts' sum times the gain into out, with the placed points in the scratch.
+    void sumInto(const Point *p, std::size_t nPoints, Scratch &scratch, std::complex<double> *out) const
+    {
+        const std::size_t m = nPoints * m_nOmegas;
+        if (scratch.points.size() < nPoints)
+            scratch.points.resize(nPoints);
+        Point *local = scratch.points.data();
+        std::fill(out, out + m, std::complex<double>());
+        for (const Part &part : m_parts) {
+            for (std::size_t i = 0; i < nPoints; ++i)
+                local[i] = part.placement.transformPoint(p[i]);
+            part.kernel->addFieldsInMyCoords(local, nPoints, m_nOmegas, part.filter.empty() ? nullptr : part.filter.data(), out);
+        }
+        for (std::size_t j = 0; j < m; ++j)
+            out[j] *= m_gain;
+    }
 
     std::size_t m_nOmegas;
     std::vector<Part> m_parts;

@@ -1,6 +1,7 @@
 #include "zan/acoustics/pistonradiator.h"
 
 #include "zan/acoustics/fieldmath_p.h"
+#include "zan/acoustics/fieldproducts_p.h"
 #include "zan/acoustics/pistondirectivity.h"
 #include "zan/acoustics/pistondirectivity_p.h"
 #include "zan/acoustics/radiatorenvironment.h"
@@ -196,7 +197,7 @@ struct Values4
 
 // The field of four values: each lane its own terms and geometry, so that a value has the same bits in
 // whichever lane and pass it is computed. Lanes whose arguments the kernels do not take are marked.
-CORVANA_AVX2 inline Values4 values4(const double *interval, __m256d k, __m256d rate, __m256d scale, __m256d kRadius,
+CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double *interval, __m256d k, __m256d rate, __m256d scale, __m256d kRadius,
                                     __m256d outOfRange, const Geometry4 &g)
 {
     const __m256d zero = _mm256_setzero_pd();
@@ -238,16 +239,164 @@ CORVANA_AVX2 inline void laneGeometries(const Geometry4 &g, PistonRadiator::Pass
         out[l] = {r[l], sinTheta[l], inverse[l]};
 }
 
-// The field of nPoints points for the terms' n frequencies into out, point after point: four points
-// at a time over each frequency, the points left over four frequencies at a time. slow(j, geometry) gives
-// the values the kernels do not take.
+// Keeps the compiler from fusing the products that made x into the sum x goes to: the sums must round as
+// the composite's and the system's own.
+CORVANA_AVX2 inline void unfused(__m256d &x)
+{
+    __asm__("" : "+x"(x));
+}
+
+// Writes each value to its place in out.
+struct StoreValues
+{
+    double *out;
+    std::size_t n;
+
+    // Points i ... i + 3 at frequency j.
+    CORVANA_AVX2 void points4(std::size_t i, std::size_t j, __m256d re, __m256d im) const
+    {
+        const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
+        _mm_storeu_pd(out + 2 * (i * n + j), _mm256_castpd256_pd128(lo));
+        _mm_storeu_pd(out + 2 * ((i + 1) * n + j), _mm256_castpd256_pd128(hi));
+        _mm_storeu_pd(out + 2 * ((i + 2) * n + j), _mm256_extractf128_pd(lo, 1));
+        _mm_storeu_pd(out + 2 * ((i + 3) * n + j), _mm256_extractf128_pd(hi, 1));
+    }
+
+    // Point i at frequencies j ... j + count - 1.
+    CORVANA_AVX2 void frequencies4(std::size_t i, std::size_t j, std::size_t count, __m256d re, __m256d im) const
+    {
+        const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
+        const __m256d first = _mm256_permute2f128_pd(lo, hi, 0x20), second = _mm256_permute2f128_pd(lo, hi, 0x31);
+        double *at = out + 2 * (i * n + j);
+        if (count == 4) {
+            _mm256_storeu_pd(at, first);
+            _mm256_storeu_pd(at + 4, second);
+            return;
+        }
+        alignas(32) double both[8];
+        _mm256_store_pd(both, first);
+        _mm256_store_pd(both + 4, second);
+        std::copy(both, both + 2 * count, at);
+    }
+};
+
+// Adds each value, times its frequency's factor where there is one, to its place in sum: the composite's
+// and the system's sums without a block of values in between. The products as std::complex's operator*
+// gives them.
+struct AddValues
+{
+    double *sum;
+    std::size_t n;
+    const std::complex<double> *factor; // null: the values themselves
+
+    // re + i im times the factors' (fRe + i fIm), lane by lane; lanes with a NaN part by the operator.
+    CORVANA_AVX2 void multiply(__m256d &re, __m256d &im, __m256d fRe, __m256d fIm, const std::complex<double> *f,
+                               std::size_t fStep, std::size_t lanes) const
+    {
+        __m256d rr = _mm256_mul_pd(re, fRe), ii = _mm256_mul_pd(im, fIm);
+        __m256d ri = _mm256_mul_pd(re, fIm), ir = _mm256_mul_pd(im, fRe);
+        unfused(rr);
+        unfused(ii);
+        unfused(ri);
+        unfused(ir);
+        const __m256d pRe = _mm256_sub_pd(rr, ii), pIm = _mm256_add_pd(ri, ir);
+        const int nan = _mm256_movemask_pd(_mm256_or_pd(_mm256_cmp_pd(pRe, pRe, _CMP_UNORD_Q), _mm256_cmp_pd(pIm, pIm, _CMP_UNORD_Q)));
+        if (nan & ((1 << lanes) - 1)) {
+            alignas(32) double vRe[4], vIm[4], outRe[4], outIm[4];
+            _mm256_store_pd(vRe, re);
+            _mm256_store_pd(vIm, im);
+            _mm256_store_pd(outRe, pRe);
+            _mm256_store_pd(outIm, pIm);
+            for (std::size_t l = 0; l < lanes; ++l)
+                if (nan & (1 << l)) {
+                    const std::complex<double> p = FieldProducts::byOperator(f[l * fStep], {vRe[l], vIm[l]});
+                    outRe[l] = p.real();
+                    outIm[l] = p.imag();
+                }
+            re = _mm256_load_pd(outRe);
+            im = _mm256_load_pd(outIm);
+            return;
+        }
+        re = pRe;
+        im = pIm;
+    }
+
+    CORVANA_AVX2 void points4(std::size_t i, std::size_t j, __m256d re, __m256d im) const
+    {
+        if (factor) {
+            const double *f = reinterpret_cast<const double *>(factor + j);
+            multiply(re, im, _mm256_broadcast_sd(f), _mm256_broadcast_sd(f + 1), factor + j, 0, 4);
+        } else {
+            unfused(re);
+            unfused(im);
+        }
+        const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
+        add(sum + 2 * (i * n + j), _mm256_castpd256_pd128(lo));
+        add(sum + 2 * ((i + 1) * n + j), _mm256_castpd256_pd128(hi));
+        add(sum + 2 * ((i + 2) * n + j), _mm256_extractf128_pd(lo, 1));
+        add(sum + 2 * ((i + 3) * n + j), _mm256_extractf128_pd(hi, 1));
+    }
+
+    CORVANA_AVX2 static void add(double *at, __m128d v)
+    {
+        _mm_storeu_pd(at, _mm_add_pd(_mm_loadu_pd(at), v));
+    }
+
+    CORVANA_AVX2 void frequencies4(std::size_t i, std::size_t j, std::size_t count, __m256d re, __m256d im) const
+    {
+        if (factor) {
+            alignas(32) double fRe[4] = {}, fIm[4] = {};
+            for (std::size_t l = 0; l < count; ++l) {
+                fRe[l] = factor[j + l].real();
+                fIm[l] = factor[j + l].imag();
+            }
+            multiply(re, im, _mm256_load_pd(fRe), _mm256_load_pd(fIm), factor + j, 1, count);
+        } else {
+            unfused(re);
+            unfused(im);
+        }
+        const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
+        const __m256d first = _mm256_permute2f128_pd(lo, hi, 0x20), second = _mm256_permute2f128_pd(lo, hi, 0x31);
+        double *at = sum + 2 * (i * n + j);
+        if (count == 4) {
+            _mm256_storeu_pd(at, _mm256_add_pd(_mm256_loadu_pd(at), first));
+            _mm256_storeu_pd(at + 4, _mm256_add_pd(_mm256_loadu_pd(at + 4), second));
+            return;
+        }
+        alignas(32) double both[8];
+        _mm256_store_pd(both, first);
+        _mm256_store_pd(both + 4, second);
+        for (std::size_t l = 0; l < 2 * count; ++l)
+            at[l] += both[l];
+    }
+};
+
+// Puts the plain evaluation's values into the lanes marked special: lane l's value is slow(l).
 template <typename Slow>
-CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::size_t nPoints,
-                                   std::complex<double> *out, const Slow &slow)
+CORVANA_AVX2 inline void replaceSpecialLanes(Values4 &v, std::size_t lanes, const Slow &slow)
+{
+    alignas(32) double re[4], im[4];
+    _mm256_store_pd(re, v.re);
+    _mm256_store_pd(im, v.im);
+    for (std::size_t l = 0; l < lanes; ++l)
+        if (v.special & (1 << l)) {
+            const std::complex<double> x = slow(l);
+            re[l] = x.real();
+            im[l] = x.imag();
+        }
+    v.re = _mm256_load_pd(re);
+    v.im = _mm256_load_pd(im);
+}
+
+// The field of nPoints points for the terms' n frequencies, handed to the sink point after point: four
+// points at a time over each frequency, the points left over four frequencies at a time. slow(j, geometry)
+// gives the values the kernels do not take.
+template <typename Sink, typename Slow>
+CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::size_t nPoints, const Sink &sink,
+                                   const Slow &slow)
 {
     const double *interval = PistonDirectivityDetail::intervalTable();
     const std::size_t n = t.n;
-    double *values = reinterpret_cast<double *>(out);
     PistonRadiator::PassGeometry lanes[4];
     std::size_t i = 0;
     for (; i + 4 <= nPoints; i += 4) {
@@ -256,55 +405,36 @@ CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::siz
                                       _mm256_set_pd(p[i + 3].z, p[i + 2].z, p[i + 1].z, p[i].z));
         bool lanesKnown = false;
         for (std::size_t j = 0; j < n; ++j) {
-            const Values4 v = values4(interval, _mm256_broadcast_sd(t.k + j), _mm256_broadcast_sd(t.rate + j),
-                                      _mm256_broadcast_sd(t.scale + j), _mm256_broadcast_sd(t.kRadius + j),
-                                      _mm256_broadcast_sd(t.outOfRange + j), g);
-            const __m256d lo = _mm256_unpacklo_pd(v.re, v.im), hi = _mm256_unpackhi_pd(v.re, v.im);
-            _mm_storeu_pd(values + 2 * (i * n + j), _mm256_castpd256_pd128(lo));
-            _mm_storeu_pd(values + 2 * ((i + 1) * n + j), _mm256_castpd256_pd128(hi));
-            _mm_storeu_pd(values + 2 * ((i + 2) * n + j), _mm256_extractf128_pd(lo, 1));
-            _mm_storeu_pd(values + 2 * ((i + 3) * n + j), _mm256_extractf128_pd(hi, 1));
-            if (!v.special)
-                continue;
-            if (!lanesKnown) {
-                laneGeometries(g, lanes);
-                lanesKnown = true;
+            Values4 v = values4(interval, _mm256_broadcast_sd(t.k + j), _mm256_broadcast_sd(t.rate + j),
+                                _mm256_broadcast_sd(t.scale + j), _mm256_broadcast_sd(t.kRadius + j),
+                                _mm256_broadcast_sd(t.outOfRange + j), g);
+            if (v.special) {
+                if (!lanesKnown) {
+                    laneGeometries(g, lanes);
+                    lanesKnown = true;
+                }
+                replaceSpecialLanes(v, 4, [&](std::size_t l) { return slow(j, lanes[l]); });
             }
-            for (int l = 0; l < 4; ++l)
-                if (v.special & (1 << l))
-                    out[(i + l) * n + j] = slow(j, lanes[l]);
+            sink.points4(i, j, v.re, v.im);
         }
     }
     for (; i < nPoints; ++i) {
         const Geometry4 g = geometry4(_mm256_set1_pd(p[i].x), _mm256_set1_pd(p[i].y), _mm256_set1_pd(p[i].z));
         bool lanesKnown = false;
         for (std::size_t j = 0; j < n; j += 4) {
-            const Values4 v = values4(interval, _mm256_loadu_pd(t.k + j), _mm256_loadu_pd(t.rate + j),
-                                      _mm256_loadu_pd(t.scale + j), _mm256_loadu_pd(t.kRadius + j),
-                                      _mm256_loadu_pd(t.outOfRange + j), g);
-            const __m256d lo = _mm256_unpacklo_pd(v.re, v.im), hi = _mm256_unpackhi_pd(v.re, v.im);
-            const __m256d first = _mm256_permute2f128_pd(lo, hi, 0x20), second = _mm256_permute2f128_pd(lo, hi, 0x31);
+            Values4 v = values4(interval, _mm256_loadu_pd(t.k + j), _mm256_loadu_pd(t.rate + j),
+                                _mm256_loadu_pd(t.scale + j), _mm256_loadu_pd(t.kRadius + j),
+                                _mm256_loadu_pd(t.outOfRange + j), g);
             const std::size_t count = std::min<std::size_t>(4, n - j);
-            double *at = values + 2 * (i * n + j);
-            if (count == 4) {
-                _mm256_storeu_pd(at, first);
-                _mm256_storeu_pd(at + 4, second);
-            } else {
-                alignas(32) double both[8];
-                _mm256_store_pd(both, first);
-                _mm256_store_pd(both + 4, second);
-                std::copy(both, both + 2 * count, at);
+            v.special &= (1 << count) - 1;
+            if (v.special) {
+                if (!lanesKnown) {
+                    laneGeometries(g, lanes);
+                    lanesKnown = true;
+                }
+                replaceSpecialLanes(v, count, [&](std::size_t l) { return slow(j + l, lanes[0]); });
             }
-            const int special = v.special & ((1 << count) - 1);
-            if (!special)
-                continue;
-            if (!lanesKnown) {
-                laneGeometries(g, lanes);
-                lanesKnown = true;
-            }
-            for (std::size_t l = 0; l < count; ++l)
-                if (special & (1 << l))
-                    out[i * n + j + l] = slow(j + l, lanes[0]);
+            sink.frequencies4(i, j, count, v.re, v.im);
         }
     }
 }
@@ -504,18 +634,39 @@ void PistonRadiator::fieldsInto(const FrequencyTerms &t, const Point *points, st
     const std::size_t n = t.omegas.size();
     if (n == 0)
         return;
-    const auto slow = [&](std::size_t j, const PassGeometry &g) { return valueAt(t, j, g); };
 #ifdef CORVANA_PISTON_AVX2
     if (avx2Available()) {
+        const auto slow = [&](std::size_t j, const PassGeometry &g) { return valueAt(t, j, g); };
         const TermArrays terms{t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), n};
-        pistonFieldsAvx2(terms, points, nPoints, out, slow);
+        pistonFieldsAvx2(terms, points, nPoints, StoreValues{reinterpret_cast<double *>(out), n}, slow);
         return;
     }
 #endif
     for (std::size_t i = 0; i < nPoints; ++i) {
         const PassGeometry g = passGeometry(points[i]);
         for (std::size_t j = 0; j < n; ++j)
-            out[i * n + j] = slow(j, g);
+            out[i * n + j] = valueAt(t, j, g);
+    }
+}
+
+void PistonRadiator::addFieldsInto(const FrequencyTerms &t, const Point *points, std::size_t nPoints,
+                                   const std::complex<double> *factor, std::complex<double> *sum) const
+{
+    const std::size_t n = t.omegas.size();
+    if (n == 0)
+        return;
+#ifdef CORVANA_PISTON_AVX2
+    if (avx2Available()) {
+        const auto slow = [&](std::size_t j, const PassGeometry &g) { return valueAt(t, j, g); };
+        const TermArrays terms{t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), n};
+        pistonFieldsAvx2(terms, points, nPoints, AddValues{reinterpret_cast<double *>(sum), n, factor}, slow);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < nPoints; ++i) {
+        const PassGeometry g = passGeometry(points[i]);
+        for (std::size_t j = 0; j < n; ++j)
+            sum[i * n + j] += factor ? factor[j] * valueAt(t, j, g) : valueAt(t, j, g);
     }
 }
 
@@ -550,6 +701,14 @@ public:
         Q_ASSERT(nOmegas == m_terms->omegas.size());
         Q_UNUSED(nOmegas)
         m_piston.fieldsInto(*m_terms, p, nPoints, out);
+    }
+
+    void addFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
+                             std::complex<double> *sum) const override
+    {
+        Q_ASSERT(nOmegas == m_terms->omegas.size());
+        Q_UNUSED(nOmegas)
+        m_piston.addFieldsInto(*m_terms, p, nPoints, factor, sum);
     }
 
 private:

@@ -80,10 +80,15 @@ private:
     std::shared_ptr<const FrequencyTerms> frequencyTerms(const std::vector<double> &omegas) const;
     // Value j of a point by the plain evaluation: the library's functions where the kernels do not take
     // the arguments.
-    std::complex<double> valueAt(const FrequencyTerms &t, std::size_t j, const PassGeometry &g) const;
+    // Out of line, so that the vectorised passes do not fuse its operations.
+    __attribute__((noinline)) std::complex<double> valueAt(const FrequencyTerms &t, std::size_t j, const PassGeometry &g) const;
     // The field at each of nPoints points for each of the terms' frequencies into out, point after point;
     // each value's bits are the same in whichever pass and place it is computed.
     void fieldsInto(const FrequencyTerms &terms, const Point *p, std::size_t nPoints, std::complex<double> *out) const;
+    // The same values added, times factor (one per frequency; null: 1), to sum, each product as
+    // std::complex's operator* gives it.
+    void addFieldsInto(const FrequencyTerms &terms, const Point *p, std::size_t nPoints, const std::complex<double> *factor,
+                       std::complex<double> *sum) const;
 
     double m_radius;
     double m_responseStep = 0.0;

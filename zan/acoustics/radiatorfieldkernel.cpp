@@ -1,5 +1,9 @@
 #include "zan/acoustics/radiatorfieldkernel.h"
 
+#include "zan/acoustics/fieldproducts_p.h"
+
+#include <vector>
+
 namespace Zan {
 
 RadiatorFieldKernel::~RadiatorFieldKernel() = default;
@@ -9,6 +13,28 @@ void RadiatorFieldKernel::fieldsInMyCoords(const Point *p, std::size_t nPoints, 
 {
     for (std::size_t i = 0; i < nPoints; ++i)
         fieldInMyCoords(p[i], out + i * nOmegas);
+}
+
+void RadiatorFieldKernel::addFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas,
+                                              const std::complex<double> *factor, std::complex<double> *sum) const
+{
+    // The values of a pass, kept per thread; a kernel evaluating others within its own pass gets a
+    // buffer of its own.
+    thread_local std::vector<std::complex<double>> kept;
+    thread_local bool inUse = false;
+    std::vector<std::complex<double>> own;
+    std::vector<std::complex<double>> &values = inUse ? own : kept;
+    const bool outermost = !inUse;
+    inUse = true;
+    values.resize(nPoints * nOmegas);
+    try {
+        fieldsInMyCoords(p, nPoints, nOmegas, values.data());
+    } catch (...) {
+        inUse = !outermost;
+        throw;
+    }
+    inUse = !outermost;
+    FieldProducts::multiplyAdd(factor, values.data(), sum, nPoints, nOmegas);
 }
 
 } // namespace Zan

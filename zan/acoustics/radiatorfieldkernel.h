@@ -24,6 +24,11 @@ public:
     // over the points.
     virtual void fieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas,
                                   std::complex<double> *out) const;
+    // sum[i nOmegas + k] += factor[k] times value k of point i, each product as std::complex's operator*
+    // gives it; without a factor the values themselves. The default asks fieldsInMyCoords; a kernel
+    // overrides it to add its values where it makes them.
+    virtual void addFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas,
+                                     const std::complex<double> *factor, std::complex<double> *sum) const;
 };
 
 } // namespace Zan

@@ -228,7 +228,8 @@ TEST(CachedAudioSystemLFSTest, LevelsOfManyPointsAtOnceAreTheUncachedNumbers)
 
 // A chain with an infinite gain and no phase (its response infinite and NaN): its products come out NaN in
 // both parts by the plain formula, where std::complex's operator finds the infinity. The levels of many
-// points at once must take the operator's numbers there as well.
+// points at once, and of a point alone (whose frequencies the kernels take four at a time), must take the
+// operator's numbers there as well.
 TEST(CachedAudioSystemLFSTest, InfiniteChainsGiveTheUncachedNumbersOverManyPoints)
 {
     AudioSystem system = scenario(nullptr);
@@ -245,8 +246,10 @@ TEST(CachedAudioSystemLFSTest, InfiniteChainsGiveTheUncachedNumbersOverManyPoint
         points.push_back({1.0 + 0.5 * i, -1.0 + 0.2 * i, 1.2});
     std::vector<double> levels(points.size());
     cached.dBAtCachedBand(points.data(), points.size(), levels.data());
-    for (std::size_t i = 0; i < points.size(); ++i)
+    for (std::size_t i = 0; i < points.size(); ++i) {
         EXPECT_EQ(levels[i], system.dBAtFreqBand(set.omegas, points[i])) << "point " << i;
+        EXPECT_EQ(cached.dBAtCachedBand(points[i]), levels[i]) << "point " << i;
+    }
 }
 
 TEST(CachedAudioSystemLFSTest, EmptySystemsAndSingleFrequencies)

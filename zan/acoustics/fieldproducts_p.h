@@ -1,0 +1,22 @@
+#pragma once
+
+#include <complex>
+#include <cstddef>
+
+// The complex products of the field passes, each bit for bit what std::complex<double>'s operator*
+// gives (its NaN and infinity recovery included), so that a pass gives the numbers of the value by
+// value evaluation. Compiled without fused multiply-adds: a product rounds its four terms on their own.
+namespace Zan::FieldProducts {
+
+// a * b by the operator; out of line, so that a caller compiled with fused multiply-adds does not fuse it.
+std::complex<double> byOperator(std::complex<double> a, std::complex<double> b);
+
+// out[i n + k] = a[k] * b[i n + k] for i < nPoints, k < n.
+void multiply(const std::complex<double> *a, const std::complex<double> *b, std::complex<double> *out,
+              std::size_t nPoints, std::size_t n);
+
+// sum[i n + k] += a[k] * b[i n + k] for i < nPoints, k < n; a null: sum += b.
+void multiplyAdd(const std::complex<double> *a, const std::complex<double> *b, std::complex<double> *sum,
+                 std::size_t nPoints, std::size_t n);
+
+} // namespace Zan::FieldProducts
