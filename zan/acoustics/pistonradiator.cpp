@@ -16,6 +16,7 @@
 #include <iterator>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include <QtGlobal>
 
@@ -196,9 +197,14 @@ struct Values4
 };
 
 // The field of four values: each lane its own terms and geometry, so that a value has the same bits in
-// whichever lane and pass it is computed. Lanes whose arguments the kernels do not take are marked.
-CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double *interval, __m256d k, __m256d rate, __m256d scale, __m256d kRadius,
-                                    __m256d outOfRange, const Geometry4 &g)
+// whichever lane and pass it is computed. Lanes whose arguments the kernels do not take are marked;
+// Checked false where the caller knows that every lane's frequency is in range and its distance finite
+// and that every lane's absorption exponent and phase stay within the kernels (only the directivity's
+// far lanes are marked then).
+template <bool Checked = true>
+CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double *interval, __m256d k, __m256d rate,
+                                                                   __m256d scale, __m256d kRadius, __m256d outOfRange,
+                                                                   const Geometry4 &g)
 {
     const __m256d zero = _mm256_setzero_pd();
     const __m256d x = _mm256_mul_pd(rate, g.r);
@@ -219,6 +225,8 @@ CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double 
     unitPhasor4(phase, c, s);
     const __m256d re = _mm256_mul_pd(_mm256_mul_pd(g.inverse, c), amplitude);
     const __m256d im = _mm256_mul_pd(_mm256_mul_pd(g.inverse, s), amplitude);
+    if constexpr (!Checked)
+        return {re, im, _mm256_movemask_pd(far)};
     // A finite magnitude less itself is 0; infinities and NaN give NaN.
     const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(g.inverse, g.inverse), zero, _CMP_EQ_OQ);
     const __m256d phaseTaken = _mm256_and_pd(_mm256_cmp_pd(phase, _mm256_set1_pd(1e6), _CMP_LT_OQ),
@@ -237,6 +245,27 @@ CORVANA_AVX2 inline void laneGeometries(const Geometry4 &g, PistonRadiator::Pass
     _mm256_store_pd(inverse, g.inverse);
     for (int l = 0; l < 4; ++l)
         out[l] = {r[l], sinTheta[l], inverse[l]};
+}
+
+// Whether frequency j is in range and, at every distance up to farthest (> 0), its absorption exponent
+// rate r lies in [0, 700) and its phase pi/2 - k r in (-1e6, 1e6), computed as values4 computes them:
+// both are correctly rounded, so monotonic in r, and then no lane of the frequency needs its checks.
+CORVANA_AVX2 inline bool takesUnchecked(const TermArrays &t, std::size_t j, double farthest)
+{
+    const double rate = t.rate[j], k = t.k[j];
+    return !bitsSet(t.outOfRange[j]) && rate >= 0.0 && rate * farthest < 700.0 && k >= 0.0 &&
+           std::fma(-k, farthest, HalfPi) > -1e6;
+}
+
+// The largest of the four distances, or 0 where any lane's distance is 0 or not finite (its 1 / r not
+// finite).
+CORVANA_AVX2 inline double farthestFinite(const Geometry4 &g)
+{
+    const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(g.inverse, g.inverse), _mm256_setzero_pd(), _CMP_EQ_OQ);
+    if (_mm256_movemask_pd(finite) != 0xf)
+        return 0.0;
+    const __m128d half = _mm_max_pd(_mm256_castpd256_pd128(g.r), _mm256_extractf128_pd(g.r, 1));
+    return _mm_cvtsd_f64(_mm_max_sd(half, _mm_unpackhi_pd(half, half)));
 }
 
 // Keeps the compiler from fusing the products that made x into the sum x goes to: the sums must round as
@@ -398,24 +427,43 @@ CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::siz
     const double *interval = PistonDirectivityDetail::intervalTable();
     const std::size_t n = t.n;
     PistonRadiator::PassGeometry lanes[4];
+    // Which frequencies need no lane checks over a chunk of points, decided once for the chunk.
+    constexpr std::size_t ChunkGroups = 16;
+    thread_local std::vector<unsigned char> unchecked;
+    unchecked.resize(n);
     std::size_t i = 0;
-    for (; i + 4 <= nPoints; i += 4) {
-        const Geometry4 g = geometry4(_mm256_set_pd(p[i + 3].x, p[i + 2].x, p[i + 1].x, p[i].x),
-                                      _mm256_set_pd(p[i + 3].y, p[i + 2].y, p[i + 1].y, p[i].y),
-                                      _mm256_set_pd(p[i + 3].z, p[i + 2].z, p[i + 1].z, p[i].z));
-        bool lanesKnown = false;
-        for (std::size_t j = 0; j < n; ++j) {
-            Values4 v = values4(interval, _mm256_broadcast_sd(t.k + j), _mm256_broadcast_sd(t.rate + j),
-                                _mm256_broadcast_sd(t.scale + j), _mm256_broadcast_sd(t.kRadius + j),
-                                _mm256_broadcast_sd(t.outOfRange + j), g);
-            if (v.special) {
-                if (!lanesKnown) {
-                    laneGeometries(g, lanes);
-                    lanesKnown = true;
+    while (i + 4 <= nPoints) {
+        const std::size_t groups = std::min(ChunkGroups, (nPoints - i) / 4);
+        Geometry4 geometries[ChunkGroups];
+        double farthest = 0.0;
+        bool finite = true;
+        for (std::size_t c = 0; c < groups; ++c) {
+            const Point *q = p + i + 4 * c;
+            geometries[c] = geometry4(_mm256_set_pd(q[3].x, q[2].x, q[1].x, q[0].x), _mm256_set_pd(q[3].y, q[2].y, q[1].y, q[0].y),
+                                      _mm256_set_pd(q[3].z, q[2].z, q[1].z, q[0].z));
+            const double f = farthestFinite(geometries[c]);
+            finite = finite && f > 0.0;
+            farthest = std::max(farthest, f);
+        }
+        for (std::size_t j = 0; j < n; ++j)
+            unchecked[j] = finite && takesUnchecked(t, j, farthest);
+        for (std::size_t c = 0; c < groups; ++c, i += 4) {
+            const Geometry4 &g = geometries[c];
+            bool lanesKnown = false;
+            for (std::size_t j = 0; j < n; ++j) {
+                const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
+                const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
+                Values4 v = unchecked[j] ? values4<false>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g)
+                                         : values4(interval, k, rate, scale, kRadius, _mm256_broadcast_sd(t.outOfRange + j), g);
+                if (v.special) {
+                    if (!lanesKnown) {
+                        laneGeometries(g, lanes);
+                        lanesKnown = true;
+                    }
+                    replaceSpecialLanes(v, 4, [&](std::size_t l) { return slow(j, lanes[l]); });
                 }
-                replaceSpecialLanes(v, 4, [&](std::size_t l) { return slow(j, lanes[l]); });
+                sink.points4(i, j, v.re, v.im);
             }
-            sink.points4(i, j, v.re, v.im);
         }
     }
     for (; i < nPoints; ++i) {

@@ -194,7 +194,8 @@ TEST(CachedAudioSystemTest, EveryKindOfRadiatorGivesTheUncachedNumbersExactly)
 // Levels asked for many points at once come in passes of several points (a point's frequencies split
 // into blocks when there are many): every point must get the uncached number exactly, whichever pass and
 // place in it, also beside points that take the slow paths (a point at a piston's centre, points on a
-// piston's axis, where the directivity leaves its table, and the far field).
+// piston's axis, where the directivity leaves its table, the far field, and a point so far away that its
+// phases leave the inline kernels while its neighbours' stay).
 TEST(CachedAudioSystemLFSTest, LevelsOfManyPointsAtOnceAreTheUncachedNumbers)
 {
     const AudioSystem system = mixedRadiators();
@@ -205,6 +206,7 @@ TEST(CachedAudioSystemLFSTest, LevelsOfManyPointsAtOnceAreTheUncachedNumbers)
     points[6] = {20.0, 0.0, 1.0};  // on that piston's axis
     points[40] = {0.0, 2.0, 1.3};  // at the second speaker's second piston
     points[41] = {400.0, 0.0, 1.0};
+    points[62] = {90000.0, 3.0, 1.2};
     const struct
     {
         const char *name;
