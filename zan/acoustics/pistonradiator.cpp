@@ -486,6 +486,19 @@ CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::siz
         }
     }
 }
+// The vectorised pass where the processor has AVX2 and FMA; whether it ran.
+template <typename Terms, typename Sink, typename Slow>
+bool avx2Pass(const Terms &t, const Point *p, std::size_t nPoints, const Sink &sink, const Slow &slow)
+{
+    if (!avx2Available())
+        return false;
+    const std::size_t n = t.omegas.size();
+    if (n > 0) {
+        const TermArrays terms{t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), n};
+        pistonFieldsAvx2(terms, p, nPoints, sink, slow);
+    }
+    return true;
+}
 #endif
 
 } // namespace
@@ -680,20 +693,15 @@ void PistonRadiator::fieldsInto(const FrequencyTerms &t, const Point *points, st
                                 std::complex<double> *out) const
 {
     const std::size_t n = t.omegas.size();
-    if (n == 0)
-        return;
+    const auto slow = [&](std::size_t j, const PassGeometry &g) { return valueAt(t, j, g); };
 #ifdef CORVANA_PISTON_AVX2
-    if (avx2Available()) {
-        const auto slow = [&](std::size_t j, const PassGeometry &g) { return valueAt(t, j, g); };
-        const TermArrays terms{t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), n};
-        pistonFieldsAvx2(terms, points, nPoints, StoreValues{reinterpret_cast<double *>(out), n}, slow);
+    if (avx2Pass(t, points, nPoints, StoreValues{reinterpret_cast<double *>(out), n}, slow))
         return;
-    }
 #endif
     for (std::size_t i = 0; i < nPoints; ++i) {
         const PassGeometry g = passGeometry(points[i]);
         for (std::size_t j = 0; j < n; ++j)
-            out[i * n + j] = valueAt(t, j, g);
+            out[i * n + j] = slow(j, g);
     }
 }
 
@@ -701,20 +709,15 @@ void PistonRadiator::addFieldsInto(const FrequencyTerms &t, const Point *points,
                                    const std::complex<double> *factor, std::complex<double> *sum) const
 {
     const std::size_t n = t.omegas.size();
-    if (n == 0)
-        return;
+    const auto slow = [&](std::size_t j, const PassGeometry &g) { return valueAt(t, j, g); };
 #ifdef CORVANA_PISTON_AVX2
-    if (avx2Available()) {
-        const auto slow = [&](std::size_t j, const PassGeometry &g) { return valueAt(t, j, g); };
-        const TermArrays terms{t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), n};
-        pistonFieldsAvx2(terms, points, nPoints, AddValues{reinterpret_cast<double *>(sum), n, factor}, slow);
+    if (avx2Pass(t, points, nPoints, AddValues{reinterpret_cast<double *>(sum), n, factor}, slow))
         return;
-    }
 #endif
     for (std::size_t i = 0; i < nPoints; ++i) {
         const PassGeometry g = passGeometry(points[i]);
         for (std::size_t j = 0; j < n; ++j)
-            sum[i * n + j] += factor ? factor[j] * valueAt(t, j, g) : valueAt(t, j, g);
+            sum[i * n + j] += factor ? factor[j] * slow(j, g) : slow(j, g);
     }
 }
 
