@@ -72,18 +72,27 @@ void CachedFieldSum::passFieldsAt(const Point *p, std::size_t nPoints, std::comp
     // field times the chain to its speaker's sums where it makes it.
     struct Scratch
     {
-        std::vector<Point> local;
+        std::vector<Point> inSpeaker, local;
         std::vector<std::complex<double>> field, product, sums;
     };
     thread_local Scratch scratch;
-    if (scratch.local.size() < nPoints)
+    if (scratch.local.size() < nPoints) {
+        scratch.inSpeaker.resize(nPoints);
         scratch.local.resize(nPoints);
+    }
     if (scratch.sums.size() < m_nSpeakers * m)
         scratch.sums.resize(m_nSpeakers * m);
     std::fill(scratch.sums.begin(), scratch.sums.begin() + static_cast<std::ptrdiff_t>(m_nSpeakers * m), std::complex<double>());
+    // The points in a speaker's coordinates once for all its inputs, which come one speaker after another.
+    std::size_t placedSpeaker = m_nSpeakers;
     for (const Input &input : m_inputs) {
+        if (input.speaker != placedSpeaker) {
+            for (std::size_t i = 0; i < nPoints; ++i)
+                scratch.inSpeaker[i] = input.speakerPlacement.transformPoint(p[i]);
+            placedSpeaker = input.speaker;
+        }
         for (std::size_t i = 0; i < nPoints; ++i)
-            scratch.local[i] = input.radiatorPlacement.transformPoint(input.speakerPlacement.transformPoint(p[i]));
+            scratch.local[i] = input.radiatorPlacement.transformPoint(scratch.inSpeaker[i]);
         std::complex<double> *sums = scratch.sums.data() + input.speaker * m;
         if (input.filter.empty()) {
             input.kernel->addFieldsInMyCoords(scratch.local.data(), nPoints, n, input.chain.data(), sums);
