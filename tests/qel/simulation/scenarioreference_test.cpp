@@ -8,13 +8,14 @@
 // filter's value and nominal delay, the routing, the connections, each speaker input's radiator field
 // and normalising gain, the excitation, the scenario's coherent limit) together with the input levels
 // the switched-on simulation reports (CORVANA_WRITE_SIMULATION_FIXTURES=1 writes scenario_export.csv).
-// tests/data/simulation/make_simulation_reference.py models what it can from the JSON and the built-in
-// definitions (the virtual matrix, the first-generation amplifier's filters, routing and connections,
-// the piston systems' fields; it stops when the export differs from them), takes the rest from the
-// export, walks the signal flow itself, applies the reported levels to the subsystems' inputs, sums
-// the speakers, and finds the levels, the band level, the nominal delay and the arrival
-// (scenario_expected.csv). Without the variable the test checks that the build still exports the
-// committed numbers, then holds the program's answers to numpy's.
+// tests/data/simulation/make_simulation_reference.py models the system from the JSON, the built-in
+// definitions and the excitation's spectrum (every DSP's filters, delays, routing and connections, the
+// beam-steered cluster's FIR channels, the radiator fields and normalising gains, the excitation, the
+// headrooms and the input levels they give, the delay system's arrival field; it stops, naming the
+// part, when the export differs from the model), walks the signal flow itself, applies the modelled
+// levels to the subsystems' inputs, sums the speakers, and finds the levels, the band level, the
+// nominal delay and the arrival (scenario_expected.csv). Without the variable the test checks that the
+// build still exports the committed numbers, then holds the program's answers to numpy's.
 #include "builtinscenario.h"
 
 #include "qel/autoeq/autoeqobject.h"
