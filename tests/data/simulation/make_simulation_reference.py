@@ -25,7 +25,7 @@ The export (case, kind, a, b, c, k, re, im) holds the parts of the acoustic syst
 levels and the levels the switched-on simulation reports; see Case for its kinds.
 Modelled here from the JSON and the description files under resources/fax (class Model), in place of
 the exported parts, which are only compared with the model (the script stops, naming the part, when they
-differ by more than 1e-6 of a filter's size, 1e-12 s in a nominal delay, 1e-6 dB in an input level,
+differ by more than 1e-6 of a filter's size, 1e-12 s in a nominal delay, 1e-6 dB in a level or headroom,
 or when a routing, connection or the set of levels differs):
   - the virtual matrix: unity filters, two outputs per subsystem (analog, then digital), which of its
     outputs feeds each amplifier's and each beam-steered system's input (by the input's class and the
@@ -59,7 +59,8 @@ or when a routing, connection or the set of levels differs):
     as the output item's description gives, each counted whether active or not: the beam's "lim"
     band and the defaults of the others) and the DSP inputs' clips (a first-generation amplifier's
     ADC level in dBV for analog inputs, 0 dBFS for digital ones), each for the excitation through the
-    chain up to it on the standard grid.
+    chain up to it on the standard grid; and the headroom the simulation reports for each system
+    (its own less its class's level) with what limits it.
 The script walks the signal flow itself: a speaker input's chain is the excitation, the chain of the
 DSP output feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the
 sum over the inputs routed to it of (input filter times that input's chain); the virtual matrix's
@@ -347,8 +348,9 @@ PISTON_MAX_V2 = 400.0 * 8.0
 BEAM_LIMITER = {'amp_max_power': 800.0, 'impedance': 8.0, 'thresholds': [400.0]}
 # A channel item without "maxw" does not limit the power.
 UNLIMITED_POWER_W = 1e9
-# A first-generation amplifier's analog input clips at its ADC level in dBV; a digital one at 0 dBFS.
-DBU_TO_DBV = -20.0 * math.log10(ZERO_DBU_V)
+# A first-generation amplifier's analog input clips at its ADC level in dBV (0 dBu as sqrt(0.6) V); a
+# digital one at 0 dBFS.
+DBU_TO_DBV = -10.0 * math.log10(0.6)
 
 
 def band_limits(files, impedance=None, max_w=None, thresholds=()):
@@ -676,11 +678,11 @@ class Model:
             x = (chain(dsp, output) * signal).astype(np.complex64)
             squared = (np.abs(x) ** 2).astype(np.float32)
             for v2 in self.limiters.get((dsp, output), []):
-                found.append((10.0 * math.log10(v2 / float(np.cumsum(squared, dtype=np.float32)[-1])), 'limiter of DSP %d output %d' % (dsp, output)))
+                found.append((10.0 * math.log10(v2 / float(np.cumsum(squared, dtype=np.float32)[-1])), DSP_OUTPUT_LIMIT, 'limiter of DSP %d output %d' % (dsp, output)))
             for j in self.routing.get((dsp, output), []):
                 if (dsp, j) in self.clips:
                     found.append((self.clips[(dsp, j)] - 10.0 * math.log10(float((abs(fed(dsp, j) * signal) ** 2).sum())),
-                                  'clip of DSP %d input %d' % (dsp, j)))
+                                  DSP_INPUT_LIMIT, 'clip of DSP %d input %d' % (dsp, j)))
                 source = self.connections.get((0, dsp, j))
                 if source:
                     limits_from(*source, found)
@@ -690,7 +692,7 @@ class Model:
                 dsp, output = self.connections[(0, dsp, self.routing[(dsp, output)][0])]
             return output
 
-        least = {}
+        least, raw = {}, {}
         for speaker in sorted(self.normalize):
             found, outputs = [], set()
             i = 0
@@ -701,7 +703,7 @@ class Model:
                 x = (chain(*source) * self.normalize[speaker] * signal).astype(np.complex64).astype(complex)
                 for v2, internal in self.pistons[(speaker, i)]:
                     f = internal(grid) if internal else 1.0
-                    found.append((10.0 * math.log10(v2 / float((abs(f * x) ** 2).sum())), 'piston of input %d' % i))
+                    found.append((10.0 * math.log10(v2 / float((abs(f * x) ** 2).sum())), SPEAKER_LIMIT, 'piston of input %d' % i))
                 limits_from(*source, found)
                 outputs.add(matrix_output(*source))
                 i += 1
@@ -709,9 +711,12 @@ class Model:
                 raise ValueError('speaker %d plays virtual-matrix outputs %s' % (speaker, sorted(outputs)))
             output = outputs.pop()
             key = (0 if output < self.n_subsystems else 1, output % self.n_subsystems)
-            headroom, limit = min(found)
+            headroom, source, limit = min(found)
             print('  speaker %d: headroom %.6f dB at 0 dB input (%s)' % (speaker, headroom, limit))
+            raw[speaker] = (headroom, source, key)
             least[key] = min(least.get(key, math.inf), headroom)
+        # The switched-on headroom: the raw one less its class's level.
+        self.headrooms = {speaker: (headroom - least[key], source) for speaker, (headroom, source, key) in raw.items()}
         return {key: math.exp(v * math.log(10.0) / 20.0) if key[0] == 0 else v for key, v in least.items()}
 
     def _chains(self, grid):
@@ -812,7 +817,7 @@ class Case:
         self.omegas = {0: {}, 1: {}}
         self.filters, self.filter_delays, self.routing, self.connections = {}, {}, {}, {}
         self.normalize, self.radiators, self.excitation, self.levels = {}, {}, {}, {}
-        self.arrival = {}
+        self.arrival, self.headrooms = {}, {}
         for kind, a, b, c, k, re, im in rows:
             v = complex(re, im)
             if kind == OMEGA:
@@ -847,6 +852,8 @@ class Case:
                 self.levels[(a, b)] = re
             elif kind == ARRIVAL_FIELD:
                 self.arrival[k] = v
+            elif kind == HEADROOM:
+                self.headrooms[a] = (re, b)
         self.n_response = len(self.omegas[0])
         joined = [self.omegas[0][k] for k in range(self.n_response)]
         joined += [self.omegas[1][k] for k in range(len(self.omegas[1]))]
@@ -962,6 +969,13 @@ class Case:
             if sorted(modelled) != sorted(self.levels) or worst['level'] > 1e-6:
                 mismatches.append('input levels: export %s, model %s' % (sorted(self.levels.items()), sorted(modelled.items())))
             self.levels = modelled
+            worst['headroom'] = max([abs(h - self.headrooms[s][0]) for s, (h, _) in model.headrooms.items() if s in self.headrooms],
+                                    default=0.0)
+            print('  headrooms %s: largest difference %.3g dB' % (
+                ', '.join('%d: %.6f dB (%d)' % (s, h, source) for s, (h, source) in sorted(model.headrooms.items())), worst['headroom']))
+            if sorted(model.headrooms) != sorted(self.headrooms) or worst['headroom'] > 1e-6 or \
+                    any(self.headrooms[s][1] != source for s, (_, source) in model.headrooms.items() if s in self.headrooms):
+                mismatches.append('headrooms (speaker: dB, limit): export %s, model %s' % (sorted(self.headrooms.items()), sorted(model.headrooms.items())))
         for m in mismatches:
             print('  differs:', m)
         if mismatches:
@@ -1059,7 +1073,9 @@ def scenario():
             out.write('%d,%d,%d,%d,%s\n' % (row[0], row[1], row[2], row[3], repr(float(row[4]))))
 
 
-AUTOEQ_SETTING, AUTOEQ_BIN = 12, 13
+AUTOEQ_SETTING, AUTOEQ_BIN, HEADROOM = 12, 13, 14
+# What limits a headroom, as the program numbers it (Zan::AudioSystem::GainLimitSource).
+DSP_OUTPUT_LIMIT, SPEAKER_LIMIT, DSP_INPUT_LIMIT = 0, 1, 2
 # The test's listener position for the subsystem.
 AUTOEQ_LISTENER = (0.0, 8.0, 1.2)
 GRID_BINS = 8193
