@@ -1029,6 +1029,17 @@ class Case:
         return squared(np.array([self.speaker_field(s, point) for s in speakers]), self.joined, self.coherent_limit)
 
 
+def scenario_omegas(reference):
+    """The response's angular frequencies, then the band's: a base-ten set of the given bands per
+    octave from the first band on, its points the bands' lower edges (half a band below the midband
+    for an odd number of bands per octave)."""
+    band = reference['band']
+    b = band['bands_per_octave']
+    x = band['first_band'] + np.arange(band['n']) - (0.5 if b % 2 else 0.0)
+    edges = TWO_PI * 1000.0 * 10.0 ** (0.3 * x / b)
+    return np.concatenate([TWO_PI * np.array(reference['frequencies_hz'], dtype=float), edges])
+
+
 def scenario():
     with open('scenario_reference.json') as f:
         reference = json.load(f)
@@ -1045,8 +1056,13 @@ def scenario():
                 if s['name'] == moved['system']:
                     s['pos'] = list(s['pos'])
                     s['pos'][axis] = moved['value']
-        case = Case(part, Model(reference, [s['name'] for s in systems], True, reference['points'], systems))
-        assert np.allclose(case.joined[:case.n_response], TWO_PI * np.array(reference['frequencies_hz']))
+        case = Case(part)
+        joined = scenario_omegas(reference)
+        difference = float(abs(case.joined - joined).max() / joined.max()) if len(joined) == len(case.joined) else math.inf
+        if case.n_response != len(reference['frequencies_hz']) or difference > 1e-12:
+            raise ValueError('the export\'s omegas differ from the model: %s, model %s' % (list(case.joined), list(joined)))
+        case.joined = joined
+        case.take(Model(reference, [s['name'] for s in systems], True, reference['points'], systems))
         n = case.n_response
         band = case.joined[n:]
         for p in range(len(reference['points'])):
