@@ -77,7 +77,8 @@ scenario_expected.csv (case, kind, a, b, value):
      propagation, the shift taken off again)
 The subsystem's curves (test 'ScenarioReferenceTest.TheSubsystemsCurvesAreWhatNumpyFinds'): the test
 writes autoeq_export.csv (case 2: the subsystem's own build on the bins it names, kind 13, and its
-configuration, kind 12); the script walks it as above to the listener position, turns the levels into
+configuration, kind 12, which must be a new subsystem's: NEW_SUBSYSTEM_AUTOEQ); the script walks it
+as above to the listener position, turns the levels into
 single-precision pressures float32(2e-5 exp(L ln10/20)), refers them to their mean over bins
 int(750/df) .. int(1500/df) - 1 and forms the model curve as ../filters/make_autoeq_reference.py does,
 for each bin whose smoothing window lies among the exported consecutive bins. Output
@@ -1090,6 +1091,9 @@ def scenario():
 
 
 AUTOEQ_SETTING, AUTOEQ_BIN, HEADROOM = 12, 13, 14
+# A new subsystem's auto-EQ configuration: low cut (characteristic, Hz, order), high cut (the same),
+# tilt in dB per octave, N of the 1/N-octave smoothing, largest boost in dB.
+NEW_SUBSYSTEM_AUTOEQ = (2, 100.0, 4, 2, 20000.0, 4, 0.0, 10.0, 20.0)
 # What limits a headroom, as the program numbers it (Zan::AudioSystem::GainLimitSource).
 DSP_OUTPUT_LIMIT, SPEAKER_LIMIT, DSP_INPUT_LIMIT = 0, 1, 2
 # The test's listener position for the subsystem.
@@ -1123,8 +1127,11 @@ def autoeq():
     assert i1 <= full
     ref = values[i0:i1].mean()
     rows = [(0, int(b), pressures[j] / ref) for j, b in enumerate(bins)]
-    cfg = (int(settings[0]), settings[1], int(settings[2]), int(settings[3]), settings[4], int(settings[5]),
-           settings[6], settings[7], settings[8], [])
+    exported = [settings.get(a) for a in range(len(NEW_SUBSYSTEM_AUTOEQ))]
+    if exported != list(NEW_SUBSYSTEM_AUTOEQ) or len(settings) != len(NEW_SUBSYSTEM_AUTOEQ):
+        raise ValueError('the subsystem\'s auto-EQ configuration differs: export %s, a new subsystem\'s %s'
+                         % (exported, list(NEW_SUBSYSTEM_AUTOEQ)))
+    cfg = NEW_SUBSYSTEM_AUTOEQ + ([],)
     c = 2.0 ** (1.0 / cfg[7])
     cap = 10.0 ** (cfg[8] / 20.0)
     csum = np.cumsum(values[:full])
