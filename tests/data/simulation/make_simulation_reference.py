@@ -22,8 +22,10 @@ im). Output piston_expected.csv (kind, a, b, c, value):
 The scenario of scenario_reference.json (tests/qel/simulation/scenarioreference_test.cpp): let the
 test write scenario_export.csv (same variable, filter 'ScenarioReferenceTest.*'), then run this script.
 The export (case, kind, a, b, c, k, re, im) holds the parts of the acoustic system built at 0 dB input
-levels and the levels the switched-on simulation reports; see Case for its kinds.
-Modelled here from the JSON and the description files under resources/fax (class Model), in place of
+levels and the levels and headrooms the switched-on simulation reports; see Case for its kinds.
+Modelled here from the JSON, the built-in definitions' parameters (make_speaker_library.cpp,
+resources/model_config.json, a new scenario's and subsystem's settings) and the description files
+under resources/fax (class Model), in place of
 the exported parts, which are only compared with the model (the script stops, naming the part, when they
 differ by more than 1e-6 of a filter's size, 1e-12 s in a nominal delay, 1e-6 dB in a level or headroom,
 or when a routing, connection or the set of levels differs):
@@ -60,7 +62,9 @@ or when a routing, connection or the set of levels differs):
     band and the defaults of the others) and the DSP inputs' clips (a first-generation amplifier's
     ADC level in dBV for analog inputs, 0 dBFS for digital ones), each for the excitation through the
     chain up to it on the standard grid; and the headroom the simulation reports for each system
-    (its own less its class's level) with what limits it.
+    (its own less its class's level) with what limits it;
+  - the omegas (the response's frequencies, the band's lower edges), the delay system's arrival
+    field at the first point (chain times fields on the standard grid) and its flight there.
 The script walks the signal flow itself: a speaker input's chain is the excitation, the chain of the
 DSP output feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the
 sum over the inputs routed to it of (input filter times that input's chain); the virtual matrix's
