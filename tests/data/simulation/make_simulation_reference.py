@@ -435,7 +435,8 @@ def beam_channels(system):
             latency = FIRST_COMPONENT_LATENCY_S if component == 0 else 0.0
             spectrum, whole = firized_channel(0.0 - latency)
             max_v = item_rounded(ZERO_DBU_V * 10.0 ** (dac_out_dbu / 20.0), 'maxv', BEAM_FAX)
-            gain_db = 20.0 * math.log10(max_v / ZERO_DBU_V) - setup['adc_in_dbu'] + item_rounded(amp_gain_db, 'extgain', BEAM_FAX)
+            amp_gain = item_rounded(amp_gain_db, 'extgain', BEAM_FAX)
+            gain_db = 20.0 * math.log10(max_v / ZERO_DBU_V) - setup['adc_in_dbu'] + amp_gain
             gain = 10.0 ** (gain_db / 20.0)
             delay = whole + latency
 
@@ -614,8 +615,9 @@ class Model:
             self.filters[(dsp, 0, 0)] = lambda w: np.ones(len(w), dtype=complex)
             self.filter_delays[(dsp, 0, 0)] = 0.0
             channels = beam_channels(s)
-            if len(channels) != len(PISTON_SYSTEMS[definition_key(s)][0]):
-                raise ValueError('%s has %d channels for %d elements' % (s['name'], len(channels), len(PISTON_SYSTEMS[definition_key(s)][0])))
+            elements = len(PISTON_SYSTEMS[definition_key(s)][0])
+            if len(channels) != elements:
+                raise ValueError('%s has %d channels for %d elements' % (s['name'], len(channels), elements))
             for k, (value, delay) in enumerate(channels):
                 self.filters[(dsp, 1, k)] = value
                 self.filter_delays[(dsp, 1, k)] = delay
@@ -683,7 +685,8 @@ class Model:
             x = (chain(dsp, output) * signal).astype(np.complex64)
             squared = (np.abs(x) ** 2).astype(np.float32)
             for v2 in self.limiters.get((dsp, output), []):
-                found.append((10.0 * math.log10(v2 / float(np.cumsum(squared, dtype=np.float32)[-1])), DSP_OUTPUT_LIMIT, 'limiter of DSP %d output %d' % (dsp, output)))
+                energy = float(np.cumsum(squared, dtype=np.float32)[-1])
+                found.append((10.0 * math.log10(v2 / energy), DSP_OUTPUT_LIMIT, 'limiter of DSP %d output %d' % (dsp, output)))
             for j in self.routing.get((dsp, output), []):
                 if (dsp, j) in self.clips:
                     found.append((self.clips[(dsp, j)] - 10.0 * math.log10(float((abs(fed(dsp, j) * signal) ** 2).sum())),
@@ -708,7 +711,8 @@ class Model:
                 x = (chain(*source) * self.normalize[speaker] * signal).astype(np.complex64).astype(complex)
                 for v2, internal in self.pistons[(speaker, i)]:
                     f = internal(grid) if internal else 1.0
-                    found.append((10.0 * math.log10(v2 / float((abs(f * x) ** 2).sum())), SPEAKER_LIMIT, 'piston of input %d' % i))
+                    energy = float((abs(f * x) ** 2).sum())
+                    found.append((10.0 * math.log10(v2 / energy), SPEAKER_LIMIT, 'piston of input %d' % i))
                 limits_from(*source, found)
                 outputs.add(matrix_output(*source))
                 i += 1
@@ -949,7 +953,8 @@ class Case:
             else:
                 modelled = model.arrival_field()
                 exported = np.array([self.arrival[k] for k in range(len(self.arrival))])
-                worst['arrival'] = float(abs(modelled - exported).max() / abs(exported).max()) if len(modelled) == len(exported) else math.inf
+                same = len(modelled) == len(exported)
+                worst['arrival'] = float(abs(modelled - exported).max() / abs(exported).max()) if same else math.inf
                 print('  arrival field of speaker %d: the model is %.3g of its largest value from the export'
                       % (self.delay_speaker, worst['arrival']))
                 if len(modelled) != len(exported) or worst['arrival'] > 1e-6:
@@ -974,13 +979,13 @@ class Case:
             if sorted(modelled) != sorted(self.levels) or worst['level'] > 1e-6:
                 mismatches.append('input levels: export %s, model %s' % (sorted(self.levels.items()), sorted(modelled.items())))
             self.levels = modelled
-            worst['headroom'] = max([abs(h - self.headrooms[s][0]) for s, (h, _) in model.headrooms.items() if s in self.headrooms],
-                                    default=0.0)
-            print('  headrooms %s: largest difference %.3g dB' % (
-                ', '.join('%d: %.6f dB (%d)' % (s, h, source) for s, (h, source) in sorted(model.headrooms.items())), worst['headroom']))
+            mine = sorted(model.headrooms.items())
+            worst['headroom'] = max([abs(h - self.headrooms[s][0]) for s, (h, _) in mine if s in self.headrooms], default=0.0)
+            print('  headrooms %s: largest difference %.3g dB'
+                  % (', '.join('%d: %.6f dB (%d)' % (s, h, source) for s, (h, source) in mine), worst['headroom']))
             if sorted(model.headrooms) != sorted(self.headrooms) or worst['headroom'] > 1e-6 or \
                     any(self.headrooms[s][1] != source for s, (_, source) in model.headrooms.items() if s in self.headrooms):
-                mismatches.append('headrooms (speaker: dB, limit): export %s, model %s' % (sorted(self.headrooms.items()), sorted(model.headrooms.items())))
+                mismatches.append('headrooms (speaker: dB, limit): export %s, model %s' % (sorted(self.headrooms.items()), mine))
         for m in mismatches:
             print('  differs:', m)
         if mismatches:
