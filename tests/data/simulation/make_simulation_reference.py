@@ -22,10 +22,13 @@ im). Output piston_expected.csv (kind, a, b, c, value):
 The scenario of scenario_reference.json (tests/qel/simulation/scenarioreference_test.cpp): let the
 test write scenario_export.csv (same variable, filter 'ScenarioReferenceTest.*'), then run this script.
 The export (case, kind, a, b, c, k, re, im) holds the parts of the acoustic system built at 0 dB input
-levels and the levels the switched-on simulation reports; see Case for its kinds.
-Modelled here from the JSON and the description files under resources/fax (class Model), in place of
-the exported parts, which are only compared with the model (the script stops when they differ by more
-than 1e-6 of a filter's size or when a routing or connection differs):
+levels and the levels and headrooms the switched-on simulation reports; see Case for its kinds.
+Modelled here from the JSON, the built-in definitions' parameters (make_speaker_library.cpp,
+resources/model_config.json, a new scenario's and subsystem's settings) and the description files
+under resources/fax (class Model), in place of
+the exported parts, which are only compared with the model (the script stops, naming the part, when they
+differ by more than 1e-6 of a filter's size, 1e-12 s in a nominal delay, 1e-6 dB in a level or headroom,
+or when a routing, connection or the set of levels differs):
   - the virtual matrix: unity filters, two outputs per subsystem (analog, then digital), which of its
     outputs feeds each amplifier's and each beam-steered system's input (by the input's class and the
     subsystem of the systems the input plays);
@@ -43,14 +46,29 @@ than 1e-6 of a filter's size or when a routing or connection differs):
   - the excitation: a new scenario's spectrum ("Pink Noise", read from its .spk file under
     resources/kep) at 1 V in the scenario's build, none in a subsystem's own build; a new scenario's
     coherent limit (50 Hz);
-  - the beam-steered system's DSP structure: its input played by one output per element, each
-    output feeding its element.
-Read from the export (not modelled): the beam-steered system's DSP filters and delays (the beam
-setup's) and the input levels the switched-on simulation reports.
+  - the beam-steered system's DSP: its input played by one output per element, each output feeding
+    its element; the input at the preset's defaults (unity); each output the setup's channel as a
+    newly added system's preset holds it (the beam filters are off until an optimisation runs): the
+    "bypass" filter with the channel's delay (minus the amplifier type's latency shift for the first
+    component's channels) folded into a 512-tap FIR (whole samples kept as a delay, the rest sampled
+    on the standard grid, moved to the middle of the taps, Tukey window of ratio 0.5), the FIR's
+    nearest bin of its single-precision spectrum, the whole delay and latency, the gain structure of
+    the stored items (DAC level rounded to the "maxv" step); nominal delay half the taps plus delay and
+    latency (see firized_channel, beam_channels);
+  - the input levels the switched-on simulation reports (Model.input_levels): per subsystem and input
+    class the least headroom at 0 dB of its systems, each the least over its inputs of the pistons'
+    power (400 W into 8 ohms, behind their internal filter), the DSP outputs' band limiters (as many
+    as the output item's description gives, each counted whether active or not: the beam's "lim"
+    band and the defaults of the others) and the DSP inputs' clips (a first-generation amplifier's
+    ADC level in dBV for analog inputs, 0 dBFS for digital ones), each for the excitation through the
+    chain up to it on the standard grid; and the headroom the simulation reports for each system
+    (its own less its class's level) with what limits it;
+  - the omegas (the response's frequencies, the band's lower edges), the delay system's arrival
+    field at the first point (chain times fields on the standard grid) and its flight there.
 The script walks the signal flow itself: a speaker input's chain is the excitation, the chain of the
 DSP output feeding it and the speaker's normalising gain; a DSP output's chain is its filter times the
 sum over the inputs routed to it of (input filter times that input's chain); the virtual matrix's
-outputs 0..n-1 carry the reported analog level (volts), n..2n-1 the digital one (dBFS), none: gain 1.
+outputs 0..n-1 carry the modelled analog level (volts), n..2n-1 the digital one (dBFS), none: gain 1.
 A speaker's field is the sum over its inputs of chain times radiator field; fields sum coherently up
 to the scenario's coherent limit, energetically above. Output
 scenario_expected.csv (case, kind, a, b, value):
@@ -63,7 +81,8 @@ scenario_expected.csv (case, kind, a, b, value):
      propagation, the shift taken off again)
 The subsystem's curves (test 'ScenarioReferenceTest.TheSubsystemsCurvesAreWhatNumpyFinds'): the test
 writes autoeq_export.csv (case 2: the subsystem's own build on the bins it names, kind 13, and its
-configuration, kind 12); the script walks it as above to the listener position, turns the levels into
+configuration, kind 12, which must be a new subsystem's: NEW_SUBSYSTEM_AUTOEQ); the script walks it
+as above to the listener position, turns the levels into
 single-precision pressures float32(2e-5 exp(L ln10/20)), refers them to their mean over bins
 int(750/df) .. int(1500/df) - 1 and forms the model curve as ../filters/make_autoeq_reference.py does,
 for each bin whose smoothing window lies among the exported consecutive bins. Output
@@ -253,14 +272,35 @@ def hardware_params(vendor, device_type, model):
     return 0.0, []
 
 
-def fax_default(tag, files=('dsp.fax', 'system_base.fax')):
-    """The default value of tag in the first of the description files that describes it."""
+def fax_default(tag, files=('dsp.fax', 'system_base.fax'), field='default-value'):
+    """The default value (or another field) of tag in the first of the description files that
+    describes it."""
     import xml.etree.ElementTree as ET
     for name in files:
         for item in ET.parse(os.path.join(FAX, name)).getroot().iter('tree-item-properties'):
             if item.findtext('xml-tag') == tag:
-                return float(item.findtext('default-value'))
+                return float(item.findtext(field))
     raise KeyError(tag)
+
+
+def fax_min_children(tag, parent, files):
+    """How many children of tag an item of parent has at least, in the first description file whose
+    family of parent names tag."""
+    import xml.etree.ElementTree as ET
+    for name in files:
+        for family in ET.parse(os.path.join(FAX, name)).getroot().iter('family'):
+            if family.findtext('parent') != parent:
+                continue
+            for child in family.iter('child'):
+                if child.findtext('xml-tag') == tag:
+                    return int(child.findtext('min-elements') or 0)
+    raise KeyError(tag)
+
+
+def item_rounded(value, tag, files):
+    """value as an item of tag stores it: rounded half up to its transform factor's step."""
+    factor = fax_default(tag, files, 'transform-factor')
+    return math.floor(value * factor + 0.5) / factor
 
 
 # The piston systems of the built-in descriptions (resources/speaker_library/make_speaker_library.cpp):
@@ -291,6 +331,122 @@ PISTON_SYSTEMS = {
     'zelvo.rk.line': (rk_line_inputs(), None),
     ('zelvo.m.cluster_bs', 'ab'): (cluster_inputs([0.1, 0.15]), None),
 }
+
+
+# The DSP channels of a beam-steered setup (make_speaker_library.cpp): per element of the setup, in
+# order, its component's DSP channels, each playing the "bypass" filter (no FIR, IIR or EQ; gain and
+# delay 0) with a DAC level of 18 dBu and an amplifier gain of 32 dB behind an ADC level of 12 dBu (the
+# first DSP's). The cluster's amplifier type (273) shifts the first component's channels by a latency
+# of -10.4 us, which the channel's delay takes back.
+BEAM_SETUPS = {('zelvo.m.cluster_bs', 'ab'): {'channels': [[(18.0, 32.0)], [(18.0, 32.0)]], 'adc_in_dbu': 12.0}}
+FIRST_COMPONENT_LATENCY_S = -1.04e-5
+# The description files of the beam amplifier type's preset, for the steps its items store.
+BEAM_FAX = ('tqro.fax', 'system_base.fax')
+# A channel is folded into a FIR of this many taps, declared to delay by half of them.
+BEAM_FIR_TAPS = 512
+
+
+# Every built-in piston takes 400 W (AES) into 8 ohms (make_speaker_library.cpp's piston()).
+PISTON_MAX_V2 = 400.0 * 8.0
+# The beam-steered setups' limiter ("lim" of the M range): 800 W of the amplifier into 8 ohms, one
+# band at 400 W; the preset's further band limiters keep their defaults.
+BEAM_LIMITER = {'amp_max_power': 800.0, 'impedance': 8.0, 'thresholds': [400.0]}
+# A channel item without "maxw" does not limit the power.
+UNLIMITED_POWER_W = 1e9
+# A first-generation amplifier's analog input clips at its ADC level in dBV (0 dBu as sqrt(0.6) V); a
+# digital one at 0 dBFS.
+DBU_TO_DBV = -10.0 * math.log10(0.6)
+
+
+def band_limits(files, impedance=None, max_w=None, thresholds=()):
+    """The squared voltages 2 x impedance x min(maximum power, threshold) of an output item's band
+    peak limiters (as many as its description gives it, active or not: the headroom counts each),
+    from the given values or else the item's defaults; bands flat (no EQ of theirs is active)."""
+    n = fax_min_children('band-peaklimiter', 'output', files)
+    impedance = impedance if impedance is not None else fax_default('impedance', files)
+    if max_w is None:
+        max_w = fax_default('maxw', files) if fax_has_child('output', 'maxw', files) else UNLIMITED_POWER_W
+    out = []
+    for k in range(n):
+        threshold = thresholds[k] if k < len(thresholds) else fax_default('powerthreshold', files)
+        out.append(2.0 * impedance * min(max_w, threshold))
+    return out
+
+
+def fax_has_child(parent, tag, files):
+    """Whether the first description file with a family of parent names tag in it."""
+    import xml.etree.ElementTree as ET
+    for name in files:
+        for family in ET.parse(os.path.join(FAX, name)).getroot().iter('family'):
+            if family.findtext('parent') == parent:
+                return any(c.findtext('xml-tag') == tag for c in family.iter('child'))
+    return False
+
+
+def tukey(n, ratio):
+    """The program's Tukey window in single precision: cosine tapers over ratio/2 of the n - 1
+    intervals at each end."""
+    w = np.ones(n, dtype=np.float32)
+    last = np.float32(n - 1)
+    dl = np.float32(ratio) * last * np.float32(0.5)
+    for i in range(n):
+        if np.float32(i) >= dl:
+            break
+        u = np.float32(i) / dl
+        w[i] = np.float32(0.5) * (np.float32(1.0) + np.float32(math.cos(math.pi * (float(u) - 1.0))))
+    dr = float(last) * ratio * 0.5
+    start = max(0, math.ceil(float(np.float32(1.0 - 0.5 * ratio) * last)))
+    for i in range(start, n):
+        v = float(np.float32(2.0) / np.float32(ratio)) - i / dr
+        w[i] = np.float32(0.5 * (1.0 + math.cos(math.pi * (1.0 - v))))
+    return w
+
+
+def firized_channel(delay_s):
+    """A channel of gain 1 and the given delay as the program folds it into a FIR: the delay's whole
+    samples (rounded half away from zero) stay a delay; the rest, sampled on the standard grid in
+    single precision, is transformed to the time domain, moved to the middle of the taps and windowed
+    by tukey(taps, 0.5). Gives the FIR's spectrum on the standard grid (single precision, from the
+    single-precision taps) and the whole delay in s."""
+    samples = delay_s * STANDARD_RATE
+    whole = math.copysign(math.floor(abs(samples) + 0.5), samples) / STANDARD_RATE
+    step = math.pi * STANDARD_RATE / (STANDARD_BINS - 1)
+    rest = np.exp(-1j * np.arange(STANDARD_BINS) * step * (delay_s - whole)).astype(np.complex64)
+    impulse = np.fft.irfft(rest.astype(np.complex128), 2 * (STANDARD_BINS - 1))
+    half = BEAM_FIR_TAPS // 2
+    taps = (tukey(BEAM_FIR_TAPS, 0.5) * np.roll(impulse, half)[:BEAM_FIR_TAPS].astype(np.float32)).astype(np.float32)
+    spectrum = np.fft.rfft(taps.astype(np.float64), 2 * (STANDARD_BINS - 1)).astype(np.complex64)
+    return spectrum.astype(np.complex128), whole
+
+
+def standard_grid():
+    return np.arange(STANDARD_BINS) * math.pi * STANDARD_RATE / (STANDARD_BINS - 1)
+
+
+def beam_channels(system):
+    """Per output of a beam-steered system's DSP: its filter as a function of omegas (the FIR's
+    nearest bin, the whole delay and the latency, the gain structure of the stored items) and its
+    nominal delay (half the taps, the whole delay and the latency)."""
+    setup = BEAM_SETUPS[definition_key(system)]
+    step = math.pi * STANDARD_RATE / (STANDARD_BINS - 1)
+    out = []
+    for component, channels in enumerate(setup['channels']):
+        for dac_out_dbu, amp_gain_db in channels:
+            latency = FIRST_COMPONENT_LATENCY_S if component == 0 else 0.0
+            spectrum, whole = firized_channel(0.0 - latency)
+            max_v = item_rounded(ZERO_DBU_V * 10.0 ** (dac_out_dbu / 20.0), 'maxv', BEAM_FAX)
+            amp_gain = item_rounded(amp_gain_db, 'extgain', BEAM_FAX)
+            gain_db = 20.0 * math.log10(max_v / ZERO_DBU_V) - setup['adc_in_dbu'] + amp_gain
+            gain = 10.0 ** (gain_db / 20.0)
+            delay = whole + latency
+
+            def value(w, spectrum=spectrum, gain=gain, delay=delay):
+                w = np.asarray(w)
+                bins = np.floor(w / step + 0.5).astype(int)
+                return spectrum[bins] * gain * np.exp(-1j * w * delay)
+
+            out.append((value, BEAM_FIR_TAPS // 2 / STANDARD_RATE + delay))
+    return out
 
 
 def definition_key(system):
@@ -421,12 +577,22 @@ class Model:
         # The scenario's build takes the excitation; a subsystem's own build does not.
         self.excitation_on = has_vm
         self.radiators, self.normalize = {}, {}
+        # What limits the input levels: per DSP output its band limiters' squared voltages, per DSP
+        # input its clip in dB(V or FS), per speaker input its pistons' squared voltage and internal
+        # filter.
+        self.limiters, self.clips, self.pistons = {}, {}, {}
         systems = systems or reference['systems']
+        self.delay_speaker = speakers.index(reference['delay_system']) if reference['delay_system'] in speakers else None
+        self.delay_position = next((s['pos'] for s in systems if s['name'] == reference['delay_system']), None)
+        self.points = points
         for s in systems:
             if s['name'] in speakers and definition_key(s) in PISTON_SYSTEMS:
                 index = speakers.index(s['name'])
                 self.normalize[index] = 1.0  # added at 0 dB
-                for i in range(len(PISTON_SYSTEMS[definition_key(s)][0])):
+                inputs, lowpass = PISTON_SYSTEMS[definition_key(s)]
+                internal = None if lowpass is None else (lambda w, lp=lowpass: linkwitz_riley_low_pass(lp[0], lp[1], w))
+                for i in range(len(inputs)):
+                    self.pistons[(index, i)] = [(PISTON_MAX_V2, internal)] * len(inputs[i])
                     for p, point in enumerate(points):
                         self.radiators[(index, i, p)] = lambda w, s=s, point=point, i=i: system_field(s, w, point, i)
         beams = [s for s in systems if s.get('setup')]
@@ -441,12 +607,23 @@ class Model:
             self._unity(self.vm, 1, 2 * self.n_subsystems)
             for b, s in enumerate(beams):
                 self.connections[(0, (1 if has_vm else 0) + b, 0)] = (self.vm, subsystem_of[s['name']])
-        # A beam-steered system's DSP: one input played by an output per element, each output feeding
-        # its element's input (its filters are the beam setup's, read from the export).
+        # A beam-steered system's DSP: one input (at the preset's defaults: unity) played by an output
+        # per element, each output feeding its element's input; the outputs are the setup's channels,
+        # folded into FIRs as a newly added system's preset holds them.
         for b, s in enumerate(beams):
             dsp = (1 if has_vm else 0) + b
-            for k in range(len(PISTON_SYSTEMS[definition_key(s)][0])):
+            self.filters[(dsp, 0, 0)] = lambda w: np.ones(len(w), dtype=complex)
+            self.filter_delays[(dsp, 0, 0)] = 0.0
+            channels = beam_channels(s)
+            elements = len(PISTON_SYSTEMS[definition_key(s)][0])
+            if len(channels) != elements:
+                raise ValueError('%s has %d channels for %d elements' % (s['name'], len(channels), elements))
+            for k, (value, delay) in enumerate(channels):
+                self.filters[(dsp, 1, k)] = value
+                self.filter_delays[(dsp, 1, k)] = delay
                 self.routing[(dsp, k)] = [0]
+                self.limiters[(dsp, k)] = band_limits(BEAM_FAX, BEAM_LIMITER['impedance'], BEAM_LIMITER['amp_max_power'],
+                                                      BEAM_LIMITER['thresholds'])
                 if s['name'] in speaker_of:
                     self.connections[(1, speaker_of[s['name']], k)] = (dsp, k)
         self.dac_out_dbu = 20.0 * math.log10(fax_default('maxv') / ZERO_DBU_V)
@@ -476,6 +653,8 @@ class Model:
                     self.filters[(dsp, 1, k)] = lambda w, g=gain, d=channel_delay: g * np.exp(-1j * np.asarray(w) * d)
                     self.filter_delays[(dsp, 1, k)] = channel_delay
                     self.routing[(dsp, k)] = [out['input']]
+                    # The crossover preset's channel brings its limiters (no "maxw" there).
+                    self.limiters[(dsp, k)] = band_limits(('dsp_amp_xover.fax', 'system_base.fax'))
                 fed = set()
                 for r in routes:
                     if r['to'] in speaker_of and r['port'].startswith('amp.'):
@@ -487,6 +666,100 @@ class Model:
                     subsystem = fed.pop()
                     for i, inp in enumerate(a['inputs']):
                         self.connections[(0, dsp, i)] = (self.vm, self._vm_output(inp['type'], subsystem))
+
+    def input_levels(self):
+        """The input levels the switched-on simulation reports, {(0, subsystem): volts, (1, subsystem):
+        dBFS}: per subsystem and input class (the virtual-matrix output a system's chain comes from:
+        analog or digital), the least headroom of its systems at 0 dB. A system's headroom is the least
+        over its inputs of every limit on the way, each for the excitation through the chain up to it on
+        the standard grid: a piston's 10 log10(V^2 max / sum |internal filter x signal|^2) (the signal in
+        single precision), a DSP output limiter's 10 log10(V^2 limit / sum |signal|^2) (summed in single
+        precision), a DSP input's clip - 10 log10(sum |signal before its input filter|^2)."""
+        if not self.excitation_on:
+            return {}
+        grid = standard_grid()
+        chain, fed = self._chains(grid)
+        signal, _ = excitation(grid)
+
+        def limits_from(dsp, output, found):
+            x = (chain(dsp, output) * signal).astype(np.complex64)
+            squared = (np.abs(x) ** 2).astype(np.float32)
+            for v2 in self.limiters.get((dsp, output), []):
+                energy = float(np.cumsum(squared, dtype=np.float32)[-1])
+                found.append((10.0 * math.log10(v2 / energy), DSP_OUTPUT_LIMIT, 'limiter of DSP %d output %d' % (dsp, output)))
+            for j in self.routing.get((dsp, output), []):
+                if (dsp, j) in self.clips:
+                    found.append((self.clips[(dsp, j)] - 10.0 * math.log10(float((abs(fed(dsp, j) * signal) ** 2).sum())),
+                                  DSP_INPUT_LIMIT, 'clip of DSP %d input %d' % (dsp, j)))
+                source = self.connections.get((0, dsp, j))
+                if source:
+                    limits_from(*source, found)
+
+        def matrix_output(dsp, output):
+            while dsp != self.vm:
+                dsp, output = self.connections[(0, dsp, self.routing[(dsp, output)][0])]
+            return output
+
+        least, raw = {}, {}
+        for speaker in sorted(self.normalize):
+            found, outputs = [], set()
+            i = 0
+            while (speaker, i) in self.pistons:
+                source = self.connections.get((1, speaker, i))
+                if source is None:
+                    raise ValueError('speaker %d input %d is fed by nothing' % (speaker, i))
+                x = (chain(*source) * self.normalize[speaker] * signal).astype(np.complex64).astype(complex)
+                for v2, internal in self.pistons[(speaker, i)]:
+                    f = internal(grid) if internal else 1.0
+                    energy = float((abs(f * x) ** 2).sum())
+                    found.append((10.0 * math.log10(v2 / energy), SPEAKER_LIMIT, 'piston of input %d' % i))
+                limits_from(*source, found)
+                outputs.add(matrix_output(*source))
+                i += 1
+            if len(outputs) != 1:
+                raise ValueError('speaker %d plays virtual-matrix outputs %s' % (speaker, sorted(outputs)))
+            output = outputs.pop()
+            key = (0 if output < self.n_subsystems else 1, output % self.n_subsystems)
+            headroom, source, limit = min(found)
+            print('  speaker %d: headroom %.6f dB at 0 dB input (%s)' % (speaker, headroom, limit))
+            raw[speaker] = (headroom, source, key)
+            least[key] = min(least.get(key, math.inf), headroom)
+        # The switched-on headroom: the raw one less its class's level.
+        self.headrooms = {speaker: (headroom - least[key], source) for speaker, (headroom, source, key) in raw.items()}
+        return {key: math.exp(v * math.log(10.0) / 20.0) if key[0] == 0 else v for key, v in least.items()}
+
+    def _chains(self, grid):
+        """The chain behind a DSP output (dsp, output) and the signal fed to a DSP input (dsp, j) on
+        grid, without the excitation, the virtual matrix's levels at 0 dB."""
+        values = {key: np.asarray(f(grid), dtype=complex) for key, f in self.filters.items()}
+        behind = {}
+
+        def chain(dsp, output):
+            if (dsp, output) not in behind:
+                total = np.zeros(len(grid), dtype=complex)
+                for j in self.routing.get((dsp, output), []):
+                    total += fed(dsp, j) * values[(dsp, 0, j)]
+                behind[(dsp, output)] = values[(dsp, 1, output)] * total
+            return behind[(dsp, output)]
+
+        def fed(dsp, j):
+            source = self.connections.get((0, dsp, j))
+            return chain(*source) if source else np.ones(len(grid), dtype=complex)
+
+        return chain, fed
+
+    def arrival_field(self):
+        """The delay system's field at the first point on the standard grid without the excitation
+        (the delay task's input), at 0 dB levels: over its inputs, chain times radiator field."""
+        grid = standard_grid()
+        chain, _ = self._chains(grid)
+        field = np.zeros(len(grid), dtype=complex)
+        i = 0
+        while (self.delay_speaker, i, 0) in self.radiators:
+            source = self.connections[(1, self.delay_speaker, i)]
+            field += chain(*source) * self.normalize[self.delay_speaker] * self.radiators[(self.delay_speaker, i, 0)](grid)
+            i += 1
+        return field
 
     def _unity(self, dsp, n_in, n_out):
         for side, n in ((0, n_in), (1, n_out)):
@@ -509,6 +782,7 @@ class Model:
         for i in range(len(inputs)):
             self.filters[(dsp, 0, i)] = lambda w: np.ones(len(w), dtype=complex)
             self.filter_delays[(dsp, 0, i)] = 0.0
+            self.clips[(dsp, i)] = 0.0 if inputs[i] in DIGITAL_TYPES else FIRST_GENERATION_ANALOG_ADC_IN_DBU - DBU_TO_DBV
         fed = {i: set() for i in range(len(inputs))}
         for j in range(FIRST_GENERATION_OUTPUTS[a['device_type']]):
             if j >= len(maps):
@@ -518,6 +792,7 @@ class Model:
             c = channels[maps[j]]
             plays = inputs.index(c['plays'])
             self.routing[(dsp, j)] = [plays]
+            self.limiters[(dsp, j)] = band_limits(('dsp.fax', 'system_base.fax'))
             adc_in = DIGITAL_ADC_IN_DBU if c['plays'] in DIGITAL_TYPES else FIRST_GENERATION_ANALOG_ADC_IN_DBU
             gain = 10.0 ** ((c['gain_db'] + self.dac_out_dbu - adc_in + self.ext_gain_db) / 20.0)
             sign = -1.0 if c['inverted'] else 1.0
@@ -543,15 +818,15 @@ def largest_difference(modelled, exported):
 
 class Case:
     """One case of the export: the system's parts as arrays over the joined omegas. The parts the
-    model derives replace the exported ones (which are only compared with them); the rest, read from
-    the export, are the radiator fields, the normalising gains, the excitation, the DSPs of the
-    logical-channel amplifiers and the beam-steered systems and their connections to speakers."""
+    model derives replace the exported ones, which are only compared with them (take); what the
+    export has beyond the model (the omegas, the delay system's propagation and its arrival field on
+    the standard grid) is read from it."""
 
     def __init__(self, rows, model=None):
         self.omegas = {0: {}, 1: {}}
         self.filters, self.filter_delays, self.routing, self.connections = {}, {}, {}, {}
         self.normalize, self.radiators, self.excitation, self.levels = {}, {}, {}, {}
-        self.arrival = {}
+        self.arrival, self.headrooms = {}, {}
         for kind, a, b, c, k, re, im in rows:
             v = complex(re, im)
             if kind == OMEGA:
@@ -586,6 +861,8 @@ class Case:
                 self.levels[(a, b)] = re
             elif kind == ARRIVAL_FIELD:
                 self.arrival[k] = v
+            elif kind == HEADROOM:
+                self.headrooms[a] = (re, b)
         self.n_response = len(self.omegas[0])
         joined = [self.omegas[0][k] for k in range(self.n_response)]
         joined += [self.omegas[1][k] for k in range(len(self.omegas[1]))]
@@ -603,13 +880,21 @@ class Case:
             raise ValueError('the export has virtual matrix %d of %d subsystems, the model %d of %d'
                              % (self.vm, self.subsystems, model.vm, model.n_subsystems))
         worst = {'filter': 0.0, 'delay': 0.0}
+        by_dsp = {}
         mismatches = []
         for key, value_at in model.filters.items():
             if key not in self.filters:
                 mismatches.append('filter %s not exported' % (key,))
                 continue
             modelled = value_at(self.joined)
-            worst['filter'] = max(worst['filter'], largest_difference(modelled, self.filters[key]))
+            difference = largest_difference(modelled, self.filters[key])
+            worst['filter'] = max(worst['filter'], difference)
+            by_dsp[key[0]] = max(by_dsp.get(key[0], 0.0), difference)
+            if difference > 1e-6:
+                mismatches.append('filter %s (DSP, 0 in / 1 out, index): %.3g of its size' % (key, difference))
+            if abs(model.filter_delays[key] - self.filter_delays[key]) > 1e-12:
+                mismatches.append('nominal delay of filter %s: export %.12g s, model %.12g s'
+                                  % (key, self.filter_delays[key], model.filter_delays[key]))
             self.filters[key] = modelled
             worst['delay'] = max(worst['delay'], abs(model.filter_delays[key] - self.filter_delays[key]))
             self.filter_delays[key] = model.filter_delays[key]
@@ -632,7 +917,10 @@ class Case:
                 continue
             modelled = field_at(self.joined)
             exported = self.radiators[key]
-            worst['field'] = max(worst['field'], float((abs(modelled - exported) / np.maximum(abs(exported), FLOOR)).max()))
+            difference = float((abs(modelled - exported) / np.maximum(abs(exported), FLOOR)).max())
+            worst['field'] = max(worst['field'], difference)
+            if difference > 1e-6:
+                mismatches.append('radiator field %s (speaker, input, point): %.3g relative' % (key, difference))
             self.radiators[key] = modelled
         for key, gain in model.normalize.items():
             if abs(self.normalize.get(key, math.nan) - gain) > 1e-12:
@@ -658,8 +946,46 @@ class Case:
               'largest relative field difference %.3g; excitation %.3g'
               % (sorted(modelled_dsps), worst['filter'], worst['delay'], sorted(model.normalize), worst['field'],
                  worst['excitation']))
-        if worst['filter'] > 1e-6 or worst['delay'] > 1e-12 or worst['field'] > 1e-6:
-            mismatches.append('filter values, delays or radiator fields')
+        print('  largest filter difference per DSP: %s' % ', '.join('%d: %.3g' % kv for kv in sorted(by_dsp.items())))
+        if self.arrival:
+            if model.delay_speaker != self.delay_speaker:
+                mismatches.append('delay system: export speaker %s, model %s' % (self.delay_speaker, model.delay_speaker))
+            else:
+                modelled = model.arrival_field()
+                exported = np.array([self.arrival[k] for k in range(len(self.arrival))])
+                same = len(modelled) == len(exported)
+                worst['arrival'] = float(abs(modelled - exported).max() / abs(exported).max()) if same else math.inf
+                print('  arrival field of speaker %d: the model is %.3g of its largest value from the export'
+                      % (self.delay_speaker, worst['arrival']))
+                if len(modelled) != len(exported) or worst['arrival'] > 1e-6:
+                    mismatches.append('arrival field of speaker %d: %.3g of its size' % (self.delay_speaker, worst['arrival']))
+                self.arrival = dict(enumerate(modelled))
+            # The flight from the delay system to the first point: their distance in single precision
+            # over the speed of sound.
+            v = np.array(model.delay_position, dtype=np.float32) - np.array(model.points[0], dtype=np.float32)
+            propagation = single(math.sqrt(float(np.dot(v.astype(np.float64), v.astype(np.float64))))) / SPEED_OF_SOUND
+            print('  propagation %.12g s, export %.12g s' % (propagation, self.propagation))
+            if abs(propagation - self.propagation) > 1e-9:
+                mismatches.append('propagation delay: export %.12g s, model %.12g s' % (self.propagation, propagation))
+            self.propagation = propagation
+        modelled = model.input_levels()
+        if model.excitation_on:
+            as_db = lambda key, v: 20.0 * math.log10(v) if key[0] == 0 else v
+            worst['level'] = max([abs(as_db(key, v) - as_db(key, self.levels[key])) for key, v in modelled.items()
+                                  if key in self.levels], default=0.0)
+            print('  input levels %s: largest difference %.3g dB' % (
+                ', '.join('%s %d: %.9g %s' % ('analog' if key[0] == 0 else 'digital', key[1], v, 'V' if key[0] == 0 else 'dBFS')
+                          for key, v in sorted(modelled.items())), worst['level']))
+            if sorted(modelled) != sorted(self.levels) or worst['level'] > 1e-6:
+                mismatches.append('input levels: export %s, model %s' % (sorted(self.levels.items()), sorted(modelled.items())))
+            self.levels = modelled
+            mine = sorted(model.headrooms.items())
+            worst['headroom'] = max([abs(h - self.headrooms[s][0]) for s, (h, _) in mine if s in self.headrooms], default=0.0)
+            print('  headrooms %s: largest difference %.3g dB'
+                  % (', '.join('%d: %.6f dB (%d)' % (s, h, source) for s, (h, source) in mine), worst['headroom']))
+            if sorted(model.headrooms) != sorted(self.headrooms) or worst['headroom'] > 1e-6 or \
+                    any(self.headrooms[s][1] != source for s, (_, source) in model.headrooms.items() if s in self.headrooms):
+                mismatches.append('headrooms (speaker: dB, limit): export %s, model %s' % (sorted(self.headrooms.items()), mine))
         for m in mismatches:
             print('  differs:', m)
         if mismatches:
@@ -713,6 +1039,17 @@ class Case:
         return squared(np.array([self.speaker_field(s, point) for s in speakers]), self.joined, self.coherent_limit)
 
 
+def scenario_omegas(reference):
+    """The response's angular frequencies, then the band's: a base-ten set of the given bands per
+    octave from the first band on, its points the bands' lower edges (half a band below the midband
+    for an odd number of bands per octave)."""
+    band = reference['band']
+    b = band['bands_per_octave']
+    x = band['first_band'] + np.arange(band['n']) - (0.5 if b % 2 else 0.0)
+    edges = TWO_PI * 1000.0 * 10.0 ** (0.3 * x / b)
+    return np.concatenate([TWO_PI * np.array(reference['frequencies_hz'], dtype=float), edges])
+
+
 def scenario():
     with open('scenario_reference.json') as f:
         reference = json.load(f)
@@ -729,8 +1066,13 @@ def scenario():
                 if s['name'] == moved['system']:
                     s['pos'] = list(s['pos'])
                     s['pos'][axis] = moved['value']
-        case = Case(part, Model(reference, [s['name'] for s in systems], True, reference['points'], systems))
-        assert np.allclose(case.joined[:case.n_response], TWO_PI * np.array(reference['frequencies_hz']))
+        case = Case(part)
+        joined = scenario_omegas(reference)
+        difference = float(abs(case.joined - joined).max() / joined.max()) if len(joined) == len(case.joined) else math.inf
+        if case.n_response != len(reference['frequencies_hz']) or difference > 1e-12:
+            raise ValueError('the export\'s omegas differ from the model: %s, model %s' % (list(case.joined), list(joined)))
+        case.joined = joined
+        case.take(Model(reference, [s['name'] for s in systems], True, reference['points'], systems))
         n = case.n_response
         band = case.joined[n:]
         for p in range(len(reference['points'])):
@@ -757,7 +1099,12 @@ def scenario():
             out.write('%d,%d,%d,%d,%s\n' % (row[0], row[1], row[2], row[3], repr(float(row[4]))))
 
 
-AUTOEQ_SETTING, AUTOEQ_BIN = 12, 13
+AUTOEQ_SETTING, AUTOEQ_BIN, HEADROOM = 12, 13, 14
+# A new subsystem's auto-EQ configuration: low cut (characteristic, Hz, order), high cut (the same),
+# tilt in dB per octave, N of the 1/N-octave smoothing, largest boost in dB.
+NEW_SUBSYSTEM_AUTOEQ = (2, 100.0, 4, 2, 20000.0, 4, 0.0, 10.0, 20.0)
+# What limits a headroom, as the program numbers it (Zan::AudioSystem::GainLimitSource).
+DSP_OUTPUT_LIMIT, SPEAKER_LIMIT, DSP_INPUT_LIMIT = 0, 1, 2
 # The test's listener position for the subsystem.
 AUTOEQ_LISTENER = (0.0, 8.0, 1.2)
 GRID_BINS = 8193
@@ -789,8 +1136,11 @@ def autoeq():
     assert i1 <= full
     ref = values[i0:i1].mean()
     rows = [(0, int(b), pressures[j] / ref) for j, b in enumerate(bins)]
-    cfg = (int(settings[0]), settings[1], int(settings[2]), int(settings[3]), settings[4], int(settings[5]),
-           settings[6], settings[7], settings[8], [])
+    exported = [settings.get(a) for a in range(len(NEW_SUBSYSTEM_AUTOEQ))]
+    if exported != list(NEW_SUBSYSTEM_AUTOEQ) or len(settings) != len(NEW_SUBSYSTEM_AUTOEQ):
+        raise ValueError('the subsystem\'s auto-EQ configuration differs: export %s, a new subsystem\'s %s'
+                         % (exported, list(NEW_SUBSYSTEM_AUTOEQ)))
+    cfg = NEW_SUBSYSTEM_AUTOEQ + ([],)
     c = 2.0 ** (1.0 / cfg[7])
     cap = 10.0 ** (cfg[8] / 20.0)
     csum = np.cumsum(values[:full])

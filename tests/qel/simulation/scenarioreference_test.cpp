@@ -7,14 +7,16 @@
 // The test exports the parts of the acoustic system built at prescribed levels of 0 dB (each DSP
 // filter's value and nominal delay, the routing, the connections, each speaker input's radiator field
 // and normalising gain, the excitation, the scenario's coherent limit) together with the input levels
-// the switched-on simulation reports (CORVANA_WRITE_SIMULATION_FIXTURES=1 writes scenario_export.csv).
-// tests/data/simulation/make_simulation_reference.py models what it can from the JSON and the built-in
-// definitions (the virtual matrix, the first-generation amplifier's filters, routing and connections,
-// the piston systems' fields; it stops when the export differs from them), takes the rest from the
-// export, walks the signal flow itself, applies the reported levels to the subsystems' inputs, sums
-// the speakers, and finds the levels, the band level, the nominal delay and the arrival
-// (scenario_expected.csv). Without the variable the test checks that the build still exports the
-// committed numbers, then holds the program's answers to numpy's.
+// and headrooms the switched-on simulation reports (CORVANA_WRITE_SIMULATION_FIXTURES=1 writes
+// scenario_export.csv).
+// tests/data/simulation/make_simulation_reference.py models the system from the JSON, the built-in
+// definitions and the excitation's spectrum (every DSP's filters, delays, routing and connections, the
+// beam-steered cluster's FIR channels, the radiator fields and normalising gains, the excitation, the
+// headrooms and the input levels they give, the delay system's arrival field; it stops, naming the
+// part, when the export differs from the model), walks the signal flow itself, applies the modelled
+// levels to the subsystems' inputs, sums the speakers, and finds the levels, the band level, the
+// nominal delay and the arrival (scenario_expected.csv). Without the variable the test checks that the
+// build still exports the committed numbers, then holds the program's answers to numpy's.
 #include "builtinscenario.h"
 
 #include "qel/autoeq/autoeqobject.h"
@@ -100,6 +102,8 @@ enum Kind {
     AutoEqSetting = 12, // a: 0 low-cut characteristic, 1 its Hz, 2 its order, 3-5 the high cut's, 6 tilt in
                         // dB per octave, 7 N of the 1/N-octave smoothing, 8 largest boost in dB; re
     AutoEqBin = 13,     // k the omega's index, a its bin on the standard grid
+    Headroom = 14,      // a speaker, b what limits it (Zan::AudioSystem::GainLimitSource); re the headroom in
+                        // dB the switched-on simulation reports
 };
 
 // Expected curves of the subsystem (autoeq_expected.csv): kind 0 the response referred to its
@@ -496,6 +500,15 @@ protected:
             if (dBFS)
                 rows.push_back({kase, InputLevel, 1, n, 0, 0, *dBFS, 0.0});
         }
+        if (!reportedLevels)
+            return;
+        std::vector<Row> headrooms;
+        for (auto it = built.speakers.constBegin(); it != built.speakers.constEnd(); ++it)
+            if (const auto headroom = sim->headroomForLss(it.key()))
+                headrooms.push_back({kase, Headroom, speakerOf(it.value().internal.get()), headroom->limitedBy, 0, 0,
+                                     headroom->headroom_dB, 0.0});
+        std::sort(headrooms.begin(), headrooms.end(), [](const Row &x, const Row &y) { return x.a < y.a; });
+        rows.insert(rows.end(), headrooms.begin(), headrooms.end());
     }
 
     static int speakerIndexOf(const Zan::AudioSystem &system, const void *owner)

@@ -7,7 +7,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
 
-#include <QElapsedTimer>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QStringList>
 
@@ -183,12 +183,19 @@ TEST_F(DocumentTest, EditsReachTheDiskSoonAndOutliveACrash)
         return connection.value(QStringLiteral("SELECT xml FROM presets ORDER BY pos LIMIT 1")).toString();
     };
 
-    QElapsedTimer sinceEdit;
-    sinceEdit.start();
     setName(QStringLiteral("Kept through a crash"));
+    // The second is read on the event loop's own clock, as the store's delay runs: a loaded machine delays
+    // both alike, so the bound holds the delay and not the machine's speed.
+    QObject secondAfterEdit;
+    bool secondPassed = false;
+    bool storedWithinASecond = false;
+    QTimer::singleShot(1000, &secondAfterEdit, [&] {
+        storedWithinASecond = storedXml().contains(QStringLiteral("Kept through a crash"));
+        secondPassed = true;
+    });
     working()->itemForAddress(firstOutput)->createChild(Zan::EqTag); // a structure edit
-    ASSERT_TRUE(waitFor([&] { return storedXml().contains(QStringLiteral("Kept through a crash")); }, 3000));
-    EXPECT_LT(sinceEdit.elapsed(), 1000);
+    ASSERT_TRUE(waitFor([&] { return secondPassed; }, 30000));
+    EXPECT_TRUE(storedWithinASecond) << "the edits reach the working database within a second";
     EXPECT_EQ(saving.count(), 0);
     EXPECT_EQ(listReset.count(), 0) << "the list keeps its selection";
     EXPECT_TRUE(manager->isWorkingPresetDirty()) << "the write-back proper still stores the designed FIRs";
