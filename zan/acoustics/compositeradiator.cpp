@@ -115,7 +115,7 @@ public:
         Q_ASSERT(nOmegas == m_nOmegas);
         Q_UNUSED(nOmegas)
         const Depth depth;
-        sumInto(p, nPoints, depth.scratch(), out);
+        sumInto(p, nPoints, depth.scratch(), out, true);
     }
 
     void addFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
@@ -126,8 +126,9 @@ public:
         Scratch &scratch = depth.scratch();
         if (scratch.values.size() < nPoints * nOmegas)
             scratch.values.resize(nPoints * nOmegas);
-        sumInto(p, nPoints, scratch, scratch.values.data());
-        FieldProducts::multiplyAdd(factor, scratch.values.data(), sum, nPoints, nOmegas);
+        // The gain joins the products' pass.
+        sumInto(p, nPoints, scratch, scratch.values.data(), false);
+        FieldProducts::multiplyAddScaled(factor, scratch.values.data(), m_gain, sum, nPoints, nOmegas);
     }
 
 private:
@@ -160,8 +161,8 @@ private:
         }
     };
 
-    // The parts' sum times the gain into out, with the placed points in the scratch.
-    void sumInto(const Point *p, std::size_t nPoints, Scratch &scratch, std::complex<double> *out) const
+    // The parts' sum (times the gain where withGain) into out, with the placed points in the scratch.
+    void sumInto(const Point *p, std::size_t nPoints, Scratch &scratch, std::complex<double> *out, bool withGain) const
     {
         const std::size_t m = nPoints * m_nOmegas;
         if (scratch.points.size() < nPoints)
@@ -173,8 +174,9 @@ private:
                 local[i] = part.placement.transformPoint(p[i]);
             part.kernel->addFieldsInMyCoords(local, nPoints, m_nOmegas, part.filter.empty() ? nullptr : part.filter.data(), out);
         }
-        for (std::size_t j = 0; j < m; ++j)
-            out[j] *= m_gain;
+        if (withGain)
+            for (std::size_t j = 0; j < m; ++j)
+                out[j] *= m_gain;
     }
 
     std::size_t m_nOmegas;

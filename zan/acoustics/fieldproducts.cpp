@@ -14,16 +14,20 @@ std::complex<double> byOperator(std::complex<double> a, std::complex<double> b)
 
 namespace {
 
-template <bool Add>
+// Scaled: b times scale first, as std::complex's *= with a double gives it.
+template <bool Add, bool Scaled = false>
 void plainRows(const std::complex<double> *a, const std::complex<double> *b, std::complex<double> *out,
-               std::size_t nPoints, std::size_t n)
+               std::size_t nPoints, std::size_t n, double scale = 1.0)
 {
     for (std::size_t i = 0; i < nPoints; ++i)
         for (std::size_t k = 0; k < n; ++k) {
+            std::complex<double> x = b[i * n + k];
+            if constexpr (Scaled)
+                x *= scale;
             if constexpr (Add)
-                out[i * n + k] += a ? a[k] * b[i * n + k] : b[i * n + k];
+                out[i * n + k] += a ? a[k] * x : x;
             else
-                out[i * n + k] = a[k] * b[i * n + k];
+                out[i * n + k] = a[k] * x;
         }
 }
 
@@ -45,19 +49,28 @@ CORVANA_PRODUCTS_TARGET inline __m128d product1(__m128d a, __m128d b)
     return _mm_addsub_pd(_mm_mul_pd(re, b), _mm_mul_pd(im, _mm_permute_pd(b, 0x1)));
 }
 
-template <bool Add>
+template <bool Add, bool Scaled = false>
 CORVANA_PRODUCTS_TARGET void avxRows(const std::complex<double> *a, const std::complex<double> *b,
-                                     std::complex<double> *out, std::size_t nPoints, std::size_t n)
+                                     std::complex<double> *out, std::size_t nPoints, std::size_t n, double scale = 1.0)
 {
     const double *x = reinterpret_cast<const double *>(a);
+    const __m256d scale2 = _mm256_set1_pd(scale);
+    const auto scaled = [scale](std::complex<double> v) {
+        if constexpr (Scaled)
+            v *= scale;
+        return v;
+    };
     for (std::size_t i = 0; i < nPoints; ++i) {
         const double *y = reinterpret_cast<const double *>(b + i * n);
         double *z = reinterpret_cast<double *>(out + i * n);
         std::size_t k = 0;
         for (; k + 2 <= n; k += 2) {
-            __m256d p = a ? product2(_mm256_loadu_pd(x + 2 * k), _mm256_loadu_pd(y + 2 * k)) : _mm256_loadu_pd(y + 2 * k);
+            __m256d v = _mm256_loadu_pd(y + 2 * k);
+            if constexpr (Scaled)
+                v = _mm256_mul_pd(v, scale2);
+            __m256d p = a ? product2(_mm256_loadu_pd(x + 2 * k), v) : v;
             if (a && _mm256_movemask_pd(_mm256_cmp_pd(p, p, _CMP_UNORD_Q)) != 0) {
-                alignas(32) std::complex<double> both[2] = {a[k] * b[i * n + k], a[k + 1] * b[i * n + k + 1]};
+                alignas(32) std::complex<double> both[2] = {a[k] * scaled(b[i * n + k]), a[k + 1] * scaled(b[i * n + k + 1])};
                 p = _mm256_load_pd(reinterpret_cast<const double *>(both));
             }
             if constexpr (Add)
@@ -65,9 +78,12 @@ CORVANA_PRODUCTS_TARGET void avxRows(const std::complex<double> *a, const std::c
             _mm256_storeu_pd(z + 2 * k, p);
         }
         if (k < n) {
-            __m128d p = a ? product1(_mm_loadu_pd(x + 2 * k), _mm_loadu_pd(y + 2 * k)) : _mm_loadu_pd(y + 2 * k);
+            __m128d v = _mm_loadu_pd(y + 2 * k);
+            if constexpr (Scaled)
+                v = _mm_mul_pd(v, _mm256_castpd256_pd128(scale2));
+            __m128d p = a ? product1(_mm_loadu_pd(x + 2 * k), v) : v;
             if (a && _mm_movemask_pd(_mm_cmpunord_pd(p, p)) != 0) {
-                const std::complex<double> one = a[k] * b[i * n + k];
+                const std::complex<double> one = a[k] * scaled(b[i * n + k]);
                 p = _mm_set_pd(one.imag(), one.real());
             }
             if constexpr (Add)
@@ -104,6 +120,16 @@ void multiplyAdd(const std::complex<double> *a, const std::complex<double> *b, s
         return avxRows<true>(a, b, sum, nPoints, n);
 #endif
     plainRows<true>(a, b, sum, nPoints, n);
+}
+
+void multiplyAddScaled(const std::complex<double> *a, const std::complex<double> *b, double scale,
+                       std::complex<double> *sum, std::size_t nPoints, std::size_t n)
+{
+#ifdef CORVANA_PRODUCTS_AVX
+    if (avxAvailable())
+        return avxRows<true, true>(a, b, sum, nPoints, n, scale);
+#endif
+    plainRows<true, true>(a, b, sum, nPoints, n, scale);
 }
 
 } // namespace Zan::FieldProducts

@@ -19,4 +19,9 @@ void multiply(const std::complex<double> *a, const std::complex<double> *b, std:
 void multiplyAdd(const std::complex<double> *a, const std::complex<double> *b, std::complex<double> *sum,
                  std::size_t nPoints, std::size_t n);
 
+// sum[i n + k] += a[k] * (b[i n + k] * scale), b's scaling as std::complex's *= with a double; a null:
+// sum += b * scale.
+void multiplyAddScaled(const std::complex<double> *a, const std::complex<double> *b, double scale,
+                       std::complex<double> *sum, std::size_t nPoints, std::size_t n);
+
 } // namespace Zan::FieldProducts

@@ -231,16 +231,21 @@ TEST(CachedAudioSystemLFSTest, LevelsOfManyPointsAtOnceAreTheUncachedNumbers)
 // A chain with an infinite gain and no phase (its response infinite and NaN): its products come out NaN in
 // both parts by the plain formula, where std::complex's operator finds the infinity. The levels of many
 // points at once, and of a point alone (whose frequencies the kernels take four at a time), must take the
-// operator's numbers there as well.
+// operator's numbers there as well, for a piston and for a composite with a gain of its own.
 TEST(CachedAudioSystemLFSTest, InfiniteChainsGiveTheUncachedNumbersOverManyPoints)
 {
     AudioSystem system = scenario(nullptr);
-    AudioSystem::Speaker loud({piston(0.06, 0.1, {0.0, 0.0, 0.0})});
+    auto box = std::make_shared<Zan::CompositeRadiator>();
+    box->addRadiator(piston(0.05, 0.2, {0.0, 0.0, 0.1})->clone());
+    box->addRadiator(piston(0.05, -0.2, {0.0, 0.0, -0.1})->clone());
+    box->setNormalizeGain(-4.5);
+    AudioSystem::Speaker loud({piston(0.06, 0.1, {0.0, 0.0, 0.0}), box});
     loud.setPosition({0.0, -2.0, 1.0});
     system.addSpeaker(loud);
     AudioSystem::DSP feed({gdp(1.0, 0.0)}, {gdp(std::numeric_limits<double>::infinity(), 0.0)}, {{0}});
     system.addDsp(feed);
     system.connections[loud.input(0)] = feed.output(0);
+    system.connections[loud.input(1)] = feed.output(0);
     const Zan::LogFrequencySet set(9, -8, 24);
     const Zan::CachedAudioSystemLFS cached(system, set);
     std::vector<Zan::Point> points;
