@@ -1,6 +1,7 @@
 #include "qel/listeners/rectshape.h"
 
 #include "qel/listeners/areageometry.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/quadshape.h"
 
 #include <QString>
@@ -209,7 +210,7 @@ std::optional<std::pair<RectShape, double>> RectShape::withCalculated(const QStr
 
 QVariant RectShape::cleaned(const QString &key, const QVariant &value) const
 {
-    if (key == QLatin1String("rect.pos_x") || key == QLatin1String("rect.pos_y"))
+    if (key == RectField::Length || key == RectField::Width)
         return std::max(MinAreaSizeM, value.toDouble());
     return value;
 }

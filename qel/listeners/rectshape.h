@@ -19,8 +19,8 @@ class QuadShape;
 
 // A rectangular block of audience: P (placement.pos) is the middle of its front edge, the axis runs
 // along dirPhiDeg towards the back edge lengthM away (seen from above), the edges are widthM long, and
-// the plane rises by riseM from the front edge to the back edge. Its stored sizes are "rect.pos_x"
-// (length), "rect.pos_y" (width) and "rect.pos_z" (rise).
+// the plane rises by riseM from the front edge to the back edge. Its stored sizes are RectField::Length,
+// Width and Rise.
 class RectShape
 {
 public:

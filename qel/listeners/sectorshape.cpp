@@ -1,6 +1,7 @@
 #include "qel/listeners/sectorshape.h"
 
 #include "qel/listeners/areageometry.h"
+#include "qel/listeners/listenerfieldkeys.h"
 
 #include <QPainterPath>
 #include <QString>
@@ -119,7 +120,7 @@ std::pair<SectorShape, double> SectorShape::withCalculated(const QString &, doub
 
 QVariant SectorShape::cleaned(const QString &key, const QVariant &value) const
 {
-    if (key == QLatin1String("geom.pos_x"))
+    if (key == SectorField::Radius)
         return std::max(MinAreaSizeM, value.toDouble());
     return value;
 }

@@ -20,8 +20,7 @@ class QuadShape;
 // the axis (seen from above), the plane rising by riseM from front to back. A symmetric trapezium has
 // P (placement.pos) in the middle of its front edge and its axis as axis of symmetry; a right-angled one
 // has its right side perpendicular to both edges, P on the front edge at h = (w1 + w2)/4 from it.
-// Stored sizes: "geom.pos_x" (length), "geom.pos_y" (front width), "geom.pos_z" (rise) and
-// "geom2.pos_y" (back width).
+// Stored sizes: TrapeziumField Length, FrontWidth, Rise and BackWidth.
 class TrapeziumShape
 {
 public:

@@ -52,7 +52,7 @@ const QStringList &invalidatingKeys()
         DspField::DeviceTypeId, DspField::ModelId, DspField::VendorId,
         LsField::PosX,         LsField::PosY,    LsField::PosZ,
         LsField::DirPhi,       LsField::ClusterSetup,
-        QStringLiteral("calc.n_components_wo_baseframe"), QStringLiteral("calc.base_setup"),
+        CalcField::NComponentsWoBaseframe, CalcField::BaseSetup,
     };
     return keys;
 }
@@ -275,7 +275,7 @@ void BeamLoudspeakerSystemObject::resetToDefaultFilterset(bool useDefault)
     else
         adaptAndResetPresetOutputs();
     if (currentFiltersetId() != before)
-        emit somethingChanged(QStringLiteral("calc.filterset"));
+        emit somethingChanged(CalcField::Filterset);
 }
 
 bool BeamLoudspeakerSystemObject::calculatePresetCompatibility() const

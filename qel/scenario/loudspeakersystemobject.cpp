@@ -392,7 +392,7 @@ void LoudspeakerSystemObject::updateEffMute()
     if (mute == m_effMute)
         return;
     m_effMute = mute;
-    emit somethingChanged(QStringLiteral("calc.is_eff_mute"));
+    emit somethingChanged(CalcField::IsEffMute);
 }
 
 void LoudspeakerSystemObject::setAudioSystemStatus(AudioSystemStatus *status)
@@ -412,7 +412,7 @@ void LoudspeakerSystemObject::checkForSubsystemConflicts()
     if (conflict == m_subsystemConflict)
         return;
     m_subsystemConflict = conflict;
-    emit somethingChanged(QStringLiteral("calc.warnings"));
+    emit somethingChanged(CalcField::Warnings);
 }
 
 QVector<QAction *> LoudspeakerSystemObject::actions() const

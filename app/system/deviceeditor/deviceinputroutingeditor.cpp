@@ -190,7 +190,7 @@ void DeviceInputRoutingEditor::resetInputLines()
 
 void DeviceInputRoutingEditor::onDeviceObjectChanged(const QString &key)
 {
-    if (key == QLatin1String("calc.n_components_wo_baseframe") || key == QLatin1String("calc.base_setup"))
+    if (key == Qel::CalcField::NComponentsWoBaseframe || key == Qel::CalcField::BaseSetup)
         resetInputLines();
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Qel {
+
+namespace CalcField {
+inline constexpr FieldKey BaseSetup{"calc.base_setup"};
+} // namespace CalcField
+
+} // namespace Qel
