@@ -136,7 +136,7 @@ QVector<QVector3D> AnnularSectorShape::positionSamples(double resolution) const
 
 QVariant AnnularSectorShape::calculated(const QString &name) const
 {
-    if (name == QLatin1String("l_total"))
+    if (name == QLatin1String(CalcField::LTotal.column()))
         return totalLengthM();
     return QVariant();
 }

@@ -78,7 +78,7 @@ std::pair<QSet<QString>, QVariant> ListenerAreaRect::cleanAndSetCalculated(const
     const auto next = shape().withCalculated(name, value.toDouble());
     if (!next)
         return ListenerAreaObject::cleanAndSetCalculated(name, value);
-    if (name == QLatin1String("l_total"))
+    if (name == QLatin1String(CalcField::LTotal.column()))
         return {setInternal(RectField::Length, next->first.lengthM), next->second};
     return {apply(next->first), next->second};
 }

@@ -99,7 +99,7 @@ QIcon ListenerPosition::icon() const
 
 QVariant ListenerPosition::getCalculated(const QString &name) const
 {
-    if (name == QLatin1String("spl_total"))
+    if (name == QLatin1String(CalcField::SplTotal.column()))
         return m_level ? *m_level : std::numeric_limits<double>::lowest();
     return ListenerObject::getCalculated(name);
 }

@@ -105,7 +105,7 @@ QVector<QVector3D> SectorShape::positionSamples(double resolution) const
 
 QVariant SectorShape::calculated(const QString &name) const
 {
-    if (name == QLatin1String("l_total"))
+    if (name == QLatin1String(CalcField::LTotal.column()))
         return totalLengthM();
     return QVariant();
 }

@@ -183,7 +183,7 @@ QVector<QVector3D> TrapeziumShape::positionSamples(double resolution) const
 
 QVariant TrapeziumShape::calculated(const QString &name) const
 {
-    if (name == QLatin1String("l_total"))
+    if (name == QLatin1String(CalcField::LTotal.column()))
         return totalLengthM();
     return QVariant();
 }

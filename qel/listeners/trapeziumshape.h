@@ -48,7 +48,7 @@ public:
     // symmetric trapezium rounds each row's count up, a right-angled one to the nearest integer.
     QVector<QVector3D> positionSamples(double resolution) const;
 
-    // "l_total"; an invalid value for any other name.
+    // CalcField::LTotal by its name without "calc."; an invalid value for any other name.
     QVariant calculated(const QString &name) const;
     // Whatever the name, the shape whose total length is value, and the total length it accepts.
     std::pair<TrapeziumShape, double> withCalculated(const QString &name, double value) const;

@@ -111,14 +111,14 @@ void BeamLoudspeakerSystemObject::prepareSetting(const QString &key, const QVari
 
 QVariant BeamLoudspeakerSystemObject::getCalculated(const QString &name) const
 {
-    if (name == QLatin1String("filterset"))
+    if (name == QLatin1String(CalcField::Filterset.column()))
         return currentFiltersetId().toString();
     return LoudspeakerSystemObject::getCalculated(name);
 }
 
 QSet<QString> BeamLoudspeakerSystemObject::setCalculated(const QString &name, const QVariant &value)
 {
-    if (name == QLatin1String("filterset")) {
+    if (name == QLatin1String(CalcField::Filterset.column())) {
         setFilterset(FiltersetId(value.toString()));
         return {};
     }

@@ -169,9 +169,9 @@ void DeviceObject::finishRemove()
 
 QVariant DeviceObject::getCalculated(const QString &name) const
 {
-    if (name == QLatin1String("is_preset_modified"))
+    if (name == QLatin1String(CalcField::IsPresetModified.column()))
         return m_presetModified;
-    if (name == QLatin1String("filter_state_eff"))
+    if (name == QLatin1String(CalcField::FilterStateEff.column()))
         return filterStateEff();
     return AbstractPersistentObject::getCalculated(name);
 }

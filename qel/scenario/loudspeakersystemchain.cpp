@@ -263,13 +263,13 @@ void LoudspeakerSystemObject::setRiggingSummary(const RiggingSummary &summary)
 
 QSet<QString> LoudspeakerSystemObject::setCalculated(const QString &name, const QVariant &value)
 {
-    if (name == QLatin1String("n_components_wo_baseframe")) {
+    if (name == QLatin1String(CalcField::NComponentsWoBaseframe.column())) {
         loadComponentsIfNeeded();
         setNComponents(value.toInt() + 1);
         updateMounting();
         return {CalcField::Weight, CalcField::Delta, CalcField::Warnings};
     }
-    if (name == QLatin1String("base_setup")) {
+    if (name == QLatin1String(CalcField::BaseSetup.column())) {
         loadComponentsIfNeeded();
         return setBaseSetup(value.toString());
     }

@@ -194,9 +194,9 @@ QStringList SpeakerGroupObject::m2mFieldNames(const QString &) const
 
 QVariant SpeakerGroupObject::getCalculated(const QString &name) const
 {
-    if (name == QLatin1String("beam_sync_state"))
+    if (name == QLatin1String(CalcField::BeamSyncState.column()))
         return m_beamFirsSynced;
-    if (name == QLatin1String("eq_sync_state"))
+    if (name == QLatin1String(CalcField::EqSyncState.column()))
         return m_eqsSynced;
     if (name.startsWith(QLatin1String("stereo.")))
         return getStereoParameter(name.mid(7));
@@ -221,7 +221,7 @@ QSet<QString> SpeakerGroupObject::setCalculated(const QString &name, const QVari
 {
     int index = 0;
     QString field;
-    if (name == QLatin1String("in.gain")) {
+    if (name == QLatin1String(CalcField::InGain.column())) {
         QScopedValueRollback<bool> guard(m_presetGuard, true);
         Kep::writeInputGain(memberPresets(), value);
     } else if (name == QLatin1String("in.eq")) {
@@ -238,7 +238,7 @@ QSet<QString> SpeakerGroupObject::setCalculated(const QString &name, const QVari
                 if (member->preset() && member->preset() != templatePreset)
                     member->setFilterState(state);
         }
-    } else if (name == QLatin1String("rigging")) {
+    } else if (name == QLatin1String(CalcField::Rigging.column())) {
         {
             QScopedValueRollback<bool> guard(m_riggingGuard, true);
             const RiggingSummary summary = value.value<RiggingSummary>();
