@@ -1,8 +1,8 @@
 #pragma once
 
 // The keys of the scenario records that several objects and windows name: the constants their field
-// tables (loudspeakersystemobject.cpp, deviceobject.cpp, loudspeakercomponentobject.cpp, autoeqobject.cpp)
-// are built from, and the calculated keys the objects answer. Code names a field through these, never by
+// tables (loudspeakersystemobject.cpp, deviceobject.cpp, loudspeakercomponentobject.cpp, autoeqobject.cpp,
+// routingobject.cpp) are built from, and the calculated keys the objects answer. Code names a field through these, never by
 // a literal; the vocabulary check holds it to that (and to the keys of the other *fieldkeys.h, on the
 // floors of the objects that answer them).
 
@@ -65,6 +65,16 @@ inline constexpr FieldKey SlopeDbOctave{"slope_db_octave"};
 inline constexpr FieldKey LogSmoothBwOctFraction{"log_smooth_bw_oct_fraction"};
 inline constexpr FieldKey MaxBoostDb{"max_boost_db"};
 } // namespace AutoEqField
+
+// A routing connection's row: which output feeds which input (its id is spelled like other tables'
+// columns).
+namespace RoutingField {
+inline constexpr FieldKey OutDeviceId{"out_device_id"};
+inline constexpr FieldKey OutPortId{"out_port_id"};
+inline constexpr FieldKey InDeviceId{"in_device_id"};
+inline constexpr FieldKey InPortId{"in_port_id"};
+inline constexpr FieldKey ConnectionType{"connection_type"};
+} // namespace RoutingField
 
 // The calculated values the objects answer under "calc." (never stored): what get() computes and what
 // somethingChanged() reports when it follows a stored field. The listeners' are in listenerfieldkeys.h,
