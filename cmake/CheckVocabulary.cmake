@@ -24,12 +24,16 @@
 #                  ids (`QList<int>{257, 1025, 273}`); or a
 #                  `case <literal>:` of a switch whose condition ends in such a name. Numbers elsewhere
 #                  (counts, roles, byte offsets) are not device types and are left alone.
-#   field key      A string literal, code or comment alike, that spells a scenario field's key named in
-#                  qel/scenario/fieldkeys.h ("ls.pos_x"), also as a speaker group's member key
-#                  ("mbrs.ls.pos_x", "calc.mbrs.ls.pos_x"), outside that file and the scenario schema
-#                  (qel/store/scenarioschema.cpp, which defines the columns in SQL): the field tables and the code
-#                  that reads or writes a field take the key through its constant (Qel::LsField::PosX,
-#                  Qel::memberKey(Qel::LsField::PosX)).
+#   field key      A string literal, code or comment alike, that spells a scenario key named by a FieldKey
+#                  constant of qel's key files (qel/**/*fieldkeys.h: qel/scenario/fieldkeys.h and the ones on
+#                  lower floors): a record's field ("ls.pos_x"), a listener's own field ("pos_x", "dir_phi"), a
+#                  listener area's size ("rect.pos_x", "geom.pos_x", "geom2.pos_y"), a calculated value
+#                  ("calc.l_total", "calc.warnings"), also as a speaker group's member key ("mbrs.ls.pos_x",
+#                  "calc.mbrs.ls.pos_x", "calc.mbrs.calc.base_setup"), outside the key files and the scenario
+#                  schema (qel/store/scenarioschema.cpp, which defines the columns in SQL): the field tables and
+#                  the code that reads or writes a field take the key through its constant
+#                  (Qel::LsField::PosX, Qel::CalcField::LTotal, Qel::memberKey(Qel::LsField::PosX)). A key
+#                  inside a longer literal (SQL, "calc.mbrs." + key) is not one.
 #   bare warning   qDebug(…), qWarning(…), qCritical(…) or qInfo(…) without a category, or a
 #                  QMessageLogger(…).debug|info|warning|critical() given none; qCWarning(lcArea) and its kin
 #                  are the form, so that a message can be told by its area.
@@ -69,7 +73,7 @@ set(_vocab_tags_file "zan/preset/treetags.h")
 set(_vocab_grid_file "zan/response/samplingmetadata.h")
 set(_vocab_dti_file "qel/devicetypeids.h")
 set(_vocab_dti_from qel) # the lowest library that sees Qel::Dti, and the field keys
-set(_vocab_keys_file "qel/scenario/fieldkeys.h")
+set(_vocab_keys_glob "qel/*fieldkeys.h") # the key files, each on the floor of the objects that answer its keys
 set(_vocab_schema_file "qel/store/scenarioschema.cpp") # the columns' SQL home: it names them too
 
 # The tags: value -> name.
@@ -98,21 +102,26 @@ endif()
 list(REMOVE_DUPLICATES _vocab_dti_values)
 string(REPLACE ";" "|" _vocab_dti_alt "${_vocab_dti_values}")
 
-# The field keys: key -> constant, and one alternation of the keys (their dots escaped).
+# The field keys: key -> constant and its file (the first constant of a key that several kinds spell
+# alike), and one alternation of the keys (their dots escaped).
 set(_vocab_keys_alt "")
-if(EXISTS "${_vocab_root}/${_vocab_keys_file}")
+file(GLOB_RECURSE _vocab_keys_files RELATIVE "${_vocab_root}" "${_vocab_root}/${_vocab_keys_glob}")
+list(SORT _vocab_keys_files)
+foreach(_vocab_keys_file IN LISTS _vocab_keys_files)
   file(STRINGS "${_vocab_root}/${_vocab_keys_file}" _vocab_lines REGEX "namespace [A-Za-z0-9_]+ {|FieldKey [A-Za-z0-9_]+{\"")
   set(_vocab_keys_ns "")
   foreach(_vocab_line IN LISTS _vocab_lines)
     if(_vocab_line MATCHES "namespace ([A-Za-z0-9_]+) {")
       set(_vocab_keys_ns "${CMAKE_MATCH_1}::")
     elseif(_vocab_line MATCHES "FieldKey ([A-Za-z0-9_]+){\"([^\"]+)\"")
-      set("_vocab_key_${CMAKE_MATCH_2}" "Qel::${_vocab_keys_ns}${CMAKE_MATCH_1}")
-      string(REPLACE "." "\\." _vocab_key_re "${CMAKE_MATCH_2}")
-      list(APPEND _vocab_keys_alt "${_vocab_key_re}")
+      if(NOT DEFINED "_vocab_key_${CMAKE_MATCH_2}")
+        set("_vocab_key_${CMAKE_MATCH_2}" "Qel::${_vocab_keys_ns}${CMAKE_MATCH_1} (${_vocab_keys_file})")
+        string(REPLACE "." "\\." _vocab_key_re "${CMAKE_MATCH_2}")
+        list(APPEND _vocab_keys_alt "${_vocab_key_re}")
+      endif()
     endif()
   endforeach()
-endif()
+endforeach()
 string(REPLACE ";" "|" _vocab_keys_alt "${_vocab_keys_alt}")
 
 # The libraries whose code may name Qel::Dti.
@@ -229,7 +238,7 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
       list(APPEND _vocab_rules dti_after dti_before dti_decl dti_make dti_list dti_case)
     endif()
     if(_vocab_lib IN_LIST _vocab_dti_libs AND NOT _vocab_keys_alt STREQUAL ""
-       AND NOT _vocab_file STREQUAL _vocab_keys_file AND NOT _vocab_file STREQUAL _vocab_schema_file)
+       AND NOT _vocab_file IN_LIST _vocab_keys_files AND NOT _vocab_file STREQUAL _vocab_schema_file)
       list(APPEND _vocab_rules field)
     endif()
     if(_vocab_file STREQUAL _vocab_grid_file)
@@ -301,10 +310,12 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
           endif()
         elseif(_vocab_rule STREQUAL "field")
           string(REGEX REPLACE "^\"(.*)\"$" "\\1" _vocab_value "${_vocab_match}")
-          # The field's own key, without the member prefixes.
-          string(REGEX MATCH "^(calc\\.)?(mbrs\\.)?(.+)$" _ "${_vocab_value}")
-          set(_vocab_bare "${CMAKE_MATCH_3}")
-          set(_vocab_fault "field key \"${_vocab_value}\" spelled again: ${_vocab_key_${_vocab_bare}} (${_vocab_keys_file})")
+          # The field's own key: the literal itself, or what it names as a member key.
+          set(_vocab_bare "${_vocab_value}")
+          if(NOT DEFINED "_vocab_key_${_vocab_bare}")
+            string(REGEX REPLACE "^(calc\\.)?mbrs\\." "" _vocab_bare "${_vocab_value}")
+          endif()
+          set(_vocab_fault "field key \"${_vocab_value}\" spelled again: ${_vocab_key_${_vocab_bare}}")
         elseif(_vocab_rule STREQUAL "dti_list")
           # A list of integers that are all ids (a list of ids Qel::Dti does not name may hold a named one).
           string(REGEX MATCH "{.*" _vocab_items "${_vocab_match}")

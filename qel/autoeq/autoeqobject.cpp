@@ -50,9 +50,9 @@ constexpr int IconSizePx = 26;
 // Biquad types run from 0 to this.
 constexpr int LastEqType = 10;
 
-const QString ModelCurveKey = QStringLiteral("calc.model_curve");
-const QString SpeakersKey = QStringLiteral("calc.speakers");
-const QString BiquadsKey = QStringLiteral("calc.biquads");
+const QString ModelCurveKey = CalcField::ModelCurve;
+const QString SpeakersKey = CalcField::Speakers;
+const QString BiquadsKey = CalcField::Biquads;
 
 bool isSpeakerSystem(const DeviceObject *device)
 {

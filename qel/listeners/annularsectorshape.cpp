@@ -1,6 +1,7 @@
 #include "qel/listeners/annularsectorshape.h"
 
 #include "qel/listeners/areageometry.h"
+#include "qel/listeners/listenerfieldkeys.h"
 
 #include <QPainterPath>
 #include <QString>
@@ -135,7 +136,7 @@ QVector<QVector3D> AnnularSectorShape::positionSamples(double resolution) const
 
 QVariant AnnularSectorShape::calculated(const QString &name) const
 {
-    if (name == QLatin1String("l_total"))
+    if (name == QLatin1String(CalcField::LTotal.column()))
         return totalLengthM();
     return QVariant();
 }
@@ -150,9 +151,9 @@ std::pair<AnnularSectorShape, double> AnnularSectorShape::withCalculated(const Q
 
 QVariant AnnularSectorShape::cleaned(const QString &key, const QVariant &value) const
 {
-    if (key == QLatin1String("geom2.pos_x"))
+    if (key == AnnularSectorField::OuterRadius)
         return std::max(innerRadiusM + MinAreaSizeM, value.toDouble());
-    if (key == QLatin1String("geom.pos_x"))
+    if (key == AnnularSectorField::InnerRadius)
         return std::max(0.0, std::min(std::max(outerRadiusM - MinAreaSizeM, 0.0), value.toDouble()));
     return value;
 }

@@ -17,8 +17,8 @@ namespace Qel {
 
 // Audience between two arcs about the centre c (placement.pos), over thetaDeg about the axis dirPhiDeg,
 // from innerRadiusM to outerRadiusM seen from above; the surface rises by riseM from the inner arc to
-// the outer one. Stored sizes: "geom.pos_x" (inner radius), "geom.pos_y" (central angle), "geom.pos_z"
-// (rise) and "geom2.pos_x" (outer radius).
+// the outer one. Stored sizes: AnnularSectorField InnerRadius, Theta (central angle),
+// Rise and OuterRadius.
 class AnnularSectorShape
 {
 public:

@@ -1,5 +1,6 @@
 #include "qel/listeners/listenerareaannularsector.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenericons.h"
 #include "qel/logging.h"
 #include "qel/store/sqlfunctions.h"
@@ -8,11 +9,30 @@
 
 namespace Qel {
 
+namespace {
+
+// What the annular sector stores in its vertex rows (the vertex table's columns under its own keys, in its own
+// units) and the values calculated from them (no table: never stored).
+constexpr FieldSpec SizeFields[] = {
+    {AnnularSectorField::InnerRadius.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {AnnularSectorField::Theta.text, ListenerAreaObject::VertexTableName, FieldType::Real, "deg", 0, GeometryField},
+    {AnnularSectorField::Rise.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {AnnularSectorField::OuterRadius.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {CalcField::LTotal.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+};
+
+} // namespace
+
+FieldTable ListenerAreaAnnularSector::sizeFields()
+{
+    return SizeFields;
+}
+
 ListenerAreaAnnularSector::ListenerAreaAnnularSector(ListenerObjectsModel *model, const QSqlRecord &record)
-    : ShapedListenerArea(model, record,
-                         {{QStringLiteral("geom.pos_x"), {QStringLiteral("calc.l_total")}},
-                          {QStringLiteral("geom2.pos_x"), {QStringLiteral("calc.l_total")}},
-                          {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}},
+    : ShapedListenerArea(model, record, SizeFields,
+                         {{AnnularSectorField::InnerRadius, {CalcField::LTotal}},
+                          {AnnularSectorField::OuterRadius, {CalcField::LTotal}},
+                          {AnnularSectorField::Rise, {CalcField::LTotal}}},
                          annularSectorPixmap)
 {
     // The keys keep the inner radius at 0 or more; only a file can hold less, which would put
@@ -20,7 +40,7 @@ ListenerAreaAnnularSector::ListenerAreaAnnularSector(ListenerObjectsModel *model
     const double inner = getBySectorColId(InnerRadius).toDouble();
     if (!(inner >= 0.0)) {
         qCWarning(lcListeners) << "Annular sector" << myId() << "has a negative inner radius" << inner << ": taken as 0";
-        setInCache(QStringLiteral("geom.pos_x"), 0.0);
+        setInCache(AnnularSectorField::InnerRadius, 0.0);
     }
 }
 
@@ -64,14 +84,14 @@ QSqlRecord ListenerAreaAnnularSector::selectRecord(const QString &prefix) const
         return ListenerObject::selectRecord(prefix);
     if (prefix == QLatin1String("geom"))
         return selectVertexRow(GeometryColumns, 0);
-    return selectVertexRow({QStringLiteral("pos_x")}, 1);
+    return selectVertexRow({VertexField::PosX}, 1);
 }
 
 std::pair<QSet<QString>, QVariant> ListenerAreaAnnularSector::cleanAndSetCalculated(const QString &name,
                                                                                     const QVariant &value)
 {
     const auto next = shape().withCalculated(name, value.toDouble());
-    return {setInternal(QStringLiteral("geom2.pos_x"), next.first.outerRadiusM), next.second};
+    return {setInternal(AnnularSectorField::OuterRadius, next.first.outerRadiusM), next.second};
 }
 
 QVector<QSqlRecord> ListenerAreaAnnularSector::geometryRecords() const
@@ -100,18 +120,20 @@ QSet<QString> ListenerAreaAnnularSector::setHandlePosInternal(int index, const Q
     {
         const char *radiusKey;
         bool swings;
-    } writes[] = {{"geom2.pos_x", true}, {"geom2.pos_x", true}, {"geom.pos_x", true}, {"geom.pos_x", true},
-                  {"geom.pos_x", false}, {"geom2.pos_x", false}, {nullptr, true}, {nullptr, true}};
+    } writes[] = {{AnnularSectorField::OuterRadius.text, true}, {AnnularSectorField::OuterRadius.text, true},
+                  {AnnularSectorField::InnerRadius.text, true},  {AnnularSectorField::InnerRadius.text, true},
+                  {AnnularSectorField::InnerRadius.text, false}, {AnnularSectorField::OuterRadius.text, false},
+                  {nullptr, true},                               {nullptr, true}};
     const AnnularSectorShape next = shape().withHandleAt(index, point);
     const auto &w = writes[index - 1];
     QVector<QPair<QString, double>> values;
     if (w.radiusKey) {
         const QString key = QString::fromLatin1(w.radiusKey);
-        values.append({key, key == QLatin1String("geom.pos_x") ? next.innerRadiusM : next.outerRadiusM});
+        values.append({key, key == AnnularSectorField::InnerRadius ? next.innerRadiusM : next.outerRadiusM});
     }
     if (w.swings) {
-        values.append({QStringLiteral("dir_phi"), next.placement.dirPhiDeg});
-        values.append({QStringLiteral("geom.pos_y"), next.thetaDeg});
+        values.append({ListenerField::DirPhi, next.placement.dirPhiDeg});
+        values.append({AnnularSectorField::Theta, next.thetaDeg});
     }
     return writeAll(values);
 }

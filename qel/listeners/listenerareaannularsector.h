@@ -12,6 +12,9 @@ class ListenerAreaAnnularSector : public ShapedListenerArea<AnnularSectorShape>
     Q_OBJECT
 
 public:
+    // The sizes and calculated values its editor binds, with their units.
+    static FieldTable sizeFields();
+
     enum SectorColId { InnerRadius = 0, Theta = 1, Height = 2, OuterRadius = 3 };
 
     ListenerAreaAnnularSector(ListenerObjectsModel *model, const QSqlRecord &record);

@@ -1,6 +1,7 @@
 #include "qel/listeners/listenerareaobject.h"
 
 #include "qel/listeners/areageometry.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenericons.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/logging.h"
@@ -17,16 +18,16 @@ namespace Qel {
 
 namespace {
 
-constexpr char VertexTableName[] = "listener_object_geometry";
+constexpr auto &VertexTableName = ListenerAreaObject::VertexTableName;
 
 // A vertex row; its keys are read under the record name each kind of area gives its vertex rows
-// ("rect.pos_x", "geom2.pos_x"). Every vertex field shapes the area.
+// (RectField::Length, AnnularSectorField::OuterRadius). Every vertex field shapes the area.
 constexpr FieldSpec VertexFields[] = {
     {"listener_object_id", VertexTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
     {"vertex_no", VertexTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
-    {"pos_x", VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {"pos_y", VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {"pos_z", VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    {VertexField::PosX.text, VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    {VertexField::PosY.text, VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    {VertexField::PosZ.text, VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
 };
 
 } // namespace
@@ -61,9 +62,9 @@ QVector<QVector3D> ListenerAreaObject::rawVertices() const
 {
     QVector<QVector3D> vertices;
     for (const QSqlRecord &record : geometryRecords())
-        vertices.append(QVector3D(record.value(QStringLiteral("pos_x")).toFloat(),
-                                  record.value(QStringLiteral("pos_y")).toFloat(),
-                                  record.value(QStringLiteral("pos_z")).toFloat()));
+        vertices.append(QVector3D(record.value(VertexField::PosX).toFloat(),
+                                  record.value(VertexField::PosY).toFloat(),
+                                  record.value(VertexField::PosZ).toFloat()));
     return vertices;
 }
 
@@ -135,15 +136,15 @@ QPainterPath ListenerAreaObject::xyPainterPath() const
 
 QSet<QString> ListenerAreaObject::setHandlePosInternal(int, const QPointF &point)
 {
-    return setInternal(QStringLiteral("dir_phi"), rotationDirPhiDeg(placement().pos, point));
+    return setInternal(ListenerField::DirPhi, rotationDirPhiDeg(placement().pos, point));
 }
 
 AreaPlacement ListenerAreaObject::placement() const
 {
     AreaPlacement p;
-    p.pos = QPointF(number(QStringLiteral("pos_x")), number(QStringLiteral("pos_y")));
-    p.posZM = number(QStringLiteral("pos_z"));
-    p.dirPhiDeg = number(QStringLiteral("dir_phi"));
+    p.pos = QPointF(number(ListenerField::PosX), number(ListenerField::PosY));
+    p.posZM = number(ListenerField::PosZ);
+    p.dirPhiDeg = number(ListenerField::DirPhi);
     return p;
 }
 

@@ -21,6 +21,7 @@ class ListenerAreaObject : public ListenerObject
 
 public:
     // The stored fields of a vertex row; GeometryColumns are those its records hold.
+    static constexpr char VertexTableName[] = "listener_object_geometry";
     static FieldTable vertexFields();
     static const QStringList GeometryColumns;
 
@@ -28,7 +29,7 @@ public:
 
     // One point per vertex record: its pos_x, pos_y, pos_z as floats, 0 where the record lacks one.
     QVector<QVector3D> rawVertices() const;
-    // False for "name", "colour" and "is_computed".
+    // False for the name, the colour and ListenerField::IsComputed.
     static bool affectsGeometry(const QString &key);
     // False when a vertex row is missing.
     bool validate() const;

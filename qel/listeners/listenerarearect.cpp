@@ -1,23 +1,41 @@
 #include "qel/listeners/listenerarearect.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenericons.h"
 
 namespace Qel {
 
+namespace {
+
+// What the rectangle stores in its vertex rows (the vertex table's columns under its own keys, in its own
+// units) and the values calculated from them (no table: never stored).
+constexpr FieldSpec SizeFields[] = {
+    {RectField::Length.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {RectField::Width.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {RectField::Rise.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {CalcField::LTotal.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+    {CalcField::FlX.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+    {CalcField::FlY.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+    {CalcField::BrX.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+    {CalcField::BrY.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+};
+
+} // namespace
+
+FieldTable ListenerAreaRect::sizeFields()
+{
+    return SizeFields;
+}
+
 ListenerAreaRect::ListenerAreaRect(ListenerObjectsModel *model, const QSqlRecord &record)
-    : ShapedListenerArea(model, record,
-                         {{QStringLiteral("pos_x"), {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x")}},
-                          {QStringLiteral("pos_y"), {QStringLiteral("calc.fl_y"), QStringLiteral("calc.br_y")}},
-                          {QStringLiteral("dir_phi"),
-                           {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x"), QStringLiteral("calc.fl_y"),
-                            QStringLiteral("calc.br_y")}},
-                          {QStringLiteral("rect.pos_x"),
-                           {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x"), QStringLiteral("calc.fl_y"),
-                            QStringLiteral("calc.br_y"), QStringLiteral("calc.l_total")}},
-                          {QStringLiteral("rect.pos_y"),
-                           {QStringLiteral("calc.fl_x"), QStringLiteral("calc.br_x"), QStringLiteral("calc.fl_y"),
-                            QStringLiteral("calc.br_y")}},
-                          {QStringLiteral("rect.pos_z"), {QStringLiteral("calc.l_total")}}},
+    : ShapedListenerArea(model, record, SizeFields,
+                         {{ListenerField::PosX, {CalcField::FlX, CalcField::BrX}},
+                          {ListenerField::PosY, {CalcField::FlY, CalcField::BrY}},
+                          {ListenerField::DirPhi, {CalcField::FlX, CalcField::BrX, CalcField::FlY, CalcField::BrY}},
+                          {RectField::Length,
+                           {CalcField::FlX, CalcField::BrX, CalcField::FlY, CalcField::BrY, CalcField::LTotal}},
+                          {RectField::Width, {CalcField::FlX, CalcField::BrX, CalcField::FlY, CalcField::BrY}},
+                          {RectField::Rise, {CalcField::LTotal}}},
                          rectanglePixmap)
 {
 }
@@ -60,8 +78,8 @@ std::pair<QSet<QString>, QVariant> ListenerAreaRect::cleanAndSetCalculated(const
     const auto next = shape().withCalculated(name, value.toDouble());
     if (!next)
         return ListenerAreaObject::cleanAndSetCalculated(name, value);
-    if (name == QLatin1String("l_total"))
-        return {setInternal(QStringLiteral("rect.pos_x"), next->first.lengthM), next->second};
+    if (name == QLatin1String(CalcField::LTotal.column()))
+        return {setInternal(RectField::Length, next->first.lengthM), next->second};
     return {apply(next->first), next->second};
 }
 
@@ -89,10 +107,10 @@ QSet<QString> ListenerAreaRect::setHandlePosInternal(int index, const QPointF &p
 
 QSet<QString> ListenerAreaRect::apply(const RectShape &next)
 {
-    return writeAll({{QStringLiteral("pos_x"), next.placement.pos.x()},
-                     {QStringLiteral("pos_y"), next.placement.pos.y()},
-                     {QStringLiteral("rect.pos_x"), next.lengthM},
-                     {QStringLiteral("rect.pos_y"), next.widthM}});
+    return writeAll({{ListenerField::PosX, next.placement.pos.x()},
+                     {ListenerField::PosY, next.placement.pos.y()},
+                     {RectField::Length, next.lengthM},
+                     {RectField::Width, next.widthM}});
 }
 
 } // namespace Qel

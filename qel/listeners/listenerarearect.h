@@ -11,6 +11,9 @@ class ListenerAreaRect : public ShapedListenerArea<RectShape>
     Q_OBJECT
 
 public:
+    // The sizes and calculated values its editor binds, with their units.
+    static FieldTable sizeFields();
+
     enum RectColId { Length = 0, Width = 1, Height = 2 };
 
     ListenerAreaRect(ListenerObjectsModel *model, const QSqlRecord &record);

@@ -1,14 +1,33 @@
 #include "qel/listeners/listenerareasector.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenericons.h"
 #include "qel/logging.h"
 
 namespace Qel {
 
+namespace {
+
+// What the sector stores in its vertex rows (the vertex table's columns under its own keys, in its own
+// units) and the values calculated from them (no table: never stored).
+constexpr FieldSpec SizeFields[] = {
+    {SectorField::Radius.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {SectorField::Theta.text, ListenerAreaObject::VertexTableName, FieldType::Real, "deg", 0, GeometryField},
+    {SectorField::Rise.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {CalcField::LTotal.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+};
+
+} // namespace
+
+FieldTable ListenerAreaSector::sizeFields()
+{
+    return SizeFields;
+}
+
 ListenerAreaSector::ListenerAreaSector(ListenerObjectsModel *model, const QSqlRecord &record)
-    : ShapedListenerArea(model, record,
-                         {{QStringLiteral("geom.pos_x"), {QStringLiteral("calc.l_total")}},
-                          {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}},
+    : ShapedListenerArea(model, record, SizeFields,
+                         {{SectorField::Radius, {CalcField::LTotal}},
+                          {SectorField::Rise, {CalcField::LTotal}}},
                          circularSectorPixmap)
 {
     // The keys keep the radius positive; only a file can hold a negative one, which would put every
@@ -17,7 +36,7 @@ ListenerAreaSector::ListenerAreaSector(ListenerObjectsModel *model, const QSqlRe
     if (radius < 0.0) {
         qCWarning(lcListeners) << "Circular sector" << myId() << "has a negative radius" << radius << ": taken as"
                                << -radius;
-        setInCache(QStringLiteral("geom.pos_x"), -radius);
+        setInCache(SectorField::Radius, -radius);
     }
 }
 
@@ -62,7 +81,7 @@ QSqlRecord ListenerAreaSector::selectRecord(const QString &prefix) const
 std::pair<QSet<QString>, QVariant> ListenerAreaSector::cleanAndSetCalculated(const QString &name, const QVariant &value)
 {
     const auto next = shape().withCalculated(name, value.toDouble());
-    return {setInternal(QStringLiteral("geom.pos_x"), next.first.radiusM), next.second};
+    return {setInternal(SectorField::Radius, next.first.radiusM), next.second};
 }
 
 QVector<QSqlRecord> ListenerAreaSector::geometryRecords() const
@@ -89,10 +108,10 @@ QSet<QString> ListenerAreaSector::setHandlePosInternal(int index, const QPointF 
     // Only the values the handle moves are written, the radius first.
     QVector<QPair<QString, double>> writes;
     if (index >= 1 && index <= 3)
-        writes.append({QStringLiteral("geom.pos_x"), next.radiusM});
+        writes.append({SectorField::Radius, next.radiusM});
     if (index == 1 || index == 2 || index == 4 || index == 5) {
-        writes.append({QStringLiteral("dir_phi"), next.placement.dirPhiDeg});
-        writes.append({QStringLiteral("geom.pos_y"), next.thetaDeg});
+        writes.append({ListenerField::DirPhi, next.placement.dirPhiDeg});
+        writes.append({SectorField::Theta, next.thetaDeg});
     }
     return writeAll(writes);
 }

@@ -11,6 +11,9 @@ class ListenerAreaSector : public ShapedListenerArea<SectorShape>
     Q_OBJECT
 
 public:
+    // The sizes and calculated values its editor binds, with their units.
+    static FieldTable sizeFields();
+
     enum SectorColId { Radius = 0, Theta = 1, Height = 2 };
 
     ListenerAreaSector(ListenerObjectsModel *model, const QSqlRecord &record);

@@ -1,16 +1,36 @@
 #include "qel/listeners/listenerareatrapezoid.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/store/sqlfunctions.h"
 
 #include <QSqlQuery>
 
 namespace Qel {
 
+namespace {
+
+// What both trapezium kinds stores in its vertex rows (the vertex table's columns under its own keys, in its own
+// units) and the values calculated from them (no table: never stored).
+constexpr FieldSpec SizeFields[] = {
+    {TrapeziumField::Length.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {TrapeziumField::FrontWidth.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {TrapeziumField::Rise.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {TrapeziumField::BackWidth.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
+    {CalcField::LTotal.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+};
+
+} // namespace
+
+FieldTable ListenerAreaTrapezoid::sizeFields()
+{
+    return SizeFields;
+}
+
 ListenerAreaTrapezoid::ListenerAreaTrapezoid(ListenerObjectsModel *model, const QSqlRecord &record,
                                              TrapeziumShape::Form form, ListenerPixmapPainter paint)
-    : ShapedListenerArea(model, record,
-                         {{QStringLiteral("geom.pos_x"), {QStringLiteral("calc.l_total")}},
-                          {QStringLiteral("geom.pos_z"), {QStringLiteral("calc.l_total")}}},
+    : ShapedListenerArea(model, record, SizeFields,
+                         {{TrapeziumField::Length, {CalcField::LTotal}},
+                          {TrapeziumField::Rise, {CalcField::LTotal}}},
                          paint)
     , m_form(form)
 {
@@ -57,14 +77,14 @@ QSqlRecord ListenerAreaTrapezoid::selectRecord(const QString &prefix) const
         return ListenerObject::selectRecord(prefix);
     if (prefix == QLatin1String("geom"))
         return selectVertexRow(GeometryColumns, 0);
-    return selectVertexRow({QStringLiteral("pos_y")}, 1);
+    return selectVertexRow({VertexField::PosY}, 1);
 }
 
 std::pair<QSet<QString>, QVariant> ListenerAreaTrapezoid::cleanAndSetCalculated(const QString &name,
                                                                                 const QVariant &value)
 {
     const auto next = shape().withCalculated(name, value.toDouble());
-    return {setInternal(QStringLiteral("geom.pos_x"), next.first.lengthM), next.second};
+    return {setInternal(TrapeziumField::Length, next.first.lengthM), next.second};
 }
 
 QVector<QSqlRecord> ListenerAreaTrapezoid::geometryRecords() const
@@ -87,11 +107,11 @@ QSet<QString> ListenerAreaTrapezoid::setHandlePosInternal(int index, const QPoin
     if (index == 0)
         return ListenerAreaObject::setHandlePosInternal(index, point);
     const TrapeziumShape next = shape().withHandleAt(index, point);
-    return writeAll({{QStringLiteral("pos_x"), next.placement.pos.x()},
-                     {QStringLiteral("pos_y"), next.placement.pos.y()},
-                     {QStringLiteral("geom.pos_x"), next.lengthM},
-                     {QStringLiteral("geom.pos_y"), next.frontWidthM},
-                     {QStringLiteral("geom2.pos_y"), next.backWidthM}});
+    return writeAll({{ListenerField::PosX, next.placement.pos.x()},
+                     {ListenerField::PosY, next.placement.pos.y()},
+                     {TrapeziumField::Length, next.lengthM},
+                     {TrapeziumField::FrontWidth, next.frontWidthM},
+                     {TrapeziumField::BackWidth, next.backWidthM}});
 }
 
 } // namespace Qel

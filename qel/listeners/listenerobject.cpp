@@ -1,5 +1,6 @@
 #include "qel/listeners/listenerobject.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/store/apoactionmanager.h"
 #include "qel/store/fieldspec.h"
@@ -19,14 +20,14 @@ constexpr char ListenerTableName[] = "listener_object";
 // compute switch places the object (the areas of beam-steered arrays follow them).
 constexpr FieldSpec Fields[] = {
     {"id", ListenerTableName, FieldType::Int, "", 0, GeometryField, nullptr},
-    {"object_type", ListenerTableName, FieldType::Int, "", 0, GeometryField, nullptr},
+    {ListenerField::ObjectType.text, ListenerTableName, FieldType::Int, "", 0, GeometryField, nullptr},
     {"name", ListenerTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
-    {"pos_x", ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {"pos_y", ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {"pos_z", ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {"dir_phi", ListenerTableName, FieldType::Real, "deg", 0, GeometryField, nullptr},
+    {ListenerField::PosX.text, ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    {ListenerField::PosY.text, ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    {ListenerField::PosZ.text, ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    {ListenerField::DirPhi.text, ListenerTableName, FieldType::Real, "deg", 0, GeometryField, nullptr},
     {"colour", ListenerTableName, FieldType::Colour, "", 0, NoFieldFlag, nullptr},
-    {"is_computed", ListenerTableName, FieldType::Bool, "", 8, NoFieldFlag, nullptr},
+    {ListenerField::IsComputed.text, ListenerTableName, FieldType::Bool, "", 8, NoFieldFlag, nullptr},
 };
 
 } // namespace
@@ -46,7 +47,7 @@ ListenerObject::ListenerObject(ListenerObjectsModel *model, const QSqlRecord &re
     , m_model(model)
     , m_actions(new APOActionManager(this))
 {
-    m_actions->addAction(QStringLiteral("is_computed"),
+    m_actions->addAction(ListenerField::IsComputed,
                          QCoreApplication::translate("Qel::ListenerObject", "Compute Field in Simulation"));
 }
 
@@ -54,13 +55,13 @@ ListenerObject::~ListenerObject() = default;
 
 QVector3D ListenerObject::pos() const
 {
-    return QVector3D(get(QStringLiteral("pos_x")).toFloat(), get(QStringLiteral("pos_y")).toFloat(),
-                     get(QStringLiteral("pos_z")).toFloat());
+    return QVector3D(get(ListenerField::PosX).toFloat(), get(ListenerField::PosY).toFloat(),
+                     get(ListenerField::PosZ).toFloat());
 }
 
 Kep::ListenerObjectType ListenerObject::type() const
 {
-    return Kep::ListenerObjectType(get(QStringLiteral("object_type")).toInt());
+    return Kep::ListenerObjectType(get(ListenerField::ObjectType).toInt());
 }
 
 QColor ListenerObject::colour() const
@@ -75,7 +76,7 @@ void ListenerObject::setColour(const QColor &colour)
 
 bool ListenerObject::isComputed() const
 {
-    return get(QStringLiteral("is_computed")).toBool();
+    return get(ListenerField::IsComputed).toBool();
 }
 
 QSqlRecord ListenerObject::record()

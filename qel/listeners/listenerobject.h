@@ -35,7 +35,7 @@ public:
     void setColour(const QColor &colour);
     bool isComputed() const;
     QSqlRecord record();
-    // The checkable "Compute Field in Simulation" action bound to "is_computed".
+    // The checkable "Compute Field in Simulation" action bound to ListenerField::IsComputed.
     QList<QAction *> actions() const;
     ListenerObjectsModel *listenerModel() const { return m_model; }
 

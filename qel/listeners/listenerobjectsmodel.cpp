@@ -7,6 +7,7 @@
 #include "qel/listeners/listenerareasector.h"
 #include "qel/listeners/listenerareatrapezium.h"
 #include "qel/listeners/listeneraverage.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerposition.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
@@ -176,7 +177,7 @@ int ListenerObjectsModel::cloneObject(const ListenerObject *source)
             owner.setValue(newId);
             vertex.append(number);
             vertex.append(owner);
-            for (const char *column : {"pos_x", "pos_y", "pos_z"}) {
+            for (const char *column : {VertexField::PosX.text, VertexField::PosY.text, VertexField::PosZ.text}) {
                 if (!vertex.contains(QLatin1String(column))) {
                     QSqlField missing(QLatin1String(column), QVariant::Double);
                     missing.setValue(0.0);

@@ -1,5 +1,6 @@
 #include "qel/listeners/listenerposition.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenericons.h"
 #include "qel/listeners/listenerlevelsource.h"
 #include "qel/listeners/listenerobjectsmodel.h"
@@ -49,13 +50,13 @@ void ListenerPosition::setLevelDelayMs(int ms)
 
 double ListenerPosition::dirPhi_deg() const
 {
-    return get(QStringLiteral("dir_phi")).toFloat();
+    return get(ListenerField::DirPhi).toFloat();
 }
 
 QLineF ListenerPosition::aimLine(double length) const
 {
-    return positionAimLine(get(QStringLiteral("pos_x")).toFloat(), get(QStringLiteral("pos_y")).toFloat(),
-                           get(QStringLiteral("dir_phi")).toFloat(), length);
+    return positionAimLine(get(ListenerField::PosX).toFloat(), get(ListenerField::PosY).toFloat(),
+                           get(ListenerField::DirPhi).toFloat(), length);
 }
 
 void ListenerPosition::setIconColour(const QColor &fill)
@@ -88,7 +89,7 @@ QVector<QSqlRecord> ListenerPosition::geometryRecords() const
 
 QRectF ListenerPosition::boundingRect() const
 {
-    return positionBoundingRect(get(QStringLiteral("pos_x")).toFloat(), get(QStringLiteral("pos_y")).toFloat());
+    return positionBoundingRect(get(ListenerField::PosX).toFloat(), get(ListenerField::PosY).toFloat());
 }
 
 QIcon ListenerPosition::icon() const
@@ -98,7 +99,7 @@ QIcon ListenerPosition::icon() const
 
 QVariant ListenerPosition::getCalculated(const QString &name) const
 {
-    if (name == QLatin1String("spl_total"))
+    if (name == QLatin1String(CalcField::SplTotal.column()))
         return m_level ? *m_level : std::numeric_limits<double>::lowest();
     return ListenerObject::getCalculated(name);
 }
@@ -142,7 +143,7 @@ void ListenerPosition::onSplWatcherFinished()
         else
             m_level = bands.first().y();
     }
-    emit somethingChanged(QStringLiteral("calc.spl_total"));
+    emit somethingChanged(CalcField::SplTotal);
 }
 
 void ListenerPosition::dropLevel()
@@ -150,7 +151,7 @@ void ListenerPosition::dropLevel()
     if (!m_level)
         return;
     m_level.reset();
-    emit somethingChanged(QStringLiteral("calc.spl_total"));
+    emit somethingChanged(CalcField::SplTotal);
 }
 
 } // namespace Qel

@@ -14,7 +14,7 @@ class QTimer;
 namespace Qel {
 
 // A single listener position with a direction; it keeps its broadband level from the simulation as
-// "calc.spl_total", recomputed a short delay after the acoustic system was rebuilt or it moved.
+// CalcField::SplTotal, recomputed a short delay after the acoustic system was rebuilt or it moved.
 class ListenerPosition : public ListenerObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "qel/listeners/rectshape.h"
 
 #include "qel/listeners/areageometry.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/quadshape.h"
 
 #include <QString>
@@ -166,22 +167,22 @@ QVariant RectShape::calculated(const QString &name) const
     const double half = widthM / 2.0;
     const double x = placement.pos.x();
     const double y = placement.pos.y();
-    if (name == QLatin1String("l_total"))
+    if (name == QLatin1String(CalcField::LTotal.column()))
         return totalLengthM();
-    if (name == QLatin1String("fl_x"))
+    if (name == QLatin1String(CalcField::FlX.column()))
         return x + half * std::sin(phi);
-    if (name == QLatin1String("fl_y"))
+    if (name == QLatin1String(CalcField::FlY.column()))
         return y - half * std::cos(phi);
-    if (name == QLatin1String("br_x"))
+    if (name == QLatin1String(CalcField::BrX.column()))
         return x + lengthM * std::cos(phi) - half * std::sin(phi);
-    if (name == QLatin1String("br_y"))
+    if (name == QLatin1String(CalcField::BrY.column()))
         return y + lengthM * std::sin(phi) + half * std::cos(phi);
     return QVariant();
 }
 
 std::optional<std::pair<RectShape, double>> RectShape::withCalculated(const QString &name, double value) const
 {
-    if (name == QLatin1String("l_total")) {
+    if (name == QLatin1String(CalcField::LTotal.column())) {
         const double q = std::max(0.0001, value * value - riseM * riseM);
         RectShape next = *this;
         next.lengthM = std::sqrt(q);
@@ -195,7 +196,10 @@ std::optional<std::pair<RectShape, double>> RectShape::withCalculated(const QStr
         bool isX;
     };
     static const CornerName corners[] = {
-        {"fl_x", 1, true}, {"fl_y", 1, false}, {"br_x", 3, true}, {"br_y", 3, false}};
+        {CalcField::FlX.column(), 1, true},
+        {CalcField::FlY.column(), 1, false},
+        {CalcField::BrX.column(), 3, true},
+        {CalcField::BrY.column(), 3, false}};
     for (const CornerName &corner : corners) {
         if (name != QLatin1String(corner.name))
             continue;
@@ -209,7 +213,7 @@ std::optional<std::pair<RectShape, double>> RectShape::withCalculated(const QStr
 
 QVariant RectShape::cleaned(const QString &key, const QVariant &value) const
 {
-    if (key == QLatin1String("rect.pos_x") || key == QLatin1String("rect.pos_y"))
+    if (key == RectField::Length || key == RectField::Width)
         return std::max(MinAreaSizeM, value.toDouble());
     return value;
 }

@@ -19,8 +19,8 @@ class QuadShape;
 
 // A rectangular block of audience: P (placement.pos) is the middle of its front edge, the axis runs
 // along dirPhiDeg towards the back edge lengthM away (seen from above), the edges are widthM long, and
-// the plane rises by riseM from the front edge to the back edge. Its stored sizes are "rect.pos_x"
-// (length), "rect.pos_y" (width) and "rect.pos_z" (rise).
+// the plane rises by riseM from the front edge to the back edge. Its stored sizes are RectField::Length,
+// Width and Rise.
 class RectShape
 {
 public:
@@ -46,7 +46,8 @@ public:
     // each column from front to back; z on the plane.
     QVector<QVector3D> positionSamples(double resolution) const;
 
-    // "l_total", "fl_x", "fl_y", "br_x", "br_y"; an invalid value for any other name.
+    // The values of CalcField LTotal, FlX, FlY, BrX and BrY by their names without "calc."; an invalid
+    // value for any other name.
     QVariant calculated(const QString &name) const;
     // The shape that gives the calculated value, and the value it accepts; nothing for an unknown name.
     std::optional<std::pair<RectShape, double>> withCalculated(const QString &name, double value) const;

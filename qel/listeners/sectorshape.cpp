@@ -1,6 +1,7 @@
 #include "qel/listeners/sectorshape.h"
 
 #include "qel/listeners/areageometry.h"
+#include "qel/listeners/listenerfieldkeys.h"
 
 #include <QPainterPath>
 #include <QString>
@@ -104,7 +105,7 @@ QVector<QVector3D> SectorShape::positionSamples(double resolution) const
 
 QVariant SectorShape::calculated(const QString &name) const
 {
-    if (name == QLatin1String("l_total"))
+    if (name == QLatin1String(CalcField::LTotal.column()))
         return totalLengthM();
     return QVariant();
 }
@@ -119,7 +120,7 @@ std::pair<SectorShape, double> SectorShape::withCalculated(const QString &, doub
 
 QVariant SectorShape::cleaned(const QString &key, const QVariant &value) const
 {
-    if (key == QLatin1String("geom.pos_x"))
+    if (key == SectorField::Radius)
         return std::max(MinAreaSizeM, value.toDouble());
     return value;
 }

@@ -18,7 +18,7 @@ namespace Qel {
 
 // A fan of audience opening from its apex c (placement.pos) over thetaDeg about the axis dirPhiDeg,
 // radiusM long seen from above; the surface is a cone rising by riseM from the apex to the arc.
-// Stored sizes: "geom.pos_x" (radius), "geom.pos_y" (central angle), "geom.pos_z" (rise).
+// Stored sizes: SectorField Radius, Theta (central angle) and Rise.
 class SectorShape
 {
 public:

@@ -11,10 +11,18 @@ namespace Qel {
 
 template <class Shape>
 ShapedListenerArea<Shape>::ShapedListenerArea(ListenerObjectsModel *model, const QSqlRecord &record,
-                                              QMap<QString, QStringList> affected, ListenerPixmapPainter paint)
-    : ListenerAreaObject(model, record), m_affected(std::move(affected)), m_paint(paint)
+                                              FieldTable sizeFields, QMap<QString, QStringList> affected,
+                                              ListenerPixmapPainter paint)
+    : ListenerAreaObject(model, record), m_sizeFields(sizeFields), m_affected(std::move(affected)), m_paint(paint)
 {
     setIconColour(colour());
+}
+
+template <class Shape>
+const FieldSpec *ShapedListenerArea<Shape>::fieldSpec(const QString &key) const
+{
+    const FieldSpec *size = m_sizeFields.find(key);
+    return size ? size : ListenerAreaObject::fieldSpec(key);
 }
 
 template <class Shape>

@@ -2,6 +2,7 @@
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenericons.h"
+#include "qel/store/fieldspec.h"
 
 #include <QIcon>
 #include <QMap>
@@ -32,10 +33,14 @@ public:
     QVector<QPointF> handles() const override;
     QVector<QVector3D> positionSamples(double resolution) const override;
 
+    // The kind's sizes and calculated values (sizeFields), then the listener's own row.
+    const FieldSpec *fieldSpec(const QString &key) const override;
+
 protected:
+    // sizeFields: what the kind stores in its vertex rows and calculates from them, by its own keys;
     // affected: the calculated fields each stored key changes; paint draws the icon.
-    ShapedListenerArea(ListenerObjectsModel *model, const QSqlRecord &record, QMap<QString, QStringList> affected,
-                       ListenerPixmapPainter paint);
+    ShapedListenerArea(ListenerObjectsModel *model, const QSqlRecord &record, FieldTable sizeFields,
+                       QMap<QString, QStringList> affected, ListenerPixmapPainter paint);
 
     QStringList fieldsAffectedBy(const QString &key) const override;
     void clean(const QString &key, QVariant &value) override;
@@ -45,6 +50,7 @@ protected:
 private:
     void setIconColour(const QColor &fill);
 
+    FieldTable m_sizeFields;
     QMap<QString, QStringList> m_affected;
     ListenerPixmapPainter m_paint;
     QIcon m_icon;

@@ -1,6 +1,7 @@
 #include "qel/listeners/trapeziumshape.h"
 
 #include "qel/listeners/areageometry.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/quadshape.h"
 
 #include <QString>
@@ -182,7 +183,7 @@ QVector<QVector3D> TrapeziumShape::positionSamples(double resolution) const
 
 QVariant TrapeziumShape::calculated(const QString &name) const
 {
-    if (name == QLatin1String("l_total"))
+    if (name == QLatin1String(CalcField::LTotal.column()))
         return totalLengthM();
     return QVariant();
 }
@@ -197,8 +198,8 @@ std::pair<TrapeziumShape, double> TrapeziumShape::withCalculated(const QString &
 
 QVariant TrapeziumShape::cleaned(const QString &key, const QVariant &value) const
 {
-    if (key == QLatin1String("geom.pos_x") || key == QLatin1String("geom.pos_y")
-        || key == QLatin1String("geom2.pos_y"))
+    if (key == TrapeziumField::Length || key == TrapeziumField::FrontWidth
+        || key == TrapeziumField::BackWidth)
         return atLeastMin(value.toDouble());
     return value;
 }

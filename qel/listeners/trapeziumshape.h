@@ -20,8 +20,7 @@ class QuadShape;
 // the axis (seen from above), the plane rising by riseM from front to back. A symmetric trapezium has
 // P (placement.pos) in the middle of its front edge and its axis as axis of symmetry; a right-angled one
 // has its right side perpendicular to both edges, P on the front edge at h = (w1 + w2)/4 from it.
-// Stored sizes: "geom.pos_x" (length), "geom.pos_y" (front width), "geom.pos_z" (rise) and
-// "geom2.pos_y" (back width).
+// Stored sizes: TrapeziumField Length, FrontWidth, Rise and BackWidth.
 class TrapeziumShape
 {
 public:
@@ -49,7 +48,7 @@ public:
     // symmetric trapezium rounds each row's count up, a right-angled one to the nearest integer.
     QVector<QVector3D> positionSamples(double resolution) const;
 
-    // "l_total"; an invalid value for any other name.
+    // CalcField::LTotal by its name without "calc."; an invalid value for any other name.
     QVariant calculated(const QString &name) const;
     // Whatever the name, the shape whose total length is value, and the total length it accepts.
     std::pair<TrapeziumShape, double> withCalculated(const QString &name, double value) const;

@@ -33,8 +33,8 @@ QString trModel(const char *text)
 // Device values the info column shows; any other change may change the device's spec.
 bool touchesOnlyTheActivePreset(const QString &key)
 {
-    static const QStringList keys = {QStringLiteral("calc.is_preset_modified"), DspField::LocalPresetId,
-                                     DspField::UserPreset, QStringLiteral("calc.preset_audio")};
+    static const QStringList keys = {CalcField::IsPresetModified, DspField::LocalPresetId,
+                                     DspField::UserPreset, CalcField::PresetAudio};
     return keys.contains(key);
 }
 

@@ -125,7 +125,7 @@ QStringList Amplifier2Object::fieldsAffectedBy(const QString &key) const
     QStringList keys = AmplifierGenericObject::fieldsAffectedBy(key);
     // The first write of the preset ends the warning about a file without one.
     if (key == DspField::UserPreset)
-        keys << QStringLiteral("calc.warnings");
+        keys << CalcField::Warnings;
     return keys;
 }
 

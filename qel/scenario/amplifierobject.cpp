@@ -14,6 +14,7 @@
 #include "qel/scenario/amplifierpreset_p.h"
 #include "qel/scenario/connectpresettoobjectdeferred.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/portids.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/dpreset.h"
@@ -64,7 +65,7 @@ void AmplifierObject::prepareForSaving()
 
 QVariant AmplifierObject::getCalculated(const QString &name) const
 {
-    if (name == QLatin1String("device_type")) {
+    if (name == QLatin1String(CalcField::DeviceType.column())) {
         const DbManager *definition = dspDefinition();
         return definition ? projectDeviceName(definition->projectSettings(), true) : QString();
     }

@@ -52,7 +52,7 @@ const QStringList &invalidatingKeys()
         DspField::DeviceTypeId, DspField::ModelId, DspField::VendorId,
         LsField::PosX,         LsField::PosY,    LsField::PosZ,
         LsField::DirPhi,       LsField::ClusterSetup,
-        QStringLiteral("calc.n_components_wo_baseframe"), QStringLiteral("calc.base_setup"),
+        CalcField::NComponentsWoBaseframe, CalcField::BaseSetup,
     };
     return keys;
 }
@@ -111,14 +111,14 @@ void BeamLoudspeakerSystemObject::prepareSetting(const QString &key, const QVari
 
 QVariant BeamLoudspeakerSystemObject::getCalculated(const QString &name) const
 {
-    if (name == QLatin1String("filterset"))
+    if (name == QLatin1String(CalcField::Filterset.column()))
         return currentFiltersetId().toString();
     return LoudspeakerSystemObject::getCalculated(name);
 }
 
 QSet<QString> BeamLoudspeakerSystemObject::setCalculated(const QString &name, const QVariant &value)
 {
-    if (name == QLatin1String("filterset")) {
+    if (name == QLatin1String(CalcField::Filterset.column())) {
         setFilterset(FiltersetId(value.toString()));
         return {};
     }
@@ -275,7 +275,7 @@ void BeamLoudspeakerSystemObject::resetToDefaultFilterset(bool useDefault)
     else
         adaptAndResetPresetOutputs();
     if (currentFiltersetId() != before)
-        emit somethingChanged(QStringLiteral("calc.filterset"));
+        emit somethingChanged(CalcField::Filterset);
 }
 
 bool BeamLoudspeakerSystemObject::calculatePresetCompatibility() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/preset/dpreset.h"
+#include "qel/scenario/fieldkeys.h"
 #include "zan/preset/tiaddr.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ constexpr int PresetWriteBackDelayMs = 100;
 
 // Sets up the deferred write-back of a device object's preset and returns the timer (a child of the
 // object): every edit restarts it, and when it fires the object writes its preset (syncPresetToDb).
-// Edits that change the sound are announced as "calc.preset_audio"; a new name or colour is written
+// Edits that change the sound are announced as CalcField::PresetAudio; a new name or colour is written
 // without that announcement.
 template <class Object>
 QTimer *connectPresetToObjectDeferred(Object *object, Zan::DPreset *preset)
@@ -22,7 +23,7 @@ QTimer *connectPresetToObjectDeferred(Object *object, Zan::DPreset *preset)
     timer->setSingleShot(true);
     timer->setInterval(PresetWriteBackDelayMs);
     const auto announceAndRestart = [object, timer] {
-        emit object->somethingChanged(QStringLiteral("calc.preset_audio"));
+        emit object->somethingChanged(CalcField::PresetAudio);
         timer->start();
     };
     QObject::connect(preset, &Zan::DPreset::presetChanged, timer, announceAndRestart);
@@ -30,7 +31,7 @@ QTimer *connectPresetToObjectDeferred(Object *object, Zan::DPreset *preset)
     QObject::connect(preset, &Zan::DPreset::valueChanged, timer, [object, timer](const Zan::TIAddr &address) {
         const QString tag = address.steps().isEmpty() ? QString() : address.last().first;
         if (tag != QLatin1String("name") && tag != QLatin1String("colour"))
-            emit object->somethingChanged(QStringLiteral("calc.preset_audio"));
+            emit object->somethingChanged(CalcField::PresetAudio);
         timer->start();
     });
     QObject::connect(preset, &Zan::DPreset::presetAboutToChange, timer, &QTimer::stop);

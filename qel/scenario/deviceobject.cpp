@@ -39,15 +39,15 @@ constexpr FieldSpec Fields[] = {
     {"name", DeviceTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
     {"dsp_id", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
     {DspField::Id.text, DspTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {DspField::DeviceTypeId.text, DspTableName, FieldType::Int, "", 0, AudioField, "calc.device_type"},
+    {DspField::DeviceTypeId.text, DspTableName, FieldType::Int, "", 0, AudioField, CalcField::DeviceType.text},
     {DspField::ActivePresetId.text, DspTableName, FieldType::Int, "", 0, AudioField, nullptr},
     {DspField::UniqueId.text, DspTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
     {DspField::ModelId.text, DspTableName, FieldType::Int, "", 2, AudioField, nullptr},
     {DspField::VendorId.text, DspTableName, FieldType::Int, "", 2, AudioField, nullptr},
-    {DspField::UserPreset.text, DspTableName, FieldType::Text, "", 2, NoFieldFlag, "calc.filter_state_eff"},
+    {DspField::UserPreset.text, DspTableName, FieldType::Text, "", 2, NoFieldFlag, CalcField::FilterStateEff.text},
     {DspField::MasterGain.text, DspTableName, FieldType::Real, "dB", 4, AudioField, nullptr},
     {DspField::UserInput.text, DspTableName, FieldType::Int, "", 4, AudioField, nullptr, 0, 255},
-    {DspField::FilterState.text, DspTableName, FieldType::Int, "", 7, AudioField, "calc.filter_state_eff"},
+    {DspField::FilterState.text, DspTableName, FieldType::Int, "", 7, AudioField, CalcField::FilterStateEff.text},
     {DspField::LocalPresetId.text, DspTableName, FieldType::Int, "", 12, AudioField, nullptr},
 };
 
@@ -169,9 +169,9 @@ void DeviceObject::finishRemove()
 
 QVariant DeviceObject::getCalculated(const QString &name) const
 {
-    if (name == QLatin1String("is_preset_modified"))
+    if (name == QLatin1String(CalcField::IsPresetModified.column()))
         return m_presetModified;
-    if (name == QLatin1String("filter_state_eff"))
+    if (name == QLatin1String(CalcField::FilterStateEff.column()))
         return filterStateEff();
     return AbstractPersistentObject::getCalculated(name);
 }
@@ -368,7 +368,7 @@ void DeviceObject::updatePresetModifiedState()
     if (modified == m_presetModified)
         return;
     m_presetModified = modified;
-    emit somethingChanged(QStringLiteral("calc.is_preset_modified"));
+    emit somethingChanged(CalcField::IsPresetModified);
 }
 
 } // namespace Qel

@@ -150,7 +150,7 @@ void LoudspeakerComponentObject::finishSetting(const QString &key, const QVarian
 
 QVariant LoudspeakerComponentObject::getCalculated(const QString &name) const
 {
-    if (name == QLatin1String("component_type_string"))
+    if (name == QLatin1String(CalcField::ComponentTypeString.column()))
         return geometry().name;
     return AbstractPersistentObject::getCalculated(name);
 }

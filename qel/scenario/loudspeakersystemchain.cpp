@@ -131,13 +131,13 @@ QSet<QString> LoudspeakerSystemObject::setBaseSetup(const QString &id)
             sqlTransformToLineArray(system, frame);
         });
         adaptToComponentNumber();
-        return {LsField::IsManualPinpoint, LsField::Pinpoint, QStringLiteral("calc.base_setup"),
-                QStringLiteral("calc.weight"), QStringLiteral("calc.warnings"),
-                QStringLiteral("calc.n_components_wo_baseframe")};
+        return {LsField::IsManualPinpoint, LsField::Pinpoint, CalcField::BaseSetup,
+                CalcField::Weight, CalcField::Warnings,
+                CalcField::NComponentsWoBaseframe};
     }
     setInternal(LsField::ClusterSetup, id);
     rebuildCluster();
-    return {LsField::ClusterSetup, QStringLiteral("calc.weight")};
+    return {LsField::ClusterSetup, CalcField::Weight};
 }
 
 void LoudspeakerSystemObject::rebuildCluster()
@@ -209,7 +209,7 @@ void LoudspeakerSystemObject::finishComponentTypeChange(LoudspeakerComponentObje
     });
     adaptToComponentNumber();
     updateMounting();
-    reportChanged({QStringLiteral("calc.weight"), QStringLiteral("calc.delta"), QStringLiteral("calc.warnings")});
+    reportChanged({CalcField::Weight, CalcField::Delta, CalcField::Warnings});
 }
 
 QString LoudspeakerSystemObject::baseSetupId() const
@@ -233,14 +233,14 @@ RiggingSummary LoudspeakerSystemObject::riggingSummary() const
 void LoudspeakerSystemObject::setRiggingSummary(const RiggingSummary &summary)
 {
     loadComponentsIfNeeded();
-    QSet<QString> keys{QStringLiteral("calc.base_setup"), QStringLiteral("calc.weight")};
+    QSet<QString> keys{CalcField::BaseSetup, CalcField::Weight};
     if (summary.systemDescription.hasRigging()) {
         set(LsField::IsManualPinpoint, summary.isManualPinpoint);
         if (summary.isManualPinpoint)
             set(LsField::Pinpoint, summary.pinpoint);
     }
     if (summary.components.size() != nComponents()) {
-        keys.insert(QStringLiteral("calc.n_components_wo_baseframe"));
+        keys.insert(CalcField::NComponentsWoBaseframe);
         setNComponents(summary.components.size());
     }
     const bool steered = summary.systemDescription.hasBeamsteering();
@@ -263,13 +263,13 @@ void LoudspeakerSystemObject::setRiggingSummary(const RiggingSummary &summary)
 
 QSet<QString> LoudspeakerSystemObject::setCalculated(const QString &name, const QVariant &value)
 {
-    if (name == QLatin1String("n_components_wo_baseframe")) {
+    if (name == QLatin1String(CalcField::NComponentsWoBaseframe.column())) {
         loadComponentsIfNeeded();
         setNComponents(value.toInt() + 1);
         updateMounting();
-        return {QStringLiteral("calc.weight"), QStringLiteral("calc.delta"), QStringLiteral("calc.warnings")};
+        return {CalcField::Weight, CalcField::Delta, CalcField::Warnings};
     }
-    if (name == QLatin1String("base_setup")) {
+    if (name == QLatin1String(CalcField::BaseSetup.column())) {
         loadComponentsIfNeeded();
         return setBaseSetup(value.toString());
     }

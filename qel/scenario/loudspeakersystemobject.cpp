@@ -197,21 +197,21 @@ QSqlRecord LoudspeakerSystemObject::selectRecord(const QString &table) const
 
 QVariant LoudspeakerSystemObject::getCalculated(const QString &name) const
 {
-    if (name == QLatin1String("system_type_name")) {
+    if (name == QLatin1String(CalcField::SystemTypeName.column())) {
         const QString n = description().name;
         return n.isEmpty() ? QStringLiteral("-- unknown --") : n;
     }
-    if (name == QLatin1String("n_components_wo_baseframe"))
+    if (name == QLatin1String(CalcField::NComponentsWoBaseframe.column()))
         return nComponents() - 1;
-    if (name == QLatin1String("base_setup"))
+    if (name == QLatin1String(CalcField::BaseSetup.column()))
         return baseSetupId();
-    if (name == QLatin1String("weight"))
+    if (name == QLatin1String(CalcField::Weight.column()))
         return weightFromComponent(0);
-    if (name == QLatin1String("delta"))
+    if (name == QLatin1String(CalcField::Delta.column()))
         return baseFrameDescription().pinPoints.isEmpty() ? 0.0 : calculateDelta();
     if (name == QLatin1String("system_type"))
         return getByLsColId(SystemTypeCol);
-    if (name == QLatin1String("is_eff_mute"))
+    if (name == QLatin1String(CalcField::IsEffMute.column()))
         return m_effMute;
     return DeviceObject::getCalculated(name);
 }
@@ -392,7 +392,7 @@ void LoudspeakerSystemObject::updateEffMute()
     if (mute == m_effMute)
         return;
     m_effMute = mute;
-    emit somethingChanged(QStringLiteral("calc.is_eff_mute"));
+    emit somethingChanged(CalcField::IsEffMute);
 }
 
 void LoudspeakerSystemObject::setAudioSystemStatus(AudioSystemStatus *status)
@@ -412,7 +412,7 @@ void LoudspeakerSystemObject::checkForSubsystemConflicts()
     if (conflict == m_subsystemConflict)
         return;
     m_subsystemConflict = conflict;
-    emit somethingChanged(QStringLiteral("calc.warnings"));
+    emit somethingChanged(CalcField::Warnings);
 }
 
 QVector<QAction *> LoudspeakerSystemObject::actions() const

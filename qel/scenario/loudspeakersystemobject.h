@@ -116,7 +116,7 @@ public:
     // Mute and solo in the simulation: muted, or not soloed while another system is.
     bool calcEffMute() const;
     bool isEffMute() const { return m_effMute; }
-    // Keeps calcEffMute() and reports "calc.is_eff_mute" when it changed.
+    // Keeps calcEffMute() and reports CalcField::IsEffMute when it changed.
     void updateEffMute();
 
     // Asked on every change of the simulated system; none means no conflict.

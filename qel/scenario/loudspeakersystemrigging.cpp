@@ -20,8 +20,8 @@ namespace {
 
 using ComponentId = DsdId::IdType<DsdId::ComponentPhantom>;
 
-const QString DeltaKey = QStringLiteral("calc.delta");
-const QString WarningsKey = QStringLiteral("calc.warnings");
+const QString DeltaKey = CalcField::Delta;
+const QString WarningsKey = CalcField::Warnings;
 
 QVector3D toVector3D(const Zan::Point &p)
 {

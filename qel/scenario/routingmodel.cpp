@@ -2,6 +2,7 @@
 
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/routingcheck.h"
 #include "qel/scenario/routingobject.h"
 #include "qel/scenario/routingsql.h"
@@ -73,9 +74,9 @@ bool RoutingModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     QString key;
     if (index.column() == OutPortColumn)
-        key = QStringLiteral("out_port_id");
+        key = RoutingField::OutPortId;
     else if (index.column() == InPortColumn)
-        key = QStringLiteral("in_port_id");
+        key = RoutingField::InPortId;
     else
         return false;
     const QVariant stored = routing->get(key);
@@ -167,7 +168,7 @@ void RoutingModel::rebuildRowsByInput() const
     m_rowsByInput.clear();
     for (int row = 0; row < rowCount(); ++row) {
         const RoutingObject *routing = routingObject(row);
-        const QVariant id = routing ? routing->get(QStringLiteral("in_device_id")) : QVariant();
+        const QVariant id = routing ? routing->get(RoutingField::InDeviceId) : QVariant();
         // A row without receiving device feeds no device (inDevice() is null).
         if (!id.isNull() && id.isValid())
             m_rowsByInput[{id.toInt(), routing->inPortId()}].append(row);
@@ -237,8 +238,8 @@ int RoutingModel::validateRouting() const
     rows.reserve(rowCount());
     for (int row = 0; row < rowCount(); ++row) {
         const AbstractPersistentObject *routing = object(row);
-        rows.append({routing->get(QStringLiteral("out_device_id")).toInt(), routing->get(QStringLiteral("out_port_id")).toString(),
-                     routing->get(QStringLiteral("in_device_id")).toInt(), routing->get(QStringLiteral("in_port_id")).toString()});
+        rows.append({routing->get(RoutingField::OutDeviceId).toInt(), routing->get(RoutingField::OutPortId).toString(),
+                     routing->get(RoutingField::InDeviceId).toInt(), routing->get(RoutingField::InPortId).toString()});
     }
     QVector<RoutingCheckDevice> devices;
     for (int row = 0; row < m_devices->rowCount(); ++row) {

@@ -2,6 +2,7 @@
 
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/portids.h"
 #include "qel/scenario/routingmodel.h"
 #include "qel/store/fieldspec.h"
@@ -19,11 +20,11 @@ namespace {
 constexpr char RoutingTableName[] = "routing";
 constexpr FieldSpec Fields[] = {
     {"id", RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {"out_device_id", RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {"out_port_id", RoutingTableName, FieldType::Text, "", 0, AudioField, nullptr},
-    {"in_device_id", RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {"in_port_id", RoutingTableName, FieldType::Text, "", 0, AudioField, nullptr},
-    {"connection_type", RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {RoutingField::OutDeviceId.text, RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {RoutingField::OutPortId.text, RoutingTableName, FieldType::Text, "", 0, AudioField, nullptr},
+    {RoutingField::InDeviceId.text, RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    {RoutingField::InPortId.text, RoutingTableName, FieldType::Text, "", 0, AudioField, nullptr},
+    {RoutingField::ConnectionType.text, RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
 };
 // Positions in Fields, which is also the order the model and the row's own select read them in.
 enum Column { OutDeviceColumn = 1, OutPortColumn = 2, InDeviceColumn = 3, InPortColumn = 4 };
@@ -73,12 +74,12 @@ QStringList RoutingObject::fieldsAffectedBy(const QString &) const
 
 void RoutingObject::finishSetting(const QString &key, const QVariant &)
 {
-    if (key != QLatin1String("out_device_id"))
+    if (key != RoutingField::OutDeviceId)
         return;
     const QStringList options = outOptionsForDevice(outDevice());
     // A device without a fitting output keeps the old port id; the routing check reports it.
     if (!options.isEmpty() && !options.contains(outPortId()))
-        set(QStringLiteral("out_port_id"), options.first());
+        set(RoutingField::OutPortId, options.first());
 }
 
 void RoutingObject::finishRemove() {}

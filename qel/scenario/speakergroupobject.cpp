@@ -194,9 +194,9 @@ QStringList SpeakerGroupObject::m2mFieldNames(const QString &) const
 
 QVariant SpeakerGroupObject::getCalculated(const QString &name) const
 {
-    if (name == QLatin1String("beam_sync_state"))
+    if (name == QLatin1String(CalcField::BeamSyncState.column()))
         return m_beamFirsSynced;
-    if (name == QLatin1String("eq_sync_state"))
+    if (name == QLatin1String(CalcField::EqSyncState.column()))
         return m_eqsSynced;
     if (name.startsWith(QLatin1String("stereo.")))
         return getStereoParameter(name.mid(7));
@@ -221,7 +221,7 @@ QSet<QString> SpeakerGroupObject::setCalculated(const QString &name, const QVari
 {
     int index = 0;
     QString field;
-    if (name == QLatin1String("in.gain")) {
+    if (name == QLatin1String(CalcField::InGain.column())) {
         QScopedValueRollback<bool> guard(m_presetGuard, true);
         Kep::writeInputGain(memberPresets(), value);
     } else if (name == QLatin1String("in.eq")) {
@@ -238,7 +238,7 @@ QSet<QString> SpeakerGroupObject::setCalculated(const QString &name, const QVari
                 if (member->preset() && member->preset() != templatePreset)
                     member->setFilterState(state);
         }
-    } else if (name == QLatin1String("rigging")) {
+    } else if (name == QLatin1String(CalcField::Rigging.column())) {
         {
             QScopedValueRollback<bool> guard(m_riggingGuard, true);
             const RiggingSummary summary = value.value<RiggingSummary>();
@@ -410,7 +410,7 @@ void SpeakerGroupObject::connectMember(LoudspeakerSystemObject *system)
     connect(system, &RiggableDeviceObject::somethingChangedOnComponent, this, [this] {
         if (m_riggingGuard)
             return;
-        emit somethingChanged(QStringLiteral("calc.rigging"));
+        emit somethingChanged(CalcField::Rigging);
         emit mayBeDisplayedInPlotChanged();
     });
 }
@@ -424,7 +424,7 @@ void SpeakerGroupObject::onMemberChanged(LoudspeakerSystemObject *member, const 
     emit memberChanged(member, key);
     if (!m_membersGuard)
         emit somethingChanged(QStringLiteral("calc.mbrs.") + key);
-    if (key == LsField::PosZ || key == QLatin1String("calc.base_setup"))
+    if (key == LsField::PosZ || key == CalcField::BaseSetup)
         emit mayBeDisplayedInPlotChanged();
 }
 
@@ -491,7 +491,7 @@ QString SpeakerGroupObject::displayValueForSpeaker(const LoudspeakerSystemObject
         return QStringLiteral("-");
     if (key == QLatin1String("in.gain"))
         return translated("%L1 dB").arg(value.toDouble(), 5, 'f', 1);
-    if (key.endsWith(QLatin1String("pos_z")))
+    if (key.endsWith(QLatin1String(LsField::PosZ.column())))
         return translated("%L1 m").arg(value.toDouble(), 6, 'f', 2);
     return QStringLiteral("?");
 }
@@ -551,13 +551,13 @@ void SpeakerGroupObject::updateSyncedEqState()
     QScopedValueRollback<bool> guard(m_presetGuard, true);
     m_eqsSynced = Kep::updateSharedEqs(m_groupPreset, presets);
     if (Kep::nSyncableEqs(presets) > 0)
-        emit somethingChanged(QStringLiteral("calc.eq_sync_state"));
+        emit somethingChanged(CalcField::EqSyncState);
 }
 
 void SpeakerGroupObject::updateSyncedBeamFirState()
 {
     m_beamFirsSynced = computeSyncedBeamFirState();
-    emit somethingChanged(QStringLiteral("calc.beam_sync_state"));
+    emit somethingChanged(CalcField::BeamSyncState);
 }
 
 bool SpeakerGroupObject::computeSyncedBeamFirState() const

@@ -17,7 +17,7 @@ class LoudspeakerSystemObject;
 
 // A device that stands for a set of loudspeaker systems, so that editors change them together (the
 // scenario's "Selection"). It holds no loudspeaker data of its own: every value it shows is computed
-// from its members ("calc.mbrs.<member key>", "calc.cmpts.<index>.<component key>", "calc.rigging",
+// from its members ("calc.mbrs.<member key>", "calc.cmpts.<index>.<component key>", CalcField::Rigging,
 // an invalid value meaning that the members differ), every value written to it goes to its members.
 // It also keeps the members' presets in step (input gain, shared input EQs in a group preset, beam
 // FIRs) and edits two members as a stereo pair ("calc.stereo.x|y|d|phi|alpha").

@@ -27,6 +27,15 @@ struct FieldKey
     const char *text;
 
     QLatin1String latin1() const { return QLatin1String(text); }
+    // The key without its record prefix: LsField::PosZ.column() drops the "ls.".
+    constexpr const char *column() const
+    {
+        for (const char *c = text; *c; ++c) {
+            if (*c == '.')
+                return c + 1;
+        }
+        return text;
+    }
     operator QString() const { return QString::fromLatin1(text); }
     friend bool operator==(const QString &key, FieldKey field) { return key == QLatin1String(field.text); }
     friend bool operator!=(const QString &key, FieldKey field) { return key != QLatin1String(field.text); }

@@ -1,6 +1,7 @@
 #include "qel/store/scenariosignalfilter.h"
 
 #include "qel/store/abstractpersistentobjectsmodel.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/store/fieldspec.h"
 #include "qel/store/kepenums.h"
 #include "qel/store/scenario.h"
@@ -17,7 +18,7 @@ bool isSilentDeviceKey(const AbstractPersistentObject &device, const QString &ke
 {
     if (const FieldSpec *spec = device.fieldSpec(key))
         return !spec->has(AudioField);
-    return key == QLatin1String("calc.warnings");
+    return key == CalcField::Warnings;
 }
 
 } // namespace

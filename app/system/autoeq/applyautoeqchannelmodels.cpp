@@ -5,6 +5,7 @@
 #include "qel/autoeq/autoeqobject.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/amplifiergenericobject.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/signalsources.h"
 #include "qel/store/scenariodbmanager.h"
@@ -30,7 +31,7 @@ ApplyAutoEqWidget::ChannelAssociatedModel::ChannelAssociatedModel(DspChannelOver
     setSourceModel(overview);
     if (autoEq) {
         connect(autoEq, &Qel::AutoEqObject::somethingChanged, this, [this](const QString &key) {
-            if (key == QLatin1String("calc.speakers"))
+            if (key == Qel::CalcField::Speakers)
                 updateChannels();
         });
         if (Qel::ScenarioDbManager *manager = autoEq->dbManager())

@@ -15,6 +15,7 @@
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/scenario/amplifierobject.h"
 #include "qel/scenario/deviceobject.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zan/autoeq/iirautoeq.h"
@@ -272,7 +273,7 @@ void ApplyAutoEqWidget::setAutoEq(Qel::AutoEqObject *autoEq)
 
 void ApplyAutoEqWidget::onAutoEqChanged(const QString &key)
 {
-    if (key == QLatin1String("calc.model_curve")) {
+    if (key == Qel::CalcField::ModelCurve) {
         updateModelCurve();
         updateResultCurve();
     }

@@ -11,6 +11,7 @@
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/simulation/simulation.h"
 #include "qel/store/scenariodbmanager.h"
@@ -231,7 +232,7 @@ void AutoEqEditor::onObjectSelected(int row)
 
 void AutoEqEditor::onAutoEqChanged(const QString &key)
 {
-    if (key != QLatin1String("calc.speakers"))
+    if (key != Qel::CalcField::Speakers)
         return;
     // Inside a transition the devices model may be half reread: refresh when it ends.
     if (m_manager->isInTransition()) {

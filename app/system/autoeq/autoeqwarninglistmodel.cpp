@@ -1,6 +1,7 @@
 #include "app/system/autoeq/autoeqwarninglistmodel.h"
 
 #include "qel/autoeq/autoeqobject.h"
+#include "qel/scenario/fieldkeys.h"
 #include "zan/common/iconcolourscheme.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -22,7 +23,7 @@ void AutoEqWarningListModel::setAutoEq(const Qel::AutoEqObject *autoEq)
 
 void AutoEqWarningListModel::onAutoEqChanged(const QString &key)
 {
-    if (key == QLatin1String("calc.warnings"))
+    if (key == Qel::CalcField::Warnings)
         updateWarnings();
 }
 

@@ -9,7 +9,7 @@ class AutoEqObject;
 }
 
 // The warnings of one auto-EQ subsystem, one row each: the text, and the warning icon whatever the
-// level. Follows the subsystem's "calc.warnings".
+// level. Follows the subsystem's Qel::CalcField::Warnings.
 class AutoEqWarningListModel : public QAbstractListModel
 {
     Q_OBJECT

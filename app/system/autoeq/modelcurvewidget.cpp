@@ -279,7 +279,7 @@ void ModelCurveWidget::setAutoEq(Qel::AutoEqObject *object)
     if (!object)
         return;
     connect(object, &Qel::AutoEqObject::somethingChanged, this, [this](const QString &key) {
-        if (key == QLatin1String("calc.model_curve")) {
+        if (key == Qel::CalcField::ModelCurve) {
             if (m_autoEq)
                 m_plot->setAutoEqCurves(m_autoEq->autoEqCurves());
         } else {

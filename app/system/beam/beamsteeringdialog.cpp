@@ -8,6 +8,7 @@
 #include "app/system/beam/directivityplot.h"
 #include "qel/beam/beamsteeringarray.h"
 #include "qel/scenario/beamareaselection.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/simulation/simulation.h"
 #include "zangui/delegates/fancytabledelegate.h"
 #include "zangui/meters/ledindicator.h"
@@ -221,8 +222,8 @@ void BeamsteeringDialog::onObjectChanged(const QString &key)
         updateTitle();
         return;
     }
-    if (!Qel::LoudspeakerSystemObject::affectsGeometry(key) && key != QLatin1String("calc.n_components_wo_baseframe")
-        && key != QLatin1String("calc.base_setup"))
+    if (!Qel::LoudspeakerSystemObject::affectsGeometry(key) && key != Qel::CalcField::NComponentsWoBaseframe
+        && key != Qel::CalcField::BaseSetup)
         return;
     markOutOfSync();
     updateBeamsteeringArray();

@@ -6,6 +6,7 @@
 #include "app/system/beam/bsdareadistributionplot_p.h"
 #include "app/system/kit/audienceinsightofspeakermodel.h"
 #include "qel/beam/beamsteeringarray.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/scenario/areageometry.h"
 #include "qel/scenario/synchronizer.h"
 #include "qel/simulation/beamresponsetasks.h"
@@ -141,7 +142,7 @@ void BsdAreaDistributionPlot::AudienceMap::onItemChanged(Qel::ListenerAreaObject
     if (key == QLatin1String("name") || key == QLatin1String("colour")) {
         updateItem(area, curve);
         replot();
-    } else if (key != QLatin1String("is_computed") && plot->isMultiAreaMode()) {
+    } else if (key != Qel::ListenerField::IsComputed && plot->isMultiAreaMode()) {
         plot->refresh();
     }
 }

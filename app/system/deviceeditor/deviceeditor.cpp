@@ -145,10 +145,10 @@ DeviceEditor::DeviceEditor(Qel::ScenarioDbManager *manager, Qel::SystemConnected
     c->add(Qel::LsField::IsMute, d->muteButton);
     c->add(Qel::LsField::IsSolo, d->soloButton);
     c->add(Qel::LsField::AutoEqId, d->subsystemBox);
-    c->addReadonly(QStringLiteral("calc.system_type_name"), d->systemTypeDisplay);
-    c->addReadonly(QStringLiteral("calc.device_type"), d->typeDisplay);
-    c->add(QStringLiteral("calc.base_setup"), d->setupBox);
-    c->add(QStringLiteral("calc.filterset"), d->filtersetSelector);
+    c->addReadonly(Qel::CalcField::SystemTypeName, d->systemTypeDisplay);
+    c->addReadonly(Qel::CalcField::DeviceType, d->typeDisplay);
+    c->add(Qel::CalcField::BaseSetup, d->setupBox);
+    c->add(Qel::CalcField::Filterset, d->filtersetSelector);
     c->add(Qel::DspField::MasterGain, d->dspGainBox);
     c->add(Qel::DspField::UserInput, d->dspInputSelector);
     updateFilterStateLed();
@@ -265,7 +265,7 @@ ZanGui::AbstractTreeTableModel *DeviceEditor::currentEq() const
 QString DeviceEditor::currentEqName() const
 {
     if (auto *group = qobject_cast<Qel::SpeakerGroupObject *>(d->object.data())) {
-        if (!group->get(QStringLiteral("calc.eq_sync_state")).toBool())
+        if (!group->get(Qel::CalcField::EqSyncState).toBool())
             return QLatin1String("");
         return tr("%1: EQ").arg(group->name());
     }
@@ -347,7 +347,7 @@ void DeviceEditor::onObjectChanged(const QString &key)
         updateSetupSelectionEnabled();
     } else if (key == QLatin1String("m2m.members")) {
         updateUiStructure();
-    } else if (key == QLatin1String("calc.filter_state_eff")) {
+    } else if (key == Qel::CalcField::FilterStateEff) {
         updateFilterStateLed();
     } else {
         updateDspsView();

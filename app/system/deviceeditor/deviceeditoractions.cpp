@@ -24,6 +24,7 @@
 #include "qel/scenario/amplifierobject.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/simulation/simulation.h"
 #include "qel/speakers/filterstatetext.h"
 #include "qel/speakers/scenarioconfiguration.h"
@@ -101,7 +102,7 @@ void DeviceEditor::updateCurrentFir()
 void DeviceEditor::updateFilterStateLed()
 {
     using State = Qel::Kep::FilterState;
-    const auto state = State(d->object ? d->object->get(QStringLiteral("calc.filter_state_eff")).toInt()
+    const auto state = State(d->object ? d->object->get(Qel::CalcField::FilterStateEff).toInt()
                                        : int(State::Uninitialized));
     ZanGui::LedIndicator *led = d->filterStateLed;
     led->setToolTip(Qel::Kep::filterStateToDisplayString(state));

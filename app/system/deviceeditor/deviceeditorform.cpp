@@ -2,12 +2,16 @@
 
 #include "app/system/deviceeditor/deviceinputroutingeditor.h"
 #include "app/system/deviceeditor/dsppreseteditor.h"
+#include "app/system/kit/fieldunits.h"
 #include "app/system/kit/objecteditorheader.h"
 #include "app/system/rigging/clustercomponenteditor.h"
 #include "app/system/rigging/riggingsubeditor.h"
 #include "app/system/rigging/singlespeakereditor.h"
 #include "app/system/sync/kepdevicepresetlibrarywidget.h"
 #include "app/system/sync/kepsyncwidget.h"
+#include "qel/scenario/deviceobject.h"
+#include "qel/scenario/fieldkeys.h"
+#include "qel/scenario/loudspeakersystemobject.h"
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/meters/ledindicator.h"
 #include "zangui/scaling/scaler.h"
@@ -71,6 +75,16 @@ ZanGui::CautiousDoubleSpinBox *box(const char *name, double low, double high, in
     made->setDecimals(decimals);
     made->setSingleStep(0.1);
     made->setSuffix(suffix);
+    return made;
+}
+
+// A box for a stored field: its unit, and its range where the object enforces one, from the field's table.
+ZanGui::CautiousDoubleSpinBox *fieldBox(const char *name, Qel::FieldTable fields, Qel::FieldKey key, double low,
+                                        double high, int decimals, QWidget *parent)
+{
+    auto *made = box(name, low, high, decimals, QString(), parent);
+    if (const Qel::FieldSpec *field = fields.find(key))
+        applyFieldUnitAndRange(made, *field);
     return made;
 }
 
@@ -147,7 +161,8 @@ void DeviceEditorPrivate::buildForm(DeviceEditor *editor)
     typeDisplay = readOnlyEdit("typeDisplay", ampWidget);
     ampGrid->addWidget(typeDisplay, 0, 0, 1, 2);
     ampGrid->addWidget(label(tr("Master Gain"), "label", ampWidget), 1, 0);
-    dspGainBox = box("dspGainBox", -80.0, 20.0, 1, QStringLiteral(" dB"), ampWidget);
+    dspGainBox = fieldBox("dspGainBox", Qel::DeviceObject::fields(), Qel::DspField::MasterGain, -80.0, 20.0, 1,
+                          ampWidget);
     limitWidth(dspGainBox);
     ampGrid->addWidget(dspGainBox, 1, 1);
     ampGrid->addWidget(label(tr("Base Preset"), "label_14", ampWidget), 2, 0);
@@ -217,25 +232,27 @@ void DeviceEditorPrivate::buildForm(DeviceEditor *editor)
     dspsView = readOnlyEdit("dspsView", loudspeakerWidget);
     grid->addWidget(dspsView, 2, 1, 1, 2);
     grid->addWidget(heading(tr("<h3>Position and Orientation</h3>"), "label_2", loudspeakerWidget), 3, 0, 1, 3);
+    const Qel::FieldTable systemFields = Qel::LoudspeakerSystemObject::fields();
     struct Coordinate
     {
         const char *labelName, *text, *boxName;
+        Qel::FieldKey key;
         double range;
         ZanGui::CautiousDoubleSpinBox **box;
     };
-    const Coordinate coordinates[] = {{"label_3", "x = ", "xBox", 500.0, &xBox},
-                                      {"label_4", "y = ", "yBox", 500.0, &yBox},
-                                      {"label_5", "z = ", "zBox", 100.0, &zBox}};
+    const Coordinate coordinates[] = {{"label_3", "x = ", "xBox", Qel::LsField::PosX, 500.0, &xBox},
+                                      {"label_4", "y = ", "yBox", Qel::LsField::PosY, 500.0, &yBox},
+                                      {"label_5", "z = ", "zBox", Qel::LsField::PosZ, 100.0, &zBox}};
     for (int c = 0; c < 3; ++c) {
         const Coordinate &k = coordinates[c];
-        *k.box = box(k.boxName, -k.range, k.range, 2, QStringLiteral(" m"), loudspeakerWidget);
+        *k.box = fieldBox(k.boxName, systemFields, k.key, -k.range, k.range, 2, loudspeakerWidget);
         auto *row = new QHBoxLayout;
         row->addWidget(label(tr(k.text), k.labelName, loudspeakerWidget));
         row->addWidget(*k.box, 1);
         grid->addLayout(row, 4, c);
     }
     zBox->setToolTip(tr("height"));
-    phiBox = box("phiBox", 0.0, 360.0, 0, QStringLiteral("°"), loudspeakerWidget);
+    phiBox = fieldBox("phiBox", systemFields, Qel::LsField::DirPhi, 0.0, 360.0, 0, loudspeakerWidget);
     phiBox->setWrapping(true);
     phiBox->setSingleStep(1.0);
     auto *phiRow = new QHBoxLayout;
@@ -269,7 +286,7 @@ void DeviceEditorPrivate::buildForm(DeviceEditor *editor)
     simGrid->addLayout(stateRow, 0, 2);
     speakerGainLabel = label(tr("Gain"), "speakerGainLabel", pageSubsystem);
     simGrid->addWidget(speakerGainLabel, 1, 0);
-    gainBox = box("gainBox", -200.0, 0.0, 1, QStringLiteral(" dB"), pageSubsystem);
+    gainBox = fieldBox("gainBox", systemFields, Qel::LsField::Gain, -200.0, 0.0, 1, pageSubsystem);
     gainBox->setMinimumSize(130, 32);
     simGrid->addWidget(gainBox, 1, 1);
     simGrid->addWidget(label(tr("Headroom"), "headroomLabel", pageSubsystem), 2, 0);

@@ -19,8 +19,8 @@
 
 namespace {
 
-const QString OutDeviceKey = QStringLiteral("out_device_id");
-const QString OutPortKey = QStringLiteral("out_port_id");
+const QString OutDeviceKey = Qel::RoutingField::OutDeviceId;
+const QString OutPortKey = Qel::RoutingField::OutPortId;
 // The scenario's virtual matrix always has this row id and one output.
 constexpr int VirtualMatrixId = 1;
 
@@ -190,7 +190,7 @@ void DeviceInputRoutingEditor::resetInputLines()
 
 void DeviceInputRoutingEditor::onDeviceObjectChanged(const QString &key)
 {
-    if (key == QLatin1String("calc.n_components_wo_baseframe") || key == QLatin1String("calc.base_setup"))
+    if (key == Qel::CalcField::NComponentsWoBaseframe || key == Qel::CalcField::BaseSetup)
         resetInputLines();
 }
 

@@ -1,5 +1,6 @@
 #include "app/system/deviceeditor/devicewarninglistmodel.h"
 
+#include "qel/scenario/fieldkeys.h"
 #include "qel/sync/iconforwarninglevel.h"
 
 #include <QIcon>
@@ -28,7 +29,7 @@ void DeviceWarningListModel::updateWarnings()
 
 void DeviceWarningListModel::onDeviceChanged(const QString &key)
 {
-    if (key == QLatin1String("calc.warnings"))
+    if (key == Qel::CalcField::Warnings)
         updateWarnings();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The filtersets of a loudspeaker system's description, for the combo box bound to "calc.filterset":
+// The filtersets of a loudspeaker system's description, for the combo box bound to Qel::CalcField::Filterset:
 // the user role gives the id written there.
 
 #include "qel/speakers/filtersetdescription.h"

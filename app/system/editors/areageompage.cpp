@@ -1,5 +1,6 @@
 #include "app/system/editors/areageompage_p.h"
 
+#include "app/system/kit/fieldunits.h"
 #include "app/system/kit/widgetmodelconnector.h"
 #include "zangui/scaling/scaler.h"
 
@@ -57,8 +58,8 @@ QLabel *makeHeading(const QString &text, QWidget *page)
     return heading;
 }
 
-QDoubleSpinBox *addBox(QGridLayout *grid, int row, int column, const BoxSpec &spec, WidgetModelConnector *connector,
-                       QWidget *page)
+QDoubleSpinBox *addBox(QGridLayout *grid, int row, int column, const BoxSpec &spec, Qel::FieldTable fields,
+                       WidgetModelConnector *connector, QWidget *page)
 {
     auto *box = new QDoubleSpinBox(page);
     box->setObjectName(QLatin1String(spec.objectName));
@@ -68,12 +69,12 @@ QDoubleSpinBox *addBox(QGridLayout *grid, int row, int column, const BoxSpec &sp
         box->setDecimals(0);
         box->setSingleStep(1.0);
         box->setWrapping(true);
-        box->setSuffix(QStringLiteral("°"));
     } else {
         box->setDecimals(2);
         box->setSingleStep(0.1);
-        box->setSuffix(QStringLiteral(" m"));
     }
+    if (const Qel::FieldSpec *field = fields.find(spec.key))
+        applyFieldUnitAndRange(box, *field);
     box->setToolTip(spec.boxToolTip);
     box->setFixedWidth(ZanGui::Scaler(page).px(75));
     auto *label = new QLabel(spec.label, page);
@@ -84,7 +85,7 @@ QDoubleSpinBox *addBox(QGridLayout *grid, int row, int column, const BoxSpec &sp
     pair->addWidget(label);
     pair->addWidget(box);
     grid->addLayout(pair, row, column);
-    connector->add(QLatin1String(spec.key), box);
+    connector->add(spec.key, box);
     return box;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
-// What the four area geometry pages share: a table row per bound box, and the form built from it.
+// What the four area geometry pages share: a table row per bound box, and the form built from it. A box
+// takes its unit (and a range, where the object enforces one) from the field table that holds its key.
+
+#include "qel/store/fieldspec.h"
 
 #include <QString>
 
@@ -15,14 +18,14 @@ namespace AreaGeom {
 struct BoxSpec
 {
     const char *objectName;
-    const char *key;
+    Qel::FieldKey key;
     QString label;
     QString labelToolTip;
     QString boxToolTip;
     double minimum;
     double maximum;
     bool keyboardTracking;
-    // Angles: whole degrees that wrap at 360.
+    // Angles: whole degrees that wrap at 360 (the unit comes from the field table).
     bool angle = false;
 };
 
@@ -34,9 +37,10 @@ QString totalLengthLabel();
 // A page's three-column grid of equal stretch with zero margins.
 QGridLayout *makeGrid(QWidget *page);
 QLabel *makeHeading(const QString &text, QWidget *page);
-// The box with its label in a row of spacing 3, bound to its key; the row is placed in the grid.
-QDoubleSpinBox *addBox(QGridLayout *grid, int row, int column, const BoxSpec &spec, WidgetModelConnector *connector,
-                       QWidget *page);
+// The box with its label in a row of spacing 3, bound to its key, its suffix the unit fields give the key;
+// the row is placed in the grid.
+QDoubleSpinBox *addBox(QGridLayout *grid, int row, int column, const BoxSpec &spec, Qel::FieldTable fields,
+                       WidgetModelConnector *connector, QWidget *page);
 // A row that takes the remaining height.
 void addSpacerRow(QGridLayout *grid, int row);
 

@@ -3,6 +3,8 @@
 #include "app/system/editors/areageompage_p.h"
 #include "app/system/kit/widgetmodelconnector.h"
 
+#include "qel/listeners/listenerareaannularsector.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerobject.h"
 
 #include <QDoubleSpinBox>
@@ -22,25 +24,26 @@ LisoAreaGeomPageAnnularSector::LisoAreaGeomPageAnnularSector(QWidget *parent)
     : QWidget(parent), m_connector(new WidgetModelConnector(this))
 {
     using namespace AreaGeom;
+    const Qel::FieldTable fields = Qel::ListenerAreaAnnularSector::sizeFields();
     const QString length = tr("length as seen from above");
     QGridLayout *grid = makeGrid(this);
     grid->addWidget(makeHeading(tr("<h3>Sector Shape</h3>"), this), 0, 0, 1, 3);
-    addBox(grid, 1, 1, {"thetaBox", "geom.pos_y", tr("θ = "), tr("width"), tr("central angle"), 0, 360, true, true},
-           m_connector, this);
-    addBox(grid, 1, 2, {"heightBox", "geom.pos_z", heightLabel(), heightToolTip(), heightToolTip(), 0, 100, true},
-           m_connector, this);
+    addBox(grid, 1, 1, {"thetaBox", Qel::AnnularSectorField::Theta, tr("θ = "), tr("width"), tr("central angle"), 0, 360, true, true},
+           fields, m_connector, this);
+    addBox(grid, 1, 2, {"heightBox", Qel::AnnularSectorField::Rise, heightLabel(), heightToolTip(), heightToolTip(), 0, 100, true},
+           fields, m_connector, this);
     m_innerRadiusBox = addBox(grid, 2, 0,
-                              {"innerRadiusBox", "geom.pos_x", tr("r<sub>in</sub> = "), length,
+                              {"innerRadiusBox", Qel::AnnularSectorField::InnerRadius, tr("r<sub>in</sub> = "), length,
                                tr("inner radius (as seen from above)"), 0, MaxRadiusM, true},
-                              m_connector, this);
+                              fields, m_connector, this);
     m_outerRadiusBox = addBox(grid, 2, 1,
-                              {"outerRadiusBox", "geom2.pos_x", tr("r<sub>out</sub> = "), length,
+                              {"outerRadiusBox", Qel::AnnularSectorField::OuterRadius, tr("r<sub>out</sub> = "), length,
                                tr("outer radius (as seen from above)"), 0, MaxRadiusM, true},
-                              m_connector, this);
+                              fields, m_connector, this);
     addBox(grid, 2, 2,
-           {"totalLengthBox", "calc.l_total", totalLengthLabel(), tr("total length from centre to arc"),
+           {"totalLengthBox", Qel::CalcField::LTotal, totalLengthLabel(), tr("total length from centre to arc"),
             tr("total distance from inner to outer ring"), 0, MaxRadiusM, true},
-           m_connector, this);
+           fields, m_connector, this);
     addSpacerRow(grid, 3);
     connect(m_innerRadiusBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &LisoAreaGeomPageAnnularSector::updateOuterRadiusLimit);

@@ -3,6 +3,8 @@
 #include "app/system/editors/areageompage_p.h"
 #include "app/system/kit/widgetmodelconnector.h"
 
+#include "qel/listeners/listenerareasector.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerobject.h"
 
 #include <QGridLayout>
@@ -12,20 +14,21 @@ LisoAreaGeomPageSector::LisoAreaGeomPageSector(QWidget *parent)
     : QWidget(parent), m_connector(new WidgetModelConnector(this))
 {
     using namespace AreaGeom;
+    const Qel::FieldTable fields = Qel::ListenerAreaSector::sizeFields();
     QGridLayout *grid = makeGrid(this);
     grid->addWidget(makeHeading(tr("<h3>Sector Shape</h3>"), this), 0, 0, 1, 3);
     addBox(grid, 1, 0,
-           {"radiusBox", "geom.pos_x", tr("r<sub>prj</sub> = "), tr("length as seen from above"),
+           {"radiusBox", Qel::SectorField::Radius, tr("r<sub>prj</sub> = "), tr("length as seen from above"),
             tr("radius as seen from above"), 0.01, 500, true},
-           m_connector, this);
-    addBox(grid, 1, 1, {"thetaBox", "geom.pos_y", tr("θ = "), tr("width"), tr("central angle"), 0, 360, true, true},
-           m_connector, this);
-    addBox(grid, 1, 2, {"heightBox", "geom.pos_z", heightLabel(), heightToolTip(), heightToolTip(), 0, 100, true},
-           m_connector, this);
+           fields, m_connector, this);
+    addBox(grid, 1, 1, {"thetaBox", Qel::SectorField::Theta, tr("θ = "), tr("width"), tr("central angle"), 0, 360, true, true},
+           fields, m_connector, this);
+    addBox(grid, 1, 2, {"heightBox", Qel::SectorField::Rise, heightLabel(), heightToolTip(), heightToolTip(), 0, 100, true},
+           fields, m_connector, this);
     addBox(grid, 2, 0,
-           {"totalLengthBox", "calc.l_total", totalLengthLabel(), tr("total length from centre to arc"),
+           {"totalLengthBox", Qel::CalcField::LTotal, totalLengthLabel(), tr("total length from centre to arc"),
             tr("total length, including ascent"), 0.01, 500, false},
-           m_connector, this);
+           fields, m_connector, this);
     addSpacerRow(grid, 3);
 }
 

@@ -3,6 +3,8 @@
 #include "app/system/editors/areageompage_p.h"
 #include "app/system/kit/widgetmodelconnector.h"
 
+#include "qel/listeners/listenerareatrapezoid.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerobject.h"
 
 #include <QGridLayout>
@@ -12,15 +14,16 @@ LisoAreaGeomPageTrapez::LisoAreaGeomPageTrapez(QWidget *parent)
     : QWidget(parent), m_connector(new WidgetModelConnector(this))
 {
     using namespace AreaGeom;
+    const Qel::FieldTable fields = Qel::ListenerAreaTrapezoid::sizeFields();
     const QString length = tr("length as seen from above");
     const QString total = tr("total length, including ascent");
     QGridLayout *grid = makeGrid(this);
     grid->addWidget(makeHeading(dimensionsHeading(), this), 0, 0, 1, 3);
-    addBox(grid, 1, 0, {"lengthBox", "geom.pos_x", tr("l<sub>prj</sub> = "), length, length, 0.01, 500, true}, m_connector, this);
-    addBox(grid, 1, 1, {"w1Box", "geom.pos_y", tr("w<sub>1</sub> = "), tr("width"), tr("width"), 0.01, 500, true}, m_connector, this);
-    addBox(grid, 1, 2, {"w2Box", "geom2.pos_y", tr("w<sub>2</sub> = "), tr("width"), tr("width"), 0.01, 500, true}, m_connector, this);
-    addBox(grid, 2, 0, {"totalLengthBox", "calc.l_total", totalLengthLabel(), total, total, 0.01, 500, false}, m_connector, this);
-    addBox(grid, 2, 1, {"heightBox", "geom.pos_z", heightLabel(), heightToolTip(), heightToolTip(), 0, 100, true}, m_connector, this);
+    addBox(grid, 1, 0, {"lengthBox", Qel::TrapeziumField::Length, tr("l<sub>prj</sub> = "), length, length, 0.01, 500, true}, fields, m_connector, this);
+    addBox(grid, 1, 1, {"w1Box", Qel::TrapeziumField::FrontWidth, tr("w<sub>1</sub> = "), tr("width"), tr("width"), 0.01, 500, true}, fields, m_connector, this);
+    addBox(grid, 1, 2, {"w2Box", Qel::TrapeziumField::BackWidth, tr("w<sub>2</sub> = "), tr("width"), tr("width"), 0.01, 500, true}, fields, m_connector, this);
+    addBox(grid, 2, 0, {"totalLengthBox", Qel::CalcField::LTotal, totalLengthLabel(), total, total, 0.01, 500, false}, fields, m_connector, this);
+    addBox(grid, 2, 1, {"heightBox", Qel::TrapeziumField::Rise, heightLabel(), heightToolTip(), heightToolTip(), 0, 100, true}, fields, m_connector, this);
     addSpacerRow(grid, 3);
 }
 

@@ -10,6 +10,7 @@
 #include "app/system/kit/widgetmodelconnector.h"
 
 #include "qel/autoeq/autoeqsmodel.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/listeners/listenerobjecttype.h"
@@ -96,6 +97,7 @@ ListenerObjectEditor::~ListenerObjectEditor() = default;
 void ListenerObjectEditor::buildForm()
 {
     using AreaGeom::addBox;
+    const Qel::FieldTable fields = Qel::ListenerObject::fields();
     setWindowTitle(tr("Form"));
     auto *column = new QVBoxLayout(this);
 
@@ -109,13 +111,15 @@ void ListenerObjectEditor::buildForm()
                                              "Position (front centre)</span></p></body></html>"),
                                           m_basicControls),
                     0, 0, 1, 2);
-    addBox(grid, 1, 0, {"xBox", "pos_x", tr("x = "), QString(), QString(), -1000, 1000, true}, m_connector, m_basicControls);
-    addBox(grid, 1, 1, {"yBox", "pos_y", tr("y = "), QString(), QString(), -1000, 1000, true}, m_connector, m_basicControls);
-    addBox(grid, 1, 2, {"zBox", "pos_z", tr("z = "), QString(), tr("height"), -1000, 1000, true}, m_connector,
-           m_basicControls);
+    addBox(grid, 1, 0, {"xBox", Qel::ListenerField::PosX, tr("x = "), QString(), QString(), -1000, 1000, true}, fields,
+           m_connector, m_basicControls);
+    addBox(grid, 1, 1, {"yBox", Qel::ListenerField::PosY, tr("y = "), QString(), QString(), -1000, 1000, true}, fields,
+           m_connector, m_basicControls);
+    addBox(grid, 1, 2, {"zBox", Qel::ListenerField::PosZ, tr("z = "), QString(), tr("height"), -1000, 1000, true},
+           fields, m_connector, m_basicControls);
     grid->addWidget(AreaGeom::makeHeading(tr("<h3>Orientation</h3>"), m_basicControls), 2, 0, 1, 3);
-    addBox(grid, 3, 0, {"phiBox", "dir_phi", tr("φ = "), QString(), QString(), 0, 360, true, true}, m_connector,
-           m_basicControls);
+    addBox(grid, 3, 0, {"phiBox", Qel::ListenerField::DirPhi, tr("φ = "), QString(), QString(), 0, 360, true, true},
+           fields, m_connector, m_basicControls);
     column->addWidget(m_basicControls);
 
     m_extraStack = new QStackedWidget(this);
@@ -180,8 +184,8 @@ void ListenerObjectEditor::buildForm()
     column->addWidget(m_createAutoEqButton);
     column->addStretch(1);
 
-    m_connector->add(QStringLiteral("is_computed"), m_isComputedBox);
-    m_connector->add(QStringLiteral("calc.spl_total"), m_splBox);
+    m_connector->add(Qel::ListenerField::IsComputed, m_isComputedBox);
+    m_connector->add(Qel::CalcField::SplTotal, m_splBox);
 }
 
 Qel::ListenerObject *ListenerObjectEditor::currentObject() const

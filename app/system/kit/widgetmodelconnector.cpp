@@ -1,6 +1,7 @@
 #include "app/system/kit/widgetmodelconnector.h"
 
 #include "app/logging.h"
+#include "app/system/kit/fieldunits.h"
 #include "qel/store/abstractpersistentobject.h"
 #include "qel/store/fieldspec.h"
 #include "zan/common/exception.h"
@@ -13,8 +14,6 @@
 #include <QScopedValueRollback>
 #include <QSpinBox>
 
-#include <optional>
-
 namespace {
 
 // Only a column of the object's own row can be checked: a dotted key names a calculated value, a
@@ -23,26 +22,6 @@ namespace {
 bool isUnknownKey(const Qel::AbstractPersistentObject &object, const QString &key)
 {
     return !key.contains(QLatin1Char('.')) && !object.fieldSpec(key) && object.fieldSpec(QStringLiteral("id"));
-}
-
-// The suffix a spin box shows for a stored unit. A frequency box spells its unit itself (Hz or kHz as
-// the value asks), so "Hz" leaves the box's own; a unit not listed is shown after a space.
-struct UnitSuffix
-{
-    const char *unit;
-    const char *suffix; // UTF-8; null: the box's own
-};
-constexpr UnitSuffix UnitSuffixes[] = {
-    {"m", " m"}, {"deg", "°"}, {"dB", " dB"}, {"dB/oct", " dB/Oct"}, {"Hz", nullptr},
-};
-
-std::optional<QString> suffixForUnit(const char *unit)
-{
-    for (const UnitSuffix &u : UnitSuffixes) {
-        if (qstrcmp(u.unit, unit) == 0)
-            return u.suffix ? std::optional<QString>(QString::fromUtf8(u.suffix)) : std::nullopt;
-    }
-    return QLatin1Char(' ') + QString::fromUtf8(unit);
 }
 
 // Whether a widget can show and write a field of that type: numbers in spin boxes (whole degrees of a real
@@ -72,25 +51,6 @@ const char *typeName(Qel::FieldType type)
         return "Colour";
     }
     return "?";
-}
-
-// Gives a spin box the field's unit as its suffix (a field without a unit leaves the box's own) and the
-// range the object enforces, where it has one.
-void applyUnitAndRange(QWidget *widget, const Qel::FieldSpec &spec)
-{
-    if (auto *box = qobject_cast<QDoubleSpinBox *>(widget)) {
-        if (*spec.unit)
-            if (const std::optional<QString> suffix = suffixForUnit(spec.unit))
-                box->setSuffix(*suffix);
-        if (spec.hasRange())
-            box->setRange(spec.minimum, spec.maximum);
-    } else if (auto *box = qobject_cast<QSpinBox *>(widget)) {
-        if (*spec.unit)
-            if (const std::optional<QString> suffix = suffixForUnit(spec.unit))
-                box->setSuffix(*suffix);
-        if (spec.hasRange())
-            box->setRange(int(spec.minimum), int(spec.maximum));
-    }
 }
 
 } // namespace
@@ -171,7 +131,7 @@ void WidgetModelConnector::bindField(const QString &key)
                           << widget->metaObject()->className();
         return;
     }
-    applyUnitAndRange(widget, *spec);
+    applyFieldUnitAndRange(widget, *spec);
 }
 
 void WidgetModelConnector::setObject(Qel::AbstractPersistentObject *object, const QString &prefix)

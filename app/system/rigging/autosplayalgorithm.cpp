@@ -41,8 +41,8 @@ AutoSplayAlgorithm::~AutoSplayAlgorithm() = default;
 
 void AutoSplayAlgorithm::onListenerObjectChanged(int row, const QString &member)
 {
-    static const QStringList PlanMembers{QStringLiteral("pos_x"), QStringLiteral("pos_y"), QStringLiteral("rect.pos_x"),
-                                         QStringLiteral("rect.pos_y"), QStringLiteral("dir_phi")};
+    static const QStringList PlanMembers{Qel::ListenerField::PosX, Qel::ListenerField::PosY, Qel::RectField::Length,
+                                         Qel::RectField::Width, Qel::ListenerField::DirPhi};
     if (PlanMembers.contains(member) && qobject_cast<Qel::ListenerAreaObject *>(m_listenerObjectsModel->object(row)))
         emit availabilityMayHaveChanged();
 }

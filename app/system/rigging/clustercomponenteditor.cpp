@@ -32,7 +32,7 @@ ClusterComponentEditor::ClusterComponentEditor(QWidget *parent)
     layout->addLayout(grid);
     m_componentsLayout->setContentsMargins(0, 6, 0, 0);
     layout->addLayout(m_componentsLayout);
-    m_connector->add(QStringLiteral("calc.weight"), m_weightBox);
+    m_connector->add(Qel::CalcField::Weight, m_weightBox);
 }
 
 ClusterComponentEditor::~ClusterComponentEditor()
@@ -103,7 +103,7 @@ void ClusterComponentEditor::removeComponentEdit()
 
 void ClusterComponentEditor::onSystemObjectChanged(const QString &key)
 {
-    if (!key.endsWith(QLatin1String("calc.base_setup")) || !m_object)
+    if (!key.endsWith(Qel::CalcField::BaseSetup) || !m_object)
         return;
     const int category = m_object->systemCategory();
     if (category == 1 || category == 4)

@@ -32,7 +32,7 @@ ClusterComponentEditor::ClusterComponentEditorLine::ClusterComponentEditorLine(
 
     updateFilterSelection();
     updateGainBoxVisibility();
-    m_connector->addReadonly(QStringLiteral("calc.component_type_string"), m_typeText);
+    m_connector->addReadonly(Qel::CalcField::ComponentTypeString, m_typeText);
     m_connector->add(QStringLiteral("gain"), m_gainBox);
     m_connector->add(Qel::ComponentField::FilterSetting, m_filterCombo);
     if (m_proxy) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString CountKey = QStringLiteral("calc.n_components_wo_baseframe");
+const QString CountKey = Qel::CalcField::NComponentsWoBaseframe;
 
 // Built on first use and shared by every device.
 const QIcon &sharedIcon(const char *name)

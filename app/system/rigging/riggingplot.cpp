@@ -52,7 +52,7 @@ public:
 
 namespace {
 
-const QStringList RedrawKeys{QStringLiteral("calc.n_components_wo_baseframe"), Qel::ComponentField::ComponentType,
+const QStringList RedrawKeys{Qel::CalcField::NComponentsWoBaseframe, Qel::ComponentField::ComponentType,
                              Qel::ComponentField::MountAngle, Qel::LsField::Pinpoint,
                              Qel::LsField::ClusterSetup, Qel::LsField::PosZ};
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString CountKey = QStringLiteral("calc.n_components_wo_baseframe");
+const QString CountKey = Qel::CalcField::NComponentsWoBaseframe;
 
 QIcon themedIcon(const char *name)
 {
@@ -83,8 +83,8 @@ RiggingSubEditor::RiggingSubEditor(QWidget *parent)
     m_pinpointGroup = {m_pinpointBox, m_manualPinpointButton, m_deltaBox, deltaLabel, pinpointLabel};
 
     m_connector->add(CountKey, static_cast<QSpinBox *>(m_countBox));
-    m_connector->add(QStringLiteral("calc.weight"), static_cast<QDoubleSpinBox *>(m_weightBox));
-    m_connector->add(QStringLiteral("calc.delta"), static_cast<QDoubleSpinBox *>(m_deltaBox));
+    m_connector->add(Qel::CalcField::Weight, static_cast<QDoubleSpinBox *>(m_weightBox));
+    m_connector->add(Qel::CalcField::Delta, static_cast<QDoubleSpinBox *>(m_deltaBox));
     // The box counts pins from 1; the key from 0.
     m_connector->customSetters.insert(m_pinpointBox, [](QWidget *w, const QVariant &value) {
         static_cast<QSpinBox *>(w)->setValue(value.toInt() + 1);
@@ -259,7 +259,7 @@ void RiggingSubEditor::onSystemObjectChanged(const QString &key)
 {
     if (key == CountKey) {
         adaptComponentsBoxes();
-    } else if (key == QLatin1String("calc.base_setup")) {
+    } else if (key == Qel::CalcField::BaseSetup) {
         m_componentsLayout->removeAllLines();
         resetComponentsBoxes();
         updatePinpointUi();

@@ -36,7 +36,7 @@ SingleSpeakerEditor::SingleSpeakerEditor(QWidget *parent)
     grid->addWidget(m_typeCombo, 1, 0, 1, 2);
     grid->addWidget(m_filterCombo, 1, 2, 1, 2);
 
-    m_systemConnector->add(QStringLiteral("calc.weight"), m_weightBox);
+    m_systemConnector->add(Qel::CalcField::Weight, m_weightBox);
     m_componentConnector->add(Qel::ComponentField::ComponentType, m_typeCombo);
     m_componentConnector->add(Qel::ComponentField::FilterSetting, m_filterCombo);
     m_componentConnector->add(Qel::ComponentField::MountAngle, m_tiltBox);

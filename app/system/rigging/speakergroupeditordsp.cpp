@@ -133,7 +133,7 @@ SpeakerGroupEditorDsp::SpeakerGroupEditorDsp(Qel::ScenarioDbManager *manager, QW
     m_eqTable->setModel(m_eqModel);
     m_eqTable->setRelColumnWidths({0.1, 0.32, 0.24, 0.17, 0.17});
 
-    connectSyncStack(m_connector, QStringLiteral("calc.in.gain"), gainBox, m_gainStack, pageGainBox, pageGainSync);
+    connectSyncStack(m_connector, Qel::CalcField::InGain, gainBox, m_gainStack, pageGainBox, pageGainSync);
     connect(syncGain, &QPushButton::clicked, this, &SpeakerGroupEditorDsp::execGainSync);
     connect(m_syncEqButton, &QPushButton::clicked, this, &SpeakerGroupEditorDsp::execEqSync);
     connect(syncBeam, &QPushButton::clicked, this, &SpeakerGroupEditorDsp::execBeamSync);
@@ -176,10 +176,10 @@ void SpeakerGroupEditorDsp::updateUiState()
     const bool riggingSame = m_group->hasIdenticalRigging();
     m_beamLabel->setVisible(riggingSame);
     m_beamStack->setVisible(riggingSame);
-    m_beamStack->setCurrentWidget(m_group->get(QStringLiteral("calc.beam_sync_state")).toBool() ? m_pageBeamRecompute
+    m_beamStack->setCurrentWidget(m_group->get(Qel::CalcField::BeamSyncState).toBool() ? m_pageBeamRecompute
                                                                                                 : m_pageBeamSync);
     m_eqStack->setVisible(n > 0);
-    if (m_group->get(QStringLiteral("calc.eq_sync_state")).toBool()) {
+    if (m_group->get(Qel::CalcField::EqSyncState).toBool()) {
         m_eqStack->setCurrentWidget(m_pageEqTable);
     } else {
         m_eqStack->setCurrentWidget(m_pageEqSync);

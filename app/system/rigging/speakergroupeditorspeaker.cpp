@@ -174,16 +174,16 @@ SpeakerGroupEditorSpeaker::SpeakerGroupEditorSpeaker(DeviceActionManager *action
 
     connectSyncStack(m_connector, Qel::reportedMemberKey(Qel::LsField::PosZ), m_zBox, m_zStack, m_editorZPage,
                      m_syncZPage);
-    m_connector->add(QStringLiteral("calc.mbrs.calc.base_setup"), static_cast<QComboBox *>(m_setupBox));
-    m_connector->addReadonly(QStringLiteral("calc.mbrs.calc.system_type_name"), m_systemTypeDisplay);
+    m_connector->add(Qel::reportedMemberKey(Qel::CalcField::BaseSetup), static_cast<QComboBox *>(m_setupBox));
+    m_connector->addReadonly(Qel::reportedMemberKey(Qel::CalcField::SystemTypeName), m_systemTypeDisplay);
     const struct
     {
-        const char *key;
+        Qel::FieldKey key;
         QDoubleSpinBox *box;
-    } stereoKeys[] = {{"calc.stereo.x", xMid}, {"calc.stereo.y", yMid}, {"calc.stereo.d", d},
-                      {"calc.stereo.phi", phi}, {"calc.stereo.alpha", alpha}};
+    } stereoKeys[] = {{Qel::CalcField::StereoX, xMid}, {Qel::CalcField::StereoY, yMid}, {Qel::CalcField::StereoD, d},
+                      {Qel::CalcField::StereoPhi, phi}, {Qel::CalcField::StereoAlpha, alpha}};
     for (const auto &k : stereoKeys)
-        m_connector->add(QString::fromLatin1(k.key), k.box);
+        m_connector->add(k.key, k.box);
     connect(syncRigging, &QPushButton::clicked, this, &SpeakerGroupEditorSpeaker::execRiggingSync);
     connect(syncZ, &QPushButton::clicked, this, &SpeakerGroupEditorSpeaker::execZSync);
     connect(syncStereo, &QPushButton::clicked, this, &SpeakerGroupEditorSpeaker::execStereoSync);
@@ -208,7 +208,7 @@ void SpeakerGroupEditorSpeaker::setObject(Qel::SpeakerGroupObject *group)
 
 void SpeakerGroupEditorSpeaker::onGroupMemberChanged(Qel::LoudspeakerSystemObject *, const QString &key)
 {
-    static const QStringList keys{QStringLiteral("calc.n_components_wo_baseframe"), QStringLiteral("calc.base_setup"),
+    static const QStringList keys{Qel::CalcField::NComponentsWoBaseframe, Qel::CalcField::BaseSetup,
                                   Qel::LsField::PosZ};
     if (keys.contains(key))
         updateUiState();
@@ -216,7 +216,7 @@ void SpeakerGroupEditorSpeaker::onGroupMemberChanged(Qel::LoudspeakerSystemObjec
 
 void SpeakerGroupEditorSpeaker::onGroupChanged(const QString &key)
 {
-    static const QStringList keys{QStringLiteral("m2m.members"), QStringLiteral("calc.rigging"),
+    static const QStringList keys{QStringLiteral("m2m.members"), Qel::CalcField::Rigging,
                                   Qel::reportedMemberKey(Qel::LsField::PosX),
                                   Qel::reportedMemberKey(Qel::LsField::PosY),
                                   Qel::reportedMemberKey(Qel::LsField::DirPhi)};
@@ -244,13 +244,13 @@ void SpeakerGroupEditorSpeaker::updateUiState()
     const bool known = !system.id.toString().isEmpty();
     const int category = m_group->systemCategory();
     const bool notSingle = category != 2;
-    const bool setupDefined = m_group->get(QStringLiteral("calc.mbrs.calc.base_setup")).isValid();
+    const bool setupDefined = m_group->get(Qel::reportedMemberKey(Qel::CalcField::BaseSetup)).isValid();
     m_riggingStack->setEnabled(!mapped);
 
     bool stereo = false;
     bool riggingShown = false;
     if (known && setupDefined) {
-        const bool riggingDefined = m_group->get(QStringLiteral("calc.rigging")).isValid();
+        const bool riggingDefined = m_group->get(Qel::CalcField::Rigging).isValid();
         stereo = riggingDefined && m_group->nMembers() == 2;
         riggingShown = true;
         if (!riggingDefined) {
@@ -275,7 +275,7 @@ void SpeakerGroupEditorSpeaker::updateUiState()
     }
     m_stereoStack->setVisible(stereo);
     if (stereo)
-        m_stereoStack->setCurrentWidget(m_group->get(QStringLiteral("calc.stereo.alpha")).isValid() ? m_pageStereoEditor
+        m_stereoStack->setCurrentWidget(m_group->get(Qel::CalcField::StereoAlpha).isValid() ? m_pageStereoEditor
                                                                                                      : m_pageSyncStereo);
     m_setupBox->setVisible(known && notSingle);
     m_setupLabel->setVisible(known && notSingle);
@@ -303,6 +303,6 @@ void SpeakerGroupEditorSpeaker::execStereoSync()
 {
     if (!m_group)
         return;
-    m_group->set(QStringLiteral("calc.stereo.alpha"), 0);
+    m_group->set(Qel::CalcField::StereoAlpha, 0);
     updateUiState();
 }

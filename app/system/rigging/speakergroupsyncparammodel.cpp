@@ -1,5 +1,6 @@
 #include "app/system/rigging/speakergroupsyncparammodel.h"
 
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
 #include "zangui/scaling/widgethelpers.h"
@@ -76,7 +77,7 @@ QVariant SpeakerGroupSyncParamModel::headerData(int section, Qt::Orientation ori
         return QVariant();
     if (section == 0)
         return ZanGui::tableCellSizeForTextOfLength(32);
-    if (m_key.endsWith(QLatin1String("gain")) || m_key.endsWith(QLatin1String("pos_z")))
+    if (m_key.endsWith(QLatin1String("gain")) || m_key.endsWith(QLatin1String(Qel::LsField::PosZ.column())))
         return ZanGui::tableCellSizeForTextOfLength(9);
     if (isLeftAligned())
         return ZanGui::tableCellSizeForTextOfLength(35);

@@ -283,7 +283,7 @@ void KepSyncWidget::connectObject()
     if (!m_object)
         return;
     connect(m_object, &Qel::AbstractPersistentObject::somethingChanged, this, [this](const QString &key) {
-        if (key == QLatin1String("calc.n_components_wo_baseframe") || key == QLatin1String("calc.base_setup"))
+        if (key == Qel::CalcField::NComponentsWoBaseframe || key == Qel::CalcField::BaseSetup)
             updateIdentifyEnabledState();
     });
     if (auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(m_object.data()))

@@ -7,6 +7,7 @@
 #include "app/system/views/mappingdata.h"
 
 #include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/scenario/pickdistance.h"
 #include "qel/simulation/simulation.h"
 #include "zan/acoustics/audiosystem.h"
@@ -349,7 +350,7 @@ QwtSymbol *ListenerAreaPlotItem::buildOrientationSymbolFromLar() const
     arrow.lineTo(s.pxF(8), 0);
     arrow.lineTo(s.pxF(10), -s.pxF(5));
     arrow.lineTo(-s.pxF(10), 0);
-    const double dirPhiDeg = area ? area->get(QStringLiteral("dir_phi")).toDouble() : 0.0;
+    const double dirPhiDeg = area ? area->get(Qel::ListenerField::DirPhi).toDouble() : 0.0;
     QTransform turn;
     turn.rotate(-dirPhiDeg);
     return new QwtSymbol(turn.map(arrow), QBrush(fill), pen);
@@ -360,7 +361,7 @@ void ListenerAreaPlotItem::updateRotationHandle(const QPointF &anchor)
     if (handleMarkers.empty() || !area)
         return;
     QTransform turn;
-    turn.rotate(-area->get(QStringLiteral("dir_phi")).toDouble());
+    turn.rotate(-area->get(Qel::ListenerField::DirPhi).toDouble());
     const QPointF offset = turn.map(QPointF(ZanGui::Scaler().pxF(RotationHandlePx), 0.0));
     const QwtScaleMap xMap = canvasMapX();
     const QwtScaleMap yMap = canvasMapY();

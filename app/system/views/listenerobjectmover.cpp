@@ -3,7 +3,7 @@
 #include "qel/listeners/listenerobject.h"
 
 ListenerObjectMover::ListenerObjectMover(Qel::ListenerObject *object, const QPointF &pressPoint)
-    : ListenerObjectMover(object, pressPoint, QStringLiteral("pos_x"), QStringLiteral("pos_y"))
+    : ListenerObjectMover(object, pressPoint, Qel::ListenerField::PosX, Qel::ListenerField::PosY)
 {
 }
 

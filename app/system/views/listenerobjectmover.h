@@ -28,7 +28,7 @@ public:
     bool isAlive() const override { return !object.isNull(); }
 
 protected:
-    // keyX and keyY name the position fields ("pos_x"/"pos_y", Qel::LsField PosX/PosY).
+    // keyX and keyY name the position fields (Qel::ListenerField or Qel::LsField PosX/PosY).
     ListenerObjectMover(Qel::AbstractPersistentObject *object, const QPointF &pressPoint, const QString &keyX,
                         const QString &keyY);
 

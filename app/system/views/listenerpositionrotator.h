@@ -6,7 +6,7 @@ namespace Qel {
 class ListenerPosition;
 }
 
-// Turns a listener position ("dir_phi") towards the pointer.
+// Turns a listener position (Qel::ListenerField::DirPhi) towards the pointer.
 class ListenerPositionRotator : public Rotator
 {
 public:

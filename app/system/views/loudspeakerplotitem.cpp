@@ -165,7 +165,7 @@ void LoudspeakerPlotItem::updateLabelText()
 
 void LoudspeakerPlotItem::onLsComponentChanged(const QString &key)
 {
-    static const QStringList geometryKeys{QStringLiteral("calc.n_components_wo_baseframe"),
+    static const QStringList geometryKeys{Qel::CalcField::NComponentsWoBaseframe,
                                           Qel::ComponentField::ComponentType, Qel::ComponentField::MountAngle};
     if (!geometryKeys.contains(key))
         return;

@@ -2,6 +2,7 @@
 
 #include "app/system/views/semitransparentpixmapsymbol.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerposition.h"
 #include "zangui/scaling/scaler.h"
 
@@ -93,7 +94,7 @@ void PositionPlotItem::updateLabelText()
     const QVector3D p = position->pos();
     const QLocale locale;
     const QString text = QStringLiteral("<b>") + position->get(QStringLiteral("name")).toString().toHtmlEscaped()
-        + QStringLiteral("</b><br/>") + levelText(position->get(QStringLiteral("calc.spl_total")))
+        + QStringLiteral("</b><br/>") + levelText(position->get(Qel::CalcField::SplTotal))
         + QStringLiteral("<br/>")
         + QStringLiteral("x = %1 m | y = %2 m | z = %3 m")
               .arg(locale.toString(double(p.x()), 'f', 2), locale.toString(double(p.y()), 'f', 2),

@@ -3,6 +3,7 @@
 #include "app/system/views/planefading.h"
 #include "app/system/views/sideviewwidget.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerposition.h"
 
 #include <QAction>
@@ -50,7 +51,7 @@ void PositionSidePlotItem::moveToCurrentPlane()
     if (!position)
         return;
     const QVector3D q = sideView->transformTo3D(sideView->transformFrom3D(position->pos()));
-    position->set(QStringLiteral("pos_x"), QVariant::fromValue(q.x()));
+    position->set(Qel::ListenerField::PosX, QVariant::fromValue(q.x()));
     if (position)
-        position->set(QStringLiteral("pos_y"), QVariant::fromValue(q.y()));
+        position->set(Qel::ListenerField::PosY, QVariant::fromValue(q.y()));
 }

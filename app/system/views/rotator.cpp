@@ -2,6 +2,7 @@
 
 #include "app/system/views/aimingangle.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/store/abstractpersistentobject.h"
 
 #include <QPointF>
@@ -9,7 +10,7 @@
 Rotator::Rotator(Qel::AbstractPersistentObject *object, const QString &prefix)
     : object(object)
     , prefix(prefix)
-    , storedAngle(object->get(prefix + QStringLiteral("dir_phi")))
+    , storedAngle(object->get(prefix + Qel::ListenerField::DirPhi.latin1()))
 {
 }
 
@@ -20,13 +21,13 @@ void Rotator::moveTo(const QPointF &p)
     if (!object)
         return;
     // Read afresh: another view may have moved the object during the drag.
-    const QPointF from(object->get(prefix + QStringLiteral("pos_x")).toDouble(),
-                       object->get(prefix + QStringLiteral("pos_y")).toDouble());
-    object->set(prefix + QStringLiteral("dir_phi"), aimingAngleDeg(from, p));
+    const QPointF from(object->get(prefix + Qel::ListenerField::PosX.latin1()).toDouble(),
+                       object->get(prefix + Qel::ListenerField::PosY.latin1()).toDouble());
+    object->set(prefix + Qel::ListenerField::DirPhi.latin1(), aimingAngleDeg(from, p));
 }
 
 void Rotator::cancel()
 {
     if (object)
-        object->set(prefix + QStringLiteral("dir_phi"), storedAngle);
+        object->set(prefix + Qel::ListenerField::DirPhi.latin1(), storedAngle);
 }

@@ -59,7 +59,7 @@ void SideMover::cancel()
 
 ListenerObjectSideMover::ListenerObjectSideMover(SideViewWidget *view, Qel::ListenerObject *object,
                                                  const QVector3D &grabPoint)
-    : SideMover(view, object, {QStringLiteral("pos_x"), QStringLiteral("pos_y"), QStringLiteral("pos_z")}, grabPoint,
+    : SideMover(view, object, {Qel::ListenerField::PosX, Qel::ListenerField::PosY, Qel::ListenerField::PosZ}, grabPoint,
                 object->pos())
 {
 }

@@ -43,7 +43,7 @@ private:
     const QVariantList stored;
 };
 
-// A listener position or area: "pos_x", "pos_y", "pos_z".
+// A listener position or area: Qel::ListenerField PosX, PosY, PosZ.
 class ListenerObjectSideMover : public SideMover
 {
 public:

@@ -38,7 +38,7 @@ SpeakerSidePlotItem::~SpeakerSidePlotItem() = default;
 
 void SpeakerSidePlotItem::onObjectChange(const QString &key)
 {
-    static const QStringList geometryKeys{QStringLiteral("calc.n_components_wo_baseframe"),
+    static const QStringList geometryKeys{Qel::CalcField::NComponentsWoBaseframe,
                                           Qel::ComponentField::ComponentType, Qel::ComponentField::MountAngle,
                                           Qel::LsField::ClusterSetup};
     if (geometryKeys.contains(key))

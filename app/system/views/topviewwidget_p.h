@@ -43,8 +43,8 @@ public:
     }
     bool isRelevantChange(const QString &key) const override
     {
-        static const QStringList keys{QStringLiteral("name"), QStringLiteral("dir_phi"), QStringLiteral("colour"),
-                                      QStringLiteral("calc.spl_total")};
+        static const QStringList keys{QStringLiteral("name"), Qel::ListenerField::DirPhi, QStringLiteral("colour"),
+                                      Qel::CalcField::SplTotal};
         return key.startsWith(QLatin1String("pos_")) || keys.contains(key);
     }
 };
@@ -61,7 +61,7 @@ public:
     {
         static const QStringList keys{Qel::LsField::PosX, Qel::LsField::PosY,
                                       Qel::LsField::DirPhi, QStringLiteral("name"),
-                                      QStringLiteral("calc.is_eff_mute")};
+                                      Qel::CalcField::IsEffMute};
         return keys.contains(key);
     }
 };

@@ -5,6 +5,7 @@
 
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/routingmodel.h"
 #include "qel/scenario/routingobject.h"
 #include "qel/store/scenariodbmanager.h"
@@ -283,8 +284,8 @@ void RoutingEditor::addRoutingConnection()
     for (int row = 0; row < m_routing->rowCount(); ++row) {
         const Qel::RoutingObject *r = m_routing->routingObject(row);
         if (r && m_routing->outDevice(row) == out && m_routing->inDevice(row) == in
-            && r->get(QStringLiteral("out_port_id")).toString() == outPort
-            && r->get(QStringLiteral("in_port_id")).toString() == inPort) {
+            && r->get(Qel::RoutingField::OutPortId).toString() == outPort
+            && r->get(Qel::RoutingField::InPortId).toString() == inPort) {
             Prompter::current().tell(this, Prompter::Icon::Warning, tr("New Connection"),
                                      tr("This connection exists already."));
             return;

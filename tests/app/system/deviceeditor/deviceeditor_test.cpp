@@ -268,6 +268,30 @@ TEST_F(DeviceEditorTest, EveryBoundWidgetHoldsItsFieldsType)
     EXPECT_EQ(widget<QDoubleSpinBox>("phiBox")->suffix().toStdString(), "°");
 }
 
+// Before any object is bound, the form's boxes for stored fields already show the units of those fields'
+// tables (the form builds them from the tables, not from suffixes of its own).
+TEST_F(DeviceEditorTest, TheFormsFieldBoxesShowTheirTablesUnitsBeforeBinding)
+{
+    const struct
+    {
+        const char *box;
+        const char *suffix;
+    } cases[] = {{"xBox", " m"}, {"yBox", " m"}, {"zBox", " m"}, {"phiBox", "°"}, {"gainBox", " dB"}, {"dspGainBox", " dB"}};
+    // An editor over a scenario without devices binds nothing.
+    ScenarioFixture empty(ScenarioFixture::Kind::Empty);
+    Qel::ScenarioDbManager &m = empty.manager();
+    Qel::SystemConnectedDevicesModel emptyConnected(&deviceManager(), &m, configuration.get());
+    DeviceActionManager emptyActions(&m, nullptr);
+    DeviceEditor unbound(&m, &emptyConnected, configuration.get(), &emptyActions, new Qel::Simulation(&m, &m), nullptr,
+                         &windows, QList<QAction *>(), nullptr);
+    ASSERT_EQ(unbound.currentObject(), nullptr);
+    for (const auto &c : cases) {
+        auto *box = unbound.findChild<QDoubleSpinBox *>(QLatin1String(c.box));
+        ASSERT_TRUE(box) << c.box;
+        EXPECT_EQ(box->suffix().toStdString(), c.suffix) << c.box;
+    }
+}
+
 TEST_F(DeviceEditorTest, AnEmptyGroupLeavesNothingOfThePreviousObjectBound)
 {
     const ScenarioFixture::Filled &f = scenario->filled();

@@ -1,15 +1,17 @@
-// The four area geometry pages over the filled scenario's areas: the boxes' ranges, keys written
-// through the area (its derived "calc." keys included), the annular sector's radius limits, and a page
-// without an object.
+// The four area geometry pages over the filled scenario's areas: the boxes' ranges, their units from the
+// kinds' field tables, keys written through the area (its derived "calc." keys included), the annular
+// sector's radius limits, and a page without an object.
 
 #include "app/system/editors/lisoareageompageannularsector.h"
 #include "app/system/editors/lisoareageompagerect.h"
 #include "app/system/editors/lisoareageompagesector.h"
 #include "app/system/editors/lisoareageompagetrapez.h"
 
+#include "qel/listeners/listenerarearect.h"
 #include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/listeners/listenerobjecttype.h"
+#include "qel/store/fieldspec.h"
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
@@ -17,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -56,6 +59,56 @@ QDoubleSpinBox *box(QWidget *page, const char *name)
     auto *b = page->findChild<QDoubleSpinBox *>(QLatin1String(name));
     EXPECT_TRUE(b) << name;
     return b;
+}
+
+// A listeners model whose rectangles are of class R.
+template <class R>
+class RectanglesModel : public Qel::ListenerObjectsModel
+{
+public:
+    using ListenerObjectsModel::ListenerObjectsModel;
+
+protected:
+    Qel::AbstractPersistentObject::UP createObject(const QSqlRecord &record) override
+    {
+        if (record.value(1).toInt() == int(Type::Rectangle))
+            return Qel::AbstractPersistentObject::makeUP<R>(this, record);
+        return ListenerObjectsModel::createObject(record);
+    }
+};
+
+// Rectangles whose length is described by a spec the test picks: its unit changed.
+class RetypedRect : public Qel::ListenerAreaRect
+{
+public:
+    using ListenerAreaRect::ListenerAreaRect;
+
+    static inline Qel::FieldSpec length{"rect.pos_x", "listener_object_geometry", Qel::FieldType::Real, "m", 0,
+                                        Qel::GeometryField};
+
+    const Qel::FieldSpec *fieldSpec(const QString &key) const override
+    {
+        return key == QLatin1String(length.key) ? &length : ListenerAreaRect::fieldSpec(key);
+    }
+};
+
+// A page of that kind, bound to object (none when null).
+template <class Page>
+std::unique_ptr<QWidget> pageFor(Qel::ListenerObject *object)
+{
+    auto page = std::make_unique<Page>();
+    page->setObject(object);
+    return page;
+}
+
+QString suffixOfUnit(const char *unit)
+{
+    const QByteArray u(unit);
+    if (u == "m")
+        return QStringLiteral(" m");
+    if (u == "deg")
+        return QStringLiteral("°");
+    return QStringLiteral("<no suffix for %1>").arg(QLatin1String(unit));
 }
 
 struct RangeCase
@@ -99,6 +152,69 @@ TEST_F(AreaPagesTest, BoxesHaveTheirRangesAndTracking)
         EXPECT_EQ(b->decimals(), angle ? 0 : 2);
         EXPECT_EQ(b->wrapping(), angle);
     }
+}
+
+// Each size and calculated box shows the unit its area's field table gives the key it is bound to, before
+// and after binding; a unit changed in the table changes the box's suffix.
+TEST_F(AreaPagesTest, BoxesShowTheUnitsOfTheirAreasFields)
+{
+    const struct
+    {
+        Type type;
+        const char *box;
+        const char *key;
+        const char *unit;
+    } cases[] = {
+        {Type::Rectangle, "lengthBox", "rect.pos_x", "m"},          {Type::Rectangle, "widthBox", "rect.pos_y", "m"},
+        {Type::Rectangle, "heightBox", "rect.pos_z", "m"},          {Type::Rectangle, "totalLengthBox", "calc.l_total", "m"},
+        {Type::Rectangle, "frontBox", "calc.fl_x", "m"},            {Type::Rectangle, "leftBox", "calc.fl_y", "m"},
+        {Type::Rectangle, "rightBox", "calc.br_x", "m"},            {Type::Rectangle, "backBox", "calc.br_y", "m"},
+        {Type::Trapezium, "lengthBox", "geom.pos_x", "m"},          {Type::Trapezium, "w1Box", "geom.pos_y", "m"},
+        {Type::Trapezium, "w2Box", "geom2.pos_y", "m"},             {Type::Trapezium, "heightBox", "geom.pos_z", "m"},
+        {Type::RightTrapezium, "totalLengthBox", "calc.l_total", "m"}, {Type::CircularSector, "radiusBox", "geom.pos_x", "m"},
+        {Type::CircularSector, "thetaBox", "geom.pos_y", "deg"},    {Type::CircularSector, "heightBox", "geom.pos_z", "m"},
+        {Type::CircularSector, "totalLengthBox", "calc.l_total", "m"}, {Type::AnnularSector, "thetaBox", "geom.pos_y", "deg"},
+        {Type::AnnularSector, "innerRadiusBox", "geom.pos_x", "m"}, {Type::AnnularSector, "outerRadiusBox", "geom2.pos_x", "m"},
+        {Type::AnnularSector, "heightBox", "geom.pos_z", "m"},      {Type::AnnularSector, "totalLengthBox", "calc.l_total", "m"},
+    };
+    const std::map<Type, std::unique_ptr<QWidget> (*)(Qel::ListenerObject *)> pages = {
+        {Type::Rectangle, &pageFor<LisoAreaGeomPageRect>},
+        {Type::Trapezium, &pageFor<LisoAreaGeomPageTrapez>},
+        {Type::RightTrapezium, &pageFor<LisoAreaGeomPageTrapez>},
+        {Type::CircularSector, &pageFor<LisoAreaGeomPageSector>},
+        {Type::AnnularSector, &pageFor<LisoAreaGeomPageAnnularSector>},
+    };
+    for (const auto &c : cases) {
+        const std::string where = Qel::Kep::listenerObjectTypeName(int(c.type)).toStdString() + " " + c.box;
+        Qel::ListenerObject *object = area(c.type);
+        ASSERT_TRUE(object) << where;
+        const Qel::FieldSpec *spec = object->fieldSpec(QLatin1String(c.key));
+        ASSERT_NE(spec, nullptr) << where << ": the area's tables lack " << c.key;
+        EXPECT_STREQ(spec->unit, c.unit) << where;
+        for (Qel::ListenerObject *bound : {static_cast<Qel::ListenerObject *>(nullptr), object}) {
+            const std::unique_ptr<QWidget> page = pages.at(c.type)(bound);
+            QDoubleSpinBox *b = box(page.get(), c.box);
+            ASSERT_TRUE(b) << where;
+            EXPECT_EQ(b->suffix(), suffixOfUnit(spec->unit)) << where << (bound ? " bound" : " unbound");
+        }
+    }
+
+    RectanglesModel<RetypedRect> retyped(scenario->manager().scenario(), &scenario->manager());
+    retyped.reload();
+    Qel::ListenerObject *rectangle = nullptr;
+    for (int row = 0; row < retyped.rowCount() && !rectangle; ++row)
+        if (retyped.listenerObject(row)->type() == Type::Rectangle)
+            rectangle = retyped.listenerObject(row);
+    ASSERT_TRUE(rectangle);
+    const Qel::FieldSpec stored = RetypedRect::length;
+    for (const char *unit : {"deg", "m"}) {
+        RetypedRect::length.unit = unit;
+        LisoAreaGeomPageRect page;
+        page.setObject(rectangle);
+        EXPECT_EQ(box(&page, "lengthBox")->suffix(), suffixOfUnit(unit)) << unit;
+    }
+    RetypedRect::length = stored;
+    retyped.forceSaveAllObjects();
 }
 
 TEST_F(AreaPagesTest, PagesShowAndWriteTheirAreas)

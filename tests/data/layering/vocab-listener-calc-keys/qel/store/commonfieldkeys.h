@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Qel {
+
+namespace CalcField {
+inline constexpr FieldKey Warnings{"calc.warnings"};
+} // namespace CalcField
+
+} // namespace Qel
