@@ -4,6 +4,7 @@
 #include "zan/preset/presetfilters.h"
 #include "zan/response/bypassfilter.h"
 #include "zan/response/samplingmetadata.h"
+#include "zan/response/serialfilter.h"
 #include "zangui/eq/eqguiplotpicker.h"
 #include "zangui/eq/eqmarker.h"
 #include "zangui/eq/eqtypetraits.h"
@@ -71,14 +72,16 @@ struct EqGui::BandResponses
         QVector<std::complex<double>> values;
     };
     std::vector<Band> rows;
+    std::vector<Band> extraStages; // of an extra filter that is a chain
 
     // The band's values on freqs, evaluated again only when its coefficients or rate changed: the same
     // coefficients give the same values bit for bit.
-    const QVector<std::complex<double>> &valuesOf(int row, const Zan::BiquadFilter &filter, const QVector<double> &freqs)
+    static const QVector<std::complex<double>> &valuesOf(std::vector<Band> &kept, int index,
+                                                         const Zan::BiquadFilter &filter, const QVector<double> &freqs)
     {
-        if (rows.size() <= size_t(row))
-            rows.resize(size_t(row) + 1);
-        Band &band = rows[size_t(row)];
+        if (kept.size() <= size_t(index))
+            kept.resize(size_t(index) + 1);
+        Band &band = kept[size_t(index)];
         const Zan::BiquadCoeffs &c = filter.coeffs();
         const double rateHz = filter.samplingMetaData().sampleRate();
         const bool same = band.values.size() == freqs.size() && band.sampleRateHz == rateHz && band.coeffs.a1 == c.a1
@@ -346,7 +349,8 @@ void EqGui::updateMainCurves()
                 continue;
             const std::unique_ptr<Zan::Filter> filter = buildFilterForEqRow(m_model, row);
             if (const auto *band = dynamic_cast<const Zan::BiquadFilter *>(filter.get())) {
-                const QVector<std::complex<double>> &values = m_bandResponses->valuesOf(row, *band, freqs);
+                const QVector<std::complex<double>> &values =
+                    BandResponses::valuesOf(m_bandResponses->rows, row, *band, freqs);
                 for (int k = 0; k < freqs.size(); ++k)
                     response[k] *= values[k];
             } else if (filter) {
@@ -354,8 +358,29 @@ void EqGui::updateMainCurves()
             }
         }
     }
-    if (const std::unique_ptr<Zan::Filter> extra = buildExtraFilter())
-        multiply(*extra);
+    if (const std::unique_ptr<Zan::Filter> extra = buildExtraFilter()) {
+        if (const auto *chain = dynamic_cast<const Zan::SerialFilter *>(extra.get())) {
+            // A chain's value is its stages' product in their order, as the chain itself multiplies
+            // them; its bands come from the kept curves.
+            QVector<std::complex<double>> chainValues(freqs.size(), {1.0, 0.0});
+            for (std::size_t i = 0; i < chain->stages().size(); ++i) {
+                const Zan::Filter &stage = *chain->stages()[i];
+                if (const auto *band = dynamic_cast<const Zan::BiquadFilter *>(&stage)) {
+                    const QVector<std::complex<double>> &values =
+                        BandResponses::valuesOf(m_bandResponses->extraStages, int(i), *band, freqs);
+                    for (int k = 0; k < freqs.size(); ++k)
+                        chainValues[k] *= values[k];
+                } else {
+                    for (int k = 0; k < freqs.size(); ++k)
+                        chainValues[k] *= stage.valueAt(2.0 * M_PI * freqs[k]);
+                }
+            }
+            for (int k = 0; k < freqs.size(); ++k)
+                response[k] *= chainValues[k];
+        } else {
+            multiply(*extra);
+        }
+    }
 
     QVector<QPointF> levels(freqs.size());
     for (int k = 0; k < freqs.size(); ++k) {

@@ -155,8 +155,8 @@ private:
     EqMarker *m_movingMarker = nullptr;
     std::unique_ptr<ZanGui::QualityMover> m_qualityMover;
     QVector<double> m_mainCurveDb;
-    // Per model row, the response of its last band on the plot's frequencies: a drag changes one band,
-    // and evaluating every band again was about half of the curves' update.
+    // Per model row and per band of an extra chain, the response of its last band on the plot's
+    // frequencies: a drag changes one band, and evaluating every band again was most of the update.
     struct BandResponses;
     std::unique_ptr<BandResponses> m_bandResponses;
     int m_yAxis = QwtPlot::yLeft;

@@ -9,6 +9,9 @@
 #include "support/testrepository.h"
 #include "zan/common/dspenums.h"
 #include "zan/preset/dpreset.h"
+#include "zan/filters/biquadfilter.h"
+#include "zan/response/bypassfilter.h"
+#include "zan/response/serialfilter.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -242,6 +245,51 @@ TEST_F(EqGuiTest, KeptBandCurvesSumAsAFreshEditorDoes)
     ASSERT_TRUE(model->removeRows(0, 1));
     gui->updateMainCurves();
     EXPECT_EQ(gui->mainCurveDb(), freshCurve()) << "row removed";
+}
+
+// An editor whose extra filter is a chain of two bands and a stage of another kind; wrapped, the same
+// chain stands behind a filter of its own kind and is asked for its values as a whole.
+class ChainEqGui : public EqGui
+{
+public:
+    bool wrapped = false;
+    double secondGainDb = 3.0;
+
+protected:
+    std::unique_ptr<Zan::Filter> buildExtraFilter() override
+    {
+        auto chain = std::make_unique<Zan::SerialFilter>(Zan::StandardGrid);
+        chain->addFilter(std::make_shared<Zan::BiquadFilter>(80.0, Zan::EqBell, 2.0, -5.0, Zan::StandardGrid));
+        chain->addFilter(std::make_shared<Zan::BypassFilter>(Zan::StandardGrid));
+        chain->addFilter(std::make_shared<Zan::BiquadFilter>(6000.0, Zan::EqHighShelf12, 0.7, secondGainDb, Zan::StandardGrid));
+        if (!wrapped)
+            return chain;
+        struct Whole : Zan::Filter
+        {
+            explicit Whole(std::unique_ptr<Zan::Filter> inner) : Filter(Zan::StandardGrid), inner(std::move(inner)) {}
+            std::complex<double> valueAt(double omega) const override { return inner->valueAt(omega); }
+            std::unique_ptr<Zan::Filter> inner;
+        };
+        return std::make_unique<Whole>(std::move(chain));
+    }
+};
+
+TEST_F(EqGuiTest, KeptChainBandsSumAsTheChainItself)
+{
+    addBand(Zan::EqBell, 1000, 4, 1);
+    ChainEqGui kept, whole;
+    whole.wrapped = true;
+    for (ChainEqGui *editor : {&kept, &whole}) {
+        editor->resize(gui->size());
+        editor->setEqModel(model.get());
+    }
+    EXPECT_EQ(kept.mainCurveDb(), whole.mainCurveDb());
+    for (ChainEqGui *editor : {&kept, &whole}) {
+        editor->secondGainDb = -2.0;
+        editor->updateMainCurves();
+    }
+    EXPECT_EQ(kept.mainCurveDb(), whole.mainCurveDb());
+    EXPECT_NE(kept.mainCurveDb(), gui->mainCurveDb());
 }
 
 // A live drag paints the canvas without its backing store, for the same picture, and gives the store back
