@@ -354,18 +354,36 @@ bool PresetListSqlModel::savePresetsToNewRows(const QVector<QPair<QString, const
 {
     revertAll();
     m_pendingNewRow = false;
-    // The texts are made before the transaction, which then only writes.
-    QVector<QString> xmls;
-    xmls.reserve(presets.size());
-    for (const auto &named : presets)
-        xmls << QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(named.second));
-    // One commit makes them durable together: a commit per preset waited for the disk each time.
+    // The texts are made before the transaction, which then only writes; each preset is only read, so
+    // several are written on the pool's threads.
+    QVector<QString> xmls(presets.size());
+    Zan::runHereAndOnPool(size_t(presets.size()), [&presets, &xmls](std::size_t i) {
+        xmls[int(i)] = QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(presets.at(int(i)).second));
+    });
+    // One commit makes them durable together: a commit per preset waited for the disk each time. The
+    // last position is read once: "pos" follows the texts in each record, so reading it for every insert
+    // read every stored text again.
     const bool ok = Zan::inTransaction(database(), [&] {
+        QSqlQuery last(database());
+        if (!last.exec(QStringLiteral("SELECT coalesce(max(pos), -1) FROM presets")) || !last.next()) {
+            setLastError(last.lastError());
+            return false;
+        }
+        const qlonglong firstPos = last.value(0).toLongLong() + 1;
+        QSqlQuery insert(database());
+        if (!insert.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES (?, ?, ?)"))) {
+            setLastError(insert.lastError());
+            return false;
+        }
         for (int i = 0; i < presets.size(); ++i) {
-            if (!execBound(QStringLiteral("INSERT INTO presets (name, xml, pos) "
-                                          "VALUES (?, ?, (SELECT coalesce(max(pos), -1) + 1 FROM presets))"),
-                           {presets.at(i).first, xmls.at(i)}))
+            insert.bindValue(0, presets.at(i).first);
+            insert.bindValue(1, xmls.at(i));
+            insert.bindValue(2, firstPos + i);
+            if (!insert.exec()) {
+                qCWarning(lcProject) << "Cannot store the preset" << presets.at(i).first << ":" << insert.lastError().text();
+                setLastError(insert.lastError());
                 return false;
+            }
         }
         return true;
     });

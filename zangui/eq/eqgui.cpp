@@ -4,6 +4,7 @@
 #include "zan/preset/presetfilters.h"
 #include "zan/response/bypassfilter.h"
 #include "zan/response/samplingmetadata.h"
+#include "zan/response/serialfilter.h"
 #include "zangui/eq/eqguiplotpicker.h"
 #include "zangui/eq/eqmarker.h"
 #include "zangui/eq/eqtypetraits.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,41 @@ void changePen(QwtPlotCurve *curve, Change change)
 
 namespace ZanGui {
 
+struct EqGui::BandResponses
+{
+    struct Band
+    {
+        Zan::BiquadCoeffs coeffs;
+        double sampleRateHz = 0.0;
+        QVector<std::complex<double>> values;
+    };
+    std::vector<Band> rows;
+    std::vector<Band> extraStages; // of an extra filter that is a chain
+
+    // The band's values on freqs, evaluated again only when its coefficients or rate changed: the same
+    // coefficients give the same values bit for bit.
+    static const QVector<std::complex<double>> &valuesOf(std::vector<Band> &kept, int index,
+                                                         const Zan::BiquadFilter &filter, const QVector<double> &freqs)
+    {
+        if (kept.size() <= size_t(index))
+            kept.resize(size_t(index) + 1);
+        Band &band = kept[size_t(index)];
+        const Zan::BiquadCoeffs &c = filter.coeffs();
+        const double rateHz = filter.samplingMetaData().sampleRate();
+        const bool same = band.values.size() == freqs.size() && band.sampleRateHz == rateHz && band.coeffs.a1 == c.a1
+                          && band.coeffs.a2 == c.a2 && band.coeffs.b0 == c.b0 && band.coeffs.b1 == c.b1
+                          && band.coeffs.b2 == c.b2;
+        if (!same) {
+            band.coeffs = c;
+            band.sampleRateHz = rateHz;
+            band.values.resize(freqs.size());
+            for (int k = 0; k < freqs.size(); ++k)
+                band.values[k] = filter.valueAt(2.0 * M_PI * freqs[k]);
+        }
+        return band.values;
+    }
+};
+
 EqGui::EqGui(QWidget *parent)
     : CurvePlot(parent, tr("frequency [Hz]"), tr("gain [dB]"))
     , m_mainCurvePen(curvePen(Qt::white, 2))
@@ -69,6 +106,7 @@ EqGui::EqGui(QWidget *parent)
     , m_phaseCurve(createCurve(m_phaseCurvePen, QString()))
     , m_highlightCurve(createCurve(curvePen(QColor::fromHsv(232, 163, 200), 1), QString()))
     , m_mainCurveDb(CurvePlot::DefaultFrequencyVector.size(), 0.0)
+    , m_bandResponses(std::make_unique<BandResponses>())
 {
     m_highlightCurve->setBrush(QBrush(QColor::fromHsv(232, 163, 200, 50)));
     m_highlightCurve->setItemAttribute(QwtPlotItem::Legend, false);
@@ -309,12 +347,40 @@ void EqGui::updateMainCurves()
         for (int row = 0; row < rows; ++row) {
             if (!modelValue(row, EqTableModel::ActiveColumn).toBool())
                 continue;
-            if (const std::unique_ptr<Zan::Filter> filter = buildFilterForEqRow(m_model, row))
+            const std::unique_ptr<Zan::Filter> filter = buildFilterForEqRow(m_model, row);
+            if (const auto *band = dynamic_cast<const Zan::BiquadFilter *>(filter.get())) {
+                const QVector<std::complex<double>> &values =
+                    BandResponses::valuesOf(m_bandResponses->rows, row, *band, freqs);
+                for (int k = 0; k < freqs.size(); ++k)
+                    response[k] *= values[k];
+            } else if (filter) {
                 multiply(*filter);
+            }
         }
     }
-    if (const std::unique_ptr<Zan::Filter> extra = buildExtraFilter())
-        multiply(*extra);
+    if (const std::unique_ptr<Zan::Filter> extra = buildExtraFilter()) {
+        if (const auto *chain = dynamic_cast<const Zan::SerialFilter *>(extra.get())) {
+            // A chain's value is its stages' product in their order, as the chain itself multiplies
+            // them; its bands come from the kept curves.
+            QVector<std::complex<double>> chainValues(freqs.size(), {1.0, 0.0});
+            for (std::size_t i = 0; i < chain->stages().size(); ++i) {
+                const Zan::Filter &stage = *chain->stages()[i];
+                if (const auto *band = dynamic_cast<const Zan::BiquadFilter *>(&stage)) {
+                    const QVector<std::complex<double>> &values =
+                        BandResponses::valuesOf(m_bandResponses->extraStages, int(i), *band, freqs);
+                    for (int k = 0; k < freqs.size(); ++k)
+                        chainValues[k] *= values[k];
+                } else {
+                    for (int k = 0; k < freqs.size(); ++k)
+                        chainValues[k] *= stage.valueAt(2.0 * M_PI * freqs[k]);
+                }
+            }
+            for (int k = 0; k < freqs.size(); ++k)
+                response[k] *= chainValues[k];
+        } else {
+            multiply(*extra);
+        }
+    }
 
     QVector<QPointF> levels(freqs.size());
     for (int k = 0; k < freqs.size(); ++k) {
@@ -456,11 +522,28 @@ void EqGui::mousePressEvent(QMouseEvent *event)
             m_qualityMover.reset(); // the old mover gives its cursor back first
             m_qualityMover = std::make_unique<QualityMover>(
                 marker, modelValue(marker->id(), EqTableModel::QualityColumn).toDouble());
+            setLiveDragUnderWay(liveModelUpdate);
         }
         return;
     }
     m_movingMarker = marker;
     marker->startMoving();
+    setLiveDragUnderWay(liveModelUpdate);
+}
+
+// With live updates every move of a drag replots the whole canvas: its backing store then adds only a
+// fresh pixmap, its fill and its copy to each move, about half the paint at scale 2, for the same
+// picture. Outside such drags it stays: it spares drawing the curves again when the tracker or a
+// marker repaints.
+void EqGui::setLiveDragUnderWay(bool underWay)
+{
+    auto *plotCanvas = qobject_cast<QwtPlotCanvas *>(canvas());
+    if (!plotCanvas || underWay == m_backingStoreOffForDrag)
+        return;
+    if (underWay && !plotCanvas->testPaintAttribute(QwtPlotCanvas::BackingStore))
+        return; // off already: nothing to give back afterwards
+    plotCanvas->setPaintAttribute(QwtPlotCanvas::BackingStore, !underWay);
+    m_backingStoreOffForDrag = underWay;
 }
 
 void EqGui::mouseMoveEvent(QMouseEvent *event)
@@ -492,6 +575,7 @@ void EqGui::mouseReleaseEvent(QMouseEvent *)
         updateQFromMover();
         m_qualityMover.reset();
     }
+    setLiveDragUnderWay(false);
 }
 
 void EqGui::resizeEvent(QResizeEvent *event)

@@ -137,6 +137,9 @@ private:
     template <typename Write>
     void writeToModel(Write write);
     void setHoveredEq(int id);
+    // Whether a drag that writes at every move is under way: the canvas paints without its backing store
+    // meanwhile.
+    void setLiveDragUnderWay(bool underWay);
     // 10 log10 |H|^2, floored at the smallest normal double and snapped to 0 within 1e-6 dB.
     static double levelDb(double magnitudeSquared);
 
@@ -152,6 +155,10 @@ private:
     EqMarker *m_movingMarker = nullptr;
     std::unique_ptr<ZanGui::QualityMover> m_qualityMover;
     QVector<double> m_mainCurveDb;
+    // Per model row and per band of an extra chain, the response of its last band on the plot's
+    // frequencies: a drag changes one band, and evaluating every band again was most of the update.
+    struct BandResponses;
+    std::unique_ptr<BandResponses> m_bandResponses;
     int m_yAxis = QwtPlot::yLeft;
     int m_hoveredEq = -1;
     int m_highlightEq = -1;
@@ -161,6 +168,7 @@ private:
     bool m_bypassModelEqs = false;
     bool m_takeCurveOwnership = false;
     bool m_updatingModel = false;
+    bool m_backingStoreOffForDrag = false;
 };
 
 } // namespace ZanGui

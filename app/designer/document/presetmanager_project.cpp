@@ -5,6 +5,8 @@
 
 #include "app/logging.h"
 
+#include "qel/preset/devrepair.h"
+
 #include "qel/project/dbmanager.h"
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/presetlistsqlmodel.h"
@@ -162,6 +164,12 @@ void PresetManager::copyAndConvertPresets(const Qel::PresetListSqlModel *source,
             if (sourceId != 0)
                 item->setData(measurementIdMap.value(sourceId, 0));
         }
+        // Repaired for this project before it is stored: stored as it came, each preset was written,
+        // built, repaired, written and built again.
+        copy->setContext(m_dbManager->presetContext());
+        const QList<Zan::PresetErrorReport> reports = copy->errorReports();
+        if (!reports.isEmpty())
+            Qel::Dev::repairPreset(copy.get(), reports);
         named.append({source->presetName(source->rowById(id)), copy.get()});
         copies.push_back(std::move(copy));
     }
@@ -194,8 +202,10 @@ void PresetManager::importPresetsFromDb(const Qel::DbManager *source, const QSet
         }
         idMap.insert(id, measurements->index(row, 0).data().toInt());
     }
-    copyAndConvertPresets(sourceList, presetIds, idMap);
+    // The context knows the imported measurements before the copies are checked against it; the save
+    // reads the list again, so the models are current after it.
     m_dbManager->reloadModels();
+    copyAndConvertPresets(sourceList, presetIds, idMap);
     tryRepairPresets();
     emit finishedImportingPresets();
 }

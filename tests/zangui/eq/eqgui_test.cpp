@@ -9,6 +9,9 @@
 #include "support/testrepository.h"
 #include "zan/common/dspenums.h"
 #include "zan/preset/dpreset.h"
+#include "zan/filters/biquadfilter.h"
+#include "zan/response/bypassfilter.h"
+#include "zan/response/serialfilter.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -199,6 +202,134 @@ TEST_F(EqGuiTest, LiveDragWritesOnEveryMove)
         EXPECT_EQ(value(0, EqTableModel::GainColumn), std::round(yMap().invTransform(to.y()) * 10) / 10);
     }
     mouse(marker, QEvent::MouseButtonRelease, QPoint(start.x(), start.y() - 30));
+}
+
+// Each band's curve is kept between updates and evaluated again only when its coefficients change: after
+// live moves of one band, edits of another and a removed row, the summed curve is the one a fresh editor
+// computes from the same bands, bit for bit.
+TEST_F(EqGuiTest, KeptBandCurvesSumAsAFreshEditorDoes)
+{
+    addBand(Zan::EqBell, 1000, 0, 1);
+    addBand(Zan::EqHighShelf12, 4000, 3, 0.7);
+    addBand(Zan::EqBell, 200, -4, 2);
+    gui->liveModelUpdate = true;
+    const auto freshCurve = [&] {
+        EqGui fresh;
+        fresh.resize(gui->size());
+        fresh.setEqModel(model.get());
+        fresh.setGainScale(-20, 20);
+        return fresh.mainCurveDb();
+    };
+    EqMarker *marker = gui->markers()[0];
+    const QPoint start = centreOf(marker);
+    hover(marker);
+    mouse(marker, QEvent::MouseButtonPress, start);
+    for (int step = 1; step <= 3; ++step)
+        mouse(marker, QEvent::MouseMove, QPoint(start.x() + 7 * step, start.y() - 9 * step));
+    mouse(marker, QEvent::MouseButtonRelease, QPoint(start.x() + 21, start.y() - 27));
+    EXPECT_EQ(gui->mainCurveDb(), freshCurve());
+
+    const struct
+    {
+        const char *edit;
+        int row, column;
+        QVariant value;
+    } edits[] = {{"quality", 1, EqTableModel::QualityColumn, 1.4},
+                 {"type", 2, EqTableModel::TypeColumn, int(Zan::EqLowShelf12)},
+                 {"inactive", 1, EqTableModel::ActiveColumn, false},
+                 {"active again", 1, EqTableModel::ActiveColumn, true}};
+    for (const auto &e : edits) {
+        ASSERT_TRUE(model->setData(model->index(e.row, e.column), e.value)) << e.edit;
+        EXPECT_EQ(gui->mainCurveDb(), freshCurve()) << e.edit;
+    }
+    ASSERT_TRUE(model->removeRows(0, 1));
+    gui->updateMainCurves();
+    EXPECT_EQ(gui->mainCurveDb(), freshCurve()) << "row removed";
+}
+
+// An editor whose extra filter is a chain of two bands and a stage of another kind; wrapped, the same
+// chain stands behind a filter of its own kind and is asked for its values as a whole.
+class ChainEqGui : public EqGui
+{
+public:
+    bool wrapped = false;
+    double secondGainDb = 3.0;
+
+protected:
+    std::unique_ptr<Zan::Filter> buildExtraFilter() override
+    {
+        auto chain = std::make_unique<Zan::SerialFilter>(Zan::StandardGrid);
+        chain->addFilter(std::make_shared<Zan::BiquadFilter>(80.0, Zan::EqBell, 2.0, -5.0, Zan::StandardGrid));
+        chain->addFilter(std::make_shared<Zan::BypassFilter>(Zan::StandardGrid));
+        chain->addFilter(std::make_shared<Zan::BiquadFilter>(6000.0, Zan::EqHighShelf12, 0.7, secondGainDb, Zan::StandardGrid));
+        if (!wrapped)
+            return chain;
+        struct Whole : Zan::Filter
+        {
+            explicit Whole(std::unique_ptr<Zan::Filter> inner) : Filter(Zan::StandardGrid), inner(std::move(inner)) {}
+            std::complex<double> valueAt(double omega) const override { return inner->valueAt(omega); }
+            std::unique_ptr<Zan::Filter> inner;
+        };
+        return std::make_unique<Whole>(std::move(chain));
+    }
+};
+
+TEST_F(EqGuiTest, KeptChainBandsSumAsTheChainItself)
+{
+    addBand(Zan::EqBell, 1000, 4, 1);
+    ChainEqGui kept, whole;
+    whole.wrapped = true;
+    for (ChainEqGui *editor : {&kept, &whole}) {
+        editor->resize(gui->size());
+        editor->setEqModel(model.get());
+    }
+    EXPECT_EQ(kept.mainCurveDb(), whole.mainCurveDb());
+    for (ChainEqGui *editor : {&kept, &whole}) {
+        editor->secondGainDb = -2.0;
+        editor->updateMainCurves();
+    }
+    EXPECT_EQ(kept.mainCurveDb(), whole.mainCurveDb());
+    EXPECT_NE(kept.mainCurveDb(), gui->mainCurveDb());
+}
+
+// A live drag paints the canvas without its backing store, for the same picture, and gives the store back
+// when it ends; a drag that writes on release keeps it (a move repaints only the marker's place).
+TEST_F(EqGuiTest, LiveDragPaintsTheSamePictureWithoutTheBackingStore)
+{
+    addBand(Zan::EqBell, 1000, 0, 1);
+    addBand(Zan::EqBell, 300, 5, 2);
+    auto *canvas = qobject_cast<QwtPlotCanvas *>(gui->canvas());
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(canvas->testPaintAttribute(QwtPlotCanvas::BackingStore));
+    for (const bool live : {true, false}) {
+        gui->liveModelUpdate = live;
+        EqMarker *marker = gui->markers()[0];
+        const QPoint start = centreOf(marker);
+        const QPoint target(start.x() + 30, start.y() - 30);
+        hover(marker);
+        mouse(marker, QEvent::MouseButtonPress, start);
+        mouse(marker, QEvent::MouseMove, target);
+        QApplication::processEvents();
+        EXPECT_EQ(canvas->testPaintAttribute(QwtPlotCanvas::BackingStore), !live) << live;
+        if (live) {
+            // The drag's own picture, and the one the store gives for the same state.
+            const QImage without = canvas->grab().toImage();
+            canvas->setPaintAttribute(QwtPlotCanvas::BackingStore, true);
+            const QImage with = canvas->grab().toImage();
+            canvas->setPaintAttribute(QwtPlotCanvas::BackingStore, false);
+            EXPECT_TRUE(without == with);
+        }
+        mouse(marker, QEvent::MouseButtonRelease, target);
+        EXPECT_TRUE(canvas->testPaintAttribute(QwtPlotCanvas::BackingStore)) << live;
+    }
+    // Turned off by its owner, the store stays off after a live drag.
+    canvas->setPaintAttribute(QwtPlotCanvas::BackingStore, false);
+    gui->liveModelUpdate = true;
+    EqMarker *marker = gui->markers()[1];
+    hover(marker);
+    mouse(marker, QEvent::MouseButtonPress, centreOf(marker));
+    mouse(marker, QEvent::MouseButtonRelease, centreOf(marker));
+    EXPECT_FALSE(canvas->testPaintAttribute(QwtPlotCanvas::BackingStore));
 }
 
 TEST_F(EqGuiTest, PassBandDragMovesOnlyTheFrequency)

@@ -349,32 +349,54 @@ TEST_F(DocumentTest, ImportCopiesEachMeasurementOnceAndRemapsItsPresets)
 }
 
 // An import is one action: its presets go in with one write and the list is read again once for them
-// (and once by the reload after it), not once per preset, which made importing quadratic in the list.
+// (and once by the reload before it), not once per preset, which made importing quadratic in the list.
+// Presets that do not fit this project's amplifier (bare ones, which no save of the designer leaves) are
+// repaired before they are stored, so that each is written and built once and the list is not read a
+// third time for the repairs; nothing is left to repair after the import.
 TEST_F(DocumentTest, ImportReadsTheListOnceForAllItsPresets)
 {
-    for (int i = 0; i < 6; ++i)
-        addRow(QStringLiteral("P%1").arg(i));
-    const QString file = folder().filePath(QStringLiteral("many.jovp"));
-    bool saved = false;
-    manager->saveProject(file, [&] { saved = true; }, [] {});
-    ASSERT_TRUE(saved);
-    manager->clearProject();
-    const auto source = Qel::DbManager::makeReadonlyDbManager(repository(), file);
-    QSet<int> ids;
-    for (int row = 1; row < source->presetListModel()->rowCount(); ++row)
-        ids.insert(source->presetListModel()->presetId(row));
-    ASSERT_EQ(ids.size(), 6);
+    const struct
+    {
+        const char *prefix;
+        bool bare;
+        int count;
+    } cases[] = {{"P", false, 6}, {"Bare", true, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.prefix);
+        manager->clearProject();
+        if (c.bare) {
+            const std::unique_ptr<Zan::DPreset> bare(repository()->createEmptyPreset(working()->presetTypeId()));
+            working()->copyStateFrom(bare.get(), false);
+        }
+        const QString prefix = QString::fromLatin1(c.prefix);
+        QSet<QString> expected;
+        for (int i = 0; i < c.count; ++i) {
+            expected.insert(prefix + QString::number(i));
+            addRow(prefix + QString::number(i));
+        }
+        const QString file = folder().filePath(prefix + QStringLiteral(".jovp"));
+        bool saved = false;
+        manager->saveProject(file, [&] { saved = true; }, [] {});
+        ASSERT_TRUE(saved);
+        manager->clearProject();
+        const auto source = Qel::DbManager::makeReadonlyDbManager(repository(), file);
+        QSet<int> ids;
+        for (int row = 1; row < source->presetListModel()->rowCount(); ++row) {
+            EXPECT_EQ(source->presetListModel()->errorReportsForRow(row).isEmpty(), !c.bare) << "the fixture";
+            ids.insert(source->presetListModel()->presetId(row));
+        }
+        ASSERT_EQ(ids.size(), c.count);
 
-    QSignalSpy reads(presets(), &QAbstractItemModel::modelReset);
-    manager->importPresetsFromDb(source.get(), ids);
-    EXPECT_LE(reads.count(), 2);
-    ASSERT_EQ(manager->nPresets(), 7);
-    QSet<QString> names, expected;
-    for (int row = 1; row < manager->nPresets(); ++row)
-        names.insert(presets()->presetName(row));
-    for (int i = 0; i < 6; ++i)
-        expected.insert(QStringLiteral("P%1").arg(i));
-    EXPECT_EQ(names, expected);
+        QSignalSpy reads(presets(), &QAbstractItemModel::modelReset);
+        manager->importPresetsFromDb(source.get(), ids);
+        EXPECT_LE(reads.count(), 2);
+        ASSERT_EQ(manager->nPresets(), c.count + 1);
+        QSet<QString> names;
+        for (int row = 1; row < manager->nPresets(); ++row)
+            names.insert(presets()->presetName(row));
+        EXPECT_EQ(names, expected);
+        EXPECT_TRUE(presets()->tryRepairListedPresetErrors().isEmpty());
+    }
 }
 
 TEST_F(DocumentTest, OpeningAnotherTypeAnnouncesItAndLoadsRowZero)
