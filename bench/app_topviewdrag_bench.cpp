@@ -3,13 +3,14 @@
 // two amplifiers, the simulation the program's own (buildSimulatedScenarioModels), a 100 m x 50 m
 // rectangle computed on the view's 200 x 200 grid (40,000 points), a 1/3-octave band, 8 pool threads.
 // The mouse events go to the canvas, so that the view's picker and move mode see them first.
-//  - MoveToMap: one move of a system at rest, to the canvas's first paint after a full map arrived
-//    ("map_ms", target <= 50; "map_frames" the same over a 60 Hz frame; "longest_move_ms" the longest
-//    handling of the move event itself, the first after the press).
+//  - MoveToMap: one move of a system at rest, to the canvas's first paint of a full map's picture
+//    ("map_ms" the median, target <= 50, "map_spread_ms" its spread; "map_frames" the median over a 60 Hz
+//    frame; "built_ms" and "mapped_ms" the medians to the moved system's adoption and to the map's end;
+//    "longest_move_ms" the longest handling of the move event itself, the first after the press).
 //  - Drag: 120 moves 16.7 ms apart; "maps_shown" counts full maps painted during the drag, "longest_gap_ms"
 //    the longest wait for the next one from the drag's start to its end (target <= 100).
 //  - Every run reports "longest_event_ms": the longest time the GUI thread spent on one event
-//    (target <= 8); a turn of the loop that handled nothing counts its time to the event before.
+//    (target <= 8); a nested delivery ends the one it is nested in.
 //  - Paint: one replot and paint of the view with the map shown ("paint_ms", target <= 4), and one after
 //    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map).
 // Each row also gives the machine's load ("load1").
@@ -41,6 +42,7 @@
 #include <qwt_plot_canvas.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -59,7 +61,7 @@ double load1()
 }
 
 // The longest time the GUI thread spends on one event: each delivery ends the one before it, and the
-// loop going to sleep ends the last.
+// loop going to sleep or the bench's turn of the loop ending ends the last.
 class EventClock : public QObject
 {
 public:
@@ -78,20 +80,32 @@ public:
     double longestMs() const { return longestNs / 1e6; }
 
 protected:
-    bool eventFilter(QObject *, QEvent *) override
+    bool eventFilter(QObject *receiver, QEvent *event) override
     {
         close();
         startNs = clock.nsecsElapsed();
+        current = QStringLiteral("%1 (%2) event %3")
+                      .arg(QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName())
+                      .arg(int(event->type()));
         return false;
     }
+
+public:
+    // What the longest event was delivered to.
+    QString longestWhat;
+    // The bench's own loop turns without waiting: the time after the turn is no event's.
+    void endTurn() { close(); }
 
 private:
     void close()
     {
-        if (startNs >= 0)
-            longestNs = std::max(longestNs, clock.nsecsElapsed() - startNs);
+        if (startNs >= 0 && clock.nsecsElapsed() - startNs > longestNs) {
+            longestNs = clock.nsecsElapsed() - startNs;
+            longestWhat = current;
+        }
         startNs = -1;
     }
+    QString current;
     QElapsedTimer clock;
     qint64 startNs = -1;
     qint64 longestNs = 0;
@@ -102,25 +116,35 @@ class MapWatch : public QObject
 {
 public:
     MapWatch(ListenerAreaPlotItem *item, QWidget *canvas)
-        : canvas(canvas)
+        : item(item)
+        , canvas(canvas)
     {
         clock.start();
         canvas->installEventFilter(this);
         connect(item->futureWatcher(), &QFutureWatcherBase::finished, this, [this, item] {
             const QFuture<double> f = item->futureWatcher()->future();
-            if (!f.isCanceled() && f.resultCount() == ListenerAreaPlotItem::GridSize * ListenerAreaPlotItem::GridSize)
+            if (!f.isCanceled() && f.resultCount() == ListenerAreaPlotItem::GridSize * ListenerAreaPlotItem::GridSize) {
                 arrived = true;
+                mappedMs.push_back(nowMs());
+            }
         });
     }
     ~MapWatch() override { canvas->removeEventFilter(this); }
     // The paint times (ms on this clock) of the maps shown since the last call.
-    std::vector<double> take() { return std::exchange(shownMs, {}); }
+    std::vector<double> take()
+    {
+        mappedMs.clear();
+        return std::exchange(shownMs, {});
+    }
+    // When the maps arrived since the last take().
+    const std::vector<double> &mapped() const { return mappedMs; }
     double nowMs() const { return clock.nsecsElapsed() / 1e6; }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && arrived) {
+        // A paint while the new map's picture is still painted shows the old one.
+        if (event->type() == QEvent::Paint && arrived && !item->isPicturing()) {
             arrived = false;
             pendingPaint = true;
         }
@@ -138,8 +162,10 @@ public:
     }
 
 private:
+    ListenerAreaPlotItem *item;
     QWidget *canvas;
     QElapsedTimer clock;
+    std::vector<double> mappedMs;
     bool arrived = false;
     bool pendingPaint = false;
     std::vector<double> shownMs;
@@ -278,6 +304,19 @@ QPoint stepPixel(const QPoint &start, int k)
     return start + QPoint(0, phase < 40 ? phase : 80 - phase);
 }
 
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double spread(const std::vector<double> &v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+}
+
 void BM_MoveToMap(benchmark::State &state)
 {
     DragRig *rig = readyRig(state);
@@ -285,8 +324,13 @@ void BM_MoveToMap(benchmark::State &state)
         return;
     EventClock events;
     MapWatch watch(rig->item, rig->view->canvas());
-    double totalMs = 0.0;
+    // When the simulation adopted the moved system, after the move.
+    double builtAt = -1.0;
+    QMetaObject::Connection adopted = QObject::connect(rig->simulation, &Qel::AudioSystemStatus::audioSystemChanged,
+                                                       [&] { builtAt = builtAt < 0.0 ? watch.nowMs() : builtAt; });
+    std::vector<double> mapMs, builtMs, mappedMs;
     double longestEventMs = 0.0;
+    QString longestWhat;
     double moveMs = 0.0;
     int k = 0;
     for (auto _ : state) {
@@ -294,30 +338,47 @@ void BM_MoveToMap(benchmark::State &state)
         watch.take();
         events.reset();
         const double t0 = watch.nowMs();
+        builtAt = -1.0;
         rig->moveTo(stepPixel(rig->start, 3 + (k++ % 2) * 10));
         moveMs = std::max(moveMs, watch.nowMs() - t0);
         std::vector<double> shown;
+        double mappedAt = -1.0;
         while (shown.empty() && watch.nowMs() - t0 < 20000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+            events.endTurn();
             watch.afterEvents();
+            if (mappedAt < 0.0 && !watch.mapped().empty())
+                mappedAt = watch.mapped().front();
             shown = watch.take();
         }
         if (shown.empty()) {
             state.SkipWithError("no map after the move");
             break;
         }
-        totalMs += shown.front() - t0;
-        longestEventMs = std::max(longestEventMs, events.longestMs());
+        mapMs.push_back(shown.front() - t0);
+        builtMs.push_back(builtAt - t0);
+        mappedMs.push_back(mappedAt - t0);
+        if (std::getenv("TOPDRAG_EVENTS"))
+            std::fprintf(stderr, "%.1f ms %s\n", events.longestMs(), qPrintable(events.longestWhat));
+        if (events.longestMs() > longestEventMs) {
+            longestEventMs = events.longestMs();
+            longestWhat = events.longestWhat;
+        }
         rig->letGo(rig->systemPixel());
         state.PauseTiming();
         rig->settle();
         state.ResumeTiming();
     }
-    const double runs = double(state.iterations());
-    state.counters["map_ms"] = totalMs / runs;
-    state.counters["map_frames"] = totalMs / runs / (1e3 * FrameSeconds);
+    QObject::disconnect(adopted);
+    state.counters["map_ms"] = median(mapMs);
+    state.counters["map_spread_ms"] = spread(mapMs);
+    state.counters["map_frames"] = median(mapMs) / (1e3 * FrameSeconds);
+    // Where the time goes: the moved system adopted, the map computed over it, its picture painted.
+    state.counters["built_ms"] = median(builtMs);
+    state.counters["mapped_ms"] = median(mappedMs);
     state.counters["longest_move_ms"] = moveMs;
     state.counters["longest_event_ms"] = longestEventMs;
+    std::fprintf(stderr, "MoveToMap: the longest event went to %s\n", qPrintable(longestWhat));
     state.counters["load1"] = load1();
 }
 BENCHMARK(BM_MoveToMap)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -332,21 +393,38 @@ void BM_Drag(benchmark::State &state)
     double shownTotal = 0.0;
     double longestGapMs = 0.0;
     double longestEventMs = 0.0;
+    QString longestWhat;
     for (auto _ : state) {
         rig->grab();
         rig->settle();
         watch.take();
         events.reset();
         const double t0 = watch.nowMs();
+        std::vector<QMetaObject::Connection> traces;
+        if (std::getenv("TOPDRAG_EVENTS")) {
+            traces.push_back(QObject::connect(rig->simulation, &Qel::AudioSystemStatus::audioSystemChanged, [&] {
+                std::fprintf(stderr, "built %.1f\n", watch.nowMs() - t0);
+            }));
+            traces.push_back(QObject::connect(rig->item->futureWatcher(), &QFutureWatcherBase::finished, [&] {
+                std::fprintf(stderr, "mapped %.1f%s\n", watch.nowMs() - t0,
+                             rig->item->futureWatcher()->isCanceled() ? " cancelled" : "");
+            }));
+        }
         int moved = 0;
         while (moved < DragMoves) {
             if (watch.nowMs() - t0 >= moved * MoveIntervalMs)
                 rig->moveTo(stepPixel(rig->start, ++moved));
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+            events.endTurn();
             watch.afterEvents();
         }
         const double endMs = watch.nowMs();
+        for (const auto &c : traces)
+            QObject::disconnect(c);
         const std::vector<double> shown = watch.take();
+        if (std::getenv("TOPDRAG_EVENTS"))
+            for (double at : shown)
+                std::fprintf(stderr, "shown %.1f\n", at - t0);
         double last = t0;
         for (double at : shown) {
             longestGapMs = std::max(longestGapMs, at - last);
@@ -354,7 +432,12 @@ void BM_Drag(benchmark::State &state)
         }
         longestGapMs = std::max(longestGapMs, endMs - last);
         shownTotal += double(shown.size());
-        longestEventMs = std::max(longestEventMs, events.longestMs());
+        if (std::getenv("TOPDRAG_EVENTS"))
+            std::fprintf(stderr, "%.1f ms %s\n", events.longestMs(), qPrintable(events.longestWhat));
+        if (events.longestMs() > longestEventMs) {
+            longestEventMs = events.longestMs();
+            longestWhat = events.longestWhat;
+        }
         rig->letGo(stepPixel(rig->start, moved));
         state.PauseTiming();
         rig->settle();
@@ -363,6 +446,7 @@ void BM_Drag(benchmark::State &state)
     state.counters["maps_shown"] = shownTotal / double(state.iterations());
     state.counters["longest_gap_ms"] = longestGapMs;
     state.counters["longest_event_ms"] = longestEventMs;
+    std::fprintf(stderr, "Drag: the longest event went to %s\n", qPrintable(longestWhat));
     state.counters["load1"] = load1();
 }
 BENCHMARK(BM_Drag)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -390,12 +474,8 @@ void BM_Paint(benchmark::State &state)
         newLimitsMs.push_back(paint());
     }
     rig->item->setSplLimits(limits);
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     state.counters["paint_ms"] = median(ms);
-    state.counters["paint_spread_ms"] = *std::max_element(ms.begin(), ms.end()) - *std::min_element(ms.begin(), ms.end());
+    state.counters["paint_spread_ms"] = spread(ms);
     state.counters["new_raster_paint_ms"] = median(newLimitsMs);
     state.counters["load1"] = load1();
 }

@@ -311,6 +311,11 @@ bool ListenerAreaPlotItem::isWaiting() const
     return updateTimer->isActive() || requestWhenSampled || requests->hasQueued();
 }
 
+bool ListenerAreaPlotItem::isPicturing() const
+{
+    return image->isRendering();
+}
+
 QColor ListenerAreaPlotItem::plotColour(const char *name) const
 {
     return plot->property(name).value<QColor>();

@@ -76,6 +76,8 @@ public:
     bool showsFill() const;
     // A request is due, waits for its points, or waits behind the map watched.
     bool isWaiting() const;
+    // The last map arrived and its picture is still being painted: paints show the one before.
+    bool isPicturing() const;
     const std::vector<std::unique_ptr<QwtPlotMarker>> &handleMarkerList() const { return handleMarkers; }
     const PlotItemLabel &nameLabel() const { return label; }
     const QwtPlotMarker &orientation() const { return *orientationMarker; }

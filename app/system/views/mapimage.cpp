@@ -6,7 +6,11 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include <qwt_color_map.h>
 #include <qwt_matrix_raster_data.h>
@@ -14,17 +18,81 @@
 
 namespace {
 
-// The pictures are painted on a pool of their own: the spectrogram spreads its tiles over the global pool
-// and waits for them, which a task of that pool must not do.
+constexpr int MaxRenderThreads = 8;
+constexpr int RowsPerTile = 32;
+
+// The pictures are painted on a pool of their own: the map's levels keep the global pool busy, and a
+// picture waiting there behind them would be late by a whole map.
 QThreadPool *renderPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
-        p->setMaxThreadCount(1);
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, MaxRenderThreads));
         return p;
     }();
     return pool;
 }
+
+// The spectrogram's picture in tiles of rows over the render pool, as Qwt's own threaded rendering does
+// (each pixel from the same renderTile), without waiting for a thread of the pool: the thread that
+// renders takes tiles itself, and helpers that start late find none left.
+class TiledSpectrogram : public QwtPlotSpectrogram
+{
+protected:
+    QImage renderImage(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &area,
+                       const QSize &imageSize) const override
+    {
+        if (imageSize.isEmpty() || !data() || !colorMap())
+            return QImage();
+        const QwtInterval range = data()->interval(Qt::ZAxis);
+        if (!range.isValid())
+            return QImage();
+        const bool rgb = colorMap()->format() == QwtColorMap::RGB;
+        QImage image(imageSize, rgb ? QImage::Format_ARGB32 : QImage::Format_Indexed8);
+        if (!rgb)
+            image.setColorTable(colorMap()->colorTable(range));
+        auto *raster = const_cast<QwtRasterData *>(data());
+        raster->initRaster(area, image.size());
+
+        struct Tiles
+        {
+            std::atomic<int> next{0};
+            int count = 0;
+            int done = 0; // under the mutex
+            std::mutex mutex;
+            std::condition_variable allDone;
+        };
+        auto tiles = std::make_shared<Tiles>();
+        tiles->count = (image.height() + RowsPerTile - 1) / RowsPerTile;
+        const auto work = [this, tiles, xMap, yMap, target = &image] {
+            int done = 0;
+            for (int t = tiles->next++; t < tiles->count; t = tiles->next++) {
+                const int top = t * RowsPerTile;
+                renderTile(xMap, yMap, QRect(0, top, target->width(), std::min(RowsPerTile, target->height() - top)),
+                           target);
+                ++done;
+            }
+            if (done == 0)
+                return;
+            std::lock_guard<std::mutex> lock(tiles->mutex);
+            tiles->done += done;
+            if (tiles->done == tiles->count)
+                tiles->allDone.notify_all();
+        };
+        // A helper started after the last tile was taken returns at once, before touching the picture.
+        for (int k = 1; k < std::min(tiles->count, renderPool()->maxThreadCount()); ++k) {
+            if (!renderPool()->tryStart(work))
+                break;
+        }
+        work();
+        {
+            std::unique_lock<std::mutex> lock(tiles->mutex);
+            tiles->allDone.wait(lock, [&] { return tiles->done == tiles->count; });
+        }
+        raster->discardRaster();
+        return image;
+    }
+};
 
 bool sameMap(const QwtScaleMap &a, const QwtScaleMap &b)
 {
@@ -42,7 +110,7 @@ struct Job
 QImage paintMap(const std::shared_ptr<Job> &job, const MapImage::Frame &frame, const QSize &canvasSize,
                 qreal devicePixelRatio)
 {
-    QwtPlotSpectrogram spectrogram;
+    TiledSpectrogram spectrogram;
     spectrogram.setData(job->data.release());
     spectrogram.setColorMap(job->colours.release());
     spectrogram.setDisplayMode(QwtPlotSpectrogram::ImageMode, true);

@@ -28,6 +28,8 @@ public:
                 const QRectF &canvasRect, const QSize &canvasSize, qreal devicePixelRatio);
     // The picture goes (new limits, a moved area); a render under way is dropped.
     void invalidate();
+    // A picture is being painted for the last render.
+    bool isRendering() const { return !m_watcher->isFinished(); }
     // Draws the picture made for these maps; false when there is none.
     bool draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const;
 
