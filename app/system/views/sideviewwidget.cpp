@@ -148,6 +148,7 @@ SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation 
     listeners->adoptMap(maps->listeners);
     listeners->adoptMap(maps->audience);
     auto *progress = new MappingProgressIndicator(canvas());
+    progress->setShowDelayMs(MappingProgressIndicator::TwoFramesMs);
     progress->addWatcher(requests->watcher());
 
     connect(requests->watcher(), &QFutureWatcherBase::finished, this, &SideViewWidget::onMatrixComputationFinished);
