@@ -111,7 +111,9 @@ private:
     qint64 longestNs = 0;
 };
 
-// Full maps as the canvas paints them: a map counts once a paint follows its arrival.
+// Full maps as the canvas paints them: a map counts once a paint follows a new picture of it (the item
+// pictures only full maps). The watcher's future is not read here: on its end the item has already
+// turned it to the map queued next.
 class MapWatch : public QObject
 {
 public:
@@ -121,31 +123,27 @@ public:
     {
         clock.start();
         canvas->installEventFilter(this);
-        connect(item->futureWatcher(), &QFutureWatcherBase::finished, this, [this, item] {
-            const QFuture<double> f = item->futureWatcher()->future();
-            if (!f.isCanceled() && f.resultCount() == ListenerAreaPlotItem::GridSize * ListenerAreaPlotItem::GridSize) {
-                arrived = true;
-                mappedMs.push_back(nowMs());
-            }
-        });
+        connect(item->futureWatcher(), &QFutureWatcherBase::finished, this, [this] { mappedMs.push_back(nowMs()); });
     }
     ~MapWatch() override { canvas->removeEventFilter(this); }
     // The paint times (ms on this clock) of the maps shown since the last call.
-    std::vector<double> take()
-    {
-        mappedMs.clear();
-        return std::exchange(shownMs, {});
-    }
-    // When the maps arrived since the last take().
+    std::vector<double> take() { return std::exchange(shownMs, {}); }
+    // When maps ended since the last reset().
     const std::vector<double> &mapped() const { return mappedMs; }
+    // Nothing counts from before.
+    void reset()
+    {
+        shownMs.clear();
+        mappedMs.clear();
+        countedPictures = item->picturesMade();
+    }
     double nowMs() const { return clock.nsecsElapsed() / 1e6; }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        // A paint while the new map's picture is still painted shows the old one.
-        if (event->type() == QEvent::Paint && arrived && !item->isPicturing()) {
-            arrived = false;
+        if (event->type() == QEvent::Paint && item->picturesMade() != countedPictures) {
+            countedPictures = item->picturesMade();
             pendingPaint = true;
         }
         return false;
@@ -163,10 +161,10 @@ public:
 
 private:
     ListenerAreaPlotItem *item;
+    int countedPictures = 0;
     QWidget *canvas;
     QElapsedTimer clock;
     std::vector<double> mappedMs;
-    bool arrived = false;
     bool pendingPaint = false;
     std::vector<double> shownMs;
 };
@@ -231,7 +229,7 @@ struct DragRig
         dragged = devices->speakerSystems().value(Systems / 2);
     }
 
-    // Until nothing is pending: the simulation ready and the map done.
+    // Until nothing is pending: the simulation ready, the map done and pictured.
     bool settle(int timeoutMs = 20000)
     {
         QElapsedTimer t;
@@ -239,7 +237,7 @@ struct DragRig
         while (t.elapsed() < timeoutMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (simulation->isReady() && item && !item->isWaiting() && item->futureWatcher()->isFinished()
-                && item->showsFill())
+                && item->showsFill() && !item->isPicturing())
                 return true;
         }
         return false;
@@ -335,7 +333,7 @@ void BM_MoveToMap(benchmark::State &state)
     int k = 0;
     for (auto _ : state) {
         rig->grab();
-        watch.take();
+        watch.reset();
         events.reset();
         const double t0 = watch.nowMs();
         builtAt = -1.0;
@@ -397,7 +395,7 @@ void BM_Drag(benchmark::State &state)
     for (auto _ : state) {
         rig->grab();
         rig->settle();
-        watch.take();
+        watch.reset();
         events.reset();
         const double t0 = watch.nowMs();
         std::vector<QMetaObject::Connection> traces;
@@ -406,8 +404,8 @@ void BM_Drag(benchmark::State &state)
                 std::fprintf(stderr, "built %.1f\n", watch.nowMs() - t0);
             }));
             traces.push_back(QObject::connect(rig->item->futureWatcher(), &QFutureWatcherBase::finished, [&] {
-                std::fprintf(stderr, "mapped %.1f%s\n", watch.nowMs() - t0,
-                             rig->item->futureWatcher()->isCanceled() ? " cancelled" : "");
+                std::fprintf(stderr, "mapped %.1f%s pictures %d\n", watch.nowMs() - t0,
+                             rig->item->futureWatcher()->isCanceled() ? " cancelled" : "", rig->item->picturesMade());
             }));
         }
         int moved = 0;

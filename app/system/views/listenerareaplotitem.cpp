@@ -311,6 +311,11 @@ bool ListenerAreaPlotItem::isWaiting() const
     return updateTimer->isActive() || requestWhenSampled || requests->hasQueued();
 }
 
+int ListenerAreaPlotItem::picturesMade() const
+{
+    return image->picturesMade();
+}
+
 bool ListenerAreaPlotItem::isPicturing() const
 {
     return image->isRendering();

@@ -129,6 +129,15 @@ bool MapImage::Frame::matches(const QwtScaleMap &x, const QwtScaleMap &y, const 
     return sameMap(xMap, x) && sameMap(yMap, y) && canvasRect == rect;
 }
 
+// What a render needs, copied when it is asked for.
+struct MapImage::Request
+{
+    std::shared_ptr<Job> job;
+    Frame frame;
+    QSize canvasSize;
+    qreal devicePixelRatio = 1.0;
+};
+
 MapImage::MapImage(std::function<void()> ready, QObject *parent)
     : QObject(parent)
     , m_ready(std::move(ready))
@@ -136,11 +145,16 @@ MapImage::MapImage(std::function<void()> ready, QObject *parent)
 {
     connect(m_watcher, &QFutureWatcherBase::finished, this, [this] {
         const QFuture<QImage> f = m_watcher->future();
-        if (f.isCanceled() || f.resultCount() == 0)
-            return;
-        m_image = f.result();
-        m_frame = m_rendering;
-        m_ready();
+        const bool painted = !f.isCanceled() && f.resultCount() > 0;
+        if (painted) {
+            m_image = f.result();
+            m_frame = m_rendering;
+            ++m_made;
+        }
+        if (m_queued)
+            start(std::exchange(m_queued, nullptr));
+        if (painted)
+            m_ready();
     });
 }
 
@@ -152,22 +166,45 @@ MapImage::~MapImage()
 void MapImage::render(const QwtMatrixRasterData &data, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                       const QRectF &canvasRect, const QSize &canvasSize, qreal devicePixelRatio)
 {
-    auto job = std::make_shared<Job>();
-    job->data = std::make_unique<QwtMatrixRasterData>();
-    job->data->setResampleMode(data.resampleMode());
+    auto request = std::make_unique<Request>();
+    request->job = std::make_shared<Job>();
+    Job &job = *request->job;
+    job.data = std::make_unique<QwtMatrixRasterData>();
+    job.data->setResampleMode(data.resampleMode());
     for (Qt::Axis axis : {Qt::XAxis, Qt::YAxis, Qt::ZAxis})
-        job->data->setInterval(axis, data.interval(axis));
-    job->data->setValueMatrix(data.valueMatrix(), data.numColumns());
+        job.data->setInterval(axis, data.interval(axis));
+    job.data->setValueMatrix(data.valueMatrix(), data.numColumns());
     // Colour maps are not shared between threads: the job gets one of its own.
-    job->colours.reset(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
-    m_rendering = Frame{xMap, yMap, canvasRect};
-    m_watcher->setFuture(QtConcurrent::run(renderPool(), paintMap, job, m_rendering, canvasSize, devicePixelRatio));
+    job.colours.reset(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
+    request->frame = Frame{xMap, yMap, canvasRect};
+    request->canvasSize = canvasSize;
+    request->devicePixelRatio = devicePixelRatio;
+    // The picture under way is still shown when it is done (a map a moment old beats none); of those
+    // asked meanwhile only the newest is painted after it.
+    if (!m_watcher->isFinished()) {
+        m_queued = std::move(request);
+        return;
+    }
+    start(std::move(request));
+}
+
+void MapImage::start(std::unique_ptr<Request> request)
+{
+    m_rendering = request->frame;
+    m_watcher->setFuture(QtConcurrent::run(renderPool(), paintMap, std::move(request->job), request->frame,
+                                           request->canvasSize, request->devicePixelRatio));
 }
 
 void MapImage::invalidate()
 {
     m_watcher->cancel();
+    m_queued.reset();
     m_image = QImage();
+}
+
+bool MapImage::isRendering() const
+{
+    return !m_watcher->isFinished() || m_queued;
 }
 
 bool MapImage::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const
