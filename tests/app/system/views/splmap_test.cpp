@@ -300,16 +300,22 @@ TEST_F(SplMapTest, AnItemDestroyedMidComputationDoesNotWait)
 // pixel; another frame (a zoom, a resize) finds none, and invalidate drops it.
 class MapImageTest : public AppTest
 {
+protected:
+    // 10 m x 5 m of levels between 60 and 120 dB, interpolated as the views do.
+    static void fill(MappingData &data, const QVector<double> &levels, int columns)
+    {
+        data.setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
+        data.setInterval(Qt::XAxis, QwtInterval(0, 10));
+        data.setInterval(Qt::YAxis, QwtInterval(0, 5));
+        data.setInterval(Qt::ZAxis, QwtInterval(60, 120));
+        data.setValueMatrix(levels, columns);
+    }
 };
 
 TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingForItsFrameOnly)
 {
     MappingData data;
-    data.setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
-    data.setInterval(Qt::XAxis, QwtInterval(0, 10));
-    data.setInterval(Qt::YAxis, QwtInterval(0, 5));
-    data.setInterval(Qt::ZAxis, QwtInterval(60, 120));
-    data.setValueMatrix({60, 80, 100, 120, 70, 90, 110, 65, 95}, 3);
+    fill(data, {60, 80, 100, 120, 70, 90, 110, 65, 95}, 3);
     QwtScaleMap xMap;
     xMap.setScaleInterval(-1, 11);
     xMap.setPaintInterval(0, 240);
@@ -365,11 +371,7 @@ TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingForItsFrameOnly)
 TEST_F(MapImageTest, APictureUnderWayIsShownAndOnlyTheNewestAskedMeanwhileFollows)
 {
     MappingData data;
-    data.setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
-    data.setInterval(Qt::XAxis, QwtInterval(0, 10));
-    data.setInterval(Qt::YAxis, QwtInterval(0, 5));
-    data.setInterval(Qt::ZAxis, QwtInterval(60, 120));
-    data.setValueMatrix({60, 80, 100, 120}, 2);
+    fill(data, {60, 80, 100, 120}, 2);
     const QRectF canvasRect(0, 0, 240, 140);
     QwtScaleMap yMap;
     yMap.setScaleInterval(-1, 6);
