@@ -10,7 +10,9 @@
 //  - Drag: 120 moves 16.7 ms apart; "maps_shown" counts full maps painted during the drag, "longest_gap_ms"
 //    the longest wait for the next one from the drag's start to its end (target <= 100).
 //  - Every run reports "longest_event_ms": the longest time the GUI thread spent on one event
-//    (target <= 8); a nested delivery ends the one it is nested in.
+//    (target <= 8), and "longest_event_cpu_ms" the longest CPU time of the GUI thread's own in one
+//    (what is left when the machine's load keeps the thread waiting); a nested delivery ends the one it
+//    is nested in. TOPDRAG_EVENTS=1 prints each move's longest event and the drag's stages.
 //  - Paint: one replot and paint of the view with the map shown ("paint_ms", target <= 4), and one after
 //    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map).
 // Each row also gives the machine's load ("load1").
@@ -44,6 +46,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -60,8 +63,17 @@ double load1()
     return getloadavg(&load, 1) == 1 ? load : -1.0;
 }
 
-// The longest time the GUI thread spends on one event: each delivery ends the one before it, and the
-// loop going to sleep or the bench's turn of the loop ending ends the last.
+// The GUI thread's own CPU time (ns): on a loaded machine an event's wall time also holds the time the
+// thread waited for a core.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The longest time the GUI thread spends on one event, in wall time and in its own CPU time: each delivery
+// ends the one before it, and the loop going to sleep or the bench's turn of the loop ending ends the last.
 class EventClock : public QObject
 {
 public:
@@ -75,40 +87,55 @@ public:
     void reset()
     {
         longestNs = 0;
+        longestCpuNs = 0;
         startNs = -1;
     }
     double longestMs() const { return longestNs / 1e6; }
+    double longestCpuMs() const { return longestCpuNs / 1e6; }
+    // What the longest event (wall time) was delivered to.
+    QString longestWhat() const
+    {
+        return QStringLiteral("%1 (%2) event %3").arg(QString::fromLatin1(longest.className), longest.objectName).arg(longest.type);
+    }
+    // The bench's own loop turns without waiting: the time after the turn is no event's.
+    void endTurn() { close(); }
 
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
         close();
         startNs = clock.nsecsElapsed();
-        current = QStringLiteral("%1 (%2) event %3")
-                      .arg(QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName())
-                      .arg(int(event->type()));
+        startCpuNs = threadCpuNs();
+        current = {receiver->metaObject()->className(), receiver->objectName(), int(event->type())};
         return false;
     }
 
-public:
-    // What the longest event was delivered to.
-    QString longestWhat;
-    // The bench's own loop turns without waiting: the time after the turn is no event's.
-    void endTurn() { close(); }
-
 private:
+    struct Delivery
+    {
+        const char *className = "";
+        QString objectName;
+        int type = 0;
+    };
     void close()
     {
-        if (startNs >= 0 && clock.nsecsElapsed() - startNs > longestNs) {
-            longestNs = clock.nsecsElapsed() - startNs;
-            longestWhat = current;
+        if (startNs < 0)
+            return;
+        const qint64 wallNs = clock.nsecsElapsed() - startNs;
+        if (wallNs > longestNs) {
+            longestNs = wallNs;
+            longest = current;
         }
+        longestCpuNs = std::max(longestCpuNs, threadCpuNs() - startCpuNs);
         startNs = -1;
     }
-    QString current;
+    Delivery current;
+    Delivery longest;
     QElapsedTimer clock;
     qint64 startNs = -1;
+    qint64 startCpuNs = 0;
     qint64 longestNs = 0;
+    qint64 longestCpuNs = 0;
 };
 
 // Full maps as the canvas paints them: a map counts once a paint follows a new picture of it (the item
@@ -328,6 +355,7 @@ void BM_MoveToMap(benchmark::State &state)
                                                        [&] { builtAt = builtAt < 0.0 ? watch.nowMs() : builtAt; });
     std::vector<double> mapMs, builtMs, mappedMs;
     double longestEventMs = 0.0;
+    double longestEventCpuMs = 0.0;
     QString longestWhat;
     double moveMs = 0.0;
     int k = 0;
@@ -357,10 +385,11 @@ void BM_MoveToMap(benchmark::State &state)
         builtMs.push_back(builtAt - t0);
         mappedMs.push_back(mappedAt - t0);
         if (std::getenv("TOPDRAG_EVENTS"))
-            std::fprintf(stderr, "%.1f ms %s\n", events.longestMs(), qPrintable(events.longestWhat));
+            std::fprintf(stderr, "%.1f ms %s\n", events.longestMs(), qPrintable(events.longestWhat()));
+        longestEventCpuMs = std::max(longestEventCpuMs, events.longestCpuMs());
         if (events.longestMs() > longestEventMs) {
             longestEventMs = events.longestMs();
-            longestWhat = events.longestWhat;
+            longestWhat = events.longestWhat();
         }
         rig->letGo(rig->systemPixel());
         state.PauseTiming();
@@ -376,6 +405,7 @@ void BM_MoveToMap(benchmark::State &state)
     state.counters["mapped_ms"] = median(mappedMs);
     state.counters["longest_move_ms"] = moveMs;
     state.counters["longest_event_ms"] = longestEventMs;
+    state.counters["longest_event_cpu_ms"] = longestEventCpuMs;
     std::fprintf(stderr, "MoveToMap: the longest event went to %s\n", qPrintable(longestWhat));
     state.counters["load1"] = load1();
 }
@@ -391,6 +421,7 @@ void BM_Drag(benchmark::State &state)
     double shownTotal = 0.0;
     double longestGapMs = 0.0;
     double longestEventMs = 0.0;
+    double longestEventCpuMs = 0.0;
     QString longestWhat;
     for (auto _ : state) {
         rig->grab();
@@ -431,10 +462,11 @@ void BM_Drag(benchmark::State &state)
         longestGapMs = std::max(longestGapMs, endMs - last);
         shownTotal += double(shown.size());
         if (std::getenv("TOPDRAG_EVENTS"))
-            std::fprintf(stderr, "%.1f ms %s\n", events.longestMs(), qPrintable(events.longestWhat));
+            std::fprintf(stderr, "%.1f ms %s\n", events.longestMs(), qPrintable(events.longestWhat()));
+        longestEventCpuMs = std::max(longestEventCpuMs, events.longestCpuMs());
         if (events.longestMs() > longestEventMs) {
             longestEventMs = events.longestMs();
-            longestWhat = events.longestWhat;
+            longestWhat = events.longestWhat();
         }
         rig->letGo(stepPixel(rig->start, moved));
         state.PauseTiming();
@@ -444,6 +476,7 @@ void BM_Drag(benchmark::State &state)
     state.counters["maps_shown"] = shownTotal / double(state.iterations());
     state.counters["longest_gap_ms"] = longestGapMs;
     state.counters["longest_event_ms"] = longestEventMs;
+    state.counters["longest_event_cpu_ms"] = longestEventCpuMs;
     std::fprintf(stderr, "Drag: the longest event went to %s\n", qPrintable(longestWhat));
     state.counters["load1"] = load1();
 }
