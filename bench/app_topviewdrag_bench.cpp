@@ -138,6 +138,30 @@ private:
     qint64 longestCpuNs = 0;
 };
 
+// The longest events over a benchmark's runs, and what the longest went to.
+struct LongestEvents
+{
+    void add(const EventClock &events)
+    {
+        if (std::getenv("TOPDRAG_EVENTS"))
+            std::fprintf(stderr, "%.1f ms %s\n", events.longestMs(), qPrintable(events.longestWhat()));
+        cpuMs = std::max(cpuMs, events.longestCpuMs());
+        if (events.longestMs() > wallMs) {
+            wallMs = events.longestMs();
+            what = events.longestWhat();
+        }
+    }
+    void report(benchmark::State &state, const char *name) const
+    {
+        state.counters["longest_event_ms"] = wallMs;
+        state.counters["longest_event_cpu_ms"] = cpuMs;
+        std::fprintf(stderr, "%s: the longest event went to %s\n", name, qPrintable(what));
+    }
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+    QString what;
+};
+
 // Full maps as the canvas paints them: a map counts once a paint follows a new picture of it (the item
 // pictures only full maps). The watcher's future is not read here: on its end the item has already
 // turned it to the map queued next.
@@ -354,9 +378,7 @@ void BM_MoveToMap(benchmark::State &state)
     QMetaObject::Connection adopted = QObject::connect(rig->simulation, &Qel::AudioSystemStatus::audioSystemChanged,
                                                        [&] { builtAt = builtAt < 0.0 ? watch.nowMs() : builtAt; });
     std::vector<double> mapMs, builtMs, mappedMs;
-    double longestEventMs = 0.0;
-    double longestEventCpuMs = 0.0;
-    QString longestWhat;
+    LongestEvents longest;
     double moveMs = 0.0;
     int k = 0;
     for (auto _ : state) {
@@ -384,13 +406,7 @@ void BM_MoveToMap(benchmark::State &state)
         mapMs.push_back(shown.front() - t0);
         builtMs.push_back(builtAt - t0);
         mappedMs.push_back(mappedAt - t0);
-        if (std::getenv("TOPDRAG_EVENTS"))
-            std::fprintf(stderr, "%.1f ms %s\n", events.longestMs(), qPrintable(events.longestWhat()));
-        longestEventCpuMs = std::max(longestEventCpuMs, events.longestCpuMs());
-        if (events.longestMs() > longestEventMs) {
-            longestEventMs = events.longestMs();
-            longestWhat = events.longestWhat();
-        }
+        longest.add(events);
         rig->letGo(rig->systemPixel());
         state.PauseTiming();
         rig->settle();
@@ -404,9 +420,7 @@ void BM_MoveToMap(benchmark::State &state)
     state.counters["built_ms"] = median(builtMs);
     state.counters["mapped_ms"] = median(mappedMs);
     state.counters["longest_move_ms"] = moveMs;
-    state.counters["longest_event_ms"] = longestEventMs;
-    state.counters["longest_event_cpu_ms"] = longestEventCpuMs;
-    std::fprintf(stderr, "MoveToMap: the longest event went to %s\n", qPrintable(longestWhat));
+    longest.report(state, "MoveToMap");
     state.counters["load1"] = load1();
 }
 BENCHMARK(BM_MoveToMap)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -420,9 +434,7 @@ void BM_Drag(benchmark::State &state)
     MapWatch watch(rig->item, rig->view->canvas());
     double shownTotal = 0.0;
     double longestGapMs = 0.0;
-    double longestEventMs = 0.0;
-    double longestEventCpuMs = 0.0;
-    QString longestWhat;
+    LongestEvents longest;
     for (auto _ : state) {
         rig->grab();
         rig->settle();
@@ -461,13 +473,7 @@ void BM_Drag(benchmark::State &state)
         }
         longestGapMs = std::max(longestGapMs, endMs - last);
         shownTotal += double(shown.size());
-        if (std::getenv("TOPDRAG_EVENTS"))
-            std::fprintf(stderr, "%.1f ms %s\n", events.longestMs(), qPrintable(events.longestWhat()));
-        longestEventCpuMs = std::max(longestEventCpuMs, events.longestCpuMs());
-        if (events.longestMs() > longestEventMs) {
-            longestEventMs = events.longestMs();
-            longestWhat = events.longestWhat();
-        }
+        longest.add(events);
         rig->letGo(stepPixel(rig->start, moved));
         state.PauseTiming();
         rig->settle();
@@ -475,9 +481,7 @@ void BM_Drag(benchmark::State &state)
     }
     state.counters["maps_shown"] = shownTotal / double(state.iterations());
     state.counters["longest_gap_ms"] = longestGapMs;
-    state.counters["longest_event_ms"] = longestEventMs;
-    state.counters["longest_event_cpu_ms"] = longestEventCpuMs;
-    std::fprintf(stderr, "Drag: the longest event went to %s\n", qPrintable(longestWhat));
+    longest.report(state, "Drag");
     state.counters["load1"] = load1();
 }
 BENCHMARK(BM_Drag)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
