@@ -3,13 +3,16 @@
 // two amplifiers, the simulation the program's own (buildSimulatedScenarioModels), a 100 m x 50 m
 // rectangle computed on the view's 200 x 200 grid (40,000 points), a 1/3-octave band, 8 pool threads.
 // The mouse events go to the canvas, so that the view's picker and move mode see them first.
-//  - MoveToMap: one move of a system at rest, to the canvas's first paint after a full map arrived
-//    ("map_ms", target <= 50; "map_frames" the same over a 60 Hz frame; "longest_move_ms" the longest
-//    handling of the move event itself, the first after the press).
+//  - MoveToMap: one move of a system at rest, to the canvas's first paint of a full map's picture
+//    ("map_ms" the median, target <= 50, "map_spread_ms" its spread; "map_frames" the median over a 60 Hz
+//    frame; "built_ms" and "mapped_ms" the medians to the moved system's adoption and to the map's end;
+//    "longest_move_ms" the longest handling of the move event itself, the first after the press).
 //  - Drag: 120 moves 16.7 ms apart; "maps_shown" counts full maps painted during the drag, "longest_gap_ms"
 //    the longest wait for the next one from the drag's start to its end (target <= 100).
 //  - Every run reports "longest_event_ms": the longest time the GUI thread spent on one event
-//    (target <= 8); a turn of the loop that handled nothing counts its time to the event before.
+//    (target <= 8), and "longest_event_cpu_ms" the longest CPU time of the GUI thread's own in one
+//    (what is left when the machine's load keeps the thread waiting); a nested delivery ends the one it
+//    is nested in. TOPDRAG_EVENTS=1 prints each move's longest event and the drag's stages.
 //  - Paint: one replot and paint of the view with the map shown ("paint_ms", target <= 4), and one after
 //    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map).
 // Each row also gives the machine's load ("load1").
@@ -41,7 +44,9 @@
 #include <qwt_plot_canvas.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -58,8 +63,17 @@ double load1()
     return getloadavg(&load, 1) == 1 ? load : -1.0;
 }
 
-// The longest time the GUI thread spends on one event: each delivery ends the one before it, and the
-// loop going to sleep ends the last.
+// The GUI thread's own CPU time (ns): on a loaded machine an event's wall time also holds the time the
+// thread waited for a core.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The longest time the GUI thread spends on one event, in wall time and in its own CPU time: each delivery
+// ends the one before it, and the loop going to sleep or the bench's turn of the loop ending ends the last.
 class EventClock : public QObject
 {
 public:
@@ -73,55 +87,114 @@ public:
     void reset()
     {
         longestNs = 0;
+        longestCpuNs = 0;
         startNs = -1;
     }
     double longestMs() const { return longestNs / 1e6; }
+    double longestCpuMs() const { return longestCpuNs / 1e6; }
+    // What the longest event (wall time) was delivered to.
+    QString longestWhat() const
+    {
+        return QStringLiteral("%1 (%2) event %3").arg(QString::fromLatin1(longest.className), longest.objectName).arg(longest.type);
+    }
+    // The bench's own loop turns without waiting: the time after the turn is no event's.
+    void endTurn() { close(); }
 
 protected:
-    bool eventFilter(QObject *, QEvent *) override
+    bool eventFilter(QObject *receiver, QEvent *event) override
     {
         close();
         startNs = clock.nsecsElapsed();
+        startCpuNs = threadCpuNs();
+        current = {receiver->metaObject()->className(), receiver->objectName(), int(event->type())};
         return false;
     }
 
 private:
+    struct Delivery
+    {
+        const char *className = "";
+        QString objectName;
+        int type = 0;
+    };
     void close()
     {
-        if (startNs >= 0)
-            longestNs = std::max(longestNs, clock.nsecsElapsed() - startNs);
+        if (startNs < 0)
+            return;
+        const qint64 wallNs = clock.nsecsElapsed() - startNs;
+        if (wallNs > longestNs) {
+            longestNs = wallNs;
+            longest = current;
+        }
+        longestCpuNs = std::max(longestCpuNs, threadCpuNs() - startCpuNs);
         startNs = -1;
     }
+    Delivery current;
+    Delivery longest;
     QElapsedTimer clock;
     qint64 startNs = -1;
+    qint64 startCpuNs = 0;
     qint64 longestNs = 0;
+    qint64 longestCpuNs = 0;
 };
 
-// Full maps as the canvas paints them: a map counts once a paint follows its arrival.
+// The longest events over a benchmark's runs, and what the longest went to.
+struct LongestEvents
+{
+    void add(const EventClock &events)
+    {
+        if (std::getenv("TOPDRAG_EVENTS"))
+            std::fprintf(stderr, "%.1f ms %s\n", events.longestMs(), qPrintable(events.longestWhat()));
+        cpuMs = std::max(cpuMs, events.longestCpuMs());
+        if (events.longestMs() > wallMs) {
+            wallMs = events.longestMs();
+            what = events.longestWhat();
+        }
+    }
+    void report(benchmark::State &state, const char *name) const
+    {
+        state.counters["longest_event_ms"] = wallMs;
+        state.counters["longest_event_cpu_ms"] = cpuMs;
+        std::fprintf(stderr, "%s: the longest event went to %s\n", name, qPrintable(what));
+    }
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+    QString what;
+};
+
+// Full maps as the canvas paints them: a map counts once a paint follows a new picture of it (the item
+// pictures only full maps). The watcher's future is not read here: on its end the item has already
+// turned it to the map queued next.
 class MapWatch : public QObject
 {
 public:
     MapWatch(ListenerAreaPlotItem *item, QWidget *canvas)
-        : canvas(canvas)
+        : item(item)
+        , canvas(canvas)
     {
         clock.start();
         canvas->installEventFilter(this);
-        connect(item->futureWatcher(), &QFutureWatcherBase::finished, this, [this, item] {
-            const QFuture<double> f = item->futureWatcher()->future();
-            if (!f.isCanceled() && f.resultCount() == ListenerAreaPlotItem::GridSize * ListenerAreaPlotItem::GridSize)
-                arrived = true;
-        });
+        connect(item->futureWatcher(), &QFutureWatcherBase::finished, this, [this] { mappedMs.push_back(nowMs()); });
     }
     ~MapWatch() override { canvas->removeEventFilter(this); }
     // The paint times (ms on this clock) of the maps shown since the last call.
     std::vector<double> take() { return std::exchange(shownMs, {}); }
+    // When maps ended since the last reset().
+    const std::vector<double> &mapped() const { return mappedMs; }
+    // Nothing counts from before.
+    void reset()
+    {
+        shownMs.clear();
+        mappedMs.clear();
+        countedPictures = item->picturesMade();
+    }
     double nowMs() const { return clock.nsecsElapsed() / 1e6; }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && arrived) {
-            arrived = false;
+        if (event->type() == QEvent::Paint && item->picturesMade() != countedPictures) {
+            countedPictures = item->picturesMade();
             pendingPaint = true;
         }
         return false;
@@ -138,9 +211,11 @@ public:
     }
 
 private:
+    ListenerAreaPlotItem *item;
+    int countedPictures = 0;
     QWidget *canvas;
     QElapsedTimer clock;
-    bool arrived = false;
+    std::vector<double> mappedMs;
     bool pendingPaint = false;
     std::vector<double> shownMs;
 };
@@ -205,7 +280,7 @@ struct DragRig
         dragged = devices->speakerSystems().value(Systems / 2);
     }
 
-    // Until nothing is pending: the simulation ready and the map done.
+    // Until nothing is pending: the simulation ready, the map done and pictured.
     bool settle(int timeoutMs = 20000)
     {
         QElapsedTimer t;
@@ -213,7 +288,7 @@ struct DragRig
         while (t.elapsed() < timeoutMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (simulation->isReady() && item && !item->isWaiting() && item->futureWatcher()->isFinished()
-                && item->showsFill())
+                && item->showsFill() && !item->isPicturing())
                 return true;
         }
         return false;
@@ -278,6 +353,19 @@ QPoint stepPixel(const QPoint &start, int k)
     return start + QPoint(0, phase < 40 ? phase : 80 - phase);
 }
 
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double spread(const std::vector<double> &v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+}
+
 void BM_MoveToMap(benchmark::State &state)
 {
     DragRig *rig = readyRig(state);
@@ -285,39 +373,54 @@ void BM_MoveToMap(benchmark::State &state)
         return;
     EventClock events;
     MapWatch watch(rig->item, rig->view->canvas());
-    double totalMs = 0.0;
-    double longestEventMs = 0.0;
+    // When the simulation adopted the moved system, after the move.
+    double builtAt = -1.0;
+    QMetaObject::Connection adopted = QObject::connect(rig->simulation, &Qel::AudioSystemStatus::audioSystemChanged,
+                                                       [&] { builtAt = builtAt < 0.0 ? watch.nowMs() : builtAt; });
+    std::vector<double> mapMs, builtMs, mappedMs;
+    LongestEvents longest;
     double moveMs = 0.0;
     int k = 0;
     for (auto _ : state) {
         rig->grab();
-        watch.take();
+        watch.reset();
         events.reset();
         const double t0 = watch.nowMs();
+        builtAt = -1.0;
         rig->moveTo(stepPixel(rig->start, 3 + (k++ % 2) * 10));
         moveMs = std::max(moveMs, watch.nowMs() - t0);
         std::vector<double> shown;
+        double mappedAt = -1.0;
         while (shown.empty() && watch.nowMs() - t0 < 20000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+            events.endTurn();
             watch.afterEvents();
+            if (mappedAt < 0.0 && !watch.mapped().empty())
+                mappedAt = watch.mapped().front();
             shown = watch.take();
         }
         if (shown.empty()) {
             state.SkipWithError("no map after the move");
             break;
         }
-        totalMs += shown.front() - t0;
-        longestEventMs = std::max(longestEventMs, events.longestMs());
+        mapMs.push_back(shown.front() - t0);
+        builtMs.push_back(builtAt - t0);
+        mappedMs.push_back(mappedAt - t0);
+        longest.add(events);
         rig->letGo(rig->systemPixel());
         state.PauseTiming();
         rig->settle();
         state.ResumeTiming();
     }
-    const double runs = double(state.iterations());
-    state.counters["map_ms"] = totalMs / runs;
-    state.counters["map_frames"] = totalMs / runs / (1e3 * FrameSeconds);
+    QObject::disconnect(adopted);
+    state.counters["map_ms"] = median(mapMs);
+    state.counters["map_spread_ms"] = spread(mapMs);
+    state.counters["map_frames"] = median(mapMs) / (1e3 * FrameSeconds);
+    // Where the time goes: the moved system adopted, the map computed over it, its picture painted.
+    state.counters["built_ms"] = median(builtMs);
+    state.counters["mapped_ms"] = median(mappedMs);
     state.counters["longest_move_ms"] = moveMs;
-    state.counters["longest_event_ms"] = longestEventMs;
+    longest.report(state, "MoveToMap");
     state.counters["load1"] = load1();
 }
 BENCHMARK(BM_MoveToMap)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -331,22 +434,38 @@ void BM_Drag(benchmark::State &state)
     MapWatch watch(rig->item, rig->view->canvas());
     double shownTotal = 0.0;
     double longestGapMs = 0.0;
-    double longestEventMs = 0.0;
+    LongestEvents longest;
     for (auto _ : state) {
         rig->grab();
         rig->settle();
-        watch.take();
+        watch.reset();
         events.reset();
         const double t0 = watch.nowMs();
+        std::vector<QMetaObject::Connection> traces;
+        if (std::getenv("TOPDRAG_EVENTS")) {
+            traces.push_back(QObject::connect(rig->simulation, &Qel::AudioSystemStatus::audioSystemChanged, [&] {
+                std::fprintf(stderr, "built %.1f\n", watch.nowMs() - t0);
+            }));
+            traces.push_back(QObject::connect(rig->item->futureWatcher(), &QFutureWatcherBase::finished, [&] {
+                std::fprintf(stderr, "mapped %.1f%s pictures %d\n", watch.nowMs() - t0,
+                             rig->item->futureWatcher()->isCanceled() ? " cancelled" : "", rig->item->picturesMade());
+            }));
+        }
         int moved = 0;
         while (moved < DragMoves) {
             if (watch.nowMs() - t0 >= moved * MoveIntervalMs)
                 rig->moveTo(stepPixel(rig->start, ++moved));
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+            events.endTurn();
             watch.afterEvents();
         }
         const double endMs = watch.nowMs();
+        for (const auto &c : traces)
+            QObject::disconnect(c);
         const std::vector<double> shown = watch.take();
+        if (std::getenv("TOPDRAG_EVENTS"))
+            for (double at : shown)
+                std::fprintf(stderr, "shown %.1f\n", at - t0);
         double last = t0;
         for (double at : shown) {
             longestGapMs = std::max(longestGapMs, at - last);
@@ -354,7 +473,7 @@ void BM_Drag(benchmark::State &state)
         }
         longestGapMs = std::max(longestGapMs, endMs - last);
         shownTotal += double(shown.size());
-        longestEventMs = std::max(longestEventMs, events.longestMs());
+        longest.add(events);
         rig->letGo(stepPixel(rig->start, moved));
         state.PauseTiming();
         rig->settle();
@@ -362,7 +481,7 @@ void BM_Drag(benchmark::State &state)
     }
     state.counters["maps_shown"] = shownTotal / double(state.iterations());
     state.counters["longest_gap_ms"] = longestGapMs;
-    state.counters["longest_event_ms"] = longestEventMs;
+    longest.report(state, "Drag");
     state.counters["load1"] = load1();
 }
 BENCHMARK(BM_Drag)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -390,12 +509,8 @@ void BM_Paint(benchmark::State &state)
         newLimitsMs.push_back(paint());
     }
     rig->item->setSplLimits(limits);
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     state.counters["paint_ms"] = median(ms);
-    state.counters["paint_spread_ms"] = *std::max_element(ms.begin(), ms.end()) - *std::min_element(ms.begin(), ms.end());
+    state.counters["paint_spread_ms"] = spread(ms);
     state.counters["new_raster_paint_ms"] = median(newLimitsMs);
     state.counters["load1"] = load1();
 }

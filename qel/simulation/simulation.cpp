@@ -125,10 +125,17 @@ void Simulation::triggerRebuildAfterBuildUnderWay()
         d->rebuildAfterBuild = true;
         return;
     }
-    triggerRebuildAudioSystem();
+    // The edits of one step of a drag (x and y, say) come in one handler: the build waits for the end of
+    // that handler, not for a quiet time the drag's next step would only prolong.
+    startRebuild(RebuildStart::NextTurn);
 }
 
 void Simulation::triggerRebuildAudioSystem()
+{
+    startRebuild(RebuildStart::AfterQuietTime);
+}
+
+void Simulation::startRebuild(RebuildStart when)
 {
     d->rebuildAfterBuild = false;
     if (d->chain)
@@ -150,11 +157,23 @@ void Simulation::triggerRebuildAudioSystem()
         return;
     }
     d->rebuildDeferred = false;
-    d->rebuildTimer->restart();
     d->chain = AsyncFuture::makeDeferredFuture<ExtendedSystem>();
     d->chainFired = false;
     d->awaitingAdoption = true;
     d->rebuildWatcher->setFuture(d->chain->future());
+    const quint64 start = ++d->rebuildStarts;
+    if (when == RebuildStart::AfterQuietTime) {
+        d->rebuildTimer->restart();
+        return;
+    }
+    // Only for this very chain: a later trigger that waits for the quiet time keeps waiting.
+    QMetaObject::invokeMethod(
+        this,
+        [this, start] {
+            if (start == d->rebuildStarts)
+                onRebuildTimerFired();
+        },
+        Qt::QueuedConnection);
 }
 
 void Simulation::onRebuildTimerFired()
@@ -186,7 +205,7 @@ void Simulation::onAudioSystemFinished()
     if (f.isCanceled() || f.resultCount() == 0) {
         qCDebug(lcSimulation) << "Audio system is cancelled... toss it!";
         if (again)
-            triggerRebuildAudioSystem();
+            startRebuild(RebuildStart::NextTurn);
         return;
     }
     d->adopted = f;
@@ -195,9 +214,10 @@ void Simulation::onAudioSystemFinished()
     d->fieldCache.reset();
     d->chain.reset();
     emit audioSystemChanged();
-    // Those who asked on the news have their requests under way over this system.
+    // Those who asked on the news have their requests under way over this system; the edits that ask
+    // for the next one are all in.
     if (again)
-        triggerRebuildAudioSystem();
+        startRebuild(RebuildStart::NextTurn);
 }
 
 void Simulation::onTransitionFinished()

@@ -80,7 +80,8 @@ public:
     void triggerRebuildAudioSystem();
     // A loudspeaker system's values changed (every object the build holds is still there): a build under
     // way ends and is adopted, its system a moment old, and the next one follows it. Cancelled on every
-    // edit, a build longer than the edits' spacing (a drag) would never end.
+    // edit, a build longer than the edits' spacing (a drag) would never end. Without a build under way
+    // the next starts on the next turn of the event loop, without the debounce.
     void triggerRebuildAfterBuildUnderWay();
     void updateInputSignal();
     bool isReady() const;
@@ -147,6 +148,9 @@ signals:
     void inputSignalChanged();
 
 private:
+    enum class RebuildStart { AfterQuietTime, NextTurn };
+    // Cancels the build under way; the next starts after the debounce or on the next turn of the loop.
+    void startRebuild(RebuildStart when);
     void onAudioSystemFinished();
     void onRebuildTimerFired();
     void onTransitionFinished();

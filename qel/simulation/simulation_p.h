@@ -91,6 +91,8 @@ struct Simulation::Private
     // The chain the watcher watches until the timer fires; from then on it watches the build itself.
     QSharedPointer<AsyncFuture::Private::DeferredFuture<ExtendedSystem>> chain;
     bool chainFired = false;
+    // Counts the chains started: a start on the next turn of the loop is for its own chain only.
+    quint64 rebuildStarts = 0;
     // From a chain's start until its end reached onAudioSystemFinished: the watcher stops running a
     // moment before its finished signal arrives, and the system is adopted only then.
     bool awaitingAdoption = false;

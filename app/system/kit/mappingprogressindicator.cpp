@@ -2,6 +2,7 @@
 
 #include <QFutureWatcherBase>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,7 +24,11 @@ double fractionDone(const QFutureWatcherBase &watcher)
 MappingProgressIndicator::MappingProgressIndicator(QWidget *parent)
     : PlotControl(TopRight, parent)
     , m_progressBar(new QProgressBar(this))
+    , m_showTimer(new QTimer(this))
 {
+    m_showTimer->setSingleShot(true);
+    m_showTimer->setInterval(0);
+    connect(m_showTimer, &QTimer::timeout, this, [this] { setVisible(anyRunning()); });
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("MappingProgressIndicator"));
     setWindowTitle(tr("Form"));
@@ -77,12 +82,29 @@ void MappingProgressIndicator::updateProgress()
     m_progressBar->setValue(meanProgress());
 }
 
+bool MappingProgressIndicator::anyRunning() const
+{
+    return std::any_of(m_watchers.cbegin(), m_watchers.cend(),
+                       [](const QFutureWatcherBase *watcher) { return watcher->isRunning(); });
+}
+
+void MappingProgressIndicator::setShowDelayMs(int delayMs)
+{
+    m_showTimer->setInterval(std::max(0, delayMs));
+}
+
 void MappingProgressIndicator::updateVisibility()
 {
     updateProgress();
-    const bool running = std::any_of(m_watchers.cbegin(), m_watchers.cend(),
-                                     [](const QFutureWatcherBase *watcher) { return watcher->isRunning(); });
-    setVisible(running);
+    if (!anyRunning()) {
+        m_showTimer->stop();
+        hide();
+    } else if (isHidden() && m_showTimer->interval() == 0) {
+        show();
+    } else if (isHidden() && !m_showTimer->isActive()) {
+        // Measured from the first start: computations that follow one another keep their time.
+        m_showTimer->start();
+    }
 }
 
 void MappingProgressIndicator::clearWatchers()

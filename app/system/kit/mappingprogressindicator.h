@@ -8,6 +8,7 @@
 
 class QFutureWatcherBase;
 class QProgressBar;
+class QTimer;
 
 // A small progress bar in the upper right corner of a plot, shown while any registered computation runs:
 // the mean progress of all registered watchers, each counting equally. Watchers are not owned; a
@@ -29,10 +30,17 @@ public:
 
     // 0 to 100; 0 without watchers.
     int meanProgress() const;
+    // Shown only once a computation has run this long (0, the default: at once), so that one ready
+    // within a frame or two costs no show, layout and paint of the bar.
+    void setShowDelayMs(int delayMs);
+    // Two frames at 60 Hz: a map that follows a move within them shows no bar.
+    static constexpr int TwoFramesMs = 33;
 
 private:
     void forget(QFutureWatcherBase *watcher);
+    bool anyRunning() const;
 
     QProgressBar *m_progressBar;
+    QTimer *m_showTimer;
     QVector<QFutureWatcherBase *> m_watchers;
 };

@@ -312,6 +312,16 @@ bool ListenerAreaPlotItem::isWaiting() const
     return updateTimer->isActive() || requestWhenSampled || requests->hasQueued();
 }
 
+int ListenerAreaPlotItem::picturesMade() const
+{
+    return image->picturesMade();
+}
+
+bool ListenerAreaPlotItem::isPicturing() const
+{
+    return image->isRendering();
+}
+
 QColor ListenerAreaPlotItem::plotColour(const char *name) const
 {
     return plot->property(name).value<QColor>();

@@ -76,6 +76,10 @@ public:
     bool showsFill() const;
     // A request is due, waits for its points, or waits behind the map watched.
     bool isWaiting() const;
+    // How many maps' pictures have been painted on the pool: a paint after a new one shows a new map.
+    int picturesMade() const;
+    // A map's picture is being painted or waits to be.
+    bool isPicturing() const;
     const std::vector<std::unique_ptr<QwtPlotMarker>> &handleMarkerList() const { return handleMarkers; }
     const PlotItemLabel &nameLabel() const { return label; }
     const QwtPlotMarker &orientation() const { return *orientationMarker; }

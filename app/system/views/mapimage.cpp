@@ -6,7 +6,11 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include <qwt_color_map.h>
 #include <qwt_matrix_raster_data.h>
@@ -14,17 +18,81 @@
 
 namespace {
 
-// The pictures are painted on a pool of their own: the spectrogram spreads its tiles over the global pool
-// and waits for them, which a task of that pool must not do.
+constexpr int MaxRenderThreads = 8;
+constexpr int RowsPerTile = 32;
+
+// The pictures are painted on a pool of their own: the map's levels keep the global pool busy, and a
+// picture waiting there behind them would be late by a whole map.
 QThreadPool *renderPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
-        p->setMaxThreadCount(1);
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, MaxRenderThreads));
         return p;
     }();
     return pool;
 }
+
+// The spectrogram's picture in tiles of rows over the render pool, as Qwt's own threaded rendering does
+// (each pixel from the same renderTile), without waiting for a thread of the pool: the thread that
+// renders takes tiles itself, and helpers that start late find none left.
+class TiledSpectrogram : public QwtPlotSpectrogram
+{
+protected:
+    QImage renderImage(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &area,
+                       const QSize &imageSize) const override
+    {
+        if (imageSize.isEmpty() || !data() || !colorMap())
+            return QImage();
+        const QwtInterval range = data()->interval(Qt::ZAxis);
+        if (!range.isValid())
+            return QImage();
+        const bool rgb = colorMap()->format() == QwtColorMap::RGB;
+        QImage image(imageSize, rgb ? QImage::Format_ARGB32 : QImage::Format_Indexed8);
+        if (!rgb)
+            image.setColorTable(colorMap()->colorTable(range));
+        auto *raster = const_cast<QwtRasterData *>(data());
+        raster->initRaster(area, image.size());
+
+        struct Tiles
+        {
+            std::atomic<int> next{0};
+            int count = 0;
+            int done = 0; // under the mutex
+            std::mutex mutex;
+            std::condition_variable allDone;
+        };
+        auto tiles = std::make_shared<Tiles>();
+        tiles->count = (image.height() + RowsPerTile - 1) / RowsPerTile;
+        const auto work = [this, tiles, xMap, yMap, target = &image] {
+            int done = 0;
+            for (int t = tiles->next++; t < tiles->count; t = tiles->next++) {
+                const int top = t * RowsPerTile;
+                renderTile(xMap, yMap, QRect(0, top, target->width(), std::min(RowsPerTile, target->height() - top)),
+                           target);
+                ++done;
+            }
+            if (done == 0)
+                return;
+            std::lock_guard<std::mutex> lock(tiles->mutex);
+            tiles->done += done;
+            if (tiles->done == tiles->count)
+                tiles->allDone.notify_all();
+        };
+        // A helper started after the last tile was taken returns at once, before touching the picture.
+        for (int k = 1; k < std::min(tiles->count, renderPool()->maxThreadCount()); ++k) {
+            if (!renderPool()->tryStart(work))
+                break;
+        }
+        work();
+        {
+            std::unique_lock<std::mutex> lock(tiles->mutex);
+            tiles->allDone.wait(lock, [&] { return tiles->done == tiles->count; });
+        }
+        raster->discardRaster();
+        return image;
+    }
+};
 
 bool sameMap(const QwtScaleMap &a, const QwtScaleMap &b)
 {
@@ -42,7 +110,7 @@ struct Job
 QImage paintMap(const std::shared_ptr<Job> &job, const MapImage::Frame &frame, const QSize &canvasSize,
                 qreal devicePixelRatio)
 {
-    QwtPlotSpectrogram spectrogram;
+    TiledSpectrogram spectrogram;
     spectrogram.setData(job->data.release());
     spectrogram.setColorMap(job->colours.release());
     spectrogram.setDisplayMode(QwtPlotSpectrogram::ImageMode, true);
@@ -61,6 +129,15 @@ bool MapImage::Frame::matches(const QwtScaleMap &x, const QwtScaleMap &y, const 
     return sameMap(xMap, x) && sameMap(yMap, y) && canvasRect == rect;
 }
 
+// What a render needs, copied when it is asked for.
+struct MapImage::Request
+{
+    std::shared_ptr<Job> job;
+    Frame frame;
+    QSize canvasSize;
+    qreal devicePixelRatio = 1.0;
+};
+
 MapImage::MapImage(std::function<void()> ready, QObject *parent)
     : QObject(parent)
     , m_ready(std::move(ready))
@@ -68,11 +145,16 @@ MapImage::MapImage(std::function<void()> ready, QObject *parent)
 {
     connect(m_watcher, &QFutureWatcherBase::finished, this, [this] {
         const QFuture<QImage> f = m_watcher->future();
-        if (f.isCanceled() || f.resultCount() == 0)
-            return;
-        m_image = f.result();
-        m_frame = m_rendering;
-        m_ready();
+        const bool painted = !f.isCanceled() && f.resultCount() > 0;
+        if (painted) {
+            m_image = f.result();
+            m_frame = m_rendering;
+            ++m_made;
+        }
+        if (m_queued)
+            start(std::exchange(m_queued, nullptr));
+        if (painted)
+            m_ready();
     });
 }
 
@@ -84,22 +166,45 @@ MapImage::~MapImage()
 void MapImage::render(const QwtMatrixRasterData &data, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                       const QRectF &canvasRect, const QSize &canvasSize, qreal devicePixelRatio)
 {
-    auto job = std::make_shared<Job>();
-    job->data = std::make_unique<QwtMatrixRasterData>();
-    job->data->setResampleMode(data.resampleMode());
+    auto request = std::make_unique<Request>();
+    request->job = std::make_shared<Job>();
+    Job &job = *request->job;
+    job.data = std::make_unique<QwtMatrixRasterData>();
+    job.data->setResampleMode(data.resampleMode());
     for (Qt::Axis axis : {Qt::XAxis, Qt::YAxis, Qt::ZAxis})
-        job->data->setInterval(axis, data.interval(axis));
-    job->data->setValueMatrix(data.valueMatrix(), data.numColumns());
+        job.data->setInterval(axis, data.interval(axis));
+    job.data->setValueMatrix(data.valueMatrix(), data.numColumns());
     // Colour maps are not shared between threads: the job gets one of its own.
-    job->colours.reset(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
-    m_rendering = Frame{xMap, yMap, canvasRect};
-    m_watcher->setFuture(QtConcurrent::run(renderPool(), paintMap, job, m_rendering, canvasSize, devicePixelRatio));
+    job.colours.reset(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
+    request->frame = Frame{xMap, yMap, canvasRect};
+    request->canvasSize = canvasSize;
+    request->devicePixelRatio = devicePixelRatio;
+    // The picture under way is still shown when it is done (a map a moment old beats none); of those
+    // asked meanwhile only the newest is painted after it.
+    if (!m_watcher->isFinished()) {
+        m_queued = std::move(request);
+        return;
+    }
+    start(std::move(request));
+}
+
+void MapImage::start(std::unique_ptr<Request> request)
+{
+    m_rendering = request->frame;
+    m_watcher->setFuture(QtConcurrent::run(renderPool(), paintMap, std::move(request->job), request->frame,
+                                           request->canvasSize, request->devicePixelRatio));
 }
 
 void MapImage::invalidate()
 {
     m_watcher->cancel();
+    m_queued.reset();
     m_image = QImage();
+}
+
+bool MapImage::isRendering() const
+{
+    return !m_watcher->isFinished() || m_queued;
 }
 
 bool MapImage::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const

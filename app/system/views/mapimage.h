@@ -9,6 +9,7 @@
 #include <qwt_scale_map.h>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QwtMatrixRasterData;
@@ -23,11 +24,16 @@ public:
     MapImage(std::function<void()> ready, QObject *parent = nullptr);
     ~MapImage() override;
 
-    // The data's matrix, intervals and resample mode are copied: the data may change meanwhile.
+    // The data's matrix, intervals and resample mode are copied: the data may change meanwhile. A picture
+    // under way is finished and shown first; of the renders asked meanwhile only the last is kept.
     void render(const QwtMatrixRasterData &data, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                 const QRectF &canvasRect, const QSize &canvasSize, qreal devicePixelRatio);
-    // The picture goes (new limits, a moved area); a render under way is dropped.
+    // The picture goes (new limits, a moved area); the renders under way or kept are dropped.
     void invalidate();
+    // A picture is being painted, or waits to be, for the last render.
+    bool isRendering() const;
+    // How many pictures have been finished and taken up.
+    int picturesMade() const { return m_made; }
     // Draws the picture made for these maps; false when there is none.
     bool draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const;
 
@@ -40,9 +46,14 @@ public:
     };
 
 private:
+    struct Request;
+    void start(std::unique_ptr<Request> request);
+
     std::function<void()> m_ready;
     QFutureWatcher<QImage> *m_watcher;
+    std::unique_ptr<Request> m_queued;
     Frame m_rendering;
     Frame m_frame;
     QImage m_image;
+    int m_made = 0;
 };

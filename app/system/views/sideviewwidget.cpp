@@ -3,6 +3,7 @@
 
 #include "app/logging.h"
 #include "app/system/kit/mappingprogressindicator.h"
+#include "app/system/views/mapimage.h"
 #include "app/system/views/maprequests.h"
 #include "app/system/views/mappingdata.h"
 #include "app/system/views/planscale.h"
@@ -65,6 +66,26 @@ ScenarioPlotItem *lookUp(const Map &map, const QObject *object)
     return nullptr;
 }
 
+// The map drawn from the picture painted on the pool for the canvas as it stands; for other scales (a
+// zoom, a pan) or a size the picture was not made for, rasterised here.
+class PicturedSpectrogram : public QwtPlotSpectrogram
+{
+public:
+    explicit PicturedSpectrogram(const MapImage *image)
+        : QwtPlotSpectrogram(QString())
+        , image(image)
+    {
+    }
+    void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const override
+    {
+        if (!image->draw(painter, xMap, yMap, canvasRect))
+            QwtPlotSpectrogram::draw(painter, xMap, yMap, canvasRect);
+    }
+
+private:
+    const MapImage *image;
+};
+
 } // namespace
 
 using namespace SideViewMaps;
@@ -86,8 +107,9 @@ SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation 
     , simulation(simulation)
     , mode(std::make_unique<SideViewModeDefault>(this))
     , requests(new MapRequests(this))
+    , image(new MapImage([this] { replot(); }, this))
     , m_mappingData(new MappingData)
-    , spectrogram(new QwtPlotSpectrogram(QString()))
+    , spectrogram(new PicturedSpectrogram(image))
     , maps(std::make_unique<Maps>())
     , updateTimer(new QTimer(this))
 {
@@ -126,6 +148,7 @@ SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation 
     listeners->adoptMap(maps->listeners);
     listeners->adoptMap(maps->audience);
     auto *progress = new MappingProgressIndicator(canvas());
+    progress->setShowDelayMs(MappingProgressIndicator::TwoFramesMs);
     progress->addWatcher(requests->watcher());
 
     connect(requests->watcher(), &QFutureWatcherBase::finished, this, &SideViewWidget::onMatrixComputationFinished);
@@ -176,6 +199,7 @@ void SideViewWidget::setSplLimits(const QwtInterval &limits)
 {
     m_mappingData->setInterval(Qt::ZAxis, limits);
     spectrogram->invalidateCache();
+    image->invalidate();
     replot();
 }
 
@@ -319,8 +343,11 @@ void SideViewWidget::onMatrixComputationFinished()
     const QList<double> results = future.results();
     m_mappingData->setValueMatrix(QVector<double>(results.cbegin(), results.cend()), nColumns);
     spectrogram->invalidateCache();
+    // The picture it has is painted until the new one is ready, which replots; the first map waits for
+    // its picture.
+    image->render(*m_mappingData, canvasMap(QwtPlot::xBottom), canvasMap(QwtPlot::yLeft), canvas()->contentsRect(),
+                  canvas()->size(), canvas()->devicePixelRatioF());
     spectrogram->show();
-    replot();
 }
 
 std::vector<std::shared_ptr<ScenarioPlotItem>> SideViewWidget::scenarioItems() const

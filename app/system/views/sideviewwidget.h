@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class MapImage;
 class MapRequests;
 class AbstractSideViewMode;
 class MappingData;
@@ -77,6 +78,8 @@ public:
     int matrixColumns() const { return nColumns; }
     int matrixRows() const { return nRows; }
     const MappingData &mappingData() const { return *m_mappingData; }
+    // The last map's picture, painted on the pool for the canvas as it stood.
+    const MapImage &mapImage() const { return *image; }
     const QFutureWatcher<double> &futureWatcher() const;
 
     // pos in canvas pixels; the plot point.
@@ -160,6 +163,7 @@ private:
     int nColumns = 0;
     int nRows = 0;
     MapRequests *requests;
+    MapImage *image;
     MappingData *m_mappingData;
     QLineF m_planeLine{0.0, 0.0, 1.0, 0.0};
     double m_dExtent = 50.0;

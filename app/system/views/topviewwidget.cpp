@@ -80,6 +80,7 @@ TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *s
     m_plotControl = new TopViewPlotControl(simulation, canvas());
     m_axisAdjuster = new ZanGui::AxisAdjuster(QwtPlot::yRight, 0.0, 200.0, 5.0, this);
     auto *progress = new MappingProgressIndicator(canvas());
+    progress->setShowDelayMs(MappingProgressIndicator::TwoFramesMs);
     maps->positions = std::make_shared<TopViewMaps::ListenerPosMap>(this);
     maps->areas = std::make_shared<ListenerRectMap>(this, simulation, progress);
     maps->speakers = std::make_shared<TopViewMaps::SpeakerMap>(this);

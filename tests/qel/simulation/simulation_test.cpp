@@ -330,6 +330,38 @@ TEST_F(SimulationTest, ATriggerDuringABuildLetsItEndAndBuildsOnceMoreAfterIt)
     EXPECT_EQ(changed.count(), 2);
 }
 
+// A loudspeaker's edits of one handler (a step of a drag) start their build on the next turn of the
+// event loop, without the quiet time; any other change in the same turn still waits for it.
+TEST_F(SimulationTest, ALoudspeakersEditsBuildOnTheNextTurnWithoutTheQuietTime)
+{
+    const auto *speaker = reinterpret_cast<const Qel::AbstractPersistentObject *>(0x20);
+    const struct
+    {
+        const char *name;
+        bool otherChangeAfter;
+        int buildsWithoutTheTimer;
+    } cases[] = {{"speaker edits alone", false, 2}, {"then another change", true, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        builds = 0;
+        makeReady();
+        ASSERT_EQ(builds, 1);
+        QSignalSpy changed(sim.data(), &Qel::AudioSystemStatus::audioSystemChanged);
+        emit filter->audioRelevantChange(Qel::AudioChangeInfo{false, false, speaker});
+        emit filter->audioRelevantChange(Qel::AudioChangeInfo{false, false, speaker});
+        if (c.otherChangeAfter)
+            emit filter->audioRelevantChange(Qel::AudioChangeInfo{});
+        EXPECT_EQ(builds, 1); // not within the handler
+        QTest::qWait(20);
+        EXPECT_EQ(builds, c.buildsWithoutTheTimer);
+        timer->advance(5);
+        ASSERT_TRUE(waitFor([&] { return sim->isReady(); }));
+        EXPECT_EQ(builds, 2);
+        EXPECT_EQ(changed.count(), 1);
+        sim->setActive(false);
+    }
+}
+
 TEST_F(SimulationTest, InactiveComputationsAnswerZerosOrEmptyCurves)
 {
     const QFuture<double> field = sim->computeFieldForSelectedBand(QVector<QVector3D>(1000));

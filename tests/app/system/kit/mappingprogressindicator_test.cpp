@@ -1,5 +1,5 @@
 // The mapping progress indicator over watchers of hand-driven futures: the mean, visibility while any
-// runs, a destroyed watcher, clearWatchers.
+// runs, a destroyed watcher, clearWatchers, the delay before it shows.
 
 #include "app/system/kit/mappingprogressindicator.h"
 
@@ -7,6 +7,7 @@
 #include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QProgressBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,34 @@ TEST_F(IndicatorTest, ClearedWatchersNoLongerReach)
     EXPECT_TRUE(indicator->isVisible());
     EXPECT_EQ(bar->value(), 15);
     EXPECT_EQ(indicator->meanProgress(), 0);
+}
+
+// With a delay, a computation that ends within it never shows the bar; one running longer shows it once
+// the delay has passed since the first start, also when another took over meanwhile, and hides at the end.
+TEST_F(IndicatorTest, WithAShowDelayOnlyAComputationRunningLongerShowsTheBar)
+{
+    constexpr int DelayMs = 300;
+    indicator->setShowDelayMs(DelayMs);
+    Computation quick;
+    indicator->addWatcher(&quick.watcher);
+    quick.start();
+    EXPECT_TRUE(indicator->isHidden());
+    quick.finish();
+    QTest::qWait(2 * DelayMs);
+    EXPECT_TRUE(indicator->isHidden());
+
+    Computation first, next;
+    indicator->addWatcher(&first.watcher);
+    indicator->addWatcher(&next.watcher);
+    first.start();
+    QTest::qWait(DelayMs / 10);
+    next.start();
+    first.finish();
+    EXPECT_TRUE(indicator->isHidden());
+    QTest::qWait(DelayMs);
+    EXPECT_TRUE(indicator->isVisible());
+    next.finish();
+    EXPECT_TRUE(indicator->isHidden());
 }
 
 } // namespace

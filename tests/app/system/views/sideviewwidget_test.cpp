@@ -1,15 +1,17 @@
 // The side view: the matrix size per extent, the plane and extent per chosen object, the SPL map of the
-// plane against the simulation at the cell centres, a band change mid-computation, no map without a
-// system, the default view, the hit test, and the move mode's drags and keys.
+// plane against the simulation at the cell centres and its picture painted on the pool, a band change
+// mid-computation, no map without a system, the default view, the hit test, and the move mode's drags and keys.
 
 #include "sideviewfixture.h"
 
 #include "app/system/kit/scenarioplotitem.h"
 #include "app/system/views/abstractsideviewmode.h"
 #include "app/system/views/listenerareasideplotitem.h"
+#include "app/system/views/mapimage.h"
 #include "app/system/views/mappingdata.h"
 #include "app/system/views/sideviewgrid.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -125,6 +127,25 @@ TEST_F(SideViewTest, TheMapHoldsTheSimulatedLevelsAtTheCellCentres)
         ASSERT_EQ(alone.resultCount(), 1);
         EXPECT_NEAR(view->mappingData().valueMatrix()[k], alone.result(), 1e-4) << k;
     }
+}
+
+// The map is painted from a picture made on the pool for the canvas as it stands, as the top view's, not
+// rasterised on the GUI thread; new limits drop it (its colours no longer hold).
+TEST_F(SideViewTest, TheMapIsDrawnFromAPicturePaintedOnThePool)
+{
+    makeSimulation();
+    place(lineArray(), QStringLiteral("ls."), 1, 2, 3, 30);
+    makeView();
+    view->plotControl()->notifyCurrentObjectChangedInEditor(lineArray());
+    const auto pictured = [&] {
+        QImage target(view->canvas()->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&target);
+        return view->mapImage().draw(&painter, view->canvasMap(QwtPlot::xBottom), view->canvasMap(QwtPlot::yLeft),
+                                     view->canvas()->contentsRect());
+    };
+    ASSERT_TRUE(waitFor([&] { return view->mappingData().valueMatrix().size() > 4 && pictured(); }));
+    view->setSplLimits(QwtInterval(50.0, 100.0));
+    EXPECT_FALSE(pictured());
 }
 
 TEST_F(SideViewTest, ABandChangeMidComputationShowsOnlyTheNewResult)

@@ -300,16 +300,22 @@ TEST_F(SplMapTest, AnItemDestroyedMidComputationDoesNotWait)
 // pixel; another frame (a zoom, a resize) finds none, and invalidate drops it.
 class MapImageTest : public AppTest
 {
+protected:
+    // 10 m x 5 m of levels between 60 and 120 dB, interpolated as the views do.
+    static void fill(MappingData &data, const QVector<double> &levels, int columns)
+    {
+        data.setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
+        data.setInterval(Qt::XAxis, QwtInterval(0, 10));
+        data.setInterval(Qt::YAxis, QwtInterval(0, 5));
+        data.setInterval(Qt::ZAxis, QwtInterval(60, 120));
+        data.setValueMatrix(levels, columns);
+    }
 };
 
 TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingForItsFrameOnly)
 {
     MappingData data;
-    data.setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
-    data.setInterval(Qt::XAxis, QwtInterval(0, 10));
-    data.setInterval(Qt::YAxis, QwtInterval(0, 5));
-    data.setInterval(Qt::ZAxis, QwtInterval(60, 120));
-    data.setValueMatrix({60, 80, 100, 120, 70, 90, 110, 65, 95}, 3);
+    fill(data, {60, 80, 100, 120, 70, 90, 110, 65, 95}, 3);
     QwtScaleMap xMap;
     xMap.setScaleInterval(-1, 11);
     xMap.setPaintInterval(0, 240);
@@ -358,6 +364,55 @@ TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingForItsFrameOnly)
     image.invalidate();
     drawn(xMap, &found);
     EXPECT_FALSE(found);
+}
+
+// Renders asked while a picture is painted: that picture still ends and is shown, then the newest of those
+// asked meanwhile; the ones between could never be seen and are not painted.
+TEST_F(MapImageTest, APictureUnderWayIsShownAndOnlyTheNewestAskedMeanwhileFollows)
+{
+    MappingData data;
+    fill(data, {60, 80, 100, 120}, 2);
+    const QRectF canvasRect(0, 0, 240, 140);
+    QwtScaleMap yMap;
+    yMap.setScaleInterval(-1, 6);
+    yMap.setPaintInterval(140, 0);
+    const auto xMapFrom = [](double left) {
+        QwtScaleMap map;
+        map.setScaleInterval(left, 11);
+        map.setPaintInterval(0, 240);
+        return map;
+    };
+    int ready = 0;
+    std::vector<bool> foundAtReady;
+    MapImage image([&] {
+        ++ready;
+        QImage target(240, 140, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&target);
+        foundAtReady.push_back(image.draw(&painter, xMapFrom(-1), yMap, canvasRect));
+    });
+    const auto found = [&](double left) {
+        QImage target(240, 140, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&target);
+        return image.draw(&painter, xMapFrom(left), yMap, canvasRect);
+    };
+    for (double left : {-1.0, -2.0, -3.0})
+        image.render(data, xMapFrom(left), yMap, canvasRect, QSize(240, 140), 1.0);
+    EXPECT_TRUE(image.isRendering());
+    ASSERT_TRUE(waitFor([&] { return ready == 2 && !image.isRendering(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(ready, 2);
+    EXPECT_EQ(foundAtReady, (std::vector<bool>{true, false})); // the first frame's, then the newest's
+    EXPECT_TRUE(found(-3.0));
+    EXPECT_FALSE(found(-2.0));
+
+    // Dropped pictures are not painted later.
+    image.render(data, xMapFrom(-4.0), yMap, canvasRect, QSize(240, 140), 1.0);
+    image.render(data, xMapFrom(-5.0), yMap, canvasRect, QSize(240, 140), 1.0);
+    image.invalidate();
+    EXPECT_FALSE(found(-3.0));
+    QTest::qWait(50);
+    EXPECT_EQ(ready, 2);
+    EXPECT_FALSE(image.isRendering());
 }
 
 } // namespace
