@@ -6,6 +6,7 @@
 #include "app/common/windowplacement.h"
 #include "app/designer/editors/eqeditor.h"
 #include "app/designer/editors/limitereditor.h"
+#include "app/designer/pages/basicconfigurationwidget.h"
 #include "app/designer/plots/eqplot.h"
 #include "app/designer/plots/groupdelayplot.h"
 #include "app/designer/plots/phaseplot.h"
@@ -20,6 +21,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -38,6 +42,7 @@ class DesignerSizesTest : public ProgramFixture, public testing::WithParamInterf
 {
 };
 using DesignerTextsTest = DesignerSizesTest;
+using DesignerDialogSizesTest = DesignerSizesTest;
 
 // The scale the program's start-up computes for a screen of that resolution and the platform's 9 pt font.
 double programScaleAt(double dpi)
@@ -196,6 +201,50 @@ TEST_P(DesignerTextsTest, EveryPageShowsItsTextsWhole)
     EXPECT_TRUE(cut.isEmpty()) << "the project column: " << cut.join(QLatin1Char('\n')).toStdString();
 }
 
+// The file dialog of a measurement import ("+" beside an output's measurement) opens at a size from its font:
+// its list shows a dozen names, its folder box a folder's name (at 192 DPI it opened at its 96-DPI size).
+TEST_P(DesignerDialogSizesTest, MeasurementFileDialogGrowsWithTheFont)
+{
+    useProgramLookAt(programScaleAt(GetParam()));
+    auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
+    ASSERT_TRUE(window);
+    auto *page = window->findChild<BasicConfigurationWidget *>();
+    ASSERT_TRUE(page);
+    window->tabWidget()->setCurrentWidget(window->tabWidget()->widget(window->tabWidget()->indexOf(page)));
+    QPushButton *add = nullptr;
+    for (QPushButton *button : page->findChildren<QPushButton *>())
+        if (button->toolTip() == QStringLiteral("Add new measurement from file...") && button->isVisibleTo(page))
+            add = button;
+    ASSERT_TRUE(add);
+
+    QSize size, sizeHint, list;
+    int line = 0, folderBox = 0, character = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        size = dialog->size();
+        sizeHint = dialog->sizeHint();
+        line = dialog->fontMetrics().lineSpacing();
+        character = dialog->fontMetrics().averageCharWidth();
+        if (auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+            list = view->viewport()->size();
+        if (auto *box = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo")))
+            folderBox = box->width();
+        dialog->reject();
+    });
+    poll.start(20);
+    add->click();
+    ASSERT_GT(line, 0) << "no file dialog came up";
+    EXPECT_EQ(size.expandedTo(sizeHint), size);
+    EXPECT_GE(list.height(), 12 * line) << "list " << list.width() << "x" << list.height();
+    EXPECT_GE(list.width(), 40 * character);
+    EXPECT_GE(folderBox, 16 * character);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, DesignerDialogSizesTest, testing::Values(96.0, 192.0));
 INSTANTIATE_TEST_SUITE_P(Dpi, DesignerSizesTest, testing::Values(96.0, 192.0));
 INSTANTIATE_TEST_SUITE_P(Dpi, DesignerTextsTest, testing::Values(96.0, 192.0));
 
