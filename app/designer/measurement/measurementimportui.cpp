@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace MeasurementImportUI {
 
@@ -158,7 +159,9 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fol
     // In lines of its font, as its own opening size is at 96 DPI: 1320x960 at 192 DPI still fits the screens
     // of that resolution.
     const int line = dialog.fontMetrics().lineSpacing();
-    dialog.resize(dialog.sizeHint().expandedTo(QSize(44 * line, 32 * line)));
+    dialog.resize(QSize(44 * line, 32 * line));
+    // Its size hint is whole only once it is shown and styled.
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.resize(dialog.size().expandedTo(dialog.sizeHint())); });
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
