@@ -156,10 +156,10 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fol
     QFileDialog dialog(parent, caption, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    // In lines of its font, as its own opening size is at 96 DPI: 1320x960 at 192 DPI still fits the screens
-    // of that resolution.
+    // In lines of its font, about its own opening size at 96 DPI; at 192 DPI (1440x1050) it still fits the
+    // screens of that resolution.
     const int line = dialog.fontMetrics().lineSpacing();
-    dialog.resize(QSize(44 * line, 32 * line));
+    dialog.resize(QSize(48 * line, 35 * line));
     // Its size hint is whole only once it is shown and styled.
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.resize(dialog.size().expandedTo(dialog.sizeHint())); });
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
