@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace {
 
 constexpr int MaxOrderColumn = 5;
@@ -27,6 +29,34 @@ constexpr int MaxOrderColumn = 5;
 // Column fractions of the filter table with and without the maximum-order column.
 const QList<double> SpecialFilterWidths{0.08, 0.23, 0.23, 0.16, 0.11, 0.11, 0.08};
 const QList<double> PlainFilterWidths{0.08, 0.28, 0.24, 0.20, 0.12, 0, 0.08};
+
+// Widths of columns that share room by their fractions yet each keeps at least what its header and cells
+// need (least): the room a column's fraction would give beyond that is what another column can take.
+QVector<int> sharedColumnWidths(const QList<double> &fractions, const QVector<int> &least, int room)
+{
+    QVector<int> widths(fractions.size());
+    int excess = 0; // what the columns take beyond their shares
+    int slack = 0;  // what the others can give of theirs
+    for (int i = 0; i < fractions.size(); ++i) {
+        if (fractions.at(i) <= 0)
+            continue;
+        const int share = qRound(fractions.at(i) * room);
+        widths[i] = qMax(share, least.value(i));
+        excess += widths[i] - share;
+        slack += widths[i] - least.value(i);
+    }
+    excess = qMin(excess, slack);
+    for (int i = 0; i < widths.size() && excess > 0 && slack > 0; ++i) {
+        if (fractions.at(i) <= 0)
+            continue;
+        const int spare = widths[i] - least.value(i);
+        const int take = qMin(excess, (excess * spare + slack - 1) / slack); // rounded up: the room is not passed
+        widths[i] -= take;
+        excess -= take;
+        slack -= spare;
+    }
+    return widths;
+}
 
 } // namespace
 
@@ -61,7 +91,7 @@ EqEditor::EqEditor(QWidget *parent)
     m_addEqButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_copyButton = new QPushButton(tr("Copy to siblings..."), this);
     m_copyButton->setObjectName(QStringLiteral("copyButton"));
-    m_copyButton->setIcon(QIcon(QStringLiteral(":/resources/mono/col-03151b/glitter32.png")));
+    m_copyButton->setIcon(ZanGui::GlobalStyleParams::instance()->icon(QStringLiteral("glitter32"), Zan::IconColourScheme::Button));
     buttons->addWidget(m_addEqButton);
     buttons->addWidget(m_copyButton);
     layout->addLayout(buttons);
@@ -102,6 +132,9 @@ void EqEditor::init(Zan::DPreset *preset, ZanGui::AbstractTreeTableModel *model,
     connect(model, &QAbstractItemModel::rowsInserted, this, &EqEditor::updateButtonState);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &EqEditor::updateButtonState);
     connect(model, &QAbstractItemModel::modelReset, this, &EqEditor::updateButtonState);
+    // The columns keep what the cells' texts need: new rows can need more.
+    connect(model, &QAbstractItemModel::rowsInserted, this, &EqEditor::updateColumnWidths);
+    connect(model, &QAbstractItemModel::modelReset, this, &EqEditor::updateColumnWidths);
     if (allowCopyToSiblings) {
         m_copyButton->setText(tr("Copy %1 to...").arg(elementName));
         connect(m_copyButton, &QPushButton::clicked, this, &EqEditor::copyEqsToSiblings);
@@ -180,9 +213,16 @@ void EqEditor::copyEqsToSiblings()
 
 void EqEditor::updateColumnWidths()
 {
-    const int width = m_tableView->viewport()->rect().width();
-    for (int i = 0; i < m_columnWidths.size(); ++i)
-        m_tableView->setColumnWidth(i, qRound(m_columnWidths.at(i) * width));
+    // Each column keeps what its header and its cells' texts need.
+    const QHeaderView *header = m_tableView->horizontalHeader();
+    const QAbstractItemView *view = m_tableView;
+    QVector<int> least(m_columnWidths.size());
+    for (int i = 0; i < least.size(); ++i)
+        least[i] = header->isSectionHidden(i) ? 0 : qMax(header->sectionSizeHint(i), view->sizeHintForColumn(i));
+    const QVector<int> widths =
+        sharedColumnWidths(m_columnWidths, least, m_tableView->viewport()->rect().width());
+    for (int i = 0; i < widths.size(); ++i)
+        m_tableView->setColumnWidth(i, widths.at(i));
 }
 
 bool EqEditor::eventFilter(QObject *watched, QEvent *event)

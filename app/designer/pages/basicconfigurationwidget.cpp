@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -166,19 +167,25 @@ QString BasicConfigurationWidget::copyActionText() const
 QWidget *BasicConfigurationWidget::buildPrefixWidget()
 {
     auto *general = new QGroupBox(tr("General"), this);
-    auto *grid = new QGridLayout(general);
-    grid->addWidget(m_samplerateLabel, 0, 0);
-    grid->addWidget(m_samplerate, 0, 1, 1, 3);
+    auto *generalLayout = new QVBoxLayout(general);
+    // In the narrow page column of a high scale the distance boxes go below their label rather than cut it.
+    auto *form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    generalLayout->addLayout(form);
+    form->addRow(m_samplerateLabel, m_samplerate);
     auto *distanceLabel = new QLabel(tr("Measurement Dist."), general);
     distanceLabel->setToolTip(tr("Measurement Microphone Distance"));
-    grid->addWidget(distanceLabel, 1, 0);
-    grid->addWidget(m_distanceM, 1, 1);
-    grid->addWidget(m_distanceFt, 1, 2);
-    grid->addWidget(m_distanceMs, 1, 3);
-    grid->addWidget(m_autoPreDelay, 2, 0, 1, 4);
+    auto *distances = new QHBoxLayout;
+    distances->addWidget(m_distanceM);
+    distances->addWidget(m_distanceFt);
+    distances->addWidget(m_distanceMs);
+    form->addRow(distanceLabel, distances);
+    generalLayout->addWidget(m_autoPreDelay);
 
     m_metadata = new QGroupBox(tr("Preset Metadata"), general);
-    auto *form = new QFormLayout(m_metadata);
+    auto *metadataForm = new QFormLayout(m_metadata);
     auto *productLineId = new GlobalIdEditor(m_metadata);
     productLineId->setValidator(new Qel::SystemIdValidator(Qel::Amp2::ProductLineId, this));
     auto *names = new Qel::DeviceStringValidator(this);
@@ -197,22 +204,22 @@ QWidget *BasicConfigurationWidget::buildPrefixWidget()
     auto *hfLimit = new QSpinBox(m_metadata);
     hfLimit->setSuffix(QStringLiteral(" Hz"));
     auto *description = new QPlainTextEdit(m_metadata);
-    form->addRow(tr("Product Line ID"), productLineId);
-    form->addRow(tr("Product Line Name"), productLineName);
-    form->addRow(tr("Component ID (short)"), componentId);
-    form->addRow(tr("Component ID (full)"), m_fullComponentId);
-    form->addRow(tr("Component Name"), componentName);
-    form->addRow(tr("Preset ID"), presetId);
-    form->addRow(tr("Preset Name"), presetName);
-    form->addRow(tr("LF Limit (nominal)"), lfLimit);
-    form->addRow(tr("HF Limit (nominal)"), hfLimit);
-    form->addRow(tr("Latency (nominal)"), m_nominalLatency);
-    form->addRow(tr("Description"), description);
+    metadataForm->addRow(tr("Product Line ID"), productLineId);
+    metadataForm->addRow(tr("Product Line Name"), productLineName);
+    metadataForm->addRow(tr("Component ID (short)"), componentId);
+    metadataForm->addRow(tr("Component ID (full)"), m_fullComponentId);
+    metadataForm->addRow(tr("Component Name"), componentName);
+    metadataForm->addRow(tr("Preset ID"), presetId);
+    metadataForm->addRow(tr("Preset Name"), presetName);
+    metadataForm->addRow(tr("LF Limit (nominal)"), lfLimit);
+    metadataForm->addRow(tr("HF Limit (nominal)"), hfLimit);
+    metadataForm->addRow(tr("Latency (nominal)"), m_nominalLatency);
+    metadataForm->addRow(tr("Description"), description);
     for (QLineEdit *edit : {static_cast<QLineEdit *>(productLineId), static_cast<QLineEdit *>(productLineName),
                             static_cast<QLineEdit *>(componentId), static_cast<QLineEdit *>(componentName),
                             static_cast<QLineEdit *>(presetId), static_cast<QLineEdit *>(presetName)})
         ZanGui::registerLineEditForStyleUpdate(edit);
-    grid->addWidget(m_metadata, 3, 0, 1, 4);
+    generalLayout->addWidget(m_metadata);
 
     const Zan::TIAddr meta{Zan::SpeakerMetaTag};
     m_connector->addBox(productLineId, meta.child(QStringLiteral("product-line-id")));

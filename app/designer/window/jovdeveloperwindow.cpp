@@ -389,9 +389,9 @@ void JovDeveloperWindow::onSignalFlowActiveComponentChanged(const SignalFlow::Co
 void JovDeveloperWindow::updateWindowSizeRestrictions()
 {
     const ZanGui::Scaler scaler(this);
-    // No rule may make the window larger than its screen: at a high scale the design sizes would.
-    const QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(MaxWidgetSize, MaxWidgetSize);
+    // No rule may make the window (with its frame) larger than its screen: at a high scale the design
+    // sizes would.
+    const QSize available = WindowPlacement::clientRoom(this);
     if (m_plotGroup->isVisibleTo(this)) {
         setMaximumWidth(MaxWidgetSize);
         setMinimumSize(scaler.size(QSize(1024, 690)).boundedTo(available));

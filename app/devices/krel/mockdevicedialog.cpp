@@ -42,7 +42,6 @@ MockDeviceDialog::MockDeviceDialog(const Qel::DCRUniversal *repository, Qel::Dev
     Q_ASSERT(m_deviceManager && m_firmwareRepository);
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("KrelCon__MockDeviceDialog"));
-    resize(400, 256);
     setWindowTitle(tr("Virtual Device Manager"));
     auto *top = new QHBoxLayout(this);
     top->setObjectName(QStringLiteral("horizontalLayout_2"));
@@ -65,6 +64,10 @@ MockDeviceDialog::MockDeviceDialog(const Qel::DCRUniversal *repository, Qel::Dev
     right->addWidget(m_buildButton);
     top->addLayout(left);
     top->addLayout(right);
+
+    // Room for a handful of devices in the list, in lines of the dialog's font: it grows with the scale.
+    const int line = fontMetrics().lineSpacing();
+    resize(sizeHint().expandedTo(QSize(26 * line, 16 * line)));
 
     m_deviceListView->setModel(m_model);
     auto *validator = new Qel::DeviceStringValidator(this);

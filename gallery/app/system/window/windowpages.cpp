@@ -17,6 +17,7 @@
 #include "qel/store/scenario.h"
 #include "zangui/style/globalstyleparams.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPainter>
 #include <QSqlQuery>
@@ -96,6 +97,10 @@ CORVANA_GALLERY_PAGES("window")
     WindowScenario scenario;
     {
         PresetLimiterViewer viewer(scenario.manager.get());
+        // Shown first, as the program opens it: its cells are fitted in the style's font, which it has
+        // only once shown, and again for the device picked then.
+        viewer.show();
+        QApplication::processEvents();
         auto *selector = viewer.findChild<QComboBox *>(QStringLiteral("deviceSelector"));
         selector->setCurrentIndex(selector->findText(QStringLiteral("Beam Right")));
         gallery.save(&viewer, QStringLiteral("limiterviewer-beam"), QSize(1100, 700));

@@ -137,7 +137,7 @@ TEST_F(EqEditorTest, FilterTableShowsTheMaximumOrderOnlyForSpecialOutputs)
 {
     JovDeveloperFilterTableModel model;
     EqEditor editor;
-    editor.resize(600, 300);
+    editor.resize(1200, 300); // wide enough that every column's share holds its header and cells
     editor.show();
     const Zan::TIAddr flag = output(0).child(IsSpecial);
     preset->writeValue(flag, false, false);

@@ -1,8 +1,11 @@
 // The designer as the program's start window opens it: a window of its own, in the program's look.
 
+#include "app/designer/editors/eqeditor.h"
 #include "support/app/programfixture.h"
 
+#include <QImage>
 #include <QMainWindow>
+#include <QPushButton>
 
 namespace {
 
@@ -16,6 +19,42 @@ TEST_F(DesignerProgramTest, OpensAsAWindowInTheProgramsLook)
     EXPECT_TRUE(designer->isVisible());
     EXPECT_EQ(ownBackground(designer).rgb(), WindowBackground);
     EXPECT_EQ(openDesigner(), designer) << "opened again, the same window comes up";
+}
+
+// The mean lightness of an icon's drawn pixels (-1: it draws nothing).
+double drawnLightness(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128) {
+                sum += QColor(image.pixel(x, y)).lightness();
+                ++drawn;
+            }
+    return drawn > 0 ? sum / drawn : -1.0;
+}
+
+// The EQ tables' buttons draw their icons in the style's colour for buttons, light on the dark button, as
+// the "Add" buttons do: the "Copy ... to..." buttons' once came in a fixed dark colour.
+TEST_F(DesignerProgramTest, EqButtonIconsAreLightOnTheDarkButtons)
+{
+    QMainWindow *designer = openDesigner();
+    ASSERT_TRUE(designer);
+    int copyButtons = 0;
+    for (EqEditor *editor : designer->findChildren<EqEditor *>()) {
+        auto *add = editor->findChild<QPushButton *>(QStringLiteral("addEqButton"));
+        auto *copy = editor->findChild<QPushButton *>(QStringLiteral("copyButton"));
+        if (!add || !copy || copy->isHidden())
+            continue;
+        ++copyButtons;
+        SCOPED_TRACE(copy->text().toStdString());
+        const double light = drawnLightness(add->icon());
+        EXPECT_GT(light, 128) << "the style's button icons are light";
+        EXPECT_NEAR(drawnLightness(copy->icon()), light, 24);
+    }
+    EXPECT_GT(copyButtons, 0);
 }
 
 } // namespace

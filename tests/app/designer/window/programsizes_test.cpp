@@ -6,6 +6,7 @@
 #include "app/common/windowplacement.h"
 #include "app/designer/editors/eqeditor.h"
 #include "app/designer/editors/limitereditor.h"
+#include "app/designer/pages/basicconfigurationwidget.h"
 #include "app/designer/plots/eqplot.h"
 #include "app/designer/plots/groupdelayplot.h"
 #include "app/designer/plots/phaseplot.h"
@@ -20,9 +21,11 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionComboBox>
@@ -30,6 +33,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
 
 namespace {
 
@@ -38,6 +45,7 @@ class DesignerSizesTest : public ProgramFixture, public testing::WithParamInterf
 {
 };
 using DesignerTextsTest = DesignerSizesTest;
+using DesignerDialogSizesTest = DesignerSizesTest;
 
 // The scale the program's start-up computes for a screen of that resolution and the platform's 9 pt font.
 double programScaleAt(double dpi)
@@ -56,6 +64,16 @@ void useProgramLookAt(double factor)
 }
 
 const QRect Screen1920x1200(0, 0, 1920, 1200);
+// A window manager's frame (openbox's: borders, a title bar, a bottom handle).
+const QMargins TypicalFrame(1, 20, 1, 5);
+
+// The client size the designer gets on that screen: its opening size, its frame brought inside the screen.
+QSize openingClientSize(const QWidget *window)
+{
+    const QRect opening = WindowPlacement::fitted(Screen1920x1200, ZanGui::Scaler().size(QSize(1280, 800)),
+                                                  window->minimumSizeHint());
+    return WindowPlacement::frameInside(Screen1920x1200, TypicalFrame, opening, window->minimumSizeHint()).size();
+}
 
 bool shownIn(QWidget *widget, QWidget *top)
 {
@@ -113,8 +131,13 @@ QStringList cutTexts(QWidget *top)
         for (int column = 0; column < table->model()->columnCount(); ++column) {
             if (header->isSectionHidden(column))
                 continue;
+            // What the header's style needs for the text with its padding, as the header measures it.
             const QString text = table->model()->headerData(column, Qt::Horizontal).toString();
-            check(table, QStringLiteral("header"), text, header->font(), header->sectionSize(column) - 8);
+            if (!text.isEmpty() && header->sectionSize(column) < header->sectionSizeHint(column))
+                cut << QStringLiteral("header %1 '%2' needs %3, has %4")
+                           .arg(table->objectName(), text)
+                           .arg(header->sectionSizeHint(column))
+                           .arg(header->sectionSize(column));
         }
     }
     return cut;
@@ -133,9 +156,7 @@ TEST_P(DesignerSizesTest, FitsTheScreenAndKeepsItsPlotsReadable)
         << window->minimumSizeHint().height();
 
     // As the window opens on that screen (the program's own opening size, bounded by the screen).
-    const QSize opening = WindowPlacement::fitted(Screen1920x1200, ZanGui::Scaler().size(QSize(1280, 800)),
-                                                  window->minimumSizeHint())
-                              .size();
+    const QSize opening = openingClientSize(window);
     window->resize(opening);
     PlotGroup *plots = window->plotGroup();
     plots->findChild<ZanGui::AccordeonWidget *>()->setWidgetOpen(plots->phasePlot(), true);
@@ -159,29 +180,41 @@ TEST_P(DesignerSizesTest, FitsTheScreenAndKeepsItsPlotsReadable)
     EXPECT_GE(follow->width(), follow->sizeHint().width());
 }
 
-TEST_P(DesignerTextsTest, EveryPageShowsItsTextsWhole)
+// Shows each page of the designer opened as on a 1920x1200 screen, the crossover of IIR filters, a band in
+// each shown table and the limiter's "Simple" groups, and hands it to look.
+void showEachPage(JovDeveloperWindow *window, const std::function<void(QWidget *page)> &look)
 {
-    useProgramLookAt(programScaleAt(GetParam()));
-    auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
-    ASSERT_TRUE(window);
-    window->resize(WindowPlacement::fitted(Screen1920x1200, ZanGui::Scaler().size(QSize(1280, 800)),
-                                           window->minimumSizeHint())
-                       .size());
+    window->resize(openingClientSize(window));
     QTabWidget *tabs = window->tabWidget();
     for (int page = 0; page < tabs->count(); ++page) {
         SCOPED_TRACE(tabs->tabText(page).toStdString());
         tabs->setCurrentIndex(page);
+        // The crossover as IIR filters: its filter table shown.
+        for (auto *box : tabs->currentWidget()->findChildren<QComboBox *>())
+            if (box->findText(QStringLiteral("Off")) == 0 && box->findText(QStringLiteral("IIR")) > 0)
+                box->setCurrentIndex(box->findText(QStringLiteral("IIR")));
+        QTest::qWait(50);
         for (auto *eq : tabs->currentWidget()->findChildren<EqEditor *>())
             if (shownIn(eq, tabs->currentWidget()))
                 eq->addElement(); // a band, so that its cells can be edited
         for (auto *limiter : tabs->currentWidget()->findChildren<LimiterEditor *>())
             limiter->limiterTypeSelector()->setCurrentIndex(0); // "Simple": the peak and RMS groups shown
         QTest::qWait(200);
-        const QStringList cut = cutTexts(tabs->currentWidget());
+        look(tabs->currentWidget());
+    }
+}
+
+TEST_P(DesignerTextsTest, EveryPageShowsItsTextsWhole)
+{
+    useProgramLookAt(programScaleAt(GetParam()));
+    auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
+    ASSERT_TRUE(window);
+    showEachPage(window, [](QWidget *page) {
+        const QStringList cut = cutTexts(page);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         // A table's cell editors, opened on its first row, in the column the table gives them.
-        for (QTableView *table : tabs->currentWidget()->findChildren<QTableView *>()) {
-            if (!shownIn(table, tabs->currentWidget()) || table->model()->rowCount() == 0)
+        for (QTableView *table : page->findChildren<QTableView *>()) {
+            if (!shownIn(table, page) || table->model()->rowCount() == 0)
                 continue;
             for (int column = 0; column < table->model()->columnCount(); ++column)
                 table->openPersistentEditor(table->model()->index(0, column));
@@ -191,11 +224,76 @@ TEST_P(DesignerTextsTest, EveryPageShowsItsTextsWhole)
             for (int column = 0; column < table->model()->columnCount(); ++column)
                 table->closePersistentEditor(table->model()->index(0, column));
         }
-    }
+    });
     const QStringList cut = cutTexts(window->leftColumn());
     EXPECT_TRUE(cut.isEmpty()) << "the project column: " << cut.join(QLatin1Char('\n')).toStdString();
 }
 
+// The texts that were cut in the program at 192 DPI, where the style's own metrics (frames, spin buttons, a
+// header's padding) follow the screen's resolution too: CTest runs this again on a 192-DPI screen
+// (app_designer_scale2). The Speakers page's distance label and every table header.
+TEST_P(DesignerTextsTest, DistanceLabelAndTableHeadersAreWhole)
+{
+    useProgramLookAt(programScaleAt(GetParam()));
+    auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
+    ASSERT_TRUE(window);
+    bool distanceSeen = false;
+    showEachPage(window, [&](QWidget *page) {
+        QStringList cut;
+        for (const QString &text : cutTexts(page))
+            if (text.startsWith(QLatin1String("header ")) || text.contains(QLatin1String("'Measurement Dist.'")))
+                cut << text;
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        for (QLabel *label : page->findChildren<QLabel *>())
+            distanceSeen = distanceSeen || (label->text() == QLatin1String("Measurement Dist.") && shownIn(label, page));
+    });
+    EXPECT_TRUE(distanceSeen);
+}
+
+// The file dialog of a measurement import ("+" beside an output's measurement) opens at a size from its font:
+// its list shows a dozen names, its folder box a folder's name (at 192 DPI it opened at its 96-DPI size).
+TEST_P(DesignerDialogSizesTest, MeasurementFileDialogGrowsWithTheFont)
+{
+    useProgramLookAt(programScaleAt(GetParam()));
+    auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
+    ASSERT_TRUE(window);
+    auto *page = window->findChild<BasicConfigurationWidget *>();
+    ASSERT_TRUE(page);
+    window->tabWidget()->setCurrentWidget(window->tabWidget()->widget(window->tabWidget()->indexOf(page)));
+    QPushButton *add = nullptr;
+    for (QPushButton *button : page->findChildren<QPushButton *>())
+        if (button->toolTip() == QStringLiteral("Add new measurement from file...") && button->isVisibleTo(page))
+            add = button;
+    ASSERT_TRUE(add);
+
+    QSize size, sizeHint, list;
+    int line = 0, folderBox = 0, character = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        size = dialog->size();
+        sizeHint = dialog->sizeHint();
+        line = dialog->fontMetrics().lineSpacing();
+        character = dialog->fontMetrics().averageCharWidth();
+        if (auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+            list = view->viewport()->size();
+        if (auto *box = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo")))
+            folderBox = box->width();
+        dialog->reject();
+    });
+    poll.start(20);
+    add->click();
+    ASSERT_GT(line, 0) << "no file dialog came up";
+    EXPECT_EQ(size.expandedTo(sizeHint), size);
+    EXPECT_GE(list.height(), 12 * line) << "list " << list.width() << "x" << list.height();
+    EXPECT_GE(list.width(), 40 * character);
+    EXPECT_GE(folderBox, 16 * character);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, DesignerDialogSizesTest, testing::Values(96.0, 192.0));
 INSTANTIATE_TEST_SUITE_P(Dpi, DesignerSizesTest, testing::Values(96.0, 192.0));
 INSTANTIATE_TEST_SUITE_P(Dpi, DesignerTextsTest, testing::Values(96.0, 192.0));
 

@@ -5,6 +5,10 @@
 #include "support/app/programfixture.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -37,6 +41,29 @@ TEST_F(DevicesProgramTest, ControllerWindowFitsItsScreen)
     EXPECT_LE(controller->minimumHeight(), available.height());
     EXPECT_LE(controller->height(), available.height());
     EXPECT_LE(controller->width(), available.width());
+}
+
+// The virtual device manager opens at a size its contents fit in at either scale, with a list of several
+// lines (at 192 DPI it opened 256 px tall, its list a few rows high).
+TEST_F(DevicesProgramTest, VirtualDeviceManagerOpensWithRoomForItsContents)
+{
+    QWidget *manager = openVirtualDeviceManager();
+    ASSERT_TRUE(manager);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->size().expandedTo(manager->sizeHint()), manager->size())
+        << manager->width() << "x" << manager->height() << ", needs " << manager->sizeHint().width() << "x"
+        << manager->sizeHint().height();
+    for (QWidget *part : manager->findChildren<QWidget *>()) {
+        if (!part->isVisibleTo(manager) || !(qobject_cast<QLabel *>(part) || qobject_cast<QPushButton *>(part)
+                                             || qobject_cast<QLineEdit *>(part)))
+            continue;
+        SCOPED_TRACE(part->objectName().toStdString());
+        EXPECT_GE(part->width(), part->sizeHint().width());
+        EXPECT_GE(part->height(), part->sizeHint().height());
+    }
+    auto *list = manager->findChild<QListView *>(QStringLiteral("deviceListView"));
+    ASSERT_TRUE(list);
+    EXPECT_GE(list->viewport()->height(), 8 * list->fontMetrics().lineSpacing());
 }
 
 } // namespace
