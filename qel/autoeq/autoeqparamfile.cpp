@@ -192,6 +192,10 @@ QByteArray withPlainZeros(const QByteArray &json)
         // Beyond the doubles, the parser's table of powers of ten is read past its end.
         if (!zero && order > MaxDecimalOrder)
             throw AutoEqParamFileError(QStringLiteral("a number beyond the range of a double: %1").arg(QString::fromLatin1(json.mid(at, std::min(end - at, 24)))));
+        // "0e0e66" is no JSON, but its zero written "0.0" would join what follows into "0.0e66": a
+        // valid number again, and one beyond the fast path.
+        if (zero && !plain && end < json.size() && (json.at(end) == 'e' || json.at(end) == 'E'))
+            throw AutoEqParamFileError(QStringLiteral("a malformed number: %1").arg(QString::fromLatin1(json.mid(at, std::min(end - at + 1, 24)))));
         out += zero && !plain ? QByteArray(negative ? "-0.0" : "0.0") : json.mid(at, end - at);
         at = end;
     }

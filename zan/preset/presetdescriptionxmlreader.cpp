@@ -17,6 +17,24 @@ namespace {
 
 using Bases = std::map<QString, std::unique_ptr<PresetDescription>>;
 
+// The value types presets store (the preset reader's parsers). Any other type Qt knows by name is
+// unknown here: a kind's default of it is made at once, and some (QBitmap, QPixmap, QCursor) end the
+// process where no QGuiApplication exists.
+bool isStoredType(int type)
+{
+    switch (type) {
+    case QMetaType::Void:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Double:
+    case QMetaType::QString:
+    case QMetaType::QColor:
+        return true;
+    default:
+        return type == registerFloatVectorMetaType();
+    }
+}
+
 // One pass over one document.
 class DescriptionParser
 {
@@ -127,6 +145,8 @@ void DescriptionParser::readTreeItemProperties()
                     type = TreeItemDescription::EnumerationType;
                 } else {
                     type = QMetaType::type(typeName.toUtf8().constData());
+                    if (!isStoredType(type))
+                        type = QMetaType::UnknownType;
                     if (type == QMetaType::UnknownType)
                         qCCritical(Zan::lcPreset) << "Unknown type in Config file:" << typeName;
                 }

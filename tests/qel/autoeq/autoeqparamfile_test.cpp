@@ -105,10 +105,13 @@ TEST(AutoEqParamFileTest, ZerosInAnySpellingReadAsZero)
             ADD_FAILURE() << qPrintable(e.message());
         }
     }
-    // Text that only looks like a zero stays as it is: in a name, and where the number is malformed.
-    QByteArray malformed = text;
-    malformed.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": 0.,");
-    EXPECT_THROW(File::fromJson(malformed), Qel::AutoEqParamFileError);
+    // Text that only looks like a zero stays as it is: in a name, and where the number is malformed. A
+    // zero written plainly must not join an exponent after it into a number that was not there.
+    for (const char *spelling : {"0.", "0e0e66", "-0.0000000000000000000000000e5E-9", "0.00E1e400"}) {
+        QByteArray malformed = text;
+        malformed.replace("\"slopeDbOctave\": -1.5,", QByteArray("\"slopeDbOctave\": ") + spelling + ",");
+        EXPECT_THROW(File::fromJson(malformed), Qel::AutoEqParamFileError) << spelling;
+    }
     // From 10^309 up the parser read its table of powers of ten beyond the end: refused, as infinities are.
     for (const QByteArray &huge : {QByteArray(180, '3') + "e222", "3" + QByteArray(400, '5'), QByteArray("0.000001e315")}) {
         QByteArray json = text;

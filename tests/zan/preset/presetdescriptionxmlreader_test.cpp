@@ -166,6 +166,46 @@ TEST_F(PresetDescriptionXmlReaderTest, KindIsCreatedOnceNameTagAndTypeAreKnown)
     EXPECT_TRUE(log.has(QtCriticalMsg, {"Unknown type in Config file:", "NoSuchType"})) << log.text().toStdString();
 }
 
+// Only the value types presets store make a typed kind; any other name, also one Qt knows (a paint
+// device's default aborted a process without a QGuiApplication), is an unknown type.
+TEST_F(PresetDescriptionXmlReaderTest, OnlyTheStoredValueTypesMakeATypedKind)
+{
+    const struct
+    {
+        const char *name;
+        int type;
+    } cases[] = {
+        {"void", QMetaType::Void},
+        {"bool", QMetaType::Bool},
+        {"int", QMetaType::Int},
+        {"double", QMetaType::Double},
+        {"QString", QMetaType::QString},
+        {"QColor", QMetaType::QColor},
+        {"FloatVector", registerFloatVectorMetaType()},
+        {"enum", TreeItemDescription::EnumerationType},
+        {"QBitmap", QMetaType::UnknownType},
+        {"QPixmap", QMetaType::UnknownType},
+        {"QCursor", QMetaType::UnknownType},
+        {"QStringList", QMetaType::UnknownType},
+        {"QObject*", QMetaType::UnknownType},
+        {"float", QMetaType::UnknownType},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        PresetDescription fresh;
+        QBuffer buffer;
+        buffer.setData(doc(kindXml("k", c.name)));
+        buffer.open(QIODevice::ReadOnly);
+        reader.read(&buffer, &fresh);
+        const TreeItemDescription *k = fresh.itemDescriptionByXmlTag(QStringLiteral("k"));
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->qType(), c.type);
+        EXPECT_EQ(log.has(QtCriticalMsg, {"Unknown type in Config file:", c.name}), c.type == QMetaType::UnknownType)
+            << log.text().toStdString();
+    }
+}
+
 TEST_F(PresetDescriptionXmlReaderTest, DefaultsOfUnsupportedTypesAreLoggedAndIgnored)
 {
     LogCapture log;
