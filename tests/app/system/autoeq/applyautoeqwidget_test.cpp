@@ -228,9 +228,16 @@ protected:
         EXPECT_TRUE(widget->isWaitingForModelCurve());
         autoEq->registerInterest();
         EXPECT_TRUE(waitFor([&] { return !source.pending.isEmpty(); }));
-        source.finishLast(liftCurves());
-        // The curve is computed on the pool: under the sanitizers on a busy machine that takes seconds.
-        EXPECT_TRUE(waitFor([&] { return !widget->isWaitingForModelCurve() && autoEq->isModelCurveValid(); }, 60000));
+        const Qel::Kep::AutoEqCurves lift = liftCurves();
+        source.finishLast(lift);
+        // The curve is computed on the pool: under the sanitizers on a busy machine that takes seconds, and a
+        // trigger arriving meanwhile asks for it again.
+        EXPECT_TRUE(waitFor(
+            [&] {
+                source.finishOpen(lift);
+                return !widget->isWaitingForModelCurve() && autoEq->isModelCurveValid();
+            },
+            60000));
         return autoEq;
     }
     void TearDown() override

@@ -20,5 +20,14 @@ public:
         pending.last().reportResult(curves);
         pending.last().reportFinished();
     }
+    // Answers every request still open, as a real source would: a later trigger may ask again.
+    void finishOpen(const Qel::Kep::AutoEqCurves &curves)
+    {
+        for (auto &request : pending)
+            if (!request.isFinished() && !request.isCanceled()) {
+                request.reportResult(curves);
+                request.reportFinished();
+            }
+    }
     QVector<QFutureInterface<Qel::Kep::AutoEqCurves>> pending;
 };
