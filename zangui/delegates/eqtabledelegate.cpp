@@ -7,6 +7,7 @@
 #include "zangui/models/abstracttreetablemodel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
@@ -14,6 +15,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionSpinBox>
 
 namespace ZanGui {
 
@@ -26,12 +28,57 @@ QString editorType(const QModelIndex &index)
     return index.data(AbstractTreeTableModel::EditorTypeRole).toString();
 }
 
+// Sets the box up for the cell and makes it at least as wide as it needs to show the cell's value whole
+// at the style's metrics (the view widens an editor to its minimum where the column is narrower).
+void setUpScalarEditor(QDoubleSpinBox *box, const QModelIndex &index)
+{
+    applyResolution(box, index.data(AbstractTreeTableModel::StepRole).toDouble());
+    box->setRange(index.data(AbstractTreeTableModel::MinimumRole).toDouble(),
+                  index.data(AbstractTreeTableModel::MaximumRole).toDouble());
+    box->setSuffix(index.data(AbstractTreeTableModel::SuffixRole).toString());
+    const QString text = box->textFromValue(index.data(Qt::EditRole).toDouble()) + box->suffix();
+    box->ensurePolished();
+    // What the box keeps of its width around its line edit, as it lays that out.
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.buttonSymbols = box->buttonSymbols();
+    option.frame = box->hasFrame();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    option.rect = QRect(0, 0, 1000, box->sizeHint().height());
+    const QRect field = box->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, box);
+    // The line edit keeps 2 px either side of its text and room for the cursor.
+    constexpr int LineEditMargins = 2 * 2 + 1;
+    box->setMinimumWidth(option.rect.width() - field.width() + LineEditMargins + box->fontMetrics().horizontalAdvance(text));
+}
+
 } // namespace
 
 EqTableDelegate::EqTableDelegate(QAbstractItemView *view)
     : QStyledItemDelegate(view)
     , m_view(view)
 {
+}
+
+EqTableDelegate::~EqTableDelegate() = default;
+
+QSize EqTableDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    if (editorType(index) != QLatin1String("scalar"))
+        return hint;
+    if (!m_measuredEditor)
+        m_measuredEditor.reset(static_cast<QDoubleSpinBox *>(EqTableDelegate::createEditor(nullptr, option, index)));
+    else
+        setUpScalarEditor(m_measuredEditor.get(), index);
+    // The editor lies in the cell's text rectangle, which keeps the style's margins inside the cell.
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    item.rect = QRect(0, 0, 1000, hint.height());
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margins = item.rect.width() - style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).width();
+    hint.setWidth(qMax(hint.width(), m_measuredEditor->minimumWidth() + margins));
+    return hint;
 }
 
 QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
@@ -53,10 +100,7 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         // A cell is narrow: the arrows would leave too little of it for the value (the wheel and the
         // arrow keys still step it).
         box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        applyResolution(box, index.data(AbstractTreeTableModel::StepRole).toDouble());
-        box->setRange(index.data(AbstractTreeTableModel::MinimumRole).toDouble(),
-                      index.data(AbstractTreeTableModel::MaximumRole).toDouble());
-        box->setSuffix(index.data(AbstractTreeTableModel::SuffixRole).toString());
+        setUpScalarEditor(box, index);
         return box;
     }
     if (type == QLatin1String("button"))

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QDoubleSpinBox;
 class QAbstractItemView;
 
 namespace ZanGui {
@@ -19,12 +20,15 @@ class EqTableDelegate : public QStyledItemDelegate
 public:
     // The view also becomes the delegate's parent.
     explicit EqTableDelegate(QAbstractItemView *view);
+    ~EqTableDelegate() override;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A scalar cell is as wide as its editor needs to show the cell's text whole.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The widget of a "button" cell: a remove button or a check box.
     virtual std::unique_ptr<QAbstractButton> createButtonForIndex(const QModelIndex &index) const;
@@ -52,6 +56,8 @@ protected:
 
 private:
     QAbstractItemView *m_view;
+    // Never shown: a scalar editor as createEditor() makes it, to measure its text and frame.
+    mutable std::unique_ptr<QDoubleSpinBox> m_measuredEditor;
 };
 
 } // namespace ZanGui

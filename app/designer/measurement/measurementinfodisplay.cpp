@@ -16,6 +16,8 @@
 #include <QSignalBlocker>
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -68,18 +70,18 @@ MeasurementInfoDisplay::MeasurementInfoDisplay(Qel::MeasurementListModel *model,
     auto *grid = new QGridLayout(this);
     grid->setVerticalSpacing(scaler.px(3));
     grid->setContentsMargins(scaler.px(3), scaler.px(3), scaler.px(3), scaler.px(3));
-    grid->addWidget(m_icon, 0, 0, 3, 1);
-    grid->addWidget(new QLabel(tr("Sampling Rate:")), 0, 1);
-    grid->addWidget(m_rate, 0, 2);
-    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 3, 2, 1);
-    grid->addWidget(new QLabel(tr("Samples:")), 0, 4);
-    grid->addWidget(m_samples, 0, 5);
-    grid->addWidget(new QLabel(tr("Impulse Start:")), 1, 1);
-    grid->addWidget(m_start, 1, 2);
-    grid->addWidget(new QLabel(tr("Impulse Centre:")), 1, 4);
-    grid->addWidget(m_centre, 1, 5);
-    grid->addWidget(new QLabel(tr("Voltage:")), 2, 1);
-    grid->addWidget(m_voltage, 2, 2);
+    // One value a row: side by side in pairs the labels were cut in the page column at a high scale.
+    const std::pair<QString, QWidget *> rows[] = {{tr("Sampling Rate:"), m_rate},
+                                                  {tr("Samples:"), m_samples},
+                                                  {tr("Impulse Start:"), m_start},
+                                                  {tr("Impulse Centre:"), m_centre},
+                                                  {tr("Voltage:"), m_voltage}};
+    grid->addWidget(m_icon, 0, 0, int(std::size(rows)), 1);
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        grid->addWidget(new QLabel(rows[row].first), row, 1);
+        grid->addWidget(rows[row].second, row, 2);
+    }
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 3);
 
     connect(m_voltage, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &MeasurementInfoDisplay::onVoltageEdited);
     connect(model, &Qel::MeasurementListModel::measurementVoltageChanged, this,
