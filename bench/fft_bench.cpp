@@ -6,7 +6,9 @@
 // both alike, and report ours_ns, fftw_ns and ratio = ours / FFTW, with ratio_median (the median over
 // the pairs of batches) and ratio_best (fastest batch against fastest batch); the second argument picks
 // our engine (0: the widest the processor runs, 1: SSE, 2: plain floats). FFTW's measured plans, and so
-// the ratios, differ by a few percent from one process to the next: compare several runs.
+// the ratios, differ by a few percent from one process to the next: compare several runs. With
+// CORVANA_FFTW_WISDOM naming a file, FFTW plans from the wisdom in it where it has some and adds what it
+// measured, so that runs of two builds of ours compare against the same FFTW plans.
 #include "zan/fft/pffft.h"
 #include "zan/fft/pffftkernels.h"
 
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -62,12 +65,21 @@ private:
     float *m_input, *m_output, *m_work;
 };
 
+// The file CORVANA_FFTW_WISDOM names, or null.
+const char *wisdomFile()
+{
+    const char *file = std::getenv("CORVANA_FFTW_WISDOM");
+    return file && *file ? file : nullptr;
+}
+
 // FFTW's out-of-place forward transform of one kind and size.
 class Fftw
 {
 public:
     Fftw(int n, int kind)
     {
+        if (const char *file = wisdomFile())
+            fftwf_import_wisdom_from_filename(file); // a missing file leaves no wisdom: FFTW measures
         const int floats = kind == PFFFT_REAL ? n : 2 * n;
         m_input = fftwf_alloc_real(floats);
         m_output = fftwf_alloc_complex(kind == PFFFT_REAL ? n / 2 + 1 : n);
@@ -75,6 +87,8 @@ public:
                      ? fftwf_plan_dft_r2c_1d(n, m_input, m_output, FFTW_MEASURE)
                      : fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex *>(m_input), m_output, FFTW_FORWARD, FFTW_MEASURE);
         fillSignal(m_input, floats); // after planning: FFTW_MEASURE overwrites the arrays
+        if (const char *file = wisdomFile())
+            fftwf_export_wisdom_to_filename(file);
     }
     ~Fftw()
     {
