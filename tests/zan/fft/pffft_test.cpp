@@ -138,6 +138,49 @@ double maxError(const std::vector<cd> &a, const std::vector<cd> &b)
     return e;
 }
 
+// The DFT in long double by an iterative radix-2 FFT, for sizes beyond a direct DFT's reach: each
+// twiddle taken from its own angle, so the error stays near long double's epsilon times log2 n.
+// Forward: X(k) = sum x(t) e^(-2 pi i k t / n); n a power of two.
+std::vector<std::complex<long double>> referenceFft(const std::vector<cd> &in, bool backward)
+{
+    using cl = std::complex<long double>;
+    const std::size_t n = in.size();
+    std::vector<cl> a(n);
+    for (std::size_t i = 0, j = 0; i < n; ++i) {
+        a[j] = cl(in[i].real(), in[i].imag());
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j |= bit;
+    }
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        std::vector<cl> w(len / 2);
+        for (std::size_t k = 0; k < len / 2; ++k)
+            w[k] = std::polar(1.0L, (backward ? 2.0L : -2.0L) * pi * static_cast<long double>(k) / static_cast<long double>(len));
+        for (std::size_t start = 0; start < n; start += len) {
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const cl u = a[start + k], v = a[start + k + len / 2] * w[k];
+                a[start + k] = u + v;
+                a[start + k + len / 2] = u - v;
+            }
+        }
+    }
+    return a;
+}
+
+// The RMS of the difference over the RMS of the reference.
+double relativeRms(const std::vector<cd> &values, const std::vector<std::complex<long double>> &reference)
+{
+    long double diff = 0.0L, norm = 0.0L;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::complex<long double> v(values[i].real(), values[i].imag());
+        diff += std::norm(v - reference[i]);
+        norm += std::norm(reference[i]);
+    }
+    return static_cast<double>(std::sqrt(diff / norm));
+}
+
 // Runs the transforms on one engine while it lives, then goes back to the widest.
 class PathScope
 {
@@ -264,6 +307,44 @@ TEST(PffftTransform, matchesDirectDft)
             }
         }
     }
+    }
+}
+
+// The complex sizes the benchmark measures against FFTW, on every path and both directions, against the
+// long-double reference. The relative RMS error of a single-precision FFT grows slowly with the size
+// (1.1e-7 at 1024 to 1.6e-7 at 262144 on every path here); the bound of 5e-7 is far below what a wrong
+// twiddle, pass or permutation anywhere gives. The reference is checked against the direct DFT first.
+TEST(PffftTransform, complexSizesMatchTheLongDoubleReference)
+{
+    {
+        const int n = 1024;
+        const Floats input = randomFloats(2 * n, 61);
+        const std::vector<cd> values = asComplex(input, n, Complex, false);
+        const std::vector<cd> direct = directDft(values, n, false, n);
+        ASSERT_LT(relativeRms(direct, referenceFft(values, false)), 1e-13);
+    }
+    struct Case
+    {
+        int n;
+        bool backward;
+    };
+    const Case cases[] = {{1024, false},  {1024, true},  {4096, false},   {4096, true},   {16384, false},
+                          {16384, true},  {65536, false}, {65536, true},  {262144, false}, {262144, true}};
+    unsigned seed = 100;
+    for (const Case &c : cases) {
+        SetupPtr s(pffft_new_setup(c.n, Complex));
+        ASSERT_NE(s, nullptr);
+        const Floats input = randomFloats(2 * c.n, seed++);
+        const std::vector<std::complex<long double>> expected = referenceFft(asComplex(input, c.n, Complex, false), c.backward);
+        for (const Zan::FftPath path : AllPaths) {
+            const PathScope scope(path);
+            if (!scope.active())
+                continue;
+            SCOPED_TRACE(testing::Message() << pathName(path) << " n " << c.n << " backward " << c.backward);
+            Floats out(2 * c.n), work(2 * c.n);
+            pffft_transform_ordered(s.get(), input.data(), out.data(), work.data(), c.backward ? PFFFT_BACKWARD : PFFFT_FORWARD);
+            EXPECT_LT(relativeRms(asComplex(out, c.n, Complex, false), expected), 5e-7);
+        }
     }
 }
 
