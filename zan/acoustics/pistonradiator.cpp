@@ -350,7 +350,8 @@ struct AddValues
         im = pIm;
     }
 
-    CORVANA_AVX2 void points4(std::size_t i, std::size_t j, __m256d re, __m256d im) const
+    // Four points' values at frequency j times its factor, as they are added.
+    CORVANA_AVX2 void weighted4(std::size_t j, __m256d &re, __m256d &im) const
     {
         if (factor) {
             const double *f = reinterpret_cast<const double *>(factor + j);
@@ -359,6 +360,11 @@ struct AddValues
             unfused(re);
             unfused(im);
         }
+    }
+
+    CORVANA_AVX2 void points4(std::size_t i, std::size_t j, __m256d re, __m256d im) const
+    {
+        weighted4(j, re, im);
         const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
         add(sum + 2 * (i * n + j), _mm256_castpd256_pd128(lo));
         add(sum + 2 * ((i + 1) * n + j), _mm256_castpd256_pd128(hi));
@@ -400,6 +406,32 @@ struct AddValues
     }
 };
 
+// Adds two pistons' values to one sum in one pass, the first's before the second's, each times its own
+// factor: the sums as the two pistons' passes one after the other give them.
+struct AddPairValues
+{
+    AddValues first, second;
+
+    CORVANA_AVX2 void points4(std::size_t i, std::size_t j, __m256d re, __m256d im, __m256d re2, __m256d im2) const
+    {
+        first.weighted4(j, re, im);
+        second.weighted4(j, re2, im2);
+        const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
+        const __m256d lo2 = _mm256_unpacklo_pd(re2, im2), hi2 = _mm256_unpackhi_pd(re2, im2);
+        double *sum = first.sum;
+        const std::size_t n = first.n;
+        add(sum + 2 * (i * n + j), _mm256_castpd256_pd128(lo), _mm256_castpd256_pd128(lo2));
+        add(sum + 2 * ((i + 1) * n + j), _mm256_castpd256_pd128(hi), _mm256_castpd256_pd128(hi2));
+        add(sum + 2 * ((i + 2) * n + j), _mm256_extractf128_pd(lo, 1), _mm256_extractf128_pd(lo2, 1));
+        add(sum + 2 * ((i + 3) * n + j), _mm256_extractf128_pd(hi, 1), _mm256_extractf128_pd(hi2, 1));
+    }
+
+    CORVANA_AVX2 static void add(double *at, __m128d v, __m128d v2)
+    {
+        _mm_storeu_pd(at, _mm_add_pd(_mm_add_pd(_mm_loadu_pd(at), v), v2));
+    }
+};
+
 // Puts the plain evaluation's values into the lanes marked special: lane l's value is slow(l).
 template <typename Slow>
 CORVANA_AVX2 inline void replaceSpecialLanes(Values4 &v, std::size_t lanes, const Slow &slow)
@@ -415,6 +447,45 @@ CORVANA_AVX2 inline void replaceSpecialLanes(Values4 &v, std::size_t lanes, cons
         }
     v.re = _mm256_load_pd(re);
     v.im = _mm256_load_pd(im);
+}
+
+// The geometries of groups groups of four points and, per frequency, whether the chunk's values need no
+// lane checks.
+CORVANA_AVX2 inline void chunkGeometries(const TermArrays &t, const Point *p, std::size_t groups, Geometry4 *geometries,
+                                         unsigned char *unchecked)
+{
+    double farthest = 0.0;
+    bool finite = true;
+    for (std::size_t c = 0; c < groups; ++c) {
+        const Point *q = p + 4 * c;
+        geometries[c] = geometry4(_mm256_set_pd(q[3].x, q[2].x, q[1].x, q[0].x), _mm256_set_pd(q[3].y, q[2].y, q[1].y, q[0].y),
+                                  _mm256_set_pd(q[3].z, q[2].z, q[1].z, q[0].z));
+        const double f = farthestFinite(geometries[c]);
+        finite = finite && f > 0.0;
+        farthest = std::max(farthest, f);
+    }
+    for (std::size_t j = 0; j < t.n; ++j)
+        unchecked[j] = finite && takesUnchecked(t, j, farthest);
+}
+
+// The values of a group of four points at frequency j, the plain evaluation's in the special lanes.
+template <typename Slow>
+CORVANA_AVX2 inline __attribute__((always_inline)) Values4 groupValues(const double *interval, const TermArrays &t, std::size_t j,
+                                                                       bool unchecked, const Geometry4 &g, bool &lanesKnown,
+                                                                       PistonRadiator::PassGeometry *lanes, const Slow &slow)
+{
+    const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
+    const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
+    Values4 v = unchecked ? values4<false>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g)
+                          : values4(interval, k, rate, scale, kRadius, _mm256_broadcast_sd(t.outOfRange + j), g);
+    if (v.special) {
+        if (!lanesKnown) {
+            laneGeometries(g, lanes);
+            lanesKnown = true;
+        }
+        replaceSpecialLanes(v, 4, [&](std::size_t l) { return slow(j, lanes[l]); });
+    }
+    return v;
 }
 
 // The field of nPoints points for the terms' n frequencies, handed to the sink point after point: four
@@ -435,33 +506,11 @@ CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::siz
     while (i + 4 <= nPoints) {
         const std::size_t groups = std::min(ChunkGroups, (nPoints - i) / 4);
         Geometry4 geometries[ChunkGroups];
-        double farthest = 0.0;
-        bool finite = true;
-        for (std::size_t c = 0; c < groups; ++c) {
-            const Point *q = p + i + 4 * c;
-            geometries[c] = geometry4(_mm256_set_pd(q[3].x, q[2].x, q[1].x, q[0].x), _mm256_set_pd(q[3].y, q[2].y, q[1].y, q[0].y),
-                                      _mm256_set_pd(q[3].z, q[2].z, q[1].z, q[0].z));
-            const double f = farthestFinite(geometries[c]);
-            finite = finite && f > 0.0;
-            farthest = std::max(farthest, f);
-        }
-        for (std::size_t j = 0; j < n; ++j)
-            unchecked[j] = finite && takesUnchecked(t, j, farthest);
+        chunkGeometries(t, p + i, groups, geometries, unchecked.data());
         for (std::size_t c = 0; c < groups; ++c, i += 4) {
-            const Geometry4 &g = geometries[c];
             bool lanesKnown = false;
             for (std::size_t j = 0; j < n; ++j) {
-                const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
-                const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
-                Values4 v = unchecked[j] ? values4<false>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g)
-                                         : values4(interval, k, rate, scale, kRadius, _mm256_broadcast_sd(t.outOfRange + j), g);
-                if (v.special) {
-                    if (!lanesKnown) {
-                        laneGeometries(g, lanes);
-                        lanesKnown = true;
-                    }
-                    replaceSpecialLanes(v, 4, [&](std::size_t l) { return slow(j, lanes[l]); });
-                }
+                const Values4 v = groupValues(interval, t, j, unchecked[j], geometries[c], lanesKnown, lanes, slow);
                 sink.points4(i, j, v.re, v.im);
             }
         }
@@ -486,6 +535,38 @@ CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::siz
         }
     }
 }
+// Two pistons of the same terms at once, the first at points p, the second at q (each in its own
+// coordinates), over the points in whole groups of four: each value as pistonFieldsAvx2 computes it, each
+// piston's decided over a chunk from its own distances. Gives the number of points done; the caller adds
+// the rest.
+template <typename Slow, typename Slow2>
+CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *p, const Point *q, std::size_t nPoints,
+                                              const AddPairValues &sink, const Slow &slow, const Slow2 &slow2)
+{
+    const double *interval = PistonDirectivityDetail::intervalTable();
+    const std::size_t n = t.n;
+    PistonRadiator::PassGeometry lanes[4], lanes2[4];
+    constexpr std::size_t ChunkGroups = 16;
+    thread_local std::vector<unsigned char> unchecked;
+    unchecked.resize(2 * n);
+    std::size_t i = 0;
+    while (i + 4 <= nPoints) {
+        const std::size_t groups = std::min(ChunkGroups, (nPoints - i) / 4);
+        Geometry4 geometries[ChunkGroups], geometries2[ChunkGroups];
+        chunkGeometries(t, p + i, groups, geometries, unchecked.data());
+        chunkGeometries(t, q + i, groups, geometries2, unchecked.data() + n);
+        for (std::size_t c = 0; c < groups; ++c, i += 4) {
+            bool lanesKnown = false, lanesKnown2 = false;
+            for (std::size_t j = 0; j < n; ++j) {
+                const Values4 v = groupValues(interval, t, j, unchecked[j], geometries[c], lanesKnown, lanes, slow);
+                const Values4 v2 = groupValues(interval, t, j, unchecked[n + j], geometries2[c], lanesKnown2, lanes2, slow2);
+                sink.points4(i, j, v.re, v.im, v2.re, v2.im);
+            }
+        }
+    }
+    return i;
+}
+
 // The vectorised pass where the processor has AVX2 and FMA; whether it ran.
 template <typename Terms, typename Sink, typename Slow>
 bool avx2Pass(const Terms &t, const Point *p, std::size_t nPoints, const Sink &sink, const Slow &slow)
@@ -721,6 +802,37 @@ void PistonRadiator::addFieldsInto(const FrequencyTerms &t, const Point *points,
     }
 }
 
+bool PistonRadiator::sharesPassesWith(const FrequencyTerms &t, const PistonRadiator &other, const FrequencyTerms &otherTerms) const
+{
+    const auto same = [](const std::vector<double> &a, const std::vector<double> &b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    return m_radius == other.m_radius && same(t.omegas, otherTerms.omegas) && same(t.k, otherTerms.k) &&
+           same(t.dampingRate, otherTerms.dampingRate) && same(t.scale, otherTerms.scale) && same(t.kRadius, otherTerms.kRadius) &&
+           same(t.outOfRange, otherTerms.outOfRange);
+}
+
+void PistonRadiator::addPairFieldsInto(const FrequencyTerms &t, const PistonRadiator &other, const Point *p, const Point *q,
+                                       std::size_t nPoints, const std::complex<double> *factor,
+                                       const std::complex<double> *otherFactor, std::complex<double> *sum) const
+{
+    const std::size_t n = t.omegas.size();
+    std::size_t done = 0;
+#ifdef CORVANA_PISTON_AVX2
+    if (avx2Available() && n > 0) {
+        const TermArrays terms{t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), n};
+        double *s = reinterpret_cast<double *>(sum);
+        done = pistonPairFieldsAvx2(
+            terms, p, q, nPoints, AddPairValues{AddValues{s, n, factor}, AddValues{s, n, otherFactor}},
+            [&](std::size_t j, const PassGeometry &g) { return valueAt(t, j, g); },
+            [&](std::size_t j, const PassGeometry &g) { return other.valueAt(t, j, g); });
+    }
+#endif
+    // The points left, the first piston's values before the second's, as in the pass.
+    addFieldsInto(t, p + done, nPoints - done, factor, sum + done * n);
+    other.addFieldsInto(t, q + done, nPoints - done, otherFactor, sum + done * n);
+}
+
 std::vector<std::complex<double>> PistonRadiator::fieldVectorInMyCoords(const std::vector<double> &omegas,
                                                                         const Point &p) const
 {
@@ -760,6 +872,22 @@ public:
         Q_ASSERT(nOmegas == m_terms->omegas.size());
         Q_UNUSED(nOmegas)
         m_piston.addFieldsInto(*m_terms, p, nPoints, factor, sum);
+    }
+
+    bool sharesPassesWith(const RadiatorFieldKernel &other) const override
+    {
+        const auto *piston = dynamic_cast<const FieldKernel *>(&other);
+        return piston && m_piston.sharesPassesWith(*m_terms, piston->m_piston, *piston->m_terms);
+    }
+
+    void addPairFieldsInMyCoords(const RadiatorFieldKernel &other, const Point *p, const Point *q, std::size_t nPoints,
+                                 std::size_t nOmegas, const std::complex<double> *factor, const std::complex<double> *otherFactor,
+                                 std::complex<double> *sum) const override
+    {
+        Q_ASSERT(nOmegas == m_terms->omegas.size());
+        Q_ASSERT(sharesPassesWith(other));
+        Q_UNUSED(nOmegas)
+        m_piston.addPairFieldsInto(*m_terms, static_cast<const FieldKernel &>(other).m_piston, p, q, nPoints, factor, otherFactor, sum);
     }
 
 private:
