@@ -200,8 +200,9 @@ struct Values4
 // whichever lane and pass it is computed. Lanes whose arguments the kernels do not take are marked;
 // Checked false where the caller knows that every lane's frequency is in range and its distance finite
 // and that every lane's absorption exponent and phase stay within the kernels (only the directivity's
-// far lanes are marked then).
-template <bool Checked = true>
+// far lanes are marked then). SeriesOnly where every lane's k a sin(theta) lies below SmallArgumentEnd
+// (the frequency's k a does): the series without the lanes' test.
+template <bool Checked = true, bool SeriesOnly = false>
 CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double *interval, __m256d k, __m256d rate,
                                                                    __m256d scale, __m256d kRadius, __m256d outOfRange,
                                                                    const Geometry4 &g)
@@ -214,11 +215,13 @@ CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double 
     // Each lane takes the series where its argument is small, the table elsewhere; the table only when a
     // lane needs it.
     const __m256d xd = _mm256_mul_pd(kRadius, g.sinTheta);
-    const __m256d small = _mm256_and_pd(_mm256_cmp_pd(xd, zero, _CMP_GE_OQ), _mm256_cmp_pd(xd, _mm256_set1_pd(SmallArgumentEnd), _CMP_LT_OQ));
     __m256d far = zero;
     __m256d directivity = smallDirectivity4(xd);
-    if (_mm256_movemask_pd(small) != 0xf)
-        directivity = _mm256_blendv_pd(PistonDirectivityDetail::nearDirectivity4(interval, xd, far), directivity, small);
+    if constexpr (!SeriesOnly) {
+        const __m256d small = _mm256_and_pd(_mm256_cmp_pd(xd, zero, _CMP_GE_OQ), _mm256_cmp_pd(xd, _mm256_set1_pd(SmallArgumentEnd), _CMP_LT_OQ));
+        if (_mm256_movemask_pd(small) != 0xf)
+            directivity = _mm256_blendv_pd(PistonDirectivityDetail::nearDirectivity4(interval, xd, far), directivity, small);
+    }
     amplitude = _mm256_mul_pd(amplitude, directivity);
     const __m256d phase = _mm256_fnmadd_pd(k, g.r, _mm256_set1_pd(HalfPi));
     __m256d c, s;
@@ -226,7 +229,7 @@ CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double 
     const __m256d re = _mm256_mul_pd(_mm256_mul_pd(g.inverse, c), amplitude);
     const __m256d im = _mm256_mul_pd(_mm256_mul_pd(g.inverse, s), amplitude);
     if constexpr (!Checked)
-        return {re, im, _mm256_movemask_pd(far)};
+        return {re, im, SeriesOnly ? 0 : _mm256_movemask_pd(far)};
     // A finite magnitude less itself is 0; infinities and NaN give NaN.
     const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(g.inverse, g.inverse), zero, _CMP_EQ_OQ);
     const __m256d phaseTaken = _mm256_and_pd(_mm256_cmp_pd(phase, _mm256_set1_pd(1e6), _CMP_LT_OQ),
@@ -449,8 +452,10 @@ CORVANA_AVX2 inline void replaceSpecialLanes(Values4 &v, std::size_t lanes, cons
     v.im = _mm256_load_pd(im);
 }
 
-// The geometries of groups groups of four points and, per frequency, whether the chunk's values need no
-// lane checks.
+// What a chunk's values at a frequency need: lane checks; none; none and no directivity table either.
+enum ChunkChecks : unsigned char { LaneChecks, NoChecks, NoChecksSeriesOnly };
+
+// The geometries of groups groups of four points and, per frequency, the checks the chunk's values need.
 CORVANA_AVX2 inline void chunkGeometries(const TermArrays &t, const Point *p, std::size_t groups, Geometry4 *geometries,
                                          unsigned char *unchecked)
 {
@@ -464,20 +469,24 @@ CORVANA_AVX2 inline void chunkGeometries(const TermArrays &t, const Point *p, st
         finite = finite && f > 0.0;
         farthest = std::max(farthest, f);
     }
-    for (std::size_t j = 0; j < t.n; ++j)
-        unchecked[j] = finite && takesUnchecked(t, j, farthest);
+    for (std::size_t j = 0; j < t.n; ++j) {
+        const bool seriesOnly = t.kRadius[j] >= 0.0 && t.kRadius[j] < SmallArgumentEnd;
+        unchecked[j] = finite && takesUnchecked(t, j, farthest) ? (seriesOnly ? NoChecksSeriesOnly : NoChecks) : LaneChecks;
+    }
 }
 
 // The values of a group of four points at frequency j, the plain evaluation's in the special lanes.
 template <typename Slow>
 CORVANA_AVX2 inline __attribute__((always_inline)) Values4 groupValues(const double *interval, const TermArrays &t, std::size_t j,
-                                                                       bool unchecked, const Geometry4 &g, bool &lanesKnown,
+                                                                       unsigned char checks, const Geometry4 &g, bool &lanesKnown,
                                                                        PistonRadiator::PassGeometry *lanes, const Slow &slow)
 {
     const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
     const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
-    Values4 v = unchecked ? values4<false>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g)
-                          : values4(interval, k, rate, scale, kRadius, _mm256_broadcast_sd(t.outOfRange + j), g);
+    if (checks == NoChecksSeriesOnly)
+        return values4<false, true>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g);
+    Values4 v = checks == NoChecks ? values4<false>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g)
+                                   : values4(interval, k, rate, scale, kRadius, _mm256_broadcast_sd(t.outOfRange + j), g);
     if (v.special) {
         if (!lanesKnown) {
             laneGeometries(g, lanes);
@@ -558,8 +567,18 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
         for (std::size_t c = 0; c < groups; ++c, i += 4) {
             bool lanesKnown = false, lanesKnown2 = false;
             for (std::size_t j = 0; j < n; ++j) {
-                const Values4 v = groupValues(interval, t, j, unchecked[j], geometries[c], lanesKnown, lanes, slow);
-                const Values4 v2 = groupValues(interval, t, j, unchecked[n + j], geometries2[c], lanesKnown2, lanes2, slow2);
+                const Geometry4 &g = geometries[c], &g2 = geometries2[c];
+                if (unchecked[j] == NoChecksSeriesOnly && unchecked[n + j] == NoChecksSeriesOnly) {
+                    // No branch between the two: the processor overlaps their work.
+                    const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
+                    const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
+                    const Values4 v = values4<false, true>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g);
+                    const Values4 v2 = values4<false, true>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g2);
+                    sink.points4(i, j, v.re, v.im, v2.re, v2.im);
+                    continue;
+                }
+                const Values4 v = groupValues(interval, t, j, unchecked[j], g, lanesKnown, lanes, slow);
+                const Values4 v2 = groupValues(interval, t, j, unchecked[n + j], g2, lanesKnown2, lanes2, slow2);
                 sink.points4(i, j, v.re, v.im, v2.re, v2.im);
             }
         }

@@ -417,8 +417,9 @@ TEST(CompositeRadiatorTest, SumsPlacedSubRadiatorsWithFiltersAndGains)
 
 // Neighbouring pistons that compute every value alike (a box's two drivers) add their values in one pass:
 // the sums are bit for bit those of the parts one after the other, at points whose count is no multiple of
-// four, at a piston's centre (infinite parts) and where the phase leaves the inline kernels, with and
-// without the parts' filters; pistons of another radius or response keep their own passes.
+// four, at a piston's centre (infinite parts) and where the phase leaves the inline kernels, in chunks of
+// points with and without the lanes' checks, with and without the parts' filters; pistons of another
+// radius or response keep their own passes.
 TEST(CompositeRadiatorTest, EqualPistonsSharingAPassSumAsTheirOwnPasses)
 {
     const std::shared_ptr<const Zan::Filter> none;
@@ -444,12 +445,13 @@ TEST(CompositeRadiatorTest, EqualPistonsSharingAPassSumAsTheirOwnPasses)
     const auto other = response(bins);
     std::vector<double> omegas = Zan::LogFrequencySet(9, -8, 24).omegas;
     omegas.push_back(2.0 * Pi * 16000.0);
+    // A first chunk of 64 points with the lanes' checks, a second without them, two points left.
     std::vector<Zan::Point> points;
-    for (int i = 0; i < 20; ++i)
-        points.push_back({2.0 + 3.5 * i, -9.0 + 0.9 * i, -3.0 + 0.3 * (i % 5)});
-    points.push_back({0.0, 0.0, 0.1}); // the first piston's centre
-    points.push_back({4e5, 10.0, 0.0}); // phases beyond the inline kernels
-    points.push_back({0.05, 0.3, -0.1});
+    for (int i = 0; i < 70; ++i)
+        points.push_back({2.0 + 1.5 * i, -9.0 + 0.3 * i, -3.0 + 0.3 * (i % 5)});
+    points[1] = {0.0, 0.0, 0.1}; // the first piston's centre
+    points[6] = {4e5, 10.0, 0.0}; // phases beyond the inline kernels
+    points[7] = {0.05, 0.3, -0.1};
     auto env = std::make_shared<Zan::RadiatorEnvironment>(20.0);
     env->setAirAbsorption(true);
     for (const Case &c : cases) {
