@@ -68,6 +68,9 @@ bool avx2Available()
 struct TermArrays
 {
     const double *k, *rate, *scale, *kRadius, *outOfRange;
+    // The damping rate less the first frequency's, baseRate.
+    const double *rateStep;
+    double baseRate;
     std::size_t n;
 };
 
@@ -177,17 +180,39 @@ CORVANA_AVX2 inline __m256d smallDirectivity4(__m256d x)
     return estrin14(c, _mm256_mul_pd(x2, _mm256_set1_pd(0.25)));
 }
 
+// e^(-d) for |d| <= RateStepEnd by its Taylor series to d^10 (the first term left out is below 3e-18
+// relative).
+constexpr double RateStepEnd = 0.125;
+
+CORVANA_AVX2 inline __m256d expNegativeSmall4(__m256d d)
+{
+    static constexpr double c[] = {1.0,       -1.0,       1.0 / 2,     -1.0 / 6,      1.0 / 24,     -1.0 / 120,
+                                   1.0 / 720, -1.0 / 5040, 1.0 / 40320, -1.0 / 362880, 1.0 / 3628800};
+    const __m256d d2 = _mm256_mul_pd(d, d), d4 = _mm256_mul_pd(d2, d2), d8 = _mm256_mul_pd(d4, d4);
+    const __m256d r0 = _mm256_fmadd_pd(pair(c + 2, d), d2, pair(c, d));
+    const __m256d r1 = _mm256_fmadd_pd(pair(c + 6, d), d2, pair(c + 4, d));
+    const __m256d r2 = _mm256_fmadd_pd(_mm256_set1_pd(c[10]), d2, pair(c + 8, d));
+    return _mm256_fmadd_pd(r2, d8, _mm256_fmadd_pd(r1, d4, r0));
+}
+
+// What the values of four points need whatever the frequency: distance, sine of the angle, 1 / r, and
+// the first frequency's damping with the lanes whose exponent the kernel does not take.
 struct Geometry4
 {
     __m256d r, sinTheta, inverse;
+    __m256d baseDamping, baseOutside;
 };
 
-CORVANA_AVX2 inline Geometry4 geometry4(__m256d x, __m256d y, __m256d z)
+CORVANA_AVX2 inline Geometry4 geometry4(__m256d x, __m256d y, __m256d z, double baseRate)
 {
     const __m256d across = _mm256_fmadd_pd(y, y, _mm256_mul_pd(z, z));
     const __m256d r = _mm256_sqrt_pd(_mm256_fmadd_pd(x, x, across));
     const __m256d away = _mm256_cmp_pd(r, _mm256_set1_pd(1e-7), _CMP_GT_OQ);
-    return {r, _mm256_and_pd(_mm256_div_pd(_mm256_sqrt_pd(across), r), away), _mm256_div_pd(_mm256_set1_pd(1.0), r)};
+    const __m256d zero = _mm256_setzero_pd(), rate = _mm256_set1_pd(baseRate);
+    const __m256d x0 = _mm256_mul_pd(rate, r);
+    const __m256d taken = _mm256_and_pd(_mm256_cmp_pd(x0, zero, _CMP_GE_OQ), _mm256_cmp_pd(x0, _mm256_set1_pd(700.0), _CMP_LT_OQ));
+    return {r, _mm256_and_pd(_mm256_div_pd(_mm256_sqrt_pd(across), r), away), _mm256_div_pd(_mm256_set1_pd(1.0), r),
+            expNegative4(x0), _mm256_andnot_pd(taken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ))};
 }
 
 struct Values4
@@ -201,17 +226,35 @@ struct Values4
 // Checked false where the caller knows that every lane's frequency is in range and its distance finite
 // and that every lane's absorption exponent and phase stay within the kernels (only the directivity's
 // far lanes are marked then). SeriesOnly where every lane's k a sin(theta) lies below SmallArgumentEnd
-// (the frequency's k a does): the series without the lanes' test.
-template <bool Checked = true, bool SeriesOnly = false>
+// (the frequency's k a does): the series without the lanes' test. The damping is the first frequency's
+// times e^(-rateStep r) in the lanes where that exponent is within RateStepEnd, else e^(-rate r);
+// StepsSmall where the caller knows every lane's is.
+template <bool Checked = true, bool SeriesOnly = false, bool StepsSmall = false>
 CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double *interval, __m256d k, __m256d rate,
-                                                                   __m256d scale, __m256d kRadius, __m256d outOfRange,
-                                                                   const Geometry4 &g)
+                                                                   __m256d rateStep, __m256d scale, __m256d kRadius,
+                                                                   __m256d outOfRange, const Geometry4 &g)
 {
     const __m256d zero = _mm256_setzero_pd();
     const __m256d x = _mm256_mul_pd(rate, g.r);
-    __m256d amplitude = _mm256_mul_pd(scale, expNegative4(x));
+    const __m256d step = _mm256_mul_pd(rateStep, g.r);
+    __m256d stepLanes = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    __m256d damping;
+    if constexpr (StepsSmall) {
+        damping = _mm256_mul_pd(g.baseDamping, expNegativeSmall4(step));
+    } else {
+        stepLanes = _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), step), _mm256_set1_pd(RateStepEnd), _CMP_LE_OQ);
+        const int small = _mm256_movemask_pd(stepLanes);
+        if (small == 0xf)
+            damping = _mm256_mul_pd(g.baseDamping, expNegativeSmall4(step));
+        else if (small == 0)
+            damping = expNegative4(x);
+        else
+            damping = _mm256_blendv_pd(expNegative4(x), _mm256_mul_pd(g.baseDamping, expNegativeSmall4(step)), stepLanes);
+    }
+    __m256d amplitude = _mm256_mul_pd(scale, damping);
     const __m256d expTaken = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_GE_OQ), _mm256_cmp_pd(x, _mm256_set1_pd(700.0), _CMP_LT_OQ));
-    const __m256d expOutside = _mm256_andnot_pd(expTaken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ));
+    const __m256d expOutside =
+        _mm256_blendv_pd(_mm256_andnot_pd(expTaken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ)), g.baseOutside, stepLanes);
     // Each lane takes the series where its argument is small, the table elsewhere; the table only when a
     // lane needs it.
     const __m256d xd = _mm256_mul_pd(kRadius, g.sinTheta);
@@ -250,14 +293,15 @@ CORVANA_AVX2 inline void laneGeometries(const Geometry4 &g, PistonRadiator::Pass
         out[l] = {r[l], sinTheta[l], inverse[l]};
 }
 
-// Whether frequency j is in range and, at every distance up to farthest (> 0), its absorption exponent
-// rate r lies in [0, 700) and its phase pi/2 - k r in (-1e6, 1e6), computed as values4 computes them:
-// both are correctly rounded, so monotonic in r, and then no lane of the frequency needs its checks.
+// Whether frequency j is in range and, at every distance up to farthest (> 0), its and the first
+// frequency's absorption exponents rate r lie in [0, 700) and its phase pi/2 - k r in (-1e6, 1e6),
+// computed as values4 computes them: each is correctly rounded, so monotonic in r, and then no lane of
+// the frequency needs its checks.
 CORVANA_AVX2 inline bool takesUnchecked(const TermArrays &t, std::size_t j, double farthest)
 {
     const double rate = t.rate[j], k = t.k[j];
-    return !bitsSet(t.outOfRange[j]) && rate >= 0.0 && rate * farthest < 700.0 && k >= 0.0 &&
-           std::fma(-k, farthest, HalfPi) > -1e6;
+    return !bitsSet(t.outOfRange[j]) && rate >= 0.0 && rate * farthest < 700.0 && t.baseRate >= 0.0 &&
+           t.baseRate * farthest < 700.0 && k >= 0.0 && std::fma(-k, farthest, HalfPi) > -1e6;
 }
 
 // The largest of the four distances, or 0 where any lane's distance is 0 or not finite (its 1 / r not
@@ -452,7 +496,8 @@ CORVANA_AVX2 inline void replaceSpecialLanes(Values4 &v, std::size_t lanes, cons
     v.im = _mm256_load_pd(im);
 }
 
-// What a chunk's values at a frequency need: lane checks; none; none and no directivity table either.
+// What a chunk's values at a frequency need: lane checks; none; none, and neither the directivity table
+// nor the full damping either.
 enum ChunkChecks : unsigned char { LaneChecks, NoChecks, NoChecksSeriesOnly };
 
 // The geometries of groups groups of four points and, per frequency, the checks the chunk's values need.
@@ -464,13 +509,14 @@ CORVANA_AVX2 inline void chunkGeometries(const TermArrays &t, const Point *p, st
     for (std::size_t c = 0; c < groups; ++c) {
         const Point *q = p + 4 * c;
         geometries[c] = geometry4(_mm256_set_pd(q[3].x, q[2].x, q[1].x, q[0].x), _mm256_set_pd(q[3].y, q[2].y, q[1].y, q[0].y),
-                                  _mm256_set_pd(q[3].z, q[2].z, q[1].z, q[0].z));
+                                  _mm256_set_pd(q[3].z, q[2].z, q[1].z, q[0].z), t.baseRate);
         const double f = farthestFinite(geometries[c]);
         finite = finite && f > 0.0;
         farthest = std::max(farthest, f);
     }
     for (std::size_t j = 0; j < t.n; ++j) {
-        const bool seriesOnly = t.kRadius[j] >= 0.0 && t.kRadius[j] < SmallArgumentEnd;
+        // Monotonic in r as above; sin(theta) lies in [0, 1].
+        const bool seriesOnly = t.kRadius[j] >= 0.0 && t.kRadius[j] < SmallArgumentEnd && std::fabs(t.rateStep[j]) * farthest <= RateStepEnd;
         unchecked[j] = finite && takesUnchecked(t, j, farthest) ? (seriesOnly ? NoChecksSeriesOnly : NoChecks) : LaneChecks;
     }
 }
@@ -483,10 +529,11 @@ CORVANA_AVX2 inline __attribute__((always_inline)) Values4 groupValues(const dou
 {
     const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
     const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
+    const __m256d step = _mm256_broadcast_sd(t.rateStep + j);
     if (checks == NoChecksSeriesOnly)
-        return values4<false, true>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g);
-    Values4 v = checks == NoChecks ? values4<false>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g)
-                                   : values4(interval, k, rate, scale, kRadius, _mm256_broadcast_sd(t.outOfRange + j), g);
+        return values4<false, true, true>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g);
+    Values4 v = checks == NoChecks ? values4<false>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g)
+                                   : values4(interval, k, rate, step, scale, kRadius, _mm256_broadcast_sd(t.outOfRange + j), g);
     if (v.special) {
         if (!lanesKnown) {
             laneGeometries(g, lanes);
@@ -525,10 +572,10 @@ CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::siz
         }
     }
     for (; i < nPoints; ++i) {
-        const Geometry4 g = geometry4(_mm256_set1_pd(p[i].x), _mm256_set1_pd(p[i].y), _mm256_set1_pd(p[i].z));
+        const Geometry4 g = geometry4(_mm256_set1_pd(p[i].x), _mm256_set1_pd(p[i].y), _mm256_set1_pd(p[i].z), t.baseRate);
         bool lanesKnown = false;
         for (std::size_t j = 0; j < n; j += 4) {
-            Values4 v = values4(interval, _mm256_loadu_pd(t.k + j), _mm256_loadu_pd(t.rate + j),
+            Values4 v = values4(interval, _mm256_loadu_pd(t.k + j), _mm256_loadu_pd(t.rate + j), _mm256_loadu_pd(t.rateStep + j),
                                 _mm256_loadu_pd(t.scale + j), _mm256_loadu_pd(t.kRadius + j),
                                 _mm256_loadu_pd(t.outOfRange + j), g);
             const std::size_t count = std::min<std::size_t>(4, n - j);
@@ -572,8 +619,9 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
                     // No branch between the two: the processor overlaps their work.
                     const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
                     const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
-                    const Values4 v = values4<false, true>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g);
-                    const Values4 v2 = values4<false, true>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g2);
+                    const __m256d step = _mm256_broadcast_sd(t.rateStep + j);
+                    const Values4 v = values4<false, true, true>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g);
+                    const Values4 v2 = values4<false, true, true>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g2);
                     sink.points4(i, j, v.re, v.im, v2.re, v2.im);
                     continue;
                 }
@@ -594,7 +642,8 @@ bool avx2Pass(const Terms &t, const Point *p, std::size_t nPoints, const Sink &s
         return false;
     const std::size_t n = t.omegas.size();
     if (n > 0) {
-        const TermArrays terms{t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), n};
+        const TermArrays terms{t.k.data(),          t.dampingRate.data(), t.scale.data(), t.kRadius.data(),
+                               t.outOfRange.data(), t.rateStep.data(),    t.dampingRate[0], n};
         pistonFieldsAvx2(terms, p, nPoints, sink, slow);
     }
     return true;
@@ -740,6 +789,8 @@ struct PistonRadiator::FrequencyTerms
     std::vector<double> kRadius;
     // All bits set where the frequency lies outside the measured range.
     std::vector<double> outOfRange;
+    // The damping rate less the first frequency's.
+    std::vector<double> rateStep;
 
     bool matches(const std::vector<double> &list, const RadiatorEnvironment &env) const
     {
@@ -756,9 +807,9 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     if (cached && cached->matches(omegas, env))
         return cached;
     auto fresh = std::make_shared<FrequencyTerms>(
-        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}});
+        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}, {}});
     const std::size_t padded = (omegas.size() + 3) / 4 * 4;
-    for (std::vector<double> *v : {&fresh->k, &fresh->dampingRate, &fresh->scale, &fresh->kRadius, &fresh->outOfRange})
+    for (std::vector<double> *v : {&fresh->k, &fresh->dampingRate, &fresh->scale, &fresh->kRadius, &fresh->outOfRange, &fresh->rateStep})
         v->resize(padded, 0.0);
     for (std::size_t j = 0; j < omegas.size(); ++j) {
         const FrequencyTerm term = frequencyTerm(omegas[j], env);
@@ -768,6 +819,7 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
         fresh->kRadius[j] = term.k * m_radius;
         if (term.outOfRange)
             std::memset(&fresh->outOfRange[j], 0xff, sizeof(double));
+        fresh->rateStep[j] = term.dampingRate - fresh->dampingRate[0];
     }
     std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>(fresh));
     return fresh;
@@ -839,7 +891,8 @@ void PistonRadiator::addPairFieldsInto(const FrequencyTerms &t, const PistonRadi
     std::size_t done = 0;
 #ifdef CORVANA_PISTON_AVX2
     if (avx2Available() && n > 0) {
-        const TermArrays terms{t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), n};
+        const TermArrays terms{t.k.data(),          t.dampingRate.data(), t.scale.data(), t.kRadius.data(),
+                               t.outOfRange.data(), t.rateStep.data(),    t.dampingRate[0], n};
         double *s = reinterpret_cast<double *>(sum);
         done = pistonPairFieldsAvx2(
             terms, p, q, nPoints, AddPairValues{AddValues{s, n, factor}, AddValues{s, n, otherFactor}},
