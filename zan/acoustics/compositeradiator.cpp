@@ -101,6 +101,14 @@ public:
         , m_parts(std::move(parts))
         , m_gain(gain)
     {
+        // Neighbours whose kernels share their passes (such as a box's equal pistons) are evaluated in
+        // pairs, the sums unchanged: each value goes to the sum in the parts' order.
+        m_pairedWithNext.assign(m_parts.size(), false);
+        for (std::size_t k = 0; k + 1 < m_parts.size(); ++k)
+            if (m_parts[k].kernel->sharesPassesWith(*m_parts[k + 1].kernel)) {
+                m_pairedWithNext[k] = true;
+                ++k;
+            }
     }
 
     void fieldInMyCoords(const Point &p, std::complex<double> *out) const override
@@ -137,7 +145,7 @@ private:
     // deque, so that a nested pass adding a depth moves none of the outer ones.
     struct Scratch
     {
-        std::vector<Point> points;
+        std::vector<Point> points, pairedPoints;
         std::vector<std::complex<double>> values;
     };
     class Depth
@@ -165,14 +173,28 @@ private:
     void sumInto(const Point *p, std::size_t nPoints, Scratch &scratch, std::complex<double> *out, bool withGain) const
     {
         const std::size_t m = nPoints * m_nOmegas;
-        if (scratch.points.size() < nPoints)
+        if (scratch.points.size() < nPoints) {
             scratch.points.resize(nPoints);
+            scratch.pairedPoints.resize(nPoints);
+        }
         Point *local = scratch.points.data();
         std::fill(out, out + m, std::complex<double>());
-        for (const Part &part : m_parts) {
+        const auto place = [&](const Part &part, Point *to) {
             for (std::size_t i = 0; i < nPoints; ++i)
-                local[i] = part.placement.transformPoint(p[i]);
-            part.kernel->addFieldsInMyCoords(local, nPoints, m_nOmegas, part.filter.empty() ? nullptr : part.filter.data(), out);
+                to[i] = part.placement.transformPoint(p[i]);
+        };
+        const auto filterOf = [](const Part &part) { return part.filter.empty() ? nullptr : part.filter.data(); };
+        for (std::size_t k = 0; k < m_parts.size(); ++k) {
+            const Part &part = m_parts[k];
+            place(part, local);
+            if (m_pairedWithNext[k]) {
+                const Part &next = m_parts[++k];
+                place(next, scratch.pairedPoints.data());
+                part.kernel->addPairFieldsInMyCoords(*next.kernel, local, scratch.pairedPoints.data(), nPoints, m_nOmegas,
+                                                     filterOf(part), filterOf(next), out);
+                continue;
+            }
+            part.kernel->addFieldsInMyCoords(local, nPoints, m_nOmegas, filterOf(part), out);
         }
         if (withGain)
             for (std::size_t j = 0; j < m; ++j)
@@ -182,6 +204,7 @@ private:
     std::size_t m_nOmegas;
     std::vector<Part> m_parts;
     double m_gain;
+    std::vector<bool> m_pairedWithNext;
 };
 
 template <typename MakeKernel>

@@ -68,6 +68,9 @@ bool avx2Available()
 struct TermArrays
 {
     const double *k, *rate, *scale, *kRadius, *outOfRange;
+    // The damping rate less the first frequency's, baseRate.
+    const double *rateStep;
+    double baseRate;
     std::size_t n;
 };
 
@@ -177,17 +180,39 @@ CORVANA_AVX2 inline __m256d smallDirectivity4(__m256d x)
     return estrin14(c, _mm256_mul_pd(x2, _mm256_set1_pd(0.25)));
 }
 
+// e^(-d) for |d| <= RateStepEnd by its Taylor series to d^10 (the first term left out is below 3e-18
+// relative).
+constexpr double RateStepEnd = 0.125;
+
+CORVANA_AVX2 inline __m256d expNegativeSmall4(__m256d d)
+{
+    static constexpr double c[] = {1.0,       -1.0,       1.0 / 2,     -1.0 / 6,      1.0 / 24,     -1.0 / 120,
+                                   1.0 / 720, -1.0 / 5040, 1.0 / 40320, -1.0 / 362880, 1.0 / 3628800};
+    const __m256d d2 = _mm256_mul_pd(d, d), d4 = _mm256_mul_pd(d2, d2), d8 = _mm256_mul_pd(d4, d4);
+    const __m256d r0 = _mm256_fmadd_pd(pair(c + 2, d), d2, pair(c, d));
+    const __m256d r1 = _mm256_fmadd_pd(pair(c + 6, d), d2, pair(c + 4, d));
+    const __m256d r2 = _mm256_fmadd_pd(_mm256_set1_pd(c[10]), d2, pair(c + 8, d));
+    return _mm256_fmadd_pd(r2, d8, _mm256_fmadd_pd(r1, d4, r0));
+}
+
+// What the values of four points need whatever the frequency: distance, sine of the angle, 1 / r, and
+// the first frequency's damping with the lanes whose exponent the kernel does not take.
 struct Geometry4
 {
     __m256d r, sinTheta, inverse;
+    __m256d baseDamping, baseOutside;
 };
 
-CORVANA_AVX2 inline Geometry4 geometry4(__m256d x, __m256d y, __m256d z)
+CORVANA_AVX2 inline Geometry4 geometry4(__m256d x, __m256d y, __m256d z, double baseRate)
 {
     const __m256d across = _mm256_fmadd_pd(y, y, _mm256_mul_pd(z, z));
     const __m256d r = _mm256_sqrt_pd(_mm256_fmadd_pd(x, x, across));
     const __m256d away = _mm256_cmp_pd(r, _mm256_set1_pd(1e-7), _CMP_GT_OQ);
-    return {r, _mm256_and_pd(_mm256_div_pd(_mm256_sqrt_pd(across), r), away), _mm256_div_pd(_mm256_set1_pd(1.0), r)};
+    const __m256d zero = _mm256_setzero_pd(), rate = _mm256_set1_pd(baseRate);
+    const __m256d x0 = _mm256_mul_pd(rate, r);
+    const __m256d taken = _mm256_and_pd(_mm256_cmp_pd(x0, zero, _CMP_GE_OQ), _mm256_cmp_pd(x0, _mm256_set1_pd(700.0), _CMP_LT_OQ));
+    return {r, _mm256_and_pd(_mm256_div_pd(_mm256_sqrt_pd(across), r), away), _mm256_div_pd(_mm256_set1_pd(1.0), r),
+            expNegative4(x0), _mm256_andnot_pd(taken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ))};
 }
 
 struct Values4
@@ -200,25 +225,46 @@ struct Values4
 // whichever lane and pass it is computed. Lanes whose arguments the kernels do not take are marked;
 // Checked false where the caller knows that every lane's frequency is in range and its distance finite
 // and that every lane's absorption exponent and phase stay within the kernels (only the directivity's
-// far lanes are marked then).
-template <bool Checked = true>
+// far lanes are marked then). SeriesOnly where every lane's k a sin(theta) lies below SmallArgumentEnd
+// (the frequency's k a does): the series without the lanes' test. The damping is the first frequency's
+// times e^(-rateStep r) in the lanes where that exponent is within RateStepEnd, else e^(-rate r);
+// StepsSmall where the caller knows every lane's is.
+template <bool Checked = true, bool SeriesOnly = false, bool StepsSmall = false>
 CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double *interval, __m256d k, __m256d rate,
-                                                                   __m256d scale, __m256d kRadius, __m256d outOfRange,
-                                                                   const Geometry4 &g)
+                                                                   __m256d rateStep, __m256d scale, __m256d kRadius,
+                                                                   __m256d outOfRange, const Geometry4 &g)
 {
     const __m256d zero = _mm256_setzero_pd();
     const __m256d x = _mm256_mul_pd(rate, g.r);
-    __m256d amplitude = _mm256_mul_pd(scale, expNegative4(x));
+    const __m256d step = _mm256_mul_pd(rateStep, g.r);
+    __m256d stepLanes = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    __m256d damping;
+    if constexpr (StepsSmall) {
+        damping = _mm256_mul_pd(g.baseDamping, expNegativeSmall4(step));
+    } else {
+        stepLanes = _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), step), _mm256_set1_pd(RateStepEnd), _CMP_LE_OQ);
+        const int small = _mm256_movemask_pd(stepLanes);
+        if (small == 0xf)
+            damping = _mm256_mul_pd(g.baseDamping, expNegativeSmall4(step));
+        else if (small == 0)
+            damping = expNegative4(x);
+        else
+            damping = _mm256_blendv_pd(expNegative4(x), _mm256_mul_pd(g.baseDamping, expNegativeSmall4(step)), stepLanes);
+    }
+    __m256d amplitude = _mm256_mul_pd(scale, damping);
     const __m256d expTaken = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_GE_OQ), _mm256_cmp_pd(x, _mm256_set1_pd(700.0), _CMP_LT_OQ));
-    const __m256d expOutside = _mm256_andnot_pd(expTaken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ));
+    const __m256d expOutside =
+        _mm256_blendv_pd(_mm256_andnot_pd(expTaken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ)), g.baseOutside, stepLanes);
     // Each lane takes the series where its argument is small, the table elsewhere; the table only when a
     // lane needs it.
     const __m256d xd = _mm256_mul_pd(kRadius, g.sinTheta);
-    const __m256d small = _mm256_and_pd(_mm256_cmp_pd(xd, zero, _CMP_GE_OQ), _mm256_cmp_pd(xd, _mm256_set1_pd(SmallArgumentEnd), _CMP_LT_OQ));
     __m256d far = zero;
     __m256d directivity = smallDirectivity4(xd);
-    if (_mm256_movemask_pd(small) != 0xf)
-        directivity = _mm256_blendv_pd(PistonDirectivityDetail::nearDirectivity4(interval, xd, far), directivity, small);
+    if constexpr (!SeriesOnly) {
+        const __m256d small = _mm256_and_pd(_mm256_cmp_pd(xd, zero, _CMP_GE_OQ), _mm256_cmp_pd(xd, _mm256_set1_pd(SmallArgumentEnd), _CMP_LT_OQ));
+        if (_mm256_movemask_pd(small) != 0xf)
+            directivity = _mm256_blendv_pd(PistonDirectivityDetail::nearDirectivity4(interval, xd, far), directivity, small);
+    }
     amplitude = _mm256_mul_pd(amplitude, directivity);
     const __m256d phase = _mm256_fnmadd_pd(k, g.r, _mm256_set1_pd(HalfPi));
     __m256d c, s;
@@ -226,7 +272,7 @@ CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double 
     const __m256d re = _mm256_mul_pd(_mm256_mul_pd(g.inverse, c), amplitude);
     const __m256d im = _mm256_mul_pd(_mm256_mul_pd(g.inverse, s), amplitude);
     if constexpr (!Checked)
-        return {re, im, _mm256_movemask_pd(far)};
+        return {re, im, SeriesOnly ? 0 : _mm256_movemask_pd(far)};
     // A finite magnitude less itself is 0; infinities and NaN give NaN.
     const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(g.inverse, g.inverse), zero, _CMP_EQ_OQ);
     const __m256d phaseTaken = _mm256_and_pd(_mm256_cmp_pd(phase, _mm256_set1_pd(1e6), _CMP_LT_OQ),
@@ -247,14 +293,15 @@ CORVANA_AVX2 inline void laneGeometries(const Geometry4 &g, PistonRadiator::Pass
         out[l] = {r[l], sinTheta[l], inverse[l]};
 }
 
-// Whether frequency j is in range and, at every distance up to farthest (> 0), its absorption exponent
-// rate r lies in [0, 700) and its phase pi/2 - k r in (-1e6, 1e6), computed as values4 computes them:
-// both are correctly rounded, so monotonic in r, and then no lane of the frequency needs its checks.
+// Whether frequency j is in range and, at every distance up to farthest (> 0), its and the first
+// frequency's absorption exponents rate r lie in [0, 700) and its phase pi/2 - k r in (-1e6, 1e6),
+// computed as values4 computes them: each is correctly rounded, so monotonic in r, and then no lane of
+// the frequency needs its checks.
 CORVANA_AVX2 inline bool takesUnchecked(const TermArrays &t, std::size_t j, double farthest)
 {
     const double rate = t.rate[j], k = t.k[j];
-    return !bitsSet(t.outOfRange[j]) && rate >= 0.0 && rate * farthest < 700.0 && k >= 0.0 &&
-           std::fma(-k, farthest, HalfPi) > -1e6;
+    return !bitsSet(t.outOfRange[j]) && rate >= 0.0 && rate * farthest < 700.0 && t.baseRate >= 0.0 &&
+           t.baseRate * farthest < 700.0 && k >= 0.0 && std::fma(-k, farthest, HalfPi) > -1e6;
 }
 
 // The largest of the four distances, or 0 where any lane's distance is 0 or not finite (its 1 / r not
@@ -350,7 +397,8 @@ struct AddValues
         im = pIm;
     }
 
-    CORVANA_AVX2 void points4(std::size_t i, std::size_t j, __m256d re, __m256d im) const
+    // Four points' values at frequency j times its factor, as they are added.
+    CORVANA_AVX2 void weighted4(std::size_t j, __m256d &re, __m256d &im) const
     {
         if (factor) {
             const double *f = reinterpret_cast<const double *>(factor + j);
@@ -359,6 +407,11 @@ struct AddValues
             unfused(re);
             unfused(im);
         }
+    }
+
+    CORVANA_AVX2 void points4(std::size_t i, std::size_t j, __m256d re, __m256d im) const
+    {
+        weighted4(j, re, im);
         const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
         add(sum + 2 * (i * n + j), _mm256_castpd256_pd128(lo));
         add(sum + 2 * ((i + 1) * n + j), _mm256_castpd256_pd128(hi));
@@ -400,6 +453,32 @@ struct AddValues
     }
 };
 
+// Adds two pistons' values to one sum in one pass, the first's before the second's, each times its own
+// factor: the sums as the two pistons' passes one after the other give them.
+struct AddPairValues
+{
+    AddValues first, second;
+
+    CORVANA_AVX2 void points4(std::size_t i, std::size_t j, __m256d re, __m256d im, __m256d re2, __m256d im2) const
+    {
+        first.weighted4(j, re, im);
+        second.weighted4(j, re2, im2);
+        const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
+        const __m256d lo2 = _mm256_unpacklo_pd(re2, im2), hi2 = _mm256_unpackhi_pd(re2, im2);
+        double *sum = first.sum;
+        const std::size_t n = first.n;
+        add(sum + 2 * (i * n + j), _mm256_castpd256_pd128(lo), _mm256_castpd256_pd128(lo2));
+        add(sum + 2 * ((i + 1) * n + j), _mm256_castpd256_pd128(hi), _mm256_castpd256_pd128(hi2));
+        add(sum + 2 * ((i + 2) * n + j), _mm256_extractf128_pd(lo, 1), _mm256_extractf128_pd(lo2, 1));
+        add(sum + 2 * ((i + 3) * n + j), _mm256_extractf128_pd(hi, 1), _mm256_extractf128_pd(hi2, 1));
+    }
+
+    CORVANA_AVX2 static void add(double *at, __m128d v, __m128d v2)
+    {
+        _mm_storeu_pd(at, _mm_add_pd(_mm_add_pd(_mm_loadu_pd(at), v), v2));
+    }
+};
+
 // Puts the plain evaluation's values into the lanes marked special: lane l's value is slow(l).
 template <typename Slow>
 CORVANA_AVX2 inline void replaceSpecialLanes(Values4 &v, std::size_t lanes, const Slow &slow)
@@ -415,6 +494,54 @@ CORVANA_AVX2 inline void replaceSpecialLanes(Values4 &v, std::size_t lanes, cons
         }
     v.re = _mm256_load_pd(re);
     v.im = _mm256_load_pd(im);
+}
+
+// What a chunk's values at a frequency need: lane checks; none; none, and neither the directivity table
+// nor the full damping either.
+enum ChunkChecks : unsigned char { LaneChecks, NoChecks, NoChecksSeriesOnly };
+
+// The geometries of groups groups of four points and, per frequency, the checks the chunk's values need.
+CORVANA_AVX2 inline void chunkGeometries(const TermArrays &t, const Point *p, std::size_t groups, Geometry4 *geometries,
+                                         unsigned char *unchecked)
+{
+    double farthest = 0.0;
+    bool finite = true;
+    for (std::size_t c = 0; c < groups; ++c) {
+        const Point *q = p + 4 * c;
+        geometries[c] = geometry4(_mm256_set_pd(q[3].x, q[2].x, q[1].x, q[0].x), _mm256_set_pd(q[3].y, q[2].y, q[1].y, q[0].y),
+                                  _mm256_set_pd(q[3].z, q[2].z, q[1].z, q[0].z), t.baseRate);
+        const double f = farthestFinite(geometries[c]);
+        finite = finite && f > 0.0;
+        farthest = std::max(farthest, f);
+    }
+    for (std::size_t j = 0; j < t.n; ++j) {
+        // Monotonic in r as above; sin(theta) lies in [0, 1].
+        const bool seriesOnly = t.kRadius[j] >= 0.0 && t.kRadius[j] < SmallArgumentEnd && std::fabs(t.rateStep[j]) * farthest <= RateStepEnd;
+        unchecked[j] = finite && takesUnchecked(t, j, farthest) ? (seriesOnly ? NoChecksSeriesOnly : NoChecks) : LaneChecks;
+    }
+}
+
+// The values of a group of four points at frequency j, the plain evaluation's in the special lanes.
+template <typename Slow>
+CORVANA_AVX2 inline __attribute__((always_inline)) Values4 groupValues(const double *interval, const TermArrays &t, std::size_t j,
+                                                                       unsigned char checks, const Geometry4 &g, bool &lanesKnown,
+                                                                       PistonRadiator::PassGeometry *lanes, const Slow &slow)
+{
+    const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
+    const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
+    const __m256d step = _mm256_broadcast_sd(t.rateStep + j);
+    if (checks == NoChecksSeriesOnly)
+        return values4<false, true, true>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g);
+    Values4 v = checks == NoChecks ? values4<false>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g)
+                                   : values4(interval, k, rate, step, scale, kRadius, _mm256_broadcast_sd(t.outOfRange + j), g);
+    if (v.special) {
+        if (!lanesKnown) {
+            laneGeometries(g, lanes);
+            lanesKnown = true;
+        }
+        replaceSpecialLanes(v, 4, [&](std::size_t l) { return slow(j, lanes[l]); });
+    }
+    return v;
 }
 
 // The field of nPoints points for the terms' n frequencies, handed to the sink point after point: four
@@ -435,42 +562,20 @@ CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::siz
     while (i + 4 <= nPoints) {
         const std::size_t groups = std::min(ChunkGroups, (nPoints - i) / 4);
         Geometry4 geometries[ChunkGroups];
-        double farthest = 0.0;
-        bool finite = true;
-        for (std::size_t c = 0; c < groups; ++c) {
-            const Point *q = p + i + 4 * c;
-            geometries[c] = geometry4(_mm256_set_pd(q[3].x, q[2].x, q[1].x, q[0].x), _mm256_set_pd(q[3].y, q[2].y, q[1].y, q[0].y),
-                                      _mm256_set_pd(q[3].z, q[2].z, q[1].z, q[0].z));
-            const double f = farthestFinite(geometries[c]);
-            finite = finite && f > 0.0;
-            farthest = std::max(farthest, f);
-        }
-        for (std::size_t j = 0; j < n; ++j)
-            unchecked[j] = finite && takesUnchecked(t, j, farthest);
+        chunkGeometries(t, p + i, groups, geometries, unchecked.data());
         for (std::size_t c = 0; c < groups; ++c, i += 4) {
-            const Geometry4 &g = geometries[c];
             bool lanesKnown = false;
             for (std::size_t j = 0; j < n; ++j) {
-                const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
-                const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
-                Values4 v = unchecked[j] ? values4<false>(interval, k, rate, scale, kRadius, _mm256_setzero_pd(), g)
-                                         : values4(interval, k, rate, scale, kRadius, _mm256_broadcast_sd(t.outOfRange + j), g);
-                if (v.special) {
-                    if (!lanesKnown) {
-                        laneGeometries(g, lanes);
-                        lanesKnown = true;
-                    }
-                    replaceSpecialLanes(v, 4, [&](std::size_t l) { return slow(j, lanes[l]); });
-                }
+                const Values4 v = groupValues(interval, t, j, unchecked[j], geometries[c], lanesKnown, lanes, slow);
                 sink.points4(i, j, v.re, v.im);
             }
         }
     }
     for (; i < nPoints; ++i) {
-        const Geometry4 g = geometry4(_mm256_set1_pd(p[i].x), _mm256_set1_pd(p[i].y), _mm256_set1_pd(p[i].z));
+        const Geometry4 g = geometry4(_mm256_set1_pd(p[i].x), _mm256_set1_pd(p[i].y), _mm256_set1_pd(p[i].z), t.baseRate);
         bool lanesKnown = false;
         for (std::size_t j = 0; j < n; j += 4) {
-            Values4 v = values4(interval, _mm256_loadu_pd(t.k + j), _mm256_loadu_pd(t.rate + j),
+            Values4 v = values4(interval, _mm256_loadu_pd(t.k + j), _mm256_loadu_pd(t.rate + j), _mm256_loadu_pd(t.rateStep + j),
                                 _mm256_loadu_pd(t.scale + j), _mm256_loadu_pd(t.kRadius + j),
                                 _mm256_loadu_pd(t.outOfRange + j), g);
             const std::size_t count = std::min<std::size_t>(4, n - j);
@@ -486,6 +591,49 @@ CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::siz
         }
     }
 }
+// Two pistons of the same terms at once, the first at points p, the second at q (each in its own
+// coordinates), over the points in whole groups of four: each value as pistonFieldsAvx2 computes it, each
+// piston's decided over a chunk from its own distances. Gives the number of points done; the caller adds
+// the rest.
+template <typename Slow, typename Slow2>
+CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *p, const Point *q, std::size_t nPoints,
+                                              const AddPairValues &sink, const Slow &slow, const Slow2 &slow2)
+{
+    const double *interval = PistonDirectivityDetail::intervalTable();
+    const std::size_t n = t.n;
+    PistonRadiator::PassGeometry lanes[4], lanes2[4];
+    constexpr std::size_t ChunkGroups = 16;
+    thread_local std::vector<unsigned char> unchecked;
+    unchecked.resize(2 * n);
+    std::size_t i = 0;
+    while (i + 4 <= nPoints) {
+        const std::size_t groups = std::min(ChunkGroups, (nPoints - i) / 4);
+        Geometry4 geometries[ChunkGroups], geometries2[ChunkGroups];
+        chunkGeometries(t, p + i, groups, geometries, unchecked.data());
+        chunkGeometries(t, q + i, groups, geometries2, unchecked.data() + n);
+        for (std::size_t c = 0; c < groups; ++c, i += 4) {
+            bool lanesKnown = false, lanesKnown2 = false;
+            for (std::size_t j = 0; j < n; ++j) {
+                const Geometry4 &g = geometries[c], &g2 = geometries2[c];
+                if (unchecked[j] == NoChecksSeriesOnly && unchecked[n + j] == NoChecksSeriesOnly) {
+                    // No branch between the two: the processor overlaps their work.
+                    const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
+                    const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
+                    const __m256d step = _mm256_broadcast_sd(t.rateStep + j);
+                    const Values4 v = values4<false, true, true>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g);
+                    const Values4 v2 = values4<false, true, true>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g2);
+                    sink.points4(i, j, v.re, v.im, v2.re, v2.im);
+                    continue;
+                }
+                const Values4 v = groupValues(interval, t, j, unchecked[j], g, lanesKnown, lanes, slow);
+                const Values4 v2 = groupValues(interval, t, j, unchecked[n + j], g2, lanesKnown2, lanes2, slow2);
+                sink.points4(i, j, v.re, v.im, v2.re, v2.im);
+            }
+        }
+    }
+    return i;
+}
+
 // The vectorised pass where the processor has AVX2 and FMA; whether it ran.
 template <typename Terms, typename Sink, typename Slow>
 bool avx2Pass(const Terms &t, const Point *p, std::size_t nPoints, const Sink &sink, const Slow &slow)
@@ -494,7 +642,8 @@ bool avx2Pass(const Terms &t, const Point *p, std::size_t nPoints, const Sink &s
         return false;
     const std::size_t n = t.omegas.size();
     if (n > 0) {
-        const TermArrays terms{t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), n};
+        const TermArrays terms{t.k.data(),          t.dampingRate.data(), t.scale.data(), t.kRadius.data(),
+                               t.outOfRange.data(), t.rateStep.data(),    t.dampingRate[0], n};
         pistonFieldsAvx2(terms, p, nPoints, sink, slow);
     }
     return true;
@@ -640,6 +789,8 @@ struct PistonRadiator::FrequencyTerms
     std::vector<double> kRadius;
     // All bits set where the frequency lies outside the measured range.
     std::vector<double> outOfRange;
+    // The damping rate less the first frequency's.
+    std::vector<double> rateStep;
 
     bool matches(const std::vector<double> &list, const RadiatorEnvironment &env) const
     {
@@ -656,9 +807,9 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     if (cached && cached->matches(omegas, env))
         return cached;
     auto fresh = std::make_shared<FrequencyTerms>(
-        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}});
+        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}, {}});
     const std::size_t padded = (omegas.size() + 3) / 4 * 4;
-    for (std::vector<double> *v : {&fresh->k, &fresh->dampingRate, &fresh->scale, &fresh->kRadius, &fresh->outOfRange})
+    for (std::vector<double> *v : {&fresh->k, &fresh->dampingRate, &fresh->scale, &fresh->kRadius, &fresh->outOfRange, &fresh->rateStep})
         v->resize(padded, 0.0);
     for (std::size_t j = 0; j < omegas.size(); ++j) {
         const FrequencyTerm term = frequencyTerm(omegas[j], env);
@@ -668,6 +819,7 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
         fresh->kRadius[j] = term.k * m_radius;
         if (term.outOfRange)
             std::memset(&fresh->outOfRange[j], 0xff, sizeof(double));
+        fresh->rateStep[j] = term.dampingRate - fresh->dampingRate[0];
     }
     std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>(fresh));
     return fresh;
@@ -721,6 +873,38 @@ void PistonRadiator::addFieldsInto(const FrequencyTerms &t, const Point *points,
     }
 }
 
+bool PistonRadiator::sharesPassesWith(const FrequencyTerms &t, const PistonRadiator &other, const FrequencyTerms &otherTerms) const
+{
+    const auto same = [](const std::vector<double> &a, const std::vector<double> &b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    return m_radius == other.m_radius && same(t.omegas, otherTerms.omegas) && same(t.k, otherTerms.k) &&
+           same(t.dampingRate, otherTerms.dampingRate) && same(t.scale, otherTerms.scale) && same(t.kRadius, otherTerms.kRadius) &&
+           same(t.outOfRange, otherTerms.outOfRange);
+}
+
+void PistonRadiator::addPairFieldsInto(const FrequencyTerms &t, const PistonRadiator &other, const Point *p, const Point *q,
+                                       std::size_t nPoints, const std::complex<double> *factor,
+                                       const std::complex<double> *otherFactor, std::complex<double> *sum) const
+{
+    const std::size_t n = t.omegas.size();
+    std::size_t done = 0;
+#ifdef CORVANA_PISTON_AVX2
+    if (avx2Available() && n > 0) {
+        const TermArrays terms{t.k.data(),          t.dampingRate.data(), t.scale.data(), t.kRadius.data(),
+                               t.outOfRange.data(), t.rateStep.data(),    t.dampingRate[0], n};
+        double *s = reinterpret_cast<double *>(sum);
+        done = pistonPairFieldsAvx2(
+            terms, p, q, nPoints, AddPairValues{AddValues{s, n, factor}, AddValues{s, n, otherFactor}},
+            [&](std::size_t j, const PassGeometry &g) { return valueAt(t, j, g); },
+            [&](std::size_t j, const PassGeometry &g) { return other.valueAt(t, j, g); });
+    }
+#endif
+    // The points left, the first piston's values before the second's, as in the pass.
+    addFieldsInto(t, p + done, nPoints - done, factor, sum + done * n);
+    other.addFieldsInto(t, q + done, nPoints - done, otherFactor, sum + done * n);
+}
+
 std::vector<std::complex<double>> PistonRadiator::fieldVectorInMyCoords(const std::vector<double> &omegas,
                                                                         const Point &p) const
 {
@@ -760,6 +944,22 @@ public:
         Q_ASSERT(nOmegas == m_terms->omegas.size());
         Q_UNUSED(nOmegas)
         m_piston.addFieldsInto(*m_terms, p, nPoints, factor, sum);
+    }
+
+    bool sharesPassesWith(const RadiatorFieldKernel &other) const override
+    {
+        const auto *piston = dynamic_cast<const FieldKernel *>(&other);
+        return piston && m_piston.sharesPassesWith(*m_terms, piston->m_piston, *piston->m_terms);
+    }
+
+    void addPairFieldsInMyCoords(const RadiatorFieldKernel &other, const Point *p, const Point *q, std::size_t nPoints,
+                                 std::size_t nOmegas, const std::complex<double> *factor, const std::complex<double> *otherFactor,
+                                 std::complex<double> *sum) const override
+    {
+        Q_ASSERT(nOmegas == m_terms->omegas.size());
+        Q_ASSERT(sharesPassesWith(other));
+        Q_UNUSED(nOmegas)
+        m_piston.addPairFieldsInto(*m_terms, static_cast<const FieldKernel &>(other).m_piston, p, q, nPoints, factor, otherFactor, sum);
     }
 
 private:

@@ -89,6 +89,13 @@ private:
     // std::complex's operator* gives it.
     void addFieldsInto(const FrequencyTerms &terms, const Point *p, std::size_t nPoints, const std::complex<double> *factor,
                        std::complex<double> *sum) const;
+    // Whether other with its terms computes every value as this one with t: the two may share a pass.
+    bool sharesPassesWith(const FrequencyTerms &t, const PistonRadiator &other, const FrequencyTerms &otherTerms) const;
+    // This piston's values at p and other's at q added to sum in one pass (other sharing it), each as
+    // addFieldsInto adds them, this one's first.
+    void addPairFieldsInto(const FrequencyTerms &t, const PistonRadiator &other, const Point *p, const Point *q,
+                           std::size_t nPoints, const std::complex<double> *factor, const std::complex<double> *otherFactor,
+                           std::complex<double> *sum) const;
 
     double m_radius;
     double m_responseStep = 0.0;

@@ -37,4 +37,17 @@ void RadiatorFieldKernel::addFieldsInMyCoords(const Point *p, std::size_t nPoint
     FieldProducts::multiplyAdd(factor, values.data(), sum, nPoints, nOmegas);
 }
 
+bool RadiatorFieldKernel::sharesPassesWith(const RadiatorFieldKernel &) const
+{
+    return false;
+}
+
+void RadiatorFieldKernel::addPairFieldsInMyCoords(const RadiatorFieldKernel &other, const Point *p, const Point *q,
+                                                  std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
+                                                  const std::complex<double> *otherFactor, std::complex<double> *sum) const
+{
+    addFieldsInMyCoords(p, nPoints, nOmegas, factor, sum);
+    other.addFieldsInMyCoords(q, nPoints, nOmegas, otherFactor, sum);
+}
+
 } // namespace Zan

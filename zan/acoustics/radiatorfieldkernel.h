@@ -29,6 +29,15 @@ public:
     // overrides it to add its values where it makes them.
     virtual void addFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas,
                                      const std::complex<double> *factor, std::complex<double> *sum) const;
+    // Whether this kernel and other can add their values in one pass (addPairFieldsInMyCoords); by default
+    // not.
+    virtual bool sharesPassesWith(const RadiatorFieldKernel &other) const;
+    // This kernel's values at p times factor, then other's at q times otherFactor, added to sum: the same
+    // sums as the two addFieldsInMyCoords one after the other, which the default calls. A kernel that
+    // shares its passes with other overrides it to make both in one pass.
+    virtual void addPairFieldsInMyCoords(const RadiatorFieldKernel &other, const Point *p, const Point *q, std::size_t nPoints,
+                                         std::size_t nOmegas, const std::complex<double> *factor,
+                                         const std::complex<double> *otherFactor, std::complex<double> *sum) const;
 };
 
 } // namespace Zan

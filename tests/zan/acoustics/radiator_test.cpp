@@ -1,6 +1,7 @@
 #include "zan/acoustics/compositeradiator.h"
 #include "zan/acoustics/pistonradiator.h"
 #include "zan/acoustics/radiatorenvironment.h"
+#include "zan/acoustics/radiatorfieldkernel.h"
 #include "zan/measurement/measuredfilter.h"
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/logfrequencyset.h"
@@ -412,6 +413,74 @@ TEST(CompositeRadiatorTest, SumsPlacedSubRadiatorsWithFiltersAndGains)
     nested.addRadiator(std::move(probeRadiator));
     nested.setTransformation(Zan::AffineTransformation(0.0, Pi / 2, 0.0, {}, false));
     expectPoint(probe(nested, {2, 0, 0}), {-1, 2, 0});
+}
+
+// Neighbouring pistons that compute every value alike (a box's two drivers) add their values in one pass:
+// the sums are bit for bit those of the parts one after the other, at points whose count is no multiple of
+// four, at a piston's centre (infinite parts) and where the phase leaves the inline kernels, in chunks of
+// points with and without the lanes' checks, with and without the parts' filters; pistons of another
+// radius or response keep their own passes.
+TEST(CompositeRadiatorTest, EqualPistonsSharingAPassSumAsTheirOwnPasses)
+{
+    const std::shared_ptr<const Zan::Filter> none;
+    auto delayed = std::make_shared<Zan::GainDelayPhaseFilter>(Grid, 3.1e-4, 0.8, 0.2);
+    struct Case
+    {
+        const char *name;
+        double secondRadius;
+        bool sameResponse;
+        std::shared_ptr<const Zan::Filter> firstFilter, secondFilter;
+        bool shared;
+    };
+    const Case cases[] = {{"equal", 0.12, true, none, none, true},
+                          {"equal with filters", 0.12, true, gain(0.7), delayed, true},
+                          {"one filtered", 0.12, true, none, delayed, true},
+                          {"other radius", 0.1, true, none, none, false},
+                          {"other response", 0.12, false, none, none, false}};
+    std::vector<std::complex<float>> bins(Grid.nSamples());
+    for (std::size_t k = 0; k < bins.size(); ++k)
+        bins[k] = std::polar(1.0f + 0.01f * float(k), 0.1f);
+    const auto shared = response(bins);
+    bins[3] *= 2.0f;
+    const auto other = response(bins);
+    std::vector<double> omegas = Zan::LogFrequencySet(9, -8, 24).omegas;
+    omegas.push_back(2.0 * Pi * 16000.0);
+    // A first chunk of 64 points with the lanes' checks, a second without them, two points left.
+    std::vector<Zan::Point> points;
+    for (int i = 0; i < 70; ++i)
+        points.push_back({2.0 + 1.5 * i, -9.0 + 0.3 * i, -3.0 + 0.3 * (i % 5)});
+    points[1] = {0.0, 0.0, 0.1}; // the first piston's centre
+    points[6] = {4e5, 10.0, 0.0}; // phases beyond the inline kernels
+    points[7] = {0.05, 0.3, -0.1};
+    auto env = std::make_shared<Zan::RadiatorEnvironment>(20.0);
+    env->setAirAbsorption(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Zan::CompositeRadiator box;
+        box.setEnvironment(env);
+        for (int part = 0; part < 2; ++part) {
+            auto piston = std::make_unique<Zan::PistonRadiator>(part == 0 ? 0.12 : c.secondRadius);
+            piston->setFrequencyResponse(part == 0 || c.sameResponse ? shared : other);
+            piston->setTransformation(Zan::AffineTransformation(0.05 * part, 0.0, 0.0, {0.0, 0.0, part == 0 ? 0.1 : -0.1}, false));
+            piston->setInternalFilter(part == 0 ? c.firstFilter : c.secondFilter);
+            box.addRadiator(std::move(piston));
+        }
+        box.setNormalizeGain(1.5);
+        const auto first = box.radiators()[0]->fieldKernel(omegas), second = box.radiators()[1]->fieldKernel(omegas);
+        EXPECT_EQ(first->sharesPassesWith(*second), c.shared);
+        // A kernel of another kind never shares.
+        EXPECT_FALSE(first->sharesPassesWith(*box.fieldKernel(omegas)));
+        const std::size_t n = omegas.size();
+        std::vector<std::complex<double>> pass(points.size() * n);
+        testing::internal::CaptureStderr();
+        box.fieldKernel(omegas)->fieldsInMyCoords(points.data(), points.size(), n, pass.data());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Field own = box.fieldVectorInMyCoords(omegas, points[i]);
+            for (std::size_t k = 0; k < n; ++k)
+                EXPECT_TRUE(sameBits(pass[i * n + k], own[k])) << "point " << i << ", frequency " << k << ": " << pass[i * n + k] << " " << own[k];
+        }
+        testing::internal::GetCapturedStderr();
+    }
 }
 
 TEST(CompositeRadiatorTest, CopyClonesSubRadiatorsAndResetsGains)
