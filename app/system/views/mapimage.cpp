@@ -145,7 +145,8 @@ MapImage::MapImage(std::function<void()> ready, QObject *parent)
 {
     connect(m_watcher, &QFutureWatcherBase::finished, this, [this] {
         const QFuture<QImage> f = m_watcher->future();
-        const bool painted = !f.isCanceled() && f.resultCount() > 0;
+        const bool painted = m_renderingWanted && !f.isCanceled() && f.resultCount() > 0;
+        m_renderingWanted = false;
         if (painted) {
             m_image = f.result();
             m_frame = m_rendering;
@@ -191,6 +192,7 @@ void MapImage::render(const QwtMatrixRasterData &data, const QwtScaleMap &xMap, 
 void MapImage::start(std::unique_ptr<Request> request)
 {
     m_rendering = request->frame;
+    m_renderingWanted = true;
     m_watcher->setFuture(QtConcurrent::run(renderPool(), paintMap, std::move(request->job), request->frame,
                                            request->canvasSize, request->devicePixelRatio));
 }
@@ -198,6 +200,7 @@ void MapImage::start(std::unique_ptr<Request> request)
 void MapImage::invalidate()
 {
     m_watcher->cancel();
+    m_renderingWanted = false;
     m_queued.reset();
     m_image = QImage();
 }
@@ -205,6 +208,12 @@ void MapImage::invalidate()
 bool MapImage::isRendering() const
 {
     return !m_watcher->isFinished() || m_queued;
+}
+
+bool MapImage::awaits(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const
+{
+    return (m_queued && m_queued->frame.matches(xMap, yMap, canvasRect))
+           || (m_renderingWanted && !m_watcher->isFinished() && m_rendering.matches(xMap, yMap, canvasRect));
 }
 
 bool MapImage::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const

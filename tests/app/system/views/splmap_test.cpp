@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -233,6 +234,53 @@ TEST_F(SplMapTest, ANewSystemIsRequestedAtOnceAndTheMapUnderWayIsStillShown)
     const QList<double> levels = last.results();
     EXPECT_EQ(item->raster().valueMatrix(), QVector<double>(levels.cbegin(), levels.cend()));
     EXPECT_TRUE(item->showsFill());
+}
+
+// No paint colours the map on the GUI thread: one made after the first map ended but before its picture
+// is ready leaves the map out (the outline alone); one made after new limits or a move of the area shows
+// the picture it has, and the picture in the new colours follows.
+TEST_F(SplMapTest, NoPaintColoursTheMapOnTheGuiThread)
+{
+    makeReady();
+    auto item = makeItem();
+    // Inside the area, away from its orientation arrow at the centre.
+    const QRectF bounds = area->xyPainterPath().boundingRect();
+    const QPointF probe = bounds.topLeft() + QPointF(0.3 * bounds.width(), 0.3 * bounds.height());
+    const QPoint pixel(qRound(plot.transform(QwtPlot::xBottom, probe.x())),
+                       qRound(plot.transform(QwtPlot::yLeft, probe.y())));
+    ASSERT_TRUE(plot.canvas()->contentsRect().contains(pixel));
+    const auto painted = [&] {
+        QImage target(plot.canvas()->size(), QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        QPainter painter(&target);
+        plot.drawCanvas(&painter);
+        return target.pixel(pixel);
+    };
+    // Connected after the item: the item has taken the map when this runs.
+    std::optional<QRgb> atFirstMap;
+    QObject::connect(item->futureWatcher(), &QFutureWatcherBase::finished, &plot, [&] {
+        if (!atFirstMap && item->showsFill())
+            atFirstMap = painted();
+    });
+    ASSERT_TRUE(waitFor([&] { return atFirstMap && item->picturesMade() == 1; }));
+    EXPECT_EQ(qAlpha(*atFirstMap), 0) << "the first map was coloured by the paint";
+    const QRgb mapColour = painted();
+    ASSERT_EQ(qAlpha(mapColour), 255);
+
+    // Limits that move the probe's level to another place in the colour map, short of its ends.
+    const double level = item->raster().value(probe.x(), probe.y());
+    const double share = (level - 60.0) / 60.0;
+    item->setSplLimits(share > 0.5 ? QwtInterval(level - 10.0, level + 30.0) : QwtInterval(level - 30.0, level + 10.0));
+    EXPECT_EQ(painted(), mapColour) << "new limits were coloured by the paint";
+    ASSERT_TRUE(waitFor([&] { return item->picturesMade() == 2; }));
+    const QRgb newColour = painted();
+    EXPECT_NE(newColour, mapColour);
+    EXPECT_EQ(qAlpha(newColour), 255);
+
+    // A moved area shows the picture it has until its new map's.
+    area->set(QStringLiteral("pos_x"), area->get(QStringLiteral("pos_x")).toDouble() + 0.1 * bounds.width());
+    item->update();
+    EXPECT_EQ(painted(), newColour) << "the old map was coloured over the moved area by the paint";
 }
 
 // The points are made on the pool from the area's height as it stood at the change: every shape's
