@@ -358,6 +358,22 @@ protected:
         data.setInterval(Qt::ZAxis, QwtInterval(60, 120));
         data.setValueMatrix(levels, columns);
     }
+
+    // Qwt's own drawing of the data, on this thread.
+    static void spectrogramDrawing(const MappingData &data, QPainter *painter, const QwtScaleMap &xMap,
+                                   const QwtScaleMap &yMap, const QRectF &canvasRect)
+    {
+        QwtPlotSpectrogram spectrogram;
+        auto *own = new MappingData;
+        own->setResampleMode(data.resampleMode());
+        for (Qt::Axis axis : {Qt::XAxis, Qt::YAxis, Qt::ZAxis})
+            own->setInterval(axis, data.interval(axis));
+        own->setValueMatrix(data.valueMatrix(), data.numColumns());
+        spectrogram.setData(own);
+        spectrogram.setColorMap(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
+        spectrogram.setDisplayMode(QwtPlotSpectrogram::ImageMode, true);
+        spectrogram.draw(painter, xMap, yMap, canvasRect);
+    }
 };
 
 TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingForItsFrameOnly)
@@ -387,20 +403,11 @@ TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingForItsFrameOnly)
     image.render(data, xMap, yMap, canvasRect, QSize(240, 140), 1.0);
     ASSERT_TRUE(waitFor([&] { return ready == 1; }));
 
-    QwtPlotSpectrogram spectrogram;
-    auto *own = new MappingData;
-    own->setResampleMode(data.resampleMode());
-    for (Qt::Axis axis : {Qt::XAxis, Qt::YAxis, Qt::ZAxis})
-        own->setInterval(axis, data.interval(axis));
-    own->setValueMatrix(data.valueMatrix(), data.numColumns());
-    spectrogram.setData(own);
-    spectrogram.setColorMap(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
-    spectrogram.setDisplayMode(QwtPlotSpectrogram::ImageMode, true);
     QImage expected(240, 140, QImage::Format_ARGB32_Premultiplied);
     expected.fill(Qt::transparent);
     {
         QPainter painter(&expected);
-        spectrogram.draw(&painter, xMap, yMap, canvasRect);
+        spectrogramDrawing(data, &painter, xMap, yMap, canvasRect);
     }
     EXPECT_EQ(drawn(xMap, &found), expected);
     EXPECT_TRUE(found);
@@ -412,6 +419,74 @@ TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingForItsFrameOnly)
     image.invalidate();
     drawn(xMap, &found);
     EXPECT_FALSE(found);
+}
+
+// The same, pixel for pixel, over a map's 200 x 200 levels and over a small matrix, for frames that show the
+// whole map, a part of it zoomed in (cells many pixels wide), a map wider than the canvas, a flipped axis,
+// and a picture at twice the pixels: the values sampled at each pixel, the cells at the edges and
+// outside the map are the spectrogram's own.
+TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingOverEveryPixel)
+{
+    struct Frame
+    {
+        const char *name;
+        double x1, x2, y1, y2; // the scales, left to right and bottom to top
+        QSize size;
+        qreal ratio;
+    };
+    const Frame frames[] = {
+        {"whole", -1.3, 11.7, -0.7, 5.9, QSize(613, 307), 1.0},
+        {"zoomed", 2.05, 3.35, 1.1, 1.9, QSize(400, 260), 1.0},
+        {"wider than the canvas", 3.3, 6.1, -2.0, 8.0, QSize(350, 500), 1.0},
+        {"flipped", 11.0, -1.0, 6.0, -1.0, QSize(240, 140), 1.0},
+        {"scale 2", -0.5, 10.5, -0.25, 5.25, QSize(300, 150), 2.0},
+    };
+    struct Matrix
+    {
+        int columns;
+        int rows;
+    };
+    for (const Matrix &m : {Matrix{200, 200}, Matrix{7, 3}}) {
+        QVector<double> levels;
+        for (int k = 0; k < m.columns * m.rows; ++k)
+            levels.append(90.0 + 35.0 * std::sin(0.37 * (k % m.columns) + 0.011 * k) * std::cos(0.23 * (k / m.columns)));
+        MappingData data;
+        fill(data, levels, m.columns);
+        for (const Frame &f : frames) {
+            QwtScaleMap xMap;
+            xMap.setScaleInterval(f.x1, f.x2);
+            xMap.setPaintInterval(0, f.size.width());
+            QwtScaleMap yMap;
+            yMap.setScaleInterval(f.y1, f.y2);
+            yMap.setPaintInterval(f.size.height(), 0);
+            const QRectF canvasRect(QPointF(0, 0), f.size);
+            int ready = 0;
+            MapImage image([&] { ++ready; });
+            image.render(data, xMap, yMap, canvasRect, f.size, f.ratio);
+            ASSERT_TRUE(waitFor([&] { return ready == 1; })) << f.name;
+            const auto target = [&] {
+                QImage t(f.size * f.ratio, QImage::Format_ARGB32_Premultiplied);
+                t.setDevicePixelRatio(f.ratio);
+                t.fill(Qt::transparent);
+                return t;
+            };
+            QImage drawn = target();
+            {
+                QPainter painter(&drawn);
+                ASSERT_TRUE(image.draw(&painter, xMap, yMap, canvasRect)) << f.name;
+            }
+            QImage expected = target();
+            {
+                QPainter painter(&expected);
+                spectrogramDrawing(data, &painter, xMap, yMap, canvasRect);
+            }
+            int differing = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    differing += drawn.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differing, 0) << m.columns << " x " << m.rows << ", " << f.name;
+        }
+    }
 }
 
 // Renders asked while a picture is painted: that picture still ends and is shown, then the newest of those
