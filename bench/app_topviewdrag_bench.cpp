@@ -5,7 +5,8 @@
 // The mouse events go to the canvas, so that the view's picker and move mode see them first.
 //  - MoveToMap: one move of a system at rest, to the canvas's first paint of a full map's picture
 //    ("map_ms" the median, target <= 50, "map_spread_ms" its spread; "map_frames" the median over a 60 Hz
-//    frame; "built_ms" and "mapped_ms" the medians to the moved system's adoption and to the map's end;
+//    frame; "built_ms", "mapped_ms" and "pictured_ms" the medians to the moved system's adoption, to the
+//    map's end and to its picture's (the loop's turn that found it);
 //    "longest_move_ms" the longest handling of the move event itself, the first after the press).
 //  - Drag: 120 moves 16.7 ms apart; "maps_shown" counts full maps painted during the drag, "longest_gap_ms"
 //    the longest wait for the next one from the drag's start to its end (target <= 100).
@@ -14,7 +15,9 @@
 //    (what is left when the machine's load keeps the thread waiting); a nested delivery ends the one it
 //    is nested in. TOPDRAG_EVENTS=1 prints each move's longest event and the drag's stages.
 //  - Paint: one replot and paint of the view with the map shown ("paint_ms", target <= 4), and one after
-//    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map).
+//    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map); then the wait
+//    for the picture in the new colours to be painted ("limits_to_picture_ms") and the longest event
+//    meanwhile ("limits_longest_event_ms", "limits_longest_event_cpu_ms").
 // Each row also gives the machine's load ("load1").
 #include "app/system/views/listenerareaplotitem.h"
 #include "app/system/views/topviewwidget.h"
@@ -377,7 +380,7 @@ void BM_MoveToMap(benchmark::State &state)
     double builtAt = -1.0;
     QMetaObject::Connection adopted = QObject::connect(rig->simulation, &Qel::AudioSystemStatus::audioSystemChanged,
                                                        [&] { builtAt = builtAt < 0.0 ? watch.nowMs() : builtAt; });
-    std::vector<double> mapMs, builtMs, mappedMs;
+    std::vector<double> mapMs, builtMs, mappedMs, picturedMs;
     LongestEvents longest;
     double moveMs = 0.0;
     int k = 0;
@@ -391,9 +394,13 @@ void BM_MoveToMap(benchmark::State &state)
         moveMs = std::max(moveMs, watch.nowMs() - t0);
         std::vector<double> shown;
         double mappedAt = -1.0;
+        double picturedAt = -1.0;
+        const int pictures = rig->item->picturesMade();
         while (shown.empty() && watch.nowMs() - t0 < 20000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             events.endTurn();
+            if (picturedAt < 0.0 && rig->item->picturesMade() != pictures)
+                picturedAt = watch.nowMs();
             watch.afterEvents();
             if (mappedAt < 0.0 && !watch.mapped().empty())
                 mappedAt = watch.mapped().front();
@@ -406,6 +413,7 @@ void BM_MoveToMap(benchmark::State &state)
         mapMs.push_back(shown.front() - t0);
         builtMs.push_back(builtAt - t0);
         mappedMs.push_back(mappedAt - t0);
+        picturedMs.push_back(picturedAt - t0);
         longest.add(events);
         rig->letGo(rig->systemPixel());
         state.PauseTiming();
@@ -419,6 +427,7 @@ void BM_MoveToMap(benchmark::State &state)
     // Where the time goes: the moved system adopted, the map computed over it, its picture painted.
     state.counters["built_ms"] = median(builtMs);
     state.counters["mapped_ms"] = median(mappedMs);
+    state.counters["pictured_ms"] = median(picturedMs);
     state.counters["longest_move_ms"] = moveMs;
     longest.report(state, "MoveToMap");
     state.counters["load1"] = load1();
@@ -502,16 +511,40 @@ void BM_Paint(benchmark::State &state)
     };
     std::vector<double> ms;
     std::vector<double> newLimitsMs;
+    std::vector<double> pictureMs;
+    EventClock events;
+    LongestEvents longest;
+    MapWatch watch(rig->item, rig->view->canvas());
     for (auto _ : state) {
         ms.push_back(paint());
         // New limits colour the raster anew, as a new map does.
+        watch.reset();
+        events.reset();
+        const double t0 = watch.nowMs();
         rig->item->setSplLimits(QwtInterval(limits.minValue() + double(ms.size() % 2), limits.maxValue()));
         newLimitsMs.push_back(paint());
+        std::vector<double> shown = watch.take();
+        while (shown.empty() && watch.nowMs() - t0 < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            events.endTurn();
+            watch.afterEvents();
+            shown = watch.take();
+        }
+        if (shown.empty()) {
+            state.SkipWithError("no picture after new limits");
+            break;
+        }
+        pictureMs.push_back(shown.front() - t0);
+        longest.add(events);
     }
     rig->item->setSplLimits(limits);
+    rig->settle();
     state.counters["paint_ms"] = median(ms);
     state.counters["paint_spread_ms"] = spread(ms);
     state.counters["new_raster_paint_ms"] = median(newLimitsMs);
+    state.counters["limits_to_picture_ms"] = median(pictureMs);
+    state.counters["limits_longest_event_ms"] = longest.wallMs;
+    state.counters["limits_longest_event_cpu_ms"] = longest.cpuMs;
     state.counters["load1"] = load1();
 }
 BENCHMARK(BM_Paint)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();

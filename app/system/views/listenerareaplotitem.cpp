@@ -108,7 +108,7 @@ public:
             painter->save();
             const QPolygon clip = plotToPixels(xMap, yMap).map(owner->outlinePath).toFillPolygon().toPolygon();
             painter->setClipRegion(QRegion(clip, Qt::OddEvenFill), Qt::ReplaceClip);
-            if (!owner->image->draw(painter, xMap, yMap, canvasRect))
+            if (!owner->image->draw(painter, xMap, yMap, canvasRect) && !owner->image->awaits(xMap, yMap, canvasRect))
                 spectrogram.draw(painter, xMap, yMap, canvasRect);
             painter->restore();
         }
@@ -207,7 +207,8 @@ void ListenerAreaPlotItem::update()
     mappingData->setInterval(Qt::XAxis, QwtInterval(bounds.left(), bounds.left() + bounds.width()));
     mappingData->setInterval(Qt::YAxis, QwtInterval(bounds.top(), bounds.top() + bounds.height()));
     mapItem->spectrogram.invalidateCache();
-    image->invalidate();
+    // The picture it has stays, clipped to the new outline, until the new map's: the old values
+    // coloured over the new extent would be neither map, and would be coloured on the GUI thread.
     const double mapZ = MapBaseZ + area->zIndex() * ZPerIndex;
     mapItem->setZ(mapZ);
     orientationMarker->setZ(mapZ + ZAboveMap);
@@ -285,8 +286,7 @@ void ListenerAreaPlotItem::onMatrixComputationFinished()
     mapItem->spectrogram.invalidateCache();
     hasFill = true;
     // The picture it has is painted until the new one is ready, which replots.
-    image->render(*mappingData, plot->canvasMap(mapItem->xAxis()), plot->canvasMap(mapItem->yAxis()),
-                  plot->canvas()->contentsRect(), plot->canvas()->size(), plot->canvas()->devicePixelRatioF());
+    renderPicture();
 }
 
 void ListenerAreaPlotItem::setSplLimits(const QwtInterval &limits)
@@ -299,7 +299,18 @@ void ListenerAreaPlotItem::setSplLimits(const QwtInterval &limits)
     }
     mappingData->setInterval(Qt::ZAxis, QwtInterval(lower, upper));
     mapItem->spectrogram.invalidateCache();
-    image->invalidate();
+    if (!hasFill) {
+        image->invalidate();
+        return;
+    }
+    // The picture it has is painted until the one in the new colours is ready, which replots.
+    renderPicture();
+}
+
+void ListenerAreaPlotItem::renderPicture()
+{
+    image->render(*mappingData, plot->canvasMap(mapItem->xAxis()), plot->canvasMap(mapItem->yAxis()),
+                  plot->canvas()->contentsRect(), plot->canvas()->size(), plot->canvas()->devicePixelRatioF());
 }
 
 bool ListenerAreaPlotItem::showsFill() const

@@ -31,7 +31,9 @@ class Simulation;
 // grid (clipped to the area), an orientation arrow, the name while highlighted, and drag and rotation
 // handles while the view shows them. The grid's points are made on the pool once per change of the
 // area. A change of band or input signal is requested 10 ms after the last one and drops the map under
-// way; a new system is requested at once and the map under way is still shown (MapRequests).
+// way; a new system is requested at once and the map under way is still shown (MapRequests). The map is
+// drawn from pictures painted on the pool (MapImage): a new map, new limits or a moved area show the
+// picture there is until the new one is ready; only a zoom or a resize colours it on the GUI thread.
 class ListenerAreaPlotItem : public QObject, public ScenarioPlotItem
 {
 public:
@@ -90,6 +92,8 @@ private:
     QwtSymbol *buildOrientationSymbolFromLar() const;
     QColor plotColour(const char *name) const;
     void cancelComputation();
+    // The map's picture for the canvas as it stands, painted on the pool.
+    void renderPicture();
 
     QPainterPath outlinePath;
     Qel::Simulation *simulation;

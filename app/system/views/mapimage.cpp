@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <qwt_color_map.h>
 #include <qwt_matrix_raster_data.h>
@@ -33,9 +34,95 @@ QThreadPool *renderPool()
     return pool;
 }
 
+// Where a pixel column (or row) samples a bilinear matrix: the two cells and the weight of the first,
+// found from the plot coordinate exactly as QwtMatrixRasterData::value finds them, so that each pixel
+// gets that function's very value; outside the interval the value is NaN.
+struct BilinearAxis
+{
+    int first = 0;
+    int second = 0;
+    double weight = 0.0;
+    bool inside = false;
+};
+
+BilinearAxis bilinearAxis(double at, const QwtInterval &interval, double cellSize, int cells)
+{
+    BilinearAxis a;
+    a.inside = interval.contains(at);
+    if (!a.inside)
+        return a;
+    a.first = qRound((at - interval.minValue()) / cellSize) - 1;
+    a.second = a.first + 1;
+    if (a.first < 0)
+        a.first = a.second;
+    else if (a.second >= cells)
+        a.second = a.first;
+    const double far = interval.minValue() + (a.second + 0.5) * cellSize;
+    a.weight = (far - at) / cellSize;
+    return a;
+}
+
+// A bilinear matrix sampled at the image's pixels: the columns' and rows' cells found once per picture
+// instead of once per pixel (the interpolation and the colours are the spectrogram's own).
+class BilinearPicture
+{
+public:
+    // Null unless the data is a matrix resampled bilinearly.
+    static std::unique_ptr<BilinearPicture> of(const QwtRasterData *data, const QwtScaleMap &xMap,
+                                               const QwtScaleMap &yMap, const QSize &imageSize)
+    {
+        const auto *matrix = dynamic_cast<const QwtMatrixRasterData *>(data);
+        if (!matrix || matrix->resampleMode() != QwtMatrixRasterData::BilinearInterpolation || matrix->numColumns() <= 0)
+            return nullptr;
+        auto picture = std::unique_ptr<BilinearPicture>(new BilinearPicture);
+        picture->values = matrix->valueMatrix();
+        picture->columns = matrix->numColumns();
+        const int rows = picture->values.size() / picture->columns;
+        const QwtInterval xs = matrix->interval(Qt::XAxis);
+        const QwtInterval ys = matrix->interval(Qt::YAxis);
+        const double dx = xs.isValid() ? xs.width() / picture->columns : 0.0;
+        const double dy = ys.isValid() ? ys.width() / rows : 0.0;
+        picture->xs.reserve(std::size_t(imageSize.width()));
+        for (int x = 0; x < imageSize.width(); ++x)
+            picture->xs.push_back(bilinearAxis(xMap.invTransform(x), xs, dx, int(picture->columns)));
+        picture->ys.reserve(std::size_t(imageSize.height()));
+        for (int y = 0; y < imageSize.height(); ++y)
+            picture->ys.push_back(bilinearAxis(yMap.invTransform(y), ys, dy, rows));
+        return picture;
+    }
+
+    void fill(const QwtColorMap &colours, const QwtInterval &range, const QRect &tile, QImage *image) const
+    {
+        const double *v = values.constData();
+        for (int y = tile.top(); y <= tile.bottom(); ++y) {
+            const BilinearAxis &row = ys[std::size_t(y)];
+            QRgb *line = reinterpret_cast<QRgb *>(image->scanLine(y)) + tile.left();
+            const double *row1 = v + std::size_t(row.first) * columns;
+            const double *row2 = v + std::size_t(row.second) * columns;
+            for (int x = tile.left(); x <= tile.right(); ++x) {
+                const BilinearAxis &col = xs[std::size_t(x)];
+                if (!(col.inside && row.inside)) {
+                    *line++ = colours.rgb(range, qQNaN());
+                    continue;
+                }
+                const double vr1 = col.weight * row1[col.first] + (1.0 - col.weight) * row1[col.second];
+                const double vr2 = col.weight * row2[col.first] + (1.0 - col.weight) * row2[col.second];
+                *line++ = colours.rgb(range, row.weight * vr1 + (1.0 - row.weight) * vr2);
+            }
+        }
+    }
+
+private:
+    BilinearPicture() = default;
+    QVector<double> values;
+    std::size_t columns = 0;
+    std::vector<BilinearAxis> xs;
+    std::vector<BilinearAxis> ys;
+};
+
 // The spectrogram's picture in tiles of rows over the render pool, as Qwt's own threaded rendering does
-// (each pixel from the same renderTile), without waiting for a thread of the pool: the thread that
-// renders takes tiles itself, and helpers that start late find none left.
+// (each pixel the value and colour renderTile would give it), without waiting for a thread of the pool:
+// the thread that renders takes tiles itself, and helpers that start late find none left.
 class TiledSpectrogram : public QwtPlotSpectrogram
 {
 protected:
@@ -64,12 +151,17 @@ protected:
         };
         auto tiles = std::make_shared<Tiles>();
         tiles->count = (image.height() + RowsPerTile - 1) / RowsPerTile;
-        const auto work = [this, tiles, xMap, yMap, target = &image] {
+        const std::shared_ptr<const BilinearPicture> bilinear =
+            rgb ? BilinearPicture::of(data(), xMap, yMap, image.size()) : nullptr;
+        const auto work = [this, tiles, bilinear, range, xMap, yMap, target = &image] {
             int done = 0;
             for (int t = tiles->next++; t < tiles->count; t = tiles->next++) {
                 const int top = t * RowsPerTile;
-                renderTile(xMap, yMap, QRect(0, top, target->width(), std::min(RowsPerTile, target->height() - top)),
-                           target);
+                const QRect tile(0, top, target->width(), std::min(RowsPerTile, target->height() - top));
+                if (bilinear)
+                    bilinear->fill(*colorMap(), range, tile, target);
+                else
+                    renderTile(xMap, yMap, tile, target);
                 ++done;
             }
             if (done == 0)
@@ -145,7 +237,8 @@ MapImage::MapImage(std::function<void()> ready, QObject *parent)
 {
     connect(m_watcher, &QFutureWatcherBase::finished, this, [this] {
         const QFuture<QImage> f = m_watcher->future();
-        const bool painted = !f.isCanceled() && f.resultCount() > 0;
+        const bool painted = m_renderingWanted && !f.isCanceled() && f.resultCount() > 0;
+        m_renderingWanted = false;
         if (painted) {
             m_image = f.result();
             m_frame = m_rendering;
@@ -191,6 +284,7 @@ void MapImage::render(const QwtMatrixRasterData &data, const QwtScaleMap &xMap, 
 void MapImage::start(std::unique_ptr<Request> request)
 {
     m_rendering = request->frame;
+    m_renderingWanted = true;
     m_watcher->setFuture(QtConcurrent::run(renderPool(), paintMap, std::move(request->job), request->frame,
                                            request->canvasSize, request->devicePixelRatio));
 }
@@ -198,6 +292,7 @@ void MapImage::start(std::unique_ptr<Request> request)
 void MapImage::invalidate()
 {
     m_watcher->cancel();
+    m_renderingWanted = false;
     m_queued.reset();
     m_image = QImage();
 }
@@ -205,6 +300,12 @@ void MapImage::invalidate()
 bool MapImage::isRendering() const
 {
     return !m_watcher->isFinished() || m_queued;
+}
+
+bool MapImage::awaits(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const
+{
+    return (m_queued && m_queued->frame.matches(xMap, yMap, canvasRect))
+           || (m_renderingWanted && !m_watcher->isFinished() && m_rendering.matches(xMap, yMap, canvasRect));
 }
 
 bool MapImage::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const

@@ -16,7 +16,8 @@ class QwtMatrixRasterData;
 
 // An SPL map's picture made on the pool for the canvas as it stands, so that no paint on the GUI thread
 // colours 40,000 values: after a new matrix the view paints the picture it has until the new one is
-// ready. A paint for other scales or another canvas size finds no picture and draws the map itself.
+// ready. A paint for other scales or another canvas size finds no picture and draws the map itself,
+// unless a picture for those is on its way (awaits): then it draws none until that one is ready.
 class MapImage : public QObject
 {
 public:
@@ -36,6 +37,9 @@ public:
     int picturesMade() const { return m_made; }
     // Draws the picture made for these maps; false when there is none.
     bool draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const;
+    // A picture for these maps is being painted or waits to be: a paint that finds none (the first map,
+    // say) leaves the map out rather than colour it on the GUI thread; the picture replots when ready.
+    bool awaits(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const;
 
     struct Frame
     {
@@ -53,6 +57,8 @@ private:
     QFutureWatcher<QImage> *m_watcher;
     std::unique_ptr<Request> m_queued;
     Frame m_rendering;
+    // The picture under way will be taken up (invalidate drops it).
+    bool m_renderingWanted = false;
     Frame m_frame;
     QImage m_image;
     int m_made = 0;

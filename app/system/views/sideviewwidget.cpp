@@ -66,8 +66,9 @@ ScenarioPlotItem *lookUp(const Map &map, const QObject *object)
     return nullptr;
 }
 
-// The map drawn from the picture painted on the pool for the canvas as it stands; for other scales (a
-// zoom, a pan) or a size the picture was not made for, rasterised here.
+// The map drawn from the picture painted on the pool for the canvas as it stands, or left out while that
+// picture is on its way; for other scales (a zoom, a pan) or a size no picture was asked for, rasterised
+// here.
 class PicturedSpectrogram : public QwtPlotSpectrogram
 {
 public:
@@ -78,7 +79,7 @@ public:
     }
     void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const override
     {
-        if (!image->draw(painter, xMap, yMap, canvasRect))
+        if (!image->draw(painter, xMap, yMap, canvasRect) && !image->awaits(xMap, yMap, canvasRect))
             QwtPlotSpectrogram::draw(painter, xMap, yMap, canvasRect);
     }
 
@@ -199,7 +200,10 @@ void SideViewWidget::setSplLimits(const QwtInterval &limits)
 {
     m_mappingData->setInterval(Qt::ZAxis, limits);
     spectrogram->invalidateCache();
-    image->invalidate();
+    if (spectrogram->isVisible())
+        renderPicture(); // the picture it has is painted until the one in the new colours is ready
+    else
+        image->invalidate();
     replot();
 }
 
@@ -345,9 +349,14 @@ void SideViewWidget::onMatrixComputationFinished()
     spectrogram->invalidateCache();
     // The picture it has is painted until the new one is ready, which replots; the first map waits for
     // its picture.
+    renderPicture();
+    spectrogram->show();
+}
+
+void SideViewWidget::renderPicture()
+{
     image->render(*m_mappingData, canvasMap(QwtPlot::xBottom), canvasMap(QwtPlot::yLeft), canvas()->contentsRect(),
                   canvas()->size(), canvas()->devicePixelRatioF());
-    spectrogram->show();
 }
 
 std::vector<std::shared_ptr<ScenarioPlotItem>> SideViewWidget::scenarioItems() const

@@ -144,6 +144,8 @@ private:
     void restyleAreas();
     void replaceMode(Qel::Kep::UiMode mode);
     bool isInCanvas(const QPoint &viewPos) const;
+    // The map's picture for the canvas as it stands, painted on the pool.
+    void renderPicture();
 
     QCursor m_canvasCursor;
     SideViewPlotControl *m_plotControl;

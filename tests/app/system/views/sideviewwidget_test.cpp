@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -130,7 +131,8 @@ TEST_F(SideViewTest, TheMapHoldsTheSimulatedLevelsAtTheCellCentres)
 }
 
 // The map is painted from a picture made on the pool for the canvas as it stands, as the top view's, not
-// rasterised on the GUI thread; new limits drop it (its colours no longer hold).
+// rasterised on the GUI thread: a paint after the first map ended but before its picture is ready leaves
+// the map out; after new limits the picture it has is drawn until the one in their colours is ready.
 TEST_F(SideViewTest, TheMapIsDrawnFromAPicturePaintedOnThePool)
 {
     makeSimulation();
@@ -143,9 +145,31 @@ TEST_F(SideViewTest, TheMapIsDrawnFromAPicturePaintedOnThePool)
         return view->mapImage().draw(&painter, view->canvasMap(QwtPlot::xBottom), view->canvasMap(QwtPlot::yLeft),
                                      view->canvas()->contentsRect());
     };
-    ASSERT_TRUE(waitFor([&] { return view->mappingData().valueMatrix().size() > 4 && pictured(); }));
+    const auto drawing = [&] {
+        QImage target(view->canvas()->size(), QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        QPainter painter(&target);
+        view->drawCanvas(&painter);
+        return target;
+    };
+    const QImage withoutMap = drawing();
+    // Connected after the view: the view has taken the map when this runs.
+    std::optional<QImage> atFirstMap;
+    QObject::connect(&view->futureWatcher(), &QFutureWatcherBase::finished, view.get(), [&] {
+        if (!atFirstMap && view->mappingData().valueMatrix().size() > 4)
+            atFirstMap = drawing();
+    });
+    ASSERT_TRUE(waitFor([&] { return atFirstMap && view->mapImage().picturesMade() == 1 && pictured(); }));
+    EXPECT_TRUE(*atFirstMap == withoutMap) << "the first map was coloured by the paint";
+    const QImage withMap = drawing();
+    EXPECT_FALSE(withMap == withoutMap);
+
     view->setSplLimits(QwtInterval(50.0, 100.0));
-    EXPECT_FALSE(pictured());
+    EXPECT_TRUE(pictured());
+    EXPECT_TRUE(drawing() == withMap) << "new limits were coloured by the paint";
+    ASSERT_TRUE(waitFor([&] { return view->mapImage().picturesMade() == 2; }));
+    EXPECT_TRUE(pictured());
+    EXPECT_FALSE(drawing() == withMap);
 }
 
 TEST_F(SideViewTest, ABandChangeMidComputationShowsOnlyTheNewResult)

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -235,6 +236,53 @@ TEST_F(SplMapTest, ANewSystemIsRequestedAtOnceAndTheMapUnderWayIsStillShown)
     EXPECT_TRUE(item->showsFill());
 }
 
+// No paint colours the map on the GUI thread: one made after the first map ended but before its picture
+// is ready leaves the map out (the outline alone); one made after new limits or a move of the area shows
+// the picture it has, and the picture in the new colours follows.
+TEST_F(SplMapTest, NoPaintColoursTheMapOnTheGuiThread)
+{
+    makeReady();
+    auto item = makeItem();
+    // Inside the area, away from its orientation arrow at the centre.
+    const QRectF bounds = area->xyPainterPath().boundingRect();
+    const QPointF probe = bounds.topLeft() + QPointF(0.3 * bounds.width(), 0.3 * bounds.height());
+    const QPoint pixel(qRound(plot.transform(QwtPlot::xBottom, probe.x())),
+                       qRound(plot.transform(QwtPlot::yLeft, probe.y())));
+    ASSERT_TRUE(plot.canvas()->contentsRect().contains(pixel));
+    const auto painted = [&] {
+        QImage target(plot.canvas()->size(), QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        QPainter painter(&target);
+        plot.drawCanvas(&painter);
+        return target.pixel(pixel);
+    };
+    // Connected after the item: the item has taken the map when this runs.
+    std::optional<QRgb> atFirstMap;
+    QObject::connect(item->futureWatcher(), &QFutureWatcherBase::finished, &plot, [&] {
+        if (!atFirstMap && item->showsFill())
+            atFirstMap = painted();
+    });
+    ASSERT_TRUE(waitFor([&] { return atFirstMap && item->picturesMade() == 1; }));
+    EXPECT_EQ(qAlpha(*atFirstMap), 0) << "the first map was coloured by the paint";
+    const QRgb mapColour = painted();
+    ASSERT_EQ(qAlpha(mapColour), 255);
+
+    // Limits that move the probe's level to another place in the colour map, short of its ends.
+    const double level = item->raster().value(probe.x(), probe.y());
+    const double share = (level - 60.0) / 60.0;
+    item->setSplLimits(share > 0.5 ? QwtInterval(level - 10.0, level + 30.0) : QwtInterval(level - 30.0, level + 10.0));
+    EXPECT_EQ(painted(), mapColour) << "new limits were coloured by the paint";
+    ASSERT_TRUE(waitFor([&] { return item->picturesMade() == 2; }));
+    const QRgb newColour = painted();
+    EXPECT_NE(newColour, mapColour);
+    EXPECT_EQ(qAlpha(newColour), 255);
+
+    // A moved area shows the picture it has until its new map's.
+    area->set(QStringLiteral("pos_x"), area->get(QStringLiteral("pos_x")).toDouble() + 0.1 * bounds.width());
+    item->update();
+    EXPECT_EQ(painted(), newColour) << "the old map was coloured over the moved area by the paint";
+}
+
 // The points are made on the pool from the area's height as it stood at the change: every shape's
 // sample heights are its own zAtPoint there, on a raked area too.
 TEST_F(SplMapTest, TheSamplePointsAreTheGridAtTheAreasHeight)
@@ -310,6 +358,22 @@ protected:
         data.setInterval(Qt::ZAxis, QwtInterval(60, 120));
         data.setValueMatrix(levels, columns);
     }
+
+    // Qwt's own drawing of the data, on this thread.
+    static void spectrogramDrawing(const MappingData &data, QPainter *painter, const QwtScaleMap &xMap,
+                                   const QwtScaleMap &yMap, const QRectF &canvasRect)
+    {
+        QwtPlotSpectrogram spectrogram;
+        auto *own = new MappingData;
+        own->setResampleMode(data.resampleMode());
+        for (Qt::Axis axis : {Qt::XAxis, Qt::YAxis, Qt::ZAxis})
+            own->setInterval(axis, data.interval(axis));
+        own->setValueMatrix(data.valueMatrix(), data.numColumns());
+        spectrogram.setData(own);
+        spectrogram.setColorMap(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
+        spectrogram.setDisplayMode(QwtPlotSpectrogram::ImageMode, true);
+        spectrogram.draw(painter, xMap, yMap, canvasRect);
+    }
 };
 
 TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingForItsFrameOnly)
@@ -339,20 +403,11 @@ TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingForItsFrameOnly)
     image.render(data, xMap, yMap, canvasRect, QSize(240, 140), 1.0);
     ASSERT_TRUE(waitFor([&] { return ready == 1; }));
 
-    QwtPlotSpectrogram spectrogram;
-    auto *own = new MappingData;
-    own->setResampleMode(data.resampleMode());
-    for (Qt::Axis axis : {Qt::XAxis, Qt::YAxis, Qt::ZAxis})
-        own->setInterval(axis, data.interval(axis));
-    own->setValueMatrix(data.valueMatrix(), data.numColumns());
-    spectrogram.setData(own);
-    spectrogram.setColorMap(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
-    spectrogram.setDisplayMode(QwtPlotSpectrogram::ImageMode, true);
     QImage expected(240, 140, QImage::Format_ARGB32_Premultiplied);
     expected.fill(Qt::transparent);
     {
         QPainter painter(&expected);
-        spectrogram.draw(&painter, xMap, yMap, canvasRect);
+        spectrogramDrawing(data, &painter, xMap, yMap, canvasRect);
     }
     EXPECT_EQ(drawn(xMap, &found), expected);
     EXPECT_TRUE(found);
@@ -364,6 +419,74 @@ TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingForItsFrameOnly)
     image.invalidate();
     drawn(xMap, &found);
     EXPECT_FALSE(found);
+}
+
+// The same, pixel for pixel, over a map's 200 x 200 levels and over a small matrix, for frames that show the
+// whole map, a part of it zoomed in (cells many pixels wide), a map wider than the canvas, a flipped axis,
+// and a picture at twice the pixels: the values sampled at each pixel, the cells at the edges and
+// outside the map are the spectrogram's own.
+TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingOverEveryPixel)
+{
+    struct Frame
+    {
+        const char *name;
+        double x1, x2, y1, y2; // the scales, left to right and bottom to top
+        QSize size;
+        qreal ratio;
+    };
+    const Frame frames[] = {
+        {"whole", -1.3, 11.7, -0.7, 5.9, QSize(613, 307), 1.0},
+        {"zoomed", 2.05, 3.35, 1.1, 1.9, QSize(400, 260), 1.0},
+        {"wider than the canvas", 3.3, 6.1, -2.0, 8.0, QSize(350, 500), 1.0},
+        {"flipped", 11.0, -1.0, 6.0, -1.0, QSize(240, 140), 1.0},
+        {"scale 2", -0.5, 10.5, -0.25, 5.25, QSize(300, 150), 2.0},
+    };
+    struct Matrix
+    {
+        int columns;
+        int rows;
+    };
+    for (const Matrix &m : {Matrix{200, 200}, Matrix{7, 3}}) {
+        QVector<double> levels;
+        for (int k = 0; k < m.columns * m.rows; ++k)
+            levels.append(90.0 + 35.0 * std::sin(0.37 * (k % m.columns) + 0.011 * k) * std::cos(0.23 * (k / m.columns)));
+        MappingData data;
+        fill(data, levels, m.columns);
+        for (const Frame &f : frames) {
+            QwtScaleMap xMap;
+            xMap.setScaleInterval(f.x1, f.x2);
+            xMap.setPaintInterval(0, f.size.width());
+            QwtScaleMap yMap;
+            yMap.setScaleInterval(f.y1, f.y2);
+            yMap.setPaintInterval(f.size.height(), 0);
+            const QRectF canvasRect(QPointF(0, 0), f.size);
+            int ready = 0;
+            MapImage image([&] { ++ready; });
+            image.render(data, xMap, yMap, canvasRect, f.size, f.ratio);
+            ASSERT_TRUE(waitFor([&] { return ready == 1; })) << f.name;
+            const auto target = [&] {
+                QImage t(f.size * f.ratio, QImage::Format_ARGB32_Premultiplied);
+                t.setDevicePixelRatio(f.ratio);
+                t.fill(Qt::transparent);
+                return t;
+            };
+            QImage drawn = target();
+            {
+                QPainter painter(&drawn);
+                ASSERT_TRUE(image.draw(&painter, xMap, yMap, canvasRect)) << f.name;
+            }
+            QImage expected = target();
+            {
+                QPainter painter(&expected);
+                spectrogramDrawing(data, &painter, xMap, yMap, canvasRect);
+            }
+            int differing = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    differing += drawn.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differing, 0) << m.columns << " x " << m.rows << ", " << f.name;
+        }
+    }
 }
 
 // Renders asked while a picture is painted: that picture still ends and is shown, then the newest of those
