@@ -86,7 +86,8 @@ ExtraCurvePicker::ExtraCurvePicker(Qel::MeasurementListModel *measurements, Curv
     addRow("offsetGainLabel", tr("Offset Gain"), m_offsetGain, "offsetGainBox");
     addRow("applyMasterEQLabel", tr("Apply Master EQ"), m_masterEq, "applyMasterEqBox");
     addRow("applyRoomEQLabel", tr("Apply Room EQ"), m_roomEq, "applyRoomEqBox");
-    grid->addLayout(form, 1, 0, 1, 3);
+    // Row 1 holds the add button in the narrow form.
+    grid->addLayout(form, 2, 0, 1, 3);
 
     for (QWidget *setting : {static_cast<QWidget *>(m_offsetGain), static_cast<QWidget *>(m_masterEq),
                              static_cast<QWidget *>(m_roomEq)})
@@ -100,6 +101,22 @@ ExtraCurvePicker::ExtraCurvePicker(Qel::MeasurementListModel *measurements, Curv
     connect(m_roomEq, &QCheckBox::stateChanged, this, &ExtraCurvePicker::curveChanged);
     connect(curves->preset(), &Zan::DPreset::valueChanged, this, &ExtraCurvePicker::onPresetValueChanged);
     m_check->setEnabled(m_selector->currentIndex() >= 0);
+}
+
+void ExtraCurvePicker::setNarrow(bool narrow)
+{
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    auto *grid = static_cast<QGridLayout *>(layout());
+    grid->removeWidget(m_selector);
+    grid->removeWidget(m_new);
+    grid->addWidget(m_selector, 0, 1, 1, narrow ? 2 : 1);
+    grid->addWidget(m_new, narrow ? 1 : 0, 2);
+    // The layouts up to the window learn the new width now, not only once the event loop lays them out:
+    // the window's size rules ask at once.
+    for (QWidget *widget = this; widget && !widget->isWindow(); widget = widget->parentWidget())
+        widget->updateGeometry();
 }
 
 bool ExtraCurvePicker::isExtraCurveChecked() const { return m_check->isChecked(); }

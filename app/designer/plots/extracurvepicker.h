@@ -35,6 +35,11 @@ public:
     // Neither is owned; both must outlive the picker.
     ExtraCurvePicker(Qel::MeasurementListModel *measurements, CurveSource *curves, QWidget *parent = nullptr);
 
+    // The narrow form, for a column with little room: the add button below the selector's end instead of
+    // beside it, which makes the picker as narrow as its settings.
+    void setNarrow(bool narrow);
+    bool isNarrow() const { return m_narrow; }
+
     bool isExtraCurveChecked() const;
     // Read afresh from the measurement and the preset; empty while switched off.
     QPair<QVector<std::complex<float>>, Zan::SamplingMetaData> currentCurve() const;
@@ -59,6 +64,7 @@ private:
     Qel::MeasurementListModel *m_measurements;
     CurveSource *m_curves;
     int m_currentInput = 0;
+    bool m_narrow = false;
     QCheckBox *m_check;
     QComboBox *m_selector;
     QPushButton *m_new;

@@ -110,6 +110,10 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
     updateCurves();
 }
 
+void PlotGroup::setNarrow(bool narrow) { m_picker->setNarrow(narrow); }
+
+bool PlotGroup::isNarrow() const { return m_picker->isNarrow(); }
+
 bool PlotGroup::allCurvesComplete() const
 {
     for (const Qel::FullCurveId &id : m_shown) {

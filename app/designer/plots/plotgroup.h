@@ -47,6 +47,9 @@ public:
     // Every shown curve is of the extra kind, or known and complete. Curves the simulation does not know
     // are not waited for: it never computes them.
     bool allCurvesComplete() const;
+    // The curves column's narrow form (ExtraCurvePicker::setNarrow), for a window with little room.
+    void setNarrow(bool narrow);
+    bool isNarrow() const;
     void setBusy(bool busy);
     bool isBusy() const { return m_busyState; }
 

@@ -393,6 +393,7 @@ void JovDeveloperWindow::updateWindowSizeRestrictions()
     // sizes would.
     const QSize available = WindowPlacement::clientRoom(this);
     if (m_plotGroup->isVisibleTo(this)) {
+        fitCurvesColumn();
         setMaximumWidth(MaxWidgetSize);
         setMinimumSize(scaler.size(QSize(1024, 690)).boundedTo(available));
         return;
@@ -402,9 +403,21 @@ void JovDeveloperWindow::updateWindowSizeRestrictions()
     setMinimumHeight(qMin(scaler.px(editor ? 690 : 400), available.height()));
 }
 
+void JovDeveloperWindow::fitCurvesColumn()
+{
+    // The curves column takes its narrow form where the columns in their usual forms are wider than the
+    // window (a high scale on a small screen): every column stays whole and the plots keep their width.
+    if (!m_plotGroup->isVisibleTo(this))
+        return;
+    m_plotGroup->setNarrow(false);
+    m_plotGroup->setNarrow(centralWidget()->minimumSizeHint().width() > width());
+}
+
 void JovDeveloperWindow::resizeEvent(QResizeEvent *event)
 {
     m_overlay->setFixedSize(event->size());
+    if (event->size().width() != event->oldSize().width())
+        fitCurvesColumn();
     QMainWindow::resizeEvent(event);
 }
 

@@ -117,6 +117,7 @@ private:
     void createMenus();
     void connectDocument();
     void finishStartupWhenCurvesComplete();
+    void fitCurvesColumn();
     void onWorkingPresetValueChanged(const Zan::TIAddr &address);
     int runDialog(QDialog &dialog);
     bool onDevice() const;

@@ -87,7 +87,10 @@ void JovDeveloperWindow::createMenus()
         return action;
     };
     m_projectView = addToggle(tr("Project View"), QStringLiteral("Alt+0"), true);
-    connect(m_projectView, &QAction::toggled, m_leftColumn, &QWidget::setVisible);
+    connect(m_projectView, &QAction::toggled, this, [this](bool on) {
+        m_leftColumn->setVisible(on);
+        updateWindowSizeRestrictions();
+    });
     m_presetEditorView = addToggle(tr("Preset Editor View"), QStringLiteral("Alt+1"), true);
     connect(m_presetEditorView, &QAction::toggled, this, [this](bool on) {
         m_tabs->setVisible(on);

@@ -1,6 +1,6 @@
 // The designer as the program opens it on a 1920x1200 screen at 96 and 192 DPI: it fits the screen, at its
-// opening size its response plots keep a readable width, and every text a label, a box or a table header
-// shows fits the room the window gives it.
+// opening size every column is whole and its response plots keep a readable width, and every text a label,
+// a box or a table header shows fits the room the window gives it.
 
 #include "app/common/appstyleconfig.h"
 #include "app/common/windowplacement.h"
@@ -8,6 +8,7 @@
 #include "app/designer/editors/limitereditor.h"
 #include "app/designer/pages/basicconfigurationwidget.h"
 #include "app/designer/plots/eqplot.h"
+#include "app/designer/plots/extracurvepicker.h"
 #include "app/designer/plots/groupdelayplot.h"
 #include "app/designer/plots/phaseplot.h"
 #include "app/designer/plots/plotgroup.h"
@@ -19,6 +20,7 @@
 #include "zangui/widgets/accordeonwidget.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -28,6 +30,8 @@
 #include <QMargins>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -67,17 +71,52 @@ const QRect Screen1920x1200(0, 0, 1920, 1200);
 // A window manager's frame (openbox's: borders, a title bar, a bottom handle).
 const QMargins TypicalFrame(1, 20, 1, 5);
 
-// The client size the designer gets on that screen: its opening size, its frame brought inside the screen.
+// The client size the designer gets on that screen: its opening size, its frame brought inside the screen,
+// as the program places it: a minimum larger than the room is lowered to it, whatever the contents need.
 QSize openingClientSize(const QWidget *window)
 {
-    const QRect opening = WindowPlacement::fitted(Screen1920x1200, ZanGui::Scaler().size(QSize(1280, 800)),
-                                                  window->minimumSizeHint());
-    return WindowPlacement::frameInside(Screen1920x1200, TypicalFrame, opening, window->minimumSizeHint()).size();
+    const QSize minimum = window->minimumSize().boundedTo(Screen1920x1200.marginsRemoved(TypicalFrame).size());
+    const QRect opening = WindowPlacement::fitted(Screen1920x1200, ZanGui::Scaler().size(QSize(1280, 800)), minimum);
+    return WindowPlacement::frameInside(Screen1920x1200, TypicalFrame, opening, minimum).size();
 }
 
 bool shownIn(QWidget *widget, QWidget *top)
 {
     return widget->isVisibleTo(top) && widget->width() > 0;
+}
+
+// Why widget is not shown whole in top: a widget on the way up narrower than its minimum (its contents are
+// cut) or standing out of its parent's width; empty when whole.
+QString notWhole(const QWidget *widget, const QWidget *top)
+{
+    for (const QWidget *w = widget; w != top; w = w->parentWidget()) {
+        const int minimum = qMax(w->minimumWidth(), w->minimumSizeHint().width());
+        if (w->width() < minimum)
+            return QStringLiteral("%1 is %2 px wide, needs %3")
+                .arg(w->metaObject()->className())
+                .arg(w->width())
+                .arg(minimum);
+        if (w->geometry().right() > w->parentWidget()->contentsRect().right())
+            return QStringLiteral("%1 ends at %2, its parent at %3")
+                .arg(w->metaObject()->className())
+                .arg(w->mapTo(top, QPoint(w->width() - 1, 0)).x())
+                .arg(w->parentWidget()->mapTo(top, w->parentWidget()->contentsRect().topRight()).x());
+    }
+    return {};
+}
+
+// Every shown column of the designer whole inside its client width.
+void expectColumnsWhole(JovDeveloperWindow *window)
+{
+    PlotGroup *plots = window->plotGroup();
+    const QList<QWidget *> columns = {window->leftColumn(), window->tabWidget(), plots->control(), plots->picker(),
+                                      plots->findChild<ZanGui::AccordeonWidget *>()};
+    for (QWidget *column : columns) {
+        if (!column->isVisibleTo(window))
+            continue;
+        const QString why = notWhole(column, window);
+        EXPECT_TRUE(why.isEmpty()) << column->metaObject()->className() << ": " << why.toStdString();
+    }
 }
 
 // The texts below top that do not fit their widgets, as "kind 'text' needs N, has M".
@@ -162,6 +201,9 @@ TEST_P(DesignerSizesTest, FitsTheScreenAndKeepsItsPlotsReadable)
     plots->findChild<ZanGui::AccordeonWidget *>()->setWidgetOpen(plots->phasePlot(), true);
     QTest::qWait(100);
     EXPECT_EQ(window->size(), opening);
+    // At 192 DPI the curves column and the plots once needed 55 px more than the window had, and the plots'
+    // right edge was cut.
+    expectColumnsWhole(window);
     for (QWidget *plot : {static_cast<QWidget *>(plots->eqPlot()), static_cast<QWidget *>(plots->phasePlot()),
                           static_cast<QWidget *>(plots->groupDelayPlot())}) {
         SCOPED_TRACE(plot->metaObject()->className());
@@ -178,6 +220,34 @@ TEST_P(DesignerSizesTest, FitsTheScreenAndKeepsItsPlotsReadable)
     // The follow-input button beside the input choice holds its icon (at 192 DPI it was a sliver).
     const QPushButton *follow = plots->control()->followButton();
     EXPECT_GE(follow->width(), follow->sizeHint().width());
+    // No page needs more width than its column gives it.
+    QTabWidget *tabs = window->tabWidget();
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QTest::qWait(50);
+        for (QScrollArea *scroll : tabs->currentWidget()->findChildren<QScrollArea *>())
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << tabs->tabText(page).toStdString();
+    }
+}
+
+// The columns the View menu hides and shows again are whole in every combination a user reaches (the curves
+// column's form follows the room the other columns leave).
+TEST_P(DesignerSizesTest, ColumnsStayWholeAsTheViewsComeAndGo)
+{
+    useProgramLookAt(programScaleAt(GetParam()));
+    auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
+    ASSERT_TRUE(window);
+    window->resize(openingClientSize(window));
+    QAction *project = menuAction(window, {QStringLiteral("&View"), QStringLiteral("Project View")});
+    QAction *editor = menuAction(window, {QStringLiteral("&View"), QStringLiteral("Preset Editor View")});
+    ASSERT_TRUE(project && editor);
+    for (QAction *toggled : {editor, project, editor, project}) {
+        toggled->trigger();
+        QTest::qWait(50);
+        SCOPED_TRACE(testing::Message() << "project view " << project->isChecked() << ", editor view "
+                                        << editor->isChecked());
+        expectColumnsWhole(window);
+    }
 }
 
 // Shows each page of the designer opened as on a 1920x1200 screen, the crossover of IIR filters, a band in
