@@ -103,6 +103,12 @@ QIcon GlobalStyleParams::eqTableIcon(int kind, bool flag) const
     return result;
 }
 
+void GlobalStyleParams::clearIconCaches()
+{
+    m_iconCache.clear();
+    m_eqTableIconCache.clear();
+}
+
 namespace {
 
 QColor withHueShift(const QColor &base, int shiftDegrees)

@@ -163,6 +163,10 @@ public:
     QIcon icon(const QString &name, Zan::IconColourScheme scheme, const QString &variant = QString()) const;
     QIcon muteButtonIcon() const { return m_muteButtonIcon; }
     QIcon eqTableIcon(int kind, bool flag) const;
+    // Forgets the icons handed out so far; the next requests ask the provider again. The program sets
+    // its look up once per run and keeps its icons; a process that builds the program more than once (the
+    // tests) starts each build as a run starts, not with the icons an earlier build or bare widget got.
+    void clearIconCaches();
     QString documentStyleSheet() const { return m_documentStyleSheet; }
 
     QColor getColour(int n) const;

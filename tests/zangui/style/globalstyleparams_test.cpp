@@ -200,10 +200,16 @@ TEST(GlobalStyleParamsIcons, TheProviderIsAskedOncePerKey)
     EXPECT_TRUE(style->icon(QStringLiteral("missing-cache-probe"), IconColourScheme::Table, QString()).isNull());
     EXPECT_EQ(calls->icons.size(), 1);
 
-    // The cache outlives a later init and its new provider.
+    // The cache outlives a later init and its new provider, until it is cleared.
     auto laterCalls = initWithCountingProvider();
     style->icon(QStringLiteral("cache-probe"), IconColourScheme::Table, QString());
     EXPECT_TRUE(laterCalls->icons.isEmpty());
+    style->eqTableIcon(1002, true);
+    style->clearIconCaches();
+    style->icon(QStringLiteral("cache-probe"), IconColourScheme::Table, QString());
+    style->eqTableIcon(1002, true);
+    EXPECT_EQ(laterCalls->icons, QStringList({"cache-probe|1|"}));
+    EXPECT_EQ(laterCalls->eqTable, (QList<QPair<int, bool>>{{1002, true}, {1002, true}}));
 }
 
 TEST(GlobalStyleParamsIcons, EqTableIconsAreCachedByKindAndFlag)
