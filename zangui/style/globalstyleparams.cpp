@@ -134,6 +134,8 @@ QColor GlobalStyleParams::getOctaveColour(int n, bool highlight) const
 QwtLinearColorMap *GlobalStyleParams::buildMappingColorMap() const
 {
     const QGradient *gradient = m_mappingColourMap.gradient();
+    if (!m_mappingColourMapSet)
+        return new QwtLinearColorMap(QwtColorMap::RGB);
     if (!gradient) {
         qCWarning(lcWidgets) << "qproperty-mappingColourMap doesn't define a gradient - using default map";
         return new QwtLinearColorMap(QwtColorMap::RGB);
