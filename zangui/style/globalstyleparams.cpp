@@ -103,6 +103,12 @@ QIcon GlobalStyleParams::eqTableIcon(int kind, bool flag) const
     return result;
 }
 
+void GlobalStyleParams::clearIconCaches()
+{
+    m_iconCache.clear();
+    m_eqTableIconCache.clear();
+}
+
 namespace {
 
 QColor withHueShift(const QColor &base, int shiftDegrees)
@@ -128,6 +134,8 @@ QColor GlobalStyleParams::getOctaveColour(int n, bool highlight) const
 QwtLinearColorMap *GlobalStyleParams::buildMappingColorMap() const
 {
     const QGradient *gradient = m_mappingColourMap.gradient();
+    if (!m_mappingColourMapSet)
+        return new QwtLinearColorMap(QwtColorMap::RGB);
     if (!gradient) {
         qCWarning(lcWidgets) << "qproperty-mappingColourMap doesn't define a gradient - using default map";
         return new QwtLinearColorMap(QwtColorMap::RGB);

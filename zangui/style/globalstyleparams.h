@@ -157,17 +157,27 @@ public:
     void setOctaveCycleBaseColour(const QColor &value) { m_octaveCycleBaseColour = value; }
     void setOctaveCycleHighlightColour(const QColor &value) { m_octaveCycleHighlightColour = value; }
     void setDefaultCornerRadius(int value) { m_defaultCornerRadius = value; }
-    void setMappingColourMap(const QBrush &value) { m_mappingColourMap = value; }
+    // Only a style sheet's "qproperty-" entry (or a caller) sets it; until then the map is Qwt's default.
+    void setMappingColourMap(const QBrush &value)
+    {
+        m_mappingColourMap = value;
+        m_mappingColourMapSet = true;
+    }
     void setBlockItemBackgroundBrush(const QBrush &value) { m_blockItemBackgroundBrush = value; }
 
     QIcon icon(const QString &name, Zan::IconColourScheme scheme, const QString &variant = QString()) const;
     QIcon muteButtonIcon() const { return m_muteButtonIcon; }
     QIcon eqTableIcon(int kind, bool flag) const;
+    // Forgets the icons handed out so far; the next requests ask the provider again. The program sets
+    // its look up once per run and keeps its icons; a process that builds the program more than once (the
+    // tests) starts each build as a run starts, not with the icons an earlier build or bare widget got.
+    void clearIconCaches();
     QString documentStyleSheet() const { return m_documentStyleSheet; }
 
     QColor getColour(int n) const;
     QColor getOctaveColour(int n, bool highlight) const;
-    // The caller owns the map.
+    // The caller owns the map. Qwt's default map while nothing set mappingColourMap (widgets built outside
+    // the program); a warning when it was set to something other than a gradient with stops.
     QwtLinearColorMap *buildMappingColorMap() const;
     QPen devCtlCusConCurvePen() const;
 
@@ -218,6 +228,7 @@ private:
     QColor m_octaveCycleHighlightColour = QColor::fromHsv(330, 160, 220);
     int m_defaultCornerRadius = 0;
     QBrush m_mappingColourMap = QBrush(Qt::white);
+    bool m_mappingColourMapSet = false;
     QBrush m_blockItemBackgroundBrush = QBrush(Qt::black);
 
     QIcon m_muteButtonIcon;

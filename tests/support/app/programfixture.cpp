@@ -9,6 +9,7 @@
 #include "support/waitfor.h"
 #include "zan/devices/mockdevice.h"
 #include "zangui/scaling/scaler.h"
+#include "zangui/style/globalstyleparams.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,6 +70,8 @@ void ProgramFixture::startAgain()
 
 void ProgramFixture::startProgram()
 {
+    // The style object's icon caches live as long as the process; a run starts with none.
+    ZanGui::GlobalStyleParams::instance()->clearIconCaches();
     m_program = Program::setUp({});
     startWindow().show();
     QAction *demo = menuAction(&startWindow(), {QStringLiteral("&Help"), QStringLiteral("Demo Devices")});

@@ -103,6 +103,13 @@ TEST(GlobalStyleParamsDefaults, PropertiesHoldTheirDefaultsUntilASheetSetsThem)
     EXPECT_EQ(style->defaultCornerRadius(), 0);
     EXPECT_EQ(style->mappingColourMap().gradient(), nullptr);
     EXPECT_EQ(GlobalStyleParams::SingleRowPlotCtlButtonSize, QSize(20, 20));
+
+    // The map views of a widget test have no program style sheet: they get Qwt's default map, silently.
+    LogCapture log;
+    std::unique_ptr<QwtLinearColorMap> map(style->buildMappingColorMap());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->rgb(QwtInterval(0, 1), 0.0), QColor(Qt::blue).rgb());
+    EXPECT_EQ(log.count(), 0) << log.text().toStdString();
 }
 
 TEST(GlobalStyleParamsSheet, TheWidgetKitSheetSetsTheStyleObjectsProperties)
@@ -161,6 +168,31 @@ TEST(GlobalStyleParamsSheet, TheWidgetKitSheetSetsTheStyleObjectsProperties)
     EXPECT_EQ(map->rgb(QwtInterval(0, 1), 1.0), QColor(122, 4, 2).rgb());
 }
 
+// A sheet that sets the map to anything but a gradient is told of; a gradient is taken as it stands.
+TEST(GlobalStyleParamsSheet, ASheetsMappingColourMapIsAGradientOrWarned)
+{
+    const struct
+    {
+        const char *value;
+        QRgb atTop;
+        bool warned;
+    } cases[] = {
+        {"#102030", QColor(Qt::yellow).rgb(), true}, // Qwt's own default runs blue to yellow
+        {"qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #000000, stop: 1 #102030)", qRgb(0x10, 0x20, 0x30), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        initWithCountingProvider(QStringLiteral("ZanGui--GlobalStyleParams { qproperty-mappingColourMap: %1; }")
+                                     .arg(QLatin1String(c.value)));
+        LogCapture log;
+        std::unique_ptr<QwtLinearColorMap> map(GlobalStyleParams::instance()->buildMappingColorMap());
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->rgb(QwtInterval(0, 1), 1.0), c.atTop);
+        EXPECT_EQ(log.has(QtWarningMsg, {"qproperty-mappingColourMap doesn't define a gradient"}), c.warned)
+            << log.text().toStdString();
+    }
+}
+
 TEST(GlobalStyleParamsSheet, ALaterInitReplacesSheetAndDocumentSheet)
 {
     initWithCountingProvider(QStringLiteral("ZanGui--GlobalStyleParams { qproperty-meterLevelColourSection: 0.25; }"));
@@ -200,10 +232,16 @@ TEST(GlobalStyleParamsIcons, TheProviderIsAskedOncePerKey)
     EXPECT_TRUE(style->icon(QStringLiteral("missing-cache-probe"), IconColourScheme::Table, QString()).isNull());
     EXPECT_EQ(calls->icons.size(), 1);
 
-    // The cache outlives a later init and its new provider.
+    // The cache outlives a later init and its new provider, until it is cleared.
     auto laterCalls = initWithCountingProvider();
     style->icon(QStringLiteral("cache-probe"), IconColourScheme::Table, QString());
     EXPECT_TRUE(laterCalls->icons.isEmpty());
+    style->eqTableIcon(1002, true);
+    style->clearIconCaches();
+    style->icon(QStringLiteral("cache-probe"), IconColourScheme::Table, QString());
+    style->eqTableIcon(1002, true);
+    EXPECT_EQ(laterCalls->icons, QStringList({"cache-probe|1|"}));
+    EXPECT_EQ(laterCalls->eqTable, (QList<QPair<int, bool>>{{1002, true}, {1002, true}}));
 }
 
 TEST(GlobalStyleParamsIcons, EqTableIconsAreCachedByKindAndFlag)
