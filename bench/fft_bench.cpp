@@ -230,6 +230,30 @@ void BM_BlockedVsWholeArrays(benchmark::State &state, int kind)
     state.counters["ratio_median"] = times.medianRatio();
 }
 
+// The two-sweep forward transform of the sizes that take it against the plan's passes (the setup's
+// twoSweepForward cleared on a copy), batches in turn as above, in one process: ratio = two sweeps /
+// passes.
+void BM_TwoSweepVsPasses(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Ours ours(n, PFFFT_COMPLEX);
+    if (!ours.setup()->twoSweepForward) {
+        state.SkipWithError("this size runs the passes");
+        return;
+    }
+    PFFFT_Setup passes = *ours.setup();
+    passes.twoSweepForward = false;
+    std::vector<float> out(2 * n), work(2 * n);
+    const int batch = std::max(1, (1 << 20) / n);
+    AlternatedTimes times = alternateBatches(state, batch, [&] { ours.run(); }, [&] {
+        pffft_transform_ordered(&passes, ours.input(), out.data(), work.data(), PFFFT_FORWARD);
+    });
+    const double transforms = static_cast<double>(state.iterations()) * batch;
+    state.counters["two_sweeps_ns"] = nsPerTransform(times.first, transforms);
+    state.counters["passes_ns"] = nsPerTransform(times.second, transforms);
+    state.counters["ratio_median"] = times.medianRatio();
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     for (const int n : {1024, 4096, 16384, 65536, 262144})
@@ -253,3 +277,4 @@ BENCHMARK_CAPTURE(BM_ForwardVsFftw, real, PFFFT_REAL)->Apply(sizesAndPaths)->Uni
 BENCHMARK_CAPTURE(BM_ForwardVsFftw, complex, PFFFT_COMPLEX)->Apply(sizesAndPaths)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, complex, PFFFT_COMPLEX)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, real, PFFFT_REAL)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoSweepVsPasses)->Arg(1024)->Unit(benchmark::kMillisecond);

@@ -372,6 +372,7 @@ PFFFT_Setup *pffft_new_setup(int n, int kind)
     s->kind = kind;
     s->complexCount = kind == PFFFT_REAL ? n / 2 : n;
     s->laneLength = s->complexCount / 4;
+    s->twoSweepForward = kind == PFFFT_COMPLEX && n == PFFFT_Setup::TwoSweepForwardValues;
     if (!factorize(s->laneLength, *s)) {
         delete s;
         return nullptr;
