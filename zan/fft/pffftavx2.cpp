@@ -275,16 +275,8 @@ struct Avx2BlockKernels
                                                      const InterleavedBlocks::Twiddle (&u)[4])
     {
         B y[4], x[4];
-        // Moves complex values, pairs of floats: one register per lane, holding its four k.
-        __m256d d[4];
-        for (int l = 0; l < 4; ++l)
-            d[l] = _mm256_castps_pd(_mm256_loadu_ps(in + 8 * l));
-        const __m256d u0 = _mm256_unpacklo_pd(d[0], d[1]), u1 = _mm256_unpackhi_pd(d[0], d[1]);
-        const __m256d u2 = _mm256_unpacklo_pd(d[2], d[3]), u3 = _mm256_unpackhi_pd(d[2], d[3]);
-        y[0] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x20));
-        y[1] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x20));
-        y[2] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x31));
-        y[3] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x31));
+        // One register per lane, holding its four k.
+        transposeBlocks(in, y);
         if (Twiddled) {
             for (int j = 1; j < 4; ++j)
                 y[j] = InterleavedBlocks::twiddle<-1>(y[j], u[j]);
@@ -336,14 +328,14 @@ struct Avx2BlockKernels
         }
     }
 
-    // The forward complex transform of 1024 values as 16 columns of 64-point transforms, then one radix-16
-    // pass: two sweeps through an 8 KiB work array instead of the plan's four, with about one table
-    // twiddle per value (n = n2 + 16 n1, k = k1 + 64 k2: X(k) = sum over n2 of e^(-2 pi i n2 k1 / 1024)
+    // The forward complex transform of 1024 values in two sweeps instead of the plan's four passes: 16
+    // columns of 64-point transforms, then one radix-16 twiddle pass, with about one table twiddle per
+    // value (n = n2 + 16 n1, k = k1 + 64 k2: X(k) = sum over n2 of e^(-2 pi i n2 k1 / 1024)
     // e^(-2 pi i n2 k2 / 16) Y_n2(k1), Y_n2 the 64-point transform of x(n2 + 16 n1)). Column n2 = 4 b + j
-    // is lane j of the blocks b + 4 n1, so each block carries four columns; the radix-16 pass transposes
+    // is lane j of the blocks b + 4 n1, so each block carries four columns; the second sweep transposes
     // four blocks of each b into blocks of four consecutive k1, which then fill ordered output blocks
-    // (split ones where unordered, the engine's layout). For PFFFT_Setup::TwoSweepForwardValues; not for
-    // in == work.
+    // (split ones where unordered, the engine's layout). For PFFFT_Setup::TwoSweepForwardSizes; not for
+    // in == work. The same shape at 4096 (64 columns, a radix-64 pass) measured no faster than the passes.
     struct TwoSweepTwiddles
     {
         // e^(-2 pi i c d / 64) at 8 c + d, as cos and sin.
@@ -381,49 +373,62 @@ struct Avx2BlockKernels
         }();
         return table;
     }
+    // Four consecutive interleaved blocks at p, transposed: z[j] holds value j of each.
+    AlwaysInline static void transposeBlocks(const float *p, B (&z)[4])
+    {
+        // Moves complex values, pairs of floats.
+        __m256d d[4];
+        for (int l = 0; l < 4; ++l)
+            d[l] = _mm256_castps_pd(_mm256_loadu_ps(p + 8 * l));
+        const __m256d u0 = _mm256_unpacklo_pd(d[0], d[1]), u1 = _mm256_unpackhi_pd(d[0], d[1]);
+        const __m256d u2 = _mm256_unpacklo_pd(d[2], d[3]), u3 = _mm256_unpackhi_pd(d[2], d[3]);
+        z[0] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x20));
+        z[1] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x20));
+        z[2] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x31));
+        z[3] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x31));
+    }
+    // The 64-point transforms of four columns at once, one per lane of the interleaved blocks in + 8 r n
+    // (n < 64), as 8 x 8 (n = c + 8 a, k = d + 8 e); value k to out + 8 k. Unrolled it ran slower.
+    static void transform64(const float *in, std::ptrdiff_t r, float *out, const float (&inner)[64][2])
+    {
+        using L = InterleavedBlocks;
+        alignas(32) float scratch[64 * 8];
+        for (int c = 0; c < 8; ++c) {
+            B a[8], x[8];
+            for (int q = 0; q < 8; ++q)
+                a[q] = _mm256_loadu_ps(in + 8 * r * (c + 8 * q));
+            butterfly<L, -1>(a, x);
+            _mm256_store_ps(scratch + 8 * c, x[0]);
+            for (int d = 1; d < 8; ++d) {
+                const B v = c > 0 ? L::twiddle<-1>(x[d], L::twiddleAt<-1>(inner[8 * c + d])) : x[d];
+                _mm256_store_ps(scratch + 8 * (8 * d + c), v);
+            }
+        }
+        for (int d = 0; d < 8; ++d) {
+            B a[8], y[8];
+            for (int c = 0; c < 8; ++c)
+                a[c] = _mm256_load_ps(scratch + 8 * (8 * d + c));
+            butterfly<L, -1>(a, y);
+            for (int e = 0; e < 8; ++e)
+                _mm256_storeu_ps(out + 8 * (d + 8 * e), y[e]);
+        }
+    }
     template <bool Ordered>
     static void twoSweepForward(const float *in, float *out, float *work)
     {
-        static_assert(PFFFT_Setup::TwoSweepForwardValues == 1024, "the sweeps are written for 16 x 64");
         using L = InterleavedBlocks;
         const TwoSweepTwiddles &tw = twoSweepTwiddles();
-        // The 64-point transforms as 8 x 8 (n1 = c + 8 a, k1 = d + 8 e), the first half's results in
-        // scratch; work then holds Y_n2(k1) at block 64 b + k1.
-        alignas(32) float scratch[64 * 8];
-        for (int b = 0; b < 4; ++b) {
-            for (int c = 0; c < 8; ++c) {
-                B a[8], x[8];
-                for (int q = 0; q < 8; ++q)
-                    a[q] = _mm256_loadu_ps(in + 8 * (b + 4 * c + 32 * q));
-                butterfly<L, -1>(a, x);
-                _mm256_store_ps(scratch + 8 * c, x[0]);
-                for (int d = 1; d < 8; ++d) {
-                    const B v = c > 0 ? L::twiddle<-1>(x[d], L::twiddleAt<-1>(tw.inner[8 * c + d])) : x[d];
-                    _mm256_store_ps(scratch + 8 * (8 * d + c), v);
-                }
-            }
-            for (int d = 0; d < 8; ++d) {
-                B a[8], y[8];
-                for (int c = 0; c < 8; ++c)
-                    a[c] = _mm256_load_ps(scratch + 8 * (8 * d + c));
-                butterfly<L, -1>(a, y);
-                for (int e = 0; e < 8; ++e)
-                    _mm256_storeu_ps(work + 8 * (64 * b + d + 8 * e), y[e]);
-            }
-        }
-        // The radix-16 pass as 4 x 4 (n2 = p + 4 q with q = b, k2 = r + 4 s), four k1 at a time.
+        // work holds Y_n2(k1) at block 64 b + k1.
+        for (int b = 0; b < 4; ++b)
+            transform64(in + 8 * b, 4, work + 8 * 64 * b, tw.inner);
+        // The radix-16 pass as 4 x 4 (n2 = p + 4 q with q = b, k2 = r + 4 s), four k1 = 4 g + t at a time.
         for (int g = 0; g < 16; ++g) {
             B z[16];
             for (int b = 0; b < 4; ++b) {
-                __m256d d[4];
-                for (int l = 0; l < 4; ++l)
-                    d[l] = _mm256_castps_pd(_mm256_loadu_ps(work + 8 * (64 * b + 4 * g + l)));
-                const __m256d u0 = _mm256_unpacklo_pd(d[0], d[1]), u1 = _mm256_unpackhi_pd(d[0], d[1]);
-                const __m256d u2 = _mm256_unpacklo_pd(d[2], d[3]), u3 = _mm256_unpackhi_pd(d[2], d[3]);
-                z[4 * b] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x20));
-                z[4 * b + 1] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x20));
-                z[4 * b + 2] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x31));
-                z[4 * b + 3] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x31));
+                B t[4];
+                transposeBlocks(work + 8 * (64 * b + 4 * g), t);
+                for (int j = 0; j < 4; ++j)
+                    z[4 * b + j] = t[j];
             }
             for (int n2 = 1; n2 < 16; ++n2) {
                 const B v = _mm256_load_ps(tw.outer[g][n2]);
@@ -440,10 +445,8 @@ struct Avx2BlockKernels
             for (int r = 0; r < 4; ++r) {
                 B x[4];
                 butterfly<L, -1>({u[r], u[4 + r], u[8 + r], u[12 + r]}, x);
-                for (int s = 0; s < 4; ++s) {
-                    const B v = Ordered ? x[s] : splitFromInterleaved(x[s]);
-                    _mm256_storeu_ps(out + 8 * (g + 16 * (r + 4 * s)), v);
-                }
+                for (int s = 0; s < 4; ++s)
+                    _mm256_storeu_ps(out + 8 * (g + 16 * (r + 4 * s)), Ordered ? x[s] : splitFromInterleaved(x[s]));
             }
         }
     }

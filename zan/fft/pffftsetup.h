@@ -37,10 +37,10 @@ struct PFFFT_Setup
     // columns at a time (FftEngine::runFrontBlockedPasses).
     int blockedFirst = 0;
 
-    // The complex size whose forward transform the AVX2 engine runs in two sweeps of its own
+    // The complex sizes whose forward transform the AVX2 engine runs in two sweeps of its own
     // (Avx2BlockKernels::twoSweepForward) instead of the passes; twoSweepForward says the setup takes
-    // them (measured faster; false on a copy to compare with the passes).
-    static constexpr int TwoSweepForwardValues = 1024;
+    // them (where measured faster; false on a copy to compare with the passes).
+    static constexpr int TwoSweepForwardSizes[] = {1024};
     bool twoSweepForward = false;
 
     float *data = nullptr;    // one 64-byte aligned block holding the tables below
