@@ -413,6 +413,20 @@ struct Avx2BlockKernels
                 _mm256_storeu_ps(out + 8 * (d + 8 * e), y[e]);
         }
     }
+    // v e^(-2 pi i e / 16) for e < 16 with w that root as cos and sin: the multiples of -i and the odd
+    // multiples of e^(-pi i / 4) without a general product.
+    AlwaysInline static B times16thRoot(B v, int e, const float *w)
+    {
+        using L = InterleavedBlocks;
+        const B h = _mm256_set1_ps(0.707106781186547524400844f);
+        switch (e) {
+        case 0: return v;
+        case 2: return _mm256_mul_ps(L::subI(v, v), h);
+        case 4: return L::subI(_mm256_setzero_ps(), v);
+        case 6: return _mm256_mul_ps(L::addI(v, v), _mm256_set1_ps(-0.707106781186547524400844f));
+        default: return L::twiddle<-1>(v, L::twiddleAt<-1>(w));
+        }
+    }
     template <bool Ordered>
     static void twoSweepForward(const float *in, float *out, float *work)
     {
@@ -440,7 +454,7 @@ struct Avx2BlockKernels
                 B x[4];
                 butterfly<L, -1>({z[p], z[p + 4], z[p + 8], z[p + 12]}, x);
                 for (int r = 0; r < 4; ++r)
-                    u[4 * p + r] = p > 0 && r > 0 ? L::twiddle<-1>(x[r], L::twiddleAt<-1>(tw.radix16[4 * p + r])) : x[r];
+                    u[4 * p + r] = times16thRoot(x[r], p * r, tw.radix16[4 * p + r]);
             }
             for (int r = 0; r < 4; ++r) {
                 B x[4];
