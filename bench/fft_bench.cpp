@@ -52,7 +52,9 @@ public:
     Ours(const Ours &) = delete;
     Ours &operator=(const Ours &) = delete;
 
-    void run() { pffft_transform_ordered(m_setup, m_input, m_output, m_work, PFFFT_FORWARD); }
+    void run() { run(m_setup); }
+    // Another plan of the same size and kind on the same arrays.
+    void run(const PFFFT_Setup *setup) { pffft_transform_ordered(setup, m_input, m_output, m_work, PFFFT_FORWARD); }
     const float *output() const { return m_output; }
     const float *input() const { return m_input; }
     const PFFFT_Setup *setup() const { return m_setup; }
@@ -231,8 +233,8 @@ void BM_BlockedVsWholeArrays(benchmark::State &state, int kind)
 }
 
 // The two-sweep forward transform of the sizes that take it against the plan's passes (the setup's
-// twoSweepForward cleared on a copy), batches in turn as above, in one process: ratio = two sweeps /
-// passes.
+// twoSweepForward cleared on a copy), batches in turn as above, in one process and on the same arrays:
+// ratio = two sweeps / passes.
 void BM_TwoSweepVsPasses(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -243,11 +245,8 @@ void BM_TwoSweepVsPasses(benchmark::State &state)
     }
     PFFFT_Setup passes = *ours.setup();
     passes.twoSweepForward = false;
-    std::vector<float> out(2 * n), work(2 * n);
     const int batch = std::max(1, (1 << 20) / n);
-    AlternatedTimes times = alternateBatches(state, batch, [&] { ours.run(); }, [&] {
-        pffft_transform_ordered(&passes, ours.input(), out.data(), work.data(), PFFFT_FORWARD);
-    });
+    AlternatedTimes times = alternateBatches(state, batch, [&] { ours.run(); }, [&] { ours.run(&passes); });
     const double transforms = static_cast<double>(state.iterations()) * batch;
     state.counters["two_sweeps_ns"] = nsPerTransform(times.first, transforms);
     state.counters["passes_ns"] = nsPerTransform(times.second, transforms);
