@@ -329,8 +329,8 @@ struct Avx2BlockKernels
     }
 
     // The forward complex transform of 1024 values in two sweeps instead of the plan's four passes: 16
-    // columns of 64-point transforms, then one radix-16 twiddle pass, with about one table twiddle per
-    // value (n = n2 + 16 n1, k = k1 + 64 k2: X(k) = sum over n2 of e^(-2 pi i n2 k1 / 1024)
+    // columns of 64-point transforms (8 x 8, their inner twiddles from a table of 64 shared by all), then
+    // one radix-16 twiddle pass (n = n2 + 16 n1, k = k1 + 64 k2: X(k) = sum over n2 of e^(-2 pi i n2 k1 / 1024)
     // e^(-2 pi i n2 k2 / 16) Y_n2(k1), Y_n2 the 64-point transform of x(n2 + 16 n1)). Column n2 = 4 b + j
     // is lane j of the blocks b + 4 n1, so each block carries four columns; the second sweep transposes
     // four blocks of each b into blocks of four consecutive k1, which then fill ordered output blocks
