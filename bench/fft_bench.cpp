@@ -52,7 +52,9 @@ public:
     Ours(const Ours &) = delete;
     Ours &operator=(const Ours &) = delete;
 
-    void run() { pffft_transform_ordered(m_setup, m_input, m_output, m_work, PFFFT_FORWARD); }
+    void run() { run(m_setup); }
+    // Another plan of the same size and kind on the same arrays.
+    void run(const PFFFT_Setup *setup) { pffft_transform_ordered(setup, m_input, m_output, m_work, PFFFT_FORWARD); }
     const float *output() const { return m_output; }
     const float *input() const { return m_input; }
     const PFFFT_Setup *setup() const { return m_setup; }
@@ -230,6 +232,27 @@ void BM_BlockedVsWholeArrays(benchmark::State &state, int kind)
     state.counters["ratio_median"] = times.medianRatio();
 }
 
+// The two-sweep forward transform of the sizes that take it against the plan's passes (the setup's
+// twoSweepForward cleared on a copy), batches in turn as above, in one process and on the same arrays:
+// ratio = two sweeps / passes.
+void BM_TwoSweepVsPasses(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Ours ours(n, PFFFT_COMPLEX);
+    if (!ours.setup()->twoSweepForward) {
+        state.SkipWithError("this size runs the passes");
+        return;
+    }
+    PFFFT_Setup passes = *ours.setup();
+    passes.twoSweepForward = false;
+    const int batch = std::max(1, (1 << 20) / n);
+    AlternatedTimes times = alternateBatches(state, batch, [&] { ours.run(); }, [&] { ours.run(&passes); });
+    const double transforms = static_cast<double>(state.iterations()) * batch;
+    state.counters["two_sweeps_ns"] = nsPerTransform(times.first, transforms);
+    state.counters["passes_ns"] = nsPerTransform(times.second, transforms);
+    state.counters["ratio_median"] = times.medianRatio();
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     for (const int n : {1024, 4096, 16384, 65536, 262144})
@@ -253,3 +276,4 @@ BENCHMARK_CAPTURE(BM_ForwardVsFftw, real, PFFFT_REAL)->Apply(sizesAndPaths)->Uni
 BENCHMARK_CAPTURE(BM_ForwardVsFftw, complex, PFFFT_COMPLEX)->Apply(sizesAndPaths)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, complex, PFFFT_COMPLEX)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, real, PFFFT_REAL)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoSweepVsPasses)->Arg(1024)->Unit(benchmark::kMillisecond);

@@ -681,6 +681,13 @@ private:
     static void runForward(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
     {
         if constexpr (!std::is_void_v<BlockKernels>) {
+            if (s.twoSweepForward && in != work) {
+                if (ordered)
+                    BlockKernels::template twoSweepForward<true>(in, out, work);
+                else
+                    BlockKernels::template twoSweepForward<false>(in, out, work);
+                return;
+            }
             if (runForwardJoined(s, in, out, work, ordered)) {
                 if (s.kind == 0)
                     splitForward(s, out, ordered);

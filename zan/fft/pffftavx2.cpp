@@ -10,6 +10,7 @@
 
 #include <immintrin.h>
 
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 
@@ -274,16 +275,8 @@ struct Avx2BlockKernels
                                                      const InterleavedBlocks::Twiddle (&u)[4])
     {
         B y[4], x[4];
-        // Moves complex values, pairs of floats: one register per lane, holding its four k.
-        __m256d d[4];
-        for (int l = 0; l < 4; ++l)
-            d[l] = _mm256_castps_pd(_mm256_loadu_ps(in + 8 * l));
-        const __m256d u0 = _mm256_unpacklo_pd(d[0], d[1]), u1 = _mm256_unpackhi_pd(d[0], d[1]);
-        const __m256d u2 = _mm256_unpacklo_pd(d[2], d[3]), u3 = _mm256_unpackhi_pd(d[2], d[3]);
-        y[0] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x20));
-        y[1] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x20));
-        y[2] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x31));
-        y[3] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x31));
+        // One register per lane, holding its four k.
+        transposeBlocks(in, y);
         if (Twiddled) {
             for (int j = 1; j < 4; ++j)
                 y[j] = InterleavedBlocks::twiddle<-1>(y[j], u[j]);
@@ -331,6 +324,143 @@ struct Avx2BlockKernels
                 for (int i = 0; i < S; ++i)
                     columnStep<InterleavedBlocks, 8, -1, true, true>(8 * S, 8 * r8 * 4, scratch[k][0] + 8 * i,
                                                                      dst + 8 * i, w);
+            }
+        }
+    }
+
+    // The forward complex transform of 1024 values in two sweeps instead of the plan's four passes: 16
+    // columns of 64-point transforms (8 x 8, their inner twiddles from a table of 64 shared by all), then
+    // one radix-16 twiddle pass (n = n2 + 16 n1, k = k1 + 64 k2: X(k) = sum over n2 of e^(-2 pi i n2 k1 / 1024)
+    // e^(-2 pi i n2 k2 / 16) Y_n2(k1), Y_n2 the 64-point transform of x(n2 + 16 n1)). Column n2 = 4 b + j
+    // is lane j of the blocks b + 4 n1, so each block carries four columns; the second sweep transposes
+    // four blocks of each b into blocks of four consecutive k1, which then fill ordered output blocks
+    // (split ones where unordered, the engine's layout). For PFFFT_Setup::TwoSweepForwardSizes; not for
+    // in == work. The same shape at 4096 (64 columns, a radix-64 pass) measured no faster than the passes.
+    struct TwoSweepTwiddles
+    {
+        // e^(-2 pi i c d / 64) at 8 c + d, as cos and sin.
+        alignas(32) float inner[64][2];
+        // For k1 = 4 g + t and n2: e^(-2 pi i n2 k1 / 1024) for t < 4 as [c0 c1 s0 s1 | c2 c3 s2 s3].
+        alignas(32) float outer[16][16][8];
+        // e^(-2 pi i p r / 16) at 4 p + r.
+        alignas(32) float radix16[16][2];
+    };
+    static const TwoSweepTwiddles &twoSweepTwiddles()
+    {
+        static const TwoSweepTwiddles table = [] {
+            TwoSweepTwiddles t{};
+            const auto root = [](int numerator, int denominator, float *w) {
+                const double angle = -2.0 * 3.14159265358979323846264338327950288 * (numerator % denominator) / denominator;
+                w[0] = static_cast<float>(std::cos(angle));
+                w[1] = static_cast<float>(std::sin(angle));
+            };
+            for (int i = 0; i < 64; ++i)
+                root((i / 8) * (i % 8), 64, t.inner[i]);
+            for (int g = 0; g < 16; ++g) {
+                for (int n2 = 0; n2 < 16; ++n2) {
+                    for (int u = 0; u < 4; ++u) {
+                        float w[2];
+                        root(n2 * (4 * g + u), 1024, w);
+                        float *const half = t.outer[g][n2] + 4 * (u / 2);
+                        half[u % 2] = w[0];
+                        half[2 + u % 2] = w[1];
+                    }
+                }
+            }
+            for (int i = 0; i < 16; ++i)
+                root((i / 4) * (i % 4), 16, t.radix16[i]);
+            return t;
+        }();
+        return table;
+    }
+    // Four consecutive interleaved blocks at p, transposed: z[j] holds value j of each.
+    AlwaysInline static void transposeBlocks(const float *p, B (&z)[4])
+    {
+        // Moves complex values, pairs of floats.
+        __m256d d[4];
+        for (int l = 0; l < 4; ++l)
+            d[l] = _mm256_castps_pd(_mm256_loadu_ps(p + 8 * l));
+        const __m256d u0 = _mm256_unpacklo_pd(d[0], d[1]), u1 = _mm256_unpackhi_pd(d[0], d[1]);
+        const __m256d u2 = _mm256_unpacklo_pd(d[2], d[3]), u3 = _mm256_unpackhi_pd(d[2], d[3]);
+        z[0] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x20));
+        z[1] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x20));
+        z[2] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x31));
+        z[3] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x31));
+    }
+    // The 64-point transforms of four columns at once, one per lane of the interleaved blocks in + 8 r n
+    // (n < 64), as 8 x 8 (n = c + 8 a, k = d + 8 e); value k to out + 8 k. Unrolled it ran slower.
+    static void transform64(const float *in, std::ptrdiff_t r, float *out, const float (&inner)[64][2])
+    {
+        using L = InterleavedBlocks;
+        alignas(32) float scratch[64 * 8];
+        for (int c = 0; c < 8; ++c) {
+            B a[8], x[8];
+            for (int q = 0; q < 8; ++q)
+                a[q] = _mm256_loadu_ps(in + 8 * r * (c + 8 * q));
+            butterfly<L, -1>(a, x);
+            _mm256_store_ps(scratch + 8 * c, x[0]);
+            for (int d = 1; d < 8; ++d) {
+                const B v = c > 0 ? L::twiddle<-1>(x[d], L::twiddleAt<-1>(inner[8 * c + d])) : x[d];
+                _mm256_store_ps(scratch + 8 * (8 * d + c), v);
+            }
+        }
+        for (int d = 0; d < 8; ++d) {
+            B a[8], y[8];
+            for (int c = 0; c < 8; ++c)
+                a[c] = _mm256_load_ps(scratch + 8 * (8 * d + c));
+            butterfly<L, -1>(a, y);
+            for (int e = 0; e < 8; ++e)
+                _mm256_storeu_ps(out + 8 * (d + 8 * e), y[e]);
+        }
+    }
+    // v e^(-2 pi i e / 16) for e < 16 with w that root as cos and sin: the multiples of -i and the odd
+    // multiples of e^(-pi i / 4) without a general product.
+    AlwaysInline static B times16thRoot(B v, int e, const float *w)
+    {
+        using L = InterleavedBlocks;
+        const B h = _mm256_set1_ps(0.707106781186547524400844f);
+        switch (e) {
+        case 0: return v;
+        case 2: return _mm256_mul_ps(L::subI(v, v), h);
+        case 4: return L::subI(_mm256_setzero_ps(), v);
+        case 6: return _mm256_mul_ps(L::addI(v, v), _mm256_set1_ps(-0.707106781186547524400844f));
+        default: return L::twiddle<-1>(v, L::twiddleAt<-1>(w));
+        }
+    }
+    template <bool Ordered>
+    static void twoSweepForward(const float *in, float *out, float *work)
+    {
+        using L = InterleavedBlocks;
+        const TwoSweepTwiddles &tw = twoSweepTwiddles();
+        // work holds Y_n2(k1) at block 64 b + k1.
+        for (int b = 0; b < 4; ++b)
+            transform64(in + 8 * b, 4, work + 8 * 64 * b, tw.inner);
+        // The radix-16 pass as 4 x 4 (n2 = p + 4 q with q = b, k2 = r + 4 s), four k1 = 4 g + t at a time.
+        for (int g = 0; g < 16; ++g) {
+            B z[16];
+            for (int b = 0; b < 4; ++b) {
+                B t[4];
+                transposeBlocks(work + 8 * (64 * b + 4 * g), t);
+                for (int j = 0; j < 4; ++j)
+                    z[4 * b + j] = t[j];
+            }
+            for (int n2 = 1; n2 < 16; ++n2) {
+                const B v = _mm256_load_ps(tw.outer[g][n2]);
+                z[n2] = L::twiddle<-1>(z[n2], L::Twiddle{_mm256_permute_ps(v, _MM_SHUFFLE(1, 1, 0, 0)),
+                                                         _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 2, 2))});
+            }
+            B u[16];
+            for (int p = 0; p < 4; ++p) {
+                B x[4];
+                butterfly<L, -1>({z[p], z[p + 4], z[p + 8], z[p + 12]}, x);
+                for (int r = 0; r < 4; ++r)
+                    u[4 * p + r] = times16thRoot(x[r], p * r, tw.radix16[4 * p + r]);
+            }
+            for (int r = 0; r < 4; ++r) {
+                B x[4];
+                butterfly<L, -1>({u[r], u[4 + r], u[8 + r], u[12 + r]}, x);
+                for (int s = 0; s < 4; ++s)
+                    _mm256_storeu_ps(out + 8 * (g + 16 * (r + 4 * s)), Ordered ? x[s] : splitFromInterleaved(x[s]));
             }
         }
     }

@@ -37,6 +37,12 @@ struct PFFFT_Setup
     // columns at a time (FftEngine::runFrontBlockedPasses).
     int blockedFirst = 0;
 
+    // The complex sizes whose forward transform the AVX2 engine runs in two sweeps of its own
+    // (Avx2BlockKernels::twoSweepForward) instead of the passes; twoSweepForward says the setup takes
+    // them (where measured faster; false on a copy to compare with the passes).
+    static constexpr int TwoSweepForwardSizes[] = {1024};
+    bool twoSweepForward = false;
+
     float *data = nullptr;    // one 64-byte aligned block holding the tables below
     // For each block of four k (k < Q) and m = 1..3: a vector of cos and one of sin of -2 pi m k / C.
     const float *laneTwiddles = nullptr;
