@@ -2,8 +2,11 @@
 
 #include "zangui/widgets/plotcontrol.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QDoubleSpinBox;
+class QHBoxLayout;
+class QLabel;
 
 // The phase plot's corner control: a time offset in ms taken out of the total curves, either typed or
 // following the outputs' latency.
@@ -25,7 +28,16 @@ signals:
     void phaseOffsetChanged(double ms);
     void autoPhaseChanged(bool on);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitCanvas();
+
     QDoubleSpinBox *m_offset;
     QCheckBox *m_auto;
+    QBoxLayout *m_rows;
+    QBoxLayout *m_offsetRow;
+    QLabel *m_offsetLabel;
+    QHBoxLayout *m_autoRow;
 };

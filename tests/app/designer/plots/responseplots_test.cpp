@@ -22,6 +22,8 @@
 #include <qwt_plot_curve.h>
 #include <qwt_text.h>
 
+#include <algorithm>
+
 namespace {
 
 using Id = Qel::FullCurveId;
@@ -135,6 +137,53 @@ TEST_F(ResponsePlotsTest, AutomaticOffsetFollowsTheSmallestLatency)
     EXPECT_DOUBLE_EQ(plot.phaseOffset(), 2.5) << "no shown total: the offset stays";
     plot.control()->autoBox()->setChecked(false);
     EXPECT_TRUE(plot.control()->offsetBox()->isEnabled());
+}
+
+// The corner control takes as few rows as its canvas has room for and always lies whole on it (at 192 DPI
+// its one row stood out of a narrow plot's canvas and the automatic box could not be reached).
+TEST_F(ResponsePlotsTest, PhaseControlLiesWholeOnCanvasesOfEveryWidth)
+{
+    QWidget canvas;
+    auto *control = new PhasePlotControl(&canvas);
+    const QList<QWidget *> parts = control->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto widthOf = [&](int first, int last) {
+        int sum = 0;
+        for (int i = first; i <= last; ++i)
+            sum += parts[i]->sizeHint().width();
+        return sum;
+    };
+    ASSERT_EQ(parts.size(), 4); // offset box, automatic box, "Offset", "= Latency", in the order made
+    const int margins = 2 * control->x();
+    struct Case
+    {
+        int canvasWidth, rows;
+    };
+    const int oneRow = widthOf(0, 3) + margins;
+    const int twoRows = qMax(parts[0]->sizeHint().width() + parts[2]->sizeHint().width(),
+                             parts[1]->sizeHint().width() + parts[3]->sizeHint().width())
+        + margins;
+    const Case cases[] = {{oneRow + 40, 1}, {oneRow, 1}, {oneRow - 1, 2}, {twoRows, 2}, {twoRows - 1, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.canvasWidth);
+        canvas.resize(c.canvasWidth, 300);
+        canvas.show();
+        QCoreApplication::processEvents();
+        QList<QWidget *> byTop = parts;
+        std::sort(byTop.begin(), byTop.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+        int rows = 0;
+        int rowBottom = -1;
+        for (QWidget *part : byTop) {
+            if (part->y() > rowBottom)
+                ++rows; // below everything so far: a row of its own
+            rowBottom = qMax(rowBottom, part->geometry().bottom());
+        }
+        for (QWidget *part : parts) {
+            EXPECT_LE(control->x() + part->geometry().right(), canvas.width() - 1) << part->metaObject()->className();
+            EXPECT_GE(part->width(), part->sizeHint().width()) << part->metaObject()->className();
+        }
+        EXPECT_EQ(rows, c.rows);
+        canvas.hide();
+    }
 }
 
 TEST_F(ResponsePlotsTest, AutomaticOffsetOfOutputTotalsTakesTheirOwnOutputs)

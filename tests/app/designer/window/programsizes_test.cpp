@@ -11,6 +11,7 @@
 #include "app/designer/plots/extracurvepicker.h"
 #include "app/designer/plots/groupdelayplot.h"
 #include "app/designer/plots/phaseplot.h"
+#include "app/designer/plots/phaseplotcontrol.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/plots/plotgroupcontrol.h"
 #include "app/designer/window/jovdeveloperwindow.h"
@@ -210,6 +211,12 @@ TEST_P(DesignerSizesTest, FitsTheScreenAndKeepsItsPlotsReadable)
         EXPECT_TRUE(plot->isVisible());
         EXPECT_GE(plot->width(), 400);
     }
+    // The phase plot's corner control lies whole on its canvas: at 192 DPI its one row once stood out of the
+    // canvas after "Offset", and the "= Latency" box could not be reached.
+    QWidget *phaseControl = plots->phasePlot()->control();
+    EXPECT_TRUE(notWhole(phaseControl, window).isEmpty()) << notWhole(phaseControl, window).toStdString();
+    for (QWidget *part : phaseControl->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(notWhole(part, window).isEmpty()) << notWhole(part, window).toStdString();
     // The project column's boxes lie inside it (the preset overview once stood out of its box at 96 DPI).
     for (QWidget *box : window->leftColumn()->findChildren<QWidget *>()) {
         if (!box->isVisibleTo(window) || !box->parentWidget()->inherits("QGroupBox"))
