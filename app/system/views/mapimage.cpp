@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -48,10 +49,13 @@ struct BilinearAxis
 BilinearAxis bilinearAxis(double at, const QwtInterval &interval, double cellSize, int cells)
 {
     BilinearAxis a;
-    a.inside = interval.contains(at);
+    // A map without width (an area whose edge the user drags onto the opposite one) or without finite
+    // bounds has no cell to sample.
+    const double position = (at - interval.minValue()) / cellSize;
+    a.inside = interval.contains(at) && std::isfinite(position);
     if (!a.inside)
         return a;
-    a.first = qRound((at - interval.minValue()) / cellSize) - 1;
+    a.first = qRound(position) - 1;
     a.second = a.first + 1;
     if (a.first < 0)
         a.first = a.second;
@@ -78,6 +82,8 @@ public:
         picture->values = matrix->valueMatrix();
         picture->columns = matrix->numColumns();
         const int rows = picture->values.size() / picture->columns;
+        if (rows <= 0)
+            return nullptr;
         const QwtInterval xs = matrix->interval(Qt::XAxis);
         const QwtInterval ys = matrix->interval(Qt::YAxis);
         const double dx = xs.isValid() ? xs.width() / picture->columns : 0.0;

@@ -489,6 +489,52 @@ TEST_F(MapImageTest, ThePictureIsTheSpectrogramsDrawingOverEveryPixel)
     }
 }
 
+// A map without width or height (an area's edge dragged onto the opposite edge) or without finite bounds
+// paints nothing: its pixels once sampled cells of no size (qRound of a NaN, an index far out of the matrix).
+TEST_F(MapImageTest, AMapWithoutWidthOrHeightPaintsNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QwtInterval xs, ys;
+    };
+    const Case cases[] = {
+        {"no width", QwtInterval(5, 5), QwtInterval(0, 5)},
+        {"no height", QwtInterval(0, 10), QwtInterval(2, 2)},
+        {"neither", QwtInterval(5, 5), QwtInterval(2, 2)},
+        {"unbounded", QwtInterval(-qInf(), qInf()), QwtInterval(0, 5)},
+    };
+    for (const Case &c : cases) {
+        MappingData data;
+        fill(data, {60, 80, 100, 120, 70, 90}, 3);
+        data.setInterval(Qt::XAxis, c.xs);
+        data.setInterval(Qt::YAxis, c.ys);
+        // A pixel of each axis lands exactly on the empty interval: x 5 at pixel 50, y 2 at pixel 30.
+        QwtScaleMap xMap;
+        xMap.setScaleInterval(0, 10);
+        xMap.setPaintInterval(0, 100);
+        QwtScaleMap yMap;
+        yMap.setScaleInterval(0, 5);
+        yMap.setPaintInterval(75, 0);
+        const QRectF canvasRect(0, 0, 100, 75);
+        int ready = 0;
+        MapImage image([&] { ++ready; });
+        image.render(data, xMap, yMap, canvasRect, QSize(100, 75), 1.0);
+        ASSERT_TRUE(waitFor([&] { return ready == 1; })) << c.name;
+        QImage drawn(100, 75, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            image.draw(&painter, xMap, yMap, canvasRect);
+        }
+        int painted = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                painted += qAlpha(drawn.pixel(x, y)) != 0;
+        EXPECT_EQ(painted, 0) << c.name;
+    }
+}
+
 // Renders asked while a picture is painted: that picture still ends and is shown, then the newest of those
 // asked meanwhile; the ones between could never be seen and are not painted.
 TEST_F(MapImageTest, APictureUnderWayIsShownAndOnlyTheNewestAskedMeanwhileFollows)
