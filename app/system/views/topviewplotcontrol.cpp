@@ -8,6 +8,7 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -51,12 +52,17 @@ TopViewPlotControl::TopViewPlotControl(Qel::Simulation *simulation, QWidget *par
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("TopViewPlotControl"));
     setWindowTitle(tr("Form"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setObjectName(QStringLiteral("horizontalLayout"));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    QMargins margins = layout->contentsMargins();
+    m_rows = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_rows->setObjectName(QStringLiteral("horizontalLayout"));
+    m_rows->setSizeConstraint(QLayout::SetFixedSize);
+    QMargins margins = m_rows->contentsMargins();
     margins.setTop(5);
-    layout->setContentsMargins(margins);
+    m_rows->setContentsMargins(margins);
+    // The zoom buttons and the simulation's choices; the mode buttons beside them, or under them where
+    // the canvas is too narrow for one row (large fonts with the colour scale shown).
+    m_choices = new QHBoxLayout;
+    m_rows->addLayout(m_choices);
+    auto *layout = m_choices;
 
     auto *zoomLayout = new QHBoxLayout;
     zoomLayout->setSpacing(0);
@@ -84,7 +90,11 @@ TopViewPlotControl::TopViewPlotControl(Qel::Simulation *simulation, QWidget *par
     m_selectButton = makeButton(this, "Select Objects <small>Shift</small>", "arrowplus", "right", true);
     for (QPushButton *b : {m_moveButton, m_modifyButton, m_selectButton})
         modeLayout->addWidget(b);
-    layout->addLayout(modeLayout);
+    m_modes = modeLayout;
+    m_rows->addLayout(modeLayout);
+    m_rows->setAlignment(modeLayout, Qt::AlignLeft);
+    if (parent)
+        parent->installEventFilter(this);
 
     m_bandTypeBox->addItems(Zan::Din::BandTypeNames);
     m_bandTypeBox->setCurrentIndex(InitialBandType);
@@ -109,6 +119,25 @@ TopViewPlotControl::TopViewPlotControl(Qel::Simulation *simulation, QWidget *par
 }
 
 TopViewPlotControl::~TopViewPlotControl() = default;
+
+void TopViewPlotControl::fitCanvas()
+{
+    const QWidget *canvas = parentWidget();
+    if (!canvas)
+        return;
+    const QMargins margins = m_rows->contentsMargins();
+    const int oneRow = margins.left() + m_choices->sizeHint().width() + m_rows->spacing()
+        + m_modes->sizeHint().width() + margins.right();
+    const int room = canvas->contentsRect().width() - 2 * x();
+    m_rows->setDirection(oneRow <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+bool TopViewPlotControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitCanvas();
+    return PlotControl::eventFilter(watched, event);
+}
 
 Qel::Kep::UiMode TopViewPlotControl::mode() const
 {

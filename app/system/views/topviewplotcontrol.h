@@ -3,7 +3,9 @@
 #include "qel/store/uimode.h"
 #include "zangui/widgets/plotcontrol.h"
 
+class QBoxLayout;
 class QComboBox;
+class QHBoxLayout;
 class QPushButton;
 
 namespace Qel {
@@ -60,11 +62,18 @@ public slots:
     void onBandSelected(int i);
     void updateSignalSelector();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitCanvas();
     void onModeButtonToggled(QPushButton *button);
     void emitModeChange();
 
     Qel::Simulation *simulation;
+    QBoxLayout *m_rows = nullptr;
+    QHBoxLayout *m_choices = nullptr;
+    QHBoxLayout *m_modes = nullptr;
     double midband = -1.0;
     bool updatingButtons = false;
     QComboBox *m_signalBox;

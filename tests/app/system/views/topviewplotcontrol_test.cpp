@@ -154,3 +154,34 @@ TEST_F(PlotControlTest, ZoomAndFitButtonsAnnounceRequests)
 }
 
 } // namespace
+
+// The strip lies whole on its canvas: in one row where the canvas has room for it, else with the mode
+// buttons under the choices (at 192 DPI with the colour scale shown the canvas hid the modify and select
+// buttons, so a user could not change objects while the simulation ran).
+TEST_F(PlotControlTest, TheStripLiesWholeOnCanvasesOfEveryWidth)
+{
+    canvas.resize(4000, 400);
+    QCoreApplication::processEvents();
+    const int oneRow = control->width() + 2 * control->x();
+    const QList<QWidget *> parts = {control->zoomInButton(), control->fitToScenarioButton(), control->signalBox(),
+                                    control->bandTypeBox(), control->moveButton(), control->selectButton()};
+    struct Case
+    {
+        int canvasWidth;
+        bool modesBelow;
+    };
+    int twoRows = 0; // the strip's width with the mode buttons below, learnt from the first such case
+    for (Case c : {Case{oneRow + 50, false}, Case{oneRow, false}, Case{oneRow - 1, true}, Case{0, true}}) {
+        if (c.canvasWidth == 0)
+            c.canvasWidth = twoRows;
+        SCOPED_TRACE(c.canvasWidth);
+        canvas.resize(c.canvasWidth, 400);
+        QCoreApplication::processEvents();
+        for (QWidget *part : parts)
+            EXPECT_LE(control->x() + part->geometry().right(), canvas.width() - 1) << part->toolTip().toStdString();
+        EXPECT_EQ(control->moveButton()->y() > control->signalBox()->geometry().bottom(), c.modesBelow);
+        if (c.modesBelow && twoRows == 0)
+            twoRows = control->width() + 2 * control->x();
+    }
+    EXPECT_LT(twoRows, oneRow);
+}
