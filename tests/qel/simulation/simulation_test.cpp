@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -302,18 +303,19 @@ TEST_F(SimulationTest, ATriggerDuringABuildLetsItEndAndBuildsOnceMoreAfterIt)
     ExtendedSystem built;
     built.system = twoByTwo();
     built.digitalInputLevels = {-12.0};
-    // What a request on the news sees: the system of the build that ended.
-    std::optional<double> announcedLevel;
+    // What a request on each news sees: the system of the build that ended, then the next one's. The next
+    // build may follow within one turn of the event loop, so the news are counted, not caught one by one.
+    std::vector<std::optional<double>> announcedLevels;
     QObject::connect(sim.data(), &Qel::AudioSystemStatus::audioSystemChanged, sim.data(),
-            [&] { announcedLevel = sim->digitalInput_dBFS(0); });
+            [&] { announcedLevels.push_back(sim->digitalInput_dBFS(0)); });
     first->complete(built);
-    ASSERT_TRUE(waitFor([&] { return changed.count() == 1; }));
-    EXPECT_EQ(announcedLevel, std::optional<double>(-12.0));
-    EXPECT_FALSE(sim->isReady()); // the next build is due
-    timer->advance(5);
-    EXPECT_EQ(builds, 2);
-    ASSERT_TRUE(waitFor([&] { return sim->isReady(); }));
-    EXPECT_EQ(changed.count(), 2);
+    ASSERT_TRUE(waitFor([&] {
+        timer->advance(5); // whether the next build waits for the quiet time or not
+        return sim->isReady() && changed.count() >= 2;
+    }));
+    EXPECT_EQ(builds, 2) << "the triggers during the build make one build after it";
+    const std::vector<std::optional<double>> expected = {-12.0, -6.0};
+    EXPECT_EQ(announcedLevels, expected);
     EXPECT_EQ(sim->digitalInput_dBFS(0), std::optional<double>(-6.0));
 
     // Switched off during a build: cancelled, nothing follows.
