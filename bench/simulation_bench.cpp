@@ -563,4 +563,55 @@ BENCHMARK(BM_VenueMap)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The paired piston kernel alone, on one thread: an "RK 10" box's two pistons (with the box's own
+// response and the air's absorption) over the venue grid in each piston's coordinates, in passes of 64
+// points as the map's blocks give them, each value times a factor as the composite's filter multiplies
+// it. "ns_per_value" = time per point x box x frequency, the figure the map's cpu_ns_per_value holds
+// besides the sums above the kernel.
+void BM_PistonPairKernel(benchmark::State &state)
+{
+    const int frequencies = static_cast<int>(state.range(0));
+    const Zan::CompositeRadiator &box = rkBox();
+    if (box.radiators().size() < 2 || !box.radiators()[0]->fieldKernel({1.0})->sharesPassesWith(*box.radiators()[1]->fieldKernel({1.0}))) {
+        state.SkipWithError("the box has no pair of pistons that share a pass");
+        return;
+    }
+    std::vector<std::unique_ptr<Zan::Radiator>> pistons;
+    auto environment = std::make_shared<Zan::RadiatorEnvironment>(*lineArrays(1).environment());
+    environment->setAirAbsorption(true);
+    for (int k = 0; k < 2; ++k) {
+        pistons.push_back(box.radiators()[static_cast<std::size_t>(k)]->clone());
+        pistons.back()->setEnvironment(environment);
+    }
+    const Zan::LogFrequencySet band(frequencies, -8, 24);
+    const std::unique_ptr<const Zan::RadiatorFieldKernel> first = pistons[0]->fieldKernelLFS(band);
+    const std::unique_ptr<const Zan::RadiatorFieldKernel> second = pistons[1]->fieldKernelLFS(band);
+    const QVector<QVector3D> grid = venueGrid(200, 200);
+    std::vector<Zan::Point> p, q;
+    for (const QVector3D &v : grid) {
+        const Zan::Point inBox{v.x(), v.y(), v.z() - 8.0};
+        p.push_back(pistons[0]->transformation().transformPoint(inBox));
+        q.push_back(pistons[1]->transformation().transformPoint(inBox));
+    }
+    std::vector<std::complex<double>> factor, otherFactor;
+    for (int j = 0; j < frequencies; ++j) {
+        factor.push_back(std::polar(0.8, 0.3 * j));
+        otherFactor.push_back(std::polar(0.7, -0.2 * j));
+    }
+    constexpr std::size_t Pass = 64;
+    const std::size_t n = static_cast<std::size_t>(frequencies);
+    std::vector<std::complex<double>> sum(Pass * n);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < p.size(); i += Pass) {
+            const std::size_t count = std::min(Pass, p.size() - i);
+            std::fill(sum.begin(), sum.end(), std::complex<double>());
+            first->addPairFieldsInMyCoords(*second, p.data() + i, q.data() + i, count, n, factor.data(), otherFactor.data(), sum.data());
+            benchmark::DoNotOptimize(sum.data());
+        }
+    }
+    const double values = static_cast<double>(state.iterations()) * static_cast<double>(p.size()) * frequencies;
+    state.counters["ns_per_value"] = benchmark::Counter(values * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PistonPairKernel)->Arg(9)->Arg(3)->Arg(25)->ArgName("frequencies")->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
 } // namespace

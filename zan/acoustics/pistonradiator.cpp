@@ -9,6 +9,7 @@
 #include "zan/response/logfrequencyset.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -54,9 +55,39 @@ PistonRadiator::PassGeometry passGeometry(const Point &p)
     return {r, r > 1e-7 ? std::sqrt(across) / r : 0.0, 1.0 / r};
 }
 
+// Per frequency, its wave number and two series whose coefficients hold the frequency's own powers, so
+// that a value takes the powers of its point's r and sin^2 theta, which every frequency shares: the
+// damping step times the source strength, scale e^(-rateStep r) = sum of scale (-rateStep)^m / m! r^m,
+// and the directivity below SmallArgumentEnd, 2 J1(x) / x = sum of (-(k a / 2)^2)^m / (m! (m + 1)!)
+// sin^2m theta.
+constexpr int StepTerms = 11;
+constexpr int DirectivityTerms = 14;
+constexpr int KRow = 0, StepRow = 1, DirectivityRow = StepRow + StepTerms, SeriesRows = DirectivityRow + DirectivityTerms;
+
+// A frequency's rows, the series' coefficients computed in long double.
+std::array<double, SeriesRows> seriesCoefficients(double k, double scale, double rateStep, double kRadius)
+{
+    std::array<double, SeriesRows> c{};
+    c[KRow] = k;
+    long double step = scale;
+    for (int m = 0; m < StepTerms; ++m) {
+        c[StepRow + m] = static_cast<double>(step);
+        step *= -static_cast<long double>(rateStep) / (m + 1);
+    }
+    const long double w = static_cast<long double>(kRadius) * kRadius / 4;
+    long double directivity = 1.0L;
+    for (int m = 0; m < DirectivityTerms; ++m) {
+        c[DirectivityRow + m] = static_cast<double>(directivity);
+        directivity *= -w / ((m + 1.0L) * (m + 2.0L));
+    }
+    return c;
+}
+
 #ifdef CORVANA_DIRECTIVITY_AVX2
 #define CORVANA_PISTON_AVX2 1
 #define CORVANA_AVX2 __attribute__((target("avx2,fma")))
+// The kernels' helpers, inlined whatever their size, so that a value's whole evaluation stays in registers.
+#define CORVANA_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
 
 bool avx2Available()
 {
@@ -70,19 +101,29 @@ struct TermArrays
     const double *k, *rate, *scale, *kRadius, *outOfRange;
     // The damping rate less the first frequency's, baseRate.
     const double *rateStep;
+    // The series' coefficients: row m of every frequency at lanes + m * padded; frequency j's rows, each
+    // value four times, at quads + 4 * SeriesRows * j.
+    const double *seriesLanes, *seriesQuads;
     double baseRate;
-    std::size_t n;
+    std::size_t n, padded;
 };
+
+template <typename Terms>
+TermArrays termArraysOf(const Terms &t)
+{
+    return {t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), t.rateStep.data(),
+            t.seriesLanes.data(), t.seriesQuads.data(), t.dampingRate[0], t.omegas.size(), t.k.size()};
+}
 
 // c[0] + c[1] x + ... by Estrin's scheme, written out: pairs, then pairs of pairs, so that the chain of
 // dependent operations grows with log2 of the degree, not with the degree.
-CORVANA_AVX2 inline __m256d pair(const double *c, __m256d x)
+CORVANA_AVX2_INLINE __m256d pair(const double *c, __m256d x)
 {
     return _mm256_fmadd_pd(_mm256_set1_pd(c[1]), x, _mm256_set1_pd(c[0]));
 }
 
 // Degree 13.
-CORVANA_AVX2 inline __m256d estrin14(const double *c, __m256d x)
+CORVANA_AVX2_INLINE __m256d estrin14(const double *c, __m256d x)
 {
     const __m256d x2 = _mm256_mul_pd(x, x), x4 = _mm256_mul_pd(x2, x2), x8 = _mm256_mul_pd(x4, x4);
     const __m256d r0 = _mm256_fmadd_pd(pair(c + 2, x), x2, pair(c, x));
@@ -92,26 +133,8 @@ CORVANA_AVX2 inline __m256d estrin14(const double *c, __m256d x)
     return _mm256_fmadd_pd(_mm256_fmadd_pd(r3, x4, r2), x8, _mm256_fmadd_pd(r1, x4, r0));
 }
 
-// Degree 6.
-CORVANA_AVX2 inline __m256d estrin7(const double *c, __m256d x)
-{
-    const __m256d x2 = _mm256_mul_pd(x, x), x4 = _mm256_mul_pd(x2, x2);
-    const __m256d r0 = _mm256_fmadd_pd(pair(c + 2, x), x2, pair(c, x));
-    const __m256d r1 = _mm256_fmadd_pd(_mm256_set1_pd(c[6]), x2, pair(c + 4, x));
-    return _mm256_fmadd_pd(r1, x4, r0);
-}
-
-// Degree 8.
-CORVANA_AVX2 inline __m256d estrin9(const double *c, __m256d x)
-{
-    const __m256d x2 = _mm256_mul_pd(x, x), x4 = _mm256_mul_pd(x2, x2), x8 = _mm256_mul_pd(x4, x4);
-    const __m256d r0 = _mm256_fmadd_pd(pair(c + 2, x), x2, pair(c, x));
-    const __m256d r1 = _mm256_fmadd_pd(pair(c + 6, x), x2, pair(c + 4, x));
-    return _mm256_fmadd_pd(_mm256_set1_pd(c[8]), x8, _mm256_fmadd_pd(r1, x4, r0));
-}
-
 // e^(-x) for 0 <= x < 700, four at a time: expNegativeKernel's reduction and series in fused operations.
-CORVANA_AVX2 inline __m256d expNegative4(__m256d x)
+CORVANA_AVX2_INLINE __m256d expNegative4(__m256d x)
 {
     const __m256d shift = _mm256_set1_pd(FieldMathDetail::RoundingShift);
     const __m256d negative = _mm256_sub_pd(_mm256_setzero_pd(), x);
@@ -128,79 +151,133 @@ CORVANA_AVX2 inline __m256d expNegative4(__m256d x)
     return _mm256_mul_pd(p, _mm256_castsi256_pd(exponent));
 }
 
-// cos and sin for |theta| < 1e6, four at a time: unitPhasorKernel's reduction and series in fused operations.
-CORVANA_AVX2 inline void unitPhasor4(__m256d theta, __m256d &cosTheta, __m256d &sinTheta)
+// P vectors that take the same operations: the evaluations of P groups of four values interleaved step
+// by step. Each step of one evaluation waits for the one before; the processor's scheduler, which takes
+// the operations in program order, then finds the other evaluations' steps ready beside it.
+template <int P>
+struct Pack
 {
-    const __m256d shift = _mm256_set1_pd(FieldMathDetail::RoundingShift);
-    const __m256d shifted = _mm256_fmadd_pd(theta, _mm256_set1_pd(0.63661977236758134308), shift);
-    const __m256d n = _mm256_sub_pd(shifted, shift);
-    __m256d y = _mm256_fnmadd_pd(n, _mm256_set1_pd(0x1.921fb544p0), theta);
-    y = _mm256_fnmadd_pd(n, _mm256_set1_pd(0x1.0b4611a8p-34), y);
-    y = _mm256_fnmadd_pd(n, _mm256_set1_pd(-2.508278806334166e-20), y);
-    const __m256d z = _mm256_mul_pd(y, y);
+    __m256d v[P];
+};
+
+template <int P>
+CORVANA_AVX2_INLINE Pack<P> splat(__m256d x)
+{
+    Pack<P> r;
+    for (int p = 0; p < P; ++p)
+        r.v[p] = x;
+    return r;
+}
+
+template <int P>
+CORVANA_AVX2_INLINE Pack<P> splat(double x)
+{
+    return splat<P>(_mm256_set1_pd(x));
+}
+
+// op on each of the packs' vectors in turn.
+template <int P, typename Op, typename... Packs>
+CORVANA_AVX2_INLINE Pack<P> each(Op op, const Packs &...x)
+{
+    Pack<P> r;
+    for (int p = 0; p < P; ++p)
+        r.v[p] = op(x.v[p]...);
+    return r;
+}
+
+struct Fmadd { CORVANA_AVX2_INLINE __m256d operator()(__m256d a, __m256d b, __m256d c) const { return _mm256_fmadd_pd(a, b, c); } };
+struct Fnmadd { CORVANA_AVX2_INLINE __m256d operator()(__m256d a, __m256d b, __m256d c) const { return _mm256_fnmadd_pd(a, b, c); } };
+struct Mul { CORVANA_AVX2_INLINE __m256d operator()(__m256d a, __m256d b) const { return _mm256_mul_pd(a, b); } };
+struct Sub { CORVANA_AVX2_INLINE __m256d operator()(__m256d a, __m256d b) const { return _mm256_sub_pd(a, b); } };
+
+template <int P>
+CORVANA_AVX2_INLINE Pack<P> fmadd(const Pack<P> &a, const Pack<P> &b, const Pack<P> &c) { return each<P>(Fmadd(), a, b, c); }
+template <int P>
+CORVANA_AVX2_INLINE Pack<P> fnmadd(const Pack<P> &a, const Pack<P> &b, const Pack<P> &c) { return each<P>(Fnmadd(), a, b, c); }
+template <int P>
+CORVANA_AVX2_INLINE Pack<P> mul(const Pack<P> &a, const Pack<P> &b) { return each<P>(Mul(), a, b); }
+template <int P>
+CORVANA_AVX2_INLINE Pack<P> sub(const Pack<P> &a, const Pack<P> &b) { return each<P>(Sub(), a, b); }
+
+// c[0] + c[1] x + ... by Estrin's scheme, written out: pairs, then pairs of pairs, so that the chain of
+// dependent operations grows with log2 of the degree, not with the degree.
+template <int P>
+CORVANA_AVX2_INLINE Pack<P> pair(const double *c, const Pack<P> &x)
+{
+    return fmadd(splat<P>(c[1]), x, splat<P>(c[0]));
+}
+
+// Degree 6, with x^2 and x^4 given.
+template <int P>
+CORVANA_AVX2_INLINE Pack<P> estrin7(const double *c, const Pack<P> &x, const Pack<P> &x2, const Pack<P> &x4)
+{
+    const Pack<P> r0 = fmadd(pair(c + 2, x), x2, pair(c, x));
+    const Pack<P> r1 = fmadd(splat<P>(c[6]), x2, pair(c + 4, x));
+    return fmadd(r1, x4, r0);
+}
+
+// Degree 8, with x^2, x^4 and x^8 given.
+template <int P>
+CORVANA_AVX2_INLINE Pack<P> estrin9(const double *c, const Pack<P> &x, const Pack<P> &x2, const Pack<P> &x4, const Pack<P> &x8)
+{
+    const Pack<P> r0 = fmadd(pair(c + 2, x), x2, pair(c, x));
+    const Pack<P> r1 = fmadd(pair(c + 6, x), x2, pair(c + 4, x));
+    return fmadd(splat<P>(c[8]), x8, fmadd(r1, x4, r0));
+}
+
+// cos and sin for |theta| < 1e6, four at a time in each vector: unitPhasorKernel's reduction and series in
+// fused operations.
+template <int P>
+CORVANA_AVX2_INLINE void unitPhasor(const Pack<P> &theta, Pack<P> &cosTheta, Pack<P> &sinTheta)
+{
+    const Pack<P> shift = splat<P>(FieldMathDetail::RoundingShift);
+    const Pack<P> shifted = fmadd(theta, splat<P>(0.63661977236758134308), shift);
+    const Pack<P> n = sub(shifted, shift);
+    Pack<P> y = fnmadd(n, splat<P>(0x1.921fb544p0), theta);
+    y = fnmadd(n, splat<P>(0x1.0b4611a8p-34), y);
+    y = fnmadd(n, splat<P>(-2.508278806334166e-20), y);
+    const Pack<P> z = mul(y, y);
+    const Pack<P> z2 = mul(z, z), z4 = mul(z2, z2), z8 = mul(z4, z4);
     // sin y = y + y z S(z), cos y = C(z).
     static constexpr double sinSeries[] = {-1.0 / 6,        1.0 / 120,          -1.0 / 5040,           1.0 / 362880,
                                            -1.0 / 39916800, 1.0 / 6227020800.0, -1.0 / 1307674368000.0};
     static constexpr double cosSeries[] = {1.0,          -1.0 / 2,           1.0 / 24,           -1.0 / 720,
                                            1.0 / 40320,  -1.0 / 3628800,     1.0 / 479001600.0, -1.0 / 87178291200.0,
                                            1.0 / 20922789888000.0};
-    const __m256d s = _mm256_fmadd_pd(_mm256_mul_pd(y, z), estrin7(sinSeries, z), y);
-    const __m256d c = estrin9(cosSeries, z);
+    const Pack<P> s = fmadd(mul(y, z), estrin7(sinSeries, z, z2, z4), y);
+    const Pack<P> c = estrin9(cosSeries, z, z2, z4, z8);
     // The quadrant from the low bits of the shifted sum: odd ones swap sine and cosine, and the signs follow.
-    const __m256i q = _mm256_castpd_si256(shifted);
     const __m256i one = _mm256_set1_epi64x(1), two = _mm256_set1_epi64x(2);
-    const __m256d odd = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(q, one), one));
-    const __m256d sinPart = _mm256_blendv_pd(s, c, odd), cosPart = _mm256_blendv_pd(c, s, odd);
-    sinTheta = _mm256_xor_pd(sinPart, _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, two), 62)));
-    cosTheta = _mm256_xor_pd(cosPart, _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(q, one), two), 62)));
+    for (int p = 0; p < P; ++p) {
+        const __m256i q = _mm256_castpd_si256(shifted.v[p]);
+        const __m256d odd = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(q, one), one));
+        const __m256d sinPart = _mm256_blendv_pd(s.v[p], c.v[p], odd), cosPart = _mm256_blendv_pd(c.v[p], s.v[p], odd);
+        sinTheta.v[p] = _mm256_xor_pd(sinPart, _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, two), 62)));
+        cosTheta.v[p] =
+            _mm256_xor_pd(cosPart, _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(q, one), two), 62)));
+    }
 }
 
-// 2 J1(x) / x for 0 <= x < SmallArgumentEnd by its power series in w = x^2 / 4, whose terms
-// (-w)^m / (m! (m + 1)!) fall below 1e-18 by m = 14 there and add up without much cancellation: within a
-// few units in the last place, and cheaper than the table's interval lookup.
+// Below it the directivity's series: its terms fall below 1e-18 by m = 14 and add up without much
+// cancellation there, within a few units in the last place, and cheaper than the table's interval lookup.
 constexpr double SmallArgumentEnd = 3.0;
 
-CORVANA_AVX2 inline __m256d smallDirectivity4(__m256d x)
-{
-    static constexpr double c[] = {1.0,
-                                   -1.0 / 2,
-                                   1.0 / 12,
-                                   -1.0 / 144,
-                                   1.0 / 2880,
-                                   -1.0 / 86400,
-                                   1.0 / 3628800,
-                                   -1.0 / 203212800.0,
-                                   1.0 / 14631321600.0,
-                                   -1.0 / 1316818944000.0,
-                                   1.0 / 144850083840000.0,
-                                   -1.0 / 19120211066880000.0,
-                                   1.0 / 2982752926433280000.0,
-                                   -1.0 / 542861032610856960000.0};
-    const __m256d x2 = _mm256_mul_pd(x, x);
-    return estrin14(c, _mm256_mul_pd(x2, _mm256_set1_pd(0.25)));
-}
-
-// e^(-d) for |d| <= RateStepEnd by its Taylor series to d^10 (the first term left out is below 3e-18
-// relative).
+// The damping step's series to r^10 holds where |rateStep r| <= RateStepEnd (the first term left out is
+// below 3e-18 relative), to r^7 where it is <= ShortStepEnd (below 4e-18); both up to SeriesDistanceEnd,
+// below which the powers of r stay finite.
 constexpr double RateStepEnd = 0.125;
+constexpr double ShortStepEnd = 0.025;
+constexpr double SeriesDistanceEnd = 1e30;
 
-CORVANA_AVX2 inline __m256d expNegativeSmall4(__m256d d)
-{
-    static constexpr double c[] = {1.0,       -1.0,       1.0 / 2,     -1.0 / 6,      1.0 / 24,     -1.0 / 120,
-                                   1.0 / 720, -1.0 / 5040, 1.0 / 40320, -1.0 / 362880, 1.0 / 3628800};
-    const __m256d d2 = _mm256_mul_pd(d, d), d4 = _mm256_mul_pd(d2, d2), d8 = _mm256_mul_pd(d4, d4);
-    const __m256d r0 = _mm256_fmadd_pd(pair(c + 2, d), d2, pair(c, d));
-    const __m256d r1 = _mm256_fmadd_pd(pair(c + 6, d), d2, pair(c + 4, d));
-    const __m256d r2 = _mm256_fmadd_pd(_mm256_set1_pd(c[10]), d2, pair(c + 8, d));
-    return _mm256_fmadd_pd(r2, d8, _mm256_fmadd_pd(r1, d4, r0));
-}
-
-// What the values of four points need whatever the frequency: distance, sine of the angle, 1 / r, and
-// the first frequency's damping with the lanes whose exponent the kernel does not take.
+// What the values of four points need whatever the frequency: distance, sine of the angle, 1 / r, the
+// powers of r and of sin^2 theta the series take, 1 / r times the first frequency's damping, and the lanes
+// whose exponent of that damping the kernel does not take.
 struct Geometry4
 {
     __m256d r, sinTheta, inverse;
-    __m256d baseDamping, baseOutside;
+    __m256d r2, r4, r8;
+    __m256d sin2, sin4, sin8, sin16;
+    __m256d nearAmplitude, baseOutside;
 };
 
 CORVANA_AVX2 inline Geometry4 geometry4(__m256d x, __m256d y, __m256d z, double baseRate)
@@ -211,8 +288,123 @@ CORVANA_AVX2 inline Geometry4 geometry4(__m256d x, __m256d y, __m256d z, double 
     const __m256d zero = _mm256_setzero_pd(), rate = _mm256_set1_pd(baseRate);
     const __m256d x0 = _mm256_mul_pd(rate, r);
     const __m256d taken = _mm256_and_pd(_mm256_cmp_pd(x0, zero, _CMP_GE_OQ), _mm256_cmp_pd(x0, _mm256_set1_pd(700.0), _CMP_LT_OQ));
-    return {r, _mm256_and_pd(_mm256_div_pd(_mm256_sqrt_pd(across), r), away), _mm256_div_pd(_mm256_set1_pd(1.0), r),
-            expNegative4(x0), _mm256_andnot_pd(taken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ))};
+    Geometry4 g;
+    g.r = r;
+    g.sinTheta = _mm256_and_pd(_mm256_div_pd(_mm256_sqrt_pd(across), r), away);
+    g.inverse = _mm256_div_pd(_mm256_set1_pd(1.0), r);
+    g.r2 = _mm256_mul_pd(r, r);
+    g.r4 = _mm256_mul_pd(g.r2, g.r2);
+    g.r8 = _mm256_mul_pd(g.r4, g.r4);
+    g.sin2 = _mm256_mul_pd(g.sinTheta, g.sinTheta);
+    g.sin4 = _mm256_mul_pd(g.sin2, g.sin2);
+    g.sin8 = _mm256_mul_pd(g.sin4, g.sin4);
+    g.sin16 = _mm256_mul_pd(g.sin8, g.sin8);
+    g.nearAmplitude = _mm256_mul_pd(g.inverse, expNegative4(x0));
+    g.baseOutside = _mm256_andnot_pd(taken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ));
+    return g;
+}
+
+// A frequency's terms in every lane, for four points; its rows from one address, which stays in a register
+// across the sums' stores.
+struct OneFrequency
+{
+    const TermArrays &t;
+    std::size_t j;
+    const double *rows;
+
+    OneFrequency(const TermArrays &terms, std::size_t frequency)
+        : t(terms)
+        , j(frequency)
+        , rows(terms.seriesQuads + 4 * SeriesRows * frequency)
+    {
+    }
+
+    CORVANA_AVX2_INLINE __m256d at(const double *terms) const { return _mm256_broadcast_sd(terms + j); }
+    CORVANA_AVX2_INLINE __m256d row(int m) const { return _mm256_loadu_pd(rows + 4 * m); }
+};
+
+// Four frequencies' terms, one per lane, for one point.
+struct FourFrequencies
+{
+    const TermArrays &t;
+    std::size_t j;
+
+    CORVANA_AVX2_INLINE __m256d at(const double *terms) const { return _mm256_loadu_pd(terms + j); }
+    CORVANA_AVX2_INLINE __m256d row(int m) const { return _mm256_loadu_pd(t.seriesLanes + static_cast<std::size_t>(m) * t.padded + j); }
+};
+
+// Which series of the damping step every lane takes, where the caller knows it: each lane's own choice
+// (PerLane), the one to r^7, the one to r^10.
+enum class Steps { PerLane, Short, Long };
+
+// One quantity of P groups' geometries.
+template <int P>
+CORVANA_AVX2_INLINE Pack<P> field(const Geometry4 *const *g, __m256d Geometry4::*quantity)
+{
+    Pack<P> r;
+    for (int p = 0; p < P; ++p)
+        r.v[p] = g[p]->*quantity;
+    return r;
+}
+
+template <int P, typename Terms>
+CORVANA_AVX2_INLINE Pack<P> pairOfRows(const Terms &f, int m, const Pack<P> &x)
+{
+    return fmadd(splat<P>(f.row(m + 1)), x, splat<P>(f.row(m)));
+}
+
+// The damping step's series times the source strength by Estrin's scheme on the points' powers of r: to
+// r^10 where Long, else to r^7, which the longer one computes on its way (into shortOne).
+template <bool Long, int P, typename Terms>
+CORVANA_AVX2_INLINE Pack<P> stepSeries(const Terms &f, const Geometry4 *const *g, Pack<P> *shortOne = nullptr)
+{
+    const Pack<P> r = field<P>(g, &Geometry4::r), r2 = field<P>(g, &Geometry4::r2), r4 = field<P>(g, &Geometry4::r4);
+    const Pack<P> q0 = fmadd(pairOfRows(f, StepRow + 2, r), r2, pairOfRows(f, StepRow, r));
+    const Pack<P> q1 = fmadd(pairOfRows(f, StepRow + 6, r), r2, pairOfRows(f, StepRow + 4, r));
+    const Pack<P> toSeventh = fmadd(q1, r4, q0);
+    if constexpr (!Long) {
+        return toSeventh;
+    } else {
+        if (shortOne)
+            *shortOne = toSeventh;
+        const Pack<P> q2 = fmadd(splat<P>(f.row(StepRow + 10)), r2, pairOfRows(f, StepRow + 8, r));
+        return fmadd(q2, field<P>(g, &Geometry4::r8), toSeventh);
+    }
+}
+
+// The directivity's series to sin^26 theta by Estrin's scheme on the points' powers of sin^2 theta.
+template <int P, typename Terms>
+CORVANA_AVX2_INLINE Pack<P> directivitySeries(const Terms &f, const Geometry4 *const *g)
+{
+    constexpr int d = DirectivityRow;
+    const Pack<P> u = field<P>(g, &Geometry4::sin2), u2 = field<P>(g, &Geometry4::sin4);
+    const Pack<P> q0 = fmadd(pairOfRows(f, d + 2, u), u2, pairOfRows(f, d, u));
+    const Pack<P> q1 = fmadd(pairOfRows(f, d + 6, u), u2, pairOfRows(f, d + 4, u));
+    const Pack<P> q2 = fmadd(pairOfRows(f, d + 10, u), u2, pairOfRows(f, d + 8, u));
+    const Pack<P> q3 = pairOfRows(f, d + 12, u);
+    const Pack<P> u4 = field<P>(g, &Geometry4::sin8);
+    return fmadd(fmadd(q3, u4, q2), field<P>(g, &Geometry4::sin16), fmadd(q1, u4, q0));
+}
+
+// The values of P groups at one frequency where the caller knows that every lane takes the series without
+// checks (values4<false, true, StepSeries>), the groups' evaluations interleaved: the magnitudes, then the
+// phasors times them.
+template <Steps StepSeries, int P>
+CORVANA_AVX2_INLINE Pack<P> seriesAmplitudes(const OneFrequency &f, const Geometry4 *const *g)
+{
+    const Pack<P> steps = stepSeries<StepSeries == Steps::Long, P>(f, g);
+    return mul(mul(field<P>(g, &Geometry4::nearAmplitude), steps), directivitySeries<P>(f, g));
+}
+
+template <int P>
+CORVANA_AVX2_INLINE void seriesPhasors(const OneFrequency &f, const Geometry4 *const *g, const Pack<P> &amplitude, Pack<P> &re,
+                                       Pack<P> &im)
+{
+    const Pack<P> phase = fnmadd(splat<P>(f.row(KRow)), field<P>(g, &Geometry4::r), splat<P>(HalfPi));
+    Pack<P> c, s;
+    unitPhasor(phase, c, s);
+    re = mul(c, amplitude);
+    im = mul(s, amplitude);
 }
 
 struct Values4
@@ -222,55 +414,75 @@ struct Values4
 };
 
 // The field of four values: each lane its own terms and geometry, so that a value has the same bits in
-// whichever lane and pass it is computed. Lanes whose arguments the kernels do not take are marked;
-// Checked false where the caller knows that every lane's frequency is in range and its distance finite
-// and that every lane's absorption exponent and phase stay within the kernels (only the directivity's
-// far lanes are marked then). SeriesOnly where every lane's k a sin(theta) lies below SmallArgumentEnd
-// (the frequency's k a does): the series without the lanes' test. The damping is the first frequency's
-// times e^(-rateStep r) in the lanes where that exponent is within RateStepEnd, else e^(-rate r);
-// StepsSmall where the caller knows every lane's is.
-template <bool Checked = true, bool SeriesOnly = false, bool StepsSmall = false>
-CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double *interval, __m256d k, __m256d rate,
-                                                                   __m256d rateStep, __m256d scale, __m256d kRadius,
-                                                                   __m256d outOfRange, const Geometry4 &g)
+// whichever lane and pass it is computed: which series or function a lane takes follows from its own
+// arguments alone, and a caller that knows the choice of every lane only skips the test. Lanes whose
+// arguments the kernels do not take are marked; Checked false where the caller knows that every lane's
+// frequency is in range and its distance finite and that every lane's absorption exponent and phase stay
+// within the kernels (only the directivity's far lanes are marked then). SeriesOnly where every lane's
+// k a sin(theta) lies below SmallArgumentEnd (the frequency's k a does): the series without the lanes'
+// test. The damping is 1 / r times the first frequency's times the step's series in the lanes where
+// |rateStep r| is within RateStepEnd and r within SeriesDistanceEnd (the shorter series within
+// ShortStepEnd), else e^(-rate r) / r.
+template <bool Checked = true, bool SeriesOnly = false, Steps StepSeries = Steps::PerLane, typename Terms>
+CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double *interval, const Terms &f, const Geometry4 &g)
 {
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d x = _mm256_mul_pd(rate, g.r);
-    const __m256d step = _mm256_mul_pd(rateStep, g.r);
-    __m256d stepLanes = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    __m256d damping;
-    if constexpr (StepsSmall) {
-        damping = _mm256_mul_pd(g.baseDamping, expNegativeSmall4(step));
-    } else {
-        stepLanes = _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), step), _mm256_set1_pd(RateStepEnd), _CMP_LE_OQ);
-        const int small = _mm256_movemask_pd(stepLanes);
-        if (small == 0xf)
-            damping = _mm256_mul_pd(g.baseDamping, expNegativeSmall4(step));
-        else if (small == 0)
-            damping = expNegative4(x);
-        else
-            damping = _mm256_blendv_pd(expNegative4(x), _mm256_mul_pd(g.baseDamping, expNegativeSmall4(step)), stepLanes);
+    static_assert(!Checked || StepSeries == Steps::PerLane, "checked lanes choose their series themselves");
+    const Geometry4 *const one[1] = {&g};
+    if constexpr (StepSeries != Steps::PerLane) {
+        static_assert(SeriesOnly, "the caller that knows the damping's series knows the directivity's");
+        Pack<1> re, im;
+        seriesPhasors<1>(f, one, seriesAmplitudes<StepSeries, 1>(f, one), re, im);
+        return {re.v[0], im.v[0], 0};
     }
-    __m256d amplitude = _mm256_mul_pd(scale, damping);
-    const __m256d expTaken = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_GE_OQ), _mm256_cmp_pd(x, _mm256_set1_pd(700.0), _CMP_LT_OQ));
-    const __m256d expOutside =
-        _mm256_blendv_pd(_mm256_andnot_pd(expTaken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ)), g.baseOutside, stepLanes);
+    const TermArrays &t = f.t;
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d amplitude;
+    __m256d expOutside = zero;
+    {
+        const __m256d rate = f.at(t.rate);
+        const __m256d x = _mm256_mul_pd(rate, g.r);
+        const __m256d step = _mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_mul_pd(f.at(t.rateStep), g.r));
+        const __m256d near = _mm256_cmp_pd(g.r, _mm256_set1_pd(SeriesDistanceEnd), _CMP_LE_OQ);
+        const __m256d longLanes = _mm256_and_pd(_mm256_cmp_pd(step, _mm256_set1_pd(RateStepEnd), _CMP_LE_OQ), near);
+        const __m256d shortLanes = _mm256_and_pd(_mm256_cmp_pd(step, _mm256_set1_pd(ShortStepEnd), _CMP_LE_OQ), near);
+        const int longMask = _mm256_movemask_pd(longLanes);
+        if (_mm256_movemask_pd(shortLanes) == 0xf) {
+            amplitude = _mm256_mul_pd(g.nearAmplitude, stepSeries<false, 1>(f, one).v[0]);
+        } else {
+            __m256d series = zero;
+            if (longMask != 0) {
+                Pack<1> shortOne;
+                const __m256d longOne = stepSeries<true, 1>(f, one, &shortOne).v[0];
+                series = _mm256_mul_pd(g.nearAmplitude, _mm256_blendv_pd(longOne, shortOne.v[0], shortLanes));
+            }
+            if (longMask == 0xf) {
+                amplitude = series;
+            } else {
+                const __m256d full = _mm256_mul_pd(g.inverse, _mm256_mul_pd(f.at(t.scale), expNegative4(x)));
+                amplitude = longMask == 0 ? full : _mm256_blendv_pd(full, series, longLanes);
+            }
+        }
+        if constexpr (Checked) {
+            const __m256d expTaken = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_GE_OQ), _mm256_cmp_pd(x, _mm256_set1_pd(700.0), _CMP_LT_OQ));
+            expOutside = _mm256_blendv_pd(_mm256_andnot_pd(expTaken, _mm256_cmp_pd(rate, zero, _CMP_NEQ_UQ)), g.baseOutside, longLanes);
+        }
+    }
     // Each lane takes the series where its argument is small, the table elsewhere; the table only when a
     // lane needs it.
-    const __m256d xd = _mm256_mul_pd(kRadius, g.sinTheta);
     __m256d far = zero;
-    __m256d directivity = smallDirectivity4(xd);
+    __m256d directivity = directivitySeries<1>(f, one).v[0];
     if constexpr (!SeriesOnly) {
+        const __m256d xd = _mm256_mul_pd(f.at(t.kRadius), g.sinTheta);
         const __m256d small = _mm256_and_pd(_mm256_cmp_pd(xd, zero, _CMP_GE_OQ), _mm256_cmp_pd(xd, _mm256_set1_pd(SmallArgumentEnd), _CMP_LT_OQ));
         if (_mm256_movemask_pd(small) != 0xf)
             directivity = _mm256_blendv_pd(PistonDirectivityDetail::nearDirectivity4(interval, xd, far), directivity, small);
     }
     amplitude = _mm256_mul_pd(amplitude, directivity);
-    const __m256d phase = _mm256_fnmadd_pd(k, g.r, _mm256_set1_pd(HalfPi));
-    __m256d c, s;
-    unitPhasor4(phase, c, s);
-    const __m256d re = _mm256_mul_pd(_mm256_mul_pd(g.inverse, c), amplitude);
-    const __m256d im = _mm256_mul_pd(_mm256_mul_pd(g.inverse, s), amplitude);
+    const __m256d phase = _mm256_fnmadd_pd(f.row(KRow), g.r, _mm256_set1_pd(HalfPi));
+    Pack<1> c, s;
+    unitPhasor(Pack<1>{{phase}}, c, s);
+    const __m256d re = _mm256_mul_pd(c.v[0], amplitude);
+    const __m256d im = _mm256_mul_pd(s.v[0], amplitude);
     if constexpr (!Checked)
         return {re, im, SeriesOnly ? 0 : _mm256_movemask_pd(far)};
     // A finite magnitude less itself is 0; infinities and NaN give NaN.
@@ -278,7 +490,7 @@ CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double 
     const __m256d phaseTaken = _mm256_and_pd(_mm256_cmp_pd(phase, _mm256_set1_pd(1e6), _CMP_LT_OQ),
                                              _mm256_cmp_pd(phase, _mm256_set1_pd(-1e6), _CMP_GT_OQ));
     const __m256d taken = _mm256_and_pd(finite, phaseTaken);
-    const __m256d special = _mm256_or_pd(_mm256_or_pd(expOutside, far), _mm256_or_pd(outOfRange, _mm256_cmp_pd(taken, zero, _CMP_EQ_OQ)));
+    const __m256d special = _mm256_or_pd(_mm256_or_pd(expOutside, far), _mm256_or_pd(f.at(t.outOfRange), _mm256_cmp_pd(taken, zero, _CMP_EQ_OQ)));
     return {re, im, _mm256_movemask_pd(special)};
 }
 
@@ -329,7 +541,7 @@ struct StoreValues
     std::size_t n;
 
     // Points i ... i + 3 at frequency j.
-    CORVANA_AVX2 void points4(std::size_t i, std::size_t j, __m256d re, __m256d im) const
+    CORVANA_AVX2_INLINE void points4(std::size_t i, std::size_t j, __m256d re, __m256d im) const
     {
         const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
         _mm_storeu_pd(out + 2 * (i * n + j), _mm256_castpd256_pd128(lo));
@@ -366,7 +578,7 @@ struct AddValues
     const std::complex<double> *factor; // null: the values themselves
 
     // re + i im times the factors' (fRe + i fIm), lane by lane; lanes with a NaN part by the operator.
-    CORVANA_AVX2 void multiply(__m256d &re, __m256d &im, __m256d fRe, __m256d fIm, const std::complex<double> *f,
+    CORVANA_AVX2_INLINE void multiply(__m256d &re, __m256d &im, __m256d fRe, __m256d fIm, const std::complex<double> *f,
                                std::size_t fStep, std::size_t lanes) const
     {
         __m256d rr = _mm256_mul_pd(re, fRe), ii = _mm256_mul_pd(im, fIm);
@@ -398,7 +610,7 @@ struct AddValues
     }
 
     // Four points' values at frequency j times its factor, as they are added.
-    CORVANA_AVX2 void weighted4(std::size_t j, __m256d &re, __m256d &im) const
+    CORVANA_AVX2_INLINE void weighted4(std::size_t j, __m256d &re, __m256d &im) const
     {
         if (factor) {
             const double *f = reinterpret_cast<const double *>(factor + j);
@@ -409,7 +621,7 @@ struct AddValues
         }
     }
 
-    CORVANA_AVX2 void points4(std::size_t i, std::size_t j, __m256d re, __m256d im) const
+    CORVANA_AVX2_INLINE void points4(std::size_t i, std::size_t j, __m256d re, __m256d im) const
     {
         weighted4(j, re, im);
         const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
@@ -419,7 +631,7 @@ struct AddValues
         add(sum + 2 * ((i + 3) * n + j), _mm256_extractf128_pd(hi, 1));
     }
 
-    CORVANA_AVX2 static void add(double *at, __m128d v)
+    CORVANA_AVX2_INLINE static void add(double *at, __m128d v)
     {
         _mm_storeu_pd(at, _mm_add_pd(_mm_loadu_pd(at), v));
     }
@@ -459,7 +671,7 @@ struct AddPairValues
 {
     AddValues first, second;
 
-    CORVANA_AVX2 void points4(std::size_t i, std::size_t j, __m256d re, __m256d im, __m256d re2, __m256d im2) const
+    CORVANA_AVX2_INLINE void points4(std::size_t i, std::size_t j, __m256d re, __m256d im, __m256d re2, __m256d im2) const
     {
         first.weighted4(j, re, im);
         second.weighted4(j, re2, im2);
@@ -473,7 +685,7 @@ struct AddPairValues
         add(sum + 2 * ((i + 3) * n + j), _mm256_extractf128_pd(hi, 1), _mm256_extractf128_pd(hi2, 1));
     }
 
-    CORVANA_AVX2 static void add(double *at, __m128d v, __m128d v2)
+    CORVANA_AVX2_INLINE static void add(double *at, __m128d v, __m128d v2)
     {
         _mm_storeu_pd(at, _mm_add_pd(_mm_add_pd(_mm_loadu_pd(at), v), v2));
     }
@@ -497,8 +709,8 @@ CORVANA_AVX2 inline void replaceSpecialLanes(Values4 &v, std::size_t lanes, cons
 }
 
 // What a chunk's values at a frequency need: lane checks; none; none, and neither the directivity table
-// nor the full damping either.
-enum ChunkChecks : unsigned char { LaneChecks, NoChecks, NoChecksSeriesOnly };
+// nor the full damping either, with the damping step's shorter or longer series in every lane.
+enum ChunkChecks : unsigned char { LaneChecks, NoChecks, NoChecksSeriesShort, NoChecksSeriesLong };
 
 // The geometries of groups groups of four points and, per frequency, the checks the chunk's values need.
 CORVANA_AVX2 inline void chunkGeometries(const TermArrays &t, const Point *p, std::size_t groups, Geometry4 *geometries,
@@ -515,9 +727,18 @@ CORVANA_AVX2 inline void chunkGeometries(const TermArrays &t, const Point *p, st
         farthest = std::max(farthest, f);
     }
     for (std::size_t j = 0; j < t.n; ++j) {
-        // Monotonic in r as above; sin(theta) lies in [0, 1].
-        const bool seriesOnly = t.kRadius[j] >= 0.0 && t.kRadius[j] < SmallArgumentEnd && std::fabs(t.rateStep[j]) * farthest <= RateStepEnd;
-        unchecked[j] = finite && takesUnchecked(t, j, farthest) ? (seriesOnly ? NoChecksSeriesOnly : NoChecks) : LaneChecks;
+        // Monotonic in r as above, so that no lane's |rateStep r| exceeds the chunk's bound; sin(theta)
+        // lies in [0, 1].
+        const double stepBound = std::fabs(t.rateStep[j]) * farthest;
+        const bool seriesOnly = t.kRadius[j] >= 0.0 && t.kRadius[j] < SmallArgumentEnd && farthest <= SeriesDistanceEnd;
+        if (!finite || !takesUnchecked(t, j, farthest))
+            unchecked[j] = LaneChecks;
+        else if (seriesOnly && stepBound <= ShortStepEnd)
+            unchecked[j] = NoChecksSeriesShort;
+        else if (seriesOnly && stepBound <= RateStepEnd)
+            unchecked[j] = NoChecksSeriesLong;
+        else
+            unchecked[j] = NoChecks;
     }
 }
 
@@ -527,13 +748,12 @@ CORVANA_AVX2 inline __attribute__((always_inline)) Values4 groupValues(const dou
                                                                        unsigned char checks, const Geometry4 &g, bool &lanesKnown,
                                                                        PistonRadiator::PassGeometry *lanes, const Slow &slow)
 {
-    const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
-    const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
-    const __m256d step = _mm256_broadcast_sd(t.rateStep + j);
-    if (checks == NoChecksSeriesOnly)
-        return values4<false, true, true>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g);
-    Values4 v = checks == NoChecks ? values4<false>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g)
-                                   : values4(interval, k, rate, step, scale, kRadius, _mm256_broadcast_sd(t.outOfRange + j), g);
+    const OneFrequency f{t, j};
+    if (checks == NoChecksSeriesShort)
+        return values4<false, true, Steps::Short>(interval, f, g);
+    if (checks == NoChecksSeriesLong)
+        return values4<false, true, Steps::Long>(interval, f, g);
+    Values4 v = checks == NoChecks ? values4<false>(interval, f, g) : values4(interval, f, g);
     if (v.special) {
         if (!lanesKnown) {
             laneGeometries(g, lanes);
@@ -575,9 +795,7 @@ CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::siz
         const Geometry4 g = geometry4(_mm256_set1_pd(p[i].x), _mm256_set1_pd(p[i].y), _mm256_set1_pd(p[i].z), t.baseRate);
         bool lanesKnown = false;
         for (std::size_t j = 0; j < n; j += 4) {
-            Values4 v = values4(interval, _mm256_loadu_pd(t.k + j), _mm256_loadu_pd(t.rate + j), _mm256_loadu_pd(t.rateStep + j),
-                                _mm256_loadu_pd(t.scale + j), _mm256_loadu_pd(t.kRadius + j),
-                                _mm256_loadu_pd(t.outOfRange + j), g);
+            Values4 v = values4(interval, FourFrequencies{t, j}, g);
             const std::size_t count = std::min<std::size_t>(4, n - j);
             v.special &= (1 << count) - 1;
             if (v.special) {
@@ -601,7 +819,9 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
 {
     const double *interval = PistonDirectivityDetail::intervalTable();
     const std::size_t n = t.n;
-    PistonRadiator::PassGeometry lanes[4], lanes2[4];
+    // A copy of the sink's addresses, which then stay in registers across the sums' stores.
+    const AddPairValues out = sink;
+    PistonRadiator::PassGeometry lanes[2][4], lanes2[2][4];
     constexpr std::size_t ChunkGroups = 16;
     thread_local std::vector<unsigned char> unchecked;
     unchecked.resize(2 * n);
@@ -611,24 +831,41 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
         Geometry4 geometries[ChunkGroups], geometries2[ChunkGroups];
         chunkGeometries(t, p + i, groups, geometries, unchecked.data());
         chunkGeometries(t, q + i, groups, geometries2, unchecked.data() + n);
-        for (std::size_t c = 0; c < groups; ++c, i += 4) {
-            bool lanesKnown = false, lanesKnown2 = false;
+        // Two groups at a time, both pistons' evaluations of both interleaved where both pistons take the
+        // series without checks.
+        for (std::size_t c = 0; c < groups; c += 2) {
+            const std::size_t pairs = std::min<std::size_t>(2, groups - c);
+            bool lanesKnown[2][2] = {};
+            const Geometry4 *const all[4] = {&geometries[c], &geometries2[c], &geometries[c + pairs - 1], &geometries2[c + pairs - 1]};
             for (std::size_t j = 0; j < n; ++j) {
-                const Geometry4 &g = geometries[c], &g2 = geometries2[c];
-                if (unchecked[j] == NoChecksSeriesOnly && unchecked[n + j] == NoChecksSeriesOnly) {
-                    // No branch between the two: the processor overlaps their work.
-                    const __m256d k = _mm256_broadcast_sd(t.k + j), rate = _mm256_broadcast_sd(t.rate + j);
-                    const __m256d scale = _mm256_broadcast_sd(t.scale + j), kRadius = _mm256_broadcast_sd(t.kRadius + j);
-                    const __m256d step = _mm256_broadcast_sd(t.rateStep + j);
-                    const Values4 v = values4<false, true, true>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g);
-                    const Values4 v2 = values4<false, true, true>(interval, k, rate, step, scale, kRadius, _mm256_setzero_pd(), g2);
-                    sink.points4(i, j, v.re, v.im, v2.re, v2.im);
+                const OneFrequency f(t, j);
+                const bool same = unchecked[j] == unchecked[n + j];
+                if (same && pairs == 2 && (unchecked[j] == NoChecksSeriesShort || unchecked[j] == NoChecksSeriesLong)) {
+                    Pack<4> re, im;
+                    if (unchecked[j] == NoChecksSeriesShort)
+                        seriesPhasors<4>(f, all, seriesAmplitudes<Steps::Short, 4>(f, all), re, im);
+                    else
+                        seriesPhasors<4>(f, all, seriesAmplitudes<Steps::Long, 4>(f, all), re, im);
+                    out.points4(i, j, re.v[0], im.v[0], re.v[1], im.v[1]);
+                    out.points4(i + 4, j, re.v[2], im.v[2], re.v[3], im.v[3]);
                     continue;
                 }
-                const Values4 v = groupValues(interval, t, j, unchecked[j], g, lanesKnown, lanes, slow);
-                const Values4 v2 = groupValues(interval, t, j, unchecked[n + j], g2, lanesKnown2, lanes2, slow2);
-                sink.points4(i, j, v.re, v.im, v2.re, v2.im);
+                for (std::size_t h = 0; h < pairs; ++h) {
+                    if (same && (unchecked[j] == NoChecksSeriesShort || unchecked[j] == NoChecksSeriesLong)) {
+                        Pack<2> re, im;
+                        if (unchecked[j] == NoChecksSeriesShort)
+                            seriesPhasors<2>(f, all + 2 * h, seriesAmplitudes<Steps::Short, 2>(f, all + 2 * h), re, im);
+                        else
+                            seriesPhasors<2>(f, all + 2 * h, seriesAmplitudes<Steps::Long, 2>(f, all + 2 * h), re, im);
+                        out.points4(i + 4 * h, j, re.v[0], im.v[0], re.v[1], im.v[1]);
+                        continue;
+                    }
+                    const Values4 v = groupValues(interval, t, j, unchecked[j], *all[2 * h], lanesKnown[h][0], lanes[h], slow);
+                    const Values4 v2 = groupValues(interval, t, j, unchecked[n + j], *all[2 * h + 1], lanesKnown[h][1], lanes2[h], slow2);
+                    out.points4(i + 4 * h, j, v.re, v.im, v2.re, v2.im);
+                }
             }
+            i += 4 * pairs;
         }
     }
     return i;
@@ -642,9 +879,7 @@ bool avx2Pass(const Terms &t, const Point *p, std::size_t nPoints, const Sink &s
         return false;
     const std::size_t n = t.omegas.size();
     if (n > 0) {
-        const TermArrays terms{t.k.data(),          t.dampingRate.data(), t.scale.data(), t.kRadius.data(),
-                               t.outOfRange.data(), t.rateStep.data(),    t.dampingRate[0], n};
-        pistonFieldsAvx2(terms, p, nPoints, sink, slow);
+        pistonFieldsAvx2(termArraysOf(t), p, nPoints, sink, slow);
     }
     return true;
 }
@@ -791,6 +1026,9 @@ struct PistonRadiator::FrequencyTerms
     std::vector<double> outOfRange;
     // The damping rate less the first frequency's.
     std::vector<double> rateStep;
+    // The series' coefficients of every frequency (seriesCoefficients), row after row over the padded
+    // frequencies, and frequency after frequency with each value four times.
+    std::vector<double> seriesLanes, seriesQuads;
 
     bool matches(const std::vector<double> &list, const RadiatorEnvironment &env) const
     {
@@ -807,7 +1045,7 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     if (cached && cached->matches(omegas, env))
         return cached;
     auto fresh = std::make_shared<FrequencyTerms>(
-        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}, {}});
+        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}, {}, {}, {}});
     const std::size_t padded = (omegas.size() + 3) / 4 * 4;
     for (std::vector<double> *v : {&fresh->k, &fresh->dampingRate, &fresh->scale, &fresh->kRadius, &fresh->outOfRange, &fresh->rateStep})
         v->resize(padded, 0.0);
@@ -820,6 +1058,16 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
         if (term.outOfRange)
             std::memset(&fresh->outOfRange[j], 0xff, sizeof(double));
         fresh->rateStep[j] = term.dampingRate - fresh->dampingRate[0];
+    }
+    fresh->seriesLanes.resize(SeriesRows * padded, 0.0);
+    fresh->seriesQuads.resize(4 * SeriesRows * padded, 0.0);
+    for (std::size_t j = 0; j < omegas.size(); ++j) {
+        const std::array<double, SeriesRows> c = seriesCoefficients(fresh->k[j], fresh->scale[j], fresh->rateStep[j], fresh->kRadius[j]);
+        for (int m = 0; m < SeriesRows; ++m) {
+            fresh->seriesLanes[static_cast<std::size_t>(m) * padded + j] = c[static_cast<std::size_t>(m)];
+            std::fill_n(fresh->seriesQuads.begin() + static_cast<std::ptrdiff_t>(4 * (SeriesRows * j + static_cast<std::size_t>(m))), 4,
+                        c[static_cast<std::size_t>(m)]);
+        }
     }
     std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>(fresh));
     return fresh;
@@ -891,11 +1139,9 @@ void PistonRadiator::addPairFieldsInto(const FrequencyTerms &t, const PistonRadi
     std::size_t done = 0;
 #ifdef CORVANA_PISTON_AVX2
     if (avx2Available() && n > 0) {
-        const TermArrays terms{t.k.data(),          t.dampingRate.data(), t.scale.data(), t.kRadius.data(),
-                               t.outOfRange.data(), t.rateStep.data(),    t.dampingRate[0], n};
         double *s = reinterpret_cast<double *>(sum);
         done = pistonPairFieldsAvx2(
-            terms, p, q, nPoints, AddPairValues{AddValues{s, n, factor}, AddValues{s, n, otherFactor}},
+            termArraysOf(t), p, q, nPoints, AddPairValues{AddValues{s, n, factor}, AddValues{s, n, otherFactor}},
             [&](std::size_t j, const PassGeometry &g) { return valueAt(t, j, g); },
             [&](std::size_t j, const PassGeometry &g) { return other.valueAt(t, j, g); });
     }

@@ -360,6 +360,72 @@ TEST(PistonRadiatorTest, FieldVectorMatchesSingleFrequenciesOverEveryDirectivity
     }
 }
 
+// A pass decides over each chunk of points which of its series every value there takes, from the
+// chunk's farthest distance; each value must still be the one its own point gives alone, whichever chunk,
+// lane and pass computes it: the series a value takes follows from its own distance and angle only. The
+// points span the damping step's shorter series (|rateStep r| <= 0.025), the longer one (<= 0.125) and the
+// full exponential, in chunks of one kind each (sorted by distance) and of mixed kinds (the same points
+// interleaved), at frequencies whose k a lies below and above the directivity series' end.
+TEST(PistonRadiatorTest, EachValueIsItsPointsOwnInWhicheverChunkAndLane)
+{
+    auto env = std::make_shared<Zan::RadiatorEnvironment>(20.0);
+    env->setAirAbsorption(true);
+    struct Case
+    {
+        const char *name;
+        double radius;
+        std::vector<double> freqHz;
+    };
+    const Case cases[] = {{"series directivity", 0.01, {8000.0, 8600.0, 9300.0, 10100.0, 11000.0}},
+                          {"table directivity", 0.12, {8000.0, 8600.0, 9300.0}},
+                          {"no absorption step", 0.01, {9000.0}}};
+    // Distances 0.5 ... 300 m at angles up to 60 degrees off the axis.
+    std::vector<Zan::Point> sorted;
+    for (int i = 0; i < 192; ++i) {
+        const double r = 0.5 * std::pow(600.0, i / 191.0), angle = 0.35 * (i % 3);
+        sorted.push_back({r * std::cos(angle), r * std::sin(angle) * 0.8, r * std::sin(angle) * 0.6});
+    }
+    std::vector<Zan::Point> mixed;
+    for (int i = 0; i < 64; ++i)
+        for (int part = 0; part < 3; ++part)
+            mixed.push_back(sorted[static_cast<std::size_t>(64 * ((part + i) % 3) + i)]);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto piston = flatPiston(c.radius);
+        piston->setEnvironment(env);
+        std::vector<double> omegas;
+        for (double f : c.freqHz)
+            omegas.push_back(2.0 * Pi * f);
+        const auto kernel = piston->fieldKernel(omegas);
+        const std::size_t n = omegas.size();
+        std::vector<std::complex<double>> factor;
+        for (std::size_t k = 0; k < n; ++k)
+            factor.push_back(std::polar(0.9, 0.4 * double(k)));
+        for (const std::vector<Zan::Point> *points : {&sorted, &mixed}) {
+            SCOPED_TRACE(points == &sorted ? "sorted" : "mixed");
+            std::vector<std::complex<double>> pass(points->size() * n), added(points->size() * n), paired(points->size() * n);
+            kernel->fieldsInMyCoords(points->data(), points->size(), n, pass.data());
+            kernel->addFieldsInMyCoords(points->data(), points->size(), n, factor.data(), added.data());
+            ASSERT_TRUE(kernel->sharesPassesWith(*kernel));
+            kernel->addPairFieldsInMyCoords(*kernel, points->data(), points->data(), points->size(), n, factor.data(), factor.data(),
+                                            paired.data());
+            int mismatches = 0;
+            for (std::size_t i = 0; i < points->size(); ++i) {
+                const Field own = piston->fieldVectorInMyCoords(omegas, (*points)[i]);
+                for (std::size_t k = 0; k < n; ++k) {
+                    const std::complex<double> term = factor[k] * own[k];
+                    const bool same = sameBits(pass[i * n + k], own[k]) && sameBits(added[i * n + k], std::complex<double>() + term) &&
+                                      sameBits(paired[i * n + k], std::complex<double>() + term + term);
+                    if (!same && ++mismatches <= 5)
+                        ADD_FAILURE() << "point " << i << " at " << std::hypot((*points)[i].x, (*points)[i].y, (*points)[i].z)
+                                      << " m, frequency " << k << ": " << pass[i * n + k] << " " << own[k];
+                }
+            }
+            EXPECT_EQ(mismatches, 0);
+        }
+    }
+}
+
 TEST(PistonRadiatorTest, CloneSharesResponseAndCopiesCorrection)
 {
     auto piston = flatPiston();
