@@ -61,7 +61,11 @@ PistonRadiator::PassGeometry passGeometry(const Point &p)
 // and the directivity below SmallArgumentEnd, 2 J1(x) / x = sum of (-(k a / 2)^2)^m / (m! (m + 1)!)
 // sin^2m theta.
 constexpr int StepTerms = 11;
-constexpr int DirectivityTerms = 14;
+constexpr int DirectivityTerms = 14, ShortDirectivityTerms = 10;
+// Below it (k a sin(theta)) the directivity's series: its terms fall below 1e-18 by m = 14 and add up
+// without much cancellation there, within a few units in the last place, and cheaper than the table's
+// interval lookup.
+constexpr double SmallArgumentEnd = 3.0;
 constexpr int KRow = 0, StepRow = 1, DirectivityRow = StepRow + StepTerms, SeriesRows = DirectivityRow + DirectivityTerms;
 
 // A frequency's rows, the series' coefficients computed in long double.
@@ -75,11 +79,34 @@ std::array<double, SeriesRows> seriesCoefficients(double k, double scale, double
         step *= -static_cast<long double>(rateStep) / (m + 1);
     }
     const long double w = static_cast<long double>(kRadius) * kRadius / 4;
-    long double directivity = 1.0L;
-    for (int m = 0; m < DirectivityTerms; ++m) {
-        c[DirectivityRow + m] = static_cast<double>(directivity);
-        directivity *= -w / ((m + 1.0L) * (m + 2.0L));
+    // The power series far beyond its last term kept, then, where k a is below SmallArgumentEnd, economized
+    // on sin^2 theta in [0, 1] to ShortDirectivityTerms terms where that moves it by at most 1e-18 (the
+    // directivity there is 0.22 or more): each power above taken out through its shifted Chebyshev
+    // polynomial, which is at most 1 there.
+    constexpr int Terms = 30;
+    std::array<long double, Terms> a{};
+    a[0] = 1.0L;
+    for (int m = 1; m < Terms; ++m)
+        a[m] = a[m - 1] * -w / (static_cast<long double>(m) * (m + 1));
+    std::array<long double, Terms> economized = a;
+    long double error = 0.0L;
+    // T*_m (u) = T_m(2 u - 1), lowest power first: T*_(m+1) = 2 (2 u - 1) T*_m - T*_(m-1).
+    std::array<std::array<long double, Terms>, Terms> chebyshev{};
+    chebyshev[0][0] = 1.0L;
+    chebyshev[1][0] = -1.0L;
+    chebyshev[1][1] = 2.0L;
+    for (int m = 1; m + 1 < Terms; ++m)
+        for (int i = 0; i <= m + 1; ++i)
+            chebyshev[m + 1][i] = (i > 0 ? 4.0L * chebyshev[m][i - 1] : 0.0L) - 2.0L * chebyshev[m][i] - chebyshev[m - 1][i];
+    for (int m = Terms - 1; m >= ShortDirectivityTerms; --m) {
+        const long double share = economized[m] / chebyshev[m][m];
+        error += std::fabs(share);
+        for (int i = 0; i <= m; ++i)
+            economized[i] -= share * chebyshev[m][i];
     }
+    const bool shorter = kRadius >= 0.0 && kRadius < SmallArgumentEnd && error <= 1e-18L;
+    for (int m = 0; m < DirectivityTerms; ++m)
+        c[DirectivityRow + m] = static_cast<double>(shorter ? (m < ShortDirectivityTerms ? economized[m] : 0.0L) : a[m]);
     return c;
 }
 
@@ -258,10 +285,6 @@ CORVANA_AVX2_INLINE void unitPhasor(const Pack<P> &theta, Pack<P> &cosTheta, Pac
     }
 }
 
-// Below it the directivity's series: its terms fall below 1e-18 by m = 14 and add up without much
-// cancellation there, within a few units in the last place, and cheaper than the table's interval lookup.
-constexpr double SmallArgumentEnd = 3.0;
-
 // The damping step's series to r^10 holds where |rateStep r| <= RateStepEnd (the first term left out is
 // below 3e-18 relative), to r^7 where it is <= ShortStepEnd (below 4e-18); both up to SeriesDistanceEnd,
 // below which the powers of r stay finite.
@@ -372,28 +395,35 @@ CORVANA_AVX2_INLINE Pack<P> stepSeries(const Terms &f, const Geometry4 *const *g
     }
 }
 
-// The directivity's series to sin^26 theta by Estrin's scheme on the points' powers of sin^2 theta.
-template <int P, typename Terms>
+// The directivity's series to sin^26 theta by Estrin's scheme on the points' powers of sin^2 theta; Short
+// where the frequency's terms above sin^18 theta are 0: the same tree without them, which then gives the
+// same bits (each of its sums with 0 gives its other term).
+template <int P, bool Short, typename Terms>
 CORVANA_AVX2_INLINE Pack<P> directivitySeries(const Terms &f, const Geometry4 *const *g)
 {
+    static_assert(ShortDirectivityTerms == 10, "the short tree ends at the pair of terms 8 and 9");
     constexpr int d = DirectivityRow;
     const Pack<P> u = field<P>(g, &Geometry4::sin2), u2 = field<P>(g, &Geometry4::sin4);
     const Pack<P> q0 = fmadd(pairOfRows(f, d + 2, u), u2, pairOfRows(f, d, u));
     const Pack<P> q1 = fmadd(pairOfRows(f, d + 6, u), u2, pairOfRows(f, d + 4, u));
-    const Pack<P> q2 = fmadd(pairOfRows(f, d + 10, u), u2, pairOfRows(f, d + 8, u));
-    const Pack<P> q3 = pairOfRows(f, d + 12, u);
     const Pack<P> u4 = field<P>(g, &Geometry4::sin8);
-    return fmadd(fmadd(q3, u4, q2), field<P>(g, &Geometry4::sin16), fmadd(q1, u4, q0));
+    if constexpr (Short) {
+        return fmadd(pairOfRows(f, d + 8, u), field<P>(g, &Geometry4::sin16), fmadd(q1, u4, q0));
+    } else {
+        const Pack<P> q2 = fmadd(pairOfRows(f, d + 10, u), u2, pairOfRows(f, d + 8, u));
+        const Pack<P> q3 = pairOfRows(f, d + 12, u);
+        return fmadd(fmadd(q3, u4, q2), field<P>(g, &Geometry4::sin16), fmadd(q1, u4, q0));
+    }
 }
 
 // The values of P groups at one frequency where the caller knows that every lane takes the series without
 // checks (values4<false, true, StepSeries>), the groups' evaluations interleaved: the magnitudes, then the
 // phasors times them.
-template <Steps StepSeries, int P>
+template <Steps StepSeries, bool ShortDirectivity, int P>
 CORVANA_AVX2_INLINE Pack<P> seriesAmplitudes(const OneFrequency &f, const Geometry4 *const *g)
 {
     const Pack<P> steps = stepSeries<StepSeries == Steps::Long, P>(f, g);
-    return mul(mul(field<P>(g, &Geometry4::nearAmplitude), steps), directivitySeries<P>(f, g));
+    return mul(mul(field<P>(g, &Geometry4::nearAmplitude), steps), directivitySeries<P, ShortDirectivity>(f, g));
 }
 
 template <int P>
@@ -422,18 +452,13 @@ struct Values4
 // k a sin(theta) lies below SmallArgumentEnd (the frequency's k a does): the series without the lanes'
 // test. The damping is 1 / r times the first frequency's times the step's series in the lanes where
 // |rateStep r| is within RateStepEnd and r within SeriesDistanceEnd (the shorter series within
-// ShortStepEnd), else e^(-rate r) / r.
-template <bool Checked = true, bool SeriesOnly = false, Steps StepSeries = Steps::PerLane, typename Terms>
+// ShortStepEnd), else e^(-rate r) / r. The directivity's series takes its whole tree, which gives the
+// shorter one's bits for a frequency that has it. seriesValues computes the same where the chunk knows
+// the choices.
+template <bool Checked = true, bool SeriesOnly = false, typename Terms>
 CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double *interval, const Terms &f, const Geometry4 &g)
 {
-    static_assert(!Checked || StepSeries == Steps::PerLane, "checked lanes choose their series themselves");
     const Geometry4 *const one[1] = {&g};
-    if constexpr (StepSeries != Steps::PerLane) {
-        static_assert(SeriesOnly, "the caller that knows the damping's series knows the directivity's");
-        Pack<1> re, im;
-        seriesPhasors<1>(f, one, seriesAmplitudes<StepSeries, 1>(f, one), re, im);
-        return {re.v[0], im.v[0], 0};
-    }
     const TermArrays &t = f.t;
     const __m256d zero = _mm256_setzero_pd();
     __m256d amplitude;
@@ -470,7 +495,7 @@ CORVANA_AVX2 inline __attribute__((always_inline)) Values4 values4(const double 
     // Each lane takes the series where its argument is small, the table elsewhere; the table only when a
     // lane needs it.
     __m256d far = zero;
-    __m256d directivity = directivitySeries<1>(f, one).v[0];
+    __m256d directivity = directivitySeries<1, false>(f, one).v[0];
     if constexpr (!SeriesOnly) {
         const __m256d xd = _mm256_mul_pd(f.at(t.kRadius), g.sinTheta);
         const __m256d small = _mm256_and_pd(_mm256_cmp_pd(xd, zero, _CMP_GE_OQ), _mm256_cmp_pd(xd, _mm256_set1_pd(SmallArgumentEnd), _CMP_LT_OQ));
@@ -709,8 +734,38 @@ CORVANA_AVX2 inline void replaceSpecialLanes(Values4 &v, std::size_t lanes, cons
 }
 
 // What a chunk's values at a frequency need: lane checks; none; none, and neither the directivity table
-// nor the full damping either, with the damping step's shorter or longer series in every lane.
-enum ChunkChecks : unsigned char { LaneChecks, NoChecks, NoChecksSeriesShort, NoChecksSeriesLong };
+// nor the full damping either, with the damping step's shorter or longer series in every lane, and the
+// directivity's shorter series where the frequency has one.
+enum ChunkChecks : unsigned char {
+    LaneChecks,
+    NoChecks,
+    NoChecksSeriesShort,
+    NoChecksSeriesLong,
+    ShortDirectivity = 4,
+    NoChecksSeriesShortShort = NoChecksSeriesShort | ShortDirectivity,
+    NoChecksSeriesLongShort = NoChecksSeriesLong | ShortDirectivity
+};
+
+bool takesSeries(unsigned char checks)
+{
+    return checks >= NoChecksSeriesShort;
+}
+
+// The values of P groups at one frequency whose chunk takes the series (takesSeries).
+template <int P>
+CORVANA_AVX2_INLINE void seriesValues(unsigned char checks, const OneFrequency &f, const Geometry4 *const *g, Pack<P> &re, Pack<P> &im)
+{
+    switch (checks) {
+    case NoChecksSeriesShort:
+        return seriesPhasors<P>(f, g, seriesAmplitudes<Steps::Short, false, P>(f, g), re, im);
+    case NoChecksSeriesLong:
+        return seriesPhasors<P>(f, g, seriesAmplitudes<Steps::Long, false, P>(f, g), re, im);
+    case NoChecksSeriesShortShort:
+        return seriesPhasors<P>(f, g, seriesAmplitudes<Steps::Short, true, P>(f, g), re, im);
+    default:
+        return seriesPhasors<P>(f, g, seriesAmplitudes<Steps::Long, true, P>(f, g), re, im);
+    }
+}
 
 // The geometries of groups groups of four points and, per frequency, the checks the chunk's values need.
 CORVANA_AVX2 inline void chunkGeometries(const TermArrays &t, const Point *p, std::size_t groups, Geometry4 *geometries,
@@ -731,12 +786,17 @@ CORVANA_AVX2 inline void chunkGeometries(const TermArrays &t, const Point *p, st
         // lies in [0, 1].
         const double stepBound = std::fabs(t.rateStep[j]) * farthest;
         const bool seriesOnly = t.kRadius[j] >= 0.0 && t.kRadius[j] < SmallArgumentEnd && farthest <= SeriesDistanceEnd;
+        // The frequency's own choice of its directivity's series, whatever the chunk.
+        bool shortDirectivity = true;
+        for (int m = ShortDirectivityTerms; m < DirectivityTerms; ++m)
+            shortDirectivity = shortDirectivity && t.seriesLanes[static_cast<std::size_t>(DirectivityRow + m) * t.padded + j] == 0.0;
+        const unsigned char directivity = shortDirectivity ? ShortDirectivity : 0;
         if (!finite || !takesUnchecked(t, j, farthest))
             unchecked[j] = LaneChecks;
         else if (seriesOnly && stepBound <= ShortStepEnd)
-            unchecked[j] = NoChecksSeriesShort;
+            unchecked[j] = NoChecksSeriesShort | directivity;
         else if (seriesOnly && stepBound <= RateStepEnd)
-            unchecked[j] = NoChecksSeriesLong;
+            unchecked[j] = NoChecksSeriesLong | directivity;
         else
             unchecked[j] = NoChecks;
     }
@@ -749,10 +809,12 @@ CORVANA_AVX2 inline __attribute__((always_inline)) Values4 groupValues(const dou
                                                                        PistonRadiator::PassGeometry *lanes, const Slow &slow)
 {
     const OneFrequency f{t, j};
-    if (checks == NoChecksSeriesShort)
-        return values4<false, true, Steps::Short>(interval, f, g);
-    if (checks == NoChecksSeriesLong)
-        return values4<false, true, Steps::Long>(interval, f, g);
+    if (takesSeries(checks)) {
+        const Geometry4 *const one[1] = {&g};
+        Pack<1> re, im;
+        seriesValues<1>(checks, f, one, re, im);
+        return {re.v[0], im.v[0], 0};
+    }
     Values4 v = checks == NoChecks ? values4<false>(interval, f, g) : values4(interval, f, g);
     if (v.special) {
         if (!lanesKnown) {
@@ -840,23 +902,17 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
             for (std::size_t j = 0; j < n; ++j) {
                 const OneFrequency f(t, j);
                 const bool same = unchecked[j] == unchecked[n + j];
-                if (same && pairs == 2 && (unchecked[j] == NoChecksSeriesShort || unchecked[j] == NoChecksSeriesLong)) {
+                if (same && pairs == 2 && takesSeries(unchecked[j])) {
                     Pack<4> re, im;
-                    if (unchecked[j] == NoChecksSeriesShort)
-                        seriesPhasors<4>(f, all, seriesAmplitudes<Steps::Short, 4>(f, all), re, im);
-                    else
-                        seriesPhasors<4>(f, all, seriesAmplitudes<Steps::Long, 4>(f, all), re, im);
+                    seriesValues<4>(unchecked[j], f, all, re, im);
                     out.points4(i, j, re.v[0], im.v[0], re.v[1], im.v[1]);
                     out.points4(i + 4, j, re.v[2], im.v[2], re.v[3], im.v[3]);
                     continue;
                 }
                 for (std::size_t h = 0; h < pairs; ++h) {
-                    if (same && (unchecked[j] == NoChecksSeriesShort || unchecked[j] == NoChecksSeriesLong)) {
+                    if (same && takesSeries(unchecked[j])) {
                         Pack<2> re, im;
-                        if (unchecked[j] == NoChecksSeriesShort)
-                            seriesPhasors<2>(f, all + 2 * h, seriesAmplitudes<Steps::Short, 2>(f, all + 2 * h), re, im);
-                        else
-                            seriesPhasors<2>(f, all + 2 * h, seriesAmplitudes<Steps::Long, 2>(f, all + 2 * h), re, im);
+                        seriesValues<2>(unchecked[j], f, all + 2 * h, re, im);
                         out.points4(i + 4 * h, j, re.v[0], im.v[0], re.v[1], im.v[1]);
                         continue;
                     }

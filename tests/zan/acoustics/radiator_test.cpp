@@ -365,7 +365,8 @@ TEST(PistonRadiatorTest, FieldVectorMatchesSingleFrequenciesOverEveryDirectivity
 // lane and pass computes it: the series a value takes follows from its own distance and angle only. The
 // points span the damping step's shorter series (|rateStep r| <= 0.025), the longer one (<= 0.125) and the
 // full exponential, in chunks of one kind each (sorted by distance) and of mixed kinds (the same points
-// interleaved), at frequencies whose k a lies below and above the directivity series' end.
+// interleaved), at frequencies whose k a lies below and above the directivity series' end and below and
+// above the end of its shorter series.
 TEST(PistonRadiatorTest, EachValueIsItsPointsOwnInWhicheverChunkAndLane)
 {
     auto env = std::make_shared<Zan::RadiatorEnvironment>(20.0);
@@ -376,7 +377,9 @@ TEST(PistonRadiatorTest, EachValueIsItsPointsOwnInWhicheverChunkAndLane)
         double radius;
         std::vector<double> freqHz;
     };
-    const Case cases[] = {{"series directivity", 0.01, {8000.0, 8600.0, 9300.0, 10100.0, 11000.0}},
+    // k a of 2.65 at 14.5 kHz with the smaller radius takes the directivity's longer series, the others its
+    // shorter one.
+    const Case cases[] = {{"series directivity", 0.01, {8000.0, 8600.0, 9300.0, 10100.0, 11000.0, 14500.0}},
                           {"table directivity", 0.12, {8000.0, 8600.0, 9300.0}},
                           {"no absorption step", 0.01, {9000.0}}};
     // Distances 0.5 ... 300 m at angles up to 60 degrees off the axis.
