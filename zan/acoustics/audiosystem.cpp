@@ -426,9 +426,14 @@ std::vector<double> AudioSystem::sumFieldsForOmgs(const std::vector<std::vector<
 void AudioSystem::sumFieldsForOmgs(const std::complex<double> *fields, std::size_t nFields,
                                    const std::vector<double> &omegas, double *out) const
 {
-    const std::size_t n = omegas.size();
+    sumFieldsForOmgs(fields, nFields, omegas.size(), omegas, out);
+}
+
+void AudioSystem::sumFieldsForOmgs(const std::complex<double> *fields, std::size_t nFields, std::size_t fieldStride,
+                                   const std::vector<double> &omegas, double *out) const
+{
     sumFields(nFields, omegas, coherentThresholdOmg,
-              [&](std::size_t i, std::size_t k) -> const std::complex<double> & { return fields[i * n + k]; }, out);
+              [&](std::size_t i, std::size_t k) -> const std::complex<double> & { return fields[i * fieldStride + k]; }, out);
 }
 
 std::vector<double> AudioSystem::normFieldAt(const std::vector<double> &omegas, const Point &p) const
