@@ -54,7 +54,7 @@ void CachedAudioSystemLFS::dBAtCachedBand(const Point *p, std::size_t nPoints, d
     // speaker: they stay in the nearest cache.
     const std::size_t n = m_set.omegas.size();
     const std::size_t nSpeakers = m_fields.nSpeakers();
-    const std::size_t pass = n == 0 ? nPoints : m_fields.passPoints();
+    const std::size_t pass = m_fields.passPoints(nPoints);
     Scratch &s = scratch();
     s.fields.resize(std::min(pass, nPoints) * nSpeakers * n);
     s.norms.resize(n);

@@ -11,8 +11,11 @@ namespace Zan {
 
 namespace {
 
-// Points per pass: about this many values of one radiator.
-constexpr std::size_t PassValues = 256;
+// Points per pass: about this many values of one radiator (a map's block of points in one pass at a
+// third of an octave: passes of fewer points cost nearly as much each).
+constexpr std::size_t PassValues = 1024;
+// The piston kernels take points four at a time: a pass of a multiple of four leaves none to take alone.
+constexpr std::size_t PointLanes = 4;
 
 std::vector<std::complex<double>> responseOf(const Filter &filter, const std::vector<double> &omegas)
 {
@@ -58,14 +61,22 @@ void CachedFieldSum::speakerFieldsAt(const Point &p, std::complex<double> *out) 
     speakerFieldsAt(&p, 1, out);
 }
 
+std::size_t CachedFieldSum::passPoints(std::size_t nPoints) const
+{
+    const std::size_t passes = std::max<std::size_t>(1, (nPoints + m_passPoints - 1) / m_passPoints);
+    const std::size_t even = (nPoints + passes - 1) / passes;
+    return (even + PointLanes - 1) / PointLanes * PointLanes;
+}
+
 void CachedFieldSum::speakerFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const
 {
     // A pass's sums, kept per thread so that points allocate nothing, then put point after point.
     thread_local std::vector<std::complex<double>> sums;
     const std::size_t n = m_nOmegas;
     const std::size_t perPoint = m_nSpeakers * n;
-    for (std::size_t first = 0; first < nPoints; first += m_passPoints) {
-        const std::size_t count = std::min(m_passPoints, nPoints - first);
+    const std::size_t pass = passPoints(nPoints);
+    for (std::size_t first = 0; first < nPoints; first += pass) {
+        const std::size_t count = std::min(pass, nPoints - first);
         const std::size_t m = count * n;
         if (sums.size() < m_nSpeakers * m)
             sums.resize(m_nSpeakers * m);
@@ -80,8 +91,9 @@ void CachedFieldSum::speakerFieldsAt(const Point *p, std::size_t nPoints, std::c
 void CachedFieldSum::speakerSumsAt(const Point *p, std::size_t nPoints, std::complex<double> *sums) const
 {
     const std::size_t stride = nPoints * m_nOmegas;
-    for (std::size_t first = 0; first < nPoints; first += m_passPoints)
-        passSumsAt(p + first, std::min(m_passPoints, nPoints - first), sums + first * m_nOmegas, stride);
+    const std::size_t pass = passPoints(nPoints);
+    for (std::size_t first = 0; first < nPoints; first += pass)
+        passSumsAt(p + first, std::min(pass, nPoints - first), sums + first * m_nOmegas, stride);
 }
 
 void CachedFieldSum::passSumsAt(const Point *p, std::size_t nPoints, std::complex<double> *out, std::size_t speakerStride) const

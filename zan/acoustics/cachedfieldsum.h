@@ -32,9 +32,12 @@ public:
     // The same for nPoints points, point after point: the same numbers as one at a time.
     void speakerFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const;
     // The same numbers speaker after speaker: nSpeakers() blocks of nPoints blocks of one value per
-    // frequency, as the passes make them. Cheapest for at most passPoints() points, the points of a pass.
+    // frequency, as the passes make them. Cheapest for the points of one pass (passPoints).
     void speakerSumsAt(const Point *p, std::size_t nPoints, std::complex<double> *sums) const;
-    std::size_t passPoints() const { return m_passPoints; }
+    // The points of each pass over nPoints points: as many passes as the values of a pass need, all of
+    // about the same size and a multiple of four points but the last (a pass of few points costs nearly
+    // what a full one does).
+    std::size_t passPoints(std::size_t nPoints) const;
 
 private:
     struct Input

@@ -261,14 +261,14 @@ TEST(CachedFieldSumTest, SpeakerSumsAreTheSpeakersFieldsSpeakerAfterSpeaker)
         for (std::size_t i = 0; i < speakers[s].size(); ++i)
             system.connections[speaker.input(i)] = feed.output(i);
     }
-    const Zan::LogFrequencySet set(9, -8, 24);
+    const Zan::LogFrequencySet set(31, -30, 6);
     const Zan::CachedFieldSum cached(system, set.omegas, [&](const Zan::Radiator &r) { return r.fieldKernelLFS(set); });
     const std::size_t n = set.omegas.size(), nSpeakers = speakers.size();
     std::vector<Zan::Point> points;
     for (int i = 0; i < 70; ++i)
         points.push_back({0.5 + 0.6 * i, -4.0 + 0.13 * i, 1.2 + 0.02 * (i % 5)});
-    ASSERT_GT(points.size(), 2 * cached.passPoints());
-    ASSERT_NE(points.size() % cached.passPoints(), 0u);
+    ASSERT_GT(points.size(), 2 * cached.passPoints(points.size()));
+    ASSERT_NE(points.size() % cached.passPoints(points.size()), 0u);
     const std::size_t m = points.size() * n;
     std::vector<std::complex<double>> sums(nSpeakers * m, std::complex<double>(std::nan(""), 1.0));
     std::vector<std::complex<double>> fields(sums.size(), std::complex<double>(std::nan(""), 1.0));
