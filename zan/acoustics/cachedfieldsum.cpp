@@ -1,6 +1,7 @@
 #include "zan/acoustics/cachedfieldsum.h"
 
 #include "zan/acoustics/fieldproducts_p.h"
+#include "zan/acoustics/placedpoints_p.h"
 #include "zan/acoustics/radiator.h"
 #include "zan/acoustics/radiatorfieldkernel.h"
 #include "zan/response/serialfilter.h"
@@ -120,12 +121,10 @@ void CachedFieldSum::passSumsAt(const Point *p, std::size_t nPoints, std::comple
     std::size_t placedSpeaker = m_nSpeakers;
     for (const Input &input : m_inputs) {
         if (input.speaker != placedSpeaker) {
-            for (std::size_t i = 0; i < nPoints; ++i)
-                scratch.inSpeaker[i] = input.speakerPlacement.transformPoint(p[i]);
+            placePoints(input.speakerPlacement, p, nPoints, scratch.inSpeaker.data());
             placedSpeaker = input.speaker;
         }
-        for (std::size_t i = 0; i < nPoints; ++i)
-            scratch.local[i] = input.radiatorPlacement.transformPoint(scratch.inSpeaker[i]);
+        placePoints(input.radiatorPlacement, scratch.inSpeaker.data(), nPoints, scratch.local.data());
         std::complex<double> *sums = out + input.speaker * speakerStride;
         if (input.filter.empty()) {
             if (input.firstOfSpeaker)

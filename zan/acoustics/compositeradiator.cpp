@@ -1,5 +1,6 @@
 #include "zan/acoustics/compositeradiator.h"
 #include "zan/acoustics/fieldproducts_p.h"
+#include "zan/acoustics/placedpoints_p.h"
 #include "zan/acoustics/placement_p.h"
 
 #include "zan/response/filter.h"
@@ -198,10 +199,7 @@ private:
         Point *local = scratch.points.data();
         if (m_parts.empty())
             std::fill(out, out + m, std::complex<double>());
-        const auto place = [&](const Part &part, Point *to) {
-            for (std::size_t i = 0; i < nPoints; ++i)
-                to[i] = part.placement.transformPoint(p[i]);
-        };
+        const auto place = [&](const Part &part, Point *to) { placePoints(part.placement, p, nPoints, to); };
         const auto filterOf = [](const Part &part) { return part.filter.empty() ? nullptr : part.filter.data(); };
         for (std::size_t k = 0; k < m_parts.size(); ++k) {
             const bool first = k == 0;
