@@ -33,6 +33,8 @@
 
 #include "zan/acoustics/cachedaudiosystem.h"
 #include "zan/acoustics/cachedaudiosystemlfs.h"
+#include "zan/acoustics/cachedfieldsum.h"
+#include "zan/acoustics/radiator.h"
 #include "zan/acoustics/pistonradiator.h"
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/measurement/measuredfilter.h"
@@ -54,6 +56,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <vector>
 
 #include <sys/resource.h>
@@ -613,5 +616,56 @@ void BM_PistonPairKernel(benchmark::State &state)
     state.counters["ns_per_value"] = benchmark::Counter(values * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PistonPairKernel)->Arg(9)->Arg(3)->Arg(25)->ArgName("frequencies")->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// Not timed: the venue map's levels (through the simulation, as the view gets them) and each speaker's
+// complex field (through the cached sum) over the main row's points for three bands, written as raw
+// doubles to the file CORVANA_VENUE_DUMP names, so that two builds' maps can be compared bit for bit
+// (cmp) or by their relative difference. Skipped without the variable.
+void BM_VenueMapDump(benchmark::State &state)
+{
+    const char *path = std::getenv("CORVANA_VENUE_DUMP");
+    if (!path) {
+        for (auto _ : state) {
+        }
+        state.SkipWithError("CORVANA_VENUE_DUMP names no file");
+        return;
+    }
+    ensureApplication();
+    QThreadPool::globalInstance()->setMaxThreadCount(8);
+    const QVector<QVector3D> points = venueGrid(200, 200);
+    const Zan::AudioSystem arrays = lineArrays(8);
+    const std::unique_ptr<Qel::Simulation> ours = makeReadySimulation(arrays);
+    const Zan::LogFrequencySet bands[3] = {Zan::LogFrequencySet(9, -8, 24), Zan::LogFrequencySet(9, -7, 24),
+                                           Zan::LogFrequencySet(25, 20, 24)};
+    std::vector<double> dump;
+    for (auto _ : state) {
+        dump.clear();
+        for (const Zan::LogFrequencySet &band : bands) {
+            ours->setFreqBand(band);
+            const QFuture<double> f = ours->computeFieldForSelectedBand(points);
+            awaitInEventLoop(f);
+            for (int i = 0; i < f.resultCount(); ++i)
+                dump.push_back(f.resultAt(i));
+        }
+        for (const Zan::LogFrequencySet &band : bands) {
+            const Zan::CachedFieldSum sum(arrays, band.omegas, [&](const Zan::Radiator &r) { return r.fieldKernelLFS(band); });
+            std::vector<std::complex<double>> fields(sum.nSpeakers() * band.omegas.size());
+            for (const QVector3D &p : points) {
+                sum.speakerFieldsAt(Qel::widened(p), fields.data());
+                for (const std::complex<double> &z : fields) {
+                    dump.push_back(z.real());
+                    dump.push_back(z.imag());
+                }
+            }
+        }
+    }
+    if (FILE *out = std::fopen(path, "wb")) {
+        std::fwrite(dump.data(), sizeof(double), dump.size(), out);
+        std::fclose(out);
+    } else {
+        state.SkipWithError("the dump file could not be written");
+    }
+}
+BENCHMARK(BM_VenueMapDump)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

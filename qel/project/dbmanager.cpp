@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPair>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -248,6 +249,21 @@ int readonlyConnectionNumber()
     return ++n;
 }
 
+// "project" while no other working project holds it, else a name of its own: a second connection of
+// the same name would take the first one's place, and every query of the first project would fail.
+QString projectConnectionName()
+{
+    const QString first = QStringLiteral("project");
+    if (!QSqlDatabase::contains(first))
+        return first;
+    static int n = 1;
+    QString name;
+    do
+        name = QStringLiteral("project_%1").arg(++n);
+    while (QSqlDatabase::contains(name));
+    return name;
+}
+
 } // namespace
 
 Zan::DeviceSpecMini DbManager::VerifyResult::toDeviceSpecMini() const
@@ -274,7 +290,7 @@ DbManager::~DbManager()
 
 std::unique_ptr<DbManager> DbManager::makeProjectDbManager(const DCRUniversal *repository, const QString &fileName)
 {
-    std::unique_ptr<DbManager> manager(new DbManager(repository, QStringLiteral("project"), fileName));
+    std::unique_ptr<DbManager> manager(new DbManager(repository, projectConnectionName(), fileName));
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     manager->openAndCheck(false);
     return manager;

@@ -18,6 +18,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Zan {
 
 namespace {
@@ -392,12 +396,12 @@ std::vector<std::complex<double>> AudioSystem::complexFieldForSpeakerLFS(const L
 
 namespace {
 
-// field(i, k): field i's value at omegas[k].
+// field(i, k): field i's value at omegas[k], k < n.
 template <typename Field>
-void sumFields(std::size_t nFields, const std::vector<double> &omegas, double coherentThresholdOmg, Field field,
+void sumFields(std::size_t nFields, const double *omegas, std::size_t n, double coherentThresholdOmg, Field field,
                double *out)
 {
-    for (std::size_t k = 0; k < omegas.size(); ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
         if (omegas[k] > coherentThresholdOmg) {
             double total = 0.0;
             for (std::size_t i = 0; i < nFields; ++i)
@@ -418,7 +422,7 @@ std::vector<double> AudioSystem::sumFieldsForOmgs(const std::vector<std::vector<
                                                   const std::vector<double> &omegas) const
 {
     std::vector<double> result(omegas.size(), 0.0);
-    sumFields(fields.size(), omegas, coherentThresholdOmg,
+    sumFields(fields.size(), omegas.data(), omegas.size(), coherentThresholdOmg,
               [&](std::size_t i, std::size_t k) -> const std::complex<double> & { return fields[i][k]; }, result.data());
     return result;
 }
@@ -426,9 +430,84 @@ std::vector<double> AudioSystem::sumFieldsForOmgs(const std::vector<std::vector<
 void AudioSystem::sumFieldsForOmgs(const std::complex<double> *fields, std::size_t nFields,
                                    const std::vector<double> &omegas, double *out) const
 {
+    sumFieldsForOmgs(fields, nFields, omegas.size(), omegas, out);
+}
+
+#ifdef __SSE2__
+namespace {
+
+// Two frequencies' values of one field as their real parts and their imaginary parts.
+struct Parts
+{
+    __m128d re, im;
+};
+
+inline Parts partsOf(const std::complex<double> *z)
+{
+    const __m128d a = _mm_loadu_pd(reinterpret_cast<const double *>(z));
+    const __m128d b = _mm_loadu_pd(reinterpret_cast<const double *>(z + 1));
+    return {_mm_unpacklo_pd(a, b), _mm_unpackhi_pd(a, b)};
+}
+
+// squaredMagnitude of both: infinite where either part is.
+inline __m128d squaredMagnitudes(Parts z)
+{
+    const __m128d inf = _mm_set1_pd(std::numeric_limits<double>::infinity());
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d isInf = _mm_or_pd(_mm_cmpeq_pd(_mm_andnot_pd(sign, z.re), inf), _mm_cmpeq_pd(_mm_andnot_pd(sign, z.im), inf));
+    const __m128d sum = _mm_add_pd(_mm_mul_pd(z.re, z.re), _mm_mul_pd(z.im, z.im));
+    return _mm_or_pd(_mm_and_pd(isInf, inf), _mm_andnot_pd(isInf, sum));
+}
+
+// sumFields over fields at a stride, two frequencies at a time where both are summed alike (a pair
+// across the threshold and a frequency left over one by one): each frequency's sum over the fields in
+// the fields' order, so every number is sumFields' own.
+void sumStridedFields(const std::complex<double> *fields, std::size_t nFields, std::size_t stride,
+                      const std::vector<double> &omegas, double coherentThresholdOmg, double *out)
+{
     const std::size_t n = omegas.size();
-    sumFields(nFields, omegas, coherentThresholdOmg,
-              [&](std::size_t i, std::size_t k) -> const std::complex<double> & { return fields[i * n + k]; }, out);
+    const auto oneByOne = [&](std::size_t k, std::size_t count) {
+        sumFields(nFields, omegas.data() + k, count, coherentThresholdOmg,
+                  [&](std::size_t i, std::size_t j) -> const std::complex<double> & { return fields[i * stride + k + j]; },
+                  out + k);
+    };
+    std::size_t k = 0;
+    for (; k + 2 <= n; k += 2) {
+        const bool energetic = omegas[k] > coherentThresholdOmg;
+        if (energetic != (omegas[k + 1] > coherentThresholdOmg)) {
+            oneByOne(k, 2);
+            continue;
+        }
+        if (energetic) {
+            __m128d total = _mm_setzero_pd();
+            for (std::size_t i = 0; i < nFields; ++i)
+                total = _mm_add_pd(total, squaredMagnitudes(partsOf(fields + i * stride + k)));
+            _mm_storeu_pd(out + k, total);
+        } else {
+            __m128d a = _mm_setzero_pd(), b = _mm_setzero_pd();
+            for (std::size_t i = 0; i < nFields; ++i) {
+                const double *z = reinterpret_cast<const double *>(fields + i * stride + k);
+                a = _mm_add_pd(a, _mm_loadu_pd(z));
+                b = _mm_add_pd(b, _mm_loadu_pd(z + 2));
+            }
+            _mm_storeu_pd(out + k, squaredMagnitudes({_mm_unpacklo_pd(a, b), _mm_unpackhi_pd(a, b)}));
+        }
+    }
+    oneByOne(k, n - k);
+}
+
+} // namespace
+#endif
+
+void AudioSystem::sumFieldsForOmgs(const std::complex<double> *fields, std::size_t nFields, std::size_t fieldStride,
+                                   const std::vector<double> &omegas, double *out) const
+{
+#ifdef __SSE2__
+    sumStridedFields(fields, nFields, fieldStride, omegas, coherentThresholdOmg, out);
+#else
+    sumFields(nFields, omegas.data(), omegas.size(), coherentThresholdOmg,
+              [&](std::size_t i, std::size_t k) -> const std::complex<double> & { return fields[i * fieldStride + k]; }, out);
+#endif
 }
 
 std::vector<double> AudioSystem::normFieldAt(const std::vector<double> &omegas, const Point &p) const

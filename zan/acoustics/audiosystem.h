@@ -173,6 +173,9 @@ public:
     // The same over nFields fields stored one after another, omegas.size() values each, into out.
     void sumFieldsForOmgs(const std::complex<double> *fields, std::size_t nFields, const std::vector<double> &omegas,
                           double *out) const;
+    // The same with field i at fields + i fieldStride.
+    void sumFieldsForOmgs(const std::complex<double> *fields, std::size_t nFields, std::size_t fieldStride,
+                          const std::vector<double> &omegas, double *out) const;
     // Band energy (with excitation) or mean squared field (without) by the trapezoidal rule; 0 for a
     // single frequency.
     double integrateOverOmgs(const std::vector<double> &ws, const std::vector<double> &values) const;

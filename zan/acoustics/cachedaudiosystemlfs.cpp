@@ -50,20 +50,19 @@ double CachedAudioSystemLFS::dBAtCachedBand(const Point &p) const
 
 void CachedAudioSystemLFS::dBAtCachedBand(const Point *p, std::size_t nPoints, double *out) const
 {
-    // Points a pass at a time, as many as give about this many values per speaker: the speakers' fields
-    // of a pass stay in the nearest cache.
-    constexpr std::size_t PassValues = 256;
+    // A pass of points at a time, the speakers' sums read where the pass wrote them, speaker after
+    // speaker: they stay in the nearest cache.
     const std::size_t n = m_set.omegas.size();
-    const std::size_t perPoint = m_fields.nSpeakers() * n;
-    const std::size_t pass = n == 0 ? nPoints : std::max<std::size_t>(1, PassValues / n);
+    const std::size_t nSpeakers = m_fields.nSpeakers();
+    const std::size_t pass = m_fields.passPoints(nPoints);
     Scratch &s = scratch();
-    s.fields.resize(std::min(pass, nPoints) * perPoint);
+    s.fields.resize(std::min(pass, nPoints) * nSpeakers * n);
     s.norms.resize(n);
     for (std::size_t first = 0; first < nPoints; first += pass) {
         const std::size_t count = std::min(pass, nPoints - first);
-        m_fields.speakerFieldsAt(p + first, count, s.fields.data());
+        m_fields.speakerSumsAt(p + first, count, s.fields.data());
         for (std::size_t i = 0; i < count; ++i) {
-            m_system.sumFieldsForOmgs(s.fields.data() + i * perPoint, m_fields.nSpeakers(), m_set.omegas, s.norms.data());
+            m_system.sumFieldsForOmgs(s.fields.data() + i * n, nSpeakers, count * n, m_set.omegas, s.norms.data());
             out[first + i] = AudioSystem::levelDb(m_system.integrateOverOmgs(m_set.omegas, s.norms));
         }
     }

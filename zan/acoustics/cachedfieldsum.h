@@ -31,6 +31,13 @@ public:
     void speakerFieldsAt(const Point &p, std::complex<double> *out) const;
     // The same for nPoints points, point after point: the same numbers as one at a time.
     void speakerFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const;
+    // The same numbers speaker after speaker: nSpeakers() blocks of nPoints blocks of one value per
+    // frequency, as the passes make them. Cheapest for the points of one pass (passPoints).
+    void speakerSumsAt(const Point *p, std::size_t nPoints, std::complex<double> *sums) const;
+    // The points of each pass over nPoints points: as many passes as the values of a pass need, all of
+    // about the same size and a multiple of four points but the last (a pass of few points costs nearly
+    // what a full one does).
+    std::size_t passPoints(std::size_t nPoints) const;
 
 private:
     struct Input
@@ -43,9 +50,13 @@ private:
         // Per frequency.
         std::vector<std::complex<double>> chain;
         std::vector<std::complex<double>> filter; // empty without an internal filter
+        bool firstOfSpeaker;
     };
 
-    void passFieldsAt(const Point *p, std::size_t nPoints, std::complex<double> *out) const;
+    // One pass's speaker sums: speaker s's at sums + s speakerStride.
+    void passSumsAt(const Point *p, std::size_t nPoints, std::complex<double> *sums, std::size_t speakerStride) const;
+
+    std::vector<std::size_t> m_silentSpeakers; // without inputs
 
     std::size_t m_nOmegas;
     std::size_t m_nSpeakers;

@@ -1,5 +1,6 @@
 #include "zan/acoustics/compositeradiator.h"
 #include "zan/acoustics/fieldproducts_p.h"
+#include "zan/acoustics/placedpoints_p.h"
 #include "zan/acoustics/placement_p.h"
 
 #include "zan/response/filter.h"
@@ -129,14 +130,13 @@ public:
     void addFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
                              std::complex<double> *sum) const override
     {
-        Q_ASSERT(nOmegas == m_nOmegas);
-        const Depth depth;
-        Scratch &scratch = depth.scratch();
-        if (scratch.values.size() < nPoints * nOmegas)
-            scratch.values.resize(nPoints * nOmegas);
-        // The gain joins the products' pass.
-        sumInto(p, nPoints, scratch, scratch.values.data(), false);
-        FieldProducts::multiplyAddScaled(factor, scratch.values.data(), m_gain, sum, nPoints, nOmegas);
+        timesFactor(p, nPoints, nOmegas, factor, sum, true);
+    }
+
+    void setFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
+                             std::complex<double> *out) const override
+    {
+        timesFactor(p, nPoints, nOmegas, factor, out, false);
     }
 
 private:
@@ -169,7 +169,26 @@ private:
         }
     };
 
-    // The parts' sum (times the gain where withGain) into out, with the placed points in the scratch.
+    // factor times the composite's values, added to or written into out. The gain joins the products'
+    // pass; a gain of 1 leaves every value as it is, so that pass has none.
+    void timesFactor(const Point *p, std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
+                     std::complex<double> *out, bool add) const
+    {
+        Q_ASSERT(nOmegas == m_nOmegas);
+        const Depth depth;
+        Scratch &scratch = depth.scratch();
+        if (scratch.values.size() < nPoints * nOmegas)
+            scratch.values.resize(nPoints * nOmegas);
+        const std::complex<double> *values = scratch.values.data();
+        sumInto(p, nPoints, scratch, scratch.values.data(), false);
+        if (m_gain == 1.0)
+            (add ? FieldProducts::multiplyAdd : FieldProducts::multiply)(factor, values, out, nPoints, nOmegas);
+        else
+            (add ? FieldProducts::multiplyAddScaled : FieldProducts::multiplyScaled)(factor, values, m_gain, out, nPoints, nOmegas);
+    }
+
+    // The parts' sum (times the gain where withGain) into out, with the placed points in the scratch: the
+    // first part writes its values, the others add theirs.
     void sumInto(const Point *p, std::size_t nPoints, Scratch &scratch, std::complex<double> *out, bool withGain) const
     {
         const std::size_t m = nPoints * m_nOmegas;
@@ -178,25 +197,33 @@ private:
             scratch.pairedPoints.resize(nPoints);
         }
         Point *local = scratch.points.data();
-        std::fill(out, out + m, std::complex<double>());
-        const auto place = [&](const Part &part, Point *to) {
-            for (std::size_t i = 0; i < nPoints; ++i)
-                to[i] = part.placement.transformPoint(p[i]);
-        };
+        if (m_parts.empty())
+            std::fill(out, out + m, std::complex<double>());
+        const auto place = [&](const Part &part, Point *to) { placePoints(part.placement, p, nPoints, to); };
         const auto filterOf = [](const Part &part) { return part.filter.empty() ? nullptr : part.filter.data(); };
         for (std::size_t k = 0; k < m_parts.size(); ++k) {
+            const bool first = k == 0;
             const Part &part = m_parts[k];
+            const RadiatorFieldKernel &kernel = *part.kernel;
             place(part, local);
             if (m_pairedWithNext[k]) {
                 const Part &next = m_parts[++k];
-                place(next, scratch.pairedPoints.data());
-                part.kernel->addPairFieldsInMyCoords(*next.kernel, local, scratch.pairedPoints.data(), nPoints, m_nOmegas,
-                                                     filterOf(part), filterOf(next), out);
+                Point *nextLocal = scratch.pairedPoints.data();
+                place(next, nextLocal);
+                if (first)
+                    kernel.setPairFieldsInMyCoords(*next.kernel, local, nextLocal, nPoints, m_nOmegas, filterOf(part),
+                                                   filterOf(next), out);
+                else
+                    kernel.addPairFieldsInMyCoords(*next.kernel, local, nextLocal, nPoints, m_nOmegas, filterOf(part),
+                                                   filterOf(next), out);
                 continue;
             }
-            part.kernel->addFieldsInMyCoords(local, nPoints, m_nOmegas, filterOf(part), out);
+            if (first)
+                kernel.setFieldsInMyCoords(local, nPoints, m_nOmegas, filterOf(part), out);
+            else
+                kernel.addFieldsInMyCoords(local, nPoints, m_nOmegas, filterOf(part), out);
         }
-        if (withGain)
+        if (withGain && m_gain != 1.0)
             for (std::size_t j = 0; j < m; ++j)
                 out[j] *= m_gain;
     }

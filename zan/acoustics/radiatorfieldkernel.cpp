@@ -2,6 +2,7 @@
 
 #include "zan/acoustics/fieldproducts_p.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Zan {
@@ -48,6 +49,21 @@ void RadiatorFieldKernel::addPairFieldsInMyCoords(const RadiatorFieldKernel &oth
 {
     addFieldsInMyCoords(p, nPoints, nOmegas, factor, sum);
     other.addFieldsInMyCoords(q, nPoints, nOmegas, otherFactor, sum);
+}
+
+void RadiatorFieldKernel::setFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas,
+                                              const std::complex<double> *factor, std::complex<double> *out) const
+{
+    std::fill_n(out, nPoints * nOmegas, std::complex<double>());
+    addFieldsInMyCoords(p, nPoints, nOmegas, factor, out);
+}
+
+void RadiatorFieldKernel::setPairFieldsInMyCoords(const RadiatorFieldKernel &other, const Point *p, const Point *q,
+                                                  std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
+                                                  const std::complex<double> *otherFactor, std::complex<double> *out) const
+{
+    std::fill_n(out, nPoints * nOmegas, std::complex<double>());
+    addPairFieldsInMyCoords(other, p, q, nPoints, nOmegas, factor, otherFactor, out);
 }
 
 } // namespace Zan

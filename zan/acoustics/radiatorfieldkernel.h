@@ -38,6 +38,14 @@ public:
     virtual void addPairFieldsInMyCoords(const RadiatorFieldKernel &other, const Point *p, const Point *q, std::size_t nPoints,
                                          std::size_t nOmegas, const std::complex<double> *factor,
                                          const std::complex<double> *otherFactor, std::complex<double> *sum) const;
+    // As addFieldsInMyCoords and addPairFieldsInMyCoords into a sum of zeros (the values the same but for
+    // the sign of a zero): what a pass's first contribution writes. The defaults fill out with zeros and
+    // add; a kernel overrides them to spare the fill and the sum's read.
+    virtual void setFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas,
+                                     const std::complex<double> *factor, std::complex<double> *out) const;
+    virtual void setPairFieldsInMyCoords(const RadiatorFieldKernel &other, const Point *p, const Point *q, std::size_t nPoints,
+                                         std::size_t nOmegas, const std::complex<double> *factor,
+                                         const std::complex<double> *otherFactor, std::complex<double> *out) const;
 };
 
 } // namespace Zan

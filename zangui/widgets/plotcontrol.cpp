@@ -18,7 +18,7 @@ PlotControl::PlotControl(Position position, QWidget *parent)
     setGraphicsEffect(m_opacity);
     setCursor(Qt::ArrowCursor);
     place();
-    if (position != TopLeft && parent)
+    if (parent)
         parent->installEventFilter(this);
 }
 
@@ -48,10 +48,18 @@ void PlotControl::place()
     }
 }
 
+void PlotControl::fitCanvas(int) {}
+
 bool PlotControl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::ShowToParent))
-        place();
+    QWidget *canvas = parentWidget();
+    if (watched == canvas) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::Show)
+            fitCanvas(canvas->contentsRect().width() - 2 * x());
+        if (m_position != TopLeft && (type == QEvent::Resize || type == QEvent::ShowToParent))
+            place();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -21,6 +21,11 @@ public:
     void place();
 
 protected:
+    // Called whenever the canvas is shown or resized, with the width in px the control may take there
+    // (the canvas less the control's margin on both sides); a control whose parts can go in fewer or
+    // more rows lays them out for it. By default nothing.
+    virtual void fitCanvas(int roomPx);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;

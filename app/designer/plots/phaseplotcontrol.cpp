@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -37,8 +36,6 @@ PhasePlotControl::PhasePlotControl(QWidget *parent)
     m_autoRow->addStretch();
     m_rows->addLayout(m_offsetRow);
     m_rows->addLayout(m_autoRow);
-    if (parent)
-        parent->installEventFilter(this);
 
     connect(m_offset, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &PhasePlotControl::phaseOffsetChanged);
     connect(m_auto, &QCheckBox::toggled, this, [this](bool on) {
@@ -51,28 +48,17 @@ bool PhasePlotControl::isAutoPhase() const { return m_auto->isChecked(); }
 
 void PhasePlotControl::setOffset(double ms) { m_offset->setValue(ms); }
 
-void PhasePlotControl::fitCanvas()
+void PhasePlotControl::fitCanvas(int roomPx)
 {
-    const QWidget *canvas = parentWidget();
-    if (!canvas)
-        return;
     // As few rows as the canvas has room for: at large font sizes the one row is wider than a narrow plot's
     // canvas, and what stood out of it could not be reached. Two rows put the automatic box under the offset
     // box, three the label above its box as well.
-    const int room = canvas->contentsRect().width() - 2 * x();
     const int box = m_offset->sizeHint().width();
     const int label = m_offsetLabel->sizeHint().width();
     const int automatic = m_autoRow->sizeHint().width();
-    const bool oneRow = box + label + automatic <= room;
-    const bool twoRows = qMax(box + label, automatic) <= room;
+    const bool oneRow = box + label + automatic <= roomPx;
+    const bool twoRows = qMax(box + label, automatic) <= roomPx;
     m_rows->setDirection(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_offsetRow->setDirection(oneRow || twoRows ? QBoxLayout::LeftToRight : QBoxLayout::BottomToTop);
     adjustSize();
-}
-
-bool PhasePlotControl::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        fitCanvas();
-    return ZanGui::PlotControl::eventFilter(watched, event);
 }

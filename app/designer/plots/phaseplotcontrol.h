@@ -29,11 +29,9 @@ signals:
     void autoPhaseChanged(bool on);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void fitCanvas(int roomPx) override;
 
 private:
-    void fitCanvas();
-
     QDoubleSpinBox *m_offset;
     QCheckBox *m_auto;
     QBoxLayout *m_rows;

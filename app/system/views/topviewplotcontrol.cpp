@@ -8,7 +8,6 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -93,8 +92,6 @@ TopViewPlotControl::TopViewPlotControl(Qel::Simulation *simulation, QWidget *par
     m_modes = modeLayout;
     m_rows->addLayout(modeLayout);
     m_rows->setAlignment(modeLayout, Qt::AlignLeft);
-    if (parent)
-        parent->installEventFilter(this);
 
     m_bandTypeBox->addItems(Zan::Din::BandTypeNames);
     m_bandTypeBox->setCurrentIndex(InitialBandType);
@@ -120,23 +117,12 @@ TopViewPlotControl::TopViewPlotControl(Qel::Simulation *simulation, QWidget *par
 
 TopViewPlotControl::~TopViewPlotControl() = default;
 
-void TopViewPlotControl::fitCanvas()
+void TopViewPlotControl::fitCanvas(int roomPx)
 {
-    const QWidget *canvas = parentWidget();
-    if (!canvas)
-        return;
     const QMargins margins = m_rows->contentsMargins();
     const int oneRow = margins.left() + m_choices->sizeHint().width() + m_rows->spacing()
         + m_modes->sizeHint().width() + margins.right();
-    const int room = canvas->contentsRect().width() - 2 * x();
-    m_rows->setDirection(oneRow <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-}
-
-bool TopViewPlotControl::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        fitCanvas();
-    return PlotControl::eventFilter(watched, event);
+    m_rows->setDirection(oneRow <= roomPx ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 Qel::Kep::UiMode TopViewPlotControl::mode() const

@@ -63,10 +63,9 @@ public slots:
     void updateSignalSelector();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void fitCanvas(int roomPx) override;
 
 private:
-    void fitCanvas();
     void onModeButtonToggled(QPushButton *button);
     void emitModeChange();
 

@@ -145,6 +145,37 @@ TEST_F(DbManagerTest, NewWorkingProjectHasTheCurrentSchema)
     expectSoundProjectFile(path(QStringLiteral("work")));
 }
 
+TEST_F(DbManagerTest, TwoWorkingProjectsOpenAtOnceKeepTheirOwnRows)
+{
+    // A second working project beside the first (a page of its own, a test's fresh copy) must not take
+    // the first one's connection: its queries would fail and its saves be lost.
+    const auto presetNames = [](Qel::DbManager &manager) {
+        QSqlQuery query(manager.database());
+        QStringList names;
+        if (query.exec(QStringLiteral("SELECT name FROM presets ORDER BY pos")))
+            while (query.next())
+                names.append(query.value(0).toString());
+        return names;
+    };
+    const auto addPreset = [](Qel::DbManager &manager, const QString &name) {
+        QSqlQuery query(manager.database());
+        return query.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES (?, ?, 0)")) &&
+               (query.addBindValue(name), query.addBindValue(emptyPresetXml()), query.exec());
+    };
+    ASSERT_TRUE(addPreset(*project, QStringLiteral("first")));
+    {
+        const auto second = Qel::DbManager::makeProjectDbManager(projectTestRepository(), path(QStringLiteral("second")));
+        ASSERT_EQ(second->fileState(), State::Okay);
+        ASSERT_TRUE(addPreset(*second, QStringLiteral("second")));
+        EXPECT_TRUE(addPreset(*project, QStringLiteral("first again")));
+        EXPECT_EQ(presetNames(*second), QStringList{QStringLiteral("second")});
+        EXPECT_TRUE(project->writeProject(path(QStringLiteral("first.jovp"))));
+    }
+    // The second gone, the first works on.
+    EXPECT_EQ(presetNames(*project), (QStringList{QStringLiteral("first"), QStringLiteral("first again")}));
+    EXPECT_TRUE(project->writeProject(path(QStringLiteral("first-later.jovp"))));
+}
+
 TEST(DbManagerFileState, EveryStateFromAFixture)
 {
     struct Case

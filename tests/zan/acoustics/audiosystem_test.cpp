@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -142,6 +144,55 @@ TEST(AudioSystemTest, CoherentBelowThresholdEnergeticAbove)
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(opposite.sumFieldsForOmgs({{{inf, std::nan("")}}}, {10000.0})[0], inf);
     EXPECT_EQ(AudioSystem::levelDb(std::nan("")), AudioSystem::levelDb(0.0));
+}
+
+// Fields read at a stride (the speakers' sums where a pass wrote them) sum as the fields one by one, bit for
+// bit: energetic and coherent frequencies, the threshold between two frequencies taken together, between
+// two pairs and beyond every frequency, a frequency left over, infinite parts beside NaN and overflowing
+// squares.
+TEST(AudioSystemTest, FieldsAtAStrideSumAsTheFieldsOneByOne)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    AudioSystem system;
+    const std::size_t nFields = 5, stride = 13;
+    const auto bitsEqual = [](double a, double b) { return std::isnan(b) ? std::isnan(a) : std::memcmp(&a, &b, sizeof a) == 0; };
+    const struct
+    {
+        const char *name;
+        std::vector<double> omegas;
+    } cases[] = {
+        {"all energetic, odd", {2000.0, 2100.0, 2500.0, 3000.0, 4000.0, 5000.0, 6000.0}},
+        {"all coherent, even", {100.0, 200.0, 300.0, 400.0}},
+        {"threshold within a pair", {1000.0, 1200.0, 1500.0, 1600.0, 1700.0, 1800.0, 1900.0, 2000.0}},
+        {"threshold between pairs", {1000.0, 1200.0, 1600.0, 1700.0, 1800.0}},
+        {"one frequency", {1600.0}},
+        {"unsorted", {2000.0, 100.0, 300.0, 2200.0, 1800.0}},
+    };
+    for (const auto &c : cases) {
+        const std::size_t n = c.omegas.size();
+        std::vector<std::complex<double>> strided(nFields * stride, std::complex<double>(std::nan(""), std::nan("")));
+        std::vector<std::vector<std::complex<double>>> fields(nFields, std::vector<std::complex<double>>(n));
+        for (std::size_t i = 0; i < nFields; ++i)
+            for (std::size_t k = 0; k < n; ++k) {
+                const double t = 0.7 * double(i) + 0.31 * double(k);
+                std::complex<double> z(std::cos(5.0 * t) * (1.0 + t), std::sin(3.0 * t) / (0.5 + t));
+                if (i == 1 && k == 0)
+                    z = {inf, std::nan("")};
+                if (i == 2 && k + 1 == n)
+                    z = {std::nan(""), -inf};
+                if (i == 3 && k == 1)
+                    z = {1e200, 1e200};
+                if (i == 4 && k == 2)
+                    z = {std::nan(""), 0.5};
+                fields[i][k] = z;
+                strided[i * stride + k] = z;
+            }
+        std::vector<double> out(n, -1.0);
+        system.sumFieldsForOmgs(strided.data(), nFields, stride, c.omegas, out.data());
+        const std::vector<double> expected = system.sumFieldsForOmgs(fields, c.omegas);
+        for (std::size_t k = 0; k < n; ++k)
+            EXPECT_TRUE(bitsEqual(out[k], expected[k])) << c.name << ", frequency " << k << ": " << out[k] << " instead of " << expected[k];
+    }
 }
 
 TEST(AudioSystemTest, ChainsFollowConnectionsAndRouting)

@@ -1,5 +1,6 @@
 #include "zan/acoustics/cachedaudiosystem.h"
 #include "zan/acoustics/cachedaudiosystemlfs.h"
+#include "zan/acoustics/cachedfieldsum.h"
 #include "zan/acoustics/compositeradiator.h"
 #include "zan/acoustics/excitationspectrum.h"
 #include "zan/acoustics/pistonradiator.h"
@@ -226,6 +227,63 @@ TEST(CachedAudioSystemLFSTest, LevelsOfManyPointsAtOnceAreTheUncachedNumbers)
             EXPECT_EQ(levels[i], cached.dBAtCachedBand(points[i])) << c.name << ", point " << i;
         }
     }
+}
+
+// A speaker's first input writes its sums and the others add to theirs; a speaker without radiators has
+// zeros though no input writes them. Over points of several passes and one left over, the speakers' sums
+// speaker after speaker are, exactly, the speakers' fields point after point and the uncached fields,
+// whatever the buffer held. First inputs of each kind: a radiator with an internal filter (its field times
+// the filter, then the chain), a composite of gain 1, a composite with a gain.
+TEST(CachedFieldSumTest, SpeakerSumsAreTheSpeakersFieldsSpeakerAfterSpeaker)
+{
+    const auto box = [](double gainDb) {
+        auto composite = std::make_shared<Zan::CompositeRadiator>();
+        composite->addRadiator(piston(0.05, 0.2, {0.0, 0.0, 0.1})->clone());
+        composite->addRadiator(piston(0.05, -0.1, {0.0, 0.0, -0.1})->clone());
+        composite->setNormalizeGain(gainDb);
+        composite->setTransformation(Zan::AffineTransformation(0.1, 0.0, 0.0, {0.0, 0.0, -0.3}, false));
+        return composite;
+    };
+    const auto filtered = [](double delay) {
+        std::shared_ptr<Zan::Radiator> p = piston(0.06, 0.3, {0.0, 0.2, 0.0});
+        p->setInternalFilter(gdp(0.7, delay, 0.4));
+        return p;
+    };
+    AudioSystem system;
+    AudioSystem::DSP feed({gdp(1.0, 0.0)}, {gdp(0.8, 0.0005, 0.1), gdp(1.3, 0.0)}, {{0}, {0}});
+    system.addDsp(feed);
+    const std::vector<std::vector<std::shared_ptr<Zan::Radiator>>> speakers = {
+        {filtered(0.0002), box(0.0)}, {}, {box(-3.0), filtered(0.0004)}, {box(0.0), box(2.0)}};
+    for (std::size_t s = 0; s < speakers.size(); ++s) {
+        AudioSystem::Speaker speaker(speakers[s]);
+        speaker.setPosition({0.0, 1.5 * double(s), 2.0});
+        system.addSpeaker(speaker);
+        for (std::size_t i = 0; i < speakers[s].size(); ++i)
+            system.connections[speaker.input(i)] = feed.output(i);
+    }
+    const Zan::LogFrequencySet set(31, -30, 6);
+    const Zan::CachedFieldSum cached(system, set.omegas, [&](const Zan::Radiator &r) { return r.fieldKernelLFS(set); });
+    const std::size_t n = set.omegas.size(), nSpeakers = speakers.size();
+    std::vector<Zan::Point> points;
+    for (int i = 0; i < 70; ++i)
+        points.push_back({0.5 + 0.6 * i, -4.0 + 0.13 * i, 1.2 + 0.02 * (i % 5)});
+    ASSERT_GT(points.size(), 2 * cached.passPoints(points.size()));
+    ASSERT_NE(points.size() % cached.passPoints(points.size()), 0u);
+    const std::size_t m = points.size() * n;
+    std::vector<std::complex<double>> sums(nSpeakers * m, std::complex<double>(std::nan(""), 1.0));
+    std::vector<std::complex<double>> fields(sums.size(), std::complex<double>(std::nan(""), 1.0));
+    cached.speakerSumsAt(points.data(), points.size(), sums.data());
+    cached.speakerFieldsAt(points.data(), points.size(), fields.data());
+    for (std::size_t s = 0; s < nSpeakers; ++s)
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::vector<std::complex<double>> plain =
+                system.complexFieldForSpeakerLFS(set, points[i], system.speakers()[s], true);
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::complex<double> expected = speakers[s].empty() ? std::complex<double>() : plain[k];
+                EXPECT_EQ(sums[s * m + i * n + k], expected) << "speaker " << s << ", point " << i << ", value " << k;
+                EXPECT_EQ(fields[i * nSpeakers * n + s * n + k], expected) << "speaker " << s << ", point " << i << ", value " << k;
+            }
+        }
 }
 
 // A chain with an infinite gain and no phase (its response infinite and NaN): its products come out NaN in
