@@ -177,6 +177,15 @@ private:
         Q_ASSERT(nOmegas == m_nOmegas);
         const Depth depth;
         Scratch &scratch = depth.scratch();
+        if (isOnePair() && m_gain == 1.0) {
+            // The pair's kernel multiplies its sums by the factor where it makes them, with the products
+            // and sums of the block below.
+            placeForPair(p, nPoints, scratch);
+            m_parts[0].kernel->pairFieldsTimesInMyCoords(*m_parts[1].kernel, scratch.points.data(), scratch.pairedPoints.data(),
+                                                         nPoints, m_nOmegas, filterOf(m_parts[0]), filterOf(m_parts[1]),
+                                                         factor, add ? Into::Add : Into::Set, out);
+            return;
+        }
         if (scratch.values.size() < nPoints * nOmegas)
             scratch.values.resize(nPoints * nOmegas);
         const std::complex<double> *values = scratch.values.data();
@@ -187,20 +196,36 @@ private:
             (add ? FieldProducts::multiplyAddScaled : FieldProducts::multiplyScaled)(factor, values, m_gain, out, nPoints, nOmegas);
     }
 
+    static const std::complex<double> *filterOf(const Part &part) { return part.filter.empty() ? nullptr : part.filter.data(); }
+    bool isOnePair() const { return m_parts.size() == 2 && m_pairedWithNext[0]; }
+
+    // Room for nPoints placed points of each of a pair's parts in the scratch.
+    static void reservePoints(std::size_t nPoints, Scratch &scratch)
+    {
+        if (scratch.points.size() < nPoints) {
+            scratch.points.resize(nPoints);
+            scratch.pairedPoints.resize(nPoints);
+        }
+    }
+
+    // The points in the two parts' coordinates, into the scratch's points and paired points.
+    void placeForPair(const Point *p, std::size_t nPoints, Scratch &scratch) const
+    {
+        reservePoints(nPoints, scratch);
+        placePoints(m_parts[0].placement, p, nPoints, scratch.points.data());
+        placePoints(m_parts[1].placement, p, nPoints, scratch.pairedPoints.data());
+    }
+
     // The parts' sum (times the gain where withGain) into out, with the placed points in the scratch: the
     // first part writes its values, the others add theirs.
     void sumInto(const Point *p, std::size_t nPoints, Scratch &scratch, std::complex<double> *out, bool withGain) const
     {
         const std::size_t m = nPoints * m_nOmegas;
-        if (scratch.points.size() < nPoints) {
-            scratch.points.resize(nPoints);
-            scratch.pairedPoints.resize(nPoints);
-        }
+        reservePoints(nPoints, scratch);
         Point *local = scratch.points.data();
         if (m_parts.empty())
             std::fill(out, out + m, std::complex<double>());
         const auto place = [&](const Part &part, Point *to) { placePoints(part.placement, p, nPoints, to); };
-        const auto filterOf = [](const Part &part) { return part.filter.empty() ? nullptr : part.filter.data(); };
         for (std::size_t k = 0; k < m_parts.size(); ++k) {
             const bool first = k == 0;
             const Part &part = m_parts[k];

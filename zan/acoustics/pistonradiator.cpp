@@ -716,6 +716,30 @@ struct AddPairValues
     }
 };
 
+// A pair's values summed as a block of values holds them (the first's product added to a zero, then the
+// second's), and that sum times the chain's factor added to (Add) or written into the chain's sum: what a
+// composite of one pair does with its block and its input's chain, without the block. The factors' sums
+// are not used.
+template <bool Add>
+struct PairTimesValues
+{
+    AddValues first, second, chain;
+
+    CORVANA_AVX2_INLINE void points4(std::size_t i, std::size_t j, __m256d re, __m256d im, __m256d re2, __m256d im2) const
+    {
+        first.weighted4(j, re, im);
+        second.weighted4(j, re2, im2);
+        const __m256d zero = _mm256_setzero_pd();
+        __m256d wRe = _mm256_add_pd(_mm256_add_pd(zero, re), re2), wIm = _mm256_add_pd(_mm256_add_pd(zero, im), im2);
+        if constexpr (Add) {
+            chain.points4(i, j, wRe, wIm);
+        } else {
+            chain.weighted4(j, wRe, wIm);
+            StoreValues{chain.sum, chain.n}.points4(i, j, wRe, wIm);
+        }
+    }
+};
+
 // Puts the plain evaluation's values into the lanes marked special: lane l's value is slow(l).
 template <typename Slow>
 CORVANA_AVX2 inline void replaceSpecialLanes(Values4 &v, std::size_t lanes, const Slow &slow)
@@ -875,14 +899,14 @@ CORVANA_AVX2 void pistonFieldsAvx2(const TermArrays &t, const Point *p, std::siz
 // coordinates), over the points in whole groups of four: each value as pistonFieldsAvx2 computes it, each
 // piston's decided over a chunk from its own distances. Gives the number of points done; the caller adds
 // the rest.
-template <typename Slow, typename Slow2>
+template <typename PairSink, typename Slow, typename Slow2>
 CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *p, const Point *q, std::size_t nPoints,
-                                              const AddPairValues &sink, const Slow &slow, const Slow2 &slow2)
+                                              const PairSink &sink, const Slow &slow, const Slow2 &slow2)
 {
     const double *interval = PistonDirectivityDetail::intervalTable();
     const std::size_t n = t.n;
     // A copy of the sink's addresses, which then stay in registers across the sums' stores.
-    const AddPairValues out = sink;
+    const PairSink out = sink;
     PistonRadiator::PassGeometry lanes[2][4], lanes2[2][4];
     constexpr std::size_t ChunkGroups = 16;
     thread_local std::vector<unsigned char> unchecked;
@@ -1262,6 +1286,32 @@ public:
         Q_ASSERT(sharesPassesWith(other));
         Q_UNUSED(nOmegas)
         m_piston.addPairFieldsInto(*m_terms, static_cast<const FieldKernel &>(other).m_piston, p, q, nPoints, factor, otherFactor, sum);
+    }
+
+    void pairFieldsTimesInMyCoords(const RadiatorFieldKernel &other, const Point *p, const Point *q, std::size_t nPoints,
+                                   std::size_t nOmegas, const std::complex<double> *factor, const std::complex<double> *otherFactor,
+                                   const std::complex<double> *chain, Into into, std::complex<double> *sum) const override
+    {
+        Q_ASSERT(nOmegas == m_terms->omegas.size());
+        Q_ASSERT(sharesPassesWith(other));
+        std::size_t done = 0;
+#ifdef CORVANA_PISTON_AVX2
+        if (avx2Available() && nOmegas > 0) {
+            const FrequencyTerms &t = *m_terms;
+            const PistonRadiator &second = static_cast<const FieldKernel &>(other).m_piston;
+            const AddValues first{nullptr, nOmegas, factor}, next{nullptr, nOmegas, otherFactor},
+                times{reinterpret_cast<double *>(sum), nOmegas, chain};
+            const auto slow = [&](std::size_t j, const PassGeometry &g) { return m_piston.valueAt(t, j, g); };
+            const auto slow2 = [&](std::size_t j, const PassGeometry &g) { return second.valueAt(t, j, g); };
+            done = into == Into::Add
+                       ? pistonPairFieldsAvx2(termArraysOf(t), p, q, nPoints, PairTimesValues<true>{first, next, times}, slow, slow2)
+                       : pistonPairFieldsAvx2(termArraysOf(t), p, q, nPoints, PairTimesValues<false>{first, next, times}, slow, slow2);
+        }
+#endif
+        // The points the pass leaves (all of them without AVX2) through a block.
+        if (done < nPoints)
+            RadiatorFieldKernel::pairFieldsTimesInMyCoords(other, p + done, q + done, nPoints - done, nOmegas, factor, otherFactor,
+                                                           chain, into, sum + done * nOmegas);
     }
 
 private:

@@ -16,26 +16,38 @@ void RadiatorFieldKernel::fieldsInMyCoords(const Point *p, std::size_t nPoints, 
         fieldInMyCoords(p[i], out + i * nOmegas);
 }
 
-void RadiatorFieldKernel::addFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas,
-                                              const std::complex<double> *factor, std::complex<double> *sum) const
+namespace {
+
+// make(values) fills a block of size values, then use(values) reads it. The block is kept per thread; a
+// kernel evaluating others within its own pass gets a block of its own.
+template <typename Make, typename Use>
+void throughBlock(std::size_t size, Make make, Use use)
 {
-    // The values of a pass, kept per thread; a kernel evaluating others within its own pass gets a
-    // buffer of its own.
     thread_local std::vector<std::complex<double>> kept;
     thread_local bool inUse = false;
     std::vector<std::complex<double>> own;
     std::vector<std::complex<double>> &values = inUse ? own : kept;
     const bool outermost = !inUse;
     inUse = true;
-    values.resize(nPoints * nOmegas);
+    values.resize(size);
     try {
-        fieldsInMyCoords(p, nPoints, nOmegas, values.data());
+        make(values.data());
     } catch (...) {
         inUse = !outermost;
         throw;
     }
     inUse = !outermost;
-    FieldProducts::multiplyAdd(factor, values.data(), sum, nPoints, nOmegas);
+    use(values.data());
+}
+
+} // namespace
+
+void RadiatorFieldKernel::addFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas,
+                                              const std::complex<double> *factor, std::complex<double> *sum) const
+{
+    throughBlock(
+        nPoints * nOmegas, [&](std::complex<double> *values) { fieldsInMyCoords(p, nPoints, nOmegas, values); },
+        [&](const std::complex<double> *values) { FieldProducts::multiplyAdd(factor, values, sum, nPoints, nOmegas); });
 }
 
 bool RadiatorFieldKernel::sharesPassesWith(const RadiatorFieldKernel &) const
@@ -64,6 +76,21 @@ void RadiatorFieldKernel::setPairFieldsInMyCoords(const RadiatorFieldKernel &oth
 {
     std::fill_n(out, nPoints * nOmegas, std::complex<double>());
     addPairFieldsInMyCoords(other, p, q, nPoints, nOmegas, factor, otherFactor, out);
+}
+
+void RadiatorFieldKernel::pairFieldsTimesInMyCoords(const RadiatorFieldKernel &other, const Point *p, const Point *q,
+                                                    std::size_t nPoints, std::size_t nOmegas,
+                                                    const std::complex<double> *factor, const std::complex<double> *otherFactor,
+                                                    const std::complex<double> *chain, Into into, std::complex<double> *sum) const
+{
+    throughBlock(
+        nPoints * nOmegas,
+        [&](std::complex<double> *values) {
+            setPairFieldsInMyCoords(other, p, q, nPoints, nOmegas, factor, otherFactor, values);
+        },
+        [&](const std::complex<double> *values) {
+            (into == Into::Add ? FieldProducts::multiplyAdd : FieldProducts::multiply)(chain, values, sum, nPoints, nOmegas);
+        });
 }
 
 } // namespace Zan

@@ -46,6 +46,18 @@ public:
     virtual void setPairFieldsInMyCoords(const RadiatorFieldKernel &other, const Point *p, const Point *q, std::size_t nPoints,
                                          std::size_t nOmegas, const std::complex<double> *factor,
                                          const std::complex<double> *otherFactor, std::complex<double> *out) const;
+
+    enum class Into { Add, Set };
+    // chain[k] times w, added to sum[i nOmegas + k] (Into::Add) or written there (Into::Set), where w is
+    // the pair's sum as setPairFieldsInMyCoords writes it into a block of values (factor times this
+    // kernel's value at p[i], plus otherFactor times other's at q[i]); each product as std::complex's
+    // operator* gives it, a null chain taking w itself. What a composite of one pair does with its block
+    // of values and its input's chain; the default goes through such a block. A kernel that shares its
+    // passes with other overrides it to make the sums where it makes the values.
+    virtual void pairFieldsTimesInMyCoords(const RadiatorFieldKernel &other, const Point *p, const Point *q,
+                                           std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
+                                           const std::complex<double> *otherFactor, const std::complex<double> *chain,
+                                           Into into, std::complex<double> *sum) const;
 };
 
 } // namespace Zan

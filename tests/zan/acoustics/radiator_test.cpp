@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -550,6 +551,123 @@ TEST(CompositeRadiatorTest, EqualPistonsSharingAPassSumAsTheirOwnPasses)
         }
         testing::internal::GetCapturedStderr();
     }
+}
+
+// A pair of equal pistons times a chain, added to a sum or written: the pistons' one pass gives the
+// bits of the pair's block of values multiplied by the chain afterwards (the default), and so does a box
+// of the pair as a speaker's input; NaN and infinite factors through the operator, zeros with their signs.
+TEST(PistonRadiatorTest, PairTimesAChainGivesTheBitsOfItsBlock)
+{
+    using Into = Zan::RadiatorFieldKernel::Into;
+    constexpr double Nan = std::numeric_limits<double>::quiet_NaN(), Inf = std::numeric_limits<double>::infinity();
+    using Factors = std::vector<std::complex<double>>;
+    const std::vector<double> omegas = Zan::LogFrequencySet(9, -8, 24).omegas;
+    const std::size_t n = omegas.size();
+    Factors polar, otherPolar, chain;
+    for (std::size_t k = 0; k < n; ++k) {
+        polar.push_back(std::polar(0.9, 0.4 * double(k)));
+        otherPolar.push_back(std::polar(0.7, -0.3 * double(k)));
+        chain.push_back(std::polar(1.3, 0.2 * double(k) - 0.5));
+    }
+    Factors special = polar, otherSpecial = otherPolar, chainSpecial = chain;
+    special[1] = {Nan, 0.0};
+    special[2] = {Inf, 1.0};
+    otherSpecial[3] = {-Inf, Inf};
+    otherSpecial[4] = {0.0, Nan};
+    chainSpecial[2] = {Nan, Nan};
+    chainSpecial[5] = {0.0, -Inf};
+    chainSpecial[6] = {Inf, 0.0};
+    const Factors negativeZeros(n, {-0.0, -0.0});
+    struct Case
+    {
+        const char *name;
+        const Factors *factor, *otherFactor, *chain;
+    };
+    const Case cases[] = {{"factors", &polar, &otherPolar, &chain},
+                          {"no factors", nullptr, nullptr, nullptr},
+                          {"NaN and infinite factors", &special, &otherSpecial, &chain},
+                          {"NaN and infinite chain", &polar, &otherPolar, &chainSpecial},
+                          {"negative zero factors", &negativeZeros, &negativeZeros, nullptr}};
+    // Near and far, off the axis and behind, and the first piston's centre (r = 0).
+    std::vector<Zan::Point> points;
+    for (int i = 0; i < 67; ++i)
+        points.push_back({2.0 + 1.5 * i, -9.0 + 0.3 * i, -3.0 + 0.3 * (i % 5)});
+    points[0] = {0.0, 0.0, 0.1};
+    points[2] = {4e5, 10.0, 0.0};
+    points[3] = {-3.0, 0.5, 0.2};
+    points[5] = {0.05, 0.3, -0.1};
+    points[65] = {0.0, 0.0, 0.1};
+    auto env = std::make_shared<Zan::RadiatorEnvironment>(20.0);
+    env->setAirAbsorption(true);
+    std::vector<std::complex<float>> bins(Grid.nSamples());
+    for (std::size_t k = 0; k < bins.size(); ++k)
+        bins[k] = std::polar(1.0f + 0.01f * float(k), 0.1f);
+    const auto shared = response(bins);
+    Zan::CompositeRadiator box;
+    box.setEnvironment(env);
+    for (int part = 0; part < 2; ++part) {
+        auto piston = std::make_unique<Zan::PistonRadiator>(0.12);
+        piston->setFrequencyResponse(shared);
+        piston->setTransformation(Zan::AffineTransformation(0.05 * part, 0.0, 0.0, {0.0, 0.0, part == 0 ? 0.1 : -0.1}, false));
+        piston->setInternalFilter(gain(part == 0 ? 0.8 : 1.2));
+        box.addRadiator(std::move(piston));
+    }
+    const auto first = box.radiators()[0]->fieldKernel(omegas), second = box.radiators()[1]->fieldKernel(omegas);
+    ASSERT_TRUE(first->sharesPassesWith(*second));
+    const auto boxKernel = box.fieldKernel(omegas);
+    std::vector<Zan::Point> p, q;
+    for (const Zan::Point &x : points) {
+        p.push_back(box.radiators()[0]->transformation().transformPoint(x));
+        q.push_back(box.radiators()[1]->transformation().transformPoint(x));
+    }
+    // What the sum holds before: values of both signs and zeros of both signs to add to; NaN to be written over.
+    const auto before = [&](std::size_t count, Into into) {
+        Factors sum(count * n, {Nan, Nan});
+        if (into == Into::Add)
+            for (std::size_t j = 0; j < sum.size(); ++j)
+                sum[j] = j % 4 == 0 ? std::complex<double>(-0.0, 0.0) : std::complex<double>(0.01 * double(j % 7) - 0.03, -0.02);
+        return sum;
+    };
+    const auto data = [](const Factors *f) { return f ? f->data() : nullptr; };
+    testing::internal::CaptureStderr();
+    for (const Case &c : cases)
+        for (std::size_t count : {1, 3, 4, 5, 64, 67})
+            for (Into into : {Into::Add, Into::Set}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count) + " points, " + (into == Into::Add ? "add" : "set"));
+                Factors byDefault = before(count, into), byPass = byDefault;
+                first->RadiatorFieldKernel::pairFieldsTimesInMyCoords(*second, p.data(), q.data(), count, n, data(c.factor),
+                                                                      data(c.otherFactor), data(c.chain), into, byDefault.data());
+                first->pairFieldsTimesInMyCoords(*second, p.data(), q.data(), count, n, data(c.factor), data(c.otherFactor),
+                                                 data(c.chain), into, byPass.data());
+                int mismatches = 0;
+                for (std::size_t j = 0; j < byPass.size(); ++j)
+                    if (!sameBits(byPass[j], byDefault[j]) && ++mismatches <= 5)
+                        ADD_FAILURE() << "point " << j / n << ", frequency " << j % n << ": " << byPass[j] << " " << byDefault[j];
+                EXPECT_EQ(mismatches, 0);
+            }
+    // The box as a speaker's input: its values (a gain of 1) times the chain, by the operator.
+    const Factors *const chains[] = {&chainSpecial, nullptr};
+    for (const Factors *c : chains)
+        for (std::size_t count : {1, 5, 67})
+            for (Into into : {Into::Add, Into::Set}) {
+                SCOPED_TRACE(std::to_string(count) + " points, " + (into == Into::Add ? "add" : "set") + (c ? "" : ", no chain"));
+                Factors values(count * n), sum = before(count, into), expected = sum;
+                boxKernel->fieldsInMyCoords(points.data(), count, n, values.data());
+                for (std::size_t j = 0; j < values.size(); ++j) {
+                    const std::complex<double> term = c ? (*c)[j % n] * values[j] : values[j];
+                    expected[j] = into == Into::Add ? expected[j] + term : term;
+                }
+                if (into == Into::Add)
+                    boxKernel->addFieldsInMyCoords(points.data(), count, n, data(c), sum.data());
+                else
+                    boxKernel->setFieldsInMyCoords(points.data(), count, n, data(c), sum.data());
+                int mismatches = 0;
+                for (std::size_t j = 0; j < sum.size(); ++j)
+                    if (!sameBits(sum[j], expected[j]) && ++mismatches <= 5)
+                        ADD_FAILURE() << "point " << j / n << ", frequency " << j % n << ": " << sum[j] << " " << expected[j];
+                EXPECT_EQ(mismatches, 0);
+            }
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(CompositeRadiatorTest, CopyClonesSubRadiatorsAndResetsGains)
