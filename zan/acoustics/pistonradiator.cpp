@@ -68,43 +68,82 @@ constexpr int DirectivityTerms = 14, ShortDirectivityTerms = 10;
 constexpr double SmallArgumentEnd = 3.0;
 constexpr int KRow = 0, StepRow = 1, DirectivityRow = StepRow + StepTerms, SeriesRows = DirectivityRow + DirectivityTerms;
 
+// The directivity's power series is taken to this many terms before it is shortened; where it is, its
+// terms beyond lie below 1e-24.
+constexpr int LongDirectivityTerms = 16;
+
+// The shifted Chebyshev polynomials T*_m (u) = T_m(2 u - 1) for m < LongDirectivityTerms, lowest power
+// first: T*_(m+1) = 2 (2 u - 1) T*_m - T*_(m-1).
+using ChebyshevTable = std::array<std::array<long double, LongDirectivityTerms>, LongDirectivityTerms>;
+
+// With the reciprocals the series' recurrences take, so that the terms of a band cost no divisions.
+struct SeriesTables
+{
+    ChebyshevTable chebyshev{};
+    // 1 / T*_m's highest coefficient, 1 / m and 1 / (m (m + 1)).
+    std::array<long double, LongDirectivityTerms> highest{}, inverse{}, inverseProduct{};
+};
+
+const SeriesTables &seriesTables()
+{
+    static const SeriesTables tables = [] {
+        SeriesTables s;
+        ChebyshevTable &t = s.chebyshev;
+        t[0][0] = 1.0L;
+        t[1][0] = -1.0L;
+        t[1][1] = 2.0L;
+        for (int m = 1; m + 1 < LongDirectivityTerms; ++m)
+            for (int i = 0; i <= m + 1; ++i)
+                t[m + 1][i] = (i > 0 ? 4.0L * t[m][i - 1] : 0.0L) - 2.0L * t[m][i] - t[m - 1][i];
+        for (int m = 1; m < LongDirectivityTerms; ++m) {
+            s.highest[m] = 1.0L / t[m][m];
+            s.inverse[m] = 1.0L / m;
+            s.inverseProduct[m] = 1.0L / (static_cast<long double>(m) * (m + 1));
+        }
+        return s;
+    }();
+    return tables;
+}
+
 // A frequency's rows, the series' coefficients computed in long double.
 std::array<double, SeriesRows> seriesCoefficients(double k, double scale, double rateStep, double kRadius)
 {
+    static_assert(StepTerms <= LongDirectivityTerms, "the tables' reciprocals serve both series");
+    const SeriesTables &tables = seriesTables();
     std::array<double, SeriesRows> c{};
     c[KRow] = k;
     long double step = scale;
     for (int m = 0; m < StepTerms; ++m) {
         c[StepRow + m] = static_cast<double>(step);
-        step *= -static_cast<long double>(rateStep) / (m + 1);
+        if (m + 1 < StepTerms)
+            step *= -static_cast<long double>(rateStep) * tables.inverse[m + 1];
     }
     const long double w = static_cast<long double>(kRadius) * kRadius / 4;
-    // The power series far beyond its last term kept, then, where k a is below SmallArgumentEnd, economized
-    // on sin^2 theta in [0, 1] to ShortDirectivityTerms terms where that moves it by at most 1e-18 (the
+    // The power series beyond its last term kept, then, where k a is below SmallArgumentEnd, economized on
+    // sin^2 theta in [0, 1] to ShortDirectivityTerms terms where that moves it by at most 1e-18 (the
     // directivity there is 0.22 or more): each power above taken out through its shifted Chebyshev
-    // polynomial, which is at most 1 there.
-    constexpr int Terms = 30;
-    std::array<long double, Terms> a{};
+    // polynomial, which is at most 1 there, and the terms beyond the series' own (less than the next one
+    // twice over, as they fall by a factor of 10 or more from there).
+    std::array<long double, LongDirectivityTerms> a{};
     a[0] = 1.0L;
-    for (int m = 1; m < Terms; ++m)
-        a[m] = a[m - 1] * -w / (static_cast<long double>(m) * (m + 1));
-    std::array<long double, Terms> economized = a;
-    long double error = 0.0L;
-    // T*_m (u) = T_m(2 u - 1), lowest power first: T*_(m+1) = 2 (2 u - 1) T*_m - T*_(m-1).
-    std::array<std::array<long double, Terms>, Terms> chebyshev{};
-    chebyshev[0][0] = 1.0L;
-    chebyshev[1][0] = -1.0L;
-    chebyshev[1][1] = 2.0L;
-    for (int m = 1; m + 1 < Terms; ++m)
-        for (int i = 0; i <= m + 1; ++i)
-            chebyshev[m + 1][i] = (i > 0 ? 4.0L * chebyshev[m][i - 1] : 0.0L) - 2.0L * chebyshev[m][i] - chebyshev[m - 1][i];
-    for (int m = Terms - 1; m >= ShortDirectivityTerms; --m) {
-        const long double share = economized[m] / chebyshev[m][m];
-        error += std::fabs(share);
-        for (int i = 0; i <= m; ++i)
-            economized[i] -= share * chebyshev[m][i];
+    for (int m = 1; m < LongDirectivityTerms; ++m)
+        a[m] = a[m - 1] * -w * tables.inverseProduct[m];
+    const ChebyshevTable &chebyshev = tables.chebyshev;
+    constexpr long double Allowed = 1e-18L;
+    // The last power taken out moves it by at least this much.
+    bool shorter = kRadius >= 0.0 && kRadius < SmallArgumentEnd &&
+                   std::fabs(a[ShortDirectivityTerms] * tables.highest[ShortDirectivityTerms]) <= Allowed;
+    std::array<long double, LongDirectivityTerms> economized = a;
+    if (shorter) {
+        long double error = 2.0L * std::fabs(a[LongDirectivityTerms - 1] * w * tables.inverseProduct[LongDirectivityTerms - 1]);
+        for (int m = LongDirectivityTerms - 1; m >= ShortDirectivityTerms; --m) {
+            const long double share = economized[m] * tables.highest[m];
+            error += std::fabs(share);
+            for (int i = 0; i <= m; ++i)
+                economized[i] -= share * chebyshev[m][i];
+        }
+        shorter = error <= Allowed;
     }
-    const bool shorter = kRadius >= 0.0 && kRadius < SmallArgumentEnd && error <= 1e-18L;
     for (int m = 0; m < DirectivityTerms; ++m)
         c[DirectivityRow + m] = static_cast<double>(shorter ? (m < ShortDirectivityTerms ? economized[m] : 0.0L) : a[m]);
     return c;
