@@ -932,8 +932,9 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
         Geometry4 geometries[ChunkGroups], geometries2[ChunkGroups];
         chunkGeometries(t, p + i, groups, geometries, unchecked.data());
         chunkGeometries(t, q + i, groups, geometries2, unchecked.data() + n);
-        // Two groups at a time, both pistons' evaluations of both interleaved where both pistons take the
-        // series without checks.
+        // Two groups at a time over the frequencies; a group's two pistons' evaluations interleaved where
+        // both take the series without checks (four at a time made the pass's code too large to stay in
+        // the processor's caches beside the rest of the map's).
         for (std::size_t c = 0; c < groups; c += 2) {
             const std::size_t pairs = std::min<std::size_t>(2, groups - c);
             bool lanesKnown[2][2] = {};
@@ -941,13 +942,6 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
             for (std::size_t j = 0; j < n; ++j) {
                 const OneFrequency f(t, j);
                 const bool same = unchecked[j] == unchecked[n + j];
-                if (same && pairs == 2 && takesSeries(unchecked[j])) {
-                    Pack<4> re, im;
-                    seriesValues<4>(unchecked[j], f, all, re, im);
-                    out.points4(i, j, re.v[0], im.v[0], re.v[1], im.v[1]);
-                    out.points4(i + 4, j, re.v[2], im.v[2], re.v[3], im.v[3]);
-                    continue;
-                }
                 for (std::size_t h = 0; h < pairs; ++h) {
                     if (same && takesSeries(unchecked[j])) {
                         Pack<2> re, im;
