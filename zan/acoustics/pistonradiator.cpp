@@ -170,6 +170,8 @@ struct TermArrays
     // The series' coefficients: row m of every frequency at lanes + m * padded; frequency j's rows, each
     // value four times, at quads + 4 * SeriesRows * j.
     const double *seriesLanes, *seriesQuads;
+    // Per frequency, whether its directivity has the shorter series (its terms beyond are 0).
+    const unsigned char *shortDirectivity;
     double baseRate;
     std::size_t n, padded;
 };
@@ -178,7 +180,7 @@ template <typename Terms>
 TermArrays termArraysOf(const Terms &t)
 {
     return {t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), t.rateStep.data(),
-            t.seriesLanes.data(), t.seriesQuads.data(), t.dampingRate[0], t.omegas.size(), t.k.size()};
+            t.seriesLanes.data(), t.seriesQuads.data(), t.shortDirectivity.data(), t.dampingRate[0], t.omegas.size(), t.k.size()};
 }
 
 // c[0] + c[1] x + ... by Estrin's scheme, written out: pairs, then pairs of pairs, so that the chain of
@@ -826,10 +828,7 @@ CORVANA_AVX2 inline void chunkGeometries(const TermArrays &t, const Point *p, st
         const double stepBound = std::fabs(t.rateStep[j]) * farthest;
         const bool seriesOnly = t.kRadius[j] >= 0.0 && t.kRadius[j] < SmallArgumentEnd && farthest <= SeriesDistanceEnd;
         // The frequency's own choice of its directivity's series, whatever the chunk.
-        bool shortDirectivity = true;
-        for (int m = ShortDirectivityTerms; m < DirectivityTerms; ++m)
-            shortDirectivity = shortDirectivity && t.seriesLanes[static_cast<std::size_t>(DirectivityRow + m) * t.padded + j] == 0.0;
-        const unsigned char directivity = shortDirectivity ? ShortDirectivity : 0;
+        const unsigned char directivity = t.shortDirectivity[j] ? ShortDirectivity : 0;
         if (!finite || !takesUnchecked(t, j, farthest))
             unchecked[j] = LaneChecks;
         else if (seriesOnly && stepBound <= ShortStepEnd)
@@ -1118,6 +1117,8 @@ struct PistonRadiator::FrequencyTerms
     // The series' coefficients of every frequency (seriesCoefficients), row after row over the padded
     // frequencies, and frequency after frequency with each value four times.
     std::vector<double> seriesLanes, seriesQuads;
+    // Whether a frequency's directivity series has its terms beyond the shorter one's 0.
+    std::vector<unsigned char> shortDirectivity;
 
     bool matches(const std::vector<double> &list, const RadiatorEnvironment &env) const
     {
@@ -1134,7 +1135,7 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     if (cached && cached->matches(omegas, env))
         return cached;
     auto fresh = std::make_shared<FrequencyTerms>(
-        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}, {}, {}, {}});
+        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}, {}, {}, {}, {}});
     const std::size_t padded = (omegas.size() + 3) / 4 * 4;
     for (std::vector<double> *v : {&fresh->k, &fresh->dampingRate, &fresh->scale, &fresh->kRadius, &fresh->outOfRange, &fresh->rateStep})
         v->resize(padded, 0.0);
@@ -1150,6 +1151,7 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     }
     fresh->seriesLanes.resize(SeriesRows * padded, 0.0);
     fresh->seriesQuads.resize(4 * SeriesRows * padded, 0.0);
+    fresh->shortDirectivity.resize(padded, 0);
     for (std::size_t j = 0; j < omegas.size(); ++j) {
         const std::array<double, SeriesRows> c = seriesCoefficients(fresh->k[j], fresh->scale[j], fresh->rateStep[j], fresh->kRadius[j]);
         for (int m = 0; m < SeriesRows; ++m) {
@@ -1157,6 +1159,8 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
             std::fill_n(fresh->seriesQuads.begin() + static_cast<std::ptrdiff_t>(4 * (SeriesRows * j + static_cast<std::size_t>(m))), 4,
                         c[static_cast<std::size_t>(m)]);
         }
+        fresh->shortDirectivity[j] =
+            std::all_of(c.begin() + DirectivityRow + ShortDirectivityTerms, c.begin() + DirectivityRow + DirectivityTerms, [](double x) { return x == 0.0; });
     }
     std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>(fresh));
     return fresh;
