@@ -567,9 +567,9 @@ BENCHMARK(BM_VenueMap)
     ->UseRealTime();
 
 // The paired piston kernel alone, on one thread: an "RK 10" box's two pistons (with the box's own
-// response and the air's absorption) over the venue grid in each piston's coordinates, in passes of 64
-// points as the map's blocks give them, each value times a factor as the composite's filter multiplies
-// it. "ns_per_value" = time per point x box x frequency, the figure the map's cpu_ns_per_value holds
+// response and the air's absorption) over the venue grid in each piston's coordinates, in the passes the
+// map gives it (blocks of 64 points, split into passes of 256 values of a radiator: 28 points at 9
+// frequencies), each value times a factor as the composite's filter multiplies it. "ns_per_value" = time per point x box x frequency, the figure the map's cpu_ns_per_value holds
 // besides the sums above the kernel.
 void BM_PistonPairKernel(benchmark::State &state)
 {
@@ -601,15 +601,20 @@ void BM_PistonPairKernel(benchmark::State &state)
         factor.push_back(std::polar(0.8, 0.3 * j));
         otherFactor.push_back(std::polar(0.7, -0.2 * j));
     }
-    constexpr std::size_t Pass = 64;
+    constexpr std::size_t Block = 64;
     const std::size_t n = static_cast<std::size_t>(frequencies);
-    std::vector<std::complex<double>> sum(Pass * n);
+    const std::size_t pass = std::max<std::size_t>(1, 256 / n);
+    std::vector<std::complex<double>> sum(pass * n);
     for (auto _ : state) {
-        for (std::size_t i = 0; i < p.size(); i += Pass) {
-            const std::size_t count = std::min(Pass, p.size() - i);
-            std::fill(sum.begin(), sum.end(), std::complex<double>());
-            first->addPairFieldsInMyCoords(*second, p.data() + i, q.data() + i, count, n, factor.data(), otherFactor.data(), sum.data());
-            benchmark::DoNotOptimize(sum.data());
+        for (std::size_t block = 0; block < p.size(); block += Block) {
+            const std::size_t end = std::min(block + Block, p.size());
+            for (std::size_t i = block; i < end; i += pass) {
+                const std::size_t count = std::min(pass, end - i);
+                std::fill(sum.begin(), sum.end(), std::complex<double>());
+                first->addPairFieldsInMyCoords(*second, p.data() + i, q.data() + i, count, n, factor.data(), otherFactor.data(),
+                                               sum.data());
+                benchmark::DoNotOptimize(sum.data());
+            }
         }
     }
     const double values = static_cast<double>(state.iterations()) * static_cast<double>(p.size()) * frequencies;

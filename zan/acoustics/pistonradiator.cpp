@@ -68,43 +68,82 @@ constexpr int DirectivityTerms = 14, ShortDirectivityTerms = 10;
 constexpr double SmallArgumentEnd = 3.0;
 constexpr int KRow = 0, StepRow = 1, DirectivityRow = StepRow + StepTerms, SeriesRows = DirectivityRow + DirectivityTerms;
 
+// The directivity's power series is taken to this many terms before it is shortened; where it is, its
+// terms beyond lie below 1e-24.
+constexpr int LongDirectivityTerms = 16;
+
+// The shifted Chebyshev polynomials T*_m (u) = T_m(2 u - 1) for m < LongDirectivityTerms, lowest power
+// first: T*_(m+1) = 2 (2 u - 1) T*_m - T*_(m-1).
+using ChebyshevTable = std::array<std::array<long double, LongDirectivityTerms>, LongDirectivityTerms>;
+
+// With the reciprocals the series' recurrences take, so that the terms of a band cost no divisions.
+struct SeriesTables
+{
+    ChebyshevTable chebyshev{};
+    // 1 / T*_m's highest coefficient, 1 / m and 1 / (m (m + 1)).
+    std::array<long double, LongDirectivityTerms> highest{}, inverse{}, inverseProduct{};
+};
+
+const SeriesTables &seriesTables()
+{
+    static const SeriesTables tables = [] {
+        SeriesTables s;
+        ChebyshevTable &t = s.chebyshev;
+        t[0][0] = 1.0L;
+        t[1][0] = -1.0L;
+        t[1][1] = 2.0L;
+        for (int m = 1; m + 1 < LongDirectivityTerms; ++m)
+            for (int i = 0; i <= m + 1; ++i)
+                t[m + 1][i] = (i > 0 ? 4.0L * t[m][i - 1] : 0.0L) - 2.0L * t[m][i] - t[m - 1][i];
+        for (int m = 1; m < LongDirectivityTerms; ++m) {
+            s.highest[m] = 1.0L / t[m][m];
+            s.inverse[m] = 1.0L / m;
+            s.inverseProduct[m] = 1.0L / (static_cast<long double>(m) * (m + 1));
+        }
+        return s;
+    }();
+    return tables;
+}
+
 // A frequency's rows, the series' coefficients computed in long double.
 std::array<double, SeriesRows> seriesCoefficients(double k, double scale, double rateStep, double kRadius)
 {
+    static_assert(StepTerms <= LongDirectivityTerms, "the tables' reciprocals serve both series");
+    const SeriesTables &tables = seriesTables();
     std::array<double, SeriesRows> c{};
     c[KRow] = k;
     long double step = scale;
     for (int m = 0; m < StepTerms; ++m) {
         c[StepRow + m] = static_cast<double>(step);
-        step *= -static_cast<long double>(rateStep) / (m + 1);
+        if (m + 1 < StepTerms)
+            step *= -static_cast<long double>(rateStep) * tables.inverse[m + 1];
     }
     const long double w = static_cast<long double>(kRadius) * kRadius / 4;
-    // The power series far beyond its last term kept, then, where k a is below SmallArgumentEnd, economized
-    // on sin^2 theta in [0, 1] to ShortDirectivityTerms terms where that moves it by at most 1e-18 (the
+    // The power series beyond its last term kept, then, where k a is below SmallArgumentEnd, economized on
+    // sin^2 theta in [0, 1] to ShortDirectivityTerms terms where that moves it by at most 1e-18 (the
     // directivity there is 0.22 or more): each power above taken out through its shifted Chebyshev
-    // polynomial, which is at most 1 there.
-    constexpr int Terms = 30;
-    std::array<long double, Terms> a{};
+    // polynomial, which is at most 1 there, and the terms beyond the series' own (less than the next one
+    // twice over, as they fall by a factor of 10 or more from there).
+    std::array<long double, LongDirectivityTerms> a{};
     a[0] = 1.0L;
-    for (int m = 1; m < Terms; ++m)
-        a[m] = a[m - 1] * -w / (static_cast<long double>(m) * (m + 1));
-    std::array<long double, Terms> economized = a;
-    long double error = 0.0L;
-    // T*_m (u) = T_m(2 u - 1), lowest power first: T*_(m+1) = 2 (2 u - 1) T*_m - T*_(m-1).
-    std::array<std::array<long double, Terms>, Terms> chebyshev{};
-    chebyshev[0][0] = 1.0L;
-    chebyshev[1][0] = -1.0L;
-    chebyshev[1][1] = 2.0L;
-    for (int m = 1; m + 1 < Terms; ++m)
-        for (int i = 0; i <= m + 1; ++i)
-            chebyshev[m + 1][i] = (i > 0 ? 4.0L * chebyshev[m][i - 1] : 0.0L) - 2.0L * chebyshev[m][i] - chebyshev[m - 1][i];
-    for (int m = Terms - 1; m >= ShortDirectivityTerms; --m) {
-        const long double share = economized[m] / chebyshev[m][m];
-        error += std::fabs(share);
-        for (int i = 0; i <= m; ++i)
-            economized[i] -= share * chebyshev[m][i];
+    for (int m = 1; m < LongDirectivityTerms; ++m)
+        a[m] = a[m - 1] * -w * tables.inverseProduct[m];
+    const ChebyshevTable &chebyshev = tables.chebyshev;
+    constexpr long double Allowed = 1e-18L;
+    // The last power taken out moves it by at least this much.
+    bool shorter = kRadius >= 0.0 && kRadius < SmallArgumentEnd &&
+                   std::fabs(a[ShortDirectivityTerms] * tables.highest[ShortDirectivityTerms]) <= Allowed;
+    std::array<long double, LongDirectivityTerms> economized = a;
+    if (shorter) {
+        long double error = 2.0L * std::fabs(a[LongDirectivityTerms - 1] * w * tables.inverseProduct[LongDirectivityTerms - 1]);
+        for (int m = LongDirectivityTerms - 1; m >= ShortDirectivityTerms; --m) {
+            const long double share = economized[m] * tables.highest[m];
+            error += std::fabs(share);
+            for (int i = 0; i <= m; ++i)
+                economized[i] -= share * chebyshev[m][i];
+        }
+        shorter = error <= Allowed;
     }
-    const bool shorter = kRadius >= 0.0 && kRadius < SmallArgumentEnd && error <= 1e-18L;
     for (int m = 0; m < DirectivityTerms; ++m)
         c[DirectivityRow + m] = static_cast<double>(shorter ? (m < ShortDirectivityTerms ? economized[m] : 0.0L) : a[m]);
     return c;
@@ -131,6 +170,8 @@ struct TermArrays
     // The series' coefficients: row m of every frequency at lanes + m * padded; frequency j's rows, each
     // value four times, at quads + 4 * SeriesRows * j.
     const double *seriesLanes, *seriesQuads;
+    // Per frequency, whether its directivity has the shorter series (its terms beyond are 0).
+    const unsigned char *shortDirectivity;
     double baseRate;
     std::size_t n, padded;
 };
@@ -139,7 +180,7 @@ template <typename Terms>
 TermArrays termArraysOf(const Terms &t)
 {
     return {t.k.data(), t.dampingRate.data(), t.scale.data(), t.kRadius.data(), t.outOfRange.data(), t.rateStep.data(),
-            t.seriesLanes.data(), t.seriesQuads.data(), t.dampingRate[0], t.omegas.size(), t.k.size()};
+            t.seriesLanes.data(), t.seriesQuads.data(), t.shortDirectivity.data(), t.dampingRate[0], t.omegas.size(), t.k.size()};
 }
 
 // c[0] + c[1] x + ... by Estrin's scheme, written out: pairs, then pairs of pairs, so that the chain of
@@ -811,10 +852,7 @@ CORVANA_AVX2 inline void chunkGeometries(const TermArrays &t, const Point *p, st
         const double stepBound = std::fabs(t.rateStep[j]) * farthest;
         const bool seriesOnly = t.kRadius[j] >= 0.0 && t.kRadius[j] < SmallArgumentEnd && farthest <= SeriesDistanceEnd;
         // The frequency's own choice of its directivity's series, whatever the chunk.
-        bool shortDirectivity = true;
-        for (int m = ShortDirectivityTerms; m < DirectivityTerms; ++m)
-            shortDirectivity = shortDirectivity && t.seriesLanes[static_cast<std::size_t>(DirectivityRow + m) * t.padded + j] == 0.0;
-        const unsigned char directivity = shortDirectivity ? ShortDirectivity : 0;
+        const unsigned char directivity = t.shortDirectivity[j] ? ShortDirectivity : 0;
         if (!finite || !takesUnchecked(t, j, farthest))
             unchecked[j] = LaneChecks;
         else if (seriesOnly && stepBound <= ShortStepEnd)
@@ -917,8 +955,9 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
         Geometry4 geometries[ChunkGroups], geometries2[ChunkGroups];
         chunkGeometries(t, p + i, groups, geometries, unchecked.data());
         chunkGeometries(t, q + i, groups, geometries2, unchecked.data() + n);
-        // Two groups at a time, both pistons' evaluations of both interleaved where both pistons take the
-        // series without checks.
+        // Two groups at a time over the frequencies; a group's two pistons' evaluations interleaved where
+        // both take the series without checks (four at a time made the pass's code too large to stay in
+        // the processor's caches beside the rest of the map's).
         for (std::size_t c = 0; c < groups; c += 2) {
             const std::size_t pairs = std::min<std::size_t>(2, groups - c);
             bool lanesKnown[2][2] = {};
@@ -926,13 +965,6 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
             for (std::size_t j = 0; j < n; ++j) {
                 const OneFrequency f(t, j);
                 const bool same = unchecked[j] == unchecked[n + j];
-                if (same && pairs == 2 && takesSeries(unchecked[j])) {
-                    Pack<4> re, im;
-                    seriesValues<4>(unchecked[j], f, all, re, im);
-                    out.points4(i, j, re.v[0], im.v[0], re.v[1], im.v[1]);
-                    out.points4(i + 4, j, re.v[2], im.v[2], re.v[3], im.v[3]);
-                    continue;
-                }
                 for (std::size_t h = 0; h < pairs; ++h) {
                     if (same && takesSeries(unchecked[j])) {
                         Pack<2> re, im;
@@ -1109,6 +1141,8 @@ struct PistonRadiator::FrequencyTerms
     // The series' coefficients of every frequency (seriesCoefficients), row after row over the padded
     // frequencies, and frequency after frequency with each value four times.
     std::vector<double> seriesLanes, seriesQuads;
+    // Whether a frequency's directivity series has its terms beyond the shorter one's 0.
+    std::vector<unsigned char> shortDirectivity;
 
     bool matches(const std::vector<double> &list, const RadiatorEnvironment &env) const
     {
@@ -1125,7 +1159,7 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     if (cached && cached->matches(omegas, env))
         return cached;
     auto fresh = std::make_shared<FrequencyTerms>(
-        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}, {}, {}, {}});
+        FrequencyTerms{omegas, env.temperature(), env.humidity(), env.airAbsorption(), {}, {}, {}, {}, {}, {}, {}, {}, {}});
     const std::size_t padded = (omegas.size() + 3) / 4 * 4;
     for (std::vector<double> *v : {&fresh->k, &fresh->dampingRate, &fresh->scale, &fresh->kRadius, &fresh->outOfRange, &fresh->rateStep})
         v->resize(padded, 0.0);
@@ -1141,6 +1175,7 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
     }
     fresh->seriesLanes.resize(SeriesRows * padded, 0.0);
     fresh->seriesQuads.resize(4 * SeriesRows * padded, 0.0);
+    fresh->shortDirectivity.resize(padded, 0);
     for (std::size_t j = 0; j < omegas.size(); ++j) {
         const std::array<double, SeriesRows> c = seriesCoefficients(fresh->k[j], fresh->scale[j], fresh->rateStep[j], fresh->kRadius[j]);
         for (int m = 0; m < SeriesRows; ++m) {
@@ -1148,6 +1183,8 @@ PistonRadiator::frequencyTerms(const std::vector<double> &omegas) const
             std::fill_n(fresh->seriesQuads.begin() + static_cast<std::ptrdiff_t>(4 * (SeriesRows * j + static_cast<std::size_t>(m))), 4,
                         c[static_cast<std::size_t>(m)]);
         }
+        fresh->shortDirectivity[j] =
+            std::all_of(c.begin() + DirectivityRow + ShortDirectivityTerms, c.begin() + DirectivityRow + DirectivityTerms, [](double x) { return x == 0.0; });
     }
     std::atomic_store(&m_frequencyTerms, std::shared_ptr<const FrequencyTerms>(fresh));
     return fresh;
