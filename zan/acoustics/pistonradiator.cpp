@@ -758,13 +758,14 @@ struct AddPairValues
 };
 
 // A pair's values summed as a block of values holds them (the first's product added to a zero, then the
-// second's), and that sum times the chain's factor added to (Add) or written into the chain's sum: what a
+// second's), and that sum times the chain's factor added to (add) or written into the chain's sum: what a
 // composite of one pair does with its block and its input's chain, without the block. The factors' sums
-// are not used.
-template <bool Add>
+// are not used. Whether it adds is asked per group rather than made a second pass, which the processor's
+// caches would then hold beside the first.
 struct PairTimesValues
 {
     AddValues first, second, chain;
+    bool add;
 
     CORVANA_AVX2_INLINE void points4(std::size_t i, std::size_t j, __m256d re, __m256d im, __m256d re2, __m256d im2) const
     {
@@ -772,7 +773,7 @@ struct PairTimesValues
         second.weighted4(j, re2, im2);
         const __m256d zero = _mm256_setzero_pd();
         __m256d wRe = _mm256_add_pd(_mm256_add_pd(zero, re), re2), wIm = _mm256_add_pd(_mm256_add_pd(zero, im), im2);
-        if constexpr (Add) {
+        if (add) {
             chain.points4(i, j, wRe, wIm);
         } else {
             chain.weighted4(j, wRe, wIm);
@@ -1340,9 +1341,8 @@ public:
                 times{reinterpret_cast<double *>(sum), nOmegas, chain};
             const auto slow = [&](std::size_t j, const PassGeometry &g) { return m_piston.valueAt(t, j, g); };
             const auto slow2 = [&](std::size_t j, const PassGeometry &g) { return second.valueAt(t, j, g); };
-            done = into == Into::Add
-                       ? pistonPairFieldsAvx2(termArraysOf(t), p, q, nPoints, PairTimesValues<true>{first, next, times}, slow, slow2)
-                       : pistonPairFieldsAvx2(termArraysOf(t), p, q, nPoints, PairTimesValues<false>{first, next, times}, slow, slow2);
+            done = pistonPairFieldsAvx2(termArraysOf(t), p, q, nPoints, PairTimesValues{first, next, times, into == Into::Add},
+                                        slow, slow2);
         }
 #endif
         // The points the pass leaves (all of them without AVX2) through a block.
