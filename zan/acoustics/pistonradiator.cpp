@@ -17,6 +17,7 @@
 #include <iterator>
 #include <iostream>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include <QtGlobal>
@@ -105,25 +106,16 @@ const SeriesTables &seriesTables()
     return tables;
 }
 
-// A frequency's rows, the series' coefficients computed in long double.
-std::array<double, SeriesRows> seriesCoefficients(double k, double scale, double rateStep, double kRadius)
+// The directivity's rows of a frequency, which depend on k a alone: the power series beyond its last term
+// kept, then, where k a is below SmallArgumentEnd, economized on sin^2 theta in [0, 1] to
+// ShortDirectivityTerms terms where that moves it by at most 1e-18 (the directivity there is 0.22 or
+// more): each power above taken out through its shifted Chebyshev polynomial, which is at most 1 there,
+// and the terms beyond the series' own (less than the next one twice over, as they fall by a factor of 10
+// or more from there). Computed in long double.
+std::array<double, DirectivityTerms> directivityRows(double kRadius)
 {
-    static_assert(StepTerms <= LongDirectivityTerms, "the tables' reciprocals serve both series");
     const SeriesTables &tables = seriesTables();
-    std::array<double, SeriesRows> c{};
-    c[KRow] = k;
-    long double step = scale;
-    for (int m = 0; m < StepTerms; ++m) {
-        c[StepRow + m] = static_cast<double>(step);
-        if (m + 1 < StepTerms)
-            step *= -static_cast<long double>(rateStep) * tables.inverse[m + 1];
-    }
     const long double w = static_cast<long double>(kRadius) * kRadius / 4;
-    // The power series beyond its last term kept, then, where k a is below SmallArgumentEnd, economized on
-    // sin^2 theta in [0, 1] to ShortDirectivityTerms terms where that moves it by at most 1e-18 (the
-    // directivity there is 0.22 or more): each power above taken out through its shifted Chebyshev
-    // polynomial, which is at most 1 there, and the terms beyond the series' own (less than the next one
-    // twice over, as they fall by a factor of 10 or more from there).
     std::array<long double, LongDirectivityTerms> a{};
     a[0] = 1.0L;
     for (int m = 1; m < LongDirectivityTerms; ++m)
@@ -144,8 +136,43 @@ std::array<double, SeriesRows> seriesCoefficients(double k, double scale, double
         }
         shorter = error <= Allowed;
     }
+    std::array<double, DirectivityTerms> rows{};
     for (int m = 0; m < DirectivityTerms; ++m)
-        c[DirectivityRow + m] = static_cast<double>(shorter ? (m < ShortDirectivityTerms ? economized[m] : 0.0L) : a[m]);
+        rows[m] = static_cast<double>(shorter ? (m < ShortDirectivityTerms ? economized[m] : 0.0L) : a[m]);
+    return rows;
+}
+
+// directivityRows, kept per thread by the bits of k a: the pistons of a system are mostly of a few sizes
+// and a band's cache asks every one of them for the same frequencies, so most are computed once.
+const std::array<double, DirectivityTerms> &knownDirectivityRows(double kRadius)
+{
+    thread_local std::unordered_map<std::uint64_t, std::array<double, DirectivityTerms>> known;
+    std::uint64_t key;
+    std::memcpy(&key, &kRadius, sizeof key);
+    const auto found = known.find(key);
+    if (found != known.end())
+        return found->second;
+    // A bound on what a long session of bands and sizes can leave behind.
+    if (known.size() >= 4096)
+        known.clear();
+    return known.emplace(key, directivityRows(kRadius)).first->second;
+}
+
+// A frequency's rows, the series' coefficients computed in long double.
+std::array<double, SeriesRows> seriesCoefficients(double k, double scale, double rateStep, double kRadius)
+{
+    static_assert(StepTerms <= LongDirectivityTerms, "the tables' reciprocals serve both series");
+    const SeriesTables &tables = seriesTables();
+    std::array<double, SeriesRows> c{};
+    c[KRow] = k;
+    long double step = scale;
+    for (int m = 0; m < StepTerms; ++m) {
+        c[StepRow + m] = static_cast<double>(step);
+        if (m + 1 < StepTerms)
+            step *= -static_cast<long double>(rateStep) * tables.inverse[m + 1];
+    }
+    const std::array<double, DirectivityTerms> &directivity = knownDirectivityRows(kRadius);
+    std::copy(directivity.begin(), directivity.end(), c.begin() + DirectivityRow);
     return c;
 }
 
