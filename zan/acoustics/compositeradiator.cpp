@@ -130,13 +130,13 @@ public:
     void addFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
                              std::complex<double> *sum) const override
     {
-        timesFactor(p, nPoints, nOmegas, factor, sum, true);
+        timesFactor(p, nPoints, nOmegas, factor, sum, Into::Add);
     }
 
     void setFieldsInMyCoords(const Point *p, std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
                              std::complex<double> *out) const override
     {
-        timesFactor(p, nPoints, nOmegas, factor, out, false);
+        timesFactor(p, nPoints, nOmegas, factor, out, Into::Set);
     }
 
 private:
@@ -172,8 +172,9 @@ private:
     // factor times the composite's values, added to or written into out. The gain joins the products'
     // pass; a gain of 1 leaves every value as it is, so that pass has none.
     void timesFactor(const Point *p, std::size_t nPoints, std::size_t nOmegas, const std::complex<double> *factor,
-                     std::complex<double> *out, bool add) const
+                     std::complex<double> *out, Into into) const
     {
+        const bool add = into == Into::Add;
         Q_ASSERT(nOmegas == m_nOmegas);
         const Depth depth;
         Scratch &scratch = depth.scratch();
@@ -183,7 +184,7 @@ private:
             placeForPair(p, nPoints, scratch);
             m_parts[0].kernel->pairFieldsTimesInMyCoords(*m_parts[1].kernel, scratch.points.data(), scratch.pairedPoints.data(),
                                                          nPoints, m_nOmegas, filterOf(m_parts[0]), filterOf(m_parts[1]),
-                                                         factor, add ? Into::Add : Into::Set, out);
+                                                         factor, into, out);
             return;
         }
         if (scratch.values.size() < nPoints * nOmegas)
