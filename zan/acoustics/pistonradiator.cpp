@@ -294,58 +294,43 @@ CORVANA_AVX2_INLINE Pack<P> mul(const Pack<P> &a, const Pack<P> &b) { return eac
 template <int P>
 CORVANA_AVX2_INLINE Pack<P> sub(const Pack<P> &a, const Pack<P> &b) { return each<P>(Sub(), a, b); }
 
-// c[0] + c[1] x + ... by Estrin's scheme, written out: pairs, then pairs of pairs, so that the chain of
-// dependent operations grows with log2 of the degree, not with the degree.
-template <int P>
-CORVANA_AVX2_INLINE Pack<P> pair(const double *c, const Pack<P> &x)
-{
-    return fmadd(splat<P>(c[1]), x, splat<P>(c[0]));
-}
-
-// Degree 6, with x^2 and x^4 given.
-template <int P>
-CORVANA_AVX2_INLINE Pack<P> estrin7(const double *c, const Pack<P> &x, const Pack<P> &x2, const Pack<P> &x4)
-{
-    const Pack<P> r0 = fmadd(pair(c + 2, x), x2, pair(c, x));
-    const Pack<P> r1 = fmadd(splat<P>(c[6]), x2, pair(c + 4, x));
-    return fmadd(r1, x4, r0);
-}
-
-// Degree 8, with x^2, x^4 and x^8 given.
-template <int P>
-CORVANA_AVX2_INLINE Pack<P> estrin9(const double *c, const Pack<P> &x, const Pack<P> &x2, const Pack<P> &x4, const Pack<P> &x8)
-{
-    const Pack<P> r0 = fmadd(pair(c + 2, x), x2, pair(c, x));
-    const Pack<P> r1 = fmadd(pair(c + 6, x), x2, pair(c + 4, x));
-    return fmadd(splat<P>(c[8]), x8, fmadd(r1, x4, r0));
-}
-
 // cos and sin for |theta| < 1e6, four at a time in each vector: unitPhasorKernel's reduction and series in
-// fused operations.
+// fused operations, the series by Horner's rule: the pass interleaves up to four vectors, which then give it
+// the parallel work, and Estrin's scheme would only add the powers' products and the registers to hold
+// them.
 template <int P>
 CORVANA_AVX2_INLINE void unitPhasor(const Pack<P> &theta, Pack<P> &cosTheta, Pack<P> &sinTheta)
 {
     const Pack<P> shift = splat<P>(FieldMathDetail::RoundingShift);
     const Pack<P> shifted = fmadd(theta, splat<P>(0.63661977236758134308), shift);
     const Pack<P> n = sub(shifted, shift);
-    Pack<P> y = fnmadd(n, splat<P>(0x1.921fb544p0), theta);
-    y = fnmadd(n, splat<P>(0x1.0b4611a8p-34), y);
-    y = fnmadd(n, splat<P>(-2.508278806334166e-20), y);
+    // pi/2 in two parts: each step's product is exact inside its fused operation, so the first step's
+    // difference is the correctly rounded theta - n c1, and the parts' remainder (1.5e-33) times |n| < 2^20
+    // lies below 2e-27.
+    Pack<P> y = fnmadd(n, splat<P>(0x1.921fb54442d18p0), theta);
+    y = fnmadd(n, splat<P>(0x1.1a62633145c07p-54), y);
     const Pack<P> z = mul(y, y);
-    const Pack<P> z2 = mul(z, z), z4 = mul(z2, z2), z8 = mul(z4, z4);
     // sin y = y + y z S(z), cos y = C(z).
     static constexpr double sinSeries[] = {-1.0 / 6,        1.0 / 120,          -1.0 / 5040,           1.0 / 362880,
                                            -1.0 / 39916800, 1.0 / 6227020800.0, -1.0 / 1307674368000.0};
     static constexpr double cosSeries[] = {1.0,          -1.0 / 2,           1.0 / 24,           -1.0 / 720,
                                            1.0 / 40320,  -1.0 / 3628800,     1.0 / 479001600.0, -1.0 / 87178291200.0,
                                            1.0 / 20922789888000.0};
-    const Pack<P> s = fmadd(mul(y, z), estrin7(sinSeries, z, z2, z4), y);
-    const Pack<P> c = estrin9(cosSeries, z, z2, z4, z8);
+    Pack<P> sp = fmadd(splat<P>(sinSeries[6]), z, splat<P>(sinSeries[5]));
+    Pack<P> c = fmadd(splat<P>(cosSeries[8]), z, splat<P>(cosSeries[7]));
+    for (int k = 4; k >= 0; --k) {
+        sp = fmadd(sp, z, splat<P>(sinSeries[k]));
+        c = fmadd(c, z, splat<P>(cosSeries[k + 2]));
+    }
+    c = fmadd(c, z, splat<P>(cosSeries[1]));
+    c = fmadd(c, z, splat<P>(cosSeries[0]));
+    const Pack<P> s = fmadd(mul(y, z), sp, y);
     // The quadrant from the low bits of the shifted sum: odd ones swap sine and cosine, and the signs follow.
     const __m256i one = _mm256_set1_epi64x(1), two = _mm256_set1_epi64x(2);
     for (int p = 0; p < P; ++p) {
         const __m256i q = _mm256_castpd_si256(shifted.v[p]);
-        const __m256d odd = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(q, one), one));
+        // The blends take the sign bit alone.
+        const __m256d odd = _mm256_castsi256_pd(_mm256_slli_epi64(q, 63));
         const __m256d sinPart = _mm256_blendv_pd(s.v[p], c.v[p], odd), cosPart = _mm256_blendv_pd(c.v[p], s.v[p], odd);
         sinTheta.v[p] = _mm256_xor_pd(sinPart, _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, two), 62)));
         cosTheta.v[p] =
@@ -983,9 +968,10 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
         Geometry4 geometries[ChunkGroups], geometries2[ChunkGroups];
         chunkGeometries(t, p + i, groups, geometries, unchecked.data());
         chunkGeometries(t, q + i, groups, geometries2, unchecked.data() + n);
-        // Two groups at a time over the frequencies; a group's two pistons' evaluations interleaved where
-        // both take the series without checks (four at a time made the pass's code too large to stay in
-        // the processor's caches beside the rest of the map's).
+        // Two groups at a time over the frequencies, the four evaluations of both groups' two pistons
+        // interleaved where all take the series without checks (the one case a map's chunks mostly are,
+        // so the other cases keep a group's two at a time and the pass's code stays small), the values
+        // handed on group after group as before.
         for (std::size_t c = 0; c < groups; c += 2) {
             const std::size_t pairs = std::min<std::size_t>(2, groups - c);
             bool lanesKnown[2][2] = {};
@@ -993,6 +979,13 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
             for (std::size_t j = 0; j < n; ++j) {
                 const OneFrequency f(t, j);
                 const bool same = unchecked[j] == unchecked[n + j];
+                if (pairs == 2 && same && takesSeries(unchecked[j])) {
+                    Pack<4> re, im;
+                    seriesValues<4>(unchecked[j], f, all, re, im);
+                    out.points4(i, j, re.v[0], im.v[0], re.v[1], im.v[1]);
+                    out.points4(i + 4, j, re.v[2], im.v[2], re.v[3], im.v[3]);
+                    continue;
+                }
                 for (std::size_t h = 0; h < pairs; ++h) {
                     if (same && takesSeries(unchecked[j])) {
                         Pack<2> re, im;

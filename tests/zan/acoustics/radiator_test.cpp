@@ -402,24 +402,31 @@ TEST(PistonRadiatorTest, EachValueIsItsPointsOwnInWhicheverChunkAndLane)
             omegas.push_back(2.0 * Pi * f);
         const auto kernel = piston->fieldKernel(omegas);
         const std::size_t n = omegas.size();
-        std::vector<std::complex<double>> factor;
-        for (std::size_t k = 0; k < n; ++k)
+        std::vector<std::complex<double>> factor, otherFactor;
+        for (std::size_t k = 0; k < n; ++k) {
             factor.push_back(std::polar(0.9, 0.4 * double(k)));
+            otherFactor.push_back(std::polar(0.7, -0.3 * double(k)));
+        }
         for (const std::vector<Zan::Point> *points : {&sorted, &mixed}) {
             SCOPED_TRACE(points == &sorted ? "sorted" : "mixed");
+            // The pair's second piston sees each point a little aside, so that its values differ from the first's.
+            std::vector<Zan::Point> aside;
+            for (const Zan::Point &x : *points)
+                aside.push_back({x.x, x.y + 0.1, x.z - 0.05});
             std::vector<std::complex<double>> pass(points->size() * n), added(points->size() * n), paired(points->size() * n);
             kernel->fieldsInMyCoords(points->data(), points->size(), n, pass.data());
             kernel->addFieldsInMyCoords(points->data(), points->size(), n, factor.data(), added.data());
             ASSERT_TRUE(kernel->sharesPassesWith(*kernel));
-            kernel->addPairFieldsInMyCoords(*kernel, points->data(), points->data(), points->size(), n, factor.data(), factor.data(),
+            kernel->addPairFieldsInMyCoords(*kernel, points->data(), aside.data(), points->size(), n, factor.data(), otherFactor.data(),
                                             paired.data());
             int mismatches = 0;
             for (std::size_t i = 0; i < points->size(); ++i) {
                 const Field own = piston->fieldVectorInMyCoords(omegas, (*points)[i]);
+                const Field other = piston->fieldVectorInMyCoords(omegas, aside[i]);
                 for (std::size_t k = 0; k < n; ++k) {
                     const std::complex<double> term = factor[k] * own[k];
                     const bool same = sameBits(pass[i * n + k], own[k]) && sameBits(added[i * n + k], std::complex<double>() + term) &&
-                                      sameBits(paired[i * n + k], std::complex<double>() + term + term);
+                                      sameBits(paired[i * n + k], std::complex<double>() + term + otherFactor[k] * other[k]);
                     if (!same && ++mismatches <= 5)
                         ADD_FAILURE() << "point " << i << " at " << std::hypot((*points)[i].x, (*points)[i].y, (*points)[i].z)
                                       << " m, frequency " << k << ": " << pass[i * n + k] << " " << own[k];
@@ -629,16 +636,21 @@ TEST(PistonRadiatorTest, PairTimesAChainGivesTheBitsOfItsBlock)
         return sum;
     };
     const auto data = [](const Factors *f) { return f ? f->data() : nullptr; };
+    // Runs of points from the first, with the special ones, and past them (2.6 to 98 m ahead), where every
+    // chunk takes the series and groups go through the pass two at a time.
+    const std::pair<std::size_t, std::size_t> runs[] = {{0, 1}, {0, 3}, {0, 4}, {0, 5}, {0, 64}, {0, 67}, {6, 59}};
     testing::internal::CaptureStderr();
     for (const Case &c : cases)
-        for (std::size_t count : {1, 3, 4, 5, 64, 67})
+        for (const auto &[from, count] : runs)
             for (Into into : {Into::Add, Into::Set}) {
-                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count) + " points, " + (into == Into::Add ? "add" : "set"));
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count) + " points from " + std::to_string(from) + ", " +
+                             (into == Into::Add ? "add" : "set"));
                 Factors byDefault = before(count, into), byPass = byDefault;
-                first->RadiatorFieldKernel::pairFieldsTimesInMyCoords(*second, p.data(), q.data(), count, n, data(c.factor),
-                                                                      data(c.otherFactor), data(c.chain), into, byDefault.data());
-                first->pairFieldsTimesInMyCoords(*second, p.data(), q.data(), count, n, data(c.factor), data(c.otherFactor),
-                                                 data(c.chain), into, byPass.data());
+                first->RadiatorFieldKernel::pairFieldsTimesInMyCoords(*second, p.data() + from, q.data() + from, count, n,
+                                                                      data(c.factor), data(c.otherFactor), data(c.chain), into,
+                                                                      byDefault.data());
+                first->pairFieldsTimesInMyCoords(*second, p.data() + from, q.data() + from, count, n, data(c.factor),
+                                                 data(c.otherFactor), data(c.chain), into, byPass.data());
                 int mismatches = 0;
                 for (std::size_t j = 0; j < byPass.size(); ++j)
                     if (!sameBits(byPass[j], byDefault[j]) && ++mismatches <= 5)
