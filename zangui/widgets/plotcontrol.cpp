@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 
+#include <algorithm>
+
 namespace ZanGui {
 
 namespace {
@@ -40,7 +42,7 @@ void PlotControl::place()
         move(MarginPx, MarginPx);
         break;
     case TopRight:
-        move(right, MarginPx);
+        move(right, freeTop(right));
         break;
     case BottomRight:
         move(right, parent->height() - height() - MarginPx);
@@ -48,15 +50,42 @@ void PlotControl::place()
     }
 }
 
+int PlotControl::freeTop(int left) const
+{
+    // Below a top-left control that reaches this far (the top view's strip on a narrow canvas), which the
+    // control would otherwise cover, buttons and all.
+    const QWidget *parent = parentWidget();
+    int top = MarginPx;
+    for (const PlotControl *other : parent->findChildren<const PlotControl *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other != this && other->m_position == TopLeft && other->isVisibleTo(parent) && other->geometry().right() + MarginPx >= left)
+            top = std::max(top, other->geometry().bottom() + 1 + MarginPx);
+    }
+    return top;
+}
+
 void PlotControl::fitCanvas(int) {}
+
+void PlotControl::showEvent(QShowEvent *event)
+{
+    // A control shown now and then (a progress indicator) finds the corner as the others left it.
+    if (m_position != TopLeft)
+        place();
+    QWidget::showEvent(event);
+}
 
 bool PlotControl::eventFilter(QObject *watched, QEvent *event)
 {
     QWidget *canvas = parentWidget();
     if (watched == canvas) {
         const QEvent::Type type = event->type();
-        if (type == QEvent::Resize || type == QEvent::Show)
+        if (type == QEvent::Resize || type == QEvent::Show) {
             fitCanvas(canvas->contentsRect().width() - 2 * x());
+            // The other corners' controls by the rows this one now takes, whichever saw the event first.
+            if (m_position == TopLeft)
+                for (PlotControl *other : canvas->findChildren<PlotControl *>(QString(), Qt::FindDirectChildrenOnly))
+                    if (other->m_position == TopRight)
+                        other->place();
+        }
         if (m_position != TopLeft && (type == QEvent::Resize || type == QEvent::ShowToParent))
             place();
     }

@@ -27,10 +27,14 @@ protected:
     virtual void fitCanvas(int roomPx);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
+    // The highest y at which a control at x = left stays clear of the top-left controls beside it.
+    int freeTop(int left) const;
+
     QGraphicsOpacityEffect *m_opacity;
     Position m_position;
 };

@@ -2,6 +2,8 @@
 
 #include "app/system/views/topviewplotcontrol.h"
 
+#include "app/system/kit/mappingprogressindicator.h"
+
 #include "qel/simulation/simulation.h"
 #include "zan/futures/futurehelpers.h"
 
@@ -184,4 +186,35 @@ TEST_F(PlotControlTest, TheStripLiesWholeOnCanvasesOfEveryWidth)
             twoRows = control->width() + 2 * control->x();
     }
     EXPECT_LT(twoRows, oneRow);
+}
+
+// The map's progress indicator in the top right corner, shown while a map is computed, stays clear of the
+// strip: at its corner where the strip leaves room, below it where the strip's row reaches that far (a
+// narrow canvas beside the colour scale), and so whichever of the two saw the canvas's resize first.
+TEST_F(PlotControlTest, TheProgressIndicatorLeavesTheStripItsButtons)
+{
+    auto *progress = new MappingProgressIndicator(&canvas);
+    canvas.resize(4000, 400);
+    QCoreApplication::processEvents();
+    const int oneRow = control->width() + 2 * control->x();
+    struct Case
+    {
+        int canvasWidth;
+        bool belowStrip;
+    };
+    for (const Case &c : {Case{oneRow + progress->width() + 20, false}, Case{oneRow + progress->width() - 20, true},
+                          Case{oneRow - 1, true}, Case{400, true}}) {
+        SCOPED_TRACE(c.canvasWidth);
+        progress->hide();
+        canvas.resize(c.canvasWidth, 400);
+        QCoreApplication::processEvents();
+        progress->show();
+        EXPECT_FALSE(progress->geometry().intersects(control->geometry()));
+        EXPECT_EQ(progress->y() > control->geometry().bottom(), c.belowStrip);
+        EXPECT_EQ(progress->geometry().right(), canvas.width() - 1 - 5);
+        // Resized while shown: placed again beside the strip's new rows.
+        canvas.resize(c.canvasWidth + 1, 400);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(progress->geometry().intersects(control->geometry()));
+    }
 }
