@@ -25,6 +25,7 @@
 #include "qel/scenario/systemplacement.h"
 #include "qel/simulation/simulation.h"
 #include "qel/store/scenariodbmanager.h"
+#include "zangui/plot/plotcanvas.h"
 #include "zangui/plot/plotlayout.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -100,7 +101,7 @@ struct SideViewWidget::Maps
 
 SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *simulation, QWidget *parent)
     : QwtPlot(parent)
-    , m_canvasCursor(canvas()->cursor())
+    , m_canvasCursor(ZanGui::PlotCanvas::install(this)->cursor())
     , m_plotControl(new SideViewPlotControl(manager, canvas()))
     , grid(new QwtPlotGrid)
     , devicesModel(manager->part<Qel::DevicesModel>())

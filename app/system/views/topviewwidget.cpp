@@ -21,6 +21,7 @@
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zangui/plot/axisadjuster.h"
+#include "zangui/plot/plotcanvas.h"
 #include "zangui/plot/plotlayout.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -66,7 +67,7 @@ QwtInterval adjusterInterval(const QwtInterval &limits)
 
 TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *simulation, QWidget *parent)
     : QwtPlot(parent)
-    , m_defaultCursor(canvas()->cursor())
+    , m_defaultCursor(ZanGui::PlotCanvas::install(this)->cursor())
     , manager(manager)
     , m_devicesModel(manager->part<Qel::DevicesModel>())
     , simulation(simulation)
