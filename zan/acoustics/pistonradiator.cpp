@@ -470,8 +470,8 @@ CORVANA_AVX2_INLINE Pack<P> directivitySeries(const Terms &f, const Geometry4 *c
 }
 
 // The values of P groups at one frequency where the caller knows that every lane takes the series without
-// checks (values4<false, true, StepSeries>), the groups' evaluations interleaved: the magnitudes, then the
-// phasors times them.
+// checks (values4's series, without its tests), the groups' evaluations interleaved: the magnitudes, then
+// the phasors times them.
 template <Steps StepSeries, bool ShortDirectivity, int P>
 CORVANA_AVX2_INLINE Pack<P> seriesAmplitudes(const OneFrequency &f, const Geometry4 *const *g)
 {
@@ -978,8 +978,9 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
             const Geometry4 *const all[4] = {&geometries[c], &geometries2[c], &geometries[c + pairs - 1], &geometries2[c + pairs - 1]};
             for (std::size_t j = 0; j < n; ++j) {
                 const OneFrequency f(t, j);
-                const bool same = unchecked[j] == unchecked[n + j];
-                if (pairs == 2 && same && takesSeries(unchecked[j])) {
+                // Both pistons take the series without checks.
+                const bool series = unchecked[j] == unchecked[n + j] && takesSeries(unchecked[j]);
+                if (pairs == 2 && series) {
                     Pack<4> re, im;
                     seriesValues<4>(unchecked[j], f, all, re, im);
                     out.points4(i, j, re.v[0], im.v[0], re.v[1], im.v[1]);
@@ -987,7 +988,7 @@ CORVANA_AVX2 std::size_t pistonPairFieldsAvx2(const TermArrays &t, const Point *
                     continue;
                 }
                 for (std::size_t h = 0; h < pairs; ++h) {
-                    if (same && takesSeries(unchecked[j])) {
+                    if (series) {
                         Pack<2> re, im;
                         seriesValues<2>(unchecked[j], f, all + 2 * h, re, im);
                         out.points4(i + 4 * h, j, re.v[0], im.v[0], re.v[1], im.v[1]);

@@ -32,7 +32,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    // The highest y at which a control at x = left stays clear of the top-left controls beside it.
+    // The least y at which a control at x = left stays clear of the top-left controls beside it.
     int freeTop(int left) const;
 
     QGraphicsOpacityEffect *m_opacity;
