@@ -475,6 +475,23 @@ double loadNow()
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
+// The core's clock now, from a chain of dependent additions (one cycle each): this host's clock moves by
+// a seventh within minutes, and the map's time with it, so the venue map's row gives it beside its time.
+double clockGhz()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    constexpr long Steps = 5'000'000;
+    long x = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < Steps; ++i)
+        __asm__ volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(x));
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return 4.0 * Steps / s * 1e-9;
+#else
+    return 0.0;
+#endif
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -516,6 +533,7 @@ void BM_VenueMap(benchmark::State &state)
     std::vector<double> mapS, pistonS;
     double cpuS = 0.0;
     double loadSum = 0.0;
+    const double clockBefore = clockGhz();
     for (auto _ : state) {
         loadSum += loadNow();
         ++turn;
@@ -539,6 +557,7 @@ void BM_VenueMap(benchmark::State &state)
             benchmark::DoNotOptimize(&built);
         }
     }) / 10;
+    const double clock = (clockBefore + clockGhz()) / 2;
     const double runs = static_cast<double>(state.iterations());
     const double m = median(mapS);
     const double radiators = static_cast<double>(lines) * 4;
@@ -550,6 +569,8 @@ void BM_VenueMap(benchmark::State &state)
     state.counters["cpu_ns_per_value"] = 1e9 * cpuS / (runs * points.size() * radiators * frequencies);
     state.counters["load"] = loadSum / runs;
     state.counters["cache_ms"] = 1e3 * cacheS;
+    state.counters["clock_ghz"] = clock;
+    state.counters["map_mcycles"] = 1e3 * m * clock;
 }
 // The main row (8 lines, 200 x 200 points, a third octave), then points, radiators and frequencies
 // scaled one at a time.
