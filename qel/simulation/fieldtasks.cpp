@@ -51,13 +51,14 @@ public:
     void deliver(QFutureInterface<double> &out);
 
 private:
-    // About eight blocks per worker, and at most 64 points (a third of a millisecond for a third octave),
-    // so that workers ending early take over the rest and all end close together; at least 16, so that
-    // a block still fills the passes over points.
+    // About eight blocks per worker, and at most MaxBlockPoints (a third of a millisecond for a third
+    // octave), so that workers ending early take over the rest and all end close together; at least 16,
+    // so that a block still fills the passes over points.
+    static constexpr int MaxBlockPoints = 64;
     static int blockSize(int points, int workers)
     {
         const int perWorker = points / (8 * std::max(1, workers));
-        return std::clamp(perWorker, 16, 64);
+        return std::clamp(perWorker, 16, MaxBlockPoints);
     }
 
     void startWorkers(const std::shared_ptr<BandLevelMap> &self, int count);
@@ -181,7 +182,7 @@ bool BandLevelMap::runBlock(const Zan::CachedAudioSystemLFS &cached, int block)
 {
     const int first = block * m_blockSize;
     const int count = std::min(m_blockSize, m_pointCount - first);
-    Zan::Point points[64];
+    Zan::Point points[MaxBlockPoints];
     for (int i = 0; i < count; ++i)
         points[i] = widened(m_request->points[first + i]);
     try {
