@@ -475,16 +475,23 @@ TEST_F(SimulationTest, CancellationBeforeAndAfterTheContinuation)
     EXPECT_TRUE(early.isCanceled());
     EXPECT_EQ(early.resultCount(), 0);
 
-    // Polled without sleeping, and long enough to outlast the poll: in an optimised build a map of
-    // 20,000 points could end within one pass of waitFor, and then there is nothing left to cancel.
-    QVector<QVector3D> many(200000, QVector3D(5.0f, 1.0f, 1.0f));
-    QFuture<double> late = sim->computeFieldForSelectedBand(many);
-    QElapsedTimer polling;
-    polling.start();
-    while (!(late.isStarted() && late.progressValue() > 0) && polling.elapsed() < 5000)
-        QCoreApplication::processEvents();
-    ASSERT_GT(late.progressValue(), 0);
-    ASSERT_FALSE(late.isFinished()) << "the map ended before it could be cancelled";
+    // Polled without sleeping and cancelled while it still runs. In an optimised build on a loaded
+    // machine a map of 200,000 points can end while this thread waits for the processor, and then there
+    // is nothing left to cancel: a longer map then.
+    QVector<QVector3D> many;
+    QFuture<double> late;
+    for (int points = 200000;; points *= 4) {
+        many = QVector<QVector3D>(points, QVector3D(5.0f, 1.0f, 1.0f));
+        late = sim->computeFieldForSelectedBand(many);
+        QElapsedTimer polling;
+        polling.start();
+        while (!(late.isStarted() && late.progressValue() > 0) && polling.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        ASSERT_GT(late.progressValue(), 0);
+        if (!late.isFinished())
+            break;
+        ASSERT_LT(points, 12800000) << "every map ended before it could be cancelled";
+    }
     late.cancel();
     ASSERT_TRUE(settled(late));
     EXPECT_TRUE(late.isCanceled());
