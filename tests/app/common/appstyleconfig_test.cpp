@@ -33,15 +33,23 @@ private:
     double m_previous;
 };
 
-// The live-styling folder for a test; back to the built-in files afterwards.
+// The live-styling folder for a test; back to the built-in files afterwards. The style object keeps every
+// icon it was handed for the process, also across a later set-up with another icon folder, so the live
+// folder's icons are asked for only between two cache clears: no other test of the process gets them, nor
+// gives this one the built-in ones.
 class LiveFolder
 {
 public:
-    explicit LiveFolder(const QString &folder) { AppStyle::setLiveStylingFolder(folder); }
+    explicit LiveFolder(const QString &folder)
+    {
+        AppStyle::setLiveStylingFolder(folder);
+        GlobalStyleParams::instance()->clearIconCaches();
+    }
     ~LiveFolder()
     {
         AppStyle::setLiveStylingFolder(QString());
         AppStyleConfig::initAndBuildStylesheet(nullptr);
+        GlobalStyleParams::instance()->clearIconCaches();
     }
 };
 
@@ -179,7 +187,6 @@ TEST(AppStyle, LiveFolderIconsReplaceTheBuiltInOnesWithoutFallingBack)
     AppStyleConfig::initAndBuildStylesheet(nullptr);
     EXPECT_TRUE(log.has(QtDebugMsg, {"Custom icons will be used"}));
 
-    // Names no other test asks for: the style object keeps every icon it was given for the whole run.
     const QIcon replaced = GlobalStyleParams::instance()->icon(QStringLiteral("glitter32"), Zan::IconColourScheme::Button);
     ASSERT_FALSE(replaced.isNull());
     EXPECT_EQ(replaced.pixmap(32).toImage().pixelColor(16, 16), QColor(Qt::red));
