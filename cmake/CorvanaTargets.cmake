@@ -75,4 +75,10 @@ function(corvana_add_test target)
     target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-free-nonheap-object)
   endif()
   corvana_add_test_suites(${target})
+  # CTest runs each suite in a process of its own, where state one suite leaves behind never meets the
+  # next; the whole executable in one process is where such a coupling shows.
+  if(CORVANA_WHOLE_TESTS)
+    add_test(NAME whole.${target} COMMAND ${target})
+    set_tests_properties(whole.${target} PROPERTIES LABELS whole TIMEOUT 1800)
+  endif()
 endfunction()

@@ -2,7 +2,9 @@
 # Builds and runs every test: installs missing packages, builds the 'test' preset (ASan+UBSan)
 # and runs CTest inside a private network namespace, so that no test can reach beyond loopback.
 # With --release first, the tests are built into the program's own build (the 'default' preset,
-# optimised, no sanitizers) and run there: the shipped code's rounding and timing get tested too.
+# optimised, no sanitizers) and run there: the shipped code's rounding and timing get tested too. Then,
+# unless a CTest selection was given, every test executable runs once more whole, in one process (the
+# 'whole' label, in parallel as CTest runs), so that state one suite leaves to the next cannot hide.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +15,8 @@ if [ "${1:-}" = "--release" ]; then
   preset=default
   # The program's preset leaves the suites out; scripts/run.sh turns them off again, which keeps
   # every object and only drops the test targets from its build.
-  configure=(cmake --preset default -DCORVANA_BUILD_TESTS=ON)
+  configure=(cmake --preset default -DCORVANA_BUILD_TESTS=ON -DCORVANA_WHOLE_TESTS=ON)
+  [ $# -eq 0 ] && export CORVANA_WHOLE_PASS=1
 fi
 
 bash scripts/install-deps.sh
@@ -21,7 +24,7 @@ bash scripts/install-deps.sh
 cmake --build --preset "$preset"
 
 jobs=$(nproc)
-ctest_cmd=(ctest --preset "$preset" -j "$jobs" "$@")
+ctest_cmd=(ctest --preset "$preset" -j "$jobs" -LE whole "$@")
 
 # A private namespace has only 'lo', and that starts down. Inside it, and only there, a veth pair on
 # 10.77.0.0/24 serves the one test of discovery by broadcast (it skips wherever the pair is missing).
@@ -46,6 +49,10 @@ if [ -n "$dump" ]; then
   sleep 1; kill "$dump"; wait "$dump" 2>/dev/null
   /usr/bin/python3 scripts/check-broadcast-pings.py "$CORVANA_CAPTURE" || rc=1
 fi
+if [ -n "$CORVANA_WHOLE_PASS" ]; then
+  echo "Every test executable whole, in one process:"
+  ctest --preset default -j "$(nproc)" -L whole || rc=1
+fi
 exit $rc'
 isolated() { unshare "$@" sh -c "$in_namespace" sh "${ctest_cmd[@]}"; }
 
@@ -55,5 +62,10 @@ elif unshare -rn true 2>/dev/null; then
   isolated -rn
 else
   echo "warning: cannot create a private network namespace; running the tests in the host's namespace" >&2
-  "${ctest_cmd[@]}"
+  rc=0
+  "${ctest_cmd[@]}" || rc=1
+  if [ -n "${CORVANA_WHOLE_PASS:-}" ]; then
+    ctest --preset default -j "$jobs" -L whole || rc=1
+  fi
+  exit $rc
 fi

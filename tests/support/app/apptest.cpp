@@ -12,9 +12,12 @@
 #include "support/waitfor.h"
 #include "zan/protocol/slipdataexchanger.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -48,6 +51,27 @@ void AppTest::TearDown()
     m_installed.reset();
     QSettings::setDefaultFormat(QSettings::NativeFormat);
     qputenv("HOME", m_previousHome);
+    forgetPendingQuit();
+}
+
+void AppTest::forgetPendingQuit()
+{
+    // A test that closes the start window as the user does asks the application to quit while no
+    // QCoreApplication::exec() runs (the tests wait by processing events); that request stays for the
+    // process, and every later QEventLoop::exec(), a modal dialog's included, returns at once. Only exec()
+    // forgets it, when it starts and when it ends; a run of the program meets none of this, since its quit
+    // ends its one exec().
+    QEventLoop probe;
+    bool ran = false;
+    QTimer::singleShot(0, &probe, [&] {
+        ran = true;
+        probe.quit();
+    });
+    probe.exec();
+    if (ran)
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 QString AppTest::appDataFolder()

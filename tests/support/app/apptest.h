@@ -40,6 +40,8 @@ protected:
     void SetUp() override;
     // Fails the test when a scripted answer was left over: a box the test expected never came.
     void TearDown() override;
+    // Forgets a quit the test asked for outside an event loop, so that later loops and dialogs run.
+    static void forgetPendingQuit();
 
     // The test's own folder; the application data folder lies below it.
     QDir folder() const { return QDir(m_folder.path()); }
