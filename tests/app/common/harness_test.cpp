@@ -38,7 +38,7 @@ TEST_F(HarnessTest, DataAndSettingsStayInTheTestFolder)
 }
 
 // A test that quits as the user does (Close Software) leaves the next test's modal dialogs able to run.
-TEST_F(HarnessTest, AQuitAskedForOutsideAnEventLoopEndsWithTheTest)
+TEST_F(HarnessTest, AQuitAskedForOutsideAnEventLoopIsForgottenByTheNextTest)
 {
     const auto loopResult = [] {
         QEventLoop loop;

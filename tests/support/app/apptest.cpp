@@ -26,6 +26,9 @@ AppTest::~AppTest() = default;
 
 void AppTest::SetUp()
 {
+    // Before anything of this test exists: forgetting runs an event loop, which at the end of a test would
+    // paint widgets whose devices the tear-down has already deleted.
+    forgetPendingQuit();
     ASSERT_TRUE(m_folder.isValid());
     // Test mode puts the data folders under the home folder, read from HOME on every call.
     m_previousHome = qgetenv("HOME");
@@ -51,12 +54,11 @@ void AppTest::TearDown()
     m_installed.reset();
     QSettings::setDefaultFormat(QSettings::NativeFormat);
     qputenv("HOME", m_previousHome);
-    forgetPendingQuit();
 }
 
 void AppTest::forgetPendingQuit()
 {
-    // A test that closes the start window as the user does asks the application to quit while no
+    // An earlier test that closed the start window as the user does asked the application to quit while no
     // QCoreApplication::exec() runs (the tests wait by processing events); that request stays for the
     // process, and every later QEventLoop::exec(), a modal dialog's included, returns at once. Only exec()
     // forgets it, when it starts and when it ends; a run of the program meets none of this, since its quit
