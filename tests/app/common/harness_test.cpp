@@ -13,11 +13,8 @@
 #include "support/refusingdevice.h"
 #include "support/projecttestsupport.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTimer>
 
 namespace {
 
@@ -35,22 +32,6 @@ TEST_F(HarnessTest, DataAndSettingsStayInTheTestFolder)
     settings.sync();
     EXPECT_EQ(settings.format(), QSettings::IniFormat);
     EXPECT_TRUE(settings.fileName().startsWith(folder().path())) << settings.fileName().toStdString();
-}
-
-// A test that quits as the user does (Close Software) leaves the next test's modal dialogs able to run.
-TEST_F(HarnessTest, AQuitAskedForOutsideAnEventLoopIsForgottenByTheNextTest)
-{
-    const auto loopResult = [] {
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
-        return loop.exec();
-    };
-    QCoreApplication::quit();
-    EXPECT_EQ(loopResult(), -1) << "Qt keeps a quit asked for outside exec(): the fixture has nothing to forget";
-    forgetPendingQuit();
-    EXPECT_EQ(loopResult(), 7);
-    forgetPendingQuit();
-    EXPECT_EQ(loopResult(), 7) << "nothing pending: the second call is idle";
 }
 
 TEST_F(HarnessTest, EachTestStartsWithoutSettings)

@@ -18,8 +18,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -113,6 +115,11 @@ TEST_F(QuitFixture, ControllerWindowDesignerAndSystemDesignOpenedThenCloseSoftwa
     closeSoftware();
     destroyProgram();
     EXPECT_EQ(leftBehind().join(QStringLiteral(", ")).toStdString(), "") << "every window of the program goes with it";
+
+    // The run's quit ends with it: the next run's (and the next test's) modal dialogs and loops run.
+    QEventLoop next;
+    QTimer::singleShot(0, &next, [&] { next.exit(7); });
+    EXPECT_EQ(next.exec(), 7) << "the quit of the run closed is still pending";
 }
 
 // Ten sessions of the windows the start window opens, each in an order of its own (demo devices switched

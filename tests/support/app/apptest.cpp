@@ -12,12 +12,9 @@
 #include "support/waitfor.h"
 #include "zan/protocol/slipdataexchanger.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -26,9 +23,6 @@ AppTest::~AppTest() = default;
 
 void AppTest::SetUp()
 {
-    // Before anything of this test exists: forgetting runs an event loop, which at the end of a test would
-    // paint widgets whose devices the tear-down has already deleted.
-    forgetPendingQuit();
     ASSERT_TRUE(m_folder.isValid());
     // Test mode puts the data folders under the home folder, read from HOME on every call.
     m_previousHome = qgetenv("HOME");
@@ -56,25 +50,6 @@ void AppTest::TearDown()
     qputenv("HOME", m_previousHome);
 }
 
-void AppTest::forgetPendingQuit()
-{
-    // An earlier test that closed the start window as the user does asked the application to quit while no
-    // QCoreApplication::exec() runs (the tests wait by processing events); that request stays for the
-    // process, and every later QEventLoop::exec(), a modal dialog's included, returns at once. Only exec()
-    // forgets it, when it starts and when it ends; a run of the program meets none of this, since its quit
-    // ends its one exec().
-    QEventLoop probe;
-    bool ran = false;
-    QTimer::singleShot(0, &probe, [&] {
-        ran = true;
-        probe.quit();
-    });
-    probe.exec();
-    if (ran)
-        return;
-    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
-    QCoreApplication::exec();
-}
 
 QString AppTest::appDataFolder()
 {

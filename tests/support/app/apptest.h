@@ -40,9 +40,6 @@ protected:
     void SetUp() override;
     // Fails the test when a scripted answer was left over: a box the test expected never came.
     void TearDown() override;
-    // Forgets a quit an earlier test asked for outside an event loop, so that this test's loops and dialogs
-    // run (SetUp calls it).
-    static void forgetPendingQuit();
 
     // The test's own folder; the application data folder lies below it.
     QDir folder() const { return QDir(m_folder.path()); }

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 namespace {
 
@@ -176,7 +177,20 @@ QColor ProgramFixture::ownBackground(QWidget *window)
 
 void ProgramFixture::destroyProgram()
 {
+    const bool closedByTheUser = m_program && !startWindow().isVisible();
     m_program.reset();
     // What the windows posted for deletion goes now, while the test still watches.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (closedByTheUser)
+        forgetQuit();
+}
+
+void ProgramFixture::forgetQuit()
+{
+    // Closing the start window quits the application. A run's quit ends its one exec(); the tests wait by
+    // processing events, so no exec() runs and Qt keeps the request for the process: every later
+    // QEventLoop::exec(), a modal dialog's included, would return at once, in the next run of this test
+    // and in later tests. Only exec() forgets it, when it starts and when it ends.
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
 }

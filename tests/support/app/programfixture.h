@@ -69,6 +69,7 @@ protected:
 
 private:
     void startProgram();
+    static void forgetQuit();
 
     std::unique_ptr<Program> m_program;
     QString m_previousStyleSheet;
