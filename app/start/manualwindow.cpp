@@ -1,5 +1,6 @@
 #include "app/start/manualwindow.h"
 
+#include "app/common/windowplacement.h"
 #include "app/logging.h"
 #include "zangui/scaling/scaler.h"
 
@@ -21,7 +22,9 @@ ManualWindow::ManualWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
-    resize(ZanGui::Scaler(this).size(QSize(760, 680)));
+    // Kept between runs and fitted to the screen, as the program's other windows (a high-resolution screen
+    // would not hold the design size doubled).
+    WindowPlacement::remember(this, QStringLiteral("manual"), ZanGui::Scaler(this).size(QSize(760, 680)));
     connect(m_browser, &QTextBrowser::sourceChanged, this, &ManualWindow::followTitle);
     followTitle();
 }

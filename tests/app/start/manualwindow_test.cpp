@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -94,6 +95,10 @@ TEST_F(ManualWindowTest, WithoutABrowserTheManualOpensInsideTheProgramAndFollows
     EXPECT_EQ(manual->windowTitle(), QStringLiteral("Corvana manual"));
     EXPECT_TRUE(manual->browser()->toPlainText().contains(QLatin1String("Contents")));
     EXPECT_GT(manual->width(), 400);
+    // Within the screen, whatever the scale (the design size doubled is taller than most screens).
+    const QSize room = manual->screen()->availableGeometry().size();
+    EXPECT_TRUE(manual->width() <= room.width() && manual->height() <= room.height())
+        << manual->width() << "x" << manual->height();
 
     clickLink(manual->browser(), QStringLiteral("designer.htm"));
     ASSERT_TRUE(waitFor([manual] { return manual->browser()->source().fileName() == QLatin1String("designer.htm"); }))
