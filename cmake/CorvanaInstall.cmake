@@ -1,11 +1,13 @@
 # Installs the program as a desktop program of the system: the binary, its desktop entry, icons, MIME types,
-# AppStream metainfo and the manual.
+# AppStream metainfo, the man page, the manual and the demo projects.
 #
 #   cmake --install build/default --prefix P
 #
-# The layout below the prefix is fixed (bin/, share/...): the program finds its manual relative to its own
-# folder (app/start/manuallocation.cpp), so the install stays relocatable. Built, the manual is also copied
-# beside the binary (build/<preset>/app/doc/), where a run from the build folder finds it.
+# The layout below the prefix is fixed (bin/, share/...): the program finds its manual and its demo projects
+# relative to its own folder (app/start/manuallocation.cpp, app/devices/demo/demodevicecontroller.cpp), so the
+# install stays relocatable. The manual lies in share/corvana/manual, since a system may leave out
+# share/doc; share/doc/corvana/manual links to it. Built, the manual and the demo projects are also copied
+# beside the binary (build/<preset>/app/doc/, app/demo-projects/), where a run from the build folder finds them.
 
 # The names the program gives itself, read where the program defines them so that the two cannot drift.
 function(corvana_read_string_constant out file name)
@@ -50,13 +52,34 @@ set(_generated "${PROJECT_BINARY_DIR}/packaging")
 configure_file("${_packaging}/corvana.desktop.in" "${_generated}/${CORVANA_APP_ID}.desktop" @ONLY)
 configure_file("${_packaging}/corvana.metainfo.xml.in" "${_generated}/${CORVANA_APP_ID}.metainfo.xml" @ONLY)
 configure_file("${_packaging}/corvana-mime.xml.in" "${_generated}/${CORVANA_APP_ID}.xml" @ONLY)
+configure_file("${_packaging}/corvana.1.in" "${_generated}/corvana.1" @ONLY)
 
-# The manual beside the binary, for runs from the build folder.
+# Compressed without a time stamp, as Debian's tools do (the man page and the change log).
+find_program(CORVANA_GZIP gzip REQUIRED)
+function(corvana_gzip file)
+  execute_process(COMMAND "${CORVANA_GZIP}" -9 -n -c "${file}" OUTPUT_FILE "${file}.gz" RESULT_VARIABLE _gzip)
+  if(NOT _gzip EQUAL 0)
+    message(FATAL_ERROR "gzip of ${file} failed (${_gzip})")
+  endif()
+endfunction()
+corvana_gzip("${_generated}/corvana.1")
+
+# The link from the documentation folder to the manual, made here and installed as a link.
+file(CREATE_LINK ../../${CORVANA_PACKAGE_NAME}/manual "${_generated}/manual" SYMBOLIC)
+
+# The manual and the demo projects beside the binary, for runs from the build folder.
 file(GLOB_RECURSE _manual CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/doc/manual/*")
 add_custom_target(corvana_manual ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/doc/manual" "$<TARGET_FILE_DIR:corvana>/doc"
   DEPENDS ${_manual}
   COMMENT "Copying the manual beside the program"
+  VERBATIM)
+file(GLOB _demo_projects CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/demo-projects/*")
+add_custom_target(corvana_demo_projects ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/resources/demo-projects"
+          "$<TARGET_FILE_DIR:corvana>/demo-projects"
+  DEPENDS ${_demo_projects}
+  COMMENT "Copying the demo projects beside the program"
   VERBATIM)
 
 # Everything but the binary is the component "desktop", which the install tests install on their own.
@@ -70,7 +93,11 @@ foreach(size IN ITEMS 16 22 24 32 48 64 128 256 512)
 endforeach()
 install(FILES "${_packaging}/icons/corvana.svg" DESTINATION share/icons/hicolor/scalable/apps
         RENAME "${CORVANA_APP_ID}.svg" COMPONENT desktop)
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/doc/manual/" DESTINATION share/doc/${CORVANA_PACKAGE_NAME}/manual
+install(FILES "${_generated}/corvana.1.gz" DESTINATION share/man/man1 COMPONENT desktop)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/doc/manual/" DESTINATION share/${CORVANA_PACKAGE_NAME}/manual
+        COMPONENT desktop)
+install(FILES "${_generated}/manual" DESTINATION share/doc/${CORVANA_PACKAGE_NAME} COMPONENT desktop)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/demo-projects/" DESTINATION share/${CORVANA_PACKAGE_NAME}/demo-projects
         COMPONENT desktop)
 install(FILES "${_packaging}/copyright" DESTINATION share/doc/${CORVANA_PACKAGE_NAME} COMPONENT desktop)
 

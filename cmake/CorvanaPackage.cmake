@@ -8,15 +8,9 @@
 # No address is known yet: the reserved domain ".invalid" keeps a made-up one from reaching anybody.
 set(CORVANA_PACKAGE_MAINTAINER "Zelvo <packages@zelvo.invalid>" CACHE STRING "Maintainer field of the Debian package")
 
-# A native package's change log; compressed without a time stamp, as Debian's tools do.
+# A native package's change log, compressed as the man page is (CorvanaInstall.cmake).
 configure_file("${PROJECT_SOURCE_DIR}/packaging/changelog.in" "${PROJECT_BINARY_DIR}/packaging/changelog" @ONLY)
-find_program(CORVANA_GZIP gzip REQUIRED)
-execute_process(COMMAND "${CORVANA_GZIP}" -9 -n -c "${PROJECT_BINARY_DIR}/packaging/changelog"
-                OUTPUT_FILE "${PROJECT_BINARY_DIR}/packaging/changelog.gz"
-                RESULT_VARIABLE _gzip)
-if(NOT _gzip EQUAL 0)
-  message(FATAL_ERROR "gzip of the change log failed (${_gzip})")
-endif()
+corvana_gzip("${PROJECT_BINARY_DIR}/packaging/changelog")
 install(FILES "${PROJECT_BINARY_DIR}/packaging/changelog.gz" DESTINATION share/doc/${CORVANA_PACKAGE_NAME}
         COMPONENT desktop)
 
@@ -39,4 +33,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite")
+# Help › Open Manual and the links of the about box go through xdg-open; without it the manual opens in a
+# window of the program's own.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

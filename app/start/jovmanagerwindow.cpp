@@ -93,15 +93,16 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     const QString programFolder = QCoreApplication::applicationDirPath();
     m_firmwareRepository = new Qel::FirmwareRepositoryUniversal(
         QStringLiteral(":/vendor/firmware"), QDir(programFolder).filePath(QStringLiteral("presetlib")), this);
+    // KEP's DSP definitions that come with the program are the demo folder's: given the folder above it.
+    const QDir demoFolder = DemoDeviceController::demoFolder(programFolder);
     m_scenarioConfiguration = new Qel::ScenarioConfiguration(
-        repository, QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)), QDir(programFolder),
-        this);
+        repository, QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)),
+        QDir(QDir::cleanPath(demoFolder.filePath(QStringLiteral("..")))), this);
     m_deviceOverviewModel = new DeviceOverviewModel(m_deviceManager, m_scenarioConfiguration, m_firmwareRepository, this);
     // The model takes its widget only as the parent of its menus: the window owns it as a child.
     m_deviceOverviewModel->setParent(this);
     m_deviceFilterModel = new DeviceSortFilterModel(m_deviceOverviewModel, this);
-    m_demoDevices = new DemoDeviceController(repository, m_deviceManager, m_firmwareRepository,
-                                             QDir(QDir(programFolder).filePath(QStringLiteral("demo-projects"))), this);
+    m_demoDevices = new DemoDeviceController(repository, m_deviceManager, m_firmwareRepository, demoFolder, this);
     m_firmwareFlows = new FirmwareUpdateUIHelper(m_firmwareRepository, m_deviceManager, m_deviceOverviewModel, this);
     m_devTools = new DevTools(m_deviceManager->slipDataExchanger(), m_presetManager, m_deviceOverviewModel, this);
     const QString updateSite = SystemUpdateChecker::buildUpdateSite();

@@ -4,6 +4,7 @@
 #include "app/start/jovmanagerwindow_p.h"
 #include "app/start/devtools.h"
 #include "app/start/manuallocation.h"
+#include "app/start/manualwindow.h"
 
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
@@ -25,7 +26,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -134,7 +134,7 @@ void JovManagerWindow::initMenus()
         manual->setEnabled(false);
         manual->setToolTip(tr("The manual is not installed with this build."));
     }
-    connect(manual, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl::fromLocalFile(manualPath())); });
+    connect(manual, &QAction::triggered, this, [this] { Manual::open(this, manualPath()); });
     help->setToolTipsVisible(true);
     help->addSeparator();
     QMenu *support = help->addMenu(tr("Technical Support"));

@@ -224,11 +224,15 @@ void updateArrayMember(QJsonObject &object, const QString &key, const std::funct
 
 QJsonObject suffixDocument()
 {
+    // Every kind of file the program opens; the first four keys are those callers have always read.
     return QJsonObject{
         {QStringLiteral("cuscon-definition"), QStringLiteral("cvcd")},
         {QStringLiteral("device-definition"), QStringLiteral("ddd")},
         {QStringLiteral("speaker-definition"), Config::Kep::SpeakerDefinitionFileSuffix},
         {QStringLiteral("user-preset"), QStringLiteral("cvdp")},
+        {QStringLiteral("designer-project"), QStringLiteral("jovp")},
+        {QStringLiteral("system-project"), Config::Kep::ProjectFileSuffix},
+        {QStringLiteral("channel-preset"), QStringLiteral("cvch")},
     };
 }
 

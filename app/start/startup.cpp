@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace Startup {
 
 namespace {
@@ -24,34 +26,48 @@ constexpr int InstanceTimeoutMs = 100;
 
 namespace {
 
-// In their order of registration.
+// In their order of registration, each with the line --help and the man page show for it.
 QList<QCommandLineOption> programOptions()
 {
     QCommandLineOption qstyle(QStringLiteral("qstyle"), QString(), QStringLiteral("qss"));
     qstyle.setFlags(QCommandLineOption::HiddenFromHelp);
     return {
-        {QStringLiteral("log"), QString(), QStringLiteral("loggingMode"), QStringLiteral("circular")},
-        {QStringLiteral("flash_mbit"), QString(), QStringLiteral("flashSize"), QString::number(DefaultFlashMbit)},
-        {QStringLiteral("itf"), QString(), QStringLiteral("itf")},
+        {QStringLiteral("log"),
+         QStringLiteral("Where the log goes: circular (a file a day, kept a week), session (a file for this run) or "
+                        "console (the terminal)."),
+         QStringLiteral("loggingMode"), QStringLiteral("circular")},
+        {QStringLiteral("flash_mbit"), QStringLiteral("Flash size in Mbit that the designer builds images for."),
+         QStringLiteral("flashSize"), QString::number(DefaultFlashMbit)},
+        {QStringLiteral("itf"),
+         QStringLiteral("Address of the network interface to find devices on; without it the program stays on "
+                        "127.0.0.1 (demo and virtual devices only)."),
+         QStringLiteral("itf")},
         qstyle,
-        {QStringLiteral("redrawItv"), QString(), QStringLiteral("redrawItv"), QStringLiteral("20")},
-        {QStringLiteral("xovIdx"), QString(), QStringLiteral("speakerLibDir")},
-        {QStringLiteral("dsdgen"), QString(), QStringLiteral("libSrcDir")},
-        {QStringLiteral("suffixes"), QString()},
+        {QStringLiteral("redrawItv"), QStringLiteral("How often the level meters redraw, in ms (1 to 1000)."),
+         QStringLiteral("redrawItv"), QStringLiteral("20")},
+        {QStringLiteral("xovIdx"),
+         QStringLiteral("Prints the crossover preset index of the speaker definitions in the folder (an empty value: "
+                        "the built-in library) as JSON, then ends."),
+         QStringLiteral("speakerLibDir")},
+        {QStringLiteral("dsdgen"),
+         QStringLiteral("Builds a speaker definition file from the staging folder (sources named by SPEAKERLIBDIR "
+                        "and BALLOONDIR) into the current folder, then ends."),
+         QStringLiteral("libSrcDir")},
+        {QStringLiteral("suffixes"), QStringLiteral("Prints the suffixes of the program's files as JSON, then ends.")},
     };
 }
 
 const QCommandLineOption &versionOption()
 {
     static const QCommandLineOption option({QStringLiteral("v"), QStringLiteral("version")},
-                                           QStringLiteral("Displays version information."));
+                                           QStringLiteral("Prints the program's name and version, then ends."));
     return option;
 }
 
 const QCommandLineOption &helpOption()
 {
     static const QCommandLineOption option({QStringLiteral("h"), QStringLiteral("help")},
-                                           QStringLiteral("Displays this help."));
+                                           QStringLiteral("Prints this help, then ends."));
     return option;
 }
 
@@ -64,6 +80,64 @@ QString optionSyntax(const QCommandLineOption &option)
     if (!option.valueName().isEmpty())
         syntax += QStringLiteral(" <") + option.valueName() + QLatin1Char('>');
     return syntax;
+}
+
+// The toolkit's own options (its application objects' and the X11 platform's), which the application object
+// takes off the command line before the program reads it; read before there is one, they are passed over.
+const struct
+{
+    const char *name;
+    bool takesValue;
+} ToolkitOptions[] = {
+    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
+    {"style", true},     {"stylesheet", true},     {"display", true},       {"name", true},
+    {"title", true},     {"visual", true},         {"geometry", true},      {"reverse", false},
+    {"widgetcount", false}, {"nograb", false},     {"dograb", false},       {"sync", false},
+};
+
+QStringList withoutToolkitOptions(const QStringList &arguments)
+{
+    QStringList kept = arguments.mid(0, 1);
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--")) {
+            kept += arguments.mid(i);
+            break;
+        }
+        QString name = argument;
+        if (name.startsWith(QLatin1String("--")))
+            name.remove(0, 2);
+        else if (name.startsWith(QLatin1Char('-')))
+            name.remove(0, 1);
+        else {
+            kept.append(argument);
+            continue;
+        }
+        const bool withValue = name.contains(QLatin1Char('='));
+        name = name.section(QLatin1Char('='), 0, 0);
+        const auto toolkit = std::find_if(std::begin(ToolkitOptions), std::end(ToolkitOptions),
+                                          [&name](const auto &o) { return name == QLatin1String(o.name); });
+        if (toolkit == std::end(ToolkitOptions)) {
+            kept.append(argument);
+            continue;
+        }
+        if (toolkit->takesValue && !withValue)
+            ++i;
+    }
+    return kept;
+}
+
+QString programName(const QStringList &arguments)
+{
+    return arguments.isEmpty() ? Application.toLower() : arguments.first().section(QLatin1Char('/'), -1);
+}
+
+// As command-line programs say it: the fault, then where to read more, on standard error.
+void printFault(const QString &program, const QString &fault)
+{
+    QTextStream(stderr) << program << ": " << fault << '\n'
+                        << QStringLiteral("Try '%1 --help' for more information.").arg(program) << '\n';
 }
 
 } // namespace
@@ -104,28 +178,36 @@ QString helpText(const QString &programName)
 
 std::optional<int> answerWithoutApplication(const QStringList &arguments)
 {
-    for (const QString &argument : arguments.mid(1)) {
-        if (argument == QLatin1String("--"))
-            break;
-        if (argument == QLatin1String("--version") || argument == QLatin1String("-v")) {
-            QTextStream(stdout) << Application << ' ' << Version << '\n';
-            return 0;
-        }
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            const QString program = arguments.isEmpty() ? Application.toLower()
-                                                        : arguments.first().section(QLatin1Char('/'), -1);
-            QTextStream(stdout) << helpText(program);
-            return 0;
-        }
+    const QString program = programName(arguments);
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(withoutToolkitOptions(arguments))) {
+        printFault(program, parser.errorText());
+        return 1;
+    }
+    if (parser.isSet(versionOption())) {
+        QTextStream(stdout) << Application << ' ' << Version << '\n';
+        return 0;
+    }
+    if (parser.isSet(helpOption())) {
+        QTextStream(stdout) << helpText(program);
+        return 0;
     }
     return std::nullopt;
 }
 
+Options optionsWithoutApplication(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.parse(withoutToolkitOptions(arguments));
+    return readOptions(parser);
+}
+
 std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments)
 {
-    // The texts and streams QCommandLineParser::process uses.
     if (!parser.parse(arguments)) {
-        QTextStream(stderr) << QCoreApplication::applicationName() << ": " << parser.errorText() << '\n';
+        printFault(programName(arguments), parser.errorText());
         return 1;
     }
     if (parser.isSet(QStringLiteral("version"))) {
@@ -134,7 +216,7 @@ std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList 
         return 0;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << helpText(QCoreApplication::applicationName().toLower());
+        QTextStream(stdout) << helpText(programName(arguments));
         return 0;
     }
     return std::nullopt;

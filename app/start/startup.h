@@ -40,10 +40,13 @@ struct Options
 void addOptions(QCommandLineParser &parser);
 // The help: the options as registered (the hidden one left out), for the program of that name.
 QString helpText(const QString &programName);
-// Before any application object, so without a window system: for a command line asking for the version or
-// the help (up to a "--"), prints it and gives the status 0; else nothing, and the command line is parsed
-// once the application object has taken its own options.
+// Before any application object, so without a window system: reads the command line (the toolkit's own
+// options passed over); for the version or the help prints it and gives the status 0, for a faulty command
+// line prints the fault and the hint to --help on standard error and gives 1; else nothing.
 std::optional<int> answerWithoutApplication(const QStringList &arguments);
+// The options of a command line answerWithoutApplication let pass, read without an application object: a
+// script run needs no window, so it is known before a window system is asked for.
+Options optionsWithoutApplication(const QStringList &arguments);
 Options readOptions(const QCommandLineParser &parser);
 // Parses the arguments; for --version (printed) and for a faulty command line (the fault printed) the
 // status to end with, else nothing. QCommandLineParser::process would call exit() there, which skips the

@@ -1,13 +1,23 @@
 // The install tree: the desktop component installed into a temporary prefix holds the desktop entry, its
-// icon, the MIME types it claims, the metainfo and the manual, where the program looks for the manual.
+// icon, the MIME types it claims, the metainfo, the man page, the manual where the program looks for it
+// (linked from the documentation folder) and the demo projects where the program looks for them.
 
+#include "app/devices/demo/demodevicecontroller.h"
 #include "app/start/manuallocation.h"
+#include "app/start/startup.h"
+#include "qel/preset/dcruniversal.h"
+#include "zan/preset/dpreset.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <memory>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -63,13 +73,91 @@ QTemporaryDir *InstallTree::s_prefix = nullptr;
 bool InstallTree::s_installed = false;
 QString InstallTree::s_output;
 
-TEST_F(InstallTree, TheProgramFindsTheInstalledManual)
+TEST_F(InstallTree, TheProgramFindsTheInstalledManualAndTheDocumentationFolderLinksIt)
 {
     QDir().mkpath(path(QStringLiteral("bin")));
     const QString page = Manual::contentsPage(path(QStringLiteral("bin")));
     EXPECT_FALSE(page.isEmpty()) << "no manual below " << s_prefix->path().toStdString();
-    EXPECT_TRUE(page.startsWith(path(QStringLiteral("share/doc/")))) << page.toStdString();
+    EXPECT_TRUE(page.startsWith(path(QStringLiteral("share/corvana/manual/")))) << page.toStdString();
     EXPECT_TRUE(readAll(page).contains(QLatin1String("<h2>Contents</h2>")));
+    // A link, relative so that the install can move, to the same pages.
+    const QFileInfo link(path(QStringLiteral("share/doc/corvana/manual")));
+    EXPECT_TRUE(link.isSymLink());
+    char target[256] = {};
+    ASSERT_GT(::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1), 0);
+    EXPECT_TRUE(QDir::isRelativePath(QFile::decodeName(target))) << target;
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("share/doc/corvana/manual/index.htm"))).canonicalFilePath(),
+              QFileInfo(page).canonicalFilePath());
+}
+
+// The demo projects lie where the installed program looks for them, each kind there.
+TEST_F(InstallTree, TheProgramFindsTheInstalledDemoProjects)
+{
+    QDir().mkpath(path(QStringLiteral("bin")));
+    const QDir demo = DemoDeviceController::demoFolder(path(QStringLiteral("bin")));
+    EXPECT_EQ(QDir::cleanPath(demo.absolutePath()), QDir::cleanPath(path(QStringLiteral("share/corvana/demo-projects"))));
+    for (const char *pattern : {"*.jovp", "*.ddd", "*.cvcd"})
+        EXPECT_FALSE(demo.entryList({QLatin1String(pattern)}, QDir::Files).isEmpty()) << pattern;
+}
+
+// The man page says what every option of the help does: none is left out.
+TEST_F(InstallTree, TheManPageDescribesEveryOptionOfTheHelp)
+{
+    QFile compressed(path(QStringLiteral("share/man/man1/corvana.1.gz")));
+    ASSERT_TRUE(compressed.exists());
+    QProcess gunzip;
+    gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), compressed.fileName()});
+    ASSERT_TRUE(gunzip.waitForFinished(10000));
+    const QString page = QString::fromUtf8(gunzip.readAllStandardOutput());
+    ASSERT_TRUE(page.startsWith(QLatin1String(".TH CORVANA 1"))) << page.left(80).toStdString();
+    EXPECT_TRUE(page.contains(Startup::Version)) << "the version of this build";
+    const QRegularExpression option(QStringLiteral("^  (-\\w, )?--(\\w+)"), QRegularExpression::MultilineOption);
+    int options = 0;
+    for (auto m = option.globalMatch(Startup::helpText(QStringLiteral("corvana"))); m.hasNext(); ++options) {
+        const QString name = m.next().captured(2);
+        EXPECT_TRUE(page.contains(QStringLiteral("\\-\\-") + name)) << "the man page leaves out --" << name.toStdString();
+    }
+    EXPECT_EQ(options, 9);
+}
+
+// The channel preset and the user preset are both XML with the root element "configuration": the preset
+// type of the files the program writes tells them apart, by content, with no name to go by.
+TEST_F(InstallTree, MimeMagicTellsTheProgramsPresetFilesApart)
+{
+    const Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+    QTemporaryDir files;
+    const struct {
+        int presetTypeId;
+        const char *type;
+    } cases[] = {{4003, "application/x-corvana-channel-preset"}, {4001, "application/x-corvana-user-preset"}};
+    QStringList written;
+    for (const auto &c : cases) {
+        const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(Zan::PresetTypeId(c.presetTypeId)));
+        ASSERT_TRUE(preset) << c.presetTypeId;
+        written.append(files.filePath(QString::number(c.presetTypeId)));
+        preset->saveFile(written.last());
+    }
+    // The database as a system builds it: its packages and the installed one, merged by update-mime-database.
+    const QString data = files.filePath(QStringLiteral("share"));
+    QDir().mkpath(data + QStringLiteral("/mime/packages"));
+    for (const QFileInfo &package : QDir(QStringLiteral("/usr/share/mime/packages")).entryInfoList({QStringLiteral("*.xml")}))
+        QFile::copy(package.filePath(), data + QStringLiteral("/mime/packages/") + package.fileName());
+    const QString installed = QStringLiteral("share/mime/packages/com.zelvo.Corvana.xml");
+    ASSERT_TRUE(QFile::copy(path(installed), data + QLatin1Char('/') + installed.mid(6)));
+    QProcess update;
+    update.start(QStringLiteral("update-mime-database"), {data + QStringLiteral("/mime")});
+    ASSERT_TRUE(update.waitForFinished(60000) && update.exitCode() == 0) << "update-mime-database (shared-mime-info)";
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), data);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), files.filePath(QStringLiteral("none")));
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(CORVANA_MIMETYPE_HELPER), written);
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    const QStringList types = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(types.size(), int(std::size(cases))) << probe.readAllStandardError().toStdString();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(types.at(int(i)).toStdString(), cases[i].type) << cases[i].presetTypeId;
 }
 
 TEST_F(InstallTree, TheDesktopEntryNamesAnInstalledIconAndDefinedTypes)

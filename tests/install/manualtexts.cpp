@@ -68,6 +68,14 @@ void skipSpaceAndComments(const QString &s, int &i)
 
 } // namespace
 
+QString shownText(const QString &text)
+{
+    QString shown = collapsed(withoutAccelerators(text.section(QLatin1Char('\t'), 0, 0)));
+    if (shown.endsWith(QLatin1Char(':')))
+        shown.chop(1);
+    return shown.trimmed();
+}
+
 QStringList sourceLiterals(const QString &s)
 {
     QStringList literals;
@@ -140,14 +148,21 @@ Page readPage(const QByteArray &html)
     Page page;
     QXmlStreamReader xml(html);
     int inQuote = 0;
+    bool isMessage = false;
     QString quote;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
             if (xml.name() == QLatin1String("q")) {
-                if (inQuote++ == 0)
+                if (inQuote++ == 0) {
                     quote.clear();
+                    const QStringRef kind = xml.attributes().value(QLatin1String("class"));
+                    isMessage = kind == QLatin1String("message") || kind == QLatin1String("state");
+                }
             }
+            if (xml.name() == QLatin1String("meta") && xml.attributes().value(QLatin1String("name")) == QLatin1String("windows"))
+                page.windows += xml.attributes().value(QLatin1String("content")).toString().split(
+                    QLatin1Char(' '), Qt::SkipEmptyParts);
             for (const char *attribute : {"href", "src"}) {
                 const QStringRef value = xml.attributes().value(QLatin1String(attribute));
                 if (!value.isEmpty())
@@ -156,7 +171,7 @@ Page readPage(const QByteArray &html)
             break;
         case QXmlStreamReader::EndElement:
             if (xml.name() == QLatin1String("q") && --inQuote == 0)
-                page.quotes.append(collapsed(quote));
+                (isMessage ? page.messages : page.quotes).append(collapsed(quote));
             break;
         case QXmlStreamReader::Characters:
             if (inQuote > 0)

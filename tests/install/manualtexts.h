@@ -14,6 +14,9 @@ namespace ManualTexts {
 // joined, accelerator marks dropped ("&File" is "File", "&&" is "&"), white space collapsed. Literals in
 // comments do not count.
 QStringList sourceLiterals(const QString &source);
+// A text as a window shows it, in the form quotes take: accelerator marks dropped, a menu entry's shortcut
+// (after a tab) and a label's closing colon left off, white space collapsed.
+QString shownText(const QString &text);
 
 // The program's texts, for lookups: literals as they stand, and those with placeholders (%1 .. %99) as
 // patterns in which a placeholder stands for one word (a name, a number): "Open %1" is "Open KEP", but not
@@ -34,7 +37,11 @@ private:
 struct Page
 {
     QString error;            // empty when the page is well-formed
-    QStringList quotes;       // the text of every <q>, white space collapsed
+    QStringList windows;      // the windows the page is about: <meta name="windows" content="a b"/>
+    QStringList quotes;       // the text of every <q> but the messages, white space collapsed
+    // The text of every <q class="message"> (a box that needs a fault to appear) and <q class="state"> (a
+    // text the window shows only in a state of the devices or the design, such as a selected array).
+    QStringList messages;
     QStringList bareQuotes;   // text outside <q> that holds a quotation mark: a quote the check would miss
     QStringList links;        // every href and src
 };

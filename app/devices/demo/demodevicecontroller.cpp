@@ -15,7 +15,7 @@
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/devices/submitcuscondefinitionrequest.h"
 
-#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSet>
 
 using namespace std::chrono_literals;
@@ -63,9 +63,13 @@ DemoDeviceController::~DemoDeviceController()
     m_demoDevices.clear();
 }
 
-QDir DemoDeviceController::defaultDemoFolder()
+QDir DemoDeviceController::demoFolder(const QString &programFolder)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("demo-projects"));
+    // The install layout is fixed relative to bin/ (cmake/CorvanaInstall.cmake), as for the manual.
+    const QDir folder(programFolder);
+    const QString beside = folder.filePath(QStringLiteral("demo-projects"));
+    const QString installed = QDir::cleanPath(folder.filePath(QStringLiteral("../share/corvana/demo-projects")));
+    return QDir(!QFileInfo(beside).isDir() && QFileInfo(installed).isDir() ? installed : beside);
 }
 
 void DemoDeviceController::tryAddDdd(const QString &path, Qel::MockDeviceFactory &factory)

@@ -38,8 +38,9 @@ public:
                          QObject *parent = nullptr);
     ~DemoDeviceController() override;
 
-    // The folder's name next to the program.
-    static QDir defaultDemoFolder();
+    // The demo folder of a program in programFolder: "demo-projects" beside it (a run from the build folder),
+    // else the install's "../share/corvana/demo-projects"; the first when neither exists.
+    static QDir demoFolder(const QString &programFolder);
 
     void setCusConManager(Qel::Cus::Manager *manager) { m_cusConManager = manager; }
     // Builds a device from an opened definition file and announces it at once; what the build throws

@@ -1,4 +1,4 @@
-// Where the Help menu finds the manual: beside the program in the build folder, in share/doc of an install.
+// Where the Help menu finds the manual: beside the program in the build folder, in share/corvana of an install.
 
 #include "app/start/manuallocation.h"
 
@@ -25,11 +25,12 @@ TEST(ManualLocation, BesideTheBuiltProgramElseInTheInstallsDocFolder)
         const char *expected; // below the root; empty for none
     } cases[] = {
         {"build folder", {QStringLiteral("prefix/bin/doc/index.htm")}, "prefix/bin/doc/index.htm"},
-        {"install", {QStringLiteral("prefix/share/doc/corvana/manual/index.htm")},
-         "prefix/share/doc/corvana/manual/index.htm"},
+        {"install", {QStringLiteral("prefix/share/corvana/manual/index.htm")}, "prefix/share/corvana/manual/index.htm"},
         {"both: the build's own copy first",
-         {QStringLiteral("prefix/bin/doc/index.htm"), QStringLiteral("prefix/share/doc/corvana/manual/index.htm")},
+         {QStringLiteral("prefix/bin/doc/index.htm"), QStringLiteral("prefix/share/corvana/manual/index.htm")},
          "prefix/bin/doc/index.htm"},
+        // The documentation folder may be left out of an install; the manual must not depend on it.
+        {"only the documentation folder", {QStringLiteral("prefix/share/doc/corvana/manual/index.htm")}, ""},
         {"none", {}, ""},
         {"a folder of that name is no page", {QStringLiteral("prefix/bin/doc/index.htm/x")}, ""},
         {"another package's doc folder", {QStringLiteral("prefix/share/doc/other/manual/index.htm")}, ""},

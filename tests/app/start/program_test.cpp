@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ protected:
     {
         int code = -2;
         QByteArray out;
+        QByteArray err;
     };
 
     Result runProgram(const QStringList &arguments, const QString &folder = QString())
@@ -57,7 +59,7 @@ protected:
             program.setWorkingDirectory(folder);
         program.start(QStringLiteral(CORVANA_PROGRAM), arguments);
         EXPECT_TRUE(program.waitForFinished(60000)) << arguments.join(QLatin1Char(' ')).toStdString();
-        return {program.exitCode(), program.readAllStandardOutput()};
+        return {program.exitCode(), program.readAllStandardOutput(), program.readAllStandardError()};
     }
 
     // However a run ends, it releases its single-instance segment and semaphore, whose key files Qt
@@ -101,29 +103,65 @@ TEST_F(ProgramTest, VersionAndUnknownOption)
     EXPECT_EQ(runProgram({QStringLiteral("--no-such-option")}).code, 1);
 }
 
-// Asking for the version or the help needs no display: the answer comes before any window system.
-TEST_F(ProgramTest, VersionAndHelpWithoutADisplay)
+// What needs no window answers without a display: the version, the help, the script runs, and a faulty
+// command line (the fault and the hint to --help on the terminal, status 1), the toolkit's own options
+// passed over.
+TEST_F(ProgramTest, CommandLinesThatNeedNoWindowAnswerWithoutADisplay)
 {
     withoutDisplay = true;
+    const QString missing = QDir(tmp.path()).filePath(QStringLiteral("no-such-folder"));
     const struct
     {
         QStringList arguments;
-        const char *printed;
+        int code;
+        const char *out; // in standard output
+        const char *err; // in standard error
     } cases[] = {
-        {{QStringLiteral("--version")}, "Corvana 1-rc2"},
-        {{QStringLiteral("-v")}, "Corvana 1-rc2"},
-        {{QStringLiteral("--help")}, "--flash_mbit <flashSize>"},
-        {{QStringLiteral("-h")}, "-v, --version"},
-        {{QStringLiteral("--log"), QStringLiteral("console"), QStringLiteral("--help")}, "--log <loggingMode>"},
+        {{QStringLiteral("--version")}, 0, "Corvana 1-rc2", ""},
+        {{QStringLiteral("-v")}, 0, "Corvana 1-rc2", ""},
+        {{QStringLiteral("--help")}, 0, "--flash_mbit <flashSize>", ""},
+        {{QStringLiteral("-h")}, 0, "-v, --version", ""},
+        {{QStringLiteral("--log"), QStringLiteral("console"), QStringLiteral("--help")}, 0, "--log <loggingMode>", ""},
+        {{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--version")}, 0, "Corvana 1-rc2", ""},
+        {{QStringLiteral("--suffixes")}, 0, "\"channel-preset\": \"cvch\"", ""},
+        {{QStringLiteral("--log"), QStringLiteral("console"), QStringLiteral("--xovIdx"), missing}, 1, "",
+         "to index does not exist"},
+        {{QStringLiteral("--no-such-option")}, 1, "", "corvana: Unknown option 'no-such-option'."},
+        {{QStringLiteral("--no-such-option")}, 1, "", "Try 'corvana --help' for more information."},
+        {{QStringLiteral("--itf")}, 1, "", "Missing value after '--itf'."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
         const Result result = runProgram(c.arguments);
-        EXPECT_EQ(result.code, 0);
-        EXPECT_TRUE(result.out.contains(c.printed)) << result.out.toStdString();
+        EXPECT_EQ(result.code, c.code) << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains(c.out)) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
+        if (c.code == 0) {
+            EXPECT_FALSE(result.err.contains("display")) << result.err.toStdString();
+        }
     }
     // The hidden option stays out of the help.
     EXPECT_FALSE(runProgram({QStringLiteral("--help")}).out.contains("qstyle"));
+}
+
+// Every option the help lists says what it does.
+TEST_F(ProgramTest, HelpDescribesEveryOption)
+{
+    withoutDisplay = true;
+    const QStringList lines = QString::fromUtf8(runProgram({QStringLiteral("--help")}).out).split(QLatin1Char('\n'));
+    const QRegularExpression option(QStringLiteral("^  (-\\S+(, --\\S+)?( <\\w+>)?)\\s{2,}(.*)$"));
+    QStringList described;
+    for (const QString &line : lines) {
+        if (!line.startsWith(QLatin1String("  -")))
+            continue;
+        const QRegularExpressionMatch m = option.match(line);
+        ASSERT_TRUE(m.hasMatch()) << "without a description: " << line.toStdString();
+        EXPECT_FALSE(m.captured(4).startsWith(QLatin1String("[default"))) << "without a description: " << line.toStdString();
+        described.append(m.captured(1).section(QLatin1Char(' '), 0, 0));
+    }
+    EXPECT_EQ(described, (QStringList{QStringLiteral("--log"), QStringLiteral("--flash_mbit"), QStringLiteral("--itf"),
+                                      QStringLiteral("--redrawItv"), QStringLiteral("--xovIdx"), QStringLiteral("--dsdgen"),
+                                      QStringLiteral("--suffixes"), QStringLiteral("-v,"), QStringLiteral("-h,")}));
 }
 
 TEST_F(ProgramTest, ScriptRunsPrintAndEndWithTheirStatus)

@@ -18,6 +18,10 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -159,6 +163,51 @@ TEST_F(DemoDeviceControllerTest, DefinitionDeviceIsAnnouncedAtOnceAndStaysOn)
     made->setActive(false);
     EXPECT_TRUE(made->definitionDevices().front()->isOnline());
     EXPECT_FALSE(made->demoDevices().front()->isOnline());
+}
+
+// The demo projects the build puts beside the program: a device of each project and definition, named as
+// their designer project names them, and the controller installed on the amplifier it was made for.
+TEST_F(DemoDeviceControllerTest, TheProgramsDemoProjectsGiveTheirDevicesAndController)
+{
+    const QDir shipped = DemoDeviceController::demoFolder(QStringLiteral(CORVANA_PROGRAM_FOLDER));
+    ASSERT_TRUE(shipped.exists()) << shipped.path().toStdString();
+    const DemoDeviceController made(repository(), &deviceManager(), nullptr, shipped);
+    std::vector<std::pair<QString, Zan::DeviceTypeId>> devices;
+    for (const auto &device : made.demoDevices())
+        devices.emplace_back(device->name(), device->typeId());
+    EXPECT_EQ(devices, (std::vector<std::pair<QString, Zan::DeviceTypeId>>{
+                           {QStringLiteral("DEMO Module"), 154},
+                           {QStringLiteral("DEMO Project Module"), 154},
+                           {QStringLiteral("DEMO Amp"), 176}}));
+    ASSERT_EQ(devices.size(), 3u);
+    const auto *amp = static_cast<const Qel::VirtualDevice *>(made.demoDevices().back().get());
+    ASSERT_TRUE(waitFor([&] { return !amp->cusConStore().isEmpty(); }, 10000)) << "no controller on the amplifier";
+    EXPECT_EQ(amp->cusConStore().entries().size(), 1u);
+}
+
+// Beside the program (a run from the build folder) first, else the install's share folder.
+TEST(DemoFolder, BesideTheProgramElseInTheInstall)
+{
+    const struct {
+        const char *name;
+        QStringList folders; // below the root; the program lies in root/prefix/bin
+        const char *expected;
+    } cases[] = {
+        {"build folder", {QStringLiteral("prefix/bin/demo-projects")}, "prefix/bin/demo-projects"},
+        {"install", {QStringLiteral("prefix/share/corvana/demo-projects")}, "prefix/share/corvana/demo-projects"},
+        {"both", {QStringLiteral("prefix/bin/demo-projects"), QStringLiteral("prefix/share/corvana/demo-projects")},
+         "prefix/bin/demo-projects"},
+        {"neither: the folder beside the program, which gives the amplifier alone", {}, "prefix/bin/demo-projects"},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir root;
+        QDir().mkpath(root.filePath(QStringLiteral("prefix/bin")));
+        for (const QString &folder : c.folders)
+            QDir().mkpath(root.filePath(folder));
+        EXPECT_EQ(QDir::cleanPath(DemoDeviceController::demoFolder(root.filePath(QStringLiteral("prefix/bin"))).absolutePath()),
+                  QDir::cleanPath(root.filePath(QLatin1String(c.expected))))
+            << c.name;
+    }
 }
 
 } // namespace

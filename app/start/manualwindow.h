@@ -1,0 +1,35 @@
+#pragma once
+
+// The manual in a window of the program's own, for a desktop that cannot open the page itself (no browser
+// registered): its HTML in a text browser, whose links are followed inside it; links to other sites still
+// go to the desktop.
+
+#include <QWidget>
+
+class QTextBrowser;
+class QUrl;
+
+class ManualWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ManualWindow(QWidget *parent = nullptr);
+
+    // Shows the page (a local HTML file) and raises the window.
+    void showPage(const QString &path);
+    QTextBrowser *browser() const { return m_browser; }
+
+private:
+    void followTitle();
+
+    QTextBrowser *m_browser;
+};
+
+namespace Manual {
+
+// Opens the page with the desktop; when the desktop cannot, in the program's own manual window, one per
+// owner (a child of it, made on first need). Nothing for an empty path.
+void open(QWidget *owner, const QString &page);
+
+} // namespace Manual
