@@ -99,6 +99,9 @@ std::vector<Row> readRows(const QString &file)
 
 void BM_OpenScenario(benchmark::State &state)
 {
+    // The listener objects draw their icons: a GUI application, on no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ensureQuietApplication<QApplication>();
     const int n = int(state.range(0));
     QTemporaryDir dir;
@@ -135,6 +138,7 @@ void BM_OpenScenario(benchmark::State &state)
     state.counters["us_per_position"] = oursNs / iterations / n / 1000;
     state.counters["time_ratio"] = oursNs / referenceNs;
     state.counters["peak_rss_mb"] = oursPeakKb / iterations / 1024;
+    state.counters["reference_peak_rss_mb"] = referencePeakKb / iterations / 1024;
     state.counters["rss_ratio"] = oursPeakKb / std::max(referencePeakKb, 1.0);
 }
 
