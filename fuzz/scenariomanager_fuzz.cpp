@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         const auto readonly = Qel::makeReadonlyDbManager(env.repository, nullptr, fileName);
         const int state = int(Qel::fileState(*readonly));
-        if (state < 0 || state > int(Qel::ScenarioDbManager::FileState::TooNew))
+        if (state < 0 || state > int(Qel::ScenarioDbManager::FileState::Damaged))
             std::abort();
         Qel::compileHtmlSummary(*readonly);
     }

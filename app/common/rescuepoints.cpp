@@ -148,10 +148,17 @@ bool runRescueBeforeOpeningScenario(QWidget *parent)
     return true;
 }
 
-bool runRescueAfterOpeningScenario(QWidget *parent)
+bool runRescueAfterOpeningScenario(QWidget *parent, bool damaged)
 {
     if (!dumpScenarioRescue(parent))
         return false;
+    if (damaged) {
+        Prompter::current().tell(parent, Prompter::Icon::Critical, tr("%1 State Damaged").arg(Config::Kep::ModuleName),
+                                 tr("The current state of %1 is damaged and cannot be used. It is set aside as a "
+                                    "rescue point, and %1 starts with an empty project.")
+                                     .arg(Config::Kep::ModuleName));
+        return true;
+    }
     Prompter::current().tell(parent, Prompter::Icon::Critical, tr("%1 State Unreadable").arg(Config::Kep::ModuleName),
                              tr("The current state of %1 cannot be read by this version. It is now reset. A rescue point "
                                 "is created that may allow restoring the old state with the proper application version.")

@@ -48,7 +48,9 @@ QString moveToRescueDir(const QString &path, const QString &tag);
 bool runRescueBeforeOpeningDb(QWidget *parent);
 bool runRescueAfterOpeningDb(QWidget *parent);
 bool runRescueBeforeOpeningScenario(QWidget *parent);
-bool runRescueAfterOpeningScenario(QWidget *parent);
+// damaged: the working database failed SQLite's check (the box says so) rather than being unreadable
+// by this version.
+bool runRescueAfterOpeningScenario(QWidget *parent, bool damaged = false);
 // Move the working file into the rescue folder and drop "projectFnam" and "isProjectDirty" (top level for
 // the designer, group "system" for the scenario); false, with one box and the settings kept, when the
 // file could not be moved.

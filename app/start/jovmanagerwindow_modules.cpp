@@ -47,11 +47,11 @@ JovManagerWindow::ScenarioPtr JovManagerWindow::makeScenarioDbManager()
         Qel::buildSimulatedScenarioModels(manager);
     };
     Qel::ScenarioDbManager::Ptr db = Qel::makeProjectDbManager(m_repository, configuration->dspLibrary(), buildModels);
-    const int state = db ? int(Qel::fileState(*db)) : -1;
-    if (!db || !Qel::ScenarioDbManager::isUseable(Qel::fileState(*db))) {
-        qCWarning(lcApp) << "Scenario DB couldn't be read: fileState" << state;
+    const Qel::ScenarioDbManager::FileState state = Qel::fileState(*db);
+    if (!Qel::ScenarioDbManager::isUseable(state)) {
+        qCWarning(lcApp) << "Scenario DB couldn't be read: fileState" << int(state);
         db.reset();
-        Rescue::runRescueAfterOpeningScenario(this);
+        Rescue::runRescueAfterOpeningScenario(this, state == Qel::ScenarioDbManager::FileState::Damaged);
         db = Qel::makeProjectDbManager(m_repository, configuration->dspLibrary(), buildModels);
     }
     return ScenarioPtr(db.release(), db.get_deleter());

@@ -1,5 +1,6 @@
 #include "qel/listeners/listenericons.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -106,9 +107,19 @@ QPixmap positionPinPixmap(const QColor &border, const QColor &fill)
 QIcon listenerObjectIcon(ListenerPixmapPainter paint, const QColor &fill, const QColor &border,
                          const QColor &borderActive)
 {
-    QIcon icon(paint(border, fill));
-    icon.addPixmap(paint(borderActive, fill), QIcon::Active, QIcon::Off);
-    return icon;
+    // Objects of one look share one icon, and with it the pixmaps the views scale from it: a scenario of
+    // 20,000 positions painted and scaled an icon for each. Bounded, as stored colours are outside input.
+    static QCache<QByteArray, QIcon> shared(256);
+    QByteArray key = QByteArray::number(quintptr(paint), 16);
+    for (const QColor &colour : {fill, border, borderActive})
+        key += ':' + QByteArray::number(colour.rgba64(), 16);
+    if (const QIcon *icon = shared.object(key))
+        return *icon;
+    auto *icon = new QIcon(paint(border, fill));
+    icon->addPixmap(paint(borderActive, fill), QIcon::Active, QIcon::Off);
+    const QIcon made = *icon;
+    shared.insert(key, icon);
+    return made;
 }
 
 } // namespace Qel

@@ -18,6 +18,7 @@
 #include "zan/common/savefile.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
+#include "zan/sql/databasecheck.h"
 #include "zan/sql/databasefile.h"
 #include "zan/sql/transaction.h"
 
@@ -322,6 +323,14 @@ void DbManager::openAndCheck(bool readOnly)
         m_fileState = CannotBeOpened;
         return;
     }
+    // Before anything is read or written: a damaged file's rows may read without an error, and a damaged
+    // working database would carry the damage into every save.
+    if (const Zan::DatabaseFindings findings = Zan::quickCheck(db); !findings.isSound()) {
+        qCWarning(lcProject) << "Project database" << m_fileName << "fails its check:" << findings.text;
+        m_context = std::make_shared<ProjectDbContext>(nullptr, nullptr);
+        m_fileState = NotReadable;
+        return;
+    }
     bool migrated = true;
     if (!readOnly) {
         const auto tableCount = selectValue(db, QStringLiteral("SELECT count(*) FROM sqlite_master;"));
@@ -485,7 +494,10 @@ bool DbManager::readProject(const QString &path)
     if (!attachForReading(db, path))
         return false;
     bool ok = false;
-    const FileState state = structuralState(db, AttachedSchema);
+    const Zan::DatabaseFindings findings = Zan::quickCheck(db, AttachedSchema);
+    if (!findings.isSound())
+        qCWarning(lcProject) << "Refusing damaged project file" << path << ":" << findings.text;
+    const FileState state = findings.isSound() ? structuralState(db, AttachedSchema) : NotReadable;
     bool attached = true;
     if (state == Okay && inFile && isCopyOfTheSameKind(db) && Zan::isIdleConnection(db)) {
         const QString copy = wholeCopyOf(db, path, m_fileName);

@@ -15,6 +15,7 @@
 #include "qel/store/scenario.h"
 #include "qel/store/scenarioschema.h"
 #include "zan/common/exception.h"
+#include "zan/sql/databasecheck.h"
 #include "zan/sql/databasefile.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,17 @@ void reloadAfterReplacing(ScenarioDbManager &manager)
     } catch (const Zan::Exception &error) {
         qCCritical(lcScenario) << "Failed to reload the scenario:" << error.message();
     }
+}
+
+// True, with a log line, when SQLite finds the manager's database damaged or no database. Checked
+// before anything is read or written: a damaged working database would carry its damage into every save.
+bool failsQuickCheck(const ScenarioDbManager &manager)
+{
+    const Zan::DatabaseFindings findings = Zan::quickCheck(manager.database());
+    if (findings.isSound())
+        return false;
+    qCCritical(lcScenario) << "Database" << manager.database().databaseName() << "fails its check:" << findings.text;
+    return true;
 }
 
 } // namespace
@@ -116,7 +128,7 @@ ScenarioDbManager::Ptr makeProjectDbManager(const DCRUniversal *repository, DspL
     ScenarioDbManager::Ptr manager = ScenarioDbManager::own(
         new ScenarioDbManager(ScenarioDbManager::applicationConnectionName(), repository, dspLibrary));
     try {
-        if (!manager->openApplicationDb())
+        if (!manager->openApplicationDb() || failsQuickCheck(*manager))
             return manager;
         manager->configureDb(ScenarioDbManager::DbOperationMode::ApplicationDb);
         initPossiblyEmptyDb(*manager, buildModels);
@@ -138,7 +150,7 @@ ScenarioDbManager::Ptr makeReadonlyDbManager(const DCRUniversal *repository, con
     ScenarioDbManager::Ptr manager = ScenarioDbManager::own(
         new ScenarioDbManager(ScenarioDbManager::nextReadonlyConnectionName(), repository, dspLibrary));
     try {
-        if (!manager->openReadonlyDb(fnam))
+        if (!manager->openReadonlyDb(fnam) || failsQuickCheck(*manager))
             return manager;
         manager->setStage(1);
         switch (verifyApplicationDatabase(manager->database())) {
@@ -224,8 +236,11 @@ ScenarioDbManager::FileState fileState(const ScenarioDbManager &manager)
     using State = ScenarioDbManager::FileState;
     if (!manager.isOpen())
         return State::NotOpen;
+    // A setup that stopped short: on a damaged file (checked again only here, at no cost to a sound
+    // one), or on data it could not use.
     if (manager.stage() != 2)
-        return State::Inconsistent;
+        return Zan::quickCheck(manager.database()).kind == Zan::DatabaseFindings::Damage ? State::Damaged
+                                                                                         : State::Inconsistent;
     const State stored = verifyApplicationDatabase(manager.database());
     if (stored != State::Okay && stored != State::Legacy)
         return stored;

@@ -5,6 +5,7 @@
 #include "qel/store/scenarioschema.h"
 #include "qel/stylehooks.h"
 #include "zan/common/exception.h"
+#include "zan/sql/databasecheck.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -103,12 +104,19 @@ bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFi
     }
     query.finish();
 
-    const bool result = inScenarioTransaction(db, "Failed to read project:", QtWarningMsg, [&] {
-        clearScenarioTables(query);
-        copyScenarioTables(query, AttachedSchema, attachedFileVersion(query));
-        insertScenarioFixtures(query, fixtures);
-        stampScenarioRow(query);
-    });
+    // A damaged file may read without an error and leave its damage in the working database, which
+    // every later save would write out.
+    bool result = false;
+    if (const Zan::DatabaseFindings findings = Zan::quickCheck(db, AttachedSchema); !findings.isSound()) {
+        qCCritical(lcScenario) << "Refusing damaged project file" << fileName << ":" << findings.text;
+    } else {
+        result = inScenarioTransaction(db, "Failed to read project:", QtWarningMsg, [&] {
+            clearScenarioTables(query);
+            copyScenarioTables(query, AttachedSchema, attachedFileVersion(query));
+            insertScenarioFixtures(query, fixtures);
+            stampScenarioRow(query);
+        });
+    }
     query.finish();
     if (!query.exec(QStringLiteral("DETACH DATABASE %1;").arg(AttachedSchema)))
         qCCritical(lcScenario) << "Failed to detach db:" << query.lastError().text();

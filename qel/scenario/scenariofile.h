@@ -28,7 +28,7 @@ void insertScenarioFixtures(QSqlQuery &query, const ScenarioFixtureValues &fixtu
 
 // Replaces the scenario data of db by the project file's, in one transaction, and stamps it with
 // this program's version. False, with db as it was, when the file is missing, cannot be attached,
-// is no scenario, is newer or does not copy. The caller reloads its models in every case.
+// fails SQLite's quick check, is no scenario, is newer or does not copy. The caller reloads its models in every case.
 bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFixtureValues &fixtures);
 
 // Empties the scenario: the fixtures only, the scenario row at its new values but for the listener

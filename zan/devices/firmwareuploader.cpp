@@ -164,13 +164,23 @@ bool FirmwareUploader::imageMayBeSent(const QString &path)
     switch (checkAgainstManifest(path)) {
     case ManifestVerdict::Matches:
         return true;
-    case ManifestVerdict::Unlisted:
+    case ManifestVerdict::NoList:
         if (!m_unlistedWarned) {
             m_unlistedWarned = true;
-            qCWarning(lcDevices).noquote() << "Firmware image" << path << "is not listed in the" << FirmwareManifestName
-                                           << "of its folder; it is sent unchecked.";
+            qCWarning(lcDevices).noquote() << "Firmware image" << path << "has no" << FirmwareManifestName
+                                           << "in its folder; it is sent unchecked.";
         }
         return true;
+    case ManifestVerdict::Unlisted:
+        // A list that is there but misses the image is most likely a near miss of its name (a stray
+        // blank, another release's list): it vouches for nothing, and sending would pass a damaged image.
+        qCCritical(lcDevices).noquote() << "The" << FirmwareManifestName << "beside firmware image" << path
+                                        << "does not list it";
+        emitLog(tr("<b>Error:</b> The checksum list %2 beside the firmware file %1 does not list it: the file "
+                   "cannot be checked.")
+                    .arg(QFileInfo(path).fileName(), QLatin1String(FirmwareManifestName)),
+                tr("Init Fail"));
+        return false;
     case ManifestVerdict::Malformed:
         qCCritical(lcDevices).noquote() << "The" << FirmwareManifestName << "beside firmware image" << path
                                         << "cannot be parsed";

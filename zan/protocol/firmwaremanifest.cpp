@@ -160,7 +160,7 @@ ManifestVerdict checkAgainstManifest(const QString &imagePath)
     const QFileInfo image(imagePath);
     QFile list(image.absoluteDir().filePath(QLatin1String(FirmwareManifestName)));
     if (!list.exists())
-        return ManifestVerdict::Unlisted;
+        return ManifestVerdict::NoList;
     if (!list.open(QIODevice::ReadOnly)) {
         qCWarning(lcDevices) << "Cannot read" << list.fileName() << ":" << list.errorString();
         return ManifestVerdict::Malformed;

@@ -14,7 +14,8 @@ extern const char FirmwareManifestName[];
 
 enum class ManifestVerdict {
     Matches,  // listed, and the file's digest is the listed one
-    Unlisted, // no list beside the file, or the list does not name it
+    NoList,   // no list beside the file
+    Unlisted, // a list beside the file that does not name it (a name with a stray blank is another name)
     Mismatch, // listed with another digest, or the file cannot be read
     Malformed, // a list that cannot be read, holds no entry, holds a line that is no entry, or gives
                // one file two digests

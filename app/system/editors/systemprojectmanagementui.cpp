@@ -334,6 +334,10 @@ SystemProjectManagementUI::OpenResult SystemProjectManagementUI::tryOpenFile(con
     case State::NotOpen:
         critical(m_window, errorOpening, tr("The selected project file \"%1\" could not be opened.").arg(fileName));
         return OpenResult::Failed;
+    case State::Damaged:
+        critical(m_window, errorOpening,
+                 tr("The selected project file \"%1\" is damaged. Nothing of it has been read.").arg(fileName));
+        return OpenResult::Failed;
     case State::DefinitionsMissing:
         critical(m_window, failedToOpen,
                  tr("The project requires device definitions which are currently not installed."));

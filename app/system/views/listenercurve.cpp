@@ -10,12 +10,29 @@
 #include "zangui/plot/curveplot.h"
 #include "zangui/style/globalstyleparams.h"
 
+#include <QTimer>
+
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
 namespace {
 
 constexpr int UpdateDelayMs = 10;
+
+// One replot for all the curves that changed in one pass of the event loop: a replot walks every curve,
+// and a scenario's reload or a simulation's results change them all at once (20,000 positions took a
+// minute to open).
+void replotSoon(QwtPlot *plot)
+{
+    static const char Pending[] = "listenerCurveReplotPending";
+    if (!plot || plot->property(Pending).toBool())
+        return;
+    plot->setProperty(Pending, true);
+    QTimer::singleShot(0, plot, [plot] {
+        plot->setProperty(Pending, false);
+        plot->replot();
+    });
+}
 
 } // namespace
 
@@ -118,14 +135,14 @@ void ListenerCurve::onComputationFinished()
     if (isBandSpectrum())
         points = Kos::Kep::prepareBandSpectrum(bandType(), points);
     curve->setSamples(points);
-    if (QwtPlot *plot = curve->plot())
-        plot->replot();
+    replotSoon(curve->plot());
     setState(Finished);
 }
 
 void ListenerCurve::setVisible(bool visible)
 {
+    if (curve->isVisible() == visible)
+        return;
     curve->setVisible(visible);
-    if (QwtPlot *plot = curve->plot())
-        plot->replot();
+    replotSoon(curve->plot());
 }

@@ -44,6 +44,9 @@ PositionPlotItem::PositionPlotItem(Qel::ListenerPosition *position, bool withDir
     updateMarkerSymbol();
     marker.attach(plot);
     label.attach(plot);
+    // On no legend: a legend item makes its plot walk every item when it comes and goes, and the views
+    // of a scenario of 20,000 positions spent most of its opening so.
+    directionLine.setItemAttribute(QwtPlotItem::Legend, false);
     if (withDirectionLine) {
         directionLine.setRenderHint(QwtPlotItem::RenderAntialiased, true);
         directionLine.setZ(PinZ);

@@ -58,4 +58,33 @@ TEST(ListenerIcons, IconCarriesTheActiveBorderInActiveMode)
     }
 }
 
+// Objects of one look share one icon (and the views' scaled pixmaps of it); another fill, border or shape
+// is another icon.
+TEST(ListenerIcons, ObjectsOfOneLookShareTheirIcon)
+{
+    const qint64 first = listenerObjectIcon(positionPinPixmap, Fill, Border, Active).cacheKey();
+    const struct
+    {
+        const char *name;
+        ListenerPixmapPainter paint;
+        QColor fill, border, active;
+        bool shared;
+    } cases[] = {
+        {"the same look", positionPinPixmap, Fill, Border, Active, true},
+        {"the same look, by another colour object", positionPinPixmap, QColor(Fill.name()), Border, Active, true},
+        {"another fill", positionPinPixmap, Qt::red, Border, Active, false},
+        {"another border", positionPinPixmap, Fill, Qt::red, Active, false},
+        {"another active border", positionPinPixmap, Fill, Border, Qt::red, false},
+        {"another shape", rectanglePixmap, Fill, Border, Active, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QIcon icon = listenerObjectIcon(c.paint, c.fill, c.border, c.active);
+        EXPECT_EQ(icon.cacheKey() == first, c.shared);
+        if (c.paint == positionPinPixmap) {
+            EXPECT_EQ(icon.pixmap(QSize(23, 32), QIcon::Normal, QIcon::Off).toImage().pixelColor(11, 11), c.fill);
+        }
+    }
+}
+
 } // namespace

@@ -615,6 +615,52 @@ TEST_F(DbManagerTest, RefusedReadsLeaveTheWorkingProjectUnchanged)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("absent.jovp"))));
 }
 
+// A cell of the presets' page damaged: its rows read without an error, so a read copied them (the
+// damage with them) and a check said nothing. Checked first, the file is refused wherever it is read,
+// and a damaged working project is not opened as one.
+TEST_F(DbManagerTest, DamagedFilesAreRefusedBeforeTheyAreRead)
+{
+    fillProject();
+    const QStringList before = dump(project->database());
+    const QString damaged = path(QStringLiteral("damaged.ddd"));
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("project/signed-16328.ddd")), damaged));
+    const QString sound = path(QStringLiteral("sound.ddd"));
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("project/signed.ddd")), sound));
+    QFile::setPermissions(damaged, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(sound, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray damagedBytes = contentOf(damaged);
+
+    struct Case
+    {
+        const char *name;
+        QString file;
+        bool sound;
+    };
+    const Case cases[] = {{"damaged", damaged, false}, {"sound", sound, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The sound one's presets are of types the test repository lacks: it is readable all the same.
+        const State expected = c.sound ? State::InvalidPresets : State::NotReadable;
+        EXPECT_EQ(Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), c.file)->fileState(), expected);
+        EXPECT_EQ(Qel::DbManager::verifyFile(projectTestRepository(), c.file).fileState, expected);
+        LogCapture log;
+        EXPECT_EQ(project->readProject(c.file), c.sound);
+        EXPECT_EQ(log.has(QtWarningMsg, {"Refusing damaged project file"}), !c.sound) << log.text().toStdString();
+        if (!c.sound) {
+            EXPECT_EQ(dump(project->database()), before);
+        }
+        SqlTestConnection observer(path(QStringLiteral("work")));
+        EXPECT_EQ(observer.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // Damaged as the working project: not readable, and not written to.
+    {
+        const auto working = Qel::DbManager::makeProjectDbManager(projectTestRepository(), damaged);
+        EXPECT_EQ(working->fileState(), State::NotReadable);
+    }
+    EXPECT_EQ(contentOf(damaged), damagedBytes);
+}
+
 TEST_F(DbManagerTest, ReadsAnOlderFileByColumnPresence)
 {
     const QString file = path(QStringLiteral("old.jovp"));

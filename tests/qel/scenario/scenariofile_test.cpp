@@ -7,6 +7,7 @@
 #include "support/testdata.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -156,6 +157,31 @@ TEST_F(ScenarioFileTest, FilesThatCannotBeReadLeaveTheDataAsItWas)
     // The connection is usable afterwards: no transaction was left open.
     EXPECT_TRUE(work.db().transaction());
     EXPECT_TRUE(work.db().rollback());
+}
+
+// One-byte damage that a read of the tables passes over: copied, it left the working database malformed,
+// and every save after it. The file is refused before anything is copied.
+TEST_F(ScenarioFileTest, DamagedFilesAreRefusedBeforeAnythingIsCopied)
+{
+    const QStringList before = dump(work.db());
+    const char *files[] = {"fuzz/scenariofile/v17-1016.cvp", "fuzz/scenariofile/v17-995.cvp",
+                           "scenario/rect60-8168.cvp"};
+    for (const char *file : files) {
+        SCOPED_TRACE(file);
+        const QString copy = dir.filePath(QFileInfo(QString::fromUtf8(file)).fileName());
+        ASSERT_TRUE(QFile::copy(TestData::path(QString::fromUtf8(file)), copy));
+        LogCapture log;
+        EXPECT_FALSE(Qel::readScenarioFile(work.db(), copy, Fixtures));
+        EXPECT_TRUE(log.has(QtCriticalMsg, {"Refusing damaged project file"})) << log.text().toStdString();
+        EXPECT_EQ(work.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(dump(work.db()), before);
+        EXPECT_EQ(work.value(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'loadme'")).toInt(), 0);
+    }
+    // The sound file the damaged ones were made of reads.
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("scenario/rect60.cvp")), dir.filePath(QStringLiteral("rect60.cvp"))));
+    EXPECT_TRUE(Qel::readScenarioFile(work.db(), dir.filePath(QStringLiteral("rect60.cvp")), Fixtures));
+    EXPECT_EQ(work.value(QStringLiteral("SELECT count(*) FROM listener_object WHERE object_type = 1")).toInt(), 61);
+    EXPECT_EQ(work.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 TEST_F(ScenarioFileTest, ClearKeepsTheListenerColourIndexAndTheFixtures)

@@ -23,7 +23,9 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <map>
@@ -275,7 +277,7 @@ struct V2Device
 } // namespace
 
 // With a checksum list in the folder, an image it lists that differs from the listed digest is refused
-// before anything reaches the device, whatever its kind; one it does not list is used with a warning.
+// before anything reaches the device, whatever its kind; without a list an image is used with a warning.
 TEST_F(FirmwareUploaderTest, ImagesAreCheckedAgainstTheFoldersChecksumList)
 {
     repo.decrypted = [](const QByteArray &bytes) { return ")JOV)FWU" + bytes.mid(8); };
@@ -299,8 +301,8 @@ TEST_F(FirmwareUploaderTest, ImagesAreCheckedAgainstTheFoldersChecksumList)
         EXPECT_EQ(comm.queued.size(), before) << "nothing is sent";
     }
 
-    // Not listed: used, with one warning for the update.
-    writeFile(QStringLiteral("SHA256SUMS"), QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex() + "  other.sfwu\n");
+    // No list beside it: used, with one warning for the update.
+    QFile::remove(dir.filePath(QStringLiteral("SHA256SUMS")));
     ends.clear();
     auto device = makeDevice(1);
     V2Device scripted(comm);
@@ -308,7 +310,60 @@ TEST_F(FirmwareUploaderTest, ImagesAreCheckedAgainstTheFoldersChecksumList)
     auto u = makeUploader(")JOV)FWU" + pattern(300));
     u->performUpdateProcedure(device.get(), nullptr, true);
     ASSERT_TRUE(waitFor([&] { return scripted.order.contains(QStringLiteral("switch")); }));
-    EXPECT_EQ(log.messages({QtWarningMsg}).filter(QStringLiteral("not listed")).size(), 1) << log.text().toStdString();
+    EXPECT_EQ(log.messages({QtWarningMsg}).filter(QStringLiteral("sent unchecked")).size(), 1) << log.text().toStdString();
+}
+
+// A list beside the image that does not name it vouches for nothing: a near miss of its name (a stray
+// blank is part of the name), another release's list. The damaged image is refused, and the log the user
+// reads names the list and the image. Each spelling is one that sha256sum -c --strict fails as well.
+TEST_F(FirmwareUploaderTest, ChecksumListThatDoesNotNameTheImageRefusesTheUpdate)
+{
+    const QByteArray image = ")JOV)FWU" + pattern(300);
+    QByteArray damaged = image;
+    damaged[150] = char(damaged.at(150) ^ 0x08);
+    const QByteArray digest = QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex();
+    const struct
+    {
+        const char *name;
+        QByteArray list;
+    } cases[] = {
+        {"trailing blank", digest + "  image.sfwu \n"},
+        {"trailing blank, no line end", digest + "  image.sfwu "},
+        {"trailing tab", digest + "  image.sfwu\t\n"},
+        {"three blanks", digest + "   image.sfwu\n"},
+        {"blank and star", digest + " * image.sfwu\n"},
+        {"tagged, blank in the name", "SHA256 (image.sfwu ) = " + digest + "\n"},
+        {"other case", digest + "  Image.sfwu\n"},
+        {"only other files",
+         digest + "  image-2.sfwu\n" + QCryptographicHash::hash("x", QCryptographicHash::Sha256).toHex() + "  readme\n"},
+    };
+    const QString sha256sum = QStandardPaths::findExecutable(QStringLiteral("sha256sum"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("SHA256SUMS"), c.list);
+        ends.clear();
+        auto device = makeDevice(1);
+        const int before = comm.queued.size();
+        LogCapture log;
+        auto u = makeUploader(damaged);
+        u->performUpdateProcedure(device.get(), nullptr, true);
+        ASSERT_TRUE(waitEnd());
+        EXPECT_EQ(ends, QList<int>{FirmwareUploader::InitFailed});
+        EXPECT_TRUE(u->logText().contains(QStringLiteral("SHA256SUMS")) && u->logText().contains(QStringLiteral("image.sfwu")))
+            << u->logText().toStdString();
+        EXPECT_TRUE(log.messages({QtWarningMsg}).filter(QStringLiteral("sent unchecked")).isEmpty()) << log.text().toStdString();
+        QTest::qWait(20);
+        EXPECT_EQ(comm.queued.size(), before) << "nothing is sent";
+        if (sha256sum.isEmpty())
+            continue;
+        // Files the list names that are not there are passed over: only what it says of the image counts.
+        QProcess check;
+        check.setWorkingDirectory(dir.path());
+        check.start(sha256sum, {QStringLiteral("-c"), QStringLiteral("--strict"), QStringLiteral("--ignore-missing"),
+                                QStringLiteral("SHA256SUMS")});
+        ASSERT_TRUE(check.waitForFinished(10000));
+        EXPECT_NE(check.exitCode(), 0) << "sha256sum vouches for the image";
+    }
 }
 
 // A list that cannot be parsed cannot vouch for the image: the update is refused and says why.

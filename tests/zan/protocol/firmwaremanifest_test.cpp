@@ -46,7 +46,7 @@ TEST(FirmwareManifest, ListedImagesAreCheckedUnlistedOnesPass)
         {"listed, last line without line break", image, digest + "  fw-1-2-v1.0.0.0.sfwu", ManifestVerdict::Matches},
         {"one byte flipped mid-body", flipped, digest + "  fw-1-2-v1.0.0.0.sfwu\n", ManifestVerdict::Mismatch},
         {"cut", image.left(1500), digest + "  fw-1-2-v1.0.0.0.sfwu\n", ManifestVerdict::Mismatch},
-        {"no list", image, {}, ManifestVerdict::Unlisted},
+        {"no list", image, {}, ManifestVerdict::NoList},
         {"list names other files", image, digest + "  fw-1-2-v1.0.0.1.sfwu\n", ManifestVerdict::Unlisted},
         {"a name that only starts like it", image, digest + "  fw-1-2-v1.0.0.0.sfwu.bak\n", ManifestVerdict::Unlisted},
         // Forms sha256sum -c reads as well.

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class FakeHost : public SpectrumCurveHost
@@ -50,6 +53,18 @@ public:
         ListenerCurve::actuallyUpdate();
     }
     int started = 0;
+};
+
+// Counts its replots.
+class CountingPlot : public QwtPlot
+{
+public:
+    void replot() override
+    {
+        ++replots;
+        QwtPlot::replot();
+    }
+    int replots = 0;
 };
 
 class SpectrumCurvesTest : public AppTest
@@ -106,7 +121,7 @@ protected:
     Qel::ListenerObject *area = nullptr;
     Qel::Simulation *simulation = nullptr;
     FakeHost host;
-    QwtPlot plot;
+    CountingPlot plot;
 };
 
 TEST_F(SpectrumCurvesTest, TheCurveFollowsWhetherItsObjectIsComputed)
@@ -128,6 +143,43 @@ TEST_F(SpectrumCurvesTest, TheCurveFollowsWhetherItsObjectIsComputed)
     EXPECT_EQ(curve->currentData().size(), int(ZanGui::CurvePlot::DefaultFrequencyVector.size()));
     EXPECT_EQ(curve->plotCurve().title().text(), position->get(QStringLiteral("name")).toString());
 
+}
+
+// A replot walks every curve of the plot: curves that change in one pass (a scenario's reload makes them
+// all, a switch of the objects changes them all) replot it once, not once each, and a curve that stays as
+// it is does not replot it at all.
+TEST_F(SpectrumCurvesTest, CurvesThatChangeTogetherReplotThePlotOnce)
+{
+    constexpr int Curves = 40;
+    position->set(QStringLiteral("is_computed"), false);
+    std::vector<std::unique_ptr<CountingCurve>> curves;
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        bool shown;
+        int replots;
+    } steps[] = {
+        {"made, not computed",
+         [&] {
+             for (int i = 0; i < Curves; ++i)
+                 curves.push_back(makeCurve(position));
+         },
+         false, 1},
+        {"moved while not computed", [&] { position->set(QStringLiteral("pos_x"), 3.5); }, false, 0},
+        {"computed", [&] { position->set(QStringLiteral("is_computed"), true); }, true, 1},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        plot.replots = 0;
+        step.change();
+        // The pass of the event loop the changes were made in; the computations start later.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(plot.replots, step.replots);
+        ASSERT_EQ(curves.size(), size_t(Curves));
+        for (const auto &curve : curves)
+            EXPECT_EQ(curve->plotCurve().isVisible(), step.shown);
+    }
 }
 
 TEST_F(SpectrumCurvesTest, ABurstGivesOneComputationAndAChangeWhileComputingCancelsIt)

@@ -19,6 +19,7 @@
 #include "support/waitfor.h"
 
 #include <QLocale>
+#include <QSignalSpy>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -27,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -255,6 +258,23 @@ TEST_F(ViewItemsTest, APositionShowsItsPinLevelAndAimHandle)
     LevelPosition::level() = 87.26;
     EXPECT_TRUE(item.textLabel().text().text().contains(QStringLiteral("<br/>-<br/>")));
     levels.forceSaveAllObjects();
+}
+
+// The views hold no legend: a position's items coming and going tell the plot nothing for one. Each
+// legend item made the plot walk all its items as it came and went, and a scenario of 20,000 positions
+// spent most of its opening so.
+TEST_F(ViewItemsTest, PositionItemsComeAndGoWithoutLegendUpdates)
+{
+    QSignalSpy legend(&plot, &QwtPlot::legendDataChanged);
+    {
+        std::vector<std::unique_ptr<PositionTopPlotItem>> items;
+        for (int i = 0; i < 20; ++i)
+            items.push_back(std::make_unique<PositionTopPlotItem>(position(0), &plot));
+        for (const auto &item : items)
+            item->update();
+        EXPECT_EQ(legend.count(), 0) << "made";
+    }
+    EXPECT_EQ(legend.count(), 0) << "gone";
 }
 
 TEST_F(ViewItemsTest, AreaSamplesSitAtTheLowerLeftCornerOfEachCell)
