@@ -69,7 +69,7 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     , m_curveWriter(new CurveWriter(presetManager->signalFlowSim(), this))
     , m_startWindow(startWindow)
     , m_projects(new ProjectManagementUI(presetManager, this))
-    , m_pages(pages(presetManager, m_projects, this))
+    , m_pages(presetManager->withViewsAdapting([&] { return pages(presetManager, m_projects, this); }))
     , m_outputRoutingBox(new QGroupBox(tr("Output Routing"), this))
     , m_channelEditor(new JovChannelEditor)
     , m_kt5Box(new ExportKt5GroupBox(presetManager))
