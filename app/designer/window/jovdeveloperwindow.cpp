@@ -12,6 +12,7 @@
 #include "app/designer/export/exportkt5groupbox.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/signalflow/signalflowwindow.h"
+#include "app/designer/window/designerworkingsettings.h"
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/widgets/palette.h"
 #include "app/logging.h"
@@ -153,11 +154,23 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     setAcceptDrops(true);
     updateUIStructure();
     m_projects->restoreStateFromSettings();
+    DesignerWorkingSettings::read().applyTo(*this);
     updateSignalFlowActiveComponent();
     finishStartupWhenCurvesComplete();
 }
 
-JovDeveloperWindow::~JovDeveloperWindow() = default;
+JovDeveloperWindow::~JovDeveloperWindow()
+{
+    // The program may end with the window open: it is never hidden before it goes.
+    if (isVisible())
+        DesignerWorkingSettings::of(*this).write();
+}
+
+void JovDeveloperWindow::hideEvent(QHideEvent *event)
+{
+    DesignerWorkingSettings::of(*this).write();
+    QMainWindow::hideEvent(event);
+}
 
 void JovDeveloperWindow::connectDocument()
 {
