@@ -1,13 +1,13 @@
 #include "app/designer/window/designerworkingsettings.h"
 
 #include "app/common/settingitem.h"
+#include "app/designer/plots/eqplot.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/plots/plotgroupcontrol.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 
 #include "qel/signalflow/curveid.h"
 
-#include <QCheckBox>
 #include <QSet>
 #include <QSettings>
 #include <QTabWidget>
@@ -78,16 +78,15 @@ void DesignerWorkingSettings::applyTo(JovDeveloperWindow &window) const
     if (pageTab >= 0 && pageTab < tabs->count() && tabs->isTabEnabled(pageTab))
         tabs->setCurrentIndex(pageTab);
 
-    PlotGroupControl *control = window.plotGroup()->control();
-    QSet<Qel::FullCurveId> listed;
-    for (const QCheckBox *box : control->checkBoxes())
-        listed.insert(box->property("curveId").value<Qel::FullCurveId>());
+    // A curve may be ticked before its box is listed (the input's total waits for speaker data): what
+    // counts is that the plots hold it.
+    const EqPlot *plot = window.plotGroup()->eqPlot();
     QSet<Qel::FullCurveId> ticked;
     for (const QString &text : curves) {
         const std::optional<Qel::FullCurveId> id = curveFromText(text);
-        if (id && listed.contains(*id))
+        if (id && id->kind != Qel::Overlay && plot->mainCurve(*id))
             ticked.insert(*id);
     }
     if (!ticked.isEmpty())
-        control->setCheckedCurves(ticked);
+        window.plotGroup()->control()->setCheckedCurves(ticked);
 }

@@ -19,7 +19,7 @@ struct DesignerWorkingSettings
     void write() const;
 
     static DesignerWorkingSettings of(const JovDeveloperWindow &window);
-    // Sets the window up so; what it cannot show (a page beyond its tabs or one switched off, a curve it
-    // does not list, an entry that names no curve) leaves that part as it is.
+    // Sets the window up so; what it cannot show (a page beyond its tabs or one switched off, a curve its
+    // plots do not hold, an entry that names no curve) leaves that part as it is.
     void applyTo(JovDeveloperWindow &window) const;
 };

@@ -111,8 +111,10 @@ TEST_F(DesignerWorkingSettingsTest, ValuesTheWindowCannotShowAreIgnored)
         QVariant page;
         QVariant curves;
     } stored[] = {
-        // A page beyond the tabs; curves the window does not list beside one it lists.
-        {17, QStringList{QStringLiteral("99 0 0"), QStringLiteral("4 1 5"), QStringLiteral("4 0 0")}},
+        // A page beyond the tabs; curves the plots do not hold (an unknown kind, an output beyond the
+        // designer's six, the extra curve) beside one they hold.
+        {17, QStringList{QStringLiteral("99 0 0"), QStringLiteral("4 1 9"), QStringLiteral("7 0 0"),
+                         QStringLiteral("4 0 0")}},
         // No number; no curves.
         {QStringLiteral("Limiter"), QStringList{QStringLiteral("garbage"), QStringLiteral("4 0"), QString()}},
     };
