@@ -71,7 +71,7 @@ bool mayDiscardChanges(QWidget *parent, const Zan::PresetListSyncer *syncer, con
         return true;
     return Prompter::current().confirm(
         parent, Prompter::Icon::Question,
-        QCoreApplication::translate("JovManagerWindow", "Discard Changes to Current Preseet?"), text, discardText);
+        QCoreApplication::translate("JovManagerWindow", "Discard Changes to Current Preset?"), text, discardText);
 }
 
 } // namespace

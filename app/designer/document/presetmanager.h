@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QString>
 
@@ -91,6 +92,15 @@ public:
     void adaptPresetsToContext();
     void switchWorkingPresetToCurrentType();
     bool tryRepairPresets();
+    // Runs build and returns what it returns. The views it builds bring the working preset's derived
+    // values up to date as they load it (a limiter's power from its amplifier and load): that is no edit
+    // of the user's, so it marks nothing changed.
+    template <class Build>
+    auto withViewsAdapting(Build &&build)
+    {
+        const QScopedValueRollback<bool> adapting(m_adaptingPresets, true);
+        return build();
+    }
     void patchProjectSettingsForCurrentDti();
 
     // The project.

@@ -12,6 +12,7 @@
 #include "app/designer/export/exportkt5groupbox.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/signalflow/signalflowwindow.h"
+#include "app/designer/window/designerworkingsettings.h"
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/widgets/palette.h"
 #include "app/logging.h"
@@ -69,7 +70,7 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     , m_curveWriter(new CurveWriter(presetManager->signalFlowSim(), this))
     , m_startWindow(startWindow)
     , m_projects(new ProjectManagementUI(presetManager, this))
-    , m_pages(pages(presetManager, m_projects, this))
+    , m_pages(presetManager->withViewsAdapting([&] { return pages(presetManager, m_projects, this); }))
     , m_outputRoutingBox(new QGroupBox(tr("Output Routing"), this))
     , m_channelEditor(new JovChannelEditor)
     , m_kt5Box(new ExportKt5GroupBox(presetManager))
@@ -153,11 +154,23 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     setAcceptDrops(true);
     updateUIStructure();
     m_projects->restoreStateFromSettings();
+    DesignerWorkingSettings::read().applyTo(*this);
     updateSignalFlowActiveComponent();
     finishStartupWhenCurvesComplete();
 }
 
-JovDeveloperWindow::~JovDeveloperWindow() = default;
+JovDeveloperWindow::~JovDeveloperWindow()
+{
+    // The program may end with the window open: it is never hidden before it goes.
+    if (isVisible())
+        DesignerWorkingSettings::of(*this).write();
+}
+
+void JovDeveloperWindow::hideEvent(QHideEvent *event)
+{
+    DesignerWorkingSettings::of(*this).write();
+    QMainWindow::hideEvent(event);
+}
 
 void JovDeveloperWindow::connectDocument()
 {

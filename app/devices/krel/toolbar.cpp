@@ -300,7 +300,7 @@ void Toolbar::onPresetSelected(int pos)
     if (m_device->presetListSyncer()->isDirty()) {
         Prompter::Box box;
         box.icon = Prompter::Icon::Question;
-        box.title = tr("Discard Changes to Current Preseet?");
+        box.title = tr("Discard Changes to Current Preset?");
         box.text = tr("Switching Preset will irrevocably discard the unsaved changes made to the current preset.");
         box.buttons = {{tr("Switch Preset and Discard Changes"), Prompter::Role::Destructive},
                        {tr("Cancel"), Prompter::Role::Reject}};

@@ -1,5 +1,6 @@
 #include "app/system/window/systemworkingsettings.h"
 
+#include "app/common/settingitem.h"
 #include "app/system/deviceeditor/deviceeditor.h"
 #include "app/system/views/topviewplotcontrol.h"
 #include "app/system/views/topviewwidget.h"
@@ -12,53 +13,6 @@
 namespace {
 
 const QString Group = QStringLiteral("system/window");
-
-// One setting: its key and the value it has while the settings hold none of its type.
-template <class T>
-struct SettingItem
-{
-    const char *key;
-
-    T read(const QSettings &settings, const T &fallback) const
-    {
-        const QVariant stored = settings.value(QLatin1String(key));
-        return stored.isValid() ? convert(stored, fallback) : fallback;
-    }
-    void write(QSettings &settings, const T &value) const { settings.setValue(QLatin1String(key), value); }
-
-private:
-    static T convert(const QVariant &stored, const T &fallback);
-};
-
-template <>
-int SettingItem<int>::convert(const QVariant &stored, const int &fallback)
-{
-    bool ok = false;
-    const int value = stored.toInt(&ok);
-    return ok ? value : fallback;
-}
-
-// INI files hold booleans as "true" and "false"; anything else is not one.
-template <>
-bool SettingItem<bool>::convert(const QVariant &stored, const bool &fallback)
-{
-    const QString text = stored.toString();
-    if (text == QLatin1String("true"))
-        return true;
-    return text == QLatin1String("false") ? false : fallback;
-}
-
-template <>
-QString SettingItem<QString>::convert(const QVariant &stored, const QString &)
-{
-    return stored.toString();
-}
-
-template <>
-QByteArray SettingItem<QByteArray>::convert(const QVariant &stored, const QByteArray &)
-{
-    return stored.toByteArray();
-}
 
 constexpr SettingItem<bool> SimulationOn{"simulationOn"};
 constexpr SettingItem<int> BandType{"bandType"};

@@ -240,7 +240,7 @@ TEST_F(StartDeviceActionsTest, RecallAsksOnlyOverUnsavedChanges)
     prompter.answer(QStringLiteral("Cancel"));
     window->recallPreset(device.get(), slot);
     ASSERT_EQ(prompter.shown.size(), 1);
-    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Discard Changes to Current Preseet?"));
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Discard Changes to Current Preset?"));
     EXPECT_EQ(prompter.shown[0].buttons, (QStringList{"Switch Preset and Discard Changes", "Cancel"}));
     QCoreApplication::processEvents();
     EXPECT_EQ(device->writeCounts.value(Msg::MsgPresetRecall, 0), 1);

@@ -148,7 +148,7 @@ TEST_F(ProjectFilesTest, SaveAsSaveAndOpenFollowTheFileAndTheDirtyFlag)
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Save Project"), QStringLiteral("Load Project")}));
 }
 
-TEST_F(ProjectFilesTest, TitleAndDirtyFlagSurviveARestartUnlessTheFileIsGone)
+TEST_F(ProjectFilesTest, TitleAndDirtyFlagSurviveARestartTheTitleOnlyWhileTheFileIsThere)
 {
     saveAs(file(QStringLiteral("Stage.jovp")));
     edit(QStringLiteral("Unsaved"));
@@ -159,10 +159,11 @@ TEST_F(ProjectFilesTest, TitleAndDirtyFlagSurviveARestartUnlessTheFileIsGone)
     manager->setWorkingPresetAddr({nullptr, 0});
     EXPECT_EQ(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))), QStringLiteral("Unsaved"));
 
+    // Without its file the project is untitled and still unsaved: the working database holds the edits.
     ASSERT_TRUE(QFile::remove(file(QStringLiteral("Stage.jovp"))));
     restart();
     EXPECT_TRUE(ui->currentProjectTitle().isEmpty());
-    EXPECT_FALSE(ui->isProjectDirty());
+    EXPECT_TRUE(ui->isProjectDirty());
     EXPECT_TRUE(recentFiles().isEmpty());
 }
 

@@ -214,7 +214,7 @@ TEST_F(ToolbarTest, ChoosingAnotherPresetWithUnsavedChangesAsksFirst)
     prompter.answer(QStringLiteral("Cancel"));
     selector->setCurrentIndex(showA);
     ASSERT_EQ(prompter.shown.size(), 1);
-    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Discard Changes to Current Preseet?"));
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Discard Changes to Current Preset?"));
     EXPECT_EQ(prompter.shown[0].buttons, (QStringList{"Switch Preset and Discard Changes", "Cancel"}));
     EXPECT_EQ(selector->currentText(), QStringLiteral("Show B*")) << "the active preset is shown again";
     QTest::qWait(50);
