@@ -108,7 +108,7 @@ ProjectFiles::OpenResult SystemProjectManagementUI::readProject(const QString &f
         critical(parent, errorOpening, tr("The selected project file \"%1\" could not be opened.").arg(fileName));
         return OpenResult::Failed;
     case State::Damaged:
-        critical(m_window, errorOpening,
+        critical(parent, errorOpening,
                  tr("The selected project file \"%1\" is damaged. Nothing of it has been read.").arg(fileName));
         return OpenResult::Failed;
     case State::DefinitionsMissing:
