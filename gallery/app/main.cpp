@@ -1,7 +1,7 @@
 // app_gallery <folder> [app folder...]: draws the windows and dialogs of app in their named states with the
-// program's style and saves one PNG per picture into <folder>/<app folder>/. Run it under Xvfb
-// (scripts/screenshots.sh) for real fonts; QT_FONT_DPI=192 gives scale 2. It fails when a picture cannot
-// be written or an image the style names cannot be read.
+// program's style, font and scale and saves one PNG per picture into <folder>/<app folder>/. Run it under
+// Xvfb (scripts/screenshots.sh) for real fonts; QT_FONT_DPI=192 doubles the scale. It fails when a
+// picture cannot be written or an image the style names cannot be read.
 
 #include "app/common/messageboxprompter.h"
 #include "app/start/program.h"
@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QMessageBox>
 #include <QPainter>
 #include <QToolTip>
@@ -35,6 +36,14 @@ std::map<QString, std::vector<Gallery::Pages>> &registry()
 }
 
 int failures = 0;
+
+// The application's font before the first set-up: the set-up replaces it with a pixel font of its scale,
+// and a later set-up that found that one would take the scale anew from it.
+QFont &platformFont()
+{
+    static QFont font;
+    return font;
+}
 QtMessageHandler previousHandler = nullptr;
 
 void countMissingImages(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -53,8 +62,11 @@ public:
     // meet the program's, whose databases go by the same names.
     Program &program() override
     {
-        if (!m_program)
+        if (!m_program) {
+            // As at the start of a run, so that every page's program has the same scale.
+            QApplication::setFont(platformFont());
             m_program = Program::setUp({});
+        }
         return *m_program;
     }
     void endPage() { m_program.reset(); }
@@ -156,12 +168,9 @@ int main(int argc, char **argv)
     for (int i = 2; i < argc; ++i)
         wanted.append(QString::fromLocal8Bit(argv[i]));
 
-    // The program's look, from the reference font of the scale: a 96-DPI screen gives the factor 1
-    // whatever font the X server offers.
-    QFont font = QApplication::font();
-    font.setPointSizeF(8.25);
-    QApplication::setFont(font);
-    // The program's look for every page: set up as the program sets it up; it stays when the program goes.
+    // The program's look for every page: set up as the program sets it up, from the font the platform
+    // gives (so at the program's own scale); it stays when the program goes.
+    platformFont() = QApplication::font();
     Program::setUp({}).reset();
     QTextStream(stdout) << "scale factor " << ZanGui::Scaler::factor << '\n';
 

@@ -273,8 +273,11 @@ CORVANA_GALLERY_PAGES("cuscon")
         QObject::connect(request, &Zan::AbstractRequest::finished, [&] { done = true; });
         request->send();
         waitUntil([&] { return done; });
+        // The window shows the values of the device that answers the reload first: the left one, always.
+        stage.right->setAnswerDelay(100ms);
         syncer->triggerValueReload();
         waitUntil([&] { return syncer->valueState() == Qel::Cus::ValueState::InSyncConflict && !syncer->isBusy(); });
+        stage.right->setAnswerDelay(1ms);
         gallery.saveWithHoverText(&window, QStringLiteral("main-window-conflict"), windowSize, QPoint(40, 70),
                                   window.syncStateLed()->toolTip());
 
