@@ -17,10 +17,12 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QPixmap>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <map>
@@ -122,7 +124,29 @@ public:
     }
 
 private:
-    QPixmap picture(QWidget *widget, const QSize &designSize) { return GalleryPicture::grab(widget, designSize); }
+    // A blink or a fade is pictured at its start, not at the phase the run's timing reached.
+    QPixmap picture(QWidget *widget, const QSize &designSize)
+    {
+        QList<QPointer<QVariantAnimation>> paused;
+        for (QVariantAnimation *animation : widget->findChildren<QVariantAnimation *>()) {
+            if (animation->state() != QAbstractAnimation::Running)
+                continue;
+            animation->pause();
+            animation->setCurrentTime(0);
+            paused.append(animation);
+        }
+        // Layouts nested in tabs and scroll areas settle over more than one turn of the loop: a single
+        // one drew some rows before their widgets had their place.
+        widget->resize(ZanGui::Scaler().size(designSize));
+        widget->show();
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        const QPixmap shot = GalleryPicture::grab(widget, designSize);
+        for (const QPointer<QVariantAnimation> &animation : qAsConst(paused))
+            if (animation)
+                animation->resume();
+        return shot;
+    }
 
     void write(const QPixmap &shot, const QString &name)
     {

@@ -11,6 +11,7 @@
 #include "app/start/program.h"
 #include "app/devices/krel/mockdevicedialog.h"
 #include "app/devices/krel/tablogicalchannel.h"
+#include "gallery/app/frozenmeters.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/cuscon/manager.h"
@@ -22,6 +23,7 @@
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
 #include "qel/virtualdevices/mockdevicelistmodel.h"
+#include "qel/virtualdevices/mocklivemode.h"
 #include "zan/binary/daglobal/familyconstants.h"
 #include "zan/device/xoverpresetinfolist.h"
 #include "zan/preset/dpreset.h"
@@ -100,6 +102,10 @@ CORVANA_GALLERY_PAGES("krel")
     amplifier = factory.buildAmp2Device(true);
     amplifier->setAnswerDelay(1ms);
     start.deviceManager()->injectDevice(amplifier.get());
+    // The levels of one monitoring packet from the generator's first values, not of as many random ones as
+    // the run's timing let through.
+    if (auto *live = amplifier->findChild<Qel::MockLiveMode *>())
+        QObject::disconnect(live, nullptr, amplifier.get(), nullptr);
     Qel::SyncManagerAmp2 *syncer = nullptr;
     spinUntil([&] {
         syncer = qobject_cast<Qel::SyncManagerAmp2 *>(start.deviceManager()->syncerForDevice(amplifier.get()));
@@ -125,6 +131,10 @@ CORVANA_GALLERY_PAGES("krel")
         pause.start();
         while (pause.elapsed() < 300)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        GalleryMeters::freeze(window);
+        Qel::Amp2MockDevice::resetMonitoringGenerator();
+        amplifier->sendMonitoringPacket();
+        QCoreApplication::processEvents();
     };
     window = openController(start, amplifier.get());
     if (!window)

@@ -8,6 +8,7 @@
 #include "app/system/views/topviewplotcontrol.h"
 #include "app/system/views/topviewwidget.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/views/mapsdrawn.h"
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
@@ -188,6 +189,7 @@ CORVANA_GALLERY_PAGES("views")
         // The label of the position under the mouse (and no tracker text beside it).
         view.show();
         mouseAt(view, QEvent::MouseMove, QPointF(6, 1));
+        waitFor([&view] { return ViewsGallery::mapsDrawn(view); }, 20000);
         gallery.save(&view, QStringLiteral("topview-hover-label"), size);
 
         // The Modify mode's handles, the one under the mouse drawn as current.
@@ -195,6 +197,7 @@ CORVANA_GALLERY_PAGES("views")
         view.setMode(Qel::Kep::UiMode::Modify);
         if (!areas.empty() && areas.front()->obj())
             mouseAt(view, QEvent::MouseMove, areas.front()->obj()->handles().value(1));
+        waitFor([&view] { return ViewsGallery::mapsDrawn(view); }, 20000);
         gallery.save(&view, QStringLiteral("topview-modify-handles"), size);
 
         // A rubber band of the Select mode half drawn.

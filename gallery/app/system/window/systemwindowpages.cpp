@@ -9,16 +9,14 @@
 #include "app/system/editors/dddmanagerwindow.h"
 #include "app/system/editors/dsdmanagerwindow.h"
 #include "app/system/editors/listenerobjecteditor.h"
-#include "app/system/views/listenerareaplotitem.h"
-#include "qel/listeners/listenerareaobject.h"
 #include "app/system/views/sideviewwidget.h"
-#include "app/system/views/topviewwidget.h"
 #include "app/system/window/jovsystemwindow.h"
 #include "app/system/window/scenarioreportgenerator.h"
 #include "app/system/window/scenariorescuepoints.h"
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/program.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/views/mapsdrawn.h"
 
 #include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
@@ -67,15 +65,10 @@ void settle(int ms)
     waitUntil([] { return false; }, ms);
 }
 
-// Every map of the window's views drawn: the areas' maps in the top view and the side view's plane, none
-// still computed or pictured (a picture taken meanwhile shows a progress figure of the moment).
+// Every map of the window's views drawn: the top view's and the side view's.
 bool mapsDrawn(const JovSystemWindow &window)
 {
-    for (const auto &item : window.topView()->scenarioItems())
-        if (const auto *area = dynamic_cast<const ListenerAreaPlotItem *>(item.get()))
-            if (area->isWaiting() || !area->futureWatcher()->isFinished() || area->isPicturing())
-                return false;
-    return window.sideView()->futureWatcher().isFinished();
+    return ViewsGallery::mapsDrawn(*window.topView()) && window.sideView()->futureWatcher().isFinished();
 }
 
 void set(Qel::AbstractPersistentObject *object, std::initializer_list<std::pair<const char *, QVariant>> values)
