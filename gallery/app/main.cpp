@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFont>
 #include <QMessageBox>
+#include <QMovie>
 #include <QPainter>
 #include <QToolTip>
 #include <QPixmap>
@@ -124,7 +125,7 @@ public:
     }
 
 private:
-    // A blink or a fade is pictured at its start, not at the phase the run's timing reached.
+    // A blink, a fade or a busy animation is pictured at its start, not at the phase the run's timing reached.
     QPixmap picture(QWidget *widget, const QSize &designSize)
     {
         QList<QPointer<QVariantAnimation>> paused;
@@ -141,10 +142,21 @@ private:
         widget->show();
         for (int turn = 0; turn < 3; ++turn)
             QApplication::processEvents();
+        QList<QPointer<QMovie>> stopped;
+        for (QMovie *movie : widget->findChildren<QMovie *>()) {
+            if (movie->state() != QMovie::Running)
+                continue;
+            movie->setPaused(true);
+            movie->jumpToFrame(0);
+            stopped.append(movie);
+        }
         const QPixmap shot = GalleryPicture::grab(widget, designSize);
         for (const QPointer<QVariantAnimation> &animation : qAsConst(paused))
             if (animation)
                 animation->resume();
+        for (const QPointer<QMovie> &movie : qAsConst(stopped))
+            if (movie)
+                movie->setPaused(false);
         return shot;
     }
 

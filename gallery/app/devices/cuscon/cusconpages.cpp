@@ -369,10 +369,22 @@ CORVANA_GALLERY_PAGES("cuscon")
         const char *name;
     } pages[] = {{0, "creator-gain-page"}, {1, "creator-delay-page"}, {2, "creator-mute-page"},
                  {3, "creator-eq-page"}, {4, "creator-meter-page"}};
+    // A connection names its channel once the device's preset has been read; until then "<channel #n>".
+    const auto channelsNamed = [&creator] {
+        for (const QAbstractItemView *view : creator.findChildren<QAbstractItemView *>()) {
+            const QAbstractItemModel *model = view->model();
+            for (int row = 0; model && row < model->rowCount(); ++row)
+                for (int column = 0; column < model->columnCount(); ++column)
+                    if (model->index(row, column).data().toString().startsWith(QLatin1String("<channel #")))
+                        return false;
+        }
+        return true;
+    };
     for (const auto &page : pages) {
         creator.show();
         creator.controlsList->selectRow(page.row);
         waitUntil([] { return false; }, 50);
+        waitUntil(channelsNamed, 5000);
         gallery.save(&creator, QLatin1String(page.name), size);
     }
 }

@@ -26,6 +26,7 @@
 #include "support/pistonspeakers.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QThread>
@@ -114,6 +115,9 @@ void mouseAt(TopViewWidget &view, QEvent::Type type, const QPointF &plan, Qt::Mo
                                  view.canvasMap(QwtPlot::yLeft).transform(plan.y()))
                              .toPoint();
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    // The screen's pointer there too: the enter and leave events of showing and grabbing the view tell the
+    // picker where the pointer really is, which was wherever an earlier page left it.
+    QCursor::setPos(canvas->mapToGlobal(pixel));
     QMouseEvent event(type, QPointF(pixel), QPointF(canvas->mapTo(canvas->window(), pixel)),
                       QPointF(canvas->mapToGlobal(pixel)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(canvas, &event);
@@ -165,6 +169,10 @@ CORVANA_GALLERY_PAGES("views")
         for (const auto &item : view.scenarioItems())
             if (auto *area = dynamic_cast<ListenerAreaPlotItem *>(item.get()))
                 areas.push_back(area);
+        // In the areas' own order: the view lists its items by address, another order in every run.
+        std::sort(areas.begin(), areas.end(), [](const ListenerAreaPlotItem *a, const ListenerAreaPlotItem *b) {
+            return a->obj() && b->obj() && a->obj()->myId() < b->obj()->myId();
+        });
         const auto settled = [&] {
             for (ListenerAreaPlotItem *item : areas)
                 if (item->isWaiting() || !item->futureWatcher()->isFinished())
