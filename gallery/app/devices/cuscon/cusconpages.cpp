@@ -15,6 +15,7 @@
 #include "app/devices/cuscon/detailsbutton.h"
 #include "app/devices/cuscon/previewwindow.h"
 #include "app/devices/cuscon/tabwidget.h"
+#include "gallery/app/frozenmeters.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/cuscon/definitionmodel.h"
@@ -29,6 +30,7 @@
 #include "qel/sync/syncmanageramp2.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/mockcusconstore.h"
+#include "qel/virtualdevices/mocklivemode.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
@@ -101,6 +103,10 @@ struct Stage
         right = factory.buildAmp2Device(true);
         for (Qel::Amp2MockDevice *device : {left.get(), right.get()}) {
             device->setAnswerDelay(1ms);
+            // No timed monitoring packets: their random levels, as many as the run's timing let through,
+            // would fill the meters differently in every run.
+            if (auto *live = device->findChild<Qel::MockLiveMode *>())
+                QObject::disconnect(live, nullptr, device, nullptr);
             deviceManager.injectDevice(device);
         }
     }
@@ -338,6 +344,7 @@ CORVANA_GALLERY_PAGES("cuscon")
         meter.setAddress(Zan::TIAddr{"device", "input", 0});
         meter.setSyncerForRouting(amp2);
         meter.resize(ZanGui::Scaler().px(360), meter.sizeHint().height());
+        GalleryMeters::freeze(&meter);
         meter.mainMeter()->setLevel(-14.0);
         if (meter.nOutMeters() == 3) {
             meter.outMeter(0)->setLevel(-9.0);
