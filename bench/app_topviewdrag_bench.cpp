@@ -1,15 +1,18 @@
 // The SPL map of the top view following a loudspeaker dragged with the mouse, as a user drags it: the
 // view in a window over a stored scenario of 8 "RK Line"s (a grid and 4 tops each, 32 radiators) fed by
 // two amplifiers, the simulation the program's own (buildSimulatedScenarioModels), a 100 m x 50 m
-// rectangle computed on the view's 200 x 200 grid (40,000 points), a 1/3-octave band, 8 pool threads.
-// The mouse events go to the canvas, so that the view's picker and move mode see them first.
+// rectangle computed on the view's 200 x 200 grid (40,000 points), a 1/3-octave band. As in the system
+// window, the side view below the top view shares the simulation and maps its plane on every move too,
+// the pool runs the ideal thread count, and the GUI thread sleeps while no event waits (the moves come
+// from a timer). The mouse events go to the canvas, so that the view's picker and move mode see them first.
 //  - MoveToMap: one move of a system at rest, to the canvas's first paint of a full map's picture
 //    ("map_ms" the median, target <= 50, "map_spread_ms" its spread; "map_frames" the median over a 60 Hz
 //    frame; "built_ms", "mapped_ms" and "pictured_ms" the medians to the moved system's adoption, to the
 //    map's end and to its picture's (the loop's turn that found it);
 //    "longest_move_ms" the longest handling of the move event itself, the first after the press).
 //  - Drag: 120 moves 16.7 ms apart; "maps_shown" counts full maps painted during the drag, "longest_gap_ms"
-//    the longest wait for the next one from the drag's start to its end (target <= 100).
+//    the longest wait for the next one from the drag's start to its end (target <= 100);
+//    "side_maps_shown" the side view's maps painted meanwhile.
 //  - Every run reports "longest_event_ms": the longest time the GUI thread spent on one event
 //    (target <= 8), and "longest_event_cpu_ms" the longest CPU time of the GUI thread's own in one
 //    (what is left when the machine's load keeps the thread waiting); a nested delivery ends the one it
@@ -18,8 +21,9 @@
 //    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map); then the wait
 //    for the picture in the new colours to be painted ("limits_to_picture_ms") and the longest event
 //    meanwhile ("limits_longest_event_ms", "limits_longest_event_cpu_ms").
-// Each row also gives the machine's load ("load1").
+// Each row also gives the machine's load ("load1") and the pool's threads ("pool_threads").
 #include "app/system/views/listenerareaplotitem.h"
+#include "app/system/views/sideviewwidget.h"
 #include "app/system/views/topviewwidget.h"
 
 #include "qel/listeners/listenerareaobject.h"
@@ -40,6 +44,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,7 +53,9 @@
 #include <qwt_plot_canvas.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <ctime>
 
@@ -223,6 +231,53 @@ private:
     std::vector<double> shownMs;
 };
 
+// The side view's maps as its canvas paints them: a paint after a map ended counts once.
+class SideMapWatch : public QObject
+{
+public:
+    explicit SideMapWatch(SideViewWidget *view)
+        : canvas(view->canvas())
+    {
+        canvas->installEventFilter(this);
+        connect(&view->futureWatcher(), &QFutureWatcherBase::finished, this, [this] { mapEnded = true; });
+    }
+    ~SideMapWatch() override { canvas->removeEventFilter(this); }
+    int take() { return std::exchange(shown, 0); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && mapEnded) {
+            mapEnded = false;
+            ++shown;
+        }
+        return false;
+    }
+
+private:
+    QWidget *canvas;
+    bool mapEnded = false;
+    int shown = 0;
+};
+
+// Runs the event loop as the program's does, asleep until an event comes, until the condition holds or
+// the time is up.
+bool runUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    // What the condition reads changes through events; the timer only ends a wait that saw none.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(timeoutMs);
+    while (!condition()) {
+        if (t.elapsed() >= timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 struct DragRig
 {
     DragRig()
@@ -269,10 +324,20 @@ struct DragRig
         area->set(QStringLiteral("rect.pos_y"), 50.0);
         area->set(QStringLiteral("is_computed"), true);
 
+        // The system window's panes: the top view above, the side view on the first tab below it.
         window.resize(1280, 800);
         auto *layout = new QVBoxLayout(&window);
-        view = new TopViewWidget(manager.get(), simulation, &window);
-        layout->addWidget(view);
+        auto *panes = new QSplitter(Qt::Vertical, &window);
+        view = new TopViewWidget(manager.get(), simulation, panes);
+        auto *tabs = new QTabWidget(panes);
+        side = new SideViewWidget(manager.get(), simulation, tabs);
+        tabs->addTab(side, QStringLiteral("Side View"));
+        panes->addWidget(view);
+        panes->addWidget(tabs);
+        panes->setSizes({400, 368});
+        layout->addWidget(panes);
+        QObject::connect(view, &TopViewWidget::splLimitsChanged, side, &SideViewWidget::setSplLimits);
+        side->setSplLimits(view->splLimits());
         // The 1 kHz third octave, as the band box gives it: 9 points 1/24 octave apart.
         simulation->setFreqBand(Zan::LogFrequencySet(9, -4, 24));
         window.show();
@@ -283,18 +348,13 @@ struct DragRig
         dragged = devices->speakerSystems().value(Systems / 2);
     }
 
-    // Until nothing is pending: the simulation ready, the map done and pictured.
+    // Until nothing is pending: the simulation ready, both views' maps done and the top view's pictured.
     bool settle(int timeoutMs = 20000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeoutMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (simulation->isReady() && item && !item->isWaiting() && item->futureWatcher()->isFinished()
-                && item->showsFill() && !item->isPicturing())
-                return true;
-        }
-        return false;
+        return runUntil([this] {
+            return simulation->isReady() && item && !item->isWaiting() && item->futureWatcher()->isFinished()
+                   && item->showsFill() && !item->isPicturing() && side->futureWatcher().isFinished();
+        }, timeoutMs);
     }
 
     QPoint pixelOf(const QPointF &plan) const
@@ -333,6 +393,7 @@ struct DragRig
     QPointer<Qel::LoudspeakerSystemObject> dragged;
     QWidget window;
     TopViewWidget *view = nullptr;
+    SideViewWidget *side = nullptr;
     ListenerAreaPlotItem *item = nullptr;
     QPoint start;
 };
@@ -340,7 +401,6 @@ struct DragRig
 DragRig *readyRig(benchmark::State &state)
 {
     ensureGuiApplication();
-    QThreadPool::globalInstance()->setMaxThreadCount(8);
     static DragRig *rig = new DragRig;
     if (!rig->item || !rig->dragged || !rig->settle()) {
         state.SkipWithError("the top view's map did not fill");
@@ -396,8 +456,11 @@ void BM_MoveToMap(benchmark::State &state)
         double mappedAt = -1.0;
         double picturedAt = -1.0;
         const int pictures = rig->item->picturesMade();
+        QTimer deadline; // wakes a wait that no event ends
+        deadline.setSingleShot(true);
+        deadline.start(20000);
         while (shown.empty() && watch.nowMs() - t0 < 20000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             events.endTurn();
             if (picturedAt < 0.0 && rig->item->picturesMade() != pictures)
                 picturedAt = watch.nowMs();
@@ -431,6 +494,7 @@ void BM_MoveToMap(benchmark::State &state)
     state.counters["longest_move_ms"] = moveMs;
     longest.report(state, "MoveToMap");
     state.counters["load1"] = load1();
+    state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
 }
 BENCHMARK(BM_MoveToMap)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -441,6 +505,8 @@ void BM_Drag(benchmark::State &state)
         return;
     EventClock events;
     MapWatch watch(rig->item, rig->view->canvas());
+    SideMapWatch sideWatch(rig->side);
+    double sideShownTotal = 0.0;
     double shownTotal = 0.0;
     double longestGapMs = 0.0;
     LongestEvents longest;
@@ -460,11 +526,24 @@ void BM_Drag(benchmark::State &state)
                              rig->item->futureWatcher()->isCanceled() ? " cancelled" : "", rig->item->picturesMade());
             }));
         }
+        sideWatch.take();
+        // The moves from a precise timer, each at its time from the drag's start; between events the
+        // thread sleeps.
         int moved = 0;
+        QTimer mover;
+        mover.setTimerType(Qt::PreciseTimer);
+        mover.setSingleShot(true);
+        const auto scheduleNext = [&] {
+            mover.start(std::max(0, int(std::ceil(moved * MoveIntervalMs - (watch.nowMs() - t0)))));
+        };
+        QObject::connect(&mover, &QTimer::timeout, [&] {
+            rig->moveTo(stepPixel(rig->start, ++moved));
+            if (moved < DragMoves)
+                scheduleNext();
+        });
+        scheduleNext();
         while (moved < DragMoves) {
-            if (watch.nowMs() - t0 >= moved * MoveIntervalMs)
-                rig->moveTo(stepPixel(rig->start, ++moved));
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             events.endTurn();
             watch.afterEvents();
         }
@@ -482,6 +561,7 @@ void BM_Drag(benchmark::State &state)
         }
         longestGapMs = std::max(longestGapMs, endMs - last);
         shownTotal += double(shown.size());
+        sideShownTotal += double(sideWatch.take());
         longest.add(events);
         rig->letGo(stepPixel(rig->start, moved));
         state.PauseTiming();
@@ -489,9 +569,11 @@ void BM_Drag(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["maps_shown"] = shownTotal / double(state.iterations());
+    state.counters["side_maps_shown"] = sideShownTotal / double(state.iterations());
     state.counters["longest_gap_ms"] = longestGapMs;
     longest.report(state, "Drag");
     state.counters["load1"] = load1();
+    state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
 }
 BENCHMARK(BM_Drag)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -524,8 +606,11 @@ void BM_Paint(benchmark::State &state)
         rig->item->setSplLimits(QwtInterval(limits.minValue() + double(ms.size() % 2), limits.maxValue()));
         newLimitsMs.push_back(paint());
         std::vector<double> shown = watch.take();
+        QTimer deadline; // wakes a wait that no event ends
+        deadline.setSingleShot(true);
+        deadline.start(20000);
         while (shown.empty() && watch.nowMs() - t0 < 20000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             events.endTurn();
             watch.afterEvents();
             shown = watch.take();

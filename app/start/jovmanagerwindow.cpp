@@ -40,7 +40,6 @@
 #include "qel/sync/devicemanager.h"
 #include "zan/devices/device.h"
 #include "zangui/application/zanapplication.h"
-#include "zangui/delegates/partiallysortableheaderview.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/scaling/widgethelpers.h"
@@ -166,9 +165,10 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 
     m_deviceTable->setRelColumnWidths(DeviceColumnWidths);
     m_deviceTable->setModel(m_deviceFilterModel);
+    // On the model: switched on before it, the sort is asked of no model and the rows keep their order.
+    m_deviceTable->setSortingEnabled(true);
     m_deviceTable->setProperty("hasHeader", true);
     m_deviceTable->verticalHeader()->hide();
-    m_deviceTable->setHorizontalHeader(new ZanGui::PartiallySortableHeaderView({0, 1, 2}, m_deviceTable));
     m_deviceTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_cusConTable->setItemDelegate(new JovDeviceOverviewDelegate(m_cusConTable));
     m_deviceTable->setItemDelegate(new JovDeviceOverviewDelegate(m_deviceTable));

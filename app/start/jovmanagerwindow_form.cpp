@@ -92,7 +92,6 @@ void JovManagerWindow::buildForm()
     m_deviceTable->setDragDropMode(QAbstractItemView::DropOnly);
     m_deviceTable->setDefaultDropAction(Qt::CopyAction);
     m_deviceTable->setSelectionMode(QAbstractItemView::NoSelection);
-    m_deviceTable->setSortingEnabled(true);
     m_deviceTable->setProperty("hasHeader", true);
     m_deviceTable->verticalHeader()->hide();
     m_deviceTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked

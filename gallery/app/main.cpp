@@ -1,7 +1,7 @@
 // app_gallery <folder> [app folder...]: draws the windows and dialogs of app in their named states with the
-// program's style and saves one PNG per picture into <folder>/<app folder>/. Run it under Xvfb
-// (scripts/screenshots.sh) for real fonts; QT_FONT_DPI=192 gives scale 2. It fails when a picture cannot
-// be written or an image the style names cannot be read.
+// program's style, font and scale and saves one PNG per picture into <folder>/<app folder>/. Run it under
+// Xvfb (scripts/screenshots.sh) for real fonts; QT_FONT_DPI=192 doubles the scale. It fails when a
+// picture cannot be written or an image the style names cannot be read.
 
 #include "app/common/messageboxprompter.h"
 #include "app/start/program.h"
@@ -12,14 +12,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QMessageBox>
+#include <QMovie>
 #include <QPainter>
 #include <QToolTip>
 #include <QPixmap>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <map>
@@ -35,6 +39,14 @@ std::map<QString, std::vector<Gallery::Pages>> &registry()
 }
 
 int failures = 0;
+
+// The application's font before the first set-up: the set-up replaces it with a pixel font of its scale,
+// and a later set-up that found that one would take the scale anew from it.
+QFont &platformFont()
+{
+    static QFont font;
+    return font;
+}
 QtMessageHandler previousHandler = nullptr;
 
 void countMissingImages(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -53,8 +65,11 @@ public:
     // meet the program's, whose databases go by the same names.
     Program &program() override
     {
-        if (!m_program)
+        if (!m_program) {
+            // As at the start of a run, so that every page's program has the same scale.
+            QApplication::setFont(platformFont());
             m_program = Program::setUp({});
+        }
         return *m_program;
     }
     void endPage() { m_program.reset(); }
@@ -110,7 +125,40 @@ public:
     }
 
 private:
-    QPixmap picture(QWidget *widget, const QSize &designSize) { return GalleryPicture::grab(widget, designSize); }
+    // A blink, a fade or a busy animation is pictured at its start, not at the phase the run's timing reached.
+    QPixmap picture(QWidget *widget, const QSize &designSize)
+    {
+        QList<QPointer<QVariantAnimation>> paused;
+        for (QVariantAnimation *animation : widget->findChildren<QVariantAnimation *>()) {
+            if (animation->state() != QAbstractAnimation::Running)
+                continue;
+            animation->pause();
+            animation->setCurrentTime(0);
+            paused.append(animation);
+        }
+        // Layouts nested in tabs and scroll areas settle over more than one turn of the loop: a single
+        // one drew some rows before their widgets had their place.
+        widget->resize(ZanGui::Scaler().size(designSize));
+        widget->show();
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        QList<QPointer<QMovie>> stopped;
+        for (QMovie *movie : widget->findChildren<QMovie *>()) {
+            if (movie->state() != QMovie::Running)
+                continue;
+            movie->setPaused(true);
+            movie->jumpToFrame(0);
+            stopped.append(movie);
+        }
+        const QPixmap shot = GalleryPicture::grab(widget, designSize);
+        for (const QPointer<QVariantAnimation> &animation : qAsConst(paused))
+            if (animation)
+                animation->resume();
+        for (const QPointer<QMovie> &movie : qAsConst(stopped))
+            if (movie)
+                movie->setPaused(false);
+        return shot;
+    }
 
     void write(const QPixmap &shot, const QString &name)
     {
@@ -156,12 +204,9 @@ int main(int argc, char **argv)
     for (int i = 2; i < argc; ++i)
         wanted.append(QString::fromLocal8Bit(argv[i]));
 
-    // The program's look, from the reference font of the scale: a 96-DPI screen gives the factor 1
-    // whatever font the X server offers.
-    QFont font = QApplication::font();
-    font.setPointSizeF(8.25);
-    QApplication::setFont(font);
-    // The program's look for every page: set up as the program sets it up; it stays when the program goes.
+    // The program's look for every page: set up as the program sets it up, from the font the platform
+    // gives (so at the program's own scale); it stays when the program goes.
+    platformFont() = QApplication::font();
     Program::setUp({}).reset();
     QTextStream(stdout) << "scale factor " << ZanGui::Scaler::factor << '\n';
 

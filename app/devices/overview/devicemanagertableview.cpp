@@ -2,15 +2,21 @@
 
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
 
+#include "app/devices/overview/deviceoverviewmodel.h"
+#include "zangui/delegates/partiallysortableheaderview.h"
+
 #include <QDragEnterEvent>
-#include <QHeaderView>
 #include <QMimeData>
 
 DeviceManagerTableView::DeviceManagerTableView(QWidget *parent)
     : ZanGui::FixedRelativeColumnSizeTableView(parent)
 {
-    // A header starts sorting descending: once sorting is switched on, the table would open Z to A.
-    horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    // The header is the table's own from the start: a header installed later takes over the table's
+    // sorting with its own indicator, and a new header's indicator is descending (the table opened Z to A).
+    auto *header = new ZanGui::PartiallySortableHeaderView(
+        {DeviceOverviewModel::Name, DeviceOverviewModel::Type, DeviceOverviewModel::Connection}, this);
+    header->setSortIndicator(DeviceOverviewModel::Name, Qt::AscendingOrder);
+    setHorizontalHeader(header);
 }
 
 void DeviceManagerTableView::dragEnterEvent(QDragEnterEvent *event)

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <vector>
 
 namespace {
 
@@ -260,8 +261,14 @@ ZanGui::StylablePlotPicker *BsdAreaDistributionPlot::picker() const
 
 void BsdAreaDistributionPlot::refreshAreaCurves()
 {
+    // In the areas' own order, not the map's (by address, so from run to run another): a curve gets its
+    // legend entry when it is first shown.
+    std::vector<std::pair<Qel::ListenerAreaObject *, ZanGui::GappedQwtPlotCurve *>> curves;
     for (const auto &entry : m_audienceMap->items())
-        m_audienceMap->updateItem(entry.first, entry.second.get());
+        curves.emplace_back(entry.first, entry.second.get());
+    std::sort(curves.begin(), curves.end(), [](const auto &a, const auto &b) { return a.first->myId() < b.first->myId(); });
+    for (const auto &[area, curve] : curves)
+        m_audienceMap->updateItem(area, curve);
 }
 
 QLineF BsdAreaDistributionPlot::directedAreaProjection() const

@@ -1,11 +1,12 @@
-// The start window: empty, filled with four virtual devices and two custom controllers, its "&File" menu
-// without the modules, the "Unknown Filetype" box and the questions before erasing all data, resetting a
-// device to generic and erasing a custom controller.
+// The start window as the program builds it (Program::setUp): empty, filled with four virtual devices and
+// two custom controllers, its "&File" menu, the "Unknown Filetype" box and the questions before erasing all
+// data, resetting a device to generic and erasing a custom controller.
 
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/devicecommbox.h"
 #include "app/start/devtools.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/program.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/slipdataexchanger.h"
 #include "gallery/app/gallery.h"
@@ -90,16 +91,14 @@ void installController(Qel::Cus::Manager *manager, const QString &name, const QC
 
 CORVANA_GALLERY_PAGES("start")
 {
-    // The window's databases and markers go to a folder of their own, not to the user's data.
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
+    // Injected devices outlive the window's device manager, which goes with the program after the page.
+    static std::vector<std::unique_ptr<Zan::MockDevice>> devices;
     {
-        Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-        // Injected devices outlive the window's device manager.
-        std::vector<std::unique_ptr<Zan::MockDevice>> devices;
+        Program &program = gallery.program();
+        const Qel::DCRUniversal &repository = *program.repository();
         const QSize size(700, 520);
-        JovManagerWindow window(&repository, 16, QHostAddress::LocalHost, {});
+        JovManagerWindow &window = *program.startWindow();
+        window.show();
         gallery.save(&window, QStringLiteral("start-empty"), size);
         auto *systemButton = window.findChild<QPushButton *>(QStringLiteral("jovSystemButton"));
         gallery.saveWithHoverText(&window, QStringLiteral("start-empty-hover"), size,
@@ -165,6 +164,6 @@ CORVANA_GALLERY_PAGES("start")
         if (const Qel::Cus::OverviewModel::Entry *controller =
                 window.findChild<Qel::Cus::OverviewModel *>()->entryForRow(0))
             gallery.saveBoxes({QStringLiteral("start-erase-controller")}, [&] { window.triggerEraseCusCon(controller); });
+        window.hide();
     }
-    qputenv("HOME", oldHome);
 }

@@ -15,6 +15,7 @@
 #include "app/devices/cuscon/detailsbutton.h"
 #include "app/devices/cuscon/previewwindow.h"
 #include "app/devices/cuscon/tabwidget.h"
+#include "gallery/app/frozenmeters.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/cuscon/definitionmodel.h"
@@ -29,6 +30,7 @@
 #include "qel/sync/syncmanageramp2.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/mockcusconstore.h"
+#include "qel/virtualdevices/mocklivemode.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
@@ -101,6 +103,10 @@ struct Stage
         right = factory.buildAmp2Device(true);
         for (Qel::Amp2MockDevice *device : {left.get(), right.get()}) {
             device->setAnswerDelay(1ms);
+            // No timed monitoring packets: their random levels, as many as the run's timing let through,
+            // would fill the meters differently in every run.
+            if (auto *live = device->findChild<Qel::MockLiveMode *>())
+                QObject::disconnect(live, nullptr, device, nullptr);
             deviceManager.injectDevice(device);
         }
     }
@@ -273,8 +279,11 @@ CORVANA_GALLERY_PAGES("cuscon")
         QObject::connect(request, &Zan::AbstractRequest::finished, [&] { done = true; });
         request->send();
         waitUntil([&] { return done; });
+        // The window shows the values of the device that answers the reload first: the left one, always.
+        stage.right->setAnswerDelay(100ms);
         syncer->triggerValueReload();
         waitUntil([&] { return syncer->valueState() == Qel::Cus::ValueState::InSyncConflict && !syncer->isBusy(); });
+        stage.right->setAnswerDelay(1ms);
         gallery.saveWithHoverText(&window, QStringLiteral("main-window-conflict"), windowSize, QPoint(40, 70),
                                   window.syncStateLed()->toolTip());
 
@@ -335,6 +344,7 @@ CORVANA_GALLERY_PAGES("cuscon")
         meter.setAddress(Zan::TIAddr{"device", "input", 0});
         meter.setSyncerForRouting(amp2);
         meter.resize(ZanGui::Scaler().px(360), meter.sizeHint().height());
+        GalleryMeters::freeze(&meter);
         meter.mainMeter()->setLevel(-14.0);
         if (meter.nOutMeters() == 3) {
             meter.outMeter(0)->setLevel(-9.0);
@@ -366,10 +376,22 @@ CORVANA_GALLERY_PAGES("cuscon")
         const char *name;
     } pages[] = {{0, "creator-gain-page"}, {1, "creator-delay-page"}, {2, "creator-mute-page"},
                  {3, "creator-eq-page"}, {4, "creator-meter-page"}};
+    // A connection names its channel once the device's preset has been read; until then "<channel #n>".
+    const auto channelsNamed = [&creator] {
+        for (const QAbstractItemView *view : creator.findChildren<QAbstractItemView *>()) {
+            const QAbstractItemModel *model = view->model();
+            for (int row = 0; model && row < model->rowCount(); ++row)
+                for (int column = 0; column < model->columnCount(); ++column)
+                    if (model->index(row, column).data().toString().startsWith(QLatin1String("<channel #")))
+                        return false;
+        }
+        return true;
+    };
     for (const auto &page : pages) {
         creator.show();
         creator.controlsList->selectRow(page.row);
         waitUntil([] { return false; }, 50);
+        waitUntil(channelsNamed, 5000);
         gallery.save(&creator, QLatin1String(page.name), size);
     }
 }

@@ -1,9 +1,17 @@
-// The controller window of a virtual amplifier without a channel in use and with four one-way channels,
-// its dashboard and a channel tab; the virtual device manager.
+// The controller window of a virtual amplifier as the program opens it (Program::setUp, the device row's
+// controller button, the preset library installed first when the amplifier asks for it): without a channel
+// in use and with four one-way channels, its dashboard and a channel tab; the virtual device manager.
 
+#include "app/common/abstractcontrollerwindow.h"
+#include "app/devices/firmware/amp2presetlibuploaddialog.h"
 #include "app/devices/krel/controllerwindow.h"
+#include "app/devices/overview/deviceoverviewmodel.h"
+#include "app/devices/overview/managerdeviceentry.h"
+#include "app/start/jovmanagerwindow.h"
+#include "app/start/program.h"
 #include "app/devices/krel/mockdevicedialog.h"
 #include "app/devices/krel/tablogicalchannel.h"
+#include "gallery/app/frozenmeters.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/cuscon/manager.h"
@@ -15,11 +23,15 @@
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
 #include "qel/virtualdevices/mockdevicelistmodel.h"
+#include "qel/virtualdevices/mocklivemode.h"
 #include "zan/binary/daglobal/familyconstants.h"
 #include "zan/device/xoverpresetinfolist.h"
 #include "zan/preset/dpreset.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QColor>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,31 +44,73 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool spinUntil(const std::function<bool()> &done)
+bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 5000)
+    while (!done() && timer.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// The device row's controller button; when the amplifier asks for its preset library first, the upload
+// dialog's "Upload" before the window opens.
+KrelCon::ControllerWindow *openController(JovManagerWindow &start, Zan::Device *device)
+{
+    DeviceOverviewModel *table = start.deviceOverviewModel();
+    if (!spinUntil([&] { return table->rowForDevice(device) >= 0; }))
+        return nullptr;
+    QAction *toggle = table->actionForDevice(device, ManagerDeviceEntry::ToggleController);
+    if (!toggle)
+        return nullptr;
+    toggle->setChecked(true);
+    QCoreApplication::processEvents();
+    if (!start.controllerWindowFor(device)) {
+        Kos::Sui::Amp2PresetLibUploadDialog *library = nullptr;
+        spinUntil([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<Kos::Sui::Amp2PresetLibUploadDialog *>(widget))
+                    library = dialog->isVisible() ? dialog : library;
+            return library != nullptr;
+        });
+        QPushButton *upload = nullptr;
+        if (library)
+            for (QPushButton *button : library->findChildren<QPushButton *>())
+                if (button->text() == QLatin1String("Upload"))
+                    upload = button;
+        if (upload && spinUntil([&] { return upload->isEnabled(); }, 20000))
+            upload->click();
+        spinUntil([&] { return start.controllerWindowFor(device) != nullptr; }, 30000);
+    }
+    return qobject_cast<KrelCon::ControllerWindow *>(start.controllerWindowFor(device));
 }
 
 } // namespace
 
 CORVANA_GALLERY_PAGES("krel")
 {
-    Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    // Injected, never polled: nothing is sent.
-    Qel::DeviceManager manager(&repository, QHostAddress(QHostAddress::LocalHost));
-    Qel::Cus::Manager cusCon(&manager, &repository);
+    JovManagerWindow &start = *gallery.program().startWindow();
+    Qel::DCRUniversal &repository = *gallery.program().repository();
     Qel::MockDeviceFactory factory(&repository);
     factory.setDeviceTypeId(176);
     factory.setVendorId(Zan::VendorId(4));
     factory.setName(QStringLiteral("Stage Right"));
-    std::unique_ptr<Qel::Amp2MockDevice> amplifier = factory.buildAmp2Device(true);
+    // Firmware the controller takes without asking for an update first.
+    factory.setFirmwareVersion(Zan::Krel::FirmwareReleaseVersion);
+    // Injected, never polled: nothing is sent. It outlives the program's device manager.
+    static std::unique_ptr<Qel::Amp2MockDevice> amplifier;
+    amplifier = factory.buildAmp2Device(true);
     amplifier->setAnswerDelay(1ms);
-    manager.injectDevice(amplifier.get());
-    auto *syncer = qobject_cast<Qel::SyncManagerAmp2 *>(manager.syncerForDevice(amplifier.get()));
+    start.deviceManager()->injectDevice(amplifier.get());
+    // The levels of one monitoring packet from the generator's first values, not of as many random ones as
+    // the run's timing let through.
+    if (auto *live = amplifier->findChild<Qel::MockLiveMode *>())
+        QObject::disconnect(live, nullptr, amplifier.get(), nullptr);
+    Qel::SyncManagerAmp2 *syncer = nullptr;
+    spinUntil([&] {
+        syncer = qobject_cast<Qel::SyncManagerAmp2 *>(start.deviceManager()->syncerForDevice(amplifier.get()));
+        return syncer != nullptr;
+    });
     using State = Qel::AbstractSyncManager::LinkState;
     if (!syncer || !spinUntil([&] { return syncer->currentLinkState() == State::InSync; }))
         return;
@@ -77,9 +131,14 @@ CORVANA_GALLERY_PAGES("krel")
         pause.start();
         while (pause.elapsed() < 300)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        GalleryMeters::freeze(window);
+        Qel::Amp2MockDevice::resetMonitoringGenerator();
+        amplifier->sendMonitoringPacket();
+        QCoreApplication::processEvents();
     };
-    auto made = std::make_unique<KrelCon::ControllerWindow>(&repository, syncer, nullptr, nullptr, &cusCon, nullptr);
-    window = made.get();
+    window = openController(start, amplifier.get());
+    if (!window)
+        return;
     window->show();
     spinUntil([&] { return syncer->xoverPresetInfoList().nPresets() > 0; });
     replace([](Zan::DPreset *) {});
@@ -134,9 +193,10 @@ CORVANA_GALLERY_PAGES("krel")
     window->tabs()->setCurrentIndex(1);
     settle();
     gallery.save(window, QStringLiteral("channel-tab"), QSize(1000, 680));
-    made.reset();
+    window->hide();
 
-    // The virtual device manager with two amplifiers, the second offline.
+    // The virtual device manager with two amplifiers, the second offline, over a device manager of its own.
+    Qel::DeviceManager manager(&repository, QHostAddress(QHostAddress::LocalHost));
     const QString emptyFolder = QDir::temp().filePath(QStringLiteral("corvana-gallery-no-firmware"));
     Qel::FirmwareRepositoryUniversal firmware(emptyFolder, emptyFolder);
     KrelCon::MockDeviceDialog devices(&repository, &manager, &firmware);

@@ -3,6 +3,7 @@
 #include "app/devices/monitor/devicemeterwidget.h"
 #include "app/devices/monitor/deviceloggingwindow.h"
 #include "app/devices/monitor/simplemonitoringwindow.h"
+#include "gallery/app/frozenmeters.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/preset/dcruniversal.h"
@@ -70,6 +71,7 @@ CORVANA_GALLERY_PAGES("monitor")
     DeviceSyncManager syncManager(&device);
     SimpleMonitoringWindow window(&syncManager, &repository, std::make_shared<NamedModels>());
     window.meters()->setNComponentsVisible(4);
+    GalleryMeters::freeze(&window);
     const float outputs[] = {0.5f, 0.25f, 0.9f, 0.05f};
     for (int c = 0; c < 4; ++c)
         window.meters()->displayMonitoringData(

@@ -1,6 +1,7 @@
 // The meter panel of a 4-component device with levels, limiters and temperatures of its own per component.
 
 #include "app/devices/monitor/devicemeterwidget.h"
+#include "gallery/app/frozenmeters.h"
 #include "gallery/app/gallery.h"
 
 #include "zan/protocol/monitoringdata.h"
@@ -11,6 +12,7 @@ CORVANA_GALLERY_PAGES("monitor")
 {
     DeviceMeterWidget meters;
     meters.setNComponentsVisible(4);
+    GalleryMeters::freeze(&meters);
     const struct
     {
         float output;

@@ -5,6 +5,7 @@
 #include "app/system/kit/scenarioplotitem.h"
 #include "app/system/views/mappingdata.h"
 #include "app/system/views/sideviewplotcontrol.h"
+#include "app/system/views/mapimage.h"
 #include "app/system/views/sideviewwidget.h"
 #include "gallery/app/gallery.h"
 #include "gallery/app/system/views/galleryscenario.h"
@@ -32,6 +33,8 @@ void styleAsSideView(SideViewWidget &view)
 void settle(SideViewWidget &view)
 {
     waitUntil([&] { return view.futureWatcher().isFinished() && view.matrixColumns() > 0; }, 20000);
+    // The map's picture is painted on the pool: until it is there the plane shows none.
+    waitUntil([&] { return !view.mapImage().isRendering(); }, 20000);
     QCoreApplication::processEvents();
     // The pistons are quiet: the colour map spans the levels they give, as a user would set it.
     double lowest = 1e9;
@@ -64,5 +67,6 @@ CORVANA_GALLERY_PAGES("views")
     view.setCurrentHighlightItem(
         view.findItemAtPosition(view.transformFrom3D(scenario.positions.first()->pos()) + QPointF(0.0, 0.3)));
     view.replot();
+    waitUntil([&] { return !view.mapImage().isRendering(); }, 20000);
     gallery.save(&view, QStringLiteral("sideview-position"), size);
 }

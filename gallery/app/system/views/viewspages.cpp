@@ -8,6 +8,7 @@
 #include "app/system/views/topviewplotcontrol.h"
 #include "app/system/views/topviewwidget.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/views/mapsdrawn.h"
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
@@ -25,6 +26,7 @@
 #include "support/pistonspeakers.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QThread>
@@ -113,6 +115,9 @@ void mouseAt(TopViewWidget &view, QEvent::Type type, const QPointF &plan, Qt::Mo
                                  view.canvasMap(QwtPlot::yLeft).transform(plan.y()))
                              .toPoint();
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    // The screen's pointer there too: the enter and leave events of showing and grabbing the view tell the
+    // picker where the pointer really is, which was wherever an earlier page left it.
+    QCursor::setPos(canvas->mapToGlobal(pixel));
     QMouseEvent event(type, QPointF(pixel), QPointF(canvas->mapTo(canvas->window(), pixel)),
                       QPointF(canvas->mapToGlobal(pixel)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(canvas, &event);
@@ -164,6 +169,10 @@ CORVANA_GALLERY_PAGES("views")
         for (const auto &item : view.scenarioItems())
             if (auto *area = dynamic_cast<ListenerAreaPlotItem *>(item.get()))
                 areas.push_back(area);
+        // In the areas' own order: the view lists its items by address, another order in every run.
+        std::sort(areas.begin(), areas.end(), [](const ListenerAreaPlotItem *a, const ListenerAreaPlotItem *b) {
+            return a->obj() && b->obj() && a->obj()->myId() < b->obj()->myId();
+        });
         const auto settled = [&] {
             for (ListenerAreaPlotItem *item : areas)
                 if (item->isWaiting() || !item->futureWatcher()->isFinished())
@@ -188,6 +197,7 @@ CORVANA_GALLERY_PAGES("views")
         // The label of the position under the mouse (and no tracker text beside it).
         view.show();
         mouseAt(view, QEvent::MouseMove, QPointF(6, 1));
+        waitFor([&view] { return ViewsGallery::mapsDrawn(view); }, 20000);
         gallery.save(&view, QStringLiteral("topview-hover-label"), size);
 
         // The Modify mode's handles, the one under the mouse drawn as current.
@@ -195,6 +205,7 @@ CORVANA_GALLERY_PAGES("views")
         view.setMode(Qel::Kep::UiMode::Modify);
         if (!areas.empty() && areas.front()->obj())
             mouseAt(view, QEvent::MouseMove, areas.front()->obj()->handles().value(1));
+        waitFor([&view] { return ViewsGallery::mapsDrawn(view); }, 20000);
         gallery.save(&view, QStringLiteral("topview-modify-handles"), size);
 
         // A rubber band of the Select mode half drawn.

@@ -1,6 +1,7 @@
-// The whole system window: over an empty scenario, over a filled one (two line arrays, a cluster and an
-// amplifier, three positions and two areas) with the simulation off and on, each editor tab and each view
-// tab; the rescue points it lists; a report section with the rigging plot's drawing.
+// The whole system window as the program opens it (Program::setUp, the start window's button): over its
+// empty scenario, then filled (two line arrays, a cluster and an amplifier, three positions and two areas)
+// with the simulation off and on, each editor tab and each view tab; the rescue points it lists; a report
+// section with the rigging plot's drawing.
 
 #include "app/common/rescuepoints.h"
 #include "app/common/rescuepointsmodel.h"
@@ -8,10 +9,14 @@
 #include "app/system/editors/dddmanagerwindow.h"
 #include "app/system/editors/dsdmanagerwindow.h"
 #include "app/system/editors/listenerobjecteditor.h"
+#include "app/system/views/sideviewwidget.h"
 #include "app/system/window/jovsystemwindow.h"
 #include "app/system/window/scenarioreportgenerator.h"
 #include "app/system/window/scenariorescuepoints.h"
+#include "app/start/jovmanagerwindow.h"
+#include "app/start/program.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/views/mapsdrawn.h"
 
 #include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
@@ -60,40 +65,27 @@ void settle(int ms)
     waitUntil([] { return false; }, ms);
 }
 
+// Every map of the window's views drawn: the top view's and the side view's.
+bool mapsDrawn(const JovSystemWindow &window)
+{
+    return ViewsGallery::mapsDrawn(*window.topView()) && window.sideView()->futureWatcher().isFinished();
+}
+
 void set(Qel::AbstractPersistentObject *object, std::initializer_list<std::pair<const char *, QVariant>> values)
 {
     for (const auto &[key, value] : values)
         object->set(QString::fromLatin1(key), value);
 }
 
-// The program's scenario models over a temporary database, the simulation building the real system.
+// The program's system window and the scenario it opens with.
 struct SystemScenario
 {
-    explicit SystemScenario(bool filled)
-        : repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams())
-        , configuration(&repository, QDir(data.path()), QDir(app.path()))
-        , deviceManager(&repository, QHostAddress(QHostAddress::LocalHost))
-        , manager(Qel::makeTemporaryDbManager(&repository, configuration.dspLibrary(), [this](Qel::ScenarioDbManager &m) {
-            m.addPart(configuration.speakerLib());
-            m.addPart(configuration.speakerLibraryModel());
-            Qel::buildSimulatedScenarioModels(m);
-        }))
+    explicit SystemScenario(Program &program)
     {
-        if (filled)
-            fill();
-        connected = std::make_unique<Qel::SystemConnectedDevicesModel>(&deviceManager, manager.get(), &configuration);
-        dsd = std::make_unique<DsdManagerWindow>(configuration.speakerLibraryModel(), manager.get());
-        ddd = std::make_unique<DddManagerWindow>(configuration.dspLibrary(), manager.get());
-        window = std::make_unique<JovSystemWindow>(manager.get(), dsd.get(), ddd.get(), nullptr, &configuration,
-                                                   connected.get(), nullptr, nullptr);
-    }
-    ~SystemScenario()
-    {
-        window.reset();
-        ddd.reset();
-        dsd.reset();
-        connected.reset();
-        manager.reset();
+        JovManagerWindow &start = *program.startWindow();
+        start.openJovSystem();
+        window = qobject_cast<JovSystemWindow *>(start.systemWindow());
+        manager = window ? window->manager() : nullptr;
     }
 
     void fill()
@@ -149,15 +141,8 @@ struct SystemScenario
         return nullptr;
     }
 
-    QTemporaryDir app, data;
-    Qel::DCRUniversal repository;
-    Qel::ScenarioConfiguration configuration;
-    Qel::DeviceManager deviceManager;
-    Qel::ScenarioDbManager::Ptr manager;
-    std::unique_ptr<Qel::SystemConnectedDevicesModel> connected;
-    std::unique_ptr<DsdManagerWindow> dsd;
-    std::unique_ptr<DddManagerWindow> ddd;
-    std::unique_ptr<JovSystemWindow> window;
+    JovSystemWindow *window = nullptr;
+    Qel::ScenarioDbManager *manager = nullptr;
     int lineArray = 0;
 };
 
@@ -167,14 +152,14 @@ const QSize WindowSize(1024, 768);
 
 CORVANA_GALLERY_PAGES("window")
 {
-    {
-        SystemScenario empty(false);
-        empty.window->show();
-        settle(300);
-        gallery.save(empty.window.get(), QStringLiteral("systemwindow-empty"), WindowSize);
-    }
-    SystemScenario scenario(true);
-    JovSystemWindow *window = scenario.window.get();
+    SystemScenario scenario(gallery.program());
+    JovSystemWindow *window = scenario.window;
+    if (!window)
+        return;
+    window->show();
+    settle(300);
+    gallery.save(window, QStringLiteral("systemwindow-empty"), WindowSize);
+    scenario.fill();
     window->show();
     settle(500);
     gallery.save(window, QStringLiteral("systemwindow-filled"), WindowSize);
@@ -196,20 +181,24 @@ CORVANA_GALLERY_PAGES("window")
     window->show();
     if (auto *simulation = scenario.manager->part<Qel::Simulation>())
         waitUntil([simulation] { return simulation->isReady(); }, 30000);
-    settle(3000);
+    settle(500);
+    waitUntil([window] { return mapsDrawn(*window); }, 60000);
+    settle(300);
     gallery.save(window, QStringLiteral("systemwindow-simulation"), WindowSize);
     const char *const viewTabs[] = {"sideview", "spectrum", "delay"};
     for (int tab = 0; tab < int(std::size(viewTabs)); ++tab) {
         window->viewTabs()->setCurrentIndex(tab);
         window->show();
-        settle(1500);
+        settle(500);
+        waitUntil([window] { return mapsDrawn(*window); }, 60000);
+        settle(300);
         gallery.save(window, QStringLiteral("systemwindow-view-") + QLatin1String(viewTabs[tab]), WindowSize);
     }
 
     // A report section as the PDF lays it out, with the rigging plot's drawing.
     {
         QTextBrowser preview;
-        const ScenarioReportGenerator generator(scenario.manager.get(), [window](const Qel::LoudspeakerSystemObject *s) {
+        const ScenarioReportGenerator generator(scenario.manager, [window](const Qel::LoudspeakerSystemObject *s) {
             return window->reportDrawing(s);
         });
         const QString html = generator.buildHtml(preview.document());
@@ -230,7 +219,7 @@ CORVANA_GALLERY_PAGES("window")
             garbage.write("not a scenario");
         garbage.close();
         RescuePointsModel model(rescue, Rescue::ScenarioTag,
-                                makeScenarioRescuePointHelper(scenario.manager.get(), window->projectManagement()),
+                                makeScenarioRescuePointHelper(scenario.manager, window->projectManagement()),
                                 ZanGui::GlobalStyleParams::instance()->icon(QStringLiteral("minus32"),
                                                                             Zan::IconColourScheme::Table));
         RestoreRescuePointDialog dialog(&model, window);

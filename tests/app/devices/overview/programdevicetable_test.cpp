@@ -24,8 +24,11 @@
 #include "qel/preset/deviceinputs.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
+#include "qel/sync/devicemanager.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
+#include "qel/virtualdevices/jovmockdevice.h"
 #include "qel/virtualdevices/mockcusconstore.h"
+#include "qel/virtualdevices/mockdevicefactory.h"
 #include "support/app/programfixture.h"
 #include "support/projectfile.h"
 #include "support/sqltestconnection.h"
@@ -51,6 +54,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
+
 namespace {
 
 using M = DeviceOverviewModel;
@@ -58,6 +65,9 @@ using M = DeviceOverviewModel;
 class DeviceTableProgramTest : public ProgramFixture
 {
 protected:
+    // Devices injected into the program's device manager; they outlive it (members go after the tear-down).
+    std::vector<std::unique_ptr<Zan::MockDevice>> injected;
+
     DeviceManagerTableView *table() const
     {
         return startWindow().findChild<DeviceManagerTableView *>(QStringLiteral("deviceTableView"));
@@ -134,6 +144,35 @@ protected:
         ASSERT_TRUE(waitFor([&] { return (*controller)->dashboard()->strips().size() >= 2; }, 20000));
     }
 };
+
+// The table opens sorted by name A to Z, whatever order the devices were found in: the names read from
+// the rows as they are laid out from the top.
+TEST_F(DeviceTableProgramTest, RowsShownReadAToZ)
+{
+    Qel::MockDeviceFactory factory(repository());
+    factory.setDeviceTypeId(Zan::DeviceTypeId(154));
+    for (const char *name : {"Mid Fill", "Zone West", "Balcony"}) {
+        factory.setName(QLatin1String(name));
+        injected.push_back(factory.buildJovDevice(Zan::DeviceTypeId(154)));
+        injected.back()->setAnswerDelay(std::chrono::milliseconds(1));
+        startWindow().deviceManager()->injectDevice(injected.back().get());
+    }
+    const QAbstractItemModel *shown = table()->model();
+    const int rows = startWindow().deviceOverviewModel()->rowCount();
+    ASSERT_TRUE(waitFor([&] { return shown->rowCount() == rows && rows >= 4; }));
+    QCoreApplication::processEvents();
+    std::map<int, QString> byTop;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        byTop[table()->visualRect(shown->index(row, M::Name)).top()] = shown->index(row, M::Name).data().toString();
+    QStringList names;
+    for (const auto &[top, name] : byTop)
+        names << name;
+    ASSERT_EQ(names.size(), shown->rowCount()) << "rows laid over each other";
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names.join(QLatin1String(", ")).toStdString(), sorted.join(QLatin1String(", ")).toStdString());
+    EXPECT_EQ(names.first().toStdString(), "Balcony");
+}
 
 // The start window at its own size: the cell buttons show their whole text ("Configure" in the Input cell).
 TEST_F(DeviceTableProgramTest, CellButtonsShowTheirWholeText)
