@@ -18,6 +18,7 @@
 
 #include "qel/devicetypeids.h"
 #include "qel/preset/devoutputs.h"
+#include "qel/project/projectdefaults.h"
 #include "zan/devices/device.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
@@ -55,6 +56,22 @@ constexpr int MaxWidgetSize = 16777215;
 constexpr int MinimumEditorWidth = 365;
 constexpr int MaxVirtualLayoutOutputs = 6;
 constexpr int PresetType6500 = 6500;
+constexpr int GenericModelId = 0xFFFF;
+
+// What keeps the project from being exported as a device definition, as the user can mend it; empty when
+// nothing does.
+QString dddExportBlocker(Zan::DeviceTypeId type, Zan::VendorId vendor, int modelId)
+{
+    if (std::find(Jov::DddNonExportable.begin(), Jov::DddNonExportable.end(), type) != Jov::DddNonExportable.end())
+        return JovDeveloperWindow::tr("Projects of this device type are not exported as device definitions.");
+    if (modelId != GenericModelId)
+        return {};
+    if (Qel::isSpecialVendorId(vendor))
+        return JovDeveloperWindow::tr("Needs a vendor and a model id: choose them in the Project panel "
+                                      "(0xFFFF, the generic model id, is not exported).");
+    return JovDeveloperWindow::tr("Needs a model id: set one other than 0xFFFF, the generic model id, in the "
+                                  "Project panel.");
+}
 
 } // namespace
 
@@ -180,7 +197,7 @@ void JovDeveloperWindow::connectDocument()
     });
     connect(this, &JovDeveloperWindow::currentlySelectedInputChanged, m_plotGroup, &PlotGroup::checkUpdateInputSelector);
     connect(m_projectDb->projectSettings(), &Qel::ProjectSettings::somethingChanged, this, [this](const QString &key) {
-        if (key == QLatin1String("model_id"))
+        if (key == QLatin1String("model_id") || key == QLatin1String("vendor_id"))
             updateExportDddActionState();
     });
     connect(m_presetManager->presetListModel(), &QAbstractItemModel::modelReset, m_pages, &DesignerPages::updateResourceValues);
@@ -293,10 +310,13 @@ void JovDeveloperWindow::updateUIStructure()
 
 void JovDeveloperWindow::updateExportDddActionState()
 {
-    const Zan::DeviceTypeId type = m_presetManager->currentDeviceTypeId();
-    const bool exportable = std::find(Jov::DddNonExportable.begin(), Jov::DddNonExportable.end(), type)
-                            == Jov::DddNonExportable.end();
-    m_exportDdd->setEnabled(exportable && m_projectDb->projectSettings()->modelId() != 0xFFFF);
+    const Qel::ProjectSettings *settings = m_projectDb->projectSettings();
+    const QString blocker =
+        dddExportBlocker(m_presetManager->currentDeviceTypeId(), settings->vendorId(), settings->modelId());
+    m_exportDdd->setEnabled(blocker.isEmpty());
+    // A disabled command says why; an enabled one shows its own text.
+    m_exportDdd->setToolTip(blocker);
+    m_exportDdd->setStatusTip(blocker);
 }
 
 void JovDeveloperWindow::onOutputLayoutChanged()
