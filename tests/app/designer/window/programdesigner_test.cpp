@@ -2,6 +2,8 @@
 
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/editors/eqeditor.h"
+#include "app/designer/widgets/jovdevglassoverlay.h"
+#include "app/designer/window/jovdeveloperwindow.h"
 #include "app/start/jovmanagerwindow.h"
 #include "qel/project/projectdefaults.h"
 #include "support/app/programfixture.h"
@@ -203,6 +205,26 @@ TEST_F(DesignerProgramTest, NewProjectOnAnUnchangedProjectAsksNothing)
         QTest::qWait(500);
         EXPECT_EQ(prompter.shown.size(), before) << "nor right after a new project";
     }
+}
+
+// The designer comes up as soon as its button is clicked, under its busy panel, and fills its pages after:
+// its first opening once showed nothing for five seconds, the start window frozen meanwhile.
+TEST_F(DesignerProgramTest, ComesUpAtOnceAndFillsItsPagesUnderItsBusyPanel)
+{
+    auto *button = startWindow().findChild<QPushButton *>(QStringLiteral("openDeveloperButton"));
+    ASSERT_TRUE(button);
+    button->click();
+    auto *designer = qobject_cast<JovDeveloperWindow *>(startWindow().designerWindow());
+    ASSERT_TRUE(designer);
+    EXPECT_TRUE(designer->isVisible());
+    EXPECT_FALSE(designer->arePagesFilled()) << "the pages were filled before the window was seen";
+    JovDevGlassOverlay *busy = designer->glassOverlay();
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_EQ(busy->size(), designer->size()) << "the busy panel covers the window";
+    ASSERT_TRUE(waitFor([designer] { return designer->arePagesFilled(); }, 60000));
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_EQ(designer->tabWidget()->count(), 5);
+    EXPECT_FALSE(designer->findChildren<EqEditor *>().isEmpty()) << "the pages hold their editors";
 }
 
 // The tooltip the File menu shows over one of its commands (empty: none), as a pointer resting on it.
