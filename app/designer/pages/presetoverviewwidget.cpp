@@ -20,6 +20,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QJsonObject>
 #include <QLabel>
@@ -29,6 +30,8 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlError>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,6 +54,39 @@ bool hasNoBridgingChoice(Zan::DeviceTypeId type)
     static const QVector<Zan::DeviceTypeId> types{140, 146, 141, 147, 142, 148, 130, 131, 134, 64, 138, 176, 65, 135, 154};
     return types.contains(type);
 }
+
+// Keeps an edit at least as wide as its placeholder needs, at the font and frame its style gives it: a
+// narrow column then puts the field below its label rather than cutting the hint.
+class PlaceholderWidth : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (edit && (event->type() == QEvent::Polish || event->type() == QEvent::FontChange
+                     || event->type() == QEvent::StyleChange))
+            edit->setMinimumWidth(placeholderWidth(edit));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static int placeholderWidth(const QLineEdit *edit)
+    {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = QRect(0, 0, 1000, edit->sizeHint().height());
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        const QMargins margins = edit->textMargins();
+        // The edit keeps 2 px either side of its text and room for the cursor.
+        constexpr int TextMargins = 2 * 2 + 1;
+        return option.rect.width() - contents.width() + margins.left() + margins.right() + TextMargins
+               + edit->fontMetrics().horizontalAdvance(edit->placeholderText());
+    }
+};
 
 QIcon styleIcon(const QString &name)
 {
@@ -106,6 +142,7 @@ PresetOverviewWidget::PresetOverviewWidget(PresetManager *manager, Qel::ProjectS
     m_modelName->setMaxLength(23);
     m_modelName->setToolTip(tr("Name of the product"));
     m_modelName->setPlaceholderText(tr("Enter a name here"));
+    m_modelName->installEventFilter(new PlaceholderWidth(m_modelName));
     form->addRow(vendorLabel, m_vendorBox);
     form->addRow(m_idLabel, m_modelId);
     form->addRow(m_modelLabel, m_modelName);

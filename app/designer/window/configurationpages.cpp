@@ -21,15 +21,13 @@ public:
         : DesignerPages(parent)
     {
         // In the window's order of making: the limiter page first, listed last; each page is
-        // initialised in tab order.
+        // initialised in tab order (initPages).
         m_limiter = new LimiterConfigurationWidget(manager, parent);
         m_eq = new EqConfigurationWidget(manager, parent);
         m_crossover = new CrossoverConfigurationWidget(manager, parent);
         m_inputs = new InputConfigurationWidget(manager, parent);
         m_speakers = new BasicConfigurationWidget(manager, parent);
         m_pages = {m_inputs, m_speakers, m_crossover, m_eq, m_limiter};
-        for (AbstractConfigurationWidget *page : m_pages)
-            page->init();
         m_presetOverview = new PresetOverviewWidget(manager, manager->dbManager()->projectSettings(), projects, parent);
         m_resources = new ResourceOverviewWidget(manager, parent);
         m_resources->setTitle(tr("Preset Status"));
@@ -54,6 +52,11 @@ public:
     QWidget *presetOverview() const override { return m_presetOverview; }
     QWidget *resourceOverview() const override { return m_resources; }
     void updateResourceValues() override { m_resources->updateValues(); }
+    void initPages() override
+    {
+        for (AbstractConfigurationWidget *page : m_pages)
+            page->init();
+    }
 
 private:
     InputConfigurationWidget *m_inputs;

@@ -22,7 +22,7 @@ public:
 
     using QObject::QObject;
 
-    // Built and initialised; the window takes them over as its tabs.
+    // Built; the window takes them over as its tabs, then has them initialised.
     virtual QWidget *page(Page page) const = 0;
     virtual QString title(Page page) const = 0;
     virtual int currentOutputTab(Page page) const = 0;
@@ -35,6 +35,9 @@ public:
     virtual QWidget *presetOverview() const = 0;
     virtual QWidget *resourceOverview() const = 0;
     virtual void updateResourceValues() = 0;
+    // Fills the pages from the document once they stand in the window's tabs: their contents are then
+    // made where they stay, and polished once rather than again when moved into the styled window.
+    virtual void initPages() {}
 
 signals:
     void currentOutputTabChanged(DesignerPages::Page page, int index);

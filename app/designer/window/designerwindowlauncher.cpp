@@ -10,7 +10,8 @@ DesignerWindowLauncher::DesignerWindowLauncher(DesignerPagesFactory pages) : m_p
 QMainWindow *DesignerWindowLauncher::createWindow(Qel::DCRUniversal *repository, Qel::DbManager *projectDatabase,
                                                   PresetManager *presetManager, QWidget *startWindow)
 {
-    return new JovDeveloperWindow(repository, projectDatabase, presetManager, startWindow, m_pages);
+    return new JovDeveloperWindow(repository, projectDatabase, presetManager, startWindow, m_pages, nullptr,
+                                  JovDeveloperWindow::PagesFilled::AfterFirstPaint);
 }
 
 bool DesignerWindowLauncher::isFileTypeSupported(const QString &path) const

@@ -19,6 +19,7 @@
 
 #include "qel/devicetypeids.h"
 #include "qel/preset/devoutputs.h"
+#include "qel/project/projectdefaults.h"
 #include "zan/devices/device.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
@@ -36,10 +37,12 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -56,13 +59,31 @@ constexpr int MaxWidgetSize = 16777215;
 constexpr int MinimumEditorWidth = 365;
 constexpr int MaxVirtualLayoutOutputs = 6;
 constexpr int PresetType6500 = 6500;
+constexpr int GenericModelId = 0xFFFF;
+
+// What keeps the project from being exported as a device definition, as the user can mend it; empty when
+// nothing does.
+QString dddExportBlocker(Zan::DeviceTypeId type, Zan::VendorId vendor, int modelId)
+{
+    if (std::find(Jov::DddNonExportable.begin(), Jov::DddNonExportable.end(), type) != Jov::DddNonExportable.end())
+        return JovDeveloperWindow::tr("Projects of this device type are not exported as device definitions.");
+    if (modelId != GenericModelId)
+        return {};
+    if (Qel::isSpecialVendorId(vendor))
+        return JovDeveloperWindow::tr("Needs a vendor and a model id: choose them in the Project panel "
+                                      "(0xFFFF, the generic model id, is not exported).");
+    return JovDeveloperWindow::tr("Needs a model id: set one other than 0xFFFF, the generic model id, in the "
+                                  "Project panel.");
+}
 
 } // namespace
 
 JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbManager *projectDb,
                                        PresetManager *presetManager, QWidget *startWindow,
-                                       const DesignerPagesFactory &pages, QWidget *parent)
-    : QMainWindow(parent)
+                                       const DesignerPagesFactory &pages, QWidget *parent, PagesFilled filled)
+    // The window's flags and its style sheet come before its widgets: set on a window that holds them, each
+    // polishes every widget in it again, and the pages alone hold thousands.
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint)
     , m_repository(repository)
     , m_projectDb(projectDb)
     , m_presetManager(presetManager)
@@ -70,34 +91,36 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     , m_curveWriter(new CurveWriter(presetManager->signalFlowSim(), this))
     , m_startWindow(startWindow)
     , m_projects(new ProjectManagementUI(presetManager, this))
-    , m_pages(presetManager->withViewsAdapting([&] { return pages(presetManager, m_projects, this); }))
-    , m_outputRoutingBox(new QGroupBox(tr("Output Routing"), this))
-    , m_channelEditor(new JovChannelEditor)
-    , m_kt5Box(new ExportKt5GroupBox(presetManager))
-    , m_projectBox(new QGroupBox(tr("Project")))
-    , m_tabs(new QTabWidget)
-    , m_leftColumn(new QWidget)
-    , m_plotGroup(new PlotGroup(m_curves, projectDb, this))
-    , m_overlay(new JovDevGlassOverlay(this))
-    , m_demoDialog(new DemoDeviceEditorDialog(projectDb->demoDeviceTable(), projectDb->projectSettings(), this))
-    , m_signalFlow(new SignalFlowWindow(m_curves, presetManager->workingPreset(), this))
     , m_saveProject(new QAction(tr("Save Project"), this))
     , m_flashProject(new QAction(tr("Flash Project to (non-USB) DSP-module..."), this))
     , m_exportProjectToBinary(new QAction(tr("Export Project to Binary..."), this))
 {
+    setStyleSheet(Palette::JovDeveloperStyleSheet);
+    // Each widget made inside the tree it stays in: one moved into a styled window is polished again.
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    auto *centralLayout = new QHBoxLayout(central);
+    m_leftColumn = new QWidget(central);
+    m_tabs = new QTabWidget(central);
+    m_projectBox = new QGroupBox(tr("Project"), m_leftColumn);
+    m_outputRoutingBox = new QGroupBox(tr("Output Routing"), m_leftColumn);
+    m_channelEditor = new JovChannelEditor(m_outputRoutingBox);
+    m_kt5Box = new ExportKt5GroupBox(presetManager, m_leftColumn);
+    m_pages = m_presetManager->withViewsAdapting([&] { return pages(presetManager, m_projects, this); });
     Q_ASSERT(m_pages);
+    m_plotGroup = new PlotGroup(m_curves, projectDb, this, central);
+    m_overlay = new JovDevGlassOverlay(this);
+    m_demoDialog = new DemoDeviceEditorDialog(projectDb->demoDeviceTable(), projectDb->projectSettings(), this);
+    m_signalFlow = new SignalFlowWindow(m_curves, presetManager->workingPreset(), this);
     // A window of its own beside the designer, not a child inside it.
     m_signalFlow->setWindowFlags(Qt::Window);
     const ZanGui::Scaler scaler(this);
-    setStyleSheet(Palette::JovDeveloperStyleSheet);
 
     if (m_presetManager->tryRepairPresets())
         Prompter::current().tell(this, Prompter::Icon::Information, tr("Presets Were Adapted"),
                                  tr("The Presets in the current working Project have been adapted to the new "
                                     "application version. Please verify that all of the settings are as desired!"));
 
-    auto *central = new QWidget;
-    auto *centralLayout = new QHBoxLayout(central);
     auto *projectLayout = new QHBoxLayout(m_projectBox);
     projectLayout->setContentsMargins(0, 0, 0, 0);
     QWidget *overview = m_pages->presetOverview();
@@ -124,16 +147,10 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     m_leftColumn->setMaximumWidth(scaler.px(210));
     m_leftColumn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-    connect(m_pages, &DesignerPages::currentInputChanged, this, [this](DesignerPages::Page page) {
-        if (page == DesignerPages::Eq)
-            updateSignalFlowActiveComponent();
-        emit currentlySelectedInputChanged();
-    });
     for (int i = 0; i < DesignerPages::PageCount; ++i) {
         const auto page = DesignerPages::Page(i);
         m_tabs->addTab(m_pages->page(page), m_pages->title(page));
     }
-    connect(m_pages, &DesignerPages::currentOutputTabChanged, this, &JovDeveloperWindow::updateSignalFlowActiveComponent);
 
     m_tabs->setMaximumWidth(scaler.px(410));
     m_tabs->setMinimumWidth(scaler.px(MinimumEditorWidth));
@@ -141,34 +158,73 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     centralLayout->addWidget(m_leftColumn);
     centralLayout->addWidget(m_tabs);
     centralLayout->addWidget(m_plotGroup);
-    setCentralWidget(central);
     m_saveProject->setEnabled(false);
     createMenus();
     connectDocument();
 
     onOutputLayoutChanged();
     onProjectStateChanged();
-    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint);
     // Wide enough for the response plots beside the editor; the screen bounds it.
     WindowPlacement::remember(this, QStringLiteral("designer"), scaler.size(QSize(1280, 800)));
     setAcceptDrops(true);
     updateUIStructure();
     m_projects->restoreStateFromSettings();
-    DesignerWorkingSettings::read().applyTo(*this);
-    updateSignalFlowActiveComponent();
     finishStartupWhenCurvesComplete();
+    if (filled == PagesFilled::AtOnce) {
+        fillPages();
+    } else {
+        m_fillAfterPaint = true;
+        m_overlay->messageLabel()->setText(tr("preparing the pages"));
+        m_overlay->beginBlocking();
+    }
+}
+
+void JovDeveloperWindow::fillPages()
+{
+    // Loading brings derived values of the preset up to date; no edit of the user's.
+    m_presetManager->withViewsAdapting([this] { m_pages->initPages(); });
+    connect(m_pages, &DesignerPages::currentInputChanged, this, [this](DesignerPages::Page page) {
+        if (page == DesignerPages::Eq)
+            updateSignalFlowActiveComponent();
+        emit currentlySelectedInputChanged();
+    });
+    connect(m_pages, &DesignerPages::currentOutputTabChanged, this, &JovDeveloperWindow::updateSignalFlowActiveComponent);
+    updateUIStructure();
+    updateSignalFlowActiveComponent();
+    // The working view of the last run, once the pages it names are there.
+    DesignerWorkingSettings::read().applyTo(*this);
+    m_pagesFilled = true;
+    if (m_fillAfterPaint)
+        m_overlay->endBlocking();
+    emit pagesFilled();
+}
+
+bool JovDeveloperWindow::event(QEvent *event)
+{
+    // The pages are filled once the window and its busy panel are on the screen, in a later turn of the
+    // loop, so that the paint reaches the screen first.
+    if (event->type() == QEvent::Paint && m_fillAfterPaint && !m_pagesFilled) {
+        m_fillAfterPaint = false;
+        QTimer::singleShot(0, this, [this] {
+            m_fillAfterPaint = true;
+            fillPages();
+        });
+    }
+    return QMainWindow::event(event);
 }
 
 JovDeveloperWindow::~JovDeveloperWindow()
 {
-    // The program may end with the window open: it is never hidden before it goes.
-    if (isVisible())
+    // The program may end with the window open: it is never hidden before it goes. Before its pages are
+    // filled it shows nothing of the kept view, which stays as it was.
+    if (isVisible() && m_pagesFilled)
         DesignerWorkingSettings::of(*this).write();
 }
 
 void JovDeveloperWindow::hideEvent(QHideEvent *event)
 {
-    DesignerWorkingSettings::of(*this).write();
+    if (m_pagesFilled)
+        DesignerWorkingSettings::of(*this).write();
     QMainWindow::hideEvent(event);
 }
 
@@ -193,7 +249,7 @@ void JovDeveloperWindow::connectDocument()
     });
     connect(this, &JovDeveloperWindow::currentlySelectedInputChanged, m_plotGroup, &PlotGroup::checkUpdateInputSelector);
     connect(m_projectDb->projectSettings(), &Qel::ProjectSettings::somethingChanged, this, [this](const QString &key) {
-        if (key == QLatin1String("model_id"))
+        if (key == QLatin1String("model_id") || key == QLatin1String("vendor_id"))
             updateExportDddActionState();
     });
     connect(m_presetManager->presetListModel(), &QAbstractItemModel::modelReset, m_pages, &DesignerPages::updateResourceValues);
@@ -306,10 +362,13 @@ void JovDeveloperWindow::updateUIStructure()
 
 void JovDeveloperWindow::updateExportDddActionState()
 {
-    const Zan::DeviceTypeId type = m_presetManager->currentDeviceTypeId();
-    const bool exportable = std::find(Jov::DddNonExportable.begin(), Jov::DddNonExportable.end(), type)
-                            == Jov::DddNonExportable.end();
-    m_exportDdd->setEnabled(exportable && m_projectDb->projectSettings()->modelId() != 0xFFFF);
+    const Qel::ProjectSettings *settings = m_projectDb->projectSettings();
+    const QString blocker =
+        dddExportBlocker(m_presetManager->currentDeviceTypeId(), settings->vendorId(), settings->modelId());
+    m_exportDdd->setEnabled(blocker.isEmpty());
+    // A disabled command says why; an enabled one shows its own text.
+    m_exportDdd->setToolTip(blocker);
+    m_exportDdd->setStatusTip(blocker);
 }
 
 void JovDeveloperWindow::onOutputLayoutChanged()

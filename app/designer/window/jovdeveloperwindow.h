@@ -55,8 +55,13 @@ public:
     // Runs a modal dialog of the window (flash log, rescue points); tests hand in their own.
     using DialogRunner = std::function<int(QDialog &dialog)>;
 
+    // When the pages are filled: in the constructor, or once the window has painted itself, under its busy
+    // panel (the start window's button: the window is seen at once, the pages take the longest).
+    enum class PagesFilled { AtOnce, AfterFirstPaint };
+
     JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbManager *projectDb, PresetManager *presetManager,
-                       QWidget *startWindow, const DesignerPagesFactory &pages, QWidget *parent = nullptr);
+                       QWidget *startWindow, const DesignerPagesFactory &pages, QWidget *parent = nullptr,
+                       PagesFilled filled = PagesFilled::AtOnce);
     ~JovDeveloperWindow() override;
 
     static bool isFileTypeSupported(const QString &path);
@@ -83,6 +88,7 @@ public:
     JovDevGlassOverlay *glassOverlay() const { return m_overlay; }
     CurveWriter *curveWriter() const { return m_curveWriter; }
     DemoDeviceEditorDialog *demoDeviceDialog() const { return m_demoDialog; }
+    bool arePagesFilled() const { return m_pagesFilled; }
     // By its text without mnemonics ("Save Project", "Plot View", ...); null when there is none.
     QAction *action(const QString &text) const;
 
@@ -107,8 +113,10 @@ public slots:
 
 signals:
     void currentlySelectedInputChanged();
+    void pagesFilled();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -116,6 +124,7 @@ protected:
 
 private:
     void createMenus();
+    void fillPages();
     void connectDocument();
     void finishStartupWhenCurvesComplete();
     void fitCurvesColumn();
@@ -164,4 +173,6 @@ private:
     HwVersionAsker m_hwVersionAsker;
     DialogRunner m_dialogRunner;
     bool m_settingHighlight = false;
+    bool m_pagesFilled = false;
+    bool m_fillAfterPaint = false;
 };

@@ -50,6 +50,8 @@ void JovDeveloperWindow::createMenus()
 {
     QMenuBar *bar = menuBar();
     m_fileMenu = bar->addMenu(tr("&File"));
+    // A disabled command's tooltip says what it lacks.
+    m_fileMenu->setToolTipsVisible(true);
     QAction *newProject = m_fileMenu->addAction(QIcon(QStringLiteral("://resources/mono/paper32.png")), tr("New Project"));
     newProject->setShortcut(QKeySequence::New);
     connect(newProject, &QAction::triggered, m_projects, [this](bool checked) { m_projects->newProject(checked); });

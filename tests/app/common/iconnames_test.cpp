@@ -1,6 +1,6 @@
 // Every icon the windows ask the style object for exists in both colourings: the names the windows use,
 // and every name any library's sources pass to an icon lookup (the models of qel hand out actions with
-// icons too).
+// icons too). Every image the sources ask for by resource path is built in.
 
 #include "app/common/appstyleconfig.h"
 #include "support/logcapture.h"
@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -38,29 +39,65 @@ QDir sourceRoot()
     return QDir(TestData::path(QStringLiteral("../..")));
 }
 
+// Every source file of the libraries (and the style sheets), as text.
+QStringList sourceTexts()
+{
+    QStringList texts;
+    const auto read = [&texts](const QString &folder, const QStringList &patterns) {
+        QDirIterator files(sourceRoot().filePath(folder), patterns, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly))
+                texts << QString::fromUtf8(file.readAll());
+        }
+    };
+    for (const char *library : {"zan", "qel", "zangui", "app"})
+        read(QLatin1String(library), {QStringLiteral("*.cpp"), QStringLiteral("*.h")});
+    read(QStringLiteral("resources/style"), {QStringLiteral("*.qss")});
+    return texts;
+}
+
+QSet<QString> capturedIn(const QStringList &texts, const QRegularExpression &pattern)
+{
+    QSet<QString> found;
+    for (const QString &text : texts)
+        for (auto it = pattern.globalMatch(text); it.hasNext();)
+            found.insert(it.next().captured(1));
+    return found;
+}
+
 // The names the sources of every library hand to an icon lookup as a literal: the style object's
-// `icon(QStringLiteral("name")…)` and the library tables' `makeAction("name", …)`.
+// `icon(QStringLiteral("name")…)`, the windows' own helpers around it (`namedIcon`, `styleIcon`,
+// `themedIcon("name")`, …) and the library tables' `makeAction("name", …)`.
 QSet<QString> namesInSources()
 {
     static const QRegularExpression lookups[] = {
-        QRegularExpression(QStringLiteral("\\bicon\\(\\s*QStringLiteral\\(\"([^\"]+)\"\\)")),
+        QRegularExpression(QStringLiteral(
+            "\\b\\w*[iI]con\\(\\s*(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\()?\\s*\"([a-z][\\w-]*)\"")),
         QRegularExpression(QStringLiteral("\\bmakeAction\\(\\s*\"([^\"]+)\"")),
     };
+    const QStringList texts = sourceTexts();
     QSet<QString> names;
-    for (const char *library : {"zan", "qel", "zangui", "app"}) {
-        QDirIterator files(sourceRoot().filePath(QLatin1String(library)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                           QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QString text = QString::fromUtf8(file.readAll());
-            for (const QRegularExpression &lookup : lookups)
-                for (auto it = lookup.globalMatch(text); it.hasNext();)
-                    names.insert(it.next().captured(1));
-        }
-    }
+    for (const QRegularExpression &lookup : lookups)
+        names.unite(capturedIn(texts, lookup));
     return names;
+}
+
+// The images the sources ask for by resource path rather than by name: a path to a picture file anywhere
+// (an icon, a pixmap, an animation, an image in a label's text or a style sheet), and any path handed to an
+// icon, pixmap, image or animation whatever its name ends with.
+QSet<QString> pathsInSources()
+{
+    static const QRegularExpression asked[] = {
+        QRegularExpression(QStringLiteral("(?<![\\w/%])(:/{1,2}[\\w@./-]+\\.(?:png|gif|svg|jpe?g))\\b")),
+        QRegularExpression(QStringLiteral(
+            "\\b(?:(?:QIcon|QPixmap|QImage|QMovie)(?:\\s+\\w+)?|addFile|addPixmap)\\s*[({]\\s*(?:QStringLiteral\\(\\s*)?\"(:[^\"%]+)\"")),
+    };
+    const QStringList texts = sourceTexts();
+    QSet<QString> paths;
+    for (const QRegularExpression &pattern : asked)
+        paths.unite(capturedIn(texts, pattern));
+    return paths;
 }
 
 TEST(IconNames, EveryNameHasANormalAndADisabledImage)
@@ -71,6 +108,7 @@ TEST(IconNames, EveryNameHasANormalAndADisabledImage)
     // The reader itself must see the libraries' names, or this test proves nothing for them.
     EXPECT_TRUE(names.contains(QStringLiteral("turnright32")));
     EXPECT_TRUE(names.contains(QStringLiteral("objgroup32")));
+    EXPECT_TRUE(names.contains(QStringLiteral("wand32"))) << "a window's helper (themedIcon)";
     for (const char *name : WindowIconNames)
         names.insert(QLatin1String(name));
     for (const QString &name : names) {
@@ -96,6 +134,20 @@ TEST(IconNames, EveryIconCanBeDrawnAtTwiceItsSize)
         for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
             for (int px : {32, 48, 64})
                 EXPECT_EQ(icon.pixmap(QSize(px, px), mode).size(), QSize(px, px)) << name.toStdString() << " at " << px;
+    }
+}
+
+// An icon asked for by path draws nothing when the path is not in the resources, and nothing warns: the
+// designer's File menu once asked for "paper32", "folder32" and "bag32" so.
+TEST(IconNames, EveryImageAskedForByPathIsBuiltIn)
+{
+    const QSet<QString> paths = pathsInSources();
+    // The reader must see each form, or this test proves nothing for it.
+    for (const char *seen : {"://resources/mono/bag32.png", ":/zan_icons/remove_icon", "://speaker", ":/legendicon.png"})
+        EXPECT_TRUE(paths.contains(QLatin1String(seen))) << seen;
+    for (const QString &path : paths) {
+        QImageReader reader(path);
+        EXPECT_FALSE(reader.read().isNull()) << path.toStdString() << ": " << reader.errorString().toStdString();
     }
 }
 

@@ -1,11 +1,26 @@
 // The designer as the program's start window opens it: a window of its own, in the program's look.
 
+#include "app/designer/document/presetmanager.h"
 #include "app/designer/editors/eqeditor.h"
+#include "app/designer/widgets/jovdevglassoverlay.h"
+#include "app/designer/window/jovdeveloperwindow.h"
+#include "app/start/jovmanagerwindow.h"
+#include "qel/project/projectdefaults.h"
 #include "support/app/programfixture.h"
+#include "support/waitfor.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QToolTip>
+
+#include <functional>
 
 namespace {
 
@@ -189,6 +204,95 @@ TEST_F(DesignerProgramTest, NewProjectOnAnUnchangedProjectAsksNothing)
         newProject->trigger();
         QTest::qWait(500);
         EXPECT_EQ(prompter.shown.size(), before) << "nor right after a new project";
+    }
+}
+
+// The designer comes up as soon as its button is clicked, under its busy panel, and fills its pages after:
+// its first opening once showed nothing for five seconds, the start window frozen meanwhile.
+TEST_F(DesignerProgramTest, ComesUpAtOnceAndFillsItsPagesUnderItsBusyPanel)
+{
+    auto *button = startWindow().findChild<QPushButton *>(QStringLiteral("openDeveloperButton"));
+    ASSERT_TRUE(button);
+    button->click();
+    auto *designer = qobject_cast<JovDeveloperWindow *>(startWindow().designerWindow());
+    ASSERT_TRUE(designer);
+    EXPECT_TRUE(designer->isVisible());
+    EXPECT_FALSE(designer->arePagesFilled()) << "the pages were filled before the window was seen";
+    JovDevGlassOverlay *busy = designer->glassOverlay();
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_EQ(busy->size(), designer->size()) << "the busy panel covers the window";
+    ASSERT_TRUE(waitFor([designer] { return designer->arePagesFilled(); }, 60000));
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_EQ(designer->tabWidget()->count(), 5);
+    EXPECT_FALSE(designer->findChildren<EqEditor *>().isEmpty()) << "the pages hold their editors";
+}
+
+// The tooltip the File menu shows over one of its commands (empty: none), as a pointer resting on it.
+QString menuToolTip(QMainWindow *window, QAction *action)
+{
+    QMenu *file = nullptr;
+    for (QAction *entry : window->menuBar()->actions())
+        if (entry->menu() && entry->menu()->actions().contains(action))
+            file = entry->menu();
+    if (!file)
+        return QStringLiteral("(not in a menu)");
+    file->popup(window->mapToGlobal(QPoint(0, 0)));
+    QTest::qWait(20);
+    QToolTip::hideText();
+    const QPoint at = file->actionGeometry(action).center();
+    QHelpEvent hover(QEvent::ToolTip, at, file->mapToGlobal(at));
+    QCoreApplication::sendEvent(file, &hover);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    file->hide();
+    return shown;
+}
+
+// "Export DDD for Dispatch..." disabled says what the project lacks, on the menu's tooltip and the status
+// tip, until the user has given it: once it said nothing, even with the project saved and the model named.
+TEST_F(DesignerProgramTest, DisabledDddExportSaysWhatTheProjectLacks)
+{
+    QMainWindow *designer = openDesigner();
+    ASSERT_TRUE(designer);
+    QAction *exportDdd = menuAction(designer, {QStringLiteral("&File"), QStringLiteral("Export DDD for Dispatch...")});
+    auto *vendor = designer->findChild<QComboBox *>(QStringLiteral("vendorComboBox"));
+    auto *modelId = designer->findChild<QSpinBox *>(QStringLiteral("modelIdSpinBox"));
+    ASSERT_TRUE(exportDdd && vendor && modelId);
+    const auto chooseAVendor = [vendor] {
+        for (int i = 0; i < vendor->count(); ++i)
+            if (!Qel::isSpecialVendorId(Zan::VendorId(quint8(vendor->itemData(i).toInt())))) {
+                vendor->setCurrentIndex(i);
+                return;
+            }
+        ADD_FAILURE() << "no vendor to choose";
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        bool enabled;
+        QString says; // a part of the tooltip; empty: none shown
+    };
+    const Step steps[] = {
+        {"a new project", [] {}, false, QStringLiteral("Needs a vendor and a model id")},
+        {"a vendor chosen", chooseAVendor, false, QStringLiteral("Needs a model id")},
+        {"a model id given", [modelId] { modelId->setValue(0x1a); }, true, QString()},
+        {"a device type without definitions",
+         [this] { startWindow().presetManager()->setCurrentDeviceTypeId(134); }, false,
+         QStringLiteral("not exported as device definitions")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_TRUE(waitFor([&] { return exportDdd->isEnabled() == step.enabled; }, 2000));
+        const QString shown = menuToolTip(designer, exportDdd);
+        if (step.says.isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+            EXPECT_TRUE(exportDdd->statusTip().isEmpty()) << exportDdd->statusTip().toStdString();
+        } else {
+            EXPECT_TRUE(shown.contains(step.says)) << "shown: \"" << shown.toStdString() << "\"";
+            EXPECT_EQ(exportDdd->statusTip(), shown);
+        }
     }
 }
 

@@ -34,6 +34,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -163,6 +164,23 @@ QStringList cutTexts(QWidget *top)
         const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
         const int icon = box->itemIcon(box->currentIndex()).isNull() ? 0 : box->iconSize().width() + 4;
         check(box, QStringLiteral("choice"), box->currentText(), box->font(), field.width() - icon);
+    }
+    for (QLineEdit *edit : top->findChildren<QLineEdit *>()) {
+        // The fields of spin and combo boxes are measured with their boxes.
+        if (!shownIn(edit, top) || qobject_cast<QAbstractSpinBox *>(edit->parentWidget())
+            || qobject_cast<QComboBox *>(edit->parentWidget()) || edit->echoMode() != QLineEdit::Normal)
+            continue;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        const QMargins margins = edit->textMargins();
+        // The edit draws its text 2 px inside its contents on either side.
+        const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - margins.left()
+                         - margins.right() - 2 * 2;
+        if (edit->text().isEmpty())
+            check(edit, QStringLiteral("placeholder"), edit->placeholderText(), edit->font(), room);
+        else
+            check(edit, QStringLiteral("field"), edit->text(), edit->font(), room);
     }
     for (QTableView *table : top->findChildren<QTableView *>()) {
         if (!shownIn(table, top) || !table->model())
