@@ -203,7 +203,7 @@ void TopViewWidget::computePixelAndCentreForScenarioFit()
 {
     const QRectF bounds = Qel::Kep::computeScenarioBoundingRect(manager);
     qCDebug(lcApp) << "Fit to scenario: bound=" << bounds;
-    m_scale = fitPlan(bounds, canvasSize());
+    m_scale = fitPlan(bounds, canvasSize(), m_plotControl->coveredTopRowsPx());
     fitPending = false;
 }
 
