@@ -41,6 +41,8 @@ DelayAlignmentControls::DelayAlignmentControls(const Qel::ScenarioDbManager *man
     m_sourceSelector->setObjectName(QStringLiteral("sourceSelector"));
     for (QComboBox *box : {m_listenerSelector, m_sourceSelector}) {
         box->setFixedHeight(ZanGui::Scaler(this).px(20));
+        // Positions and systems come and go after the first show: each name whole.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         layout->addWidget(box);
     }
     m_listenerSelector->setModel(new Qel::FilterModelListenerPositions(manager->part<Qel::ListenerObjectsModel>(), this));
