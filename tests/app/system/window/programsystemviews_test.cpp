@@ -128,10 +128,9 @@ TEST_F(SystemViewsTest, TheTopViewsHoverLabelReadsTheHeightTypedInTheEditor)
 // view the flown array; and the side view's hover label is drawn clear of the strip.
 TEST_F(SystemViewsTest, AFitLeavesTheToolStripsRowsFree)
 {
+    // As the window opened it: its strip took its rows after the first fit.
     TopViewWidget *top = window->topView();
     showView(top);
-    top->fitToScenario();
-    QCoreApplication::processEvents();
     const QRectF bounds = Qel::Kep::computeScenarioBoundingRect(window->manager());
     const int stripBottom = top->plotControl()->geometry().bottom();
     EXPECT_GT(pixelOf(top, QPointF(bounds.center().x(), bounds.bottom())).y(), stripBottom)
