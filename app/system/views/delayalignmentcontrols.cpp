@@ -34,7 +34,8 @@ DelayAlignmentControls::DelayAlignmentControls(const Qel::ScenarioDbManager *man
     setWindowTitle(tr("Form"));
     resize(336, 47);
     setAutoFillBackground(true);
-    auto *layout = new QHBoxLayout(this);
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    auto *layout = m_layout;
     layout->setObjectName(QStringLiteral("horizontalLayout"));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_listenerSelector->setObjectName(QStringLiteral("listenerSelector"));
@@ -56,6 +57,14 @@ DelayAlignmentControls::DelayAlignmentControls(const Qel::ScenarioDbManager *man
 }
 
 DelayAlignmentControls::~DelayAlignmentControls() = default;
+
+void DelayAlignmentControls::fitCanvas(int roomPx)
+{
+    const QMargins margins = m_layout->contentsMargins();
+    const int oneRow = margins.left() + m_listenerSelector->sizeHint().width() + m_layout->spacing()
+        + m_sourceSelector->sizeHint().width() + margins.right();
+    m_layout->setDirection(oneRow <= roomPx ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
 
 Qel::ListenerPosition *DelayAlignmentControls::currentListener() const
 {

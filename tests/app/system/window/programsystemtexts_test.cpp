@@ -152,9 +152,11 @@ TEST_P(SystemTextsTest, ModelCurveEqHeadersAreWhole)
         const QString text = table->model()->headerData(i, Qt::Horizontal).toString();
         SCOPED_TRACE(text.toStdString());
         EXPECT_GE(header->sectionSize(i), header->fontMetrics().horizontalAdvance(text) + padding);
-        // In sight: the section ends within the viewport.
-        EXPECT_LE(header->sectionViewportPosition(i) + header->sectionSize(i), table->viewport()->width())
-            << "section from " << header->sectionViewportPosition(i) << ", viewport " << table->viewport()->width();
+        // In sight: the section ends within the viewport, and the viewport is not cut by the boxes around it.
+        const int end = header->sectionViewportPosition(i) + header->sectionSize(i);
+        EXPECT_LE(end, table->viewport()->width()) << "section to " << end << ", viewport " << table->viewport()->width();
+        EXPECT_LE(end, table->viewport()->visibleRegion().boundingRect().right() + 1)
+            << "section to " << end << ", in sight to " << table->viewport()->visibleRegion().boundingRect().right();
     }
     dialog->reject();
 }
@@ -222,16 +224,19 @@ TEST_P(SystemTextsTest, ChoicesShowTheirLongestItemWhole)
         }
     }
     EXPECT_GE(checked, 5);
-    TopViewWidget *top = window->topView();
-    reveal(top);
-    QTest::qWait(20);
-    const QRect canvas = top->canvas()->contentsRect();
-    for (QWidget *part : top->plotControl()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!part->isVisible())
-            continue;
-        SCOPED_TRACE(part->objectName().toStdString());
-        const QRect on(part->mapTo(top->canvas(), QPoint()), part->size());
-        EXPECT_TRUE(canvas.contains(on)) << on.left() << ".." << on.right() << " on a canvas to " << canvas.right();
+    // The strips' parts lie on their canvas, in sight.
+    for (QWidget *strip : {static_cast<QWidget *>(window->topView()->plotControl()), static_cast<QWidget *>(delay)}) {
+        reveal(strip);
+        QTest::qWait(20);
+        QWidget *canvas = strip->parentWidget();
+        for (QWidget *part : strip->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible())
+                continue;
+            SCOPED_TRACE(part->objectName().toStdString());
+            const QRect on(part->mapTo(canvas, QPoint()), part->size());
+            EXPECT_TRUE(canvas->contentsRect().contains(on))
+                << on.left() << ".." << on.right() << " on a canvas to " << canvas->contentsRect().right();
+        }
     }
 }
 
