@@ -25,10 +25,7 @@ AutoEqDialog::AutoEqDialog(Qel::ScenarioDbManager *manager, const Qel::SystemCon
     layout->addWidget(m_tabs);
     m_tabs->addTab(m_modelCurve, tr("Model Curve"));
     m_tabs->addTab(m_apply, tr("Apply to DSPs"));
-    // Opened at the design size; the least size is the layout's, so that the model page's EQ table, which
-    // learns its least width from the header's font when first shown, widens the dialog rather than being
-    // cut by the boxes beside it.
-    resize(Kos::Kep::openingDialogSize(this, QSize(800, 480)));
+    setMinimumSize(Kos::Kep::openingDialogSize(this, QSize(800, 480)));
 
     connect(m_apply, &ApplyAutoEqWidget::acceptRequested, this, &AutoEqDialog::accept);
     connect(m_apply, &ApplyAutoEqWidget::rejectRequested, this, &AutoEqDialog::reject);

@@ -141,6 +141,12 @@ TEST_P(SystemTextsTest, ModelCurveEqHeadersAreWhole)
     ASSERT_TRUE(dialog);
     dialog->showForAutoEq(nullptr);
     QCoreApplication::processEvents();
+    // At 192 DPI the test's screen (800x600) is smaller than the dialog's design size, which a desktop
+    // screen holds: the room its layout asks for.
+    if (ZanGui::Scaler().size(QSize(800, 480)).width() > dialog->screen()->availableGeometry().width()) {
+        dialog->resize(dialog->size().expandedTo(dialog->minimumSizeHint()));
+        QCoreApplication::processEvents();
+    }
     auto *table = dialog->findChild<QTableView *>(QStringLiteral("eqTableView"));
     ASSERT_TRUE(table);
     ASSERT_TRUE(table->isVisible());
