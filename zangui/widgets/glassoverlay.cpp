@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 namespace ZanGui {
 
 GlassOverlay::GlassOverlay(QWidget *parent) : QFrame(parent)
@@ -41,7 +43,8 @@ void GlassOverlay::adaptSize()
     if (!parent)
         return;
     move(0, m_startYPx);
-    setFixedSize(parent->width(), parent->height() - m_startYPx);
+    // A parent not yet laid out may be shorter than the start: empty until its resize.
+    setFixedSize(parent->width(), std::max(0, parent->height() - m_startYPx));
 }
 
 bool GlassOverlay::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QLayout>
 
 #include <algorithm>
 
@@ -61,6 +62,16 @@ int PlotControl::freeTop(int left) const
             top = std::max(top, other->geometry().bottom() + 1 + MarginPx);
     }
     return top;
+}
+
+int PlotControl::coveredTopRowsPx() const
+{
+    const QWidget *canvas = parentWidget();
+    if (!canvas || m_position == BottomRight || !isVisibleTo(canvas))
+        return 0;
+    // By the size the layout asks for: a control that has just changed its rows takes it only later.
+    const int heightPx = layout() ? sizeHint().height() : height();
+    return std::max(0, y() + heightPx + MarginPx - canvas->contentsRect().top());
 }
 
 void PlotControl::fitCanvas(int) {}

@@ -19,6 +19,9 @@ public:
     Position position() const { return m_position; }
     double opacity() const;
     void place();
+    // The rows of the canvas's contents a visible top control covers, its margin below it included; a
+    // fit of the plot keeps what it shows below them. 0 for a hidden or bottom control.
+    int coveredTopRowsPx() const;
 
 protected:
     // Called whenever the canvas is shown or resized, with the width in px the control may take there

@@ -1,5 +1,7 @@
 #include "app/designer/widgets/globalideditor.h"
 
+#include "zangui/style/globalstyleparams.h"
+
 #include <QInputMethodEvent>
 #include <QTextCharFormat>
 
@@ -15,7 +17,8 @@ void GlobalIdEditor::updateHighlighting(const QString &text)
     if (parts.isEmpty())
         return;
     QTextCharFormat format;
-    format.setForeground(QBrush(Qt::blue));
+    // The style's link colour reads on the dark line edit.
+    format.setForeground(QBrush(ZanGui::GlobalStyleParams::instance()->linkFontColor()));
     // The format's start is relative to the cursor: this one begins at the first character.
     const QList<QInputMethodEvent::Attribute> attributes{
         {QInputMethodEvent::TextFormat, -cursorPosition(), int(parts.first().size()), format}};

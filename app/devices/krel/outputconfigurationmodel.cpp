@@ -159,7 +159,9 @@ bool OutputConfigurationModel::isRelated(const QModelIndex &cell, const QModelIn
     case 2: return cell.column() / 2 == other.column() / 2;
     case 3: return cell.column() != 3;
     case 4: return true;
-    default: qCCritical(lcApp) << "Unsupported number of channels:" << n; return false;
+    // A channel whose speaker preset is gone has no outputs of its own to go with: the grid notes it.
+    case 0: return false;
+    default: qCWarning(lcApp) << "Unsupported number of channels:" << n; return false;
     }
 }
 
@@ -267,7 +269,9 @@ bool OutputConfigurationModel::setData(const QModelIndex &index, const QVariant 
             case 2: m_firstOutputs[row] = index.column() / 2 * 2; break;
             case 3:
             case 4: m_firstOutputs[row] = 0; break;
-            default: qCCritical(lcApp) << "Unsupported number of channels:" << n; return true;
+            // Without its speaker preset the channel keeps the outputs it has.
+            case 0: return true;
+            default: qCWarning(lcApp) << "Unsupported number of channels:" << n; return true;
             }
         } else {
             m_firstOutputs.remove(row);

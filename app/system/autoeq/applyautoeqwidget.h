@@ -154,6 +154,6 @@ private:
     QColor m_modelColour = Qt::yellow;
     QColor m_firColour = Qt::white;
     QColor m_targetColour = Qt::green;
-    QColor m_resultColour = Qt::blue;
+    QColor m_resultColour = QColor(255, 148, 75);
     QVector<QMetaObject::Connection> m_autoEqConnections;
 };

@@ -161,7 +161,11 @@ void ModelCurveWidget::buildForm(Qel::ScenarioDbManager *manager)
     grid->addWidget(m_plot, 0, 0, 1, 2);
 
     auto *target = named(new QGroupBox(tr("Target Curve"), this), QStringLiteral("targetCurveBox"));
-    auto *columns = named(new QHBoxLayout(target), QStringLiteral("horizontalLayout"));
+    // The filters side by side above the EQ table, which takes the box's whole width: beside them it
+    // needed more than a 192-DPI screen holds for its headers.
+    auto *targetRows = new QVBoxLayout(target);
+    auto *columns = named(new QHBoxLayout, QStringLiteral("horizontalLayout"));
+    targetRows->addLayout(columns);
     QFormLayout *hp = formLayout(QStringLiteral("formLayout_3"));
     m_hpFreqBox = frequencyBox(QStringLiteral("hPFreqBox"), target);
     m_hpCharBox = charBox(QStringLiteral("hPCharBox"), target);
@@ -198,7 +202,7 @@ void ModelCurveWidget::buildForm(Qel::ScenarioDbManager *manager)
     eqColumn->addWidget(m_addEqButton);
     columns->addLayout(hp);
     columns->addLayout(lp);
-    columns->addLayout(eqColumn);
+    targetRows->addLayout(eqColumn);
     grid->addWidget(target, 1, 0, 2, 1);
 
     auto *source = named(new QGroupBox(tr("Source Curve"), this), QStringLiteral("srcCurveBox"));

@@ -3,6 +3,7 @@
 #include "app/logging.h"
 #include "qel/autoeq/autoeqcurves.h"
 #include "zan/response/filter.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -61,12 +62,14 @@ void prepareTableView(QTableView *view)
     view->setFocusPolicy(Qt::NoFocus);
     view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Design pixels: the rows' buttons and boxes grow with the program's scale, so must the rows.
+    const ZanGui::Scaler scaler(view);
     QHeaderView *horizontal = view->horizontalHeader();
     horizontal->setSectionsClickable(false);
     horizontal->setSectionResizeMode(QHeaderView::Fixed);
-    horizontal->setMinimumSectionSize(20);
+    horizontal->setMinimumSectionSize(scaler.px(20));
     QHeaderView *vertical = view->verticalHeader();
-    vertical->setDefaultSectionSize(25);
+    vertical->setDefaultSectionSize(scaler.px(25));
     vertical->hide();
 }
 

@@ -9,6 +9,7 @@
 #include "zan/measurement/affinetransformation.h"
 #include "zangui/plot/plotlayout.h"
 #include "zangui/plot/stylableplotpicker.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QLocale>
@@ -22,6 +23,7 @@
 #include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 
+#include <algorithm>
 #include <cmath>
 
 class RiggingPlot::PlotPicker : public ZanGui::StylablePlotPicker
@@ -70,6 +72,9 @@ const PerspectiveSpec Perspectives[] = {
     {{1, 0, 0}, {0, 1, 0}, false, "d [m]", "e [m]", true},
     {{0.70710677f, 0.70710677f, 0}, {-0.5f, 0.5f, 0.70710677f}, false, "", "", false},
 };
+
+// Beyond the drawing on every side, in design pixels: half a pin symbol and its pen.
+constexpr int MarginPx = 6;
 
 QwtSymbol *ellipse(int size, const QBrush &brush, const QPen &pen)
 {
@@ -236,7 +241,16 @@ void RiggingPlot::updateAxisScales()
 {
     if (!m_drawing)
         return;
-    const auto ranges = fittedRanges(canvas()->size(), m_drawing->boundingRect());
+    // Room for the pen and the pin symbols beyond the drawing's edges (the frame at the top lay on the
+    // canvas's edge, cut): a margin of pixels at the scale of a first fit.
+    QRectF drawing = m_drawing->boundingRect();
+    auto ranges = fittedRanges(canvas()->size(), drawing);
+    if (!ranges)
+        return;
+    const double metresPerPx = ranges->second.width() / std::max(1, canvas()->height());
+    const double margin = ZanGui::Scaler(this).px(MarginPx) * metresPerPx;
+    drawing.adjust(-margin, -margin, margin, margin);
+    ranges = fittedRanges(canvas()->size(), drawing);
     if (!ranges)
         return;
     setAxisScale(xBottom, ranges->first.minValue(), ranges->first.maxValue());

@@ -34,13 +34,16 @@ DelayAlignmentControls::DelayAlignmentControls(const Qel::ScenarioDbManager *man
     setWindowTitle(tr("Form"));
     resize(336, 47);
     setAutoFillBackground(true);
-    auto *layout = new QHBoxLayout(this);
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    auto *layout = m_layout;
     layout->setObjectName(QStringLiteral("horizontalLayout"));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_listenerSelector->setObjectName(QStringLiteral("listenerSelector"));
     m_sourceSelector->setObjectName(QStringLiteral("sourceSelector"));
     for (QComboBox *box : {m_listenerSelector, m_sourceSelector}) {
         box->setFixedHeight(ZanGui::Scaler(this).px(20));
+        // Positions and systems come and go after the first show: each name whole.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         layout->addWidget(box);
     }
     m_listenerSelector->setModel(new Qel::FilterModelListenerPositions(manager->part<Qel::ListenerObjectsModel>(), this));
@@ -54,6 +57,14 @@ DelayAlignmentControls::DelayAlignmentControls(const Qel::ScenarioDbManager *man
 }
 
 DelayAlignmentControls::~DelayAlignmentControls() = default;
+
+void DelayAlignmentControls::fitCanvas(int roomPx)
+{
+    const QMargins margins = m_layout->contentsMargins();
+    const int oneRow = margins.left() + m_listenerSelector->sizeHint().width() + m_layout->spacing()
+        + m_sourceSelector->sizeHint().width() + margins.right();
+    m_layout->setDirection(oneRow <= roomPx ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
 
 Qel::ListenerPosition *DelayAlignmentControls::currentListener() const
 {

@@ -2,6 +2,7 @@
 
 #include "zangui/widgets/plotcontrol.h"
 
+class QBoxLayout;
 class QComboBox;
 
 namespace Qel {
@@ -26,11 +27,16 @@ public:
     QComboBox *listenerSelector() const { return m_listenerSelector; }
     QComboBox *sourceSelector() const { return m_sourceSelector; }
 
+protected:
+    // The two selectors side by side where the canvas has room for them, else one under the other.
+    void fitCanvas(int roomPx) override;
+
 signals:
     void listenerSelected(Qel::ListenerPosition *position);
     void sourceSelected(Qel::LoudspeakerSystemObject *source);
 
 private:
+    QBoxLayout *m_layout;
     QComboBox *m_listenerSelector;
     QComboBox *m_sourceSelector;
 };

@@ -117,7 +117,8 @@ void LoudspeakerPlotItem::setInActiveGroup(bool inGroup)
 void LoudspeakerPlotItem::updateHandleSymbol()
 {
     const QColor colour = plot->property("aimLineBaseColor").value<QColor>();
-    aimCurve.setPen(ZanGui::GlobalStyleParams::aimLinePen(colour, currentHandleId == 0));
+    // The edited system's aim line at full strength, as the one whose handle is under the mouse.
+    aimCurve.setPen(ZanGui::GlobalStyleParams::aimLinePen(colour, current || currentHandleId == 0));
 }
 
 void LoudspeakerPlotItem::updateGeomItems()

@@ -47,7 +47,11 @@ public:
     double z() const override;
     QList<QAction *> actions() override;
     Qel::AbstractPersistentObject *object() const override;
-    void updateStyle() override { updateMarkerSymbol(); }
+    void updateStyle() override
+    {
+        updateMarkerSymbol();
+        updateHandleSymbol();
+    }
 
     QPointF position() const;
     const std::vector<std::unique_ptr<GeomGraphicsItem>> &geometryItems() const { return geomItems; }

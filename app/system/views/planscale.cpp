@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-PlanScale fitPlan(const QRectF &bounds, const QSize &canvasPx)
+PlanScale fitPlan(const QRectF &bounds, const QSize &canvasPx, int topPx)
 {
     const double margin = std::max(bounds.width() / 20.0, 1.0);
     const QRectF grown = bounds.adjusted(-margin, -margin, margin, margin);
+    const double freeHeightPx = std::max(1, canvasPx.height() - std::max(0, topPx));
     PlanScale scale;
-    scale.centre = grown.center();
-    scale.pixelsPerMetre = float(std::min(canvasPx.height() / grown.height(), canvasPx.width() / grown.width()));
+    scale.pixelsPerMetre = float(std::min(freeHeightPx / grown.height(), canvasPx.width() / grown.width()));
+    // y grows upwards: the canvas centre lies half the strip's rows above the free rows' centre.
+    scale.centre = grown.center() + QPointF(0.0, (canvasPx.height() - freeHeightPx) / (2.0 * scale.pixelsPerMetre));
     return scale;
 }
 

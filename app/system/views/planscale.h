@@ -16,8 +16,8 @@ struct PlanScale
 };
 
 // The bounds grown by a twentieth of their width (at least 1 m) on every side, centred, at the scale
-// that shows all of them on the canvas.
-PlanScale fitPlan(const QRectF &bounds, const QSize &canvasPx);
+// that shows all of them on the canvas below its top topPx rows (where the tool strip floats).
+PlanScale fitPlan(const QRectF &bounds, const QSize &canvasPx, int topPx = 0);
 
 // The scale times factor, kept within 0.1 and 1000 pixels per metre.
 float zoomedScale(float pixelsPerMetre, double factor);

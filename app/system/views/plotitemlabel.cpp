@@ -1,6 +1,7 @@
 #include "app/system/views/plotitemlabel.h"
 
 #include "zangui/scaling/scaler.h"
+#include "zangui/widgets/plotcontrol.h"
 
 #include <QBrush>
 #include <QColor>
@@ -68,6 +69,25 @@ QRectF PlotItemLabel::boxWithin(const QwtScaleMap &xMap, const QwtScaleMap &yMap
         return box;
     box.moveLeft(std::max(canvasRect.left(), std::min(box.left(), canvasRect.right() - box.width())));
     box.moveTop(std::max(canvasRect.top(), std::min(box.top(), canvasRect.bottom() - box.height())));
+    // Not under the floating tool strips of the canvas's corners: below them where the canvas has room.
+    const QwtPlot *p = plot();
+    if (!p || !p->canvas())
+        return box;
+    const QWidget *canvas = p->canvas();
+    const auto controls = canvas->findChildren<const ZanGui::PlotControl *>(QString(), Qt::FindDirectChildrenOnly);
+    for (int pass = 0; pass < controls.size(); ++pass) {
+        bool moved = false;
+        for (const ZanGui::PlotControl *control : controls) {
+            const QRectF covered(control->geometry());
+            if (!control->isVisibleTo(canvas) || !box.intersects(covered)
+                || covered.bottom() + 1 + box.height() > canvasRect.bottom())
+                continue;
+            box.moveTop(covered.bottom() + 1);
+            moved = true;
+        }
+        if (!moved)
+            break;
+    }
     return box;
 }
 

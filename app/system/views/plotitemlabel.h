@@ -24,8 +24,9 @@ public:
     const QwtText &text() const { return m_text; }
     // The box the text goes into, in canvas pixels.
     QRectF boxFor(const QwtScaleMap &xMap, const QwtScaleMap &yMap) const;
-    // That box moved inside the canvas, so that a label near an edge is read whole; a box larger than
-    // the canvas keeps its top left corner inside.
+    // That box moved inside the canvas, so that a label near an edge is read whole, and below the
+    // canvas's floating tool strips it would lie under; a box larger than the canvas keeps its top left
+    // corner inside.
     QRectF boxWithin(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const;
 
     void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,

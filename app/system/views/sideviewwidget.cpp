@@ -432,13 +432,16 @@ void SideViewWidget::fitDefaultView()
     // Before the first layout there is nothing to fit to; the first resize fits.
     if (size.width() <= 0 || size.height() <= 0)
         return;
-    const double ratio = double(size.height()) / size.width();
+    // What is fitted lies below the tool strip, whose rows stay free (a flown array under it otherwise).
+    const int freeHeightPx = std::max(1, size.height() - m_plotControl->coveredTopRowsPx());
+    const double ratio = double(freeHeightPx) / size.width();
     const double dC = std::ceil(m_dExtent - 1.0) + 1.0;
     const double zC = std::ceil(m_zExtent);
     const double top = std::max(zC, ratio * dC);
     const double width = ratio * dC < zC ? zC / ratio : dC;
-    m_viewCentre = QPointF((width + 1.0) / 2.0 - 1.0, top / 2.0);
-    m_zoom = size.height() / top;
+    m_zoom = freeHeightPx / top;
+    // z = 0 on the canvas's bottom edge.
+    m_viewCentre = QPointF((width + 1.0) / 2.0 - 1.0, size.height() / (2.0 * m_zoom));
     adaptScalesToSize();
     replot();
 }

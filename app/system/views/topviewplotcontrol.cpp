@@ -58,10 +58,16 @@ TopViewPlotControl::TopViewPlotControl(Qel::Simulation *simulation, QWidget *par
     margins.setTop(5);
     m_rows->setContentsMargins(margins);
     // The zoom buttons and the simulation's choices; the mode buttons beside them, or under them where
-    // the canvas is too narrow for one row (large fonts with the colour scale shown).
-    m_choices = new QHBoxLayout;
+    // the canvas is too narrow for one row (large fonts with the colour scale shown), and the band choices
+    // under the zoom buttons where it is too narrow for those in one row.
+    m_choices = new QBoxLayout(QBoxLayout::LeftToRight);
     m_rows->addLayout(m_choices);
-    auto *layout = m_choices;
+    m_zoomAndSignal = new QHBoxLayout;
+    m_bands = new QHBoxLayout;
+    m_choices->addLayout(m_zoomAndSignal);
+    m_choices->addLayout(m_bands);
+    m_choices->setAlignment(m_bands, Qt::AlignLeft);
+    auto *layout = m_zoomAndSignal;
 
     auto *zoomLayout = new QHBoxLayout;
     zoomLayout->setSpacing(0);
@@ -79,7 +85,7 @@ TopViewPlotControl::TopViewPlotControl(Qel::Simulation *simulation, QWidget *par
     m_bandTypeBox = new QComboBox(this);
     for (QComboBox *box : {m_signalBox, m_bandSelectorBox, m_bandTypeBox}) {
         box->setFixedHeight(scaler.px(20));
-        layout->addWidget(box);
+        (box == m_signalBox ? layout : m_bands)->addWidget(box);
     }
 
     auto *modeLayout = new QHBoxLayout;
@@ -120,9 +126,11 @@ TopViewPlotControl::~TopViewPlotControl() = default;
 void TopViewPlotControl::fitCanvas(int roomPx)
 {
     const QMargins margins = m_rows->contentsMargins();
-    const int oneRow = margins.left() + m_choices->sizeHint().width() + m_rows->spacing()
-        + m_modes->sizeHint().width() + margins.right();
-    m_rows->setDirection(oneRow <= roomPx ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const int choices = m_zoomAndSignal->sizeHint().width() + m_choices->spacing() + m_bands->sizeHint().width();
+    const int frame = margins.left() + margins.right();
+    const bool oneRow = frame + choices + m_rows->spacing() + m_modes->sizeHint().width() <= roomPx;
+    m_rows->setDirection(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_choices->setDirection(oneRow || frame + choices <= roomPx ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 Qel::Kep::UiMode TopViewPlotControl::mode() const

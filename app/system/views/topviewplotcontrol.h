@@ -71,7 +71,9 @@ private:
 
     Qel::Simulation *simulation;
     QBoxLayout *m_rows = nullptr;
-    QHBoxLayout *m_choices = nullptr;
+    QBoxLayout *m_choices = nullptr;
+    QHBoxLayout *m_zoomAndSignal = nullptr;
+    QHBoxLayout *m_bands = nullptr;
     QHBoxLayout *m_modes = nullptr;
     double midband = -1.0;
     bool updatingButtons = false;

@@ -33,6 +33,7 @@
 
 #include <qwt_color_map.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_scale_draw.h>
 #include <qwt_plot_grid.h>
 #include <qwt_scale_widget.h>
 
@@ -79,6 +80,7 @@ TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *s
     m_mode = std::make_unique<TopViewModeDefault>(this);
     m_picker = new PlotPicker(this);
     m_plotControl = new TopViewPlotControl(simulation, canvas());
+    m_plotControl->installEventFilter(this);
     m_axisAdjuster = new ZanGui::AxisAdjuster(QwtPlot::yRight, 0.0, 200.0, 5.0, this);
     auto *progress = new MappingProgressIndicator(canvas());
     progress->setShowDelayMs(MappingProgressIndicator::TwoFramesMs);
@@ -91,6 +93,11 @@ TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *s
     ZanGui::setAlignCanvasToScales(this, true);
     axisWidget(QwtPlot::xBottom)->setMargin(1);
     axisWidget(QwtPlot::yLeft)->setMargin(1);
+    // The left axis as wide as its widest labels ("-8888") whatever the range shows: the canvas, and the
+    // plan point under the mouse, would move as labels such as "-10" come and go with a zoom.
+    QwtScaleDraw *leftScale = axisScaleDraw(QwtPlot::yLeft);
+    leftScale->setMinimumExtent(leftScale->maxTickLength() + leftScale->spacing() + 1
+                                + axisWidget(QwtPlot::yLeft)->fontMetrics().horizontalAdvance(QStringLiteral("-8888")));
     initColorBar();
     setMouseTracking(true);
     canvas()->setMouseTracking(true);
@@ -203,8 +210,9 @@ void TopViewWidget::computePixelAndCentreForScenarioFit()
 {
     const QRectF bounds = Qel::Kep::computeScenarioBoundingRect(manager);
     qCDebug(lcApp) << "Fit to scenario: bound=" << bounds;
-    m_scale = fitPlan(bounds, canvasSize());
+    m_scale = fitPlan(bounds, canvasSize(), m_plotControl->coveredTopRowsPx());
     fitPending = false;
+    showsFit = true;
 }
 
 void TopViewWidget::adaptScalesToSize()
@@ -225,6 +233,7 @@ void TopViewWidget::fitToScenario()
 void TopViewWidget::zoomByFactor(double factor)
 {
     m_scale.pixelsPerMetre = zoomedScale(m_scale.pixelsPerMetre, factor);
+    showsFit = false;
     adaptScalesToSize();
     replotForNewScale();
 }
@@ -430,6 +439,11 @@ bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
         replotForNewScale();
         followingCanvas = false;
         return filtered;
+    }
+    if (watched == m_plotControl && event->type() == QEvent::Resize && showsFit && !fitPending) {
+        computePixelAndCentreForScenarioFit();
+        adaptScalesToSize();
+        replotForNewScale();
     }
     return QwtPlot::eventFilter(watched, event);
 }

@@ -95,7 +95,11 @@ public:
     // Null when nothing is highlighted or the highlighted item or its object went.
     QObject *currentlyHighlightedObject() const;
     QPointF centre() const { return m_scale.centre; }
-    void setCentre(const QPointF &centre) { m_scale.centre = centre; }
+    void setCentre(const QPointF &centre)
+    {
+        m_scale.centre = centre;
+        showsFit = false;
+    }
     QwtPlotPicker *picker() const;
     Qel::DevicesModel *devicesModel() const { return m_devicesModel; }
     const QCursor &defaultCursor() const { return m_defaultCursor; }
@@ -173,6 +177,8 @@ private:
     ZanGui::AxisAdjuster *m_axisAdjuster;
     bool fitPending = true;
     bool followingCanvas = false;
+    // Neither zoomed nor panned since the last fit: a strip that changes its rows fits the view again.
+    bool showsFit = false;
     PlanScale m_scale;
     bool loadingLimits = false;
     QwtInterval m_splLimits = QwtInterval(70.0, 120.0);

@@ -59,7 +59,8 @@ public:
     }
     bool isRelevantChange(const QString &key) const override
     {
-        static const QStringList keys{Qel::LsField::PosX, Qel::LsField::PosY,
+        // The height only in the hover label, which shows it.
+        static const QStringList keys{Qel::LsField::PosX, Qel::LsField::PosY, Qel::LsField::PosZ,
                                       Qel::LsField::DirPhi, QStringLiteral("name"),
                                       Qel::CalcField::IsEffMute};
         return keys.contains(key);

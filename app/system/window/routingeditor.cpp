@@ -201,15 +201,20 @@ RoutingEditor::RoutingEditor(Qel::ScenarioDbManager *manager, QWidget *parent)
     m_inPortBox->setObjectName(QStringLiteral("inPortBox"));
     auto *arrow = new QLabel(QStringLiteral("->"), groupBox);
     arrow->setObjectName(QStringLiteral("label_2"));
-    grid->addWidget(m_outDevBox, 0, 0);
-    grid->addWidget(m_outPortBox, 0, 1);
-    grid->addWidget(arrow, 0, 2);
-    grid->addWidget(m_inDevBox, 0, 3);
-    grid->addWidget(m_inPortBox, 0, 4);
+    // From above to below, device and port side by side: four choices in one row of the narrow pane cut
+    // their names.
+    grid->addWidget(m_outDevBox, 0, 1);
+    grid->addWidget(m_outPortBox, 0, 2);
+    grid->addWidget(arrow, 1, 0);
+    grid->addWidget(m_inDevBox, 1, 1);
+    grid->addWidget(m_inPortBox, 1, 2);
+    grid->setColumnStretch(1, 1);
+    for (QComboBox *box : {m_outDevBox, m_outPortBox, m_inDevBox, m_inPortBox})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setText(tr("Add"));
     m_addButton->setEnabled(false);
-    grid->addWidget(m_addButton, 1, 0, 1, 5);
+    grid->addWidget(m_addButton, 2, 0, 1, 3);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_routingTable);

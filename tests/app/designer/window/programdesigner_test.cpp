@@ -2,10 +2,12 @@
 
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/editors/eqeditor.h"
+#include "app/designer/widgets/globalideditor.h"
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/start/jovmanagerwindow.h"
 #include "qel/project/projectdefaults.h"
+#include "support/app/contrast.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
 
@@ -293,6 +295,37 @@ TEST_F(DesignerProgramTest, DisabledDddExportSaysWhatTheProjectLacks)
             EXPECT_TRUE(shown.contains(step.says)) << "shown: \"" << shown.toStdString() << "\"";
             EXPECT_EQ(exportDdd->statusTip(), shown);
         }
+    }
+}
+
+// The product-line field's prefix (before the first dot) is drawn in a colour that reads on the dark field.
+TEST_F(DesignerProgramTest, TheProductLinePrefixReadsOnTheField)
+{
+    QMainWindow *designer = openDesigner();
+    ASSERT_TRUE(designer);
+    const QList<GlobalIdEditor *> fields = designer->findChildren<GlobalIdEditor *>();
+    ASSERT_FALSE(fields.isEmpty());
+    for (GlobalIdEditor *field : fields) {
+        const QString prefix = QStringLiteral("WWWWWWWW");
+        field->setText(prefix + QStringLiteral(".x"));
+        field->setCursorPosition(0);
+        field->resize(std::max(field->width(), 2 * field->fontMetrics().horizontalAdvance(field->text())), field->height());
+        const QImage drawn = field->grab().toImage();
+        const int middle = drawn.height() / 2;
+        const QColor background = drawn.pixelColor(drawn.width() - 3, middle);
+        // The first column the text marks, and the prefix's columns from there.
+        int first = -1;
+        for (int x = 3; x < drawn.width() && first < 0; ++x)
+            for (int y = 3; y < drawn.height() - 3 && first < 0; ++y)
+                if (Contrast::ratio(drawn.pixelColor(x, y), background) > 1.5)
+                    first = x;
+        ASSERT_GE(first, 0) << "no text drawn";
+        const int end = first + int(field->fontMetrics().horizontalAdvance(prefix) * drawn.devicePixelRatio()) - 2;
+        double best = 1.0;
+        for (int x = first; x < end && x < drawn.width(); ++x)
+            for (int y = 3; y < drawn.height() - 3; ++y)
+                best = std::max(best, Contrast::ratio(drawn.pixelColor(x, y), background));
+        EXPECT_GE(best, 4.5) << "prefix against " << qPrintable(background.name());
     }
 }
 

@@ -193,11 +193,13 @@ TEST_F(OutputConfigurationTest, HeadersAccentAndRelations)
     EXPECT_TRUE(model.isRelated(model.index(0, 2), model.index(0, 0)));
     EXPECT_FALSE(model.isRelated(model.index(0, 3), model.index(0, 0)));
     EXPECT_FALSE(model.isRelated(model.index(1, 0), model.index(0, 0)));
+    // A preset gone from the library is nothing the user did wrong: no critical line for it.
     LogCapture log;
     EXPECT_FALSE(model.isRelated(model.index(1, 0), model.index(1, 0)));
-    EXPECT_TRUE(log.has(QtCriticalMsg, {"Unsupported number of channels:", "0"}));
     EXPECT_TRUE(model.setData(model.index(1, 0), true, Qt::EditRole));
     EXPECT_EQ(model.sourceOfOutput(3), qMakePair(1, 0));
+    EXPECT_FALSE(log.has(QtCriticalMsg, {"Unsupported number of channels:"}));
+    EXPECT_FALSE(log.has(QtWarningMsg, {"Unsupported number of channels:"}));
     // Freeing it is the user's choice: then the channel has no output.
     EXPECT_TRUE(model.setData(model.index(1, 3), false, Qt::EditRole));
     EXPECT_EQ(model.sourceOfOutput(3), qMakePair(255, 0));

@@ -46,6 +46,21 @@ TEST(PlanScale, FilledScenarioFitsItsObjects)
     EXPECT_TRUE(shown.contains(bounds));
 }
 
+// The rows a tool strip covers at the canvas's top stay free: the grown bounds fill the rows below it.
+TEST(PlanScale, TheFitLeavesTheStripsRowsFree)
+{
+    const QRectF bounds(-10, -10, 20, 20); // grown to 22 x 22 m
+    for (const int strip : {0, 60, 120}) {
+        SCOPED_TRACE(strip);
+        const PlanScale scale = fitPlan(bounds, Canvas, strip);
+        EXPECT_FLOAT_EQ(scale.pixelsPerMetre, float(Canvas.height() - strip) / 22.0f);
+        const QwtInterval y = yRange(scale, Canvas);
+        EXPECT_NEAR(y.minValue(), -11.0, 1e-4);
+        EXPECT_NEAR((y.maxValue() - 11.0) * scale.pixelsPerMetre, strip, 1e-3);
+        EXPECT_NEAR(xRange(scale, Canvas).minValue() + xRange(scale, Canvas).maxValue(), 0.0, 1e-4);
+    }
+}
+
 TEST(PlanScale, ZoomStopsAtATenthAndAThousandPixelsPerMetre)
 {
     EXPECT_FLOAT_EQ(zoomedScale(10.0f, 1.25), 12.5f);

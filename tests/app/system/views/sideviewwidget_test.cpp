@@ -10,6 +10,7 @@
 #include "app/system/views/mapimage.h"
 #include "app/system/views/mappingdata.h"
 #include "app/system/views/sideviewgrid.h"
+#include "app/system/views/sideviewplotcontrol.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -77,14 +78,18 @@ TEST_F(SideViewTest, TheDefaultViewShowsTheComputedPlaneFromHalfAMetreBehind)
     choosePlane(-1);
     const QSize canvas = view->canvas()->contentsRect().size();
     ASSERT_GT(canvas.width(), canvas.height());
+    // The rows under the tool strip stay free: the plane is fitted below them.
+    const int strip = view->plotControl()->coveredTopRowsPx();
+    ASSERT_GT(strip, 0);
+    const int free = canvas.height() - strip;
     // 30 m by 10 m on a wide canvas: the length decides.
-    const double ratio = double(canvas.height()) / canvas.width();
+    const double ratio = double(free) / canvas.width();
     const double top = std::max(10.0, ratio * 30.0);
-    EXPECT_NEAR(view->zoom(), canvas.height() / top, 1e-9);
+    EXPECT_NEAR(view->zoom(), free / top, 1e-9);
     const QwtInterval xs = view->axisInterval(QwtPlot::xBottom);
     const QwtInterval ys = view->axisInterval(QwtPlot::yLeft);
     EXPECT_NEAR(ys.minValue(), 0.0, 1e-9);
-    EXPECT_NEAR(ys.maxValue(), top, 1e-9);
+    EXPECT_NEAR(ys.maxValue(), top * canvas.height() / free, 1e-9);
     ASSERT_GT(ratio * 30.0, 10.0);
     EXPECT_NEAR(xs.minValue(), -0.5, 1e-6);
     EXPECT_NEAR(xs.maxValue(), 29.5, 1e-6);

@@ -79,8 +79,10 @@ TEST_F(TopViewTest, TheEmptyScenarioFitsElevenMetresEachWay)
 {
     make(ScenarioFixture::Kind::Empty);
     EXPECT_TRUE(view->scenarioItems().isEmpty());
+    // Eleven metres each way, below the rows the tool strip covers.
+    const int strip = view->plotControl()->coveredTopRowsPx();
     EXPECT_NEAR(axis(QwtPlot::yLeft).minValue(), -11.0, 1e-4);
-    EXPECT_NEAR(axis(QwtPlot::yLeft).maxValue(), 11.0, 1e-4);
+    EXPECT_NEAR(axis(QwtPlot::yLeft).maxValue(), 11.0 + strip / view->planScale().pixelsPerMetre, 1e-3);
     EXPECT_LT(axis(QwtPlot::xBottom).minValue(), -11.0);
     EXPECT_EQ(view->findItemAtPosition(QPointF(0, 0)), nullptr);
 }
@@ -153,7 +155,8 @@ TEST_F(TopViewTest, TheControlsZoomButtonsZoomAndFitRestores)
     EXPECT_NEAR(view->planScale().pixelsPerMetre, fitted * 0.8f, 1e-4);
     EXPECT_GT(axis(QwtPlot::yLeft).maxValue(), 13.0);
     QTest::mouseClick(view->plotControl()->fitToScenarioButton(), Qt::LeftButton);
-    EXPECT_NEAR(axis(QwtPlot::yLeft).maxValue(), 11.0, 1e-4);
+    const int strip = view->plotControl()->coveredTopRowsPx();
+    EXPECT_NEAR(axis(QwtPlot::yLeft).maxValue(), 11.0 + strip / view->planScale().pixelsPerMetre, 1e-3);
     EXPECT_NEAR(axis(QwtPlot::yLeft).minValue(), -11.0, 1e-4);
 }
 

@@ -11,18 +11,28 @@
 #include "app/system/deviceeditor/deviceeditor.h"
 #include "app/system/window/jovsystemwindow.h"
 #include "app/system/window/presetlimiterviewer.h"
+#include "app/system/window/routingeditor.h"
+#include "app/system/views/delayalignmentcontrols.h"
+#include "app/system/views/topviewplotcontrol.h"
+#include "app/system/views/topviewwidget.h"
+
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "zangui/models/dynamiceqtablemodel.h"
 
 #include "qel/autoeq/autoeqobject.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/store/scenariodbmanager.h"
 
+#include "programpages.h"
 #include "programspeakers.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -54,6 +64,24 @@ double contrast(QColor a, QColor b)
 {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The width a combo box shows its current text in, and the widest of its items in its font.
+int shownTextWidth(const QComboBox *box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+}
+
+int widestItem(const QComboBox *box)
+{
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    return widest;
 }
 
 // The program at a scale: the factor, the font and the style sheet as start-up makes them at it, before
@@ -113,6 +141,12 @@ TEST_P(SystemTextsTest, ModelCurveEqHeadersAreWhole)
     ASSERT_TRUE(dialog);
     dialog->showForAutoEq(nullptr);
     QCoreApplication::processEvents();
+    // At 192 DPI the test's screen (800x600) is smaller than the dialog's design size, which a desktop
+    // screen holds: the room its layout asks for.
+    if (ZanGui::Scaler().size(QSize(800, 480)).width() > dialog->screen()->availableGeometry().width()) {
+        dialog->resize(dialog->size().expandedTo(dialog->minimumSizeHint()));
+        QCoreApplication::processEvents();
+    }
     auto *table = dialog->findChild<QTableView *>(QStringLiteral("eqTableView"));
     ASSERT_TRUE(table);
     ASSERT_TRUE(table->isVisible());
@@ -124,8 +158,92 @@ TEST_P(SystemTextsTest, ModelCurveEqHeadersAreWhole)
         const QString text = table->model()->headerData(i, Qt::Horizontal).toString();
         SCOPED_TRACE(text.toStdString());
         EXPECT_GE(header->sectionSize(i), header->fontMetrics().horizontalAdvance(text) + padding);
+        // In sight: the section ends within the viewport, and the viewport is not cut by the boxes around it.
+        const int end = header->sectionViewportPosition(i) + header->sectionSize(i);
+        EXPECT_LE(end, table->viewport()->width()) << "section to " << end << ", viewport " << table->viewport()->width();
+        EXPECT_LE(end, table->viewport()->visibleRegion().boundingRect().right() + 1)
+            << "section to " << end << ", in sight to " << table->viewport()->visibleRegion().boundingRect().right();
     }
     dialog->reject();
+}
+
+// The EQ table's rows hold their buttons: none reaches into the next row.
+TEST_P(SystemTextsTest, ModelCurveEqRowsHoldTheirButtons)
+{
+    JovSystemWindow *window = open();
+    ASSERT_TRUE(window);
+    auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
+    ASSERT_TRUE(dialog);
+    dialog->showForAutoEq(nullptr);
+    auto *table = dialog->findChild<QTableView *>(QStringLiteral("eqTableView"));
+    ASSERT_TRUE(table);
+    auto *model = qobject_cast<ZanGui::DynamicEqTableModel *>(table->model());
+    ASSERT_TRUE(model);
+    model->addElement();
+    model->addElement();
+    ASSERT_GE(model->rowCount(), 2);
+    table->viewport()->grab(); // paints, and so places, the cells' buttons
+    QCoreApplication::processEvents();
+    int buttons = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            QWidget *button = table->indexWidget(model->index(row, column));
+            if (!button || !button->isVisible())
+                continue;
+            ++buttons;
+            SCOPED_TRACE(row);
+            EXPECT_TRUE(table->visualRect(model->index(row, column)).contains(button->geometry()))
+                << "button " << button->height() << " px tall in a row of " << table->rowHeight(row);
+        }
+    EXPECT_GE(buttons, 2);
+    dialog->reject();
+}
+
+// The choices of the delay plot, the routing editor's new connection and the top view's strip each show
+// their longest item whole, with items that came after the first show; the strip's parts lie on the
+// canvas (not under the colour bar beside it).
+TEST_P(SystemTextsTest, ChoicesShowTheirLongestItemWhole)
+{
+    JovSystemWindow *window = open();
+    ASSERT_TRUE(window);
+    auto *delay = window->findChild<DelayAlignmentControls *>();
+    ASSERT_TRUE(delay);
+    auto *routing = window->findChild<RoutingEditor *>();
+    ASSERT_TRUE(routing);
+    reveal(delay);
+    reveal(routing);
+    ASSERT_TRUE(addRkLine(window));
+    auto *listeners = window->manager()->part<Qel::ListenerObjectsModel>();
+    ASSERT_GE(listeners->addListenerObject(Qel::Kep::ListenerObjectType::Position), 0);
+    QCoreApplication::processEvents();
+    int checked = 0;
+    for (QWidget *owner : {static_cast<QWidget *>(delay), static_cast<QWidget *>(routing),
+                           static_cast<QWidget *>(window->topView()->plotControl())}) {
+        reveal(owner);
+        QTest::qWait(20);
+        for (QComboBox *box : owner->findChildren<QComboBox *>()) {
+            if (!box->isVisible() || box->count() == 0)
+                continue;
+            SCOPED_TRACE((box->objectName() + QLatin1Char(' ') + box->currentText()).toStdString());
+            EXPECT_GE(shownTextWidth(box), widestItem(box));
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 5);
+    // The strips' parts lie on their canvas, in sight.
+    for (QWidget *strip : {static_cast<QWidget *>(window->topView()->plotControl()), static_cast<QWidget *>(delay)}) {
+        reveal(strip);
+        QTest::qWait(20);
+        QWidget *canvas = strip->parentWidget();
+        for (QWidget *part : strip->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible())
+                continue;
+            SCOPED_TRACE(part->objectName().toStdString());
+            const QRect on(part->mapTo(canvas, QPoint()), part->size());
+            EXPECT_TRUE(canvas->contentsRect().contains(on))
+                << on.left() << ".." << on.right() << " on a canvas to " << canvas->contentsRect().right();
+        }
+    }
 }
 
 TEST_P(SystemTextsTest, LimiterViewerCellsAreWhole)

@@ -1,0 +1,202 @@
+// The top and side views of the system design as the program opens them, with a line array: what their
+// hover labels say and where they lie, and what a fit leaves under the floating tool strips.
+
+#include "app/system/deviceeditor/deviceeditor.h"
+#include "app/system/rigging/riggingplot.h"
+#include "app/system/views/plotitemlabel.h"
+#include "app/system/views/sideviewplotcontrol.h"
+#include "app/system/views/sideviewwidget.h"
+#include "app/system/views/speakersideplotitem.h"
+#include "app/system/views/speakersidescenarioplotitem.h"
+#include "app/system/views/topviewplotcontrol.h"
+#include "app/system/views/topviewwidget.h"
+#include "app/system/window/jovsystemwindow.h"
+
+#include "qel/scenario/areageometry.h"
+#include "qel/scenario/fieldkeys.h"
+
+#include "programpages.h"
+#include "programspeakers.h"
+#include "zangui/scaling/scaler.h"
+#include "support/app/programfixture.h"
+#include "support/waitfor.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <qwt_plot.h>
+#include <qwt_scale_map.h>
+
+namespace {
+
+// The labels the plot draws now, with the boxes they are drawn in (canvas pixels).
+QList<std::pair<QString, QRectF>> shownLabels(QwtPlot *plot)
+{
+    QList<std::pair<QString, QRectF>> shown;
+    for (const QwtPlotItem *item : plot->itemList()) {
+        const auto *label = dynamic_cast<const PlotItemLabel *>(item);
+        if (!label || !label->isVisible())
+            continue;
+        const QRectF box = label->boxWithin(plot->canvasMap(QwtPlot::xBottom), plot->canvasMap(QwtPlot::yLeft),
+                                            plot->canvas()->contentsRect());
+        shown.append({label->text().text(), box});
+    }
+    return shown;
+}
+
+class SystemViewsTest : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        window = qobject_cast<JovSystemWindow *>(openSystemDesign());
+        ASSERT_TRUE(window);
+        line = addRkLine(window);
+        ASSERT_TRUE(line);
+        window->showDevice(line);
+        QCoreApplication::processEvents();
+    }
+
+    static void showView(QWidget *view)
+    {
+        reveal(view);
+        QTest::qWait(20);
+        ASSERT_TRUE(view->isVisible());
+    }
+
+    static void hover(QwtPlot *view, const QPoint &pixel)
+    {
+        QWidget *canvas = view->canvas();
+        QMouseEvent event(QEvent::MouseMove, QPointF(pixel), canvas->mapTo(canvas->window(), pixel),
+                          canvas->mapToGlobal(pixel), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+        QCoreApplication::processEvents();
+    }
+
+    static QPoint pixelOf(QwtPlot *view, const QPointF &plot)
+    {
+        return QPointF(view->canvasMap(QwtPlot::xBottom).transform(plot.x()),
+                       view->canvasMap(QwtPlot::yLeft).transform(plot.y()))
+            .toPoint();
+    }
+
+    JovSystemWindow *window = nullptr;
+    Qel::LoudspeakerSystemObject *line = nullptr;
+};
+
+// A height typed into the device editor is the height the top view's hover label reads.
+TEST_F(SystemViewsTest, TheTopViewsHoverLabelReadsTheHeightTypedInTheEditor)
+{
+    TopViewWidget *view = window->topView();
+    showView(view);
+    view->fitToScenario();
+    QCoreApplication::processEvents();
+    // The editor's own height box (its group pages have theirs).
+    QAbstractSpinBox *zBox = nullptr;
+    for (auto *box : window->deviceEditor()->findChildren<QAbstractSpinBox *>(QStringLiteral("zBox"))) {
+        reveal(box);
+        if (!zBox && box->isVisible())
+            zBox = box;
+    }
+    ASSERT_TRUE(zBox);
+    ASSERT_TRUE(view->isVisible());
+    const QLocale locale;
+    for (const double z : {3.5, 7.25}) {
+        SCOPED_TRACE(z);
+        zBox->setFocus();
+        zBox->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(zBox, locale.toString(z, 'f', 2));
+        QTest::keyClick(zBox, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return std::abs(line->pos().z() - z) < 1e-6; })) << line->pos().z();
+        const QPoint at = pixelOf(view, line->pos().toPointF());
+        hover(view, at + QPoint(40, 40));
+        hover(view, at);
+        ASSERT_EQ(view->currentlyHighlightedObject(), line);
+        const auto labels = shownLabels(view);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_TRUE(labels.first().first.contains(QStringLiteral("z = %1 m").arg(locale.toString(z, 'f', 2))))
+            << labels.first().first.toStdString();
+    }
+}
+
+// The fitted scenario lies below the rows the tool strip covers: in the top view its bounds, in the side
+// view the flown array; and the side view's hover label is drawn clear of the strip.
+TEST_F(SystemViewsTest, AFitLeavesTheToolStripsRowsFree)
+{
+    // As the window opened it: its strip took its rows after the first fit.
+    TopViewWidget *top = window->topView();
+    showView(top);
+    const QRectF bounds = Qel::Kep::computeScenarioBoundingRect(window->manager());
+    const int stripBottom = top->plotControl()->geometry().bottom();
+    EXPECT_GT(pixelOf(top, QPointF(bounds.center().x(), bounds.bottom())).y(), stripBottom)
+        << "top edge of the scenario under the strip, which ends at " << stripBottom;
+
+    // Flown: the array's top is the top of what the side view fits.
+    line->set(Qel::LsField::PosZ, 8.0);
+    SideViewWidget *side = window->sideView();
+    showView(side);
+    ASSERT_TRUE(waitFor([&] { return side->currentViewLoudspeaker() == line; }));
+    side->fitDefaultView();
+    QCoreApplication::processEvents();
+    auto *item = dynamic_cast<SpeakerSideScenarioPlotItem *>(side->itemForObject(line));
+    ASSERT_TRUE(item);
+    const QRectF drawn = item->speakerDrawing().boundingRect();
+    const int sideStripBottom = side->plotControl()->geometry().bottom();
+    const QPoint topLeft = pixelOf(side, drawn.topLeft()), bottomRight = pixelOf(side, drawn.bottomRight());
+    EXPECT_GT(std::min(topLeft.y(), bottomRight.y()), sideStripBottom)
+        << "array from " << std::min(topLeft.y(), bottomRight.y()) << ", strip to " << sideStripBottom;
+
+    // Hovered, its label stands in the canvas clear of every visible corner control.
+    for (const auto &candidate : side->scenarioItems())
+        if (candidate.get() == item)
+            side->setCurrentHighlightItem(candidate);
+    side->replot();
+    const auto labels = shownLabels(side);
+    ASSERT_EQ(labels.size(), 1);
+    for (const auto *control : side->canvas()->findChildren<const QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisible() || !control->inherits("ZanGui::PlotControl"))
+            continue;
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_FALSE(labels.first().second.intersects(QRectF(control->geometry())))
+            << "label at " << labels.first().second.top() << ".." << labels.first().second.bottom() << ", control "
+            << control->geometry().top() << ".." << control->geometry().bottom();
+    }
+}
+
+// The rigging plot shows the whole array with room for its frame's pins in every perspective: the frame at
+// the top once lay on the canvas's edge, cut.
+TEST_F(SystemViewsTest, TheRiggingPlotShowsTheWholeFrame)
+{
+    RiggingPlot *plot = nullptr;
+    for (auto *candidate : window->findChildren<RiggingPlot *>()) {
+        reveal(candidate);
+        if (!plot && candidate->isVisible() && candidate->speakerObject() == line)
+            plot = candidate;
+    }
+    ASSERT_TRUE(plot);
+    const int room = ZanGui::Scaler(plot).px(4);
+    for (const auto perspective : {RiggingPlot::Side, RiggingPlot::Top, RiggingPlot::Oblique}) {
+        SCOPED_TRACE(int(perspective));
+        plot->setPerspective(perspective);
+        plot->grab();
+        QRectF bounds;
+        for (const QwtPlotItem *item : plot->itemList())
+            if (const auto *drawing = dynamic_cast<const SpeakerSidePlotItem *>(item))
+                bounds = drawing->boundingRect();
+        ASSERT_FALSE(bounds.isEmpty());
+        const QRect pixels = QRectF(QPointF(pixelOf(plot, bounds.topLeft())), QPointF(pixelOf(plot, bounds.bottomRight())))
+                                 .normalized()
+                                 .toAlignedRect();
+        const QRect canvas = plot->canvas()->contentsRect();
+        EXPECT_TRUE(canvas.adjusted(room, room, -room, -room).contains(pixels))
+            << "drawing " << pixels.top() << ".." << pixels.bottom() << " x " << pixels.left() << ".." << pixels.right()
+            << " on a canvas " << canvas.top() << ".." << canvas.bottom() << " x " << canvas.left() << ".." << canvas.right();
+    }
+}
+
+} // namespace
