@@ -182,17 +182,23 @@ TEST_P(ProjectComesBackTest, WithItsFileItsMarkAndSave)
               QStringLiteral("Main Hall - %1").arg(baseTitle(c.module)).toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModules, ProjectComesBackTest,
-                         ::testing::Values(Case{"Designer141Saved", Module::Designer, 141, Left::Saved},
-                                           Case{"Designer141Changed", Module::Designer, 141, Left::Changed},
-                                           Case{"Designer141Empty", Module::Designer, 141, Left::Empty},
-                                           Case{"Designer135Saved", Module::Designer, 135, Left::Saved},
-                                           Case{"Designer135Changed", Module::Designer, 135, Left::Changed},
-                                           Case{"Designer135Empty", Module::Designer, 135, Left::Empty},
-                                           Case{"SystemSaved", Module::System, 0, Left::Saved},
-                                           Case{"SystemChanged", Module::System, 0, Left::Changed},
-                                           Case{"SystemEmpty", Module::System, 0, Left::Empty}),
-                         [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+// One suite per module and designer type: each is a process of its own, so the three run side by side.
+const auto caseName = [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Designer141, ProjectComesBackTest,
+                         ::testing::Values(Case{"Saved", Module::Designer, 141, Left::Saved},
+                                           Case{"Changed", Module::Designer, 141, Left::Changed},
+                                           Case{"Empty", Module::Designer, 141, Left::Empty}),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Designer135, ProjectComesBackTest,
+                         ::testing::Values(Case{"Saved", Module::Designer, 135, Left::Saved},
+                                           Case{"Changed", Module::Designer, 135, Left::Changed},
+                                           Case{"Empty", Module::Designer, 135, Left::Empty}),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(System, ProjectComesBackTest,
+                         ::testing::Values(Case{"Saved", Module::System, 0, Left::Saved},
+                                           Case{"Changed", Module::System, 0, Left::Changed},
+                                           Case{"Empty", Module::System, 0, Left::Empty}),
+                         caseName);
 
 } // namespace
 
