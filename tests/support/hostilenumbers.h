@@ -54,6 +54,9 @@ inline std::vector<Spelling> spellings()
         {"exponent with leading zeros", "1.5e-0000000000000000000000001", 0.15},
         {"zeros after the point, exponent with leading zeros",
          "0." + zeros(300) + "1234567890123456789e-00000000030", 0.0},
+        {"2^64 - 1 and a digit from 5, an integer", "184467440737095516158000002", 1.8446744073709551616e26},
+        {"2^64 - 1 and a digit from 5, a fraction", "-0.000184467440737095516155", -1.84467440737095516155e-4},
+        {"2^64 - 1 and a 4", "1844674407370955161549", 1.844674407370955161549e21},
         {"smallest double", "4.9406564584124654e-324", 4.9406564584124654e-324},
         {"largest double", "1.7976931348623157e308", DBL_MAX},
     };

@@ -1,6 +1,7 @@
 #include "zan/common/jsonnumbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Zan {
 
@@ -52,9 +53,32 @@ struct NumberToken
 {
     int end = 0;
     bool zero = true;      // every digit of the mantissa is 0
-    bool integer = true;   // no fraction, no exponent: the parser's integer path, which bounds itself
+    bool integer = true;   // no fraction, no exponent
     qint64 order = 0;      // of a number that is not zero
+    QByteArray leading;    // the first significant digits of the mantissa, up to SignificandDigits
 };
+
+// The full-precision path gathers up to 20 significant digits into 64 bits and rounds up on the next
+// one; for "18446744073709551615" (2^64 - 1) followed by a digit from 5 up the rounding wraps to zero,
+// and the parser goes on through undefined behaviour (clz of zero) to some other number. Integers
+// beyond 64 bits take that path too.
+constexpr int SignificandDigits = 21;
+constexpr char WrappingDigits[] = "18446744073709551615";
+
+bool wrapsTheSignificand(const QByteArray &leading)
+{
+    return leading.size() == SignificandDigits && leading.startsWith(WrappingDigits) && leading.back() >= '5';
+}
+
+// Appends the significant digits of text from..to (digits and a point) to leading, up to its bound.
+void gatherLeading(const QByteArray &text, int from, int to, QByteArray &leading)
+{
+    for (int at = from; at < to && leading.size() < SignificandDigits; ++at) {
+        const char d = text.at(at);
+        if (d != '.' && (d != '0' || !leading.isEmpty()))
+            leading += d;
+    }
+}
 
 // The number whose integer part starts at integer (past any minus sign).
 NumberToken scanNumber(const QByteArray &json, int integer)
@@ -77,6 +101,7 @@ NumberToken scanNumber(const QByteArray &json, int integer)
         t.integer = false;
         t.end = fractionEnd;
     }
+    gatherLeading(json, integer, t.end, t.leading);
     if (t.end < json.size() && (json.at(t.end) == 'e' || json.at(t.end) == 'E')) {
         const bool signed_ = t.end + 1 < json.size() && (json.at(t.end + 1) == '+' || json.at(t.end + 1) == '-');
         const int digits = t.end + 1 + (signed_ ? 1 : 0);
@@ -130,7 +155,20 @@ QByteArray jsonWithReadableNumbers(const QByteArray &json, QString *refusal)
             *refusal = QStringLiteral("a malformed number: %1").arg(quoted(json, at, t.end + 1));
             return {};
         }
-        out += roundsToZero ? QByteArray(negative ? "-0.0" : "0.0") : json.mid(at, t.end - at);
+        if (roundsToZero) {
+            out += negative ? "-0.0" : "0.0";
+        } else if (wrapsTheSignificand(t.leading)) {
+            // Written again as the double it is, in 17 digits: locale-free, and correctly rounded.
+            bool ok = false;
+            const double value = json.mid(at, t.end - at).toDouble(&ok);
+            if (!ok || !std::isfinite(value)) {
+                *refusal = QStringLiteral("a number beyond the range of a double: %1").arg(quoted(json, at, t.end));
+                return {};
+            }
+            out += QByteArray::number(value, 'g', 17);
+        } else {
+            out += json.mid(at, t.end - at);
+        }
         at = t.end;
     }
     return out;
