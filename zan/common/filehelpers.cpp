@@ -36,15 +36,15 @@ std::optional<QByteArray> readBoundedFile(const QString &path, qint64 maxBytes, 
         *error = tooLarge;
         return std::nullopt;
     }
-    // In pieces, up to one byte past the bound, which tells a file that grew: memory in proportion
+    // In chunks, up to one byte past the bound, which tells a file that grew: memory in proportion
     // to what the file holds, not to the bound.
-    constexpr qint64 PieceBytes = 1 << 16;
+    constexpr qint64 ChunkBytes = 1 << 16;
     QByteArray bytes;
     while (bytes.size() <= maxBytes) {
-        const QByteArray piece = file.read(std::min(PieceBytes, maxBytes + 1 - bytes.size()));
-        if (piece.isEmpty())
+        const QByteArray chunk = file.read(std::min(ChunkBytes, maxBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
             break;
-        bytes += piece;
+        bytes += chunk;
     }
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();
