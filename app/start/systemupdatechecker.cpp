@@ -1,6 +1,7 @@
 #include "app/start/systemupdatechecker.h"
 
 #include "app/logging.h"
+#include "zan/common/jsonshape.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -68,13 +69,7 @@ void SystemUpdateChecker::onReply(QNetworkReply *reply)
 
 void SystemUpdateChecker::readUpdateList(QNetworkReply *reply)
 {
-    const QByteArray body = reply->readAll();
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    QJsonArray history;
-    if (document.isArray())
-        history = document.array();
-    else
-        qCWarning(lcApp) << "Reply is not a json-array:" << body;
+    const QJsonArray history = historyOfReply(reply->readAll());
     writeHistoryToLog(history);
     qCDebug(lcApp) << "Current version is" << m_currentVersion;
     if (!isUpdateAvailable(history)) {
@@ -85,6 +80,22 @@ void SystemUpdateChecker::readUpdateList(QNetworkReply *reply)
     readFileMap(history);
     qCDebug(lcApp) << "files:" << m_fileMap;
     emit updateAvailable(info.changes, info.isInstallerRequired, info.message);
+}
+
+QJsonArray SystemUpdateChecker::historyOfReply(const QByteArray &body)
+{
+    // The reply is outside input: Qt's parser leaks the values of a repeated key, and recurses.
+    const QString refusal = Zan::jsonShapeRefusal(body, MaxReplyDepth, Zan::JsonKeys::Unique);
+    if (!refusal.isEmpty()) {
+        qCWarning(lcApp).noquote() << "Reply not read:" << refusal;
+        return {};
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isArray()) {
+        qCWarning(lcApp) << "Reply is not a json-array:" << body.left(LoggedReplyBytes);
+        return {};
+    }
+    return document.array();
 }
 
 void SystemUpdateChecker::writeHistoryToLog(const QJsonArray &history) const

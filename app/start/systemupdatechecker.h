@@ -39,6 +39,12 @@ public:
     };
 
     static constexpr int DefaultTimeoutMs = 10000;
+    // The deepest nesting of arrays and objects a reply is read with: the history needs 3.
+    static constexpr int MaxReplyDepth = 16;
+
+    // The history in the site's reply: empty, with a warning, for a reply that is not a JSON array or
+    // that nests deeper than MaxReplyDepth or repeats a key in one object.
+    static QJsonArray historyOfReply(const QByteArray &body);
 
     SystemUpdateChecker(const QString &currentVersion, const QString &baseUrl, QObject *parent = nullptr);
 
@@ -71,6 +77,8 @@ private:
     QHash<QString, QUrl> m_fileMap;
     int m_requestState = 0;
     int m_timeoutMs = DefaultTimeoutMs;
+    // How much of a reply that is no history the log quotes.
+    static constexpr int LoggedReplyBytes = 200;
 };
 
 Q_DECLARE_METATYPE(SystemUpdateChecker::History)

@@ -2,13 +2,14 @@
 
 #include "qel/logging.h"
 #include "zan/common/exception.h"
+#include "zan/common/filehelpers.h"
+#include "zan/common/jsonnumbers.h"
 #include "zan/common/jsonshape.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
 
 #include <QColor>
-#include <QFile>
 #include <QSaveFile>
 #include <QTextCodec>
 
@@ -18,6 +19,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace Qel::Cus {
@@ -475,15 +477,18 @@ CusConFileContents loadCusConFile(const QString &fileName)
 {
     CusConFileContents contents;
     try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Zan::Exception(file.errorString());
-        const QByteArray bytes = file.readAll();
-        const QString refusal = Zan::jsonShapeRefusal(bytes, MaxNestingDepth, Zan::JsonKeys::MayRepeat);
+        QString error;
+        const std::optional<QByteArray> bytes = Zan::readBoundedFile(fileName, MaxFileBytes, &error);
+        if (!bytes)
+            throw Zan::Exception(error);
+        const QString refusal = Zan::jsonShapeRefusal(*bytes, MaxNestingDepth, Zan::JsonKeys::MayRepeat);
         if (!refusal.isEmpty())
             throw Zan::Exception(refusal);
+        const QByteArray parsable = Zan::jsonWithReadableNumbers(*bytes, &error);
+        if (!error.isEmpty())
+            throw Zan::Exception(error);
         rapidjson::Document document;
-        document.Parse(bytes.constData(), std::size_t(bytes.size()));
+        document.Parse(parsable.constData(), std::size_t(parsable.size()));
         if (document.HasParseError())
             throw Zan::Exception(QStringLiteral("JSON parse error %1 at offset %2")
                                      .arg(int(document.GetParseError()))
@@ -491,7 +496,7 @@ CusConFileContents loadCusConFile(const QString &fileName)
         if (!document.IsObject())
             throw Zan::Exception(QStringLiteral("not a JSON object"));
 
-        DocumentReader reader(isValidUtf8(bytes));
+        DocumentReader reader(isValidUtf8(*bytes));
         ObjectCursor root(document, "document");
         auto definition = std::make_unique<Zan::CusConDefinition>(reader.readDefinition(root.named("CusConDefinition")));
         std::unique_ptr<Zan::CusConValues> values;

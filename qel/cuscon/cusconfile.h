@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -28,6 +29,9 @@ bool saveCusConFile(const Zan::CusConDefinition &definition, const Zan::CusConVa
 // The deepest nesting of objects and arrays read: the format needs 8 (an EQ default's band pair);
 // RapidJSON's parser recurses, and some hundred thousand brackets overflow it.
 constexpr int MaxNestingDepth = 32;
+
+// Files above this size are refused unread: the parsed document takes some eighteen times a file's size.
+constexpr qint64 MaxFileBytes = 1024 * 1024;
 
 // Never throws; logs why a file or its values could not be used. Files that are not valid UTF-8 (older
 // files held raw Latin-1 names) are read as Latin-1.

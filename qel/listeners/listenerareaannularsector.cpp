@@ -1,11 +1,14 @@
 #include "qel/listeners/listenerareaannularsector.h"
 
+#include "qel/listeners/areageometry.h"
 #include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenericons.h"
 #include "qel/logging.h"
 #include "qel/store/sqlfunctions.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace Qel {
 
@@ -35,12 +38,21 @@ ListenerAreaAnnularSector::ListenerAreaAnnularSector(ListenerObjectsModel *model
                           {AnnularSectorField::Rise, {CalcField::LTotal}}},
                          annularSectorPixmap)
 {
-    // The keys keep the inner radius at 0 or more; only a file can hold less, which would put
-    // samples behind the centre. Taken as 0; the next save writes that.
-    const double inner = getBySectorColId(InnerRadius).toDouble();
+    // The keys keep both radii at 0 or more; only a file can hold less, which would put samples behind
+    // the centre. A negative inner radius is taken as 0, a negative outer one as its size (at least
+    // the inner radius and the smallest width), as a circular sector's; the next save writes that.
+    double inner = getBySectorColId(InnerRadius).toDouble();
     if (!(inner >= 0.0)) {
         qCWarning(lcListeners) << "Annular sector" << myId() << "has a negative inner radius" << inner << ": taken as 0";
-        setInCache(AnnularSectorField::InnerRadius, 0.0);
+        inner = 0.0;
+        setInCache(AnnularSectorField::InnerRadius, inner);
+    }
+    const double outer = getBySectorColId(OuterRadius).toDouble();
+    if (outer < 0.0) {
+        const double taken = std::max(inner + MinAreaSizeM, -outer);
+        qCWarning(lcListeners) << "Annular sector" << myId() << "has a negative outer radius" << outer << ": taken as"
+                               << taken;
+        setInCache(AnnularSectorField::OuterRadius, taken);
     }
 }
 

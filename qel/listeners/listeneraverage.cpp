@@ -8,8 +8,8 @@
 #include "qel/stylehooks.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -27,6 +27,15 @@ constexpr FieldSpec MemberFields[] = {
     {"member_id", MemberTableName, FieldType::Int, "", 16, NoFieldFlag, nullptr},
     {"weight", MemberTableName, FieldType::Real, "", 16, NoFieldFlag, nullptr},
 };
+
+// A weight scales a member's samples in every averaged value: a negative one would give them negative
+// weights, one that is not finite every average NaN. The one check of a weight, wherever it enters.
+bool isUsableWeight(double weight)
+{
+    return std::isfinite(weight) && weight >= 0.0;
+}
+
+const char UnusableWeight[] = "A group member's weight cannot be negative, infinite or NaN:";
 
 } // namespace
 
@@ -51,6 +60,13 @@ QVector<QSqlRecord> ListenerAverage::memberRecords() const
         if (namesGroup(id)) {
             qCWarning(lcListeners) << "Skipping the member" << id << "of the group" << myId() << ": it is a group";
             records.remove(i);
+            continue;
+        }
+        const int weight = records.at(i).indexOf(QStringLiteral("weight"));
+        if (weight >= 0 && !isUsableWeight(records.at(i).value(weight).toDouble())) {
+            qCWarning(lcListeners) << UnusableWeight << records.at(i).value(weight).toDouble() << "of the member" << id
+                                   << "of the group" << myId() << ": taken as 0";
+            records[i].setValue(weight, 0.0);
         }
     }
     return records;
@@ -105,6 +121,10 @@ void ListenerAverage::addMember(const ListenerObject *object, double weight)
 {
     if (refusedAsMember(object))
         return;
+    if (!isUsableWeight(weight)) {
+        qCWarning(lcListeners) << UnusableWeight << weight << ": not added";
+        return;
+    }
     QSqlRecord record;
     record.append(QSqlField(QStringLiteral("member_id"), QVariant::Int));
     record.append(QSqlField(QStringLiteral("weight"), QVariant::Double));
@@ -143,16 +163,17 @@ void ListenerAverage::clean(const QString &key, QVariant &value)
             value = QVariant::fromValue(ids);
         }
     }
-    refuseNegativeWeight(key, value);
+    refuseUnusableWeight(key, value);
     ListenerObject::clean(key, value);
 }
 
-void ListenerAverage::refuseNegativeWeight(const QString &key, QVariant &value) const
+void ListenerAverage::refuseUnusableWeight(const QString &key, QVariant &value) const
 {
-    // A negative weight would give the member's samples negative weights in every averaged value.
-    static const QRegularExpression weightKey(QStringLiteral("^m2m\\.members\\.\\d+\\.weight$"));
-    if (value.toDouble() < 0.0 && weightKey.match(key).hasMatch()) {
-        qCWarning(lcListeners) << "A group member's weight cannot be negative:" << value.toDouble();
+    // The key is read as the base reads it, so that no spelling it takes passes unchecked.
+    const std::optional<M2mRecordKey> recordKey = m2mRecordKey(key);
+    if (recordKey && recordKey->relation == Members && recordKey->column == QLatin1String("weight")
+        && !isUsableWeight(value.toDouble())) {
+        qCWarning(lcListeners) << UnusableWeight << value.toDouble();
         value = get(key);
     }
 }

@@ -48,17 +48,18 @@ protected:
     QSqlQuery selectM2m(const QString &relation) const override;
     void save() override;
     void removeFromDb() override;
-    // Refuses, with a warning, a group as a member and a negative weight through the generic keys.
+    // Refuses, with a warning, a group as a member and an unusable weight through the generic keys.
     void clean(const QString &key, QVariant &value) override;
 
 private:
-    // The member lines; lines naming a group are dropped with a warning.
+    // The member lines; lines naming a group are dropped with a warning, and a stored weight that is
+    // negative or not finite is taken as 0 with a warning (the next save writes that).
     QVector<QSqlRecord> memberRecords() const;
     // True when the id is that of a group of the model, this one included.
     bool namesGroup(int id) const;
     static bool refusedAsMember(const ListenerObject *object);
-    // A negative value of a member's weight key becomes the stored one, with a warning.
-    void refuseNegativeWeight(const QString &key, QVariant &value) const;
+    // An unusable value of a member's weight key becomes the stored one, with a warning.
+    void refuseUnusableWeight(const QString &key, QVariant &value) const;
 };
 
 } // namespace Qel

@@ -11,7 +11,6 @@
 #include "zan/sql/transaction.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -19,6 +18,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 namespace Qel {
@@ -237,13 +237,14 @@ int MeasurementListModel::importMeasurementFromSpkFile(const QString &path)
     QString name = QFileInfo(path).fileName();
     if (name.endsWith(QLatin1String(".spk"), Qt::CaseInsensitive))
         name.chop(4);
-    QFile file(path);
     QVector<MeasurementCurve> channels;
     QByteArray bytes;
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw Zan::SpkReadError("Could not open " + path.toStdString() + ".");
-        bytes = file.readAll();
+        QString error;
+        const std::optional<QByteArray> read = Zan::readBoundedFile(path, MaxSpkFileBytes, &error);
+        if (!read)
+            throw Zan::SpkReadError("Could not read " + path.toStdString() + ": " + error.toStdString());
+        bytes = *read;
         channels = readSpk(std::make_unique<Zan::SpkReader>(Zan::istreamFromByteArray(bytes)));
         if (channels.isEmpty() || channels.first().first.isEmpty())
             throw Zan::SpkReadError("The file holds no values.");

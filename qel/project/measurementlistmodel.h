@@ -51,7 +51,9 @@ public:
     // Each returns the row of the (last) new measurement, -1 when nothing was stored.
     int addMeasurement(const QString &name, const MeasurementCurve &curve);
     // One measurement per channel, named after the file (" (Ch. n)" for more than one); all or none.
+    // A file above MaxSpkFileBytes is refused unread.
     int importMeasurementFromSpkFile(const QString &path);
+    static constexpr qint64 MaxSpkFileBytes = 64 * 1024 * 1024;
     // Copies a row of the same table of another project database. fileVersion is not needed: the
     // voltage is copied when the source has the column.
     int importMeasurementFromDb(QSqlDatabase source, int id, int fileVersion);

@@ -21,9 +21,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 
 namespace Qel {
@@ -128,11 +128,15 @@ EntrySpec parseEntryKeys(const Zan::JsonObjWithPath &entry, const QString &symme
     return spec;
 }
 
-// Opens the .spk member of each angle pair in "spk_dir" through one archive handle of its own.
+// Opens the .spk member of each angle pair in "spk_dir" through one archive handle of its own, each read
+// up to the library's member bound (a larger one throws Zan::ConfigurationError).
 class ZipSpkGetter
 {
 public:
-    ZipSpkGetter(const QString &spkDir, const QString &fnam) : m_dir(spkDir), m_zip(std::make_shared<QuaZip>(fnam))
+    ZipSpkGetter(const QString &spkDir, const QString &fnam)
+        : m_dir(spkDir)
+        , m_zip(std::make_shared<QuaZip>(fnam))
+        , m_maxBytes(maxDsdMemberBytes())
     {
         m_zip->open(QuaZip::mdUnzip);
     }
@@ -142,10 +146,9 @@ public:
         const int v = vDeg < 0 ? vDeg + 360 : (vDeg >= 360 ? vDeg - 360 : vDeg);
         const QString name = QStringLiteral("V%1H%2.spk").arg(v, 3, 10, QLatin1Char('0')).arg(hDeg, 3, 10, QLatin1Char('0'));
         const QString member = m_dir.isEmpty() ? name : m_dir + QLatin1Char('/') + name;
-        if (m_zip->isOpen() && m_zip->setCurrentFile(member, QuaZip::csSensitive)) {
-            QuaZipFile file(m_zip.get());
-            if (file.open(QIODevice::ReadOnly))
-                return Zan::istreamFromByteArray(file.readAll());
+        if (m_zip->isOpen()) {
+            if (const std::optional<QByteArray> data = readDsdMember(*m_zip, member, m_maxBytes))
+                return Zan::istreamFromByteArray(*data);
         }
         qCDebug(lcSpeakers) << "spk @ angles" << vDeg << hDeg << "is missing";
         return Zan::istreamFromByteArray(QByteArray());
@@ -154,6 +157,7 @@ public:
 private:
     QString m_dir;
     std::shared_ptr<QuaZip> m_zip;
+    qint64 m_maxBytes;
 };
 
 // Reads and decodes the measured data; throws the readers' own errors.

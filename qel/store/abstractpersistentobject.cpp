@@ -357,7 +357,8 @@ std::optional<AbstractPersistentObject::M2mRecordKey> AbstractPersistentObject::
     if (parts.size() != 4 || parts[0] != M2mPart)
         return std::nullopt;
     const QString &position = parts[2];
-    static const QRegularExpression canonical(QStringLiteral("^(0|[1-9][0-9]{0,8})$"));
+    // Anchored as a whole: "$" alone also matches before a final newline.
+    static const QRegularExpression canonical(QRegularExpression::anchoredPattern(QStringLiteral("0|[1-9][0-9]{0,8}")));
     if (!canonical.match(position).hasMatch())
         return std::nullopt;
     return M2mRecordKey{parts[1], position.toInt(), parts[3]};

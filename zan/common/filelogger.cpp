@@ -90,13 +90,23 @@ FileLogger::FileLogger(const QDir &logFolder, Clock clock)
 FileLogger::~FileLogger()
 {
     QMutexLocker lock(&m_mutex);
+    closeFile();
+}
+
+void FileLogger::closeFile()
+{
+    if (m_droppedLines > 0 && m_file.isOpen())
+        writeLine(QtWarningMsg, QStringLiteral("%1 lines were not written: the log file had reached %2 bytes.")
+                                    .arg(m_droppedLines)
+                                    .arg(m_maxFileBytes));
+    m_droppedLines = 0;
     m_file.close();
 }
 
 void FileLogger::open(const QString &name, QIODevice::OpenMode mode)
 {
     QMutexLocker lock(&m_mutex);
-    m_file.close();
+    closeFile();
     m_file.setFileName(m_logFolder.filePath(name));
     // A file that cannot be opened leaves the logger silent: there is nowhere to report it.
     m_file.open(mode | QIODevice::WriteOnly | QIODevice::Text);
@@ -130,21 +140,45 @@ void FileLogger::deleteOldLogs()
 void FileLogger::log(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     Q_UNUSED(context)
+    QMutexLocker lock(&m_mutex);
+    if (!m_file.isOpen())
+        return;
+    // A fatal line is the one that tells why the program stopped: written whatever the bound.
+    if (m_file.pos() >= m_maxFileBytes && type != QtFatalMsg) {
+        if (m_droppedLines++ == 0)
+            writeLine(QtWarningMsg, QStringLiteral("The log file has reached %1 bytes: further lines are counted, "
+                                                   "not written.")
+                                        .arg(m_maxFileBytes));
+        return;
+    }
+    writeLine(type, message);
+    if (type == QtFatalMsg)
+        std::abort(); // the line is on disk
+}
+
+void FileLogger::writeLine(QtMsgType type, const QString &message)
+{
     QString line = m_clock().time().toString(QStringLiteral("hh:mm:ss.zzz")).leftJustified(TimeWidth);
     if (!onMainThread()) {
         const QString id = QString::number(quintptr(QThread::currentThread()), 16);
         line += (QLatin1Char('(') + id + QLatin1Char(')')).leftJustified(ThreadWidth);
     }
     line += typeText(type).leftJustified(TypeWidth) + QLatin1Char(' ') + message;
-
-    QMutexLocker lock(&m_mutex);
-    if (!m_file.isOpen())
-        return;
     QTextStream stream(&m_file);
     stream << line << '\n';
     stream.flush();
-    if (type == QtFatalMsg)
-        std::abort(); // the line is on disk
+}
+
+qint64 FileLogger::maxFileBytes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_maxFileBytes;
+}
+
+void FileLogger::setMaxFileBytes(qint64 bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_maxFileBytes = bytes;
 }
 
 bool FileLogger::exportLogsToZipfile(const QString &zipFile) const

@@ -14,6 +14,10 @@ namespace Zan {
 // mode, day files older than 7 days deleted at start) or in "session.log" (session mode), both in
 // the log folder. Nothing is written until one of the modes is started. log() may run on any
 // thread; a mutex keeps every line whole.
+//
+// A file grows to maxFileBytes() at most, so that the folder stays bounded whatever floods the log:
+// past the bound a line says so, the lines that follow are counted instead of written (fatal ones
+// still written), and their count goes into the file when it is closed.
 class FileLogger
 {
 public:
@@ -35,6 +39,11 @@ public:
 
     void log(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
+    static constexpr qint64 DefaultMaxFileBytes = 16 * 1024 * 1024;
+    qint64 maxFileBytes() const;
+    // For tests; takes effect from the next line.
+    void setMaxFileBytes(qint64 bytes);
+
     // Zips the files lying directly in the log folder; false when no archive could be written.
     bool exportLogsToZipfile(const QString &zipFile) const;
 
@@ -44,12 +53,18 @@ public:
 
 private:
     void open(const QString &name, QIODevice::OpenMode mode);
+    // With the mutex held.
+    void writeLine(QtMsgType type, const QString &message);
+    void closeFile();
 
     QDir m_logFolder;
     QFile m_file;
     mutable QMutex m_mutex;
     bool m_started = false;
     Clock m_clock;
+    qint64 m_maxFileBytes = DefaultMaxFileBytes;
+    // Lines not written to the open file since it reached the bound.
+    qint64 m_droppedLines = 0;
 };
 
 // Qt message handlers. log2File hands the message to FileLogger::instance(); the console forms

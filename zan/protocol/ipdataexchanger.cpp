@@ -44,6 +44,7 @@ IpDataExchanger::IpDataExchanger(const QHostAddress &interfaceAddress,
     : DeviceCommunicator(parent)
     , m_interfaceAddress(interfaceAddress)
     , m_defaultVersion(defaultVersion)
+    , m_inputWarnings(std::chrono::minutes(1), AbstractDEProtocol::InputWarningsPerMinute)
 {
     qCDebug(Zan::lcProtocol) << "New DataExchanger listening on" << m_interfaceAddress;
     registerDeviceUniqueIdMetaType();
@@ -235,9 +236,14 @@ void IpDataExchanger::readUdpSocket(QUdpSocket *socket)
         if (essentials.uniqueId == UnknownDeviceUniqueId && dispatchV1BlockMessage(sender, datagram))
             continue;
         if (essentials.uniqueId == UnknownDeviceUniqueId) {
-            qCWarning(Zan::lcProtocol) << "Received unexpected message (" << datagram.size() << "bytes) from" << sender << ":"
-                       << datagram.left(LoggedBytes).toHex();
+            if (const auto held = admitInputWarning("unexpected", sender))
+                qCWarning(Zan::lcProtocol) << "Received unexpected message (" << datagram.size() << "bytes) from" << sender
+                                           << ":" << datagram.left(LoggedBytes).toHex() << *held;
             continue;
+        }
+        if (essentials.isPing && essentials.version > 1) {
+            if (const auto held = admitInputWarning("version", sender))
+                qCWarning(Zan::lcProtocol) << "Unknown Protocol version" << essentials.version << "from" << sender << *held;
         }
         notifyResponseOnSocket(socket, sender, essentials.seqNo);
         processIncomingData(essentials, datagram);
@@ -263,8 +269,6 @@ IpDataExchanger::IncomingEssentials IpDataExchanger::parseEssentials(const QByte
         e.version = AbstractHeader::V1;
         if (e.isPing) {
             e.version = datagram.size() > V1PingVersionOffset ? quint8(datagram.at(V1PingVersionOffset)) : 0;
-            if (e.version > 1)
-                qCWarning(Zan::lcProtocol) << "Unknown Protocol version" << e.version << "from" << sender;
         }
     }
     return e;
@@ -297,8 +301,9 @@ void IpDataExchanger::processIncomingData(const IncomingEssentials &essentials, 
     }
     const bool basic = hasBasicHeader(datagram);
     if (protocol->protocolVersion() == AbstractHeader::V2 && !basic) {
-        qCWarning(Zan::lcProtocol) << "Received a packet without BasicHeader for pv# 1 protocol from" << essentials.sender
-                   << ". Ignoring.";
+        if (const auto held = admitInputWarning("without header", essentials.sender))
+            qCWarning(Zan::lcProtocol) << "Received a packet without BasicHeader for pv# 1 protocol from"
+                                       << essentials.sender << ". Ignoring." << *held;
         return;
     }
     // Both versions keep the status word at byte 2, so the flags read the same either way.
@@ -337,7 +342,8 @@ AbstractDEProtocol *IpDataExchanger::getProtocol(const QHostAddress &ip, int ver
         AbstractDEProtocol *created =
             (version == AbstractHeader::V1 || version == AbstractHeader::V2) ? createProtocol(version) : nullptr;
         if (!created) {
-            qCWarning(Zan::lcProtocol) << "Unsupported protocol version" << version;
+            if (const auto held = admitInputWarning("unsupported version", ip))
+                qCWarning(Zan::lcProtocol) << "Unsupported protocol version" << version << "from" << ip << *held;
         } else {
             connect(created, &AbstractDEProtocol::newProtocolStarted, this,
                     [this](AbstractDEProtocol *p, DeviceUniqueId uniqueId, int v) {
@@ -356,6 +362,14 @@ AbstractDEProtocol *IpDataExchanger::getProtocol(const QHostAddress &ip, int ver
         }
     }
     return m_protocols.value(ip).data();
+}
+
+std::optional<SuppressedLines> IpDataExchanger::admitInputWarning(const char *kind, const QHostAddress &sender)
+{
+    int held = 0;
+    if (!m_inputWarnings.allow(QLatin1String(kind) + QLatin1Char(' ') + sender.toString(), &held))
+        return std::nullopt;
+    return SuppressedLines{held};
 }
 
 QHostAddress IpDataExchanger::ipOfProtocol(const AbstractDEProtocol *protocol) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/common/logthrottle.h"
 #include "zan/device/deviceuniqueid.h"
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/abstractheader.h"
@@ -12,6 +13,8 @@
 #include <QPair>
 #include <QPointer>
 #include <QSharedPointer>
+
+#include <optional>
 
 class QTimer;
 class QUdpSocket;
@@ -49,6 +52,8 @@ public:
     QSharedPointer<AbstractDEProtocol> protocolForIp(const QHostAddress &ip) const { return m_protocols.value(ip); }
     // Shorter poll rhythms serve tests.
     void setPollIntervalMs(int ms) { m_pollIntervalMs = ms; }
+    // The limiter of the warnings about what senders sent, per sender and kind, for tests (its clock).
+    LogThrottle &inputWarnings() { return m_inputWarnings; }
 
     bool sendDataForProtocol(AbstractDEProtocol *protocol, const QByteArray &data) override;
     bool isReadyForComm(AbstractDEProtocol *protocol) const override;
@@ -99,6 +104,10 @@ private:
     QUdpSocket *udpSocketForLocalIpAddr(const QHostAddress &local) const;
     QUdpSocket *extraSocket() const;
     QHostAddress ipOfProtocol(const AbstractDEProtocol *protocol) const;
+    // Whether a warning of that kind about what the sender sent goes to the log now, and if so how many
+    // were held back before it: a flood of datagrams leaves a few lines a minute per sender and kind,
+    // as the protocol engines keep their own.
+    std::optional<SuppressedLines> admitInputWarning(const char *kind, const QHostAddress &sender);
 
     QHostAddress m_interfaceAddress;
     AbstractHeader::ProtocolVersion m_defaultVersion;
@@ -111,6 +120,7 @@ private:
     QHash<QHostAddress, QPointer<QUdpSocket>> m_locks;
     QTimer *m_pollTimer = nullptr;
     int m_pollIntervalMs = PollIntervalMs;
+    LogThrottle m_inputWarnings;
 };
 
 } // namespace Zan

@@ -382,7 +382,7 @@ void ModelCurveWidget::loadFromFile()
     } catch (const Qel::AutoEqParamFileError &e) {
         qCWarning(lcApp) << "Auto EQ config" << fileName << "not readable:" << e.message();
         Prompter::current().tell(this, Prompter::Icon::Critical, tr("Unreadable Auto EQ Parameters"),
-                                 tr("The file \"%1\" could not be read as a Auto EQ Parameters.").arg(fileName));
+                                 tr("The file \"%1\" could not be read as Auto EQ parameters:\n%2").arg(fileName, e.message()));
         return;
     }
     m_autoEq->setAutoEqConfig(config);

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QJsonArray history(const char *json)
@@ -118,6 +120,35 @@ private:
     QByteArray m_body;
     bool m_silent;
 };
+
+// The reply is outside input: Qt's parser leaks the values of a repeated key (110 to 220 bytes each
+// when they are objects or arrays) and recurses on brackets. A reply that repeats a key or nests too
+// deep is refused whole, with a warning; others read as before.
+TEST(SystemUpdateChecker, RepliesThatRepeatAKeyOrNestTooDeepAreRefused)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray body;
+        int releases; // -1: refused with the shape's reason
+    } cases[] = {
+        {"plain history", R"([{"name":"1.1"},{"name":"1.2","files_changed":["a"]}])", 2},
+        {"key repeated with an object", R"([{"name":"1.1"},{"name":"1.2","x":{},"x":{}}])", -1},
+        {"key repeated with an array", R"([{"name":"1.2","files_changed":["a"],"files_changed":["b"]}])", -1},
+        {"key repeated with text", R"([{"name":"1.1","name":"1.2"}])", -1},
+        {"key repeated through an escape", R"([{"name":"1.1","n\u0061me":"1.2"}])", -1},
+        {"same key in two objects", R"([{"name":"1.1"},{"name":"1.2"}])", 2},
+        {"nested at the bound", "[" + QByteArray(SystemUpdateChecker::MaxReplyDepth - 1, '[')
+                                     + QByteArray(SystemUpdateChecker::MaxReplyDepth, ']'), 1},
+        {"nested beyond the bound", QByteArray(100000, '[') + QByteArray(100000, ']'), -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(SystemUpdateChecker::historyOfReply(c.body).size(), std::max(c.releases, 0));
+        EXPECT_EQ(log.has(QtWarningMsg, {"Reply not read:"}), c.releases < 0) << log.text().toStdString();
+    }
+}
 
 TEST(SystemUpdateChecker, ChecksAgainstTheSite)
 {

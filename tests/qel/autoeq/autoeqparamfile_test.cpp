@@ -1,7 +1,8 @@
 #include "qel/autoeq/autoeqparamfile.h"
 
-#include "support/filesizelimit.h"
 #include "support/autoeqconfigs.h"
+#include "support/filesizelimit.h"
+#include "support/hostilenumbers.h"
 #include "support/testdata.h"
 #include "zan/filters/autoeqconfig.h"
 
@@ -125,6 +126,38 @@ TEST(AutoEqParamFileTest, ZerosInAnySpellingReadAsZero)
     QByteArray renamed = text;
     renamed.replace("\"AutoEqConfig\"", "\"0.0000000000000000000000000000e-30\"");
     EXPECT_EQ(File::fromJson(renamed).slopeDbOctave, -1.5);
+}
+
+// Numbers whose first significant digit lies far behind the point, or whose exponent has leading zeros
+// or lies near -2^31, sent the parser's number path out of bounds and ended the program; each reads as
+// the double it rounds to, and one beyond the doubles is refused with a reason.
+TEST(AutoEqParamFileTest, NumberSpellingsReadAsTheirValueOrAreRefused)
+{
+    QFile valid(caseFile("valid"));
+    ASSERT_TRUE(valid.open(QIODevice::ReadOnly));
+    const QByteArray text = valid.readAll();
+    ASSERT_TRUE(text.contains("\"slopeDbOctave\": -1.5,"));
+    for (const HostileNumbers::Spelling &c : HostileNumbers::spellings()) {
+        SCOPED_TRACE(c.name);
+        QByteArray json = text;
+        json.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": " + c.text + ",");
+        try {
+            const double read = File::fromJson(json).slopeDbOctave;
+            ASSERT_TRUE(c.value) << read;
+            EXPECT_DOUBLE_EQ(read, *c.value);
+            EXPECT_EQ(std::signbit(read), std::signbit(*c.value));
+        } catch (const Qel::AutoEqParamFileError &e) {
+            EXPECT_FALSE(c.value) << qPrintable(e.message());
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    }
+    // The reported files, whole.
+    for (const char *name : {"long-zero-run.aeq", "zeros-400.aeq"}) {
+        SCOPED_TRACE(name);
+        const QString path = TestData::path(QStringLiteral("fuzz/autoeqparamfile/%1").arg(QLatin1String(name)));
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_THROW(File::read(path), Qel::AutoEqParamFileError);
+    }
 }
 
 TEST(AutoEqParamFileTest, RefusesFilesThatBreakARuleOrHoldValuesNoSubsystemHolds)

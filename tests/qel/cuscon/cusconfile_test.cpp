@@ -5,6 +5,7 @@
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
 
+#include "support/hostilenumbers.h"
 #include "support/logcapture.h"
 #include "support/testdata.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace Zan;
@@ -300,6 +302,62 @@ TEST_F(CusConFileTest, UnusableFiles)
     const auto missing = loadCusConFile(file("nothing-here.cvcd"));
     EXPECT_FALSE(missing.definition);
     EXPECT_TRUE(log.has(QtWarningMsg, {"CusCon", "nothing-here.cvcd", "not readable:"}));
+}
+
+// Numbers whose first significant digit lies far behind the point, or whose exponent lies near -2^31,
+// went through undefined behaviour in the parser's number path; each reads as the double it rounds to,
+// and a file with one beyond the doubles is refused.
+TEST_F(CusConFileTest, NumberSpellingsReadAsTheirValueOrAreRefused)
+{
+    const CusConDefinition def = sample();
+    const CusConValues values = sampleValues(def);
+    ASSERT_TRUE(saveCusConFile(def, &values, file("good.cvcd")));
+    QFile good(file("good.cvcd"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray text = good.readAll();
+    ASSERT_EQ(text.count("\"gain\": -6.5"), 1);
+    for (const HostileNumbers::Spelling &c : HostileNumbers::spellings()) {
+        SCOPED_TRACE(c.name);
+        QByteArray json = text;
+        writeRaw("case.cvcd", json.replace("\"gain\": -6.5", "\"gain\": " + c.text));
+        const auto read = loadCusConFile(file("case.cvcd"));
+        EXPECT_EQ(bool(read.definition), bool(c.value));
+        if (!c.value || !read.values)
+            continue;
+        const double gain = read.values->ctlValues[0].value.value<GainPair>().second;
+        EXPECT_DOUBLE_EQ(gain, *c.value);
+        EXPECT_EQ(std::signbit(gain), std::signbit(*c.value));
+    }
+    EXPECT_TRUE(log.has(QtWarningMsg, {"not readable:", "a number beyond the range of a double"}))
+        << log.text().toStdString();
+}
+
+// A file is refused unread above the bound: its document would take some eighteen times its size.
+TEST_F(CusConFileTest, FilesAboveTheBoundAreRefusedUnread)
+{
+    ASSERT_TRUE(saveCusConFile(sample(), nullptr, file("good.cvcd")));
+    QFile good(file("good.cvcd"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray text = good.readAll();
+    const struct
+    {
+        const char *name;
+        qint64 size;
+        bool read;
+    } cases[] = {
+        {"at the bound", Qel::Cus::MaxFileBytes, true},
+        {"one byte above", Qel::Cus::MaxFileBytes + 1, false},
+        {"4 MB", 4 * 1000 * 1000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Trailing blanks keep the document as it is, so that only the size decides.
+        writeRaw("padded.cvcd", text + QByteArray(int(c.size - text.size()), ' '));
+        LogCapture capture;
+        EXPECT_EQ(bool(loadCusConFile(file("padded.cvcd")).definition), c.read);
+        EXPECT_EQ(capture.has(QtWarningMsg, {"not readable:", "larger than 1048576 bytes"}), !c.read)
+            << capture.text().toStdString();
+    }
 }
 
 TEST_F(CusConFileTest, FileNamesAreUsedAsGiven)

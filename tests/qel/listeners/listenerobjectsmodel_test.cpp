@@ -29,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace Qel;
 using Type = Kep::ListenerObjectType;
@@ -414,39 +416,54 @@ TEST_F(ListenerDb, MemberKeysHaveOneSpelling)
 }
 
 // Only a file can hold a negative radius (the keys clean them): it would put samples behind the apex.
-// Read, it is taken as a size with a warning: a sector's radius as its size, an annular sector's inner
-// radius as 0.
+// Read, it is taken as a size with a warning: a sector's radius and an annular sector's outer radius as
+// their size (the outer at least the inner and the smallest width), an annular sector's inner radius as 0.
 TEST_F(ListenerDb, AStoredNegativeRadiusPutsNoSampleBehindTheApex)
 {
     const struct
     {
+        const char *name;
         Type type;
+        double stored[2]; // vertex rows 0 and 1; NaN: as added
+        const char *key;
         double taken;
-        const char *warning;
+        std::vector<const char *> warnings;
     } cases[] = {
-        {Type::CircularSector, 4.0, "negative radius"},
-        {Type::AnnularSector, 0.0, "negative inner radius"},
+        {"sector", Type::CircularSector, {-4.0, NAN}, "geom.pos_x", 4.0, {"negative radius"}},
+        {"annular inner", Type::AnnularSector, {-4.0, NAN}, "geom.pos_x", 0.0, {"negative inner radius"}},
+        {"annular outer", Type::AnnularSector, {NAN, -10.0}, "geom2.pos_x", 10.0, {"negative outer radius"}},
+        {"annular both", Type::AnnularSector, {-4.0, -10.0}, "geom2.pos_x", 10.0,
+         {"negative inner radius", "negative outer radius"}},
+        {"annular outer below the inner", Type::AnnularSector, {3.0, -1.0}, "geom2.pos_x", 3.01,
+         {"negative outer radius"}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(int(c.type));
+        SCOPED_TRACE(c.name);
         const int id = model->addListenerObject(c.type);
         flush();
-        exec(QStringLiteral("UPDATE listener_object_geometry SET pos_x = -4 WHERE listener_object_id = %1 AND vertex_no = 0").arg(id));
+        for (int vertex : {0, 1}) {
+            if (!std::isnan(c.stored[vertex]))
+                exec(QStringLiteral("UPDATE listener_object_geometry SET pos_x = %1 WHERE listener_object_id = %2 AND vertex_no = %3")
+                         .arg(c.stored[vertex]).arg(id).arg(vertex));
+        }
         LogCapture log;
         model->reload();
         auto *area = qobject_cast<ListenerAreaObject *>(model->listenerObject(model->rowById(id)));
         ASSERT_NE(area, nullptr);
-        EXPECT_EQ(area->get("geom.pos_x").toDouble(), c.taken);
-        EXPECT_TRUE(log.has(QtWarningMsg, {c.warning})) << log.text().toStdString();
+        EXPECT_DOUBLE_EQ(area->get(QString::fromLatin1(c.key)).toDouble(), c.taken);
+        for (const char *warning : c.warnings)
+            EXPECT_TRUE(log.has(QtWarningMsg, {warning})) << log.text().toStdString();
         const QPointF apex(area->get("pos_x").toDouble(), area->get("pos_y").toDouble());
         const double axisDeg = area->get("dir_phi").toDouble();
         const QPointF axis(std::cos(axisDeg * M_PI / 180.0), std::sin(axisDeg * M_PI / 180.0));
         const WeightedSamples samples = area->weightedPositionSamples(1);
         ASSERT_FALSE(samples.isEmpty());
+        int behind = 0;
         for (const auto &sample : samples) {
             const QPointF d = QPointF(sample.first.x(), sample.first.y()) - apex;
-            EXPECT_GE(d.x() * axis.x() + d.y() * axis.y(), 0.0) << sample.first.x() << " " << sample.first.y();
+            behind += d.x() * axis.x() + d.y() * axis.y() < 0.0 ? 1 : 0;
         }
+        EXPECT_EQ(behind, 0) << "of " << samples.size();
     }
 }
 
@@ -470,6 +487,84 @@ TEST_F(ListenerDb, GroupMemberWeightsCannotBeNegative)
         EXPECT_EQ(log.has(QtWarningMsg, {"weight cannot be negative"}), c.weight < 0.0) << log.text().toStdString();
         for (const auto &sample : group->weightedPositionSamples(1))
             EXPECT_GE(sample.second, 0.0);
+    }
+}
+
+// A weight enters by the stored line, by set() on a member's key in every spelling the base takes, and
+// by addMember; a negative or non-finite one gave the member's samples negative or NaN weights. A
+// stored one is taken as 0, the others are refused; each with a warning. A position written with a
+// final newline was taken as the position too ("$" matches before it), by the weight and the member key.
+TEST_F(ListenerDb, GroupMemberWeightsAreCheckedWhereverTheyEnter)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto *group = add<ListenerAverage>(Type::AveragingGroup);
+    auto *first = add<ListenerObject>(Type::Position);
+    auto *second = add<ListenerObject>(Type::Position);
+    group->addMember(first, 3.0);
+    group->addMember(second, 1.0);
+    const int groupId = group->myId();
+    const auto expectUsableSamples = [](const ListenerAverage *g) {
+        for (const auto &sample : g->weightedPositionSamples(1))
+            EXPECT_TRUE(std::isfinite(sample.second) && sample.second >= 0.0) << sample.second;
+    };
+
+    const struct
+    {
+        const char *key;
+        double value;
+        bool warned;
+    } sets[] = {
+        {"m2m.members.1.weight", nan, true},      {"m2m.members.1.weight", inf, true},
+        {"m2m.members.1.weight", -inf, true},     {"m2m.members.1.weight", -1.0, true},
+        {"m2m.members.1\n.weight", -1.0, false}, {"m2m.members.1\n.weight", 5.0, false},
+    };
+    for (const auto &c : sets) {
+        SCOPED_TRACE(::testing::Message() << c.key << " " << c.value);
+        LogCapture log;
+        group->set(QString::fromLatin1(c.key), c.value);
+        EXPECT_EQ(group->member(1).second, 1.0);
+        EXPECT_EQ(log.has(QtWarningMsg, {"weight cannot be negative, infinite or NaN"}), c.warned)
+            << log.text().toStdString();
+        expectUsableSamples(group);
+    }
+    for (double weight : {nan, inf, -1.0}) {
+        SCOPED_TRACE(weight);
+        LogCapture log;
+        group->addMember(add<ListenerObject>(Type::Position), weight);
+        EXPECT_EQ(group->nMembers(), 2);
+        EXPECT_TRUE(log.has(QtWarningMsg, {"weight cannot be negative, infinite or NaN", "not added"}))
+            << log.text().toStdString();
+    }
+
+    // The member key with a final newline after its position writes no line, now or after a reload.
+    auto *other = add<ListenerObject>(Type::Position);
+    group->set(QStringLiteral("m2m.members.0\n.member_id"), other->myId());
+    const QVector<int> members{first->myId(), second->myId()};
+    const int secondId = second->myId();
+    EXPECT_EQ(group->memberIds(), members);
+    flush();
+    model->reload();
+    group = qobject_cast<ListenerAverage *>(model->listenerObject(model->rowById(groupId)));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->memberIds(), members);
+
+    // Stored: SQLite keeps infinities (written 9e999); NaN it cannot keep in a REAL NOT NULL column.
+    for (const char *stored : {"-1", "9e999", "-9e999"}) {
+        SCOPED_TRACE(stored);
+        exec(QStringLiteral("UPDATE listener_object_average SET weight = %1 WHERE average_id = %2 AND member_id = %3")
+                 .arg(QLatin1String(stored))
+                 .arg(groupId)
+                 .arg(secondId));
+        LogCapture log;
+        model->reload();
+        auto *reread = qobject_cast<ListenerAverage *>(model->listenerObject(model->rowById(groupId)));
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(reread->member(1).second, 0.0);
+        EXPECT_EQ(reread->member(0).second, 3.0);
+        EXPECT_TRUE(log.has(QtWarningMsg, {"weight cannot be negative, infinite or NaN", "taken as 0"}))
+            << log.text().toStdString();
+        expectUsableSamples(reread);
     }
 }
 

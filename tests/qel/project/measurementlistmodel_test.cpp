@@ -171,6 +171,32 @@ TEST_F(MeasurementListTest, SpkImport)
     EXPECT_EQ(list.rowCount(), 4);
 }
 
+// A file from outside is read whole before it is parsed: above the bound it is refused unread (a sparse
+// file, so the test takes no disk).
+TEST_F(MeasurementListTest, SpkFilesAboveTheBoundAreRefusedUnread)
+{
+    Qel::MeasurementListModel list(file.db(), QStringLiteral("measurements"));
+    const struct
+    {
+        const char *name;
+        qint64 size;
+        const char *warning;
+    } cases[] = {
+        {"one byte above", Qel::MeasurementListModel::MaxSpkFileBytes + 1, "larger than 67108864 bytes"},
+        {"256 MiB", qint64(256) << 20, "larger than 67108864 bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A valid file, grown with zeros.
+        QFile big(writeSpk(QStringLiteral("big.spk"), {delayCurve(48)}));
+        ASSERT_TRUE(big.resize(c.size));
+        LogCapture log;
+        EXPECT_EQ(list.importMeasurementFromSpkFile(big.fileName()), -1);
+        EXPECT_TRUE(log.has(QtWarningMsg, {"Failed to read spk:", c.warning})) << log.text().toStdString();
+        EXPECT_EQ(list.rowCount(), 0);
+    }
+}
+
 // A channel that cannot be stored takes the channels before it along.
 TEST_F(MeasurementListTest, MultiChannelImportIsAllOrNothing)
 {

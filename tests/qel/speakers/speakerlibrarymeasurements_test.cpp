@@ -12,6 +12,8 @@
 #include "zan/measurement/radiatormeasurementballoon.h"
 #include "zan/measurement/radiatormeasurementdat.h"
 
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,33 @@ TEST_F(MeasurementTest, spkChannelReadsOneChannelAndSharesItWhileAlive)
                                                          Zan::JsonPath(QStringLiteral("c"))),
                                     Acme),
                  Zan::ConfigurationErrorJP);
+}
+
+// A per-angle measurement's members are outside input as every member of a definition file: each was
+// read whole whatever its size. One above the library's bound fails the load; one at it is read.
+TEST_F(MeasurementTest, perAngleMembersAboveTheBoundFailTheLoad)
+{
+    const qint64 spkBytes = DsdTest::spk(1, 9).size();
+    const struct
+    {
+        const char *name;
+        qint64 bound;
+        bool refused;
+    } cases[] = {
+        {"at the bound", spkBytes, false},
+        {"one byte below a member", spkBytes - 1, true},
+    };
+    const auto restore = qScopeGuard([] { QSettings().remove(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey)); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings().remove(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey));
+        read(QJsonArray{perAngle(QStringLiteral("ax"), QStringLiteral("axial"), 45, 0)});
+        // The description is read; the bound holds for the measurement's members.
+        QSettings().setValue(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey), c.bound);
+        auto future = library.measurement(Acme, MeasurementId(QStringLiteral("ax")), false);
+        ASSERT_TRUE(waitFor([&] { return future.isFinished() && !library.isLoadingSpeakers(); }));
+        EXPECT_EQ(future.isCanceled(), c.refused);
+    }
 }
 
 TEST_F(MeasurementTest, entryErrorsAreThrownAtTheRequest)

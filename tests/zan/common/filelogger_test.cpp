@@ -243,6 +243,54 @@ TEST_F(FileLoggerTest, FailedExportLeavesAnArchiveOfThatNameAsItWas)
     EXPECT_EQ(old.readAll(), QByteArray("the previous export"));
 }
 
+// A flood of messages (15,000 datagrams in a second added 1.6 MB) must not fill the disk: a file grows
+// to its bound, says so, counts what it leaves out and writes the count when it is closed; a later
+// start on the same day finds it full and counts from the first line. Each mode, each start.
+TEST_F(FileLoggerTest, AFileStopsAtItsBoundAndCountsTheLinesLeftOut)
+{
+    const QByteArray line = "12:34:56.789  [Warning]   " + QByteArray(70, 'x') + "\n"; // 97 bytes
+    const QByteArray full = "12:34:56.789  [Warning]   The log file has reached 1000 bytes: further lines are "
+                            "counted, not written.\n";
+    const auto left = [](int n) {
+        return "12:34:56.789  [Warning]   " + QByteArray::number(n)
+               + " lines were not written: the log file had reached 1000 bytes.\n";
+    };
+    const struct
+    {
+        const char *name;
+        bool circular;
+        int lines;
+        QByteArray before; // the file's content from an earlier start
+        QByteArray expected;
+    } cases[] = {
+        {"below the bound", true, 10, {}, line.repeated(10)},
+        {"one line past it", true, 11, {}, line.repeated(11)},
+        {"a flood", true, 15000, {}, line.repeated(11) + full + left(14989)},
+        {"full from an earlier start", true, 3, line.repeated(11), line.repeated(11) + full + left(3)},
+        {"a flood in a session", false, 500, {}, line.repeated(11) + full + left(489)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = c.circular ? QStringLiteral("day_2024-03-09.log") : QStringLiteral("session.log");
+        QFile::remove(path(name));
+        if (!c.before.isEmpty()) {
+            QFile earlier(path(name));
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write(c.before);
+        }
+        {
+            auto logger = makeLogger();
+            logger->setMaxFileBytes(1000);
+            c.circular ? logger->initCircular() : logger->initSessionBased();
+            for (int i = 0; i < c.lines; ++i)
+                logger->log(QtWarningMsg, NoContext, QString(70, QLatin1Char('x')));
+        }
+        const QByteArray written = read(name);
+        EXPECT_EQ(written.size(), c.expected.size());
+        EXPECT_EQ(written, c.expected);
+    }
+}
+
 TEST_F(FileLoggerTest, FatalMessageIsOnDiskBeforeTheProgramStops)
 {
     // Forked child: it writes into this test's temporary folder, which the parent then reads.

@@ -19,6 +19,8 @@
 #include <QUdpSocket>
 #include <QtEndian>
 
+#include <vector>
+
 using Zan::AbstractDEProtocol;
 using Zan::BasicHeader;
 using Zan::DeviceCommand;
@@ -195,6 +197,72 @@ TEST_F(IpDataExchangerTest, NotificationsAndUnexpectedMessages)
     device.reply(6, 10, false);
     QTest::qWait(60);
     EXPECT_EQ(nonResponses.count(), 1) << "a message without unique id is dropped";
+}
+
+// Every faulty datagram wrote a warning: 15,000 in a second added 17,604 lines to the day log. Per sender
+// and kind a few a minute reach the log now, as the engines keep their own; the first line of a later
+// minute tells how many were held back. A second sender has its own allowance.
+TEST_F(IpDataExchangerTest, WarningsAboutWhatASenderSentAreLimitedPerSenderAndKind)
+{
+    qint64 nowMs = 0;
+    exchanger.inputWarnings().setClock([&] { return nowMs; });
+    device.answerPings = false;
+    startPinging();
+    ASSERT_TRUE(waitFor([&] { return device.peerPort != 0; }));
+    exchanger.stopSendingPing();
+    QTest::qWait(60); // the last pings drain
+    QUdpSocket other;
+    const QHostAddress otherIp(DeviceIp.toIPv4Address() + (1u << 16));
+    ASSERT_TRUE(other.bind(otherIp, 0)) << other.errorString().toStdString();
+
+    // A version-1 ping answer naming version 7: no engine speaks it.
+    QByteArray unknownVersion(12, '\0');
+    qToLittleEndian<quint16>(0x8000, unknownVersion.data() + 2);
+    qToLittleEndian<quint32>(0xABCD, unknownVersion.data() + 4);
+    unknownVersion[10] = 7;
+    const struct
+    {
+        const char *kind;
+        QByteArray datagram;
+        std::vector<const char *> warnings;
+    } kinds[] = {
+        {"five bytes", QByteArray("\x01\x02\x03\x04\x05", 5), {"Received unexpected message"}},
+        {"unknown version", unknownVersion, {"Unknown Protocol version", "Unsupported protocol version"}},
+    };
+    constexpr int Sent = 50;
+    const int allowed = AbstractDEProtocol::InputWarningsPerMinute;
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.kind);
+        LogCapture log;
+        const auto lines = [&](const char *warning, const QHostAddress &from) {
+            int n = 0;
+            for (const QString &m : log.messages({QtWarningMsg}))
+                n += m.contains(QLatin1String(warning)) && m.contains(from.toString()) ? 1 : 0;
+            return n;
+        };
+        for (int i = 0; i < Sent; ++i) {
+            device.sendRaw(k.datagram);
+            other.writeDatagram(k.datagram, LocalIp, device.peerPort);
+        }
+        for (const char *warning : k.warnings) {
+            EXPECT_TRUE(waitFor([&] { return lines(warning, DeviceIp) >= allowed && lines(warning, otherIp) >= allowed; }))
+                << warning << "\n" << log.text().toStdString();
+        }
+        QTest::qWait(200); // every datagram read
+        for (const char *warning : k.warnings) {
+            EXPECT_EQ(lines(warning, DeviceIp), allowed) << warning;
+            EXPECT_EQ(lines(warning, otherIp), allowed) << warning;
+        }
+
+        // A minute later: one line again, with the count of those held back.
+        nowMs += 61 * 1000;
+        device.sendRaw(k.datagram);
+        const QString held = QStringLiteral("(%1 more suppressed)").arg(Sent - allowed);
+        for (const char *warning : k.warnings) {
+            EXPECT_TRUE(waitFor([&] { return lines(warning, DeviceIp) == allowed + 1; })) << warning;
+            EXPECT_TRUE(log.has(QtWarningMsg, {warning, held.toLatin1().constData()})) << log.text().toStdString();
+        }
+    }
 }
 
 TEST_F(IpDataExchangerTest, LockWithoutBestSocketMakesLinkNotReady)

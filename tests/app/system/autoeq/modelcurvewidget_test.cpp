@@ -133,11 +133,24 @@ TEST_F(ModelCurveWidgetTest, AnUnreadableFileChangesNothing)
     file.write(TestData::read(QStringLiteral("autoeq/aeq/valid.aeq")));
     file.write(QByteArray(10 * 1024 * 1024, ' '));
     file.close();
-    const QString files[] = {TestData::path(QStringLiteral("autoeq/aeq/truncated.aeq")),
-                             TestData::path(QStringLiteral("autoeq/aeq/integer_as_number.aeq")),
-                             TestData::path(QStringLiteral("autoeq/aeq/twenty_one_bands.aeq")),
-                             TestData::path(QStringLiteral("autoeq/aeq/order_3.aeq")), big};
-    for (const QString &f : files) {
+    // Each with the reader's reason, the whole of it or (from the parser) its start.
+    const struct
+    {
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {TestData::path(QStringLiteral("autoeq/aeq/truncated.aeq")), ""},
+        {TestData::path(QStringLiteral("autoeq/aeq/integer_as_number.aeq")), ""},
+        {TestData::path(QStringLiteral("autoeq/aeq/twenty_one_bands.aeq")), "more than 20 EQ bands"},
+        {TestData::path(QStringLiteral("autoeq/aeq/order_3.aeq")), "unknown filter order"},
+        {big, "larger than 1048576 bytes"},
+        // Numbers that sent the parser out of bounds: they read as zero, and the file lacks the rest.
+        {TestData::path(QStringLiteral("fuzz/autoeqparamfile/long-zero-run.aeq")), ""},
+        {TestData::path(QStringLiteral("fuzz/autoeqparamfile/zeros-400.aeq")), ""},
+        {TestData::path(QStringLiteral("autoeq/aeq/absent.aeq")), "No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        const QString &f = c.path;
         SCOPED_TRACE(f.toStdString());
         prompter.shown.clear();
         prompter.answer(QStringLiteral("OK"));
@@ -146,8 +159,14 @@ TEST_F(ModelCurveWidgetTest, AnUnreadableFileChangesNothing)
         ASSERT_EQ(prompter.shown.size(), 1);
         EXPECT_EQ(prompter.shown.at(0).icon, Prompter::Icon::Critical);
         EXPECT_EQ(prompter.shown.at(0).title, QStringLiteral("Unreadable Auto EQ Parameters"));
-        EXPECT_EQ(prompter.shown.at(0).text,
-                  QStringLiteral("The file \"%1\" could not be read as a Auto EQ Parameters.").arg(f));
+        const QString lead = QStringLiteral("The file \"%1\" could not be read as Auto EQ parameters:\n").arg(f);
+        const QString text = prompter.shown.at(0).text;
+        ASSERT_TRUE(text.startsWith(lead)) << text.toStdString();
+        const QString reason = text.mid(lead.size());
+        EXPECT_FALSE(reason.trimmed().isEmpty());
+        if (*c.reason) {
+            EXPECT_EQ(reason, QLatin1String(c.reason));
+        }
         expectEqualConfigs(subsystem()->autoEqConfig(), before);
         EXPECT_EQ(rows(), 1);
         EXPECT_EQ(rememberedFolder(), kept);
