@@ -13,6 +13,7 @@
 #include "app/common/modulename.h"
 #include "app/common/prompter.h"
 #include "app/common/systemmodule.h"
+#include "app/common/windowplacement.h"
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/firmware/firmwareupdateuihelper.h"
 #include "app/devices/monitor/deviceloggingwindow.h"
@@ -20,21 +21,25 @@
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "qel/cuscon/manager.h"
 #include "qel/speakers/dsddddfacade.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -227,9 +232,30 @@ void JovManagerWindow::showAbout()
     const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     const QString organisation = QCoreApplication::organizationName();
     const QString application = QCoreApplication::applicationName();
-    QMessageBox::about(this, tr("About %1 %2").arg(organisation, application),
-                       text.arg(QCoreApplication::applicationVersion(), QString::number(8), QString::fromLatin1(qVersion()),
-                                organisation, application));
+    // A dialog of the program's scale: Qt's about box keeps a text column of 500 pixels at every scale.
+    const ZanGui::Scaler scaler;
+    QDialog box(this);
+    box.setObjectName(QStringLiteral("aboutBox"));
+    box.setWindowTitle(tr("About %1 %2").arg(organisation, application));
+    auto *label = new QLabel(text.arg(QCoreApplication::applicationVersion(), QString::number(8),
+                                      QString::fromLatin1(qVersion()), organisation, application));
+    label->setObjectName(QStringLiteral("aboutText"));
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setOpenExternalLinks(true);
+    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    const int margin = scaler.px(18);
+    label->setFixedWidth(qMin(scaler.px(460), WindowPlacement::clientRoom(&box).width() - 2 * margin));
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&box);
+    layout->setContentsMargins(margin, scaler.px(12), margin, scaler.px(12));
+    layout->addWidget(label);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    box.exec();
 }
 
 void JovManagerWindow::showLog()
