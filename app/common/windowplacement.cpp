@@ -73,6 +73,18 @@ QSize roomFor(const QRect &available, const QMargins &frameMargins)
     return available.marginsRemoved(frameMargins).size();
 }
 
+// No minimum, set or demanded by the contents, beyond the room: the window can always be made to fit, its
+// contents squeezed rather than its frame off the screen. Returns the smallest size the window takes.
+QSize capMinimum(QWidget *window, const QSize &room)
+{
+    const QSize wanted = window->minimumSize().expandedTo(window->minimumSizeHint());
+    if (wanted.width() > room.width())
+        window->setMinimumWidth(room.width());
+    if (wanted.height() > room.height())
+        window->setMinimumHeight(room.height());
+    return wanted.boundedTo(room);
+}
+
 // The minimum size capped to the room the frame leaves on the screen and, unless the window manager
 // places the window itself (maximised, full screen) or the platform has yet to (a dialog not shown yet),
 // the frame brought inside the area.
@@ -82,20 +94,21 @@ void bringFrameInside(QWidget *window, const QMargins &frameMargins)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    window->setMinimumSize(window->minimumSize().boundedTo(roomFor(available, frameMargins)));
+    const QSize smallest = capMinimum(window, roomFor(available, frameMargins));
     if (window->isMaximized() || window->isFullScreen())
         return;
     if (!window->isVisible() && qobject_cast<QDialog *>(window)) {
         window->resize(window->size().boundedTo(roomFor(available, frameMargins)));
         return;
     }
-    const QRect inside = frameInside(available, frameMargins, window->geometry(), window->minimumSize());
+    const QRect inside = frameInside(available, frameMargins, window->geometry(), smallest);
     if (inside != window->geometry())
         window->setGeometry(inside);
 }
 
 // A child of the window: once the window manager has framed the window after its first show, a frame
-// that stands outside the screen's area is brought inside. Fitted once, the user's own moves are left alone.
+// that stands outside the screen's area is brought inside; fitted once, the user's own moves are left
+// alone. Contents that grow later (a layout asking for more) never make the window larger than its room.
 class FrameCheck : public QObject
 {
 public:
@@ -105,6 +118,7 @@ public:
     {
         if (watched != parent())
             return false;
+        auto *window = static_cast<QWidget *>(watched);
         // Not on the show itself: a dialog is placed over its parent in its own handling of it.
         switch (event->type()) {
         case QEvent::Move:
@@ -112,20 +126,46 @@ public:
         case QEvent::WindowActivate:
         case QEvent::Paint: {
             // The frame comes with the window manager's answer to the show, before the first paint.
-            auto *window = static_cast<QWidget *>(watched);
-            const QMargins margins = window->isVisible() ? reportedFrameMargins(window) : QMargins();
+            if (m_framed || !window->isVisible())
+                break;
+            const QMargins margins = reportedFrameMargins(window);
             if (margins.isNull())
                 break;
-            window->removeEventFilter(this);
-            deleteLater();
+            m_framed = true;
             bringFrameInside(window, margins);
             break;
         }
+        case QEvent::LayoutRequest:
+            // Looked at once the layout has set the minimum the contents ask for.
+            if (m_framed && !m_queued) {
+                m_queued = true;
+                QMetaObject::invokeMethod(this, [this, window] {
+                    m_queued = false;
+                    keepWithinRoom(window);
+                }, Qt::QueuedConnection);
+            }
+            break;
         default:
             break;
         }
         return false;
     }
+
+private:
+    static void keepWithinRoom(QWidget *window)
+    {
+        const QScreen *screen = screenOf(window);
+        const QMargins margins = reportedFrameMargins(window);
+        if (!screen || margins.isNull())
+            return;
+        const QSize room = roomFor(screen->availableGeometry(), margins);
+        const QSize needed = window->minimumSize().expandedTo(window->minimumSizeHint()).expandedTo(window->size());
+        if (needed.width() > room.width() || needed.height() > room.height())
+            bringFrameInside(window, margins);
+    }
+
+    bool m_framed = false;
+    bool m_queued = false;
 };
 
 // A child of the window: keeps the placement whenever the window hides (closing hides it, and so does
@@ -233,11 +273,11 @@ void fit(QWidget *window, const QSize &openingSize)
     }
     const QMargins frame = expectedFrameMargins(window);
     const QRect room = screen->availableGeometry().marginsRemoved(frame);
-    window->setMinimumSize(window->minimumSize().boundedTo(room.size()));
+    const QSize smallest = capMinimum(window, room.size());
     if (qobject_cast<QDialog *>(window))
-        window->resize(openingSize.boundedTo(room.size()).expandedTo(window->minimumSize()));
+        window->resize(openingSize.boundedTo(room.size()).expandedTo(smallest));
     else
-        window->setGeometry(fitted(room, openingSize, window->minimumSize()));
+        window->setGeometry(fitted(room, openingSize, smallest));
     new FrameCheck(window);
 }
 

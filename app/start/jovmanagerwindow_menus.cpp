@@ -34,7 +34,9 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QtMath>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -233,28 +235,36 @@ void JovManagerWindow::showAbout()
     const QString organisation = QCoreApplication::organizationName();
     const QString application = QCoreApplication::applicationName();
     // A dialog of the program's scale: Qt's about box keeps a text column of 500 pixels at every scale.
+    // The text scrolls where the screen cannot hold it.
     const ZanGui::Scaler scaler;
     QDialog box(this);
     box.setObjectName(QStringLiteral("aboutBox"));
     box.setWindowTitle(tr("About %1 %2").arg(organisation, application));
-    auto *label = new QLabel(text.arg(QCoreApplication::applicationVersion(), QString::number(8),
-                                      QString::fromLatin1(qVersion()), organisation, application));
-    label->setObjectName(QStringLiteral("aboutText"));
-    label->setTextFormat(Qt::RichText);
-    label->setWordWrap(true);
-    label->setOpenExternalLinks(true);
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    const int margin = scaler.px(18);
-    label->setFixedWidth(qMin(scaler.px(460), WindowPlacement::clientRoom(&box).width() - 2 * margin));
+    auto *browser = new QTextBrowser;
+    browser->setObjectName(QStringLiteral("aboutText"));
+    browser->setOpenExternalLinks(true);
+    browser->setFrameShape(QFrame::NoFrame);
+    browser->setHtml(text.arg(QCoreApplication::applicationVersion(), QString::number(8), QString::fromLatin1(qVersion()),
+                              organisation, application));
     auto *buttons = new QDialogButtonBox;
     QPushButton *ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     auto *layout = new QVBoxLayout(&box);
-    layout->setContentsMargins(margin, scaler.px(12), margin, scaler.px(12));
-    layout->addWidget(label);
+    const int margin = scaler.px(12);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(browser, 1);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Measured in the font the style sheet gives.
+    box.ensurePolished();
+    QTextDocument *document = browser->document();
+    document->setTextWidth(scaler.px(460));
+    // With the browser's frame and room for the padding the style sheet may give it.
+    const int border = browser->frameWidth() + scaler.px(8);
+    const QSize textSize(scaler.px(460) + 2 * border, qCeil(document->size().height()) + 2 * border);
+    browser->setMinimumSize(textSize.boundedTo(scaler.size(QSize(200, 100))));
+    const int extraHeight = buttons->sizeHint().height() + layout->spacing() + 2 * margin;
+    WindowPlacement::fit(&box, textSize + QSize(2 * margin, extraHeight));
     box.exec();
 }
 
