@@ -74,15 +74,20 @@ QSize roomFor(const QRect &available, const QMargins &frameMargins)
 }
 
 // No minimum, set or demanded by the contents, beyond the room: the window can always be made to fit, its
-// contents squeezed rather than its frame off the screen. Returns the smallest size the window takes.
+// contents squeezed rather than its frame off the screen. A fixed width or height is the window's own
+// and stays. Returns the smallest size the window takes.
 QSize capMinimum(QWidget *window, const QSize &room)
 {
-    const QSize wanted = window->minimumSize().expandedTo(window->minimumSizeHint());
-    if (wanted.width() > room.width())
+    QSize wanted = window->minimumSize().expandedTo(window->minimumSizeHint());
+    if (wanted.width() > room.width() && window->minimumWidth() != window->maximumWidth()) {
         window->setMinimumWidth(room.width());
-    if (wanted.height() > room.height())
+        wanted.setWidth(room.width());
+    }
+    if (wanted.height() > room.height() && window->minimumHeight() != window->maximumHeight()) {
         window->setMinimumHeight(room.height());
-    return wanted.boundedTo(room);
+        wanted.setHeight(room.height());
+    }
+    return wanted;
 }
 
 // The minimum size capped to the room the frame leaves on the screen and, unless the window manager
@@ -108,7 +113,7 @@ void bringFrameInside(QWidget *window, const QMargins &frameMargins)
 
 // A child of the window: once the window manager has framed the window after its first show, a frame
 // that stands outside the screen's area is brought inside; fitted once, the user's own moves are left
-// alone. Contents that grow later (a layout asking for more) never make the window larger than its room.
+// alone.
 class FrameCheck : public QObject
 {
 public:
@@ -119,8 +124,12 @@ public:
         if (watched != parent())
             return false;
         auto *window = static_cast<QWidget *>(watched);
-        // Not on the show itself: a dialog is placed over its parent in its own handling of it.
         switch (event->type()) {
+        case QEvent::Show:
+            // A dialog is placed over its parent in its own handling of the show: it is looked at after.
+            if (qobject_cast<QDialog *>(window))
+                break;
+            Q_FALLTHROUGH();
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowActivate:
@@ -135,16 +144,6 @@ public:
             bringFrameInside(window, margins);
             break;
         }
-        case QEvent::LayoutRequest:
-            // Looked at once the layout has set the minimum the contents ask for.
-            if (m_framed && !m_queued) {
-                m_queued = true;
-                QMetaObject::invokeMethod(this, [this, window] {
-                    m_queued = false;
-                    keepWithinRoom(window);
-                }, Qt::QueuedConnection);
-            }
-            break;
         default:
             break;
         }
@@ -152,20 +151,7 @@ public:
     }
 
 private:
-    static void keepWithinRoom(QWidget *window)
-    {
-        const QScreen *screen = screenOf(window);
-        const QMargins margins = reportedFrameMargins(window);
-        if (!screen || margins.isNull())
-            return;
-        const QSize room = roomFor(screen->availableGeometry(), margins);
-        const QSize needed = window->minimumSize().expandedTo(window->minimumSizeHint()).expandedTo(window->size());
-        if (needed.width() > room.width() || needed.height() > room.height())
-            bringFrameInside(window, margins);
-    }
-
     bool m_framed = false;
-    bool m_queued = false;
 };
 
 // A child of the window: keeps the placement whenever the window hides (closing hides it, and so does
