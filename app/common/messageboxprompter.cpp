@@ -1,5 +1,7 @@
 #include "app/common/messageboxprompter.h"
 
+#include "zangui/scaling/scaler.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -43,12 +45,39 @@ QString styleRoleOf(Prompter::Role role)
     }
 }
 
+QStyle::StandardPixmap standardPixmapOf(Prompter::Icon icon)
+{
+    switch (icon) {
+    case Prompter::Icon::Question: return QStyle::SP_MessageBoxQuestion;
+    case Prompter::Icon::Warning: return QStyle::SP_MessageBoxWarning;
+    case Prompter::Icon::Critical: return QStyle::SP_MessageBoxCritical;
+    default: return QStyle::SP_MessageBoxInformation;
+    }
+}
+
+// The style's icon at the program's scale: its largest drawing is 32 pixels, which stayed that small
+// beside text twice as large.
+QPixmap scaledIcon(const QMessageBox &box, Prompter::Icon icon)
+{
+    const QIcon drawn = box.style()->standardIcon(standardPixmapOf(icon), nullptr, &box);
+    const int side = ZanGui::Scaler().px(32);
+    QSize largest;
+    for (const QSize &size : drawn.availableSizes())
+        if (size.width() > largest.width())
+            largest = size;
+    const QPixmap pixmap = drawn.pixmap(largest.isValid() ? largest : QSize(side, side));
+    return pixmap.width() == side ? pixmap
+                                  : pixmap.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> MessageBoxPrompter::createMessageBox(QWidget *parent, const Box &box,
                                                                  QVector<QAbstractButton *> *buttons)
 {
     auto message = std::make_unique<QMessageBox>(iconOf(box.icon), box.title, box.text, QMessageBox::NoButton, parent);
+    if (box.icon != Icon::None)
+        message->setIconPixmap(scaledIcon(*message, box.icon));
     message->setInformativeText(box.informativeText);
     message->setDetailedText(box.detailedText);
     QVector<Button> wanted = box.buttons;

@@ -1,7 +1,9 @@
 #include "app/common/windowplacement.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QFileDialog>
 #include <QMargins>
 #include <QRect>
 #include <QScreen>
@@ -12,6 +14,12 @@
 namespace WindowPlacement {
 
 namespace {
+
+QMargins &assumedMargins()
+{
+    static QMargins margins;
+    return margins;
+}
 
 QString settingsKey(const QString &name)
 {
@@ -24,28 +32,127 @@ const QScreen *screenOf(const QWidget *window)
     return handle && handle->screen() ? handle->screen() : QGuiApplication::primaryScreen();
 }
 
-QMargins frameMarginsOf(const QWidget *window)
+// The frame a shown window has; null while the window manager has not framed it.
+QMargins reportedFrameMargins(const QWidget *window)
 {
+    if (!assumedMargins().isNull())
+        return assumedMargins();
     const QWindow *handle = window->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    return handle && window->isVisible() ? handle->frameMargins() : QMargins();
 }
 
-// A frame inside the screen: the window manager frames a window only after it is shown, and until then a
-// window that fills the area has its title bar and borders outside it.
-void bringFrameInside(QWidget *window)
+bool isFramedKind(const QWidget *window)
 {
-    if (window->isMaximized() || window->isFullScreen())
-        return;
+    const Qt::WindowType type = window->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) && !window->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// The frame a window has or, not framed yet, will get: the window manager frames its windows alike, so it
+// is that of the window it opens over, of the active window or of any other framed one.
+QMargins expectedFrameMargins(const QWidget *window)
+{
+    const QMargins own = reportedFrameMargins(window);
+    if (!own.isNull())
+        return own;
+    QWidgetList others;
+    if (const QWidget *parent = window->parentWidget())
+        others << parent->window();
+    others << QApplication::activeWindow() << QApplication::topLevelWidgets();
+    for (const QWidget *other : qAsConst(others)) {
+        if (!other || other == window || !other->isVisible() || !isFramedKind(other))
+            continue;
+        const QMargins margins = reportedFrameMargins(other);
+        if (!margins.isNull())
+            return margins;
+    }
+    return QMargins();
+}
+
+QSize roomFor(const QRect &available, const QMargins &frameMargins)
+{
+    return available.marginsRemoved(frameMargins).size();
+}
+
+// No minimum, set or demanded by the contents, beyond the room: the window can always be made to fit, its
+// contents squeezed rather than its frame off the screen. A fixed width or height is the window's own
+// and stays. Returns the smallest size the window takes.
+QSize capMinimum(QWidget *window, const QSize &room)
+{
+    QSize wanted = window->minimumSize().expandedTo(window->minimumSizeHint());
+    if (wanted.width() > room.width() && window->minimumWidth() != window->maximumWidth()) {
+        window->setMinimumWidth(room.width());
+        wanted.setWidth(room.width());
+    }
+    if (wanted.height() > room.height() && window->minimumHeight() != window->maximumHeight()) {
+        window->setMinimumHeight(room.height());
+        wanted.setHeight(room.height());
+    }
+    return wanted;
+}
+
+// The minimum size capped to the room the frame leaves on the screen and, unless the window manager
+// places the window itself (maximised, full screen) or the platform has yet to (a dialog not shown yet),
+// the frame brought inside the area.
+void bringFrameInside(QWidget *window, const QMargins &frameMargins)
+{
     const QScreen *screen = screenOf(window);
     if (!screen)
         return;
-    const QSize room = clientRoom(window);
-    window->setMinimumSize(window->minimumSize().boundedTo(room));
-    const QRect inside =
-        frameInside(screen->availableGeometry(), frameMarginsOf(window), window->geometry(), window->minimumSize());
+    const QRect available = screen->availableGeometry();
+    const QSize smallest = capMinimum(window, roomFor(available, frameMargins));
+    if (window->isMaximized() || window->isFullScreen())
+        return;
+    if (!window->isVisible() && qobject_cast<QDialog *>(window)) {
+        window->resize(window->size().boundedTo(roomFor(available, frameMargins)));
+        return;
+    }
+    const QRect inside = frameInside(available, frameMargins, window->geometry(), smallest);
     if (inside != window->geometry())
         window->setGeometry(inside);
 }
+
+// A child of the window: once the window manager has framed the window after its first show, a frame
+// that stands outside the screen's area is brought inside; fitted once, the user's own moves are left
+// alone.
+class FrameCheck : public QObject
+{
+public:
+    explicit FrameCheck(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != parent())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            // A dialog is placed over its parent in its own handling of the show: it is looked at after.
+            if (qobject_cast<QDialog *>(window))
+                break;
+            Q_FALLTHROUGH();
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::Paint: {
+            // The frame comes with the window manager's answer to the show, before the first paint.
+            if (m_framed || !window->isVisible())
+                break;
+            const QMargins margins = reportedFrameMargins(window);
+            if (margins.isNull())
+                break;
+            m_framed = true;
+            bringFrameInside(window, margins);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool m_framed = false;
+};
 
 // A child of the window: keeps the placement whenever the window hides (closing hides it, and so does
 // its destruction while shown).
@@ -59,38 +166,39 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != parent())
-            return false;
-        auto *window = static_cast<QWidget *>(watched);
-        switch (event->type()) {
-        case QEvent::Show:
-            m_framePending = true;
-            m_shownMargins = frameMarginsOf(window);
-            break;
-        case QEvent::Hide:
-            m_framePending = false;
-            QSettings().setValue(m_key, window->saveGeometry());
-            break;
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::WindowActivate:
-            // A window manager frames the window after it is shown: its frame margins appear then. Fitted
-            // once, the user's own moves are left alone.
-            if (m_framePending && frameMarginsOf(window) != m_shownMargins) {
-                m_framePending = false;
-                bringFrameInside(window);
-            }
-            break;
-        default:
-            break;
-        }
+        if (watched == parent() && event->type() == QEvent::Hide)
+            QSettings().setValue(m_key, static_cast<QWidget *>(watched)->saveGeometry());
         return false;
     }
 
 private:
     QString m_key;
-    bool m_framePending = false;
-    QMargins m_shownMargins;
+};
+
+class FileDialogFitter : public QObject
+{
+public:
+    explicit FileDialogFitter(const QSize &openingSize) : m_openingSize(openingSize)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *dialog = qobject_cast<QFileDialog *>(watched);
+        // A file dialog inside another window is sized by that window.
+        if (!dialog || !dialog->isWindow() || dialog->property(FittedProperty).toBool())
+            return false;
+        dialog->setProperty(FittedProperty, true);
+        fit(dialog, m_openingSize);
+        return false;
+    }
+
+private:
+    static constexpr const char *FittedProperty = "corvana_fitted";
+    QSize m_openingSize;
 };
 
 } // namespace
@@ -126,20 +234,47 @@ QSize clientRoom(const QWidget *window)
     const QScreen *screen = screenOf(window);
     if (!screen)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    return screen->availableGeometry().marginsRemoved(frameMarginsOf(window)).size();
+    return roomFor(screen->availableGeometry(), expectedFrameMargins(window));
 }
 
 void remember(QWidget *window, const QString &name, const QSize &openingSize)
 {
     const QByteArray kept = QSettings().value(settingsKey(name)).toByteArray();
     if (kept.isEmpty() || !window->restoreGeometry(kept)) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        if (screen)
-            window->setGeometry(fitted(screen->availableGeometry(), openingSize, window->minimumSize()));
-        else
-            window->resize(openingSize);
+        fit(window, openingSize);
+    } else {
+        // Kept by a run with another screen, scale or frame, it may stand outside this one.
+        bringFrameInside(window, expectedFrameMargins(window));
+        new FrameCheck(window);
     }
     new Keeper(window, name);
+}
+
+void fit(QWidget *window, const QSize &openingSize)
+{
+    const QScreen *screen = screenOf(window);
+    if (!screen) {
+        window->resize(openingSize);
+        return;
+    }
+    const QMargins frame = expectedFrameMargins(window);
+    const QRect room = screen->availableGeometry().marginsRemoved(frame);
+    const QSize smallest = capMinimum(window, room.size());
+    if (qobject_cast<QDialog *>(window))
+        window->resize(openingSize.boundedTo(room.size()).expandedTo(smallest));
+    else
+        window->setGeometry(fitted(room, openingSize, smallest));
+    new FrameCheck(window);
+}
+
+std::unique_ptr<QObject> fitFileDialogs(const QSize &openingSize)
+{
+    return std::make_unique<FileDialogFitter>(openingSize);
+}
+
+void assumeFrameMargins(const QMargins &margins)
+{
+    assumedMargins() = margins;
 }
 
 } // namespace WindowPlacement

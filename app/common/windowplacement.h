@@ -1,10 +1,18 @@
 #pragma once
 
-// Where a main window opens, kept between runs in QSettings ("windows/<name>/geometry", as
-// QWidget::saveGeometry writes it: size, position, the maximised state). Without a kept placement the window
-// opens at its opening size, no larger than its screen's available geometry, centred there.
+// Where a window opens, and that its frame, title bar included, lies on its screen.
+//
+// Main windows keep their placement between runs in QSettings ("windows/<name>/geometry", as
+// QWidget::saveGeometry writes it: size, position, the maximised state). Without a kept placement a window
+// opens at its opening size, no larger than the room its screen's available geometry leaves inside the
+// window manager's frame, centred there. The frame is known only once a window is shown, so before that it
+// is taken from a window already framed (the window it opens over, the active one); on the window's first
+// show the frame it got is checked again and a frame outside the area is brought inside.
+
+#include <memory>
 
 class QMargins;
+class QObject;
 class QRect;
 class QSize;
 class QString;
@@ -20,11 +28,22 @@ QRect fitted(const QRect &available, const QSize &openingSize, const QSize &mini
 // Never smaller than minimumSize: then it starts at the area's top left.
 QRect frameInside(const QRect &available, const QMargins &frameMargins, const QRect &geometry,
                   const QSize &minimumSize);
-// The largest client area window can take on its screen with the frame it has (before its first show, or
-// without a window manager, the whole available size).
+// The largest client area window can take on its screen with the frame it has or, not framed yet, is
+// expected to get (without a window manager, the whole available size).
 QSize clientRoom(const QWidget *window);
+
 // Before the first show: places the window, and keeps its placement each time it is hidden or closed.
-// Once the window manager has framed it, a frame that stands outside the screen's area is brought inside.
 void remember(QWidget *window, const QString &name, const QSize &openingSize);
+// Before the first show of a window that keeps no placement (a controller window, a dialog): its minimum
+// size capped to its room and its size to openingSize within the room; a main window is centred on its
+// screen, a dialog left where its parent puts it.
+void fit(QWidget *window, const QSize &openingSize);
+// While the returned object lives, every file dialog of the application (the widget dialogs the static
+// QFileDialog functions open keep one size at every scale) is fitted at its first show to openingSize.
+std::unique_ptr<QObject> fitFileDialogs(const QSize &openingSize);
+
+// The frame every window is taken to have, whatever the platform reports; null margins (the default) go
+// back to the platform's. The offscreen platform of the tests frames no window as a window manager does.
+void assumeFrameMargins(const QMargins &margins);
 
 } // namespace WindowPlacement

@@ -14,6 +14,7 @@
 #include "app/common/modulename.h"
 #include "app/common/prompter.h"
 #include "app/common/systemmodule.h"
+#include "app/common/windowplacement.h"
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/firmware/firmwareupdateuihelper.h"
 #include "app/devices/monitor/deviceloggingwindow.h"
@@ -21,20 +22,26 @@
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "qel/cuscon/manager.h"
 #include "qel/speakers/dsddddfacade.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QtMath>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -227,9 +234,38 @@ void JovManagerWindow::showAbout()
     const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     const QString organisation = QCoreApplication::organizationName();
     const QString application = QCoreApplication::applicationName();
-    QMessageBox::about(this, tr("About %1 %2").arg(organisation, application),
-                       text.arg(QCoreApplication::applicationVersion(), QString::number(8), QString::fromLatin1(qVersion()),
-                                organisation, application));
+    // A dialog of the program's scale: Qt's about box keeps a text column of 500 pixels at every scale.
+    // The text scrolls where the screen cannot hold it.
+    const ZanGui::Scaler scaler;
+    QDialog box(this);
+    box.setObjectName(QStringLiteral("aboutBox"));
+    box.setWindowTitle(tr("About %1 %2").arg(organisation, application));
+    auto *browser = new QTextBrowser;
+    browser->setObjectName(QStringLiteral("aboutText"));
+    browser->setOpenExternalLinks(true);
+    browser->setFrameShape(QFrame::NoFrame);
+    browser->setHtml(text.arg(QCoreApplication::applicationVersion(), QString::number(8), QString::fromLatin1(qVersion()),
+                              organisation, application));
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&box);
+    const int margin = scaler.px(12);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(browser, 1);
+    layout->addWidget(buttons);
+    // Measured in the font the style sheet gives.
+    box.ensurePolished();
+    QTextDocument *document = browser->document();
+    document->setTextWidth(scaler.px(460));
+    // With the browser's frame and room for the padding the style sheet may give it.
+    const int border = browser->frameWidth() + scaler.px(8);
+    const QSize textSize(scaler.px(460) + 2 * border, qCeil(document->size().height()) + 2 * border);
+    browser->setMinimumSize(textSize.boundedTo(scaler.size(QSize(200, 100))));
+    const int extraHeight = buttons->sizeHint().height() + layout->spacing() + 2 * margin;
+    WindowPlacement::fit(&box, textSize + QSize(2 * margin, extraHeight));
+    box.exec();
 }
 
 void JovManagerWindow::showLog()

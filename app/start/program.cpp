@@ -1,6 +1,7 @@
 #include "app/start/program.h"
 
 #include "app/common/appstyleconfig.h"
+#include "app/common/windowplacement.h"
 #include "app/designer/window/configurationpages.h"
 #include "app/designer/window/designerwindowlauncher.h"
 #include "app/devices/krel/toviconwindowfactory.h"
@@ -62,6 +63,7 @@ struct Program::Private
     std::unique_ptr<Qel::DCRUniversal> repository;
     DesignerWindowLauncher designer{makeConfigurationPages};
     JovSystemModule system;
+    std::unique_ptr<QObject> fileDialogs;
     std::unique_ptr<JovManagerWindow> window; // goes first
 };
 
@@ -86,6 +88,8 @@ std::unique_ptr<Program> Program::setUp(const Options &options)
     QCoreApplication::installTranslator(&d.translator);
     addFonts();
     setUpLook(options.liveStylingFolder);
+    // Qt's own file dialogs keep one size at every scale: at 192 DPI their list showed one column.
+    d.fileDialogs = WindowPlacement::fitFileDialogs(ZanGui::Scaler().size(QSize(720, 480)));
     d.repository = std::make_unique<Qel::DCRUniversal>(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
 
     // The controller windows' factory needs parts the start window owns, so the window makes it;

@@ -1,5 +1,6 @@
 #include "app/designer/document/presetimportdialog.h"
 
+#include "app/common/windowplacement.h"
 #include "app/logging.h"
 
 #include "qel/preset/dcruniversal.h"
@@ -39,7 +40,8 @@ PresetImportDialog::PresetImportDialog(const Qel::DCRUniversal *repository, Zan:
       m_presetList(new QListView)
 {
     setWindowTitle(tr("Import Presets from Project..."));
-    setMinimumSize(640, 480);
+    const ZanGui::Scaler scaler;
+    setMinimumSize(scaler.size(QSize(640, 480)));
 
     m_fileBrowser->setWindowFlags(Qt::Widget);
     m_fileBrowser->setOption(QFileDialog::DontUseNativeDialog);
@@ -50,7 +52,7 @@ PresetImportDialog::PresetImportDialog(const Qel::DCRUniversal *repository, Zan:
     m_fileBrowser->setLabelText(QFileDialog::Accept, tr("Import Presets"));
 
     // Design pixels: the column grows with the font.
-    const int sideWidth = ZanGui::Scaler().px(SideWidth);
+    const int sideWidth = scaler.px(SideWidth);
     m_info->setWordWrap(true);
     m_info->setFixedWidth(sideWidth);
     m_presetList->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -78,6 +80,8 @@ PresetImportDialog::PresetImportDialog(const Qel::DCRUniversal *repository, Zan:
         connect(name, &QLineEdit::textChanged, this, &PresetImportDialog::onFileNameTyped);
 
     updateMetaInfo();
+    // The browser's list shows its columns beside the preset column.
+    WindowPlacement::fit(this, scaler.size(QSize(720 + SideWidth, 480)));
 }
 
 PresetImportDialog::~PresetImportDialog()

@@ -18,7 +18,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace MeasurementImportUI {
 
@@ -149,22 +148,6 @@ int importFile(const QString &path, Qel::MeasurementListModel *model, QWidget *p
     return importText(path, model, parent);
 }
 
-// As QFileDialog::getOpenFileName, at a size from the dialog's font: its own opening size does not grow
-// with the scale, and at 192 DPI its list shows a few names and its folder box cuts the folder's name.
-QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
-{
-    QFileDialog dialog(parent, caption, folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    // In lines of its font, about its own opening size at 96 DPI; at 192 DPI (1440x1050) it still fits the
-    // screens of that resolution.
-    const int line = dialog.fontMetrics().lineSpacing();
-    dialog.resize(QSize(48 * line, 35 * line));
-    // Its size hint is whole only once it is shown and styled.
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.resize(dialog.size().expandedTo(dialog.sizeHint())); });
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-}
-
 } // namespace
 
 int importMeasurementFromUserFile(const QString &caption, Qel::MeasurementListModel *model, QWidget *parent)
@@ -175,7 +158,7 @@ int importMeasurementFromUserFile(const QString &caption, Qel::MeasurementListMo
     const QString filter = tr("SPK files (*.spk);;MLSSA frequency domain files (*.frq);;CLIO mls files (*.mls);;"
                               "CLIO Pocket crp files (*.crp);;Text files (*.txt *.csv);;All files (*)");
     const QString path = fileChooser() ? fileChooser()(parent, caption, folder, filter)
-                                       : openFileName(parent, caption, folder, filter);
+                                       : QFileDialog::getOpenFileName(parent, caption, folder, filter);
     if (path.isEmpty())
         return -1;
     const int row = importFile(path, model, parent);

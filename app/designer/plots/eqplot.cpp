@@ -2,6 +2,7 @@
 
 #include "app/designer/plots/curveplotpicker.h"
 #include "app/designer/widgets/palette.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QPainter>
 
@@ -26,14 +27,18 @@ void EqPlot::setAxisLimits(double lo, double hi)
 
 QPixmap EqPlot::pixmapForCurveId(const Qel::FullCurveId &id) const
 {
-    QPixmap pixmap(16, 16);
+    // At the program's scale: an icon is never drawn larger than its pixmap, and beside text at scale 2 a
+    // 16-pixel legend was a dash.
+    const ZanGui::Scaler scaler;
+    const QSize size = scaler.size(QSize(16, 16));
+    QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::PlotBackground);
-    painter.drawRoundedRect(QRectF(0, 0, 16, 16), 2, 2);
+    painter.drawRoundedRect(QRectF(QPointF(), QSizeF(size)), scaler.pxF(2), scaler.pxF(2));
     if (const QwtPlotCurve *curve = mainCurve(id))
-        curve->legendIcon(0, QSizeF(16, 16)).render(&painter);
+        curve->legendIcon(0, QSizeF(size)).render(&painter);
     return pixmap;
 }

@@ -80,7 +80,9 @@ void PlotGroupControl::setCurvesList(const QMultiMap<int, Qel::FullCurveId> &cur
         }
         for (const Qel::FullCurveId &id : curves.values(key)) {
             auto *box = new QCheckBox(Qel::legendName(id), m_container);
-            box->setIcon(plot->pixmapForCurveId(id));
+            const QPixmap legend = plot->pixmapForCurveId(id);
+            box->setIcon(legend);
+            box->setIconSize(legend.size());
             box->setProperty("curveId", QVariant::fromValue(id));
             box->setChecked(m_checked.contains(id));
             connect(box, &QCheckBox::stateChanged, this, &PlotGroupControl::onCheckboxStateChanged);

@@ -287,6 +287,7 @@ void Amp2PresetLibUploadDialog::buildForm(bool withIgnoreButton)
     m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
     m_okButton = m_buttonBox->button(QDialogButtonBox::Ok);
     m_okButton->setText(tr("Upload"));
+    m_okButton->setDefault(true);
     if (withIgnoreButton) {
         QPushButton *ignore = m_buttonBox->addButton(tr("Ignore (FOR TESTING ONLY)"), QDialogButtonBox::NoRole);
         connect(ignore, &QPushButton::clicked, this, &Amp2PresetLibUploadDialog::onIgnore);
@@ -300,9 +301,17 @@ void Amp2PresetLibUploadDialog::buildForm(bool withIgnoreButton)
 
 void Amp2PresetLibUploadDialog::updateButtonState()
 {
-    if (m_okButton)
-        m_okButton->setEnabled(m_syncManager->currentLinkStateForCategory(Category::XoverPresetInfoList)
-                               == Qel::AbstractSyncManager::LinkState::InSync);
+    if (!m_okButton)
+        return;
+    const bool ready = m_syncManager->currentLinkStateForCategory(Category::XoverPresetInfoList)
+                       == Qel::AbstractSyncManager::LinkState::InSync;
+    m_okButton->setEnabled(ready);
+    // The keyboard (and Return) is on the upload once it can run, on Cancel until then; never on the
+    // testing escape, which the focus took when the upload was not ready at opening. A focus the user put
+    // elsewhere stays.
+    const QWidget *focused = focusWidget();
+    if (!focused || m_buttonBox->isAncestorOf(focused))
+        (ready ? m_okButton.data() : m_buttonBox->button(QDialogButtonBox::Cancel))->setFocus();
 }
 
 void Amp2PresetLibUploadDialog::accept()

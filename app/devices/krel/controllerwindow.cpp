@@ -1,6 +1,7 @@
 #include "app/devices/krel/controllerwindow.h"
 
 #include "app/common/abstractconwindowfactory.h"
+#include "app/common/windowplacement.h"
 #include "app/devices/krel/actionmanager.h"
 #include "app/devices/krel/addchannelwizarddirect.h"
 #include "app/devices/krel/statuswidget.h"
@@ -32,11 +33,9 @@
 #include "zangui/scaling/scaler.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -136,10 +135,8 @@ ControllerWindow::ControllerWindow(const Qel::DCRUniversal *dcr, Qel::SyncManage
 
     new ZanGui::JcGlassOverlay(m_device, m_syncManager, this);
     setWindowTitle(title(m_dcr, m_device));
-    // Never beyond the screen: at a high scale the minimum would keep the status line off its bottom.
-    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QSize minimum = scaler.size(QSize(870, 600));
-    setMinimumSize(shownOn ? minimum.boundedTo(shownOn->availableGeometry().size()) : minimum);
+    const QSize opening = scaler.size(QSize(870, 600));
+    setMinimumSize(opening);
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(scaler.px(6), scaler.px(6), scaler.px(6), scaler.px(6));
@@ -190,6 +187,9 @@ ControllerWindow::ControllerWindow(const Qel::DCRUniversal *dcr, Qel::SyncManage
 
     setFocusPolicy(Qt::ClickFocus);
     updateLayout();
+    // Never beyond the screen with its frame: at a high scale the minimum would keep the status line off
+    // its bottom.
+    WindowPlacement::fit(this, opening);
 }
 
 ControllerWindow::~ControllerWindow()

@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QDialog>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -536,27 +537,32 @@ TEST_F(JovManagerWindowTest, AnAvailableUpdateOpensTheNotice)
     EXPECT_TRUE(shown.contains(QStringLiteral("Faster discovery"))) << shown.toStdString();
 }
 
-// The about text comes from the built-in resource with every placeholder filled.
+// The about text comes from the built-in resource with every placeholder filled, its links kept.
 TEST_F(JovManagerWindowTest, AboutBoxFillsTheBuiltInText)
 {
     auto window = makeWindow(false);
     QCoreApplication::setApplicationVersion(QStringLiteral("3.1.4"));
-    ModalDriver<QMessageBox> driver;
+    ModalDriver<QDialog> driver;
     QString title;
     QString text;
-    driver.onDialog([&](QMessageBox *box) {
+    QString html;
+    driver.onDialog([&](QDialog *box) {
         title = box->windowTitle();
-        text = box->text();
+        if (auto *browser = box->findChild<QTextBrowser *>(QStringLiteral("aboutText"))) {
+            text = browser->toPlainText();
+            html = browser->toHtml();
+        }
         box->accept();
         return true;
     });
     window->showAbout();
-    EXPECT_EQ(title, QStringLiteral("About %1 %2").arg(QCoreApplication::organizationName(), QCoreApplication::applicationName()));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("<h1>%1 %2</h1>").arg(QCoreApplication::organizationName(), QCoreApplication::applicationName())))
-        << text.toStdString();
-    for (const QString &piece : {QStringLiteral("<p>Version: 3.1.4</p>"), QStringLiteral("<p>DDD Version: 8</p>"),
-                                 QStringLiteral("Qt</a> %1").arg(QLatin1String(qVersion())), QStringLiteral("Armadillo")})
+    const QString name = QStringLiteral("%1 %2").arg(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    EXPECT_EQ(title, QStringLiteral("About ") + name);
+    EXPECT_TRUE(text.startsWith(name + QLatin1Char('\n'))) << text.toStdString();
+    for (const QString &piece : {QStringLiteral("Version: 3.1.4"), QStringLiteral("DDD Version: 8"),
+                                 QStringLiteral("Qt %1").arg(QLatin1String(qVersion())), QStringLiteral("Armadillo")})
         EXPECT_TRUE(text.contains(piece)) << piece.toStdString() << " in " << text.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"https://www.qt.io/\""))) << html.toStdString();
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("%\\d")))) << "a placeholder was left";
 }
 

@@ -361,7 +361,7 @@ TEST_P(DesignerDialogSizesTest, MeasurementFileDialogGrowsWithTheFont)
             add = button;
     ASSERT_TRUE(add);
 
-    QSize size, sizeHint, list;
+    QSize size, sizeHint, list, room;
     int line = 0, folderBox = 0, character = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -371,6 +371,7 @@ TEST_P(DesignerDialogSizesTest, MeasurementFileDialogGrowsWithTheFont)
         poll.stop();
         size = dialog->size();
         sizeHint = dialog->sizeHint();
+        room = WindowPlacement::clientRoom(dialog);
         line = dialog->fontMetrics().lineSpacing();
         character = dialog->fontMetrics().averageCharWidth();
         if (auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
@@ -382,10 +383,17 @@ TEST_P(DesignerDialogSizesTest, MeasurementFileDialogGrowsWithTheFont)
     poll.start(20);
     add->click();
     ASSERT_GT(line, 0) << "no file dialog came up";
-    EXPECT_EQ(size.expandedTo(sizeHint), size);
-    EXPECT_GE(list.height(), 12 * line) << "list " << list.width() << "x" << list.height();
-    EXPECT_GE(list.width(), 40 * character);
-    EXPECT_GE(folderBox, 16 * character);
+    // Or as large as the screen holds it with its frame (the fixture's screen is 800x600 at either scale).
+    if (size.width() < room.width()) {
+        EXPECT_GE(size.width(), sizeHint.width());
+        EXPECT_GE(list.width(), 40 * character);
+        EXPECT_GE(folderBox, 16 * character);
+    }
+    if (size.height() < room.height()) {
+        EXPECT_GE(size.height(), sizeHint.height());
+        EXPECT_GE(list.height(), 12 * line) << "list " << list.width() << "x" << list.height();
+    }
+    EXPECT_EQ(size.boundedTo(room), size);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, DesignerDialogSizesTest, testing::Values(96.0, 192.0));

@@ -2,14 +2,25 @@
 // device manager and the controller window, each a window of its own in the program's look.
 
 #include "app/common/abstractcontrollerwindow.h"
+#include "app/devices/firmware/amp2presetlibuploaddialog.h"
+#include "app/devices/overview/deviceoverviewmodel.h"
+#include "app/devices/overview/managerdeviceentry.h"
+#include "app/start/jovmanagerwindow.h"
+#include "support/waitfor.h"
+#include "zan/devices/device.h"
+#include "zan/devices/presetlistsyncer.h"
+#include "support/app/assumedframe.h"
 #include "support/app/programfixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 
 namespace {
 
@@ -29,18 +40,26 @@ TEST_F(DevicesProgramTest, VirtualDeviceManagerAndControllerWindowWearTheProgram
     }
 }
 
-// At any scale the controller window can be made to fit its screen: a minimum beyond the available area
-// (the status line off the bottom of a 1920x1200 screen at 192 DPI) could not be shrunk away.
-TEST_F(DevicesProgramTest, ControllerWindowFitsItsScreen)
+// At any scale the controller window and its frame, title bar included, lie on the screen, and it can be
+// made as small as its screen holds it: at 192 DPI on 1920x1200 its client area took the screen's whole
+// height, and the title bar pushed the status line and "More details" below the screen.
+TEST_F(DevicesProgramTest, ControllerWindowWithItsFrameFitsItsScreen)
 {
+    const AssumedFrame frame;
     AbstractControllerWindow *controller = openControllerWindow(demoAmplifier());
     ASSERT_TRUE(controller);
     QCoreApplication::processEvents();
-    const QSize available = controller->screen()->availableGeometry().size();
-    EXPECT_LE(controller->minimumWidth(), available.width());
-    EXPECT_LE(controller->minimumHeight(), available.height());
-    EXPECT_LE(controller->height(), available.height());
-    EXPECT_LE(controller->width(), available.width());
+    const QRect available = controller->screen()->availableGeometry();
+    const QRect shown = frame.frameOf(controller);
+    EXPECT_TRUE(available.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                           << shown.height() << " on " << available.width() << "x"
+                                           << available.height();
+    auto *details = controller->findChild<QStatusBar *>();
+    ASSERT_TRUE(details);
+    EXPECT_LE(controller->mapToGlobal(QPoint(0, details->geometry().bottom())).y(), available.bottom());
+    const QSize smallest = controller->minimumSize().grownBy(frame.margins);
+    EXPECT_LE(smallest.width(), available.width());
+    EXPECT_LE(smallest.height(), available.height());
 }
 
 // The virtual device manager opens at a size its contents fit in at either scale, with a list of several
@@ -64,6 +83,38 @@ TEST_F(DevicesProgramTest, VirtualDeviceManagerOpensWithRoomForItsContents)
     auto *list = manager->findChild<QListView *>(QStringLiteral("deviceListView"));
     ASSERT_TRUE(list);
     EXPECT_GE(list->viewport()->height(), 8 * list->fontMetrics().lineSpacing());
+}
+
+// The preset-library gate a controller window opens behind: once the upload can run, the keyboard focus
+// (and so Return) is on it, and it is the default, never "Ignore (FOR TESTING ONLY)", which had the focus
+// because the upload was not ready when the gate opened.
+TEST_F(DevicesProgramTest, LibraryGateHasTheKeyboardOnTheUpload)
+{
+    // The gate comes once the amplifier has told its library's version, as a user clicking later sees it.
+    Zan::Device *amplifier = demoAmplifier();
+    ASSERT_TRUE(waitFor([amplifier] { return amplifier->presetListSyncer()->presetLibVersion().has_value(); }));
+    QAction *toggle = startWindow().deviceOverviewModel()->actionForDevice(amplifier, ManagerDeviceEntry::ToggleController);
+    ASSERT_TRUE(toggle);
+    toggle->setChecked(true);
+    Kos::Sui::Amp2PresetLibUploadDialog *gate = nullptr;
+    QPushButton *upload = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *shown = qobject_cast<Kos::Sui::Amp2PresetLibUploadDialog *>(window); shown && shown->isVisible())
+                gate = shown;
+        for (QPushButton *button : gate ? gate->findChildren<QPushButton *>() : QList<QPushButton *>())
+            if (button->text() == QLatin1String("Upload"))
+                upload = button;
+        return upload && upload->isEnabled();
+    })) << "no library gate with an upload ready";
+    gate->activateWindow();
+    QCoreApplication::processEvents();
+    auto *focused = qobject_cast<QPushButton *>(gate->focusWidget());
+    ASSERT_TRUE(focused) << "focus on " << (gate->focusWidget() ? gate->focusWidget()->metaObject()->className() : "nothing");
+    EXPECT_EQ(focused->text().toStdString(), "Upload");
+    for (QPushButton *button : gate->findChildren<QPushButton *>())
+        EXPECT_EQ(button->isDefault(), button == upload) << button->text().toStdString();
+    gate->reject();
 }
 
 } // namespace
