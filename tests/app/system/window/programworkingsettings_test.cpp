@@ -14,6 +14,7 @@
 #include "qel/store/scenariodbmanager.h"
 
 #include "programspeakers.h"
+#include "app/system/window/systemworkingsettings.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
 
@@ -110,10 +111,12 @@ TEST_F(SystemWorkingSettingsTest, WhatTheUserSetUpIsThereInALaterRun)
     ASSERT_EQ(openSectionTag(window), QStringLiteral("hw"));
     auto *main = window->findChild<QSplitter *>(QStringLiteral("mainSplitter"));
     // Room to move it: the test screen is small.
-    window->resize(window->size() + QSize(200, 0));
+    const QSize widened = window->size() + QSize(200, 0);
+    window->resize(widened);
     QCoreApplication::processEvents();
     main->setSizes({openingLeft + 30, main->sizes().value(1) - 30});
     const int movedLeft = main->sizes().value(0);
+    const QByteArray movedState = main->saveState();
     ASSERT_NE(movedLeft, openingLeft);
     window->close();
 
@@ -127,7 +130,9 @@ TEST_F(SystemWorkingSettingsTest, WhatTheUserSetUpIsThereInALaterRun)
     EXPECT_EQ(kept.band, 22);
     EXPECT_EQ(kept.editorTab, JovSystemWindow::DeviceTab);
     EXPECT_EQ(kept.viewTab, 1);
-    EXPECT_EQ(kept.mainSplitterLeft, movedLeft);
+    // A later run keeps its window inside the screen, too narrow here for the splitter the test left: the
+    // splitter kept is the one left, and the window shows what its room allows of it.
+    EXPECT_EQ(SystemWorkingSettings::read().mainSplitter, movedState);
     window->showDevice(speaker(window));
     EXPECT_EQ(openSectionTag(window), QStringLiteral("hw"));
 
