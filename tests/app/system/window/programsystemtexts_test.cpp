@@ -206,6 +206,12 @@ TEST_P(SystemTextsTest, ChoicesShowTheirLongestItemWhole)
 {
     JovSystemWindow *window = open();
     ASSERT_TRUE(window);
+    // The window keeps inside its screen, and at 192 DPI the test's (800x600) is smaller than any screen
+    // that scale is used on: the window as it opens on a 1920x1200 desktop, frame aside.
+    if (ZanGui::Scaler().size(QSize(800, 480)).width() > window->screen()->availableGeometry().width()) {
+        window->resize(1918, 1175);
+        QCoreApplication::processEvents();
+    }
     auto *delay = window->findChild<DelayAlignmentControls *>();
     ASSERT_TRUE(delay);
     auto *routing = window->findChild<RoutingEditor *>();
