@@ -1,10 +1,12 @@
-// The identifier field that shows its first part in blue, and the plus/minus pair.
+// The identifier field that shows its first part in the style's link colour, and the plus/minus pair.
 
 #include "app/designer/widgets/globalideditor.h"
 #include "app/designer/widgets/plusminuswidget.h"
+#include "zangui/style/globalstyleparams.h"
 
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,8 +47,14 @@ Ink inkOf(QWidget *widget)
     return ink;
 }
 
-TEST(GlobalIdEditor, ShowsThePartBeforeTheFirstDotInBlue)
+TEST(GlobalIdEditor, ShowsThePartBeforeTheFirstDotInTheLinkColour)
 {
+    // The part is drawn in the style's link colour, whatever look an earlier test of the process set up:
+    // blue here, on a white field, for the pixels to tell apart.
+    ZanGui::GlobalStyleParams *style = ZanGui::GlobalStyleParams::instance();
+    const QColor linkColour = style->linkFontColor();
+    style->setLinkFontColor(Qt::blue);
+    const auto putBack = qScopeGuard([&] { style->setLinkFontColor(linkColour); });
     GlobalIdEditor edit;
     edit.setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: none; }"));
     edit.setFocusPolicy(Qt::NoFocus); // no cursor in the pictures
