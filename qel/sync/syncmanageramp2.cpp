@@ -332,12 +332,7 @@ void SyncManagerAmp2::resyncPreset(std::function<void()> onSuccess, std::functio
     });
     connect(request, &Zan::AbstractRequest::failed, this,
             [this, request, onFailure](Zan::AbstractRequest::FailureReason reason) {
-                const Zan::DeviceError error = request->error();
-                qCDebug(lcSync) << "Failed resync, reason:" << int(reason) << error.toString();
-                const bool unreadable =
-                    (reason == Zan::AbstractRequest::Rejected && error.code() == Zan::DeviceError::UnknownResource)
-                    || reason == Zan::AbstractRequest::ProcessingError;
-                notifyPresetSyncFail(unreadable);
+                notifyPresetSyncFail(RequestGuards::failedAsUnreadable(*request, reason));
                 onFailure();
             });
 }

@@ -230,11 +230,7 @@ void SyncManagerSpeaker::resyncPreset(std::function<void()> onSuccess, std::func
     });
     connect(request, &Zan::AbstractRequest::failed, this,
             [this, request, onFailure](Zan::AbstractRequest::FailureReason reason) {
-                const Zan::DeviceError error = request->error();
-                qCDebug(lcSync) << "Failed resync, reason:" << int(reason) << error.toString();
-                const bool unreadable =
-                    (reason == Zan::AbstractRequest::Rejected && error.code() == Zan::DeviceError::UnknownResource)
-                    || reason == Zan::AbstractRequest::ProcessingError;
+                const bool unreadable = RequestGuards::failedAsUnreadable(*request, reason);
                 setLinkState(ActivePreset, unreadable ? LinkState::Unreadable : LinkState::OutOfSync);
                 onFailure();
             });
