@@ -2,6 +2,7 @@
 
 // Helpers of the sync managers for the device requests they watch through guarded pointers.
 
+#include "qel/logging.h"
 #include "zan/devices/abstractrequest.h"
 #include "zan/devices/basicrequest.h"
 
@@ -33,6 +34,16 @@ inline void drop(QPointer<Zan::AbstractRequest> &request, QObject *context)
     request->disconnect(context);
     request->abort();
     request = nullptr;
+}
+
+// Whether a failed read of the active preset says the device's preset cannot be read (the device lacks it
+// or could not process the request) rather than that the read went wrong; logs the failure.
+inline bool failedAsUnreadable(const Zan::AbstractRequest &read, Zan::AbstractRequest::FailureReason reason)
+{
+    const Zan::DeviceError error = read.error();
+    qCDebug(lcSync) << "Failed resync, reason:" << int(reason) << error.toString();
+    return (reason == Zan::AbstractRequest::Rejected && error.code() == Zan::DeviceError::UnknownResource)
+        || reason == Zan::AbstractRequest::ProcessingError;
 }
 
 } // namespace Qel::RequestGuards

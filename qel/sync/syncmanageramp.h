@@ -73,7 +73,7 @@ public slots:
     void updateBufferFromDeviceData();
     void updatePresetIndex();
     void updatePresetSyncState();
-    void notifyCurrentPresetChange();
+    void notifyCurrentPresetChange() override;
     void notifyPresetSyncBegin() override;
     void notifyPresetSyncFinish();
     void notifyPresetSyncFail();
@@ -94,7 +94,6 @@ private:
     LiveSyncer *m_liveSyncer;
     QTimer *m_masterGainTimer;
     bool m_presetSyncing = false;
-    bool m_recallAfterSubmit = false;
     double m_gainDb = 0.0;
     bool m_mute = true;
     Zan::UserInputType m_userInput = Zan::UserInputType(0);

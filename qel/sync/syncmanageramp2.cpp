@@ -9,7 +9,6 @@
 #include "zan/common/lebytes.h"
 #include "zan/devices/basicrequest.h"
 #include "zan/devices/deviceidentity.h"
-#include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/presetlistsynceramp2.h"
 #include "zan/devices/retrievedevicedatarequest.h"
 #include "zan/devices/retrievepresetrequest.h"
@@ -173,26 +172,6 @@ void SyncManagerAmp2::onOnlineStateChanged()
         m_offlineAtMs = now();
 }
 
-void SyncManagerAmp2::resyncDeviceData()
-{
-    auto *direct = qobject_cast<Zan::DirectlyConnectedDevice *>(m_device);
-    if (!direct) {
-        qCDebug(lcSync) << "Omitting device data reload for" << m_device->name();
-        setLinkState(DeviceData, LinkState::InSync);
-        return;
-    }
-    if (currentLinkStateForCategory(DeviceData) == LinkState::Syncing) {
-        qCDebug(lcSync) << "Ignoring resyncDeviceData sync is ongoing:" << m_reloadRequest.data()
-                        << m_nameRequest.data();
-        return;
-    }
-    setLinkState(DeviceData, LinkState::Syncing);
-    m_reloadRequest = direct->reloadDeviceData();
-    if (m_reloadRequest)
-        connect(m_reloadRequest, &Zan::AbstractRequest::failed, this,
-                [this] { setLinkState(DeviceData, LinkState::OutOfSync); });
-}
-
 // --- lists ---
 
 void SyncManagerAmp2::updateXoverListSyncState()
@@ -324,22 +303,6 @@ void SyncManagerAmp2::onSyncerStateChanged(LiveSyncer::State state, LiveSyncer::
     setActivePresetFromSyncer();
 }
 
-void SyncManagerAmp2::notifyCurrentPresetChange()
-{
-    m_recallAfterSubmit = false;
-    cancelOngoingPresetSync();
-    if (interestCount(ActivePreset) > 0)
-        resyncPreset([] {}, [] {});
-    else
-        m_liveSyncer->setActive(false);
-}
-
-void SyncManagerAmp2::cancelOngoingPresetSync()
-{
-    drop(m_presetSubmitRequest, this);
-    drop(m_presetRetrieveRequest, this);
-}
-
 void SyncManagerAmp2::resyncPreset(std::function<void()> onSuccess, std::function<void()> onFailure)
 {
     if (joinRunningPresetTransfer(m_presetRetrieveRequest, m_presetSubmitRequest, onSuccess, onFailure))
@@ -369,12 +332,7 @@ void SyncManagerAmp2::resyncPreset(std::function<void()> onSuccess, std::functio
     });
     connect(request, &Zan::AbstractRequest::failed, this,
             [this, request, onFailure](Zan::AbstractRequest::FailureReason reason) {
-                const Zan::DeviceError error = request->error();
-                qCDebug(lcSync) << "Failed resync, reason:" << int(reason) << error.toString();
-                const bool unreadable =
-                    (reason == Zan::AbstractRequest::Rejected && error.code() == Zan::DeviceError::UnknownResource)
-                    || reason == Zan::AbstractRequest::ProcessingError;
-                notifyPresetSyncFail(unreadable);
+                notifyPresetSyncFail(RequestGuards::failedAsUnreadable(*request, reason));
                 onFailure();
             });
 }
@@ -460,17 +418,6 @@ void SyncManagerAmp2::connectToSilentRecall(Zan::SubmitPresetRequest *request)
         qCDebug(lcSync) << "Failed uploading preset to" << m_device->technicalName() << ":" << int(reason);
         plainTransferFailure();
     });
-}
-
-Zan::AbstractRequest *SyncManagerAmp2::selectPresetInternal(Zan::PresetInfoList::Index idx)
-{
-    Zan::PresetListSyncer *syncer = presetListSyncer();
-    if (!syncer)
-        return nullptr;
-    setLinkState(ActivePreset, LinkState::Syncing);
-    Zan::SimpleCommandRequest *recall = syncer->recallPresetByIdx(idx, {});
-    connect(recall, &Zan::AbstractRequest::failed, this, [this] { setLinkState(ActivePreset, LinkState::OutOfSync); });
-    return recall;
 }
 
 } // namespace Qel

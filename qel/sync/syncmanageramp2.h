@@ -53,10 +53,8 @@ public:
     Zan::AbstractRequest *submitNewPreset(std::unique_ptr<Zan::DPreset> preset) override;
     // This family takes no input selection here: nothing is sent.
     Zan::AbstractRequest *submitUserInput(std::variant<Zan::UserInputType, Zan::InputSelectPlus> input) override;
-    Zan::AbstractRequest *selectPresetInternal(Zan::PresetInfoList::Index idx) override;
     void updateSyncLevelHook() override;
     void resyncPresetList() override;
-    void resyncDeviceData() override;
     void resyncXoverPresetInfoList() override;
 
     const Zan::XoverPresetInfoList &xoverPresetInfoList() const;
@@ -69,7 +67,6 @@ public:
     void overwriteCurrentPreset();
     void connectToSilentRecall(Zan::SubmitPresetRequest *request) override;
     const Zan::TreeItemDescription *itemDescriptionByTag(const QString &tag) const;
-    void cancelOngoingPresetSync();
     void notifyPresetSyncBegin() override;
     void notifyPresetSyncFinish();
     void notifyPresetSyncFail(bool unreadable);
@@ -87,7 +84,6 @@ signals:
 public slots:
     void updateBufferFromDeviceData();
     void updateUptimes();
-    void notifyCurrentPresetChange();
     void updateXoverListSyncState();
     void onSyncerStateChanged(Qel::LiveSyncer::State state, Qel::LiveSyncer::Reason reason);
 
@@ -107,8 +103,6 @@ private:
     Zan::PresetListSyncerAmp2 *m_syncer;
     LiveSyncer *m_liveSyncer;
     std::shared_ptr<GlobalPresetContext> m_context;
-    QPointer<Zan::AbstractRequest> m_presetSubmitRequest;
-    QPointer<Zan::AbstractRequest> m_presetRetrieveRequest;
     QVector<QPointer<Zan::AbstractRequest>> m_eraseRequests;
     QPointer<Zan::AbstractRequest> m_recallStateRequest;
     QPointer<Zan::AbstractRequest> m_presetListRequest;
@@ -119,7 +113,6 @@ private:
     std::optional<qint64> m_offlineAtMs;
     bool m_presetSyncing = false;
     bool m_presetUnreadable = false;
-    bool m_recallAfterSubmit = false;
 };
 
 } // namespace Qel

@@ -5,6 +5,8 @@
 #include "qel/sync/requestguards_p.h"
 #include "zan/device/devicedata.h"
 #include "zan/devices/device.h"
+#include "zan/devices/directlyconnecteddevice.h"
+#include "zan/devices/retrievedevicedatarequest.h"
 #include "zan/devices/presetlistsyncer.h"
 #include "zan/devices/simplecommandrequest.h"
 #include "zan/devices/submitdevicedatarequest.h"
@@ -34,6 +36,55 @@ SyncManagerBase::~SyncManagerBase() = default;
 void SyncManagerBase::updateSyncLevelHook() {}
 
 void SyncManagerBase::resyncXoverPresetInfoList() {}
+
+void SyncManagerBase::resyncDeviceData()
+{
+    auto *direct = qobject_cast<Zan::DirectlyConnectedDevice *>(m_device);
+    if (!direct) {
+        qCDebug(lcSync) << "Omitting device data reload for" << m_device->name();
+        setLinkState(DeviceData, LinkState::InSync);
+        return;
+    }
+    if (currentLinkStateForCategory(DeviceData) == LinkState::Syncing) {
+        qCDebug(lcSync) << "Ignoring resyncDeviceData, a device data sync is ongoing:" << m_reloadRequest.data()
+                        << m_nameRequest.data();
+        return;
+    }
+    setLinkState(DeviceData, LinkState::Syncing);
+    m_reloadRequest = direct->reloadDeviceData();
+    if (m_reloadRequest)
+        connect(m_reloadRequest, &Zan::AbstractRequest::failed, this,
+                [this] { setLinkState(DeviceData, LinkState::OutOfSync); });
+}
+
+Zan::AbstractRequest *SyncManagerBase::selectPresetInternal(Zan::PresetInfoList::Index idx)
+{
+    Zan::PresetListSyncer *syncer = presetListSyncer();
+    if (!syncer)
+        return nullptr;
+    setLinkState(ActivePreset, LinkState::Syncing);
+    Zan::SimpleCommandRequest *recall = syncer->recallPresetByIdx(idx, {});
+    connect(recall, &Zan::AbstractRequest::failed, this, [this] { setLinkState(ActivePreset, LinkState::OutOfSync); });
+    return recall;
+}
+
+void SyncManagerBase::notifyCurrentPresetChange()
+{
+    m_recallAfterSubmit = false;
+    cancelOngoingPresetSync();
+    if (interestCount(ActivePreset) > 0)
+        resyncPreset([] {}, [] {});
+    else if (LiveSyncer *live = presetLiveSyncer())
+        live->setActive(false);
+    else
+        setLinkState(ActivePreset, LinkState::OutOfSync);
+}
+
+void SyncManagerBase::cancelOngoingPresetSync()
+{
+    RequestGuards::drop(m_presetSubmitRequest, this);
+    RequestGuards::drop(m_presetRetrieveRequest, this);
+}
 
 bool SyncManagerBase::mayTakeOver() const
 {

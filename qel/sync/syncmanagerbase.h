@@ -40,7 +40,8 @@ public:
     // The slot order below is part of the interface: keep it.
     virtual void updateSyncLevelHook();
     virtual void resyncPresetList() = 0;
-    virtual void resyncDeviceData() = 0;
+    // Reloads a directly connected device's data; there is none to reload from another one.
+    virtual void resyncDeviceData();
     virtual void resyncXoverPresetInfoList();
 
     Zan::Device *device() const override { return m_device; }
@@ -52,6 +53,7 @@ public:
     // Names the mirrored preset, stores it in a new slot and recalls it from there.
     Zan::AbstractRequest *submitCurrentAsNewPreset(const QString &name) override;
     Zan::AbstractRequest *submitNewRawPreset(const QVector<QByteArray> &blocks, bool userPreset) override;
+    Zan::AbstractRequest *selectPresetInternal(Zan::PresetInfoList::Index idx) override;
     // Throws Zan::IllegalDeviceName before anything is aborted or sent.
     virtual void submitName(const QString &name);
     // The families' parts of storing the mirrored preset: what begins with it (nothing here) and what
@@ -67,6 +69,14 @@ public:
 
     // Tests shorten the pulses.
     void setPulseTimings(std::chrono::milliseconds period, std::chrono::milliseconds connectionModeTimeout);
+
+    // Drops the running transfer of the active preset, either way.
+    void cancelOngoingPresetSync();
+
+public slots:
+    // The device recalled another preset: no stored one is recalled after its upload, and the new active
+    // preset is read while somebody watches it; else it is out of sync (the live syncer, if any, stops).
+    virtual void notifyCurrentPresetChange();
 
 protected:
     // Whether presets made from the mirrored one go to user slots (yes here).
@@ -95,6 +105,10 @@ protected:
     // The device data requests every family watches.
     QPointer<Zan::AbstractRequest> m_nameRequest;
     QPointer<Zan::AbstractRequest> m_reloadRequest;
+    // The transfers of the active preset, and whether a stored preset is recalled once uploaded.
+    QPointer<Zan::AbstractRequest> m_presetSubmitRequest;
+    QPointer<Zan::AbstractRequest> m_presetRetrieveRequest;
+    bool m_recallAfterSubmit = false;
 
 private:
     void resyncActivePreset();

@@ -5,7 +5,6 @@
 #include "qel/preset/pup.h"
 #include "qel/sync/requestguards_p.h"
 #include "zan/devices/deviceidentity.h"
-#include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/presetlistsyncer.h"
 #include "zan/devices/retrievedevicedatarequest.h"
 #include "zan/devices/retrievepresetrequest.h"
@@ -130,26 +129,6 @@ Zan::AbstractRequest *SyncManagerSpeaker::submitUserInput(std::variant<Zan::User
     return request;
 }
 
-void SyncManagerSpeaker::resyncDeviceData()
-{
-    auto *direct = qobject_cast<Zan::DirectlyConnectedDevice *>(m_device);
-    if (!direct) {
-        qCDebug(lcSync) << "Omitting device data reload for" << m_device->name();
-        setLinkState(DeviceData, LinkState::InSync);
-        return;
-    }
-    if (currentLinkStateForCategory(DeviceData) == LinkState::Syncing) {
-        qCDebug(lcSync) << "Ignoring resyncDeviceData sync is ongoing:" << m_reloadRequest.data()
-                        << m_nameRequest.data() << m_inputRequest.data();
-        return;
-    }
-    setLinkState(DeviceData, LinkState::Syncing);
-    m_reloadRequest = direct->reloadDeviceData();
-    if (m_reloadRequest)
-        connect(m_reloadRequest, &Zan::AbstractRequest::failed, this,
-                [this] { setLinkState(DeviceData, LinkState::OutOfSync); });
-}
-
 // --- preset list ---
 
 void SyncManagerSpeaker::resyncPresetList()
@@ -196,22 +175,6 @@ void SyncManagerSpeaker::connectToSilentRecall(Zan::SubmitPresetRequest *request
 }
 
 // --- active preset ---
-
-void SyncManagerSpeaker::notifyCurrentPresetChange()
-{
-    m_recallAfterSubmit = false;
-    cancelOngoingPresetSync();
-    if (interestCount(ActivePreset) > 0)
-        resyncPreset([] {}, [] {});
-    else
-        setLinkState(ActivePreset, LinkState::OutOfSync);
-}
-
-void SyncManagerSpeaker::cancelOngoingPresetSync()
-{
-    drop(m_presetSubmitRequest, this);
-    drop(m_presetRetrieveRequest, this);
-}
 
 Zan::AbstractRequest *SyncManagerSpeaker::syncPresetToDevice()
 {
@@ -267,26 +230,12 @@ void SyncManagerSpeaker::resyncPreset(std::function<void()> onSuccess, std::func
     });
     connect(request, &Zan::AbstractRequest::failed, this,
             [this, request, onFailure](Zan::AbstractRequest::FailureReason reason) {
-                const Zan::DeviceError error = request->error();
-                qCDebug(lcSync) << "Failed resync, reason:" << int(reason) << error.toString();
-                const bool unreadable =
-                    (reason == Zan::AbstractRequest::Rejected && error.code() == Zan::DeviceError::UnknownResource)
-                    || reason == Zan::AbstractRequest::ProcessingError;
+                const bool unreadable = RequestGuards::failedAsUnreadable(*request, reason);
                 setLinkState(ActivePreset, unreadable ? LinkState::Unreadable : LinkState::OutOfSync);
                 onFailure();
             });
     prRegisterRequest(request, 1.0);
     m_presetRetrieveRequest = request;
-}
-
-Zan::AbstractRequest *SyncManagerSpeaker::selectPresetInternal(Zan::PresetInfoList::Index idx)
-{
-    if (!m_syncer)
-        return nullptr;
-    setLinkState(ActivePreset, LinkState::Syncing);
-    Zan::SimpleCommandRequest *recall = m_syncer->recallPresetByIdx(idx, {});
-    connect(recall, &Zan::AbstractRequest::failed, this, [this] { setLinkState(ActivePreset, LinkState::OutOfSync); });
-    return recall;
 }
 
 } // namespace Qel

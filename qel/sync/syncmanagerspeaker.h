@@ -30,18 +30,14 @@ public:
     Zan::AbstractRequest *submitNewPreset(std::unique_ptr<Zan::DPreset> preset) override;
     // Only the input priority levels are sent; a plain input type sends nothing (null).
     Zan::AbstractRequest *submitUserInput(std::variant<Zan::UserInputType, Zan::InputSelectPlus> input) override;
-    Zan::AbstractRequest *selectPresetInternal(Zan::PresetInfoList::Index idx) override;
     void resyncPresetList() override;
-    void resyncDeviceData() override;
 
     Zan::AbstractRequest *syncPresetToDevice();
-    void cancelOngoingPresetSync();
     // Recalls a stored preset quietly unless the active preset changed meanwhile.
     void connectToSilentRecall(Zan::SubmitPresetRequest *request) override;
 
 public slots:
     void onDeviceDataChanged();
-    void notifyCurrentPresetChange();
 
 protected:
     // New presets do not go to user slots.
@@ -60,10 +56,7 @@ private:
     Zan::PresetListSyncer *m_syncer;
     Zan::DeviceSpecMini m_spec;
     QPointer<Zan::AbstractRequest> m_inputRequest;
-    QPointer<Zan::AbstractRequest> m_presetSubmitRequest;
-    QPointer<Zan::AbstractRequest> m_presetRetrieveRequest;
     QPointer<Zan::AbstractRequest> m_presetListRequest;
-    bool m_recallAfterSubmit = false;
     bool m_unsentEdits = false;
     bool m_mirrorsDevice = false;
 };

@@ -54,7 +54,7 @@ QPushButton *linkButton(QWidget *page, const char *name, const QString &text)
 } // namespace
 
 SpeakerGroupEditorDsp::SpeakerGroupEditorDsp(Qel::ScenarioDbManager *manager, QWidget *parent)
-    : QWidget(parent)
+    : SpeakerGroupEditorPage(parent)
     , m_beamLabel(new QLabel(tr("Beamsteering"), this))
     , m_beamStack(new QStackedWidget(this))
     , m_pageBeamSync(stackPage(m_beamStack, "pageBeamSync"))
@@ -71,7 +71,6 @@ SpeakerGroupEditorDsp::SpeakerGroupEditorDsp(Qel::ScenarioDbManager *manager, QW
     , m_eqTable(new ZanGui::FixedRelativeColumnSizeTableView(m_pageEqTable))
     , m_autoEqs(manager->part<Qel::AutoEqsModel>())
     , m_eqModel(new ZanGui::EqTableModel(this))
-    , m_connector(new WidgetModelConnector(this))
 {
     setWindowTitle(tr("Form"));
     for (auto [widget, name] : {std::pair<QWidget *, const char *>{m_beamLabel, "beamLabel"}, {m_beamStack, "beamStack"},
@@ -144,24 +143,14 @@ SpeakerGroupEditorDsp::SpeakerGroupEditorDsp(Qel::ScenarioDbManager *manager, QW
 
 SpeakerGroupEditorDsp::~SpeakerGroupEditorDsp() = default;
 
-void SpeakerGroupEditorDsp::setObject(Qel::SpeakerGroupObject *group)
+bool SpeakerGroupEditorDsp::showsMemberKey(const QString &key) const
 {
-    if (group == m_group.data() && group)
-        return;
-    if (group)
-        disconnect(group, nullptr, this, nullptr);
-    m_group = group;
-    if (group) {
-        connect(group, &Qel::SpeakerGroupObject::memberChanged, this,
-                [this](Qel::LoudspeakerSystemObject *, const QString &key) {
-                    if (key == Qel::DspField::UserPreset)
-                        updateUiState();
-                });
-        connect(group, &Qel::AbstractPersistentObject::somethingChanged, this, [this] { updateUiState(); });
-        m_eqModel->setAddress(group->groupPreset(), Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")));
-    }
-    m_connector->setObject(group);
-    updateUiState();
+    return key == Qel::DspField::UserPreset;
+}
+
+void SpeakerGroupEditorDsp::prepareFor(Qel::SpeakerGroupObject *group)
+{
+    m_eqModel->setAddress(group->groupPreset(), Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")));
 }
 
 void SpeakerGroupEditorDsp::updateUiState()

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "app/system/rigging/speakergroupeditorpage.h"
 
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class WidgetModelConnector;
 
 namespace Qel {
 class AutoEqObject;
@@ -23,7 +21,7 @@ class FixedRelativeColumnSizeTableView;
 
 // The DSP tab of a speaker group: input gain, the input EQs, beam filters and input FIRs of every
 // member at once; an editor while the members agree, a sync button while they differ.
-class SpeakerGroupEditorDsp : public QWidget
+class SpeakerGroupEditorDsp : public SpeakerGroupEditorPage
 {
     Q_OBJECT
 
@@ -31,8 +29,7 @@ public:
     SpeakerGroupEditorDsp(Qel::ScenarioDbManager *manager, QWidget *parent = nullptr);
     ~SpeakerGroupEditorDsp() override;
 
-    void setObject(Qel::SpeakerGroupObject *group);
-    void updateUiState();
+    void updateUiState() override;
     // While the EQ table is shown, else null.
     ZanGui::EqTableModel *eqModel() const;
 
@@ -47,6 +44,10 @@ signals:
     void simulationTabRequested();
     void autoEqDialogRequested(Qel::AutoEqObject *autoEq);
     void uiStateChanged();
+
+protected:
+    bool showsMemberKey(const QString &key) const override;
+    void prepareFor(Qel::SpeakerGroupObject *group) override;
 
 private:
     void execSync(const QString &key);
@@ -65,7 +66,5 @@ private:
     QPushButton *m_syncEqButton;
     ZanGui::FixedRelativeColumnSizeTableView *m_eqTable;
     Qel::AutoEqsModel *m_autoEqs;
-    QPointer<Qel::SpeakerGroupObject> m_group;
     ZanGui::EqTableModel *m_eqModel;
-    WidgetModelConnector *m_connector;
 };

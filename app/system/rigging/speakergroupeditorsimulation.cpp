@@ -38,7 +38,7 @@ QPushButton *toggle(QWidget *parent, const char *name, const QString &text, cons
 } // namespace
 
 SpeakerGroupEditorSimulation::SpeakerGroupEditorSimulation(Qel::ScenarioDbManager *manager, QWidget *parent)
-    : QWidget(parent)
+    : SpeakerGroupEditorPage(parent)
     , m_simStateStack(new QStackedWidget(this))
     , m_pageSimStateReset(new QWidget(m_simStateStack))
     , m_pageSimMuteSolo(new QWidget(m_simStateStack))
@@ -47,7 +47,6 @@ SpeakerGroupEditorSimulation::SpeakerGroupEditorSimulation(Qel::ScenarioDbManage
     , m_subsystemSelector(new ZanGui::PlaceholderComboBox(this))
     , m_autoEqButton(new QPushButton(tr("Auto EQ..."), this))
     , m_autoEqs(manager->part<Qel::AutoEqsModel>())
-    , m_connector(new WidgetModelConnector(this))
 {
     setWindowTitle(tr("Form"));
     m_simStateStack->setObjectName(QStringLiteral("simStateStack"));
@@ -96,24 +95,9 @@ SpeakerGroupEditorSimulation::SpeakerGroupEditorSimulation(Qel::ScenarioDbManage
 
 SpeakerGroupEditorSimulation::~SpeakerGroupEditorSimulation() = default;
 
-void SpeakerGroupEditorSimulation::setObject(Qel::SpeakerGroupObject *group)
+bool SpeakerGroupEditorSimulation::showsMemberKey(const QString &key) const
 {
-    if (group == m_group.data() && group)
-        return;
-    m_connector->setObject(group);
-    if (group)
-        disconnect(group, nullptr, this, nullptr);
-    m_group = group;
-    if (group) {
-        connect(group, &Qel::SpeakerGroupObject::memberChanged, this,
-                [this](Qel::LoudspeakerSystemObject *, const QString &key) {
-                    if (key == Qel::LsField::IsMute || key == Qel::LsField::IsSolo
-                        || key == Qel::LsField::AutoEqId)
-                        updateUiState();
-                });
-        connect(group, &Qel::AbstractPersistentObject::somethingChanged, this, [this] { updateUiState(); });
-    }
-    updateUiState();
+    return key == Qel::LsField::IsMute || key == Qel::LsField::IsSolo || key == Qel::LsField::AutoEqId;
 }
 
 void SpeakerGroupEditorSimulation::updateUiState()

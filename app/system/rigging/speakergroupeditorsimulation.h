@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "app/system/rigging/speakergroupeditorpage.h"
 
 class QPushButton;
 class QStackedWidget;
-class WidgetModelConnector;
 
 namespace Qel {
 class AutoEqObject;
 class AutoEqsModel;
-class LoudspeakerSystemObject;
 class ScenarioDbManager;
 class SpeakerGroupObject;
 } // namespace Qel
@@ -21,7 +18,7 @@ class PlaceholderComboBox;
 
 // The simulation tab of a speaker group: mute, solo and the auto-EQ subsystem of every member at once,
 // and the way to that subsystem's auto-EQ dialog.
-class SpeakerGroupEditorSimulation : public QWidget
+class SpeakerGroupEditorSimulation : public SpeakerGroupEditorPage
 {
     Q_OBJECT
 
@@ -29,8 +26,7 @@ public:
     SpeakerGroupEditorSimulation(Qel::ScenarioDbManager *manager, QWidget *parent = nullptr);
     ~SpeakerGroupEditorSimulation() override;
 
-    void setObject(Qel::SpeakerGroupObject *group);
-    void updateUiState();
+    void updateUiState() override;
 
     void onMuteButtonToggled(bool on);
     void onSoloButtonToggled(bool on);
@@ -39,6 +35,9 @@ public:
 
 signals:
     void autoEqDialogRequested(Qel::AutoEqObject *autoEq);
+
+protected:
+    bool showsMemberKey(const QString &key) const override;
 
 private:
     void writeMember(const QString &key, bool on);
@@ -51,8 +50,6 @@ private:
     ZanGui::PlaceholderComboBox *m_subsystemSelector;
     QPushButton *m_autoEqButton;
     Qel::AutoEqsModel *m_autoEqs;
-    QPointer<Qel::SpeakerGroupObject> m_group;
-    WidgetModelConnector *m_connector;
     bool m_updating = false;
     bool m_writing = false;
 };

@@ -79,7 +79,7 @@ QWidget *labelled(const QString &label, QWidget *box)
 
 SpeakerGroupEditorSpeaker::SpeakerGroupEditorSpeaker(DeviceActionManager *actions, Qel::ScenarioDbManager *manager,
                                                      QWidget *parent)
-    : QWidget(parent)
+    : SpeakerGroupEditorPage(parent)
     , m_systemTypeDisplay(new QLineEdit(this))
     , m_setupLabel(new QLabel(tr("Setup"), this))
     , m_setupBox(new ZanGui::PlaceholderComboBox(this))
@@ -87,7 +87,6 @@ SpeakerGroupEditorSpeaker::SpeakerGroupEditorSpeaker(DeviceActionManager *action
     , m_stereoStack(new QStackedWidget(this))
     , m_riggingStack(new QStackedWidget(this))
     , m_setupModel(new SystemSetupListModel(manager->part<Qel::SpeakerLibrary>(), this))
-    , m_connector(new WidgetModelConnector(this))
 {
     setWindowTitle(tr("Form"));
     m_systemTypeDisplay->setObjectName(QStringLiteral("systemTypeDisplay"));
@@ -191,37 +190,20 @@ SpeakerGroupEditorSpeaker::SpeakerGroupEditorSpeaker(DeviceActionManager *action
 
 SpeakerGroupEditorSpeaker::~SpeakerGroupEditorSpeaker() = default;
 
-void SpeakerGroupEditorSpeaker::setObject(Qel::SpeakerGroupObject *group)
-{
-    if (group == m_group.data() && group)
-        return;
-    if (group)
-        disconnect(group, nullptr, this, nullptr);
-    m_group = group;
-    if (group) {
-        connect(group, &Qel::SpeakerGroupObject::memberChanged, this, &SpeakerGroupEditorSpeaker::onGroupMemberChanged);
-        connect(group, &Qel::AbstractPersistentObject::somethingChanged, this, &SpeakerGroupEditorSpeaker::onGroupChanged);
-    }
-    m_connector->setObject(group);
-    updateUiState();
-}
-
-void SpeakerGroupEditorSpeaker::onGroupMemberChanged(Qel::LoudspeakerSystemObject *, const QString &key)
+bool SpeakerGroupEditorSpeaker::showsMemberKey(const QString &key) const
 {
     static const QStringList keys{Qel::CalcField::NComponentsWoBaseframe, Qel::CalcField::BaseSetup,
                                   Qel::LsField::PosZ};
-    if (keys.contains(key))
-        updateUiState();
+    return keys.contains(key);
 }
 
-void SpeakerGroupEditorSpeaker::onGroupChanged(const QString &key)
+bool SpeakerGroupEditorSpeaker::showsGroupKey(const QString &key) const
 {
     static const QStringList keys{QStringLiteral("m2m.members"), Qel::CalcField::Rigging,
                                   Qel::reportedMemberKey(Qel::LsField::PosX),
                                   Qel::reportedMemberKey(Qel::LsField::PosY),
                                   Qel::reportedMemberKey(Qel::LsField::DirPhi)};
-    if (keys.contains(key))
-        updateUiState();
+    return keys.contains(key);
 }
 
 void SpeakerGroupEditorSpeaker::showRiggingEditor(QWidget *page)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "app/system/rigging/speakergroupeditorpage.h"
 
 class ClusterComponentEditor;
 class DeviceActionManager;
@@ -13,10 +12,8 @@ class QStackedWidget;
 class RiggingSubEditor;
 class SingleSpeakerEditor;
 class SystemSetupListModel;
-class WidgetModelConnector;
 
 namespace Qel {
-class LoudspeakerSystemObject;
 class ScenarioDbManager;
 class SpeakerGroupObject;
 } // namespace Qel
@@ -28,7 +25,7 @@ class PlaceholderComboBox;
 // The speaker tab of a speaker group: the members' common type, setup and height, a pair's stereo
 // positioning, and their common rigging in the editor their system category calls for. Where the
 // members differ it shows a placeholder or a sync button.
-class SpeakerGroupEditorSpeaker : public QWidget
+class SpeakerGroupEditorSpeaker : public SpeakerGroupEditorPage
 {
     Q_OBJECT
 
@@ -36,14 +33,14 @@ public:
     SpeakerGroupEditorSpeaker(DeviceActionManager *actions, Qel::ScenarioDbManager *manager, QWidget *parent = nullptr);
     ~SpeakerGroupEditorSpeaker() override;
 
-    void setObject(Qel::SpeakerGroupObject *group);
-    void updateUiState();
+    void updateUiState() override;
     void execRiggingSync();
     void execZSync();
     void execStereoSync();
 
-    void onGroupMemberChanged(Qel::LoudspeakerSystemObject *member, const QString &key);
-    void onGroupChanged(const QString &key);
+protected:
+    bool showsMemberKey(const QString &key) const override;
+    bool showsGroupKey(const QString &key) const override;
 
 private:
     void showRiggingEditor(QWidget *page);
@@ -63,7 +60,5 @@ private:
     RiggingSubEditor *m_riggingSubEditor;
     ClusterComponentEditor *m_clusterEditor;
     SingleSpeakerEditor *m_singleSpeakerEditor;
-    QPointer<Qel::SpeakerGroupObject> m_group;
     SystemSetupListModel *m_setupModel;
-    WidgetModelConnector *m_connector;
 };

@@ -200,9 +200,7 @@ void ListenerAreaPlotItem::update()
     if (!area)
         return;
     outlinePath = area->xyPainterPath();
-    label.setText(QStringLiteral("<b>") + area->get(QStringLiteral("name")).toString().toHtmlEscaped()
-                      + QStringLiteral("</b>"),
-                  QwtText::RichText);
+    label.setNamedText(area->get(QStringLiteral("name")).toString());
     const QRectF bounds = outlinePath.boundingRect();
     mappingData->setInterval(Qt::XAxis, QwtInterval(bounds.left(), bounds.left() + bounds.width()));
     mappingData->setInterval(Qt::YAxis, QwtInterval(bounds.top(), bounds.top() + bounds.height()));

@@ -98,7 +98,7 @@ void ListenerAreaSidePlotItem::updateAll()
     label.setVisible(highlight);
     if (highlight) {
         label.rect = borderCurve.boundingRect();
-        label.setText(QStringLiteral("<b>") + area->get(QStringLiteral("name")).toString().toHtmlEscaped() + QStringLiteral("</b>"), QwtText::RichText);
+        label.setNamedText(area->get(QStringLiteral("name")).toString());
     }
 }
 

@@ -13,7 +13,6 @@
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
-#include <QLocale>
 #include <QPixmap>
 
 #include <qwt_plot.h>
@@ -155,13 +154,7 @@ void LoudspeakerPlotItem::updateLabelText()
 {
     if (!system)
         return;
-    const QVector3D p = system->pos();
-    const QLocale locale;
-    label.setText(QStringLiteral("<b>") + system->name().toHtmlEscaped() + QStringLiteral("</b><br/>")
-                      + QStringLiteral("x = %1 m | y = %2 m | z = %3 m")
-                            .arg(locale.toString(double(p.x()), 'f', 2), locale.toString(double(p.y()), 'f', 2),
-                                 locale.toString(double(p.z()), 'f', 2)),
-                  QwtText::RichText);
+    label.setNamedText(system->name(), {positionLine(system->pos())});
 }
 
 void LoudspeakerPlotItem::onLsComponentChanged(const QString &key)

@@ -1,7 +1,8 @@
 #pragma once
 
-// How the top view places the plan on its canvas: a centre in metres and one scale for both axes; the
-// wheel zoom of both views. Pure functions, so that fit, zoom and wheel zoom are checked apart from the widget.
+// How the top and the side view place their plane on the canvas: a centre in metres and one scale for both
+// axes, its limits, the fits, the wheel zoom and the axis ranges. Pure functions, so that fit, zoom and wheel
+// zoom are checked apart from the widgets.
 
 #include <QPointF>
 #include <QRectF>
@@ -12,17 +13,20 @@
 struct PlanScale
 {
     QPointF centre;
-    float pixelsPerMetre = 10.0f;
+    double pixelsPerMetre = 10.0;
 };
 
 // The bounds grown by a twentieth of their width (at least 1 m) on every side, centred, at the scale
 // that shows all of them on the canvas below its top topPx rows (where the tool strip floats).
 PlanScale fitPlan(const QRectF &bounds, const QSize &canvasPx, int topPx = 0);
+// The largest scale that shows all of plane on the canvas below its top topPx rows, with the plane's
+// lower left corner on the canvas's lower left corner (y grows upwards).
+PlanScale fitFromCorner(const QRectF &plane, const QSize &canvasPx, int topPx = 0);
 
 // The scale times factor, kept within 0.1 and 1000 pixels per metre.
-float zoomedScale(float pixelsPerMetre, double factor);
-constexpr float MinimumPixelsPerMetre = 0.1f;
-constexpr float MaximumPixelsPerMetre = 1000.0f;
+double zoomedScale(double pixelsPerMetre, double factor);
+constexpr double MinimumPixelsPerMetre = 0.1;
+constexpr double MaximumPixelsPerMetre = 1000.0;
 
 // The centre coordinate that keeps the plan coordinate p under the cursor when [min, max] is zoomed by
 // factor (unlimited).

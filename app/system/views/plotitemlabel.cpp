@@ -5,7 +5,9 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QLocale>
 #include <QPainter>
+#include <QVector3D>
 
 #include <algorithm>
 
@@ -37,6 +39,22 @@ PlotItemLabel::~PlotItemLabel() = default;
 void PlotItemLabel::setText(const QString &text, QwtText::TextFormat format)
 {
     m_text = QwtText(text, format);
+}
+
+void PlotItemLabel::setNamedText(const QString &name, const QStringList &lines)
+{
+    QString text = QStringLiteral("<b>") + name.toHtmlEscaped() + QStringLiteral("</b>");
+    for (const QString &line : lines)
+        text += QStringLiteral("<br/>") + line;
+    setText(text, QwtText::RichText);
+}
+
+QString positionLine(const QVector3D &posM)
+{
+    const QLocale locale;
+    return QStringLiteral("x = %1 m | y = %2 m | z = %3 m")
+        .arg(locale.toString(double(posM.x()), 'f', 2), locale.toString(double(posM.y()), 'f', 2),
+             locale.toString(double(posM.z()), 'f', 2));
 }
 
 QRectF PlotItemLabel::boxFor(const QwtScaleMap &xMap, const QwtScaleMap &yMap) const

@@ -2,9 +2,12 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QStringList>
 
 #include <qwt_plot_item.h>
 #include <qwt_text.h>
+
+class QVector3D;
 
 // The text box the scenario plot items use for names and values; drawn above everything else (z 100).
 class PlotItemLabel : public QwtPlotItem
@@ -20,6 +23,8 @@ public:
     ~PlotItemLabel() override;
 
     void setText(const QString &text, QwtText::TextFormat format);
+    // The name in bold over the lines, which are rich text already.
+    void setNamedText(const QString &name, const QStringList &lines = {});
     Placement placement() const { return m_placement; }
     const QwtText &text() const { return m_text; }
     // The box the text goes into, in canvas pixels.
@@ -40,3 +45,6 @@ private:
     const Placement m_placement;
     QwtText m_text;
 };
+
+// "x = 1.50 m | y = -2.25 m | z = 0.80 m", in the user's locale.
+QString positionLine(const QVector3D &posM);

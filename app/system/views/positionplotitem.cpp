@@ -94,15 +94,8 @@ void PositionPlotItem::updateLabelText()
 {
     if (!position)
         return;
-    const QVector3D p = position->pos();
-    const QLocale locale;
-    const QString text = QStringLiteral("<b>") + position->get(QStringLiteral("name")).toString().toHtmlEscaped()
-        + QStringLiteral("</b><br/>") + levelText(position->get(Qel::CalcField::SplTotal))
-        + QStringLiteral("<br/>")
-        + QStringLiteral("x = %1 m | y = %2 m | z = %3 m")
-              .arg(locale.toString(double(p.x()), 'f', 2), locale.toString(double(p.y()), 'f', 2),
-                   locale.toString(double(p.z()), 'f', 2));
-    label.setText(text, QwtText::RichText);
+    label.setNamedText(position->get(QStringLiteral("name")).toString(),
+                       {levelText(position->get(Qel::CalcField::SplTotal)), positionLine(position->pos())});
 }
 
 bool PositionPlotItem::contains(const QPointF &pos) const

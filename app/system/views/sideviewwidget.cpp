@@ -47,8 +47,6 @@ namespace {
 
 constexpr int UpdateDelayMs = 10;
 constexpr double ReachM = 5000.0;
-constexpr double MinZoom = 0.1;
-constexpr double MaxZoom = 1000.0;
 
 template <class Map>
 void refreshAll(Map &map)
@@ -420,10 +418,10 @@ void SideViewWidget::setCurrentObject(Qel::AbstractPersistentObject *object)
 void SideViewWidget::adaptScalesToSize()
 {
     const QSize size = canvas()->contentsRect().size();
-    const double halfW = 0.5 * size.width() / m_zoom;
-    const double halfH = 0.5 * size.height() / m_zoom;
-    setAxisScale(QwtPlot::xBottom, m_viewCentre.x() - halfW, m_viewCentre.x() + halfW);
-    setAxisScale(QwtPlot::yLeft, m_viewCentre.y() - halfH, m_viewCentre.y() + halfH);
+    const QwtInterval x = xRange(m_scale, size);
+    const QwtInterval y = yRange(m_scale, size);
+    setAxisScale(QwtPlot::xBottom, x.minValue(), x.maxValue());
+    setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
 }
 
 void SideViewWidget::fitDefaultView()
@@ -432,23 +430,18 @@ void SideViewWidget::fitDefaultView()
     // Before the first layout there is nothing to fit to; the first resize fits.
     if (size.width() <= 0 || size.height() <= 0)
         return;
-    // What is fitted lies below the tool strip, whose rows stay free (a flown array under it otherwise).
-    const int freeHeightPx = std::max(1, size.height() - m_plotControl->coveredTopRowsPx());
-    const double ratio = double(freeHeightPx) / size.width();
-    const double dC = std::ceil(m_dExtent - 1.0) + 1.0;
-    const double zC = std::ceil(m_zExtent);
-    const double top = std::max(zC, ratio * dC);
-    const double width = ratio * dC < zC ? zC / ratio : dC;
-    m_zoom = freeHeightPx / top;
-    // z = 0 on the canvas's bottom edge.
-    m_viewCentre = QPointF((width + 1.0) / 2.0 - 1.0, size.height() / (2.0 * m_zoom));
+    // The plane from half a metre behind its start, whole metres long and high, with z = 0 on the
+    // canvas's bottom edge; it lies below the tool strip, whose rows stay free (a flown array under it
+    // otherwise).
+    const QRectF plane(-0.5, 0.0, std::ceil(m_dExtent - 1.0) + 1.0, std::ceil(m_zExtent));
+    m_scale = fitFromCorner(plane, size, m_plotControl->coveredTopRowsPx());
     adaptScalesToSize();
     replot();
 }
 
 void SideViewWidget::zoomByFactor(double factor)
 {
-    m_zoom = std::clamp(m_zoom * factor, MinZoom, MaxZoom);
+    m_scale.pixelsPerMetre = zoomedScale(m_scale.pixelsPerMetre, factor);
     adaptScalesToSize();
     replot();
 }
@@ -494,11 +487,9 @@ void SideViewWidget::wheelEvent(QWheelEvent *event)
     const double factor = wheelFactor(event->angleDelta().y());
     const QPointF p = plotPointOf(event->position().toPoint());
     // The point under the pointer stays put (the centre moves by the full factor even at a limit).
-    m_viewCentre = QPointF(wheelCentre(p.x(), axisInterval(QwtPlot::xBottom), factor),
-                           wheelCentre(p.y(), axisInterval(QwtPlot::yLeft), factor));
-    m_zoom = std::max(MinZoom, std::min(MaxZoom, m_zoom * factor));
-    adaptScalesToSize();
-    replot();
+    m_scale.centre = QPointF(wheelCentre(p.x(), axisInterval(QwtPlot::xBottom), factor),
+                             wheelCentre(p.y(), axisInterval(QwtPlot::yLeft), factor));
+    zoomByFactor(factor);
 }
 
 void SideViewWidget::contextMenuEvent(QContextMenuEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/system/views/hoverhighlight.h"
+#include "app/system/views/planscale.h"
 
 #include "qel/speakers/projection.h"
 #include "qel/store/uimode.h"
@@ -99,9 +100,9 @@ public:
     void fitDefaultView();
     void adaptScalesToSize();
     void zoomByFactor(double factor);
-    QPointF viewCentre() const { return m_viewCentre; }
-    void setViewCentre(const QPointF &centre) { m_viewCentre = centre; }
-    double zoom() const { return m_zoom; }
+    QPointF viewCentre() const { return m_scale.centre; }
+    void setViewCentre(const QPointF &centre) { m_scale.centre = centre; }
+    double zoom() const { return m_scale.pixelsPerMetre; }
 
     const QCursor &canvasCursor() const { return m_canvasCursor; }
     const AbstractSideViewMode &currentMode() const { return *mode; }
@@ -174,6 +175,5 @@ private:
     std::unique_ptr<Maps> maps;
     HoverHighlight m_hover;
     QTimer *updateTimer;
-    QPointF m_viewCentre{0.0, 0.0};
-    double m_zoom = 10.0;
+    PlanScale m_scale;
 };

@@ -11,7 +11,6 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QAction>
-#include <QLocale>
 
 #include <cmath>
 
@@ -78,13 +77,7 @@ void SpeakerSideScenarioPlotItem::updateLabelText()
 {
     if (!system)
         return;
-    const QVector3D p = system->pos();
-    const QLocale locale;
-    label.setText(QStringLiteral("<b>") + system->name().toHtmlEscaped() + QStringLiteral("</b><br/>")
-                      + QStringLiteral("x = %1 m | y = %2 m | z = %3 m")
-                            .arg(locale.toString(double(p.x()), 'f', 2), locale.toString(double(p.y()), 'f', 2),
-                                 locale.toString(double(p.z()), 'f', 2)),
-                  QwtText::RichText);
+    label.setNamedText(system->name(), {positionLine(system->pos())});
 }
 
 // The foot of the system on the plane line; the height stays.

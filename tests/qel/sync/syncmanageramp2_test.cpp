@@ -198,6 +198,19 @@ TEST_F(SyncManagerAmp2Test, LiveSyncerDecidesTheActivePresetState)
     EXPECT_EQ(manager->submitUserInput(Zan::UserInputType::Analog), nullptr);
 }
 
+// Nobody watches the active preset: another one on the device stops the live syncer, which marks it, and
+// nothing is read.
+TEST_F(SyncManagerAmp2Test, ActivePresetChangeWithoutInterestStopsTheLiveSyncer)
+{
+    manager->notifyPresetSyncFinish();
+    ASSERT_NE(manager->liveSyncer()->state(), Qel::LiveSyncer::Inactive);
+    communicator.queued.clear();
+    emit syncer->activePresetChanged();
+    EXPECT_EQ(manager->liveSyncer()->state(), Qel::LiveSyncer::Inactive);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::ActivePreset), State::OutOfSync);
+    EXPECT_TRUE(communicator.queued.isEmpty());
+}
+
 TEST(Amp2HasDante, FeatureBitOrOldFirmware)
 {
     struct Case

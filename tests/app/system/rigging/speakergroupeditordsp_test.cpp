@@ -1,5 +1,5 @@
 // The DSP tab: which rows a group of line arrays without presets shows, the FIR reset that asks first,
-// and a gain synced from one of two beam-steered members.
+// and a gain synced from one of two beam-steered members; the page follows the group it shows only.
 
 #include "app/system/rigging/speakergroupeditordsp.h"
 #include "app/system/rigging/speakergroupsyncparamdialog.h"
@@ -165,6 +165,27 @@ TEST_F(BeamDspTabTest, GainSyncedFromOneMemberAndEqsInSync)
     tab.findChild<QPushButton *>(QStringLiteral("resetFirButton"))->click();
     EXPECT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.unansweredCount(), 0);
+}
+
+// The page follows the group it shows only: the one shown before no longer redraws it.
+TEST_F(BeamDspTabTest, TheGroupShownBeforeNoLongerUpdatesThePage)
+{
+    const QString array = QStringLiteral("zelvo.r.array"), box = QStringLiteral("zelvo.r.beam");
+    const int first = addGroup({addSystem(QStringLiteral("A"), array, {box}, {}, 0.0, true)});
+    const int second = addGroup({addSystem(QStringLiteral("B"), array, {box}, {3, 0, 0}, 0.0, true)});
+    reload();
+    auto *before = device<Qel::SpeakerGroupObject>(first);
+    auto *shown = device<Qel::SpeakerGroupObject>(second);
+    ASSERT_TRUE(before && shown);
+    SpeakerGroupEditorDsp tab(manager.get());
+    tab.setObject(before);
+    tab.setObject(shown);
+    int updates = 0;
+    QObject::connect(&tab, &SpeakerGroupEditorDsp::uiStateChanged, [&updates] { ++updates; });
+    before->set(QStringLiteral("name"), QStringLiteral("Delays"));
+    EXPECT_EQ(updates, 0);
+    shown->set(QStringLiteral("name"), QStringLiteral("Mains"));
+    EXPECT_EQ(updates, 1);
 }
 
 } // namespace

@@ -61,6 +61,38 @@ TEST(PlanScale, TheFitLeavesTheStripsRowsFree)
     }
 }
 
+// The side view's fit: the plane's lower left corner on the canvas's, all of it in the rows below the strip.
+TEST(PlanScale, TheFitFromTheCornerShowsThePlaneAboveTheCanvasFoot)
+{
+    const struct
+    {
+        const char *name;
+        QRectF plane;
+        QSize canvas;
+        int stripPx;
+        double pixelsPerMetre;
+        double xMax;
+        double yMax;
+    } cases[] = {
+        {"the length decides", QRectF(-0.5, 0, 30, 10), Canvas, 0, 800.0 / 30.0, 29.5, 500.0 * 30.0 / 800.0},
+        {"the height decides", QRectF(-0.5, 0, 10, 20), Canvas, 0, 25.0, 31.5, 20.0},
+        {"the strip's rows stay free", QRectF(-0.5, 0, 10, 20), Canvas, 100, 20.0, 39.5, 25.0},
+        {"a strip over the whole canvas leaves one row", QRectF(0, 2, 10, 20), QSize(100, 50), 80, 1.0 / 20.0,
+         2000.0, 1002.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlanScale scale = fitFromCorner(c.plane, c.canvas, c.stripPx);
+        EXPECT_NEAR(scale.pixelsPerMetre, c.pixelsPerMetre, 1e-9);
+        const QwtInterval x = xRange(scale, c.canvas);
+        const QwtInterval y = yRange(scale, c.canvas);
+        EXPECT_NEAR(x.minValue(), c.plane.left(), 1e-9);
+        EXPECT_NEAR(y.minValue(), c.plane.top(), 1e-9);
+        EXPECT_NEAR(x.maxValue(), c.xMax, 1e-9);
+        EXPECT_NEAR(y.maxValue(), c.yMax, 1e-9);
+    }
+}
+
 TEST(PlanScale, ZoomStopsAtATenthAndAThousandPixelsPerMetre)
 {
     EXPECT_FLOAT_EQ(zoomedScale(10.0f, 1.25), 12.5f);
