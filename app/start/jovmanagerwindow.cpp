@@ -93,7 +93,8 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_firmwareRepository = new Qel::FirmwareRepositoryUniversal(
         QStringLiteral(":/vendor/firmware"), QDir(programFolder).filePath(QStringLiteral("presetlib")), this);
     // KEP's DSP definitions that come with the program are the demo folder's: given the folder above it.
-    const QDir demoFolder = DemoDeviceController::demoFolder(programFolder);
+    const QDir demoFolder =
+        modules.demoFolder.isEmpty() ? DemoDeviceController::demoFolder(programFolder) : QDir(modules.demoFolder);
     m_scenarioConfiguration = new Qel::ScenarioConfiguration(
         repository, QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)),
         QDir(QDir::cleanPath(demoFolder.filePath(QStringLiteral("..")))), this);

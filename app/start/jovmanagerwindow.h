@@ -100,6 +100,8 @@ public:
         SystemModule *system = nullptr;
         AbstractConWindowFactory *controllerWindows = nullptr;
         ControllerWindowsMaker makeControllerWindows = nullptr;
+        // The demo projects' folder; empty: the one beside the program, else the install's.
+        QString demoFolder;
     };
 
     JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit, const QHostAddress &interfaceAddress,

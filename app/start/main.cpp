@@ -95,7 +95,7 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<Program> program;
     try {
-        program = Program::setUp({options.qstyle, flashMbit, options.itf});
+        program = Program::setUp({options.qstyle, flashMbit, options.itf, QString()});
     } catch (const Zan::Exception &e) {
         qCCritical(lcApp).noquote() << "Failed to load the built-in descriptions:" << e.message();
         return 1;

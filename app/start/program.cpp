@@ -97,6 +97,7 @@ std::unique_ptr<Program> Program::setUp(const Options &options)
     JovManagerWindow::Modules modules;
     modules.designer = &d.designer;
     modules.system = &d.system;
+    modules.demoFolder = options.demoFolder;
     modules.makeControllerWindows = [](const JovManagerWindow::ControllerWindowParts &parts) {
         return std::unique_ptr<AbstractConWindowFactory>(std::make_unique<ToviConWindowFactory>(
             parts.configuration, parts.customControllers, parts.firmware, parts.devices, parts.firmwareUpdate, nullptr));

@@ -26,6 +26,8 @@ public:
         // The command line's interface ("itf"): device communication binds to loopback unless it names
         // one. A faulty one is reported in a box, after the look is set up.
         QString interface;
+        // The demo projects' folder; empty: the program's own (beside it, else in its install).
+        QString demoFolder;
     };
 
     // What must precede the application object.

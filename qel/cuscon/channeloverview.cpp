@@ -6,6 +6,7 @@
 #include "qel/cuscon/presethelper.h"
 #include "qel/stylehooks.h"
 #include "qel/sync/devicemanager.h"
+#include "qel/sync/syncmanageramp.h"
 #include "qel/sync/syncmanageramp2.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/devices/device.h"
@@ -26,9 +27,19 @@ ChannelOverview::ChannelOverview(const DeviceSelectionModel *selection, QObject 
 
 ChannelOverview::~ChannelOverview() = default;
 
-SyncManagerAmp2 *ChannelOverview::amp2SyncManager(const Zan::Device *device) const
+AbstractSyncManager *ChannelOverview::listedSyncManager(const Zan::Device *device) const
 {
-    return qobject_cast<SyncManagerAmp2 *>(m_selection->deviceManager()->syncerForDevice(device));
+    AbstractSyncManager *syncManager = m_selection->deviceManager()->syncerForDevice(device);
+    return qobject_cast<SyncManagerAmp2 *>(syncManager) || qobject_cast<SyncManagerAmp *>(syncManager) ? syncManager
+                                                                                                        : nullptr;
+}
+
+void ChannelOverview::addDevice(AbstractSyncManager *syncManager)
+{
+    if (auto *amp2 = qobject_cast<SyncManagerAmp2 *>(syncManager))
+        addSma2(amp2);
+    else if (auto *module = qobject_cast<SyncManagerAmp *>(syncManager))
+        addModule(module);
 }
 
 void ChannelOverview::reload()
@@ -39,18 +50,18 @@ void ChannelOverview::reload()
     beginResetModel();
     m_rows.clear();
     for (const Zan::Device *device : m_selection->devices())
-        if (SyncManagerAmp2 *syncManager = amp2SyncManager(device))
-            addSma2(syncManager);
+        if (AbstractSyncManager *syncManager = listedSyncManager(device))
+            addDevice(syncManager);
     endResetModel();
 }
 
 void ChannelOverview::onDeviceFound(Zan::Device *device)
 {
-    SyncManagerAmp2 *syncManager = amp2SyncManager(device);
+    AbstractSyncManager *syncManager = listedSyncManager(device);
     if (!syncManager)
         return;
     beginResetModel();
-    addSma2(syncManager);
+    addDevice(syncManager);
     endResetModel();
 }
 
@@ -74,13 +85,27 @@ void ChannelOverview::addSma2(SyncManagerAmp2 *syncManager)
             reload();
     });
     m_connections << connect(device, &Zan::Device::deviceDataChanged, this, [this] { announceColumn(ColDevice); });
-    for (int i = 0; i < n; ++i) {
-        const Zan::TIAddr address = Zan::inputItemAddress(i);
-        auto action = std::make_unique<QAction>();
-        connect(action.get(), &QAction::triggered, this,
-                [this, device, address] { emit addChannelRequested(device, address); });
-        m_rows.push_back({device, address, std::move(action)});
-    }
+    for (int i = 0; i < n; ++i)
+        addRow(device, Zan::inputItemAddress(i));
+}
+
+void ChannelOverview::addModule(SyncManagerAmp *syncManager)
+{
+    Zan::Device *device = syncManager->device();
+    // Which outputs are active follows the preset the module plays.
+    m_connections << connect(syncManager->preset(), &Zan::DPreset::presetChanged, this, &ChannelOverview::reload);
+    if (const auto helper = getDevicePresetHelper(syncManager))
+        m_connections << helper->connectToRelevantPresetChanges(this, [this] { reload(); });
+    m_connections << connect(device, &Zan::Device::deviceDataChanged, this, [this] { announceColumn(ColDevice); });
+    for (const Zan::TIAddr &address : channelsSupportedByDevice(device, Zan::CusConCtlType::Gain))
+        addRow(device, address);
+}
+
+void ChannelOverview::addRow(Zan::Device *device, const Zan::TIAddr &address)
+{
+    auto action = std::make_unique<QAction>();
+    connect(action.get(), &QAction::triggered, this, [this, device, address] { emit addChannelRequested(device, address); });
+    m_rows.push_back({device, address, std::move(action)});
 }
 
 void ChannelOverview::announceColumn(int column)

@@ -17,6 +17,8 @@ class Device;
 }
 
 namespace Qel {
+class AbstractSyncManager;
+class SyncManagerAmp;
 class SyncManagerAmp2;
 }
 
@@ -25,8 +27,9 @@ namespace Qel::Cus {
 class ConnectionModel;
 class DeviceSelectionModel;
 
-// The input channels of every selected Amp2 device that the control being edited could still take, with
-// their free EQ bands and an add button. Every relevant preset change rebuilds the whole table.
+// The channels the control being edited could still take, with their free EQ bands and an add button:
+// the input channels of every selected Amp2 device, and every channel a controller reaches on each
+// selected Jov module. Every relevant preset change rebuilds the whole table.
 class ChannelOverview : public QAbstractTableModel
 {
     Q_OBJECT
@@ -65,8 +68,12 @@ private:
         std::unique_ptr<QAction> addAction;
     };
 
+    // The device's sync manager when the table lists its channels, else null.
+    AbstractSyncManager *listedSyncManager(const Zan::Device *device) const;
+    void addDevice(AbstractSyncManager *syncManager);
     void addSma2(SyncManagerAmp2 *syncManager);
-    SyncManagerAmp2 *amp2SyncManager(const Zan::Device *device) const;
+    void addModule(SyncManagerAmp *syncManager);
+    void addRow(Zan::Device *device, const Zan::TIAddr &address);
     void announceColumn(int column);
 
     const DeviceSelectionModel *m_selection;

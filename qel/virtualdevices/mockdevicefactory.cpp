@@ -149,7 +149,7 @@ std::unique_ptr<Amp2MockDevice> MockDeviceFactory::buildAmp2Device(bool withExam
         writeExampleData(live.get());
     Zan::DeviceData data = m_deviceData;
     data.setFeature(0, true);
-    auto device = std::make_unique<Amp2MockDevice>(data, m_repository, takeUid(), withExampleData);
+    auto device = std::make_unique<Amp2MockDevice>(data, m_repository, uidOfNextDevice(), withExampleData);
     finishBuild(device.get(), live.get());
     return device;
 }
@@ -157,7 +157,7 @@ std::unique_ptr<Amp2MockDevice> MockDeviceFactory::buildAmp2Device(bool withExam
 std::unique_ptr<Zan::MockDevice> MockDeviceFactory::buildBsaDevice() const
 {
     const std::unique_ptr<Zan::DPreset> live(m_repository->createEmptyPreset(252));
-    auto device = std::make_unique<BsaMockDevice>(m_deviceData, m_repository, takeUid());
+    auto device = std::make_unique<BsaMockDevice>(m_deviceData, m_repository, uidOfNextDevice());
     finishBuild(device.get(), live.get());
     device->setDeviceDataExtension(Zan::DeviceDataExtension());
     return device;
@@ -169,7 +169,7 @@ std::unique_ptr<JovMockDevice> MockDeviceFactory::buildJovDevice(Zan::DeviceType
         m_repository->createEmptyPreset(DCRUniversal::developerPresetIdByDeviceId(typeId)));
     if (!live)
         throw Zan::Exception(QStringLiteral("No preset description for device type %1.").arg(typeId));
-    auto device = std::make_unique<JovMockDevice>(m_deviceData, m_repository, takeUid());
+    auto device = std::make_unique<JovMockDevice>(m_deviceData, m_repository, uidOfNextDevice());
     finishBuild(device.get(), live.get());
     return device;
 }

@@ -37,6 +37,10 @@ public:
     // Throws Zan::IllegalDeviceName as Zan::DeviceData::setName does.
     void setName(const QString &name);
     void setFirmwareVersion(const Zan::FirmwareVersionNumber &version);
+    // The id the devices built next get instead of one taken from the process's counter, for devices
+    // that files name across runs (the demo devices); 0 takes from the counter again. The caller keeps
+    // such ids apart from FirstUid..LastUid and from each other.
+    void setUniqueId(quint32 uid) { m_uid = uid; }
 
     std::unique_ptr<Zan::MockDevice> buildDevice(bool withExampleData) const;
     std::unique_ptr<Amp2MockDevice> buildAmp2Device(bool withExampleData) const;
@@ -52,8 +56,11 @@ public:
     static void resetNextUid(quint32 next = FirstUid);
 
 private:
+    quint32 uidOfNextDevice() const { return m_uid ? m_uid : takeUid(); }
+
     const DCRUniversal *m_repository;
     Zan::DeviceData m_deviceData;
+    quint32 m_uid = 0;
 };
 
 } // namespace Qel

@@ -16,7 +16,6 @@
 #include "zan/devices/submitcuscondefinitionrequest.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 using namespace std::chrono_literals;
 
@@ -49,8 +48,9 @@ DemoDeviceController::DemoDeviceController(const Qel::DCRUniversal *dcr, Qel::De
 {
     Q_ASSERT(dcr && deviceManager);
     Qel::MockDeviceFactory factory(dcr);
+    QSet<quint32> takenUids{AmpUid};
     for (const QString &path : filesOf(demoFolder, {QStringLiteral("*.ddd"), QStringLiteral("*.jovp")}))
-        tryAddDdd(path, factory);
+        tryAddDdd(path, factory, takenUids);
     tryAddAmp2(factory, firmwareRepository);
     // Controller files of the creator besides those of older versions.
     for (const QString &path : filesOf(demoFolder, {QStringLiteral("*.cuscon"), QStringLiteral("*.cvcd")}))
@@ -72,7 +72,22 @@ QDir DemoDeviceController::demoFolder(const QString &programFolder)
     return QDir(!QFileInfo(beside).isDir() && QFileInfo(installed).isDir() ? installed : beside);
 }
 
-void DemoDeviceController::tryAddDdd(const QString &path, Qel::MockDeviceFactory &factory)
+quint32 DemoDeviceController::uidForFile(const QString &fileName, const QSet<quint32> &taken)
+{
+    // FNV-1a: the same on every run and platform, unlike qHash's seeded one.
+    quint32 hash = 2166136261u;
+    for (const char c : fileName.toUtf8()) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    constexpr quint32 Ids = 0xFFFF;
+    quint32 offset = hash % Ids;
+    for (quint32 tried = 0; tried < Ids && taken.contains(AmpUid + 1 + offset); ++tried)
+        offset = (offset + 1) % Ids;
+    return AmpUid + 1 + offset;
+}
+
+void DemoDeviceController::tryAddDdd(const QString &path, Qel::MockDeviceFactory &factory, QSet<quint32> &takenUids)
 {
     const std::unique_ptr<Qel::DbManager> db = Qel::DbManager::makeReadonlyDbManager(m_dcr, path);
     if (db->fileState() != Qel::DbManager::Okay) {
@@ -86,7 +101,10 @@ void DemoDeviceController::tryAddDdd(const QString &path, Qel::MockDeviceFactory
         return;
     }
     try {
+        const quint32 uid = uidForFile(QFileInfo(path).fileName(), takenUids);
+        factory.setUniqueId(uid);
         m_demoDevices.push_back(factory.buildDeviceFromDb(db.get()));
+        takenUids.insert(uid);
     } catch (const Zan::Exception &e) {
         qCCritical(lcApp) << "Demo Device from" << path << "could not be built:" << e.what();
     }
@@ -98,6 +116,7 @@ void DemoDeviceController::tryAddAmp2(Qel::MockDeviceFactory &factory,
     factory.setName(QStringLiteral("DEMO Amp"));
     factory.setDeviceTypeId(Qel::Dti::KrelAmp);
     factory.setVendorId(DemoAmpVendor);
+    factory.setUniqueId(AmpUid);
     if (repository)
         factory.setFirmwareVersion(repository->versionNumber(factory.deviceData()));
     m_demoDevices.push_back(factory.buildDevice(false));

@@ -4,9 +4,13 @@
 // project or device definition file of the demo folder, with the folder's custom controllers installed
 // on the devices they fit. The device manager learns of them on the first switch-on; later switches
 // only take them on- and offline. Devices made from a definition the user picks stay on.
+// Controller files name their devices by unique id, so a demo device's id does not depend on the order
+// of the files or on other virtual devices: "DEMO Amp" has AmpUid, a file's device an id that follows
+// from the file's name (renaming a file breaks the controllers made for its device).
 
 #include <QDir>
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -31,6 +35,11 @@ class DemoDeviceController : public QObject
     Q_OBJECT
 
 public:
+    static constexpr quint32 AmpUid = 0xFFFE0000;
+    // A file's device id lies in AmpUid + 1 ... AmpUid + 0xFFFF, below the ids the factory hands out;
+    // taken: the ids given before, passed over.
+    static quint32 uidForFile(const QString &fileName, const QSet<quint32> &taken);
+
     // demoFolder: where the demo projects, definitions and controllers lie ("demo-projects" next to the
     // program); a missing folder gives only "DEMO Amp".
     DemoDeviceController(const Qel::DCRUniversal *dcr, Qel::DeviceManager *deviceManager,
@@ -55,7 +64,7 @@ public slots:
     void setActive(bool active);
 
 private:
-    void tryAddDdd(const QString &path, Qel::MockDeviceFactory &factory);
+    void tryAddDdd(const QString &path, Qel::MockDeviceFactory &factory, QSet<quint32> &takenUids);
     void tryAddAmp2(Qel::MockDeviceFactory &factory, const Qel::FirmwareRepositoryUniversal *repository);
     void tryAddCusCon(const QString &path);
 

@@ -7,6 +7,7 @@
 #include "support/globalpresets.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanageramp2.h"
+#include "zan/device/firmwareversionnumber.h"
 #include "zan/preset/dpreset.h"
 
 #include "channeladdresses.h"
@@ -122,6 +123,34 @@ TEST_F(ChannelOverviewTest, FreeEqsAndButtonsFollowTheConnectionModel)
     // A connection model that goes is forgotten.
     eqs.reset();
     EXPECT_EQ(overview.index(0, 2).data().toString(), QStringLiteral("-"));
+}
+
+// A Jov module whose firmware takes controllers offers every channel a controller reaches, inputs and
+// outputs, after the amplifier's; one whose firmware takes none is not listed.
+TEST_F(ChannelOverviewTest, ListsEveryChannelOfAModuleThatTakesControllers)
+{
+    FakeCusConDevice module{11, 154};
+    module.data.data().firmwareVersion = Zan::FirmwareVersionNumber(0, 103, 0, 0).toUint32();
+    FakeCusConDevice oldModule{12, 154};
+    oldModule.data.data().firmwareVersion = Zan::FirmwareVersionNumber(0, 101, 0, 0).toUint32();
+    ChannelOverview overview(&selection);
+    QAbstractItemModelTester tester(&overview, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    devices.injectDevice(&module);
+    devices.injectDevice(&oldModule);
+    EXPECT_EQ(column(overview, 0).join(','), QStringLiteral("Amp7,Amp7,Amp7,Amp7,Amp11,Amp11,Amp11,Amp11,Amp11,Amp11,Amp11,Amp11"));
+    EXPECT_EQ(column(overview, 1).mid(4), (QStringList{"Input 1", "Input 2", "Input 3", "Input 4", "Output 1",
+                                                      "Output 2", "Output 3", "Output 4"}));
+    ASSERT_EQ(overview.rowCount(), 12);
+    EXPECT_EQ(overview.deviceForRow(11), &module);
+    EXPECT_EQ(overview.addrForRow(11), output(3));
+
+    QSignalSpy requested(&overview, &ChannelOverview::addChannelRequested);
+    overview.index(8, 3).data(ChannelOverview::CellActionRole).value<QAction *>()->trigger();
+    ASSERT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.at(0).at(0).value<Zan::Device *>(), &module);
+    EXPECT_EQ(requested.at(0).at(1).value<TIAddr>(), output(0));
+    // A table built later lists the module too.
+    EXPECT_EQ(ChannelOverview(&selection).rowCount(), 12);
 }
 
 class MultiDeviceChannelsTest : public ::testing::Test

@@ -74,7 +74,7 @@ void ProgramFixture::startProgram()
 {
     // The style object's icon caches live as long as the process; a run starts with none.
     ZanGui::GlobalStyleParams::instance()->clearIconCaches();
-    m_program = Program::setUp({});
+    m_program = Program::setUp(programOptions);
     startWindow().show();
     QAction *demo = menuAction(&startWindow(), {QStringLiteral("&Help"), QStringLiteral("Demo Devices")});
     ASSERT_TRUE(demo);

@@ -6,6 +6,7 @@
 // window opens them and come back as the real top-level widgets. The application's look is put back after
 // each test.
 
+#include "app/start/program.h"
 #include "support/app/apptest.h"
 
 #include <QColor>
@@ -18,7 +19,6 @@
 
 class AbstractControllerWindow;
 class JovManagerWindow;
-class Program;
 class QAction;
 class QMainWindow;
 class QWidget;
@@ -66,6 +66,9 @@ protected:
     void destroyProgram();
     // A later run: the program ends and starts again in the same home and settings folder.
     void startAgain();
+
+    // What each start of the program is given (a test changes it, then calls startAgain()).
+    Program::Options programOptions;
 
 private:
     void startProgram();

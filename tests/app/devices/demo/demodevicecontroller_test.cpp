@@ -2,6 +2,11 @@
 // controllers installed on the devices they fit.
 
 #include "app/devices/demo/demodevicecontroller.h"
+#include "app/devices/overview/deviceoverviewmodel.h"
+#include "app/start/jovmanagerwindow.h"
+#include "qel/cuscon/overviewmodel.h"
+#include "qel/project/demodevicesingletontable.h"
+#include "support/app/programfixture.h"
 #include "qel/cuscon/cusconfile.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/projectsettings.h"
@@ -18,6 +23,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <utility>
@@ -117,15 +123,59 @@ TEST_F(DemoDeviceControllerTest, FolderFilesGiveDevicesInNameOrder)
 
 TEST_F(DemoDeviceControllerTest, ControllersGoToTheDevicesTheyName)
 {
-    writeController(QStringLiteral("amp.cvcd"), {Qel::MockDeviceFactory::FirstUid});
+    writeController(QStringLiteral("amp.cvcd"), {DemoDeviceController::AmpUid});
     writeController(QStringLiteral("nobody.cuscon"), {12345});
     const auto made = controller();
     ASSERT_EQ(made->demoDevices().size(), 1u);
     const auto *amp = static_cast<const Qel::VirtualDevice *>(made->demoDevices().front().get());
-    ASSERT_EQ(amp->uniqueId(), Qel::MockDeviceFactory::FirstUid);
+    ASSERT_EQ(amp->uniqueId(), DemoDeviceController::AmpUid);
     // Read back from what the device stored.
     ASSERT_TRUE(waitFor([&] { return !amp->cusConStore().isEmpty(); }, 10000));
     EXPECT_EQ(amp->cusConStore().entries().size(), 1u);
+}
+
+// Controller files name the demo devices by id: a file added before another, or virtual devices made
+// earlier in the run, change no id.
+TEST_F(DemoDeviceControllerTest, IdsFollowTheFileNamesNotTheFolderOrder)
+{
+    // In creation order: the folder's files by name, then the amplifier.
+    const auto ids = [this] {
+        std::vector<Zan::DeviceUniqueId> made;
+        const auto demo = controller();
+        for (const auto &device : demo->demoDevices())
+            made.push_back(device->uniqueId());
+        return made;
+    };
+    writeProject(QStringLiteral("m-module.jovp"), 154);
+    const auto before = ids();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before.at(1), DemoDeviceController::AmpUid);
+    const Zan::DeviceUniqueId module = before.at(0);
+    EXPECT_GT(module, DemoDeviceController::AmpUid);
+    EXPECT_LT(module, Qel::MockDeviceFactory::FirstUid);
+
+    Qel::MockDeviceFactory::takeUid();
+    EXPECT_EQ(ids(), before) << "another virtual device made first";
+    writeProject(QStringLiteral("a-first.ddd"), 154);
+    const auto after = ids();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after.at(1), module) << "a file before it in the folder";
+    EXPECT_EQ(after.at(2), DemoDeviceController::AmpUid);
+    EXPECT_NE(after.at(0), module);
+}
+
+// A name whose id is taken gets the next free one, within the demo range.
+TEST(DemoDeviceIds, ATakenIdPassesToTheNextFree)
+{
+    const quint32 first = DemoDeviceController::uidForFile(QStringLiteral("x.jovp"), {});
+    EXPECT_EQ(DemoDeviceController::uidForFile(QStringLiteral("x.jovp"), {}), first);
+    const quint32 last = DemoDeviceController::AmpUid + 0xFFFF;
+    EXPECT_EQ(DemoDeviceController::uidForFile(QStringLiteral("x.jovp"), {first}), first == last ? DemoDeviceController::AmpUid + 1 : first + 1);
+    for (const QString &name : {QStringLiteral("demo-module.ddd"), QStringLiteral("demo-module.jovp"), QString()}) {
+        const quint32 uid = DemoDeviceController::uidForFile(name, {});
+        EXPECT_GT(uid, DemoDeviceController::AmpUid) << name.toStdString();
+        EXPECT_LE(uid, last) << name.toStdString();
+    }
 }
 
 TEST_F(DemoDeviceControllerTest, DeviceManagerLearnsOfThemOnTheFirstSwitchOn)
@@ -166,7 +216,8 @@ TEST_F(DemoDeviceControllerTest, DefinitionDeviceIsAnnouncedAtOnceAndStaysOn)
 }
 
 // The demo projects the build puts beside the program: a device of each project and definition, named as
-// their designer project names them, and the controller installed on the amplifier it was made for.
+// their designer project names them, and on each device the controller made for it (the amplifier's, and
+// the one over both modules).
 TEST_F(DemoDeviceControllerTest, TheProgramsDemoProjectsGiveTheirDevicesAndController)
 {
     const QDir shipped = DemoDeviceController::demoFolder(QStringLiteral(CORVANA_PROGRAM_FOLDER));
@@ -180,9 +231,76 @@ TEST_F(DemoDeviceControllerTest, TheProgramsDemoProjectsGiveTheirDevicesAndContr
                            {QStringLiteral("DEMO Project Module"), 154},
                            {QStringLiteral("DEMO Amp"), 176}}));
     ASSERT_EQ(devices.size(), 3u);
-    const auto *amp = static_cast<const Qel::VirtualDevice *>(made.demoDevices().back().get());
-    ASSERT_TRUE(waitFor([&] { return !amp->cusConStore().isEmpty(); }, 10000)) << "no controller on the amplifier";
-    EXPECT_EQ(amp->cusConStore().entries().size(), 1u);
+    for (const auto &device : made.demoDevices()) {
+        const auto *demo = static_cast<const Qel::VirtualDevice *>(device.get());
+        EXPECT_TRUE(waitFor([&] { return !demo->cusConStore().isEmpty(); }, 10000))
+            << "no controller on " << device->name().toStdString();
+        EXPECT_EQ(demo->cusConStore().entries().size(), 1u) << device->name().toStdString();
+    }
+}
+
+// Help › Demo Devices in the program over the demo projects the build ships: the device table lists a
+// device for each project and definition of the folder, under the name its file gives the demo device,
+// besides "DEMO Amp"; the Custom Controllers table lists each controller file of the folder, installed
+// on every device it names.
+class DemoProjectsProgramTest : public ProgramFixture
+{
+protected:
+    static QStringList sorted(QStringList texts)
+    {
+        texts.sort();
+        return texts;
+    }
+
+    static QStringList column(const QAbstractItemModel *model, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, column).data().toString();
+        return texts;
+    }
+};
+
+TEST_F(DemoProjectsProgramTest, TheTablesListTheFoldersDevicesEachWithItsControllers)
+{
+    const QDir shipped = DemoDeviceController::demoFolder(QStringLiteral(CORVANA_PROGRAM_FOLDER));
+    QStringList devices{QStringLiteral("DEMO Amp")};
+    for (const QString &name : shipped.entryList({QStringLiteral("*.jovp"), QStringLiteral("*.ddd")}, QDir::Files)) {
+        const auto db = Qel::DbManager::makeReadonlyDbManager(repository(), shipped.filePath(name));
+        ASSERT_TRUE(db->demoDeviceTable()) << name.toStdString();
+        devices << db->demoDeviceTable()->name();
+    }
+    QStringList controllers;
+    QStringList states;
+    for (const QString &name : shipped.entryList({QStringLiteral("*.cvcd")}, QDir::Files)) {
+        const auto read = Qel::Cus::loadCusConFile(shipped.filePath(name));
+        ASSERT_TRUE(read.definition) << name.toStdString();
+        controllers << read.definition->displayName();
+        states << QStringLiteral("Ready (%1 Device(s))").arg(read.definition->dataSources.size());
+    }
+    ASSERT_GE(devices.size(), 3) << "a module project and its definition besides the amplifier";
+    ASSERT_GE(controllers.size(), 2) << "a controller for the amplifier and one for a module";
+
+    programOptions.demoFolder = shipped.path();
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    const QAbstractItemModel *table =
+        startWindow().findChild<QTableView *>(QStringLiteral("deviceTableView"))->model();
+    EXPECT_TRUE(waitFor([&] { return table->rowCount() == devices.size(); }, 10000));
+    EXPECT_EQ(sorted(column(table, DeviceOverviewModel::Name)), sorted(devices));
+
+    const QAbstractItemModel *custom = startWindow().findChild<QTableView *>(QStringLiteral("cusconTableView"))->model();
+    const auto shown = [&] {
+        QStringList rows;
+        for (int row = 0; row < custom->rowCount(); ++row)
+            rows << custom->index(row, Qel::Cus::OverviewModel::ColName).data().toString() + QStringLiteral(": ")
+                        + custom->index(row, Qel::Cus::OverviewModel::ColStatus).data().toString();
+        return sorted(rows);
+    };
+    QStringList expected;
+    for (int i = 0; i < controllers.size(); ++i)
+        expected << controllers.at(i) + QStringLiteral(": ") + states.at(i);
+    EXPECT_TRUE(waitFor([&] { return shown() == sorted(expected); }, 20000));
+    EXPECT_EQ(shown(), sorted(expected));
 }
 
 // Beside the program (a run from the build folder) first, else the install's share folder.
