@@ -86,6 +86,26 @@ QSize StyleHooks::tableCellSizeForTextOfLength(int n) const
     return QSize(n * CharWidthPx + MarginPx, RowHeightPx);
 }
 
+int StyleHooks::px(int designPx) const
+{
+    return designPx;
+}
+
+QPixmap listIconPixmap(const QIcon &icon, int designSidePx)
+{
+    const StyleHooks &hooks = styleHooks();
+    const QSize square(hooks.px(designSidePx), hooks.px(designSidePx));
+    QSize largest;
+    for (const QSize &size : icon.availableSizes())
+        if (size.width() * size.height() > largest.width() * largest.height())
+            largest = size;
+    // An icon of no fixed sizes (a drawing) is drawn at the square itself.
+    QPixmap drawn = icon.pixmap(largest.isValid() ? largest : square);
+    if (!drawn.isNull() && drawn.size() != drawn.size().scaled(square, Qt::KeepAspectRatio))
+        drawn = drawn.scaled(square, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return hooks.padPixmapToSize(drawn, square);
+}
+
 const StyleHooks &styleHooks()
 {
     static const StyleHooks defaults;

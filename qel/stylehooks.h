@@ -40,10 +40,15 @@ public:
     virtual QColor tableFontColourWeak() const;
     // The size of a table cell that shows n characters.
     virtual QSize tableCellSizeForTextOfLength(int n) const;
+    // Design pixels in screen pixels at the program's scale; one to one by default.
+    virtual int px(int designPx) const;
 };
 
 // The registered hooks, or the defaults when none are registered.
 const StyleHooks &styleHooks();
+// The icon of a list cell: drawn from its largest drawing to fit a square of the design side at the
+// program's scale, centred on it, so that it grows with the text beside it.
+QPixmap listIconPixmap(const QIcon &icon, int designSidePx);
 // Registers hooks that outlive every caller (not owned); null goes back to the defaults.
 void setStyleHooks(const StyleHooks *hooks);
 

@@ -13,19 +13,19 @@
 #include "zan/protocol/ipdataexchanger.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
+#include "zangui/style/programstyle.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTranslator>
 
 namespace {
 
 void setUpLook(const QString &liveStylingFolder)
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    QApplication::setStyle(new ZanGui::ProgramStyle);
     if (!liveStylingFolder.isEmpty())
         qCDebug(lcApp) << "Live styling dir set to" << liveStylingFolder;
     // The scale is fixed here, from the screen and the font the platform gives.

@@ -383,7 +383,11 @@ QVariant SubmissionModel::data(const QModelIndex &index, int role) const
         case ColState: return stateText(m_states.value(device));
         default: return QVariant();
         }
-    case Qt::SizeHintRole: return styleHooks().tableCellSizeForTextOfLength(SizeHintChars[column]);
+    case Qt::SizeHintRole:
+        // A version is measured as drawn: 14 average characters cut "254.254.254.255-DEV" (digits are wider).
+        if (column == ColFirmware)
+            return QVariant();
+        return styleHooks().tableCellSizeForTextOfLength(SizeHintChars[column]);
     case Qt::ForegroundRole:
         if (column == ColState) {
             switch (m_states.value(device).state) {

@@ -23,6 +23,9 @@ namespace Qel {
 
 namespace {
 
+// The side of the icon the name cell shows, in design pixels.
+constexpr int ListIconPx = 18;
+
 using Maker = AbstractPersistentObject::UP (*)(ListenerObjectsModel *, const QSqlRecord &);
 
 template <class T>
@@ -85,8 +88,7 @@ QVariant ListenerObjectsModel::data(const QModelIndex &index, int role) const
     if (role == ListenerObjectRole)
         return QVariant::fromValue(object);
     if (object && index.column() == 2 && role == Qt::DecorationRole) {
-        const QSize size(18, 18);
-        return styleHooks().padPixmapToSize(object->icon().pixmap(size, QIcon::Normal, QIcon::Off), size);
+        return listIconPixmap(object->icon(), ListIconPx);
     }
     if (object && index.column() == 2 && role == Qt::ToolTipRole)
         return Kep::listenerObjectTypeName(int(object->type()));

@@ -46,6 +46,9 @@ namespace Qel {
 
 namespace {
 
+// The side of the icon the name cell shows, in design pixels.
+constexpr int ListIconPx = 18;
+
 // Connections the devices model makes from the virtual matrix into amplifier and system inputs.
 const QString UnknownConnection = QStringLiteral("unknown");
 
@@ -119,8 +122,7 @@ QVariant DevicesModel::data(const QModelIndex &index, int role) const
     if (role == DeviceObjectRole)
         return device ? QVariant::fromValue(device) : QVariant();
     if (device && index.column() == 2 && role == Qt::DecorationRole) {
-        const QSize size(18, 18);
-        return styleHooks().padPixmapToSize(device->icon().pixmap(size, QIcon::Normal, QIcon::Off), size);
+        return listIconPixmap(device->icon(), ListIconPx);
     }
     return AbstractPersistentObjectsModel::data(index, role);
 }

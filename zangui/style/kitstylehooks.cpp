@@ -1,5 +1,6 @@
 #include "zangui/style/kitstylehooks.h"
 
+#include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -76,6 +77,11 @@ QColor KitStyleHooks::tableFontColourWeak() const
 QSize KitStyleHooks::tableCellSizeForTextOfLength(int n) const
 {
     return ZanGui::tableCellSizeForTextOfLength(n);
+}
+
+int KitStyleHooks::px(int designPx) const
+{
+    return Scaler().px(designPx);
 }
 
 void installKitStyleHooks()

@@ -20,6 +20,7 @@ public:
     QColor semiAlertFontColour() const override;
     QColor tableFontColourWeak() const override;
     QSize tableCellSizeForTextOfLength(int n) const override;
+    int px(int designPx) const override;
 };
 
 // Makes the kit's hooks the ones qel asks; GlobalStyleParams::init calls it.

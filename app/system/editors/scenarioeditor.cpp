@@ -13,6 +13,7 @@
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/delegates/rowwisehoverdelegatedecorator.h"
 #include "zangui/delegates/rowwisehovertableview.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QAction>
@@ -29,7 +30,9 @@
 
 namespace {
 
+// Design pixels: a row, the status column as wide as a row is tall, and the status icon inside it.
 constexpr int RowHeight = 23;
+constexpr int StatusIconPx = 16;
 constexpr int ListenerNameColumn = 2;
 constexpr int ListenerColumns = 8;
 constexpr int DeviceNameColumn = 2;
@@ -60,7 +63,9 @@ void prepareTable(QTableView *table)
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(RowHeight);
+    table->verticalHeader()->setDefaultSectionSize(ZanGui::Scaler().px(RowHeight));
+    // The style's icon size follows the screen's resolution, not the program's scale.
+    table->setIconSize(ZanGui::Scaler().size(QSize(StatusIconPx, StatusIconPx)));
     table->setProperty("joinWithBelow", true);
 }
 
@@ -118,9 +123,10 @@ ScenarioEditor::ScenarioEditor(Qel::ScenarioDbManager *manager, const QList<QAct
         m_devicesTable->setColumnHidden(column, true);
     QHeaderView *deviceColumns = m_devicesTable->horizontalHeader();
     deviceColumns->setSectionResizeMode(DeviceNameColumn, QHeaderView::Stretch);
-    deviceColumns->setMinimumSectionSize(RowHeight);
+    const int rowPx = ZanGui::Scaler().px(RowHeight);
+    deviceColumns->setMinimumSectionSize(rowPx);
     deviceColumns->setSectionResizeMode(Qel::DeviceStatusModel::StatusColumn, QHeaderView::Fixed);
-    deviceColumns->resizeSection(Qel::DeviceStatusModel::StatusColumn, RowHeight);
+    deviceColumns->resizeSection(Qel::DeviceStatusModel::StatusColumn, rowPx);
     m_devicesTable->setItemDelegate(
         new ZanGui::RowWiseHoverDelegateDecorator(new QStyledItemDelegate(m_devicesTable), m_devicesTable));
 

@@ -2,6 +2,7 @@
 // device manager and the controller window, each a window of its own in the program's look.
 
 #include "app/common/abstractcontrollerwindow.h"
+#include "app/devices/dialogs/deviceinfodialog.h"
 #include "app/devices/firmware/amp2presetlibuploaddialog.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
@@ -9,11 +10,15 @@
 #include "support/waitfor.h"
 #include "zan/devices/device.h"
 #include "zan/devices/presetlistsyncer.h"
+#include "zangui/style/programstyle.h"
 #include "support/app/assumedframe.h"
+#include "support/app/contrast.h"
+#include "support/app/modaldriver.h"
 #include "support/app/programfixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +120,85 @@ TEST_F(DevicesProgramTest, LibraryGateHasTheKeyboardOnTheUpload)
     for (QPushButton *button : gate->findChildren<QPushButton *>())
         EXPECT_EQ(button->isDefault(), button == upload) << button->text().toStdString();
     gate->reject();
+}
+
+// While it lives, dialog buttons wear their icons as on the desktops of X (the offscreen platform's theme
+// asks for none).
+struct DialogButtonIcons
+{
+    DialogButtonIcons() { ZanGui::ProgramStyle::assumeDialogButtonIcons(true); }
+    ~DialogButtonIcons() { ZanGui::ProgramStyle::assumeDialogButtonIcons(false); }
+};
+
+// What a button draws of its icon alone: the pixels where it differs from the bare button, and the
+// bare button's colour under each.
+struct DrawnIcon
+{
+    QRect box;
+    std::vector<double> contrasts;
+};
+
+DrawnIcon drawnIcon(QPushButton *button)
+{
+    const QString text = button->text();
+    const QIcon icon = button->icon();
+    button->setText(QString());
+    const QImage withIcon = button->grab().toImage();
+    button->setIcon(QIcon());
+    const QImage bare = button->grab().toImage();
+    button->setIcon(icon);
+    button->setText(text);
+    DrawnIcon drawn;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+            if (withIcon.pixel(x, y) != bare.pixel(x, y)) {
+                drawn.box |= QRect(x, y, 1, 1);
+                drawn.contrasts.push_back(Contrast::ratio(withIcon.pixelColor(x, y), bare.pixelColor(x, y)));
+            }
+    return drawn;
+}
+
+// The device-info dialog's buttons as the device row opens it: their icons at the scale of their text
+// (16 px beside text twice as large at 192 DPI), and Close's cross not dark on the dark button.
+TEST_F(DevicesProgramTest, DialogButtonIconsReadAndGrowWithTheirText)
+{
+    const DialogButtonIcons icons;
+    QAction *info = startWindow().deviceOverviewModel()->actionForDevice(demoAmplifier(), ManagerDeviceEntry::ShowDeviceInfo);
+    ASSERT_TRUE(info);
+    ModalDriver<DeviceInfoDialog> driver;
+    int measured = 0;
+    driver.onDialog([&](DeviceInfoDialog *dialog) {
+        QCoreApplication::processEvents();
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        EXPECT_TRUE(box);
+        for (QAbstractButton *b : box ? box->buttons() : QList<QAbstractButton *>()) {
+            auto *button = qobject_cast<QPushButton *>(b);
+            if (!button || !button->isVisible())
+                continue;
+            SCOPED_TRACE(button->text().toStdString());
+            const DrawnIcon drawn = drawnIcon(button);
+            ++measured;
+            const int lineHeight = button->fontMetrics().height();
+            EXPECT_GE(drawn.box.height(), 0.6 * lineHeight)
+                << "icon drawn " << drawn.box.width() << "x" << drawn.box.height() << " beside text " << lineHeight
+                << " high";
+            if (box->standardButton(button) != QDialogButtonBox::Close)
+                continue;
+            // Its strokes, not the edges they fade out at: the strongest tenth of the pixels it draws.
+            std::vector<double> contrasts = drawn.contrasts;
+            EXPECT_FALSE(contrasts.empty()) << "Close draws no icon";
+            if (contrasts.empty())
+                continue;
+            const auto strongest = contrasts.begin() + contrasts.size() * 9 / 10;
+            std::nth_element(contrasts.begin(), strongest, contrasts.end());
+            EXPECT_GE(*strongest, 3.0);
+        }
+        dialog->reject();
+        return true;
+    });
+    info->trigger();
+    EXPECT_EQ(driver.seen, 1);
+    EXPECT_GE(measured, 1);
 }
 
 } // namespace

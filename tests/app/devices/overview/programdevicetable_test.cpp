@@ -51,6 +51,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -61,6 +62,21 @@
 namespace {
 
 using M = DeviceOverviewModel;
+
+// The cell's text fits the rectangle the style draws it in, and the cell lies in the table's view.
+void expectWholeText(QTableView *table, const QModelIndex &cell)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.rect = table->visualRect(cell);
+    option.text = cell.data().toString();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    SCOPED_TRACE(option.text.toStdString());
+    const QRect textRect = table->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, table);
+    EXPECT_GE(textRect.width(), table->fontMetrics().horizontalAdvance(option.text))
+        << "column " << table->columnWidth(cell.column()) << " wide";
+    EXPECT_LE(option.rect.right(), table->viewport()->width()) << "the column lies out of view";
+}
 
 class DeviceTableProgramTest : public ProgramFixture
 {
@@ -346,6 +362,11 @@ TEST_F(DeviceTableProgramTest, CustomControllerOnALiveChannelInstallsAndPlays)
         return state == QLatin1String("Complete") || state.startsWith(QLatin1String("Failed"));
     }, 20000));
     EXPECT_EQ(installing->stateName(), QStringLiteral("Complete")) << installing->msgLabel()->text().toStdString();
+    // The report's cells show their whole texts, the amplifier's firmware among them.
+    QTableView *report = installing->devicesTable();
+    ASSERT_TRUE(report->isVisible());
+    for (int column = 0; column < report->model()->columnCount(); ++column)
+        expectWholeText(report, report->model()->index(0, column));
     ASSERT_EQ(amp->cusConStore().entries().size(), 1u);
     const Zan::CusConValues stored = amp->cusConStore().entries().begin()->second.values;
     ASSERT_EQ(stored.ctlValues.size(), 2);

@@ -168,6 +168,34 @@ TEST_F(SystemViewsTest, AFitLeavesTheToolStripsRowsFree)
     }
 }
 
+// A top view that shows its fit fits again when its strip takes another row (the window narrowed): the
+// scenario's top edge stays below the strip, where the earlier fit left it under the new row.
+TEST_F(SystemViewsTest, AViewAtItsFitFitsAgainWhenItsStripGainsARow)
+{
+    TopViewWidget *top = window->topView();
+    window->resize(std::max(window->width(), 3000), window->height());
+    showView(top);
+    top->fitToScenario();
+    QCoreApplication::processEvents();
+    const int rowsPx = top->plotControl()->height();
+    for (int width = window->width(); top->plotControl()->height() <= rowsPx && width > 200; width -= 40) {
+        window->resize(width, window->height());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(top->plotControl()->height(), rowsPx) << "the strip kept its rows down to " << window->width() << " px";
+    QCoreApplication::processEvents();
+    const QRectF bounds = Qel::Kep::computeScenarioBoundingRect(window->manager());
+    const QPointF topEdge(bounds.center().x(), bounds.bottom());
+    const int stripBottom = top->plotControl()->geometry().bottom();
+    const QPoint shown = pixelOf(top, topEdge);
+    EXPECT_GT(shown.y(), stripBottom) << "top edge of the scenario under the strip, which ends at " << stripBottom;
+    // It still shows the fit: fitting anew changes nothing.
+    top->fitToScenario();
+    QCoreApplication::processEvents();
+    EXPECT_LE((pixelOf(top, topEdge) - shown).manhattanLength(), 1)
+        << "top edge at " << shown.y() << ", fitted anew at " << pixelOf(top, topEdge).y();
+}
+
 // The rigging plot shows the whole array with room for its frame's pins in every perspective: the frame at
 // the top once lay on the canvas's edge, cut.
 TEST_F(SystemViewsTest, TheRiggingPlotShowsTheWholeFrame)
