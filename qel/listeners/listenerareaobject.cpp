@@ -25,9 +25,9 @@ constexpr auto &VertexTableName = ListenerAreaObject::VertexTableName;
 constexpr FieldSpec VertexFields[] = {
     {"listener_object_id", VertexTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
     {"vertex_no", VertexTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
-    {VertexField::PosX.text, VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {VertexField::PosY.text, VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {VertexField::PosZ.text, VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    fieldRow(VertexField::PosX, VertexTableName, "m", 0, GeometryField),
+    fieldRow(VertexField::PosY, VertexTableName, "m", 0, GeometryField),
+    fieldRow(VertexField::PosZ, VertexTableName, "m", 0, GeometryField),
 };
 
 } // namespace

@@ -40,19 +40,19 @@ const QString LsKey = QStringLiteral("ls");
 // The "ls" record. Every field reaches the simulation (the filter names the system); position and
 // aim move it.
 constexpr FieldSpec Fields[] = {
-    {LsField::DeviceId.text, LsTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {LsField::SystemType.text, LsTableName, FieldType::Text, "", 0, AudioField, nullptr},
-    {LsField::PosX.text, LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
-    {LsField::PosY.text, LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
-    {LsField::PosZ.text, LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
-    {LsField::DirPhi.text, LsTableName, FieldType::Real, "deg", 0, AudioField | GeometryField, nullptr},
-    {LsField::Gain.text, LsTableName, FieldType::Real, "dB", 0, AudioField, nullptr},
-    {LsField::IsManualPinpoint.text, LsTableName, FieldType::Bool, "", 0, AudioField, nullptr},
-    {LsField::Pinpoint.text, LsTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {LsField::ClusterSetup.text, LsTableName, FieldType::Text, "", 0, AudioField, nullptr},
-    {LsField::IsMute.text, LsTableName, FieldType::Bool, "", 1, AudioField, nullptr},
-    {LsField::AutoEqId.text, LsTableName, FieldType::Int, "", 5, AudioField, nullptr},
-    {LsField::IsSolo.text, LsTableName, FieldType::Bool, "", 9, AudioField, nullptr},
+    fieldRow(LsField::DeviceId, LsTableName, "", 0, AudioField),
+    fieldRow(LsField::SystemType, LsTableName, "", 0, AudioField),
+    fieldRow(LsField::PosX, LsTableName, "m", 0, AudioField | GeometryField),
+    fieldRow(LsField::PosY, LsTableName, "m", 0, AudioField | GeometryField),
+    fieldRow(LsField::PosZ, LsTableName, "m", 0, AudioField | GeometryField),
+    fieldRow(LsField::DirPhi, LsTableName, "deg", 0, AudioField | GeometryField),
+    fieldRow(LsField::Gain, LsTableName, "dB", 0, AudioField),
+    fieldRow(LsField::IsManualPinpoint, LsTableName, "", 0, AudioField),
+    fieldRow(LsField::Pinpoint, LsTableName, "", 0, AudioField),
+    fieldRow(LsField::ClusterSetup, LsTableName, "", 0, AudioField),
+    fieldRow(LsField::IsMute, LsTableName, "", 1, AudioField),
+    fieldRow(LsField::AutoEqId, LsTableName, "", 5, AudioField),
+    fieldRow(LsField::IsSolo, LsTableName, "", 9, AudioField),
 };
 
 using Ls = LoudspeakerSystemObject;

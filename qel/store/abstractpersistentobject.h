@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qel/store/fieldspec.h"
+
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -22,7 +24,6 @@ namespace Qel {
 
 class AbstractPersistentObjectsModel;
 class ScenarioDbManager;
-struct FieldSpec;
 
 // One row of a scenario table (and the rows joined to it), read and written through dotted keys:
 //   "column"               a column of the object's own row
@@ -84,6 +85,14 @@ public:
 
     // Writing.
     QVariant set(const QString &key, const QVariant &value);
+    // A write through a key constant: the value must be of the field's type (a text to a position does not
+    // compile); a QVariant passes for clean() to judge.
+    template <class T, class V>
+    QVariant set(FieldKey<T> key, const V &value)
+    {
+        static_assert(fieldValueFits<T, V>(), "the value is not of the field's type");
+        return set(QString(key), QVariant(value));
+    }
     // Reading the relation first: a list never read counts as the stored one, never as empty.
     void addM2mRecord(const QString &relation, const QSqlRecord &record);
     void removeM2mRecord(const QString &relation, int position);

@@ -79,7 +79,7 @@ ZanGui::CautiousDoubleSpinBox *box(const char *name, double low, double high, in
 }
 
 // A box for a stored field: its unit, and its range where the object enforces one, from the field's table.
-ZanGui::CautiousDoubleSpinBox *fieldBox(const char *name, Qel::FieldTable fields, Qel::FieldKey key, double low,
+ZanGui::CautiousDoubleSpinBox *fieldBox(const char *name, Qel::FieldTable fields, Qel::FieldName key, double low,
                                         double high, int decimals, QWidget *parent)
 {
     auto *made = box(name, low, high, decimals, QString(), parent);
@@ -236,7 +236,7 @@ void DeviceEditorPrivate::buildForm(DeviceEditor *editor)
     struct Coordinate
     {
         const char *labelName, *text, *boxName;
-        Qel::FieldKey key;
+        Qel::FieldName key;
         double range;
         ZanGui::CautiousDoubleSpinBox **box;
     };

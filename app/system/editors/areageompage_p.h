@@ -18,7 +18,7 @@ namespace AreaGeom {
 struct BoxSpec
 {
     const char *objectName;
-    Qel::FieldKey key;
+    Qel::FieldName key;
     QString label;
     QString labelToolTip;
     QString boxToolTip;

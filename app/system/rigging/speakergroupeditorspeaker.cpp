@@ -178,7 +178,7 @@ SpeakerGroupEditorSpeaker::SpeakerGroupEditorSpeaker(DeviceActionManager *action
     m_connector->addReadonly(Qel::reportedMemberKey(Qel::CalcField::SystemTypeName), m_systemTypeDisplay);
     const struct
     {
-        Qel::FieldKey key;
+        Qel::FieldName key;
         QDoubleSpinBox *box;
     } stereoKeys[] = {{Qel::CalcField::StereoX, xMid}, {Qel::CalcField::StereoY, yMid}, {Qel::CalcField::StereoD, d},
                       {Qel::CalcField::StereoPhi, phi}, {Qel::CalcField::StereoAlpha, alpha}};
