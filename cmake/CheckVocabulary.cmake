@@ -33,7 +33,9 @@
 #                  schema (qel/store/scenarioschema.cpp, which defines the columns in SQL): the field tables and
 #                  the code that reads or writes a field take the key through its constant
 #                  (Qel::LsField::PosX, Qel::CalcField::LTotal, Qel::memberKey(Qel::LsField::PosX)). A key
-#                  inside a longer literal (SQL, "calc.mbrs." + key) is not one.
+#                  inside a longer literal (SQL, "calc.mbrs." + key) is not one. A constant declared
+#                  `= FieldKey<T>("…")` names a key that other vocabularies spell alike (a component's "gain",
+#                  a preset item's "gain") and is not read.
 #   bare warning   qDebug(…), qWarning(…), qCritical(…) or qInfo(…) without a category, or a
 #                  QMessageLogger(…).debug|info|warning|critical() given none; qCWarning(lcArea) and its kin
 #                  are the form, so that a message can be told by its area.

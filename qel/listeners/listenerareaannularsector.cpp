@@ -17,11 +17,11 @@ namespace {
 // What the annular sector stores in its vertex rows (the vertex table's columns under its own keys, in its own
 // units) and the values calculated from them (no table: never stored).
 constexpr FieldSpec SizeFields[] = {
-    fieldRow(AnnularSectorField::InnerRadius, ListenerAreaObject::VertexTableName, "m", 0, GeometryField),
-    fieldRow(AnnularSectorField::Theta, ListenerAreaObject::VertexTableName, "deg", 0, GeometryField),
-    fieldRow(AnnularSectorField::Rise, ListenerAreaObject::VertexTableName, "m", 0, GeometryField),
-    fieldRow(AnnularSectorField::OuterRadius, ListenerAreaObject::VertexTableName, "m", 0, GeometryField),
-    fieldRow(CalcField::LTotal, "", "m", 0, NoFieldFlag),
+    fieldRow(AnnularSectorField::InnerRadius, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0, 500),
+    fieldRow(AnnularSectorField::Theta, ListenerAreaObject::VertexTableName, "deg", 0, GeometryField, nullptr, 0, 360),
+    fieldRow(AnnularSectorField::Rise, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0, 100),
+    fieldRow(AnnularSectorField::OuterRadius, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0, 500),
+    fieldRow(CalcField::LTotal, "", "m", 0, NoFieldFlag, nullptr, 0, 500),
 };
 
 } // namespace

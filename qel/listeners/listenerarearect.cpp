@@ -10,14 +10,14 @@ namespace {
 // What the rectangle stores in its vertex rows (the vertex table's columns under its own keys, in its own
 // units) and the values calculated from them (no table: never stored).
 constexpr FieldSpec SizeFields[] = {
-    fieldRow(RectField::Length, ListenerAreaObject::VertexTableName, "m", 0, GeometryField),
-    fieldRow(RectField::Width, ListenerAreaObject::VertexTableName, "m", 0, GeometryField),
-    fieldRow(RectField::Rise, ListenerAreaObject::VertexTableName, "m", 0, GeometryField),
-    fieldRow(CalcField::LTotal, "", "m", 0, NoFieldFlag),
-    fieldRow(CalcField::FlX, "", "m", 0, NoFieldFlag),
-    fieldRow(CalcField::FlY, "", "m", 0, NoFieldFlag),
-    fieldRow(CalcField::BrX, "", "m", 0, NoFieldFlag),
-    fieldRow(CalcField::BrY, "", "m", 0, NoFieldFlag),
+    fieldRow(RectField::Length, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0.01, 500),
+    fieldRow(RectField::Width, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0.01, 500),
+    fieldRow(RectField::Rise, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0, 100),
+    fieldRow(CalcField::LTotal, "", "m", 0, NoFieldFlag, nullptr, 0.01, 500),
+    fieldRow(CalcField::FlX, "", "m", 0, NoFieldFlag, nullptr, -1000, 1000),
+    fieldRow(CalcField::FlY, "", "m", 0, NoFieldFlag, nullptr, -1000, 1000),
+    fieldRow(CalcField::BrX, "", "m", 0, NoFieldFlag, nullptr, -100, 100),
+    fieldRow(CalcField::BrY, "", "m", 0, NoFieldFlag, nullptr, -100, 100),
 };
 
 } // namespace

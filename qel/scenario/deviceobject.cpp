@@ -37,7 +37,7 @@ constexpr FieldSpec Fields[] = {
     {"id", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
     {"category", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
     {"name", DeviceTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
-    {"dsp_id", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    fieldRow(DeviceField::DspId, DeviceTableName, "", 0, AudioField),
     fieldRow(DspField::Id, DspTableName, "", 0, AudioField),
     fieldRow(DspField::DeviceTypeId, DspTableName, "", 0, AudioField, CalcField::DeviceType.text),
     fieldRow(DspField::ActivePresetId, DspTableName, "", 0, AudioField),
@@ -45,7 +45,7 @@ constexpr FieldSpec Fields[] = {
     fieldRow(DspField::ModelId, DspTableName, "", 2, AudioField),
     fieldRow(DspField::VendorId, DspTableName, "", 2, AudioField),
     fieldRow(DspField::UserPreset, DspTableName, "", 2, NoFieldFlag, CalcField::FilterStateEff.text),
-    fieldRow(DspField::MasterGain, DspTableName, "dB", 4, AudioField),
+    fieldRow(DspField::MasterGain, DspTableName, "dB", 4, AudioField, nullptr, -80, 20),
     fieldRow(DspField::UserInput, DspTableName, "", 4, AudioField, nullptr, 0, 255),
     fieldRow(DspField::FilterState, DspTableName, "", 7, AudioField, CalcField::FilterStateEff.text),
     fieldRow(DspField::LocalPresetId, DspTableName, "", 12, AudioField),
@@ -252,7 +252,7 @@ QString DeviceObject::name() const
 
 int DeviceObject::dspId() const
 {
-    const QVariant id = get(QStringLiteral("dsp_id"));
+    const QVariant id = get(DeviceField::DspId);
     return id.isNull() ? -1 : id.toInt();
 }
 

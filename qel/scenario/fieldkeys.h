@@ -12,6 +12,12 @@
 
 namespace Qel {
 
+// A device's own row: the link to its DSP record (its id, category and name are spelled like other tables'
+// columns and tags, and stay out of the check).
+namespace DeviceField {
+inline constexpr FieldKey<int> DspId{"dsp_id"};
+} // namespace DeviceField
+
 // The "ls" record of a loudspeaker system.
 namespace LsField {
 inline constexpr FieldKey<int> DeviceId{"ls.device_id"};
@@ -44,11 +50,13 @@ inline constexpr FieldKey<int> FilterState{"dsp.filter_state"};
 inline constexpr FieldKey<int> LocalPresetId{"dsp.local_preset_id"};
 } // namespace DspField
 
-// A component of a line array or cluster: the columns of its own row whose names say what they are (its
-// id, owner link and gain are spelled like other tables' columns and tags).
+// A component of a line array or cluster: the columns of its own row (its id and owner link are spelled
+// like other tables' columns). Its gain is spelled like a preset item's "gain" tag, so the vocabulary
+// check, which reads the `Name{"key"}` form, is not given it.
 namespace ComponentField {
 inline constexpr FieldKey<QString> ComponentType{"component_type"};
 inline constexpr FieldKey<double> MountAngle{"mount_angle"};
+inline constexpr auto Gain = FieldKey<double>("gain");
 inline constexpr FieldKey<int> FilterSetting{"filter_setting"};
 } // namespace ComponentField
 
@@ -118,6 +126,17 @@ inline QString memberKey(FieldName field)
 inline QString reportedMemberKey(FieldName field)
 {
     return QStringLiteral("calc.mbrs.") + QString(field);
+}
+
+// A speaker group names the fields of its members' index-th component under "calc.cmpts.<index>.":
+// componentKey(2, ComponentField::MountAngle) is "calc.cmpts.2.mount_angle".
+inline QString componentKeyPrefix(int index)
+{
+    return QStringLiteral("calc.cmpts.%1.").arg(index);
+}
+inline QString componentKey(int index, FieldName field)
+{
+    return componentKeyPrefix(index) + QString(field);
 }
 
 } // namespace Qel

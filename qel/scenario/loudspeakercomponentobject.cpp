@@ -31,8 +31,8 @@ constexpr FieldSpec Fields[] = {
     {"id", ComponentTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
     {"device_id", ComponentTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
     fieldRow(ComponentField::ComponentType, ComponentTableName, "", 0, NoFieldFlag),
-    fieldRow(ComponentField::MountAngle, ComponentTableName, "deg", 0, NoFieldFlag),
-    {"gain", ComponentTableName, FieldType::Real, "dB", 0, NoFieldFlag, nullptr},
+    fieldRow(ComponentField::MountAngle, ComponentTableName, "deg", 0, NoFieldFlag, nullptr, -90, 90),
+    fieldRow(ComponentField::Gain, ComponentTableName, "dB", 0, NoFieldFlag, nullptr, -200, 20),
     fieldRow(ComponentField::FilterSetting, ComponentTableName, "", 0, NoFieldFlag),
 };
 
@@ -40,7 +40,7 @@ enum Column {
     IdCol = fieldIndex(Fields, "id"),
     TypeCol = fieldIndex(Fields, ComponentField::ComponentType.text),
     AngleCol = fieldIndex(Fields, ComponentField::MountAngle.text),
-    GainCol = fieldIndex(Fields, "gain"),
+    GainCol = fieldIndex(Fields, ComponentField::Gain.text),
     FilterSettingCol = fieldIndex(Fields, ComponentField::FilterSetting.text),
 };
 

@@ -42,11 +42,11 @@ const QString LsKey = QStringLiteral("ls");
 constexpr FieldSpec Fields[] = {
     fieldRow(LsField::DeviceId, LsTableName, "", 0, AudioField),
     fieldRow(LsField::SystemType, LsTableName, "", 0, AudioField),
-    fieldRow(LsField::PosX, LsTableName, "m", 0, AudioField | GeometryField),
-    fieldRow(LsField::PosY, LsTableName, "m", 0, AudioField | GeometryField),
-    fieldRow(LsField::PosZ, LsTableName, "m", 0, AudioField | GeometryField),
-    fieldRow(LsField::DirPhi, LsTableName, "deg", 0, AudioField | GeometryField),
-    fieldRow(LsField::Gain, LsTableName, "dB", 0, AudioField),
+    fieldRow(LsField::PosX, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -500, 500),
+    fieldRow(LsField::PosY, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -500, 500),
+    fieldRow(LsField::PosZ, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -100, 100),
+    fieldRow(LsField::DirPhi, LsTableName, "deg", 0, AudioField | GeometryField, nullptr, 0, 360),
+    fieldRow(LsField::Gain, LsTableName, "dB", 0, AudioField, nullptr, -200, 0),
     fieldRow(LsField::IsManualPinpoint, LsTableName, "", 0, AudioField),
     fieldRow(LsField::Pinpoint, LsTableName, "", 0, AudioField),
     fieldRow(LsField::ClusterSetup, LsTableName, "", 0, AudioField),
@@ -209,7 +209,7 @@ QVariant LoudspeakerSystemObject::getCalculated(const QString &name) const
         return weightFromComponent(0);
     if (name == QLatin1String(CalcField::Delta.column()))
         return baseFrameDescription().pinPoints.isEmpty() ? 0.0 : calculateDelta();
-    if (name == QLatin1String("system_type"))
+    if (name == QLatin1String(LsField::SystemType.column()))
         return getByLsColId(SystemTypeCol);
     if (name == QLatin1String(CalcField::IsEffMute.column()))
         return m_effMute;

@@ -69,6 +69,10 @@ public:
     // The stored field behind key, from the class's field table; null for keys no table holds
     // (calculated and relation keys, or a class without table).
     virtual const FieldSpec *fieldSpec(const QString &key) const;
+    // The stored field a widget bound to key edits, for its unit and range: fieldSpec(key), or where the
+    // key reports another object's field (a speaker group's member keys), that field's row. Never read for
+    // what a change means: that is the object's own table's.
+    virtual const FieldSpec *editedField(const QString &key) const;
 
     // Reading.
     int myId() const;

@@ -108,7 +108,8 @@ struct FieldSpec
     unsigned flags;
     // The calculated key whose value follows this field; null when none.
     const char *affects = nullptr;
-    // A range the code enforces today, when minimum < maximum.
+    // The range an editor offers (the binder gives it to the field's box), when minimum < maximum; an
+    // object that checks a written value checks it against this (DeviceObject's user input).
     double minimum = 0.0;
     double maximum = 0.0;
 

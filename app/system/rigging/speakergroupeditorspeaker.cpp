@@ -106,7 +106,6 @@ SpeakerGroupEditorSpeaker::SpeakerGroupEditorSpeaker(DeviceActionManager *action
     m_zBox->setObjectName(QStringLiteral("zBox"));
     m_zBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_zBox->setFixedWidth(75);
-    m_zBox->setRange(-100, 100);
     m_zBox->setSingleStep(0.1);
     m_zBox->setSuffix(QStringLiteral(" m"));
     auto *zRow = new QHBoxLayout(m_editorZPage);
