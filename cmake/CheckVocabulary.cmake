@@ -25,7 +25,7 @@
 #                  `case <literal>:` of a switch whose condition ends in such a name. Numbers elsewhere
 #                  (counts, roles, byte offsets) are not device types and are left alone.
 #   field key      A string literal, code or comment alike, that spells a scenario key named by a FieldKey
-#                  constant of qel's key files (qel/**/*fieldkeys.h: qel/scenario/fieldkeys.h and the ones on
+#                  constant (FieldKey<T>) of qel's key files (qel/**/*fieldkeys.h: qel/scenario/fieldkeys.h and the ones on
 #                  lower floors): a record's field ("ls.pos_x"), a listener's own field ("pos_x", "dir_phi"), a
 #                  listener area's size ("rect.pos_x", "geom.pos_x", "geom2.pos_y"), a calculated value
 #                  ("calc.l_total", "calc.warnings"), also as a speaker group's member key ("mbrs.ls.pos_x",
@@ -33,7 +33,9 @@
 #                  schema (qel/store/scenarioschema.cpp, which defines the columns in SQL): the field tables and
 #                  the code that reads or writes a field take the key through its constant
 #                  (Qel::LsField::PosX, Qel::CalcField::LTotal, Qel::memberKey(Qel::LsField::PosX)). A key
-#                  inside a longer literal (SQL, "calc.mbrs." + key) is not one.
+#                  inside a longer literal (SQL, "calc.mbrs." + key) is not one. A constant declared
+#                  `= FieldKey<T>("…")` names a key that other vocabularies spell alike (a component's "gain",
+#                  a preset item's "gain") and is not read.
 #   bare warning   qDebug(…), qWarning(…), qCritical(…) or qInfo(…) without a category, or a
 #                  QMessageLogger(…).debug|info|warning|critical() given none; qCWarning(lcArea) and its kin
 #                  are the form, so that a message can be told by its area.
@@ -108,15 +110,15 @@ set(_vocab_keys_alt "")
 file(GLOB_RECURSE _vocab_keys_files RELATIVE "${_vocab_root}" "${_vocab_root}/${_vocab_keys_glob}")
 list(SORT _vocab_keys_files)
 foreach(_vocab_keys_file IN LISTS _vocab_keys_files)
-  file(STRINGS "${_vocab_root}/${_vocab_keys_file}" _vocab_lines REGEX "namespace [A-Za-z0-9_]+ {|FieldKey [A-Za-z0-9_]+{\"")
+  file(STRINGS "${_vocab_root}/${_vocab_keys_file}" _vocab_lines REGEX "namespace [A-Za-z0-9_]+ {|FieldKey(<[A-Za-z0-9_:]+>)? [A-Za-z0-9_]+{\"")
   set(_vocab_keys_ns "")
   foreach(_vocab_line IN LISTS _vocab_lines)
     if(_vocab_line MATCHES "namespace ([A-Za-z0-9_]+) {")
       set(_vocab_keys_ns "${CMAKE_MATCH_1}::")
-    elseif(_vocab_line MATCHES "FieldKey ([A-Za-z0-9_]+){\"([^\"]+)\"")
-      if(NOT DEFINED "_vocab_key_${CMAKE_MATCH_2}")
-        set("_vocab_key_${CMAKE_MATCH_2}" "Qel::${_vocab_keys_ns}${CMAKE_MATCH_1} (${_vocab_keys_file})")
-        string(REPLACE "." "\\." _vocab_key_re "${CMAKE_MATCH_2}")
+    elseif(_vocab_line MATCHES "FieldKey(<[A-Za-z0-9_:]+>)? ([A-Za-z0-9_]+){\"([^\"]+)\"")
+      if(NOT DEFINED "_vocab_key_${CMAKE_MATCH_3}")
+        set("_vocab_key_${CMAKE_MATCH_3}" "Qel::${_vocab_keys_ns}${CMAKE_MATCH_2} (${_vocab_keys_file})")
+        string(REPLACE "." "\\." _vocab_key_re "${CMAKE_MATCH_3}")
         list(APPEND _vocab_keys_alt "${_vocab_key_re}")
       endif()
     endif()

@@ -17,11 +17,11 @@ namespace {
 // What the annular sector stores in its vertex rows (the vertex table's columns under its own keys, in its own
 // units) and the values calculated from them (no table: never stored).
 constexpr FieldSpec SizeFields[] = {
-    {AnnularSectorField::InnerRadius.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {AnnularSectorField::Theta.text, ListenerAreaObject::VertexTableName, FieldType::Real, "deg", 0, GeometryField},
-    {AnnularSectorField::Rise.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {AnnularSectorField::OuterRadius.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {CalcField::LTotal.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+    fieldRow(AnnularSectorField::InnerRadius, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0, 500),
+    fieldRow(AnnularSectorField::Theta, ListenerAreaObject::VertexTableName, "deg", 0, GeometryField, nullptr, 0, 360),
+    fieldRow(AnnularSectorField::Rise, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0, 100),
+    fieldRow(AnnularSectorField::OuterRadius, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0, 500),
+    fieldRow(CalcField::LTotal, "", "m", 0, NoFieldFlag, nullptr, 0, 500),
 };
 
 } // namespace

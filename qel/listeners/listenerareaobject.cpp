@@ -21,13 +21,14 @@ namespace {
 constexpr auto &VertexTableName = ListenerAreaObject::VertexTableName;
 
 // A vertex row; its keys are read under the record name each kind of area gives its vertex rows
-// (RectField::Length, AnnularSectorField::OuterRadius). Every vertex field shapes the area.
+// (RectField::Length, AnnularSectorField::OuterRadius). Every vertex field shapes the area. pos_y is a
+// width or, in a sector, the central angle: its unit is each kind's (the kinds' size tables).
 constexpr FieldSpec VertexFields[] = {
     {"listener_object_id", VertexTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
     {"vertex_no", VertexTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
-    {VertexField::PosX.text, VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {VertexField::PosY.text, VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {VertexField::PosZ.text, VertexTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
+    fieldRow(VertexField::PosX, VertexTableName, "m", 0, GeometryField),
+    fieldRow(VertexField::PosY, VertexTableName, "", 0, GeometryField),
+    fieldRow(VertexField::PosZ, VertexTableName, "m", 0, GeometryField),
 };
 
 } // namespace

@@ -10,14 +10,14 @@ namespace {
 // What the rectangle stores in its vertex rows (the vertex table's columns under its own keys, in its own
 // units) and the values calculated from them (no table: never stored).
 constexpr FieldSpec SizeFields[] = {
-    {RectField::Length.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {RectField::Width.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {RectField::Rise.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {CalcField::LTotal.text, "", FieldType::Real, "m", 0, NoFieldFlag},
-    {CalcField::FlX.text, "", FieldType::Real, "m", 0, NoFieldFlag},
-    {CalcField::FlY.text, "", FieldType::Real, "m", 0, NoFieldFlag},
-    {CalcField::BrX.text, "", FieldType::Real, "m", 0, NoFieldFlag},
-    {CalcField::BrY.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+    fieldRow(RectField::Length, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0.01, 500),
+    fieldRow(RectField::Width, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0.01, 500),
+    fieldRow(RectField::Rise, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0, 100),
+    fieldRow(CalcField::LTotal, "", "m", 0, NoFieldFlag, nullptr, 0.01, 500),
+    fieldRow(CalcField::FlX, "", "m", 0, NoFieldFlag, nullptr, -1000, 1000),
+    fieldRow(CalcField::FlY, "", "m", 0, NoFieldFlag, nullptr, -1000, 1000),
+    fieldRow(CalcField::BrX, "", "m", 0, NoFieldFlag, nullptr, -100, 100),
+    fieldRow(CalcField::BrY, "", "m", 0, NoFieldFlag, nullptr, -100, 100),
 };
 
 } // namespace

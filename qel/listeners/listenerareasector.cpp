@@ -11,10 +11,10 @@ namespace {
 // What the sector stores in its vertex rows (the vertex table's columns under its own keys, in its own
 // units) and the values calculated from them (no table: never stored).
 constexpr FieldSpec SizeFields[] = {
-    {SectorField::Radius.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {SectorField::Theta.text, ListenerAreaObject::VertexTableName, FieldType::Real, "deg", 0, GeometryField},
-    {SectorField::Rise.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {CalcField::LTotal.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+    fieldRow(SectorField::Radius, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0.01, 500),
+    fieldRow(SectorField::Theta, ListenerAreaObject::VertexTableName, "deg", 0, GeometryField, nullptr, 0, 360),
+    fieldRow(SectorField::Rise, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0, 100),
+    fieldRow(CalcField::LTotal, "", "m", 0, NoFieldFlag, nullptr, 0.01, 500),
 };
 
 } // namespace

@@ -12,11 +12,11 @@ namespace {
 // What both trapezium kinds stores in its vertex rows (the vertex table's columns under its own keys, in its own
 // units) and the values calculated from them (no table: never stored).
 constexpr FieldSpec SizeFields[] = {
-    {TrapeziumField::Length.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {TrapeziumField::FrontWidth.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {TrapeziumField::Rise.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {TrapeziumField::BackWidth.text, ListenerAreaObject::VertexTableName, FieldType::Real, "m", 0, GeometryField},
-    {CalcField::LTotal.text, "", FieldType::Real, "m", 0, NoFieldFlag},
+    fieldRow(TrapeziumField::Length, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0.01, 500),
+    fieldRow(TrapeziumField::FrontWidth, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0.01, 500),
+    fieldRow(TrapeziumField::Rise, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0, 100),
+    fieldRow(TrapeziumField::BackWidth, ListenerAreaObject::VertexTableName, "m", 0, GeometryField, nullptr, 0.01, 500),
+    fieldRow(CalcField::LTotal, "", "m", 0, NoFieldFlag, nullptr, 0.01, 500),
 };
 
 } // namespace

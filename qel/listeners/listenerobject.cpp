@@ -20,14 +20,14 @@ constexpr char ListenerTableName[] = "listener_object";
 // compute switch places the object (the areas of beam-steered arrays follow them).
 constexpr FieldSpec Fields[] = {
     {"id", ListenerTableName, FieldType::Int, "", 0, GeometryField, nullptr},
-    {ListenerField::ObjectType.text, ListenerTableName, FieldType::Int, "", 0, GeometryField, nullptr},
+    fieldRow(ListenerField::ObjectType, ListenerTableName, "", 0, GeometryField),
     {"name", ListenerTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
-    {ListenerField::PosX.text, ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {ListenerField::PosY.text, ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {ListenerField::PosZ.text, ListenerTableName, FieldType::Real, "m", 0, GeometryField, nullptr},
-    {ListenerField::DirPhi.text, ListenerTableName, FieldType::Real, "deg", 0, GeometryField, nullptr},
+    fieldRow(ListenerField::PosX, ListenerTableName, "m", 0, GeometryField, nullptr, -1000, 1000),
+    fieldRow(ListenerField::PosY, ListenerTableName, "m", 0, GeometryField, nullptr, -1000, 1000),
+    fieldRow(ListenerField::PosZ, ListenerTableName, "m", 0, GeometryField, nullptr, -1000, 1000),
+    fieldRow(ListenerField::DirPhi, ListenerTableName, "deg", 0, GeometryField, nullptr, 0, 360),
     {"colour", ListenerTableName, FieldType::Colour, "", 0, NoFieldFlag, nullptr},
-    {ListenerField::IsComputed.text, ListenerTableName, FieldType::Bool, "", 8, NoFieldFlag, nullptr},
+    fieldRow(ListenerField::IsComputed, ListenerTableName, "", 8, NoFieldFlag),
 };
 
 } // namespace

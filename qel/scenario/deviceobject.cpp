@@ -37,18 +37,18 @@ constexpr FieldSpec Fields[] = {
     {"id", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
     {"category", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
     {"name", DeviceTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
-    {"dsp_id", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {DspField::Id.text, DspTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {DspField::DeviceTypeId.text, DspTableName, FieldType::Int, "", 0, AudioField, CalcField::DeviceType.text},
-    {DspField::ActivePresetId.text, DspTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {DspField::UniqueId.text, DspTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
-    {DspField::ModelId.text, DspTableName, FieldType::Int, "", 2, AudioField, nullptr},
-    {DspField::VendorId.text, DspTableName, FieldType::Int, "", 2, AudioField, nullptr},
-    {DspField::UserPreset.text, DspTableName, FieldType::Text, "", 2, NoFieldFlag, CalcField::FilterStateEff.text},
-    {DspField::MasterGain.text, DspTableName, FieldType::Real, "dB", 4, AudioField, nullptr},
-    {DspField::UserInput.text, DspTableName, FieldType::Int, "", 4, AudioField, nullptr, 0, 255},
-    {DspField::FilterState.text, DspTableName, FieldType::Int, "", 7, AudioField, CalcField::FilterStateEff.text},
-    {DspField::LocalPresetId.text, DspTableName, FieldType::Int, "", 12, AudioField, nullptr},
+    fieldRow(DeviceField::DspId, DeviceTableName, "", 0, AudioField),
+    fieldRow(DspField::Id, DspTableName, "", 0, AudioField),
+    fieldRow(DspField::DeviceTypeId, DspTableName, "", 0, AudioField, CalcField::DeviceType.text),
+    fieldRow(DspField::ActivePresetId, DspTableName, "", 0, AudioField),
+    fieldRow(DspField::UniqueId, DspTableName, "", 0, NoFieldFlag),
+    fieldRow(DspField::ModelId, DspTableName, "", 2, AudioField),
+    fieldRow(DspField::VendorId, DspTableName, "", 2, AudioField),
+    fieldRow(DspField::UserPreset, DspTableName, "", 2, NoFieldFlag, CalcField::FilterStateEff.text),
+    fieldRow(DspField::MasterGain, DspTableName, "dB", 4, AudioField, nullptr, -80, 20),
+    fieldRow(DspField::UserInput, DspTableName, "", 4, AudioField, nullptr, 0, 255),
+    fieldRow(DspField::FilterState, DspTableName, "", 7, AudioField, CalcField::FilterStateEff.text),
+    fieldRow(DspField::LocalPresetId, DspTableName, "", 12, AudioField),
 };
 
 constexpr int DspFirst = fieldIndex(Fields, DspField::Id.text);
@@ -252,7 +252,7 @@ QString DeviceObject::name() const
 
 int DeviceObject::dspId() const
 {
-    const QVariant id = get(QStringLiteral("dsp_id"));
+    const QVariant id = get(DeviceField::DspId);
     return id.isNull() ? -1 : id.toInt();
 }
 

@@ -144,7 +144,7 @@ AbstractPersistentObject::UP DevicesModel::createObject(const QSqlRecord &record
     }
     case Kep::DeviceCategory::SpeakerSystem:
         // A loudspeaker system with a DSP row of its own is beam-steered.
-        if (!record.value(QStringLiteral("dsp_id")).isNull())
+        if (!record.value(DeviceField::DspId).isNull())
             return adoptSpeakerSystem(AbstractPersistentObject::makeUP<BeamLoudspeakerSystemObject>(this, record));
         return adoptSpeakerSystem(AbstractPersistentObject::makeUP<LoudspeakerSystemObject>(this, record));
     case Kep::DeviceCategory::SpeakerGroup:

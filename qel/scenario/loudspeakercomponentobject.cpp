@@ -30,17 +30,17 @@ constexpr char ComponentTableName[] = "line_array_component";
 constexpr FieldSpec Fields[] = {
     {"id", ComponentTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
     {"device_id", ComponentTableName, FieldType::Int, "", 0, OwnerLinkField, nullptr},
-    {ComponentField::ComponentType.text, ComponentTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
-    {ComponentField::MountAngle.text, ComponentTableName, FieldType::Real, "deg", 0, NoFieldFlag, nullptr},
-    {"gain", ComponentTableName, FieldType::Real, "dB", 0, NoFieldFlag, nullptr},
-    {ComponentField::FilterSetting.text, ComponentTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
+    fieldRow(ComponentField::ComponentType, ComponentTableName, "", 0, NoFieldFlag),
+    fieldRow(ComponentField::MountAngle, ComponentTableName, "deg", 0, NoFieldFlag, nullptr, -90, 90),
+    fieldRow(ComponentField::Gain, ComponentTableName, "dB", 0, NoFieldFlag, nullptr, -200, 20),
+    fieldRow(ComponentField::FilterSetting, ComponentTableName, "", 0, NoFieldFlag),
 };
 
 enum Column {
     IdCol = fieldIndex(Fields, "id"),
     TypeCol = fieldIndex(Fields, ComponentField::ComponentType.text),
     AngleCol = fieldIndex(Fields, ComponentField::MountAngle.text),
-    GainCol = fieldIndex(Fields, "gain"),
+    GainCol = fieldIndex(Fields, ComponentField::Gain.text),
     FilterSettingCol = fieldIndex(Fields, ComponentField::FilterSetting.text),
 };
 

@@ -253,7 +253,7 @@ void LoudspeakerSystemObject::setRiggingSummary(const RiggingSummary &summary)
             c->set(TypeKey, r.typeId().toString());
         c->setMountAngle(r.mountAngle);
         if (!steered && r.isSpeaker()) {
-            c->set(QStringLiteral("gain"), r.gain);
+            c->set(ComponentField::Gain, r.gain);
             c->set(ComponentField::FilterSetting, r.filterSetting);
         }
     }

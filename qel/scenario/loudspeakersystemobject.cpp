@@ -40,19 +40,19 @@ const QString LsKey = QStringLiteral("ls");
 // The "ls" record. Every field reaches the simulation (the filter names the system); position and
 // aim move it.
 constexpr FieldSpec Fields[] = {
-    {LsField::DeviceId.text, LsTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {LsField::SystemType.text, LsTableName, FieldType::Text, "", 0, AudioField, nullptr},
-    {LsField::PosX.text, LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
-    {LsField::PosY.text, LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
-    {LsField::PosZ.text, LsTableName, FieldType::Real, "m", 0, AudioField | GeometryField, nullptr},
-    {LsField::DirPhi.text, LsTableName, FieldType::Real, "deg", 0, AudioField | GeometryField, nullptr},
-    {LsField::Gain.text, LsTableName, FieldType::Real, "dB", 0, AudioField, nullptr},
-    {LsField::IsManualPinpoint.text, LsTableName, FieldType::Bool, "", 0, AudioField, nullptr},
-    {LsField::Pinpoint.text, LsTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {LsField::ClusterSetup.text, LsTableName, FieldType::Text, "", 0, AudioField, nullptr},
-    {LsField::IsMute.text, LsTableName, FieldType::Bool, "", 1, AudioField, nullptr},
-    {LsField::AutoEqId.text, LsTableName, FieldType::Int, "", 5, AudioField, nullptr},
-    {LsField::IsSolo.text, LsTableName, FieldType::Bool, "", 9, AudioField, nullptr},
+    fieldRow(LsField::DeviceId, LsTableName, "", 0, AudioField),
+    fieldRow(LsField::SystemType, LsTableName, "", 0, AudioField),
+    fieldRow(LsField::PosX, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -500, 500),
+    fieldRow(LsField::PosY, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -500, 500),
+    fieldRow(LsField::PosZ, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -100, 100),
+    fieldRow(LsField::DirPhi, LsTableName, "deg", 0, AudioField | GeometryField, nullptr, 0, 360),
+    fieldRow(LsField::Gain, LsTableName, "dB", 0, AudioField, nullptr, -200, 0),
+    fieldRow(LsField::IsManualPinpoint, LsTableName, "", 0, AudioField),
+    fieldRow(LsField::Pinpoint, LsTableName, "", 0, AudioField),
+    fieldRow(LsField::ClusterSetup, LsTableName, "", 0, AudioField),
+    fieldRow(LsField::IsMute, LsTableName, "", 1, AudioField),
+    fieldRow(LsField::AutoEqId, LsTableName, "", 5, AudioField),
+    fieldRow(LsField::IsSolo, LsTableName, "", 9, AudioField),
 };
 
 using Ls = LoudspeakerSystemObject;
@@ -209,7 +209,7 @@ QVariant LoudspeakerSystemObject::getCalculated(const QString &name) const
         return weightFromComponent(0);
     if (name == QLatin1String(CalcField::Delta.column()))
         return baseFrameDescription().pinPoints.isEmpty() ? 0.0 : calculateDelta();
-    if (name == QLatin1String("system_type"))
+    if (name == QLatin1String(LsField::SystemType.column()))
         return getByLsColId(SystemTypeCol);
     if (name == QLatin1String(CalcField::IsEffMute.column()))
         return m_effMute;

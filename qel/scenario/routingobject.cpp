@@ -20,11 +20,11 @@ namespace {
 constexpr char RoutingTableName[] = "routing";
 constexpr FieldSpec Fields[] = {
     {"id", RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {RoutingField::OutDeviceId.text, RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {RoutingField::OutPortId.text, RoutingTableName, FieldType::Text, "", 0, AudioField, nullptr},
-    {RoutingField::InDeviceId.text, RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {RoutingField::InPortId.text, RoutingTableName, FieldType::Text, "", 0, AudioField, nullptr},
-    {RoutingField::ConnectionType.text, RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
+    fieldRow(RoutingField::OutDeviceId, RoutingTableName, "", 0, AudioField),
+    fieldRow(RoutingField::OutPortId, RoutingTableName, "", 0, AudioField),
+    fieldRow(RoutingField::InDeviceId, RoutingTableName, "", 0, AudioField),
+    fieldRow(RoutingField::InPortId, RoutingTableName, "", 0, AudioField),
+    fieldRow(RoutingField::ConnectionType, RoutingTableName, "", 0, AudioField),
 };
 // Positions in Fields, which is also the order the model and the row's own select read them in.
 enum Column { OutDeviceColumn = 1, OutPortColumn = 2, InDeviceColumn = 3, InPortColumn = 4 };

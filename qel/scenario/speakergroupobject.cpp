@@ -104,7 +104,7 @@ SpeakerGroupObject::ComponentProxyImplementation::~ComponentProxyImplementation(
 
 std::pair<AbstractPersistentObject *, QString> SpeakerGroupObject::ComponentProxyImplementation::dbObjectWithPrefix() const
 {
-    return {m_group.data(), QStringLiteral("calc.cmpts.%1.").arg(m_index)};
+    return {m_group.data(), componentKeyPrefix(m_index)};
 }
 
 RiggableDeviceObject *SpeakerGroupObject::ComponentProxyImplementation::parentSystem() const
@@ -185,6 +185,21 @@ QSqlQuery SpeakerGroupObject::selectM2m(const QString &relation) const
 FieldTable SpeakerGroupObject::memberFields()
 {
     return MemberFields;
+}
+
+const FieldSpec *SpeakerGroupObject::editedField(const QString &key) const
+{
+    const QString reported = QStringLiteral("calc.mbrs.");
+    if (key.startsWith(reported)) {
+        const QString field = key.mid(reported.size());
+        const FieldSpec *spec = LoudspeakerSystemObject::fields().find(field);
+        return spec ? spec : DeviceObject::fields().find(field);
+    }
+    int index = 0;
+    QString field;
+    if (key.startsWith(QLatin1String("calc.")) && splitComponentKey(key.mid(5), &index, &field))
+        return LoudspeakerComponentObject::fields().find(field);
+    return RiggableDeviceObject::editedField(key);
 }
 
 QStringList SpeakerGroupObject::m2mFieldNames(const QString &) const
@@ -323,7 +338,7 @@ double SpeakerGroupObject::setComponentToClosestAngle(double angle, int index)
         for (LoudspeakerSystemObject *member : liveMembers())
             if (index >= 0 && index < member->nComponents())
                 result = member->setComponentToClosestAngle(angle, index);
-        emit somethingChanged(QStringLiteral("calc.cmpts.%1.mount_angle").arg(index));
+        emit somethingChanged(componentKey(index, ComponentField::MountAngle));
     }
     return result;
 }

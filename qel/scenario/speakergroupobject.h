@@ -54,6 +54,10 @@ public:
 
     // The stored fields of a member line.
     static FieldTable memberFields();
+    // A member's or a component's stored field as the group reports it (reportedMemberKey(LsField::PosZ),
+    // componentKey(2, ComponentField::MountAngle)): the row of the member's or the component's table, so
+    // that an editor of the group shows the unit and range the editor of one system shows.
+    const FieldSpec *editedField(const QString &key) const override;
 
     // Connects the members and computes the sync states; the devices model calls it after each reload.
     void init();

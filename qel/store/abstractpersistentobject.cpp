@@ -105,6 +105,11 @@ const FieldSpec *AbstractPersistentObject::fieldSpec(const QString &) const
     return nullptr;
 }
 
+const FieldSpec *AbstractPersistentObject::editedField(const QString &key) const
+{
+    return fieldSpec(key);
+}
+
 bool AbstractPersistentObject::isLocked() const
 {
     return false;

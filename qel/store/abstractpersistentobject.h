@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qel/store/fieldspec.h"
+
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -22,7 +24,6 @@ namespace Qel {
 
 class AbstractPersistentObjectsModel;
 class ScenarioDbManager;
-struct FieldSpec;
 
 // One row of a scenario table (and the rows joined to it), read and written through dotted keys:
 //   "column"               a column of the object's own row
@@ -68,6 +69,10 @@ public:
     // The stored field behind key, from the class's field table; null for keys no table holds
     // (calculated and relation keys, or a class without table).
     virtual const FieldSpec *fieldSpec(const QString &key) const;
+    // The stored field a widget bound to key edits, for its unit and range: fieldSpec(key), or where the
+    // key reports another object's field (a speaker group's member keys), that field's row. Never read for
+    // what a change means: that is the object's own table's.
+    virtual const FieldSpec *editedField(const QString &key) const;
 
     // Reading.
     int myId() const;
@@ -84,6 +89,14 @@ public:
 
     // Writing.
     QVariant set(const QString &key, const QVariant &value);
+    // A write through a key constant: the value must be of the field's type (a text to a position does not
+    // compile); a QVariant passes for clean() to judge.
+    template <class T, class V>
+    QVariant set(FieldKey<T> key, const V &value)
+    {
+        static_assert(fieldValueFits<T, V>(), "the value is not of the field's type");
+        return set(QString(key), QVariant(value));
+    }
     // Reading the relation first: a list never read counts as the stored one, never as empty.
     void addM2mRecord(const QString &relation, const QSqlRecord &record);
     void removeM2mRecord(const QString &relation, int position);

@@ -9,7 +9,7 @@ namespace Qel {
 
 namespace CalcField {
 // The warnings of a device or loudspeaker system, as a list the windows show.
-inline constexpr FieldKey Warnings{"calc.warnings"};
+inline constexpr FieldKey<QVariant> Warnings{"calc.warnings"};
 } // namespace CalcField
 
 } // namespace Qel

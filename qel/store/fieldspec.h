@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVariant>
+
 #include <cstddef>
+#include <type_traits>
 
 namespace Qel {
 
@@ -20,9 +23,9 @@ enum FieldFlag : unsigned {
     OwnerLinkField = 1u << 2,
 };
 
-// A field's key as code names it. The constants a field table is built from are of this type, so that a
-// key has one spelling: the table's, which get(), set() and the windows take through the constant.
-struct FieldKey
+// A field's key as code names it, whatever its value: what takes the key of any field (a member key, an
+// action that toggles a field) takes this.
+struct FieldName
 {
     const char *text;
 
@@ -37,9 +40,58 @@ struct FieldKey
         return text;
     }
     operator QString() const { return QString::fromLatin1(text); }
-    friend bool operator==(const QString &key, FieldKey field) { return key == QLatin1String(field.text); }
-    friend bool operator!=(const QString &key, FieldKey field) { return key != QLatin1String(field.text); }
+    friend bool operator==(const QString &key, FieldName field) { return key == QLatin1String(field.text); }
+    friend bool operator!=(const QString &key, FieldName field) { return key != QLatin1String(field.text); }
 };
+
+// A field's key with the type of its value (double, int, bool, QString; QVariant for a calculated value
+// of no one type). The constants a field table is built from are of this type, so that a key has one
+// spelling, the table's row takes its type from the key, and a typed write of another type does not
+// compile (AbstractPersistentObject::set).
+template <class T>
+struct FieldKey : FieldName
+{
+    using Value = T;
+    constexpr explicit FieldKey(const char *key)
+        : FieldName{key}
+    {
+    }
+};
+
+// The stored type of a field whose value is T.
+template <class T>
+constexpr FieldType fieldTypeOf()
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return FieldType::Bool;
+    else if constexpr (std::is_same_v<T, int>)
+        return FieldType::Int;
+    else if constexpr (std::is_same_v<T, double>)
+        return FieldType::Real;
+    else {
+        static_assert(std::is_same_v<T, QString>, "a stored field holds a bool, an int, a double or a text");
+        return FieldType::Text;
+    }
+}
+
+// Whether a value of type V may be written to a field whose value is T: a number to a number (an integer
+// field takes no fraction), a flag only to a flag, what makes a QString to a text. A QVariant is the
+// binder's untyped value and passes, for the object's clean() to judge.
+template <class T, class V>
+constexpr bool fieldValueFits()
+{
+    using W = std::decay_t<V>;
+    if constexpr (std::is_same_v<W, QVariant> || std::is_same_v<T, QVariant>)
+        return true;
+    else if constexpr (std::is_same_v<T, bool> || std::is_same_v<W, bool>)
+        return std::is_same_v<T, W>;
+    else if constexpr (std::is_same_v<T, double>)
+        return std::is_arithmetic_v<W>;
+    else if constexpr (std::is_same_v<T, int>)
+        return std::is_integral_v<W> || (std::is_enum_v<W> && std::is_convertible_v<W, int>);
+    else
+        return std::is_convertible_v<const W &, T>;
+}
 
 // One stored field of a persistent-object class: the key get() and set() take, where it is stored and
 // what a change of it means. Tables of these are constexpr arrays, one per class.
@@ -56,7 +108,8 @@ struct FieldSpec
     unsigned flags;
     // The calculated key whose value follows this field; null when none.
     const char *affects = nullptr;
-    // A range the code enforces today, when minimum < maximum.
+    // The range an editor offers (the binder gives it to the field's box), when minimum < maximum; an
+    // object that checks a written value checks it against this (DeviceObject's user input).
     double minimum = 0.0;
     double maximum = 0.0;
 
@@ -75,6 +128,14 @@ struct FieldSpec
     QString columnString() const { return QString::fromLatin1(column()); }
     QString tableString() const { return QString::fromLatin1(table); }
 };
+
+// The row of a field table for a key constant, of the key's type.
+template <class T>
+constexpr FieldSpec fieldRow(FieldKey<T> key, const char *table, const char *unit, int sinceVersion, unsigned flags,
+                             const char *affects = nullptr, double minimum = 0.0, double maximum = 0.0)
+{
+    return {key.text, table, fieldTypeOf<T>(), unit, sinceVersion, flags, affects, minimum, maximum};
+}
 
 namespace FieldSpecDetail {
 constexpr bool sameText(const char *a, const char *b)

@@ -74,7 +74,6 @@ ZanGui::FrequencyDoubleSpinBox *frequencyBox(const QString &name, QWidget *paren
 {
     auto *box = named(new ZanGui::FrequencyDoubleSpinBox(true, parent), name);
     box->setDecimals(0);
-    box->setRange(20.0, 24000.0);
     return box;
 }
 
@@ -171,7 +170,6 @@ void ModelCurveWidget::buildForm(Qel::ScenarioDbManager *manager)
     m_hpCharBox = charBox(QStringLiteral("hPCharBox"), target);
     m_hpOrderBox = orderBox(QStringLiteral("hPOrderBox"), target);
     m_slopeBox = named(new ZanGui::CautiousDoubleSpinBox(target), QStringLiteral("slopeBox"));
-    m_slopeBox->setRange(-20.0, 20.0);
     m_slopeBox->setSingleStep(0.1);
     m_slopeBox->setDecimals(1);
     m_slopeBox->setSuffix(QStringLiteral(" dB/Oct"));
@@ -221,14 +219,12 @@ void ModelCurveWidget::buildForm(Qel::ScenarioDbManager *manager)
     QFormLayout *algoForm = formLayout(QStringLiteral("formLayout"));
     algoWidget->setLayout(algoForm);
     m_logSmoothingBox = named(new ZanGui::CautiousSpinBox(algoWidget), QStringLiteral("logSmoothingBox"));
-    m_logSmoothingBox->setRange(1, 12);
     m_logSmoothingBox->setPrefix(QStringLiteral("1 / "));
     m_logSmoothingBox->setSuffix(tr(" Octave "));
     m_maxBoostBox = named(new ZanGui::CautiousDoubleSpinBox(algoWidget), QStringLiteral("maxBoostBox"));
     m_maxBoostBox->setDecimals(1);
     m_maxBoostBox->setKeyboardTracking(false);
     m_maxBoostBox->setSuffix(QStringLiteral(" dB"));
-    m_maxBoostBox->setRange(0.0, 100.0);
     m_maxBoostBox->setSingleStep(1.0);
     algoForm->addRow(label(QStringLiteral("smoothingLabel"), tr("Smoothing"), algoWidget), m_logSmoothingBox);
     algoForm->addRow(label(QStringLiteral("maxBoostCutLabel"), tr("Max Boost"), algoWidget), m_maxBoostBox);

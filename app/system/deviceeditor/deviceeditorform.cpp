@@ -67,22 +67,19 @@ QLineEdit *readOnlyEdit(const char *name, QWidget *parent)
     return edit;
 }
 
-ZanGui::CautiousDoubleSpinBox *box(const char *name, double low, double high, int decimals, const QString &suffix,
-                                   QWidget *parent)
+ZanGui::CautiousDoubleSpinBox *box(const char *name, int decimals, QWidget *parent)
 {
     auto *made = named(new ZanGui::CautiousDoubleSpinBox(parent), name);
-    made->setRange(low, high);
     made->setDecimals(decimals);
     made->setSingleStep(0.1);
-    made->setSuffix(suffix);
     return made;
 }
 
-// A box for a stored field: its unit, and its range where the object enforces one, from the field's table.
-ZanGui::CautiousDoubleSpinBox *fieldBox(const char *name, Qel::FieldTable fields, Qel::FieldKey key, double low,
-                                        double high, int decimals, QWidget *parent)
+// A box for a stored field: its unit and range from the field's table.
+ZanGui::CautiousDoubleSpinBox *fieldBox(const char *name, Qel::FieldTable fields, Qel::FieldName key, int decimals,
+                                        QWidget *parent)
 {
-    auto *made = box(name, low, high, decimals, QString(), parent);
+    auto *made = box(name, decimals, parent);
     if (const Qel::FieldSpec *field = fields.find(key))
         applyFieldUnitAndRange(made, *field);
     return made;
@@ -161,8 +158,7 @@ void DeviceEditorPrivate::buildForm(DeviceEditor *editor)
     typeDisplay = readOnlyEdit("typeDisplay", ampWidget);
     ampGrid->addWidget(typeDisplay, 0, 0, 1, 2);
     ampGrid->addWidget(label(tr("Master Gain"), "label", ampWidget), 1, 0);
-    dspGainBox = fieldBox("dspGainBox", Qel::DeviceObject::fields(), Qel::DspField::MasterGain, -80.0, 20.0, 1,
-                          ampWidget);
+    dspGainBox = fieldBox("dspGainBox", Qel::DeviceObject::fields(), Qel::DspField::MasterGain, 1, ampWidget);
     limitWidth(dspGainBox);
     ampGrid->addWidget(dspGainBox, 1, 1);
     ampGrid->addWidget(label(tr("Base Preset"), "label_14", ampWidget), 2, 0);
@@ -236,23 +232,22 @@ void DeviceEditorPrivate::buildForm(DeviceEditor *editor)
     struct Coordinate
     {
         const char *labelName, *text, *boxName;
-        Qel::FieldKey key;
-        double range;
+        Qel::FieldName key;
         ZanGui::CautiousDoubleSpinBox **box;
     };
-    const Coordinate coordinates[] = {{"label_3", "x = ", "xBox", Qel::LsField::PosX, 500.0, &xBox},
-                                      {"label_4", "y = ", "yBox", Qel::LsField::PosY, 500.0, &yBox},
-                                      {"label_5", "z = ", "zBox", Qel::LsField::PosZ, 100.0, &zBox}};
+    const Coordinate coordinates[] = {{"label_3", "x = ", "xBox", Qel::LsField::PosX, &xBox},
+                                      {"label_4", "y = ", "yBox", Qel::LsField::PosY, &yBox},
+                                      {"label_5", "z = ", "zBox", Qel::LsField::PosZ, &zBox}};
     for (int c = 0; c < 3; ++c) {
         const Coordinate &k = coordinates[c];
-        *k.box = fieldBox(k.boxName, systemFields, k.key, -k.range, k.range, 2, loudspeakerWidget);
+        *k.box = fieldBox(k.boxName, systemFields, k.key, 2, loudspeakerWidget);
         auto *row = new QHBoxLayout;
         row->addWidget(label(tr(k.text), k.labelName, loudspeakerWidget));
         row->addWidget(*k.box, 1);
         grid->addLayout(row, 4, c);
     }
     zBox->setToolTip(tr("height"));
-    phiBox = fieldBox("phiBox", systemFields, Qel::LsField::DirPhi, 0.0, 360.0, 0, loudspeakerWidget);
+    phiBox = fieldBox("phiBox", systemFields, Qel::LsField::DirPhi, 0, loudspeakerWidget);
     phiBox->setWrapping(true);
     phiBox->setSingleStep(1.0);
     auto *phiRow = new QHBoxLayout;
@@ -286,11 +281,13 @@ void DeviceEditorPrivate::buildForm(DeviceEditor *editor)
     simGrid->addLayout(stateRow, 0, 2);
     speakerGainLabel = label(tr("Gain"), "speakerGainLabel", pageSubsystem);
     simGrid->addWidget(speakerGainLabel, 1, 0);
-    gainBox = fieldBox("gainBox", systemFields, Qel::LsField::Gain, -200.0, 0.0, 1, pageSubsystem);
+    gainBox = fieldBox("gainBox", systemFields, Qel::LsField::Gain, 1, pageSubsystem);
     gainBox->setMinimumSize(130, 32);
     simGrid->addWidget(gainBox, 1, 1);
     simGrid->addWidget(label(tr("Headroom"), "headroomLabel", pageSubsystem), 2, 0);
-    headroomBox = box("headroomBox", -200.0, 200.0, 1, QStringLiteral(" dB"), pageSubsystem);
+    headroomBox = box("headroomBox", 1, pageSubsystem);
+    headroomBox->setRange(-200.0, 200.0);
+    headroomBox->setSuffix(QStringLiteral(" dB"));
     headroomBox->setReadOnly(true);
     headroomBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     headroomBox->setSpecialValueText(tr("Not Calculated"));

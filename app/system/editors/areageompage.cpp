@@ -63,7 +63,6 @@ QDoubleSpinBox *addBox(QGridLayout *grid, int row, int column, const BoxSpec &sp
 {
     auto *box = new QDoubleSpinBox(page);
     box->setObjectName(QLatin1String(spec.objectName));
-    box->setRange(spec.minimum, spec.maximum);
     box->setKeyboardTracking(spec.keyboardTracking);
     if (spec.angle) {
         box->setDecimals(0);

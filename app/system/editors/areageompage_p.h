@@ -1,7 +1,7 @@
 #pragma once
 
 // What the four area geometry pages share: a table row per bound box, and the form built from it. A box
-// takes its unit (and a range, where the object enforces one) from the field table that holds its key.
+// takes its unit and range from the field table that holds its key.
 
 #include "qel/store/fieldspec.h"
 
@@ -18,14 +18,12 @@ namespace AreaGeom {
 struct BoxSpec
 {
     const char *objectName;
-    Qel::FieldKey key;
+    Qel::FieldName key;
     QString label;
     QString labelToolTip;
     QString boxToolTip;
-    double minimum;
-    double maximum;
     bool keyboardTracking;
-    // Angles: whole degrees that wrap at 360 (the unit comes from the field table).
+    // Angles: whole degrees that wrap at 360 (the unit and range come from the field table).
     bool angle = false;
 };
 

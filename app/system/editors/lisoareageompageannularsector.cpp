@@ -28,21 +28,21 @@ LisoAreaGeomPageAnnularSector::LisoAreaGeomPageAnnularSector(QWidget *parent)
     const QString length = tr("length as seen from above");
     QGridLayout *grid = makeGrid(this);
     grid->addWidget(makeHeading(tr("<h3>Sector Shape</h3>"), this), 0, 0, 1, 3);
-    addBox(grid, 1, 1, {"thetaBox", Qel::AnnularSectorField::Theta, tr("θ = "), tr("width"), tr("central angle"), 0, 360, true, true},
+    addBox(grid, 1, 1, {"thetaBox", Qel::AnnularSectorField::Theta, tr("θ = "), tr("width"), tr("central angle"), true, true},
            fields, m_connector, this);
-    addBox(grid, 1, 2, {"heightBox", Qel::AnnularSectorField::Rise, heightLabel(), heightToolTip(), heightToolTip(), 0, 100, true},
+    addBox(grid, 1, 2, {"heightBox", Qel::AnnularSectorField::Rise, heightLabel(), heightToolTip(), heightToolTip(), true},
            fields, m_connector, this);
     m_innerRadiusBox = addBox(grid, 2, 0,
                               {"innerRadiusBox", Qel::AnnularSectorField::InnerRadius, tr("r<sub>in</sub> = "), length,
-                               tr("inner radius (as seen from above)"), 0, MaxRadiusM, true},
+                               tr("inner radius (as seen from above)"), true},
                               fields, m_connector, this);
     m_outerRadiusBox = addBox(grid, 2, 1,
                               {"outerRadiusBox", Qel::AnnularSectorField::OuterRadius, tr("r<sub>out</sub> = "), length,
-                               tr("outer radius (as seen from above)"), 0, MaxRadiusM, true},
+                               tr("outer radius (as seen from above)"), true},
                               fields, m_connector, this);
     addBox(grid, 2, 2,
            {"totalLengthBox", Qel::CalcField::LTotal, totalLengthLabel(), tr("total length from centre to arc"),
-            tr("total distance from inner to outer ring"), 0, MaxRadiusM, true},
+            tr("total distance from inner to outer ring"), true},
            fields, m_connector, this);
     addSpacerRow(grid, 3);
     connect(m_innerRadiusBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,

@@ -20,19 +20,19 @@ LisoAreaGeomPageRect::LisoAreaGeomPageRect(QWidget *parent)
     const QString total = tr("total length, including ascent");
     QGridLayout *grid = makeGrid(this);
     grid->addWidget(makeHeading(dimensionsHeading(), this), 0, 0, 1, 3);
-    addBox(grid, 1, 0, {"lengthBox", Qel::RectField::Length, tr("l<sub>prj</sub> = "), length, length, 0.01, 500, true}, fields, m_connector, this);
-    addBox(grid, 1, 1, {"widthBox", Qel::RectField::Width, tr("w = "), tr("width"), tr("width"), 0.01, 500, true}, fields, m_connector, this);
-    addBox(grid, 1, 2, {"heightBox", Qel::RectField::Rise, heightLabel(), heightToolTip(), heightToolTip(), 0, 100, true}, fields, m_connector, this);
-    addBox(grid, 2, 0, {"totalLengthBox", Qel::CalcField::LTotal, totalLengthLabel(), total, total, 0.01, 500, false}, fields, m_connector, this);
+    addBox(grid, 1, 0, {"lengthBox", Qel::RectField::Length, tr("l<sub>prj</sub> = "), length, length, true}, fields, m_connector, this);
+    addBox(grid, 1, 1, {"widthBox", Qel::RectField::Width, tr("w = "), tr("width"), tr("width"), true}, fields, m_connector, this);
+    addBox(grid, 1, 2, {"heightBox", Qel::RectField::Rise, heightLabel(), heightToolTip(), heightToolTip(), true}, fields, m_connector, this);
+    addBox(grid, 2, 0, {"totalLengthBox", Qel::CalcField::LTotal, totalLengthLabel(), total, total, false}, fields, m_connector, this);
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     grid->addWidget(line, 3, 0, 1, 3);
     grid->addWidget(makeHeading(tr("<h3>Front Left</h3>"), this), 4, 0, 1, 3);
-    addBox(grid, 5, 0, {"frontBox", Qel::CalcField::FlX, tr("x = "), QString(), QString(), -1000, 1000, false}, fields, m_connector, this);
-    addBox(grid, 5, 1, {"leftBox", Qel::CalcField::FlY, tr("y = "), QString(), QString(), -1000, 1000, false}, fields, m_connector, this);
+    addBox(grid, 5, 0, {"frontBox", Qel::CalcField::FlX, tr("x = "), QString(), QString(), false}, fields, m_connector, this);
+    addBox(grid, 5, 1, {"leftBox", Qel::CalcField::FlY, tr("y = "), QString(), QString(), false}, fields, m_connector, this);
     grid->addWidget(makeHeading(tr("<h3>Back Right</h3>"), this), 6, 0, 1, 3);
-    addBox(grid, 7, 0, {"rightBox", Qel::CalcField::BrX, tr("x = "), QString(), QString(), -100, 100, false}, fields, m_connector, this);
-    addBox(grid, 7, 1, {"backBox", Qel::CalcField::BrY, tr("y = "), QString(), QString(), -100, 100, false}, fields, m_connector, this);
+    addBox(grid, 7, 0, {"rightBox", Qel::CalcField::BrX, tr("x = "), QString(), QString(), false}, fields, m_connector, this);
+    addBox(grid, 7, 1, {"backBox", Qel::CalcField::BrY, tr("y = "), QString(), QString(), false}, fields, m_connector, this);
 }
 
 LisoAreaGeomPageRect::~LisoAreaGeomPageRect() = default;

@@ -19,15 +19,15 @@ LisoAreaGeomPageSector::LisoAreaGeomPageSector(QWidget *parent)
     grid->addWidget(makeHeading(tr("<h3>Sector Shape</h3>"), this), 0, 0, 1, 3);
     addBox(grid, 1, 0,
            {"radiusBox", Qel::SectorField::Radius, tr("r<sub>prj</sub> = "), tr("length as seen from above"),
-            tr("radius as seen from above"), 0.01, 500, true},
+            tr("radius as seen from above"), true},
            fields, m_connector, this);
-    addBox(grid, 1, 1, {"thetaBox", Qel::SectorField::Theta, tr("θ = "), tr("width"), tr("central angle"), 0, 360, true, true},
+    addBox(grid, 1, 1, {"thetaBox", Qel::SectorField::Theta, tr("θ = "), tr("width"), tr("central angle"), true, true},
            fields, m_connector, this);
-    addBox(grid, 1, 2, {"heightBox", Qel::SectorField::Rise, heightLabel(), heightToolTip(), heightToolTip(), 0, 100, true},
+    addBox(grid, 1, 2, {"heightBox", Qel::SectorField::Rise, heightLabel(), heightToolTip(), heightToolTip(), true},
            fields, m_connector, this);
     addBox(grid, 2, 0,
            {"totalLengthBox", Qel::CalcField::LTotal, totalLengthLabel(), tr("total length from centre to arc"),
-            tr("total length, including ascent"), 0.01, 500, false},
+            tr("total length, including ascent"), false},
            fields, m_connector, this);
     addSpacerRow(grid, 3);
 }

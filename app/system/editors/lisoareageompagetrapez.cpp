@@ -19,11 +19,11 @@ LisoAreaGeomPageTrapez::LisoAreaGeomPageTrapez(QWidget *parent)
     const QString total = tr("total length, including ascent");
     QGridLayout *grid = makeGrid(this);
     grid->addWidget(makeHeading(dimensionsHeading(), this), 0, 0, 1, 3);
-    addBox(grid, 1, 0, {"lengthBox", Qel::TrapeziumField::Length, tr("l<sub>prj</sub> = "), length, length, 0.01, 500, true}, fields, m_connector, this);
-    addBox(grid, 1, 1, {"w1Box", Qel::TrapeziumField::FrontWidth, tr("w<sub>1</sub> = "), tr("width"), tr("width"), 0.01, 500, true}, fields, m_connector, this);
-    addBox(grid, 1, 2, {"w2Box", Qel::TrapeziumField::BackWidth, tr("w<sub>2</sub> = "), tr("width"), tr("width"), 0.01, 500, true}, fields, m_connector, this);
-    addBox(grid, 2, 0, {"totalLengthBox", Qel::CalcField::LTotal, totalLengthLabel(), total, total, 0.01, 500, false}, fields, m_connector, this);
-    addBox(grid, 2, 1, {"heightBox", Qel::TrapeziumField::Rise, heightLabel(), heightToolTip(), heightToolTip(), 0, 100, true}, fields, m_connector, this);
+    addBox(grid, 1, 0, {"lengthBox", Qel::TrapeziumField::Length, tr("l<sub>prj</sub> = "), length, length, true}, fields, m_connector, this);
+    addBox(grid, 1, 1, {"w1Box", Qel::TrapeziumField::FrontWidth, tr("w<sub>1</sub> = "), tr("width"), tr("width"), true}, fields, m_connector, this);
+    addBox(grid, 1, 2, {"w2Box", Qel::TrapeziumField::BackWidth, tr("w<sub>2</sub> = "), tr("width"), tr("width"), true}, fields, m_connector, this);
+    addBox(grid, 2, 0, {"totalLengthBox", Qel::CalcField::LTotal, totalLengthLabel(), total, total, false}, fields, m_connector, this);
+    addBox(grid, 2, 1, {"heightBox", Qel::TrapeziumField::Rise, heightLabel(), heightToolTip(), heightToolTip(), true}, fields, m_connector, this);
     addSpacerRow(grid, 3);
 }
 

@@ -111,14 +111,14 @@ void ListenerObjectEditor::buildForm()
                                              "Position (front centre)</span></p></body></html>"),
                                           m_basicControls),
                     0, 0, 1, 2);
-    addBox(grid, 1, 0, {"xBox", Qel::ListenerField::PosX, tr("x = "), QString(), QString(), -1000, 1000, true}, fields,
+    addBox(grid, 1, 0, {"xBox", Qel::ListenerField::PosX, tr("x = "), QString(), QString(), true}, fields,
            m_connector, m_basicControls);
-    addBox(grid, 1, 1, {"yBox", Qel::ListenerField::PosY, tr("y = "), QString(), QString(), -1000, 1000, true}, fields,
+    addBox(grid, 1, 1, {"yBox", Qel::ListenerField::PosY, tr("y = "), QString(), QString(), true}, fields,
            m_connector, m_basicControls);
-    addBox(grid, 1, 2, {"zBox", Qel::ListenerField::PosZ, tr("z = "), QString(), tr("height"), -1000, 1000, true},
+    addBox(grid, 1, 2, {"zBox", Qel::ListenerField::PosZ, tr("z = "), QString(), tr("height"), true},
            fields, m_connector, m_basicControls);
     grid->addWidget(AreaGeom::makeHeading(tr("<h3>Orientation</h3>"), m_basicControls), 2, 0, 1, 3);
-    addBox(grid, 3, 0, {"phiBox", Qel::ListenerField::DirPhi, tr("φ = "), QString(), QString(), 0, 360, true, true},
+    addBox(grid, 3, 0, {"phiBox", Qel::ListenerField::DirPhi, tr("φ = "), QString(), QString(), true, true},
            fields, m_connector, m_basicControls);
     column->addWidget(m_basicControls);
 

@@ -122,7 +122,7 @@ void WidgetModelConnector::checkKey(const QString &key)
 void WidgetModelConnector::bindField(const QString &key)
 {
     const QString full = m_prefix + key;
-    const Qel::FieldSpec *spec = m_object->fieldSpec(full);
+    const Qel::FieldSpec *spec = m_object->editedField(full);
     QWidget *widget = m_widgets.value(key);
     if (!spec || !widget)
         return;
@@ -131,6 +131,8 @@ void WidgetModelConnector::bindField(const QString &key)
                           << widget->metaObject()->className();
         return;
     }
+    // A value the new range clamps is the binder's doing, not an edit: it is not written back.
+    const QScopedValueRollback<bool> updating(m_updating, true);
     applyFieldUnitAndRange(widget, *spec);
 }
 

@@ -18,7 +18,6 @@ ClusterComponentEditor::ClusterComponentEditor(QWidget *parent)
     , m_componentsLayout(new QVBoxLayout)
     , m_connector(new WidgetModelConnector(this))
 {
-    m_tiltBox->setRange(-90, 90);
     m_tiltBox->setSuffix(QStringLiteral("°"));
     m_tiltBox->setDecimals(1);
     auto *layout = new QVBoxLayout(this);

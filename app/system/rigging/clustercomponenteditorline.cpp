@@ -28,12 +28,11 @@ ClusterComponentEditor::ClusterComponentEditorLine::ClusterComponentEditorLine(
     row->addWidget(m_gainBox);
     m_gainBox->setSuffix(QStringLiteral(" dB"));
     m_gainBox->setDecimals(1);
-    m_gainBox->setRange(-200, 20);
 
     updateFilterSelection();
     updateGainBoxVisibility();
     m_connector->addReadonly(Qel::CalcField::ComponentTypeString, m_typeText);
-    m_connector->add(QStringLiteral("gain"), m_gainBox);
+    m_connector->add(Qel::ComponentField::Gain, m_gainBox);
     m_connector->add(Qel::ComponentField::FilterSetting, m_filterCombo);
     if (m_proxy) {
         const auto [object, prefix] = m_proxy->dbObjectWithPrefix();

@@ -47,11 +47,9 @@ RiggingSubEditorLine::RiggingSubEditorLine(RiggingSubEditor *editor, RiggingSubE
     row->addWidget(m_gainBox);
     m_gainBox->setSuffix(QStringLiteral(" dB"));
     m_gainBox->setDecimals(1);
-    m_gainBox->setRange(-200, 20);
 
     if (isBaseElement()) {
         auto *tilt = new ZanGui::CautiousDoubleSpinBox(editor);
-        tilt->setRange(-90, 90);
         tilt->setSuffix(QStringLiteral("°"));
         tilt->setDecimals(1);
         m_connector->add(Qel::ComponentField::MountAngle, tilt);
@@ -78,7 +76,7 @@ RiggingSubEditorLine::RiggingSubEditorLine(RiggingSubEditor *editor, RiggingSubE
     m_connector->addInternal(Qel::ComponentField::ComponentType, m_typeCombo,
                              QOverload<int>::of(&QComboBox::currentIndexChanged),
                              [](const QWidget *w) { return static_cast<const QComboBox *>(w)->currentData(); });
-    m_connector->add(QStringLiteral("gain"), static_cast<QDoubleSpinBox *>(m_gainBox));
+    m_connector->add(Qel::ComponentField::Gain, static_cast<QDoubleSpinBox *>(m_gainBox));
     m_connector->add(Qel::ComponentField::FilterSetting, m_filterCombo);
 
     if (m_proxy) {

@@ -24,7 +24,6 @@ SingleSpeakerEditor::SingleSpeakerEditor(QWidget *parent)
     , m_systemConnector(new WidgetModelConnector(this))
     , m_componentConnector(new WidgetModelConnector(this))
 {
-    m_tiltBox->setRange(-90, 90);
     m_tiltBox->setSuffix(QStringLiteral("°"));
     m_tiltBox->setDecimals(1);
     auto *grid = new QGridLayout(this);

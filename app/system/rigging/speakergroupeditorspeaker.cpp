@@ -105,7 +105,6 @@ SpeakerGroupEditorSpeaker::SpeakerGroupEditorSpeaker(DeviceActionManager *action
     m_zBox->setObjectName(QStringLiteral("zBox"));
     m_zBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_zBox->setFixedWidth(75);
-    m_zBox->setRange(-100, 100);
     m_zBox->setSingleStep(0.1);
     m_zBox->setSuffix(QStringLiteral(" m"));
     auto *zRow = new QHBoxLayout(m_editorZPage);
@@ -177,7 +176,7 @@ SpeakerGroupEditorSpeaker::SpeakerGroupEditorSpeaker(DeviceActionManager *action
     m_connector->addReadonly(Qel::reportedMemberKey(Qel::CalcField::SystemTypeName), m_systemTypeDisplay);
     const struct
     {
-        Qel::FieldKey key;
+        Qel::FieldName key;
         QDoubleSpinBox *box;
     } stereoKeys[] = {{Qel::CalcField::StereoX, xMid}, {Qel::CalcField::StereoY, yMid}, {Qel::CalcField::StereoD, d},
                       {Qel::CalcField::StereoPhi, phi}, {Qel::CalcField::StereoAlpha, alpha}};

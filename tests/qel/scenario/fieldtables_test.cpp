@@ -2,7 +2,11 @@
 // flags the tables hold against what the objects reported before the tables existed.
 
 #include "qel/autoeq/autoeqobject.h"
+#include "qel/listeners/listenerareaannularsector.h"
 #include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerarearect.h"
+#include "qel/listeners/listenerareasector.h"
+#include "qel/listeners/listenerareatrapezoid.h"
 #include "qel/listeners/listeneraverage.h"
 #include "qel/listeners/listenerobject.h"
 #include "qel/presetstore/devicespecobject.h"
@@ -164,6 +168,37 @@ TEST(FieldTables, DeviceKeysKeepTheirFollowersAndTheirAudibility)
     for (const Qel::FieldSpec &spec : Qel::DeviceObject::fields())
         followed += spec.affects ? 1 : 0;
     EXPECT_EQ(followed, 3);
+}
+
+// The vertex rows are shared by every kind of area, each reading its sizes from them: where a kind gives a
+// column a unit, the shared row gives it none or the same (a sector keeps its central angle in pos_y, the
+// others a width).
+TEST(FieldTables, TheSharedVertexRowsClaimNoUnitAKindContradicts)
+{
+    const struct
+    {
+        const char *kind;
+        FieldTable sizes;
+    } kinds[] = {{"rectangle", Qel::ListenerAreaRect::sizeFields()},
+                 {"trapezoid", Qel::ListenerAreaTrapezoid::sizeFields()},
+                 {"sector", Qel::ListenerAreaSector::sizeFields()},
+                 {"annular sector", Qel::ListenerAreaAnnularSector::sizeFields()}};
+    int compared = 0;
+    for (const auto &k : kinds) {
+        for (const Qel::FieldSpec &size : k.sizes) {
+            if (qstrcmp(size.table, Qel::ListenerAreaObject::VertexTableName) != 0)
+                continue;
+            SCOPED_TRACE(std::string(k.kind) + " " + size.key);
+            const Qel::FieldSpec *vertex = Qel::ListenerAreaObject::vertexFields().find(size.columnString());
+            ASSERT_NE(vertex, nullptr);
+            EXPECT_EQ(vertex->type, size.type);
+            if (*vertex->unit) {
+                EXPECT_STREQ(vertex->unit, size.unit);
+            }
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 14);
 }
 
 TEST(FieldTables, ColumnEnumsIndexTheRecordsTheTablesDescribe)

@@ -117,6 +117,26 @@ TEST_F(ModelCurveWidgetTest, ALoadChangesEveryKeyAndTheBandsAndDropsTheLength)
     EXPECT_TRUE(subsystem()->autoEqConfig().biquads.isEmpty());
 }
 
+// The bound boxes offer the ranges of the subsystem's field table.
+TEST_F(ModelCurveWidgetTest, TheBoundBoxesHaveTheirFieldsRanges)
+{
+    widget->setAutoEq(subsystem());
+    const struct
+    {
+        const char *box;
+        double minimum, maximum;
+    } cases[] = {{"hPFreqBox", 20, 24000}, {"lPFreqBox", 20, 24000}, {"slopeBox", -20, 20}, {"maxBoostBox", 0, 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        auto *box = part<QDoubleSpinBox>(c.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_DOUBLE_EQ(box->minimum(), c.minimum);
+        EXPECT_DOUBLE_EQ(box->maximum(), c.maximum);
+    }
+    EXPECT_EQ(part<QSpinBox>("logSmoothingBox")->minimum(), 1);
+    EXPECT_EQ(part<QSpinBox>("logSmoothingBox")->maximum(), 12);
+}
+
 TEST_F(ModelCurveWidgetTest, AnUnreadableFileChangesNothing)
 {
     widget->setAutoEq(subsystem());

@@ -268,15 +268,17 @@ TEST_F(DeviceEditorTest, EveryBoundWidgetHoldsItsFieldsType)
     EXPECT_EQ(widget<QDoubleSpinBox>("phiBox")->suffix().toStdString(), "°");
 }
 
-// Before any object is bound, the form's boxes for stored fields already show the units of those fields'
-// tables (the form builds them from the tables, not from suffixes of its own).
-TEST_F(DeviceEditorTest, TheFormsFieldBoxesShowTheirTablesUnitsBeforeBinding)
+// Before any object is bound, the form's boxes for stored fields already show the units and ranges of those
+// fields' tables (the form builds them from the tables, not from suffixes and limits of its own).
+TEST_F(DeviceEditorTest, TheFormsFieldBoxesShowTheirTablesUnitsAndRangesBeforeBinding)
 {
     const struct
     {
         const char *box;
         const char *suffix;
-    } cases[] = {{"xBox", " m"}, {"yBox", " m"}, {"zBox", " m"}, {"phiBox", "°"}, {"gainBox", " dB"}, {"dspGainBox", " dB"}};
+        double minimum, maximum;
+    } cases[] = {{"xBox", " m", -500, 500},  {"yBox", " m", -500, 500},     {"zBox", " m", -100, 100},
+                 {"phiBox", "°", 0, 360},    {"gainBox", " dB", -200, 0}, {"dspGainBox", " dB", -80, 20}};
     // An editor over a scenario without devices binds nothing.
     ScenarioFixture empty(ScenarioFixture::Kind::Empty);
     Qel::ScenarioDbManager &m = empty.manager();
@@ -289,6 +291,8 @@ TEST_F(DeviceEditorTest, TheFormsFieldBoxesShowTheirTablesUnitsBeforeBinding)
         auto *box = unbound.findChild<QDoubleSpinBox *>(QLatin1String(c.box));
         ASSERT_TRUE(box) << c.box;
         EXPECT_EQ(box->suffix().toStdString(), c.suffix) << c.box;
+        EXPECT_DOUBLE_EQ(box->minimum(), c.minimum) << c.box;
+        EXPECT_DOUBLE_EQ(box->maximum(), c.maximum) << c.box;
     }
 }
 

@@ -162,9 +162,11 @@ TEST_F(BoundKeysTest, EveryBoundKeyIsStoredOrCalculatedInItsUnit)
             else
                 ASSERT_NE(spec, nullptr) << where << ": no table stores it";
 
+            // The unit is the kind's: the vertex rows' pos_y is a width or an angle.
             auto *box = qobject_cast<QDoubleSpinBox *>(widget);
+            const Qel::FieldSpec *own = object->fieldSpec(key);
             if (box && spec) {
-                const QString unit = b.shownUnit ? QLatin1String(b.shownUnit) : QString::fromLatin1(spec->unit);
+                const QString unit = b.shownUnit ? QLatin1String(b.shownUnit) : QString::fromLatin1((own ? own : spec)->unit);
                 EXPECT_EQ(box->suffix(), suffixForUnit(unit)) << where;
             }
 

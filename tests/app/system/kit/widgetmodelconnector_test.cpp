@@ -266,6 +266,8 @@ TEST_F(ConnectorTest, AValueTheObjectCleansIsShownAgainWithADebugLine)
     length->setDecimals(3);
     connector->add(QStringLiteral("rect.pos_x"), length);
     connector->setObject(area);
+    // The table's range keeps the box above the lengths the object cleans: widened to reach the cleaning.
+    length->setMinimum(0.0);
     connector->updateUi();
     focus(length);
     {
@@ -417,8 +419,9 @@ TEST_F(ConnectorTest, AnEditTheObjectRefusesByThrowingRefillsTheWidgets)
     refusing.forceSaveAllObjects();
 }
 
-// The field table decides what a bound spin box shows: a unit changed in the table changes the suffix, a
-// range the object enforces becomes the box's, and a field of a type the widget cannot hold is logged.
+// The field table decides what a bound spin box shows: a unit changed in the table changes the suffix, the
+// table's range becomes the box's (binding writes nothing back), and a field of a type the widget cannot
+// hold is logged.
 TEST_F(ConnectorTest, ASpinBoxFollowsItsFieldsUnitRangeAndType)
 {
     PositionsModel<RetypedPosition> retyped(scenario->manager().scenario(), &scenario->manager());
@@ -445,6 +448,8 @@ TEST_F(ConnectorTest, ASpinBoxFollowsItsFieldsUnitRangeAndType)
         {"Hz", Qel::FieldType::Real, 0, 0, QStringLiteral(" own"), -100, 100, false},
         {"", Qel::FieldType::Real, 0, 0, QStringLiteral(" own"), -100, 100, false},
         {"m", Qel::FieldType::Real, -5, 20, QStringLiteral(" m"), -5, 20, false},
+        // The box's 0 lies outside: clamped, and the clamp is not an edit (the object keeps its value).
+        {"m", Qel::FieldType::Real, 50, 60, QStringLiteral(" m"), 50, 60, false},
         {"m", Qel::FieldType::Int, 0, 0, QStringLiteral(" m"), -100, 100, false},
         // Text in a spin box: logged, and the box keeps what it had.
         {"m", Qel::FieldType::Text, -5, 20, QStringLiteral(" own"), -100, 100, true},
@@ -463,7 +468,11 @@ TEST_F(ConnectorTest, ASpinBoxFollowsItsFieldsUnitRangeAndType)
         box.setSuffix(QStringLiteral(" own"));
         bound.add(QStringLiteral("pos_x"), &box);
         LogCapture log;
+        const QVariant x = position->get(QStringLiteral("pos_x"));
+        QSignalSpy changed(position, &Qel::AbstractPersistentObject::somethingChanged);
         bound.setObject(position);
+        EXPECT_EQ(changed.count(), 0) << where << ": binding wrote";
+        EXPECT_EQ(position->get(QStringLiteral("pos_x")), x) << where;
         EXPECT_EQ(box.suffix().toStdString(), c.suffix.toStdString()) << where;
         EXPECT_DOUBLE_EQ(box.minimum(), c.shownMinimum) << where;
         EXPECT_DOUBLE_EQ(box.maximum(), c.shownMaximum) << where;

@@ -53,12 +53,17 @@ TEST_F(ElementEditorTest, ClusterOfTwoAndOfOne)
     EXPECT_EQ(s->component(0)->get(QStringLiteral("filter_setting")).toInt(), 1);
     editor->line(1)->gainBox()->setValue(-3.5);
     EXPECT_DOUBLE_EQ(s->component(1)->get(QStringLiteral("gain")).toDouble(), -3.5);
+    // The component table's range.
+    EXPECT_DOUBLE_EQ(editor->line(1)->gainBox()->minimum(), -200.0);
+    EXPECT_DOUBLE_EQ(editor->line(1)->gainBox()->maximum(), 20.0);
 
     // The setup of one element shows its tilt, bound to its mount angle.
     s->set(QStringLiteral("calc.base_setup"), QStringLiteral("one"));
     ASSERT_EQ(editor->lineCount(), 1);
     EXPECT_EQ(editor->line(0)->typeText()->text(), QStringLiteral("Cab ~.cabB"));
     EXPECT_TRUE(editor->tiltBox()->isVisible());
+    EXPECT_DOUBLE_EQ(editor->tiltBox()->minimum(), -90.0);
+    EXPECT_DOUBLE_EQ(editor->tiltBox()->maximum(), 90.0);
     editor->tiltBox()->setValue(-12.5);
     EXPECT_DOUBLE_EQ(s->component(0)->mountAngle(), -12.5);
     s->component(0)->set(QStringLiteral("mount_angle"), 7.0);
@@ -90,6 +95,8 @@ TEST_F(ElementEditorTest, SingleSpeaker)
     EXPECT_TRUE(editor.weightBox()->isReadOnly());
     EXPECT_EQ(editor.weightBox()->buttonSymbols(), QAbstractSpinBox::NoButtons);
     EXPECT_DOUBLE_EQ(editor.weightBox()->value(), 30.0);
+    EXPECT_DOUBLE_EQ(editor.tiltBox()->minimum(), -90.0);
+    EXPECT_DOUBLE_EQ(editor.tiltBox()->maximum(), 90.0);
     editor.tiltBox()->setValue(4.5);
     EXPECT_DOUBLE_EQ(s->component(0)->mountAngle(), 4.5);
 

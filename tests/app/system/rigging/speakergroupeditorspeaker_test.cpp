@@ -81,6 +81,34 @@ TEST_F(SpeakerTabTest, AgreeingMembersShowTheEditors)
     EXPECT_FALSE(tab->isEnabled());
 }
 
+// The group's boxes take the range of the member's field the group reports, as the editor of one system
+// shows it: the height, and the components' gains and the base element's tilt in the rigging editor.
+TEST_F(SpeakerTabTest, TheGroupsBoxesHaveTheRangesOfTheMembersFields)
+{
+    tab->setObject(group);
+    EXPECT_DOUBLE_EQ(box("zBox")->minimum(), -100.0);
+    EXPECT_DOUBLE_EQ(box("zBox")->maximum(), 100.0);
+    auto *rigging = tab->findChild<RiggingSubEditor *>();
+    ASSERT_NE(rigging, nullptr);
+    const struct
+    {
+        QString suffix;
+        double minimum, maximum;
+    } ranges[] = {{QStringLiteral(" dB"), -200.0, 20.0}, {QStringLiteral("°"), -90.0, 90.0}};
+    for (const auto &r : ranges) {
+        SCOPED_TRACE(r.suffix.toStdString());
+        int found = 0;
+        for (const QDoubleSpinBox *b : rigging->findChildren<QDoubleSpinBox *>()) {
+            if (b->isReadOnly() || b->suffix() != r.suffix)
+                continue;
+            ++found;
+            EXPECT_DOUBLE_EQ(b->minimum(), r.minimum);
+            EXPECT_DOUBLE_EQ(b->maximum(), r.maximum);
+        }
+        EXPECT_GT(found, 0);
+    }
+}
+
 TEST_F(SpeakerTabTest, DifferingHeightAndRiggingShowSyncButtons)
 {
     b->set(QStringLiteral("ls.pos_z"), 9.0);

@@ -3,12 +3,12 @@
 namespace Qel {
 
 namespace LsField {
-inline constexpr FieldKey PosX{"ls.pos_x"};
-inline constexpr FieldKey PosY{"ls.pos_y"};
+inline constexpr FieldKey<double> PosX{"ls.pos_x"};
+inline constexpr FieldKey<double> PosY{"ls.pos_y"};
 } // namespace LsField
 
 namespace DspField {
-inline constexpr FieldKey UserPreset{"dsp.user_preset"};
+inline constexpr FieldKey<QString> UserPreset{"dsp.user_preset"};
 } // namespace DspField
 
 namespace AutoEqField {
