@@ -3,7 +3,6 @@
 
 #include "app/common/abstractcontrollerwindow.h"
 #include "app/common/abstractconwindowfactory.h"
-#include "app/common/deviceselectors.h"
 #include "app/common/kepconfig.h"
 #include "app/common/logfileview.h"
 #include "app/common/modulename.h"
@@ -24,6 +23,7 @@
 #include "app/logging.h"
 #include "app/start/devtools.h"
 #include "app/start/softwareupdatenotificationdialog.h"
+#include "app/start/startdeviceactions.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
@@ -173,7 +173,8 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_cusConTable->setItemDelegate(new JovDeviceOverviewDelegate(m_cusConTable));
     m_deviceTable->setItemDelegate(new JovDeviceOverviewDelegate(m_deviceTable));
 
-    connectDeviceActions();
+    m_deviceActions = std::make_unique<StartDeviceActions>(StartDeviceActions::Parts{
+        this, repository, m_deviceManager, m_deviceOverviewModel, m_firmwareFlows, m_modules.controllerWindows});
     connectDeviceWindows();
     connectCusConTab();
     connectUploads();
@@ -210,7 +211,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     }
     connect(qApp, &QCoreApplication::aboutToQuit, m_deviceManager, &Qel::DeviceManager::stopAllConnections);
 
-    connect(m_deviceTable, &QAbstractItemView::clicked, this, &JovManagerWindow::onDeviceTableClicked);
+    connect(m_deviceTable, &QAbstractItemView::clicked, m_deviceActions.get(), &StartDeviceActions::onDeviceTableClicked);
     connect(m_updateChecker, &SystemUpdateChecker::updateAvailable, this,
             [this](const SystemUpdateChecker::History &changes) { anounceAvailableUpdate(changes); });
     // One check once the event loop runs, and only for a build that names its update site: without one
@@ -259,31 +260,22 @@ void JovManagerWindow::stopWatching()
         senders.append(device);
         senders += device->findChildren<QObject *>();
     }
+    const QList<QObject *> listeners = receivers();
     for (QObject *sender : qAsConst(senders))
         if (sender)
-            disconnect(sender, nullptr, this, nullptr);
+            for (QObject *receiver : listeners)
+                disconnect(sender, nullptr, receiver, nullptr);
     m_watchedDevices.clear();
 }
 
-void JovManagerWindow::onDeviceTableClicked(const QModelIndex &index)
+// The window and its jobs: all that listens to the run's parts.
+QList<QObject *> JovManagerWindow::receivers()
 {
-    const QVariant available = index.data(DeviceOverviewModel::SyncAvailableRole);
-    if (!available.canConvert<DeviceOverviewModel::SyncAvailable>())
-        return;
-    auto *syncer = index.data(DeviceOverviewModel::SyncManagerRole).value<Qel::AbstractSyncManager *>();
-    if (!syncer)
-        return;
-    switch (available.value<DeviceOverviewModel::SyncAvailable>()) {
-    case DeviceOverviewModel::MayRetry:
-        syncer->resyncAll(false);
-        break;
-    case DeviceOverviewModel::MayTakeOver:
-        if (Kos::askIfDeviceTakeOver(syncer->device(), this))
-            syncer->takeOverAndResync();
-        break;
-    case DeviceOverviewModel::No:
-        break;
-    }
+    QList<QObject *> all{this};
+    for (QObject *job : {static_cast<QObject *>(m_deviceActions.get())})
+        if (job)
+            all.append(job);
+    return all;
 }
 
 void JovManagerWindow::anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions)

@@ -2,9 +2,6 @@
 
 #include "app/start/systemupdatechecker.h"
 #include "qel/cuscon/overviewmodel.h"
-#include "qel/sync/syncfail.h"
-#include "zan/device/presetinfolist.h"
-#include "zan/devices/abstractrequest.h"
 
 #include <QHostAddress>
 #include <QMainWindow>
@@ -40,6 +37,7 @@ class QPushButton;
 class QTabWidget;
 class QTextBrowser;
 class SpeakerDefinitionManager;
+class StartDeviceActions;
 class SystemModule;
 class SystemWindow;
 class SoftwareUpdateNotificationDialog;
@@ -112,6 +110,7 @@ public:
     DevTools *devTools() const { return m_devTools; }
     PresetManager *presetManager() const { return m_presetManager; }
     SystemWindow *systemWindow() const { return m_systemWindow; }
+    StartDeviceActions *deviceActions() const { return m_deviceActions.get(); }
 
     void openDeveloper();
     void openJovSystem();
@@ -123,8 +122,6 @@ public:
     void updateUIStructure();
 
     bool isAnyExtraWindowOpen() const;
-    // Resynchronises a device row that may retry, or asks before taking a device over.
-    void onDeviceTableClicked(const QModelIndex &index);
     // Definition files and uploads. The chooser asks for a file to open (parent, caption, folder,
     // filter), the empty text when cancelled; tests replace it.
     FileChooser chooseFileToOpen;
@@ -186,34 +183,6 @@ public:
     void processFileOpenRequest(const QString &path);
     bool isFileTypeSupported(const QString &path) const;
 
-    // Device actions of the table's gear menu.
-    void eraseFlash(const ManagerDeviceEntry *entry, bool userSettingsOnly);
-    void eraseCusCons(const ManagerDeviceEntry *entry);
-    void resetLivePreset(const ManagerDeviceEntry *entry);
-    void triggerReboot(const ManagerDeviceEntry *entry);
-    void resetDevice(const ManagerDeviceEntry *entry);
-    void showDeviceInfo(const ManagerDeviceEntry *entry);
-    void sendIdentifyCmd(const ManagerDeviceEntry *entry);
-    void guidedFirmwareUpdate(const ManagerDeviceEntry *entry);
-    void guidedFirmwareUpload(const ManagerDeviceEntry *entry);
-    void switchToFirmwareUpload(const ManagerDeviceEntry *entry);
-    void refreshDevice(const ManagerDeviceEntry *entry);
-    void openVendorIdDialog(const ManagerDeviceEntry *entry);
-    void openVendorDataDialog(const ManagerDeviceEntry *entry);
-    void openModelInfoDialog(const ManagerDeviceEntry *entry);
-    void openInputConfigDialog(const ManagerDeviceEntry *entry);
-    void recallPreset(Zan::Device *device, Zan::PresetInfoList::Index index);
-    void returnToEncoderSetting(const ManagerDeviceEntry *entry);
-    void openSetPasswordDialog(const ManagerDeviceEntry *entry);
-    void removePasswordProtection(const ManagerDeviceEntry *entry);
-    void toggleLockingState(const ManagerDeviceEntry *entry);
-    void openEncoderSimulation(const ManagerDeviceEntry *entry);
-    // Reports of failed requests, one box each.
-    void showSetInputError(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
-    void showPresetRecallError(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
-    void showIdentifyFail(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
-    void showSyncFail(Zan::Device *device, Qel::SyncFail fail, Zan::AbstractRequest::FailureReason reason);
-
     void showAbout();
     void showLog();
     void updateStyleSheet();
@@ -232,10 +201,9 @@ private:
     ScenarioPtr makeScenarioDbManager();
     void buildForm();
     void initMenus();
-    void connectDeviceActions();
-    void connectDeviceDialogs();
     void connectDeviceWindows();
     void stopWatching();
+    QList<QObject *> receivers();
     void forgetWindowsOf(Zan::Device *device);
     void closeWindowsOf(Zan::Device *device);
     bool isDemoDevice(const Zan::Device *device) const;
@@ -293,4 +261,7 @@ private:
     DeviceManagerTableView *m_deviceTable = nullptr;
     ZanGui::FixedRelativeColumnSizeTableView *m_cusConTable = nullptr;
     QPushButton *m_cusConCreateButton = nullptr;
+
+    // The jobs, last: they go first, before the parts they work with.
+    std::unique_ptr<StartDeviceActions> m_deviceActions;
 };

@@ -7,6 +7,7 @@
 #include "app/common/rescuepoints.h"
 #include "app/common/systemmodule.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startdeviceactions.h"
 #include "app/start/softwareupdatenotificationdialog.h"
 #include "app/start/startup.h"
 #include "app/start/systemupdatechecker.h"
@@ -500,7 +501,7 @@ TEST_F(JovManagerWindowTest, DeviceRowClickRetriesOrAsksBeforeTakingOver)
         item->setData(c.state, DeviceOverviewModel::SyncAvailableRole);
         if (c.answer)
             prompter.answer(QLatin1String(c.answer));
-        window->onDeviceTableClicked(rows.index(0, 0));
+        window->deviceActions()->onDeviceTableClicked(rows.index(0, 0));
         EXPECT_EQ(prompter.shown.size(), c.answer ? 1 : 0);
         EXPECT_EQ(syncer.takeOvers, c.takeOvers);
         // A retry resynchronises only what is out of sync.
