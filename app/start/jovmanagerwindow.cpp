@@ -24,6 +24,7 @@
 #include "app/start/devtools.h"
 #include "app/start/softwareupdatenotificationdialog.h"
 #include "app/start/startdeviceactions.h"
+#include "app/start/startuploads.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
@@ -177,7 +178,10 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
         this, repository, m_deviceManager, m_deviceOverviewModel, m_firmwareFlows, m_modules.controllerWindows});
     connectDeviceWindows();
     connectCusConTab();
-    connectUploads();
+    m_uploads = std::make_unique<StartUploads>(StartUploads::Parts{
+        this, repository, m_deviceOverviewModel, m_projectDb, m_presetManager, m_scenarioConfiguration,
+        m_scenarioDb.get(), m_firmwareRepository, m_firmwareFlows, m_demoDevices, m_modules.controllerWindows,
+        m_modules.system, [this] { return connectedDevices(); }});
     connect(m_deviceOverviewModel, &DeviceOverviewModel::deviceOnlineStateChanged, this,
             &JovManagerWindow::updateStatusLabel);
     connect(m_deviceOverviewModel, &QAbstractItemModel::rowsInserted, this, &JovManagerWindow::updateStatusLabel);
@@ -272,7 +276,7 @@ void JovManagerWindow::stopWatching()
 QList<QObject *> JovManagerWindow::receivers()
 {
     QList<QObject *> all{this};
-    for (QObject *job : {static_cast<QObject *>(m_deviceActions.get())})
+    for (QObject *job : {static_cast<QObject *>(m_deviceActions.get()), static_cast<QObject *>(m_uploads.get())})
         if (job)
             all.append(job);
     return all;

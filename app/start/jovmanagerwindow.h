@@ -38,6 +38,7 @@ class QTabWidget;
 class QTextBrowser;
 class SpeakerDefinitionManager;
 class StartDeviceActions;
+class StartUploads;
 class SystemModule;
 class SystemWindow;
 class SoftwareUpdateNotificationDialog;
@@ -111,6 +112,7 @@ public:
     PresetManager *presetManager() const { return m_presetManager; }
     SystemWindow *systemWindow() const { return m_systemWindow; }
     StartDeviceActions *deviceActions() const { return m_deviceActions.get(); }
+    StartUploads *uploads() const { return m_uploads.get(); }
 
     void openDeveloper();
     void openJovSystem();
@@ -122,21 +124,6 @@ public:
     void updateUIStructure();
 
     bool isAnyExtraWindowOpen() const;
-    // Definition files and uploads. The chooser asks for a file to open (parent, caption, folder,
-    // filter), the empty text when cancelled; tests replace it.
-    FileChooser chooseFileToOpen;
-    std::unique_ptr<const Qel::DbManager> openDddInternal(const QString &file);
-    std::unique_ptr<Qel::DsdDddFacade> openDsdOrDddInternal(const QString &file);
-    void uploadDdd(const ManagerDeviceEntry *entry);
-    void uploadDeveloperProject(const ManagerDeviceEntry *entry);
-    void uploadSelection(const ManagerDeviceEntry *entry, const Qel::XoverPresetMimeData *data);
-    void browseDddFromFile();
-    void browseDddLib();
-    void updatePresetLib(const ManagerDeviceEntry *entry);
-    void uploadReadOnlyPresetLib(const ManagerDeviceEntry *entry);
-    void createDemoDeviceFromDdd();
-    void batchPresetLibUpdate();
-
     // Per-device windows, one of each kind per device.
     void toggleControllerShown(const ManagerDeviceEntry *entry, bool show);
     void actuallyShowController(const ManagerDeviceEntry *entry);
@@ -203,12 +190,12 @@ private:
     void initMenus();
     void connectDeviceWindows();
     void stopWatching();
+    QAbstractItemModel *connectedDevices();
     QList<QObject *> receivers();
     void forgetWindowsOf(Zan::Device *device);
     void closeWindowsOf(Zan::Device *device);
     bool isDemoDevice(const Zan::Device *device) const;
     void connectCusConTab();
-    void connectUploads();
     void watchCusConState(Qel::Cus::DeviceSyncer *syncer);
     static const CusConFailGetMsgs &cloneMsgs();
     static const CusConFailGetMsgs &saveMsgs();
@@ -264,4 +251,5 @@ private:
 
     // The jobs, last: they go first, before the parts they work with.
     std::unique_ptr<StartDeviceActions> m_deviceActions;
+    std::unique_ptr<StartUploads> m_uploads;
 };

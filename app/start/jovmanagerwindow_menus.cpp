@@ -5,6 +5,7 @@
 #include "app/start/devtools.h"
 #include "app/start/manuallocation.h"
 #include "app/start/manualwindow.h"
+#include "app/start/startuploads.h"
 
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
@@ -78,10 +79,10 @@ void JovManagerWindow::initMenus()
     QMenu *browse = file->addMenu(tr("Browse Speaker Presets..."));
     // The browser of device definitions comes with the controller windows.
     const bool browser = m_modules.controllerWindows != nullptr;
-    connect(addModuleAction(browse, tr("... from File"), browser, tr("Controller Windows")), &QAction::triggered, this,
-            &JovManagerWindow::browseDddFromFile);
+    connect(addModuleAction(browse, tr("... from File"), browser, tr("Controller Windows")), &QAction::triggered,
+            m_uploads.get(), &StartUploads::browseDddFromFile);
     connect(addModuleAction(browse, tr("... from Local Library"), browser, tr("Controller Windows")),
-            &QAction::triggered, this, &JovManagerWindow::browseDddLib);
+            &QAction::triggered, m_uploads.get(), &StartUploads::browseDddLib);
 
     m_devicesMenu = menuBar()->addMenu(tr("&Devices"));
     m_batchUpdateAction = m_devicesMenu->addAction(tr("Update Firmware on Multiple Devices..."));
@@ -94,7 +95,7 @@ void JovManagerWindow::initMenus()
     if (m_firmwareRepository->versionNumberPresetLib(0)) {
         QAction *library = addModuleAction(m_devicesMenu, tr("Update Preset Library on Multiple Devices..."),
                                            m_modules.system != nullptr, Config::Kep::ModuleName);
-        connect(library, &QAction::triggered, this, &JovManagerWindow::batchPresetLibUpdate);
+        connect(library, &QAction::triggered, m_uploads.get(), &StartUploads::batchPresetLibUpdate);
     }
     m_devicesMenu->addSeparator();
     connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("exchange32")), tr("Force Rescan for Custom Controllers")), &QAction::triggered, m_cusConManager,
@@ -127,8 +128,8 @@ void JovManagerWindow::initMenus()
     QAction *demo = help->addAction(tr("Demo Devices"));
     demo->setCheckable(true);
     connect(demo, &QAction::toggled, m_demoDevices, &DemoDeviceController::setActive);
-    connect(help->addAction(tr("Create Demo Device from DDD...")), &QAction::triggered, this,
-            &JovManagerWindow::createDemoDeviceFromDdd);
+    connect(help->addAction(tr("Create Demo Device from DDD...")), &QAction::triggered, m_uploads.get(),
+            &StartUploads::createDemoDeviceFromDdd);
     if (m_modules.controllerWindows && m_modules.controllerWindows->offersMockDeviceDialog())
         connect(help->addAction(tr("Show Virtual Device Manager")), &QAction::triggered, this,
                 [this] { m_modules.controllerWindows->showMockDeviceDialog(); });
@@ -197,7 +198,7 @@ void JovManagerWindow::processFileOpenRequest(const QString &path)
         return;
     }
     if (suffix == QLatin1String("ddd") && m_modules.controllerWindows) {
-        if (std::shared_ptr<Qel::DsdDddFacade> facade = openDsdOrDddInternal(path))
+        if (std::shared_ptr<Qel::DsdDddFacade> facade = m_uploads->openDsdOrDddInternal(path))
             m_modules.controllerWindows->showDddBrowser(facade, this);
         return;
     }

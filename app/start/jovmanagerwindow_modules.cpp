@@ -57,6 +57,14 @@ JovManagerWindow::ScenarioPtr JovManagerWindow::makeScenarioDbManager()
     return ScenarioPtr(db.release(), db.get_deleter());
 }
 
+QAbstractItemModel *JovManagerWindow::connectedDevices()
+{
+    if (!m_connectedDevices && m_modules.system)
+        m_connectedDevices = m_modules.system->createConnectedDevicesModel(m_deviceManager, m_scenarioDb.get(),
+                                                                         m_scenarioConfiguration, this);
+    return m_connectedDevices;
+}
+
 void JovManagerWindow::openDeveloper()
 {
     if (!m_modules.designer)
@@ -81,10 +89,7 @@ void JovManagerWindow::openJovSystem()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         Rescue::createStartupMarker(Rescue::ScenarioMarker);
-        if (!m_connectedDevices)
-            m_connectedDevices = m_modules.system->createConnectedDevicesModel(m_deviceManager, m_scenarioDb.get(),
-                                                                             m_scenarioConfiguration, this);
-        QAbstractItemModel *connected = m_connectedDevices;
+        QAbstractItemModel *connected = connectedDevices();
         m_systemWindow = m_modules.system->createWindow(m_scenarioDb.get(), m_dsdManager, m_dddManager,
                                                         m_modules.controllerWindows, m_scenarioConfiguration,
                                                         connected, this, this);
