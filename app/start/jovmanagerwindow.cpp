@@ -25,6 +25,7 @@
 #include "app/start/softwareupdatenotificationdialog.h"
 #include "app/start/startdeviceactions.h"
 #include "app/start/startuploads.h"
+#include "app/start/startcuscontab.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
@@ -155,8 +156,6 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     setMinimumHeight(scaler.px(400));
     WindowPlacement::remember(this, QStringLiteral("start"), sizeHint());
 
-    m_cusConCreator = new CusConCreatorWindow(m_deviceManager, m_cusConManager, typeExpert, this);
-    m_cusConCreator->setWindowFlag(Qt::Window);
     m_cusConTable->setRelColumnWidths(CusConColumnWidths);
     m_cusConTable->setModel(m_cusConOverviewModel);
     m_cusConTable->horizontalHeader()->setSectionsClickable(false);
@@ -177,7 +176,9 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_deviceActions = std::make_unique<StartDeviceActions>(StartDeviceActions::Parts{
         this, repository, m_deviceManager, m_deviceOverviewModel, m_firmwareFlows, m_modules.controllerWindows});
     connectDeviceWindows();
-    connectCusConTab();
+    m_cusConTab = std::make_unique<StartCusConTab>(StartCusConTab::Parts{
+        this, repository, m_deviceManager, m_cusConManager, m_cusConOverviewModel, typeExpert});
+    connect(m_cusConTable, &QAbstractItemView::clicked, m_cusConTab.get(), &StartCusConTab::onCusConTableClicked);
     m_uploads = std::make_unique<StartUploads>(StartUploads::Parts{
         this, repository, m_deviceOverviewModel, m_projectDb, m_presetManager, m_scenarioConfiguration,
         m_scenarioDb.get(), m_firmwareRepository, m_firmwareFlows, m_demoDevices, m_modules.controllerWindows,
@@ -227,13 +228,10 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 JovManagerWindow::~JovManagerWindow()
 {
     stopWatching();
-    // The creator validates names against the controller manager, a sibling created before it.
-    delete m_cusConCreator;
-    m_cusConCreator = nullptr;
+    // The controller tab's windows go first, while the controller manager they validate against lives.
+    m_cusConTab.reset();
     // The per-device windows go before the devices and sync managers they speak to.
     m_controllerWindows.clear();
-    for (const QPointer<CusConMainWindow> &window : qAsConst(m_cusConWindows))
-        delete window.data();
     for (auto *windows : {&m_monitorWindows, &m_upmWindows})
         for (const QPointer<QWidget> &window : qAsConst(*windows))
             delete window.data();
@@ -276,7 +274,8 @@ void JovManagerWindow::stopWatching()
 QList<QObject *> JovManagerWindow::receivers()
 {
     QList<QObject *> all{this};
-    for (QObject *job : {static_cast<QObject *>(m_deviceActions.get()), static_cast<QObject *>(m_uploads.get())})
+    for (QObject *job : {static_cast<QObject *>(m_deviceActions.get()), static_cast<QObject *>(m_uploads.get()),
+                         static_cast<QObject *>(m_cusConTab.get())})
         if (job)
             all.append(job);
     return all;
@@ -294,8 +293,9 @@ void JovManagerWindow::showChangelog()
 
 bool JovManagerWindow::isAnyExtraWindowOpen() const
 {
-    for (const QWidget *window : {static_cast<const QWidget *>(m_designerWindow), static_cast<const QWidget *>(m_systemWindow),
-                                  static_cast<const QWidget *>(m_cusConCreator)})
+    if (m_cusConTab->isAnyWindowVisible())
+        return true;
+    for (const QWidget *window : {static_cast<const QWidget *>(m_designerWindow), static_cast<const QWidget *>(m_systemWindow)})
         if (window && window->isVisible())
             return true;
     for (const auto &window : m_controllerWindows)
@@ -305,18 +305,12 @@ bool JovManagerWindow::isAnyExtraWindowOpen() const
         for (const QPointer<QWidget> &window : *windows)
             if (window && window->isVisible())
                 return true;
-    for (const QPointer<CusConMainWindow> &window : m_cusConWindows)
-        if (window && window->isVisible())
-            return true;
-    for (const QPointer<CusConDetailedStatusDisplay> &display : m_cusConStatusDisplays)
-        if (display && display->isVisible())
-            return true;
     return false;
 }
 
 void JovManagerWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_cusConCreator->prepareForClosing()) {
+    if (!m_cusConTab->cusConCreator()->prepareForClosing()) {
         event->ignore();
         return;
     }

@@ -39,6 +39,7 @@ class QTextBrowser;
 class SpeakerDefinitionManager;
 class StartDeviceActions;
 class StartUploads;
+class StartCusConTab;
 class SystemModule;
 class SystemWindow;
 class SoftwareUpdateNotificationDialog;
@@ -77,7 +78,6 @@ class JovManagerWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
 
     // What a controller-window factory is made from: parts this window owns.
     struct ControllerWindowParts
@@ -113,6 +113,7 @@ public:
     SystemWindow *systemWindow() const { return m_systemWindow; }
     StartDeviceActions *deviceActions() const { return m_deviceActions.get(); }
     StartUploads *uploads() const { return m_uploads.get(); }
+    StartCusConTab *cusConTab() const { return m_cusConTab.get(); }
 
     void openDeveloper();
     void openJovSystem();
@@ -135,33 +136,7 @@ public:
     QWidget *userPresetManagerFor(Zan::Device *device) const { return m_upmWindows.value(device); }
     DemoDeviceController *demoDevices() const { return m_demoDevices; }
 
-    // The custom-controller tab. The file choosers ask for a controller file to save and to open: parent,
-    // caption, folder or proposed path, filter; the empty text when cancelled. Tests replace them.
-    FileChooser chooseCusConFileToSave;
-    FileChooser chooseCusConFileToOpen;
     Qel::Cus::Manager *cusConManager() const { return m_cusConManager; }
-    struct CusConFailGetMsgs
-    {
-        QString incomplete;
-        QString notInSync;
-        QString both;
-    };
-    void toggleCusConShown(const Qel::Cus::OverviewModel::Entry *entry, bool show);
-    void triggerEraseCusCon(const Qel::Cus::OverviewModel::Entry *entry);
-    void showCusConStatus(const Qel::Cus::OverviewModel::Entry *entry);
-    void startCusConCreatorFromNetwork(const Qel::Cus::OverviewModel::Entry *entry);
-    void saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entry *entry);
-    void onCusConTableClicked(const QModelIndex &index);
-    void startEmptyCusConCreator();
-    void startCusConCreatorFromFile();
-    // False, after a box, when the file holds no controller; the creator is then left as it was.
-    bool loadCusConIntoCreator(const QString &path);
-    void tryGetDefAndVals(Qel::Cus::DeviceSyncer *syncer, const CusConFailGetMsgs &msgs,
-                          const std::function<void(Zan::CusConDefinition, const Zan::CusConValues *)> &callback);
-    void onCusConDefinitionStateChange(Qel::Cus::DeviceSyncer *syncer);
-    void onCusConDeleted(Qel::Cus::DeviceSyncer *syncer);
-    CusConMainWindow *cusConWindowFor(Qel::Cus::DeviceSyncer *syncer) const;
-    CusConCreatorWindow *cusConCreator() const { return m_cusConCreator; }
 
     void anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions);
     void showChangelog();
@@ -195,10 +170,6 @@ private:
     void forgetWindowsOf(Zan::Device *device);
     void closeWindowsOf(Zan::Device *device);
     bool isDemoDevice(const Zan::Device *device) const;
-    void connectCusConTab();
-    void watchCusConState(Qel::Cus::DeviceSyncer *syncer);
-    static const CusConFailGetMsgs &cloneMsgs();
-    static const CusConFailGetMsgs &saveMsgs();
     QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module);
 
     Qel::DCRUniversal *m_repository;
@@ -222,7 +193,6 @@ private:
     QAction *m_batchUploadAction = nullptr;
     Qel::Cus::Manager *m_cusConManager = nullptr;
     Qel::Cus::OverviewModel *m_cusConOverviewModel = nullptr;
-    CusConCreatorWindow *m_cusConCreator = nullptr;
     ScenarioPtr m_scenarioDb;
     SpeakerDefinitionManager *m_dsdManager = nullptr;
     QWidget *m_dddManager = nullptr;
@@ -232,8 +202,6 @@ private:
     QMap<Zan::Device *, QPointer<QWidget>> m_monitorWindows;
     QMap<Zan::Device *, QPointer<QWidget>> m_upmWindows;
     QSet<Zan::Device *> m_watchedDevices;
-    QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConMainWindow>> m_cusConWindows;
-    QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConDetailedStatusDisplay>> m_cusConStatusDisplays;
     QAbstractItemModel *m_connectedDevices = nullptr;
     DevTools *m_devTools = nullptr;
     SystemUpdateChecker *m_updateChecker = nullptr;
@@ -252,4 +220,5 @@ private:
     // The jobs, last: they go first, before the parts they work with.
     std::unique_ptr<StartDeviceActions> m_deviceActions;
     std::unique_ptr<StartUploads> m_uploads;
+    std::unique_ptr<StartCusConTab> m_cusConTab;
 };

@@ -6,6 +6,7 @@
 #include "app/start/manuallocation.h"
 #include "app/start/manualwindow.h"
 #include "app/start/startuploads.h"
+#include "app/start/startcuscontab.h"
 
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
@@ -101,9 +102,10 @@ void JovManagerWindow::initMenus()
     connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("exchange32")), tr("Force Rescan for Custom Controllers")), &QAction::triggered, m_cusConManager,
             &Qel::Cus::Manager::forceFullRescan);
     QMenu *create = m_devicesMenu->addMenu(tr("Create Custom Controller..."));
-    connect(create->addAction(tr("New Controller")), &QAction::triggered, this, &JovManagerWindow::startEmptyCusConCreator);
-    connect(create->addAction(tr("Load from File")), &QAction::triggered, this,
-            &JovManagerWindow::startCusConCreatorFromFile);
+    connect(create->addAction(tr("New Controller")), &QAction::triggered, m_cusConTab.get(),
+            &StartCusConTab::startEmptyCusConCreator);
+    connect(create->addAction(tr("Load from File")), &QAction::triggered, m_cusConTab.get(),
+            &StartCusConTab::startCusConCreatorFromFile);
     m_cusConCreateButton->setMenu(create);
     m_devicesMenu->addSeparator();
     connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("notepencil32")), tr("Open Device Logger")), &QAction::triggered, this,

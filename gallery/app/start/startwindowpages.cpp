@@ -4,6 +4,7 @@
 
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/devicecommbox.h"
+#include "app/start/startcuscontab.h"
 #include "app/start/devtools.h"
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startdeviceactions.h"
@@ -164,7 +165,7 @@ CORVANA_GALLERY_PAGES("start")
         gallery.save(&window, QStringLiteral("start-filled-controllers"), size);
         if (const Qel::Cus::OverviewModel::Entry *controller =
                 window.findChild<Qel::Cus::OverviewModel *>()->entryForRow(0))
-            gallery.saveBoxes({QStringLiteral("start-erase-controller")}, [&] { window.triggerEraseCusCon(controller); });
+            gallery.saveBoxes({QStringLiteral("start-erase-controller")}, [&] { window.cusConTab()->triggerEraseCusCon(controller); });
         window.hide();
     }
 }

@@ -16,6 +16,7 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startcuscontab.h"
 #include "qel/cuscon/connectionmodel.h"
 #include "qel/cuscon/definitionmodel.h"
 #include "qel/cuscon/devicesyncer.h"
@@ -310,7 +311,7 @@ TEST_F(DeviceTableProgramTest, CustomControllerOnALiveChannelInstallsAndPlays)
             newController = action;
     ASSERT_NE(newController, nullptr);
     newController->trigger();
-    CusConCreatorWindow *creator = startWindow().cusConCreator();
+    CusConCreatorWindow *creator = startWindow().cusConTab()->cusConCreator();
     ASSERT_TRUE(creator->isVisible());
     const Zan::TIAddr main{"device", "input", 0};
     for (Zan::CusConCtlType type : {Zan::CusConCtlType::Gain, Zan::CusConCtlType::Mute}) {
@@ -369,7 +370,7 @@ TEST_F(DeviceTableProgramTest, CustomControllerOnALiveChannelInstallsAndPlays)
     ASSERT_TRUE(waitFor([&] { return (toggle = overview->actionForCusCon(syncer, Qel::Cus::OverviewModel::ActToggleController)); }));
     ASSERT_FALSE(toggle->isChecked());
     toggle->trigger(); // the row's Controller button
-    CusConMainWindow *window = startWindow().cusConWindowFor(syncer);
+    CusConMainWindow *window = startWindow().cusConTab()->cusConWindowFor(syncer);
     ASSERT_NE(window, nullptr);
     ZanGui::CautiousDoubleSpinBox *gain = nullptr;
     QPushButton *mute = nullptr;
