@@ -26,6 +26,7 @@
 #include "app/start/startdeviceactions.h"
 #include "app/start/startuploads.h"
 #include "app/start/startcuscontab.h"
+#include "app/start/startdevicewindows.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
@@ -128,7 +129,6 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
         m_dddManager = m_modules.system->createDddManager(m_scenarioConfiguration->dspLibrary(), m_scenarioDb.get(), this);
     }
     auto typeExpert = std::make_shared<Qel::Kep::DeviceTypeExpert>(m_scenarioConfiguration->speakerLib());
-    m_typeExpert = typeExpert;
     m_deviceOverviewModel->setDeviceTypeExpert(typeExpert);
     m_deviceOverviewModel->setControllerWindowFactory(m_modules.controllerWindows);
     m_deviceOverviewModel->setCurrentDeviceTypeId(m_presetManager->currentDeviceTypeId());
@@ -175,7 +175,9 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 
     m_deviceActions = std::make_unique<StartDeviceActions>(StartDeviceActions::Parts{
         this, repository, m_deviceManager, m_deviceOverviewModel, m_firmwareFlows, m_modules.controllerWindows});
-    connectDeviceWindows();
+    m_deviceWindows = std::make_unique<StartDeviceWindows>(StartDeviceWindows::Parts{
+        this, repository, m_deviceManager, m_deviceOverviewModel, m_firmwareRepository, m_firmwareFlows, m_demoDevices,
+        m_modules.controllerWindows, typeExpert});
     m_cusConTab = std::make_unique<StartCusConTab>(StartCusConTab::Parts{
         this, repository, m_deviceManager, m_cusConManager, m_cusConOverviewModel, typeExpert});
     connect(m_cusConTable, &QAbstractItemView::clicked, m_cusConTab.get(), &StartCusConTab::onCusConTableClicked);
@@ -228,13 +230,11 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 JovManagerWindow::~JovManagerWindow()
 {
     stopWatching();
-    // The controller tab's windows go first, while the controller manager they validate against lives.
+    // The per-device windows go before the devices and sync managers they speak to; with them goes
+    // what they listened to on the devices they watched.
+    m_deviceWindows.reset();
+    // The controller tab's windows go while the controller manager they validate against lives.
     m_cusConTab.reset();
-    // The per-device windows go before the devices and sync managers they speak to.
-    m_controllerWindows.clear();
-    for (auto *windows : {&m_monitorWindows, &m_upmWindows})
-        for (const QPointer<QWidget> &window : qAsConst(*windows))
-            delete window.data();
     // The designer window works on this window's preset manager and database: it goes first.
     delete m_designerWindow;
     delete m_systemWindow;
@@ -256,8 +256,7 @@ void JovManagerWindow::stopWatching()
     if (m_projectDb)
         senders.append(m_projectDb->projectSettings());
     senders += findChildren<QObject *>();
-    QSet<Zan::Device *> devices = m_deviceManager->devices();
-    devices.unite(m_watchedDevices);
+    const QSet<Zan::Device *> devices = m_deviceManager->devices();
     for (Zan::Device *device : qAsConst(devices)) {
         senders.append(device);
         senders += device->findChildren<QObject *>();
@@ -267,7 +266,6 @@ void JovManagerWindow::stopWatching()
         if (sender)
             for (QObject *receiver : listeners)
                 disconnect(sender, nullptr, receiver, nullptr);
-    m_watchedDevices.clear();
 }
 
 // The window and its jobs: all that listens to the run's parts.
@@ -275,7 +273,7 @@ QList<QObject *> JovManagerWindow::receivers()
 {
     QList<QObject *> all{this};
     for (QObject *job : {static_cast<QObject *>(m_deviceActions.get()), static_cast<QObject *>(m_uploads.get()),
-                         static_cast<QObject *>(m_cusConTab.get())})
+                         static_cast<QObject *>(m_cusConTab.get()), static_cast<QObject *>(m_deviceWindows.get())})
         if (job)
             all.append(job);
     return all;
@@ -298,13 +296,8 @@ bool JovManagerWindow::isAnyExtraWindowOpen() const
     for (const QWidget *window : {static_cast<const QWidget *>(m_designerWindow), static_cast<const QWidget *>(m_systemWindow)})
         if (window && window->isVisible())
             return true;
-    for (const auto &window : m_controllerWindows)
-        if (window && window->isVisible())
-            return true;
-    for (const auto *windows : {&m_monitorWindows, &m_upmWindows})
-        for (const QPointer<QWidget> &window : *windows)
-            if (window && window->isVisible())
-                return true;
+    if (m_deviceWindows->isAnyWindowVisible())
+        return true;
     return false;
 }
 

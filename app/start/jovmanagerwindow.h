@@ -40,6 +40,7 @@ class SpeakerDefinitionManager;
 class StartDeviceActions;
 class StartUploads;
 class StartCusConTab;
+class StartDeviceWindows;
 class SystemModule;
 class SystemWindow;
 class SoftwareUpdateNotificationDialog;
@@ -114,6 +115,7 @@ public:
     StartDeviceActions *deviceActions() const { return m_deviceActions.get(); }
     StartUploads *uploads() const { return m_uploads.get(); }
     StartCusConTab *cusConTab() const { return m_cusConTab.get(); }
+    StartDeviceWindows *deviceWindows() const { return m_deviceWindows.get(); }
 
     void openDeveloper();
     void openJovSystem();
@@ -125,15 +127,6 @@ public:
     void updateUIStructure();
 
     bool isAnyExtraWindowOpen() const;
-    // Per-device windows, one of each kind per device.
-    void toggleControllerShown(const ManagerDeviceEntry *entry, bool show);
-    void actuallyShowController(const ManagerDeviceEntry *entry);
-    void showMonitorUiForDevice(Zan::Device *device);
-    void showUpmForDevice(Zan::Device *device);
-    void openDeviceDoctor(Zan::Device *device);
-    AbstractControllerWindow *controllerWindowFor(Zan::Device *device) const { return m_controllerWindows.value(device).data(); }
-    QWidget *monitorWindowFor(Zan::Device *device) const { return m_monitorWindows.value(device); }
-    QWidget *userPresetManagerFor(Zan::Device *device) const { return m_upmWindows.value(device); }
     DemoDeviceController *demoDevices() const { return m_demoDevices; }
 
     Qel::Cus::Manager *cusConManager() const { return m_cusConManager; }
@@ -163,13 +156,9 @@ private:
     ScenarioPtr makeScenarioDbManager();
     void buildForm();
     void initMenus();
-    void connectDeviceWindows();
     void stopWatching();
     QAbstractItemModel *connectedDevices();
     QList<QObject *> receivers();
-    void forgetWindowsOf(Zan::Device *device);
-    void closeWindowsOf(Zan::Device *device);
-    bool isDemoDevice(const Zan::Device *device) const;
     QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module);
 
     Qel::DCRUniversal *m_repository;
@@ -197,11 +186,6 @@ private:
     SpeakerDefinitionManager *m_dsdManager = nullptr;
     QWidget *m_dddManager = nullptr;
     SystemWindow *m_systemWindow = nullptr;
-    std::shared_ptr<const Qel::DeviceTypeExpert> m_typeExpert;
-    QMap<Zan::Device *, QSharedPointer<AbstractControllerWindow>> m_controllerWindows;
-    QMap<Zan::Device *, QPointer<QWidget>> m_monitorWindows;
-    QMap<Zan::Device *, QPointer<QWidget>> m_upmWindows;
-    QSet<Zan::Device *> m_watchedDevices;
     QAbstractItemModel *m_connectedDevices = nullptr;
     DevTools *m_devTools = nullptr;
     SystemUpdateChecker *m_updateChecker = nullptr;
@@ -221,4 +205,5 @@ private:
     std::unique_ptr<StartDeviceActions> m_deviceActions;
     std::unique_ptr<StartUploads> m_uploads;
     std::unique_ptr<StartCusConTab> m_cusConTab;
+    std::unique_ptr<StartDeviceWindows> m_deviceWindows;
 };

@@ -6,6 +6,7 @@
 #include "app/common/designerlauncher.h"
 #include "app/common/rescuepoints.h"
 #include "app/common/systemmodule.h"
+#include "app/start/startdevicewindows.h"
 #include "app/logging.h"
 #include "qel/project/dbmanager.h"
 #include "qel/scenario/projectoperations.h"
@@ -93,8 +94,10 @@ void JovManagerWindow::openJovSystem()
         m_systemWindow = m_modules.system->createWindow(m_scenarioDb.get(), m_dsdManager, m_dddManager,
                                                         m_modules.controllerWindows, m_scenarioConfiguration,
                                                         connected, this, this);
-        connect(m_systemWindow, &SystemWindow::upmRequestedForDevice, this, &JovManagerWindow::showUpmForDevice);
-        connect(m_systemWindow, &SystemWindow::deviceDoctorRequested, this, &JovManagerWindow::openDeviceDoctor);
+        connect(m_systemWindow, &SystemWindow::upmRequestedForDevice, m_deviceWindows.get(),
+                &StartDeviceWindows::showUpmForDevice);
+        connect(m_systemWindow, &SystemWindow::deviceDoctorRequested, m_deviceWindows.get(),
+                &StartDeviceWindows::openDeviceDoctor);
         Rescue::removeStartupMarker(Rescue::ScenarioMarker);
         QApplication::restoreOverrideCursor();
     }

@@ -7,6 +7,7 @@
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startdevicewindows.h"
 #include "app/start/program.h"
 #include "gallery/app/gallery.h"
 #include "zan/devices/mockdevice.h"
@@ -73,8 +74,8 @@ CORVANA_GALLERY_PAGES("start")
                                               amplifier, ManagerDeviceEntry::ToggleController)
                                         : nullptr) {
         controller->setChecked(true);
-        if (settle([&] { return start.controllerWindowFor(amplifier) != nullptr; }))
-            gallery.save(start.controllerWindowFor(amplifier), QStringLiteral("program-controller"), QSize(1100, 700));
+        if (settle([&] { return start.deviceWindows()->controllerWindowFor(amplifier) != nullptr; }))
+            gallery.save(start.deviceWindows()->controllerWindowFor(amplifier), QStringLiteral("program-controller"), QSize(1100, 700));
     }
     start.hide();
 }

@@ -6,6 +6,7 @@
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startdevicewindows.h"
 #include "app/start/program.h"
 #include "support/waitfor.h"
 #include "zan/devices/mockdevice.h"
@@ -152,7 +153,7 @@ AbstractControllerWindow *ProgramFixture::openControllerWindow(Zan::Device *devi
     toggle->setChecked(false);
     toggle->setChecked(true);
     QCoreApplication::processEvents();
-    return startWindow().controllerWindowFor(device);
+    return startWindow().deviceWindows()->controllerWindowFor(device);
 }
 
 QAction *ProgramFixture::menuAction(QMainWindow *window, const QStringList &path)

@@ -16,6 +16,7 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startdevicewindows.h"
 #include "app/start/startcuscontab.h"
 #include "qel/cuscon/connectionmodel.h"
 #include "qel/cuscon/definitionmodel.h"
@@ -129,8 +130,8 @@ protected:
         ASSERT_NE(upload, nullptr);
         ASSERT_TRUE(waitFor([&] { return upload->isEnabled(); }, 20000));
         upload->click();
-        ASSERT_TRUE(waitFor([&] { return startWindow().controllerWindowFor(amp) != nullptr; }, 30000));
-        AbstractControllerWindow *opened = startWindow().controllerWindowFor(amp);
+        ASSERT_TRUE(waitFor([&] { return startWindow().deviceWindows()->controllerWindowFor(amp) != nullptr; }, 30000));
+        AbstractControllerWindow *opened = startWindow().deviceWindows()->controllerWindowFor(amp);
         ASSERT_TRUE(waitFor([&] { return amp->presetListSyncer()->presetList().names().contains(preset); }, 30000))
             << amp->presetListSyncer()->presetList().names().join(QLatin1Char(',')).toStdString();
         *controller = qobject_cast<KrelCon::ControllerWindow *>(opened);
