@@ -173,18 +173,29 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_cusConTable->setItemDelegate(new JovDeviceOverviewDelegate(m_cusConTable));
     m_deviceTable->setItemDelegate(new JovDeviceOverviewDelegate(m_deviceTable));
 
-    m_deviceActions = std::make_unique<StartDeviceActions>(StartDeviceActions::Parts{
-        this, repository, m_deviceManager, m_deviceOverviewModel, m_firmwareFlows, m_modules.controllerWindows});
-    m_deviceWindows = std::make_unique<StartDeviceWindows>(StartDeviceWindows::Parts{
-        this, repository, m_deviceManager, m_deviceOverviewModel, m_firmwareRepository, m_firmwareFlows, m_demoDevices,
-        m_modules.controllerWindows, typeExpert});
-    m_cusConTab = std::make_unique<StartCusConTab>(StartCusConTab::Parts{
-        this, repository, m_deviceManager, m_cusConManager, m_cusConOverviewModel, typeExpert});
+    StartParts parts;
+    parts.window = this;
+    parts.repository = repository;
+    parts.devices = m_deviceManager;
+    parts.table = m_deviceOverviewModel;
+    parts.projectDb = m_projectDb;
+    parts.presetManager = m_presetManager;
+    parts.configuration = m_scenarioConfiguration;
+    parts.scenarioDb = m_scenarioDb.get();
+    parts.firmware = m_firmwareRepository;
+    parts.firmwareFlows = m_firmwareFlows;
+    parts.demoDevices = m_demoDevices;
+    parts.typeExpert = typeExpert;
+    parts.customControllers = m_cusConManager;
+    parts.cusConTable = m_cusConOverviewModel;
+    parts.controllerWindows = m_modules.controllerWindows;
+    parts.system = m_modules.system;
+    parts.connectedDevices = [this] { return connectedDevices(); };
+    m_deviceActions = std::make_unique<StartDeviceActions>(parts);
+    m_deviceWindows = std::make_unique<StartDeviceWindows>(parts);
+    m_cusConTab = std::make_unique<StartCusConTab>(parts);
+    m_uploads = std::make_unique<StartUploads>(parts);
     connect(m_cusConTable, &QAbstractItemView::clicked, m_cusConTab.get(), &StartCusConTab::onCusConTableClicked);
-    m_uploads = std::make_unique<StartUploads>(StartUploads::Parts{
-        this, repository, m_deviceOverviewModel, m_projectDb, m_presetManager, m_scenarioConfiguration,
-        m_scenarioDb.get(), m_firmwareRepository, m_firmwareFlows, m_demoDevices, m_modules.controllerWindows,
-        m_modules.system, [this] { return connectedDevices(); }});
     connect(m_deviceOverviewModel, &DeviceOverviewModel::deviceOnlineStateChanged, this,
             &JovManagerWindow::updateStatusLabel);
     connect(m_deviceOverviewModel, &QAbstractItemModel::rowsInserted, this, &JovManagerWindow::updateStatusLabel);

@@ -109,7 +109,7 @@ const StartCusConTab::CusConFailGetMsgs &StartCusConTab::saveMsgs()
     return msgs;
 }
 
-StartCusConTab::StartCusConTab(const Parts &parts, QObject *parent)
+StartCusConTab::StartCusConTab(const StartParts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
 {
@@ -120,11 +120,11 @@ StartCusConTab::StartCusConTab(const Parts &parts, QObject *parent)
         return QFileDialog::getOpenFileName(parent, caption, folder, filter);
     };
     using Model = Qel::Cus::OverviewModel;
-    connect(parts.table, &Model::toggleControllerRequested, this, &StartCusConTab::toggleCusConShown);
-    connect(parts.table, &Model::eraseRequested, this, &StartCusConTab::triggerEraseCusCon);
-    connect(parts.table, &Model::showDetailedStatusRequested, this, &StartCusConTab::showCusConStatus);
-    connect(parts.table, &Model::editRequested, this, &StartCusConTab::startCusConCreatorFromNetwork);
-    connect(parts.table, &Model::saveRequested, this, &StartCusConTab::saveCusConFromNetwork);
+    connect(parts.cusConTable, &Model::toggleControllerRequested, this, &StartCusConTab::toggleCusConShown);
+    connect(parts.cusConTable, &Model::eraseRequested, this, &StartCusConTab::triggerEraseCusCon);
+    connect(parts.cusConTable, &Model::showDetailedStatusRequested, this, &StartCusConTab::showCusConStatus);
+    connect(parts.cusConTable, &Model::editRequested, this, &StartCusConTab::startCusConCreatorFromNetwork);
+    connect(parts.cusConTable, &Model::saveRequested, this, &StartCusConTab::saveCusConFromNetwork);
 }
 
 StartCusConTab::~StartCusConTab()
@@ -182,7 +182,7 @@ void StartCusConTab::toggleCusConShown(const Qel::Cus::OverviewModel::Entry *ent
     auto *window = new CusConMainWindow(syncer, m_parts.devices, m_parts.repository, m_parts.customControllers);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
-    QPointer<QAction> action(m_parts.table->actionForCusCon(syncer, Qel::Cus::OverviewModel::ActToggleController));
+    QPointer<QAction> action(m_parts.cusConTable->actionForCusCon(syncer, Qel::Cus::OverviewModel::ActToggleController));
     connect(window, &AbstractControllerWindow::windowClosed, this, [action] {
         if (action)
             action->setChecked(false);
@@ -211,7 +211,7 @@ void StartCusConTab::showCusConStatus(const Qel::Cus::OverviewModel::Entry *entr
 void StartCusConTab::onCusConTableClicked(const QModelIndex &index)
 {
     if (index.column() == Qel::Cus::OverviewModel::ColStatus)
-        showCusConStatus(m_parts.table->entryForRow(index.row()));
+        showCusConStatus(m_parts.cusConTable->entryForRow(index.row()));
 }
 
 void StartCusConTab::onCusConDefinitionStateChange(Qel::Cus::DeviceSyncer *syncer)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/start/startparts.h"
+
 #include "qel/cuscon/overviewmodel.h"
 
 #include <QHash>
@@ -19,15 +21,9 @@ class CusConDefinition;
 struct CusConValues;
 } // namespace Zan
 
-namespace Qel {
-class DCRUniversal;
-class DeviceManager;
-class DeviceTypeExpert;
-namespace Cus {
+namespace Qel::Cus {
 class DeviceSyncer;
-class Manager;
-} // namespace Cus
-} // namespace Qel
+} // namespace Qel::Cus
 
 // The custom-controller tab: a controller window and a status window per controller, erasing, cloning
 // into the creator and saving to and loading from files. The creator and the status windows are the
@@ -41,17 +37,7 @@ public:
     // the empty text when cancelled.
     using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
 
-    // What the tab works with; none is owned.
-    struct Parts
-    {
-        QWidget *window;
-        Qel::DCRUniversal *repository;
-        Qel::DeviceManager *devices;
-        Qel::Cus::Manager *customControllers;
-        Qel::Cus::OverviewModel *table;
-        std::shared_ptr<const Qel::DeviceTypeExpert> typeExpert;
-    };
-    explicit StartCusConTab(const Parts &parts, QObject *parent = nullptr);
+    explicit StartCusConTab(const StartParts &parts, QObject *parent = nullptr);
     // The windows go here, before the devices and syncers they speak to.
     ~StartCusConTab() override;
 
@@ -89,7 +75,7 @@ private:
     static const CusConFailGetMsgs &cloneMsgs();
     static const CusConFailGetMsgs &saveMsgs();
 
-    Parts m_parts;
+    StartParts m_parts;
     CusConCreatorWindow *m_creator = nullptr;
     QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConMainWindow>> m_windows;
     QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConDetailedStatusDisplay>> m_statusDisplays;

@@ -191,7 +191,7 @@ void watchRequest(QWidget *window, Zan::AbstractRequest *request, const QString 
 } // namespace
 
 
-StartDeviceActions::StartDeviceActions(const Parts &parts, QObject *parent)
+StartDeviceActions::StartDeviceActions(const StartParts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
 {

@@ -1,46 +1,29 @@
 #pragma once
 
+#include "app/start/startparts.h"
+
 #include "qel/sync/syncfail.h"
 #include "zan/device/presetinfolist.h"
 #include "zan/devices/abstractrequest.h"
 
 #include <QObject>
 
-class AbstractConWindowFactory;
-class DeviceOverviewModel;
-class FirmwareUpdateUIHelper;
 class ManagerDeviceEntry;
 class QModelIndex;
-class QWidget;
 
 namespace Zan {
 class Device;
 } // namespace Zan
 
-namespace Qel {
-class DCRUniversal;
-class DeviceManager;
-} // namespace Qel
-
 // The device table's actions: the gear menu's questions and requests, the dialogs they open, the resync
 // or take-over a click on a row offers, and one box for each failed request. Boxes and dialogs stand
-// over the window given; the table's model asks for every action.
+// over the window; the table's model asks for every action.
 class StartDeviceActions : public QObject
 {
     Q_OBJECT
 
 public:
-    // What the actions work with; none is owned. The controller windows may be null.
-    struct Parts
-    {
-        QWidget *window;
-        Qel::DCRUniversal *repository;
-        Qel::DeviceManager *devices;
-        DeviceOverviewModel *table;
-        FirmwareUpdateUIHelper *firmwareFlows;
-        const AbstractConWindowFactory *controllerWindows;
-    };
-    explicit StartDeviceActions(const Parts &parts, QObject *parent = nullptr);
+    explicit StartDeviceActions(const StartParts &parts, QObject *parent = nullptr);
 
     // Resynchronises a device row that may retry, or asks before taking a device over.
     void onDeviceTableClicked(const QModelIndex &index);
@@ -74,5 +57,5 @@ public:
     void showSyncFail(Zan::Device *device, Qel::SyncFail fail, Zan::AbstractRequest::FailureReason reason);
 
 private:
-    Parts m_parts;
+    StartParts m_parts;
 };

@@ -35,7 +35,7 @@ void uncheck(QAction *action)
 
 } // namespace
 
-StartDeviceWindows::StartDeviceWindows(const Parts &parts, QObject *parent)
+StartDeviceWindows::StartDeviceWindows(const StartParts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
 {

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "app/start/startparts.h"
+
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
 
-#include <memory>
-
-class AbstractConWindowFactory;
 class AbstractControllerWindow;
-class DemoDeviceController;
-class DeviceOverviewModel;
-class FirmwareUpdateUIHelper;
 class ManagerDeviceEntry;
 class QWidget;
 
@@ -20,35 +16,15 @@ namespace Zan {
 class Device;
 } // namespace Zan
 
-namespace Qel {
-class DCRUniversal;
-class DeviceManager;
-class DeviceTypeExpert;
-class FirmwareRepositoryUniversal;
-} // namespace Qel
-
 // The per-device windows the device table opens: controller, monitoring, user preset manager and repair
 // dialog, one window of each kind per device, re-shown on a repeated request. A device that goes away
-// takes its windows with it. The windows stand over the window given.
+// takes its windows with it. The windows stand over the start window.
 class StartDeviceWindows : public QObject
 {
     Q_OBJECT
 
 public:
-    // What the windows are made from; none is owned. The controller windows may be null.
-    struct Parts
-    {
-        QWidget *window;
-        Qel::DCRUniversal *repository;
-        Qel::DeviceManager *devices;
-        DeviceOverviewModel *table;
-        Qel::FirmwareRepositoryUniversal *firmware;
-        FirmwareUpdateUIHelper *firmwareFlows;
-        DemoDeviceController *demoDevices;
-        const AbstractConWindowFactory *controllerWindows;
-        std::shared_ptr<const Qel::DeviceTypeExpert> typeExpert;
-    };
-    explicit StartDeviceWindows(const Parts &parts, QObject *parent = nullptr);
+    explicit StartDeviceWindows(const StartParts &parts, QObject *parent = nullptr);
     // The windows go here, before the devices and sync managers they speak to.
     ~StartDeviceWindows() override;
 
@@ -68,7 +44,7 @@ private:
     void closeWindowsOf(Zan::Device *device);
     bool isDemoDevice(const Zan::Device *device) const;
 
-    Parts m_parts;
+    StartParts m_parts;
     QMap<Zan::Device *, QSharedPointer<AbstractControllerWindow>> m_controllerWindows;
     QMap<Zan::Device *, QPointer<QWidget>> m_monitorWindows;
     QMap<Zan::Device *, QPointer<QWidget>> m_upmWindows;

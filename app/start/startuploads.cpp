@@ -80,7 +80,7 @@ DddDescription describe(const Zan::Device *device)
 
 } // namespace
 
-StartUploads::StartUploads(const Parts &parts, QObject *parent)
+StartUploads::StartUploads(const StartParts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
 {

@@ -1,34 +1,23 @@
 #pragma once
 
+#include "app/start/startparts.h"
+
 #include <QObject>
 
 #include <functional>
 #include <memory>
 
-class AbstractConWindowFactory;
-class DemoDeviceController;
-class DeviceOverviewModel;
-class FirmwareUpdateUIHelper;
 class ManagerDeviceEntry;
-class PresetManager;
-class QAbstractItemModel;
-class QWidget;
-class SystemModule;
 
 namespace Qel {
-class DbManager;
-class DCRUniversal;
 class DsdDddFacade;
-class FirmwareRepositoryUniversal;
-class ScenarioConfiguration;
-class ScenarioDbManager;
 class XoverPresetMimeData;
 } // namespace Qel
 
 // Definition files and uploads: opening a device definition file with its checks, uploading it, the
 // designer's project or dropped crossover presets to a device, a demo device made from a file, the
 // preset library on many devices, and browsing the crossover presets of a file or of the built-in
-// library. Boxes stand over the window given; the device table's model asks for the uploads.
+// library. Boxes stand over the window; the device table's model asks for the uploads.
 class StartUploads : public QObject
 {
     Q_OBJECT
@@ -37,25 +26,7 @@ public:
     // Asks for a file to open (parent, caption, folder, filter), the empty text when cancelled.
     using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
 
-    // What the uploads work with; none is owned but the project's share. A module may be null.
-    struct Parts
-    {
-        QWidget *window;
-        Qel::DCRUniversal *repository;
-        DeviceOverviewModel *table;
-        std::shared_ptr<Qel::DbManager> projectDb;
-        PresetManager *presetManager;
-        Qel::ScenarioConfiguration *configuration;
-        Qel::ScenarioDbManager *scenarioDb;
-        Qel::FirmwareRepositoryUniversal *firmware;
-        FirmwareUpdateUIHelper *firmwareFlows;
-        DemoDeviceController *demoDevices;
-        const AbstractConWindowFactory *controllerWindows;
-        SystemModule *system;
-        // The connected devices as the scenario sees them, made on first use.
-        std::function<QAbstractItemModel *()> connectedDevices;
-    };
-    explicit StartUploads(const Parts &parts, QObject *parent = nullptr);
+    explicit StartUploads(const StartParts &parts, QObject *parent = nullptr);
 
     // Tests replace it.
     FileChooser chooseFileToOpen;
@@ -73,5 +44,5 @@ public:
     void batchPresetLibUpdate();
 
 private:
-    Parts m_parts;
+    StartParts m_parts;
 };
