@@ -27,6 +27,7 @@
 #include "app/start/startuploads.h"
 #include "app/start/startcuscontab.h"
 #include "app/start/startdevicewindows.h"
+#include "app/start/startmodules.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
@@ -123,11 +124,6 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     }
 
     m_scenarioDb = makeScenarioDbManager();
-    if (m_modules.system) {
-        m_dsdManager = m_modules.system->createDsdManager(m_scenarioConfiguration->speakerLibraryModel(),
-                                                           m_scenarioDb.get(), this);
-        m_dddManager = m_modules.system->createDddManager(m_scenarioConfiguration->dspLibrary(), m_scenarioDb.get(), this);
-    }
     auto typeExpert = std::make_shared<Qel::Kep::DeviceTypeExpert>(m_scenarioConfiguration->speakerLib());
     m_deviceOverviewModel->setDeviceTypeExpert(typeExpert);
     m_deviceOverviewModel->setControllerWindowFactory(m_modules.controllerWindows);
@@ -142,9 +138,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_openDeveloperButton->setText(tr("System Designer"));
 
     m_deviceManager->initIpPolling();
-    connect(m_openDeveloperButton, &QPushButton::clicked, this, &JovManagerWindow::openDeveloper);
     connect(m_scenarioDb.get(), &Qel::ScenarioDbManager::summaryChanged, this, &JovManagerWindow::updateScenarioSummary);
-    connect(m_systemButton, &QPushButton::clicked, this, &JovManagerWindow::openJovSystem);
     updateScenarioSummary();
     if (!m_modules.designer) {
         m_openDeveloperButton->setToolTip(moduleAbsentText(DesignerModule));
@@ -188,14 +182,22 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     parts.typeExpert = typeExpert;
     parts.customControllers = m_cusConManager;
     parts.cusConTable = m_cusConOverviewModel;
+    parts.designer = m_modules.designer;
     parts.controllerWindows = m_modules.controllerWindows;
     parts.system = m_modules.system;
-    parts.connectedDevices = [this] { return connectedDevices(); };
+    parts.connectedDevices = [this] { return m_startModules->connectedDevices(); };
+    m_startModules = std::make_unique<StartModules>(parts);
     m_deviceActions = std::make_unique<StartDeviceActions>(parts);
     m_deviceWindows = std::make_unique<StartDeviceWindows>(parts);
     m_cusConTab = std::make_unique<StartCusConTab>(parts);
     m_uploads = std::make_unique<StartUploads>(parts);
     connect(m_cusConTable, &QAbstractItemView::clicked, m_cusConTab.get(), &StartCusConTab::onCusConTableClicked);
+    connect(m_openDeveloperButton, &QPushButton::clicked, m_startModules.get(), &StartModules::openDeveloper);
+    connect(m_systemButton, &QPushButton::clicked, m_startModules.get(), &StartModules::openJovSystem);
+    connect(m_startModules.get(), &StartModules::systemWindowOpened, this, [this](SystemWindow *window) {
+        connect(window, &SystemWindow::upmRequestedForDevice, m_deviceWindows.get(), &StartDeviceWindows::showUpmForDevice);
+        connect(window, &SystemWindow::deviceDoctorRequested, m_deviceWindows.get(), &StartDeviceWindows::openDeviceDoctor);
+    });
     connect(m_deviceOverviewModel, &DeviceOverviewModel::deviceOnlineStateChanged, this,
             &JovManagerWindow::updateStatusLabel);
     connect(m_deviceOverviewModel, &QAbstractItemModel::rowsInserted, this, &JovManagerWindow::updateStatusLabel);
@@ -247,9 +249,7 @@ JovManagerWindow::~JovManagerWindow()
     // The controller tab's windows go while the controller manager they validate against lives.
     m_cusConTab.reset();
     // The designer window works on this window's preset manager and database: it goes first.
-    delete m_designerWindow;
-    delete m_systemWindow;
-    m_systemWindow = nullptr;
+    m_startModules.reset();
     // The overview model, a child, keeps the factory's address until it goes after this body; an owned
     // factory goes here, while the device manager its virtual-device dialog took devices from still lives.
     m_deviceOverviewModel->setControllerWindowFactory(nullptr);
@@ -284,7 +284,8 @@ QList<QObject *> JovManagerWindow::receivers()
 {
     QList<QObject *> all{this};
     for (QObject *job : {static_cast<QObject *>(m_deviceActions.get()), static_cast<QObject *>(m_uploads.get()),
-                         static_cast<QObject *>(m_cusConTab.get()), static_cast<QObject *>(m_deviceWindows.get())})
+                         static_cast<QObject *>(m_cusConTab.get()), static_cast<QObject *>(m_deviceWindows.get()),
+                         static_cast<QObject *>(m_startModules.get())})
         if (job)
             all.append(job);
     return all;
@@ -304,9 +305,8 @@ bool JovManagerWindow::isAnyExtraWindowOpen() const
 {
     if (m_cusConTab->isAnyWindowVisible())
         return true;
-    for (const QWidget *window : {static_cast<const QWidget *>(m_designerWindow), static_cast<const QWidget *>(m_systemWindow)})
-        if (window && window->isVisible())
-            return true;
+    if (m_startModules->isAnyWindowVisible())
+        return true;
     if (m_deviceWindows->isAnyWindowVisible())
         return true;
     return false;

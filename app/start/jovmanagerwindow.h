@@ -41,6 +41,7 @@ class StartDeviceActions;
 class StartUploads;
 class StartCusConTab;
 class StartDeviceWindows;
+class StartModules;
 class SystemModule;
 class SystemWindow;
 class SoftwareUpdateNotificationDialog;
@@ -108,18 +109,14 @@ public:
 
     Qel::DeviceManager *deviceManager() const { return m_deviceManager; }
     DeviceOverviewModel *deviceOverviewModel() const { return m_deviceOverviewModel; }
-    QMainWindow *designerWindow() const { return m_designerWindow; }
     DevTools *devTools() const { return m_devTools; }
     PresetManager *presetManager() const { return m_presetManager; }
-    SystemWindow *systemWindow() const { return m_systemWindow; }
     StartDeviceActions *deviceActions() const { return m_deviceActions.get(); }
     StartUploads *uploads() const { return m_uploads.get(); }
     StartCusConTab *cusConTab() const { return m_cusConTab.get(); }
     StartDeviceWindows *deviceWindows() const { return m_deviceWindows.get(); }
+    StartModules *modules() const { return m_startModules.get(); }
 
-    void openDeveloper();
-    void openJovSystem();
-    void openJovSystemWithTmpFile(const QString &path);
 
     void updateScenarioSummary();
     void updateProjectSummary();
@@ -157,7 +154,6 @@ private:
     void buildForm();
     void initMenus();
     void stopWatching();
-    QAbstractItemModel *connectedDevices();
     QList<QObject *> receivers();
     QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module);
 
@@ -173,7 +169,6 @@ private:
     DeviceSortFilterModel *m_deviceFilterModel = nullptr;
     DemoDeviceController *m_demoDevices = nullptr;
     FirmwareUpdateUIHelper *m_firmwareFlows = nullptr;
-    QMainWindow *m_designerWindow = nullptr;
     LogFileView *m_logView = nullptr;
     QLabel *m_statusLabel = nullptr;
     DeviceLoggingWindow *m_deviceLogger = nullptr;
@@ -183,10 +178,6 @@ private:
     Qel::Cus::Manager *m_cusConManager = nullptr;
     Qel::Cus::OverviewModel *m_cusConOverviewModel = nullptr;
     ScenarioPtr m_scenarioDb;
-    SpeakerDefinitionManager *m_dsdManager = nullptr;
-    QWidget *m_dddManager = nullptr;
-    SystemWindow *m_systemWindow = nullptr;
-    QAbstractItemModel *m_connectedDevices = nullptr;
     DevTools *m_devTools = nullptr;
     SystemUpdateChecker *m_updateChecker = nullptr;
     SoftwareUpdateNotificationDialog *m_updateNotice = nullptr;
@@ -206,4 +197,5 @@ private:
     std::unique_ptr<StartUploads> m_uploads;
     std::unique_ptr<StartCusConTab> m_cusConTab;
     std::unique_ptr<StartDeviceWindows> m_deviceWindows;
+    std::unique_ptr<StartModules> m_startModules;
 };

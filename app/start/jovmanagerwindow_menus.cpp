@@ -7,6 +7,7 @@
 #include "app/start/manualwindow.h"
 #include "app/start/startuploads.h"
 #include "app/start/startcuscontab.h"
+#include "app/start/startmodules.h"
 
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
@@ -73,9 +74,9 @@ void JovManagerWindow::initMenus()
     QMenu *file = menuBar()->addMenu(tr("&File"));
     QAction *install = addModuleAction(file, tr("Install Speaker Definition..."), system, Config::Kep::ModuleName);
     install->setIcon(namedIcon(QStringLiteral("plus32")));
-    connect(install, &QAction::triggered, this, [this] { m_dsdManager->runDsdImport(this); });
+    connect(install, &QAction::triggered, this, [this] { m_startModules->dsdManager()->runDsdImport(this); });
     QAction *manage = addModuleAction(file, tr("Manage Speaker Definitions..."), system, Config::Kep::ModuleName);
-    connect(manage, &QAction::triggered, this, [this] { m_dsdManager->widget()->showNormal(); });
+    connect(manage, &QAction::triggered, this, [this] { m_startModules->dsdManager()->widget()->showNormal(); });
     file->addSeparator();
     QMenu *browse = file->addMenu(tr("Browse Speaker Presets..."));
     // The browser of device definitions comes with the controller windows.
@@ -114,7 +115,7 @@ void JovManagerWindow::initMenus()
     QMenu *view = menuBar()->addMenu(tr("&View"));
     QAction *openSystem = addModuleAction(view, tr("Open %1").arg(Config::Kep::ModuleName), system,
                                           Config::Kep::ModuleName);
-    connect(openSystem, &QAction::triggered, this, &JovManagerWindow::openJovSystem);
+    connect(openSystem, &QAction::triggered, m_startModules.get(), &StartModules::openJovSystem);
     view->addSeparator();
     QAction *offline = view->addAction(tr("Show Offline Devices"));
     offline->setCheckable(true);
@@ -191,12 +192,12 @@ void JovManagerWindow::processFileOpenRequest(const QString &path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == Config::Kep::SpeakerDefinitionFileSuffix.toLower() && m_modules.system) {
         ZanGui::showAndRaise(this);
-        m_dsdManager->tryImportDsd(path, this);
+        m_startModules->dsdManager()->tryImportDsd(path, this);
         return;
     }
     if (suffix == Config::Kep::ProjectFileSuffix.toLower() && m_modules.system) {
-        openJovSystem();
-        m_systemWindow->tryOpenProject(path, false);
+        m_startModules->openJovSystem();
+        m_startModules->systemWindow()->tryOpenProject(path, false);
         return;
     }
     if (suffix == QLatin1String("ddd") && m_modules.controllerWindows) {
@@ -205,8 +206,8 @@ void JovManagerWindow::processFileOpenRequest(const QString &path)
         return;
     }
     if (m_modules.designer && m_modules.designer->isFileTypeSupported(path)) {
-        openDeveloper();
-        m_modules.designer->processFileOpenRequest(m_designerWindow, path);
+        m_startModules->openDeveloper();
+        m_modules.designer->processFileOpenRequest(m_startModules->designerWindow(), path);
         return;
     }
     activateWindow();

@@ -5,6 +5,7 @@
 
 class AbstractConWindowFactory;
 class DemoDeviceController;
+class DesignerLauncher;
 class DeviceOverviewModel;
 class FirmwareUpdateUIHelper;
 class PresetManager;
@@ -46,8 +47,9 @@ struct StartParts
     Qel::Cus::Manager *customControllers = nullptr;
     // The custom-controller table's rows.
     Qel::Cus::OverviewModel *cusConTable = nullptr;
-    // The modules; either may be null.
-    const AbstractConWindowFactory *controllerWindows = nullptr;
+    // The modules; any may be null.
+    DesignerLauncher *designer = nullptr;
+    AbstractConWindowFactory *controllerWindows = nullptr;
     SystemModule *system = nullptr;
     // The connected devices as the scenario sees them, made on first use.
     std::function<QAbstractItemModel *()> connectedDevices;

@@ -7,6 +7,7 @@
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startmodules.h"
 #include "app/start/startdevicewindows.h"
 #include "app/start/program.h"
 #include "gallery/app/gallery.h"
@@ -55,11 +56,11 @@ CORVANA_GALLERY_PAGES("start")
     start.show();
     gallery.save(&start, QStringLiteral("program-start"), QSize(700, 520));
 
-    start.openDeveloper();
-    if (QMainWindow *designer = start.designerWindow())
+    start.modules()->openDeveloper();
+    if (QMainWindow *designer = start.modules()->designerWindow())
         gallery.save(designer, QStringLiteral("program-designer"), QSize(1280, 800));
-    start.openJovSystem();
-    if (QMainWindow *system = start.systemWindow())
+    start.modules()->openJovSystem();
+    if (QMainWindow *system = start.modules()->systemWindow())
         gallery.save(system, QStringLiteral("program-system"), QSize(1280, 800));
 
     if (QAction *virtualDevices = helpAction(start, QStringLiteral("Show Virtual Device Manager"))) {

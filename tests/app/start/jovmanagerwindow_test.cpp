@@ -7,6 +7,7 @@
 #include "app/common/rescuepoints.h"
 #include "app/common/systemmodule.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startmodules.h"
 #include "app/start/startdeviceactions.h"
 #include "app/start/softwareupdatenotificationdialog.h"
 #include "app/start/startup.h"
@@ -214,7 +215,7 @@ TEST_F(JovManagerWindowTest, AbsentModulesLeaveTheirCommandsVisibleDisabledAndSa
     window->processFileOpenRequest(QStringLiteral("/x/a.cvp"));
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].text, QStringLiteral("CVP-files cannot be opened by this application."));
-    EXPECT_FALSE(window->systemWindow());
+    EXPECT_FALSE(window->modules()->systemWindow());
 }
 
 TEST_F(JovManagerWindowTest, PresentModulesEnableTheirCommands)
@@ -340,8 +341,8 @@ TEST_F(JovManagerWindowTest, ClosingAsksOnlyWhileAnotherWindowIsOpen)
         EXPECT_TRUE(event.isAccepted());
         EXPECT_TRUE(prompter.shown.isEmpty());
     }
-    window->openDeveloper();
-    window->openDeveloper();
+    window->modules()->openDeveloper();
+    window->modules()->openDeveloper();
     EXPECT_EQ(designer.created, 1);
     ASSERT_TRUE(designer.window && designer.window->isVisible());
 
@@ -378,8 +379,8 @@ TEST_F(JovManagerWindowTest, ClosingAsksOnlyWhileAnotherWindowIsOpen)
 TEST_F(JovManagerWindowTest, SystemWindowIsBuiltOnceAndOpensTheProjectAsUntitled)
 {
     auto window = makeWindow(true);
-    window->openJovSystemWithTmpFile(QStringLiteral("/p/tmp.cvp"));
-    window->openJovSystem();
+    window->modules()->openJovSystemWithTmpFile(QStringLiteral("/p/tmp.cvp"));
+    window->modules()->openJovSystem();
     EXPECT_EQ(system.created, 1);
     ASSERT_TRUE(system.window);
     EXPECT_EQ(system.window->opened, QStringList{"/p/tmp.cvp untitled"});
