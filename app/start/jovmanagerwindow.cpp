@@ -27,6 +27,7 @@
 #include "app/start/startuploads.h"
 #include "app/start/startcuscontab.h"
 #include "app/start/startdevicewindows.h"
+#include "app/start/startmenus.h"
 #include "app/start/startmodules.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/cuscon/manager.h"
@@ -110,10 +111,8 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_devTools = new DevTools(m_deviceManager->slipDataExchanger(), m_presetManager, m_deviceOverviewModel, this);
     const QString updateSite = SystemUpdateChecker::buildUpdateSite();
     m_updateChecker = new SystemUpdateChecker(QCoreApplication::applicationVersion(), updateSite, this);
-    m_logView = new LogFileView(this);
     m_updateNotice = new SoftwareUpdateNotificationDialog(updateSite, this);
     m_statusLabel = new QLabel(this);
-    m_deviceLogger = new DeviceLoggingWindow(m_deviceManager, this);
     m_cusConManager = new Qel::Cus::Manager(m_deviceManager, repository, this);
     m_cusConOverviewModel = new Qel::Cus::OverviewModel(m_cusConManager, this);
 
@@ -215,7 +214,11 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 
     m_openDeveloperButton->setIcon(namedIcon(QStringLiteral("box32")));
     statusBar()->addPermanentWidget(m_statusLabel);
-    initMenus();
+    m_menus = std::make_unique<StartMenus>(menuBar(), parts,
+                                           StartMenus::Targets{m_uploads.get(), m_cusConTab.get(), m_startModules.get(), m_devTools});
+    m_cusConCreateButton->setMenu(m_menus->createCusConMenu());
+    connect(m_menus.get(), &StartMenus::offlineDevicesShownChanged, m_deviceFilterModel,
+            &DeviceSortFilterModel::setOfflineShown);
     updateProjectSummary();
     updateUIStructure();
     updateStatusLabel();
@@ -285,7 +288,7 @@ QList<QObject *> JovManagerWindow::receivers()
     QList<QObject *> all{this};
     for (QObject *job : {static_cast<QObject *>(m_deviceActions.get()), static_cast<QObject *>(m_uploads.get()),
                          static_cast<QObject *>(m_cusConTab.get()), static_cast<QObject *>(m_deviceWindows.get()),
-                         static_cast<QObject *>(m_startModules.get())})
+                         static_cast<QObject *>(m_startModules.get()), static_cast<QObject *>(m_menus.get())})
         if (job)
             all.append(job);
     return all;

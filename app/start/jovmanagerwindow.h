@@ -42,6 +42,7 @@ class StartUploads;
 class StartCusConTab;
 class StartDeviceWindows;
 class StartModules;
+class StartMenus;
 class SystemModule;
 class SystemWindow;
 class SoftwareUpdateNotificationDialog;
@@ -116,6 +117,7 @@ public:
     StartCusConTab *cusConTab() const { return m_cusConTab.get(); }
     StartDeviceWindows *deviceWindows() const { return m_deviceWindows.get(); }
     StartModules *modules() const { return m_startModules.get(); }
+    StartMenus *menus() const { return m_menus.get(); }
 
 
     void updateScenarioSummary();
@@ -135,10 +137,6 @@ public:
     void processFileOpenRequest(const QString &path);
     bool isFileTypeSupported(const QString &path) const;
 
-    void showAbout();
-    void showLog();
-    void updateStyleSheet();
-    void openDeviceLogger();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -152,10 +150,8 @@ private:
     using ScenarioPtr = std::unique_ptr<Qel::ScenarioDbManager, void (*)(Qel::ScenarioDbManager *)>;
     ScenarioPtr makeScenarioDbManager();
     void buildForm();
-    void initMenus();
     void stopWatching();
     QList<QObject *> receivers();
-    QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module);
 
     Qel::DCRUniversal *m_repository;
     Modules m_modules;
@@ -169,12 +165,7 @@ private:
     DeviceSortFilterModel *m_deviceFilterModel = nullptr;
     DemoDeviceController *m_demoDevices = nullptr;
     FirmwareUpdateUIHelper *m_firmwareFlows = nullptr;
-    LogFileView *m_logView = nullptr;
     QLabel *m_statusLabel = nullptr;
-    DeviceLoggingWindow *m_deviceLogger = nullptr;
-    QMenu *m_devicesMenu = nullptr;
-    QAction *m_batchUpdateAction = nullptr;
-    QAction *m_batchUploadAction = nullptr;
     Qel::Cus::Manager *m_cusConManager = nullptr;
     Qel::Cus::OverviewModel *m_cusConOverviewModel = nullptr;
     ScenarioPtr m_scenarioDb;
@@ -198,4 +189,5 @@ private:
     std::unique_ptr<StartCusConTab> m_cusConTab;
     std::unique_ptr<StartDeviceWindows> m_deviceWindows;
     std::unique_ptr<StartModules> m_startModules;
+    std::unique_ptr<StartMenus> m_menus;
 };

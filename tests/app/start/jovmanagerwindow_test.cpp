@@ -7,6 +7,7 @@
 #include "app/common/rescuepoints.h"
 #include "app/common/systemmodule.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startmenus.h"
 #include "app/start/startmodules.h"
 #include "app/start/startdeviceactions.h"
 #include "app/start/softwareupdatenotificationdialog.h"
@@ -557,7 +558,7 @@ TEST_F(JovManagerWindowTest, AboutBoxFillsTheBuiltInText)
         box->accept();
         return true;
     });
-    window->showAbout();
+    window->menus()->showAbout();
     const QString name = QStringLiteral("%1 %2").arg(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     EXPECT_EQ(title, QStringLiteral("About ") + name);
     EXPECT_TRUE(text.startsWith(name + QLatin1Char('\n'))) << text.toStdString();

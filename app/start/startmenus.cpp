@@ -1,50 +1,43 @@
-// The start window's menus and the files and messages it receives.
+// The start window's menus and the commands kept with them.
 
-#include "app/start/jovmanagerwindow.h"
-#include "app/start/jovmanagerwindow_p.h"
+#include "app/start/startmenus.h"
 #include "app/start/devtools.h"
 #include "app/start/manuallocation.h"
 #include "app/start/manualwindow.h"
-#include "app/start/startuploads.h"
 #include "app/start/startcuscontab.h"
 #include "app/start/startmodules.h"
+#include "app/start/startuploads.h"
 
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/appstyleconfig.h"
-#include "app/common/designerlauncher.h"
 #include "app/common/kepconfig.h"
 #include "app/common/logfileview.h"
 #include "app/common/modulename.h"
-#include "app/common/prompter.h"
-#include "app/common/systemmodule.h"
 #include "app/common/windowplacement.h"
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/firmware/firmwareupdateuihelper.h"
 #include "app/devices/monitor/deviceloggingwindow.h"
 #include "app/logging.h"
+#include "app/common/systemmodule.h"
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "qel/cuscon/manager.h"
-#include "qel/speakers/dsddddfacade.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QDragEnterEvent>
 #include <QFile>
-#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QtMath>
-#include <QMenuBar>
-#include <QMimeData>
-#include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -58,9 +51,8 @@ QString manualPath()
     return Manual::contentsPage(QCoreApplication::applicationDirPath());
 }
 
-} // namespace
 
-QAction *JovManagerWindow::addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module)
+QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module)
 {
     QAction *action = menu->addAction(text);
     if (!present)
@@ -68,171 +60,118 @@ QAction *JovManagerWindow::addModuleAction(QMenu *menu, const QString &text, boo
     return action;
 }
 
-void JovManagerWindow::initMenus()
+} // namespace
+
+StartMenus::StartMenus(QMenuBar *bar, const StartParts &parts, const Targets &targets, QObject *parent)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_targets(targets)
 {
-    const bool system = m_modules.system != nullptr;
-    QMenu *file = menuBar()->addMenu(tr("&File"));
+    m_logView = new LogFileView(parts.window);
+    m_deviceLogger = new DeviceLoggingWindow(parts.devices, parts.window);
+    build(bar);
+}
+
+void StartMenus::updateStructure()
+{
+    m_devicesMenu->menuAction()->setVisible(!m_devicesMenu->actions().isEmpty());
+    m_batchUpdateAction->setVisible(!m_parts.firmware->empty());
+}
+
+void StartMenus::build(QMenuBar *bar)
+{
+    const bool system = m_parts.system != nullptr;
+    QMenu *file = bar->addMenu(tr("&File"));
     QAction *install = addModuleAction(file, tr("Install Speaker Definition..."), system, Config::Kep::ModuleName);
     install->setIcon(namedIcon(QStringLiteral("plus32")));
-    connect(install, &QAction::triggered, this, [this] { m_startModules->dsdManager()->runDsdImport(this); });
+    connect(install, &QAction::triggered, this, [this] { m_targets.modules->dsdManager()->runDsdImport(m_parts.window); });
     QAction *manage = addModuleAction(file, tr("Manage Speaker Definitions..."), system, Config::Kep::ModuleName);
-    connect(manage, &QAction::triggered, this, [this] { m_startModules->dsdManager()->widget()->showNormal(); });
+    connect(manage, &QAction::triggered, this, [this] { m_targets.modules->dsdManager()->widget()->showNormal(); });
     file->addSeparator();
     QMenu *browse = file->addMenu(tr("Browse Speaker Presets..."));
     // The browser of device definitions comes with the controller windows.
-    const bool browser = m_modules.controllerWindows != nullptr;
+    const bool browser = m_parts.controllerWindows != nullptr;
     connect(addModuleAction(browse, tr("... from File"), browser, tr("Controller Windows")), &QAction::triggered,
-            m_uploads.get(), &StartUploads::browseDddFromFile);
+            m_targets.uploads, &StartUploads::browseDddFromFile);
     connect(addModuleAction(browse, tr("... from Local Library"), browser, tr("Controller Windows")),
-            &QAction::triggered, m_uploads.get(), &StartUploads::browseDddLib);
+            &QAction::triggered, m_targets.uploads, &StartUploads::browseDddLib);
 
-    m_devicesMenu = menuBar()->addMenu(tr("&Devices"));
+    m_devicesMenu = bar->addMenu(tr("&Devices"));
     m_batchUpdateAction = m_devicesMenu->addAction(tr("Update Firmware on Multiple Devices..."));
-    connect(m_batchUpdateAction, &QAction::triggered, m_firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpdate);
-    m_batchUploadAction = m_devicesMenu->addAction(tr("Upload Custom Firmware on Multiple Devices..."));
+    connect(m_batchUpdateAction, &QAction::triggered, m_parts.firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpdate);
+    QAction *batchUpload = m_devicesMenu->addAction(tr("Upload Custom Firmware on Multiple Devices..."));
     m_batchUpdateAction->setIcon(namedIcon(QStringLiteral("wrench32")));
-    m_batchUploadAction->setIcon(namedIcon(QStringLiteral("wrench32")));
-    connect(m_batchUploadAction, &QAction::triggered, m_firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpload);
+    batchUpload->setIcon(namedIcon(QStringLiteral("wrench32")));
+    connect(batchUpload, &QAction::triggered, m_parts.firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpload);
     // Offered only when the build delivers a preset library.
-    if (m_firmwareRepository->versionNumberPresetLib(0)) {
+    if (m_parts.firmware->versionNumberPresetLib(0)) {
         QAction *library = addModuleAction(m_devicesMenu, tr("Update Preset Library on Multiple Devices..."),
-                                           m_modules.system != nullptr, Config::Kep::ModuleName);
-        connect(library, &QAction::triggered, m_uploads.get(), &StartUploads::batchPresetLibUpdate);
+                                           m_parts.system != nullptr, Config::Kep::ModuleName);
+        connect(library, &QAction::triggered, m_targets.uploads, &StartUploads::batchPresetLibUpdate);
     }
     m_devicesMenu->addSeparator();
-    connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("exchange32")), tr("Force Rescan for Custom Controllers")), &QAction::triggered, m_cusConManager,
+    connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("exchange32")), tr("Force Rescan for Custom Controllers")), &QAction::triggered, m_parts.customControllers,
             &Qel::Cus::Manager::forceFullRescan);
     QMenu *create = m_devicesMenu->addMenu(tr("Create Custom Controller..."));
-    connect(create->addAction(tr("New Controller")), &QAction::triggered, m_cusConTab.get(),
+    connect(create->addAction(tr("New Controller")), &QAction::triggered, m_targets.cusConTab,
             &StartCusConTab::startEmptyCusConCreator);
-    connect(create->addAction(tr("Load from File")), &QAction::triggered, m_cusConTab.get(),
+    connect(create->addAction(tr("Load from File")), &QAction::triggered, m_targets.cusConTab,
             &StartCusConTab::startCusConCreatorFromFile);
-    m_cusConCreateButton->setMenu(create);
+    m_createCusConMenu = create;
     m_devicesMenu->addSeparator();
     connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("notepencil32")), tr("Open Device Logger")), &QAction::triggered, this,
-            &JovManagerWindow::openDeviceLogger);
+            &StartMenus::openDeviceLogger);
 
-    QMenu *view = menuBar()->addMenu(tr("&View"));
+    QMenu *view = bar->addMenu(tr("&View"));
     QAction *openSystem = addModuleAction(view, tr("Open %1").arg(Config::Kep::ModuleName), system,
                                           Config::Kep::ModuleName);
-    connect(openSystem, &QAction::triggered, m_startModules.get(), &StartModules::openJovSystem);
+    connect(openSystem, &QAction::triggered, m_targets.modules, &StartModules::openJovSystem);
     view->addSeparator();
     QAction *offline = view->addAction(tr("Show Offline Devices"));
     offline->setCheckable(true);
     offline->setChecked(true);
-    connect(offline, &QAction::toggled, this, [this](bool shown) { m_deviceFilterModel->setOfflineShown(shown); });
+    connect(offline, &QAction::toggled, this, &StartMenus::offlineDevicesShownChanged);
     if (AppStyleConfig::isLiveStylingActive()) {
         view->addSeparator();
         connect(view->addAction(tr("Refresh Application Style (INCOMPLETE)")), &QAction::triggered, this,
-                &JovManagerWindow::updateStyleSheet);
+                &StartMenus::updateStyleSheet);
     }
 
-    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    QMenu *help = bar->addMenu(tr("&Help"));
     QAction *demo = help->addAction(tr("Demo Devices"));
     demo->setCheckable(true);
-    connect(demo, &QAction::toggled, m_demoDevices, &DemoDeviceController::setActive);
-    connect(help->addAction(tr("Create Demo Device from DDD...")), &QAction::triggered, m_uploads.get(),
+    connect(demo, &QAction::toggled, m_parts.demoDevices, &DemoDeviceController::setActive);
+    connect(help->addAction(tr("Create Demo Device from DDD...")), &QAction::triggered, m_targets.uploads,
             &StartUploads::createDemoDeviceFromDdd);
-    if (m_modules.controllerWindows && m_modules.controllerWindows->offersMockDeviceDialog())
+    if (m_parts.controllerWindows && m_parts.controllerWindows->offersMockDeviceDialog())
         connect(help->addAction(tr("Show Virtual Device Manager")), &QAction::triggered, this,
-                [this] { m_modules.controllerWindows->showMockDeviceDialog(); });
+                [this] { m_parts.controllerWindows->showMockDeviceDialog(); });
     help->addSeparator();
     connect(help->addAction(tr("About %1 %2...").arg(QCoreApplication::organizationName(),
                                                      QCoreApplication::applicationName())),
-            &QAction::triggered, this, &JovManagerWindow::showAbout);
+            &QAction::triggered, this, &StartMenus::showAbout);
     QAction *manual = help->addAction(tr("Open Manual"));
     if (manualPath().isEmpty()) {
         manual->setEnabled(false);
         manual->setToolTip(tr("The manual is not installed with this build."));
     }
-    connect(manual, &QAction::triggered, this, [this] { Manual::open(this, manualPath()); });
+    connect(manual, &QAction::triggered, this, [this] { Manual::open(m_parts.window, manualPath()); });
     help->setToolTipsVisible(true);
     help->addSeparator();
     QMenu *support = help->addMenu(tr("Technical Support"));
-    connect(support->addAction(tr("View application log")), &QAction::triggered, this, &JovManagerWindow::showLog);
+    connect(support->addAction(tr("View application log")), &QAction::triggered, this, &StartMenus::showLog);
     connect(support->addAction(namedIcon(QStringLiteral("bag32")), tr("Export application logs...")), &QAction::triggered, m_logView,
             &LogFileView::exportLogs);
 
-    QMenu *developer = menuBar()->addMenu(tr("&Developer"));
+    QMenu *developer = bar->addMenu(tr("&Developer"));
     QAction *devTools = developer->addAction(tr("Show devtools"));
     devTools->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(devTools, &QAction::triggered, this, [this] { ZanGui::showAndRaise(m_devTools); });
+    connect(devTools, &QAction::triggered, this, [this] { ZanGui::showAndRaise(m_targets.devTools); });
     for (QMenu *menu : {file, browse, m_devicesMenu, create, view, help, support, developer})
         menu->setToolTipsVisible(true);
 }
 
-void JovManagerWindow::processApplicationMessage(const QByteArray &message)
-{
-    qCDebug(lcApp) << "Received application message:" << message;
-    if (message.startsWith("raise")) {
-        ZanGui::showAndRaise(this);
-    } else if (message.startsWith("open:")) {
-        QByteArray path = message.mid(5);
-        const int zero = path.indexOf('\0');
-        if (zero >= 0)
-            path.truncate(zero);
-        processFileOpenRequest(QString::fromUtf8(path));
-    } else {
-        qCWarning(lcApp) << "Message is not understood. Ignoring.";
-    }
-}
-
-bool JovManagerWindow::isFileTypeSupported(const QString &path) const
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == Config::Kep::SpeakerDefinitionFileSuffix.toLower() || suffix == Config::Kep::ProjectFileSuffix.toLower())
-        return m_modules.system != nullptr;
-    if (suffix == QLatin1String("ddd"))
-        return m_modules.controllerWindows != nullptr; // the definition browser comes with them
-    return m_modules.designer && m_modules.designer->isFileTypeSupported(path);
-}
-
-void JovManagerWindow::processFileOpenRequest(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == Config::Kep::SpeakerDefinitionFileSuffix.toLower() && m_modules.system) {
-        ZanGui::showAndRaise(this);
-        m_startModules->dsdManager()->tryImportDsd(path, this);
-        return;
-    }
-    if (suffix == Config::Kep::ProjectFileSuffix.toLower() && m_modules.system) {
-        m_startModules->openJovSystem();
-        m_startModules->systemWindow()->tryOpenProject(path, false);
-        return;
-    }
-    if (suffix == QLatin1String("ddd") && m_modules.controllerWindows) {
-        if (std::shared_ptr<Qel::DsdDddFacade> facade = m_uploads->openDsdOrDddInternal(path))
-            m_modules.controllerWindows->showDddBrowser(facade, this);
-        return;
-    }
-    if (m_modules.designer && m_modules.designer->isFileTypeSupported(path)) {
-        m_startModules->openDeveloper();
-        m_modules.designer->processFileOpenRequest(m_startModules->designerWindow(), path);
-        return;
-    }
-    activateWindow();
-    Prompter::current().tell(this, Prompter::Icon::Critical, tr("Unknown Filetype"),
-                             tr("%1-files cannot be opened by this application.").arg(suffix.toUpper()));
-}
-
-void JovManagerWindow::dragEnterEvent(QDragEnterEvent *event)
-{
-    const QMimeData *data = event->mimeData();
-    if (data->hasUrls() && data->urls().size() == 1 && data->urls().first().isLocalFile()
-        && isFileTypeSupported(data->urls().first().toLocalFile()))
-        event->acceptProposedAction();
-}
-
-void JovManagerWindow::dropEvent(QDropEvent *event)
-{
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty())
-        return;
-    qCDebug(lcApp) << "Dropped on Manager:" << urls.first().toLocalFile();
-    processFileOpenRequest(urls.first().toLocalFile());
-}
-
-void JovManagerWindow::showAbout()
+void StartMenus::showAbout()
 {
     QFile file(QStringLiteral(":/about.html"));
     const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -241,7 +180,7 @@ void JovManagerWindow::showAbout()
     // A dialog of the program's scale: Qt's about box keeps a text column of 500 pixels at every scale.
     // The text scrolls where the screen cannot hold it.
     const ZanGui::Scaler scaler;
-    QDialog box(this);
+    QDialog box(m_parts.window);
     box.setObjectName(QStringLiteral("aboutBox"));
     box.setWindowTitle(tr("About %1 %2").arg(organisation, application));
     auto *browser = new QTextBrowser;
@@ -272,22 +211,22 @@ void JovManagerWindow::showAbout()
     box.exec();
 }
 
-void JovManagerWindow::showLog()
+void StartMenus::showLog()
 {
     qCDebug(lcApp) << "Showing log...";
     m_logView->refresh();
     m_logView->show();
 }
 
-void JovManagerWindow::updateStyleSheet()
+void StartMenus::updateStyleSheet()
 {
     // On the application, like the program's set-up: every window follows.
-    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(this));
+    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(m_parts.window));
     for (QWidget *window : QApplication::topLevelWidgets())
         ZanGui::forceStyleUpdateRecursively(window);
 }
 
-void JovManagerWindow::openDeviceLogger()
+void StartMenus::openDeviceLogger()
 {
     ZanGui::showAndRaise(m_deviceLogger);
 }
