@@ -1,77 +1,31 @@
 #pragma once
 
+#include "app/start/startparts.h"
 #include "app/start/systemupdatechecker.h"
-#include "qel/cuscon/overviewmodel.h"
 
 #include <QHostAddress>
 #include <QMainWindow>
-#include <QHash>
-#include <QMap>
-#include <QPointer>
-#include <QSet>
-#include <QSharedPointer>
 
 #include <functional>
 #include <memory>
 
-class AbstractConWindowFactory;
-class AbstractControllerWindow;
-class CusConCreatorWindow;
-class DemoDeviceController;
-class DesignerLauncher;
-class DeviceLoggingWindow;
-class DevTools;
 class DeviceManagerTableView;
-class DeviceOverviewModel;
-class FirmwareUpdateUIHelper;
-class LogFileView;
-class CusConDetailedStatusDisplay;
-class CusConMainWindow;
-class ManagerDeviceEntry;
-class PresetManager;
-class QAbstractItemModel;
-class QAction;
+class DevTools;
 class QLabel;
-class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTextBrowser;
-class SpeakerDefinitionManager;
-class StartDeviceActions;
-class StartUploads;
-class StartCusConTab;
-class StartDeviceWindows;
-class StartModules;
-class StartMenus;
-class SystemModule;
-class SystemWindow;
 class SoftwareUpdateNotificationDialog;
-
-namespace Zan {
-class CusConDefinition;
-struct CusConValues;
-class Device;
-} // namespace Zan
+class StartCusConTab;
+class StartDeviceActions;
+class StartDeviceWindows;
+class StartMenus;
+class StartModules;
+class StartUploads;
 
 namespace ZanGui {
 class FixedRelativeColumnSizeTableView;
 }
-
-namespace Qel {
-class DbManager;
-class DCRUniversal;
-class DeviceTypeExpert;
-class DsdDddFacade;
-class XoverPresetMimeData;
-class DeviceManager;
-class FirmwareRepositoryUniversal;
-class ScenarioConfiguration;
-class ScenarioDbManager;
-namespace Cus {
-class Manager;
-class OverviewModel;
-} // namespace Cus
-} // namespace Qel
 
 // The first window of a run: it owns the run's shared objects (databases, device and controller managers,
 // firmware repository), lists devices and custom controllers, launches the designer and the system-design
@@ -81,7 +35,6 @@ class JovManagerWindow : public QMainWindow
     Q_OBJECT
 
 public:
-
     // What a controller-window factory is made from: parts this window owns.
     struct ControllerWindowParts
     {
@@ -118,25 +71,13 @@ public:
     StartDeviceWindows *deviceWindows() const { return m_deviceWindows.get(); }
     StartModules *modules() const { return m_startModules.get(); }
     StartMenus *menus() const { return m_menus.get(); }
-
-
-    void updateScenarioSummary();
-    void updateProjectSummary();
-    void updateStatusLabel();
-    void updateUIStructure();
-
-    bool isAnyExtraWindowOpen() const;
     DemoDeviceController *demoDevices() const { return m_demoDevices; }
-
     Qel::Cus::Manager *cusConManager() const { return m_cusConManager; }
 
-    void anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions);
-    void showChangelog();
-
+    bool isAnyExtraWindowOpen() const;
     void processApplicationMessage(const QByteArray &message);
     void processFileOpenRequest(const QString &path);
     bool isFileTypeSupported(const QString &path) const;
-
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -150,6 +91,12 @@ private:
     using ScenarioPtr = std::unique_ptr<Qel::ScenarioDbManager, void (*)(Qel::ScenarioDbManager *)>;
     ScenarioPtr makeScenarioDbManager();
     void buildForm();
+    void updateScenarioSummary();
+    void updateProjectSummary();
+    void updateStatusLabel();
+    void updateUIStructure();
+    void anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions);
+    void showChangelog();
     void stopWatching();
     QList<QObject *> receivers();
 
