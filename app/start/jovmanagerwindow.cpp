@@ -1,10 +1,8 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/jovmanagerwindow_p.h"
 
-#include "app/common/abstractcontrollerwindow.h"
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/kepconfig.h"
-#include "app/common/logfileview.h"
 #include "app/common/modulename.h"
 #include "app/common/prompter.h"
 #include "app/common/rescuepoints.h"
@@ -12,11 +10,8 @@
 #include "app/common/systemmodule.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/devices/cuscon/cusconcreatorwindow.h"
-#include "app/devices/cuscon/cuscondetailedstatusdisplay.h"
-#include "app/devices/cuscon/cusconmainwindow.h"
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/firmware/firmwareupdateuihelper.h"
-#include "app/devices/monitor/deviceloggingwindow.h"
 #include "app/devices/overview/devicemanagertableview.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
@@ -29,7 +24,6 @@
 #include "app/start/startdevicewindows.h"
 #include "app/start/startmenus.h"
 #include "app/start/startmodules.h"
-#include "qel/sync/abstractsyncmanager.h"
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
 #include "qel/firmware/firmwarerepositoryuniversal.h"
@@ -40,7 +34,6 @@
 #include "qel/project/projectsettings.h"
 #include "qel/speakers/devicetypeexpert.h"
 #include "qel/speakers/scenarioconfiguration.h"
-#include "qel/speakers/speakerlibrarymodel.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/sync/devicemanager.h"
 #include "zan/devices/device.h"
@@ -51,20 +44,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 
